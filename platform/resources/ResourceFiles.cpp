@@ -217,6 +217,15 @@ Handle Get1Resource(ResType type, int16_t id) {
     return nilhandle;
 }
 
+Handle Get1NamedResource(ResType type, ConstStr255Param name) {
+    const OpenFile* f = find(chain().current);
+    if (f)
+        for (const OneResource& r : f->resources)
+            if (r.type == type && !r.name.empty() && samename(r.name, name)) return copyof(*f, r);
+    SetResError(resNotFound);
+    return nilhandle;
+}
+
 Handle GetChainResource(ResType type, int16_t id, int16_t* foundid) {
     const Chain& c = chain();
     for (size_t i = c.files.size(); i-- > 0;)

@@ -37,6 +37,8 @@ ResFileRefNum GetNextResourceFile(ResFileRefNum refNum);
 // resNotFound when there is none).
 int16_t Count1Resources(ResType type);
 Handle Get1Resource(ResType type, int16_t id);
+// One of them by its name (compared as the chain search compares it).
+Handle Get1NamedResource(ResType type, ConstStr255Param name);
 // The same searched through the whole chain from the top (the file opened last first): by id, or by
 // the resource's name (compared without regard to the case of ASCII letters); *foundid, when asked
 // for, receives the found resource's id.

@@ -364,6 +364,8 @@ struct PictureSetterHooks {
     int16_t (*importdata)(Handle data, OSType type, Handle* picture) = nullptr;
     // Removes the spot's picture blocks.
     void (*deletepictinfo)(uint8_t* spot) = nullptr;
+    // Moves the picture rectangles of a spot that took another spot's picture with its new bounds.
+    void (*offsetpicturerects)(uint8_t* spot, const Rect* newrect) = nullptr;
 };
 
 // The picture filter forms of remove, enable and disable (the menu commands hand them over): the

@@ -94,6 +94,17 @@ TEST(CardPicture, DrawnThroughTheRendererWithItsPictureInformation) {
              p->transparency = 50;
              setspotmode(s, kModeStraightAlpha);
          }},
+        {"card_opacityblock",
+         [](PictInfo* p, SpotRecord* s) {
+             // The spot's opacity block (transparency 80) is drawn, not the record's 50.
+             p->transparency = 50;
+             setspotmode(s, kModeStraightAlpha);
+             Handle props = NewHandle(0), block = NewHandle(4);
+             const uint8_t t[4] = {0, 0, 0, 80};
+             std::memcpy(HandlePtr(block), t, 4);
+             EXPECT_EQ(setaltdata(props, block, alttransparency), 0);
+             setspotaltdata(s, props);
+         }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -103,6 +114,9 @@ TEST(CardPicture, DrawnThroughTheRendererWithItsPictureInformation) {
         EXPECT_EQ(golden::compare(k.name), "");
         purgepictbuffer();
         dumpalt(list);
+        SpotRecord drawn;
+        getspotat(c.card(), 0, &drawn);
+        if (Handle props = spotaltdata(&drawn)) dumpalt(props);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "runtime/rendering/dimRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/setters/setpictRT.h"
 #include "runtime/types/errors.h"
 
 #include <cstdio>
@@ -48,11 +49,12 @@ GWorldPtr bufferworld(const PictCacheEntry& e) {
     return w;
 }
 
-// The picture file the path names (UTF-8 or the system's encoding, taken as it is): a PICT file's
-// picture, or the image the importer makes of it. 0, or why not.
+// The picture file the path names (a POSIX or an HFS path, or a plain name found as picturefilepath
+// finds it): a PICT file's picture, or the image the importer makes of it. 0, or why not.
 int16_t loadpathpicture(Handle path, PicHandle* out) {
     *out = nilhandle;
-    const std::string name(reinterpret_cast<const char*>(HandlePtr(path)), size_t(GetHandleSize(path)));
+    std::string name;
+    if (!picturefilepath(path, &name)) return kErrNoSuchPath;
     std::FILE* f = std::fopen(name.c_str(), "rb");
     if (!f) return kErrNoSuchPath;
     std::string bytes;
@@ -227,6 +229,14 @@ void DrawPictureInfo(const uint8_t* spot) {
         d.info = *p;
     else
         PictInfoNew(&d.info);
+    // The spot's own opacity block (its graphic-properties list), when it has one, stands before the
+    // picture record's transparency; a list without the block leaves the record's in force.
+    const Handle props = spotaltdata(asspot(spot));
+    if (props && HandleValid(props)) {
+        const Handle block = getaltdata(props, alttransparency);
+        if (block && GetHandleSize(block) == 4)
+            d.info.transparency = int16_t(kOpacityFull - GetSpotOpacity(props));
+    }
     ResetDestRect(list, spot);
     const Rect dest = drawdest(spot);
     if (EmptyRect(&dest)) return;

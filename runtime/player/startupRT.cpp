@@ -400,6 +400,7 @@ const StartupInstall kStartupInstalls[] = {
              .fitspot = fitspottopicture,
              .importdata = importpicturebytes,
              .deletepictinfo = DeletePictInfo,
+             .offsetpicturerects = offsetpicturerects,
          };
          return int16_t(0);
      }},

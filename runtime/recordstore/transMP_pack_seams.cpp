@@ -2,6 +2,7 @@
 // run-time objects of spots: the installed slots of mainglobals.hooks.spotlive, else the packer's own.
 #include "runtime/recordstore/transMP_pack_seams.h"
 
+#include "platform/quickdraw/PaintCoding.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/layouts.h"
 #include "runtime/recordstore/transMP_lists.h"
@@ -10,15 +11,62 @@
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <cstring>
+#include <syslog.h>
 
 namespace {
 
-// The bitmap coders' stand-in: a copy of the data.
-Handle copythrough(const Rect*, Handle data) {
-    if (!validhandle(data)) return nilhandle;
-    Handle c = data;
-    if (DebugHandToHand(&c) != noErr || c == data) return nilhandle;
-    return c;
+// An opcode of a stored bitmap that its kind does not know leaves a row at the bottom undecoded, and a
+// damaged one leaves the bitmap empty (it draws nothing): each is noted in the system log.
+void lognote(const char* text, int32_t times) {
+    for (int32_t k = 0; k < times; k++) syslog(LOG_DEBUG, "%s", text);
+}
+
+// The stored form of a bitmap of the kind: its row-coded stream.
+Handle packkind(const Rect* bounds, Handle data, int16_t kind) {
+    PaintGeometry g;
+    const bool fits = PaintGeometryOf(bounds, kind, &g);
+    const size_t size = fits ? size_t(g.rows) * size_t(g.rowbytes) : 0;
+    // A bitmap shorter than its bounds (one that could not be read) is stored as no rows at all.
+    if (!fits || !validhandle(data) || size_t(GetHandleSize(data)) < size || size == 0)
+        return DebugNewHandle(0);
+    if (kind == kPaintColour)
+        clearquick(HandlePtr(data), g.rowbytes, g.width, g.rows);
+    else
+        clearimage(HandlePtr(data), g.rowbytes, g.width, g.rows);
+    Handle out = DebugNewHandle(Size(PaintCodedBound(g)));
+    if (!out) return nilhandle;
+    Ptr scratch = DebugNewPtr(g.rowbytes);
+    if (!scratch) {
+        DebugDisposeHandle(out);
+        return nilhandle;
+    }
+    const size_t written =
+        PaintEncode(kind, g, HandlePtr(data), reinterpret_cast<uint8_t*>(scratch), HandlePtr(out));
+    DisposePtr(scratch);
+    DebugSetHandleSize(out, Size(written));
+    return out;
+}
+
+// The pixel rows of a stored bitmap: rows * rowbytes bytes, empty when the stream is damaged.
+Handle unpackkind(const Rect* bounds, Handle packed, int16_t kind) {
+    PaintGeometry g;
+    if (!PaintGeometryOf(bounds, kind, &g)) {
+        lognote("Paint bitmap too large for its bounds", 1);
+        return DebugNewHandle(0);
+    }
+    Handle rows = DebugNewHandleClear(Size(g.rows) * g.rowbytes);
+    if (!rows) return nilhandle;
+    const bool stored = validhandle(packed);
+    int32_t unknown = 0;
+    if (!PaintDecode(kind, g, stored ? HandlePtr(packed) : nullptr,
+                     stored ? size_t(GetHandleSize(packed)) : 0, HandlePtr(rows), &unknown)) {
+        lognote("Damaged paint bitmap", 1);
+        DebugSetHandleSize(rows, 0);
+        return rows;
+    }
+    lognote(kind == kPaintColour ? "Unknown opcode in color paint object" : "Unknown opcode in one-bit image",
+            unknown);
+    return rows;
 }
 
 // The packer's own run-time object handling, for each SpotLiveHooks slot that is empty. Text
@@ -39,16 +87,16 @@ int16_t keepstored(const uint8_t*, Handle* packed) {
 }  // namespace
 
 Handle packcolor(const Rect* bounds, Handle data) {
-    return copythrough(bounds, data);
+    return packkind(bounds, data, kPaintColour);
 }
 Handle packimage(const Rect* bounds, Handle data) {
-    return copythrough(bounds, data);
+    return packkind(bounds, data, kPaintOneBit);
 }
 Handle unpackcolor(const Rect* bounds, Handle packed) {
-    return copythrough(bounds, packed);
+    return unpackkind(bounds, packed, kPaintColour);
 }
 Handle unpackimage(const Rect* bounds, Handle packed) {
-    return copythrough(bounds, packed);
+    return unpackkind(bounds, packed, kPaintOneBit);
 }
 
 int16_t New_PictInfoHandle(uint8_t* spot) {

@@ -1,6 +1,5 @@
 // The record packer's legacy bitmap codec, picture information, text instances, live lists and native
 // controls, and default text style. The packer's own versions lose nothing:
-//   - the bitmap coders copy the data through unchanged (a bitmap reads back exactly as it was stored);
 //   - picture information is a 102-byte record of zeros (storage mode 0, the picture embedded) with the
 //     picture itself as kind 2;
 //   - text instances are disposed and live lists reloaded through the text engine and list seams
@@ -15,7 +14,10 @@
 
 #include <cstdint>
 
-// The legacy row-coded bitmaps: encode and decode into a new handle; nil when it cannot be made.
+// The row-coded paint bitmaps (platform/quickdraw/PaintCoding.h), by the bounds: the stored stream of
+// the pixel rows and the rows of a stored stream, each a new handle; nil when memory runs out. Packing
+// clears the padding of the caller's rows first; a bitmap shorter than its bounds packs to an empty
+// stream, and a damaged stream unpacks to an empty handle (nothing to draw).
 Handle packcolor(const Rect* bounds, Handle data);
 Handle packimage(const Rect* bounds, Handle data);
 Handle unpackcolor(const Rect* bounds, Handle packed);

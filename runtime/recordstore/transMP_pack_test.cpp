@@ -3,6 +3,8 @@
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/types/errors.h"
 
+#include "platform/quickdraw/PaintCoding.h"
+
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/transMP_lists.h"
@@ -687,6 +689,42 @@ TEST_F(Pack, PerCardExtrasGoIntoTheCardsAlternateData) {
 // Packing flattens an object into its own block: a failure at any allocation on the way leaves the
 // object as it was (bytes and handles), and packing it afterwards gives the bytes an undisturbed pack
 // gives.
+// Paint bitmaps unpack into their pixel rows and pack back into the very bytes they were stored in; a
+// damaged one unpacks to no rows without failing the card and is stored as an empty stream.
+TEST_F(Pack, PaintBitmapsComeBackAsTheyWereStored) {
+    const std::vector<tp::Spot> spots = tp::samplespots(1, false, 5);
+    Handle list = hand(tp::storedspots(spots));
+    const Bytes before = handbytes(list);
+    ASSERT_EQ(unpackspot(list), 0);
+    int bitmaps = 0;
+    for (int i = 0; i < int(spots.size()); i++) {
+        const uint8_t* s = spotat(list, i);
+        if (peek16(s, 0) != spotbitmap) continue;
+        bitmaps++;
+        const Rect r{peek16(s, 14), peek16(s, 16), peek16(s, 18), peek16(s, 20)};
+        PaintGeometry g;
+        ASSERT_TRUE(PaintGeometryOf(&r, peek16(s, 70) ? kPaintColour : kPaintOneBit, &g));
+        EXPECT_EQ(GetHandleSize(slotof(list, size_t(i) * 98 + 62)), int32_t(g.rows) * g.rowbytes);
+    }
+    EXPECT_EQ(bitmaps, 2);
+    ASSERT_EQ(packspot(list), 0);
+    EXPECT_EQ(handbytes(list), before);
+    DisposeHandle(list);
+    // The colour bitmap's stream cut short.
+    std::vector<tp::Spot> damaged = spots;
+    for (tp::Spot& s : damaged)
+        if (s.style() == spotbitmap && s.contents && !s.contents->empty()) s.contents->pop_back();
+    list = hand(tp::storedspots(damaged));
+    ASSERT_EQ(unpackspot(list), 0);
+    for (int i = 0; i < int(spots.size()); i++) {
+        if (peek16(spotat(list, i), 0) != spotbitmap) continue;
+        EXPECT_EQ(GetHandleSize(slotof(list, size_t(i) * 98 + 62)), 0);
+    }
+    ASSERT_EQ(packspot(list), 0);
+    ASSERT_EQ(unpackspot(list), 0);
+    ASSERT_EQ(dumpspot(list), 0);
+}
+
 TEST_F(Pack, APackThatRunsOutOfMemoryLeavesTheObject) {
     setfatalhook([](int16_t, const char*, const char*, int, const char*) {});
     tp::Record card = tp::cardrecord("failing");

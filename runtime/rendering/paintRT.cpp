@@ -1,6 +1,7 @@
 // Paint graphics: the pixels of a bitmap spot copied onto the current port.
 #include "runtime/rendering/paintRT.h"
 
+#include "platform/quickdraw/PaintCoding.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/rendering/portsRT.h"
 #include "runtime/rendering/colorRT.h"
@@ -12,15 +13,16 @@ namespace {
 
 constexpr int16_t kTransparentMode = -1;
 
-// The pixel rows of the spot when its data holds a whole bitmap of its bounds at the depth; null (and
-// nothing drawn) for an empty rectangle or data too short for it.
+// The pixel rows of the spot when its data holds a whole bitmap of its bounds at the depth, with the
+// geometry the record store's paint coder decodes them in; null (and nothing drawn) for an empty
+// rectangle, bounds too large to code or data too short for them (a stored bitmap that was damaged).
 uint8_t* pixelrows(const SpotRecord* spot, int16_t depth, int16_t* rowbytes) {
     const Rect r = spotbounds(spot);
-    if (EmptyRect(&r)) return nullptr;
-    int32_t size;
-    calcsizewidth(&r, &size, rowbytes, depth);
+    PaintGeometry g;
+    if (EmptyRect(&r) || !PaintGeometryOf(&r, depth == 8 ? kPaintColour : kPaintOneBit, &g)) return nullptr;
+    *rowbytes = g.rowbytes;
     Handle data = spotdata(spot);
-    if (!HandleValid(data) || GetHandleSize(data) < size) return nullptr;
+    if (!HandleValid(data) || GetHandleSize(data) < int32_t(g.rows) * g.rowbytes) return nullptr;
     return HandlePtr(data);
 }
 

@@ -4,9 +4,10 @@
 // and the pixels are then or-ed over it, so the background shows through only the white pixels outside
 // the enclosed shapes. A spot with autoDim is dimmed afterwards while its window is inactive.
 //
-// Pixel rows run top row first, each padded to the row bytes `calcsizewidth` gives for the bounds at the
-// depth: ((width + 15) / 16) * 2 bytes at one bit (most significant bit leftmost, 1 black), the width
-// rounded up to a multiple of 4 at eight bits. Data too short for its bounds draws nothing. Main thread
+// Pixel rows run top row first, each padded to the row bytes of the paint coder that the record store
+// decodes them with (PaintGeometryOf, platform/quickdraw/PaintCoding.h): ((width + 15) / 16) * 2 bytes
+// at one bit (most significant bit leftmost, 1 black), the width rounded up to a multiple of 4 at eight
+// bits. Data too short for its bounds (a stored bitmap that was damaged) draws nothing. Main thread
 // only; the drawing-pass state is drawpassRT's.
 #pragma once
 #include "platform/quickdraw/QuickDraw.h"

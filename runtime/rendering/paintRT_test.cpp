@@ -6,12 +6,14 @@
 #include "platform/quickdraw/QDGolden_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/rendering/drawpassRT.h"
+#include "runtime/recordstore/transMP_pack.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/seams/WindowSeam.h"
 #include "testing/fakes/seamfakes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -188,6 +190,106 @@ TEST_F(Card, DamagedBitmapsDrawNothing) {
     SpotRecord colour = spot(0, 0, srcCopy, 8, 1);
     LowDrawBWPaintGrc(&colour);  // only for one-bit bitmaps
     EXPECT_TRUE(same(at(1, 1), before));
+}
+
+// A writer of stored bitmaps of its own, apart from the record store's: uniform rows, copies of earlier
+// rows, raw rows and horizontal deltas in the long forms of the line code, runs of one opcode under a
+// repeat byte.
+std::vector<uint8_t> storedbits(const uint8_t* rows, int16_t rowbytes, int16_t count, bool colour) {
+    struct Row {
+        uint8_t op;
+        std::vector<uint8_t> data;
+    };
+    std::vector<Row> coded;
+    for (int16_t y = 0; y < count; y++) {
+        const uint8_t* row = rows + y * rowbytes;
+        Row r{0, {}};
+        int16_t back = 0;
+        for (int16_t k = 1; k <= 15 && k <= y && !back; k++)
+            if (std::memcmp(row - k * rowbytes, row, size_t(rowbytes)) == 0) back = k;
+        if (std::all_of(row, row + rowbytes, [&](uint8_t b) { return b == row[0]; })) {
+            r.op = 16;  // one bit: the pattern 0x00 or 0xFF (17); colour: the byte follows
+            if (colour)
+                r.data = {row[0]};
+            else
+                r.op = row[0] ? 17 : 16;
+        } else if (back) {
+            r.op = uint8_t(back);
+        } else if (colour) {
+            r.op = 18;
+            std::vector<uint8_t> d(row, row + rowbytes);
+            for (int16_t j = rowbytes - 1; j >= 1; j--)
+                d[size_t(j)] = uint8_t(d[size_t(j)] - d[size_t(j - 1)]);
+            for (size_t j = 0; j < d.size();) {
+                size_t z = 0, l = 0;
+                while (j + z < d.size() && d[j + z] == 0) z++;
+                if (j + z == d.size()) {
+                    r.data.push_back(0x00);
+                    break;
+                }
+                while (j + z + l < d.size() && d[j + z + l] != 0) l++;
+                if (z) r.data.push_back(uint8_t(0xC0 | z));
+                r.data.push_back(uint8_t(0x80 | l));
+                r.data.insert(r.data.end(), d.begin() + long(j + z), d.begin() + long(j + z + l));
+                j += z + l;
+            }
+        } else {
+            r.data.assign(row, row + rowbytes);
+        }
+        coded.push_back(r);
+    }
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < coded.size();) {
+        size_t run = 1;
+        while (i + run < coded.size() && coded[i + run].op == coded[i].op && run < 128) run++;
+        out.push_back(coded[i].op);
+        for (size_t k = 0; k < run; k++) {
+            if (k == 1) out.push_back(uint8_t(0x80 | (run - 1)));
+            out.insert(out.end(), coded[i + k].data.begin(), coded[i + k].data.end());
+        }
+        i += run;
+    }
+    return out;
+}
+
+TEST_F(Card, StoredBitmapsDrawAsTheirDecodedRows) {
+    // The art stored by the writer above at both depths, read through the record store and drawn in
+    // copy mode beside the bitmaps made directly; then a damaged stream.
+    SpotRecord direct1 = spot(0, 0, srcCopy), direct8 = spot(20, 0, srcCopy, 8, 1);
+    CTabHandle clut = keep(NewCTable(4));
+    const RGBColor entries[] = {{0xFFFF, 0xFFFF, 0xFFFF}, {0xC000, 0, 0}, {0, 0x6000, 0xC000}, {0, 0, 0}};
+    for (int16_t i = 0; i < 4; i++) SetCTabEntry(clut, i, &entries[i]);
+    mainglobals.rendering.curclut = clut;
+    for (SpotRecord* s : {&direct1, &direct8}) {
+        const bool colour = spotcolorbits(s);
+        const Rect r = spotbounds(s);
+        const int16_t rowbytes = colour ? kW : 2;
+        const std::vector<uint8_t> bytes = storedbits(HandlePtr(spotdata(s)), rowbytes, kH, colour);
+        Handle stored = keep(NewHandle(Size(bytes.size())));
+        std::memcpy(HandlePtr(stored), bytes.data(), bytes.size());
+        Handle decoded;
+        ASSERT_EQ(unpackbits(stored, &r, colour, &decoded), 0);
+        keep(decoded);
+        ASSERT_EQ(GetHandleSize(decoded), rowbytes * kH);
+        EXPECT_EQ(std::memcmp(HandlePtr(decoded), HandlePtr(spotdata(s)), size_t(rowbytes * kH)), 0);
+        SpotRecord fromstore = *s;
+        setspotbounds(&fromstore, Rect{r.top, int16_t(r.left + 24), r.bottom, int16_t(r.right + 24)});
+        setspotdata(&fromstore, decoded);
+        LowDrawPaintGrc(s, 3, 32);
+        LowDrawPaintGrc(&fromstore, 3, 32);
+        // A stream cut short decodes to no rows, and the bitmap draws nothing.
+        SetHandleSize(stored, Size(bytes.size() - 1));
+        ASSERT_EQ(unpackbits(stored, &r, colour, &decoded), 0);
+        keep(decoded);
+        EXPECT_EQ(GetHandleSize(decoded), 0);
+        SpotRecord damaged = fromstore;
+        setspotbounds(&damaged, Rect{r.top, int16_t(r.left + 48), r.bottom, int16_t(r.right + 48)});
+        setspotdata(&damaged, decoded);
+        LowDrawPaintGrc(&damaged, 3, 32);
+    }
+    EXPECT_TRUE(same(at(24 + 1, 1), RGBColor{0, 0, 0}));
+    EXPECT_FALSE(white(at(48 + 1, 1)));  // the card's check shows where the damaged bitmap is
+    EXPECT_EQ(golden::compare("paintcoded"), "");
 }
 
 }  // namespace

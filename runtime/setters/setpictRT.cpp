@@ -11,6 +11,8 @@
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/transMP_pack_seams.h"
 #include "runtime/setters/setcoreRT.h"
+#include "runtime/setters/backdropRT.h"
+#include "runtime/setters/globalfxRT.h"
 #include "runtime/setters/setfrontRT.h"
 #include "runtime/setters/setparseRT.h"
 #include "runtime/types/atomids.h"
@@ -22,11 +24,18 @@
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_tokens.h"
+#include "platform/files/Files.h"
+#include "platform/resources/ResourceFiles.h"
+#include "runtime/recordstore/starRT.h"
+#include "runtime/seams/ClipboardSeam.h"
+#include "runtime/seams/FileSeam.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
+#include <cstdlib>
 
 namespace {
 
@@ -41,6 +50,10 @@ bool imagespot(const SpotBytes& s) {
     if (style == kImageWellStyle) return true;
     return s.w16(spotkindoff) == spotgraphic &&
            std::find(std::begin(kImageStyles), std::end(kImageStyles), style) != std::end(kImageStyles);
+}
+
+bool graphicimagespot(const SpotBytes& s) {
+    return s.kind() == spotgraphic && imagespot(s);
 }
 
 bool ends(const Atom* a, int16_t textform) {
@@ -389,6 +402,84 @@ int16_t lowsetpicturedata(ObjectDescriptor* desc, Handle picture, int16_t isdata
     return 0;
 }
 
+bool picturefilepath(Handle path, std::string* posix) {
+    if (!HandleIsLive(path) || GetHandleSize(path) == 0) return false;
+    const std::string text(reinterpret_cast<const char*>(HandlePtr(path)), size_t(GetHandleSize(path)));
+    if (text[0] == '/' || text.find(':') == std::string::npos) {
+        if (text[0] == '/') {
+            *posix = text;
+            return true;
+        }
+        // A plain name: the first folder that holds it.
+        std::vector<std::string> folders;
+        if (ProjectContext* p = mainglobals.appshell.currwind.path) {
+            int16_t v = 0;
+            int32_t d = 0;
+            std::string f;
+            if (FSRefGetParent(&p->fsref, &v, &d) == noErr && FSFolderPath(v, d, &f) == noErr)
+                folders.push_back(f);
+        }
+        Str255 leaf{};
+        int16_t v = 0;
+        int32_t d = 0;
+        std::string f;
+        if (fileseam().decomposepath(path, leaf, &v, &d) == noErr && FSFolderPath(v, d, &f) == noErr)
+            folders.push_back(f);
+        if (const char* home = std::getenv("HOME")) folders.push_back(std::string(home) + "/Pictures");
+        for (const std::string& folder : folders) {
+            FSRef ref;
+            Boolean isfolder = false;
+            const std::string candidate = folder + "/" + text;
+            if (FSPathMakeRef(candidate.c_str(), &ref, &isfolder) == noErr && !isfolder) {
+                *posix = candidate;
+                return true;
+            }
+        }
+        *posix = text;
+        return true;
+    }
+    // An HFS path: aliases resolved, split by the file layer into its folder and name.
+    Handle copy = path;
+    if (HandToHand(&copy) != noErr || copy == path) return false;
+    fileseam().resolvepath(copy);
+    Str255 leaf{};
+    int16_t v = 0;
+    int32_t d = 0;
+    std::string folder;
+    const bool placed = HandleIsLive(copy) && fileseam().decomposepath(copy, leaf, &v, &d) == noErr &&
+                        FSFolderPath(v, d, &folder) == noErr;
+    if (HandleIsLive(copy)) DisposeHandle(copy);
+    if (!placed) return false;
+    *posix = folder + "/" + std::string(reinterpret_cast<const char*>(leaf + 1), leaf[0]);
+    return true;
+}
+
+int16_t lowmovepicturedata(ObjectDescriptor* desc, Handle list, int32_t sourceid, int32_t targetid,
+                           int16_t isdata, uint8_t redraw) {
+    SpotBytes s;
+    if (desc->kind != kObjectSpot || !readspot(desc, &s) || !graphicimagespot(s)) {
+        writeobj(desc);
+        return kErrNotAnImageSpot;
+    }
+    const Rect old = spotextent(desc);
+    killpictbuffer(reinterpret_cast<const SpotRecord*>(s.b));
+    hooks().deletepictinfo(s.b);
+    pokehandle(s.b, spotpictaltoff, list);
+    writespot(desc, s);
+    if (validhandle(list)) {
+        swapictbuffer(desc, sourceid, targetid, isdata);
+        if (hooks().offsetpicturerects) {
+            const Rect bounds = s.bounds();
+            hooks().offsetpicturerects(s.b, &bounds);
+        }
+        writespot(desc, s);
+    }
+    markspot(desc, "lowmovepicturedata", __LINE__);
+    if (redraw && spotredrawn(desc, s)) redrawspot(desc, old);
+    writeobj(desc);
+    return 0;
+}
+
 namespace {
 
 struct Format {
@@ -430,6 +521,237 @@ Handle readfile(const std::string& path) {
     return h;
 }
 
+// A picture taken from the clipboard, a resource or another spot has its frame made upright first: a
+// left edge right of the right edge is moved onto it, and a top below the bottom onto the bottom.
+void normalisebounds(Handle picture) {
+    if (!validhandle(picture) || GetHandleSize(picture) < 10) return;
+    uint8_t* p = HandlePtr(picture);
+    auto get = [&](size_t at) { return int16_t(uint16_t(p[at] << 8 | p[at + 1])); };
+    auto put = [&](size_t at, int16_t v) {
+        p[at] = uint8_t(uint16_t(v) >> 8);
+        p[at + 1] = uint8_t(v);
+    };
+    const int16_t top = get(2), left = get(4), bottom = get(6), right = get(8);
+    if (left > right) put(4, right);
+    if (top > bottom) put(2, bottom);
+}
+
+// The picture block (data or path) of a spot's picture list, with isdata 1 for data and 0 for a path;
+// nil when the spot holds neither.
+Handle pictureblock(const SpotBytes& s, int16_t* isdata) {
+    Handle list = peekhandle(s.b, spotpictaltoff);
+    if (!validhandle(list)) return nilhandle;
+    Handle info = getaltdata(list, altpictinfo), pict = getaltdata(list, altpicture);
+    if (!validhandle(info) || !validhandle(pict) || GetHandleSize(info) < Size(sizeof(PictInfo)) ||
+        GetHandleSize(pict) == 0)
+        return nilhandle;
+    PictInfo pi;
+    std::memcpy(&pi, HandlePtr(info), sizeof pi);
+    *isdata = pi.storageMode == 0 ? 1 : 0;
+    return pict;
+}
+
+// The 'PICT' resource of the resource fork of the file at the path (relative to the folder of the
+// project the spot lies in), by name or by number; nil when the file or the picture is not there.
+Handle filepicture(ProjectContext* project, const std::string& path, ConstStr255Param name, int16_t id) {
+    std::string full = path;
+    if (!path.empty() && path[0] != '/' && project) {
+        int16_t vref = 0;
+        int32_t dir = 0;
+        std::string folder;
+        if (FSRefGetParent(&project->fsref, &vref, &dir) == noErr &&
+            FSFolderPath(vref, dir, &folder) == noErr)
+            full = folder + "/" + path;
+    }
+    FSRef ref;
+    Boolean folder = false;
+    if (full.empty() || FSPathMakeRef(full.c_str(), &ref, &folder) != noErr || folder) return nilhandle;
+    const ResFileRefNum current = CurResFile();
+    ResFileRefNum r = -1;
+    if (FSOpenResourceFile(&ref, fsRdPerm, &r) != noErr || r <= 0) return nilhandle;
+    Handle h = name[0] ? Get1NamedResource(FourCC("PICT"), name) : Get1Resource(FourCC("PICT"), id);
+    CloseResFile(r);
+    if (current) UseResFile(current);
+    return h;
+}
+
+// The project's own 'PICT' resource of the name: its resource fork joins the chain (read only) the
+// first time it is asked for.
+Handle projectpicture(ProjectContext* project, ConstStr255Param name) {
+    if (!project || project->appfile) return nilhandle;
+    const ResFileRefNum current = CurResFile();
+    if (!project->resref) {
+        ResFileRefNum r = -1;
+        if (FSOpenResourceFile(&project->fsref, fsRdPerm, &r) != noErr || r <= 0) return nilhandle;
+        project->resref = r;
+    }
+    UseResFile(project->resref);
+    Handle h = Get1NamedResource(FourCC("PICT"), name);
+    if (current) UseResFile(current);
+    return h;
+}
+
+// The picture of the data and resource forms: "data NAME" is the 'PICT' resource of that name of the
+// project; "resource X" the one of the open resource files by number (X an integer) or name, "resource X
+// of [file] PATH" the one of that file. 0 with *picture (nil when there is none: the result then holds
+// its message), or an error.
+int16_t resourcepicture(HierSlot* context, Atom* form, const uint8_t* script, Handle vars,
+                        ProjectContext* project, Handle* picture) {
+    *picture = nilhandle;
+    Atom* a = form + 1;
+    fred v{};
+    int32_t used = 0;
+    if (int16_t err = expression(context, a, script, vars, &used, &v)) return err;
+    a += used;
+    Str255 name{};
+    int32_t number = 0;
+    int16_t err = 0;
+    const bool bynumber = form->id == atom_resource && fredtolong(&v, &number) == 0;
+    if (!bynumber) err = fredtostring(&v, name);
+    disposfred(&v);
+    if (err) return err;
+    if (form->id == atom_data) {
+        if (!ends(a, 0)) return errorword(kErrExpectedEndOfLine, a, script);
+        *picture = projectpicture(project, name);
+        if (!*picture) setresultmessage(kResultNoResource);
+        return 0;
+    }
+    const int16_t id = int16_t(number);
+    if (a->id == atom_of) {
+        a++;
+        if (a->id == atom_file) a++;
+        if ((err = expression(context, a, script, vars, &used, &v))) return err;
+        Handle path{};
+        err = fredtonewh(&v, &path);
+        disposfred(&v);
+        if (err) return err;
+        const std::string p(reinterpret_cast<const char*>(HandlePtr(path)), size_t(GetHandleSize(path)));
+        DebugDisposeHandle(path);
+        if (!ends(a + used, 0)) return errorword(kErrExpectedEndOfLine, a + used, script);
+        *picture = filepicture(project, p, bynumber ? reinterpret_cast<const uint8_t*>("") : name, id);
+    } else if (ends(a, 0)) {
+        *picture =
+            bynumber ? GetChainResource(FourCC("PICT"), id) : GetChainNamedResource(FourCC("PICT"), name);
+    } else {
+        return errorword(kErrExpectedEndOfLine, a, script);
+    }
+    if (!*picture) setresultmessage(kResultNoPicture);
+    return 0;
+}
+
+// The source reference of a move names a graphic: "graphic ...", or "card graphic ..." or "background
+// graphic ...".
+bool namesgraphic(const Atom* a) {
+    if (a->id == atom_graphic) return true;
+    return (a->id == atom_card || a->id == atom_background) && a[1].id == atom_graphic;
+}
+
+// The source of the copy or move words as a person wrote them, for the error that it holds no picture.
+int16_t nopicture(const Atom* from, const Atom* to, const uint8_t* script) {
+    Handle words = DebugNewHandle(0);
+    if (!words || atomstohand(from, to, script, words) != 0) {
+        if (words) DebugDisposeHandle(words);
+        return errornowords(kErrNoDialogResource);
+    }
+    int32_t n = int32_t(GetHandleSize(words));
+    while (n > 0 && HandlePtr(words)[n - 1] == ' ') n--;
+    errortext(kErrNoDialogResource, HandlePtr(words), n);
+    DebugDisposeHandle(words);
+    return kErrNoDialogResource;
+}
+
+// "the pictData of SOURCE" copies the source spot's picture (its data or its path) into the target;
+// "the pictData from SOURCE" moves the source graphic's whole picture list to the target graphic. `at`
+// is the word after pictData; `target` the target spot resolved and released.
+int16_t spotpicture(HierSlot* context, Atom* atom, Atom* at, const uint8_t* script, Handle vars,
+                    ObjectDescriptor* target) {
+    if (at->id != atom_of && at->id != atom_from) return errorword(kErrChunkNoOf, at, script);
+    Atom* ref = at + 1;
+    Atom* end = ref;
+    while (!ends(end, 0)) end++;
+    ObjectDescriptor src{};
+    int32_t used = 0, count = 0;
+    if (at->id == atom_of) {
+        if (int16_t err = scanobj(context, ref, script, vars, &used, &src)) return err;
+        SpotBytes s;
+        if (src.kind != kObjectSpot || !readspot(&src, &s)) {
+            writeobj(&src);
+            return kErrNotASpot;
+        }
+        if (s.kind() != spotgraphic && s.style() != kImageWellStyle) {
+            writeobj(&src);
+            return kErrNotAGraphic;
+        }
+        int16_t isdata = 1;
+        Handle copy = pictureblock(s, &isdata);
+        if (!copy) {
+            writeobj(&src);
+            return nopicture(ref, end, script);
+        }
+        const Handle block = copy;
+        const bool copied = DebugHandToHand(&copy) == noErr && copy != block;
+        writeobj(&src);
+        if (!copied) return kErrNoMemory;
+        if (!ends(ref + used, 0)) {
+            DebugDisposeHandle(copy);
+            return errorword(kErrExpectedEndOfLine, ref + used, script);
+        }
+        if (isdata) normalisebounds(copy);
+        if (int16_t err = dofront(context, atom, script, vars, &count, target, 1, kFrontPlain)) {
+            DebugDisposeHandle(copy);
+            return err;
+        }
+        return lowsetpicturedata(target, copy, isdata);
+    }
+    // A move: the target must be a picture graphic before the source gives its picture up.
+    if (!namesgraphic(ref)) return kErrNotAGraphic;
+    {
+        if (int16_t err = dofront(context, atom, script, vars, &count, target, 1, kFrontPlain)) return err;
+        SpotBytes t;
+        const bool fits = readspot(target, &t) && graphicimagespot(t);
+        writeobj(target);
+        if (!fits) return kErrNotAnImageSpot;
+    }
+    if (int16_t err = readobj(context, ref, script, vars, &used, &src)) return err;
+    SpotBytes s;
+    int16_t err = 0;
+    if (src.kind != kObjectSpot || !readspot(&src, &s))
+        err = kErrNotASpot;
+    else if (s.kind() != spotgraphic)
+        err = kErrNotAGraphic;
+    else if (!graphicimagespot(s))
+        err = kErrNotAnImageSpot;
+    else if (!ends(ref + used, 0))
+        err = errorword(kErrExpectedEndOfLine, ref + used, script);
+    int16_t isdata = 1;
+    if (!err && !pictureblock(s, &isdata)) {
+        writeobj(&src);
+        return nopicture(ref, end, script);
+    }
+    if (err) {
+        writeobj(&src);
+        return err;
+    }
+    // The source gives up its picture list and is redrawn without it.
+    Handle list = peekhandle(s.b, spotpictaltoff);
+    pokehandle(s.b, spotpictaltoff, nilhandle);
+    const Rect old = spotextent(&src);
+    const int32_t sourceid = s.w32(spotidoff);
+    writespot(&src, s);
+    markspot(&src, "setpicturedata", __LINE__);
+    if (spotredrawn(&src, s)) redrawspot(&src, old);
+    writeobj(&src);
+    if ((err = dofront(context, atom, script, vars, &count, target, 1, kFrontPlain))) {
+        dumpalt(list);
+        return err;
+    }
+    SpotBytes t;
+    const int32_t targetid = readspot(target, &t) ? t.w32(spotidoff) : 0;
+    err = lowmovepicturedata(target, list, sourceid, targetid, isdata, 1);
+    if (err) dumpalt(list);
+    return err;
+}
+
 }  // namespace
 
 int16_t setpicturedata(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int16_t) {
@@ -441,13 +763,29 @@ int16_t setpicturedata(HierSlot* context, Atom* atom, const uint8_t* script, Han
     Atom* form = atom + count;
     Handle picture{};
     int16_t isdata = 1;
-    // The clipboard, the project's and the open files' picture resources and another spot's picture are
-    // forms of their own, not built yet.
-    if (form->id == atom_clipboard || form->id == atom_data || form->id == atom_resource ||
-        form->id == atom_pictdata || form->id == atom_the)
-        return notbuiltyet(kPendingProperty, handlerword(atom), script);
+    if (form->id == atom_the && form[1].id != atom_pictdata) return kErrNotPictData;
+    if (form->id == atom_the || form->id == atom_pictdata)
+        return spotpicture(context, atom, form + (form->id == atom_the ? 2 : 1), script, vars, &desc);
     if (form->id == atom_none || form->id == atom_empty) {
         // No picture.
+    } else if (form->id == atom_clipboard) {
+        int16_t err = clipboardseam().GetScrapFlavor(FourCC("PICT"), &picture);
+        if (err == kErrNoScrapFlavor || (!err && !picture)) {
+            setresultmessage(kResultNoPicture);
+            return 0;
+        }
+        if (err) return err;
+        normalisebounds(picture);
+    } else if (form->id == atom_data || form->id == atom_resource) {
+        int16_t err = resourcepicture(context, form, script, vars, desc.wind.path, &picture);
+        if (err) return err;
+        if (!picture) return 0;  // not found: the result says so, and the spot keeps its picture
+        if (GetHandleSize(picture) <= kNoPicture) {
+            DebugDisposeHandle(picture);
+            picture = nilhandle;
+        } else {
+            normalisebounds(picture);
+        }
     } else if (form->id == atom_display) {
         Atom* a = form + 1;
         fred v{};
@@ -502,11 +840,14 @@ int16_t setpicturedata(HierSlot* context, Atom* atom, const uint8_t* script, Han
             picture = path;
             isdata = 0;
         } else {
-            const std::string name(reinterpret_cast<const char*>(HandlePtr(path)),
-                                   size_t(GetHandleSize(path)));
+            std::string name;
+            const bool named = picturefilepath(path, &name);
             DebugDisposeHandle(path);
-            Handle bytes = name.empty() ? nilhandle : readfile(name);
-            if (!bytes) return 0;  // no such file: the spot keeps its picture
+            Handle bytes = named ? readfile(name) : nilhandle;
+            if (!bytes) {
+                setresultmessage(kResultPictureMissing);  // the spot keeps its picture
+                return 0;
+            }
             if ((err = hooks().importdata(bytes, 0, &picture))) {
                 DebugDisposeHandle(bytes);
                 return err;

@@ -3,7 +3,8 @@
 // clickThrough, clickThroughLevel, destRect, dontCacheBits, magnify, opColor, quad, rotation and
 // sourceRect, and a spot's opacity), and `setpicturedata` (the pictureData property: removing the
 // picture, image data in a value, a picture file by reference, and an image file imported; the
-// clipboard, resource and other-spot forms answer that they are not available yet).
+// clipboard, the project's picture resources, the open resource files' and a file's, a picture file by
+// reference, an image file imported, and another spot's picture copied or moved).
 //
 // The parsed entries make a change request that the pictures subsystem applies
 // (mainglobals.hooks.picturesetter); a spot without picture information accepts every statement and
@@ -16,6 +17,7 @@
 #include "runtime/types/pictinfo.h"
 
 #include <cstdint>
+#include <string>
 
 int16_t setpictureinfo(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t prop);
 int16_t spotgrcproc(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t prop);
@@ -29,3 +31,20 @@ int16_t lowsetpictureinfo(HierSlot* context, Atom* atom, const uint8_t* script, 
 // descriptor names, marks its record changed and redraws it; releases the descriptor. The handle is
 // the spot's on success and disposed on error. 0, 112 for a spot that cannot show a picture, 37.
 int16_t lowsetpicturedata(ObjectDescriptor* desc, Handle picture, int16_t isdata);
+// Gives the held target graphic the picture list of another spot (its picture information, data or
+// path, filters and matrix; none removes the target's picture), moving the decoded picture of
+// `sourceid` to the target and its picture rectangles with the target's bounds; marks the record changed,
+// redraws when `redraw` and releases the descriptor. 0, or 112 for a target that is no picture graphic
+// (the list then stays the caller's).
+int16_t lowmovepicturedata(ObjectDescriptor* desc, Handle list, int32_t sourceid, int32_t targetid,
+                           int16_t isdata, uint8_t redraw);
+
+// The file a picture's path text names, as a POSIX path (UTF-8): a POSIX path as it is, a path holding
+// ":" (an HFS path; ":" first counts from the default folder) through the file layer's path services,
+// and a plain name in the folder of the current card window's project, else the default folder, else
+// the Pictures folder of the home folder, else as given. False for an empty text or an HFS path the file
+// layer cannot place.
+bool picturefilepath(Handle path, std::string* posix);
+
+// The result message of a picture source that holds no picture.
+inline constexpr int16_t kResultNoPicture = 46;

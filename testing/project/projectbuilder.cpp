@@ -3,6 +3,7 @@
 #include "runtime/types/errors.h"
 
 #include "platform/memory/Memory.h"
+#include "platform/quickdraw/PaintCoding.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/recordstore/endianswapackedMP.h"
 #include "runtime/recordstore/starRT.h"
@@ -74,6 +75,38 @@ struct Gen {
         return w;
     }
 };
+
+// The stored form of a paint bitmap of the spot's bounds: rows of a few kinds (uniform, a copy of an
+// earlier row, a small change of the row above, noise) coded by the paint coder, so that unpacking and
+// packing it again gives the same bytes.
+Bytes codedbitmap(Gen& g, const Spot& s, int16_t kind) {
+    const Rect r{get16(s.rec, 14), get16(s.rec, 16), get16(s.rec, 18), get16(s.rec, 20)};
+    PaintGeometry geo;
+    if (!PaintGeometryOf(&r, kind, &geo)) return {};
+    const size_t n = size_t(geo.rowbytes);
+    Bytes rows(size_t(geo.rows) * n);
+    for (size_t y = 0; y < size_t(geo.rows); y++) {
+        uint8_t* row = rows.data() + y * n;
+        const int32_t shape = y ? g.range(0, 3) : 0;
+        if (shape == 0) {
+            std::memset(row, g.range(0, 255), n);
+        } else if (shape == 1) {
+            std::memcpy(row, row - n * size_t(g.range(1, int32_t(std::min<size_t>(y, 15)))), n);
+        } else if (shape == 2) {
+            std::memcpy(row, row - n, n);
+            row[size_t(g.range(0, int32_t(n) - 1))] ^= uint8_t(g.range(1, 255));
+        } else {
+            for (size_t x = 0; x < n; x++) row[x] = uint8_t(g.next());
+        }
+    }
+    if (kind == kPaintColour)
+        clearquick(rows.data(), geo.rowbytes, geo.width, geo.rows);
+    else
+        clearimage(rows.data(), geo.rowbytes, geo.width, geo.rows);
+    Bytes out(PaintCodedBound(geo)), scratch(n);
+    out.resize(PaintEncode(kind, geo, rows.data(), scratch.data(), out.data()));
+    return out;
+}
 
 Bytes storeditems(const std::vector<Item>& items) {
     Out o;
@@ -446,10 +479,10 @@ std::vector<Spot> samplespots(int32_t firstid, bool onbackground, uint32_t seed)
     add(spotpolygon, spotgraphic).contents = polygon({{1, 2}, {30, 40}, {5, 60}});
     Spot& colour = add(spotbitmap, spotgraphic);
     colour.set16(70, 1);
-    colour.contents = g.fill(size_t(g.range(40, 81)));
+    colour.contents = codedbitmap(g, colour, kPaintColour);
     Spot& mono = add(spotbitmap, spotgraphic);
     mono.set16(70, 0);
-    mono.contents = g.fill(size_t(g.range(10, 33)));
+    mono.contents = codedbitmap(g, mono, kPaintOneBit);
     add(spottextgraphic, spotgraphic).contents = packedtext(text(g.range(0, 7)), {{0, 4, 14, 1}}, 1);
     add(107, spotgraphic).alt = AltList{{alttransparency, Bytes{0, 0, 0, 30}}};
     Spot& group = add(spotgroup, spotgraphic);
