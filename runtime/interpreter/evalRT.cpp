@@ -154,32 +154,43 @@ int16_t numbercell(const NSDecimal* d, fred* cell) {
     cell->number = v;
     return 0;
 }
+// The cell's number: read in place when the cell holds one (the operands are the evaluator's own
+// copies, which nothing changes while the operator runs), else converted into *scratch.
+int16_t operandnumber(fred* cell, NSDecimal* scratch, const NSDecimal** out) {
+    if (cell->type == kFredInteger || cell->type == kFredFraction) {
+        *out = &cell->number;
+        return 0;
+    }
+    *out = scratch;
+    return fredtonsdecimal(cell, scratch);
+}
 int16_t arithmetic(fred* left, int32_t op, fred* right) {
-    NSDecimal a{}, b{}, r{};
-    if (int16_t err = fredtonsdecimal(left, &a)) return err;
-    if (int16_t err = fredtonsdecimal(right, &b)) return err;
+    NSDecimal sa{}, sb{}, r{};
+    const NSDecimal *a = nullptr, *b = nullptr;
+    if (int16_t err = operandnumber(left, &sa, &a)) return err;
+    if (int16_t err = operandnumber(right, &sb, &b)) return err;
     int16_t status = 0;
     switch (op) {
     case atom_minus:
-        status = nsdSubtract(&r, &a, &b, NSRoundBankers);
+        status = nsdSubtract(&r, a, b, NSRoundBankers);
         break;
     case atom_power:
-        status = nsdPower(&r, &a, &b);
+        status = nsdPower(&r, a, b);
         break;
     case atom_mult:
-        status = nsdMultiply(&r, &a, &b, NSRoundBankers);
+        status = nsdMultiply(&r, a, b, NSRoundBankers);
         break;
     case atom_dividedby:
-        status = nsdDivide(&r, &a, &b, NSRoundBankers);
+        status = nsdDivide(&r, a, b, NSRoundBankers);
         break;
     case atom_div:
-        status = nsdDiv(&r, &a, &b);
+        status = nsdDiv(&r, a, b);
         break;
     case atom_mod:
-        status = nsdMod(&r, &a, &b);
+        status = nsdMod(&r, a, b);
         break;
     default:
-        status = nsdAdd(&r, &a, &b, NSRoundBankers);
+        status = nsdAdd(&r, a, b, NSRoundBankers);
         break;
     }
     nsdresult(status);
