@@ -197,6 +197,52 @@ int16_t arithmetic(fred* left, int32_t op, fred* right) {
     return numbercell(&r, left);
 }
 
+// The cell's text where it stands when it is short: inline, in a text handle of at most the inline
+// size, or a number or flag made its inline text (as the text form would have it). False for anything
+// else, the cell then perhaps in its text form.
+bool shorttext(fred* cell, const uint8_t** p, int32_t* n) {
+    if (cell->type <= kFredUpDown && (formatfred(cell, kFredShortText) != 0 || cell->type != kFredShortText))
+        return false;
+    if (cell->type == kFredShortText) {
+        *p = cell->text + 1;
+        *n = cell->text[0];
+        return true;
+    }
+    if (cell->type != kFredHandText) return false;
+    const Size size = validhandle(cell->texthand) ? GetHandleSize(cell->texthand) : 0;
+    if (size > kFredInlineMax) return false;
+    *p = size ? HandlePtr(cell->texthand) : nullptr;
+    *n = int32_t(size);
+    return true;
+}
+// & and && of two of the evaluator's own cells whose texts fit inline together, joined into the left
+// cell's inline text without a text handle (the left cell's own handle, if it had one, goes).
+// The joined text is the one the handles would hold; one ending in a zero byte is left to them, since
+// a handle's text loses its trailing zeros when it is made inline later, and so is one holding a tab,
+// which a preference keeps as text only from a handle. False when not taken.
+bool joinshort(fred* left, fred* right, bool space) {
+    if (left->kind != kFredOwner || right->kind != kFredOwner) return false;
+    const uint8_t *pa = nullptr, *pb = nullptr;
+    int32_t a = 0, b = 0;
+    if (!shorttext(left, &pa, &a) || !shorttext(right, &pb, &b)) return false;
+    const int32_t gap = space ? 1 : 0;
+    if (a + gap + b > kFredInlineMax) return false;
+    if (b > 0 ? pb[b - 1] == 0 : gap == 0 && a > 0 && pa[a - 1] == 0) return false;
+    uint8_t joined[kFredInlineMax];
+    if (a > 0) std::memcpy(joined, pa, size_t(a));
+    if (space) joined[a] = ' ';
+    if (b > 0) std::memcpy(joined + a + gap, pb, size_t(b));
+    if (std::memchr(joined, '\t', size_t(a + gap + b))) return false;
+    if (left->texthand) {
+        DebugDisposeHandle(left->texthand);
+        left->texthand = nilhandle;
+    }
+    left->type = kFredShortText;
+    left->text[0] = uint8_t(a + gap + b);
+    std::memcpy(left->text + 1, joined, size_t(a + gap + b));
+    return true;
+}
+
 // The number literal's decimal, converted from its spelling the first time and kept in the atom.
 // False when the spelling is no number.
 bool literaldecimal(Atom* atom, const uint8_t* script, NSDecimal* out) {
@@ -611,6 +657,7 @@ int16_t borrowexpression(HierSlot* context, Atom* atom, const uint8_t* script, H
 }
 
 int16_t operate(fred* left, int32_t op, fred* right) {
+    if ((op == atom_concat || op == atom_catspace) && joinshort(left, right, op == atom_catspace)) return 0;
     switch (op) {
     case atom_minus:
     case atom_power:
