@@ -228,7 +228,7 @@ bool joinshort(fred* left, fred* right, bool space) {
     const int32_t gap = space ? 1 : 0;
     if (a + gap + b > kFredInlineMax) return false;
     if (b > 0 ? pb[b - 1] == 0 : gap == 0 && a > 0 && pa[a - 1] == 0) return false;
-    uint8_t joined[kFredInlineMax];
+    uint8_t joined[kFredInlineMax] = {};
     if (a > 0) std::memcpy(joined, pa, size_t(a));
     if (space) joined[a] = ' ';
     if (b > 0) std::memcpy(joined + a + gap, pb, size_t(b));
@@ -546,8 +546,11 @@ int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
         if (int16_t err = initeval()) return err;
 
     fred first{};
-    int32_t n = 0;
-    int16_t err = factor(context, atom, script, vartable, &n, &first);
+    int32_t n = 1;
+    // A plain word that is no call is a variable, as factor would find it (the stack was checked here).
+    const bool plain = (atom->id == atom_unknown || atom->id == atom_variable) && atom[1].id != atom_leftparn;
+    int16_t err = plain ? variable(atom, script, vartable, &first)
+                        : factor(context, atom, script, vartable, &n, &first);
     if (err == kErrNoSuchVariable) {
         mainglobals.interpreter.barewords++;
         *count = 1;
