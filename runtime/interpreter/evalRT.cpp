@@ -500,6 +500,23 @@ int16_t variable(Atom* atom, const uint8_t* script, Handle vt, fred* value) {
     return 0;
 }
 
+// An operand of an expression, whose stack the expression checked: a plain word that is no call is a
+// variable and a number literal its number, read at once as factor would read them; anything else is
+// factor's.
+[[gnu::always_inline]] inline int16_t readoperand(HierSlot* context, Atom* atom, const uint8_t* script,
+                                                  Handle vartable, int32_t* count, fred* value) {
+    const int32_t id = atom->id;
+    if ((id == atom_unknown || id == atom_variable) && atom[1].id != atom_leftparn) {
+        *count = 1;
+        return variable(atom, script, vartable, value);
+    }
+    if (id == atom_numdata) {
+        *count = 1;
+        return numberliteral(atom, script, value);
+    }
+    return factor(context, atom, script, vartable, count, value);
+}
+
 // The value layer's hooks: `target` is the address of the variable table's handle, or null.
 Handle tablefrom(const void* target) {
     return target ? *static_cast<const Handle*>(target) : nilhandle;
@@ -546,11 +563,8 @@ int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
         if (int16_t err = initeval()) return err;
 
     fred first{};
-    int32_t n = 1;
-    // A plain word that is no call is a variable, as factor would find it (the stack was checked here).
-    const bool plain = (atom->id == atom_unknown || atom->id == atom_variable) && atom[1].id != atom_leftparn;
-    int16_t err = plain ? variable(atom, script, vartable, &first)
-                        : factor(context, atom, script, vartable, &n, &first);
+    int32_t n = 0;
+    int16_t err = readoperand(context, atom, script, vartable, &n, &first);
     if (err == kErrNoSuchVariable) {
         mainglobals.interpreter.barewords++;
         *count = 1;
@@ -587,7 +601,7 @@ int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
         fred operand{};
         n = 0;
         mainglobals.interpreter.missedword = nullptr;
-        if ((err = factor(context, atom + at, script, vartable, &n, &operand)) != 0) {
+        if ((err = readoperand(context, atom + at, script, vartable, &n, &operand)) != 0) {
             // An operand that names nothing or is missing (its own lookup failed, not one inside it):
             // the message names it and the operator it follows.
             if (err == kErrNoSuchVariable && mainglobals.interpreter.missedword == atom + at)
