@@ -489,9 +489,10 @@ int16_t theform(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int
 }
 
 int16_t variable(Atom* atom, const uint8_t* script, Handle vt, fred* value) {
-    if (!validhandle(vt)) return 0;
+    // A table that is no handle finds nothing, and is then no error: the look-up itself tells it.
     VarRecord rec{};
     if (int16_t err = findvars(atom, script, vt, &rec)) {
+        if (!validhandle(vt)) return 0;
         if (err == kErrNoSuchVariable) mainglobals.interpreter.missedword = atom;
         return err;
     }
