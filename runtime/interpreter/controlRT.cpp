@@ -490,7 +490,8 @@ int16_t endrepeat(BlockState* st, Atom* stmt) {
         post(st, stmt);
         return kErrMisplacedEnd;
     }
-    RepeatEntry* e = repeattop();
+    // An open loop has its queue and an entry at the depth: the top is taken without asking again.
+    RepeatEntry* e = repeatat(mainglobals.interpreter.repeatdepth);
     if (e->step == 0) {
         st->next = located(st, e->start);
         poprepeat();

@@ -154,36 +154,93 @@ int16_t numbercell(const NSDecimal* d, fred* cell) {
     cell->number = v;
     return 0;
 }
+// The cell's number: read in place when the cell holds one (the operands are the evaluator's own
+// copies, which nothing changes while the operator runs), else converted into *scratch.
+int16_t operandnumber(fred* cell, NSDecimal* scratch, const NSDecimal** out) {
+    if (cell->type == kFredInteger || cell->type == kFredFraction) {
+        *out = &cell->number;
+        return 0;
+    }
+    *out = scratch;
+    return fredtonsdecimal(cell, scratch);
+}
 int16_t arithmetic(fred* left, int32_t op, fred* right) {
-    NSDecimal a{}, b{}, r{};
-    if (int16_t err = fredtonsdecimal(left, &a)) return err;
-    if (int16_t err = fredtonsdecimal(right, &b)) return err;
+    NSDecimal sa{}, sb{}, r{};
+    const NSDecimal *a = nullptr, *b = nullptr;
+    if (int16_t err = operandnumber(left, &sa, &a)) return err;
+    if (int16_t err = operandnumber(right, &sb, &b)) return err;
     int16_t status = 0;
     switch (op) {
     case atom_minus:
-        status = nsdSubtract(&r, &a, &b, NSRoundBankers);
+        status = nsdSubtract(&r, a, b, NSRoundBankers);
         break;
     case atom_power:
-        status = nsdPower(&r, &a, &b);
+        status = nsdPower(&r, a, b);
         break;
     case atom_mult:
-        status = nsdMultiply(&r, &a, &b, NSRoundBankers);
+        status = nsdMultiply(&r, a, b, NSRoundBankers);
         break;
     case atom_dividedby:
-        status = nsdDivide(&r, &a, &b, NSRoundBankers);
+        status = nsdDivide(&r, a, b, NSRoundBankers);
         break;
     case atom_div:
-        status = nsdDiv(&r, &a, &b);
+        status = nsdDiv(&r, a, b);
         break;
     case atom_mod:
-        status = nsdMod(&r, &a, &b);
+        status = nsdMod(&r, a, b);
         break;
     default:
-        status = nsdAdd(&r, &a, &b, NSRoundBankers);
+        status = nsdAdd(&r, a, b, NSRoundBankers);
         break;
     }
     nsdresult(status);
     return numbercell(&r, left);
+}
+
+// The cell's text where it stands when it is short: inline, in a text handle of at most the inline
+// size, or a number or flag made its inline text (as the text form would have it). False for anything
+// else, the cell then perhaps in its text form.
+bool shorttext(fred* cell, const uint8_t** p, int32_t* n) {
+    if (cell->type <= kFredUpDown && (formatfred(cell, kFredShortText) != 0 || cell->type != kFredShortText))
+        return false;
+    if (cell->type == kFredShortText) {
+        *p = cell->text + 1;
+        *n = cell->text[0];
+        return true;
+    }
+    if (cell->type != kFredHandText) return false;
+    const Size size = validhandle(cell->texthand) ? GetHandleSize(cell->texthand) : 0;
+    if (size > kFredInlineMax) return false;
+    *p = size ? HandlePtr(cell->texthand) : nullptr;
+    *n = int32_t(size);
+    return true;
+}
+// & and && of two of the evaluator's own cells whose texts fit inline together, joined into the left
+// cell's inline text without a text handle (the left cell's own handle, if it had one, goes).
+// The joined text is the one the handles would hold; one ending in a zero byte is left to them, since
+// a handle's text loses its trailing zeros when it is made inline later, and so is one holding a tab,
+// which a preference keeps as text only from a handle. False when not taken.
+bool joinshort(fred* left, fred* right, bool space) {
+    if (left->kind != kFredOwner || right->kind != kFredOwner) return false;
+    const uint8_t *pa = nullptr, *pb = nullptr;
+    int32_t a = 0, b = 0;
+    if (!shorttext(left, &pa, &a) || !shorttext(right, &pb, &b)) return false;
+    const int32_t gap = space ? 1 : 0;
+    if (a + gap + b > kFredInlineMax) return false;
+    if (b > 0 ? pb[b - 1] == 0 : gap == 0 && a > 0 && pa[a - 1] == 0) return false;
+    uint8_t joined[kFredInlineMax] = {};
+    if (a > 0) std::memcpy(joined, pa, size_t(a));
+    if (space) joined[a] = ' ';
+    if (b > 0) std::memcpy(joined + a + gap, pb, size_t(b));
+    if (std::memchr(joined, '\t', size_t(a + gap + b))) return false;
+    if (left->texthand) {
+        DebugDisposeHandle(left->texthand);
+        left->texthand = nilhandle;
+    }
+    left->type = kFredShortText;
+    left->text[0] = uint8_t(a + gap + b);
+    std::memcpy(left->text + 1, joined, size_t(a + gap + b));
+    return true;
 }
 
 // The number literal's decimal, converted from its spelling the first time and kept in the atom.
@@ -432,15 +489,33 @@ int16_t theform(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int
 }
 
 int16_t variable(Atom* atom, const uint8_t* script, Handle vt, fred* value) {
-    if (!validhandle(vt)) return 0;
+    // A table that is no handle finds nothing, and is then no error: the look-up itself tells it.
     VarRecord rec{};
     if (int16_t err = findvars(atom, script, vt, &rec)) {
+        if (!validhandle(vt)) return 0;
         if (err == kErrNoSuchVariable) mainglobals.interpreter.missedword = atom;
         return err;
     }
     const fred* cell = handfred(rec.cell);
     if (cell) *value = *cell;
     return 0;
+}
+
+// An operand of an expression, whose stack the expression checked: a plain word that is no call is a
+// variable and a number literal its number, read at once as factor would read them; anything else is
+// factor's.
+[[gnu::always_inline]] inline int16_t readoperand(HierSlot* context, Atom* atom, const uint8_t* script,
+                                                  Handle vartable, int32_t* count, fred* value) {
+    const int32_t id = atom->id;
+    if ((id == atom_unknown || id == atom_variable) && atom[1].id != atom_leftparn) {
+        *count = 1;
+        return variable(atom, script, vartable, value);
+    }
+    if (id == atom_numdata) {
+        *count = 1;
+        return numberliteral(atom, script, value);
+    }
+    return factor(context, atom, script, vartable, count, value);
 }
 
 // The value layer's hooks: `target` is the address of the variable table's handle, or null.
@@ -490,7 +565,7 @@ int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
 
     fred first{};
     int32_t n = 0;
-    int16_t err = factor(context, atom, script, vartable, &n, &first);
+    int16_t err = readoperand(context, atom, script, vartable, &n, &first);
     if (err == kErrNoSuchVariable) {
         mainglobals.interpreter.barewords++;
         *count = 1;
@@ -527,7 +602,7 @@ int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
         fred operand{};
         n = 0;
         mainglobals.interpreter.missedword = nullptr;
-        if ((err = factor(context, atom + at, script, vartable, &n, &operand)) != 0) {
+        if ((err = readoperand(context, atom + at, script, vartable, &n, &operand)) != 0) {
             // An operand that names nothing or is missing (its own lookup failed, not one inside it):
             // the message names it and the operator it follows.
             if (err == kErrNoSuchVariable && mainglobals.interpreter.missedword == atom + at)
@@ -600,6 +675,7 @@ int16_t borrowexpression(HierSlot* context, Atom* atom, const uint8_t* script, H
 }
 
 int16_t operate(fred* left, int32_t op, fred* right) {
+    if ((op == atom_concat || op == atom_catspace) && joinshort(left, right, op == atom_catspace)) return 0;
     switch (op) {
     case atom_minus:
     case atom_power:

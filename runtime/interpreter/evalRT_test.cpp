@@ -3,6 +3,7 @@
 #include "runtime/interpreter/evalRT.h"
 
 #include "runtime/interpreter/evalRT_testkit.h"
+#include "runtime/valuecore/utilRT_read.h"
 #include "testing/handles/handles.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,44 @@ TEST_F(Eval, ExpressionsGiveTheirValuesOrErrors) {
         }
     }
     EXPECT_EQ(vars.get("y"), "5") << "reading a variable leaves it as it was";
+}
+
+// & and && of texts that fit a cell's inline text together are joined there; longer joins, and joins
+// ending in a zero byte or holding a tab (which only a text handle keeps as it is), are made in a handle.
+// Either way the text is the whole of both.
+TEST_F(Eval, ShortJoinsStayInlineAndLongOnesTakeAHandle) {
+    Vars vars;
+    vars.set("y", "5");
+    vars.set("z", std::string("\0", 1));
+    vars.set("tb", "a\tb");
+    const struct {
+        const char* source;
+        std::string value;
+        uint8_t type;
+    } cases[] = {
+        {"\"line \" & y & \"!\"", "line 5!", kFredShortText},
+        {"1 & 2", "12", kFredShortText},
+        {"\"a\" && \"\"", "a ", kFredShortText},
+        {"\"\" & \"\"", "", kFredShortText},
+        {"true && y", "true 5", kFredShortText},
+        {"\"aaaaaaaaaaaaaaa\" & \"bbbbbbbbbbbbbbbb\"", "aaaaaaaaaaaaaaabbbbbbbbbbbbbbbb", kFredShortText},
+        {"\"aaaaaaaaaaaaaaa\" && \"bbbbbbbbbbbbbbbb\"", "aaaaaaaaaaaaaaa bbbbbbbbbbbbbbbb", kFredHandText},
+        {"\"a\" & z", std::string("a\0", 2), kFredHandText},
+        {"z & \"a\"", std::string("\0a", 2), kFredShortText},
+        {"\"x\" & tb", "xa\tb", kFredHandText},
+    };
+    for (const auto& c : cases) {
+        Line line(c.source);
+        fred v{};
+        int32_t count = 0;
+        ASSERT_EQ(expression(nullptr, line.atoms(), line.script(), vars.table, &count, &v), 0) << c.source;
+        EXPECT_EQ(v.type, c.type) << c.source;
+        const int32_t n = getfredsize(&v);
+        const uint8_t* p = v.type == kFredShortText ? v.text + 1 : HandlePtr(v.texthand);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(p), size_t(n)), c.value) << c.source;
+        disposfred(&v);
+    }
+    EXPECT_EQ(vars.get("y"), "5") << "a joined variable keeps its value";
 }
 
 TEST_F(Eval, ABareWordIsItsOwnTextAndStopsTheExpression) {

@@ -341,9 +341,18 @@ StatementFn statementfor(int32_t atomid) {
 }
 
 Atom* nextstatement(Atom* stmt) {
+    // The distance depends only on the atom list, which does not change while it lives: it is kept in
+    // the atom's spare word the first time, unless the word holds a handler name's key.
+    const uint32_t spare = stmt->spare;
+    if ((spare & (kAtomNameKey | kAtomNextStatement)) == kAtomNextStatement)
+        return stmt + (spare & ~kAtomNextStatement);
     Atom* a = stmt;
     while (a->id != atom_endofline && a->id != atom_endofhand) a++;
-    return a->id == atom_endofline ? a + 1 : a;
+    Atom* next = a->id == atom_endofline ? a + 1 : a;
+    const ptrdiff_t distance = next - stmt;
+    if (spare == 0 && distance < ptrdiff_t(kAtomNextStatement))
+        stmt->spare = kAtomNextStatement | uint32_t(distance);
+    return next;
 }
 
 int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars, fred* result) {

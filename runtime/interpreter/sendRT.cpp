@@ -42,7 +42,7 @@ bool endsline(const Atom* a) {
 // A name's walk key: a hash of its characters under the case rule, with the high bit set. Two names
 // samename finds equal by their characters have one key, so the walk compares only the handler names
 // whose keys are the message's (or whose keyword ids are).
-constexpr uint32_t kNameKeyMark = 0x80000000u;
+constexpr uint32_t kNameKeyMark = kAtomNameKey;
 uint32_t walkkey(const Atom* a, const uint8_t* text) {
     const uint8_t* p;
     int32_t n;
@@ -216,9 +216,18 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
 
 // The handler's body and the end of its block: from the line after its first line, the first line that
 // begins with "end" and anything but if, switch, try or repeat must name the handler. 0 or 17.
+// A block found once is kept in the link of the "on" or "function" word before the name (the index of
+// its last line's end), which the lexer leaves at -1: the atom list does not change while it lives.
 int16_t findend(HierSlot* slot, int32_t nameindex, Atom** body, Atom** blockend) {
     int32_t n = atomcount(slot);
     Atom* atoms = slot->atomptr;
+    Atom* opener = nameindex >= 1 && nameindex < n ? atoms + nameindex - 1 : nullptr;
+    if (opener && opener->id != atom_on && opener->id != atom_function) opener = nullptr;
+    if (opener && opener->link > nameindex && opener->link < n) {
+        *body = nextstatement(opener);
+        *blockend = atoms + opener->link;
+        return 0;
+    }
     int32_t i = nameindex;
     while (i < n && !endsline(atoms + i)) i++;
     if (i >= n || atoms[i].id == atom_endofhand) return kErrNoEndLine;
@@ -231,6 +240,7 @@ int16_t findend(HierSlot* slot, int32_t nameindex, Atom** body, Atom** blockend)
             if (next != atom_if && next != atom_switch && next != atom_try && next != atom_repeat) {
                 if (!samename(atoms + i + 1, slot->text, atoms + nameindex, slot->text)) return kErrNoEndLine;
                 *blockend = atoms + i - 1;
+                if (opener && *body == nextstatement(opener)) opener->link = i - 1;
                 return 0;
             }
         }

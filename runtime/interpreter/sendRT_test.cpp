@@ -148,6 +148,37 @@ TEST(SendRT, BindingErrors) {
     });
 }
 
+// A handler's block and each statement's end are found on the first call and kept in its atom list:
+// later calls of the same list take the same lines, whatever the arguments; a handler whose block has
+// no end keeps failing, and a handler beside it is not disturbed.
+TEST(SendRT, LaterCallsTakeTheSameLines) {
+    WithCommands commands;
+    ScriptKit kit;
+    kit.load("function pick n\rif n > 2 then return \"big\"\rif n > 1 then\rreturn \"two\"\relse\r"
+             "return \"one\"\rend if\rend pick\r"
+             "function count n\rlocal t = 0\rrepeat with i = 1 to n\rput t + i into t\rend repeat\r"
+             "return t\rend count\r"
+             "function nothing\rend nothing\r"
+             "on broken\rreturn 1\rend other\r");
+    const struct {
+        const char* call;
+        const char* value;
+    } kCalls[] = {{"pick(1)", "one"}, {"pick(2)", "two"}, {"pick(3)", "big"},  {"pick(1)", "one"},
+                  {"count(3)", "6"},  {"count(0)", "0"},  {"count(10)", "55"}, {"nothing()", ""},
+                  {"pick(2)", "two"}, {"nothing()", ""},  {"count(4)", "10"}};
+    for (const auto& c : kCalls) {
+        SCOPED_TRACE(c.call);
+        std::string value;
+        EXPECT_EQ(kit.callfunction(c.call, &value), 0);
+        EXPECT_EQ(value, c.value);
+    }
+    for (int i = 0; i < 3; i++) EXPECT_EQ(kit.call("broken"), kErrNoEndLine);
+    std::string value;
+    EXPECT_EQ(kit.callfunction("count(2)", &value), 0);
+    EXPECT_EQ(value, "3");
+    EXPECT_EQ(mainglobals.interpreter.leveldepth, -1);
+}
+
 TEST(SendRT, UnhandledGoesToTheBuiltins) {
     ScriptKit kit;
     kit.load("on other\rend other\r");

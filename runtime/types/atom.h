@@ -18,9 +18,16 @@ struct Atom {
     int32_t offset;       // the first byte's position in the text
     const uint8_t* text;  // a short string standing for the atom's text, or null (the lexer: null)
     NSDecimal decimal;    // a number atom's value once converted (the lexer: zero)
-    uint32_t spare;       // handler names: the message walk's key once taken (sendRT); else 0
+    uint32_t spare;       // handler names: the message walk's key once taken (sendRT, kAtomNameKey set);
+                          // any other atom: the distance to the next statement once found (runRT,
+                          // kAtomNextStatement set); else 0
 };
 static_assert(sizeof(Atom) == 48, "Atom keeps its host layout");
+
+// The marks of what an atom's spare word holds: a handler name's walk key, or the distance in atoms to
+// the statement after the one the atom lies in (the rest of the word).
+inline constexpr uint32_t kAtomNameKey = 0x80000000u;
+inline constexpr uint32_t kAtomNextStatement = 0x40000000u;
 
 // A handle of Atoms ended by an atom of id 1.
 using AtomList = Handle;

@@ -69,13 +69,14 @@ int64_t countbyte(const uint8_t* p, int64_t n, uint8_t c) {
 int64_t findnth(const uint8_t* p, int64_t n, uint8_t c, int64_t k, int64_t* seen) {
     int64_t i = 0, left = k;
     // Whole spans whose count falls short are passed with the counting kernel; the span that holds the
-    // match is searched block by block.
-    constexpr int64_t kSpan = 4096;
-    while (n - i > kSpan) {
-        const int64_t here = countbyte(p + i, kSpan, c);
+    // match is searched block by block. The spans start small and double, so that a match near the start
+    // (a line a little after an indexed one) is not found only after a long span was counted in full.
+    constexpr int64_t kFirstSpan = 256, kSpan = 4096;
+    for (int64_t span = kFirstSpan; n - i > span; span = span < kSpan ? span * 2 : kSpan) {
+        const int64_t here = countbyte(p + i, span, c);
         if (here >= left) break;
         left -= here;
-        i += kSpan;
+        i += span;
     }
 #if defined(__SSE2__)
     const __m128i needle = _mm_set1_epi8(char(c));

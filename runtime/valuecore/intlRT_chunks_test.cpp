@@ -263,8 +263,8 @@ TEST_F(Chunks, TwoByteDelimiters) {
 }
 
 TEST_F(Chunks, LongTextsAcrossVectorBlocks) {
-    // Lines of 0 to 6 bytes: delimiters at every position of the 64-byte blocks and across the 4096-byte
-    // spans that are counted whole.
+    // Lines of 0 to 6 bytes: delimiters at every position of the 64-byte blocks and across the spans that
+    // are counted whole (from 256 bytes, doubling up to 4096).
     std::string t;
     const int lines = 4000;
     for (int i = 0; i < lines; i++) t += std::string(size_t(i % 7), 'x') + "\r";

@@ -29,10 +29,11 @@ constexpr int32_t kSpotSize = int32_t(sizeof(SpotRecord));
 
 // The bytes to insert: the value's text, or a copy with the missing delimiters in front.
 struct Insert {
-    Handle source{};  // the handle holding the bytes (the value's own, or `padded`)
-    Handle padded{};  // owned: the padded copy
+    Handle source{};                   // the handle holding the bytes (the value's own, or `padded`)
+    Handle padded{};                   // owned: the padded copy
+    const uint8_t* inlined = nullptr;  // else the bytes themselves (a short text's, copied)
     int32_t length = 0;
-    const uint8_t* bytes() const { return HandlePtr(source); }
+    const uint8_t* bytes() const { return inlined ? inlined : HandlePtr(source); }
     ~Insert() {
         if (validhandle(padded)) DebugDisposeHandle(padded);
     }
@@ -300,17 +301,24 @@ int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition) {
         disposfred(container);
         return 0;
     }
-    // The value as text.
+    // The value as text. An inline text put into a variable with no delimiters to add is inserted from
+    // its own bytes, without being copied into a text handle first.
     Insert v;
-    if (formatfred(value, kFredHandText) != 0 || !validhandle(value->texthand)) {
+    const int32_t lines = std::max(desc->linestoadd, 0), items = std::max(desc->itemstoadd, 0);
+    uint8_t inlined[kFredInlineMax + 1];
+    if (kind == destvariable && value->type == kFredShortText && lines + int64_t(items) == 0) {
+        v.length = std::min<int32_t>(value->text[0], kFredInlineMax);
+        std::memcpy(inlined, value->text + 1, size_t(v.length));
+        v.inlined = inlined;
+    } else if (formatfred(value, kFredHandText) != 0 || !validhandle(value->texthand)) {
         disposfred(value);
         if (kind == destspot) fieldseam().writeobj(desc);
         return kErrNoMemory;
+    } else {
+        v.source = value->texthand;
+        v.length = GetHandleSize(v.source);
     }
-    v.source = value->texthand;
-    v.length = GetHandleSize(v.source);
     // Missing delimiters go in front, whole delimiters each (two bytes for a two-byte character).
-    const int32_t lines = std::max(desc->linestoadd, 0), items = std::max(desc->itemstoadd, 0);
     if (lines + int64_t(items) != 0) {
         const int64_t pad = int64_t(lines) * delimiterwidth(mainglobals.valuecore.linedelimiter) +
                             int64_t(items) * delimiterwidth(mainglobals.valuecore.itemdelimiter);
@@ -343,7 +351,7 @@ int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition) {
     else if (preposition == atom_after)
         start = end;
     // The value shares the container's handle (put x after x): insert a copy.
-    if (v.source == text) {
+    if (!v.inlined && v.source == text) {
         v.padded = DebugNewHandle(v.length);
         if (v.length) std::memcpy(HandlePtr(v.padded), HandlePtr(text), size_t(v.length));
         v.source = v.padded;

@@ -154,6 +154,39 @@ TEST_F(PutFixture, VariableChunksAndPrepositions) {
     }
 }
 
+// An inline text goes into a variable's chunks from its own bytes, as a handle's text would: all of it
+// (up to the 31 bytes it can hold), at the place the preposition gives, and the value is released.
+TEST_F(PutFixture, InlineTextsGoIntoVariablesAsTheyAre) {
+    const std::string longest(31, 'y');
+    const struct {
+        int16_t prep;
+        int32_t start, end;
+        std::string value, result;
+    } cases[] = {
+        {atom_into, 6, 11, "X", "hello X"},
+        {atom_before, 0, 0, "ab", "abhello world"},
+        {atom_after, 0, 11, longest, "hello world" + longest},
+        {atom_into, 0, 11, "", ""},
+        {atom_into, 5, 6, std::string("\0", 1), std::string("hello\0world", 11)},
+    };
+    for (const auto& c : cases) {
+        variable("hello world");
+        value = fred{};
+        value.kind = kFredOwner;
+        value.type = kFredShortText;
+        value.text[0] = uint8_t(c.value.size());
+        std::memcpy(value.text + 1, c.value.data(), c.value.size());
+        desc.chunkflag = 1;
+        desc.start = c.start;
+        desc.end = c.end;
+        EXPECT_EQ(pututil(&desc, &value, c.prep), 0);
+        EXPECT_EQ(value.kind, kFredReleased);
+        EXPECT_EQ(varvalue(), c.result) << c.prep << " " << c.start;
+        killfred(var);
+        var = {};
+    }
+}
+
 TEST_F(PutFixture, WholeVariableTakesTheValueAsItIs) {
     variable("old");
     ASSERT_EQ(longtonewfred(42, &value), 0);
