@@ -39,8 +39,8 @@
 
 namespace {
 
-constexpr uint8_t kEnter = 3, kBackspace = 8, kTab = 9, kReturn = 13, kFunctionKey = 16, kLeft = 28,
-                  kRight = 29, kUp = 30, kDown = 31, kQuote = '"';
+constexpr uint8_t kEnter = 3, kBackspace = 8, kTab = 9, kReturn = 13, kFunctionKey = 16, kLeft = 28, kUp = 30,
+                  kDown = 31, kQuote = '"';
 
 // The key codes of F1 to F19, in this order.
 constexpr uint8_t kFunctionKeys[19] = {0x7A, 0x78, 0x63, 0x76, 0x60, 0x61, 0x62, 0x64, 0x65, 0x6D,

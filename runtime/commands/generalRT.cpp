@@ -712,6 +712,12 @@ int16_t comchoose(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
         }
     }
     redrawcurrent();
+    // Leaving the paint tools ends painting, and leaving the draw text tool the text graphic's editing.
+    if (tool < kPaintToolFirst || tool > kPaintToolLast)
+        if (const auto putdown = mainglobals.hooks.command.putdownbmap)
+            if (int16_t err = putdown()) return err;
+    if (tool != kToolDrawText)
+        if (const auto putdown = mainglobals.hooks.command.putdowngraph) putdown();
     return fieldseam().putdownfield();
 }
 

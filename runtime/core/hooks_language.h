@@ -236,6 +236,11 @@ struct CommandHooks {
     // The rtfMerge command (the file system's rtfmerge, over the field text extensions' RTF reader and
     // writer), given the command's atom; until installed it answers that it is not available yet.
     int16_t (*rtfmerge)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // Ends painting (the renderer's putdownbmap: "closePaint" sent, the bitmap stored) and the editing
+    // of a text graphic (the shell's putdowngraph): what choose does when it leaves those tools; until
+    // installed nothing is being painted or edited.
+    int16_t (*putdownbmap)() = nullptr;
+    void (*putdowngraph)() = nullptr;
 };
 
 // The modes of hilitespot: select the unselected, deselect the selected, repaint the selected's knobs.

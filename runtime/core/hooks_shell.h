@@ -64,6 +64,11 @@ struct ToolHooks {
     // The field scroll bars: the stored scroll of entry `index` of the list taken again from its text
     // instance `we` after its text changed. Until installed the field seam's own answers.
     void (*recalcfldscroll)(Handle spots, int16_t index, uint32_t we) = nullptr;
+    // The mouse as the tools track it (the real one, or the simulated one of the click and drag
+    // commands): whether the button is still down, and the point in card coordinates. Until installed
+    // the paint tools read the platform's mouse.
+    bool (*stilldown)() = nullptr;
+    void (*getmouse)(Point* where) = nullptr;
 };
 
 // What the text engine's seam asks of the mouse tools: the field text under the mouse pointer for the

@@ -8,13 +8,14 @@
 // the spot and card senders, which send nothing while lockMessages is set. Main thread only; no state.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "runtime/rendering/paintRT.h"
 #include "runtime/types/objdesc.h"
 
 #include <cstdint>
 
 // The codes the creation and paint operations hand over: a paint operation made a new bitmap graphic
 // (the last spot of the list), or nothing was made. 0 is success; anything else an error.
-inline constexpr int16_t kToolNewBitmap = -992, kToolMadeNothing = -993;
+inline constexpr int16_t kToolNewBitmap = kPaintNewBitmap, kToolMadeNothing = kPaintNoBitmap;
 // The card, window or spot lists changed while a message ran: the click ends, silently.
 inline constexpr int16_t kToolListsChanged = -991;
 

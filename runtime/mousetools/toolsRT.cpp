@@ -23,7 +23,10 @@
 #include "runtime/rendering/cardwindRT.h"
 #include "runtime/rendering/hiliteRT.h"
 #include "runtime/rendering/hittestRT.h"
+#include "runtime/rendering/lassoRT.h"
 #include "runtime/rendering/objRT.h"
+#include "runtime/rendering/paintidleRT.h"
+#include "runtime/rendering/painttoolsRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/types/layouts.h"
 #include "runtime/types/objdesc.h"
@@ -39,36 +42,56 @@ MouseToolsState& tools() {
     return mainglobals.mousetools;
 }
 
+// The paint tools whose operation takes no kind.
+int16_t paintbucket(Handle list, Point p, int16_t) {
+    return dobucket(list, p);
+}
+int16_t paintlasso(Handle list, Point p, int16_t) {
+    return dolasso(list, p);
+}
+int16_t paintline(Handle list, Point p, int16_t) {
+    return genericline(list, p);
+}
+int16_t paintpoly(Handle list, Point p, int16_t) {
+    return genericpoly(list, p);
+}
+int16_t paintselect(Handle list, Point p, int16_t) {
+    return doselect(list, p);
+}
+int16_t painttext(Handle list, Point p, int16_t) {
+    return dotext(list, p);
+}
+
 // The tool table: every tool number with an action. The operations come with the selection, creation
 // and paint tools; until a row has its operation, a click with that tool does nothing.
 constexpr ToolRow kToolTable[] = {
-    {200, 200, kActCreate, 0, nullptr, nullptr},     // draw text: createdrawtext
-    {201, 201, kActCreate, 1, nullptr, nullptr},     // draw straight: createdrawline
-    {202, 202, kActCreate, 0, nullptr, nullptr},     // draw line: createdrawline
-    {203, 203, kActCreate, 1, nullptr, nullptr},     // draw rectangle: createdrawrect
-    {204, 204, kActCreate, 2, nullptr, nullptr},     // draw roundRect
-    {205, 205, kActCreate, 3, nullptr, nullptr},     // draw oval
-    {206, 206, kActPolygon, 0, nullptr, nullptr},    // draw polygon: createdrawpoly
-    {207, 207, kActCreate, 0, nullptr, nullptr},     // draw arc: createdrawarc
-    {208, 208, kActCreate, 0, nullptr, nullptr},     // draw curve: createdrawfree
-    {300, 300, kActPaint, 1, nullptr, nullptr},      // brush: genericbrush
-    {301, 301, kActPaint, 0, nullptr, nullptr},      // bucket: dobucket
-    {302, 302, kActPaint, 1, nullptr, nullptr},      // eraser: genericpen
-    {303, 303, kActPaint, 0, nullptr, nullptr},      // lasso: dolasso
-    {304, 304, kActPaint, 0, nullptr, nullptr},      // line: genericline
-    {305, 305, kActPaint, 0, nullptr, nullptr},      // curve: genericpoly
-    {306, 306, kActPaint, 3, nullptr, nullptr},      // oval: genericrect
-    {307, 307, kActPaint, 2, nullptr, nullptr},      // pencil: genericpen
-    {308, 308, kActPaint, 0, nullptr, nullptr},      // polygon: genericpoly
-    {309, 309, kActPaint, 1, nullptr, nullptr},      // rectangle: genericrect
-    {310, 310, kActPaint, 0, nullptr, nullptr},      // regular polygon: genericpoly
-    {311, 311, kActPaint, 2, nullptr, nullptr},      // roundRect: genericrect
-    {312, 312, kActPaint, 0, nullptr, nullptr},      // select: doselect
-    {313, 313, kActPaint, 2, nullptr, nullptr},      // spray: genericbrush
-    {314, 314, kActPaint, 0, nullptr, nullptr},      // paint text: dotext
-    {400, 400, kActCreate, 1, nullptr, nullptr},     // button rectangle: createbutrect
-    {401, 401, kActPolygon, 0, nullptr, nullptr},    // button polygon: createbutpoly
-    {402, 408, kActCreate, -400, nullptr, nullptr},  // createbutrect with the tool less 400
+    {200, 200, kActCreate, 0, nullptr, nullptr},      // draw text: createdrawtext
+    {201, 201, kActCreate, 1, nullptr, nullptr},      // draw straight: createdrawline
+    {202, 202, kActCreate, 0, nullptr, nullptr},      // draw line: createdrawline
+    {203, 203, kActCreate, 1, nullptr, nullptr},      // draw rectangle: createdrawrect
+    {204, 204, kActCreate, 2, nullptr, nullptr},      // draw roundRect
+    {205, 205, kActCreate, 3, nullptr, nullptr},      // draw oval
+    {206, 206, kActPolygon, 0, nullptr, nullptr},     // draw polygon: createdrawpoly
+    {207, 207, kActCreate, 0, nullptr, nullptr},      // draw arc: createdrawarc
+    {208, 208, kActCreate, 0, nullptr, nullptr},      // draw curve: createdrawfree
+    {300, 300, kActPaint, 1, genericbrush, nullptr},  // brush
+    {301, 301, kActPaint, 0, paintbucket, nullptr},   // bucket
+    {302, 302, kActPaint, 1, genericpen, nullptr},    // eraser
+    {303, 303, kActPaint, 0, paintlasso, nullptr},    // lasso
+    {304, 304, kActPaint, 0, paintline, nullptr},     // line
+    {305, 305, kActPaint, 0, paintpoly, nullptr},     // curve
+    {306, 306, kActPaint, 3, genericrect, nullptr},   // oval
+    {307, 307, kActPaint, 2, genericpen, nullptr},    // pencil
+    {308, 308, kActPaint, 0, paintpoly, nullptr},     // polygon
+    {309, 309, kActPaint, 1, genericrect, nullptr},   // rectangle
+    {310, 310, kActPaint, 0, paintpoly, nullptr},     // regular polygon
+    {311, 311, kActPaint, 2, genericrect, nullptr},   // roundRect
+    {312, 312, kActPaint, 0, paintselect, nullptr},   // select
+    {313, 313, kActPaint, 2, genericbrush, nullptr},  // spray
+    {314, 314, kActPaint, 0, painttext, nullptr},     // paint text
+    {400, 400, kActCreate, 1, nullptr, nullptr},      // button rectangle: createbutrect
+    {401, 401, kActPolygon, 0, nullptr, nullptr},     // button polygon: createbutpoly
+    {402, 408, kActCreate, -400, nullptr, nullptr},   // createbutrect with the tool less 400
     {410, 426, kActCreate, -400, nullptr, nullptr},
     {427, 427, kActCreate, 32, nullptr, nullptr},        // button browser
     {428, 432, kActCreate, -401, nullptr, nullptr},      // 27 to 31
@@ -289,6 +312,8 @@ int16_t objectclick(const ToolRow& row, int16_t tool, Point start) {
     case kActSelect:
         return row.operation ? row.operation(list, start, code) : 0;
     case kActPaint:
+        // Painting uses the project's own patterns and brushes.
+        paintables(c);
         return row.operation ? cardpaintmessage(list, row.operation(list, start, code)) : 0;
     case kActPolygon: {
         if (!row.operation) return 0;

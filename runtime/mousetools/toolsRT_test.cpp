@@ -6,6 +6,7 @@
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_edit.h"
+#include "runtime/appshell/mainRT_keys.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/mousetools/mousestateRT.h"
@@ -234,6 +235,41 @@ TEST(ToolDispatcher, ABitmapWithoutAScriptLetsTheClickThrough) {
     EXPECT_EQ(hittool(spots, Point{30, 50}), 1);
     typed("set the script of graphic \"Pic\" to empty");
     EXPECT_EQ(hittool(spots, Point{30, 50}), 0);
+}
+
+// The paint tools are run by the dispatcher: a scripted drag with the pencil paints the bitmap under it
+// and the card hears "cardPaint"; the paint text tool takes the card window's keys.
+TEST(PaintToolClicks, TheDispatcherRunsThePaintTools) {
+    std::string pixels;
+    for (int y = 0; y < 40; y++) pixels += std::string(80 * 2, '0') + "\n";
+    const TempProject project(
+        "painttools",
+        "project\nwindow \"Paint\" rect 100,100,300,400\nbackground \"B\"\n"
+        "card \"C\" background \"B\" script card.script\n"
+        "graphic bitmap white rect 20,20,60,100 pixels white.hex depth 8\n",
+        {{"card.script", "on cardPaint\n  global log\n  put \"cardPaint,\" after log\nend cardPaint\n"},
+         {"white.hex", pixels}});
+    ASSERT_TRUE(project.built) << project.error;
+    const PlayerRun run;
+    ASSERT_TRUE(startplayer(project.file));
+    typed("put empty into log");
+    typed("choose pencil tool");
+    mainglobals.appshell.fillfore = 255;  // black
+    ASSERT_EQ(simulateclick(Point{40, 30}, Point{40, 70}, 2, 0), 0);
+    EXPECT_EQ(typed("put log"), "cardPaint,");
+    const PaintState& s = mainglobals.rendering.paint;
+    ASSERT_GE(s.paintspot, 0);
+    const uint8_t* p = HandlePtr(s.sourcebits);
+    int painted = 0;
+    for (int32_t i = 0; i < s.sourcesize; i++) painted += p[i] != 0;
+    EXPECT_GE(painted, 30);  // the stroke from 30 to 70 along row 40
+    typed("choose paint text tool");
+    ASSERT_EQ(simulateclick(Point{30, 30}, Point{30, 30}, 1, 0), 0);
+    ASSERT_EQ(s.texting, 1);
+    EXPECT_EQ(charcase(int16_t('A')), 0);
+    EXPECT_EQ(GetHandleSize(s.textbits), 1);
+    typed("choose browse tool");
+    EXPECT_EQ(s.paintspot, -1);  // leaving the paint tools put the bitmap down
 }
 
 }  // namespace

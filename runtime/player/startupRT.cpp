@@ -4,6 +4,7 @@
 
 #include "runtime/rendering/effectRT.h"
 #include "runtime/rendering/mainRT_clut.h"
+#include "runtime/rendering/paintRT.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/setters/setresRT.h"
 #include "runtime/fieldext/iotaRT.h"
@@ -19,6 +20,7 @@
 #include "runtime/appshell/mainRT_mouse.h"
 #include "runtime/mousetools/mousetextRT.h"
 #include "runtime/mousetools/scrollbarRT.h"
+#include "runtime/mousetools/mousestateRT.h"
 #include "runtime/mousetools/toolsRT.h"
 #include "runtime/dialogmenus/answerRT.h"
 #include "runtime/dialogmenus/askRT.h"
@@ -494,6 +496,8 @@ const StartupInstall kStartupInstalls[] = {
              .autosize = autosizespots,
              .deletepreference = deletepreference,
              .rtfmerge = rtfmerge,
+             .putdownbmap = putdownbmap,
+             .putdowngraph = putdowngraph,
          };
          return int16_t(0);
      }},
@@ -587,10 +591,14 @@ const StartupInstall kStartupInstalls[] = {
     // The card windows' clicks go to the mouse tools.
     {"toolhooks", "mousetools",
      [] {
-         mainglobals.hooks.tools = ToolHooks{
-             .handletools = handletools, .recalcfldscroll = [](Handle spots, int16_t index, uint32_t we) {
-                 recalcfldscroll(spots, index, we, 0, 1, nullptr, nullptr, nullptr, nullptr);
-             }};
+         mainglobals.hooks.tools =
+             ToolHooks{.handletools = handletools,
+                       .recalcfldscroll =
+                           [](Handle spots, int16_t index, uint32_t we) {
+                               recalcfldscroll(spots, index, we, 0, 1, nullptr, nullptr, nullptr, nullptr);
+                           },
+                       .stilldown = stilldown,
+                       .getmouse = getmouse};
          return int16_t(0);
      }},
     // The text engine's seam names the field text under the mouse through the mouse tools, and tells

@@ -5,6 +5,7 @@
 #include "platform/quickdraw/QDText.h"
 #include "platform/time/Timing.h"
 #include "platform/toolbox/Feedback.h"
+#include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/rendering/paintRT.h"
@@ -300,8 +301,13 @@ bool nextclick(Point* out) {
         *out = paintmouse();
         return true;
     }
-    while (Button()) usleepfor(2 * kMicrosecondsPerTick);
-    while (!Button()) usleepfor(2 * kMicrosecondsPerTick);
+    // A scripted click or drag gives its one point; a real polygon takes the presses that follow, and
+    // without a display the scripted events are all there is.
+    if (mainglobals.mousetools.sender != 0) return false;
+    while (paintstilldown()) usleepfor(2 * kMicrosecondsPerTick);
+    EventRecord e;
+    while (!WaitNextEvent(uint16_t(1u << mouseDown), &e, 2))
+        if (toolbox().headless() && HeadlessEventCount() == 0) return false;
     *out = paintmouse();
     return true;
 }

@@ -18,7 +18,6 @@
 struct ProjectContext;
 
 // The tool numbers are those of runtime/types/objdesc.h.
-inline constexpr int16_t kPaintToolFirst = 300, kPaintToolLast = 314, kToolDrawText = 200;
 
 // By name (name not null, key its name key) or by id: 1 with *id (and, for a 'CURS' with `cursor`
 // given, a copy of the cursor data in host order, nil when it cannot be made), 0 when the project has

@@ -48,6 +48,8 @@ struct WindRecord {
 // The tool numbers of a window record's thetool.
 inline constexpr int16_t kToolBrowse = 100, kToolUniversal = 600, kToolPointer = 601, kToolField = 602,
                          kToolButton = 603, kToolGraphic = 604, kToolText = 605, kToolPaint = 606;
+// The draw text tool, and the range of the paint tools.
+inline constexpr int16_t kToolDrawText = 200, kPaintToolFirst = 300, kPaintToolLast = 314;
 // The paint tools.
 inline constexpr int16_t kToolBrush = 300, kToolBucket = 301, kToolEraser = 302, kToolLasso = 303,
                          kToolLine = 304, kToolCurve = 305, kToolOval = 306, kToolPencil = 307,
