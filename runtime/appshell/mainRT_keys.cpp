@@ -244,6 +244,11 @@ int16_t charcase(int16_t key) {
             if (keyinfieldstr(text, ch) == 0) return 0;
             return tofield(text);
         } else {
+            // With textArrows the navigation keys scroll an open scrolling field instead of typing.
+            const auto navkeys = mainglobals.hooks.tools.handlenavkeys;
+            SpotRecord s;
+            if (g.textArrows && navkeys && openspot(&s) && spottype(&s) == spotscrollingfield && navkeys(ch))
+                return 0;
             return typeintofield(ch);
         }
         if (fieldopen()) return 0;  // the closing message opened a field again

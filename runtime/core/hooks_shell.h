@@ -69,6 +69,9 @@ struct ToolHooks {
     // the paint tools read the platform's mouse.
     bool (*stilldown)() = nullptr;
     void (*getmouse)(Point* where) = nullptr;
+    // The navigation keys of the open scrolling field while textArrows is true (Home, End, Page Up and
+    // Page Down scroll it): 1 when the key was taken. Until installed they are typed into the text.
+    int16_t (*handlenavkeys)(int16_t key) = nullptr;
 };
 
 // What the text engine's seam asks of the mouse tools: the field text under the mouse pointer for the

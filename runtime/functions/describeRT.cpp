@@ -45,7 +45,7 @@ std::string recordname(ProjectContext* project, int32_t record) {
 }
 
 std::string handletext(uint32_t slot) {
-    const Handle h = Handle(slot);
+    const Handle h = Handle{slot};
     if (!HandleIsLive(h)) return std::string();
     std::string s(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
     while (!s.empty() && s.back() == '\0') s.pop_back();

@@ -380,7 +380,7 @@ int16_t polyquad(Call* c, Point q[4]) {
         std::memcpy(&data, spot + spotdataoff, sizeof data);
         Rect bounds{};
         std::memcpy(&bounds, spot + offsetof(SpotRecord, bounds), sizeof bounds);
-        const Handle poly = Handle(data);
+        const Handle poly = Handle{data};
         if (peek16(spot, offsetof(SpotRecord, style)) == spotpolygon && HandleIsLive(poly)) {
             const Size have = GetHandleSize(poly);
             int16_t size = 0;
@@ -520,7 +520,7 @@ RgnHandle getrgnfromspot(const uint8_t* spot) {
     case Outline::polygon: {
         uint32_t data = 0;
         std::memcpy(&data, spot + spotdataoff, sizeof data);
-        return HandleIsLive(Handle(data)) ? polytorgn(Handle(data)) : NewRgn();
+        return HandleIsLive(Handle{data}) ? polytorgn(Handle{data}) : NewRgn();
     }
     default:
         break;

@@ -43,6 +43,11 @@ void controlup(Handle list, int32_t* value, int32_t* minimum, int32_t* maximum, 
 void controldown(Handle list);
 // Moves the open field's text to the shared bar's value and notes that it scrolled.
 void scrolltext();
+// The navigation keys of the open scrolling field: Home (1) and End (4) scroll to the top and the
+// bottom, Page Up (11) and Page Down (12) by the view's height less 15. 1 when the key was one of them
+// (a text that fits its view takes them and does not move), 0 for any other key or when the field has
+// no bar.
+int16_t handlenavkeys(int16_t key);
 // The shared bar's action while it is tracked: the arrows step by fieldScrollStep, the page parts by
 // the band's height, the thumb only moves the text to where the bar already is.
 void PcreateRTcontrolscroll(ControlRef control, int16_t part);

@@ -4,6 +4,8 @@
 // band.
 #include "runtime/mousetools/scrollbarRT.h"
 
+#include "runtime/appshell/mainRT_keys.h"
+
 #include "runtime/mousetools/mousetools_testkit.h"
 #include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/player/mainRT_player_testkit.h"
@@ -201,6 +203,34 @@ TEST_F(FieldScrollBars, AdjustPullsATextThatRoseAboveTheBandDownToIt) {
     te.WESetDestRect(&d, we);
     EXPECT_EQ(recalcfldscroll(list, 0, we, 0, 0, &value, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(value, most);
+}
+
+// With textArrows the navigation keys scroll the open scrolling field instead of being typed: a page
+// is the view's height less 15, Home and End go to the ends; without textArrows they are typed.
+TEST_F(FieldScrollBars, NavigationKeysScrollTheOpenFieldWithTextArrows) {
+    press(Point{40, 60});
+    ASSERT_EQ(mainglobals.appshell.openfield, 0);
+    const int32_t length = textengine().WEGetTextLength(mainglobals.appshell.openfieldtext);
+    typed("set the textArrows to true");
+    LongRect view;
+    textengine().WEGetViewRect(&view, mainglobals.appshell.openfieldtext);
+    const int32_t page = (view.bottom - view.top) - 15;
+    constexpr int16_t kHome = 1, kEnd = 4, kPageUp = 11, kPageDown = 12;
+    EXPECT_EQ(charcase(kPageDown), 0);
+    EXPECT_EQ(scroll(), page);
+    EXPECT_EQ(charcase(kPageDown), 0);
+    EXPECT_EQ(scroll(), 2 * page);
+    EXPECT_EQ(charcase(kPageUp), 0);
+    EXPECT_EQ(scroll(), page);
+    EXPECT_EQ(charcase(kEnd), 0);
+    EXPECT_EQ(scroll(), maximum());
+    EXPECT_EQ(charcase(kHome), 0);
+    EXPECT_EQ(scroll(), 0);
+    EXPECT_EQ(textengine().WEGetTextLength(mainglobals.appshell.openfieldtext), length);
+    typed("set the textArrows to false");
+    EXPECT_EQ(charcase(kPageDown), 0);
+    EXPECT_EQ(scroll(), 0);
+    EXPECT_EQ(textengine().WEGetTextLength(mainglobals.appshell.openfieldtext), length + 1);  // typed
 }
 
 }  // namespace

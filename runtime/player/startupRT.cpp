@@ -598,7 +598,8 @@ const StartupInstall kStartupInstalls[] = {
                                recalcfldscroll(spots, index, we, 0, 1, nullptr, nullptr, nullptr, nullptr);
                            },
                        .stilldown = stilldown,
-                       .getmouse = getmouse};
+                       .getmouse = getmouse,
+                       .handlenavkeys = handlenavkeys};
          return int16_t(0);
      }},
     // The text engine's seam names the field text under the mouse through the mouse tools, and tells
