@@ -15,6 +15,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from displaykit import underxvfb  # noqa: E402
+
 
 def skip(why):
     print("skipped: " + why)
@@ -36,10 +39,7 @@ def main():
     for tool in ("xvfb-run", "xdotool", "xwd"):
         if not shutil.which(tool):
             skip(tool + " is not installed")
-    if "TV_IN_XVFB" not in os.environ:
-        env = dict(os.environ, TV_IN_XVFB="1")
-        cmd = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", sys.executable] + sys.argv
-        sys.exit(subprocess.run(cmd, env=env).returncode)
+    underxvfb()
     env = dict(os.environ)
     scratch = tempfile.TemporaryDirectory()
     copy = os.path.join(scratch.name, os.path.basename(project))

@@ -21,7 +21,7 @@ import threading
 import time
 
 import displaykit  # noqa: E402
-from displaykit import reader, skip  # noqa: E402
+from displaykit import reader, skip, underxvfb, startplayer  # noqa: E402
 
 TOOLS = ("xvfb-run", "xdotool", "xwd", "xwininfo")
 
@@ -103,19 +103,10 @@ def main():
     for tool in TOOLS:
         if not shutil.which(tool):
             skip(tool + " is not installed")
-    if "TV_IN_XVFB" not in os.environ:
-        env = dict(os.environ, TV_IN_XVFB="1")
-        cmd = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", sys.executable] + sys.argv
-        sys.exit(subprocess.run(cmd, env=env).returncode)
+    underxvfb()
     env = dict(os.environ)
     scratch = tempfile.TemporaryDirectory()
-    copy = os.path.join(scratch.name, os.path.basename(project))
-    shutil.copyfile(project, copy)
-    proc = subprocess.Popen([player, copy], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, cwd=scratch.name)
-    out, err = queue.Queue(), queue.Queue()
-    for stream, lines in ((proc.stdout, out), (proc.stderr, err)):
-        threading.Thread(target=reader, args=(stream, lines), daemon=True).start()
+    proc, out, err = startplayer(player, project, env, scratch)
     problems = []
 
     def typed(line):

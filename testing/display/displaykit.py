@@ -1,7 +1,13 @@
-"""What the display tests share: skipping, reading the player's output lines, and finding a window by
-its title on the X display."""
+"""What the display tests share: skipping, running the test again under its own X server, starting the
+player on a copy of a project with its output lines read, and finding a window by its title on the X
+display."""
+import os
+import queue
+import shutil
 import subprocess
 import sys
+import tempfile
+import threading
 import time
 
 SKIP = 77  # CTest's skip code for these tests
@@ -29,3 +35,32 @@ def findwindow(title, env, tries=300, last=False):
             return found[-1] if last else found[0]
         time.sleep(0.1)
     return None
+
+
+def underxvfb():
+    """Runs this test again under xvfb-run and exits with its code, unless it runs there already; a
+    server that does not start skips the test. Inside, marks that it started."""
+    if "TV_IN_XVFB" in os.environ:
+        open(os.environ["TV_IN_XVFB"], "w").close()
+        return
+    scratch = tempfile.TemporaryDirectory()
+    started = os.path.join(scratch.name, "started")
+    env = dict(os.environ, TV_IN_XVFB=started)
+    cmd = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", sys.executable] + sys.argv
+    code = subprocess.run(cmd, env=env).returncode
+    if code != 0 and not os.path.exists(started):
+        skip("the X server (Xvfb) did not start")
+    sys.exit(code)
+
+
+def startplayer(player, project, env, scratch):
+    """The player started on a copy of the project in the scratch folder (the player saves what
+    changes), with queues of its output and error lines."""
+    copy = os.path.join(scratch.name, os.path.basename(project))
+    shutil.copyfile(project, copy)
+    proc = subprocess.Popen([player, copy], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, cwd=scratch.name)
+    out, err = queue.Queue(), queue.Queue()
+    for stream, lines in ((proc.stdout, out), (proc.stderr, err)):
+        threading.Thread(target=reader, args=(stream, lines), daemon=True).start()
+    return proc, out, err

@@ -20,7 +20,7 @@ import tempfile
 import threading
 import time
 
-from displaykit import findwindow, reader, skip  # noqa: E402
+from displaykit import findwindow, reader, skip, underxvfb  # noqa: E402
 
 ADDRESS = "http://example/?a=1&b=2, c"
 EXPECTED = "clicked 1/100/HLnk/" + ADDRESS + "/the docs"
@@ -32,16 +32,7 @@ def main():
     for tool in ("xvfb-run", "xdotool", "xwd"):
         if not shutil.which(tool):
             skip(tool + " is not installed")
-    if "TV_IN_XVFB" not in os.environ:
-        scratch = tempfile.TemporaryDirectory()
-        started = os.path.join(scratch.name, "started")
-        env = dict(os.environ, TV_IN_XVFB=started)
-        cmd = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", sys.executable] + sys.argv
-        code = subprocess.run(cmd, env=env).returncode
-        if code != 0 and not os.path.exists(started):
-            skip("the X server (Xvfb) did not start")
-        sys.exit(code)
-    open(os.environ["TV_IN_XVFB"], "w").close()
+    underxvfb()
     env = dict(os.environ)
     scratch = tempfile.TemporaryDirectory()
     project = os.path.join(scratch.name, "Links")

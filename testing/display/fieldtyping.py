@@ -22,7 +22,7 @@ import tempfile
 import threading
 import time
 
-from displaykit import SKIP, findwindow, reader, skip  # noqa: E402
+from displaykit import SKIP, findwindow, reader, skip, underxvfb, startplayer  # noqa: E402
 
 
 
@@ -47,26 +47,11 @@ def main():
     for tool in ("xvfb-run", "xdotool", "xwd"):
         if not shutil.which(tool):
             skip(tool + " is not installed")
-    if "TV_IN_XVFB" not in os.environ:
-        scratch = tempfile.TemporaryDirectory()
-        started = os.path.join(scratch.name, "started")
-        env = dict(os.environ, TV_IN_XVFB=started)
-        cmd = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", sys.executable] + sys.argv
-        code = subprocess.run(cmd, env=env).returncode
-        if code != 0 and not os.path.exists(started):
-            skip("the X server (Xvfb) did not start")
-        sys.exit(code)
-    open(os.environ["TV_IN_XVFB"], "w").close()
+    underxvfb()
     env = dict(os.environ)
     # A copy of its own: the player saves what changes.
     scratch = tempfile.TemporaryDirectory()
-    copy = os.path.join(scratch.name, os.path.basename(project))
-    shutil.copyfile(project, copy)
-    proc = subprocess.Popen([player, copy], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, cwd=scratch.name)
-    out, err = queue.Queue(), queue.Queue()
-    for stream, lines in ((proc.stdout, out), (proc.stderr, err)):
-        threading.Thread(target=reader, args=(stream, lines), daemon=True).start()
+    proc, out, err = startplayer(player, project, env, scratch)
     problems = []
 
     def typed(line):

@@ -20,6 +20,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from dialogs import TOOLS, findwindow, reader, screenshot, skip  # noqa: E402
+from displaykit import underxvfb  # noqa: E402
 
 GRID_LEFT, GRID_TOP, CELL = 22, 70, 40
 
@@ -29,10 +30,7 @@ def main():
     for tool in TOOLS:
         if not shutil.which(tool):
             skip(tool + " is not installed")
-    if "TV_IN_XVFB" not in os.environ:
-        env = dict(os.environ, TV_IN_XVFB="1")
-        cmd = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", sys.executable] + sys.argv
-        sys.exit(subprocess.run(cmd, env=env).returncode)
+    underxvfb()
     env = dict(os.environ)
     scratch = tempfile.TemporaryDirectory()
     project = os.path.join(scratch.name, "scriptdialogs")

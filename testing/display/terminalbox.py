@@ -19,7 +19,7 @@ import tempfile
 import threading
 import time
 
-from displaykit import findwindow, reader, skip  # noqa: E402
+from displaykit import findwindow, reader, skip, underxvfb, startplayer  # noqa: E402
 
 ABORTED = "Vedudaz Error Number 48: The script was stopped."
 
@@ -46,20 +46,11 @@ def main():
     for tool in ("xvfb-run", "xdotool"):
         if not shutil.which(tool):
             skip(tool + " is not installed")
-    if "TV_IN_XVFB" not in os.environ:
-        env = dict(os.environ, TV_IN_XVFB="1")
-        cmd = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", sys.executable] + sys.argv
-        sys.exit(subprocess.run(cmd, env=env).returncode)
+    underxvfb()
     env = dict(os.environ)
     # A copy of its own: an open project is busy for every other player (the window test runs beside).
     scratch = tempfile.TemporaryDirectory()
-    copy = os.path.join(scratch.name, os.path.basename(project))
-    shutil.copyfile(project, copy)
-    proc = subprocess.Popen([player, copy], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, cwd=scratch.name)
-    out, err = queue.Queue(), queue.Queue()
-    for stream, lines in ((proc.stdout, out), (proc.stderr, err)):
-        threading.Thread(target=reader, args=(stream, lines), daemon=True).start()
+    proc, out, err = startplayer(player, project, env, scratch)
     problems = []
 
     def typed(line):
