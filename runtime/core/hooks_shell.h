@@ -64,6 +64,9 @@ struct ToolHooks {
     // The field scroll bars: the stored scroll of entry `index` of the list taken again from its text
     // instance `we` after its text changed. Until installed the field seam's own answers.
     void (*recalcfldscroll)(Handle spots, int16_t index, uint32_t we) = nullptr;
+    // A user property defined with an empty value in a spot's property list (none: a new list);
+    // *changed 1 and *out the new list when it changed. Until installed no property is defined.
+    int16_t (*defineproperty)(Handle list, Handle* out, int16_t* changed, ConstStr255Param name) = nullptr;
 };
 
 // What the text engine's seam asks of the mouse tools: the field text under the mouse pointer for the

@@ -5,6 +5,7 @@
 #include "runtime/rendering/effectRT.h"
 #include "runtime/rendering/mainRT_clut.h"
 #include "runtime/appshell/mainRT_loop.h"
+#include "runtime/setters/defineRT.h"
 #include "runtime/setters/setresRT.h"
 #include "runtime/fieldext/iotaRT.h"
 #include "runtime/fieldext/linkRT.h"
@@ -587,10 +588,16 @@ const StartupInstall kStartupInstalls[] = {
     // The card windows' clicks go to the mouse tools.
     {"toolhooks", "mousetools",
      [] {
-         mainglobals.hooks.tools = ToolHooks{
-             .handletools = handletools, .recalcfldscroll = [](Handle spots, int16_t index, uint32_t we) {
-                 recalcfldscroll(spots, index, we, 0, 1, nullptr, nullptr, nullptr, nullptr);
-             }};
+         mainglobals.hooks.tools =
+             ToolHooks{.handletools = handletools,
+                       .recalcfldscroll =
+                           [](Handle spots, int16_t index, uint32_t we) {
+                               recalcfldscroll(spots, index, we, 0, 1, nullptr, nullptr, nullptr, nullptr);
+                           },
+                       .defineproperty =
+                           [](Handle list, Handle* out, int16_t* changed, ConstStr255Param name) {
+                               return comodproperty(list, out, changed, atom_define, name);
+                           }};
          return int16_t(0);
      }},
     // The text engine's seam names the field text under the mouse through the mouse tools, and tells
