@@ -190,27 +190,30 @@ PolyHandle linepoly(Point start, int16_t close) {
         bool up = false, drawn = false;
         EventRecord press{};
         for (;;) {
-            EventRecord e;
-            if (!up && WaitNextEvent(uint16_t(1u << mouseUp), &e, 0)) up = true;
-            if (up && WaitNextEvent(uint16_t(1u << mouseDown), &e, 0)) {
-                press = e;
-                break;
+            // Every event is taken while the corners are set: the release, the next press, and the
+            // moves that place the pointer.
+            EventRecord e{};
+            const bool got = WaitNextEvent(everyEvent, &e, 0);
+            const bool pressed = got && up && e.what == mouseDown;
+            if (got && e.what == mouseUp) up = true;
+            if (pressed) press = e;
+            Point p = realmouse();
+            shiftpoint(anchor, &p, 0);
+            if (!drawn || !sameshape(p, last)) {
+                if (drawn) rubber(last);
+                last = p;
+                rubber(last);
+                drawn = true;
+                GrafPtr port = 0;
+                GetPort(&port);
+                QDFlushPortBuffer(port, nilhandle);
             }
+            if (pressed) break;
             // Without a display the scripted events are all there is: none left ends the polygon.
-            if (toolbox().headless() && HeadlessEventCount() == 0) {
+            if (!got && toolbox().headless() && HeadlessEventCount() == 0) {
                 done = true;
                 break;
             }
-            Point p = realmouse();
-            shiftpoint(anchor, &p, 0);
-            if (drawn && sameshape(p, last)) continue;
-            if (drawn) rubber(last);
-            last = p;
-            rubber(last);
-            drawn = true;
-            GrafPtr port = 0;
-            GetPort(&port);
-            QDFlushPortBuffer(port, nilhandle);
         }
         if (drawn) rubber(last);
         if (done) break;

@@ -4,6 +4,7 @@
 
 #include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/mousetools/mousestateRT.h"
+#include "runtime/mousetools/mousetools_testkit.h"
 #include "runtime/mousetools/toolmsgRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/player/mainRT_player_testkit.h"
@@ -249,6 +250,76 @@ TEST(CreationTools, FreehandAndPolygonShapes) {
     mainglobals.mousetools.polygonlatch = 0;
     EXPECT_EQ(drag(206, Point{10, 10}, Point{50, 50}), kErrEmptyRect);
     mainglobals.appshell.filled = 0;
+}
+
+// Presses of the real mouse at each point (card coordinates), each released where it was, run through
+// the main loop.
+void clicks(std::initializer_list<Point> at) {
+    mainglobals.appshell.loopstarted = 1;
+    mainglobals.appshell.fgSleepTime = 0;
+    for (Point p : at) {
+        const EventRecord move{osEvt, mouseMovedMessage, TickCount(), mousekit::global(p), 0};
+        const EventRecord down{mouseDown, 0, TickCount(), mousekit::global(p), 0};
+        const EventRecord up{mouseUp, 0, TickCount(), mousekit::global(p), 0};
+        PostHeadlessEvent(&move);
+        PostHeadlessEvent(&down);
+        PostHeadlessEvent(&up);
+    }
+    looppass();
+    while (HeadlessEventCount()) looppass();
+}
+
+TEST(CreationTools, PolygonCornersComeFromClicks) {
+    Started p;
+    ASSERT_TRUE(p.ok) << p.project.error;
+    typed("put empty into log");
+    struct Row {
+        const char* what;
+        int16_t tool, filled;
+        std::initializer_list<Point> at;
+        const char* points;  // empty: nothing made
+    } rows[] = {
+        {"a double click ends it open",
+         206,
+         0,
+         {{10, 10}, {10, 60}, {60, 60}, {60, 60}},
+         "10,10 60,10 60,60"},
+        {"filled closes it on a double click",
+         206,
+         1,
+         {{10, 10}, {10, 60}, {60, 60}, {60, 60}},
+         "10,10 60,10 60,60 10,10"},
+        {"a click near the first corner closes it",
+         206,
+         0,
+         {{10, 10}, {10, 60}, {60, 60}, {14, 14}},
+         "10,10 60,10 60,60 10,10"},
+        {"the button tool always closes",
+         401,
+         0,
+         {{10, 10}, {10, 60}, {60, 60}, {60, 60}},
+         "10,10 60,10 60,60 10,10"},
+        {"corners on one line make nothing", 206, 0, {{10, 10}, {10, 60}, {10, 60}}, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const int16_t before = spotcount(cardspots());
+        mainglobals.appshell.filled = r.filled;
+        typed(r.tool == 206 ? "choose draw polygon tool" : "choose button polygon tool");
+        clicks(r.at);
+        typed("choose browse tool");
+        if (!*r.points) {
+            EXPECT_EQ(spotcount(cardspots()), before);
+            continue;
+        }
+        ASSERT_EQ(spotcount(cardspots()), before + 1);
+        const SpotRecord s = lastspot();
+        EXPECT_EQ(spottype(&s), r.tool == 206 ? spotpolygon : spotpolygon2);
+        EXPECT_EQ(points(spotdata(&s)), r.points);
+        EXPECT_EQ(rect(spotbounds(&s)), "10,10,60,60");
+    }
+    mainglobals.appshell.filled = 0;
+    EXPECT_EQ(typed("put log"), "newGraphic,newGraphic,newGraphic,newButton,");
 }
 
 TEST(CreationTools, NewSpotsAreKept) {
