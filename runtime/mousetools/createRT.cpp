@@ -269,5 +269,9 @@ int16_t lastcreate(Handle list, const SpotRecord* spot) {
         squashutil(list, index);
         return kToolMadeNothing;
     }
+    // The card window shows the new spot now, not at its next update.
+    Rect area;
+    calcspot(list, index, &area);
+    drawedit(&mainglobals.appshell.currwind, &area);
     return 0;
 }
