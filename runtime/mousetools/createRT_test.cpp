@@ -233,6 +233,36 @@ TEST(CreationTools, ButtonsAndFields) {
     EXPECT_EQ(typed("put log"), "newButton,newButton,newButton,newButton,newField,newField,");
 }
 
+// A native control drawn inside a filled graphic or a tabs button takes autoBackground; on the bare
+// card or inside an unfilled graphic it does not.
+TEST(CreationTools, ANativeControlInsideAContainerTakesAutoBackground) {
+    Started p;
+    ASSERT_TRUE(p.ok) << p.project.error;
+    mainglobals.appshell.filled = 1;
+    ASSERT_EQ(drag(203, Point{10, 10}, Point{90, 190}), 0);  // a filled rectangle
+    mainglobals.appshell.filled = 0;
+    ASSERT_EQ(drag(203, Point{100, 10}, Point{190, 190}), 0);  // an unfilled one
+    ASSERT_EQ(drag(411, Point{10, 200}, Point{110, 290}), 0);  // a tabs button, 100 high
+    struct Row {
+        const char* what;
+        Point from, to;
+        bool inside;
+    } rows[] = {
+        {"in the filled rectangle", Point{20, 20}, Point{30, 120}, true},
+        {"in the unfilled rectangle", Point{120, 20}, Point{130, 120}, false},
+        {"in the tabs button", Point{20, 210}, Point{30, 280}, true},
+        {"across the filled rectangle's edge", Point{20, 150}, Point{30, 250}, false},
+        {"on the bare card", Point{150, 200}, Point{160, 280}, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_EQ(drag(414, r.from, r.to), 0);  // a scroll bar
+        const SpotRecord s = lastspot();
+        EXPECT_EQ(spottype(&s), buttonscrollbar);
+        EXPECT_EQ(spothasflag(&s, spotflagautobackground), r.inside);
+    }
+}
+
 TEST(CreationTools, FreehandAndPolygonShapes) {
     Started p;
     ASSERT_TRUE(p.ok) << p.project.error;
