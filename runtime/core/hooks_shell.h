@@ -72,6 +72,9 @@ struct ToolHooks {
     // The navigation keys of the open scrolling field while textArrows is true (Home, End, Page Up and
     // Page Down scroll it): 1 when the key was taken. Until installed they are typed into the text.
     int16_t (*handlenavkeys)(int16_t key) = nullptr;
+    // A user property defined with an empty value in a spot's property list (none: a new list);
+    // *changed 1 and *out the new list when it changed. Until installed no property is defined.
+    int16_t (*defineproperty)(Handle list, Handle* out, int16_t* changed, ConstStr255Param name) = nullptr;
 };
 
 // What the text engine's seam asks of the mouse tools: the field text under the mouse pointer for the

@@ -821,6 +821,9 @@ struct MouseToolsState {
     // The ruler control over the open field's ruler strip while a click in the strip is tracked (a
     // ControlRef), 0 otherwise.
     uint32_t globruler = 0;
+    // ---- the creation tools (createRT.h) ----
+    float dashphase = 0;    // where every marquee starts its dash pattern
+    uint32_t dashtick = 0;  // the tick of its last change, 0 before the first
 };
 
 // ---- the file system (filesystem) ----

@@ -15,6 +15,7 @@
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/mousetools/browseRT.h"
 #include "runtime/mousetools/controlclickRT.h"
+#include "runtime/mousetools/createRT.h"
 #include "runtime/mousetools/fieldclickRT.h"
 #include "runtime/mousetools/mousestateRT.h"
 #include "runtime/mousetools/toolmsgRT.h"
@@ -65,42 +66,42 @@ int16_t painttext(Handle list, Point p, int16_t) {
 // The tool table: every tool number with an action. The operations come with the selection, creation
 // and paint tools; until a row has its operation, a click with that tool does nothing.
 constexpr ToolRow kToolTable[] = {
-    {200, 200, kActCreate, 0, nullptr, nullptr},      // draw text: createdrawtext
-    {201, 201, kActCreate, 1, nullptr, nullptr},      // draw straight: createdrawline
-    {202, 202, kActCreate, 0, nullptr, nullptr},      // draw line: createdrawline
-    {203, 203, kActCreate, 1, nullptr, nullptr},      // draw rectangle: createdrawrect
-    {204, 204, kActCreate, 2, nullptr, nullptr},      // draw roundRect
-    {205, 205, kActCreate, 3, nullptr, nullptr},      // draw oval
-    {206, 206, kActPolygon, 0, nullptr, nullptr},     // draw polygon: createdrawpoly
-    {207, 207, kActCreate, 0, nullptr, nullptr},      // draw arc: createdrawarc
-    {208, 208, kActCreate, 0, nullptr, nullptr},      // draw curve: createdrawfree
-    {300, 300, kActPaint, 1, genericbrush, nullptr},  // brush
-    {301, 301, kActPaint, 0, paintbucket, nullptr},   // bucket
-    {302, 302, kActPaint, 1, genericpen, nullptr},    // eraser
-    {303, 303, kActPaint, 0, paintlasso, nullptr},    // lasso
-    {304, 304, kActPaint, 0, paintline, nullptr},     // line
-    {305, 305, kActPaint, 0, paintpoly, nullptr},     // curve
-    {306, 306, kActPaint, 3, genericrect, nullptr},   // oval
-    {307, 307, kActPaint, 2, genericpen, nullptr},    // pencil
-    {308, 308, kActPaint, 0, paintpoly, nullptr},     // polygon
-    {309, 309, kActPaint, 1, genericrect, nullptr},   // rectangle
-    {310, 310, kActPaint, 0, paintpoly, nullptr},     // regular polygon
-    {311, 311, kActPaint, 2, genericrect, nullptr},   // roundRect
-    {312, 312, kActPaint, 0, paintselect, nullptr},   // select
-    {313, 313, kActPaint, 2, genericbrush, nullptr},  // spray
-    {314, 314, kActPaint, 0, painttext, nullptr},     // paint text
-    {400, 400, kActCreate, 1, nullptr, nullptr},      // button rectangle: createbutrect
-    {401, 401, kActPolygon, 0, nullptr, nullptr},     // button polygon: createbutpoly
-    {402, 408, kActCreate, -400, nullptr, nullptr},   // createbutrect with the tool less 400
-    {410, 426, kActCreate, -400, nullptr, nullptr},
-    {427, 427, kActCreate, 32, nullptr, nullptr},        // button browser
-    {428, 432, kActCreate, -401, nullptr, nullptr},      // 27 to 31
-    {500, 503, kActCreate, 0, nullptr, nullptr},         // createfieldrect with the tool number as code
-    {600, 600, kActSelect, 4, nullptr, nullptr},         // universal: hyperclick, every kind
-    {601, 601, kActSelect, 0, nullptr, nullptr},         // pointer: selectspot
-    {602, 602, kActCommandCreate, 2, nullptr, nullptr},  // field: hyperclick kind 2, createfieldrect
-    {603, 603, kActCommandCreate, 1, nullptr, nullptr},  // button: hyperclick kind 1, createbutrect
-    {604, 604, kActCommandCreate, 0, nullptr, nullptr},  // graphic: hyperclick kind 0, createdrawrect
+    {200, 200, kActCreate, 0, nullptr, nullptr},           // draw text: createdrawtext
+    {201, 201, kActCreate, 1, createdrawline, nullptr},    // draw straight: createdrawline
+    {202, 202, kActCreate, 0, createdrawline, nullptr},    // draw line: createdrawline
+    {203, 203, kActCreate, 1, createdrawrect, nullptr},    // draw rectangle: createdrawrect
+    {204, 204, kActCreate, 2, createdrawrect, nullptr},    // draw roundRect
+    {205, 205, kActCreate, 3, createdrawrect, nullptr},    // draw oval
+    {206, 206, kActPolygon, 0, createdrawpoly, nullptr},   // draw polygon: createdrawpoly
+    {207, 207, kActCreate, 0, createdrawarc, nullptr},     // draw arc: createdrawarc
+    {208, 208, kActCreate, 0, createdrawfree, nullptr},    // draw curve: createdrawfree
+    {300, 300, kActPaint, 1, genericbrush, nullptr},       // brush
+    {301, 301, kActPaint, 0, paintbucket, nullptr},        // bucket
+    {302, 302, kActPaint, 1, genericpen, nullptr},         // eraser
+    {303, 303, kActPaint, 0, paintlasso, nullptr},         // lasso
+    {304, 304, kActPaint, 0, paintline, nullptr},          // line
+    {305, 305, kActPaint, 0, paintpoly, nullptr},          // curve
+    {306, 306, kActPaint, 3, genericrect, nullptr},        // oval
+    {307, 307, kActPaint, 2, genericpen, nullptr},         // pencil
+    {308, 308, kActPaint, 0, paintpoly, nullptr},          // polygon
+    {309, 309, kActPaint, 1, genericrect, nullptr},        // rectangle
+    {310, 310, kActPaint, 0, paintpoly, nullptr},          // regular polygon
+    {311, 311, kActPaint, 2, genericrect, nullptr},        // roundRect
+    {312, 312, kActPaint, 0, paintselect, nullptr},        // select
+    {313, 313, kActPaint, 2, genericbrush, nullptr},       // spray
+    {314, 314, kActPaint, 0, painttext, nullptr},          // paint text
+    {400, 400, kActCreate, 1, createbutrect, nullptr},     // button rectangle: createbutrect
+    {401, 401, kActPolygon, 0, createbutpoly, nullptr},    // button polygon: createbutpoly
+    {402, 408, kActCreate, -400, createbutrect, nullptr},  // createbutrect with the tool less 400
+    {410, 426, kActCreate, -400, createbutrect, nullptr},
+    {427, 427, kActCreate, 32, createbutrect, nullptr},    // button browser
+    {428, 432, kActCreate, -401, createbutrect, nullptr},  // 27 to 31
+    {500, 503, kActCreate, 0, createfieldrect, nullptr},   // createfieldrect with the tool number as code
+    {600, 600, kActSelect, 4, nullptr, nullptr},           // universal: hyperclick, every kind
+    {601, 601, kActSelect, 0, nullptr, nullptr},           // pointer: selectspot
+    {602, 602, kActCommandCreate, 2, nullptr, createfieldrect},  // field: hyperclick kind 2, createfieldrect
+    {603, 603, kActCommandCreate, 1, nullptr, createbutrect},    // button: hyperclick kind 1, createbutrect
+    {604, 604, kActCommandCreate, 0, nullptr, createdrawrect},   // graphic: hyperclick kind 0, createdrawrect
 };
 
 int16_t rowcode(const ToolRow& row, int16_t tool) {

@@ -6,6 +6,7 @@
 #include "runtime/rendering/mainRT_clut.h"
 #include "runtime/rendering/paintRT.h"
 #include "runtime/appshell/mainRT_loop.h"
+#include "runtime/setters/defineRT.h"
 #include "runtime/setters/setresRT.h"
 #include "runtime/fieldext/iotaRT.h"
 #include "runtime/fieldext/linkRT.h"
@@ -599,7 +600,12 @@ const StartupInstall kStartupInstalls[] = {
                            },
                        .stilldown = stilldown,
                        .getmouse = getmouse,
-                       .handlenavkeys = handlenavkeys};
+                       .handlenavkeys = handlenavkeys,
+
+                       .defineproperty =
+                           [](Handle list, Handle* out, int16_t* changed, ConstStr255Param name) {
+                               return comodproperty(list, out, changed, atom_define, name);
+                           }};
          return int16_t(0);
      }},
     // The text engine's seam names the field text under the mouse through the mouse tools, and tells
