@@ -17,6 +17,7 @@
 #include "runtime/mousetools/controlclickRT.h"
 #include "runtime/mousetools/fieldclickRT.h"
 #include "runtime/mousetools/mousestateRT.h"
+#include "runtime/mousetools/selectRT.h"
 #include "runtime/mousetools/toolmsgRT.h"
 #include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
@@ -70,14 +71,14 @@ constexpr ToolRow kToolTable[] = {
     {401, 401, kActPolygon, 0, nullptr, nullptr},    // button polygon: createbutpoly
     {402, 408, kActCreate, -400, nullptr, nullptr},  // createbutrect with the tool less 400
     {410, 426, kActCreate, -400, nullptr, nullptr},
-    {427, 427, kActCreate, 32, nullptr, nullptr},        // button browser
-    {428, 432, kActCreate, -401, nullptr, nullptr},      // 27 to 31
-    {500, 503, kActCreate, 0, nullptr, nullptr},         // createfieldrect with the tool number as code
-    {600, 600, kActSelect, 4, nullptr, nullptr},         // universal: hyperclick, every kind
-    {601, 601, kActSelect, 0, nullptr, nullptr},         // pointer: selectspot
-    {602, 602, kActCommandCreate, 2, nullptr, nullptr},  // field: hyperclick kind 2, createfieldrect
-    {603, 603, kActCommandCreate, 1, nullptr, nullptr},  // button: hyperclick kind 1, createbutrect
-    {604, 604, kActCommandCreate, 0, nullptr, nullptr},  // graphic: hyperclick kind 0, createdrawrect
+    {427, 427, kActCreate, 32, nullptr, nullptr},           // button browser
+    {428, 432, kActCreate, -401, nullptr, nullptr},         // 27 to 31
+    {500, 503, kActCreate, 0, nullptr, nullptr},            // createfieldrect with the tool number as code
+    {600, 600, kActSelect, 4, kindtoolop, nullptr},         // universal: hyperclick, every kind
+    {601, 601, kActSelect, 0, pointertoolop, nullptr},      // pointer: selectspot
+    {602, 602, kActCommandCreate, 2, kindtoolop, nullptr},  // field: hyperclick kind 2, createfieldrect
+    {603, 603, kActCommandCreate, 1, kindtoolop, nullptr},  // button: hyperclick kind 1, createbutrect
+    {604, 604, kActCommandCreate, 0, kindtoolop, nullptr},  // graphic: hyperclick kind 0, createdrawrect
 };
 
 int16_t rowcode(const ToolRow& row, int16_t tool) {
