@@ -80,6 +80,17 @@ void arcoutline(const SpotRecord* s, const Rect* r) {
 
 }  // namespace
 
+void xorpen() {
+    PenNormal();
+    PenPat(reinterpret_cast<const Pattern*>(mainglobals.appshell.graypattern));
+    PenMode(patXor);
+}
+
+void redrawspots(Handle list, const Rect* area) {
+    drawedit(&mainglobals.appshell.currwind, area);
+    drawact(list);
+}
+
 void shiftpoint(Point anchor, Point* pointer, int16_t force) {
     if (!force && !(mainglobals.appshell.theevent.modifiers & shiftKey)) return;
     Rect r;
@@ -152,6 +163,7 @@ int16_t dragspot(Handle list, int16_t index, Point start) {
     const WindowRef window = mainglobals.appshell.currwind.window;
     if (window && IsValidWindowRef(window)) SetPort(GetWindowPort(window));
     dclick(start, TickCount());
+    xorpen();
     // Track: the outlines follow the constrained pointer, drawn again only when it moved.
     Point last = start;
     bool moved = false;
@@ -171,18 +183,22 @@ int16_t dragspot(Handle list, int16_t index, Point start) {
     if (PtInRect(last, &interior) && !moved) return 0;
     // Move every selected, unlocked spot of the list by the travel; the locked ones are redrawn only.
     const int16_t dh = int16_t(last.h - start.h), dv = int16_t(last.v - start.v);
+    Rect area{};
     for (int16_t i = 0; i < spotcount(list); i++) {
         SpotRecord s;
         if (!getspotat(list, i, &s) || !spotselect(&s)) continue;
+        Rect r = spotbounds(&s);
+        UnionRect(&area, &r, &area);
         if (!spothasflag(&s, spotflaglocked)) {
             invalspot(list, i);
-            Rect r = spotbounds(&s);
             OffsetRect(&r, dh, dv);
             mapspot(list, i, &r, 0);
+            if (getspotat(list, i, &s)) r = spotbounds(&s);
+            UnionRect(&area, &r, &area);
         }
         invalspot(list, i);
     }
-    drawinval();
+    redrawspots(list, &area);
     return kDragMoved;
 }
 

@@ -33,6 +33,12 @@ void displayspot(Handle list, int16_t index, const Rect* r);
 // then its double-click message or the drag and its drag message. *found tells whether there was one;
 // the result of what was done (0 when nothing was found or nothing moved).
 int16_t hyperdrag(Handle list, int16_t kind, Point where, int16_t* found);
+// The rubber-band pen: 1 by 1, the grey pattern, pattern exclusive-or. Painting knobs leaves the pen
+// black, so every tracking loop sets it again before its first outline.
+void xorpen();
+// The current card window redrawn over `area` (grown by the knobs' reach) and shown, then the knobs of
+// the list's selected spots painted again, since the redraw wipes them.
+void redrawspots(Handle list, const Rect* area);
 // With the shift key of the event record down (or `force` set): the pointer takes the anchor's vertical
 // when the rectangle they span is less tall than wide, else the anchor's horizontal (a tie is vertical).
 void shiftpoint(Point anchor, Point* pointer, int16_t force);

@@ -71,12 +71,14 @@ void reboxpoly(Handle poly) {
 template <typename Change> void reshape(Handle list, int16_t index, Change change) {
     invalspot(list, index);
     SpotRecord s;
-    if (getspotat(list, index, &s)) {
-        change(&s);
-        putspotat(list, index, &s);
-    }
+    if (!getspotat(list, index, &s)) return;
+    Rect area = spotbounds(&s);
+    change(&s);
+    putspotat(list, index, &s);
+    const Rect after = spotbounds(&s);
+    UnionRect(&area, &after, &area);
     invalspot(list, index);
-    drawinval();
+    redrawspots(list, &area);
 }
 
 bool samepoint(Point a, Point b) {
@@ -91,6 +93,7 @@ int16_t turn(int32_t a) {
 }  // namespace
 
 void gatherspot(Handle list, Point start) {
+    xorpen();
     Rect marquee;
     Pt2Rect(start, start, &marquee);
     Point last = start;
@@ -128,6 +131,7 @@ void sizeline(Handle list, int16_t index, int16_t end) {
     Point moving = end == 2 ? spotlineend(&s) : spotlinestart(&s);
     const Point anchor = end == 2 ? spotlinestart(&s) : spotlineend(&s);
     drawhand(list, index);
+    xorpen();
     auto frame = [&](Point p) {
         MoveTo(anchor.h, anchor.v);
         LineTo(p.h, p.v);
@@ -158,6 +162,7 @@ void sizepoly(Handle list, int16_t index, Point start, int16_t point) {
     const Handle poly = spotdata(&s);
     if (point < 0 || point >= pointsof(poly)) return;
     drawhand(list, index);
+    xorpen();
     FramePoly(poly);
     Point last = start;
     while (stilldown()) {
@@ -187,6 +192,7 @@ void rotspot(Handle list, int16_t index, Point start) {
     Handle copy = original;
     if (HandToHand(&copy) != 0) return;
     drawhand(list, index);
+    xorpen();
     FramePoly(copy);
     Point last = start;
     while (stilldown()) {
@@ -237,6 +243,7 @@ void shapearc(Handle list, int16_t index, Point start, int16_t handle) {
     const Rect oval = spotarcoval(&s);
     int16_t a = turn(spotstartangle(&s)), e = turn(int32_t(a) + spotarcangle(&s));
     drawhand(list, index);
+    xorpen();
     int16_t g = arcutil(&oval, a, e, 1);
     Point last = start;
     while (stilldown()) {

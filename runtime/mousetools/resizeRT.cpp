@@ -101,6 +101,7 @@ int16_t resizespot(Handle list, int16_t index, Point start, int16_t corner) {
     const Point anchor{top ? before.bottom : before.top, left ? before.right : before.left};
     const int16_t offv = int16_t(start.v - moving.v), offh = int16_t(start.h - moving.h);
     drawhand(list, index);
+    xorpen();
     Rect last = before;
     displayspot(list, index, &last);
     int16_t axis = 0;
@@ -133,6 +134,6 @@ int16_t resizespot(Handle list, int16_t index, Point start, int16_t corner) {
         SetPort(GetWindowPort(window));
     }
     invalspot(list, index);
-    drawinval();
+    redrawspots(list, &both);
     return resizemessage(list, index);
 }
