@@ -392,12 +392,31 @@ TEST(ReshapeTools, KnobsMoveLineEndsPolygonPointsAndArcAngles) {
             EXPECT_EQ(geometry(r.spot), r.after);
             EXPECT_EQ(typed("put log"), "pointerDown,resizeGraphic,");
         }
+        // The rotation knob on the polygon's first point, turned a quarter clockwise about the middle of
+        // its bounds (160,450): the polygon, 120 tall and 100 wide, lies on its side.
+        SpotRecord p;
+        getspotat(list, 1, &p);
+        setspotselect(&p, kSelectFirstPoint);
+        putspotat(list, 1, &p);
+        forgetclicks();
+        typed("put empty into log");
+        clickkit::press(mousekit::global(Point{100, 400}), {mousekit::global(Point{110, 510})},
+                        mousekit::global(Point{110, 510}));
+        getspotat(list, 1, &p);
+        const Rect turned = spotbounds(&p);
+        EXPECT_NEAR(turned.bottom - turned.top, 100, 2);
+        EXPECT_NEAR(turned.right - turned.left, 120, 2);
+        EXPECT_NEAR((turned.top + turned.bottom) / 2, 160, 2);
+        EXPECT_NEAR((turned.left + turned.right) / 2, 450, 2);
+        EXPECT_EQ(typed("put log"), "pointerDown,resizeGraphic,");
         typed("save project");
     }
     const PlayerRun again;
     ASSERT_TRUE(startplayer(project.file));
     EXPECT_EQ(geometry(0), "250,20,300,150 from 250,150 to 300,20");
-    EXPECT_EQ(geometry(1), "100,400,220,500");
+    SpotRecord p;
+    getspotat(mainglobals.appshell.currwind.cardspots, 1, &p);
+    EXPECT_NEAR(spotbounds(&p).right - spotbounds(&p).left, 120, 2);
 }
 
 }  // namespace
