@@ -824,6 +824,13 @@ struct MouseToolsState {
     // ---- the creation tools (createRT.h) ----
     float dashphase = 0;    // where every marquee starts its dash pattern
     uint32_t dashtick = 0;  // the tick of its last change, 0 before the first
+    // Spots were dropped into a window while a selection click ran (the drop receiver sets it, the
+    // pointer tool clears it at the start of its click): the click then ends without changing the
+    // selection.
+    int16_t dropinclick = 0;
+    // The arc being reshaped: its direction (0 clockwise, 1 counter-clockwise) and its last extent in
+    // degrees, so that the arc stays continuous while the pointer circles the oval.
+    int16_t arcdir = 0, arclen = 0;
 };
 
 // ---- the file system (filesystem) ----

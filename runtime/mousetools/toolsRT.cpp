@@ -18,6 +18,7 @@
 #include "runtime/mousetools/createRT.h"
 #include "runtime/mousetools/fieldclickRT.h"
 #include "runtime/mousetools/mousestateRT.h"
+#include "runtime/mousetools/selectRT.h"
 #include "runtime/mousetools/toolmsgRT.h"
 #include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
@@ -97,11 +98,13 @@ constexpr ToolRow kToolTable[] = {
     {427, 427, kActCreate, 32, createbutrect, nullptr},    // button browser
     {428, 432, kActCreate, -401, createbutrect, nullptr},  // 27 to 31
     {500, 503, kActCreate, 0, createfieldrect, nullptr},   // createfieldrect with the tool number as code
-    {600, 600, kActSelect, 4, nullptr, nullptr},           // universal: hyperclick, every kind
-    {601, 601, kActSelect, 0, nullptr, nullptr},           // pointer: selectspot
-    {602, 602, kActCommandCreate, 2, nullptr, createfieldrect},  // field: hyperclick kind 2, createfieldrect
-    {603, 603, kActCommandCreate, 1, nullptr, createbutrect},    // button: hyperclick kind 1, createbutrect
-    {604, 604, kActCommandCreate, 0, nullptr, createdrawrect},   // graphic: hyperclick kind 0, createdrawrect
+    {600, 600, kActSelect, 4, kindtoolop, nullptr},        // universal: hyperclick, every kind
+    {601, 601, kActSelect, 0, pointertoolop, nullptr},     // pointer: selectspot
+    {602, 602, kActCommandCreate, 2, kindtoolop,
+     createfieldrect},                                            // field: hyperclick kind 2, createfieldrect
+    {603, 603, kActCommandCreate, 1, kindtoolop, createbutrect},  // button: hyperclick kind 1, createbutrect
+    {604, 604, kActCommandCreate, 0, kindtoolop,
+     createdrawrect},  // graphic: hyperclick kind 0, createdrawrect
 };
 
 int16_t rowcode(const ToolRow& row, int16_t tool) {
