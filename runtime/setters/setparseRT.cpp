@@ -463,3 +463,30 @@ int16_t contentutil(fred* value, Handle* slot) {
         DebugDisposeHandle(text);
     return 0;
 }
+
+bool entriesend(const Atom* a, int16_t textform) {
+    return a->id == atom_endofhand || (!textform && a->id == atom_endofline);
+}
+
+int16_t setterentries(HierSlot* context, Atom* value, const uint8_t* script, Handle vars, EntriesParser parse,
+                      void* request) {
+    fred cell{};
+    int32_t used = 0;
+    if (int16_t err = anyfact(context, value, script, vars, &used, &cell)) return err;
+    int16_t err = 0;
+    if (!entriesend(value + used, 0)) {
+        // More atoms follow: the statement's own atoms are the entries.
+        err = parse(context, value, script, vars, request, 0);
+    } else {
+        // One value: its text holds the entries, one a line.
+        Handle list{}, words{};
+        err = tokenizefred(&cell, &list, &words);
+        if (!err)
+            err =
+                parse(context, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(words), vars, request, 1);
+        if (HandleIsLive(words)) DebugDisposeHandle(words);
+        if (HandleIsLive(list)) DebugDisposeHandle(list);
+    }
+    disposfred(&cell);
+    return err;
+}

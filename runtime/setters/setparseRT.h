@@ -17,6 +17,17 @@
 
 #include <cstdint>
 
+// The end of a setter's list of entries: the end of the handler, and while the entries are the
+// statement's own atoms (textform 0) also the end of the line.
+bool entriesend(const Atom* a, int16_t textform);
+// Reads the entries (named settings) of a setter with `parse`: the statement's own atoms when more follow
+// its first value (textform 0), else that value's text tokenized (textform 1), whose lines are the
+// entries. The result of `parse`, or the evaluator's or the tokenizer's error.
+using EntriesParser = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars,
+                                  void* request, int16_t textform);
+int16_t setterentries(HierSlot* context, Atom* value, const uint8_t* script, Handle vars, EntriesParser parse,
+                      void* request);
+
 // Alignment codes.
 inline constexpr int16_t kAlignLeft = -2, kAlignRight = -1, kAlignDefault = 0, kAlignCenter = 1,
                          kAlignFull = 2;

@@ -56,10 +56,6 @@ bool graphicimagespot(const SpotBytes& s) {
     return s.kind() == spotgraphic && imagespot(s);
 }
 
-bool ends(const Atom* a, int16_t textform) {
-    return a->id == atom_endofhand || (!textform && a->id == atom_endofline);
-}
-
 const PictureSetterHooks& hooks() {
     return mainglobals.hooks.picturesetter;
 }
@@ -158,7 +154,7 @@ int16_t lowsetpictureinfo(HierSlot* context, Atom* atom, const uint8_t* script, 
     r->changeMask = 0;
     int16_t pending = 0;
     Atom* a = atom;
-    while (!ends(a, textform)) {
+    while (!entriesend(a, textform)) {
         if (textform && a->id == atom_endofline) {
             a++;
             continue;
@@ -287,23 +283,12 @@ int16_t setpictureinfo(HierSlot* context, Atom* atom, const uint8_t* script, Han
     if (desc.kind != kObjectSpot) return kErrNotASpot;
     PictInfo request;
     SetPictInfo_NotValid(&request);
-    Atom* value = atom + count;
-    fred cell{};
-    int32_t used = 0;
-    if (int16_t err = anyfact(context, value, script, vars, &used, &cell)) return err;
-    int16_t err = 0;
-    if (!ends(value + used, 0)) {
-        err = lowsetpictureinfo(context, value, script, vars, &request, 0);
-    } else {
-        Handle list{}, words{};
-        err = tokenizefred(&cell, &list, &words);
-        if (!err)
-            err = lowsetpictureinfo(context, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(words), vars,
-                                    &request, 1);
-        if (HandleIsLive(words)) DebugDisposeHandle(words);
-        if (HandleIsLive(list)) DebugDisposeHandle(list);
-    }
-    disposfred(&cell);
+    const int16_t err = setterentries(
+        context, atom + count, script, vars,
+        [](HierSlot* c, Atom* a, const uint8_t* t, Handle v, void* r, int16_t textform) {
+            return lowsetpictureinfo(c, a, t, v, static_cast<PictInfo*>(r), textform);
+        },
+        &request);
     if (err) return err;
     if (int16_t e = dofront(context, atom, script, vars, &count, &desc, 1, kFrontPlain)) return e;
     SpotBytes s;
@@ -332,10 +317,10 @@ int16_t spotgrcproc(HierSlot* context, Atom* atom, const uint8_t* script, Handle
         if (k.atom == prop->id) key = &k;
     if (!key) return errorword(kErrBadParameter, prop, script);
     Atom* to = prop + 1;
-    while (!ends(to, 0) && to->id != atom_to) to++;
+    while (!entriesend(to, 0) && to->id != atom_to) to++;
     if (to->id != atom_to) return kErrChunkBadIndex;
     Atom* end = to + 1;
-    while (!ends(end, 0)) end++;
+    while (!entriesend(end, 0)) end++;
     if (prop->id == atom_opacity) {
         // A spot's opacity block (100 less the opacity, big-endian) is set, and its picture's opacity too.
         ObjectDescriptor desc{};
@@ -611,7 +596,7 @@ int16_t resourcepicture(HierSlot* context, Atom* form, const uint8_t* script, Ha
     disposfred(&v);
     if (err) return err;
     if (form->id == atom_data) {
-        if (!ends(a, 0)) return errorword(kErrExpectedEndOfLine, a, script);
+        if (!entriesend(a, 0)) return errorword(kErrExpectedEndOfLine, a, script);
         *picture = projectpicture(project, name);
         if (!*picture) setresultmessage(kResultNoResource);
         return 0;
@@ -627,9 +612,9 @@ int16_t resourcepicture(HierSlot* context, Atom* form, const uint8_t* script, Ha
         if (err) return err;
         const std::string p(reinterpret_cast<const char*>(HandlePtr(path)), size_t(GetHandleSize(path)));
         DebugDisposeHandle(path);
-        if (!ends(a + used, 0)) return errorword(kErrExpectedEndOfLine, a + used, script);
+        if (!entriesend(a + used, 0)) return errorword(kErrExpectedEndOfLine, a + used, script);
         *picture = filepicture(project, p, bynumber ? reinterpret_cast<const uint8_t*>("") : name, id);
-    } else if (ends(a, 0)) {
+    } else if (entriesend(a, 0)) {
         *picture =
             bynumber ? GetChainResource(FourCC("PICT"), id) : GetChainNamedResource(FourCC("PICT"), name);
     } else {
@@ -668,7 +653,7 @@ int16_t spotpicture(HierSlot* context, Atom* atom, Atom* at, const uint8_t* scri
     if (at->id != atom_of && at->id != atom_from) return errorword(kErrChunkNoOf, at, script);
     Atom* ref = at + 1;
     Atom* end = ref;
-    while (!ends(end, 0)) end++;
+    while (!entriesend(end, 0)) end++;
     ObjectDescriptor src{};
     int32_t used = 0, count = 0;
     if (at->id == atom_of) {
@@ -692,7 +677,7 @@ int16_t spotpicture(HierSlot* context, Atom* atom, Atom* at, const uint8_t* scri
         const bool copied = DebugHandToHand(&copy) == noErr && copy != block;
         writeobj(&src);
         if (!copied) return kErrNoMemory;
-        if (!ends(ref + used, 0)) {
+        if (!entriesend(ref + used, 0)) {
             DebugDisposeHandle(copy);
             return errorword(kErrExpectedEndOfLine, ref + used, script);
         }
@@ -721,7 +706,7 @@ int16_t spotpicture(HierSlot* context, Atom* atom, Atom* at, const uint8_t* scri
         err = kErrNotAGraphic;
     else if (!graphicimagespot(s))
         err = kErrNotAnImageSpot;
-    else if (!ends(ref + used, 0))
+    else if (!entriesend(ref + used, 0))
         err = errorword(kErrExpectedEndOfLine, ref + used, script);
     int16_t isdata = 1;
     if (!err && !pictureblock(s, &isdata)) {
@@ -816,7 +801,7 @@ int16_t setpicturedata(HierSlot* context, Atom* atom, const uint8_t* script, Han
             }
             picture = made;
         }
-        if (!ends(a, 0)) {
+        if (!entriesend(a, 0)) {
             if (picture) DebugDisposeHandle(picture);
             return errorword(kErrExpectedEndOfLine, a, script);
         }
@@ -832,7 +817,7 @@ int16_t setpicturedata(HierSlot* context, Atom* atom, const uint8_t* script, Han
         int16_t err = fredtonewh(&v, &path);
         disposfred(&v);
         if (err) return err;
-        if (!ends(a + used, 0)) {
+        if (!entriesend(a + used, 0)) {
             DebugDisposeHandle(path);
             return errorword(kErrExpectedEndOfLine, a + used, script);
         }

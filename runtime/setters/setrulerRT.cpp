@@ -31,10 +31,6 @@
 
 namespace {
 
-bool ends(const Atom* a, int16_t textmode) {
-    return a->id == atom_endofhand || (!textmode && a->id == atom_endofline);
-}
-
 // The value words of an enumerated entry and the codes they stand for.
 struct ValueWord {
     const char* word;
@@ -130,7 +126,7 @@ int16_t lowsetrulerinfo(HierSlot* context, Atom* atom, const uint8_t* script, Ha
     r->givenMask = 0;
     int16_t result = 0;
     Atom* a = atom;
-    while (!ends(a, textmode)) {
+    while (!entriesend(a, textmode)) {
         if (textmode && a->id == atom_endofline) {
             a++;
             continue;
@@ -213,25 +209,12 @@ int16_t setrulerinfo(HierSlot* context, Atom* atom, const uint8_t* script, Handl
     if (s.kind() != spotfieldkind || (s.style() != spotfield && s.style() != spotscrollingfield))
         return kErrNotTextField;
     if (!allowsobjects(s.b)) return kErrNoSuchSetting;
-    Atom* value = atom + count;
-    fred cell{};
-    int32_t used = 0;
-    if (int16_t err = anyfact(context, value, script, vars, &used, &cell)) return err;
-    int16_t err = 0;
-    if (!ends(value + used, 0)) {
-        // More atoms follow: the statement's own atoms are the entries.
-        err = lowsetrulerinfo(context, value, script, vars, &request, 0);
-    } else {
-        // One value: its text holds the entries, one a line.
-        Handle list{}, words{};
-        err = tokenizefred(&cell, &list, &words);
-        if (!err)
-            err = lowsetrulerinfo(context, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(words), vars,
-                                  &request, 1);
-        if (HandleIsLive(words)) DebugDisposeHandle(words);
-        if (HandleIsLive(list)) DebugDisposeHandle(list);
-    }
-    disposfred(&cell);
+    int16_t err = setterentries(
+        context, atom + count, script, vars,
+        [](HierSlot* c, Atom* a, const uint8_t* t, Handle v, void* r, int16_t textform) {
+            return lowsetrulerinfo(c, a, t, v, static_cast<RulerInfo*>(r), textform);
+        },
+        &request);
     if (err) return err;
     if ((err = dofront(context, atom, script, vars, &count, &desc, 1, kFrontPlain))) return err;
     if (!readspot(&desc, &s)) {
@@ -268,7 +251,7 @@ int16_t spotfldproc(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     // or "to" after the chunk word belongs to the chunk.
     Atom* to = prop + 1;
     bool inchunk = false;
-    for (; !ends(to, 0); to++) {
+    for (; !entriesend(to, 0); to++) {
         if (isatomchunk(to->id)) {
             inchunk = true;
         } else if (inchunk && (to->id == atom_of || to->id == atom_to)) {
@@ -279,7 +262,7 @@ int16_t spotfldproc(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     }
     if (to->id != atom_to) return kErrChunkBadIndex;
     Atom* end = to + 1;
-    while (!ends(end, 0)) end++;
+    while (!entriesend(end, 0)) end++;
     Handle text = DebugNewHandle(0);
     if (!text) return kErrNoMemory;
     const char* head = "the rulerinfo ";
