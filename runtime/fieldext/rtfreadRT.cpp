@@ -728,12 +728,12 @@ void RTFParser::RegisterFont() {
     }
 }
 
-void RTFParser::PutUnicode(int32_t value) {
+bool RTFParser::PutUnicode(int32_t value) {
     const char16_t unit = char16_t(uint32_t(value) & 0xFFFF);
     const uint32_t target = uint32_t(systemencoding());
     uint8_t bytes[8] = {};
     const TextEncodeResult r = TextEncodeFromUTF16(target, &unit, 1, 0, false, bytes, sizeof bytes);
-    if (r.unitsConverted != 1 || r.bytesWritten == 0) return;  // no equivalent: nothing inserted
+    if (r.unitsConverted != 1 || r.bytesWritten == 0) return false;  // no equivalent: nothing inserted
     const uint32_t savedencoding = encoding;
     const int32_t savedcharset = definingcharset;
     encoding = target;
@@ -747,6 +747,7 @@ void RTFParser::PutUnicode(int32_t value) {
     }
     encoding = savedencoding;
     definingcharset = savedcharset;
+    return true;
 }
 
 // ---- destinations and groups ----
@@ -942,8 +943,8 @@ void RTFParser::ParseSpecialKeyword(int32_t code, int32_t value) {
         ignorable = true;
         return;
     case kSpecialUnicode:
-        PutUnicode(value);
-        pendingskip = unicodeskip;
+        // The writer's fallback stands in for a character the text's encoding cannot hold.
+        pendingskip = PutUnicode(value) ? unicodeskip : 0;
         return;
     case kSpecialUnicodeSkip:
         unicodeskip = std::clamp(value, 0, 16);

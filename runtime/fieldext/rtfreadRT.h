@@ -14,10 +14,11 @@
 // Input is bounded: control words of at most 29 letters, at most kRTFMaxGroupDepth open groups, a "\bin"
 // claim no longer than the bytes left, numeric parameters wrapping at 32 bits and every conversion from
 // them range-checked. "\ucN" sets how many fallback characters follow "\uN" (1 unless given), and those
-// are skipped, so that a character is not inserted twice. In an instance that takes embedded objects a
-// picture group (a picture, PNG or JPEG) becomes a picture object and a HYPERLINK field a text link
-// object with its address and text; other fields, attachments, and every object of an instance that
-// takes none, are skipped.
+// are skipped, so that a character is not inserted twice; they are read as text in place of a character
+// the text's encoding has no equivalent for, so that nothing of the document disappears. In an instance that
+// takes embedded objects a picture group (a picture, PNG or JPEG) becomes a picture object and a HYPERLINK
+// field a text link object with its address and text; other fields, attachments, and every object of an
+// instance that takes none, are skipped.
 //
 // `rtfreadinto` is the reader's whole use: the document replaces the instance's selection, or on any
 // failure the instance keeps its text and selection as they were. Main thread only.
@@ -147,7 +148,7 @@ class RTFParser {
     void FlushTextBuffer();
     void ResetProperties();
     void RegisterFont();
-    void PutUnicode(int32_t value);
+    bool PutUnicode(int32_t value);  // false when the character has no equivalent and nothing went in
     void PutItem(OSType tag);
     void AppendItem(uint8_t c);
     // Embedded objects, in an instance that takes them: a picture group's properties and its picture

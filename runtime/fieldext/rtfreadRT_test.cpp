@@ -71,7 +71,8 @@ TEST_F(RTFRead, UnicodeCharactersSkipTheirFallback) {
     EXPECT_EQ(text(readnew("{\\rtf1 \\u233?x}")), "\x8Ex");
     EXPECT_EQ(text(readnew("{\\rtf1\\uc2 \\u8364\\'80\\'80y}")), "\xDBy");  // the euro, two fallbacks
     EXPECT_EQ(text(readnew("{\\rtf1\\uc0 \\u233 z}")), "\x8Ez");
-    EXPECT_EQ(text(readnew("{\\rtf1 \\u-3999?}")), "");       // U+F061 has no MacRoman equivalent
+    EXPECT_EQ(text(readnew("{\\rtf1 \\u-3999?}")), "?");  // U+F061 has no MacRoman equivalent: its fallback
+    EXPECT_EQ(text(readnew("{\\rtf1\\uc2 \\u945\\'3f\\'3fb}")), "??b");
     EXPECT_EQ(text(readnew("{\\rtf1 {\\u233}q}")), "\x8Eq");  // a brace ends the fallback
 }
 
