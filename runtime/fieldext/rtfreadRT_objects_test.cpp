@@ -1,23 +1,29 @@
 // The RTF reader's embedded objects: a HYPERLINK field becomes a text link object with its address
-// and text, a picture group a picture object of its stated size; an instance that takes no objects,
-// and fields of other instructions, get neither.
+// and text, a picture group a picture object of its stated size, an RTFD package's attachment a picture
+// of its file (or an image link in a link's result); an instance that takes no objects, and fields of
+// other instructions, get neither.
+#include "platform/quickdraw/Pictures.h"
 #include "runtime/fieldext/fieldobjects_testkit.h"
 #include "runtime/fieldext/rtfreadRT.h"
 #include "runtime/recordstore/transMP_lists.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 using namespace objectstest;
 
 namespace {
 
 struct RTFObjects : ObjectsFixture {
-    WEReference readnew(const std::string& rtf, bool objects = true) {
+    WEReference readnew(const std::string& rtf, bool objects = true, const char* folder = nullptr) {
         const WEReference we = make("");
         if (objects) _WERecOf(we)->refValue |= kRefObjectsAllowed;
         Handle h = tvhandles::hand(rtf);
         MyHandleStream s(h);
-        EXPECT_EQ(rtfreadinto(s, we), 0) << rtf;
+        EXPECT_EQ(rtfreadinto(s, we, folder), 0) << rtf;
         DisposeHandle(h);
         EXPECT_EQ(WECalText(we), noErr);
         return we;
@@ -85,6 +91,86 @@ TEST_F(RTFObjects, AMacPictureIsInsertedAsItsBytesAtItsScaledSize) {
     EXPECT_EQ(textof(Handle{rec.data}), textof(pic));
     EXPECT_EQ(WEGetObjectSize(object).h, 50);
     EXPECT_EQ(WEGetObjectSize(object).v, 100);
+}
+
+// An RTFD package: a folder holding the picture file "dot.pict" (a picture file: a 512-byte header and
+// the picture) beside its RTF text.
+struct RTFDPackage : RTFObjects {
+    std::filesystem::path folder;
+    PicHandle pic{};
+    void SetUp() override {
+        RTFObjects::SetUp();
+        folder = std::filesystem::temp_directory_path() /
+                 ("tv_rtfd_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder);
+        pic = keep(picture(40, 30, RGBColor{0xFFFF, 0, 0}));
+        std::ofstream f(folder / "dot.pict", std::ios::binary);
+        f << std::string(kPictFileHeader, '\0') << textof(pic);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(folder);
+        RTFObjects::TearDown();
+    }
+    WEReference readpackage(const std::string& rtf, bool objects = true) {
+        return readnew(rtf, objects, folder.c_str());
+    }
+    static std::string attachment(const char* name) {
+        return std::string("{{\\NeXTGraphic ") + name + " \\width800 \\height600}\xac}";
+    }
+};
+
+TEST_F(RTFDPackage, AnAttachmentBecomesAPictureNamedAfterItsFile) {
+    const WEReference we = readpackage("{\\rtf1 a" + attachment("Dot.pict") + "b}");
+    EXPECT_EQ(text(we), "a\x01"
+                        "b");
+    WEObjectReference object = 0;
+    ASSERT_EQ(WEGetObjectAtOffset(1, &object, we), noErr);
+    const IotaHeader rec = record(object);
+    EXPECT_EQ(rec.subtype, kIotaKindPicture);
+    EXPECT_EQ(textof(Handle{rec.data}), textof(pic));
+    EXPECT_EQ(WEGetObjectSize(object).h, 40);
+    EXPECT_EQ(WEGetObjectSize(object).v, 30);
+    char name[32] = {};
+    int32_t size = 0;
+    ASSERT_EQ(WEGetObjectProperty(object, FourCC("OEDE"), FourCC("pnam"), sizeof name, &size, name), noErr);
+    EXPECT_EQ(std::string(name, size_t(size)), "dot.pict");
+}
+
+// Whatever is not inserted, the placeholder character after the attachment never becomes text.
+TEST_F(RTFDPackage, AttachmentsThatInsertNothing) {
+    struct Case {
+        const char* what;
+        std::string rtf;
+        bool objects, package;
+    };
+    const Case cases[] = {
+        {"extension in capitals", "{\\rtf1 a" + attachment("DOT.PICT") + "b}", true, true},
+        {"no such file", "{\\rtf1 a" + attachment("other.pict") + "b}", true, true},
+        {"not a picture", "{\\rtf1 a" + attachment("dot.txt") + "b}", true, true},
+        {"a path out of the package", "{\\rtf1 a" + attachment("../dot.pict") + "b}", true, true},
+        {"no package", "{\\rtf1 a" + attachment("dot.pict") + "b}", true, false},
+        {"no objects", "{\\rtf1 a" + attachment("dot.pict") + "b}", false, true},
+        {"name too short", "{\\rtf1 a{{\\NeXTGraphic a.gif}\xac}b}", true, true},
+    };
+    for (const Case& c : cases) {
+        const WEReference we = c.package ? readpackage(c.rtf, c.objects) : readnew(c.rtf, c.objects);
+        EXPECT_EQ(text(we), "ab") << c.what;
+    }
+}
+
+TEST_F(RTFDPackage, AnAttachmentAsALinksResultIsAnImageLink) {
+    const WEReference we = readpackage("{\\rtf1 a{\\field{\\*\\fldinst HYPERLINK \"http://x/\"}{\\fldrslt " +
+                                       attachment("dot.pict") + "}}b}");
+    EXPECT_EQ(text(we), "a\x01"
+                        "b");
+    WEObjectReference object = 0;
+    ASSERT_EQ(WEGetObjectAtOffset(1, &object, we), noErr);
+    const IotaHeader rec = record(object);
+    EXPECT_EQ(rec.subtype, kIotaKindLink);
+    EXPECT_EQ(GetLinkType(rec), kLinkImage);
+    EXPECT_EQ(GetLinkImageType(rec), FourCC("PICT"));
+    EXPECT_EQ(textof(getaltdata(Handle{rec.altdata}, altlinktarget)), "http://x/");
 }
 
 }  // namespace

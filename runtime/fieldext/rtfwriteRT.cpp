@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <exception>
 #include <vector>
 
@@ -615,10 +616,11 @@ namespace {
 
 // A read of any stream: recalculation held off during it, then the layout done unless the caller held
 // it off itself.
-int32_t readcrutch(int32_t start, int32_t end, WEReference we, RTFInputStream& stream) {
+int32_t readcrutch(int32_t start, int32_t end, WEReference we, RTFInputStream& stream,
+                   const char* folder = nullptr) {
     const int16_t held = WEFeatureFlag(featureNoRecalc, 1, we);
     WESetSelection(start, end, we);
-    const int32_t err = rtfreadinto(stream, we);
+    const int32_t err = rtfreadinto(stream, we, folder);
     WEFeatureFlag(featureNoRecalc, held ? 1 : 0, we);
     if (err) return err;
     return held ? 0 : int32_t(WECalText(we));
@@ -652,8 +654,23 @@ int32_t RTFReadHandleCrutch(int32_t start, int32_t end, WEReference we, Handle r
     });
 }
 
-int32_t RTFDReadHandleCrutch(int32_t start, int32_t end, WEReference we, Handle rtf, const FSRef*) {
-    return RTFReadHandleCrutch(start, end, we, rtf);
+int32_t RTFDReadHandleCrutch(int32_t start, int32_t end, WEReference we, Handle rtf, const FSRef* base) {
+    // The base is the package folder, or a file in it (its RTF text).
+    std::string folder;
+    if (base && FSRefMakePath(base, &folder) == noErr) {
+        FSRef ref{};
+        Boolean isfolder = false;
+        if (FSPathMakeRef(folder.c_str(), &ref, &isfolder) != noErr || !isfolder)
+            folder = folder.substr(0, folder.rfind('/'));
+    }
+    return RTFDReadHandleFolder(start, end, we, rtf, folder.empty() ? nullptr : folder.c_str());
+}
+
+int32_t RTFDReadHandleFolder(int32_t start, int32_t end, WEReference we, Handle rtf, const char* folder) {
+    return guarded(kRTFErrReadOther, [&] {
+        MyHandleStream stream(rtf);
+        return readcrutch(start, end, we, stream, folder);
+    });
 }
 
 int32_t RTFWriteFileCrutch(int32_t start, int32_t end, WEReference we, OSType, int16_t forkRefNum,

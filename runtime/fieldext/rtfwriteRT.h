@@ -153,6 +153,8 @@ extern "C" {
 int32_t RTFReadFileCrutch(int32_t start, int32_t end, WEReference we, int16_t forkRefNum, const FSRef* base);
 int32_t RTFReadHandleCrutch(int32_t start, int32_t end, WEReference we, Handle rtf);
 int32_t RTFDReadHandleCrutch(int32_t start, int32_t end, WEReference we, Handle rtf, const FSRef* base);
+// The RTF text of an RTFD package whose folder (a POSIX path; nil for none) holds its attachments.
+int32_t RTFDReadHandleFolder(int32_t start, int32_t end, WEReference we, Handle rtf, const char* folder);
 int32_t RTFWriteFileCrutch(int32_t start, int32_t end, WEReference we, OSType type, int16_t forkRefNum,
                            const FSRef* base, const char* footer);
 int32_t RTFWriteHandleCrutch(int32_t start, int32_t end, WEReference we, Handle out, const char* footer,
