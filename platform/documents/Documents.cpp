@@ -3,8 +3,10 @@
 // libraries it needs) at start-up.
 #include "platform/documents/Documents.h"
 
+#include "platform/documents/ZipArchive.h"
 #include "platform/memory/DynamicLibrary.h"
 #include <libxml/HTMLparser.h>
+#include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <plist/plist.h>
 #include <poppler.h>
@@ -92,6 +94,34 @@ void walk(const xmlNode* node, bool pre, std::string* out, int depth) {
     }
 }
 
+// Word XML elements by their local name: the text of a run, and what a tab, a break and a paragraph's
+// end add. Deleted text and field instructions are not shown.
+constexpr const char* kWordSkipped[] = {"delText", "instrText", "del"};
+
+bool local(const xmlNode* n, const char* name) {
+    return n->name && std::strcmp(reinterpret_cast<const char*>(n->name), name) == 0;
+}
+
+void wordwalk(const xmlNode* node, std::string* out, int depth) {
+    if (depth > 256) return;
+    for (const xmlNode* n = node; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE) continue;
+        if (named(n, kWordSkipped, std::size(kWordSkipped))) continue;
+        if (local(n, "t")) {
+            for (const xmlNode* c = n->children; c; c = c->next)
+                if ((c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) && c->content)
+                    *out += reinterpret_cast<const char*>(c->content);
+        } else if (local(n, "tab")) {
+            *out += '\t';
+        } else if (local(n, "br") || local(n, "cr")) {
+            *out += '\n';
+        } else {
+            wordwalk(n->children, out, depth + 1);
+            if (local(n, "p")) *out += '\n';
+        }
+    }
+}
+
 }  // namespace
 
 bool DocumentHTMLToText(const uint8_t* bytes, size_t length, std::string* text) {
@@ -151,5 +181,20 @@ bool DocumentBinaryPlistToXML(const uint8_t* bytes, size_t length, std::string* 
     if (!text) return false;
     xml->assign(text, n);
     plist_to_xml_free(text);
+    return true;
+}
+
+bool DocumentWordXMLToText(const uint8_t* bytes, size_t length, std::string* text) {
+    text->clear();
+    std::string body;
+    if (!ZipReadMember(bytes, length, "word/document.xml", &body) || body.size() > size_t(INT_MAX))
+        return false;
+    // No network, no external entities or DTDs: the document's own bytes only.
+    xmlDocPtr doc = xmlReadMemory(body.data(), int(body.size()), nullptr, nullptr,
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!doc) return false;
+    wordwalk(xmlDocGetRootElement(doc), text, 0);
+    xmlFreeDoc(doc);
+    while (!text->empty() && text->back() == '\n') text->pop_back();
     return true;
 }

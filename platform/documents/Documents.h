@@ -1,5 +1,6 @@
-// Document text: the plain text of an HTML page and of a PDF document, in UTF-8 with "\n" between lines,
-// for the extract-text function and for documents dropped into text.
+// Document text: the plain text of an HTML page, a PDF document and a Word XML document (.docx), in UTF-8
+// with "\n" between lines, for the extract-text function, field text import and documents dropped
+// into text.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -17,3 +18,9 @@ bool DocumentPDFToText(const uint8_t* bytes, size_t length, std::string* text);
 
 // The XML text of a binary property list ("bplist00"); false for bytes that are none.
 bool DocumentBinaryPlistToXML(const uint8_t* bytes, size_t length, std::string* xml);
+
+// The text of a Word XML document (a zip archive whose member "word/document.xml" holds the body): the
+// text runs of each paragraph, a tab for each tab, a line end after each paragraph and for each break;
+// deleted text and field instructions left out. False for bytes that are no such archive, a damaged
+// one, or a body that is no XML.
+bool DocumentWordXMLToText(const uint8_t* bytes, size_t length, std::string* text);

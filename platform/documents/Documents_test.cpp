@@ -1,9 +1,12 @@
 // Document text: HTML pages as the text they show, and a small PDF's page text.
 #include "platform/documents/Documents.h"
+#include "platform/documents/ZipArchive.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -95,6 +98,157 @@ TEST(DocumentText, BinaryPropertyListsAsXML) {
     const std::string text = "<plist>no</plist>";
     EXPECT_FALSE(DocumentBinaryPlistToXML(reinterpret_cast<const uint8_t*>(text.data()), text.size(), &xml));
     EXPECT_FALSE(DocumentBinaryPlistToXML(reinterpret_cast<const uint8_t*>(bin.data()), 12, &xml));
+}
+
+// A zip archive written here: each member stored or deflated (raw deflate), with its local header, then
+// the central directory and the end record.
+struct Member {
+    std::string name, bytes;
+    bool deflate = true;
+};
+
+void put16(std::string* s, uint32_t v) {
+    s->push_back(char(v & 0xFF));
+    s->push_back(char(v >> 8 & 0xFF));
+}
+void put32(std::string* s, uint32_t v) {
+    put16(s, v & 0xFFFF);
+    put16(s, v >> 16);
+}
+
+std::string deflated(const std::string& bytes) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&z, uLong(bytes.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = uInt(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+std::string zip(const std::vector<Member>& members) {
+    std::string out, dir;
+    for (const Member& m : members) {
+        const std::string data = m.deflate ? deflated(m.bytes) : m.bytes;
+        const uint32_t crc =
+            uint32_t(crc32(0, reinterpret_cast<const Bytef*>(m.bytes.data()), uInt(m.bytes.size())));
+        const uint32_t offset = uint32_t(out.size());
+        const uint16_t method = m.deflate ? 8 : 0;
+        put32(&out, 0x04034b50), put16(&out, 20), put16(&out, 0), put16(&out, method), put32(&out, 0);
+        put32(&out, crc), put32(&out, uint32_t(data.size())), put32(&out, uint32_t(m.bytes.size()));
+        put16(&out, uint16_t(m.name.size())), put16(&out, 0);
+        out += m.name + data;
+        put32(&dir, 0x02014b50), put16(&dir, 20), put16(&dir, 20), put16(&dir, 0), put16(&dir, method);
+        put32(&dir, 0), put32(&dir, crc), put32(&dir, uint32_t(data.size())),
+            put32(&dir, uint32_t(m.bytes.size()));
+        put16(&dir, uint16_t(m.name.size())), put16(&dir, 0), put16(&dir, 0), put16(&dir, 0), put16(&dir, 0);
+        put32(&dir, 0), put32(&dir, offset);
+        dir += m.name;
+    }
+    const uint32_t diroffset = uint32_t(out.size());
+    out += dir;
+    put32(&out, 0x06054b50), put16(&out, 0), put16(&out, 0), put16(&out, uint16_t(members.size()));
+    put16(&out, uint16_t(members.size())), put32(&out, uint32_t(dir.size())), put32(&out, diroffset),
+        put16(&out, 0);
+    return out;
+}
+
+const char kWordBody[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+    "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
+    "<w:p><w:r><w:t>Caf\xc3\xa9 </w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>bold</w:t></w:r></w:p>"
+    "<w:p><w:r><w:t>a</w:t><w:tab/><w:t>b</w:t><w:br/><w:t>c</w:t></w:r>"
+    "<w:del><w:r><w:delText>gone</w:delText></w:r></w:del>"
+    "<w:r><w:instrText>HYPERLINK x</w:instrText></w:r></w:p>"
+    "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>cell</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
+    "</w:body></w:document>";
+
+bool wordtext(const std::string& docx, std::string* text) {
+    return DocumentWordXMLToText(reinterpret_cast<const uint8_t*>(docx.data()), docx.size(), text);
+}
+
+TEST(DocumentText, WordXMLShowsItsParagraphs) {
+    for (bool deflate : {true, false}) {
+        const std::string docx =
+            zip({{"[Content_Types].xml", "<Types/>", deflate}, {"word/document.xml", kWordBody, deflate}});
+        std::string text;
+        ASSERT_TRUE(wordtext(docx, &text)) << deflate;
+        EXPECT_EQ(text, "Caf\xc3\xa9 bold\na\tb\nc\ncell");
+    }
+}
+
+// Every way an archive can be damaged answers false, without reading outside its bytes (the sanitizers
+// watch) and without expanding a member beyond what it claims.
+TEST(DocumentText, DamagedWordXMLIsRefused) {
+    const std::string good = zip({{"word/document.xml", kWordBody}});
+    const size_t dir = good.rfind(std::string("PK\x01\x02", 4));
+    ASSERT_NE(dir, std::string::npos);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    std::vector<Case> cases = {
+        {"no archive", "<w:document/>"},
+        {"empty", ""},
+        {"no body member", zip({{"word/other.xml", kWordBody}})},
+        {"body no XML", zip({{"word/document.xml", "not < xml & at all"}})},
+        {"cut short", good.substr(0, good.size() / 2)},
+        {"end record only", good.substr(good.size() - 22)},
+    };
+    std::string crc = good;
+    crc[dir + 16] = char(crc[dir + 16] ^ 0x55);
+    cases.push_back({"wrong CRC", crc});
+    std::string huge = good;
+    huge[dir + 24] = huge[dir + 25] = huge[dir + 26] = '\x7f';  // claims far more than it holds
+    cases.push_back({"size claim", huge});
+    std::string method = good;
+    method[dir + 10] = 12;  // bzip2: not read here
+    cases.push_back({"method", method});
+    std::string local = good;
+    local[dir + 42] = char(0xF0), local[dir + 43] = char(0xFF);  // local header past the archive
+    cases.push_back({"local offset", local});
+    std::string encrypted = good;
+    encrypted[dir + 8] = 1;
+    cases.push_back({"encrypted", encrypted});
+    std::string data = good;
+    for (size_t i = 60; i < 80 && i < dir; i++) data[i] = char(data[i] ^ 0xA5);
+    cases.push_back({"deflate data", data});
+    std::string directory = good;
+    directory[good.size() - 4] = char(0xF0);  // the directory claimed past the end record
+    cases.push_back({"directory offset", directory});
+    std::string entries = zip({{"word/other.xml", "x"}, {"word/document.xml", kWordBody}});
+    entries[entries.size() - 12] = char(0xFF);  // more entries than the directory holds, the body absent
+    entries[entries.size() - 11] = char(0xFF);
+    const size_t second = entries.rfind("word/document.xml");
+    entries[second] = 'W';
+    cases.push_back({"entry count", entries});
+    std::string text;
+    for (const Case& c : cases) {
+        EXPECT_FALSE(wordtext(c.bytes, &text)) << c.what;
+        EXPECT_TRUE(text.empty()) << c.what;
+    }
+    for (size_t cut = 0; cut < good.size(); cut += 7) wordtext(good.substr(0, cut), &text);
+}
+
+TEST(DocumentText, ZipMembersByExactName) {
+    const std::string archive = zip({{"a.txt", "alpha", false}, {"b.txt", "", true}, {"b.txt.bak", "x"}});
+    std::string out;
+    const auto* p = reinterpret_cast<const uint8_t*>(archive.data());
+    EXPECT_TRUE(ZipReadMember(p, archive.size(), "a.txt", &out));
+    EXPECT_EQ(out, "alpha");
+    EXPECT_TRUE(ZipReadMember(p, archive.size(), "b.txt", &out));
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(ZipReadMember(p, archive.size(), "b", &out));
+    // An archive with a comment after its end record is still found.
+    std::string commented = archive;
+    commented[commented.size() - 2] = 3;
+    commented += "hi!";
+    EXPECT_TRUE(
+        ZipReadMember(reinterpret_cast<const uint8_t*>(commented.data()), commented.size(), "a.txt", &out));
 }
 
 }  // namespace

@@ -224,7 +224,96 @@ OSErr decodetiff(const uint8_t* data, size_t size, Ptr* pixels, int32_t* width, 
     return err;
 }
 
+// A TIFF being written into a string.
+struct TIFFSink {
+    std::string* bytes;
+    toff_t p;
+};
+tmsize_t sinkread(thandle_t, void*, tmsize_t) {
+    return 0;
+}
+tmsize_t sinkwrite(thandle_t h, void* data, tmsize_t len) {
+    TIFFSink* s = static_cast<TIFFSink*>(h);
+    if (len < 0) return 0;
+    const size_t end = size_t(s->p) + size_t(len);
+    if (s->bytes->size() < end) s->bytes->resize(end);
+    std::memcpy(s->bytes->data() + s->p, data, size_t(len));
+    s->p = end;
+    return len;
+}
+toff_t sinkseek(thandle_t h, toff_t off, int whence) {
+    TIFFSink* s = static_cast<TIFFSink*>(h);
+    const toff_t base = whence == SEEK_CUR ? s->p : whence == SEEK_END ? toff_t(s->bytes->size()) : 0;
+    s->p = base + off;
+    return s->p;
+}
+toff_t sinksize(thandle_t h) {
+    return toff_t(static_cast<TIFFSink*>(h)->bytes->size());
+}
+
 }  // namespace
+
+OSErr PictureToTIFF(PicHandle pic, std::string* tiff) {
+    tiff->clear();
+    PictHeaderInfo info{};
+    if (!HandleIsLive(pic) || PictReadHeader(HandlePtr(pic), size_t(GetHandleSize(pic)), &info) != noErr)
+        return kPictDamagedErr;
+    const int32_t w = info.frame.right - info.frame.left, h = info.frame.bottom - info.frame.top;
+    if (w <= 0 || h <= 0) return kPictDamagedErr;
+    if (toolarge(uint32_t(w), uint32_t(h))) return memFullErr;
+    const Rect r{0, 0, int16_t(h), int16_t(w)};
+    GWorldPtr world = 0;
+    if (NewGWorld(&world, 32, &r, nilhandle, 0, 0) != noErr) return memFullErr;
+    CGrafPtr saved;
+    GDHandle device;
+    GetGWorld(&saved, &device);
+    SetGWorld(world, 0);
+    const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBBackColor(&white);
+    EraseRect(&r);
+    OSErr err = DrawPictureChecked(pic, &r);
+    SetGWorld(saved, device);
+    PixMapHandle pm = GetGWorldPixMap(world);
+    if (!err && pm && LockPixels(pm)) {
+        const uint8_t* base = GetPixBaseAddr(pm);
+        const size_t rowbytes = pm->rowBytesLong ? size_t(pm->rowBytesLong) : size_t(pm->rowBytes & 0x3FFF);
+        TIFFSetErrorHandler(tiffquiet);
+        TIFFSetWarningHandler(tiffquiet);
+        TIFFSink sink{tiff, 0};
+        TIFF* tif = TIFFClientOpen("image", "w", &sink, sinkread, sinkwrite, sinkseek, tiffclose, sinksize,
+                                   nullptr, nullptr);
+        err = tif ? noErr : memFullErr;
+        if (tif) {
+            TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(w));
+            TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(h));
+            TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+            TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+            TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+            TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+            TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(h));
+            std::vector<uint8_t> row(size_t(w) * 3);
+            for (int32_t y = 0; y < h && !err; y++) {
+                const uint8_t* src = base + size_t(y) * rowbytes;
+                for (int32_t x = 0; x < w; x++) {
+                    uint32_t v;
+                    std::memcpy(&v, src + size_t(x) * 4, 4);
+                    row[size_t(x) * 3] = uint8_t(v >> 16);
+                    row[size_t(x) * 3 + 1] = uint8_t(v >> 8);
+                    row[size_t(x) * 3 + 2] = uint8_t(v);
+                }
+                if (TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) < 0) err = memFullErr;
+            }
+            TIFFClose(tif);
+        }
+        UnlockPixels(pm);
+    } else if (!err) {
+        err = memFullErr;
+    }
+    DisposeGWorld(world);
+    if (err) tiff->clear();
+    return err;
+}
 
 ImageFormat ImageFormatOf(const uint8_t* data, size_t size) {
     if (!data) return ImageFormat::unknown;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 enum class ImageFormat : int16_t { unknown = 0, png, jpeg, tiff, gif };
 
@@ -18,5 +19,8 @@ OSErr ImageDecode(const uint8_t* data, size_t size, Ptr* pixels, int32_t* width,
 // The image as a picture of its size: a JPEG kept as it is inside the picture, any other format as its
 // pixels (DirectBitsRect). The caller owns the picture.
 OSErr ImageToPicture(const uint8_t* data, size_t size, PicHandle* out);
+// The picture drawn at its frame's size over white, as the bytes of an RGB TIFF file: 0, kPictDamagedErr
+// for a damaged picture or an empty frame, memFullErr for a frame of more than kPictMaxPixels.
+OSErr PictureToTIFF(PicHandle pic, std::string* tiff);
 // A picture of the pixels (x8r8g8b8, rows of rowBytes) at their own size.
 OSErr PictFromPixels(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes, PicHandle* out);

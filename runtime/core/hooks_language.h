@@ -385,6 +385,21 @@ struct FilterCommandHooks {
 // Where the set front's atom stack misuse lines go (setfrontRT.h).
 using SetLogHook = void (*)(const char* line);
 
+// What a field's text import hands back to the text setter: how the field takes the bytes, which the
+// setter then owns and disposes. kImportedPlain is text whose encoding the setter sniffs, as a plain
+// value's; kImportedRaw is put as it is; kImportedRTF is RTF parsed into the field's styled text, with
+// `folder` (when not nil: a handle of the POSIX path of an RTFD package, the setter's to dispose) the
+// place of its attachments; kImportedNothing leaves the field as it was.
+inline constexpr int16_t kImportedNothing = 0;
+inline constexpr int16_t kImportedPlain = 1;
+inline constexpr int16_t kImportedRaw = 2;
+inline constexpr int16_t kImportedRTF = 3;
+struct ImportedText {
+    int16_t kind = kImportedNothing;
+    Handle bytes{};
+    Handle folder{};
+};
+
 // The setters' single upcalls.
 struct SetterHooks {
     SetLogHook setlog = nullptr;  // until installed: the system log
@@ -404,4 +419,10 @@ struct SetterHooks {
     // or its whole text): 0, 1, 11 or 210. Until installed rulerInfo and the paragraph properties cannot
     // be set (they are not available yet).
     int16_t (*applyrulerinfo)(const ObjectDescriptor* desc, const RulerInfo* request) = nullptr;
+    // The content of a file (`isfile`: `source` is its path text) or of a data value (`source` its
+    // bytes), taken over, in the format the text-import code names, as a text field is to take it: 0
+    // with `out` filled, or a script error with nothing to take. Until installed files and formats other
+    // than plain text are not available yet.
+    int16_t (*importtext)(int16_t code, uint8_t explicittext, uint8_t isfile, Handle source,
+                          ImportedText* out) = nullptr;
 };

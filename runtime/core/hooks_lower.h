@@ -235,6 +235,10 @@ struct RTFHooks {
     // writer's error. With `finalmark` a last paragraph that does not end in a return gets its mark.
     int32_t (*writehandle)(int32_t start, int32_t end, WEReference we, Handle out, const char* footer,
                            int16_t finalmark) = nullptr;
+    // Reads the RTF text of an RTFD package, as readhandle, with the package's folder (a POSIX path)
+    // as the place of its attachments.
+    int32_t (*readpackage)(int32_t start, int32_t end, WEReference we, Handle rtf,
+                           const char* folder) = nullptr;
 };
 
 // The field text extensions' services to the text engine below them, which the engine's seam installs

@@ -19,6 +19,7 @@ inline constexpr int32_t kRTFErrHex = -93701;           // not a hexadecimal dig
 inline constexpr int32_t kRTFErrKeyword = -93702;       // a control word of a kind or code not handled
 inline constexpr int32_t kRTFErrEndInKeyword = -93703;  // the input ends inside a control word or its data
 inline constexpr int32_t kRTFErrLongKeyword = -93704;   // a control word of more than 29 letters
+inline constexpr int32_t kRTFErrExporter = -93706;      // a picture attachment could not be exported
 inline constexpr int32_t kRTFErrImporter = -93707;      // no importer takes a picture's data
 inline constexpr int32_t kRTFErrUnGet = -93708;         // a byte put back at the start of the buffer
 inline constexpr int32_t kRTFErrUnicode = -93709;       // the string of a Unicode character was not made

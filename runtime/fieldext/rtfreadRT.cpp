@@ -5,6 +5,7 @@
 #include "runtime/fieldext/tabsRT.h"
 
 #include "platform/quickdraw/ImageDecode.h"
+#include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/text/TextEncoding.h"
 #include "runtime/fieldext/linkRT.h"
@@ -16,10 +17,13 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -785,7 +789,10 @@ void RTFParser::ParseChar(uint8_t c) {
     case kFieldResult:
         if (havetext) linktext.push_back(c);
         return;
-    default:  // skip, information and the attachments
+    case kAttachment:
+        if (attachment.size() < kAttachmentNameMost) attachment.push_back(c);
+        return;
+    default:  // skip and information
         return;
     }
 }
@@ -862,8 +869,14 @@ void RTFParser::ChangeDestination(int32_t code, int32_t value) {
         linktext.clear();
         havetext = true;
         return;
+    case 7:
+        // An attachment of a package: its file name collects; a document outside a package, or an
+        // instance that takes no objects, reads it for nothing but the placeholder after it.
+        destination = kAttachment;
+        attachment.clear();
+        return;
     default:
-        // 7, attachments, which only a package holds; 1 and anything beyond: skipped.
+        // 1 and anything beyond: skipped.
         destination = kSkip;
         return;
     }
@@ -898,6 +911,9 @@ void RTFParser::EndGroupAction(int32_t ending) {
     case kField:
         PutLink();
         return;
+    case kAttachment:
+        PutNeXTGraphics();
+        return;
     default:
         return;
     }
@@ -912,10 +928,14 @@ void RTFParser::PushState() {
 void RTFParser::PopState() {
     if (states.empty()) throw RTFException(kRTFErrGroups);
     const State& saved = states.back();
+    const bool attached = destination == kAttachment && saved.destination != kAttachment;
     if (destination != saved.destination) EndGroupAction(destination);
     chars = saved.chars;
     paras = saved.paras;
     destination = saved.destination;
+    // The placeholder character after an attachment is no text: the enclosing group goes on in skip,
+    // unless the attachment is a link's visible result.
+    if (attached && !(haveaddress && addresscomplete) && destination != kSkip) destination = kSkip;
     internal = saved.internal;
     unicodeskip = saved.unicodeskip;
     states.pop_back();
@@ -1126,7 +1146,7 @@ void RTFParser::Parse(RTFInputStream& s) {
     WESetProperty(kInfoCreator, FourCC("Page"), int32_t(sizeof record), record, we);  // failure ignored
 }
 
-int32_t rtfreadinto(RTFInputStream& stream, WEReference we) {
+int32_t rtfreadinto(RTFInputStream& stream, WEReference we, const char* folder) {
     // The document goes in after the selection; the selection goes only once it was read whole, and on
     // a failure what was read goes instead, so that the instance is as it was.
     int32_t start = 0, end = 0;
@@ -1136,6 +1156,7 @@ int32_t rtfreadinto(RTFInputStream& stream, WEReference we) {
     int32_t err = 0;
     try {
         RTFParser parser(we);
+        if (folder) parser.SetBaseDirectory(folder);
         parser.Parse(stream);
     } catch (const RTFException& e) {
         err = e.code;
@@ -1230,6 +1251,175 @@ void RTFParser::PutPicture() {
     }
     const OSErr err = WEInsertObject(FourCC("PICT"), pic, size, we);
     if (refusedbeforemade(err)) DisposeHandle(pic);
+    RTFException::ThrowIfError(err);
+}
+
+namespace {
+
+struct AttachmentType {
+    const char* ending;
+    OSType type;
+};
+// The picture files an attachment may name, by the end of its name as written (lower case only).
+constexpr AttachmentType kAttachmentTypes[] = {
+    {".tiff", FourCC("TIFF")}, {".tif", FourCC("TIFF")}, {".jpeg", FourCC("JPEG")}, {".jpg", FourCC("JPEG")},
+    {".gif", FourCC("GIFf")},  {".png", FourCC("PNGf")}, {".psd", FourCC("8BPS")},  {".pict", FourCC("PICT")},
+};
+// The shortest collected name an attachment group may carry (a name, its ending and the space).
+constexpr size_t kAttachmentShortest = 7;
+constexpr OSType kNameCreator = FourCC("OEDE");
+constexpr OSType kNameTag = FourCC("pnam");
+// The largest attachment file read.
+constexpr int64_t kAttachmentFileMost = int64_t(64) << 20;
+
+bool endswith(const std::string& s, const char* ending) {
+    const size_t n = std::strlen(ending);
+    return s.size() >= n && s.compare(s.size() - n, n, ending) == 0;
+}
+
+// The whole of a regular file of at most kAttachmentFileMost bytes; false when there is none.
+bool readattachment(const std::string& path, std::vector<uint8_t>* bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    bytes->clear();
+    uint8_t buffer[8192];
+    size_t n;
+    bool fits = true;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+        if (int64_t(bytes->size() + n) > kAttachmentFileMost) {
+            fits = false;
+            break;
+        }
+        bytes->insert(bytes->end(), buffer, buffer + n);
+    }
+    const bool read = fits && !std::ferror(f);
+    std::fclose(f);
+    return read;
+}
+
+// The picture of an attachment file's bytes: a PICT file without its header, the image formats through
+// the image decoder. Nil for bytes that make no picture.
+PicHandle attachmentpicture(const std::vector<uint8_t>& bytes, OSType type) {
+    PicHandle pic = nilhandle;
+    if (type == FourCC("PICT")) {
+        PictHeaderInfo info{};
+        if (bytes.size() <= kPictFileHeader ||
+            PictReadHeader(bytes.data() + kPictFileHeader, bytes.size() - kPictFileHeader, &info) != noErr)
+            return nilhandle;
+        pic = NewHandle(Size(bytes.size() - kPictFileHeader));
+        if (pic) std::memcpy(HandlePtr(pic), bytes.data() + kPictFileHeader, bytes.size() - kPictFileHeader);
+        return pic;
+    }
+    if (ImageToPicture(bytes.data(), bytes.size(), &pic) != noErr) return nilhandle;
+    return pic;
+}
+
+}  // namespace
+
+void RTFParser::PutNeXTGraphics() {
+    std::vector<uint8_t> collected;
+    collected.swap(attachment);
+    if (basefolder.empty() || !TakesObjects() || collected.size() < kAttachmentShortest) return;
+    // The name ends at the space before the size words.
+    std::string name(collected.begin(), collected.end());
+    name = name.substr(0, name.find(' '));
+    std::string lower = name;
+    for (char& c : lower) c = char(std::tolower(uint8_t(c)));
+    if (lower.empty() || lower.find('/') != std::string::npos || lower == "." || lower == "..") return;
+    const std::string path = basefolder + "/" + lower;
+    if (haveaddress && addresscomplete) {
+        PutImageLink(lower, path);
+        return;
+    }
+    OSType type = 0;
+    for (const AttachmentType& t : kAttachmentTypes)
+        if (endswith(name, t.ending)) type = t.type;
+    if (!type) return;
+    std::vector<uint8_t> bytes;
+    if (!readattachment(path, &bytes)) return;
+    PicHandle pic = attachmentpicture(bytes, type);
+    if (!pic) return;
+    PictHeaderInfo info{};
+    if (PictReadHeader(HandlePtr(pic), size_t(GetHandleSize(pic)), &info) != noErr) {
+        DisposeHandle(pic);
+        return;
+    }
+    auto scaled = [](int32_t n, int32_t scale) {
+        return int16_t(std::clamp(int64_t(double(n) * scale * 0.01 + 0.5), int64_t(0), int64_t(32767)));
+    };
+    const Rect& r = info.frame;
+    const Point size{scaled(r.bottom - r.top, scaley), scaled(r.right - r.left, scalex)};
+    FlushTextBuffer();
+    if (changed) {
+        ResetProperties();
+        changed = false;
+    }
+    const OSErr err = WEInsertObject(FourCC("PICT"), pic, size, we);
+    if (refusedbeforemade(err)) DisposeHandle(pic);
+    RTFException::ThrowIfError(err);
+    int32_t start = 0, end = 0;
+    WEGetSelection(&start, &end, we);
+    WEObjectReference object = 0;
+    RTFException::ThrowIfError(WEGetObjectAtOffset(start - 1, &object, we));
+    RTFException::ThrowIfError(
+        WESetObjectProperty(object, kNameCreator, kNameTag, int32_t(lower.size()), lower.data()));
+}
+
+void RTFParser::PutImageLink(const std::string& lower, const std::string& path) {
+    // The image type by the name's extension, case ignored.
+    static constexpr AttachmentType kLinkTypes[] = {
+        {".pict", FourCC("PICT")}, {".jpeg", FourCC("JPEG")}, {".jpg", FourCC("JPEG")},
+        {".png", FourCC("PNGf")},  {".gif", FourCC("GIFf")},  {".tif", FourCC("TIFF")},
+        {".tiff", FourCC("TIFF")}, {".psd", FourCC("8BIM")},
+    };
+    OSType type = 0;
+    for (const AttachmentType& t : kLinkTypes)
+        if (endswith(lower, t.ending)) type = t.type;
+    std::vector<uint8_t> bytes;
+    if (!type || !readattachment(path, &bytes)) {
+        FreeLink();
+        return;
+    }
+    size_t from = 0, to = linkaddress.size();
+    while (from < to && linkaddress[from] == ' ') from++;
+    while (to > from && linkaddress[to - 1] == ' ') to--;
+    Handle record = NewHandleClear(kLinkRecordSize);
+    Handle content = NewHandle(Size(bytes.size()));
+    Handle address = NewHandle(Size(to - from));
+    Handle kind = NewHandle(4);
+    Handle named = NewHandle(Size(lower.size()));
+    const Handle all[] = {record, content, address, kind, named};
+    if (!record || !content || !address || !kind || !named) {
+        for (Handle h : all)
+            if (h) DisposeHandle(h);
+        FreeLink();
+        return;
+    }
+    if (!bytes.empty()) std::memcpy(HandlePtr(content), bytes.data(), bytes.size());
+    if (to > from) std::memcpy(HandlePtr(address), linkaddress.data() + from, to - from);
+    const uint8_t typebytes[4] = {uint8_t(type >> 24), uint8_t(type >> 16), uint8_t(type >> 8),
+                                  uint8_t(type)};
+    std::memcpy(HandlePtr(kind), typebytes, 4);
+    if (!lower.empty()) std::memcpy(HandlePtr(named), lower.data(), lower.size());
+    uint8_t* p = HandlePtr(record);
+    const uint8_t code[4] = {uint8_t(kLinkImage >> 24), uint8_t(kLinkImage >> 16), uint8_t(kLinkImage >> 8),
+                             uint8_t(kLinkImage)};
+    std::memcpy(p, code, 4);
+    const uint32_t ids[4] = {content.id, address.id, kind.id, named.id};
+    std::memcpy(p + kLinkContent, &ids[0], 4);
+    std::memcpy(p + kLinkAddress, &ids[1], 4);
+    std::memcpy(p + kLinkImageType, &ids[2], 4);
+    std::memcpy(p + kLinkName, &ids[3], 4);
+    // The link is made: the field's end inserts no text link after it.
+    FreeLink();
+    FlushTextBuffer();
+    if (changed) {
+        ResetProperties();
+        changed = false;
+    }
+    const OSErr err = WEInsertObject(kLinkImage, record, Point{0, 0}, we);
+    if (refusedbeforemade(err))
+        for (Handle h : all) DisposeHandle(h);
     RTFException::ThrowIfError(err);
 }
 

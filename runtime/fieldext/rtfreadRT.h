@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 class RTFParser {
@@ -89,6 +90,9 @@ class RTFParser {
 
     // Reads the whole stream into the instance at its selection; throws RTFException on failure.
     void Parse(RTFInputStream& stream);
+    // The folder (a POSIX path) of an RTFD package, where its attachments are: without one attachments
+    // are skipped.
+    void SetBaseDirectory(const char* folder) { basefolder = folder ? folder : ""; }
 
     // What one control word does (exposed for tests).
     void HandleKeyword(const char* word, int32_t value, bool hasParameter);
@@ -159,9 +163,17 @@ class RTFParser {
     void AddToInstruction(uint8_t c);
     void PutLink();
     void FreeLink();
+    // An RTFD attachment at its group's end: a picture file of the package as a picture object named
+    // after the file, or, as a link's visible result, an image link object holding the file.
+    void PutNeXTGraphics();
+    void PutImageLink(const std::string& lower, const std::string& path);
 
     WEReference we;
     RTFInputStream* stream = nullptr;
+    std::string basefolder;
+    // The attachment group being read: its bytes (the file name, a space and the size words).
+    static constexpr size_t kAttachmentNameMost = 255;
+    std::vector<uint8_t> attachment;
     CharacterProperties chars;
     ParagraphProperties paras;
     int32_t destination = kDocument;
@@ -208,4 +220,6 @@ class RTFParser {
 // Reads the RTF document of the stream into the instance in place of its selection: 0, or the reader's
 // error (an RTFException's code, or kRTFErrReadOther), with the instance's text and selection then as
 // they were before.
-int32_t rtfreadinto(RTFInputStream& stream, WEReference we);
+// With `folder` (a POSIX path) the document is an RTFD package's text and its attachments are the
+// files of that folder.
+int32_t rtfreadinto(RTFInputStream& stream, WEReference we, const char* folder = nullptr);

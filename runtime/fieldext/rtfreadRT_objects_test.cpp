@@ -1,23 +1,33 @@
 // The RTF reader's embedded objects: a HYPERLINK field becomes a text link object with its address
-// and text, a picture group a picture object of its stated size; an instance that takes no objects,
-// and fields of other instructions, get neither.
+// and text, a picture group a picture object of its stated size, an RTFD package's attachment a picture
+// of its file (or an image link in a link's result); an instance that takes no objects, and fields of
+// other instructions, get neither.
+#include "platform/quickdraw/Pictures.h"
 #include "runtime/fieldext/fieldobjects_testkit.h"
 #include "runtime/fieldext/rtfreadRT.h"
+#include "runtime/fieldext/rtfwriteRT.h"
+#include "platform/quickdraw/ImageDecode.h"
 #include "runtime/recordstore/transMP_lists.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <filesystem>
+#include <fstream>
 
 using namespace objectstest;
 
 namespace {
 
 struct RTFObjects : ObjectsFixture {
-    WEReference readnew(const std::string& rtf, bool objects = true) {
+    WEReference readnew(const std::string& rtf, bool objects = true, const char* folder = nullptr) {
         const WEReference we = make("");
         if (objects) _WERecOf(we)->refValue |= kRefObjectsAllowed;
         Handle h = tvhandles::hand(rtf);
         MyHandleStream s(h);
-        EXPECT_EQ(rtfreadinto(s, we), 0) << rtf;
+        EXPECT_EQ(rtfreadinto(s, we, folder), 0) << rtf;
         DisposeHandle(h);
         EXPECT_EQ(WECalText(we), noErr);
         return we;
@@ -85,6 +95,191 @@ TEST_F(RTFObjects, AMacPictureIsInsertedAsItsBytesAtItsScaledSize) {
     EXPECT_EQ(textof(Handle{rec.data}), textof(pic));
     EXPECT_EQ(WEGetObjectSize(object).h, 50);
     EXPECT_EQ(WEGetObjectSize(object).v, 100);
+}
+
+// An RTFD package: a folder holding the picture file "dot.pict" (a picture file: a 512-byte header and
+// the picture) beside its RTF text.
+struct RTFDPackage : RTFObjects {
+    std::filesystem::path folder;
+    PicHandle pic{};
+    void SetUp() override {
+        RTFObjects::SetUp();
+        folder = std::filesystem::temp_directory_path() /
+                 ("tv_rtfd_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder);
+        pic = keep(picture(40, 30, RGBColor{0xFFFF, 0, 0}));
+        std::ofstream f(folder / "dot.pict", std::ios::binary);
+        f << std::string(kPictFileHeader, '\0') << textof(pic);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(folder);
+        RTFObjects::TearDown();
+    }
+    WEReference readpackage(const std::string& rtf, bool objects = true) {
+        return readnew(rtf, objects, folder.c_str());
+    }
+    static std::string attachment(const char* name) {
+        return std::string("{{\\NeXTGraphic ") + name + " \\width800 \\height600}\xac}";
+    }
+};
+
+TEST_F(RTFDPackage, AnAttachmentBecomesAPictureNamedAfterItsFile) {
+    const WEReference we = readpackage("{\\rtf1 a" + attachment("Dot.pict") + "b}");
+    EXPECT_EQ(text(we), "a\x01"
+                        "b");
+    WEObjectReference object = 0;
+    ASSERT_EQ(WEGetObjectAtOffset(1, &object, we), noErr);
+    const IotaHeader rec = record(object);
+    EXPECT_EQ(rec.subtype, kIotaKindPicture);
+    EXPECT_EQ(textof(Handle{rec.data}), textof(pic));
+    EXPECT_EQ(WEGetObjectSize(object).h, 40);
+    EXPECT_EQ(WEGetObjectSize(object).v, 30);
+    char name[32] = {};
+    int32_t size = 0;
+    ASSERT_EQ(WEGetObjectProperty(object, FourCC("OEDE"), FourCC("pnam"), sizeof name, &size, name), noErr);
+    EXPECT_EQ(std::string(name, size_t(size)), "dot.pict");
+}
+
+// Whatever is not inserted, the placeholder character after the attachment never becomes text.
+TEST_F(RTFDPackage, AttachmentsThatInsertNothing) {
+    struct Case {
+        const char* what;
+        std::string rtf;
+        bool objects, package;
+    };
+    const Case cases[] = {
+        {"extension in capitals", "{\\rtf1 a" + attachment("DOT.PICT") + "b}", true, true},
+        {"no such file", "{\\rtf1 a" + attachment("other.pict") + "b}", true, true},
+        {"not a picture", "{\\rtf1 a" + attachment("dot.txt") + "b}", true, true},
+        {"a path out of the package", "{\\rtf1 a" + attachment("../dot.pict") + "b}", true, true},
+        {"no package", "{\\rtf1 a" + attachment("dot.pict") + "b}", true, false},
+        {"no objects", "{\\rtf1 a" + attachment("dot.pict") + "b}", false, true},
+        {"name too short", "{\\rtf1 a{{\\NeXTGraphic a.gif}\xac}b}", true, true},
+    };
+    for (const Case& c : cases) {
+        const WEReference we = c.package ? readpackage(c.rtf, c.objects) : readnew(c.rtf, c.objects);
+        EXPECT_EQ(text(we), "ab") << c.what;
+    }
+}
+
+TEST_F(RTFDPackage, AnAttachmentAsALinksResultIsAnImageLink) {
+    const WEReference we = readpackage("{\\rtf1 a{\\field{\\*\\fldinst HYPERLINK \"http://x/\"}{\\fldrslt " +
+                                       attachment("dot.pict") + "}}b}");
+    EXPECT_EQ(text(we), "a\x01"
+                        "b");
+    WEObjectReference object = 0;
+    ASSERT_EQ(WEGetObjectAtOffset(1, &object, we), noErr);
+    const IotaHeader rec = record(object);
+    EXPECT_EQ(rec.subtype, kIotaKindLink);
+    EXPECT_EQ(GetLinkType(rec), kLinkImage);
+    EXPECT_EQ(GetLinkImageType(rec), FourCC("PICT"));
+    EXPECT_EQ(textof(getaltdata(Handle{rec.altdata}, altlinktarget)), "http://x/");
+}
+
+// What the writer makes of the objects the reader made: the same objects when read back.
+std::string written(WEReference we, const char* folder = nullptr) {
+    Handle out = NewHandle(0);
+    {
+        RTFWriter writer(0, WEGetTextLength(we), we);
+        writer.SetAttachmentFolder(folder);
+        RTFHandleOutputStream stream(out);
+        writer.Write(stream, 0);
+    }
+    std::string bytes(reinterpret_cast<const char*>(HandlePtr(out)), size_t(GetHandleSize(out)));
+    DisposeHandle(out);
+    return bytes;
+}
+
+TEST_F(RTFObjects, PicturesAndTextLinksAreWrittenAndReadBack) {
+    PicHandle pic = keep(picture(100, 50, RGBColor{0, 0, 0xFFFF}));
+    const WEReference we =
+        readnew("{\\rtf1 x{\\pict\\macpict\\picw100\\pich50\\picscalex50\\picscaley200 " + hex(pic) +
+                "}y{\\field{\\*\\fldinst HYPERLINK \"http://a/\\{b\\}\"}{\\fldrslt Home}}z}");
+    ASSERT_EQ(text(we), "x\x01y\x01z");
+    const std::string rtf = written(we);
+    // A picture of 100 by 50 shown at 50 by 100 points.
+    EXPECT_NE(rtf.find("{\\pict\\macpict\\picw100\\pich50\\picscalex50\\picscaley200 "), std::string::npos)
+        << rtf;
+    std::string upper = hex(pic);
+    for (char& c : upper) c = char(std::toupper(uint8_t(c)));
+    EXPECT_NE(rtf.find(upper + "}"), std::string::npos);
+    // The address's braces are escaped; the link's text closes its field.
+    EXPECT_NE(rtf.find("{\\field{\\*\\fldinst{HYPERLINK \"http://a/\\{b\\}\"}}{\\fldrslt "),
+              std::string::npos)
+        << rtf;
+    EXPECT_NE(rtf.find("Home}}"), std::string::npos) << rtf;
+    EXPECT_EQ(std::count(rtf.begin(), rtf.end(), '{'), std::count(rtf.begin(), rtf.end(), '}')) << rtf;
+    const WEReference back = readnew(rtf);
+    EXPECT_EQ(text(back), "x\x01y\x01z");
+    WEObjectReference object = 0, link = 0;
+    ASSERT_EQ(WEGetObjectAtOffset(1, &object, back), noErr);
+    EXPECT_EQ(textof(Handle{record(object).data}), textof(pic));
+    EXPECT_EQ(WEGetObjectSize(object).h, 50);
+    EXPECT_EQ(WEGetObjectSize(object).v, 100);
+    ASSERT_EQ(WEGetObjectAtOffset(3, &link, back), noErr);
+    const IotaHeader rec = record(link);
+    EXPECT_EQ(GetLinkType(rec), kLinkText);
+    EXPECT_EQ(textof(Handle{rec.data}), "Home");
+    EXPECT_EQ(textof(getaltdata(Handle{rec.altdata}, altlinktarget)), "http://a/{b}");
+}
+
+// A package written anew: its picture as a TIFF file beside the text, named in the order written; read
+// back, the same picture at the same size.
+TEST_F(RTFDPackage, PicturesAreWrittenAsTIFFAttachments) {
+    const WEReference we =
+        readpackage("{\\rtf1 a" + attachment("dot.pict") + "b" + attachment("dot.pict") + "c}");
+    ASSERT_EQ(text(we), "a\x01"
+                        "b\x01"
+                        "c");
+    const std::filesystem::path out = folder / "out.rtfd";
+    std::filesystem::create_directories(out);
+    const std::string rtf = written(we, out.c_str());
+    EXPECT_NE(rtf.find("{{\\*\\NeXTGraphic picture1.tiff \\width800\\height600}\xac}"), std::string::npos)
+        << rtf;
+    EXPECT_NE(rtf.find("picture2.tiff"), std::string::npos) << rtf;
+    std::ifstream f(out / "picture1.tiff", std::ios::binary);
+    const std::string tiff((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    Ptr pixels = nullptr;
+    int32_t w = 0, h = 0;
+    ASSERT_EQ(ImageDecode(reinterpret_cast<const uint8_t*>(tiff.data()), tiff.size(), &pixels, &w, &h),
+              noErr);
+    EXPECT_EQ(w, 40);
+    EXPECT_EQ(h, 30);
+    uint32_t middle = 0;
+    std::memcpy(&middle, pixels + (15 * 40 + 20) * 4, 4);
+    EXPECT_EQ(middle & 0xFFFFFF, 0xFF0000u);  // the picture's red
+    DisposePtr(pixels);
+    const WEReference back = readnew(rtf, true, out.c_str());
+    EXPECT_EQ(text(back), "a\x01"
+                          "b\x01"
+                          "c");
+    WEObjectReference object = 0;
+    ASSERT_EQ(WEGetObjectAtOffset(1, &object, back), noErr);
+    EXPECT_EQ(WEGetObjectSize(object).h, 40);
+    EXPECT_EQ(WEGetObjectSize(object).v, 30);
+}
+
+// An image link written inline is its picture in the link's field; in a package, its file by its name.
+TEST_F(RTFDPackage, ImageLinksAreWrittenInlineOrAsTheirFile) {
+    const WEReference we = readpackage("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"http://x/\"}{\\fldrslt " +
+                                       attachment("dot.pict") + "}}}");
+    ASSERT_EQ(text(we), "\x01");
+    const std::string inlined = written(we);
+    EXPECT_NE(inlined.find("{\\fldrslt {\\pict\\macpict\\picw40\\pich30 "), std::string::npos) << inlined;
+    EXPECT_EQ(inlined.find("picscalex"), std::string::npos);
+    const std::filesystem::path out = folder / "links.rtfd";
+    std::filesystem::create_directories(out);
+    const std::string packaged = written(we, out.c_str());
+    EXPECT_NE(packaged.find("{{\\NeXTGraphic dot.pict \\width0 \\height0 \\noorient}\xac}}}"),
+              std::string::npos)
+        << packaged;
+    EXPECT_TRUE(std::filesystem::exists(out / "dot.pict"));
+    const WEReference back = readnew(packaged, true, out.c_str());
+    WEObjectReference object = 0;
+    ASSERT_EQ(WEGetObjectAtOffset(0, &object, back), noErr);
+    EXPECT_EQ(GetLinkType(record(object)), kLinkImage);
+    EXPECT_EQ(textof(getaltdata(Handle{record(object).altdata}, altlinktarget)), "http://x/");
 }
 
 }  // namespace

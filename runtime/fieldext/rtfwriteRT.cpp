@@ -2,13 +2,18 @@
 #include "runtime/fieldext/rtfwriteRT.h"
 
 #include "platform/files/Files.h"
+#include "platform/quickdraw/ImageDecode.h"
+#include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QDText.h"
 #include "runtime/fieldext/rtfreadRT.h"
 #include "runtime/fieldext/tabsRT.h"
+#include "runtime/recordstore/transMP_lists.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <exception>
 #include <vector>
 
@@ -510,6 +515,11 @@ void RTFWriter::WriteParagraphRun(RTFOutputStream& out, int32_t start, int32_t e
         const int32_t sizes[] = {2, 4, 6, 6, 2, 1, 1, 1, 4, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 4, 1, 1, 32};
         check(WEGetAttributes(runstart, 23, tags, values, sizes, engine));
         language[31] = 0;
+        // A run of one character that holds an object writes the object; a link opens its field before
+        // the run's own group, so that the group lies inside the field's result.
+        WEObjectReference object = 0;
+        if (runend - runstart != 1 || WEGetObjectAtOffset(runstart, &object, engine) != noErr) object = 0;
+        const bool linkopen = object && WriteLinkPrefix(out, object);
         bool group = false;
         auto open = [&]() {
             if (!group) out.PutChar('{');
@@ -587,7 +597,9 @@ void RTFWriter::WriteParagraphRun(RTFOutputStream& out, int32_t start, int32_t e
             out.PutInt(size / 0x30000);
         }
         if (group) out.PutChar(' ');
-        if (runend > runstart) {
+        if (object) {
+            WriteEmbeddedObject(out, object, linkopen);
+        } else if (runend > runstart) {
             check(WEStreamRange(runstart, runend, FourCC("TEXT"), 0, runText, engine));
             WriteText(out, HandlePtr(runText), uint32_t(GetHandleSize(runText)));
         }
@@ -595,6 +607,226 @@ void RTFWriter::WriteParagraphRun(RTFOutputStream& out, int32_t start, int32_t e
         if (runend >= end || runend <= runstart) return;
         runstart = runend;
     }
+}
+
+// ---- embedded objects ----
+
+namespace {
+
+constexpr OSType kIotaLegacyType = FourCC("iota");
+constexpr OSType kKindTextLink = FourCC("TLnk");
+constexpr OSType kKindImageLink = FourCC("ILnk");
+constexpr OSType kKindPicture = FourCC("PICT");
+constexpr OSType kTypeTIFF = FourCC("TIFF");
+constexpr uint8_t kAttachmentMark = 0xAC;  // the placeholder byte after an attachment group
+
+// The `Iota` record of an object of type 'Iota' or 'iota'; false for any other object.
+bool iotarecord(WEObjectReference object, IotaHeader* rec, bool exact = false) {
+    const OSType type = WEGetObjectType(object);
+    if (type != iotatype && type != kIotaLegacyType) return false;
+    const Handle data = WEGetObjectDataHandle(object);
+    if (!HandleIsLive(data) || GetHandleSize(data) < Size(sizeof *rec)) return false;
+    if (exact && GetHandleSize(data) != Size(sizeof *rec)) return false;
+    std::memcpy(rec, HandlePtr(data), sizeof *rec);
+    return true;
+}
+
+// Four characters of an alternate-data block in reading order; 0 when there is none.
+OSType altcode(const IotaHeader& rec, int32_t kind) {
+    const Handle h = getaltdata(Handle{rec.altdata}, kind);
+    if (!HandleIsLive(h) || GetHandleSize(h) < 4) return 0;
+    const uint8_t* p = HandlePtr(h);
+    return OSType(p[0]) << 24 | OSType(p[1]) << 16 | OSType(p[2]) << 8 | OSType(p[3]);
+}
+
+// The object's kind: its link type when it has one, else the record's kind.
+OSType iotakind(const IotaHeader& rec) {
+    const OSType linked = altcode(rec, altlinkkind);
+    return linked ? linked : rec.subtype;
+}
+
+// The picture frame's width and height of a picture; false for no picture.
+bool pictsize(Handle pic, int32_t* w, int32_t* h) {
+    PictHeaderInfo info{};
+    if (!HandleIsLive(pic) || PictReadHeader(HandlePtr(pic), size_t(GetHandleSize(pic)), &info) != noErr)
+        return false;
+    *w = info.frame.right - info.frame.left;
+    *h = info.frame.bottom - info.frame.top;
+    return true;
+}
+
+int32_t percent(int32_t shown, int32_t own) {
+    // A frame without width or height is written at its own size.
+    return own > 0 ? int32_t(double(shown) * 100.0 / own + 0.5) : 100;
+}
+
+void puthex(RTFOutputStream& out, Handle h) {
+    out.PutHandleAsHexScalar(h);
+}
+
+bool fileexists(const std::string& path) {
+    FSRef ref{};
+    Boolean folder = false;
+    return FSPathMakeRef(path.c_str(), &ref, &folder) == noErr;
+}
+
+}  // namespace
+
+bool RTFWriter::WriteLinkPrefix(RTFOutputStream& out, WEObjectReference object) {
+    IotaHeader rec{};
+    if (!iotarecord(object, &rec, true)) return false;
+    const OSType kind = iotakind(rec);
+    if (kind != kKindTextLink && kind != kKindImageLink) return false;
+    const Handle url = getaltdata(Handle{rec.altdata}, altlinktarget);
+    if (!HandleIsLive(url)) return false;
+    out.PutCString("{\\field{\\*\\fldinst{HYPERLINK \"");
+    // Backslashes and braces are escaped, so that no address can end the field or add control words.
+    const uint8_t* p = HandlePtr(url);
+    for (Size i = 0; i < GetHandleSize(url); i++) {
+        if (p[i] == '\\' || p[i] == '{' || p[i] == '}') out.PutChar('\\');
+        out.PutChar(char(p[i]));
+    }
+    out.PutCString("\"}}{\\fldrslt ");
+    return true;
+}
+
+void RTFWriter::WriteEmbeddedObject(RTFOutputStream& out, WEObjectReference object, bool linkopen) {
+    IotaHeader rec{};
+    if (iotarecord(object, &rec)) {
+        const OSType kind = iotakind(rec);
+        if (kind == kKindPicture) {
+            WritePICTObject(out, object, rec);
+        } else if (kind == kKindTextLink) {
+            const Handle text = Handle{rec.data};
+            if (HandleIsLive(text)) WriteText(out, HandlePtr(text), uint32_t(GetHandleSize(text)));
+        } else if (kind == kKindImageLink) {
+            WriteImageLink(out, object, rec);
+        }
+    }
+    if (linkopen) out.PutCString("}}");
+}
+
+void RTFWriter::WritePICTObject(RTFOutputStream& out, WEObjectReference object, const IotaHeader& rec) {
+    const Handle pic = Handle{rec.data};
+    int32_t w = 0, h = 0;
+    if (!pictsize(pic, &w, &h)) return;
+    if (!attachmentFolder.empty()) {
+        WriteNeXTGraphics(out, pic, w, h);
+        return;
+    }
+    const Point shown = WEGetObjectSize(object);
+    out.PutCString("{\\pict\\macpict\\picw");
+    out.PutInt(w);
+    out.PutKeyword("pich");
+    out.PutInt(h);
+    out.PutKeyword("picscalex");
+    out.PutInt(percent(shown.h, w));
+    out.PutKeyword("picscaley");
+    out.PutInt(percent(shown.v, h));
+    out.PutChar(' ');
+    puthex(out, pic);
+    out.PutChar('}');
+}
+
+std::string RTFWriter::NextAttachmentName() {
+    return "picture" + std::to_string(++attachmentCounter) + ".tiff";
+}
+
+void RTFWriter::WriteNeXTGraphics(RTFOutputStream& out, Handle pic, int32_t w, int32_t h) {
+    const std::string name = NextAttachmentName();
+    const std::string path = attachmentFolder + "/" + name;
+    std::string tiff;
+    // The picture as a TIFF file beside the text; a picture that cannot be exported ends the write.
+    const OSErr exported = PictureToTIFF(pic, &tiff);
+    if (exported != noErr) throw RTFException(kRTFErrExporter);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;  // the picture is left out
+    const bool written = std::fwrite(tiff.data(), 1, tiff.size(), f) == tiff.size();
+    if (std::fclose(f) != 0 || !written) throw RTFException(kRTFErrExporter);
+    FSRef ref{};
+    Boolean folder = false;
+    if (FSPathMakeRef(path.c_str(), &ref, &folder) == noErr) {
+        FileInfo info{};
+        FSGetFinderInfo(&ref, &info);
+        info.fileType = kTypeTIFF;
+        info.fileCreator = 0;
+        FSSetFinderInfo(&ref, &info);
+    }
+    out.PutCString("{{\\*\\NeXTGraphic ");
+    out.PutCString(name.c_str());
+    out.PutChar(' ');
+    out.PutKeyword("width");
+    out.PutInt(w * 20);
+    out.PutKeyword("height");
+    out.PutInt(h * 20);
+    out.PutChar('}');
+    out.PutChar(char(kAttachmentMark));
+    out.PutChar('}');
+}
+
+void RTFWriter::WriteImageLink(RTFOutputStream& out, WEObjectReference object, const IotaHeader& rec) {
+    const Handle content = Handle{rec.data};
+    if (!HandleIsLive(content)) return;
+    if (!attachmentFolder.empty()) {
+        // The image's bytes as they are, in a file of the record's name (a file already there is only
+        // referred to).
+        std::string name;
+        const Handle named = Handle{rec.name};
+        if (HandleIsLive(named) && GetHandleSize(named) > 0)
+            name.assign(reinterpret_cast<const char*>(HandlePtr(named)),
+                        std::min<size_t>(size_t(GetHandleSize(named)), 255));
+        else
+            name = NextAttachmentName();
+        if (name.find('/') != std::string::npos || name == "." || name == "..") return;
+        const std::string path = attachmentFolder + "/" + name;
+        if (!fileexists(path)) {
+            std::FILE* f = std::fopen(path.c_str(), "wb");
+            if (!f) return;
+            const size_t n = size_t(GetHandleSize(content));
+            const bool written = n == 0 || std::fwrite(HandlePtr(content), 1, n, f) == n;
+            if (std::fclose(f) != 0 || !written) return;
+        }
+        const Point shown = WEGetObjectSize(object);
+        out.PutCString("{{\\NeXTGraphic ");
+        out.PutCString(name.c_str());
+        out.PutChar(' ');
+        out.PutKeyword("width");
+        out.PutInt(shown.h * 20);
+        out.PutChar(' ');
+        out.PutKeyword("height");
+        out.PutInt(shown.v * 20);
+        out.PutChar(' ');
+        out.PutKeyword("noorient");
+        out.PutChar('}');
+        out.PutChar(char(kAttachmentMark));
+        out.PutChar('}');
+        return;
+    }
+    // Inline: the image as a picture, without scale words.
+    const OSType type = altcode(rec, altlinkimage);
+    PicHandle pic = nilhandle;
+    if (!type || type == kKindPicture) {
+        // The bytes of a picture file, whose picture follows its header, or of a picture.
+        int32_t w = 0, h = 0;
+        const Size skip = pictsize(content, &w, &h) || GetHandleSize(content) <= Size(kPictFileHeader)
+                              ? 0
+                              : Size(kPictFileHeader);
+        pic = NewHandle(GetHandleSize(content) - skip);
+        if (pic) std::memcpy(HandlePtr(pic), HandlePtr(content) + skip, size_t(GetHandleSize(pic)));
+    } else if (ImageToPicture(HandlePtr(content), size_t(GetHandleSize(content)), &pic) != noErr) {
+        pic = nilhandle;
+    }
+    int32_t w = 0, h = 0;
+    if (pic && pictsize(pic, &w, &h)) {
+        out.PutCString("{\\pict\\macpict\\picw");
+        out.PutInt(w);
+        out.PutKeyword("pich");
+        out.PutInt(h);
+        out.PutChar(' ');
+        puthex(out, pic);
+        out.PutChar('}');
+    }
+    if (pic) DisposeHandle(pic);
 }
 
 void RTFWriter::Write(RTFOutputStream& out, int16_t finalParagraphMark) {
@@ -615,10 +847,11 @@ namespace {
 
 // A read of any stream: recalculation held off during it, then the layout done unless the caller held
 // it off itself.
-int32_t readcrutch(int32_t start, int32_t end, WEReference we, RTFInputStream& stream) {
+int32_t readcrutch(int32_t start, int32_t end, WEReference we, RTFInputStream& stream,
+                   const char* folder = nullptr) {
     const int16_t held = WEFeatureFlag(featureNoRecalc, 1, we);
     WESetSelection(start, end, we);
-    const int32_t err = rtfreadinto(stream, we);
+    const int32_t err = rtfreadinto(stream, we, folder);
     WEFeatureFlag(featureNoRecalc, held ? 1 : 0, we);
     if (err) return err;
     return held ? 0 : int32_t(WECalText(we));
@@ -652,14 +885,38 @@ int32_t RTFReadHandleCrutch(int32_t start, int32_t end, WEReference we, Handle r
     });
 }
 
-int32_t RTFDReadHandleCrutch(int32_t start, int32_t end, WEReference we, Handle rtf, const FSRef*) {
-    return RTFReadHandleCrutch(start, end, we, rtf);
+int32_t RTFDReadHandleCrutch(int32_t start, int32_t end, WEReference we, Handle rtf, const FSRef* base) {
+    // The base is the package folder, or a file in it (its RTF text).
+    std::string folder;
+    if (base && FSRefMakePath(base, &folder) == noErr) {
+        FSRef ref{};
+        Boolean isfolder = false;
+        if (FSPathMakeRef(folder.c_str(), &ref, &isfolder) != noErr || !isfolder)
+            folder = folder.substr(0, folder.rfind('/'));
+    }
+    return RTFDReadHandleFolder(start, end, we, rtf, folder.empty() ? nullptr : folder.c_str());
 }
 
-int32_t RTFWriteFileCrutch(int32_t start, int32_t end, WEReference we, OSType, int16_t forkRefNum,
-                           const FSRef*, const char* footer) {
+int32_t RTFDReadHandleFolder(int32_t start, int32_t end, WEReference we, Handle rtf, const char* folder) {
+    return guarded(kRTFErrReadOther, [&] {
+        MyHandleStream stream(rtf);
+        return readcrutch(start, end, we, stream, folder);
+    });
+}
+
+int32_t RTFWriteFileCrutch(int32_t start, int32_t end, WEReference we, OSType type, int16_t forkRefNum,
+                           const FSRef* base, const char* footer) {
     return guarded(kRTFErrWriteOther, [&] {
         RTFWriter writer(start, end, we);
+        // An RTFD package's text: its pictures go into the package's folder, the folder of the base file.
+        std::string folder;
+        if (type == FourCC("RTFD") && base && FSRefMakePath(base, &folder) == noErr) {
+            FSRef ref{};
+            Boolean isfolder = false;
+            if (FSPathMakeRef(folder.c_str(), &ref, &isfolder) != noErr || !isfolder)
+                folder = folder.substr(0, folder.rfind('/'));
+            writer.SetAttachmentFolder(folder.c_str());
+        }
         RTFFileOutputStream stream(forkRefNum, kRTFFileBufferSize);
         if (footer) writer.SetFooter(footer);
         writer.Write(stream, 1);

@@ -6,17 +6,20 @@
 // one group per paragraph run stating the paragraph's format and the font, size, colour and language of
 // its first character, and inside it one group per character run that differs from that base. The
 // document's information items, page record, print record and tab size come before the body.
-// Embedded objects are not written: their placeholder characters leave no trace. Main thread only.
+// Embedded objects are written as pictures and hyperlink fields; objects of other kinds leave no trace.
+// Main thread only.
 #pragma once
 #include "platform/files/Files.h"
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "runtime/fieldext/rtfRT.h"
 #include "runtime/textengine/weRT.h"
+#include "runtime/types/layouts.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 
 // ---- output streams ----
 
@@ -89,6 +92,9 @@ class RTFWriter {
 
     // Raw RTF written after the document format, before the body; not copied, it must outlive Write.
     void SetFooter(const char* text) { footer = text; }
+    // An RTFD package's folder (a POSIX path): pictures and image links are written into it as files,
+    // the text refers to them. Without one they are written inline.
+    void SetAttachmentFolder(const char* folder) { attachmentFolder = folder ? folder : ""; }
     // Writes the whole document; with finalParagraphMark a last paragraph that does not end in a
     // return gets "\par". Throws RTFException.
     void Write(RTFOutputStream& out, int16_t finalParagraphMark);
@@ -126,6 +132,15 @@ class RTFWriter {
     void WriteDocumentFormat(RTFOutputStream& out);
     void WriteBody(RTFOutputStream& out, int16_t finalParagraphMark);
     void WriteParagraphRun(RTFOutputStream& out, int32_t start, int32_t end);
+    // Embedded objects: pictures inline ("\\pict\\macpict" with the scales of their shown size) or as
+    // TIFF attachments; text links and image links as HYPERLINK fields whose result is the link's text
+    // or image. The prefix answers whether it opened a link's field.
+    bool WriteLinkPrefix(RTFOutputStream& out, WEObjectReference object);
+    void WriteEmbeddedObject(RTFOutputStream& out, WEObjectReference object, bool linkopen);
+    void WritePICTObject(RTFOutputStream& out, WEObjectReference object, const IotaHeader& rec);
+    void WriteNeXTGraphics(RTFOutputStream& out, Handle pic, int32_t w, int32_t h);
+    void WriteImageLink(RTFOutputStream& out, WEObjectReference object, const IotaHeader& rec);
+    std::string NextAttachmentName();
     static void WriteAlignment(RTFOutputStream& out, OSType code);
     static void WriteDirection(RTFOutputStream& out, OSType code);
     static void WriteBottomBorderStyle(RTFOutputStream& out, OSType code);
@@ -140,6 +155,8 @@ class RTFWriter {
     Handle runText = nilhandle;
     ParagraphStyle paragraphStyle{};
     const char* footer = nullptr;
+    std::string attachmentFolder;
+    uint32_t attachmentCounter = 0;  // the last generated attachment name's number
 };
 
 // ---- the entry points ----
@@ -153,6 +170,8 @@ extern "C" {
 int32_t RTFReadFileCrutch(int32_t start, int32_t end, WEReference we, int16_t forkRefNum, const FSRef* base);
 int32_t RTFReadHandleCrutch(int32_t start, int32_t end, WEReference we, Handle rtf);
 int32_t RTFDReadHandleCrutch(int32_t start, int32_t end, WEReference we, Handle rtf, const FSRef* base);
+// The RTF text of an RTFD package whose folder (a POSIX path; nil for none) holds its attachments.
+int32_t RTFDReadHandleFolder(int32_t start, int32_t end, WEReference we, Handle rtf, const char* folder);
 int32_t RTFWriteFileCrutch(int32_t start, int32_t end, WEReference we, OSType type, int16_t forkRefNum,
                            const FSRef* base, const char* footer);
 int32_t RTFWriteHandleCrutch(int32_t start, int32_t end, WEReference we, Handle out, const char* footer,

@@ -3,8 +3,8 @@
 
 #include "platform/documents/Documents.h"
 #include "platform/files/Files.h"
-#include "runtime/commands/pendingRT.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/fieldext/rtfwriteRT.h"
 #include "runtime/filesystem/filetypesRT.h"
 #include "runtime/filesystem/pathtextRT.h"
 #include "runtime/filesystem/sniffRT.h"
@@ -12,6 +12,8 @@
 #include "runtime/functions/funRT.h"
 #include "runtime/functions/sysfunRT.h"
 #include "runtime/interpreter/evalRT.h"
+#include "runtime/seams/TextEngineSeam.h"
+#include "runtime/textengine/weRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_cells.h"
@@ -30,8 +32,10 @@ constexpr int16_t kNoPathTextItem = 56;
 constexpr int16_t kCannotOpenItem = 13;
 constexpr int64_t kMaxDocument = int64_t(1) << 31;
 
-// How the bytes become the answer.
-enum class Conversion { none, sniffed, plist, html, pdf, bridge, empty };
+// How the bytes become the answer. `script` is a compiled script's source when its bytes are one (else
+// the bytes as they are); `unreadable` a kind no reader here takes (Word 97 documents, web archives,
+// clippings): the file cannot be opened as a document.
+enum class Conversion { none, sniffed, plist, html, pdf, rtf, wordxml, script, unreadable, empty };
 
 struct KindRow {
     const char* word;
@@ -39,10 +43,17 @@ struct KindRow {
 };
 // The kinds a second argument may name.
 constexpr KindRow kKinds[] = {
-    {"text", Conversion::none},   {"utf8", Conversion::sniffed},     {"utxt", Conversion::sniffed},
-    {"rtf", Conversion::bridge},  {"html", Conversion::html},        {"doc", Conversion::bridge},
-    {"docx", Conversion::bridge}, {"pdf", Conversion::pdf},          {"webarchive", Conversion::bridge},
-    {"plist", Conversion::plist}, {"applescript", Conversion::none},
+    {"text", Conversion::none},
+    {"utf8", Conversion::sniffed},
+    {"utxt", Conversion::sniffed},
+    {"rtf", Conversion::rtf},
+    {"html", Conversion::html},
+    {"doc", Conversion::unreadable},
+    {"docx", Conversion::wordxml},
+    {"pdf", Conversion::pdf},
+    {"webarchive", Conversion::unreadable},
+    {"plist", Conversion::plist},
+    {"applescript", Conversion::script},
 };
 
 struct TypeRow {
@@ -51,11 +62,20 @@ struct TypeRow {
 };
 // The file types when no kind is named.
 constexpr TypeRow kTypes[] = {
-    {"TEXT", Conversion::sniffed}, {"RTF ", Conversion::bridge}, {"HTML", Conversion::html},
-    {"W8BN", Conversion::bridge},  {"WXBN", Conversion::bridge}, {"DOCX", Conversion::bridge},
-    {"PDF ", Conversion::pdf},     {"weba", Conversion::bridge}, {"osas", Conversion::bridge},
-    {"clpt", Conversion::bridge},
+    {"TEXT", Conversion::sniffed},    {"RTF ", Conversion::rtf},        {"HTML", Conversion::html},
+    {"W8BN", Conversion::unreadable}, {"WXBN", Conversion::wordxml},    {"DOCX", Conversion::wordxml},
+    {"PDF ", Conversion::pdf},        {"weba", Conversion::unreadable}, {"osas", Conversion::script},
+    {"clpt", Conversion::unreadable},
 };
+
+// The first bytes of a compiled script and of a binary property list.
+constexpr char kCompiledScript[] = "FasdUAS ";
+constexpr char kBinaryPlist[] = "bplist00";
+constexpr char kPackageText[] = "TXT.rtf";  // the RTF text inside an RTFD package
+constexpr size_t kSignatureLength = 8;
+// The scratch instance the RTF is read into.
+constexpr int32_t kScratchWidth = 1024;
+constexpr int32_t kScratchHeight = 768;
 
 OSType code(const char (&c)[5]) {
     return OSType(uint8_t(c[0])) << 24 | OSType(uint8_t(c[1])) << 16 | OSType(uint8_t(c[2])) << 8 |
@@ -107,6 +127,59 @@ std::string kindword(Handle h) {
     return w;
 }
 
+bool beginswith(Handle bytes, const char* signature) {
+    return GetHandleSize(bytes) >= Size(kSignatureLength) &&
+           std::memcmp(HandlePtr(bytes), signature, kSignatureLength) == 0;
+}
+
+// The characters of an RTF document (line feeds as returns), read through the field text's RTF reader
+// into a scratch instance that takes no embedded objects. False when the reader refuses the bytes.
+bool rtftext(Handle rtf, std::string* out) {
+    TextEngineSeam& te = textengine();
+    const LongRect r{0, 0, kScratchHeight, kScratchWidth};
+    WEReference we = 0;
+    if (te.WENew(&r, &r, 0, &we) != noErr || !we) return false;
+    te.WEFeatureFlag(featureNoRecalc, weBitSet, we);
+    const bool read = RTFReadHandleCrutch(0, 0, we, rtf) == 0;
+    if (read) {
+        const Handle t = te.WEGetText(we);
+        const int32_t n = te.WEGetTextLength(we);
+        if (HandleIsLive(t) && n > 0) out->assign(reinterpret_cast<const char*>(HandlePtr(t)), size_t(n));
+        for (char& c : *out)
+            if (c == '\n') c = '\r';
+    }
+    te.WEDispose(we);
+    return read;
+}
+
+// The document's text in UTF-8 from a reader, as system text; a document the reader refuses is a file
+// that cannot be opened, and gives an empty text.
+int16_t readertext(bool read, const std::string& utf8, fred* value) {
+    if (!read) {
+        setresultitem(kCannotOpenItem);
+        return textvalue("", value);
+    }
+    return textvalue(
+        systemtext(reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size(), kCFStringEncodingUTF8), value);
+}
+
+// A file of a type that names a document kind when its own type is none or plain text: the type its
+// extension gives, when that is one of the document kinds.
+OSType documenttype(OSType type, const std::string& posix) {
+    if (type != 0 && type != code("TEXT")) return type;
+    Str255 name, ext;
+    std::string leaf = posix.substr(posix.rfind('/') + 1);
+    if (leaf.size() > 255) leaf.resize(255);
+    name[0] = uint8_t(leaf.size());
+    std::memcpy(name + 1, leaf.data(), leaf.size());
+    grabfilextension(name, ext);
+    const OSType byname = ext[0] ? FileTypeFromExtension(ext) : 0;
+    if (type == 0) return byname;
+    for (const TypeRow& t : kTypes)
+        if (byname == code(t.type)) return byname;
+    return type;
+}
+
 }  // namespace
 
 int16_t funextractext(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
@@ -131,15 +204,17 @@ int16_t funextractext(HierSlot* context, Atom* atom, const uint8_t* text, Handle
     if (!err && a->id != atom_rightparn) err = kErrNoCloseParen;
     *count = int32_t(a + 1 - atom);
     std::string posix;
+    bool package = false;
     if (!err && HandleIsLive(path)) {
         // A trailing ":" goes; an RTFD package is read through its text member.
         Size n = GetHandleSize(path);
         if (n > 0 && HandlePtr(path)[n - 1] == ':') SetHandleSize(path, --n);
-        if (n > 5 && strncasecmp(reinterpret_cast<const char*>(HandlePtr(path)) + n - 5, ".rtfd", 5) == 0)
-            DebugPtrAndHand(":TXT.rtf", path, 8);
         if (userfilepath(path, &posix) != noErr) {
             setresultitem(kNoPathTextItem);
             posix.clear();
+        } else if (posix.size() > 5 && strncasecmp(posix.c_str() + posix.size() - 5, ".rtfd", 5) == 0) {
+            posix += std::string("/") + kPackageText;
+            package = true;
         }
     }
     DebugForgetHandle(&path);
@@ -154,7 +229,13 @@ int16_t funextractext(HierSlot* context, Atom* atom, const uint8_t* text, Handle
     if (err || posix.empty()) return err;
     FSRef ref{};
     Boolean folder = false;
-    if (FSPathMakeRef(posix.c_str(), &ref, &folder) != noErr) return kErrNoSuchVolume;
+    if (FSPathMakeRef(posix.c_str(), &ref, &folder) != noErr) {
+        // A package without its text member is a folder that cannot be opened as a document.
+        const std::string packagefolder = posix.substr(0, posix.rfind('/'));
+        if (!package || FSPathMakeRef(packagefolder.c_str(), &ref, &folder) != noErr) return kErrNoSuchVolume;
+        setresultitem(kCannotOpenItem);
+        return textvalue("", value);
+    }
     int16_t fork = 0;
     if (folder || FSOpenFork(&ref, fsRdPerm, &fork) != noErr) {
         setresultitem(kCannotOpenItem);
@@ -163,19 +244,9 @@ int16_t funextractext(HierSlot* context, Atom* atom, const uint8_t* text, Handle
     if (!haskind) {
         FileInfo info{};
         FSGetFinderInfo(&ref, &info);
-        OSType type = info.fileType;
-        // A plain text file (the file commands make every file 'TEXT') whose name says it is an HTML
-        // page or a PDF document is read as one.
-        if (type == 0 || type == code("TEXT")) {
-            Str255 name, ext;
-            std::string leaf = posix.substr(posix.rfind('/') + 1);
-            if (leaf.size() > 255) leaf.resize(255);
-            name[0] = uint8_t(leaf.size());
-            std::memcpy(name + 1, leaf.data(), leaf.size());
-            grabfilextension(name, ext);
-            const OSType byname = ext[0] ? FileTypeFromExtension(ext) : 0;
-            if (type == 0 || byname == code("HTML") || byname == code("PDF ")) type = byname;
-        }
+        // A plain text file (the file commands make every file 'TEXT') whose name says it is a document
+        // of another kind is read as one.
+        const OSType type = documenttype(info.fileType, posix);
         for (const TypeRow& t : kTypes)
             if (type == code(t.type)) conversion = t.conversion;
     }
@@ -200,30 +271,47 @@ int16_t funextractext(HierSlot* context, Atom* atom, const uint8_t* text, Handle
         return textvalue(s, value);
     }
     case Conversion::plist: {
+        // A binary property list is read in its text form.
+        std::string xml;
+        if (beginswith(bytes, kBinaryPlist) &&
+            DocumentBinaryPlistToXML(HandlePtr(bytes), size_t(GetHandleSize(bytes)), &xml)) {
+            DisposeHandle(bytes);
+            bytes = NewHandle(Size(xml.size()));
+            if (!bytes) return kErrNoMemory;
+            if (!xml.empty()) std::memcpy(HandlePtr(bytes), xml.data(), xml.size());
+        }
         for (Size i = 0; i < GetHandleSize(bytes); i++)
             if (HandlePtr(bytes)[i] == '\n') HandlePtr(bytes)[i] = '\r';
         return ownedvalue(0, bytes, value);
     }
     case Conversion::html:
-    case Conversion::pdf: {
-        // The document's shown text; one that cannot be read is a file that cannot be opened.
+    case Conversion::pdf:
+    case Conversion::wordxml: {
+        // The document's shown text.
         std::string utf8;
         const uint8_t* p = HandlePtr(bytes);
         const size_t n = size_t(GetHandleSize(bytes));
-        const bool read =
-            conversion == Conversion::html ? DocumentHTMLToText(p, n, &utf8) : DocumentPDFToText(p, n, &utf8);
+        const bool read = conversion == Conversion::html  ? DocumentHTMLToText(p, n, &utf8)
+                          : conversion == Conversion::pdf ? DocumentPDFToText(p, n, &utf8)
+                                                          : DocumentWordXMLToText(p, n, &utf8);
         DisposeHandle(bytes);
-        if (!read) {
-            setresultitem(kCannotOpenItem);
-            return textvalue("", value);
-        }
-        return textvalue(
-            systemtext(reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size(), kCFStringEncodingUTF8),
-            value);
+        return readertext(read, utf8, value);
     }
-    case Conversion::bridge:
+    case Conversion::rtf: {
+        std::string chars;
+        const bool read = rtftext(bytes, &chars);
         DisposeHandle(bytes);
-        return notbuiltyet(kPendingFunction, atom->id == atom_the ? atom + 1 : atom, text);
+        if (!read) setresultitem(kCannotOpenItem);
+        return textvalue(chars, value);
+    }
+    case Conversion::script:
+        // A script's source text is its bytes; a compiled one has no decompiler here.
+        if (!beginswith(bytes, kCompiledScript)) return ownedvalue(0, bytes, value);
+        [[fallthrough]];
+    case Conversion::unreadable:
+        DisposeHandle(bytes);
+        setresultitem(kCannotOpenItem);
+        return textvalue("", value);
     case Conversion::empty:
         break;
     }

@@ -1,9 +1,10 @@
 // The extractText function: the plain text of a document file. Text files come back in the system text
-// encoding from whatever encoding the sniffer finds (line ends as returns); the kinds "text", "plist"
-// and "appleScript" as their bytes (a property list with returns for line feeds); HTML pages and PDF
-// documents as the text they show. The other styled kinds (RTF, Word, web archives, compiled scripts,
-// clippings) need document readers that are not here yet: they answer that the function is not
-// available yet.
+// encoding from whatever encoding the sniffer finds (line ends as returns); the kinds "text" and
+// "appleScript" as their bytes, "plist" with returns for line feeds (a binary property list in its XML
+// form); RTF documents and RTFD packages as the characters the field text's RTF reader reads from them;
+// HTML pages, PDF documents and Word XML documents as the text they show. Word 97 documents, web
+// archives, compiled scripts and clippings have no reader here: like a damaged document of a kind that
+// has one, they are files that cannot be opened, and give an empty text.
 #pragma once
 #include "runtime/types/atom.h"
 #include "runtime/types/fred.h"

@@ -47,9 +47,8 @@ namespace {
 TV_PENDING_FUNCTIONS(TV_PENDING)
 #undef TV_PENDING
 
-// Handlers built for some of their forms only (extractText reads text files; the styled documents wait
-// for the bridge's conversions): the row still counts as pending.
-#define TV_PARTLY_PENDING_FUNCTIONS(X) X(funextractext) X(fundescribe)
+// Handlers built for some of their forms only: the row still counts as pending.
+#define TV_PARTLY_PENDING_FUNCTIONS(X) X(fundescribe)
 
 // extractText belongs to the file system (installed as a function hook).
 int16_t funextractext(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,

@@ -122,6 +122,9 @@ int16_t makeWE(const uint8_t* spot, WEReference* out) {
     const int16_t style = peek16(spot, spottypeoff);
     te.weconfigure(fieldnowrap(spot) != 0, style == spotscrollingfield, true, fieldisreadonly(spot) != 0,
                    fieldismonostyle(spot) != 0, we);
+    // The embedded objects of a field that allows them come back as the field shows them, so that its
+    // RTF carries them too.
+    if (allowsobjects(spot)) WEInstallObjectHandlers(we);
     uint8_t copy[sizeof(SpotRecord)];
     std::memcpy(copy, spot, sizeof copy);
     Handle userprops = peekhandle(copy, spotuserpropsoff);

@@ -95,6 +95,7 @@
 #include "runtime/filesystem/pathsRT.h"
 #include "runtime/filesystem/prefsRT.h"
 #include "runtime/filesystem/rtfmergeRT.h"
+#include "runtime/filesystem/textimportRT.h"
 #include "runtime/filesystem/sniffRT.h"
 #include "runtime/filesystem/userfilesRT.h"
 #include "runtime/filesystem/volumesRT.h"
@@ -418,8 +419,9 @@ const StartupInstall kStartupInstalls[] = {
     // The field text extensions: the RTF reader and writer for the text engine and the properties.
     {"rtfhooks", "fieldext",
      [] {
-         mainglobals.hooks.rtf =
-             RTFHooks{.readhandle = RTFReadHandleCrutch, .writehandle = RTFWriteHandleCrutch};
+         mainglobals.hooks.rtf = RTFHooks{.readhandle = RTFReadHandleCrutch,
+                                          .writehandle = RTFWriteHandleCrutch,
+                                          .readpackage = RTFDReadHandleFolder};
          return int16_t(0);
      }},
     // The field text extensions: the tab stops of fields, the extra underline styles of runs, and the
@@ -623,7 +625,8 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.hooks.setter = SetterHooks{.menuchanged = menuchanged,
                                                 .sniffencoding = sniffEncoding,
                                                 .applyclut = applyclut,
-                                                .applyrulerinfo = ApplyRulerInfoToRead};
+                                                .applyrulerinfo = ApplyRulerInfoToRead,
+                                                .importtext = importfieldtext};
          return int16_t(0);
      }},
     // The shell's field editing behind the field seam, the object references' spot tests and release

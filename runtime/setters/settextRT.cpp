@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -576,13 +577,32 @@ int16_t setextinfo(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
 
 namespace {
 
-// The kind a format source names while its import is not built.
+// The kind a format source names while its import is not installed.
 constexpr const char* kPendingTextFormat = "text format";
-// The result messages of a text source that gives no text: the clipboard holds none.
+// The result messages of a text source that gives no text: the clipboard holds none, a file's path
+// expression no text.
 constexpr int16_t kResultNoClipboardText = 51;
+constexpr int16_t kResultNoPathText = 56;
 
-constexpr int32_t kFormatWords[] = {atom_rtf, atom_rtfd,    atom_html,     atom_utxt,       atom_utf8,
-                                    atom_raw, atom_word_98, atom_word_xml, atom_webarchive, atom_pdf};
+struct FormatWord {
+    int32_t atom;
+    int16_t code;
+};
+// The format words of a source and their text-import codes.
+constexpr FormatWord kFormatWords[] = {
+    {atom_text, kImportText},        {atom_rtf, kImportRTF},
+    {atom_rtfd, kImportRTFD},        {atom_html, kImportHTML},
+    {atom_utxt, kImportUTF16},       {atom_utf8, kImportUTF8},
+    {atom_raw, kImportRaw},          {atom_word_98, kImportWord},
+    {atom_word_xml, kImportWordXML}, {atom_webarchive, kImportWebArchive},
+    {atom_pdf, kImportPDF},
+};
+
+const FormatWord* formatword(int32_t atom) {
+    for (const FormatWord& f : kFormatWords)
+        if (f.atom == atom) return &f;
+    return nullptr;
+}
 
 bool atend(const Atom* a) {
     return a->id == atom_endofline || a->id == atom_endofhand;
@@ -638,7 +658,10 @@ int16_t storefieldtext(ObjectDescriptor* desc, SpotBytes* s, const Rect& old, co
     return 0;
 }
 
-int16_t plainintofield(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, Handle bytes) {
+// Puts the bytes into the field as its whole text in the first style of a fresh instance: read in the
+// encoding they look like (`sniff`), or as they are.
+int16_t plainintofield(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, Handle bytes,
+                       bool sniff = true) {
     ObjectDescriptor desc{};
     SpotBytes s;
     if (int16_t err = target(context, atom, script, vartable, &desc, &s)) return err;
@@ -652,7 +675,8 @@ int16_t plainintofield(HierSlot* context, Atom* atom, const uint8_t* script, Han
         return kErrNoMemory;
     }
     int16_t err = fieldseam().putdownfield();
-    Handle text = err ? nilhandle : plaintext(bytes);
+    Handle text = err ? nilhandle : sniff ? plaintext(bytes) : bytes;
+    if (!sniff && text && HandToHand(&text) != noErr) text = nilhandle;
     if (!err && !text) err = kErrNoMemory;
     if (!err && GetHandleSize(text) > 0 && te.WEInsert(HandlePtr(text), GetHandleSize(text), we) != 0)
         err = kErrNoMemory;
@@ -741,6 +765,58 @@ int16_t styledintofield(HierSlot* context, Atom* atom, const uint8_t* script, Ha
     return 0;
 }
 
+// A file or a formatted value (`src` at its format word or at "file") read through the import hook and
+// put into the field: as plain text, as it is, or parsed as RTF (an RTFD package's with its folder).
+int16_t importintofield(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, Atom* src) {
+    const FormatWord* word = src->id == atom_file ? nullptr : formatword(src->id);
+    const int16_t code = word ? word->code : kImportText;
+    const bool explicittext = word && word->atom == atom_text;
+    Atom* kind = word ? src + 1 : src;
+    const auto import = mainglobals.hooks.setter.importtext;
+    if (!import) return notbuiltyet(kPendingTextFormat, kind, script);
+    fred value{};
+    int32_t used = 0;
+    if (int16_t err = expression(context, kind + 1, script, vartable, &used, &value)) return err;
+    if (!atend(kind + 1 + used)) {
+        disposfred(&value);
+        return kErrExpectedEndOfLine;
+    }
+    Handle source{};
+    int16_t err = fredtonewh(&value, &source);
+    disposfred(&value);
+    if (err) return err;
+    const bool isfile = kind->id == atom_file;
+    if (isfile && (!HandleIsLive(source) || GetHandleSize(source) == 0)) {
+        if (HandleIsLive(source)) DebugDisposeHandle(source);
+        setresultmessage(kResultNoPathText);
+        return 0;
+    }
+    if (!source) return kErrNoMemory;
+    ImportedText in;
+    if ((err = import(code, explicittext, isfile, source, &in))) return err;
+    if (in.kind == kImportedNothing) {
+        if (HandleIsLive(in.bytes)) DebugDisposeHandle(in.bytes);
+        if (HandleIsLive(in.folder)) DebugDisposeHandle(in.folder);
+        return 0;
+    }
+    if (in.kind != kImportedRTF) {
+        err = plainintofield(context, atom, script, vartable, in.bytes, in.kind == kImportedPlain);
+        DebugDisposeHandle(in.bytes);
+        return err;
+    }
+    ObjectDescriptor desc{};
+    SpotBytes s;
+    if ((err = target(context, atom, script, vartable, &desc, &s))) {
+        DebugDisposeHandle(in.bytes);
+        if (HandleIsLive(in.folder)) DebugDisposeHandle(in.folder);
+        return err;
+    }
+    if (!HandleIsLive(in.folder)) return rtfintofield(&desc, in.bytes);
+    const std::string folder(reinterpret_cast<const char*>(HandlePtr(in.folder)));
+    DebugDisposeHandle(in.folder);
+    return rtfpackageintofield(&desc, in.bytes, folder.c_str());
+}
+
 }  // namespace
 
 int16_t setfieldtext(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t) {
@@ -763,14 +839,15 @@ int16_t setfieldtext(HierSlot* context, Atom* atom, const uint8_t* script, Handl
         src++;
     } else if (more && src->id == atom_text && src[1].id == atom_of) {
         styled = true;
-    } else if (more && (src->id == atom_text || std::find(std::begin(kFormatWords), std::end(kFormatWords),
-                                                          src->id) != std::end(kFormatWords))) {
+    } else if (more && formatword(src->id)) {
         format = src->id;
         if (src[1].id != atom_file && src[1].id != atom_data) return kErrExpectedFile;
-        // Only plain text given as data is read here; files and the other formats come with their import.
+        // Plain text given as data is read here; files and the other formats through the import.
         if (src[1].id == atom_file || (format != atom_text && format != atom_utf8 && format != atom_utxt))
-            return notbuiltyet(kPendingTextFormat, src[1].id == atom_file ? src + 1 : src, script);
+            return importintofield(context, atom, script, vartable, src);
         src += 2;
+    } else if (more && src->id == atom_file) {
+        return importintofield(context, atom, script, vartable, src);
     }
     Handle table = vartable;
     if (styled) {
@@ -849,6 +926,10 @@ int16_t setrtftext(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
 }
 
 int16_t rtfintofield(ObjectDescriptor* desc, Handle rtf) {
+    return rtfpackageintofield(desc, rtf, nullptr);
+}
+
+int16_t rtfpackageintofield(ObjectDescriptor* desc, Handle rtf, const char* folder) {
     SpotBytes s;
     int16_t err = 0;
     if ((err = fieldseam().putdownfield())) {
@@ -874,7 +955,9 @@ int16_t rtfintofield(ObjectDescriptor* desc, Handle rtf) {
                    fieldismonostyle(s.b) != 0, we);
     if (objects) WEInstallObjectHandlers(we);
     const auto read = mainglobals.hooks.rtf.readhandle;
-    const int32_t result = read ? read(0, 0, we, rtf) : kErrRTFNotStreamed;
+    const auto readpackage = mainglobals.hooks.rtf.readpackage;
+    const int32_t result = folder ? (readpackage ? readpackage(0, 0, we, rtf, folder) : kErrRTFNotStreamed)
+                                  : (read ? read(0, 0, we, rtf) : kErrRTFNotStreamed);
     DebugDisposeHandle(rtf);
     if (result != 0) {
         te.WEDispose(we);

@@ -31,7 +31,6 @@ int16_t setspottextstyle(uint8_t* spot, int16_t property, Handle value, Handle c
 
 // *set [the] textFont (and the other text properties) [of object] to value*.
 int16_t setextinfo(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t property);
-// *set [the] text of field to value*, *to the text of field*, *to none* or *to clipBoard*.
 // set the rtfText of a text field to an RTF text: the field's whole styled text read from it. A text
 // the reader refuses leaves the field as it was (191).
 int16_t setrtftext(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t property);
@@ -39,6 +38,30 @@ int16_t setrtftext(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
 // open field is put down first, the text packed into the field's record and redrawn; the descriptor is
 // released. 0, 37 or 191 (the field as it was), or the error of putting the open field down.
 int16_t rtfintofield(ObjectDescriptor* desc, Handle rtf);
+// The same for the RTF text of an RTFD package whose folder (a POSIX path, UTF-8) holds its attachments.
+int16_t rtfpackageintofield(ObjectDescriptor* desc, Handle rtf, const char* folder);
+
+// The text-import codes: how the source of *set the text of field to ...* becomes field text, by its
+// format word or its file's extension.
+inline constexpr int16_t kImportPICT = 1;
+inline constexpr int16_t kImportGIF = 2;
+inline constexpr int16_t kImportJPEG = 3;
+inline constexpr int16_t kImportText = 9;
+inline constexpr int16_t kImportRTF = 10;
+inline constexpr int16_t kImportRTFD = 11;
+inline constexpr int16_t kImportHTML = 13;
+inline constexpr int16_t kImportUTF16 = 14;
+inline constexpr int16_t kImportUTF8 = 15;
+inline constexpr int16_t kImportRaw = 17;
+inline constexpr int16_t kImportWord = 18;
+inline constexpr int16_t kImportWordXML = 19;
+inline constexpr int16_t kImportWebArchive = 20;
+inline constexpr int16_t kImportPDF = 23;
+inline constexpr int16_t kImportOther = 25;
+
+// *set [the] text of field to value*, *to the text of field*, *to none*, *to clipBoard*, or to
+// *[format] file path* or *format data value* (format one of text, rtf, rtfd, html, utxt, utf8, raw,
+// word_98, word_xml, webarchive, pdf): a file or a formatted value goes through the import hook.
 int16_t setfieldtext(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t property);
 // *set [the] textData of text-graphic to field or value*.
 int16_t setextdata(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t property);

@@ -5,6 +5,8 @@ A script test is a plain text file of message-box lines and what they answer:
 
     # a comment (ignored), and blank lines are ignored too
     % project FOLDER        the player opens the project built from FOLDER (beside the test file)
+    % files FOLDER          the files and folders inside FOLDER (beside the test file) are copied into
+                            the folder the player runs in before it starts
     > 3 + 4                 a line typed into the message box
     < Save                  a line typed into the dialog the line before opened (on the terminal a
                             dialog reads the next line of the same input)
@@ -21,6 +23,7 @@ The typed lines (message box and dialog lines alike) are given to `TolvanePlayer
     runscript.py PLAYER TESTFILE [PROJECTBUILDER]
 """
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -28,7 +31,7 @@ import tempfile
 
 def parse(path):
     """The project folder and the runs, each (typed, out, err)."""
-    runs, project = [([], [], [])], None
+    runs, project, files = [([], [], [])], None, []
     with open(path, encoding="utf-8") as f:
         for raw in f:
             line = raw.rstrip("\n")
@@ -37,6 +40,8 @@ def parse(path):
             typed, out, err = runs[-1]
             if line.startswith("% project "):
                 project = os.path.join(os.path.dirname(path), line[len("% project "):].strip())
+            elif line.startswith("% files "):
+                files.append(os.path.join(os.path.dirname(path), line[len("% files "):].strip()))
             elif line.strip() == "% reopen":
                 runs.append(([], [], []))
             elif line.startswith("> ") or line == ">" or line.startswith("< ") or line == "<":
@@ -45,18 +50,25 @@ def parse(path):
                 err.append(line[2:])
             else:
                 out.append(line)
-    return runs, project
+    return runs, project, files
 
 
 def main():
     player, path = sys.argv[1], sys.argv[2]
-    runs, project = parse(path)
+    runs, project, files = parse(path)
     args = [player, "--headless"]
     scratch = tempfile.TemporaryDirectory()
     if project:
         built = os.path.join(scratch.name, os.path.basename(project.rstrip("/")))
         subprocess.run([sys.argv[3], project, built], check=True)
         args.append(built)
+    for folder in files:
+        for name in sorted(os.listdir(folder)):
+            source, target = os.path.join(folder, name), os.path.join(scratch.name, name)
+            if os.path.isdir(source):
+                shutil.copytree(source, target)
+            else:
+                shutil.copyfile(source, target)
     ok = True
     for number, (typed, out, err) in enumerate(runs, 1):
         stdin = "".join(t + "\n" for t in typed)
