@@ -44,6 +44,7 @@ int16_t fundragdata(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
     const int16_t err = fredtolong(&v, &item);
     disposfred(&v);
     if (err) return err;
+    if (atom[2 + used].id == atom_endofline) return kErrNoCloseParen;
     int32_t i = 2 + used + 1;  // past the comma after the item number
     Str255 flavour{};
     if (int16_t e = operandtext(context, atom, text, vars, &i, flavour)) return e;

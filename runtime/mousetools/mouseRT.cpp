@@ -192,18 +192,25 @@ int16_t comlistkey(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
     const bool islistfield = desc.kind == kObjectSpot && desc.wind.window &&
                              getspotat(desc.spotlist, desc.spotindex, &s) && spotkind(&s) == spotfieldkind &&
                              (spottype(&s) == spotlistfield || spottype(&s) == spotscrollinglist);
-    if (islistfield) listseam().forcelistload(reinterpret_cast<uint8_t*>(&s), 0);
+    if (islistfield) {
+        listseam().forcelistload(reinterpret_cast<uint8_t*>(&s), 0);
+        putspotat(desc.spotlist, desc.spotindex, &s);  // the spot keeps its live list
+    }
     const Handle spots = desc.spotlist;
     const int16_t index = desc.spotindex;
     const WindowRef window = desc.wind.window;
     writeobj(&desc);
     if (a->id != atom_comma) return errorword(kErrNoComma, a, text);
     fred v{};
-    if (expression(context, a + 1, text, vars, &used, &v) != 0) return 0;
+    if (expression(context, a + 1, text, vars, &used, &v) != 0) {
+        clearerrorwords();
+        return 0;
+    }
     Str255 key{};
     const int16_t err = fredtostring(&v, key);
     disposfred(&v);
     if (err) return err;
+    if (a[1 + used].id != atom_endofline) return errorword(kErrExpectedEndOfLine, a + 1 + used, text);
     const uint32_t list = uint32_t(peek32(&s, spottextinstanceoff));
     if (!islistfield || !list || key[0] == 0) return 0;
     const uint8_t k = key[1];
