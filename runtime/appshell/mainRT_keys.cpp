@@ -269,11 +269,15 @@ bool atend(const Atom* a) {
     return a->id == atom_endofline;
 }
 
-// A combo box or search field: a tab stop while it is visible and has a live control to focus.
+// A combo box or search field: a tab stop while it is visible and its live control is shown (a control
+// taken down after a click is parked hidden and takes no typing).
 bool focusbutton(const SpotRecord& s) {
     const int16_t style = spottype(&s);
-    return spotkind(&s) == spotbutton && (style == buttoncombobox || style == buttonsearchfield) &&
-           spothasflag(&s, spotflagvisible) && IsValidControlHandle(ControlRef(peek32(&s, spotcontroloff)));
+    if (spotkind(&s) != spotbutton || (style != buttoncombobox && style != buttonsearchfield) ||
+        !spothasflag(&s, spotflagvisible))
+        return false;
+    const ControlRef control = ControlRef(peek32(&s, spotcontroloff));
+    return IsValidControlHandle(control) && IsControlVisible(control);
 }
 
 // A tab stop: a visible, unlocked text field (list fields take no typing focus), or a combo box or
@@ -293,6 +297,22 @@ ControlRef focusedcontrol(WindowRef window) {
     ControlRef control = 0;
     if (!window || GetKeyboardFocus(window, &control) != 0) return 0;
     return IsValidControlHandle(control) ? control : 0;
+}
+
+// The spot that shows the control: as the control's own properties name it, else the spot of the
+// current card or background that holds it.
+bool spotofcontrol(ControlRef control, const WindRecord& c, Handle* list, int16_t* index) {
+    if (controltospot(control, list, index) == 0 && *index >= 0) return true;
+    for (Handle l : {c.backspots, c.cardspots})
+        for (int16_t i = 0; i < spotcount(l); i++) {
+            SpotRecord s;
+            if (getspotat(l, i, &s) && ControlRef(peek32(&s, spotcontroloff)) == control) {
+                *list = l;
+                *index = i;
+                return true;
+            }
+        }
+    return false;
 }
 
 // Moves the typing focus to the tab stop: the focused control let go (or the open field closed with
@@ -346,7 +366,7 @@ int16_t comtab(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
     int16_t from = shell().openfield;
     if (!fieldopen()) {
         window = c.window;
-        if (controltospot(focus, &list, &from) != 0 || from < 0) return 0;
+        if (!spotofcontrol(focus, c, &list, &from)) return 0;
     }
     WindRecord r{};
     if (!window || !getwind(window, &r)) return 0;

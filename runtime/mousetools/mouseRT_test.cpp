@@ -1,9 +1,15 @@
 // Tests of listKey over a list of four items: the list field's live list is a small stand-in of the list
 // seam that keeps its items and selected rows, installed for the test and put back afterwards, in a
-// started headless player whose card logs "clickList".
+// started headless player whose card logs "clickList". And tabKey through a search field whose live
+// control is shown.
 #include "runtime/mousetools/mouseRT.h"
 
+#include "platform/toolbox/Controls.h"
+#include "runtime/appshell/mainRT_field.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/mousetools/controlclickRT.h"
+#include "runtime/mousetools/mousetools_testkit.h"
+#include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/types/layouts.h"
 #include "testing/fakes/seamfakes.h"
@@ -124,6 +130,47 @@ TEST_F(ListKeys, TheKeyGoesNowhereWithoutAListOrAKey) {
               "")
         << "a text field, no field and an empty key do nothing";
     EXPECT_TRUE(items.selected.empty());
+}
+
+TEST(TabKey, AShownSearchFieldTakesTheKeyboardFocusBetweenTheFields) {
+    const TempProject project{"tabcontrol",
+                              onecardmanifest("Tabs") + "field \"A\" rect 20,20,60,200\n"
+                                                        "button \"S\" rect 80,20,110,200\n"
+                                                        "field \"B\" rect 130,20,170,200\n",
+                              {{"card.script", ""}}};
+    ASSERT_TRUE(project.built) << project.error;
+    const PlayerRun run;
+    ASSERT_TRUE(startplayer(project.file));
+    const WindRecord w = mainglobals.appshell.currwind;
+    mousekit::restyle(w.cardspots, 1, buttonsearchfield, spotflagversion4);
+    SpotRecord s;
+    getspotat(w.cardspots, 1, &s);
+    docontrolup(&s, 0);
+    putspotat(w.cardspots, 1, &s);
+    const ControlRef control = ControlRef(uint32_t(peek32(&s, spotcontroloff)));
+    ASSERT_TRUE(IsValidControlHandle(control));
+    const auto focus = [&] {
+        ControlRef c = 0;
+        GetKeyboardFocus(w.window, &c);
+        return c;
+    };
+    typed("tabKey");
+    EXPECT_EQ(mainglobals.appshell.openfield, 0);
+    typed("tabKey");
+    EXPECT_EQ(mainglobals.appshell.openfield, -1) << "the field closes for the control";
+    EXPECT_EQ(focus(), control);
+    typed("tabKey");
+    EXPECT_EQ(mainglobals.appshell.openfield, 2) << "from the focused control on to the next field";
+    EXPECT_EQ(focus(), 0u);
+    // A control taken down after its click is parked hidden: no tab stop.
+    ASSERT_EQ(putdownfield(), 0);
+    getspotat(w.cardspots, 1, &s);
+    docontroldown(&s);
+    putspotat(w.cardspots, 1, &s);
+    typed("tabKey");
+    typed("tabKey");
+    EXPECT_EQ(mainglobals.appshell.openfield, 2);
+    EXPECT_EQ(focus(), 0u);
 }
 
 }  // namespace
