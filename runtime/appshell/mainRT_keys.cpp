@@ -3,12 +3,14 @@
 #include "runtime/appshell/mainRT_keys.h"
 
 #include "platform/quickdraw/Cursors.h"
+#include "platform/toolbox/Controls.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_field.h"
 #include "runtime/appshell/mainRT_loop.h"
+#include "runtime/appshell/mainRT_menus.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/commands/clearRT.h"
@@ -19,10 +21,13 @@
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/recordstore/transMP_text.h"
+#include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/rendering/drawcardRT.h"
+#include "runtime/rendering/objRT.h"
 #include "runtime/rendering/paintRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/spotgeomRT.h"
+#include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
@@ -264,22 +269,73 @@ bool atend(const Atom* a) {
     return a->id == atom_endofline;
 }
 
-// A tab stop: a visible, unlocked text field (list fields take no typing focus).
+// A combo box or search field: a tab stop while it is visible and its live control is shown (a control
+// taken down after a click is parked hidden and takes no typing).
+bool focusbutton(const SpotRecord& s) {
+    const int16_t style = spottype(&s);
+    if (spotkind(&s) != spotbutton || (style != buttoncombobox && style != buttonsearchfield) ||
+        !spothasflag(&s, spotflagvisible))
+        return false;
+    const ControlRef control = ControlRef(peek32(&s, spotcontroloff));
+    return IsValidControlHandle(control) && IsControlVisible(control);
+}
+
+// A tab stop: a visible, unlocked text field (list fields take no typing focus), or a combo box or
+// search field with its live control.
 bool tabstop(Handle list, int16_t index) {
     SpotRecord s;
     if (!getspotat(list, index, &s)) return false;
+    if (focusbutton(s)) return true;
     if (spotkind(&s) != spotfieldkind || !spothasflag(&s, spotflagvisible) ||
         spothasflag(&s, spotflaglocktext))
         return false;
     return spottype(&s) == spotfield || spottype(&s) == spotscrollingfield;
 }
 
-// Moves the typing focus to the field: the open field closed with its message, the target opened with
-// its whole text selected.
+// The control of the window that holds the keyboard focus, 0 none.
+ControlRef focusedcontrol(WindowRef window) {
+    ControlRef control = 0;
+    if (!window || GetKeyboardFocus(window, &control) != 0) return 0;
+    return IsValidControlHandle(control) ? control : 0;
+}
+
+// The spot that shows the control: as the control's own properties name it, else the spot of the
+// current card or background that holds it.
+bool spotofcontrol(ControlRef control, const WindRecord& c, Handle* list, int16_t* index) {
+    if (controltospot(control, list, index) == 0 && *index >= 0) return true;
+    for (Handle l : {c.backspots, c.cardspots})
+        for (int16_t i = 0; i < spotcount(l); i++) {
+            SpotRecord s;
+            if (getspotat(l, i, &s) && ControlRef(peek32(&s, spotcontroloff)) == control) {
+                *list = l;
+                *index = i;
+                return true;
+            }
+        }
+    return false;
+}
+
+// Moves the typing focus to the tab stop: the focused control let go (or the open field closed with
+// its message), then a combo box or search field gets the keyboard focus, a field is opened with its
+// whole text selected.
 int16_t downutil(WindowRef window, Handle list, int16_t index) {
     const int16_t stamp = shell().changestamp;
     const int16_t before = shell().openfield;
-    if (int16_t err = putdownfield()) return err;
+    if (focusedcontrol(window))
+        ClearKeyboardFocus(window);
+    else if (int16_t err = putdownfield())
+        return err;
+    SpotRecord s;
+    if (getspotat(list, index, &s) && focusbutton(s)) {
+        const ControlRef control = ControlRef(peek32(&s, spotcontroloff));
+        lockscreen();
+        ActivateControl(control);
+        SetKeyboardFocus(window, control, kControlEditTextPart);
+        WindRecord r{};
+        if (getwind(window, &r)) drawedit(&r, nullptr);
+        unlockscreen();
+        return 0;
+    }
     if (shell().changestamp != stamp) return 0;
     if (int16_t err = putupfield(window, list, index)) return err;
     if (shell().changestamp != stamp || !fieldopen()) return 0;
@@ -294,8 +350,9 @@ int16_t downutil(WindowRef window, Handle list, int16_t index) {
 
 int16_t comtab(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
     if (!atend(atom + 1)) return errorword(kErrExpectedEndOfLine, atom + 1, text);
-    if (!fieldopen()) {
-        const WindRecord& c = shell().currwind;
+    const WindRecord& c = shell().currwind;
+    const ControlRef focus = focusedcontrol(c.window);
+    if (!fieldopen() && !focus) {
         if (c.thetool != kToolBrowse || !c.window) return 0;
         for (Handle list : {c.backspots, c.cardspots})
             for (int16_t i = 0; i < spotcount(list); i++)
@@ -303,11 +360,17 @@ int16_t comtab(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
         return 0;
     }
     const bool backwards = (shell().theevent.modifiers & shiftKey) != 0;
-    const WindowRef window = liveobjects().field.window;
+    // The walk starts beside the open field, or beside the spot of the focused control.
+    WindowRef window = liveobjects().field.window;
+    Handle list = shell().openfieldlist;
+    int16_t from = shell().openfield;
+    if (!fieldopen()) {
+        window = c.window;
+        if (!spotofcontrol(focus, c, &list, &from)) return 0;
+    }
     WindRecord r{};
     if (!window || !getwind(window, &r)) return 0;
-    Handle list = shell().openfieldlist;
-    int16_t at = int16_t(shell().openfield + (backwards ? -1 : 1));
+    int16_t at = int16_t(from + (backwards ? -1 : 1));
     // The rest of this list, the other list, then this list again from its start.
     for (int pass = 0; pass < 3; pass++) {
         const int16_t n = spotcount(list);
@@ -386,6 +449,30 @@ int16_t comenter(HierSlot*, Atom*, const uint8_t*, Handle) {
     return putdownfield();
 }
 
+int16_t readmodifiers(Atom** at, const uint8_t* text, uint16_t* modifiers) {
+    Atom* a = *at;
+    *modifiers = 0;
+    if (a->id != atom_with) {
+        if (!atend(a)) return errorword(kErrExpectedEndOfLine, a, text);
+        return 0;
+    }
+    a++;
+    if (atend(a)) return errorword(kErrBadParameter, a, text);
+    for (; !atend(a); a++) {
+        if (a->id == atom_comma) continue;
+        if (a->id == atom_cmdkey)
+            *modifiers |= cmdKey;
+        else if (a->id == atom_optionkey)
+            *modifiers |= optionKey;
+        else if (a->id == atom_shiftkey)
+            *modifiers |= shiftKey;
+        else
+            return errorword(kErrBadParameter, a, text);
+    }
+    *at = a;
+    return 0;
+}
+
 int16_t comtype(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     fred v{};
     int32_t used = 0;
@@ -396,24 +483,15 @@ int16_t comtype(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     if (err) return err;
     Atom* a = atom + 1 + used;
     uint16_t modifiers = 0;
-    if (a->id == atom_with) {
-        a++;
-        if (atend(a)) return errorword(kErrBadParameter, a, text);
-        for (; !atend(a); a++) {
-            if (a->id == atom_comma) continue;
-            if (a->id == atom_cmdkey)
-                modifiers |= cmdKey;
-            else if (a->id == atom_optionkey)
-                modifiers |= optionKey;
-            else if (a->id == atom_shiftkey)
-                modifiers |= shiftKey;
-            else
-                return errorword(kErrBadParameter, a, text);
-        }
-    } else if (!atend(a)) {
-        return errorword(kErrExpectedEndOfLine, a, text);
-    }
+    if (int16_t e = readmodifiers(&a, text, &modifiers)) return e;
     shell().theevent.modifiers = int16_t(modifiers);
+    // One character with the command key is a menu's command key when the menu bar has menus and one
+    // of its items takes the key; otherwise it is typed as any key.
+    if (s[0] == 1 && (modifiers & cmdKey) && messageboxseam().menulinecount() > 0)
+        if (const int32_t choice = menukeychoice(s[1])) {
+            docommand(choice);
+            return 0;
+        }
     if (!makewindowcurrent(shell().currwind.window)) return 0;
     for (int i = 1; i <= s[0]; i++)
         if (int16_t r = charcase(int16_t(s[i]))) return r;

@@ -29,5 +29,10 @@ int16_t comenter(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
 int16_t comtype(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comarrow(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 
+// The modifier keys after "with" at *at (commandKey or cmdKey, optionKey, shiftKey, separated by
+// commas) into *modifiers, 0 without "with"; *at moves past them. Error 2 for another word (or nothing
+// after "with"), 19 for words that are no "with".
+int16_t readmodifiers(Atom** at, const uint8_t* text, uint16_t* modifiers);
+
 // The function key (F1 to F19) of a key code, 0 for a code that is none.
 int16_t functionkeynumber(uint8_t keycode);

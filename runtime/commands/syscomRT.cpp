@@ -38,16 +38,13 @@ namespace {
     X(comappleevent)                                                                                         \
     X(combring)                                                                                              \
     X(comcapture)                                                                                            \
-    X(comclick)                                                                                              \
     X(comclone)                                                                                              \
     X(comcopy)                                                                                               \
     X(comcut)                                                                                                \
     X(comdial)                                                                                               \
-    X(comdrag)                                                                                               \
     X(comexport)                                                                                             \
     X(comfind)                                                                                               \
     X(comimport)                                                                                             \
-    X(comlistkey)                                                                                            \
     X(compaste)                                                                                              \
     X(comprint)                                                                                              \
     X(comrecord)                                                                                             \
@@ -156,6 +153,19 @@ int16_t comtype(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
 }
 int16_t comarrow(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     const auto hook = mainglobals.hooks.command.comarrow;
+    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
+}
+// The click, drag and listKey commands belong to the mouse tools (installed as command hooks).
+int16_t comclick(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const auto hook = mainglobals.hooks.command.comclick;
+    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
+}
+int16_t comdrag(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const auto hook = mainglobals.hooks.command.comdrag;
+    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
+}
+int16_t comlistkey(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const auto hook = mainglobals.hooks.command.comlistkey;
     return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
 }
 // returnKey and enterKey: the runtime takes no action for these keys beyond the messages themselves.

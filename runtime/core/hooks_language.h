@@ -241,6 +241,11 @@ struct CommandHooks {
     // installed nothing is being painted or edited.
     int16_t (*putdownbmap)() = nullptr;
     void (*putdowngraph)() = nullptr;
+    // The mouse commands (the mouse tools): click and drag as the tools' simulated mouse, and listKey;
+    // until installed each answers that it is not available yet.
+    int16_t (*comclick)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*comdrag)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*comlistkey)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
 };
 
 // The modes of hilitespot: select the unselected, deselect the selected, repaint the selected's knobs.
@@ -307,6 +312,15 @@ struct FunctionHooks {
     // available yet.
     int16_t (*fundialog)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                          fred* value) = nullptr;
+    // getSelected and hasSelected (the getters), and the field text measures and conversions
+    // textHeightSum, textMargins, textWidthMax, fieldToUTF8 and fieldToUTF16 (the field text
+    // extensions); until installed each is not available yet.
+    EvalHandler getselected = nullptr;
+    EvalHandler haselected = nullptr;
+    EvalHandler textheightsum = nullptr;
+    EvalHandler textmargins = nullptr;
+    EvalHandler textwidthmax = nullptr;
+    EvalHandler fieldtounicode = nullptr;
 };
 
 // What a locale change reaches in later subsystems (lcacheRT.h).

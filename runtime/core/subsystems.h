@@ -812,7 +812,13 @@ struct MouseToolsState {
     int16_t scrollbarclick = 0;  // the click went to a scrolling field's scroll bar
     int32_t clickobject = 0;     // the number of the field object clicked, 0 none
     int16_t polygonlatch = 0;    // a polygon tool started a polygon in this event
-    int16_t carbonnest = 0;      // tracking runs a nested event loop
+    // ---- listKey's type-ahead: the list typed into last (its live list), the bytes typed so far and the
+    // tick count of the last key ----
+    uint32_t typeaheadlist = 0;
+    uint8_t typeahead[255] = {};
+    int16_t typeaheadlength = 0;
+    uint32_t typeaheadtick = 0;
+    int16_t carbonnest = 0;  // tracking runs a nested event loop
     // ---- field scroll bars and clicks in fields (scrollbarRT.h, fieldclickRT.h) ----
     uint32_t globcontrol = 0;  // the window's shared field scroll bar while it is up over the open field
     int32_t globscroll = 0;    // scrolltext moved the text during the current scroll-bar click

@@ -37,6 +37,10 @@ int16_t funosalanguages(HierSlot* context, Atom* atom, const uint8_t* text, Hand
                         fred* value);
 int16_t funerrortext(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                      fred* value);
+// dragData(item, flavour [, type|path]) (dragdataRT.cpp): 49 without "(", 196 for a flavour type that
+// is not four characters, 2 for another form, 88 without ")"; empty outside a drag.
+int16_t fundragdata(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                    fred* value);
 // The date, time and locale functions (fundateRT.cpp).
 int16_t fundate(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value);
 int16_t funtime(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value);

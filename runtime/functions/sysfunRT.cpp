@@ -28,16 +28,9 @@ namespace {
     X(funtasks)                                                                                              \
     X(funcalendars)                                                                                          \
     X(funevents)                                                                                             \
-    X(funfieldrangeasunicode)                                                                                \
     X(funaddressbook)                                                                                        \
-    X(fundragdata)                                                                                           \
     X(funmovie)                                                                                              \
     X(funspellcheck)                                                                                         \
-    X(funtextheightsum)                                                                                      \
-    X(funtextmargins)                                                                                        \
-    X(funtextwidthmax)                                                                                       \
-    X(getselected)                                                                                           \
-    X(haselected)                                                                                            \
     X(funscript)
 
 #define TV_PENDING(name)                                                                                     \
@@ -49,6 +42,23 @@ TV_PENDING_FUNCTIONS(TV_PENDING)
 
 // Handlers built for some of their forms only: the row still counts as pending.
 #define TV_PARTLY_PENDING_FUNCTIONS(X) X(fundescribe)
+
+// getSelected and hasSelected belong to the getters, the field text measures and conversions to the
+// field text extensions (installed as function hooks).
+#define TV_FUNCTION_HOOK(name, slot)                                                                         \
+    int16_t name(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,            \
+                 fred* value) {                                                                              \
+        const auto hook = mainglobals.hooks.function.slot;                                                   \
+        return hook ? hook(context, atom, text, vars, count, value)                                          \
+                    : notbuiltyet(kPendingFunction, handlerword(atom), text);                                \
+    }
+TV_FUNCTION_HOOK(getselected, getselected)
+TV_FUNCTION_HOOK(haselected, haselected)
+TV_FUNCTION_HOOK(funtextheightsum, textheightsum)
+TV_FUNCTION_HOOK(funtextmargins, textmargins)
+TV_FUNCTION_HOOK(funtextwidthmax, textwidthmax)
+TV_FUNCTION_HOOK(funfieldrangeasunicode, fieldtounicode)
+#undef TV_FUNCTION_HOOK
 
 // extractText belongs to the file system (installed as a function hook).
 int16_t funextractext(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,

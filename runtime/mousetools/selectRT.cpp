@@ -52,7 +52,10 @@ int16_t knobpress(Handle list, int16_t index, Point where, int16_t knob, int16_t
     GrafPtr port = 0;
     GetPort(&port);
     if (const int16_t r = sendpointerdown(0, list, index)) return r;
-    if (dropped() || !Button() || !IsValidPort(port)) return 0;
+    // A scripted drag holds its own button down; a scripted click is released at once.
+    const MouseToolsState& t = mainglobals.mousetools;
+    const bool held = t.sender == 2 ? t.butdown != 0 : Button();
+    if (dropped() || !held || !IsValidPort(port)) return 0;
     switch (knob) {
     case kHandlesCorners:
         return resizespot(list, index, where, which);

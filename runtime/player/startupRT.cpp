@@ -21,6 +21,9 @@
 #include "runtime/appshell/mainRT_mouse.h"
 #include "runtime/mousetools/mousetextRT.h"
 #include "runtime/mousetools/scrollbarRT.h"
+#include "runtime/mousetools/mouseRT.h"
+#include "runtime/getters/selectedRT.h"
+#include "runtime/fieldext/measureRT.h"
 #include "runtime/mousetools/mousestateRT.h"
 #include "runtime/mousetools/toolsRT.h"
 #include "runtime/dialogmenus/answerRT.h"
@@ -501,6 +504,9 @@ const StartupInstall kStartupInstalls[] = {
              .rtfmerge = rtfmerge,
              .putdownbmap = putdownbmap,
              .putdowngraph = putdowngraph,
+             .comclick = comclick,
+             .comdrag = comdrag,
+             .comlistkey = comlistkey,
          };
          return int16_t(0);
      }},
@@ -538,7 +544,13 @@ const StartupInstall kStartupInstalls[] = {
                                                     .commonprops = commonprops,
                                                     .extracttext = funextractext,
                                                     .spothit = ptinspot,
-                                                    .fundialog = fundialog};
+                                                    .fundialog = fundialog,
+                                                    .getselected = getselected,
+                                                    .haselected = haselected,
+                                                    .textheightsum = funtextheightsum,
+                                                    .textmargins = funtextmargins,
+                                                    .textwidthmax = funtextwidthmax,
+                                                    .fieldtounicode = funfieldrangeasunicode};
          return int16_t(0);
      }},
     {"globalsethooks", "setters",

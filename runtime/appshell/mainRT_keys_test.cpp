@@ -1,0 +1,81 @@
+// Tests of the type command against the same keys pressed: in a started headless player, keys posted
+// to the headless event queue and taken by the main loop's pass type into one field, the type command
+// types the same text into another, and both fields end with the same text.
+#include "runtime/appshell/mainRT_keys.h"
+
+#include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/ToolboxEvents.h"
+#include "platform/toolbox/Windows.h"
+#include "runtime/appshell/mainRT_field.h"
+#include "runtime/appshell/mainRT_loop.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/player/mainRT_player_testkit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace playerkit;
+
+std::string manifest() {
+    return onecardmanifest("Keys", "100,100,400,500") + "field \"Pressed\" rect 20,20,60,300 text \"start\"\n"
+                                                        "field \"Typed\" rect 80,20,120,300 text \"start\"\n";
+}
+
+// A key pressed as a person presses it: through the headless event queue and the main loop.
+void press(uint8_t ch, uint16_t modifiers) {
+    const EventRecord e{keyDown, uint32_t(ch), TickCount(), Point{0, 0}, modifiers};
+    PostHeadlessEvent(&e);
+    while (HeadlessEventCount() > 0) looppass();
+    mainglobals.appshell.theevent.modifiers = 0;
+}
+
+// Opens the field (its whole text selected, as tabKey leaves it).
+void openfield(int16_t index) {
+    const WindRecord& c = mainglobals.appshell.currwind;
+    ASSERT_EQ(putupfield(c.window, c.cardspots, index), 0);
+    const WEReference we = mainglobals.appshell.openfieldtext;
+    textengine().WESetSelection(0, textengine().WEGetTextLength(we), we);
+}
+
+TEST(KeyCommands, TypeGivesTheTextThatTheSameKeysPressedGive) {
+    struct Case {
+        const char* keys;        // the bytes pressed
+        const char* expression;  // the same keys as the type command's expression
+        const char* modifiers;   // the type command's "with" words, "" none
+        uint16_t held;           // the same modifiers held while pressing
+        const char* text;        // both fields afterwards, returns shown as |
+    };
+    const Case cases[] = {
+        {"abc", "\"abc\"", "", 0, "abc"},
+        {"ab\x08z", "\"ab\" & numToChar(8) & \"z\"", "", 0, "az"},     // backspace
+        {"one\rtwo", "\"one\" & return & \"two\"", "", 0, "one|two"},  // return as returnInField
+        {"xy\x1C\x1C"
+         "Q",
+         "\"xy\" & numToChar(28) & numToChar(28) & \"Q\"", "", 0, "Qxy"},  // left arrows
+        {"abc", "\"abc\"", " with shiftKey, optionKey", shiftKey | optionKey, "abc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const TempProject project{"keys", manifest(), {{"card.script", ""}}};
+        const PlayerRun run;
+        ASSERT_TRUE(project.built && startplayer(project.file));
+        ShowWindow(mainglobals.appshell.currwind.window);
+        BringToFront(mainglobals.appshell.currwind.window);
+        mainglobals.appshell.textArrows = 1;  // the arrows move the caret in both fields
+        openfield(0);
+        for (const char* k = c.keys; *k; k++) press(uint8_t(*k), c.held);
+        ASSERT_EQ(putdownfield(), 0);
+        openfield(1);
+        EXPECT_EQ(typed(std::string("type ") + c.expression + c.modifiers), "");
+        EXPECT_EQ(mainglobals.appshell.openfield, 1) << "typing keeps the field open";
+        ASSERT_EQ(putdownfield(), 0);
+        const std::string pressed = typed("put replace(card field \"Pressed\", return, \"|\")");
+        EXPECT_EQ(pressed, c.text);
+        EXPECT_EQ(typed("put replace(card field \"Typed\", return, \"|\")"), pressed);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+// The mouse commands and listKey (see mouseRT.h).
+#include "runtime/mousetools/mouseRT.h"
+
+#include "platform/time/Timing.h"
+#include "platform/toolbox/ToolboxEvents.h"
+#include "runtime/appshell/mainRT_keys.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/evalRT.h"
+#include "runtime/interpreter/sendentryRT.h"
+#include "runtime/mousetools/mousestateRT.h"
+#include "runtime/objectrefs/objrefRT.h"
+#include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/seams/ListSeam.h"
+#include "runtime/seams/MessageBoxSeam.h"
+#include "runtime/setters/setparseRT.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/types/layouts.h"
+#include "runtime/types/objdesc.h"
+#include "runtime/valuecore/errorwordsRT.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/utilRT_words.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+// A point of the statement at *a (moved past it), clamped to 16 bits.
+int16_t readpoint(HierSlot* context, Atom** a, const uint8_t* text, Handle vars, Point* p) {
+    int32_t used = 0, h = 0, v = 0;
+    if (int16_t err = getloc(context, *a, text, vars, &used, &h, &v)) return err;
+    *a += used;
+    p->h = int16_t(std::clamp<int32_t>(h, -32768, 32767));
+    p->v = int16_t(std::clamp<int32_t>(v, -32768, 32767));
+    return 0;
+}
+
+// The simulated press: the click location is the start point, as the clickLoc function reports it.
+int16_t press(Point start, Point finish, int16_t sender, uint16_t modifiers) {
+    mainglobals.functions.clickloc = start;
+    return simulateclick(start, finish, sender, modifiers);
+}
+
+}  // namespace
+
+int16_t comclick(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    Atom* a = atom + 1;
+    if (a->id != atom_at) return errorword(kErrPopUpNeedsAt, a, text);
+    a++;
+    Point p{};
+    if (int16_t err = readpoint(context, &a, text, vars, &p)) return err;
+    uint16_t modifiers = 0;
+    if (int16_t err = readmodifiers(&a, text, &modifiers)) return err;
+    FlushEvents(uint16_t(1u << mouseUp));  // a release still waiting must not end the scripted press
+    return press(p, p, 1, modifiers);
+}
+
+int16_t comdrag(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    Atom* a = atom + 1;
+    if (a->id != atom_from) return errorword(kErrExpectedFrom, a, text);
+    a++;
+    Point start{}, finish{};
+    if (int16_t err = readpoint(context, &a, text, vars, &start)) return err;
+    if (a->id != atom_to) return errorword(kErrChunkBadIndex, a, text);
+    a++;
+    if (int16_t err = readpoint(context, &a, text, vars, &finish)) return err;
+    uint16_t modifiers = 0;
+    if (int16_t err = readmodifiers(&a, text, &modifiers)) return err;
+    return press(start, finish, 2, modifiers);
+}
+
+// ---- listKey ----
+
+namespace {
+
+constexpr uint8_t kHome = 1, kEnd = 4, kBackspace = 8, kPageUp = 11, kPageDown = 12, kLeft = 28, kRight = 29,
+                  kUp = 30, kDown = 31;
+
+MouseToolsState& state() {
+    return mainglobals.mousetools;
+}
+
+int32_t rowsof(uint32_t list) {
+    int32_t rows = 0, columns = 0;
+    listseam().listsize(list, &rows, &columns);
+    return rows;
+}
+
+// The first selected row, -1 when nothing is selected.
+int32_t firstselected(uint32_t list) {
+    int32_t v = 0, h = 0;
+    return listseam().LGetSelect(true, &v, &h, list) ? v : -1;
+}
+
+// Every selected cell deselected.
+void deselectall(uint32_t list) {
+    ListSeam& ls = listseam();
+    int32_t v = 0, h = 0;
+    while (ls.LGetSelect(true, &v, &h, list)) {
+        ls.LSetSelect(false, v, h, list);
+        h++;
+    }
+}
+
+// The arrow keys of a scrolling list: the first selected row gives way to the row above or below (the
+// first or last row with the command key); the selection counts as changed in every case.
+void arrowkey(uint32_t list, uint8_t key) {
+    ListSeam& ls = listseam();
+    const int32_t last = rowsof(list) - 1;
+    if (last < 0) return;
+    const bool up = key == kUp || key == kLeft;
+    const int32_t first = firstselected(list);
+    int32_t to = first;
+    if (mainglobals.appshell.theevent.modifiers & cmdKey)
+        to = up ? 0 : last;
+    else if (first < 0)
+        to = up ? last : 0;
+    else if (up && first > 0)
+        to = first - 1;
+    else if (!up && first < last)
+        to = first + 1;
+    if (first >= 0) ls.LSetSelect(false, first, 0, list);
+    ls.LSetSelect(true, to, 0, list);
+}
+
+// Whether the key acts in type-ahead: a letter, a digit, white space, punctuation or backspace.
+bool typeaheadkey(uint8_t key) {
+    if (key == kBackspace || isalphachar(key)) return true;
+    return key < 0x80 && (std::isalnum(key) || std::isspace(key) || std::ispunct(key));
+}
+
+// Type-ahead: the key extends the typed prefix (or starts it again after a pause), and the first item
+// that starts with the prefix becomes the selection. *changed when a cell other than the one selected
+// before was chosen.
+void typeahead(uint32_t list, uint8_t key, bool* changed) {
+    MouseToolsState& t = state();
+    if (!typeaheadkey(key)) return;
+    if (t.typeaheadlist != list) {
+        t.typeaheadlist = list;
+        t.typeaheadlength = 0;
+    }
+    const uint32_t now = TickCount();
+    if (key == kBackspace) {
+        if (t.typeaheadlength > 0) t.typeaheadlength--;
+    } else {
+        if (t.typeaheadlength > int16_t(sizeof t.typeahead) - 1) {
+            messageboxseam().TVBeep(0);
+            t.typeaheadlength = 0;
+            return;
+        }
+        if (now - t.typeaheadtick < kTypeAheadTicks)
+            t.typeahead[t.typeaheadlength++] = key;
+        else {
+            t.typeahead[0] = key;
+            t.typeaheadlength = 1;
+        }
+    }
+    t.typeaheadtick = now;
+    ListSeam& ls = listseam();
+    const int32_t before = firstselected(list);
+    deselectall(list);
+    const int32_t rows = rowsof(list);
+    const size_t n = size_t(t.typeaheadlength);
+    for (int32_t row = 0; row < rows; row++) {
+        const uint8_t* cell = nullptr;
+        int32_t length = 0;
+        if (!ls.getshimdata(list, row, 0, &cell, &length) || size_t(length) < n) continue;
+        if (n && std::memcmp(cell, t.typeahead, n) != 0) continue;
+        ls.LSetSelect(true, row, 0, list);
+        *changed = row != before;
+        return;
+    }
+    messageboxseam().TVBeep(0);
+    if (before >= 0) ls.LSetSelect(true, before, 0, list);
+}
+
+}  // namespace
+
+int16_t comlistkey(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    ObjectDescriptor desc{};
+    int32_t used = 0;
+    // A reference that names no object makes the key go nowhere.
+    if (scanobj(context, atom + 1, text, vars, &used, &desc) != 0) {
+        clearerrorwords();
+        return 0;
+    }
+    Atom* a = atom + 1 + used;
+    SpotRecord s{};
+    const bool islistfield = desc.kind == kObjectSpot && desc.wind.window &&
+                             getspotat(desc.spotlist, desc.spotindex, &s) && spotkind(&s) == spotfieldkind &&
+                             (spottype(&s) == spotlistfield || spottype(&s) == spotscrollinglist);
+    if (islistfield) {
+        listseam().forcelistload(reinterpret_cast<uint8_t*>(&s), 0);
+        putspotat(desc.spotlist, desc.spotindex, &s);  // the spot keeps its live list
+    }
+    const Handle spots = desc.spotlist;
+    const int16_t index = desc.spotindex;
+    const WindowRef window = desc.wind.window;
+    writeobj(&desc);
+    if (a->id != atom_comma) return errorword(kErrNoComma, a, text);
+    fred v{};
+    if (expression(context, a + 1, text, vars, &used, &v) != 0) {
+        clearerrorwords();
+        return 0;
+    }
+    Str255 key{};
+    const int16_t err = fredtostring(&v, key);
+    disposfred(&v);
+    if (err) return err;
+    if (a[1 + used].id != atom_endofline) return errorword(kErrExpectedEndOfLine, a + 1 + used, text);
+    const uint32_t list = uint32_t(peek32(&s, spottextinstanceoff));
+    if (!islistfield || !list || key[0] == 0) return 0;
+    const uint8_t k = key[1];
+    bool changed = false;
+    if (spottype(&s) == spotscrollinglist && k < 32 &&
+        (k == kHome || k == kEnd || k == kPageUp || k == kPageDown)) {
+        // Scrolling leaves the selection as it is: the scroll itself is the live list's own.
+        return 0;
+    }
+    if (spottype(&s) == spotscrollinglist && k >= kLeft && k <= kDown) {
+        arrowkey(list, k);
+        changed = true;
+    } else {
+        typeahead(list, k, &changed);
+    }
+    if (!changed) return 0;
+    return spotsend(0, spots, index,
+                    reinterpret_cast<ConstStr255Param>("\x09"
+                                                       "clickList"),
+                    window);
+}
