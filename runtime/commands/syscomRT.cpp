@@ -12,6 +12,7 @@
 #include "runtime/commands/groupRT.h"
 #include "runtime/commands/moveRT.h"
 #include "runtime/commands/deleteRT.h"
+#include "runtime/commands/findRT.h"
 #include "runtime/commands/handlerrowRT.h"
 #include "runtime/commands/lockRT.h"
 #include "runtime/commands/newRT.h"
@@ -45,7 +46,6 @@ namespace {
     X(comdial)                                                                                               \
     X(comdrag)                                                                                               \
     X(comexport)                                                                                             \
-    X(comfind)                                                                                               \
     X(comimport)                                                                                             \
     X(comlistkey)                                                                                            \
     X(compaste)                                                                                              \

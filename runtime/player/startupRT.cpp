@@ -31,6 +31,7 @@
 #include "runtime/dialogmenus/msgboxRT.h"
 #include "runtime/dialogmenus/scriptdialogRT.h"
 #include "runtime/appshell/mainRT_edit.h"
+#include "runtime/appshell/findRT_show.h"
 #include "runtime/appshell/mainRT_field.h"
 #include "runtime/appshell/mainRT_keys.h"
 #include "runtime/appshell/mainRT_layout.h"
@@ -499,6 +500,8 @@ const StartupInstall kStartupInstalls[] = {
              .rtfmerge = rtfmerge,
              .putdownbmap = putdownbmap,
              .putdowngraph = putdowngraph,
+             .findputdown = findputdown,
+             .findshow = findshow,
          };
          return int16_t(0);
      }},
