@@ -3,7 +3,10 @@
 // scrolled so that a match far down its text shows.
 #include "runtime/appshell/findRT_show.h"
 
+#include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/appshell/mainRT_loop.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/player/mainRT_player_testkit.h"
 
@@ -62,6 +65,27 @@ TEST(FindShow, FramesTheMatchAndTheNextFindTakesTheFrameOff) {
     EXPECT_LE(second.bottom, 160);
     EXPECT_TRUE(topedgeblack(second));
     EXPECT_FALSE(topedgeblack(first));
+}
+
+TEST(FindShow, AClickInTheCardTakesTheFrameOffAndTheNextFindStartsAfresh) {
+    TempProject project{"findclick", manifest(), {{"card.script", ""}}};
+    ASSERT_TRUE(project.built) << project.error;
+    PlayerRun run;
+    ASSERT_TRUE(startplayer(project.file));
+    EXPECT_EQ(typed("find \"zebra\""), "");
+    const Rect framed = mainglobals.appshell.findrect;
+    ASSERT_TRUE(topedgeblack(framed));
+    // A press and release on an empty part of the card (window point 250, 350).
+    const EventRecord down{mouseDown, 0, TickCount(), Point{350, 450}, 0};
+    const EventRecord up{mouseUp, 0, TickCount(), Point{350, 450}, 0};
+    PostHeadlessEvent(&down);
+    PostHeadlessEvent(&up);
+    while (HeadlessEventCount() > 0) looppass();
+    EXPECT_EQ(mainglobals.appshell.findwindow, WindowRef(0));
+    EXPECT_FALSE(topedgeblack(framed));
+    // Not the second zebra of the card: the first again.
+    EXPECT_EQ(typed("find \"zebra\""), "");
+    EXPECT_EQ(typed("put the foundChunk"), "char 5 to 9 of card field 1");
 }
 
 }  // namespace
