@@ -429,7 +429,7 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
     struct PendingCard {
         int32_t record;
         Record card;
-        const CardSpec* spec;
+        const CardSpec* source;  // its manifest lines
     };
     std::vector<PendingCard> pending;
     std::vector<std::vector<std::pair<std::string, int32_t>>> backfields(manifest.backs.size());
@@ -482,13 +482,13 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
     }
     for (PendingCard& pc : pending) {
         std::vector<std::pair<int32_t, Bytes>> entries;
-        for (const auto& [field, text] : pc.spec->backtexts) {
-            const auto& fields = backfields[pc.spec->back];
+        for (const auto& [field, text] : pc.source->backtexts) {
+            const auto& fields = backfields[pc.source->back];
             const auto it =
                 std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.first == field; });
             if (it == fields.end()) {
-                *error = path + ":0: card \"" + pc.spec->name + "\" has a bgtext for no background field \"" +
-                         field + "\"";
+                *error = path + ":0: card \"" + pc.source->name +
+                         "\" has a bgtext for no background field \"" + field + "\"";
                 return false;
             }
             entries.push_back({it->second, packedtext(text)});
