@@ -1,5 +1,6 @@
 // The card window's run routine, drawing and scrolling (see mainRT_edit.h).
 #include "runtime/appshell/mainRT_edit.h"
+#include "runtime/appshell/findRT_show.h"
 
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
@@ -464,6 +465,7 @@ void drawedit(const WindRecord* record, const Rect* area) {
     lockscreen();
     drawcase(1);
     drawmovies(mainglobals.appshell.currwind.window);
+    framefind(record->window);
     unlockscreen();
     if (GetPortPenVisibility(port) == 0) {
         RgnHandle flush = NewRgn();

@@ -22,6 +22,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/commands/comRT.h"
+#include "runtime/commands/findRT.h"
 #include "runtime/interpreter/controlRT.h"
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/interpreter/senderRT.h"
@@ -595,6 +596,7 @@ void HandleEvent(int16_t eventcame, uint32_t ticks) {
         HandleHighLevelEvent();
         break;
     case mouseDown:
+        clearfind();  // what is under a find frame may change: the frame goes, the next find starts afresh
         mousedownpath();
         break;
     case keyDown:

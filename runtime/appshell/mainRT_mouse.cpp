@@ -1,6 +1,7 @@
 // The mouse in card windows: tracking over spots, cursors, tooltips, the wheel and gestures (see
 // mainRT_mouse.h).
 #include "runtime/appshell/mainRT_mouse.h"
+#include "runtime/commands/findRT.h"
 
 #include "platform/quickdraw/QDText.h"
 #include "platform/text/TextEncoding.h"
@@ -552,6 +553,7 @@ int16_t wheelfield(Handle list, int16_t index, int16_t delta, uint16_t modifiers
         std::clamp<int32_t>(value - int32_t(wheelfieldstep(modifiers)) * delta, 0, maximum);
     if (temporary) te.WEDispose(we);
     if (wanted == value) return 0;
+    clearfind();  // the text under a find frame moves
     return scrollfieldtext(list, index, temporary ? 0 : we, view.top + margins.top, wanted);
 }
 

@@ -1,5 +1,6 @@
 // The clear command and the deletions behind it (see clearRT.h).
 #include "runtime/commands/clearRT.h"
+#include "runtime/commands/findRT.h"
 
 #include "runtime/commands/newRT.h"
 #include "runtime/commands/pendingRT.h"
@@ -345,6 +346,8 @@ int16_t comclear(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     const auto alone = [&](int16_t (*work)()) {
         return atom[1].id == atom_endofline ? work() : errorword(kErrExpectedEndOfLine, atom + 1, text);
     };
+    // What lies under a shown find frame may go: the frame goes first, and the next find starts afresh.
+    if (atom->id != atom_result) clearfind();
     switch (atom->id) {
     case atom_endofline:
         // A bare clear takes the selected spots while an object tool is chosen.

@@ -12,6 +12,7 @@
 #include "runtime/commands/groupRT.h"
 #include "runtime/commands/moveRT.h"
 #include "runtime/commands/deleteRT.h"
+#include "runtime/commands/findRT.h"
 #include "runtime/commands/handlerrowRT.h"
 #include "runtime/commands/lockRT.h"
 #include "runtime/commands/newRT.h"
@@ -43,7 +44,6 @@ namespace {
     X(comcut)                                                                                                \
     X(comdial)                                                                                               \
     X(comexport)                                                                                             \
-    X(comfind)                                                                                               \
     X(comimport)                                                                                             \
     X(compaste)                                                                                              \
     X(comprint)                                                                                              \

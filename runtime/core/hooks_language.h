@@ -246,6 +246,14 @@ struct CommandHooks {
     int16_t (*comclick)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*comdrag)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*comlistkey)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // The find command's shell services (the shell's findRT_show). `findputdown` ends painting and
+    // text-graphic editing, closes the open field and packs the current card's and background's field
+    // texts into their records: 0 or the error of closing. `findshow` shows the match [begin, end) of
+    // entry `index` of the current card window's spot list: the field scrolled to it, the find rectangle
+    // set around it and framed in the window. Until installed the texts are searched as stored and a
+    // match is only recorded.
+    int16_t (*findputdown)() = nullptr;
+    void (*findshow)(Handle list, int16_t index, int32_t begin, int32_t end) = nullptr;
 };
 
 // The modes of hilitespot: select the unselected, deselect the selected, repaint the selected's knobs.

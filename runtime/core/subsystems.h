@@ -17,6 +17,7 @@
 #include "platform/toolbox/Processes.h"
 #include "runtime/core/nsdprocs.h"
 #include "runtime/types/atomids.h"
+#include "runtime/types/cardform.h"
 #include "runtime/types/hierslot.h"
 #include "runtime/types/layouts.h"
 #include "runtime/types/objdesc.h"
@@ -289,8 +290,24 @@ struct InterpreterState {
     uint8_t chunkcontainer = 0;  // destchunk is resolving the container of a chunk
 };
 
+// The find command's state between finds (findRT.h): where the last match lies and how the next find
+// knows whether it goes on after it.
+struct FindState {
+    int16_t findincard = 0;  // 0 nothing shown, 1 the match lies in a card field, 2 in a background field
+    Handle findhand{};       // the spot list of the shown match (the current card's or background's)
+    int16_t findoff = 0;     // the index of the matched field in its list (moved by every scan)
+    int32_t findbeg = 0;     // the match's byte offsets in the field's text, the end after its last byte
+    int32_t findend = 0;
+    int16_t findlook = 0;  // the layer of the field the "in" clause named: 0 none, 4 card, 5 background
+    FormPart findgive{};   // how that field was named, kept to tell whether the next find names it again
+    int16_t findbail = 0;  // the card-list change count as the last find saw it
+};
+
 // ---- the built-in commands (commands) ----
 struct CommandsState {
+    // ---- find: the state between finds ----
+    FindState find{};
+
     // ---- unmount: the system volume ----
     uint64_t systemvolumedevice = 0;  // the device of sysvol, the volume unmount never ejects (0: not noted)
 
@@ -651,6 +668,7 @@ struct AppShellState {
     int16_t textheight = 0;
     Handle fileType{};
     Rect findrect{};
+    WindowRef findwindow = 0;  // the card window the find frame is drawn in, 0 none
     int16_t isdblclick = 0, usercancel = 0, allowModal = 0, allowToolTips = 0, allowEmptyPaint = 0,
             allowDoubleClick = 0;
     int32_t serialControl = 0;

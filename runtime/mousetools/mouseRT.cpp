@@ -4,6 +4,7 @@
 #include "platform/time/Timing.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/appshell/mainRT_keys.h"
+#include "runtime/commands/findRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/sendentryRT.h"
@@ -47,6 +48,7 @@ int16_t press(Point start, Point finish, int16_t sender, uint16_t modifiers) {
 }  // namespace
 
 int16_t comclick(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    clearfind();  // a click ends the found text's frame, as a press of the real mouse does
     Atom* a = atom + 1;
     if (a->id != atom_at) return errorword(kErrPopUpNeedsAt, a, text);
     a++;

@@ -34,6 +34,7 @@
 #include "runtime/dialogmenus/msgboxRT.h"
 #include "runtime/dialogmenus/scriptdialogRT.h"
 #include "runtime/appshell/mainRT_edit.h"
+#include "runtime/appshell/findRT_show.h"
 #include "runtime/appshell/mainRT_field.h"
 #include "runtime/appshell/mainRT_keys.h"
 #include "runtime/appshell/mainRT_layout.h"
@@ -507,6 +508,8 @@ const StartupInstall kStartupInstalls[] = {
              .comclick = comclick,
              .comdrag = comdrag,
              .comlistkey = comlistkey,
+             .findputdown = findputdown,
+             .findshow = findshow,
          };
          return int16_t(0);
      }},

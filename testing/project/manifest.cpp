@@ -46,6 +46,7 @@ struct CardSpec {
     std::string name, script;
     size_t back;
     std::vector<ObjSpec> buttons;
+    std::vector<std::pair<std::string, std::string>> backtexts;  // (background field's name, text)
 };
 struct WindowSpec {
     std::string name, script;
@@ -241,6 +242,16 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
             continue;
         }
         if (!groups.empty()) return fail("a group holds only graphics (\"end\" closes it)");
+        if (w[0] == "bgtext") {
+            if (w.size() != 3) return fail("bgtext needs a field name and a text");
+            if (manifest.windows.empty() || manifest.windows.back().cards.empty() || buttons == nullptr ||
+                buttons != &manifest.windows.back().cards.back().buttons)
+                return fail("a bgtext line belongs to the card before it");
+            std::string t = w[2];
+            std::replace(t.begin(), t.end(), '|', '\r');
+            manifest.windows.back().cards.back().backtexts.push_back({w[1], t});
+            continue;
+        }
         // The options after the object's name: rect, script, background, a field's text and a
         // background's card size.
         std::string script, rect, back, fieldtext, cardsize, key, mods, disabled, checked;
@@ -294,7 +305,7 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
             size_t b = 0;
             while (b < manifest.backs.size() && manifest.backs[b].name != back) b++;
             if (b == manifest.backs.size()) return fail("no background named \"" + back + "\"");
-            manifest.windows.back().cards.push_back({w[1], text, b, {}});
+            manifest.windows.back().cards.push_back({w[1], text, b, {}, {}});
             buttons = &manifest.windows.back().cards.back().buttons;
         } else if (w[0] == "menu") {
             manifest.menus.push_back({w[1], text, disabled == "on" ? int32_t(menudisabled) : 0, {}});
@@ -414,6 +425,14 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
     }
     int32_t spotid = 1;
     int32_t cardid = 1000;
+    // Cards with texts of background fields are stored once the background fields have their ids.
+    struct PendingCard {
+        int32_t record;
+        Record card;
+        const CardSpec* source;  // its manifest lines
+    };
+    std::vector<PendingCard> pending;
+    std::vector<std::vector<std::pair<std::string, int32_t>>> backfields(manifest.backs.size());
     for (size_t w = 0; w < manifest.windows.size(); w++) {
         const WindowSpec& ws = manifest.windows[w];
         std::vector<std::vector<int32_t>> entries;
@@ -430,7 +449,10 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
             Record card = cardrecord(cs.name);
             card.blocks[offsetof(CardObject, script)] = scriptbytes(cs.script);
             card.spots = makespots(cs.buttons, &spotid, false);
-            p.records[size_t(cardrecs[w][c])] = stored(card);
+            if (cs.backtexts.empty())
+                p.records[size_t(cardrecs[w][c])] = stored(card);
+            else
+                pending.push_back({cardrecs[w][c], std::move(card), &cs});
             if (entries.size() == size_t(pagemaxentries) || c + 1 == ws.cards.size()) {
                 const int32_t page = pagerecs[w][pages.size()];
                 p.records[size_t(page)] = pagerecord(entries);
@@ -453,7 +475,26 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
         r.set16(offsetof(BackObject, width), bs.size[0]).set16(offsetof(BackObject, height), bs.size[1]);
         r.blocks[offsetof(BackObject, script)] = scriptbytes(bs.script);
         r.spots = makespots(bs.buttons, &spotid, true);
+        for (size_t k = 0; k < bs.buttons.size() && k < r.spots.size(); k++)
+            if (!bs.buttons[k].graphic && bs.buttons[k].button.field)
+                backfields[b].push_back({bs.buttons[k].button.name, r.spots[k].id()});
         p.records[size_t(backrecs[b])] = stored(r);
+    }
+    for (PendingCard& pc : pending) {
+        std::vector<std::pair<int32_t, Bytes>> entries;
+        for (const auto& [field, text] : pc.source->backtexts) {
+            const auto& fields = backfields[pc.source->back];
+            const auto it =
+                std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.first == field; });
+            if (it == fields.end()) {
+                *error = path + ":0: card \"" + pc.source->name +
+                         "\" has a bgtext for no background field \"" + field + "\"";
+                return false;
+            }
+            entries.push_back({it->second, packedtext(text)});
+        }
+        pc.card.blocks[offsetof(CardObject, backtexts)] = backtexts(entries);
+        p.records[size_t(pc.record)] = stored(pc.card);
     }
     return true;
 }

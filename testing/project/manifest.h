@@ -10,6 +10,7 @@
 //   card NAME background NAME [script FILE]
 //   button NAME rect TOP,LEFT,BOTTOM,RIGHT [script FILE]
 //   field NAME rect TOP,LEFT,BOTTOM,RIGHT [text TEXT] [script FILE]
+//   bgtext FIELD TEXT
 //   graphic STYLE NAME [OPTION VALUE]...
 //   end
 //   menu NAME [disabled on] [script FILE]
@@ -20,9 +21,11 @@
 //
 // A NAME or TEXT is a word or a text in double quotes; in a field's text "|" stands for a return. Cards
 // belong to the last window; a button, field or graphic to the last card, or to the last background when
-// no card followed it (a background field's text is empty). Objects of a layer are drawn in the order of
-// their lines. Script files are read from the folder (line ends become returns). Buttons, fields and
-// graphics are visible. A window without a rect is 400 wide and 300 high at top 60, left 100.
+// no card followed it (a background field's text is empty on every card but one whose "bgtext" line,
+// right after the card's own objects, names that field of its background and gives the card's text).
+// Objects of a layer are drawn in the order of their lines. Script files are read from the folder (line ends
+// become returns). Buttons, fields and graphics are visible. A window without a rect is 400 wide and 300 high
+// at top 60, left 100.
 //
 // The size of a background's cards (its backSize) is its cardsize, in pixels, each 1 to 32767; without
 // one it is the size of the rect of the window of the background's first card (the first window when
