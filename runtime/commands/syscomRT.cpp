@@ -46,7 +46,6 @@ namespace {
     X(comdrag)                                                                                               \
     X(comexport)                                                                                             \
     X(comfind)                                                                                               \
-    X(comimport)                                                                                             \
     X(comlistkey)                                                                                            \
     X(compaste)                                                                                              \
     X(comprint)                                                                                              \

@@ -86,6 +86,7 @@
 #include "runtime/picturesio/drawpictRT.h"
 #include "runtime/picturesio/filtersRT.h"
 #include "runtime/picturesio/importRT.h"
+#include "runtime/picturesio/importclutRT.h"
 #include "runtime/picturesio/pictextRT.h"
 #include "runtime/picturesio/pictgeomRT.h"
 #include "runtime/filesystem/extractRT.h"
@@ -499,6 +500,7 @@ const StartupInstall kStartupInstalls[] = {
              .rtfmerge = rtfmerge,
              .putdownbmap = putdownbmap,
              .putdowngraph = putdowngraph,
+             .importclut = importclut,
          };
          return int16_t(0);
      }},
