@@ -187,7 +187,9 @@ TEST(TextGraphics, TypedTextIsKept) {
         ASSERT_EQ(drawtext(Point{40, 20}, Point{40, 220}), 0);
         press("kept");
         ASSERT_EQ(drawtext(Point{200, 20}, Point{200, 220}), 0);
-        press("still open");  // the project closes with this one open: its text is kept too
+        press("still");
+        typed("save project");  // saved while open, then typed into again
+        press(" open");         // the project closes with this one open: its text is kept too
     }
     const PlayerRun run;
     ASSERT_TRUE(startplayer(project.file));
