@@ -103,30 +103,6 @@ bool names(const ObjectDescriptor* desc, Handle list, int16_t index, WindowRef w
            desc->spotlist == list && desc->wind.window == window;
 }
 
-// The text of the text graphic being edited packed into its record (a text handle made when it has
-// none), the graphic staying open. Text typed since it was last packed marks its card or background
-// record changed, so that a save made while it was open does not leave the later typing unsaved.
-void packgraph() {
-    const LiveObject& g = liveobjects().graphic;
-    SpotRecord s;
-    if (g.index < 0 || !g.text || !getspotat(g.list, g.index, &s)) return;
-    Handle data = spotdata(&s);
-    if (!validhandle(data)) {
-        data = DebugNewHandle(0);
-        if (!validhandle(data)) return;
-        setspotdata(&s, data);
-    }
-    const bool typed = GetWERecDirtyFlag(g.text) != 0;
-    Handle userprops = spotuserprops(&s);
-    wepacktext(data, &userprops, g.text, 1);
-    setspotuserprops(&s, userprops);
-    putspotat(g.list, g.index, &s);
-    WindRecord r{};
-    if (typed && g.window && getwind(g.window, &r) && r.path)
-        checkerr(changevir(r.path, g.list == r.backspots ? r.backid : r.cardid), "mainRT", "packgraph",
-                 __LINE__);
-}
-
 }  // namespace
 
 // ---- opening and closing ----
@@ -375,6 +351,27 @@ void putdowncardwerecs(const WindRecord* record, int16_t dispose) {
 }
 
 // ---- text graphics and painting ----
+
+void packgraph() {
+    const LiveObject& g = liveobjects().graphic;
+    SpotRecord s;
+    if (g.index < 0 || !g.text || !getspotat(g.list, g.index, &s)) return;
+    Handle data = spotdata(&s);
+    if (!validhandle(data)) {
+        data = DebugNewHandle(0);
+        if (!validhandle(data)) return;
+        setspotdata(&s, data);
+    }
+    const bool typed = GetWERecDirtyFlag(g.text) != 0;
+    Handle userprops = spotuserprops(&s);
+    wepacktext(data, &userprops, g.text, 1);
+    setspotuserprops(&s, userprops);
+    putspotat(g.list, g.index, &s);
+    WindRecord r{};
+    if (typed && g.window && getwind(g.window, &r) && r.path)
+        checkerr(changevir(r.path, g.list == r.backspots ? r.backid : r.cardid), "mainRT", "packgraph",
+                 __LINE__);
+}
 
 void putdowngraph() {
     LiveObject& g = liveobjects().graphic;

@@ -241,6 +241,9 @@ struct CommandHooks {
     // installed nothing is being painted or edited.
     int16_t (*putdownbmap)() = nullptr;
     void (*putdowngraph)() = nullptr;
+    // Packs the typed text of the text graphic being edited into its record, leaving it open (the
+    // shell's packgraph): what the text getters do before they read that graphic.
+    void (*packgraph)() = nullptr;
     // The import command (the pictures subsystem's importclut), given the "import" atom, the result
     // already emptied; until installed it answers that it is not available yet.
     int16_t (*importclut)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;

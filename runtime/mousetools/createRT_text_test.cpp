@@ -177,6 +177,24 @@ TEST(TextGraphics, AFramedGraphicIsItsTextHeightAndThePen) {
     EXPECT_EQ(framed, height(1) + 3 + 2);
 }
 
+// Scripts read the text typed so far, and what they set is not undone when the graphic closes.
+TEST(TextGraphics, ScriptsSeeAndChangeTheOpenGraphic) {
+    Started p;
+    ASSERT_TRUE(p.ok) << p.project.error;
+    ASSERT_EQ(drawtext(Point{40, 20}, Point{40, 220}), 0);
+    press("typed");
+    EXPECT_EQ(typed("put the textData of card graphic 1"), "typed");
+    EXPECT_EQ(opengraphic().index, 0);  // reading leaves it open
+    typed("set the textData of card graphic 1 to \"set\"");
+    EXPECT_EQ(drawtext(Point{300, 300}, Point{300, 300}), 0);
+    EXPECT_EQ(typed("put the textData of card graphic 1"), "set");
+    EXPECT_EQ(drawtext(Point{40, 21}, Point{40, 21}), 0);  // open again
+    EXPECT_EQ(opengraphic().index, 0);
+    typed("set the textStyle of card graphic 1 to bold");
+    EXPECT_EQ(drawtext(Point{300, 300}, Point{300, 300}), 0);
+    EXPECT_EQ(typed("put the textStyle of card graphic 1 && the textData of card graphic 1"), "bold set");
+}
+
 TEST(TextGraphics, TypedTextIsKept) {
     TempProject project("drawtextkept", onecardmanifest("Kept", "100,100,400,500"),
                         {{"card.script", kLogger}});

@@ -500,6 +500,7 @@ const StartupInstall kStartupInstalls[] = {
              .rtfmerge = rtfmerge,
              .putdownbmap = putdownbmap,
              .putdowngraph = putdowngraph,
+             .packgraph = packgraph,
              .importclut = importclut,
          };
          return int16_t(0);
