@@ -336,6 +336,14 @@ void putdownallwerecs() {
 
 void putdowncardwerecs(const WindRecord* record, int16_t dispose) {
     if (!record) return;
+    // The text graphic being edited there keeps its typed text too: closed when the card goes, its text
+    // packed into its record while it stays open otherwise.
+    if (liveobjects().graphic.index >= 0 && liveobjects().graphic.window == record->window) {
+        if (dispose)
+            putdowngraph();
+        else
+            packgraph();
+    }
     // The open field's instance may go: closing it first keeps its state from outliving it.
     if (dispose && shell().openfield >= 0 && liveobjects().field.window == record->window) putdownfieldutil();
     putdownwerecs(record->cardspots, dispose);
@@ -344,6 +352,27 @@ void putdowncardwerecs(const WindRecord* record, int16_t dispose) {
 
 // ---- text graphics and painting ----
 
+void packgraph() {
+    const LiveObject& g = liveobjects().graphic;
+    SpotRecord s;
+    if (g.index < 0 || !g.text || !getspotat(g.list, g.index, &s)) return;
+    Handle data = spotdata(&s);
+    if (!validhandle(data)) {
+        data = DebugNewHandle(0);
+        if (!validhandle(data)) return;
+        setspotdata(&s, data);
+    }
+    const bool typed = GetWERecDirtyFlag(g.text) != 0;
+    Handle userprops = spotuserprops(&s);
+    wepacktext(data, &userprops, g.text, 1);
+    setspotuserprops(&s, userprops);
+    putspotat(g.list, g.index, &s);
+    WindRecord r{};
+    if (typed && g.window && getwind(g.window, &r) && r.path)
+        checkerr(changevir(r.path, g.list == r.backspots ? r.backid : r.cardid), "mainRT", "packgraph",
+                 __LINE__);
+}
+
 void putdowngraph() {
     LiveObject& g = liveobjects().graphic;
     if (g.index < 0) return;
@@ -351,13 +380,7 @@ void putdowngraph() {
     const int16_t index = g.index;
     const WindowRef window = g.window;
     if (window) SetPort(GetWindowPort(window));
-    SpotRecord s;
-    if (g.text && getspotat(list, index, &s)) {
-        Handle userprops = spotuserprops(&s);
-        wepacktext(spotdata(&s), &userprops, g.text, 1);
-        setspotuserprops(&s, userprops);
-        putspotat(list, index, &s);
-    }
+    packgraph();
     invalspot(list, index);
     if (g.text) textengine().WEDispose(g.text);
     Rect bounds;
@@ -365,6 +388,37 @@ void putdowngraph() {
     g = LiveObject{};
     shell().readgraph = -1;
     if (IsValidWindowRef(window)) redraw(window, &bounds);
+}
+
+void calgraphrect() {
+    const LiveObject& g = liveobjects().graphic;
+    SpotRecord s;
+    if (g.index < 0 || !g.text || !getspotat(g.list, g.index, &s)) return;
+    TextEngineSeam& te = textengine();
+    LongRect dest;
+    te.WEGetDestRect(&dest, g.text);
+    const Rect old = spotbounds(&s);
+    Rect bounds = old;
+    const bool framed = spotshowpen(&s) != 0;
+    bounds.bottom = int16_t(bounds.top + (dest.bottom - dest.top));
+    if (framed) bounds.bottom = int16_t(bounds.bottom + spotpenwidth(&s) + spotpenheight(&s));
+    if (bounds.bottom == old.bottom) return;
+    Rect area;
+    calcspot(g.list, g.index, &area);
+    setspotbounds(&s, bounds);
+    putspotat(g.list, g.index, &s);
+    Rect box = bounds;
+    if (framed) InsetRect(&box, spotpenwidth(&s), spotpenheight(&s));
+    const LongRect lr{box.top, box.left, box.bottom, box.right};
+    te.WESetDestRect(&lr, g.text);
+    te.WESetViewRect(&lr, g.text);
+    te.WECalText(g.text);
+    // The graphic's area before and after, drawn again (the live graphic last, over the card).
+    Rect now;
+    calcspot(g.list, g.index, &now);
+    UnionRect(&area, &now, &area);
+    WindRecord r{};
+    if (g.window && getwind(g.window, &r)) drawedit(&r, &area);
 }
 
 int16_t putdownmodes() {

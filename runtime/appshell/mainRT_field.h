@@ -81,6 +81,14 @@ void putdowncardwerecs(const WindRecord* record, int16_t dispose);
 // Ends the editing of the text graphic: its text packed into its record, its instance disposed, its
 // area redrawn.
 void putdowngraph();
+// The text of the text graphic being edited packed into its record (a text handle made when it has
+// none), the graphic staying open. Text typed since it was last packed marks its card or background
+// record changed, so that a save made while it was open does not leave the later typing unsaved.
+void packgraph();
+// Makes the text graphic being edited as high as its text (plus the frame's width and height when it
+// shows), its width kept: the old and the new area redrawn and the instance laid out in the new text
+// rectangle. Nothing when its height is already right or none is open.
+void calgraphrect();
 // Ends the painting of the bitmap and the editing of the text graphic, and redraws the current window
 // when either ended: 0 (the painting's result once painting exists).
 int16_t putdownmodes();

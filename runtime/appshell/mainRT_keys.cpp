@@ -123,10 +123,11 @@ int16_t typeintofield(uint8_t ch) {
     return 0;
 }
 
-// The text graphic being edited takes the key and is redrawn.
+// The text graphic being edited takes the key, is refitted to its text's height and is redrawn.
 int16_t graphkey(uint8_t ch) {
     const LiveObject& g = liveobjects().graphic;
     wekey(ch, g.text);
+    calgraphrect();
     Rect bounds;
     calcspot(g.list, g.index, &bounds);
     WindRecord r{};

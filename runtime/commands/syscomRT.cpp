@@ -44,7 +44,6 @@ namespace {
     X(comcut)                                                                                                \
     X(comdial)                                                                                               \
     X(comexport)                                                                                             \
-    X(comimport)                                                                                             \
     X(compaste)                                                                                              \
     X(comprint)                                                                                              \
     X(comrecord)                                                                                             \

@@ -254,6 +254,12 @@ struct CommandHooks {
     // match is only recorded.
     int16_t (*findputdown)() = nullptr;
     void (*findshow)(Handle list, int16_t index, int32_t begin, int32_t end) = nullptr;
+    // Packs the typed text of the text graphic being edited into its record, leaving it open (the
+    // shell's packgraph): what the text getters do before they read that graphic.
+    void (*packgraph)() = nullptr;
+    // The import command (the pictures subsystem's importclut), given the "import" atom, the result
+    // already emptied; until installed it answers that it is not available yet.
+    int16_t (*importclut)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
 };
 
 // The modes of hilitespot: select the unselected, deselect the selected, repaint the selected's knobs.

@@ -28,6 +28,13 @@
 
 namespace {
 
+// Whether the descriptor names the text graphic being edited.
+bool isopengraph(const ObjectDescriptor& desc) {
+    const LiveObject& g = mainglobals.rendering.live.graphic;
+    return g.index >= 0 && desc.kind == kObjectSpot && desc.spotlist == g.list && desc.spotindex == g.index &&
+           desc.wind.window == g.window;
+}
+
 // The words whose values come from subsystems not built yet: the embedded objects and the embedding of
 // native controls.
 constexpr int32_t kPendingWords[] = {
@@ -294,6 +301,8 @@ int16_t shapeproperty(const ObjectDescriptor& desc, int32_t id, SpotBytes* s, fr
         return longtonewfred(desc.spotindex + 1, value);
     case atom_textdata:
         if (!graphic || style != spottextgraphic) return kErrNotTextGraphic;
+        // The text graphic being edited holds its typed text in its instance until it is packed.
+        if (const auto pack = mainglobals.hooks.command.packgraph; pack && isopengraph(desc)) pack();
         return datatotext(peekhandle(b, spotdataoff), value);
     case atom_cursor:
         // A spot keeps no cursor of its own: the value is empty.

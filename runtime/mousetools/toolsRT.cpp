@@ -16,6 +16,7 @@
 #include "runtime/mousetools/browseRT.h"
 #include "runtime/mousetools/controlclickRT.h"
 #include "runtime/mousetools/createRT.h"
+#include "runtime/mousetools/createRT_text.h"
 #include "runtime/mousetools/fieldclickRT.h"
 #include "runtime/mousetools/mousestateRT.h"
 #include "runtime/mousetools/selectRT.h"
@@ -67,7 +68,7 @@ int16_t painttext(Handle list, Point p, int16_t) {
 // The tool table: every tool number with an action. The operations come with the selection, creation
 // and paint tools; until a row has its operation, a click with that tool does nothing.
 constexpr ToolRow kToolTable[] = {
-    {200, 200, kActCreate, 0, nullptr, nullptr},           // draw text: createdrawtext
+    {200, 200, kActCreate, 0, createdrawtext, nullptr},    // draw text: createdrawtext
     {201, 201, kActCreate, 1, createdrawline, nullptr},    // draw straight: createdrawline
     {202, 202, kActCreate, 0, createdrawline, nullptr},    // draw line: createdrawline
     {203, 203, kActCreate, 1, createdrawrect, nullptr},    // draw rectangle: createdrawrect

@@ -90,6 +90,7 @@
 #include "runtime/picturesio/drawpictRT.h"
 #include "runtime/picturesio/filtersRT.h"
 #include "runtime/picturesio/importRT.h"
+#include "runtime/picturesio/importclutRT.h"
 #include "runtime/picturesio/pictextRT.h"
 #include "runtime/picturesio/pictgeomRT.h"
 #include "runtime/filesystem/extractRT.h"
@@ -510,6 +511,8 @@ const StartupInstall kStartupInstalls[] = {
              .comlistkey = comlistkey,
              .findputdown = findputdown,
              .findshow = findshow,
+             .packgraph = packgraph,
+             .importclut = importclut,
          };
          return int16_t(0);
      }},

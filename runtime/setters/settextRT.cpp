@@ -40,6 +40,16 @@
 
 namespace {
 
+// The text graphic being edited is put down (its typed text packed into its record) before a script
+// changes its text or styles, which the closing would otherwise overwrite with the instance's.
+void endgraphedit(const ObjectDescriptor* desc) {
+    const LiveObject& g = mainglobals.rendering.live.graphic;
+    if (g.index < 0 || desc->kind != kObjectSpot || desc->spotlist != g.list || desc->spotindex != g.index ||
+        desc->wind.window != g.window)
+        return;
+    if (const auto putdown = mainglobals.hooks.command.putdowngraph) putdown();
+}
+
 constexpr int32_t kWholeText = 0x7FFFFFFF;
 constexpr uint32_t kInstanceAllotment = 4096;
 // The mode bit of WESetStyle that replaces the face instead of adding to it.
@@ -325,6 +335,8 @@ int16_t fieldortext(ObjectDescriptor* desc, SpotBytes* s, int16_t property, Hand
             return kErrNoSuchProperty;
     } else if (s->style() != spottextgraphic) {
         return property == atom_textcolor ? kErrNoTextColor : kErrNotTextGraphic;
+    } else {
+        endgraphedit(desc);
     }
     const Handle clut = layerclut(desc);
     int32_t start = 0, end = 0;
@@ -996,6 +1008,7 @@ int16_t setextdata(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
         writeobj(&desc);
         return kErrNotTextGraphicData;
     }
+    endgraphedit(&desc);
     const Rect old = spotextent(&desc);
     Atom* src = atom + count;
     TextEngineSeam& te = textengine();

@@ -1,0 +1,220 @@
+// The draw text tool through scripted clicks and drags: a new text graphic opened for typing, keys that
+// grow and shrink it, clicks that open an existing one or close it, and its text kept by the project.
+#include "runtime/mousetools/createRT_text.h"
+
+#include "platform/quickdraw/QDText.h"
+#include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/ToolboxEvents.h"
+#include "runtime/appshell/mainRT_loop.h"
+#include "runtime/mousetools/mousestateRT.h"
+#include "runtime/player/mainRT_player_testkit.h"
+#include "runtime/rendering/drawcardRT.h"
+#include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/types/objdesc.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace playerkit;
+
+const char kLogger[] = "on newGraphic\n  global log\n  put \"newGraphic,\" after log\nend newGraphic\n";
+
+constexpr uint8_t kReturn = 13, kBackspace = 8;
+
+// A click (from == to) or a drag with the draw text tool, in card coordinates.
+int16_t drawtext(Point from, Point to) {
+    mainglobals.appshell.dragSpeed = 0;
+    mainglobals.appshell.currwind.thetool = kToolDrawText;
+    return simulateclick(from, to, from.v == to.v && from.h == to.h ? 1 : 2, 0);
+}
+
+// Keys typed through the headless event queue and the main loop.
+void press(const std::string& keys) {
+    for (char c : keys) {
+        const EventRecord e{keyDown, uint32_t(uint8_t(c)), TickCount(), Point{0, 0}, 0};
+        PostHeadlessEvent(&e);
+        while (HeadlessEventCount() > 0) looppass();
+    }
+}
+
+Handle cardspots() {
+    return mainglobals.appshell.currwind.cardspots;
+}
+
+Rect boundsof(int16_t index) {
+    SpotRecord s;
+    getspotat(cardspots(), index, &s);
+    return spotbounds(&s);
+}
+
+int16_t height(int16_t index) {
+    const Rect r = boundsof(index);
+    return int16_t(r.bottom - r.top);
+}
+
+const LiveObject& opengraphic() {
+    return liveobjects().graphic;
+}
+
+// The line height of the global text style.
+FontInfo textline() {
+    TextFont(mainglobals.rendering.textfont);
+    TextSize(mainglobals.rendering.textsize);
+    TextFace(uint8_t(mainglobals.rendering.textstyle));
+    FontInfo f{};
+    GetFontInfo(&f);
+    return f;
+}
+
+struct Started {
+    TempProject project{"drawtext", onecardmanifest("Text", "100,100,400,500"), {{"card.script", kLogger}}};
+    PlayerRun run;
+    bool ok = project.built && startplayer(project.file);
+};
+
+TEST(TextGraphics, ADragMakesATextGraphicOpenForTyping) {
+    Started p;
+    ASSERT_TRUE(p.ok) << p.project.error;
+    typed("put empty into log");
+    const FontInfo f = textline();
+    ASSERT_EQ(drawtext(Point{40, 20}, Point{60, 220}), 0);
+    ASSERT_EQ(spotcount(cardspots()), 1);
+    SpotRecord s;
+    getspotat(cardspots(), 0, &s);
+    EXPECT_EQ(spottype(&s), spottextgraphic);
+    EXPECT_EQ(spotflags(&s), 0x08100001);
+    // One line high at the pointer's line, as wide as dragged.
+    const Rect b = spotbounds(&s);
+    EXPECT_EQ(b.left, 20);
+    EXPECT_EQ(b.right, 220);
+    EXPECT_EQ(b.top, 60 - f.ascent);
+    EXPECT_EQ(b.bottom, 60 + f.descent + f.leading);
+    EXPECT_EQ(typed("put log"), "newGraphic,");
+    EXPECT_EQ(opengraphic().index, 0);
+    EXPECT_EQ(opengraphic().list, cardspots());
+    // Typing refits it to its text: a return adds a line, deleting it takes the line away again.
+    press("Hello");
+    const int16_t one = height(0);
+    EXPECT_GT(one, 0);
+    EXPECT_EQ(boundsof(0).top, b.top);
+    press(std::string(1, char(kReturn)) + "world");
+    const int16_t two = height(0);
+    EXPECT_GT(two, one);
+    EXPECT_EQ(boundsof(0).right, 220);  // the width never changes by typing
+    press(std::string(6, char(kBackspace)));
+    EXPECT_EQ(height(0), one);
+    press(std::string(1, char(kReturn)) + "there");
+    // A click elsewhere with the tool closes it, its text in its record; nothing new is made.
+    EXPECT_EQ(drawtext(Point{250, 300}, Point{250, 300}), 0);
+    EXPECT_EQ(opengraphic().index, -1);
+    EXPECT_EQ(spotcount(cardspots()), 1);
+    EXPECT_EQ(typed("put replace(the textData of card graphic 1, return, \"|\")"), "Hello|there");
+    EXPECT_EQ(typed("put log"), "newGraphic,");
+}
+
+TEST(TextGraphics, ClicksAndShortDragsMakeNothing) {
+    Started p;
+    ASSERT_TRUE(p.ok) << p.project.error;
+    typed("put empty into log");
+    struct Row {
+        const char* what;
+        Point from, to;
+    } rows[] = {
+        {"a click on the empty card", Point{50, 50}, Point{50, 50}},
+        {"a drag of 9 pixels across", Point{50, 50}, Point{59, 59}},
+        {"a drag of 9 pixels up and left", Point{50, 50}, Point{41, 41}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(drawtext(r.from, r.to), 0);
+        EXPECT_EQ(spotcount(cardspots()), 0);
+        EXPECT_EQ(opengraphic().index, -1);
+    }
+    // Ten pixels one way is enough; a narrow one is widened to the widest character.
+    const FontInfo f = textline();
+    ASSERT_EQ(drawtext(Point{50, 50}, Point{60, 52}), 0);
+    ASSERT_EQ(spotcount(cardspots()), 1);
+    EXPECT_EQ(boundsof(0).right - boundsof(0).left, f.widMax);
+    EXPECT_EQ(typed("put log"), "newGraphic,");
+}
+
+TEST(TextGraphics, AClickOnATextGraphicOpensIt) {
+    Started p;
+    ASSERT_TRUE(p.ok) << p.project.error;
+    ASSERT_EQ(drawtext(Point{40, 20}, Point{40, 220}), 0);
+    press("abc");
+    ASSERT_EQ(drawtext(Point{200, 20}, Point{200, 220}), 0);  // a second graphic: the first closes
+    ASSERT_EQ(spotcount(cardspots()), 2);
+    EXPECT_EQ(opengraphic().index, 1);
+    typed("put empty into log");
+    // A click on the first opens it with the insertion point where it landed: no new graphic.
+    EXPECT_EQ(drawtext(Point{40, 21}, Point{40, 21}), 0);
+    EXPECT_EQ(spotcount(cardspots()), 2);
+    EXPECT_EQ(opengraphic().index, 0);
+    press("X");
+    EXPECT_EQ(drawtext(Point{300, 300}, Point{300, 300}), 0);
+    EXPECT_EQ(typed("put the textData of card graphic 1"), "Xabc");
+    EXPECT_EQ(typed("put log"), "");
+}
+
+TEST(TextGraphics, AFramedGraphicIsItsTextHeightAndThePen) {
+    Started p;
+    ASSERT_TRUE(p.ok) << p.project.error;
+    AppShellState& a = mainglobals.appshell;
+    a.showpen = 1;
+    a.penwidth = 3;
+    a.penheight = 2;
+    ASSERT_EQ(drawtext(Point{40, 20}, Point{40, 220}), 0);
+    a.showpen = 0;
+    a.penwidth = a.penheight = 1;
+    press("a");
+    const int16_t framed = height(0);
+    ASSERT_EQ(drawtext(Point{200, 20}, Point{200, 220}), 0);
+    press("a");
+    EXPECT_EQ(framed, height(1) + 3 + 2);
+}
+
+// Scripts read the text typed so far, and what they set is not undone when the graphic closes.
+TEST(TextGraphics, ScriptsSeeAndChangeTheOpenGraphic) {
+    Started p;
+    ASSERT_TRUE(p.ok) << p.project.error;
+    ASSERT_EQ(drawtext(Point{40, 20}, Point{40, 220}), 0);
+    press("typed");
+    EXPECT_EQ(typed("put the textData of card graphic 1"), "typed");
+    EXPECT_EQ(opengraphic().index, 0);  // reading leaves it open
+    typed("set the textData of card graphic 1 to \"set\"");
+    EXPECT_EQ(drawtext(Point{300, 300}, Point{300, 300}), 0);
+    EXPECT_EQ(typed("put the textData of card graphic 1"), "set");
+    EXPECT_EQ(drawtext(Point{40, 21}, Point{40, 21}), 0);  // open again
+    EXPECT_EQ(opengraphic().index, 0);
+    typed("set the textStyle of card graphic 1 to bold");
+    EXPECT_EQ(drawtext(Point{300, 300}, Point{300, 300}), 0);
+    EXPECT_EQ(typed("put the textStyle of card graphic 1 && the textData of card graphic 1"), "bold set");
+}
+
+TEST(TextGraphics, TypedTextIsKept) {
+    TempProject project("drawtextkept", onecardmanifest("Kept", "100,100,400,500"),
+                        {{"card.script", kLogger}});
+    ASSERT_TRUE(project.built) << project.error;
+    {
+        const PlayerRun run;
+        ASSERT_TRUE(startplayer(project.file));
+        ASSERT_EQ(drawtext(Point{40, 20}, Point{40, 220}), 0);
+        press("kept");
+        ASSERT_EQ(drawtext(Point{200, 20}, Point{200, 220}), 0);
+        press("still");
+        typed("save project");  // saved while open, then typed into again
+        press(" open");         // the project closes with this one open: its text is kept too
+    }
+    const PlayerRun run;
+    ASSERT_TRUE(startplayer(project.file));
+    EXPECT_EQ(typed("put the number of card graphics"), "2");
+    EXPECT_EQ(typed("put the textData of card graphic 1 & \"/\" & the textData of card graphic 2"),
+              "kept/still open");
+    EXPECT_EQ(typed("put the style of card graphic 1"), "text");
+}
+
+}  // namespace

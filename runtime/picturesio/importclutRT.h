@@ -1,0 +1,38 @@
+// The import command: *import clut from SOURCE [as NAME] [into OBJECT]* takes the colours a picture
+// uses and stores them in a project as a new 'clut' resource, whose id goes into the variable it. The
+// picture comes from a picture or image file ("file" path, relative to the current project's folder),
+// a 'PICT' resource of the open resource files or of a file ("resource" id-or-name ["of" ["file"]
+// path]), the clipboard ("clipBoard"), or a spot's own picture (any other object reference).
+//
+// A picture that cannot be had, or that yields no colours, is no error: the result says why (items 46,
+// 13 and 9 of the result message list) and it stays empty. The command module reaches it through
+// mainglobals.hooks.command.importclut. Main thread only.
+#pragma once
+#include "platform/memory/Memory.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "runtime/types/atom.h"
+#include "runtime/types/hierslot.h"
+
+#include <cstdint>
+
+struct ProjectContext;
+
+// The result messages of an import that found no picture, could not read its file, and found no
+// colours in its picture.
+inline constexpr int16_t kResultImportNoPicture = 46, kResultImportUnreadable = 13,
+                         kResultImportNoColours = 9;
+// A colour table holds at most this many entries.
+inline constexpr int32_t kClutMostColours = 256;
+
+// The command, given the "import" atom: 0 or a script error (2 for a word 1 other than "clut", 46
+// without "from", 11 for an object that is no spot, 19 for words left at the end).
+int16_t importclut(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars);
+// The colours the picture's drawing leaves on its frame (pixels it paints over any background), the
+// most used first, at most kClutMostColours, as a new host-order colour table; nil when it paints
+// nothing or memory is short.
+CTabHandle extractclut(PicHandle picture);
+// Adds the data (host order, copied) as a new resource of the type and name to the project: a new
+// record entered after every entry of the resources directory, the project flushed. The new id (the
+// directory's next one, above every id it holds), or 0 when memory or disk space is short or the
+// project cannot be changed.
+int32_t addres(OSType type, ConstStr255Param name, Handle data, ProjectContext* project);

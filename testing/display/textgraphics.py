@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""A text graphic made with the draw text tool on a real X display (under xvfb-run, driven with
+xdotool): a drag across empty card space makes a text graphic one line high, whose newGraphic handler
+writes its rect into the field below; the keys typed then show as text inside it, and a return makes it
+a line higher, so that the second line shows below the first.
+
+    textgraphics.py PLAYER PROJECT TITLE [SHOT.ppm]
+
+SHOT, when given, receives the window after the typing. The tools are those of windowshot.py
+(scripts/packages.txt); exits 77 (skipped) only when the X server does not start.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import windowshot  # noqa: E402
+
+FROM, TO = (30, 40), (230, 44)  # window coordinates of the drag, at the line of the text
+FIELD = (21, 151, 299, 189)
+FIRST = (34, 34, 226, 46)  # where the first line of text goes, inside the graphic's outline
+SECOND = (34, 49, 226, 60)  # and the second, below it
+
+
+def fail(why):
+    raise SystemExit("textgraphics: " + why)
+
+
+def xdo(env, *args):
+    subprocess.run(["xdotool"] + [str(a) for a in args], env=env, check=True)
+
+
+def region(shot, box):
+    left, top, right, bottom = box
+    return [row[left:right] for row in shot[2][top:bottom]]
+
+
+def dark(shot, box):
+    return sum(1 for row in region(shot, box) for p in row if sum(p) < 200)
+
+
+def waitfor(what, test, seconds=5):
+    for _ in range(int(seconds * 10)):
+        value = test()
+        if value:
+            return value
+        time.sleep(0.1)
+    fail(what)
+
+
+def writeppm(shot, path):
+    width, height, rows = shot
+    with open(path, "wb") as f:
+        f.write(b"P6\n%d %d\n255\n" % (width, height))
+        f.write(bytes(c for row in rows for p in row for c in p))
+
+
+def inner():
+    open(os.environ["TV_IN_XVFB"], "w").close()
+    player, project, title = sys.argv[1], sys.argv[2], sys.argv[3]
+    keep = sys.argv[4] if len(sys.argv) > 4 else None
+    env = dict(os.environ)
+    with tempfile.TemporaryDirectory() as scratch:
+        copy = os.path.join(scratch, "shown")
+        shutil.copyfile(project, copy)
+        proc = subprocess.Popen([player, copy], env=env, stdin=subprocess.DEVNULL)
+        try:
+            found = waitfor("no window titled %r appeared" % title, lambda: windowshot.findwindow(title, env), 30)
+            wid = found[0]
+            waitfor("the window could not be dumped", lambda: windowshot.screenshot(wid, env))
+            time.sleep(0.5)
+            plain = windowshot.screenshot(wid, env)
+            field = region(plain, FIELD)
+            if dark(plain, FIRST) or dark(plain, SECOND):
+                fail("the card is not empty where the text goes")
+            xdo(env, "mousemove", "--window", wid, *FROM)
+            time.sleep(0.2)
+            xdo(env, "mousedown", 1)
+            for step in range(1, 6):
+                x = FROM[0] + (TO[0] - FROM[0]) * step // 5
+                y = FROM[1] + (TO[1] - FROM[1]) * step // 5
+                xdo(env, "mousemove", "--window", wid, x, y)
+                time.sleep(0.05)
+            xdo(env, "mouseup", 1)
+            waitfor("the newGraphic handler wrote nothing", lambda: (s := windowshot.screenshot(wid, env))
+                    and region(s, FIELD) != field, 10)
+            xdo(env, "type", "--delay", "50", "Hello")
+            waitfor("the typed text does not show in the text graphic",
+                    lambda: (s := windowshot.screenshot(wid, env)) and dark(s, FIRST) > 20 and s)
+            xdo(env, "key", "Return")
+            xdo(env, "type", "--delay", "50", "world")
+            typed = waitfor("the second line does not show below the first",
+                            lambda: (s := windowshot.screenshot(wid, env)) and dark(s, SECOND) > 20 and s)
+            if keep:
+                writeppm(typed, keep)
+            if proc.poll() is not None:
+                fail("the player ended with %d" % proc.returncode)
+            print("text graphic typed into: %d dark pixels on its first line, %d on its second"
+                  % (dark(typed, FIRST), dark(typed, SECOND)))
+        finally:
+            proc.terminate()
+            proc.wait(timeout=10)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(inner() if "TV_IN_XVFB" in os.environ else windowshot.outer())
