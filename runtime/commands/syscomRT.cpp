@@ -12,6 +12,7 @@
 #include "runtime/commands/groupRT.h"
 #include "runtime/commands/moveRT.h"
 #include "runtime/commands/deleteRT.h"
+#include "runtime/commands/exportRT.h"
 #include "runtime/commands/handlerrowRT.h"
 #include "runtime/commands/lockRT.h"
 #include "runtime/commands/newRT.h"
@@ -44,7 +45,6 @@ namespace {
     X(comcut)                                                                                                \
     X(comdial)                                                                                               \
     X(comdrag)                                                                                               \
-    X(comexport)                                                                                             \
     X(comfind)                                                                                               \
     X(comimport)                                                                                             \
     X(comlistkey)                                                                                            \
