@@ -124,7 +124,7 @@ TEST(ImageEncode, TheUncompressedFormatsKeepTheirLayouts) {
     EXPECT_EQ(b[0], 'B');
     EXPECT_EQ(le16(b, 18), uint32_t(kW));
     EXPECT_EQ(le16(b, 28), 24u);
-    EXPECT_EQ(b[54] | (b[55] << 8) | (b[56] << 16), 0xFF0000);  // bottom-left: blue as B, G, R
+    EXPECT_TRUE(b[54] == 0xFF && b[55] == 0 && b[56] == 0);  // bottom-left blue, stored B, G, R
     // Targa: top-down BGR.
     ASSERT_EQ(ImageEncodeTGA(px.data(), kW, kH, kRow, &h), noErr);
     b = bytesof(h);

@@ -154,9 +154,10 @@ int16_t exporttext(HierSlot* context, Atom* a, const uint8_t* text, Handle vars)
         err = errorword(kErrExpectedFile, a + 2, text);
     else
         err = pathat(context, a + 3, text, vars, &used, &posix, &given);
+    // The writer's failure is the command's: a file that could not be written is not reported as written.
     if (!err) {
         const auto write = mainglobals.hooks.exporting.fieldtext;
-        if (write) write(&desc, posix, format);
+        err = write ? write(&desc, posix, format) : notbuiltyet(kPendingCommand, a, text);
     }
     writeobj(&desc);
     return err;

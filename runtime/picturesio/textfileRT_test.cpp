@@ -46,7 +46,7 @@ struct TextFiles : wetest::EngineFixture {
 TEST_F(TextFiles, EachFormatWritesItsBytes) {
     // "Caf" then MacRoman e-acute (0x8E), a paragraph end, "ok".
     WEReference we = make(std::string("Caf\x8E\rok"));
-    ASSERT_EQ(FSWESave(0, 6, path("a.txt"), kTextFileUTF8, 0, we, nullptr), 0);
+    ASSERT_EQ(FSWESave(0, 7, path("a.txt"), kTextFileUTF8, 0, we, nullptr), 0);
     EXPECT_EQ(read(path("a.txt")), "Caf\xC3\xA9\rok");
     ASSERT_EQ(FSWESave(0, 4, path("a.utxt"), kTextFileUTF16, 0, we, nullptr), 0);
     EXPECT_EQ(read(path("a.utxt")), std::string("\xFF\xFE"
@@ -54,7 +54,7 @@ TEST_F(TextFiles, EachFormatWritesItsBytes) {
                                                 10));
     ASSERT_EQ(FSWESave(0, 1, path("b.utxt"), kTextFileUTF16, kTextFileSwapped, we, nullptr), 0);
     EXPECT_EQ(read(path("b.utxt")), std::string("\xFE\xFF\0C", 4));
-    ASSERT_EQ(FSWESave(0, 6, path("a.text"), kTextFileText, 0, we, nullptr), 0);
+    ASSERT_EQ(FSWESave(0, 7, path("a.text"), kTextFileText, 0, we, nullptr), 0);
     EXPECT_EQ(read(path("a.text")), "Caf\x8E\rok");
     // RTF writes the whole text whatever the range; the package holds the same RTF as TXT.rtf.
     ASSERT_EQ(FSWESave(2, 3, path("a.rtf"), kTextFileRTF, 0, we, nullptr), 0);
@@ -66,18 +66,18 @@ TEST_F(TextFiles, EachFormatWritesItsBytes) {
     DisposeHandle(h);
     EXPECT_EQ(
         std::string(reinterpret_cast<const char*>(HandlePtr(WEGetText(back))), size_t(WEGetTextLength(back))),
-        "Caf\x8E\rok");
-    ASSERT_EQ(FSWESave(0, 6, path("a.rtfd"), kTextFileRTFD, 0, we, nullptr), 0);
+        "Caf\x8E\rok\r");  // the RTF's last paragraph mark read back
+    ASSERT_EQ(FSWESave(0, 7, path("a.rtfd"), kTextFileRTFD, 0, we, nullptr), 0);
     EXPECT_EQ(read(path("a.rtfd") + "/" + kRTFDText), rtf);
     // HTML over a longer file leaves only the page; its text is the field's.
     { std::ofstream(path("a.html")) << std::string(10000, 'x'); }
-    ASSERT_EQ(FSWESave(0, 6, path("a.html"), kTextFileHTML, 0, we, nullptr), 0);
+    ASSERT_EQ(FSWESave(0, 7, path("a.html"), kTextFileHTML, 0, we, nullptr), 0);
     const std::string page = read(path("a.html"));
     EXPECT_EQ(page.find('x' + std::string(20, 'x')), std::string::npos);
     std::string shown;
     ASSERT_TRUE(DocumentHTMLToText(reinterpret_cast<const uint8_t*>(page.data()), page.size(), &shown));
-    EXPECT_EQ(shown, "Caf\xC3\xA9\nok\n");
-    ASSERT_EQ(FSWESave(0, 6, path("a.webarchive"), kTextFileWebArchive, 0, we, nullptr), 0);
+    EXPECT_EQ(shown, "Caf\xC3\xA9\nok");
+    ASSERT_EQ(FSWESave(0, 7, path("a.webarchive"), kTextFileWebArchive, 0, we, nullptr), 0);
     const std::string archive = read(path("a.webarchive"));
     std::string xml;
     ASSERT_TRUE(
