@@ -13,6 +13,7 @@
 #include "runtime/commands/moveRT.h"
 #include "runtime/commands/deleteRT.h"
 #include "runtime/commands/findRT.h"
+#include "runtime/commands/exportRT.h"
 #include "runtime/commands/handlerrowRT.h"
 #include "runtime/commands/lockRT.h"
 #include "runtime/commands/newRT.h"
@@ -43,7 +44,6 @@ namespace {
     X(comcopy)                                                                                               \
     X(comcut)                                                                                                \
     X(comdial)                                                                                               \
-    X(comexport)                                                                                             \
     X(compaste)                                                                                              \
     X(comprint)                                                                                              \
     X(comrecord)                                                                                             \

@@ -35,6 +35,7 @@ struct Hooks {
     ErrorHooks error;                  // the script error report's shell services
     SenderHooks sender;                // the message box and the menus of the senders
     CommandHooks command;              // the built-in commands' later services
+    ExportHooks exporting;             // the export command's writers and file names
     WindowCommandHooks windowcommand;  // go, save, revert and quit on the window table
     FunctionHooks function;            // the built-in functions' later services
     LocaleHooks locale;                // what a locale change reaches

@@ -262,6 +262,35 @@ struct CommandHooks {
     int16_t (*importclut)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
 };
 
+// The export command's writers (the pictures subsystem) and its file names (the file system), which
+// lie above the commands (exportRT.h). Until installed the command answers that it is not available
+// yet.
+inline constexpr int16_t kExportToFile = 0, kExportToClipboard = 1, kExportToVariable = 2;
+struct ExportImageRequest {
+    int16_t raw = 0;                // the raw picture data rather than an image of it
+    int16_t transparent = 0;        // nothing erased behind the card's spots
+    const uint8_t* spot = nullptr;  // the 98-byte record of the picture's spot; null for the card
+    Rect rect{};                    // the part of the card or picture exported
+    int16_t format = 0;             // the format word's atom id (the word "file" for a PICT file)
+    int16_t dest = kExportToFile;   // kExportToFile, kExportToClipboard or kExportToVariable
+    std::string path;               // the file's POSIX path (kExportToFile)
+    std::string title;              // the file's name as the script gave it (a PDF's title)
+    int16_t option = 0;             // the option value: 1 interlaced or compressed, or a codec quality
+};
+struct ExportHooks {
+    // The path text of a file a command names, as a POSIX path (a bare name lies in the default
+    // folder): 0, or the file system's error for a text that names no path.
+    OSErr (*filepath)(Handle text, std::string* posix) = nullptr;
+    // Writes the whole text of the field the held descriptor names to the file in the format (a
+    // four-character code); 0, or the writer's error. The descriptor stays held.
+    int16_t (*fieldtext)(ObjectDescriptor* desc, const std::string& posix, OSType format) = nullptr;
+    // Exports the card or the picture as the request says: 0, or an error; for kExportToVariable the
+    // bytes for the variable in *data (the caller's), none when nothing was exported.
+    int16_t (*image)(const ExportImageRequest* request, Handle* data) = nullptr;
+    // The rectangle of the picture an image spot shows (its image rectangle); empty for none.
+    void (*picturerect)(const uint8_t* spot, Rect* rect) = nullptr;
+};
+
 // The modes of hilitespot: select the unselected, deselect the selected, repaint the selected's knobs.
 inline constexpr int16_t kHiliteSelect = 0, kHiliteDeselect = 1, kHiliteRepaint = 2;
 

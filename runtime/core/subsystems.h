@@ -926,6 +926,10 @@ struct PicturesIOState {
     // The record of defaults that the picture accessors read and write for a list without picture
     // information (refilled on each use; kPictInfoSize bytes, in host order).
     alignas(4) uint8_t pictscratch[kPictInfoSize] = {};
+    // The Java class binding (javabindRT.h): the global reference that keeps the class alive (null
+    // while unbound) and the identifiers of its two methods (-1 while unbound).
+    void* javaclass = nullptr;
+    intptr_t javasetlocation = -1, javaconstructor = -1;
 };
 
 // ---- the player (player) ----

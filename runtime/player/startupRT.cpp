@@ -101,6 +101,8 @@
 #include "runtime/filesystem/prefsRT.h"
 #include "runtime/filesystem/rtfmergeRT.h"
 #include "runtime/filesystem/textimportRT.h"
+#include "runtime/picturesio/exportimageRT.h"
+#include "runtime/picturesio/textfileRT.h"
 #include "runtime/filesystem/sniffRT.h"
 #include "runtime/filesystem/userfilesRT.h"
 #include "runtime/filesystem/volumesRT.h"
@@ -513,6 +515,17 @@ const StartupInstall kStartupInstalls[] = {
              .findshow = findshow,
              .packgraph = packgraph,
              .importclut = importclut,
+         };
+         return int16_t(0);
+     }},
+    // The export command's writers are the pictures subsystem's, its file names the file system's.
+    {"exporthooks", "picturesio",
+     [] {
+         mainglobals.hooks.exporting = ExportHooks{
+             .filepath = userfilepath,
+             .fieldtext = exportfieldtext,
+             .image = exportimage,
+             .picturerect = exportpicturerect,
          };
          return int16_t(0);
      }},

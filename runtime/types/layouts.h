@@ -472,6 +472,7 @@ enum SpotStyleCode : int16_t {
     spotrectbutton = 200,
     spotroundrectbutton = 201,
     spotpolygon2 = 202,
+    spotimagewell = 211,
     spotfield = 300,
     spotscrollingfield = 301,
     spotlistfield = 302,

@@ -1,0 +1,507 @@
+// Card and picture images for the export command (see exportimageRT.h).
+#include "runtime/picturesio/exportimageRT.h"
+
+#include "platform/cf/CFBundle.h"
+#include "platform/files/Files.h"
+#include "platform/quartz/Images.h"
+#include "platform/quartz/PDFWrite.h"
+#include "platform/quickdraw/ImageEncode.h"
+#include "platform/quickdraw/Pictures.h"
+#include "platform/toolbox/Appearance.h"
+#include "platform/toolbox/Controls.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/picturesio/drawpictRT.h"
+#include "runtime/picturesio/importRT.h"
+#include "runtime/picturesio/pictinfoRT.h"
+#include "runtime/recordstore/transMP_lists.h"
+#include "runtime/rendering/cardwindRT.h"
+#include "runtime/rendering/drawcardRT.h"
+#include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/seams/ClipboardSeam.h"
+#include "runtime/setters/setpictRT.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/types/layouts.h"
+#include "runtime/valuecore/utilRT_memory.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int16_t kWorldDepth = 32;
+constexpr OSType kPICTType = FourCC("PICT"), kTIFFType = FourCC("TIFF"), kPDFType = FourCC("pdf "),
+                 kPDFCreator = FourCC("prvw"), kGIFType = FourCC("GIFf");
+
+// The image exporters by the format word.
+struct Exporter {
+    int16_t word;
+    OSType type;
+};
+constexpr Exporter kExporters[] = {
+    {atom_jpeg, FourCC("JPEG")},      {atom_png, FourCC("PNGf")},  {atom_tiff, kTIFFType},
+    {atom_targa, FourCC("TPIC")},     {atom_qtif, FourCC("qtif")}, {atom_bmp, FourCC("BMPf")},
+    {atom_photoshop, FourCC("8BPS")}, {atom_gif, kGIFType},
+};
+
+OSType exportertype(int16_t word) {
+    for (const Exporter& e : kExporters)
+        if (e.word == word) return e.type;
+    return 0;
+}
+
+bool emptyrect(const Rect& r) {
+    return r.bottom <= r.top || r.right <= r.left;
+}
+
+const PixMap* worldpixels(GWorldPtr world) {
+    return GetGWorldPixMap(world);
+}
+
+// A new 32-bit world over the rectangle, erased to white; 0 or kErrNoMemory.
+int16_t whiteworld(const Rect* rect, GWorldPtr* out) {
+    *out = 0;
+    if (emptyrect(*rect)) return kErrNoMemory;
+    GWorldPtr world = 0;
+    if (NewGWorld(&world, kWorldDepth, rect, nilhandle, 0, 0) != 0 || !world) return kErrNoMemory;
+    CGrafPtr port;
+    GDHandle device;
+    GetGWorld(&port, &device);
+    SetGWorld(world, 0);
+    const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBBackColor(&white);
+    EraseRect(rect);
+    SetGWorld(port, device);
+    *out = world;
+    return 0;
+}
+
+// Copies the rectangle of the source world (both in the same coordinates) into a new world over it.
+int16_t cutworld(GWorldPtr source, const Rect* rect, GWorldPtr* out) {
+    if (int16_t err = whiteworld(rect, out)) return err;
+    const PixMap* from = worldpixels(source);
+    const PixMap* to = worldpixels(*out);
+    const Rect cut{std::max(rect->top, from->bounds.top), std::max(rect->left, from->bounds.left),
+                   std::min(rect->bottom, from->bounds.bottom), std::min(rect->right, from->bounds.right)};
+    if (emptyrect(cut)) return 0;
+    const int32_t fromrow = PixRowBytes(from), torow = PixRowBytes(to);
+    for (int32_t y = cut.top; y < cut.bottom; y++)
+        std::memcpy(to->baseAddr + size_t(y - rect->top) * size_t(torow) + size_t(cut.left - rect->left) * 4,
+                    from->baseAddr + size_t(y - from->bounds.top) * size_t(fromrow) +
+                        size_t(cut.left - from->bounds.left) * 4,
+                    size_t(cut.right - cut.left) * 4);
+    return 0;
+}
+
+// The file's bytes written whole over what it held: false when it cannot be opened or written.
+bool writefile(const std::string& path, const uint8_t* lead, size_t leadsize, const uint8_t* data,
+               size_t size) {
+    if (path.empty()) return false;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    auto put = [fd](const uint8_t* p, size_t n) {
+        while (n > 0) {
+            const ssize_t w = ::write(fd, p, n);
+            if (w <= 0) return false;
+            p += w, n -= size_t(w);
+        }
+        return true;
+    };
+    const bool ok = put(lead, leadsize) && put(data, size);
+    return ::close(fd) == 0 && ok;
+}
+
+void setfiletype(const std::string& path, OSType type, OSType creator) {
+    FSRef ref{};
+    Boolean folder = false;
+    if (FSPathMakeRef(path.c_str(), &ref, &folder) != 0 || folder) return;
+    FileInfo info{};
+    FSGetFinderInfo(&ref, &info);
+    // A type the name's extension already implies needs no Finder information of its own.
+    if (info.fileType == type && info.fileCreator == creator) return;
+    info.fileType = type;
+    info.fileCreator = creator;
+    FSSetFinderInfo(&ref, &info);
+}
+
+bool bytesof(Handle h, const uint8_t** p, size_t* n) {
+    if (!HandleIsLive(h)) return false;
+    *p = HandlePtr(h);
+    *n = size_t(GetHandleSize(h));
+    return true;
+}
+
+// The text of the application's information list, else the fallback.
+std::string infotext(const char* key, const char* fallback) {
+    const CFInfoValue* v = CFBundleGetValueForInfoDictionaryKey(key);
+    return v && v->kind == CFInfoValue::kString && !v->text.empty() ? v->text : std::string(fallback);
+}
+
+// The card drawing keeps its port at the window's scroll position; the export draws the whole card
+// from its top-left corner, so the scroll position is taken to 0, 0 for the drawing and put back.
+struct ScrollHold {
+    ControlRef h, v;
+    int32_t hv, vv;
+    explicit ScrollHold(const WindRecord& w)
+        : h(w.horcontrol), v(w.vercontrol), hv(GetControl32BitValue(h)), vv(GetControl32BitValue(v)) {
+        if (hv) SetControl32BitValue(h, 0);
+        if (vv) SetControl32BitValue(v, 0);
+    }
+    ~ScrollHold() {
+        if (hv) SetControl32BitValue(h, hv);
+        if (vv) SetControl32BitValue(v, vv);
+    }
+};
+
+// A picture of the world's pixels, recompressed at the setting.
+int16_t worldpicture(GWorldPtr world, PicHandle* out) {
+    if (int16_t err = gworldtopict(world, out)) return err;
+    compressPICT(out);
+    return 0;
+}
+
+// A copy of the bytes of a handle, or none.
+Handle copyof(Handle h) {
+    if (!HandleIsLive(h)) return nilhandle;
+    Handle c = DebugNewHandle(GetHandleSize(h));
+    if (HandleIsLive(c) && GetHandleSize(h) > 0)
+        std::memcpy(HandlePtr(c), HandlePtr(h), size_t(GetHandleSize(h)));
+    return c;
+}
+
+// The raw data of the spot's picture: its stored picture, or the linked file's bytes as they stand (a
+// PICT file less its 512-byte lead) with no type unless the name ends in ".pict".
+int16_t rawpicture(const uint8_t* spot, bool wholefile, Handle* out, OSType* type) {
+    *out = nilhandle;
+    *type = kPICTType;
+    const Handle list = spotpictalt(reinterpret_cast<const SpotRecord*>(spot));
+    const Handle block = HandleValid(list) ? getaltdata(list, altpicture) : nilhandle;
+    if (!HandleValid(list) || getStorageMode(list) == 0) {
+        if (HandleIsLive(block) && GetHandleSize(block) > 0) *out = copyof(block);
+    } else {
+        if (!HandleIsLive(block) || GetHandleSize(block) == 0) return kErrNoPicturePath;
+        std::string path;
+        if (!picturefilepath(block, &path)) return kErrBadFileReference;
+        const size_t dot = path.find_last_of("./");
+        std::string ext = dot != std::string::npos && path[dot] == '.' ? path.substr(dot) : std::string();
+        for (char& c : ext) c = char(std::tolower(uint8_t(c)));
+        *type = ext == ".pict" ? kPICTType : 0;
+        if (wholefile) {
+            std::FILE* f = std::fopen(path.c_str(), "rb");
+            if (!f) return kErrBadFileReference;
+            std::vector<uint8_t> bytes;
+            uint8_t chunk[65536];
+            for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+                bytes.insert(bytes.end(), chunk, chunk + n);
+            std::fclose(f);
+            // A PICT file keeps one 512-byte lead: the one newimagefile writes.
+            const size_t at = *type == kPICTType ? PictFileOffset(bytes.data(), bytes.size()) : 0;
+            if (PtrToHand(bytes.data() + at, out, Size(bytes.size() - at)) != 0) return kErrNoMemory;
+        }
+    }
+    if (!*out) {
+        PicHandle pic{};
+        if (int16_t err = getpdpict(spot, &pic)) return err;
+        *out = pic;
+        *type = kPICTType;
+    }
+    return 0;
+}
+
+// The spot's picture drawn in its own frame into a world over the rectangle: 0 with none when the spot
+// has no picture.
+int16_t pictureworld(const uint8_t* spot, const Rect* rect, GWorldPtr* out) {
+    *out = 0;
+    PictCacheEntry e{};
+    if (!getcachepicture(spot, &e)) return 0;
+    if (e.kind == pictspotdata || e.kind == pictfromfile) return pictogworld(e.picture, out, rect);
+    if (e.kind != pictbuffered || !e.image) return kErrExportFailed;
+    // A filtered picture: the pixels of its buffered image, placed at the picture's frame.
+    if (int16_t err = whiteworld(rect, out)) return err;
+    const PixMap* pm = worldpixels(*out);
+    const int32_t row = PixRowBytes(pm);
+    const int32_t w = int32_t(CGImageGetWidth(e.image)), h = int32_t(CGImageGetHeight(e.image));
+    for (int32_t y = rect->top; y < rect->bottom; y++)
+        for (int32_t x = rect->left; x < rect->right; x++) {
+            const int32_t ix = x - e.frame.left, iy = y - e.frame.top;
+            if (ix < 0 || iy < 0 || ix >= w || iy >= h) continue;
+            const uint32_t v = CGImageGetPixel(e.image, size_t(ix), size_t(iy));
+            std::memcpy(pm->baseAddr + size_t(y - rect->top) * size_t(row) + size_t(x - rect->left) * 4, &v,
+                        4);
+        }
+    return 0;
+}
+
+// The picture the export makes of the world or of the spot's picture (PICT forms).
+int16_t spotpicture(const uint8_t* spot, const Rect* rect, PicHandle* out) {
+    *out = nilhandle;
+    PictCacheEntry e{};
+    if (!getcachepicture(spot, &e)) return 0;
+    if ((e.kind == pictspotdata || e.kind == pictfromfile) &&
+        std::memcmp(&e.frame, rect, sizeof *rect) == 0) {
+        *out = copyof(e.picture);
+        if (!*out) return kErrNoMemory;
+        compressPICT(out);
+        return 0;
+    }
+    GWorldPtr world = 0;
+    if (int16_t err = pictureworld(spot, rect, &world)) return err;
+    if (!world) return 0;
+    const int16_t err = worldpicture(world, out);
+    DisposeGWorld(world);
+    return err;
+}
+
+// Writes or answers the PICT: the file, the variable's data, or the clipboard. The picture is consumed.
+int16_t deliverpict(const ExportImageRequest* r, PicHandle pic, Handle* data) {
+    if (!pic) return 0;
+    if (r->dest == kExportToClipboard) {
+        pictoscrap(&pic, 1);
+        DebugDisposeHandle(pic);
+        return 0;
+    }
+    if (r->dest == kExportToVariable) {
+        *data = pic;
+        return 0;
+    }
+    const int16_t err = newimagefile(r->path, pic, kPICTType);
+    DebugDisposeHandle(pic);
+    return err;
+}
+
+// The card or picture as a world over the request's rectangle; none for a spot without a picture.
+int16_t requestworld(const ExportImageRequest* r, GWorldPtr* world) {
+    return r->spot ? pictureworld(r->spot, &r->rect, world) : cardtogworld(world, &r->rect, r->transparent);
+}
+
+int16_t exportraw(const ExportImageRequest* r, Handle* data) {
+    Handle raw{};
+    OSType type = kPICTType;
+    if (int16_t err = rawpicture(r->spot, r->dest == kExportToFile, &raw, &type)) return err;
+    if (!raw) return 0;
+    int16_t err = 0;
+    if (r->dest == kExportToVariable) {
+        *data = raw;
+        return 0;
+    }
+    if (r->dest == kExportToClipboard)
+        pictoscrap(&raw, 1);
+    else
+        err = newimagefile(r->path, raw, type);
+    DebugDisposeHandle(raw);
+    return err;
+}
+
+}  // namespace
+
+int16_t cardtogworld(GWorldPtr* out, const Rect* rect, int16_t transparent) {
+    *out = 0;
+    if (emptyrect(*rect)) return kErrNoMemory;
+    WindRecord& w = mainglobals.appshell.currwind;
+    // The whole card from its top-left corner, then the rectangle cut from it.
+    const Rect whole{0, 0, std::max<int16_t>(rect->bottom, 1), std::max<int16_t>(rect->right, 1)};
+    GWorldPtr card = 0;
+    if (int16_t err = whiteworld(&whole, &card)) return err;
+    CGrafPtr port;
+    GDHandle device;
+    GetGWorld(&port, &device);
+    {
+        ScrollHold hold(w);
+        SetGWorld(card, 0);
+        ClipRect(&whole);
+        PenNormal();
+        NormalizeThemeDrawingState();
+        if (!transparent) {
+            SetThemeBackground(windowbrush(&w), kWorldDepth, mainglobals.rendering.hascolor != 0);
+            EraseRect(&whole);
+        }
+        backspot(transparent ? 0 : 1);
+        SetGWorld(port, device);
+    }
+    const int16_t err = cutworld(card, rect, out);
+    DisposeGWorld(card);
+    return err;
+}
+
+int16_t cardtopict(PicHandle* out, const Rect* rect, int16_t transparent) {
+    *out = nilhandle;
+    GWorldPtr world = 0;
+    if (int16_t err = cardtogworld(&world, rect, transparent)) return err;
+    const int16_t err = worldpicture(world, out);
+    DisposeGWorld(world);
+    return err;
+}
+
+int16_t pictogworld(PicHandle pic, GWorldPtr* out, const Rect* rect) {
+    if (int16_t err = whiteworld(rect, out)) return err;
+    Rect frame;
+    QDGetPictureBounds(pic, &frame);
+    CGrafPtr port;
+    GDHandle device;
+    GetGWorld(&port, &device);
+    SetGWorld(*out, 0);
+    ClipRect(rect);
+    DrawPicture(pic, &frame);
+    SetGWorld(port, device);
+    return 0;
+}
+
+int16_t gworldtoimagefile(const std::string& path, GWorldPtr world, OSType type, int16_t option,
+                          Handle* data) {
+    const PixMap* pm = worldpixels(world);
+    if (!pm || !pm->baseAddr) return kErrExportFailed;
+    const int32_t w = pm->bounds.right - pm->bounds.left, h = pm->bounds.bottom - pm->bounds.top;
+    const int32_t row = PixRowBytes(pm);
+    const uint8_t* px = pm->baseAddr;
+    Handle bytes{};
+    OSErr err = paramErr;
+    switch (type) {
+    case FourCC("PNGf"):
+        err = ImageEncodePNG(px, w, h, row, option != 0, &bytes);
+        break;
+    case FourCC("TIFF"):
+        err = ImageEncodeTIFF(px, w, h, row, option != 0, &bytes);
+        break;
+    case FourCC("JPEG"):
+        err = PictEncodeJPEG(
+            px, w, h, row, int16_t(std::clamp<int32_t>(option, 0, kCodecQualityMax) * 100 / kCodecQualityMax),
+            &bytes);
+        break;
+    case FourCC("qtif"): {
+        Handle jpeg{};
+        const int16_t q = int16_t(std::clamp<int32_t>(option, 0, kCodecQualityMax));
+        err = PictEncodeJPEG(px, w, h, row, int16_t(q * 100 / kCodecQualityMax), &jpeg);
+        if (!err) {
+            err = ImageEncodeQTIF(HandlePtr(jpeg), size_t(GetHandleSize(jpeg)), w, h, q, &bytes);
+            DisposeHandle(jpeg);
+        }
+        break;
+    }
+    case FourCC("TPIC"):
+        err = ImageEncodeTGA(px, w, h, row, &bytes);
+        break;
+    case FourCC("BMPf"):
+        err = ImageEncodeBMP(px, w, h, row, &bytes);
+        break;
+    case FourCC("8BPS"):
+        err = ImageEncodePSD(px, w, h, row, &bytes);
+        break;
+    case FourCC("GIFf"):
+        err = ImageEncodeGIF(px, w, h, row, &bytes);
+        break;
+    default:
+        break;
+    }
+    if (err || !bytes) return err == memFullErr ? kErrNoMemory : kErrExportFailed;
+    if (data) {
+        *data = bytes;
+        return 0;
+    }
+    const uint8_t* p = nullptr;
+    size_t n = 0;
+    bytesof(bytes, &p, &n);
+    const bool ok = writefile(path, nullptr, 0, p, n);
+    DisposeHandle(bytes);
+    return ok ? int16_t(0) : kErrFileNotMade;
+}
+
+int16_t newimagefile(const std::string& path, Handle data, OSType type) {
+    static constexpr uint8_t kLead[kPictFileHeader] = {};
+    const uint8_t* p = nullptr;
+    size_t n = 0;
+    bytesof(data, &p, &n);
+    const bool pict = type == kPICTType;
+    if (!writefile(path, pict ? kLead : nullptr, pict ? sizeof kLead : 0, p, n)) return kErrFileNotMade;
+    if (type) setfiletype(path, type, 0);
+    return 0;
+}
+
+int16_t pictoscrap(PicHandle* pic, int16_t raw) {
+    if (!pic || !HandleIsLive(*pic)) return 0;
+    if (!raw) compressPICT(pic);
+    ClipboardSeam& clip = clipboardseam();
+    clip.killall();
+    clip.ClearCurrentScrap();
+    clip.PutScrapFlavor(kPICTType, HandlePtr(*pic), int32_t(GetHandleSize(*pic)));
+    Rect frame;
+    QDGetPictureBounds(*pic, &frame);
+    GWorldPtr world = 0;
+    if (!emptyrect(frame) && pictogworld(*pic, &world, &frame) == 0) {
+        Handle tiff{};
+        if (gworldtoimagefile(std::string(), world, kTIFFType, 0, &tiff) == 0 && tiff) {
+            clip.PutScrapFlavor(kTIFFType, HandlePtr(tiff), int32_t(GetHandleSize(tiff)));
+            DisposeHandle(tiff);
+        }
+        DisposeGWorld(world);
+    }
+    return 0;
+}
+
+int16_t gworldtopdf(const std::string& path, const std::string& title, GWorldPtr world, Handle* data) {
+    const PixMap* pm = worldpixels(world);
+    if (!pm || !pm->baseAddr) return kErrNoMemory;
+    const int32_t w = pm->bounds.right - pm->bounds.left, h = pm->bounds.bottom - pm->bounds.top;
+    PDFInfo info;
+    info.title = title;
+    info.creator = infotext("CFBundleName", "Tolvane") + " " + infotext("CFBundleShortVersionString", "1.0");
+    std::vector<uint8_t> bytes;
+    if (PDFWriteImage(pm->baseAddr, w, h, PixRowBytes(pm), data ? nullptr : &info, &bytes) != 0)
+        return kErrNoMemory;
+    if (data) return PtrToHand(bytes.data(), data, Size(bytes.size())) == 0 ? int16_t(0) : kErrNoMemory;
+    if (!writefile(path, nullptr, 0, bytes.data(), bytes.size())) return kErrFileNotMade;
+    setfiletype(path, kPDFType, kPDFCreator);
+    return 0;
+}
+
+int16_t getpdpict(const uint8_t* spot, PicHandle* out) {
+    *out = nilhandle;
+    PictCacheEntry e{};
+    if (!getcachepicture(spot, &e)) return 0;
+    if (e.kind == pictspotdata || e.kind == pictfromfile) {
+        *out = copyof(e.picture);
+        return *out ? int16_t(0) : kErrNoMemory;
+    }
+    return spotpicture(spot, &e.frame, out);
+}
+
+int16_t exportimage(const ExportImageRequest* r, Handle* data) {
+    *data = nilhandle;
+    if (r->raw) return exportraw(r, data);
+    const int16_t f = r->format;
+    if (f == atom_file || f == atom_pict || (f == atom_clipboard && r->dest == kExportToClipboard)) {
+        PicHandle pic{};
+        const int16_t err =
+            r->spot ? spotpicture(r->spot, &r->rect, &pic) : cardtopict(&pic, &r->rect, r->transparent);
+        if (err) return err;
+        return deliverpict(r, pic, data);
+    }
+    const OSType type = exportertype(f);
+    const bool pdf = f == atom_pdf && !r->spot;
+    if (!type && !pdf) return 0;  // a word that names no format, or a PDF of a picture: nothing is exported
+    GWorldPtr world = 0;
+    if (int16_t err = requestworld(r, &world)) return err;
+    if (!world) return 0;
+    std::string title =
+        r->path.substr(r->path.find_last_of('/') == std::string::npos ? 0 : r->path.find_last_of('/') + 1);
+    const int16_t err =
+        pdf ? gworldtopdf(r->path, title, world, r->dest == kExportToVariable ? data : nullptr)
+            : gworldtoimagefile(r->path, world, type, r->option,
+                                r->dest == kExportToVariable ? data : nullptr);
+    DisposeGWorld(world);
+    return err;
+}
+
+void exportpicturerect(const uint8_t* spot, Rect* rect) {
+    const Handle list = spotpictalt(reinterpret_cast<const SpotRecord*>(spot));
+    *rect = HandleValid(list) ? GetImageRect(list) : Rect{};
+    if (emptyrect(*rect)) {
+        // A picture without its rectangle: its frame.
+        PictCacheEntry e{};
+        *rect = getcachepicture(spot, &e) ? e.frame : Rect{};
+    }
+}

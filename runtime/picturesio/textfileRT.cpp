@@ -1,0 +1,317 @@
+// Field text files (see textfileRT.h).
+#include "runtime/picturesio/textfileRT.h"
+
+#include "platform/documents/WebArchive.h"
+#include "platform/files/Files.h"
+#include "platform/text/TextEncoding.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/fieldext/rtfwriteRT.h"
+#include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/recordstore/transMP_text.h"
+#include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/TextEngineSeam.h"
+#include "runtime/types/errors.h"
+#include "runtime/types/layouts.h"
+#include "runtime/valuecore/utilRT_memory.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr OSType kFormats[] = {kTextFileText,    kTextFileUTF8, kTextFileUTF16,
+                               kTextFileRTF,     kTextFileRTFD, kTextFileWord,
+                               kTextFileWordXML, kTextFileHTML, kTextFileWebArchive};
+constexpr char16_t kByteOrderMark = 0xFEFF;
+constexpr uint8_t kBold = 1, kItalic = 2, kUnderline = 4;  // the face bits the HTML shows
+constexpr uint8_t kLineBreak = '\r';                       // the stored text's paragraph end
+
+bool known(OSType format) {
+    for (OSType f : kFormats)
+        if (f == format) return true;
+    return false;
+}
+
+// The encoding the stored text is in: the two-byte script's while one is active, else MacRoman.
+TextEncoding storedencoding() {
+    const AppShellState& shell = mainglobals.appshell;
+    return shell.twoByteMode && shell.twobytescriptcode ? TextEncoding(shell.twobytescriptcode)
+                                                        : kTextEncodingMacRoman;
+}
+
+// The stored bytes of [start, end) of the instance.
+std::string rangebytes(int32_t start, int32_t end, WEReference we) {
+    TextEngineSeam& te = textengine();
+    const Handle text = te.WEGetText(we);
+    const int32_t length = te.WEGetTextLength(we);
+    start = std::clamp<int32_t>(start, 0, length);
+    end = std::clamp<int32_t>(end, start, length);
+    if (!HandleIsLive(text) || GetHandleSize(text) < end) return std::string();
+    return std::string(reinterpret_cast<const char*>(HandlePtr(text)) + start, size_t(end - start));
+}
+
+std::u16string tounicode(const std::string& bytes) {
+    std::u16string units;
+    if (!TextDecodeToUTF16(storedencoding(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                           &units))
+        TextDecodeToUTF16(kTextEncodingMacRoman, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                          &units);
+    return units;
+}
+
+void appendutf8(std::string* out, uint32_t c) {
+    if (c < 0x80) {
+        out->push_back(char(c));
+    } else if (c < 0x800) {
+        out->push_back(char(0xC0 | (c >> 6))), out->push_back(char(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out->push_back(char(0xE0 | (c >> 12))), out->push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out->push_back(char(0x80 | (c & 0x3F)));
+    } else {
+        out->push_back(char(0xF0 | (c >> 18))), out->push_back(char(0x80 | ((c >> 12) & 0x3F)));
+        out->push_back(char(0x80 | ((c >> 6) & 0x3F))), out->push_back(char(0x80 | (c & 0x3F)));
+    }
+}
+
+std::string toutf8(const std::u16string& units) {
+    std::string out;
+    for (size_t i = 0; i < units.size(); i++) {
+        uint32_t c = units[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+        else if (c >= 0xD800 && c < 0xE000)
+            c = 0xFFFD;
+        appendutf8(&out, c);
+    }
+    return out;
+}
+
+std::string utf16bytes(const std::u16string& units, bool swapped) {
+    std::string out;
+    out.reserve((units.size() + 1) * 2);
+    auto put = [&](char16_t u) {
+        if (swapped) u = char16_t((u >> 8) | (u << 8));
+        char b[2];
+        std::memcpy(b, &u, 2);
+        out.append(b, 2);
+    };
+    put(kByteOrderMark);
+    for (char16_t u : units) put(u);
+    return out;
+}
+
+void escapehtml(std::string* out, const std::string& utf8) {
+    for (char c : utf8) {
+        switch (c) {
+        case '&':
+            *out += "&amp;";
+            break;
+        case '<':
+            *out += "&lt;";
+            break;
+        case '>':
+            *out += "&gt;";
+            break;
+        case '"':
+            *out += "&quot;";
+            break;
+        default:
+            *out += c;
+        }
+    }
+}
+
+// The HTML page of the range: a paragraph for each paragraph of the text, each style run a span with
+// its face, size and colour.
+std::string htmlof(int32_t start, int32_t end, WEReference we) {
+    std::string body;
+    bool open = false;
+    const int32_t length = ::WEGetTextLength(we);
+    start = std::clamp<int32_t>(start, 0, length);
+    end = std::clamp<int32_t>(end, start, length);
+    int32_t at = start;
+    while (at < end) {
+        WERunInfo run{};
+        ::WEGetRunInfo(at, &run, we);
+        const int32_t stop = std::clamp<int32_t>(run.runEnd, at + 1, end);
+        const std::string bytes = rangebytes(at, stop, we);
+        size_t from = 0;
+        while (from <= bytes.size()) {
+            size_t cr = bytes.find(char(kLineBreak), from);
+            const std::string piece =
+                bytes.substr(from, cr == std::string::npos ? std::string::npos : cr - from);
+            if (!piece.empty()) {
+                if (!open) body += "<p>", open = true;
+                char style[160];
+                std::snprintf(style, sizeof style, "font-size:%dpx;color:#%02x%02x%02x%s%s%s", run.pointSize,
+                              run.textColor.red >> 8, run.textColor.green >> 8, run.textColor.blue >> 8,
+                              (run.faceBits & kBold) ? ";font-weight:bold" : "",
+                              (run.faceBits & kItalic) ? ";font-style:italic" : "",
+                              (run.faceBits & kUnderline) ? ";text-decoration:underline" : "");
+                body += "<span style=\"";
+                body += style;
+                body += "\">";
+                escapehtml(&body, toutf8(tounicode(piece)));
+                body += "</span>";
+            }
+            if (cr == std::string::npos) break;
+            body += open ? "</p>\n" : "<p></p>\n";
+            open = false;
+            from = cr + 1;
+        }
+        at = stop;
+    }
+    if (open) body += "</p>\n";
+    return "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n</head>\n<body>\n" + body +
+           "</body>\n</html>\n";
+}
+
+// The bytes written whole over the file's old contents; false when it cannot be made or written.
+bool writewhole(const std::string& path, const void* data, size_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    const auto* p = static_cast<const uint8_t*>(data);
+    bool ok = true;
+    while (size > 0 && ok) {
+        const ssize_t w = ::write(fd, p, size);
+        ok = w > 0;
+        if (ok) p += w, size -= size_t(w);
+    }
+    return ::close(fd) == 0 && ok;
+}
+
+void settype(const std::string& path, OSType type) {
+    FSRef ref{};
+    Boolean folder = false;
+    if (FSPathMakeRef(path.c_str(), &ref, &folder) != 0 || folder) return;
+    FileInfo info{};
+    FSGetFinderInfo(&ref, &info);
+    // A type the name's extension already implies needs no Finder information of its own.
+    if (info.fileType == type && info.fileCreator == 0) return;
+    info.fileType = type;
+    info.fileCreator = 0;
+    FSSetFinderInfo(&ref, &info);
+}
+
+// The RTF of the instance in a new handle (the caller disposes it), or none when the writer fails.
+Handle rtfof(int32_t start, int32_t end, WEReference we, const char* footer) {
+    Handle rtf = DebugNewHandle(0);
+    if (!HandleIsLive(rtf)) return nilhandle;
+    if (RTFWriteHandleCrutch(start, end, we, rtf, footer, 1) != 0) {
+        DebugDisposeHandle(rtf);
+        return nilhandle;
+    }
+    return rtf;
+}
+
+// A temporary instance of the field's stored text, configured as the field is; the caller disposes it.
+WEReference storedinstance(const uint8_t* spot) {
+    TextEngineSeam& te = textengine();
+    Rect b;
+    std::memcpy(&b, spot + spotboundsoff, sizeof b);
+    const LongRect r{b.top, b.left, b.bottom, b.right};
+    WEReference we = 0;
+    if (te.WENew(&r, &r, 0, &we) != 0 || !we) return 0;
+    const int16_t style = peek16(spot, spottypeoff);
+    const bool text = style == spotfield || style == spotscrollingfield;
+    te.weconfigure(fieldnowrap(spot) != 0, style == spotscrollingfield, true, fieldisreadonly(spot) != 0,
+                   fieldismonostyle(spot) != 0, we);
+    uint8_t copy[sizeof(SpotRecord)];
+    std::memcpy(copy, spot, sizeof copy);
+    Handle userprops = peekhandle(copy, spotuserpropsoff);
+    if (text)
+        wenewunpacktext(copy, we);
+    else if (HandleValid(peekhandle(copy, spotdataoff)))
+        weunpacktext(peekhandle(copy, spotdataoff), &userprops, we, 1);
+    return we;
+}
+
+}  // namespace
+
+int16_t FSWESave(int32_t start, int32_t end, const std::string& path, OSType format, uint32_t flags,
+                 WEReference we, const char* footer) {
+    if (!known(format)) return kErrNoImageImporter;
+    if (path.empty() || !we) return kErrFileNotMade;
+    TextEngineSeam& te = textengine();
+    const int32_t length = te.WEGetTextLength(we);
+    std::string target = path;
+    if (format == kTextFileRTFD) {
+        // The package: a folder of the given name holding the text as TXT.rtf.
+        struct stat st {};
+        if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return kErrFileNotMade;
+        if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kErrNoSuchVolume;
+        target = path + "/" + kRTFDText;
+    }
+    std::string bytes;
+    switch (format) {
+    case kTextFileText:
+        bytes = rangebytes(start, end, we);
+        break;
+    case kTextFileUTF8:
+        bytes = toutf8(tounicode(rangebytes(start, end, we)));
+        break;
+    case kTextFileUTF16:
+        bytes = utf16bytes(tounicode(rangebytes(start, end, we)), (flags & kTextFileSwapped) != 0);
+        break;
+    case kTextFileRTF:
+    case kTextFileRTFD:
+    case kTextFileWord:
+    case kTextFileWordXML: {
+        // A Word document is written as its RTF, which word processors open under the Word name.
+        const bool whole = format == kTextFileRTF || format == kTextFileRTFD;
+        Handle rtf = rtfof(whole ? 0 : start, whole ? length : end, we, footer);
+        if (!rtf) return kErrNoMemory;
+        bytes.assign(reinterpret_cast<const char*>(HandlePtr(rtf)), size_t(GetHandleSize(rtf)));
+        DebugDisposeHandle(rtf);
+        break;
+    }
+    case kTextFileHTML:
+        bytes = htmlof(start, end, we);
+        break;
+    case kTextFileWebArchive: {
+        std::vector<uint8_t> archive;
+        if (!DocumentWebArchive(htmlof(start, end, we), &archive)) return kErrNoMemory;
+        bytes.assign(archive.begin(), archive.end());
+        break;
+    }
+    default:
+        break;
+    }
+    if (!writewhole(target, bytes.data(), bytes.size())) return kErrFileNotMade;
+    settype(target, format == kTextFileRTFD ? kTextFileRTF : format);
+    return 0;
+}
+
+int16_t exportfieldtext(ObjectDescriptor* desc, const std::string& path, OSType format) {
+    if (!known(format)) return kErrNoImageImporter;
+    if (desc->kind != kObjectSpot || !HandleIsLive(desc->spotlist)) return kErrNotASpot;
+    const Size at = Size(desc->spotindex) * Size(sizeof(SpotRecord));
+    if (desc->spotindex < 0 || GetHandleSize(desc->spotlist) < at + Size(sizeof(SpotRecord)))
+        return kErrNotASpot;
+    uint8_t spot[sizeof(SpotRecord)];
+    std::memcpy(spot, HandlePtr(desc->spotlist) + at, sizeof spot);
+    const int16_t style = peek16(spot, spottypeoff);
+    const bool text = style == spotfield || style == spotscrollingfield;
+    TextEngineSeam& te = textengine();
+    WEReference we = 0;
+    bool temporary = false;
+    if (fieldseam().readisfield(desc) && mainglobals.appshell.openfieldtext)
+        we = mainglobals.appshell.openfieldtext;
+    else if (text && desc->wind.window && peek32(spot, spottextinstanceoff))
+        we = WEReference(peek32(spot, spottextinstanceoff));
+    else
+        we = storedinstance(spot), temporary = true;
+    if (!we) return kErrNoMemory;
+    const int16_t err = FSWESave(0, te.WEGetTextLength(we), path, format, 0, we, nullptr);
+    if (temporary) te.WEDispose(we);
+    return err;
+}
