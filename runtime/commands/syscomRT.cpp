@@ -16,6 +16,7 @@
 #include "runtime/commands/lockRT.h"
 #include "runtime/commands/newRT.h"
 #include "runtime/commands/pendingRT.h"
+#include "runtime/commands/printRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/evalRT.h"
@@ -49,7 +50,6 @@ namespace {
     X(comimport)                                                                                             \
     X(comlistkey)                                                                                            \
     X(compaste)                                                                                              \
-    X(comprint)                                                                                              \
     X(comrecord)                                                                                             \
     X(comredo)                                                                                               \
     X(dumpvar)                                                                                               \

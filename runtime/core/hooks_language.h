@@ -22,6 +22,7 @@ struct WindRecord;
 struct MenuLine;
 struct PictInfo;
 struct ProjectContext;
+struct PrintRequest;
 
 // ---- the interpreter ----
 
@@ -241,6 +242,14 @@ struct CommandHooks {
     // installed nothing is being painted or edited.
     int16_t (*putdownbmap)() = nullptr;
     void (*putdowngraph)() = nullptr;
+    // Printing (the pictures subsystem's printjob): prints what the print command read (printRT.h);
+    // until installed print answers that it is not available yet.
+    int16_t (*printjob)(const PrintRequest* request) = nullptr;
+    // open print job and close print job (the pictures subsystem's openbatchprintsession and
+    // closebatchprintsession): the destination 1 printer, 2 PDF file at the path, 4 preview; until
+    // installed open print job answers that printing is not available and close does nothing.
+    int16_t (*openprintjob)(int16_t destination, const std::string& path) = nullptr;
+    int16_t (*closeprintjob)() = nullptr;
 };
 
 // The modes of hilitespot: select the unselected, deselect the selected, repaint the selected's knobs.

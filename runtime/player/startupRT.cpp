@@ -88,6 +88,7 @@
 #include "runtime/picturesio/importRT.h"
 #include "runtime/picturesio/pictextRT.h"
 #include "runtime/picturesio/pictgeomRT.h"
+#include "runtime/picturesio/printcardRT.h"
 #include "runtime/filesystem/extractRT.h"
 #include "runtime/filesystem/fileopsRT.h"
 #include "runtime/filesystem/forksRT.h"
@@ -499,6 +500,9 @@ const StartupInstall kStartupInstalls[] = {
              .rtfmerge = rtfmerge,
              .putdownbmap = putdownbmap,
              .putdowngraph = putdowngraph,
+             .printjob = printjob,
+             .openprintjob = openbatchprintsession,
+             .closeprintjob = closebatchprintsession,
          };
          return int16_t(0);
      }},
