@@ -125,6 +125,9 @@ struct ErrorHooks {
     // The file system: closes every file scripts opened, as the reported error stops them (the built-in
     // scriptError command calls it too); until installed nothing is open.
     int16_t (*closealluserfiles)() = nullptr;
+    // Printing: ends the print job held open before the error is reported (closebatchprintsession);
+    // until installed no job is ever held open.
+    int16_t (*closeprintjob)() = nullptr;
 };
 
 // The services of the message box and the menus that the senders call (senderRT.h).

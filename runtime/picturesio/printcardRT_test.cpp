@@ -2,6 +2,7 @@
 // the card drawing shows it (also a magnified picture, at the same scale), tiled over the pages it
 // needs, scaled, framed and labelled; and the memory that runs out while a card prints is an error.
 #include "platform/print/PrintSession.h"
+#include "platform/print/Printers.h"
 #include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QDGolden_testkit.h"
 #include "runtime/core/mainglobals.h"
@@ -251,6 +252,23 @@ TEST(PrintCard, RunningOutOfMemoryIsAnError) {
         mainglobals.hooks.memory.nomemory = p.memory.nomemory;
         EXPECT_EQ(p.printed, 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// With a CUPS printer configured, a print command's job goes to it; the test is skipped on a machine
+// without one.
+TEST(PrintCard, AJobGoesToTheCupsPrinter) {
+    if (DefaultPrinterName().empty()) GTEST_SKIP() << "no CUPS printer is configured on this machine";
+    Printing p;
+    cardkit::Card c(100, 60, 32);
+    p.cardsize(100, 60);
+    mainglobals.commands.print.options = 0;
+    PrintRequest q;
+    EXPECT_EQ(printjob(&q), 0);
+    EXPECT_EQ(mainglobals.commands.print.pagecount, 1);
 }
 
 }  // namespace

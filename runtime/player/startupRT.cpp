@@ -353,6 +353,7 @@ const StartupInstall kStartupInstalls[] = {
              .sendscripterror = sendscripterror,
              .alert = terminalalert,
              .closealluserfiles = closealluserfiles,
+             .closeprintjob = closebatchprintsession,
          };
          return int16_t(0);
      }},
