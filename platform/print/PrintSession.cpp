@@ -15,6 +15,7 @@
 #include FT_FREETYPE_H
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -189,10 +190,22 @@ void emitpage(Session* s) {
             }
     }
     if (inked) {
-        cairo_surface_t* img =
-            cairo_image_surface_create_for_data(base, CAIRO_FORMAT_RGB24, s->width, s->height, stride);
-        cairo_set_source_surface(s->cr, img, 0, 0);
-        cairo_paint(s->cr);
+        // A copy the PDF surface owns: it writes the image when it likes, after the page's port is gone.
+        cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, s->width, s->height);
+        if (cairo_surface_status(img) == CAIRO_STATUS_SUCCESS) {
+            cairo_surface_flush(img);
+            uint8_t* to = cairo_image_surface_get_data(img);
+            const int32_t tostride = cairo_image_surface_get_stride(img);
+            for (int32_t y = 0; y < s->height; y++)
+                std::memcpy(to + size_t(y) * size_t(tostride), base + size_t(y) * size_t(stride),
+                            size_t(s->width) * 4);
+            cairo_surface_mark_dirty(img);
+            cairo_set_source_surface(s->cr, img, 0, 0);
+            // One point one pixel: the page's pixels as they are, never smoothed by the reader.
+            cairo_pattern_set_filter(cairo_get_source(s->cr), CAIRO_FILTER_NEAREST);
+            cairo_paint(s->cr);
+            cairo_set_source_rgb(s->cr, 0, 0, 0);
+        }
         cairo_surface_destroy(img);
     }
     for (const TextRun& run : s->runs) {
@@ -217,6 +230,15 @@ void closepage(Session* s) {
 }
 
 }  // namespace
+
+PMPageFormatRecord PMPaperPageFormat(double width, double height, double top, double left, double bottom,
+                                     double right) {
+    return PMPageFormatRecord{PMRect{0, 0, height, width}, PMRect{top, left, height - bottom, width - right}};
+}
+
+std::string PMMacRomanToUTF8(const std::string& macroman) {
+    return utf8(macroman);
+}
 
 PMPageFormatRecord PMLetterPageFormat(double top, double left, double bottom, double right) {
     const PMRect paper{0, 0, 792, 612};

@@ -45,6 +45,12 @@ inline constexpr const char* kPMGraphicsContextQuickDraw = "com.apple.graphicsco
 // A page format of US Letter paper (612 by 792 points) with the given unprintable edges.
 PMPageFormatRecord PMLetterPageFormat(double top, double left, double bottom, double right);
 
+// A page format of the paper (width by height points) with the given unprintable edges.
+PMPageFormatRecord PMPaperPageFormat(double width, double height, double top, double left, double bottom,
+                                     double right);
+// Mac Roman text (a job's name, a path) as UTF-8.
+std::string PMMacRomanToUTF8(const std::string& macroman);
+
 // A session that writes its pages into the PDF file at the path (UTF-8) when it is released.
 OSStatus PMCreatePDFSession(const std::string& path, PMPrintSession* session);
 // Writes the PDF (the pages ended so far) and frees the session; a page still open is ended first.

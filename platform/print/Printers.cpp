@@ -28,6 +28,9 @@ struct CupsCalls {
     decltype(&cupsGetDests2) getdests = nullptr;
     decltype(&cupsGetOption) getoption = nullptr;
     decltype(&cupsFreeDests) freedests = nullptr;
+    decltype(&cupsPrintFile) printfile = nullptr;
+    decltype(&cupsAddOption) addoption = nullptr;
+    decltype(&cupsFreeOptions) freeoptions = nullptr;
 };
 
 CupsCalls loadcups() {
@@ -37,15 +40,25 @@ CupsCalls loadcups() {
     calls.getdests = reinterpret_cast<decltype(&cupsGetDests2)>(dlsym(lib, "cupsGetDests2"));
     calls.getoption = reinterpret_cast<decltype(&cupsGetOption)>(dlsym(lib, "cupsGetOption"));
     calls.freedests = reinterpret_cast<decltype(&cupsFreeDests)>(dlsym(lib, "cupsFreeDests"));
-    if (!calls.getdests || !calls.getoption || !calls.freedests) calls = CupsCalls{};
+    calls.printfile = reinterpret_cast<decltype(&cupsPrintFile)>(dlsym(lib, "cupsPrintFile"));
+    calls.addoption = reinterpret_cast<decltype(&cupsAddOption)>(dlsym(lib, "cupsAddOption"));
+    calls.freeoptions = reinterpret_cast<decltype(&cupsFreeOptions)>(dlsym(lib, "cupsFreeOptions"));
+    if (!calls.getdests || !calls.getoption || !calls.freedests || !calls.printfile || !calls.addoption ||
+        !calls.freeoptions)
+        calls = CupsCalls{};
     return calls;  // the library stays loaded for the program's life
 }
 
 }  // namespace
 
+const CupsCalls& cupscalls() {
+    static const CupsCalls cups = loadcups();  // loaded once: the library stays for the process
+    return cups;
+}
+
 std::vector<PrinterEntry> ListPrinters() {
     std::vector<PrinterEntry> list;
-    static const CupsCalls cups = loadcups();
+    const CupsCalls& cups = cupscalls();
     if (!cups.getdests) return list;
     cups_dest_t* dests = nullptr;
     const int count = cups.getdests(CUPS_HTTP_DEFAULT, &dests);
@@ -93,4 +106,27 @@ bool MediaSizeInPoints(const std::string& media, int32_t* width, int32_t* height
     *width = int32_t(std::lround(w * scale));
     *height = int32_t(std::lround(h * scale));
     return true;
+}
+
+std::string DefaultPrinterName() {
+    const std::vector<PrinterEntry> list = ListPrinters();
+    for (const PrinterEntry& e : list)
+        if (e.isdefault) return e.name;
+    return list.empty() ? std::string() : list.front().name;
+}
+
+int32_t PrintFileToPrinter(const std::string& printer, const std::string& path, const std::string& title,
+                           int32_t copies) {
+    const CupsCalls& cups = cupscalls();
+    const std::string name = printer.empty() ? DefaultPrinterName() : printer;
+    if (!cups.printfile || name.empty()) return 0;
+    // An instance ("name/instance") prints on its printer.
+    const std::string queue = name.substr(0, name.find('/'));
+    cups_option_t* options = nullptr;
+    int count = 0;
+    if (copies > 1) count = cups.addoption("copies", std::to_string(copies).c_str(), count, &options);
+    count = cups.addoption("document-format", "application/pdf", count, &options);
+    const int job = cups.printfile(queue.c_str(), path.c_str(), title.c_str(), count, options);
+    cups.freeoptions(count, options);
+    return job > 0 ? int32_t(job) : 0;
 }

@@ -23,3 +23,11 @@ std::string PrintingSystemVersion();
 // ("iso_a4_210x297mm", "na_letter_8.5x11in") or a common name ("A4", "Letter", "Legal"). False when the
 // name gives no size.
 bool MediaSizeInPoints(const std::string& media, int32_t* width, int32_t* height);
+
+// The printer jobs go to when none is named: the scheduler's default, else the first printer; empty
+// when there is none.
+std::string DefaultPrinterName();
+// Sends the PDF file to the printer (empty: the default) as one job of the title, the copies given.
+// The job's id (above 0), or 0 when the scheduler refused it or there is no printer.
+int32_t PrintFileToPrinter(const std::string& printer, const std::string& path, const std::string& title,
+                           int32_t copies);

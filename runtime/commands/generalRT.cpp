@@ -9,6 +9,7 @@
 #include "runtime/commands/comRT.h"
 #include "runtime/commands/goRT.h"
 #include "runtime/commands/pendingRT.h"
+#include "runtime/commands/printRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/core/seams.h"
 #include "runtime/interpreter/evalRT.h"
@@ -138,12 +139,15 @@ void redrawcurrent() {
     if (w.window && mainglobals.seams.draw) mainglobals.seams.draw->drawedit(&w, nullptr);
 }
 
-// ---- print jobs: parsed here, served by the printing subsystem once it exists ----
+// ---- print jobs: parsed here, served by the printing subsystem ----
 
-// open print job [name] [to preview | to file path] [without dialog or dialogs or progress].
+// open print job [name] [to preview | to file path] [without dialog or dialogs or progress]. The name
+// becomes the job text; without one the printing subsystem names the job after the current window.
 int16_t openprintjob(HierSlot* context, Atom* a, const uint8_t* text, Handle vars) {
+    PrintState& s = mainglobals.commands.print;
+    std::string name, path;
+    int16_t destination = kPrintDestinationPrinter;
     if (!atomends(a) && a->id != atom_to && a->id != atom_without) {
-        std::string name;
         int32_t used = 0;
         if (int16_t err = textvalue(context, a, text, vars, &used, &name)) return err;
         a += used;
@@ -151,32 +155,64 @@ int16_t openprintjob(HierSlot* context, Atom* a, const uint8_t* text, Handle var
     if (a->id == atom_to) {
         a++;
         if (a->id == atom_preview) {
+            destination = kPrintDestinationPreview;
             a++;
         } else if (a->id == atom_file) {
-            std::string path;
             int32_t used = 0;
             if (int16_t err = textvalue(context, a + 1, text, vars, &used, &path)) return err;
             if (path.empty()) return errorword(kErrBadParameter, a, text);
+            destination = kPrintDestinationFile;
             a += 1 + used;
         } else {
             return errorword(kErrBadParameter, a, text);
         }
     }
+    int16_t dialogs = 0;
+    bool withoutprogress = false;
     if (a->id == atom_without) {
         a++;
         if (a->id == atom_or) return errorword(kErrBadParameter, a, text);
         for (;;) {
-            if (a->id != atom_dialog && a->id != atom_dialogs && a->id != atom_progress)
+            if (a->id == atom_dialog)
+                dialogs = int16_t(dialogs + kPrintNoPageSetup);
+            else if (a->id == atom_dialogs)
+                dialogs = int16_t(dialogs + kPrintNoDialogs);
+            else if (a->id == atom_progress)
+                withoutprogress = true;
+            else
                 return endsor19(a, text);
             a++;
-            if (a->id != atom_or) break;
-            a++;
+            if (atomends(a)) break;
+            if (a->id == atom_or) a++;
         }
     } else if (!atomends(a)) {
         return errorword(kErrBadParameter, a, text);
     }
     if (!atomends(a)) return errorword(kErrExpectedEndOfLine, a, text);
-    return kErrPrintingNotAvailable;
+    const auto open = mainglobals.hooks.command.openprintjob;
+    if (!open) return kErrPrintingNotAvailable;
+    s.jobtext = name.substr(0, 255);
+    s.dialogmode = int16_t(s.dialogmode + dialogs);
+    if (withoutprogress) s.options |= kPrintWithoutProgress;
+    const int16_t err = open(destination, path);
+    if (err == kPrintCancelled) return setresult(kCancelledItem);
+    return err;
+}
+
+// open printing [without word]: the print settings chosen once for the print commands that follow.
+// Without a desktop print dialog the settings are the printer's own, accepted as they are.
+int16_t openprinting(Atom* a, const uint8_t* text) {
+    PrintState& s = mainglobals.commands.print;
+    if (a->id == atom_without) {
+        if (atomends(a + 1)) return errorword(kErrBadParameter, a, text);
+        s.dialogmode = a[1].id == atom_dialog ? kPrintNoPageSetup : kPrintNoDialogs;
+        a += 2;
+    } else {
+        s.dialogmode = 0;
+    }
+    if (int16_t err = endsor19(a, text)) return err;
+    s.dialogmode = kPrintNoDialogs;
+    return 0;
 }
 
 // ---- cycle ----
@@ -390,7 +426,13 @@ int16_t comopen(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     case atom_movie:
         return kErrMediaNotAvailable;
     case atom_printing:
-        return kErrPrintingNotAvailable;
+        return openprinting(a + 1, text);
+    case atom_pagesetup: {
+        // The page setup is the printer's own until a desktop dialog offers another.
+        PrintState& s = mainglobals.commands.print;
+        if (s.dialogmode == 0) s.dialogmode = kPrintNoPageSetup;
+        return endsor19(a + 1, text);
+    }
     case atom_print:
         if (a[1].id != atom_job) return errorword(kErrBadParameter, a + 1, text);
         return openprintjob(context, a + 2, text, vars);
@@ -439,12 +481,23 @@ int16_t comclose(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
         return kErrFilesNotAvailable;
     case atom_movie:
         return kErrMediaNotAvailable;
-    case atom_print:
-        // No batch print job is ever open until printing exists.
-        return a[1].id == atom_job ? int16_t(0) : errorword(kErrBadParameter, a + 1, text);
-    case atom_printing:
+    case atom_print: {
+        if (a[1].id != atom_job) return errorword(kErrBadParameter, a + 1, text);
+        const auto close = mainglobals.hooks.command.closeprintjob;
+        return close && mainglobals.commands.print.jobstate ? close() : int16_t(0);
+    }
+    case atom_printing: {
+        // The session, settings and page format are forgotten: the next job starts from the printer's.
+        PrintState& s = mainglobals.commands.print;
         mainglobals.commands.printflags = 0;
+        s.dialogmode = 0;
+        s.printer.clear();
+        s.copies = 1;
+        s.orientation = 1;
+        s.rangefirst = s.rangelast = 0;
+        s.paperwidth = s.paperheight = 0;
         return 0;
+    }
     case atom_step:
         return 0;
     case atom_all: {

@@ -18,6 +18,7 @@
 #include "runtime/commands/lockRT.h"
 #include "runtime/commands/newRT.h"
 #include "runtime/commands/pendingRT.h"
+#include "runtime/commands/printRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/evalRT.h"
@@ -45,7 +46,6 @@ namespace {
     X(comcut)                                                                                                \
     X(comdial)                                                                                               \
     X(compaste)                                                                                              \
-    X(comprint)                                                                                              \
     X(comrecord)                                                                                             \
     X(comredo)                                                                                               \
     X(dumpvar)                                                                                               \

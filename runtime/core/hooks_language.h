@@ -22,6 +22,7 @@ struct WindRecord;
 struct MenuLine;
 struct PictInfo;
 struct ProjectContext;
+struct PrintRequest;
 
 // ---- the interpreter ----
 
@@ -124,6 +125,9 @@ struct ErrorHooks {
     // The file system: closes every file scripts opened, as the reported error stops them (the built-in
     // scriptError command calls it too); until installed nothing is open.
     int16_t (*closealluserfiles)() = nullptr;
+    // Printing: ends the print job held open before the error is reported (closebatchprintsession);
+    // until installed no job is ever held open.
+    int16_t (*closeprintjob)() = nullptr;
 };
 
 // The services of the message box and the menus that the senders call (senderRT.h).
@@ -260,6 +264,14 @@ struct CommandHooks {
     // The import command (the pictures subsystem's importclut), given the "import" atom, the result
     // already emptied; until installed it answers that it is not available yet.
     int16_t (*importclut)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // Printing (the pictures subsystem's printjob): prints what the print command read (printRT.h);
+    // until installed print answers that it is not available yet.
+    int16_t (*printjob)(const PrintRequest* request) = nullptr;
+    // open print job and close print job (the pictures subsystem's openbatchprintsession and
+    // closebatchprintsession): the destination 1 printer, 2 PDF file at the path, 4 preview; until
+    // installed open print job answers that printing is not available and close does nothing.
+    int16_t (*openprintjob)(int16_t destination, const std::string& path) = nullptr;
+    int16_t (*closeprintjob)() = nullptr;
 };
 
 // The export command's writers (the pictures subsystem) and its file names (the file system), which

@@ -304,6 +304,31 @@ struct FindState {
 };
 
 // ---- the built-in commands (commands) ----
+// ---- printing (runtime/commands/printRT.h) ----
+// The printing state of the whole run: what the print commands, the print jobs held open and the
+// printer properties share. Zero at start-up.
+struct PrintState {
+    int16_t dialogmode = 0;  // which dialogs the next job shows: bit 1 no dialog at all, bit 2 no page setup
+    int16_t saveddialogmode = 0;  // dialogmode as the held-open job found it
+    uint32_t options = 0;         // the current command's kPrint... option bits
+    uint32_t jobstate = 0;        // 0 no job held open; else kPrintJobOpen and the job's destination bits
+    std::string jobtext;          // the jobName text, or the PDF path of "to file" (one buffer, MacRoman)
+    // The job held open: its print session (platform/print) and the file its pages go into.
+    uint32_t jobsession = 0;
+    std::string jobpath;
+    int16_t jobspooled = 0;  // 1 when the job's file goes to the printer when it ends
+    std::string jobtitle;    // the job's title for the printer (UTF-8)
+    // The pages counted in the current job and its range.
+    int32_t pagecount = 0, firstpage = 1, lastpage = 32000;
+    // The job's settings: the printer chosen by name (empty the default), copies, orientation (1
+    // portrait, 2 landscape), the page range (0, 0 all) and the paper in points (0 the printer's).
+    std::string printer;
+    int32_t copies = 1;
+    int16_t orientation = 1;
+    int32_t rangefirst = 0, rangelast = 0;
+    int32_t paperwidth = 0, paperheight = 0;
+};
+
 struct CommandsState {
     // ---- find: the state between finds ----
     FindState find{};
@@ -330,6 +355,7 @@ struct CommandsState {
     int16_t historydisabled = 0;  // while set the plain history command does not toggle the switch
     int32_t dblclicktime = 0;     // the doubleClickTime setting; 0 the system's own
     int16_t printflags = 0;       // 0, 1 without the print dialog, 2 without any dialog (open printing)
+    PrintState print;             // printing (runtime/commands/printRT.h)
 };
 
 // ---- the built-in functions (functions) ----

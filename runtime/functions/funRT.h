@@ -14,6 +14,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 int16_t listlevels(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                    fred* value);
@@ -89,6 +91,14 @@ int16_t getaddressfred(fred* value, int32_t index);
 // The name that the paper list `listid` gives a paper of width by height points (in either
 // orientation), the nearest within 2 points; false when none is that near.
 bool pixelstosizename(int16_t listid, int32_t width, int32_t height, std::string* name);
+// The paper of the print jobs in points, in the orientation chosen: the paperSize set, else the
+// current printer's default media, else US Letter.
+void currentpaper(int32_t* width, int32_t* height);
+// A paper size in the form of the modifier word: points "WxH", inches "W.WWxH.HH" (atom_inches), or its
+// name in the paper list (atom_name; "Custom" for none).
+std::string paperform(int16_t modifier, int32_t width, int32_t height);
+// The sizes of the paper list, in its order (width, height in points).
+std::vector<std::pair<int32_t, int32_t>> papersizes();
 // UTF-8 text in MacRoman, characters without a MacRoman form replaced by the lossy conversion byte.
 std::string utf8tomactext(const std::string& utf8);
 // doAsMsg, bundleInfo, and version and diskSpace (funenvRT.cpp).

@@ -8,6 +8,7 @@
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/objectrefs/varsRT.h"
+#include "runtime/valuecore/codecRT.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/types/atomids.h"
@@ -38,8 +39,6 @@
 #include <string_view>
 
 namespace {
-
-constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // The 128 General MIDI instruments in program order, then the seven drum kits.
 constexpr const char* kInstruments[135] = {"Acoustic Grand Piano",
@@ -529,50 +528,17 @@ int16_t objectfun(HierSlot* context, Atom* atom, Atom* arg, bool paren, const ui
 }  // namespace
 
 void base64encode(const uint8_t* bytes, int32_t length, uint8_t* out) {
-    int32_t i = 0, w = 0;
-    for (; i + 3 <= length; i += 3) {
-        const uint32_t v = uint32_t(bytes[i]) << 16 | uint32_t(bytes[i + 1]) << 8 | bytes[i + 2];
-        out[w++] = uint8_t(kBase64[v >> 18]);
-        out[w++] = uint8_t(kBase64[v >> 12 & 63]);
-        out[w++] = uint8_t(kBase64[v >> 6 & 63]);
-        out[w++] = uint8_t(kBase64[v & 63]);
-    }
-    // The last one or two bytes from an exact, zero-padded copy: nothing past the input is read.
-    const int32_t rest = length - i;
-    if (rest > 0) {
-        uint8_t last[3] = {};
-        std::memcpy(last, bytes + i, size_t(rest));
-        const uint32_t v = uint32_t(last[0]) << 16 | uint32_t(last[1]) << 8 | last[2];
-        out[w++] = uint8_t(kBase64[v >> 18]);
-        out[w++] = uint8_t(kBase64[v >> 12 & 63]);
-        out[w++] = rest == 2 ? uint8_t(kBase64[v >> 6 & 63]) : uint8_t('=');
-        out[w++] = '=';
-    }
+    HTUU_encodechars(bytes, length, out);
 }
 
 int32_t base64decode(const uint8_t* text, int32_t length, uint8_t* out) {
-    static const auto table = [] {
-        std::array<int8_t, 256> t{};
-        t.fill(-1);
-        for (int k = 0; k < 64; k++) t[uint8_t(kBase64[k])] = int8_t(k);
-        return t;
-    }();
-    uint32_t acc = 0;
-    int bits = 0;
-    int32_t w = 0;
-    for (int32_t i = 0; i < length; i++) {
-        const uint8_t c = text[i];
-        if (iswhite(c)) continue;
-        const int8_t d = table[c];
-        if (d < 0) break;  // "=" or a byte outside the alphabet ends the data
-        acc = (acc << 6 | uint32_t(d)) & 0xFFFFFF;
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out[w++] = uint8_t(acc >> bits);
-        }
-    }
-    return w;
+    // The decoder's text without its white space (line breaks of wrapped data included), NUL-ended.
+    std::string data;
+    data.reserve(size_t(length));
+    for (int32_t i = 0; i < length; i++)
+        if (!iswhite(text[i])) data += char(text[i]);
+    const int32_t chars = int32_t(data.size());
+    return HTUU_decode(data.c_str(), out, (chars + 3) / 4 * 3);
 }
 
 int32_t midinametonum(const uint8_t* name, int32_t length) {

@@ -5,6 +5,7 @@
 #include "runtime/functions/sysfunRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
+#include "runtime/valuecore/codecRT.h"
 #include "runtime/valuecore/intlRT_chunks.h"
 #include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_cells.h"
@@ -100,13 +101,10 @@ bool validutf8(const std::string& s) {
 }
 
 int hexdigit(uint8_t c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+    return codechexdigit(c);
 }
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
+constexpr const char* kHexDigits = kCodecHexDigits;
 
 // The bytes a URL carries as they are: letters, digits, the unreserved marks and the reserved
 // delimiters; every other byte (space, "%", the unsafe marks, controls and every byte of a non-ASCII

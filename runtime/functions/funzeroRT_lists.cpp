@@ -20,6 +20,7 @@
 #include "platform/sysinfo/NetworkAddresses.h"
 #include "platform/toolbox/WindowList.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/commands/printRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/miscRT.h"
 #include "runtime/objectrefs/reftextRT.h"
@@ -40,6 +41,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -219,29 +221,36 @@ int16_t codelist(int16_t fn, int16_t modifier, fred* value) {
 // ---- printers and papers ----
 // The print settings of a session that no script has changed yet: one copy, portrait, all pages.
 constexpr int32_t kDefaultCopies = 1;
-constexpr int16_t kAllPagesFirst = 1, kAllPagesLast = 32000;
-// The margin of the printable area inside the paper, in points, on each side.
-constexpr int32_t kPrintMargin = 18;
-// The paper of a printer that names none.
-constexpr int32_t kDefaultPaperWidth = 612, kDefaultPaperHeight = 792;
+constexpr int16_t kAllPagesFirst = 1, kAllPagesLast = int16_t(kPrintLastPage);
 
-// The current printer: the default destination, else the first; false when there is no printer.
+// The current printer: the one the printer property chose, else the default destination, else the
+// first; false when there is no printer.
 bool currentprinter(PrinterEntry* out) {
     const std::vector<PrinterEntry> list = ListPrinters();
     if (list.empty()) return false;
     *out = list.front();
     for (const PrinterEntry& p : list)
         if (p.isdefault) *out = p;
+    const std::string& chosen = mainglobals.commands.print.printer;
+    for (const PrinterEntry& p : list)
+        if (!chosen.empty() && p.name == chosen) *out = p;
     return true;
 }
 
+}  // namespace
+
 void currentpaper(int32_t* width, int32_t* height) {
-    PrinterEntry p;
-    if (currentprinter(&p) && MediaSizeInPoints(p.media, width, height)) return;
-    *width = kDefaultPaperWidth, *height = kDefaultPaperHeight;
+    const PrintState& s = mainglobals.commands.print;
+    if (s.paperwidth > 0 && s.paperheight > 0) {
+        *width = s.paperwidth, *height = s.paperheight;
+    } else {
+        PrinterEntry p;
+        if (!currentprinter(&p) || !MediaSizeInPoints(p.media, width, height))
+            *width = kLetterWidth, *height = kLetterHeight;
+    }
+    if ((s.orientation == 2) != (*width > *height)) std::swap(*width, *height);
 }
 
-// A paper size in the form of the modifier word: points "WxH", inches "W.WWxH.HH", or its name.
 std::string paperform(int16_t modifier, int32_t width, int32_t height) {
     char s[64];
     if (modifier == atom_inches) {
@@ -258,7 +267,25 @@ std::string paperform(int16_t modifier, int32_t width, int32_t height) {
     return s;
 }
 
+std::vector<std::pair<int32_t, int32_t>> papersizes() {
+    std::vector<std::pair<int32_t, int32_t>> sizes;
+    for (int16_t i = 1;; i++) {
+        Str255 item;
+        GetIndString(item, kPaperNameList, i);
+        if (item[0] == 0) break;
+        int w = 0, h = 0;
+        const std::string text = pstring(item);
+        const size_t eq = text.find('=');
+        if (eq == std::string::npos || std::sscanf(text.c_str() + eq + 1, "%dx%d", &w, &h) != 2) continue;
+        sizes.emplace_back(w, h);
+    }
+    return sizes;
+}
+
+namespace {
+
 int16_t printvalue(int16_t fn, int16_t modifier, fred* value) {
+    const PrintState& state = mainglobals.commands.print;
     PrinterEntry current;
     const bool hasprinter = currentprinter(&current);
     char s[64];
@@ -277,11 +304,14 @@ int16_t printvalue(int16_t fn, int16_t modifier, fred* value) {
         if (!hasprinter) return kErrNoPrinterSelected;
         return textvalue(PrintingSystemVersion(), value);
     case atom_printcopies:
-        return longtonewfred(kDefaultCopies, value);
+        return longtonewfred(std::max(state.copies, kDefaultCopies), value);
     case atom_printorientation:
-        return textvalue("portrait", value);
+        return textvalue(state.orientation == 2 ? "landscape" : "portrait", value);
     case atom_printrange:
-        std::snprintf(s, sizeof s, "%hd,%hd", kAllPagesFirst, kAllPagesLast);
+        if (state.rangefirst > 0)
+            std::snprintf(s, sizeof s, "%hd,%hd", int16_t(state.rangefirst), int16_t(state.rangelast));
+        else
+            std::snprintf(s, sizeof s, "%hd,%hd", kAllPagesFirst, kAllPagesLast);
         return textvalue(s, value);
     default:
         break;
@@ -289,25 +319,17 @@ int16_t printvalue(int16_t fn, int16_t modifier, fred* value) {
     int32_t width = 0, height = 0;
     currentpaper(&width, &height);
     if (fn == atom_printablerect) {
+        // The page area inside the unprintable edges, its top-left at 0,0.
         std::snprintf(s, sizeof s, "%hd,%hd,%hd,%hd", int16_t(0), int16_t(0),
-                      int16_t(width - 2 * kPrintMargin), int16_t(height - 2 * kPrintMargin));
+                      int16_t(width - kPrintEdgeLeft - kPrintEdgeRight),
+                      int16_t(height - kPrintEdgeTop - kPrintEdgeBottom));
         return textvalue(s, value);
     }
     if (fn == atom_papersize) return textvalue(paperform(modifier, width, height), value);
     // paperSizes: the papers of the current printer; none without one.
     std::vector<std::string> sizes;
-    if (hasprinter) {
-        for (int16_t i = 1;; i++) {
-            Str255 item;
-            GetIndString(item, kPaperNameList, i);
-            if (item[0] == 0) break;
-            int w = 0, h = 0;
-            const std::string text = pstring(item);
-            const size_t eq = text.find('=');
-            if (eq == std::string::npos || std::sscanf(text.c_str() + eq + 1, "%dx%d", &w, &h) != 2) continue;
-            sizes.push_back(paperform(modifier, w, h));
-        }
-    }
+    if (hasprinter)
+        for (const auto& [w, h] : papersizes()) sizes.push_back(paperform(modifier, w, h));
     return textvalue(maclines(sizes), value);
 }
 

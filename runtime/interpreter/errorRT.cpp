@@ -97,6 +97,8 @@ int16_t doerror(int16_t n) {
     if (n == kErrFileNotFound && !(hooks.optionkey && hooks.optionkey())) return 0;
     // The send of scriptError below ends in its builder calling doerror again: that call reports nothing.
     if (mainglobals.interpreter.doerrorrunning) return n;
+    // A job held open ends before the error is shown: its pages so far go where the job was going.
+    if (hooks.closeprintjob) hooks.closeprintjob();
     mainglobals.interpreter.doerrorrunning = 1;
     // The error's words, for the dialog the send ends in: the send itself may set others.
     ErrorWords words;

@@ -93,6 +93,7 @@
 #include "runtime/picturesio/importclutRT.h"
 #include "runtime/picturesio/pictextRT.h"
 #include "runtime/picturesio/pictgeomRT.h"
+#include "runtime/picturesio/printcardRT.h"
 #include "runtime/filesystem/extractRT.h"
 #include "runtime/filesystem/fileopsRT.h"
 #include "runtime/filesystem/forksRT.h"
@@ -360,6 +361,7 @@ const StartupInstall kStartupInstalls[] = {
              .sendscripterror = sendscripterror,
              .alert = terminalalert,
              .closealluserfiles = closealluserfiles,
+             .closeprintjob = closebatchprintsession,
          };
          return int16_t(0);
      }},
@@ -515,6 +517,9 @@ const StartupInstall kStartupInstalls[] = {
              .findshow = findshow,
              .packgraph = packgraph,
              .importclut = importclut,
+             .printjob = printjob,
+             .openprintjob = openbatchprintsession,
+             .closeprintjob = closebatchprintsession,
          };
          return int16_t(0);
      }},

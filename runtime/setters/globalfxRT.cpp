@@ -4,8 +4,11 @@
 #include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/Windows.h"
+#include "platform/print/Printers.h"
+#include "runtime/commands/printRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/core/seams.h"
+#include "runtime/functions/funRT.h"
 #include "runtime/getters/globalgetRT.h"
 #include "runtime/getters/propnamesRT.h"
 #include "runtime/interpreter/evalRT.h"
@@ -31,6 +34,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -253,26 +257,61 @@ int16_t setwindowlimit(HierSlot* context, Atom* at, const uint8_t* script, Handl
 
 // ---- printing, the serial port and sound ----
 
+// The paperSize text's form: a letter other than "x" makes it a name, else a full stop inches, else
+// points.
+// The result text of a paper the list does not hold.
+constexpr int16_t kUnknownPaperItem = 83;
+
+int16_t paperformof(const std::string& text) {
+    bool letter = false, stop = false;
+    for (unsigned char c : text) {
+        if (std::isalpha(c) && c != 'x' && c != 'X') letter = true;
+        if (c == '.') stop = true;
+    }
+    return letter ? atom_name : stop ? atom_inches : int16_t(0);
+}
+
 int16_t setprinting(HierSlot* context, Atom* at, const uint8_t* script, Handle vars, int16_t prop) {
+    PrintState& s = mainglobals.commands.print;
     if (prop == atom_printcopies) {
         int32_t n = 0;
         if (int16_t err = numbervalue(context, at, script, vars, &n)) return err;
+        s.copies = std::clamp<int32_t>(n, 1, kPrintLastPage);
     } else if (prop == atom_printorientation) {
         if (at->id != atom_portrait && at->id != atom_landscape)
             return errorword(kErrBadParameter, at, script);
         if (!ends(at + 1)) return errorword(kErrExpectedEndOfLine, at + 1, script);
+        s.orientation = at->id == atom_landscape ? 2 : 1;
     } else if (prop == atom_printrange) {
         if (at->id == atom_all) {
             if (!ends(at + 1)) return errorword(kErrExpectedEndOfLine, at + 1, script);
+            s.rangefirst = s.rangelast = 0;
         } else {
             int32_t first = 0, last = 0;
             if (int16_t err = pointvalue(context, at, script, vars, &first, &last)) return err;
+            s.rangefirst = std::clamp<int32_t>(first, 1, kPrintLastPage);
+            s.rangelast = std::clamp<int32_t>(last, s.rangefirst, kPrintLastPage);
         }
     } else {
         std::string text;
         if (int16_t err = textvalue(context, at, script, vars, &text)) return err;
+        if (prop == atom_printer) {
+            // An unknown name leaves the printer as it was; either way the paper is the printer's again.
+            for (const PrinterEntry& p : ListPrinters())
+                if (strcasecmp(p.name.c_str(), text.c_str()) == 0) s.printer = p.name;
+            s.paperwidth = s.paperheight = 0;
+            return 0;
+        }
+        // paperSize: the first paper of the list whose text in the same form is the text (any case).
+        const int16_t form = paperformof(text);
+        for (const auto& [w, h] : papersizes()) {
+            if (strcasecmp(paperform(form, w, h).c_str(), text.c_str()) != 0) continue;
+            s.paperwidth = w, s.paperheight = h;
+            return 0;
+        }
+        return setresult(kUnknownPaperItem);
     }
-    return kErrPrintingNotAvailable;
+    return 0;
 }
 
 int16_t setprintlabel(HierSlot* context, Atom* at, const uint8_t* script, Handle vars) {

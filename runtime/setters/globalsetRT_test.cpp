@@ -93,10 +93,10 @@ TEST_F(GlobalSetTest, StatementFormAndErrors) {
     EXPECT_EQ(kit.call("set the tracerTextSize to 12"), kErrNoSuchProperty);
     EXPECT_EQ(kit.call("set the helpBalloons to 5"), 0);
     EXPECT_EQ(kit.call("set the multiEffect to 5 6"), kErrExpectedEndOfLine);
-    // A switch with its side effect is stored as the others; printing says it is not available yet.
+    // A switch with its side effect is stored as the others; the print settings are kept for the jobs.
     EXPECT_EQ(kit.call("set the allowModal to false"), 0);
     EXPECT_EQ(get(atom_allowmodal), "false");
-    EXPECT_EQ(kit.call("set the printRange to all"), kErrPrintingNotAvailable);
+    EXPECT_EQ(kit.call("set the printRange to all"), 0);
 }
 
 // Each setting set and read back: the clamps of the table, the stored widths (a 16-bit setting keeps

@@ -1,0 +1,302 @@
+// The print command: its target and options read into a print request (see printRT.h).
+//
+// Errors: 2 a target that is neither a text field nor a card, background, window or project, a
+// jobName without value, "to" followed by a word other than preview or file, "or" in a without
+// clause not followed by progress; 7 a "from" point without "to"; 19 an option word the target does
+// not take; 37 less than kPrintMemory free; 66 a card area that does not meet the card; 223 a
+// destination while a job is held open; 282 while printing is not installed; the evaluation's and
+// the printing's errors.
+#include "runtime/commands/printRT.h"
+
+#include "platform/memory/Memory.h"
+#include "runtime/commands/moveRT.h"
+#include "runtime/commands/pendingRT.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/evalRT.h"
+#include "runtime/objectrefs/cardrefRT.h"
+#include "runtime/objectrefs/objrefRT.h"
+#include "runtime/objectrefs/utilRT_dirs.h"
+#include "runtime/seams/FieldSeam.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/layouts.h"
+#include "runtime/valuecore/errorwordsRT.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/utilRT_strings.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+PrintState& state() {
+    return mainglobals.commands.print;
+}
+
+void setresulttext(const std::string& s) {
+    Handle h = mainglobals.valuecore.resulttext;
+    if (!HandleIsLive(h)) return;
+    DebugSetHandleSize(h, Size(s.size()));
+    if (GetHandleSize(h) == Size(s.size()) && !s.empty()) std::memcpy(HandlePtr(h), s.data(), s.size());
+}
+
+std::string resultitem(int16_t item) {
+    const StringPtr s = resultstr(item);
+    return s ? std::string(reinterpret_cast<const char*>(s + 1), s[0]) : std::string();
+}
+
+// The text of the expression at the atom (MacRoman bytes); *used covers it.
+int16_t textof(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
+               std::string* out) {
+    fred v{};
+    if (int16_t err = expression(context, atom, text, vars, used, &v)) return err;
+    Handle h = DebugNewHandle(0);
+    int16_t err = HandleIsLive(h) ? fredtohand(&v, h) : int16_t(kErrNoMemory);
+    disposfred(&v);
+    if (!err) out->assign(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+    if (HandleIsLive(h)) DebugDisposeHandle(h);
+    return err;
+}
+
+// One point at the atom ("h, v"); *used covers it.
+int16_t pointat(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used, Point* out) {
+    Handle list = nilhandle;
+    if (int16_t err = getloclist(context, atom, text, vars, used, &list)) return err;
+    const bool one = GetHandleSize(list) == Size(sizeof(Point));
+    if (one) std::memcpy(out, HandlePtr(list), sizeof(Point));
+    DisposeHandle(list);
+    return one ? int16_t(0) : errorword(kErrBadParameter, atom, text);
+}
+
+// The card's size: the background record's width and height of the window record.
+Rect cardbounds(const WindRecord& w) {
+    Rect r{0, 0, 0, 0};
+    if (HandleIsLive(w.backdata) && GetHandleSize(w.backdata) >= Size(sizeof(BackObject))) {
+        r.bottom = peek16(HandlePtr(w.backdata), offsetof(BackObject, height));
+        r.right = peek16(HandlePtr(w.backdata), offsetof(BackObject, width));
+    }
+    return r;
+}
+
+// The words after "without": ["progress" ["or"]] [word] ["or" "progress"].
+int16_t withoutclause(Atom** at, const uint8_t* text) {
+    PrintState& s = state();
+    const bool held = s.jobstate != 0;
+    Atom* a = *at;
+    if (atomends(a)) return errorword(kErrBadParameter, a, text);
+    auto progress = [&] {
+        if (!held) s.options |= kPrintWithoutProgress;
+    };
+    if (a->id == atom_progress) {
+        progress();
+        a++;
+        if (a->id == atom_or) a++;
+    }
+    if (!atomends(a) && a->id != atom_or) {
+        if (!held && a->id == atom_dialog) s.dialogmode = int16_t(s.dialogmode + kPrintNoPageSetup);
+        if (!held && a->id == atom_dialogs) s.dialogmode = int16_t(s.dialogmode + kPrintNoDialogs);
+        if (a->id == atom_progress) progress();
+        a++;
+    }
+    if (a->id == atom_or) {
+        if (a[1].id != atom_progress) return errorword(kErrBadParameter, a + 1, text);
+        progress();
+        a += 2;
+    }
+    *at = a;
+    return 0;
+}
+
+// The options after the target; a field takes only jobName, to, with and without.
+int16_t options(HierSlot* context, Atom* a, const uint8_t* text, Handle vars, bool field, PrintRequest* q) {
+    PrintState& s = state();
+    const bool held = s.jobstate != 0;
+    while (!atomends(a)) {
+        if (a->id == atom_and) {
+            a++;
+            continue;
+        }
+        const int16_t word = a->id;
+        const bool cardonly = word == atom_center || word == atom_frame || word == atom_from ||
+                              word == atom_scale || word == atom_label || word == atom_rasterized;
+        if (field && cardonly) return errorword(kErrExpectedEndOfLine, a, text);
+        switch (word) {
+        case atom_jobname: {
+            if (atomends(a + 1)) return errorword(kErrBadParameter, a, text);
+            std::string name;
+            int32_t used = 0;
+            if (int16_t err = textof(context, a + 1, text, vars, &used, &name)) return err;
+            if (!held) {
+                s.jobtext = name.substr(0, 255);
+                s.options |= kPrintJobName;
+            }
+            a += 1 + used;
+            break;
+        }
+        case atom_to:
+            if (a[1].id == atom_preview) {
+                if (held) return errorword(kErrPrintJobOpen, a + 1, text);
+                s.options |= kPrintToPreview;
+                s.dialogmode = kPrintNoDialogs;
+                a += 2;
+            } else if (a[1].id == atom_file) {
+                if (held) return errorword(kErrPrintJobOpen, a + 1, text);
+                std::string path;
+                int32_t used = 0;
+                if (int16_t err = textof(context, a + 2, text, vars, &used, &path)) return err;
+                s.jobtext = path.substr(0, 255);
+                s.options |= kPrintToFile;
+                s.dialogmode = kPrintNoDialogs;
+                a += 2 + used;
+            } else {
+                return errorword(kErrBadParameter, a + 1, text);
+            }
+            break;
+        case atom_center:
+            s.options |= kPrintCenter, a++;
+            break;
+        case atom_frame:
+            s.options |= kPrintFrame, a++;
+            break;
+        case atom_scale:
+            s.options |= kPrintScale, a++;
+            break;
+        case atom_label:
+            s.options |= kPrintLabel, a++;
+            break;
+        case atom_rasterized:
+            s.options |= kPrintRasterized, a++;
+            break;
+        case atom_from: {
+            Point p1{}, p2{};
+            int32_t used = 0;
+            if (int16_t err = pointat(context, a + 1, text, vars, &used, &p1)) return err;
+            a += 1 + used;
+            if (a->id != atom_to) return errorword(kErrChunkBadIndex, a, text);
+            if (int16_t err = pointat(context, a + 1, text, vars, &used, &p2)) return err;
+            a += 1 + used;
+            const WindRecord& w = q->count == -1 ? q->desc.wind : mainglobals.appshell.currwind;
+            const Rect card = cardbounds(w);
+            Rect r{std::min(p1.v, p2.v), std::min(p1.h, p2.h), std::max(p1.v, p2.v), std::max(p1.h, p2.h)};
+            r.top = std::max(r.top, card.top), r.left = std::max(r.left, card.left);
+            r.bottom = std::min(r.bottom, card.bottom), r.right = std::min(r.right, card.right);
+            if (r.bottom <= r.top || r.right <= r.left) return kErrEmptyRect;
+            q->area = r;
+            q->hasarea = 1;
+            break;
+        }
+        case atom_with:
+            if (atomends(a + 1)) return errorword(kErrBadParameter, a, text);
+            s.dialogmode = a[1].id == atom_dialog ? kPrintNoPageSetup : int16_t(0);
+            a += 2;
+            break;
+        case atom_without: {
+            a++;
+            if (int16_t err = withoutclause(&a, text)) return err;
+            break;
+        }
+        default:
+            return errorword(kErrExpectedEndOfLine, a, text);
+        }
+    }
+    return 0;
+}
+
+// The target after "print" (and "rasterized"): a reference, "card", "all cards" or a number of cards.
+int16_t target(HierSlot* context, Atom** at, const uint8_t* text, Handle vars, PrintRequest* q) {
+    Atom* a = *at;
+    if (a->id == atom_rasterized && a[1].id == atom_card) {
+        state().options |= kPrintRasterized;
+        a++;
+    }
+    const bool bare =
+        a->id == atom_card && (atomends(a + 1) || a[1].id == atom_and || a[1].id == atom_jobname ||
+                               a[1].id == atom_to || a[1].id == atom_center || a[1].id == atom_frame ||
+                               a[1].id == atom_from || a[1].id == atom_scale || a[1].id == atom_label ||
+                               a[1].id == atom_rasterized || a[1].id == atom_with || a[1].id == atom_without);
+    if (bare) {
+        *at = a + 1;
+        return 0;
+    }
+    if (a->id == atom_all && a[1].id == atom_cards) {
+        q->count = std::max<int32_t>(1, windcardcount(mainglobals.appshell.currwind.windata));
+        *at = a + 2;
+        return 0;
+    }
+    if (whichobj(a, nullptr) != kObjectNothing) {
+        int32_t used = 0;
+        if (int16_t err = scanobj(context, a, text, vars, &used, &q->desc)) return err;
+        const ObjectDescriptor& d = q->desc;
+        if (d.kind == kObjectSpot) {
+            const uint8_t* spot = HandlePtr(d.spotlist) + size_t(d.spotindex) * sizeof(SpotRecord);
+            const int16_t style = peek16(spot, spottypeoff);
+            if (peek16(spot, spotkindoff) != spotfieldkind ||
+                (style != spotfield && style != spotscrollingfield)) {
+                writeobj(&q->desc);
+                q->desc = ObjectDescriptor{};
+                return errorword(kErrBadParameter, a, text);
+            }
+            q->target = kPrintTargetField;
+        } else if (d.kind >= kObjectCard && d.kind <= kObjectProject) {
+            q->count = -1;
+        } else {
+            writeobj(&q->desc);
+            q->desc = ObjectDescriptor{};
+            return errorword(kErrBadParameter, a, text);
+        }
+        *at = a + used;
+        return 0;
+    }
+    fred v{};
+    int32_t used = 0, n = 0;
+    if (int16_t err = expression(context, a, text, vars, &used, &v)) return err;
+    const int16_t err = fredtolong(&v, &n);
+    disposfred(&v);
+    if (err) return err;
+    a += used;
+    if (a->id == atom_card || a->id == atom_cards) a++;
+    q->count = std::max<int32_t>(n, 1);
+    *at = a;
+    return 0;
+}
+
+}  // namespace
+
+void printerrorresult(int32_t error) {
+    char number[16];
+    std::snprintf(number, sizeof number, " %ld", long(error));
+    setresulttext(resultitem(kPrintErrorItem) + number);
+}
+
+int16_t comprint(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    setresulttext("");
+    const auto printjob = mainglobals.hooks.command.printjob;
+    if (!printjob) return notbuiltyet(kPendingCommand, atom, text);
+    if (nomemory(kPrintMemory)) return kErrNoMemory;
+    if (mainglobals.seams.field)
+        if (int16_t err = mainglobals.seams.field->putdownfield()) return err;
+    PrintState& s = state();
+    if (s.jobstate) {
+        s.options &= ~kPrintLayoutOptions;
+    } else {
+        s.options = 0;
+        s.jobtext.clear();
+    }
+    PrintRequest q;
+    Atom* a = atom + 1;
+    int16_t err = target(context, &a, text, vars, &q);
+    if (!err) err = options(context, a, text, vars, q.target == kPrintTargetField, &q);
+    if (!err) err = printjob(&q);
+    if (q.desc.kind != kObjectNothing) writeobj(&q.desc);
+    // A failing print command ends the job held open.
+    if (err && s.jobstate)
+        if (const auto close = mainglobals.hooks.command.closeprintjob) close();
+    if (err == kPrintCancelled) {
+        setresulttext(resultitem(kPrintCancelledItem));
+        return 0;
+    }
+    return err;
+}
