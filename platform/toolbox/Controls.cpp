@@ -25,7 +25,8 @@ struct Control {
     int16_t hilite = 0;
     uint32_t refcon = 0;
     ControlRef container = 0;
-    ControlDefProcPtr def = nullptr;  // a custom control's definition
+    ControlDefProcPtr def = nullptr;              // a custom control's definition
+    std::map<OSType, std::vector<uint8_t>> data;  // standard control data of a control without one
     std::map<std::pair<OSType, OSType>, std::vector<uint8_t>> properties;
 };
 
@@ -171,6 +172,12 @@ void drawscrollbar(const Control& c) {
     PaintRect(&t);
     setrgb(0);
     FrameRect(&t);
+}
+
+// The control data tags a control without a definition keeps.
+bool standardtag(OSType tag) {
+    return tag == kControlSizeTag || tag == kControlPushButtonDefaultTag || tag == kControlAnimatingTag ||
+           tag == kControlTriangleLastValueTag;
 }
 
 // The mouse point of an event in the window's coordinates.
@@ -571,7 +578,13 @@ ControlRef CreateCustomControl(WindowRef window, const Rect* bounds, ControlDefP
 }
 
 OSStatus SetControlData(ControlRef control, int16_t, OSType tag, int32_t size, const void* data) {
-    const Control* c = lookup(control);
+    Control* c = lookup(control);
+    if (c && !c->def && standardtag(tag)) {
+        if (size < 0 || (size && !data)) return paramErr;
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        c->data[tag] = std::vector<uint8_t>(bytes, bytes + size);
+        return 0;
+    }
     if (!c || !c->def) return errDataNotSupported;
     ControlDataAccessRec rec{tag, size, const_cast<void*>(data)};
     return OSStatus(c->def(kControlMsgSetData, control, reinterpret_cast<intptr_t>(&rec)));
@@ -579,6 +592,14 @@ OSStatus SetControlData(ControlRef control, int16_t, OSType tag, int32_t size, c
 
 OSStatus GetControlData(ControlRef control, int16_t, OSType tag, int32_t size, void* data, int32_t* actual) {
     const Control* c = lookup(control);
+    if (c && !c->def && standardtag(tag)) {
+        auto it = c->data.find(tag);
+        if (it == c->data.end()) return errDataNotSupported;
+        if (actual) *actual = int32_t(it->second.size());
+        if (size < int32_t(it->second.size()) || !data) return errDataSizeMismatch;
+        std::copy(it->second.begin(), it->second.end(), static_cast<uint8_t*>(data));
+        return 0;
+    }
     if (!c || !c->def) return errDataNotSupported;
     ControlDataAccessRec rec{tag, size, data};
     const OSStatus err = OSStatus(c->def(kControlMsgGetData, control, reinterpret_cast<intptr_t>(&rec)));
