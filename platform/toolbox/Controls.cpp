@@ -91,7 +91,9 @@ Rect thumb(const Control& c) {
 
 bool isbutton(const Control& c) {
     return c.procid == kControlPushButtonProc || c.procid == kControlCheckBoxAutoToggleProc ||
-           c.procid == kControlRadioButtonAutoToggleProc || c.procid == kControlLittleArrowsProc;
+           c.procid == kControlRadioButtonAutoToggleProc || c.procid == kControlLittleArrowsProc ||
+           c.procid == kControlCheckBoxProc || c.procid == kControlRadioButtonProc ||
+           c.procid > kControlNativeKindProcBase;
 }
 
 // The part of a button control under the point: its one part, or an arrow of little arrows.
@@ -99,7 +101,8 @@ int16_t buttonpart(const Control& c, Point p) {
     if (!c.visible || c.hilite == kControlInactivePart || !PtInRect(p, &c.bounds)) return kControlNoPart;
     if (c.procid == kControlLittleArrowsProc)
         return p.v < (c.bounds.top + c.bounds.bottom) / 2 ? kControlUpButtonPart : kControlDownButtonPart;
-    if (c.procid == kControlCheckBoxAutoToggleProc || c.procid == kControlRadioButtonAutoToggleProc)
+    if (c.procid == kControlCheckBoxAutoToggleProc || c.procid == kControlRadioButtonAutoToggleProc ||
+        c.procid == kControlCheckBoxProc || c.procid == kControlRadioButtonProc)
         return kControlCheckBoxPart;
     return kControlButtonPart;
 }

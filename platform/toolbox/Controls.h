@@ -158,8 +158,8 @@ OSStatus RemoveControlProperty(ControlRef control, OSType creator, OSType tag);
 // ---- Native-control kinds and standard control data ----
 // A native control made for a button spot keeps the button's kind in its definition number: proc id
 // kControlNativeKindProcBase + kind for the kinds that have no definition above (a bevel button, 205,
-// is 1205), so the backends build the matching widget. The classic check box and radio button without
-// auto-toggling are 369 and 370.
+// is 1205), so the backends build the matching widget; their whole bounds is one part, as a push
+// button's. The classic check box and radio button without auto-toggling are 369 and 370.
 inline constexpr int16_t kControlNativeKindProcBase = 1000;
 inline constexpr int16_t kControlCheckBoxProc = 369, kControlRadioButtonProc = 370;
 // Control data every control keeps without a definition: the control size (2 bytes), the default

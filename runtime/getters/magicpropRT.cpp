@@ -3,6 +3,7 @@
 
 #include "runtime/getters/userpropRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -106,7 +107,7 @@ bool ismagicupropidx(const ObjectDescriptor* desc, int16_t index) {
 int16_t readhasuprop(const ObjectDescriptor* desc, ConstStr255Param name, int16_t* index) {
     *index = 0;
     if (!desc) return 0;
-    if (desc->kind == kObjectApplication) return 2;
+    if (desc->kind == kObjectApplication) return kErrBadParameter;
     Handle list{};
     if (objectuserprops(desc, &list) != 0) return 0;
     return findprop(list, index, name) ? 1 : 0;

@@ -22,7 +22,7 @@ bool ismagicuprop(const ObjectDescriptor* desc, ConstStr255Param name);
 // an index outside the list.
 bool ismagicupropidx(const ObjectDescriptor* desc, int16_t index);
 // Whether the described object has the user property, with its 0-based index (starting at 0); the
-// application answers 2 without a lookup.
+// application answers kErrBadParameter without a lookup.
 int16_t readhasuprop(const ObjectDescriptor* desc, ConstStr255Param name, int16_t* index);
 // The magic names of a spot record's style, nil-terminated (nil for a style without any); list fields
 // only while multicolumn.
