@@ -25,7 +25,8 @@ struct Control {
     int16_t hilite = 0;
     uint32_t refcon = 0;
     ControlRef container = 0;
-    ControlDefProcPtr def = nullptr;  // a custom control's definition
+    ControlDefProcPtr def = nullptr;              // a custom control's definition
+    std::map<OSType, std::vector<uint8_t>> data;  // standard control data of a control without one
     std::map<std::pair<OSType, OSType>, std::vector<uint8_t>> properties;
 };
 
@@ -90,7 +91,9 @@ Rect thumb(const Control& c) {
 
 bool isbutton(const Control& c) {
     return c.procid == kControlPushButtonProc || c.procid == kControlCheckBoxAutoToggleProc ||
-           c.procid == kControlRadioButtonAutoToggleProc || c.procid == kControlLittleArrowsProc;
+           c.procid == kControlRadioButtonAutoToggleProc || c.procid == kControlLittleArrowsProc ||
+           c.procid == kControlCheckBoxProc || c.procid == kControlRadioButtonProc ||
+           c.procid > kControlNativeKindProcBase;
 }
 
 // The part of a button control under the point: its one part, or an arrow of little arrows.
@@ -98,7 +101,8 @@ int16_t buttonpart(const Control& c, Point p) {
     if (!c.visible || c.hilite == kControlInactivePart || !PtInRect(p, &c.bounds)) return kControlNoPart;
     if (c.procid == kControlLittleArrowsProc)
         return p.v < (c.bounds.top + c.bounds.bottom) / 2 ? kControlUpButtonPart : kControlDownButtonPart;
-    if (c.procid == kControlCheckBoxAutoToggleProc || c.procid == kControlRadioButtonAutoToggleProc)
+    if (c.procid == kControlCheckBoxAutoToggleProc || c.procid == kControlRadioButtonAutoToggleProc ||
+        c.procid == kControlCheckBoxProc || c.procid == kControlRadioButtonProc)
         return kControlCheckBoxPart;
     return kControlButtonPart;
 }
@@ -171,6 +175,12 @@ void drawscrollbar(const Control& c) {
     PaintRect(&t);
     setrgb(0);
     FrameRect(&t);
+}
+
+// The control data tags a control without a definition keeps.
+bool standardtag(OSType tag) {
+    return tag == kControlSizeTag || tag == kControlPushButtonDefaultTag || tag == kControlAnimatingTag ||
+           tag == kControlTriangleLastValueTag;
 }
 
 // The mouse point of an event in the window's coordinates.
@@ -571,7 +581,13 @@ ControlRef CreateCustomControl(WindowRef window, const Rect* bounds, ControlDefP
 }
 
 OSStatus SetControlData(ControlRef control, int16_t, OSType tag, int32_t size, const void* data) {
-    const Control* c = lookup(control);
+    Control* c = lookup(control);
+    if (c && !c->def && standardtag(tag)) {
+        if (size < 0 || (size && !data)) return paramErr;
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        c->data[tag] = std::vector<uint8_t>(bytes, bytes + size);
+        return 0;
+    }
     if (!c || !c->def) return errDataNotSupported;
     ControlDataAccessRec rec{tag, size, const_cast<void*>(data)};
     return OSStatus(c->def(kControlMsgSetData, control, reinterpret_cast<intptr_t>(&rec)));
@@ -579,6 +595,14 @@ OSStatus SetControlData(ControlRef control, int16_t, OSType tag, int32_t size, c
 
 OSStatus GetControlData(ControlRef control, int16_t, OSType tag, int32_t size, void* data, int32_t* actual) {
     const Control* c = lookup(control);
+    if (c && !c->def && standardtag(tag)) {
+        auto it = c->data.find(tag);
+        if (it == c->data.end()) return errDataNotSupported;
+        if (actual) *actual = int32_t(it->second.size());
+        if (size < int32_t(it->second.size()) || !data) return errDataSizeMismatch;
+        std::copy(it->second.begin(), it->second.end(), static_cast<uint8_t*>(data));
+        return 0;
+    }
     if (!c || !c->def) return errDataNotSupported;
     ControlDataAccessRec rec{tag, size, data};
     const OSStatus err = OSStatus(c->def(kControlMsgGetData, control, reinterpret_cast<intptr_t>(&rec)));

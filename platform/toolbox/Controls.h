@@ -154,3 +154,16 @@ OSStatus SetControlProperty(ControlRef control, OSType creator, OSType tag, uint
 OSStatus GetControlProperty(ControlRef control, OSType creator, OSType tag, uint32_t size, uint32_t* actual,
                             void* data);
 OSStatus RemoveControlProperty(ControlRef control, OSType creator, OSType tag);
+
+// ---- Native-control kinds and standard control data ----
+// A native control made for a button spot keeps the button's kind in its definition number: proc id
+// kControlNativeKindProcBase + kind for the kinds that have no definition above (a bevel button, 205,
+// is 1205), so the backends build the matching widget; their whole bounds is one part, as a push
+// button's. The classic check box and radio button without auto-toggling are 369 and 370.
+inline constexpr int16_t kControlNativeKindProcBase = 1000;
+inline constexpr int16_t kControlCheckBoxProc = 369, kControlRadioButtonProc = 370;
+// Control data every control keeps without a definition: the control size (2 bytes), the default
+// ring of a push button (1 byte), the animation of progress bars and chasing arrows (1 byte) and the
+// last value of a disclosure triangle (2 bytes). Other tags stay errDataNotSupported.
+inline constexpr OSType kControlSizeTag = FourCC("size"), kControlPushButtonDefaultTag = FourCC("dflt"),
+                        kControlAnimatingTag = FourCC("anim"), kControlTriangleLastValueTag = FourCC("last");

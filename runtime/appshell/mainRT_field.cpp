@@ -18,6 +18,7 @@
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/rendering/controlspotRT.h"
 #include "runtime/rendering/cardwindRT.h"
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/paintRT.h"
@@ -348,6 +349,11 @@ void putdowncardwerecs(const WindRecord* record, int16_t dispose) {
     if (dispose && shell().openfield >= 0 && liveobjects().field.window == record->window) putdownfieldutil();
     putdownwerecs(record->cardspots, dispose);
     putdownwerecs(record->backspots, dispose);
+    // The live controls of the card that is left or closed: their values into their spots.
+    if (dispose) {
+        putdowncontrols(record->cardspots);
+        putdowncontrols(record->backspots);
+    }
 }
 
 // ---- text graphics and painting ----

@@ -589,6 +589,12 @@ struct RenderingState {
     int16_t effectcount = 0;
     int16_t effectplayed = 0;   // entries of the queue already played
     int16_t effectrunning = 0;  // raised while a play runs (the native controls consult it)
+    // Raised when the control a click is tracking was rebuilt in place instead of disposed
+    // (controlspotRT.h); the click's clean-up lowers it.
+    int16_t trackedrebuilt = 0;
+    // Raised while a card is printed, copied as a picture or made into a drag image: the native controls
+    // take no idle time then (controlspotRT.h).
+    int16_t printing = 0;
     // The virtual clock visual effects are paced on under the headless backend: a wait moves it
     // forward instead of sleeping. `effectframes` counts the frames of transitions shown.
     uint64_t effectclockns = 0;

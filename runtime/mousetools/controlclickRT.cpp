@@ -39,21 +39,6 @@ ControlRef controlof(const SpotRecord& s) {
     return ControlRef(uint32_t(peek32(&s, spotcontroloff)));
 }
 
-int16_t procfor(int16_t style) {
-    switch (style) {
-    case buttonscrollbar:
-        return kControlScrollBarLiveProc;
-    case buttoncheckbox:
-        return kControlCheckBoxAutoToggleProc;
-    case buttonradio:
-        return kControlRadioButtonAutoToggleProc;
-    case kLittleArrows:
-        return kControlLittleArrowsProc;
-    default:
-        return kControlPushButtonProc;
-    }
-}
-
 // Card coordinates of the current card window to its window coordinates, where controls live.
 Point towindow(Point p) {
     const WindRecord& c = mainglobals.appshell.currwind;
@@ -149,56 +134,6 @@ void sethilite(SpotRecord* s, bool on) {
 }
 
 }  // namespace
-
-void docontrolup(SpotRecord* spot, int16_t background) {
-    const WindRecord& c = mainglobals.appshell.currwind;
-    if (!c.window || !IsValidWindowRef(c.window)) return;
-    const int16_t style = spottype(spot);
-    Rect b = spotbounds(spot);
-    OffsetRect(&b, int16_t(-GetControl32BitValue(c.horcontrol)),
-               int16_t(-GetControl32BitValue(c.vercontrol)));
-    const bool toggles = style == buttoncheckbox || style == buttonradio;
-    const int32_t value = peek16(spot, spotcontrolvalueoff);
-    const int32_t low = toggles ? 0 : peek16(spot, spotcontrolminoff);
-    const int32_t high = toggles ? 2 : peek16(spot, spotcontrolmaxoff);
-    ControlRef control = controlof(*spot);
-    // A control of another window or of another look (the button's style changed) is made anew.
-    if (IsValidControlHandle(control) &&
-        (GetControlOwner(control) != c.window || GetControlProcID(control) != procfor(style))) {
-        DisposeControl(control);
-        control = 0;
-    }
-    if (!IsValidControlHandle(control)) {
-        std::string title;
-        if (validhandle(spotname(spot)))
-            title.assign(reinterpret_cast<const char*>(HandlePtr(spotname(spot))),
-                         size_t(GetHandleSize(spotname(spot))));
-        control = NewControl(c.window, &b, title, false, value, low, std::max(low, high), procfor(style),
-                             uint32_t(spotid(spot)));
-    }
-    if (!control) return;
-    SetControl32BitMinimum(control, low);
-    SetControl32BitMaximum(control, std::max(low, high));
-    SetControl32BitValue(control, value);
-    SetControlViewSize(control, peek16(spot, spotviewsizeoff));
-    SetControlBounds(control, &b);
-    if (background || !c.theback) ShowControl(control);
-    poke32(spot, spotcontroloff, int32_t(control));
-}
-
-void docontroldown(SpotRecord* spot) {
-    const ControlRef control = controlof(*spot);
-    if (!IsValidControlHandle(control)) return;
-    HideControl(control);
-    SetControlBounds(control, &kEmptyControlRect);
-}
-
-void dumpspotcontrol(SpotRecord* spot) {
-    const ControlRef control = controlof(*spot);
-    if (IsValidControlHandle(control)) DisposeControl(control);
-    poke32(spot, spotcontroloff, 0);
-    tools().controldump = 1;
-}
 
 int16_t controlclick(const ClickEntry* e, Point where, int16_t sender) {
     MouseToolsState& t = tools();
@@ -350,12 +285,13 @@ int16_t controlclick(const ClickEntry* e, Point where, int16_t sender) {
         docontroldown(&s);
         putspotat(e->list, e->index, &s);
         markowner();
-        if (t.controldump) {
+        if (t.controldump || mainglobals.rendering.trackedrebuilt) {
             invalspot(e->list, e->index);
             dumpspotcontrol(&s);
             putspotat(e->list, e->index, &s);
             drawread(&read);
             t.controldump = 0;
+            mainglobals.rendering.trackedrebuilt = 0;
         }
     } else {
         docontroldown(&s);

@@ -8,21 +8,10 @@
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
 #include "runtime/mousetools/browseRT.h"
+#include "runtime/rendering/controlspotRT.h"
 #include "runtime/types/layouts.h"
 
 #include <cstdint>
-
-// The rectangle at which a taken-down control is parked.
-inline constexpr Rect kEmptyControlRect{-30000, -30000, -30000, -30000};
-
-// Puts the spot's live control up at the spot's bounds in the current card window, made when the spot
-// has none, with the spot's value and range; the copy of the spot takes the control. `background`:
-// the spot is a background spot (shown unless the background is edited, as card spots are).
-void docontrolup(SpotRecord* spot, int16_t background);
-// Takes the spot's live control out of view: hidden and parked at kEmptyControlRect.
-void docontroldown(SpotRecord* spot);
-// Disposes of the spot's live control and raises the control-dump flag.
-void dumpspotcontrol(SpotRecord* spot);
 
 // The live-control path of a browse click on the version-4 button that contutil noted in `entry` (card
 // coordinates `where`; `sender` of the simulated mouse). The click's result (0, a message's, or -991

@@ -5,6 +5,7 @@
 #include "platform/quickdraw/QDText.h"
 #include "platform/toolbox/Appearance.h"
 #include "platform/toolbox/ThemeControls.h"
+#include "runtime/rendering/controlspotRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/rendering/cardwindRT.h"
@@ -593,6 +594,16 @@ void DrawNewControlSpot(const SpotRecord* spot, Handle list, int16_t index, CGra
     ThemeDrawingState state = 0;
     GetThemeDrawingState(&state);
     NormalizeThemeDrawingState();
+    // In a card window the spot's live control is put up (made or refreshed from the record) for the
+    // draw and put down again afterwards; the record in the list keeps the control.
+    const WindRecord& w = mainglobals.appshell.currwind;
+    SpotRecord live;
+    const bool withcontrol = w.window && getspotat(list, index, &live);
+    if (withcontrol) {
+        docontrolup(&live, list == w.backspots);
+        putspotat(list, index, &live);
+        spot = &live;
+    }
     ThemeControlInfo info;
     controlvalues(spot, &info);
     const bool inactive =
@@ -630,6 +641,10 @@ void DrawNewControlSpot(const SpotRecord* spot, Handle list, int16_t index, CGra
     SetClip(saved);
     DisposeRgn(clip);
     DisposeRgn(saved);
+    if (withcontrol) {
+        docontroldown(&live);
+        putspotat(list, index, &live);
+    }
     SetThemeDrawingState(state, true);
     clearspotbeingdrawn();
 }

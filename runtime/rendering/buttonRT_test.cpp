@@ -12,6 +12,8 @@
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/rendering/cardkit_testkit.h"
+#include "runtime/rendering/controlspotRT.h"
+#include "platform/toolbox/Windows.h"
 #include "runtime/rendering/hittestRT.h"
 #include "runtime/rendering/iconRT.h"
 #include "runtime/valuecore/utilRT_misc.h"
@@ -183,6 +185,68 @@ TEST(ButtonGolden, EveryStylePlainHighlightedAndDisabled) {
     card.draw();
     EXPECT_EQ(golden::compare("buttons32"), "");
     disposebuttons(card.card());
+}
+
+// Native controls drawn through their live controls in a card window, in each state: enabled,
+// highlighted, mixed, disabled, and the valued kinds at their minimum, middle and maximum. After the
+// draw each control is parked (or live, for the kinds that stay on the card), never lost.
+TEST(ButtonGolden, ControlStatesThroughTheLiveControls) {
+    constexpr int16_t kCellW = 120, kCellH = 26, kGap = 6;
+    Card card(4 * (kCellW + kGap) + kGap, 9 * (kCellH + kGap) + kGap, 32);
+    const Rect wb{0, 0, 400, 600};
+    const WindowRef window = NewHeadlessWindow(&wb, 114, "controls");
+    ASSERT_TRUE(window);
+    mainglobals.appshell.currwind.window = window;
+    const uint32_t hilite = uint32_t(spotflaghilite), mixed = uint32_t(spotflagmixedvalue | spotflaghilite),
+                   off = uint32_t(spotflagdisabled);
+    struct Row {
+        int16_t style;
+        const char* name;
+        uint32_t flags[4];
+        int16_t values[4];  // the value of each cell (when the kind has a range 0 to 100)
+    };
+    const Row rows[] = {
+        {204, "Check", {0, hilite, mixed, off}, {0, 0, 0, 0}},
+        {203, "Radio", {0, hilite, mixed, off | hilite}, {0, 0, 0, 0}},
+        {201, "Push", {0, hilite, uint32_t(spotflagdefault), off}, {0, 0, 0, 0}},
+        {209, "", {0, 0, 0, off}, {0, 50, 100, 50}},
+        {213, "", {0, 0, 0, off}, {0, 50, 100, 50}},
+        {214, "", {0, 0, 0, off}, {0, 50, 100, 50}},
+        {216, "", {0, 0, 0, off}, {0, 50, 100, 50}},
+        {205, "Bevel", {0, hilite, 0, off}, {0, 0, 0, 0}},
+        {210, "Tab", {0, 0, 0, off}, {1, 2, 1, 1}},
+    };
+    int16_t row = 0;
+    for (const Row& r : rows) {
+        for (int16_t k = 0; k < 4; k++) {
+            const int16_t left = int16_t(kGap + k * (kCellW + kGap)),
+                          top = int16_t(kGap + row * (kCellH + kGap));
+            SpotRecord b = button(r.style, Rect{top, left, int16_t(top + kCellH - 4), int16_t(left + kCellW)},
+                                  r.name, r.flags[k]);
+            poke16(&b, spotcontrolvalueoff, r.values[k]);
+            if (r.style == buttontabs) poke16(&b, spotcontrolmaxoff, 2);
+            add(card, b);
+        }
+        row++;
+    }
+    card.draw();
+    EXPECT_EQ(golden::compare("controlstates32"), "");
+    for (int16_t i = 0; i < spotcount(card.card()); i++) {
+        SpotRecord s;
+        getspotat(card.card(), i, &s);
+        const ControlRef c = ControlRef(uint32_t(peek32(&s, spotcontroloff)));
+        EXPECT_TRUE(IsValidControlHandle(c)) << i;
+    }
+    // Every control goes with its values back in its spot before the card is left.
+    putdowncontrols(card.card());
+    for (int16_t i = 0; i < spotcount(card.card()); i++) {
+        SpotRecord s;
+        getspotat(card.card(), i, &s);
+        EXPECT_EQ(peek32(&s, spotcontroloff), 0) << i;
+    }
+    disposebuttons(card.card());
+    mainglobals.appshell.currwind.window = 0;
+    DisposeWindow(window);
 }
 
 TEST(ButtonGolden, IconsOfTheThreeKindsAndTheirLooks) {

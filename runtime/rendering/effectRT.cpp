@@ -1,5 +1,6 @@
 // Visual effects: the frame composition of each effect, the queue, the 'tran' look-up and the play;
 // see effectRT.h.
+#include "runtime/rendering/controlspotRT.h"
 #include "runtime/rendering/effectRT.h"
 
 #include "platform/time/Timing.h"
@@ -623,6 +624,8 @@ void draweffect(int16_t grow, RgnHandle area) {
         if (q.effectcount < kMaxEffects)
             q.effects[q.effectcount++] = EffectEntry{nilhandle, 0, kEffectToCard, 0};
     }
+    // The live controls get out of the way of the play and come back after it.
+    SquashControls(mainglobals.appshell.currwind.window);
     mainglobals.rendering.effectrunning = 1;
     bool sawcard = false;
     EffectEntry e{};
@@ -654,6 +657,7 @@ void draweffect(int16_t grow, RgnHandle area) {
         }
     }
     mainglobals.rendering.effectrunning = 0;
+    UnsquashDefaults(&mainglobals.appshell.currwind, false);
     cleareffect(0);
     if (!sawcard) {
         SetGWorld(buffer, 0);

@@ -3,13 +3,16 @@
 
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/getters/magicpropRT.h"
 #include "runtime/getters/objslotRT.h"
+#include "runtime/getters/spotreadRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/varsRT.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/setters/setcoreRT.h"
 #include "runtime/setters/setupropRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -123,6 +126,25 @@ int16_t lowdefine(const ObjectDescriptor* desc, ConstStr255Param name, int16_t o
     return 0;
 }
 
+namespace {
+
+// A button's control reads its content from a magic user property: once one is defined, the button
+// counts from 0 to 1 at 1, and its next drawing builds its control anew from the property.
+void magicdefined(ObjectDescriptor* desc, ConstStr255Param name) {
+    if (desc->kind != kObjectSpot || !ismagicuprop(desc, name)) return;
+    SpotBytes s;
+    if (!readspot(desc, &s) || s.kind() != spotbutton) return;
+    const Rect old = spotextent(desc);
+    s.set16(spotcontrolvalueoff, 1);
+    s.set16(spotcontrolminoff, 0);
+    s.set16(spotcontrolmaxoff, 1);
+    writespot(desc, s);
+    markspot(desc, "comdefine", __LINE__);
+    redrawspot(desc, old);
+}
+
+}  // namespace
+
 int16_t comdefine(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable) {
     if (HandleIsLive(mainglobals.valuecore.resulttext))
         DebugSetHandleSize(mainglobals.valuecore.resulttext, 0);
@@ -159,6 +181,7 @@ int16_t comdefine(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
         result = errorword(kErrExpectedEndOfLine, a, script);
     } else {
         result = lowdefine(&desc, name, operation);
+        if (result == 0 && operation == int16_t(atom_define)) magicdefined(&desc, name);
         if (result == 0 && hasvalue) result = lowsetuserprop(&desc, name, &value);
     }
     if (hasvalue) disposfred(&value);

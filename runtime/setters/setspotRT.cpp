@@ -3,6 +3,7 @@
 
 #include "runtime/core/mainglobals.h"
 #include "runtime/getters/propnamesRT.h"
+#include "runtime/getters/proputilRT.h"
 #include "runtime/getters/spotreadRT.h"
 #include "runtime/getters/userpropRT.h"
 #include "runtime/getters/windpropRT.h"
@@ -12,6 +13,7 @@
 #include "runtime/seams/DrawSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/WindowSeam.h"
+#include "runtime/setters/defineRT.h"
 #include "runtime/setters/globalsetRT.h"
 #include "runtime/setters/setcoreRT.h"
 #include "runtime/setters/setfrontRT.h"
@@ -97,6 +99,26 @@ void titlefrom(ObjectDescriptor* desc, SpotBytes* s, const char* name, int32_t n
         pokehandle(s->b, spotnameoff, title);
     }
     stringtohand(line, title);
+}
+
+// A bevel button's menu items live in "popupData": a pop-up behaviour defines it empty when the
+// button has none, the other behaviours remove an empty one; a non-empty one always stays.
+void popupbehavior(ObjectDescriptor* desc, SpotBytes* s, int16_t behavior) {
+    if (behavior != kBevelPush && behavior != kBevelToggle && behavior != kBevelSticky &&
+        behavior != kBevelPopup)
+        return;
+    Str255 name{};
+    name[0] = 9;
+    std::memcpy(name + 1, "popupData", 9);
+    if (behavior == kBevelPopup) {
+        if (lowuserprop(desc, name, nullptr) == 0) return;
+        lowdefine(desc, name, int16_t(atom_define));
+        SpotBytes now;
+        if (readspot(desc, &now)) s->set32(spotuserpropsoff, now.w32(spotuserpropsoff));
+        return;
+    }
+    Handle list{};
+    if (objectuserprops(desc, &list) == 0 && validhandle(list)) propkillifempty(list, name);
 }
 
 // The bounds a control of the style takes at its new size.
@@ -197,8 +219,8 @@ int16_t controlrule(ObjectDescriptor* desc, int32_t prop, fred* value, SpotBytes
     case atom_behavior:
         if (native(*s) && style == buttonbevel) {
             if (int16_t err = wordcode(value, behaviornames(), &code)) return err;
+            popupbehavior(desc, s, int16_t(code));
             setBevelBtnBehavior(b, int16_t(code));
-            s->set16(spotcontrolvalueoff, 0);
         } else if (native(*s) && style == buttondatabrowser) {
             if (int16_t err = wordcode(value, browserviewnames(), &code)) return err;
             setDataBrowserBehavior(b, OSType(code));

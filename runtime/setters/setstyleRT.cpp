@@ -29,8 +29,7 @@ namespace {
 
 constexpr int16_t kNewCorner = 15;
 constexpr int16_t kFieldShadow = 2;
-constexpr int16_t kNewMaximum = 2;      // the maximum of a new radio button, check box or bevel
-constexpr int16_t kRangeMaximum = 100;  // the maximum of any other new control
+constexpr int16_t kNewMaximum = 2;  // the maximum of a new radio button, check box or bevel
 constexpr size_t kRun = 20, kTrailer = 14;
 
 int32_t firstword(fred* value) {
@@ -164,17 +163,13 @@ bool buttonstyleknown(int16_t style) {
            (style >= 228 && style <= 232);
 }
 
-// A button record as a native control: the flag set, the value 0 in the range 0 to 100 and no live
-// control yet; and back as a plain button: white fill, black pen.
+// A button record as a native control with its kind's first range and value and no live control yet;
+// and back as a plain button: white fill, black pen.
 void make4spot(SpotBytes* s) {
-    s->set32(spotflagsoff, s->flags() | spotflagversion4);
-    std::memset(s->b + spotcontrolvalueoff, 0, spotpenpatoff + 8 - spotcontrolvalueoff);
-    s->set16(spotcontrolmaxoff, kRangeMaximum);
+    ::make4spot(s->b);
 }
 void make3spot(SpotBytes* s) {
-    s->set32(spotflagsoff, s->flags() & ~spotflagversion4);
-    setpattern(s, spotfillpatoff, 0x00);
-    setpattern(s, spotpenpatoff, 0xFF);
+    ::make3spot(s->b);
 }
 
 int16_t buttonstyle(ObjectDescriptor* desc, SpotBytes* s, int32_t word) {

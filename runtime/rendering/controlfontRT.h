@@ -1,0 +1,49 @@
+// The services the native controls' builders share: the control font of a spot (its text font, size and
+// style, with the user properties "aquaFont", an explicit "name,size", and "__textFont", the name of the
+// font last given to its control), and the pop-up menus built from "popupData": items split at semicolons
+// and returns, each at most 255 bytes, with their metacharacters, marks and small icons. Main thread only.
+//
+// An item's metacharacters: "(" at the first position disables the item; "<" followed by B, O, I, S or U
+// gives it that style; "!" at the first or second-to-last position marks it with the next character;
+// "^" there (followed by a character above "/" that is neither ";" nor "<") gives it the icon of that
+// character; "/" always shows as itself. Anywhere else these characters show as typed. Byte 0xA0 ends
+// the item's text: the character after it, less "0", is the number of its small icon (not after the
+// lead byte of a two-byte character, except at the first position).
+#pragma once
+#include "platform/memory/Memory.h"
+#include "platform/toolbox/Menus.h"
+#include "runtime/types/layouts.h"
+
+#include <cstdint>
+
+// The control font style record: which fields count (kControlUse...), the font (or a meta font), size
+// and face.
+struct ControlFontStyleRec {
+    int16_t flags = 0, font = 0, size = 0, style = 0;
+};
+inline constexpr int16_t kControlUseFontMask = 1, kControlUseFaceMask = 2, kControlUseSizeMask = 4;
+// The meta fonts: the big, small, small bold, view and mini system fonts.
+inline constexpr int16_t kControlFontBigSystemFont = -1, kControlFontSmallSystemFont = -2,
+                         kControlFontSmallBoldSystemFont = -3, kControlFontViewSystemFont = -4,
+                         kControlFontMiniSystemFont = -5;
+// The first id a menu made for a control may take.
+inline constexpr MenuID kFirstControlMenuID = 20000;
+
+// Resolves the record's meta fonts and sizes in place: 1 when the record is settled, 0 when it names a
+// specific font at an explicit size.
+int16_t GetFontSize(ControlFontStyleRec* record);
+// The record from the spot: "aquaFont" overrides (and is written into the spot's text font and size),
+// else the meta fonts are resolved and a specific font falls back to "__textFont"; "__textFont" is made
+// on first use (the project marked changed) and keeps the final font's name.
+void OverrideControlFont(SpotRecord* spot, ControlFontStyleRec* record);
+// Cuts the item at its small-icon marker: true with the icon number when it is above 0; false, the item
+// unchanged, without a marker or for an empty item.
+bool SmallIcon(StringPtr item, int16_t* icon);
+// Appends the items of the text (semicolons and returns between them, empty ones skipped) with their
+// metacharacters applied.
+void AppendSanitizedItems(MenuRef menu, Handle text);
+// The spot's pop-up menu from "popupData", with the first free id from 20000 and the title; `selected`
+// the item chosen: the spot's value when sharedHilite is false (its name then becomes that item), else
+// the first item equal to the title ignoring case, else 1. Nil (menuID 0) without "popupData", for an
+// empty one or when no menu can be made; the caller owns the menu.
+MenuRef populateMenu(SpotRecord* spot, ConstStr255Param title, int16_t* selected, MenuID* menuID);

@@ -1,0 +1,180 @@
+// The pop-up menus of native controls from "popupData" (items, metacharacters shown or applied, small
+// icons, the chosen item) and the control font's meta fonts.
+#include "runtime/rendering/controlfontRT.h"
+
+#include "platform/toolbox/Menus.h"
+#include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/types/layouts.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_misc.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+Handle texthandle(const std::string& s) {
+    Handle h = DebugNewHandle(Size(s.size()));
+    if (!s.empty()) std::memcpy(HandlePtr(h), s.data(), s.size());
+    return h;
+}
+
+std::vector<std::string> items(MenuRef m) {
+    std::vector<std::string> out;
+    for (int16_t i = 1; i <= CountMenuItems(m); i++) {
+        Str255 t;
+        GetMenuItemText(m, i, t);
+        out.emplace_back(reinterpret_cast<const char*>(t + 1), t[0]);
+    }
+    return out;
+}
+
+TEST(ControlMenus, ItemsAndTheirMetacharacters) {
+    struct Case {
+        std::string data;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"Red;Green\rBlue", {"Red", "Green", "Blue"}},
+        {"Red;;Blue", {"Red", "Blue"}},
+        {"A/B", {"A/B"}},
+        {"Open (old)", {"Open (old)"}},
+        {"(Gone", {"Gone"}},
+        {"<BBold", {"Bold"}},
+        {"a<b", {"a<b"}},
+        {"Save\xA0"
+         "3",
+         {"Save"}},
+        {"Hi!there", {"Hi!there"}},
+    };
+    for (const Case& c : cases) {
+        const MenuRef m = NewMenu(kFirstControlMenuID, reinterpret_cast<const uint8_t*>("\0"));
+        Handle h = texthandle(c.data);
+        AppendSanitizedItems(m, h);
+        EXPECT_EQ(items(m), c.want) << c.data;
+        DisposeHandle(h);
+        DisposeMenu(m);
+    }
+    const MenuRef m = NewMenu(kFirstControlMenuID, reinterpret_cast<const uint8_t*>("\0"));
+    Handle h = texthandle("(Off;On;A/B;Save\xA0"
+                          "3;Plain\xA0"
+                          "0");
+    AppendSanitizedItems(m, h);
+    EXPECT_FALSE(IsMenuItemEnabled(m, 1));
+    EXPECT_TRUE(IsMenuItemEnabled(m, 2));
+    EXPECT_EQ(GetItemCmd(m, 3), 0) << "a slash is no command key";
+    EXPECT_EQ(GetItemCmd(m, 4), 0x1E) << "small icon 3";
+    EXPECT_EQ(GetItemCmd(m, 5), 0) << "icon 0 is none";
+    DisposeHandle(h);
+    DisposeMenu(m);
+}
+
+TEST(ControlMenus, SmallIconMarker) {
+    Str255 s;
+    const char save[] = "\x06Save\xA0"
+                        "3";
+    std::memcpy(s, save, 7);
+    int16_t icon = 0;
+    EXPECT_TRUE(SmallIcon(s, &icon));
+    EXPECT_EQ(icon, 3);
+    EXPECT_EQ(s[0], 4);
+    const char twobyte[] = "\x04"
+                           "A\x88\xA0"
+                           "2";  // the marker byte is the second byte of a character
+    std::memcpy(s, twobyte, 5);
+    EXPECT_FALSE(SmallIcon(s, &icon));
+    EXPECT_EQ(s[0], 4);
+    s[0] = 0;
+    EXPECT_FALSE(SmallIcon(s, &icon));
+}
+
+// A pop-up spot with "popupData" and the given name, value and sharedHilite.
+struct PopupSpot {
+    SpotRecord s{};
+    PopupSpot(const char* data, const char* name, int16_t value, bool shared) {
+        setspottype(&s, 206);
+        setspotkind(&s, spotbutton);
+        setspotflags(&s, spotflagversion4 | (shared ? 0 : spotflagpercardhilite));
+        poke16(&s, spotcontrolvalueoff, value);
+        setspotname(&s, texthandle(name));
+        Handle list = DebugNewHandle(0);
+        UserPropEntry e{};
+        Str255 key;
+        key[0] = 9;
+        std::memcpy(key + 1, "popupData", 9);
+        e.key = int32_t(namekey(key));
+        e.name = texthandle("popupData");
+        e.value = texthandle(data);
+        PtrAndHand(&e, list, sizeof e);
+        setspotuserprops(&s, list);
+    }
+    ~PopupSpot() {
+        UserPropEntry e;
+        std::memcpy(&e, HandlePtr(spotuserprops(&s)), sizeof e);
+        DisposeHandle(e.name);
+        DisposeHandle(e.value);
+        DisposeHandle(spotuserprops(&s));
+        DisposeHandle(spotname(&s));
+    }
+};
+
+TEST(ControlMenus, PopulateMenuChoosesTheItem) {
+    {
+        PopupSpot p("Red;Green;Blue", "x", 2, false);
+        int16_t selected = 0;
+        MenuID id = 0;
+        const MenuRef m = populateMenu(&p.s, reinterpret_cast<const uint8_t*>("\x01x"), &selected, &id);
+        ASSERT_TRUE(m);
+        EXPECT_GE(id, kFirstControlMenuID);
+        EXPECT_EQ(selected, 2);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(HandlePtr(spotname(&p.s))),
+                              size_t(GetHandleSize(spotname(&p.s)))),
+                  "Green");
+        DisposeMenu(m);
+    }
+    {
+        PopupSpot p("Red;Green;Blue", "green", 3, true);
+        int16_t selected = 0;
+        MenuID id = 0;
+        const MenuRef m = populateMenu(&p.s, reinterpret_cast<const uint8_t*>("\x05green"), &selected, &id);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(selected, 2) << "the name's item, case ignored";
+        DisposeMenu(m);
+    }
+    {
+        PopupSpot p("", "x", 1, true);
+        int16_t selected = 0;
+        MenuID id = 7;
+        EXPECT_EQ(populateMenu(&p.s, reinterpret_cast<const uint8_t*>("\0"), &selected, &id), 0u);
+        EXPECT_EQ(id, 0);
+    }
+}
+
+TEST(ControlFonts, MetaFontsOfTheSystemFont) {
+    struct Case {
+        ControlFontStyleRec in, want;
+        int16_t result;
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 0}, {kControlUseFontMask, kControlFontBigSystemFont, 0, 0}, 1},
+        {{0, 0, -1, 0}, {kControlUseFontMask, kControlFontSmallSystemFont, -1, 0}, 1},
+        {{0, 0, -1, 1},
+         {kControlUseFontMask | kControlUseFaceMask, kControlFontSmallBoldSystemFont, -1, 0},
+         1},
+        {{0, 0, -2, 0}, {kControlUseFontMask, kControlFontMiniSystemFont, -2, 0}, 1},
+        {{0, 1, 0, 0}, {0, 1, 12, 0}, 1},
+    };
+    for (const Case& c : cases) {
+        ControlFontStyleRec r = c.in;
+        EXPECT_EQ(GetFontSize(&r), c.result);
+        EXPECT_EQ(r.flags, c.want.flags);
+        EXPECT_EQ(r.font, c.want.font);
+        EXPECT_EQ(r.size, c.want.size);
+        EXPECT_EQ(r.style, c.want.style);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,625 @@
+// The live controls of native-control button spots (see controlspotRT.h).
+#include "runtime/rendering/controlspotRT.h"
+
+#include "platform/quickdraw/QDText.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/Windows.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/objectrefs/ctlstyleRT.h"
+#include "runtime/core/fatalRT.h"
+#include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/recordstore/virtRT.h"
+#include "runtime/seams/WindowSeam.h"
+#include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/rendering/spotgeomRT.h"
+#include "runtime/types/objdesc.h"
+#include "runtime/valuecore/utilRT_memory.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+constexpr int16_t kPushHilitePart = 10, kRoundMaximum = 10, kToggleMaximum = 2, kDefaultViewSize = 10;
+constexpr int16_t kRowHeight = 18, kRowPad = 4;
+// The part a disclosure triangle remembers its last value under.
+constexpr int16_t kTriangleLastPart = 4;
+
+ControlRef controlof(const SpotRecord* s) {
+    return ControlRef(uint32_t(peek32(s, spotcontroloff)));
+}
+void setcontrolof(SpotRecord* s, ControlRef c) {
+    poke32(s, spotcontroloff, int32_t(c));
+}
+
+int16_t clamped(const SpotRecord* s) {
+    int16_t v = peek16(s, spotcontrolminoff);
+    const int16_t value = peek16(s, spotcontrolvalueoff), maximum = peek16(s, spotcontrolmaxoff);
+    if (value > v) v = value;
+    if (maximum < v) v = maximum;
+    return v;
+}
+
+// The control size of a kind that has one: bits 8-9 of the style word (a progress or indeterminate bar
+// tells only its large size apart).
+int16_t controlsize(const SpotRecord* s) {
+    return getTabOrArrowOrBtnSize(spotbytes(s));
+}
+
+// A stamp of the spot's settings that a refresh does not carry over: a change of any of them builds the
+// control anew.
+struct ConfigStamp {
+    uint16_t styleword;
+    uint8_t tickmarks, autohilite;
+    int32_t icon;
+    uint32_t userprops;  // a hash of the user properties the kind reads its content from
+};
+
+uint32_t propshash(const SpotRecord* s) {
+    const Handle list = spotuserprops(s);
+    uint32_t h = 2166136261u;
+    if (!validhandle(list)) return h;
+    const auto mix = [&](Handle b) {
+        if (!validhandle(b)) return;
+        const uint8_t* p = HandlePtr(b);
+        for (Size i = 0; i < GetHandleSize(b); i++) h = (h ^ p[i]) * 16777619u;
+        h = (h ^ 0xFF) * 16777619u;
+    };
+    const Size n = GetHandleSize(list) / Size(sizeof(UserPropEntry));
+    for (Size i = 0; i < n; i++) {
+        UserPropEntry e;
+        std::memcpy(&e, HandlePtr(list) + size_t(i) * sizeof e, sizeof e);
+        mix(e.name);
+        mix(e.value);
+    }
+    return h;
+}
+
+ConfigStamp stampof(const SpotRecord* s) {
+    return ConfigStamp{controlstyleword(spotbytes(s)), spotbytes(s)[spottickmarksoff],
+                       uint8_t(spothasflag(s, spotflagautohilite)), spoticonid(s), propshash(s)};
+}
+
+bool samestamp(ControlRef c, const ConfigStamp& want) {
+    ConfigStamp have{};
+    uint32_t size = 0;
+    if (GetControlProperty(c, creatorDAVA, tagConf, sizeof have, &size, &have) != noErr) return false;
+    return size == sizeof have && std::memcmp(&have, &want, sizeof have) == 0;
+}
+
+// The card rectangle of the spot in the window's coordinates.
+Rect windowrect(const SpotRecord* s) {
+    const WindRecord& c = mainglobals.appshell.currwind;
+    Rect b = spotbounds(s);
+    OffsetRect(&b, int16_t(-GetControl32BitValue(c.horcontrol)),
+               int16_t(-GetControl32BitValue(c.vercontrol)));
+    return b;
+}
+
+void title(const SpotRecord* s, Str255 out) {
+    out[0] = 0;
+    if (!spothasflag(s, spotflagshowname)) return;
+    const Handle h = spotname(s);
+    if (!validhandle(h)) return;
+    out[0] = uint8_t(std::min<Size>(GetHandleSize(h), 255));
+    std::memcpy(out + 1, HandlePtr(h), out[0]);
+}
+
+bool sametitle(ControlRef c, const Str255 t) {
+    Str255 have;
+    GetControlTitle(c, have);
+    if (have[0] != t[0]) return false;
+    for (int i = 1; i <= t[0]; i++)
+        if (std::tolower(have[i]) != std::tolower(t[i])) return false;
+    return true;
+}
+
+void park(ControlRef c) {
+    SetControlBounds(c, &kEmptyControlRect);
+    HideControl(c);
+}
+
+bool browsing() {
+    return mainglobals.appshell.currwind.thetool == kToolBrowse;
+}
+
+bool mayanimate() {
+    const WindRecord& c = mainglobals.appshell.currwind;
+    if (!browsing()) return false;
+    const Handle w = c.windata;
+    if (validhandle(w) && GetHandleSize(w) >= Size(sizeof(WindObject)) &&
+        (peek32(HandlePtr(w), offsetof(WindObject, flags)) & winddontidlecontrols))
+        return false;
+    return mainglobals.appshell.idleControls != 0;
+}
+
+bool animates(int16_t kind) {
+    return kind == buttonprogressbar || kind == buttonindeterminatebar || kind == buttonchasingarrows ||
+           kind == buttoncombobox || kind == buttonsearchfield;
+}
+
+// The kinds whose creation fails when their size cannot be set.
+bool sizecounts(int16_t kind) {
+    return kind == buttoncheckbox || kind == buttonslider || kind == buttondisclosure ||
+           kind == buttonscrollbar || kind == buttonprogressbar || kind == buttonindeterminatebar;
+}
+
+}  // namespace
+
+int16_t controlprocfor(int16_t kind, bool autohilite) {
+    switch (kind) {
+    case buttonnone224:
+    case buttonnone227:
+        return 0;
+    case buttoncheckbox:
+        return autohilite ? kControlCheckBoxAutoToggleProc : kControlCheckBoxProc;
+    case buttonradio:
+        return autohilite ? kControlRadioButtonAutoToggleProc : kControlRadioButtonProc;
+    case buttonscrollbar:
+        return kControlScrollBarLiveProc;
+    case buttonlittlearrows:
+        return kControlLittleArrowsProc;
+    default:
+        if (kind == buttonpush || kind < kFirstControlKind || kind > kLastControlKind || kind == 202 ||
+            kind == 208)
+            return kControlPushButtonProc;
+        return int16_t(kControlNativeKindProcBase + kind);
+    }
+}
+
+PreparedValues preparedvalues(const SpotRecord* s) {
+    PreparedValues p;
+    const int16_t kind = spottype(s);
+    const bool hilite = spothasflag(s, spotflaghilite);
+    p.minimum = peek16(s, spotcontrolminoff);
+    p.maximum = peek16(s, spotcontrolmaxoff);
+    p.value = clamped(s);
+    switch (kind) {
+    case buttonpush:
+        p.value = hilite ? kPushHilitePart : 0;
+        p.maximum = int16_t(spoticonid(s));
+        break;
+    case buttonradio:
+    case buttoncheckbox:
+        p.value = hilite ? (spothasflag(s, spotflagmixedvalue) ? 2 : 1) : 0;
+        p.maximum = kToggleMaximum;
+        break;
+    case buttonbevel: {
+        const int16_t b = getBevelBtnBehavior(spotbytes(s));
+        if (spothasflag(s, spotflagautohilite) && b != kBevelToggle && b != kBevelSticky)
+            p.value = 0;
+        else
+            p.value = hilite ? 1 : 0;
+        break;
+    }
+    case buttonpopupmenu:
+        p.hilitepart = 0;
+        break;
+    case buttonround:
+        p.value = hilite ? kRoundMaximum : 0;
+        p.maximum = kRoundMaximum;
+        break;
+    case buttondisclosuretriangle:
+        p.hilitepart = 1;
+        break;
+    case buttontabs:
+    case buttonsegmented:
+        p.minimum = 1;
+        p.value = std::min<int16_t>(std::max<int16_t>(peek16(s, spotcontrolvalueoff), 1), p.maximum);
+        break;
+    default:
+        if (kind == 202 || kind == 208 || kind == buttonnone224 || kind == buttonnone227 ||
+            kind < kFirstControlKind || kind > kLastControlKind) {
+            p.value = 0;
+            p.hilitepart = 1;
+        }
+        break;
+    }
+    return p;
+}
+
+ControlRef docontrolup(SpotRecord* spot, int16_t background) {
+    if (!spot) return 0;
+    const WindRecord& c = mainglobals.appshell.currwind;
+    if (!c.window || !IsValidWindowRef(c.window)) return 0;
+    const int16_t kind = spottype(spot);
+    if (!isversion4spot(spotbytes(spot))) make4spot(spotbytes(spot));
+    // Tabs and segmented controls count their parts from 1.
+    if (kind == buttontabs || kind == buttonsegmented) poke16(spot, spotcontrolminoff, 1);
+    const bool autoh = spothasflag(spot, spotflagautohilite);
+    const int16_t proc = controlprocfor(kind, autoh);
+    if (!proc) return 0;
+    Str255 t;
+    title(spot, t);
+    const Rect r = windowrect(spot);
+    const PreparedValues p = preparedvalues(spot);
+    const ConfigStamp stamp = stampof(spot);
+    ControlRef control = controlof(spot);
+    // A control of another window, of another look or built from other settings is made anew.
+    if (IsValidControlHandle(control) && (GetControlOwner(control) != c.window ||
+                                          GetControlProcID(control) != proc || !samestamp(control, stamp))) {
+        DisposeControl(control);
+        control = 0;
+        setcontrolof(spot, 0);
+    }
+    const bool refresh = IsValidControlHandle(control);
+    if (refresh) {
+        if (!sametitle(control, t)) SetControlTitle(control, t);
+        SetControlBounds(control, &r);
+        if (animates(kind)) {
+            const uint8_t on = mayanimate() ? 1 : 0;
+            SetControlProperty(control, creatorDAVA, tagAnim, 1, &on);
+            if (on) setWindowHasIdlersFlag(c.window, 1);
+        }
+    } else {
+        const int32_t id = spotid(spot);
+        control = NewControl(
+            c.window, &kEmptyControlRect, std::string(reinterpret_cast<const char*>(t + 1), t[0]), false,
+            p.value, p.minimum, std::max(p.minimum, p.maximum), proc, uint32_t(background ? -id : id));
+        if (!control) return 0;
+        if (hasize(spotbytes(spot))) {
+            const int16_t size = controlsize(spot);
+            if (SetControlData(control, 0, kControlSizeTag, 2, &size) != noErr && sizecounts(kind)) {
+                DisposeControl(control);
+                return 0;
+            }
+        }
+        setcontrolof(spot, control);
+        SetControlBounds(control, &r);
+        const Handle list = mainglobals.rendering.pass.drawlist;
+        SetControlProperty(control, creatorDAVA, tagSHnd, sizeof list, &list);
+        SetControlProperty(control, creatorDAVA, tagSpID, sizeof id, &id);
+        SetControlProperty(control, creatorDAVA, tagConf, sizeof stamp, &stamp);
+    }
+    if (kind == buttonpush && spothasflag(spot, spotflagdefault) && !mainglobals.rendering.effectrunning)
+        SetPushButtonDefaultState(control, 1);
+    if (kind == buttondisclosuretriangle)
+        SetControlData(control, kTriangleLastPart, kControlTriangleLastValueTag, 2, &p.value);
+    const bool ownvalue = kind == buttonpopupmenu || kind == buttoncombobox || kind == buttonsearchfield ||
+                          (kind == buttonbevel && autoh);
+    if (!ownvalue) {
+        SetControl32BitMinimum(control, p.minimum);
+        SetControl32BitMaximum(control, std::max(p.minimum, p.maximum));
+        SetControl32BitValue(control, p.value);
+    }
+    if (kind == buttonscrollbar) {
+        const int16_t view = peek16(spot, spotviewsizeoff);
+        SetControlViewSize(control, view ? view : kDefaultViewSize);
+    }
+    if (kind == buttonpush || kind == buttonbevel || kind == buttonround || kind == buttonimagewell)
+        HiliteControl(control, spothasflag(spot, spotflaghilite) ? p.hilitepart : int16_t(0));
+    if (spothasflag(spot, spotflagdisabled))
+        HiliteControl(control, kControlInactivePart);
+    else if (!IsControlActive(control))
+        ActivateControl(control);
+    if (spothasflag(spot, spotflagvisible)) SetControlBounds(control, &r);
+    if (mainglobals.rendering.pass.capturing || background || !c.theback)
+        ShowControl(control);
+    else
+        HideControl(control);
+    SetControlProperty(control, creatorDAVA, tagRect, sizeof r, &r);
+    return control;
+}
+
+void docontroldown(SpotRecord* spot) {
+    if (!spot || !isversion4spot(spotbytes(spot))) return;
+    const ControlRef control = controlof(spot);
+    if (!IsValidControlHandle(control) || !GetControlOwner(control)) return;
+    const WindRecord& c = mainglobals.appshell.currwind;
+    const int16_t kind = spottype(spot);
+    const Rect r = windowrect(spot);
+    uint8_t off = 0;
+    switch (kind) {
+    case buttonpush: {
+        const CGrafPtr port = GetWindowPort(GetControlOwner(control));
+        const bool live = browsing() && !mainglobals.rendering.effectrunning &&
+                          spothasflag(spot, spotflagdefault) && (!port || GetPortPenVisibility(port) == 0);
+        Rect d;
+        lowcalc(spot, &d);
+        d.right = int16_t(d.right + 2), d.bottom = int16_t(d.bottom + 2);
+        if (live && !touchesScrollbar(&c, &d)) {
+            SetControlBounds(control, &r);
+            return;
+        }
+        park(control);
+        SetControlData(control, 0, kControlPushButtonDefaultTag, 1, &off);
+        return;
+    }
+    case buttonpopupmenu:
+        dumpspotcontrol(spot);
+        return;
+    case buttonbevel:
+    case buttonround:
+    case buttontabs:
+    case buttonimagewell:
+        park(control);
+        return;
+    case buttoncombobox:
+    case buttonsearchfield: {
+        // A text control stays live while it holds the window's keyboard focus (typing goes to it);
+        // without the focus it is hidden where it stands.
+        ControlRef focus = 0;
+        GetKeyboardFocus(GetControlOwner(control), &focus);
+        if (!controlWantsIdle(spotbytes(spot)) || focus != control) HideControl(control);
+        return;
+    }
+    default:
+        if (controlWantsIdle(spotbytes(spot)) && !touchesScrollbar(&c, &r)) return;
+        park(control);
+        if (kind == buttonradio) {
+            uint16_t count = 0;
+            CountSubControls(control, &count);
+            if (count) mapRadioGroupMembers(spot, count, &kEmptyControlRect);
+        }
+        return;
+    }
+}
+
+void dumpspotcontrol(SpotRecord* spot) {
+    if (!spot || !isversion4spot(spotbytes(spot))) return;
+    const ControlRef control = controlof(spot);
+    if (!control) return;
+    if (!IsValidControlHandle(control)) {
+        setcontrolof(spot, 0);
+        return;
+    }
+    if (control == mainglobals.functions.trackedcontrol) {
+        docontroldown(spot);
+        docontrolup(spot, int32_t(GetControlReference(control)) < 0);
+        mainglobals.rendering.trackedrebuilt = 1;
+        return;
+    }
+    setcontrolof(spot, 0);
+    const WindowRef owner = GetControlOwner(control);
+    park(control);
+    if (spottype(spot) != buttonpopupmenu && IsValidWindowRef(owner)) {
+        const Rect r = windowrect(spot);
+        InvalWindowRect(owner, &r);
+    }
+    DisposeControl(control);
+}
+
+void putdowncontrols(Handle spots) {
+    const int16_t n = spotcount(spots);
+    for (int16_t i = 0; i < n; i++) {
+        SpotRecord s;
+        if (!getspotat(spots, i, &s) || spotkind(&s) != spotbutton || !isversion4spot(spotbytes(&s)))
+            continue;
+        const ControlRef control = controlof(&s);
+        if (!control) continue;
+        if (IsValidControlHandle(control)) {
+            const int16_t kind = spottype(&s);
+            // The toggles and the push and round buttons show their hilite, not their stored value.
+            if (kind != buttoncheckbox && kind != buttonradio && kind != buttonpush && kind != buttonround) {
+                poke16(&s, spotcontrolminoff, int16_t(GetControl32BitMinimum(control)));
+                poke16(&s, spotcontrolmaxoff, int16_t(GetControl32BitMaximum(control)));
+                poke16(&s, spotcontrolvalueoff, int16_t(GetControl32BitValue(control)));
+            }
+        }
+        const ControlRef tracked = mainglobals.functions.trackedcontrol;
+        if (control == tracked) mainglobals.functions.trackedcontrol = 0;
+        dumpspotcontrol(&s);
+        if (control == tracked) mainglobals.functions.trackedcontrol = tracked;
+        putspotat(spots, i, &s);
+    }
+}
+
+void mapRadioGroupMembers(const SpotRecord* spot, uint16_t count, const Rect* r) {
+    const ControlRef group = controlof(spot);
+    if (!count || !r || !IsValidControlHandle(group)) return;
+    const int16_t m = std::max<int16_t>(int16_t(spottextsize(spot) + kRowPad), kRowHeight);
+    const int16_t height = int16_t(r->bottom - r->top), width = int16_t(r->right - r->left);
+    const bool shown = !EmptyRect(r);
+    const auto place = [&](ControlRef b, Rect at) {
+        SectRect(&at, r, &at);
+        if (!shown) at = *r;
+        SetControlBounds(b, &at);
+        if (shown)
+            ShowControl(b);
+        else
+            HideControl(b);
+    };
+    if (height > m * 9 / 5) {
+        const int16_t step = std::max<int16_t>(int16_t((height - m) / std::max<int>(count - 1, 1)), 0);
+        for (uint16_t i = 1; i <= count; i++) {
+            ControlRef b = 0;
+            if (GetIndexedSubControl(group, i, &b) != noErr) continue;
+            const int16_t top = int16_t(r->top + (i - 1) * step);
+            place(b, Rect{top, r->left, int16_t(top + m), r->right});
+        }
+        return;
+    }
+    // Side by side: each button as wide as its title needs, the spare width shared out between them.
+    int32_t sum = 0;
+    const auto best = [&](ControlRef b) {
+        Str255 t;
+        GetControlTitle(b, t);
+        return int16_t(kRowHeight + StringWidth(t));
+    };
+    for (uint16_t i = 1; i <= count; i++) {
+        ControlRef b = 0;
+        if (GetIndexedSubControl(group, i, &b) == noErr) sum += best(b);
+    }
+    const int16_t gap = count > 1 ? int16_t((width - sum) / (count - 1)) : int16_t(0);
+    int16_t left = r->left;
+    for (uint16_t i = 1; i <= count; i++) {
+        ControlRef b = 0;
+        if (GetIndexedSubControl(group, i, &b) != noErr) continue;
+        const int16_t right = std::min<int16_t>(int16_t(left + best(b) + gap), r->right);
+        place(b, Rect{r->top, left, r->bottom, right});
+        left = right;
+    }
+}
+
+// ---- window-wide hiding and idle animation ----
+
+namespace {
+
+constexpr int16_t kSquashedPopupHeight = 20;
+
+// Whether the spot's control counts for the window-wide operations: a version-4 button with a control
+// that is not the one a click is tracking. A control the platform lost is forgotten.
+bool counts(SpotRecord* s, bool* forgotten) {
+    *forgotten = false;
+    if (spotkind(s) != spotbutton || !isversion4spot(spotbytes(s))) return false;
+    const ControlRef c = controlof(s);
+    if (!c || c == mainglobals.functions.trackedcontrol) return false;
+    if (!IsValidControlHandle(c)) {
+        setcontrolof(s, 0);
+        *forgotten = true;
+        return false;
+    }
+    return true;
+}
+
+bool showsall(const WindRecord& w) {
+    const Handle d = w.windata;
+    return validhandle(d) && GetHandleSize(d) >= Size(sizeof(WindObject)) &&
+           (peek32(HandlePtr(d), offsetof(WindObject, flags)) & windshowinvisibles);
+}
+
+// Hides the counting controls of the list; whether any was hidden.
+bool squashlist(Handle spots) {
+    bool hid = false;
+    const int16_t n = spotcount(spots);
+    for (int16_t i = 0; i < n; i++) {
+        SpotRecord s;
+        bool forgotten = false;
+        if (!getspotat(spots, i, &s)) continue;
+        if (!counts(&s, &forgotten)) {
+            if (forgotten) putspotat(spots, i, &s);
+            continue;
+        }
+        const ControlRef c = controlof(&s);
+        Rect b;
+        GetControlBounds(c, &b);
+        const int16_t kind = spottype(&s);
+        if (EmptyRect(&b) && kind != buttonradio) continue;
+        if (kind == buttoncombobox || kind == buttonsearchfield) {
+            HideControl(c);
+        } else if (kind == buttonpopupmenu) {
+            const Rect sb = spotbounds(&s);
+            const Rect strip{kEmptyControlRect.top, kEmptyControlRect.left,
+                             int16_t(kEmptyControlRect.top + kSquashedPopupHeight),
+                             int16_t(kEmptyControlRect.left + (sb.right - sb.left))};
+            SetControlBounds(c, &strip);
+            HideControl(c);
+        } else {
+            park(c);
+            uint16_t members = 0;
+            if (kind == buttonradio && CountSubControls(c, &members) == noErr && members)
+                mapRadioGroupMembers(&s, members, &kEmptyControlRect);
+        }
+        hid = true;
+    }
+    return hid;
+}
+
+}  // namespace
+
+void SquashControls(WindowRef window) {
+    if (!window) return;
+    WindRecord& c = mainglobals.appshell.currwind;
+    WindRecord saved = c;
+    const bool swapped = c.window != window;
+    if (swapped) {
+        WindowSeam& ws = windowseam();
+        const WindRecord* found = nullptr;
+        for (int16_t i = 0; i < ws.windowcount() && !found; i++) {
+            const WindRecord* r = ws.windowrecord(i);
+            if (r && r->window == window) found = r;
+        }
+        if (!found) return;
+        c = *found;
+    }
+    if (squashlist(c.cardspots) && c.path)
+        checkerr(changevir(c.path, c.cardid), "controlsRT", "SquashControls", __LINE__);
+    if (squashlist(c.backspots) && c.path)
+        checkerr(changevir(c.path, c.backid), "controlsRT", "SquashControls", __LINE__);
+    if (swapped) c = saved;
+}
+
+void UnsquashDefaults(const WindRecord* record, bool invalidate) {
+    if (!record || !record->window || mainglobals.appshell.windcount == 0 ||
+        mainglobals.appshell.activationredraw)
+        return;
+    const CGrafPtr port = GetWindowPort(record->window);
+    Rect pb{};
+    if (port) GetPortBounds(port, &pb);
+    const bool all = showsall(*record);
+    for (int list = 0; list < 2; list++) {
+        const Handle spots = list ? record->backspots : record->cardspots;
+        if (!validhandle(spots)) continue;
+        const int16_t n = spotcount(spots);
+        for (int16_t i = 0; i < n; i++) {
+            SpotRecord s;
+            if (!getspotat(spots, i, &s)) continue;
+            if (!spothasflag(&s, spotflagvisible) && !all) continue;
+            if (!controlWantsIdle(spotbytes(&s)) || controlof(&s) == mainglobals.functions.trackedcontrol)
+                continue;
+            if (!IsValidControlHandle(controlof(&s))) {
+                setcontrolof(&s, 0);
+                docontrolup(&s, list == 1);
+                putspotat(spots, i, &s);
+                if (!IsValidControlHandle(controlof(&s))) continue;
+            }
+            const ControlRef ctl = controlof(&s);
+            Rect r = windowrect(&s);
+            OffsetRect(&r, int16_t(-pb.left), int16_t(-pb.top));
+            if (spottype(&s) != buttonrelevancebar && touchesScrollbar(record, &r)) continue;
+            if (spottype(&s) == buttonpush && spothasflag(&s, spotflagdefault) &&
+                !mainglobals.rendering.effectrunning && record->thetool == kToolBrowse)
+                SetPushButtonDefaultState(ctl, 1);
+            SetControlBounds(ctl, &r);
+            if (list == 1 || !record->theback)
+                ShowControl(ctl);
+            else
+                HideControl(ctl);
+            if (invalidate && spottype(&s) != buttonnone224) {
+                Rect back = r;
+                OffsetRect(&back, pb.left, pb.top);
+                InvalWindowRect(record->window, &back);
+            }
+        }
+    }
+}
+
+void SquashThrobbers(const WindRecord* record) {
+    if (!record) return;
+    const bool all = showsall(*record);
+    for (const Handle spots : {record->cardspots, record->backspots}) {
+        const int16_t n = spotcount(spots);
+        for (int16_t i = 0; i < n; i++) {
+            SpotRecord s;
+            bool forgotten = false;
+            if (!getspotat(spots, i, &s)) continue;
+            if (!counts(&s, &forgotten)) {
+                if (forgotten) putspotat(spots, i, &s);
+                continue;
+            }
+            if (!spothasflag(&s, spotflagvisible) && !all) continue;
+            const ControlRef c = controlof(&s);
+            const int16_t kind = spottype(&s);
+            if (kind == buttoncombobox || kind == buttonsearchfield) {
+                HideControl(c);
+            } else if (!spothasflag(&s, spotflagdefault)) {
+                Rect b;
+                GetControlBounds(c, &b);
+                if (!EmptyRect(&b)) park(c);
+            }
+        }
+    }
+}
+
+void setcontrolidle(Handle spots, bool on) {
+    if (mainglobals.rendering.printing) return;
+    const uint8_t flag = on ? 1 : 0;
+    const int16_t n = spotcount(spots);
+    for (int16_t i = 0; i < n; i++) {
+        SpotRecord s;
+        if (!getspotat(spots, i, &s) || spotkind(&s) != spotbutton || spottype(&s) == buttonpush) continue;
+        if (controlWantsIdle(spotbytes(&s))) SetControlData(controlof(&s), 0, kControlAnimatingTag, 1, &flag);
+    }
+}

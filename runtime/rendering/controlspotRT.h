@@ -1,0 +1,72 @@
+// The live platform controls of native-control button spots, from birth to death. A control is made
+// (or refreshed) from its spot's record when the spot is drawn or clicked (`docontrolup`), put out of
+// sight again afterwards (`docontroldown`: parked at kEmptyControlRect, disposed for a pop-up menu, or
+// left live on the card for a default push button and the controls that want idle time), disposed with
+// its content (`dumpspotcontrol`) and, before a card is left or a window closes, its value and range
+// written back into its spot (`putdowncontrols`).
+//
+// A control's reference constant is its spot's id, negated for a background spot; its properties of
+// creator 'DAVA' are 'SHnd' (the spot list being drawn when it was made), 'SpID' (the spot's id), 'Rect'
+// (where it was last put), 'Anim' (whether it may animate) and 'Conf' (the stamp of the spot settings it
+// was built from: a spot whose settings changed gets a new control). Controls live in window
+// coordinates: a spot's card rectangle is moved by the window's scroll. Main thread only.
+#pragma once
+#include "platform/quickdraw/QDTypes.h"
+#include "platform/toolbox/Controls.h"
+#include "runtime/types/layouts.h"
+#include "runtime/types/objdesc.h"
+
+#include <cstdint>
+
+// The rectangle at which a control out of sight is parked.
+inline constexpr Rect kEmptyControlRect{-30000, -30000, -30000, -30000};
+inline constexpr OSType tagConf = FourCC("Conf");
+
+// The platform control definition a button kind is shown with (Controls.h); 0 for kinds 224 and 227,
+// which have no control.
+int16_t controlprocfor(int16_t kind, bool autohilite);
+// The minimum, maximum and value a spot's control shows, and the part it hilites with.
+struct PreparedValues {
+    int16_t minimum = 0, maximum = 0, value = 0, hilitepart = 10;
+};
+PreparedValues preparedvalues(const SpotRecord* spot);
+
+// Makes or refreshes the spot's control in the current card window from the record: kind, range and
+// value, title (the name when showName is set), hilite, enabled state, size data, visibility (hidden for
+// a card spot while the background is edited, always shown while a picture is captured). A legacy
+// button becomes a native control first (make4spot). The copy of the spot takes the control; the
+// control, or 0 when none can be made (no window, kinds 224 and 227).
+ControlRef docontrolup(SpotRecord* spot, int16_t background);
+// Puts the control out of sight after a draw or a click, by its kind (see above).
+void docontroldown(SpotRecord* spot);
+// Disposes of the spot's control (the spot's area invalidated); the spot's controlref is 0 afterwards,
+// except for the control a click is tracking, which is rebuilt in place with fresh values and the
+// rebuilt flag (mainglobals.rendering.trackedrebuilt) raised.
+void dumpspotcontrol(SpotRecord* spot);
+// For each version-4 button of the list with a control: its minimum, maximum and value into the spot,
+// then the control disposed. The list's records are written back.
+void putdowncontrols(Handle spots);
+// Lays the radio group's `count` member buttons out inside the rectangle: stacked when it is taller
+// than 9/5 of a row (the text size + 4, at least 18), else side by side by their best widths; shown
+// when the rectangle is not empty, hidden otherwise.
+void mapRadioGroupMembers(const SpotRecord* spot, uint16_t count, const Rect* r);
+
+// ---- window-wide hiding and idle animation ----
+
+// Hides every live control of the window (card list, then background list) before the program paints
+// over it: combo boxes and search fields are hidden where they stand, a pop-up menu's control goes to a
+// 20-pixel strip at (-30000, -30000) of its width, the others are parked. A list whose controls were hidden
+// has its card or background record marked changed. Nothing for a null window or one not in the window
+// table.
+void SquashControls(WindowRef window);
+// Brings back the controls that live on the card (a default push button, the controls that want idle
+// time and do not touch a window scroll bar; a relevance bar wherever it lies), remade when the platform
+// lost them; card controls stay hidden while the background is edited. With `invalidate`, their
+// rectangles are invalidated. Nothing with no window open or while an activation redraw is pending.
+void UnsquashDefaults(const WindRecord* record, bool invalidate);
+// When the window's hilite changes: hides the visible controls that animate (combo boxes and search
+// fields where they stand, the others parked); controls with the default flag stay.
+void SquashThrobbers(const WindRecord* record);
+// Starts or stops the animation (control data 'anim') of the list's idle controls other than push
+// buttons; nothing while the program prints.
+void setcontrolidle(Handle spots, bool on);

@@ -1,0 +1,242 @@
+// The live controls of native-control spots in a player's card window: made when the spot is drawn,
+// parked or left live by kind, refreshed from the spot when a script sets its value and range, rebuilt
+// when its settings change, disposed with their values written back when the card is left.
+#include "runtime/rendering/controlspotRT.h"
+
+#include "platform/toolbox/Controls.h"
+#include "runtime/objectrefs/ctlstyleRT.h"
+#include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/player/mainRT_player_testkit.h"
+#include "runtime/rendering/spotfieldsRT.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace playerkit;
+
+const char kManifest[] = "project\n"
+                         "window \"Live\" rect 100,100,300,400\n"
+                         "background \"B\"\n"
+                         "button \"BG\" rect 150,20,170,120\n"
+                         "card \"C\" background \"B\"\n"
+                         "button \"S\" rect 20,20,40,200\n"
+                         "button \"T\" rect 60,20,80,200\n"
+                         "card \"D\" background \"B\"\n";
+
+struct LiveControls : ::testing::Test {
+    TempProject project{"livecontrols", kManifest, {}};
+    PlayerRun run;
+    void SetUp() override {
+        ASSERT_TRUE(project.built) << project.error;
+        ASSERT_TRUE(startplayer(project.file));
+    }
+    WindRecord& w() { return mainglobals.appshell.currwind; }
+    SpotRecord spot(Handle list, int16_t index) {
+        SpotRecord s{};
+        getspotat(list, index, &s);
+        return s;
+    }
+    ControlRef control(Handle list, int16_t index) {
+        const SpotRecord s = spot(list, index);
+        return ControlRef(uint32_t(peek32(&s, spotcontroloff)));
+    }
+    int16_t stored(int16_t index, size_t off) {
+        const SpotRecord s = spot(w().cardspots, index);
+        return peek16(&s, off);
+    }
+    bool IsVisibleLive(ControlRef c) {
+        Rect b;
+        GetControlBounds(c, &b);
+        return IsValidControlHandle(c) && IsControlVisible(c) && !EqualRect(&b, &kEmptyControlRect);
+    }
+    bool parked(ControlRef c) {
+        Rect b;
+        GetControlBounds(c, &b);
+        return EqualRect(&b, &kEmptyControlRect) && !IsControlVisible(c);
+    }
+};
+
+TEST_F(LiveControls, AScriptsValueAndRangeReachTheControlAndTheSpot) {
+    typed("set the style of button \"S\" to slider");
+    ControlRef c = control(w().cardspots, 0);
+    ASSERT_TRUE(IsValidControlHandle(c)) << "the redraw made the slider's control";
+    EXPECT_EQ(GetControlProcID(c), kControlNativeKindProcBase + buttonslider);
+    EXPECT_TRUE(parked(c)) << "a slider is parked between draws";
+    EXPECT_EQ(GetControl32BitMaximum(c), 100);
+    EXPECT_EQ(GetControl32BitValue(c), 50);
+    typed("set the currentValue of button \"S\" to 30");
+    typed("set the maximumValue of button \"S\" to 40");
+    EXPECT_EQ(control(w().cardspots, 0), c) << "refreshed, not rebuilt";
+    EXPECT_EQ(GetControl32BitValue(c), 30);
+    EXPECT_EQ(GetControl32BitMaximum(c), 40);
+    EXPECT_EQ(stored(0, spotcontrolvalueoff), 30);
+    EXPECT_EQ(stored(0, spotcontrolmaxoff), 40);
+    typed("set the minimumValue of button \"S\" to 35");
+    EXPECT_EQ(GetControl32BitValue(c), 35) << "the value shown is clamped to the range";
+    EXPECT_EQ(stored(0, spotcontrolvalueoff), 30) << "the spot keeps what the script set";
+
+    // A change of the settings the control is built from gives a new control.
+    typed("set the orientation of button \"S\" to upLeft");
+    const ControlRef rebuilt = control(w().cardspots, 0);
+    EXPECT_NE(rebuilt, c);
+    EXPECT_FALSE(IsValidControlHandle(c));
+    EXPECT_TRUE(IsValidControlHandle(rebuilt));
+}
+
+TEST_F(LiveControls, KindsThatStayLiveAndKindsThatGo) {
+    typed("set the style of button \"S\" to progressBar");
+    typed("set the style of button \"T\" to popupMenu");
+    const ControlRef bar = control(w().cardspots, 0);
+    ASSERT_TRUE(IsValidControlHandle(bar));
+    EXPECT_TRUE(IsControlVisible(bar)) << "a progress bar wants idle time and stays on the card";
+    Rect b;
+    GetControlBounds(bar, &b);
+    EXPECT_EQ(b.top, 20);
+    EXPECT_EQ(b.left, 20);
+    uint8_t anim = 0;
+    uint32_t size = 0;
+    typed("set the currentValue of button \"S\" to 60");
+    EXPECT_EQ(GetControlProperty(bar, creatorDAVA, tagAnim, 1, &size, &anim), noErr);
+    EXPECT_EQ(anim, 1) << "may animate in the browse tool";
+    EXPECT_EQ(GetControl32BitValue(bar), 60);
+    EXPECT_EQ(control(w().cardspots, 1), 0u) << "a pop-up menu's control goes after every draw";
+
+    // A background spot's control, put up as the card drawing puts it up.
+    SpotRecord s = spot(w().backspots, 0);
+    setspottype(&s, buttoncheckbox);
+    setspotflags(&s, spotflags(&s) | spotflaghilite);
+    mainglobals.rendering.pass.drawlist = w().backspots;
+    const ControlRef check = docontrolup(&s, 1);
+    mainglobals.rendering.pass.drawlist = Handle{};
+    ASSERT_TRUE(IsValidControlHandle(check));
+    EXPECT_TRUE(isversion4spot(spotbytes(&s))) << "a legacy button becomes a native control";
+    EXPECT_EQ(int32_t(GetControlReference(check)), -spotid(&s)) << "a background spot's negated id";
+    Handle list{};
+    uint32_t got = 0;
+    EXPECT_EQ(GetControlProperty(check, creatorDAVA, tagSHnd, sizeof list, &got, &list), noErr);
+    EXPECT_EQ(list, w().backspots);
+    EXPECT_EQ(GetControl32BitValue(check), 1) << "a check box shows its hilite";
+    w().theback = 1;
+    EXPECT_EQ(docontrolup(&s, 1), check);
+    EXPECT_TRUE(IsControlVisible(check)) << "background controls show while the background is edited";
+    SpotRecord t = spot(w().cardspots, 0);
+    EXPECT_FALSE(IsControlVisible(docontrolup(&t, 0))) << "card controls do not";
+    w().theback = 0;
+    dumpspotcontrol(&s);
+    EXPECT_FALSE(IsValidControlHandle(check));
+    EXPECT_EQ(peek32(&s, spotcontroloff), 0);
+}
+
+TEST_F(LiveControls, LeavingTheCardWritesTheValuesBackAndDisposes) {
+    typed("set the style of button \"S\" to scrollBar");
+    const ControlRef bar = control(w().cardspots, 0);
+    ASSERT_TRUE(IsValidControlHandle(bar));
+    SetControl32BitValue(bar, 77);  // as a drag of the thumb would
+    typed("go next card");
+    EXPECT_FALSE(IsValidControlHandle(bar));
+    typed("go previous card");
+    EXPECT_EQ(typed("put the currentValue of button \"S\""), "77");
+}
+
+TEST(ControlValues, PreparedByKind) {
+    struct Case {
+        const char* what;
+        int16_t kind;
+        int32_t flags;
+        int16_t minimum, maximum, value;
+        int32_t icon;
+        PreparedValues want;
+    };
+    const int32_t v4 = spotflagversion4;
+    const Case cases[] = {
+        {"min above max shows the max", buttonslider, v4, 60, 40, 10, 0, {60, 40, 40, 10}},
+        {"push button: hilite part, icon's low half",
+         buttonpush,
+         v4 | spotflaghilite,
+         0,
+         1,
+         0,
+         0x10007,
+         {0, 7, 10, 10}},
+        {"mixed check box",
+         buttoncheckbox,
+         v4 | spotflaghilite | spotflagmixedvalue,
+         0,
+         1,
+         0,
+         0,
+         {0, 2, 2, 10}},
+        {"radio without hilite", buttonradio, v4, 0, 1, 1, 0, {0, 2, 0, 10}},
+        {"tabs count from 1", buttontabs, v4, 0, 3, 0, 0, {1, 3, 1, 10}},
+        {"round button", buttonround, v4 | spotflaghilite, 0, 1, 0, 0, {0, 10, 10, 10}},
+        {"pop-up menu", buttonpopupmenu, v4, 1, 3, 2, 0, {1, 3, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        SpotRecord s{};
+        setspottype(&s, c.kind);
+        setspotkind(&s, spotbutton);
+        setspotflags(&s, c.flags);
+        poke16(&s, spotcontrolminoff, c.minimum);
+        poke16(&s, spotcontrolmaxoff, c.maximum);
+        poke16(&s, spotcontrolvalueoff, c.value);
+        setspoticonid(&s, c.icon);
+        const PreparedValues p = preparedvalues(&s);
+        EXPECT_EQ(p.minimum, c.want.minimum) << c.what;
+        EXPECT_EQ(p.maximum, c.want.maximum) << c.what;
+        EXPECT_EQ(p.value, c.want.value) << c.what;
+        EXPECT_EQ(p.hilitepart, c.want.hilitepart) << c.what;
+    }
+    EXPECT_EQ(controlprocfor(buttonnone224, false), 0);
+    EXPECT_EQ(controlprocfor(buttonnone227, true), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LiveControls, WindowWideHidingAndTheControlsThatComeBack) {
+    typed("set the style of button \"S\" to progressBar");
+    typed("set the style of button \"T\" to slider");
+    const ControlRef bar = control(w().cardspots, 0);
+    ASSERT_TRUE(IsVisibleLive(bar));
+    // A pop-up's control, as a click puts it up, squashed to a strip of its width.
+    SpotRecord pop = spot(w().backspots, 0);
+    setspottype(&pop, buttonpopupmenu);
+    const ControlRef popup = docontrolup(&pop, 1);
+    putspotat(w().backspots, 0, &pop);
+    ASSERT_TRUE(IsValidControlHandle(popup));
+    SquashControls(w().window);
+    EXPECT_TRUE(parked(bar));
+    Rect b;
+    GetControlBounds(popup, &b);
+    EXPECT_EQ(b.top, -30000);
+    EXPECT_EQ(b.left, -30000);
+    EXPECT_EQ(b.bottom - b.top, 20);
+    EXPECT_EQ(b.right - b.left, 100) << "the pop-up keeps its width";
+    EXPECT_FALSE(IsControlVisible(popup));
+
+    UnsquashDefaults(&w(), false);
+    EXPECT_TRUE(IsVisibleLive(bar)) << "the progress bar lives on the card";
+    EXPECT_TRUE(parked(control(w().cardspots, 1))) << "a slider does not come back";
+    mainglobals.appshell.activationredraw = 1;
+    SquashControls(w().window);
+    UnsquashDefaults(&w(), false);
+    EXPECT_TRUE(parked(bar)) << "nothing comes back while a redraw is pending";
+    mainglobals.appshell.activationredraw = 0;
+
+    UnsquashDefaults(&w(), false);
+    SquashThrobbers(&w());
+    EXPECT_TRUE(parked(bar));
+    mainglobals.rendering.printing = 1;
+    setcontrolidle(w().cardspots, true);
+    uint8_t anim = 9;
+    int32_t size = 0;
+    EXPECT_NE(GetControlData(bar, 0, kControlAnimatingTag, 1, &anim, &size), noErr) << "not while printing";
+    mainglobals.rendering.printing = 0;
+    setcontrolidle(w().cardspots, true);
+    EXPECT_EQ(GetControlData(bar, 0, kControlAnimatingTag, 1, &anim, &size), noErr);
+    EXPECT_EQ(anim, 1);
+}
+
+}  // namespace
