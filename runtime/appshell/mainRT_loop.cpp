@@ -4,6 +4,7 @@
 #include "runtime/appshell/mainRT_field.h"
 #include "runtime/appshell/mainRT_layout.h"
 
+#include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Menus.h"
 
 #include "platform/quickdraw/QuickDraw.h"
@@ -23,6 +24,7 @@
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/commands/comRT.h"
 #include "runtime/interpreter/controlRT.h"
+#include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/interpreter/senderRT.h"
 #include "runtime/interpreter/usingRT.h"
@@ -528,6 +530,13 @@ void looppass() {
     // The choices made in a menu bar the desktop shows.
     for (int32_t choice = 0; TakeMenuChoice(&choice);)
         if (mainglobals.hooks.loop.docommand) mainglobals.hooks.loop.docommand(choice);
+    // What the user did in the widgets of live native controls, reported as a click's result is.
+    for (ControlUserEvent ce; mainglobals.hooks.loop.controlevent && TakeControlUserEvent(&ce);) {
+        int16_t& depth = mainglobals.interpreter.senddepth;
+        depth = 1;
+        doerror(mainglobals.hooks.loop.controlevent(&ce));
+        depth = 0;
+    }
 }
 
 void mainloop() {

@@ -21,6 +21,7 @@
 #include "runtime/appshell/mainRT_mouse.h"
 #include "runtime/mousetools/mousetextRT.h"
 #include "runtime/mousetools/scrollbarRT.h"
+#include "runtime/mousetools/searchfieldRT.h"
 #include "runtime/mousetools/mousestateRT.h"
 #include "runtime/mousetools/toolsRT.h"
 #include "runtime/dialogmenus/answerRT.h"
@@ -586,6 +587,7 @@ const StartupInstall kStartupInstalls[] = {
              .mousegesture = HandleFakeMouseGestureEvent,
              .menukey = menukeychoice,
              .docommand = docommand,
+             .controlevent = controluserevent,
          };
          return int16_t(0);
      }},
