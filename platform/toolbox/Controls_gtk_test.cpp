@@ -165,6 +165,33 @@ TEST(ControlWidgets, ShowFollowAndReportWhatTheUserDoes) {
     SetControlDataText(search, kControlEditTextPart, kControlEditTextTextTag, "cats");
     EXPECT_EQ(std::string(gtk_entry_get_text(GTK_ENTRY(entries[0]))), "cats");
     EXPECT_FALSE(TakeControlUserEvent(&e));
+
+    // With the field focused, typing is the field's; a command key other than the editing ones goes to
+    // the program as a key event.
+    gtk_widget_grab_focus(entries[0]);
+    pump(5);
+    while (TakeControlUserEvent(&e)) {
+    }
+    GtkWidget* top = gtk_widget_get_toplevel(entries[0]);
+    const auto key = [top](guint keyval, guint state) {
+        GdkEvent* k = gdk_event_new(GDK_KEY_PRESS);
+        k->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(top)));
+        k->key.keyval = keyval;
+        k->key.state = state;
+        k->key.time = GDK_CURRENT_TIME;
+        gtk_widget_event(top, k);
+        gdk_event_free(k);
+    };
+    FlushEvents(everyEvent);
+    key(GDK_KEY_x, 0);
+    EXPECT_EQ(std::string(gtk_entry_get_text(GTK_ENTRY(entries[0]))), "x");  // focusing selected "cats"
+    key(GDK_KEY_q, GDK_CONTROL_MASK);
+    EventRecord k{};
+    bool posted = false;
+    for (int n = 0; n < 20 && !posted; n++) posted = WaitNextEvent(uint16_t(1u << keyDown), &k, 1);
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(k.message & charCodeMask, uint32_t('q'));
+    EXPECT_TRUE(k.modifiers & cmdKey);
     DisposeWindow(w);
     pump(5);
 }

@@ -766,9 +766,15 @@ gboolean onkey(GtkWidget* widget, GdkEventKey* e, gpointer p) {
     // The input method sees every key first; what it takes it composes or commits.
     l->keycode = uint32_t(e->hardware_keycode & 0xFF);
     l->keystate = e->state;
-    // Keys typed into a control's widget (a search field, a combo box) are the widget's.
+    // Keys typed into a control's widget (a search field, a combo box) are the widget's, but for the
+    // command keys other than the editing ones (select all, copy, paste, cut, undo and the cancel),
+    // which go to the program as menu keys do.
     if (GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(gtk_widget_get_toplevel(widget))))
-        if (IsControlWidgetGtk(focus)) return FALSE;
+        if (IsControlWidgetGtk(focus)) {
+            const gunichar u = gdk_keyval_to_unicode(gdk_keyval_to_lower(e->keyval));
+            const bool editing = u && std::string("acvxz.").find(char(u)) != std::string::npos;
+            if (!(e->state & GDK_CONTROL_MASK) || editing || !u) return FALSE;
+        }
     if (l->im && gtk_im_context_filter_keypress(l->im, e)) return TRUE;
     uint8_t c = tomacroman(gdk_keyval_to_unicode(e->keyval));
     if (e->keyval == GDK_KEY_Return) c = 13;
