@@ -1,12 +1,15 @@
 // The user's doings in live native controls (see searchfieldRT.h).
 #include "runtime/mousetools/searchfieldRT.h"
 
+#include "platform/quickdraw/QDText.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/time/Timing.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/sendentryRT.h"
+#include "runtime/mousetools/ctlbuildRT.h"
 #include "runtime/objectrefs/ctlstyleRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/virtRT.h"
@@ -14,6 +17,7 @@
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -25,6 +29,9 @@ MouseToolsState& tools() {
 }
 
 constexpr uint8_t kReturn = 13, kEnter = 3, kTab = 9;
+// The room the text of an edit part leaves at the frame's sides, and at the left of a search field for
+// its magnifier.
+constexpr int16_t kEditMargin = 4, kSearchIconRoom = 20;
 const OSType kNameTag = FourCC("Name"), kFocusTag = FourCC("Focs");
 
 std::string controltext(ControlRef c) {
@@ -306,4 +313,39 @@ int16_t controluserevent(const ControlUserEvent* e) {
     default:
         return e->kind == kControlUserValue || e->kind == kControlUserItem ? valuechange(e, spots, index) : 0;
     }
+}
+
+void fakeEditTextForOffscreenBuffer(ControlRef control) {
+    const std::string text = GetControlDataText(control, kControlEditTextPart, kControlEditTextTextTag);
+    if (text.empty()) return;
+    int16_t size = 0;
+    int32_t actual = 0;
+    GetControlData(control, 0, kControlSizeTag, sizeof size, &size, &actual);
+    Rect box;
+    GetControlBounds(control, &box);
+    box.left = int16_t(
+        box.left + (GetControlProcID(control) == kControlSearchFieldProc ? kSearchIconRoom : kEditMargin));
+    box.right = int16_t(box.right - kEditMargin);
+    if (box.right <= box.left) return;
+    GrafPtr port;
+    GetPort(&port);
+    int16_t font = 0, points = 0;
+    uint8_t face = 0;
+    GetPortTextStyle(port, &font, &points, &face);
+    TextFont(0);
+    TextSize(size ? kThemeSmallSystemFontSize : kThemeSystemFontSize);
+    TextFace(0);
+    FontInfo info{};
+    GetFontInfo(&info);
+    // The characters that fit, on the line centred in the frame.
+    int16_t count = 0;
+    while (count < int16_t(std::min<size_t>(text.size(), 255)) &&
+           TextWidth(text.data(), 0, int16_t(count + 1)) <= box.right - box.left)
+        count++;
+    const int16_t baseline = int16_t((box.top + box.bottom) / 2 + (info.ascent - info.descent) / 2);
+    MoveTo(box.left, baseline);
+    DrawText(text.data(), 0, count);
+    TextFont(font);
+    TextSize(points);
+    TextFace(face);
 }

@@ -30,3 +30,9 @@ int16_t controluserevent(const ControlUserEvent* event);
 // the error of a message, else 0.
 int16_t searchfieldevent(const ControlUserEvent* event, Handle spots, int16_t index);
 int16_t comboboxevent(const ControlUserEvent* event, Handle spots, int16_t index);
+
+// Draws the text of a search field's or combo box's edit part into the current port (the card drawn
+// offscreen, where the widget cannot draw itself): in the control's frame less the field's margins
+// (and a search field's magnifier), one line cut at the frame, in the system theme font of the
+// control's size; nothing for an empty text. The port's text settings are put back.
+void fakeEditTextForOffscreenBuffer(ControlRef control);

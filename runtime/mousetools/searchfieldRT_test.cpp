@@ -8,7 +8,13 @@
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/Windows.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -205,6 +211,43 @@ TEST_F(Live, AWidgetsValueReachesTheSpotWithTheClickMessages) {
         DisposeControl(control);
         control = 0;
     }
+}
+
+TEST_F(Live, AnOffscreenFieldShowsItsTextInsideItsFrame) {
+    make("searchfield");
+    const WindowRef w = mainglobals.appshell.currwind.window;
+    const Rect frame{100, 40, 122, 160};
+    SetControlBounds(control, &frame);
+    SetPort(GetWindowPort(w));
+    const Rect all{0, 0, 200, 400};
+    EraseRect(&all);
+    const Rect b = WindowBounds(w);
+    const int32_t width = b.right - b.left;
+    // The dark pixels' box (left, top, right, bottom), or all -1 for none.
+    const auto inked = [&] {
+        const std::vector<uint32_t>& s = *WindowSurface(w);
+        std::vector<int32_t> box{-1, -1, -1, -1};
+        for (int32_t y = 0; y < 200; y++)
+            for (int32_t x = 0; x < 400; x++)
+                if ((s[size_t(y * width + x)] & 0xFF) < 0x80) {
+                    box[0] = box[0] < 0 ? x : std::min(box[0], x);
+                    box[1] = box[1] < 0 ? y : std::min(box[1], y);
+                    box[2] = std::max(box[2], x + 1);
+                    box[3] = std::max(box[3], y + 1);
+                }
+        return box;
+    };
+    fakeEditTextForOffscreenBuffer(control);  // no text: nothing
+    EXPECT_EQ(inked(), std::vector<int32_t>({-1, -1, -1, -1}));
+    SetControlDataText(control, kControlEditTextPart, kControlEditTextTextTag,
+                       "a text much too long for the field it is typed into");
+    fakeEditTextForOffscreenBuffer(control);
+    const std::vector<int32_t> box = inked();
+    ASSERT_GE(box[0], 0);
+    EXPECT_GE(box[0], frame.left + 20);  // right of the magnifier
+    EXPECT_LE(box[2], frame.right - 4);  // cut at the frame
+    EXPECT_GE(box[1], frame.top);
+    EXPECT_LE(box[3], frame.bottom);
 }
 
 }  // namespace
