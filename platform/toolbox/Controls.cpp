@@ -2,6 +2,7 @@
 #include "platform/toolbox/Controls.h"
 
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/Menus.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
@@ -25,9 +26,11 @@ struct Control {
     int16_t hilite = 0;
     uint32_t refcon = 0;
     ControlRef container = 0;
-    ControlDefProcPtr def = nullptr;              // a custom control's definition
-    std::map<OSType, std::vector<uint8_t>> data;  // standard control data of a control without one
+    ControlDefProcPtr def = nullptr;  // a custom control's definition
     std::map<std::pair<OSType, OSType>, std::vector<uint8_t>> properties;
+    // A native control's data by part and tag, and the standard data of any other control without a
+    // definition (kept at part 0).
+    std::map<std::pair<int16_t, OSType>, std::vector<uint8_t>> data;
 };
 
 struct Registry {
@@ -35,6 +38,7 @@ struct Registry {
     std::map<WindowRef, ControlRef> roots;
     std::map<WindowRef, ControlRef> focus;  // the window's keyboard focus
     ControlRef next = 0x10000;
+    std::vector<ControlUserEvent> userevents;  // oldest first
 };
 
 Registry& registry() {
@@ -56,6 +60,11 @@ Control* lookup(ControlRef ref) {
     auto it = r.controls.find(ref);
     if (it == r.controls.end() || !IsValidWindowRef(it->second.owner)) return nullptr;
     return &it->second;
+}
+
+// Tells the backend that a native control changed, so that its widget follows.
+void changed(ControlRef ref) {
+    if (const Control* c = lookup(ref); c && IsNativeControlProc(c->procid)) toolbox().controlchanged(ref);
 }
 
 bool isscrollbar(const Control& c) {
@@ -114,8 +123,11 @@ int16_t custompart(ControlRef ref, const Control& c, Point p) {
     return int16_t(c.def(kControlMsgTestCntl, ref, packed));
 }
 
+int16_t nativepart(const Control& c, Point p);
+
 int16_t partat(const Control& c, Point p) {
     if (isbutton(c)) return buttonpart(c, p);
+    if (IsNativeControlProc(c.procid)) return nativepart(c, p);
     if (!c.visible || !PtInRect(p, &c.bounds) || !isscrollbar(c) || !active(c)) return kControlNoPart;
     const bool v = vertical(c);
     const int16_t side = arrowside(c);
@@ -191,6 +203,28 @@ Point inwindow(Point global, WindowRef window) {
 
 }  // namespace
 
+namespace {
+
+// The part of a native control under the point: a slider's thumb (the whole slider tracks the thumb),
+// the tab or segment under it (the items share the width, or the height of tabs facing east or west),
+// the check box part of the plain check boxes and radio buttons, the button part of every other kind.
+int16_t nativepart(const Control& c, Point p) {
+    if (!c.visible || c.hilite == kControlInactivePart || !PtInRect(p, &c.bounds)) return kControlNoPart;
+    if (c.procid == kControlSliderProc) return kControlIndicatorPart;
+    if (c.procid == kControlCheckBoxProc || c.procid == kControlRadioButtonProc) return kControlCheckBoxPart;
+    const bool tabs = c.procid >= kControlTabLargeNorthProc && c.procid <= kControlTabLargeWestProc + 1;
+    if (tabs || c.procid == kControlSegmentedProc) {
+        const int32_t n = std::max<int32_t>(1, c.maximum);
+        const bool across = !(tabs && c.procid >= kControlTabLargeEastProc);
+        const int32_t length = across ? c.bounds.right - c.bounds.left : c.bounds.bottom - c.bounds.top;
+        const int32_t at = across ? p.h - c.bounds.left : p.v - c.bounds.top;
+        return int16_t(std::clamp<int32_t>(length > 0 ? 1 + at * n / length : 1, 1, n));
+    }
+    return kControlButtonPart;
+}
+
+}  // namespace
+
 ControlRef NewControl(WindowRef window, const Rect* bounds, const std::string& title, bool visible,
                       int32_t value, int32_t minimum, int32_t maximum, int16_t procid, uint32_t refcon) {
     if (!IsValidWindowRef(window) || !bounds) return 0;
@@ -203,6 +237,7 @@ ControlRef NewControl(WindowRef window, const Rect* bounds, const std::string& t
     c.procid = procid, c.refcon = refcon;
     const ControlRef ref = r.next++;
     r.controls[ref] = c;
+    changed(ref);
     return ref;
 }
 
@@ -241,6 +276,8 @@ OSStatus ActivateControl(ControlRef control) {
 }
 
 void DisposeControl(ControlRef control) {
+    if (const Control* c = lookup(control); c && IsNativeControlProc(c->procid))
+        toolbox().controldisposed(control);
     if (const Control* c = lookup(control); c && c->def) c->def(kControlMsgDispCntl, control, 0);
     registry().controls.erase(control);
 }
@@ -272,6 +309,7 @@ int32_t GetControl32BitValue(ControlRef control) {
 }
 void SetControl32BitValue(ControlRef control, int32_t value) {
     if (Control* c = lookup(control)) c->value = std::clamp(value, c->minimum, c->maximum);
+    changed(control);
 }
 int32_t GetControl32BitMinimum(ControlRef control) {
     const Control* c = lookup(control);
@@ -283,6 +321,7 @@ void SetControl32BitMinimum(ControlRef control, int32_t minimum) {
         c->maximum = std::max(c->maximum, minimum);
         c->value = std::clamp(c->value, c->minimum, c->maximum);
     }
+    changed(control);
 }
 int32_t GetControl32BitMaximum(ControlRef control) {
     const Control* c = lookup(control);
@@ -293,6 +332,7 @@ void SetControl32BitMaximum(ControlRef control, int32_t maximum) {
         c->maximum = std::max(maximum, c->minimum);
         c->value = std::clamp(c->value, c->minimum, c->maximum);
     }
+    changed(control);
 }
 int32_t GetControlViewSize(ControlRef control) {
     const Control* c = lookup(control);
@@ -300,6 +340,7 @@ int32_t GetControlViewSize(ControlRef control) {
 }
 void SetControlViewSize(ControlRef control, int32_t viewsize) {
     if (Control* c = lookup(control)) c->viewsize = viewsize;
+    changed(control);
 }
 Rect* GetControlBounds(ControlRef control, Rect* bounds) {
     const Control* c = lookup(control);
@@ -308,12 +349,15 @@ Rect* GetControlBounds(ControlRef control, Rect* bounds) {
 }
 void SetControlBounds(ControlRef control, const Rect* bounds) {
     if (Control* c = lookup(control)) c->bounds = *bounds;
+    changed(control);
 }
 void ShowControl(ControlRef control) {
     if (Control* c = lookup(control)) c->visible = true;
+    changed(control);
 }
 void HideControl(ControlRef control) {
     if (Control* c = lookup(control)) c->visible = false;
+    changed(control);
 }
 bool IsControlVisible(ControlRef control) {
     const Control* c = lookup(control);
@@ -326,6 +370,7 @@ void HiliteControl(ControlRef control, int16_t part) {
     c->hilite = part;
     const bool now = part != kControlInactivePart;
     if (c->def && was != now) c->def(kControlMsgActivate, control, now ? 1 : 0);
+    changed(control);
 }
 bool IsControlActive(ControlRef control) {
     const Control* c = lookup(control);
@@ -454,9 +499,73 @@ int16_t trackbutton(ControlRef control, Point where, ControlActionUPP action) {
 
 }  // namespace
 
+namespace {
+
+// A pop-up button's press shows its menu at the button with the current item; the item chosen becomes
+// its value. The part, or 0 when nothing was chosen or it has no menu.
+int16_t trackpopup(ControlRef control) {
+    const Control* c = lookup(control);
+    uint32_t menu = 0;
+    int32_t size = 0;
+    if (GetControlData(control, 0, kControlBevelButtonMenuHandleTag, sizeof menu, &menu, &size) ||
+        !IsValidMenu(menu))
+        return kControlNoPart;
+    const Rect w = WindowBounds(c->owner);
+    const int32_t chosen = PopUpMenuSelect(menu, int16_t(w.top + c->bounds.top),
+                                           int16_t(w.left + c->bounds.left), int16_t(c->value)) &
+                           0xFFFF;
+    if (!chosen || !IsValidControlHandle(control)) return kControlNoPart;
+    SetControl32BitValue(control, chosen);
+    return kControlButtonPart;
+}
+
+// A slider's value follows the mouse along it (across its length, the thumb's half kept in at each
+// end) until the release; the action hears every new value.
+int16_t trackslider(ControlRef control, Point where, ControlActionUPP action) {
+    const auto follow = [control](Point p) {
+        const Control* c = lookup(control);
+        if (!c) return false;
+        const bool v = vertical(*c);
+        const int32_t side = v ? c->bounds.right - c->bounds.left : c->bounds.bottom - c->bounds.top;
+        const int32_t length =
+            (v ? c->bounds.bottom - c->bounds.top : c->bounds.right - c->bounds.left) - side;
+        if (length <= 0) return false;
+        // A vertical slider has its minimum at the bottom.
+        const int32_t at = v ? c->bounds.bottom - side / 2 - p.v : p.h - c->bounds.left - side / 2;
+        const int64_t range = int64_t(c->maximum) - c->minimum;
+        const int32_t before = c->value;
+        SetControl32BitValue(
+            control,
+            int32_t(c->minimum + (int64_t(std::clamp(at, 0, length)) * range + length / 2) / length));
+        return GetControl32BitValue(control) != before;
+    };
+    const WindowRef window = lookup(control)->owner;
+    if (follow(where) && action) action(control, kControlIndicatorPart);
+    EventRecord e{};
+    while (Button()) {
+        const int32_t scripted = HeadlessEventCount();
+        const bool up = WaitNextEvent(uint16_t(1u << mouseUp), &e, 1);
+        if (!IsValidControlHandle(control)) return kControlNoPart;
+        if (!up && toolbox().headless() && scripted == 0) break;  // nothing more will come
+        Point now = e.where;
+        if (!up) GetMouse(&now);
+        if (follow(inwindow(now, window)) && action) action(control, kControlIndicatorPart);
+        if (up) break;
+    }
+    return kControlIndicatorPart;
+}
+
+}  // namespace
+
 int16_t TrackControl(ControlRef control, Point where, ControlActionUPP action) {
     Control* c = lookup(control);
     if (!c) return kControlNoPart;
+    if (!c->def && IsNativeControlProc(c->procid) && !isbutton(*c)) {
+        if (!partat(*c, where)) return kControlNoPart;
+        if (c->procid == kControlPopupButtonProc) return trackpopup(control);
+        if (c->procid == kControlSliderProc) return trackslider(control, where, action);
+        return trackbutton(control, where, action);
+    }
     if (c->def) {
         // A definition that tracks its own clicks does the whole click; another answers the part hit.
         if (!(uint32_t(c->def(kControlMsgGetFeatures, control, 0)) & kControlHandlesTracking))
@@ -520,6 +629,7 @@ void GetControlTitle(ControlRef control, Str255 title) {
 
 void SetControlTitle(ControlRef control, ConstStr255Param title) {
     if (Control* c = lookup(control)) c->title.assign(reinterpret_cast<const char*>(title + 1), title[0]);
+    changed(control);
 }
 
 OSStatus CountSubControls(ControlRef control, uint16_t* count) {
@@ -580,12 +690,14 @@ ControlRef CreateCustomControl(WindowRef window, const Rect* bounds, ControlDefP
     return ref;
 }
 
-OSStatus SetControlData(ControlRef control, int16_t, OSType tag, int32_t size, const void* data) {
+OSStatus SetControlData(ControlRef control, int16_t part, OSType tag, int32_t size, const void* data) {
     Control* c = lookup(control);
-    if (c && !c->def && standardtag(tag)) {
-        if (size < 0 || (size && !data)) return paramErr;
+    const bool native = c && !c->def && IsNativeControlProc(c->procid);
+    if (c && !c->def && (native || standardtag(tag))) {
+        if (size < 0 || (size > 0 && !data)) return paramErr;
         const uint8_t* bytes = static_cast<const uint8_t*>(data);
-        c->data[tag] = std::vector<uint8_t>(bytes, bytes + size);
+        c->data[{native ? part : int16_t(0), tag}] = std::vector<uint8_t>(bytes, bytes + size);
+        if (native) changed(control);
         return 0;
     }
     if (!c || !c->def) return errDataNotSupported;
@@ -593,12 +705,15 @@ OSStatus SetControlData(ControlRef control, int16_t, OSType tag, int32_t size, c
     return OSStatus(c->def(kControlMsgSetData, control, reinterpret_cast<intptr_t>(&rec)));
 }
 
-OSStatus GetControlData(ControlRef control, int16_t, OSType tag, int32_t size, void* data, int32_t* actual) {
+OSStatus GetControlData(ControlRef control, int16_t part, OSType tag, int32_t size, void* data,
+                        int32_t* actual) {
     const Control* c = lookup(control);
-    if (c && !c->def && standardtag(tag)) {
-        auto it = c->data.find(tag);
+    const bool native = c && !c->def && IsNativeControlProc(c->procid);
+    if (c && !c->def && (native || standardtag(tag))) {
+        auto it = c->data.find({native ? part : int16_t(0), tag});
         if (it == c->data.end()) return errDataNotSupported;
         if (actual) *actual = int32_t(it->second.size());
+        if (!data && native) return 0;  // only the size was asked
         if (size < int32_t(it->second.size()) || !data) return errDataSizeMismatch;
         std::copy(it->second.begin(), it->second.end(), static_cast<uint8_t*>(data));
         return 0;
@@ -634,4 +749,89 @@ OSStatus RemoveControlProperty(ControlRef control, OSType creator, OSType tag) {
     Control* c = lookup(control);
     if (!c) return paramErr;
     return c->properties.erase({creator, tag}) ? OSStatus(0) : errControlPropertyNotFound;
+}
+
+// ---- Native controls ----
+
+bool IsNativeControlProc(int16_t procid) {
+    switch (procid) {
+    case kControlBevelButtonSmallBevelProc:
+    case kControlBevelButtonNormalBevelProc:
+    case kControlBevelButtonLargeBevelProc:
+    case kControlSliderProc:
+    case kControlTriangleProc:
+    case kControlProgressBarProc:
+    case kControlRelevanceBarProc:
+    case kControlIndeterminateBarProc:
+    case kControlChasingArrowsProc:
+    case kControlSeparatorLineProc:
+    case kControlGroupBoxTextTitleProc:
+    case kControlGroupBoxSecondaryTextTitleProc:
+    case kControlImageWellProc:
+    case kControlPlacardProc:
+    case kControlWindowHeaderProc:
+    case kControlWindowListViewHeaderProc:
+    case kControlCheckBoxProc:
+    case kControlRadioButtonProc:
+    case kControlScrollBarProc:
+    case kControlPopupButtonProc:
+    case kControlDisclosureButtonProc:
+    case kControlRoundButtonProc:
+    case kControlDataBrowserProc:
+    case kControlSegmentedProc:
+    case kControlComboBoxProc:
+    case kControlSearchFieldProc:
+    case kControlToggleButtonProc:
+    case kControlPushButtonProc:
+    case kControlCheckBoxAutoToggleProc:
+    case kControlRadioButtonAutoToggleProc:
+        return true;
+    default:
+        // The tab controls (large and small, four directions) and the pop-up arrows (four directions,
+        // large and small).
+        return (procid >= kControlTabLargeNorthProc && procid <= kControlTabLargeWestProc + 1) ||
+               (procid >= kControlPopupArrowEastProc && procid < kControlPopupArrowEastProc + 8);
+    }
+}
+
+int16_t CountControlItems(ControlRef control) {
+    const Control* c = lookup(control);
+    if (!c) return 0;
+    int16_t n = 0;
+    while (n < INT16_MAX && c->data.count({int16_t(n + 1), kControlItemTitleTag})) n++;
+    return n;
+}
+
+std::string GetControlDataText(ControlRef control, int16_t part, OSType tag) {
+    const Control* c = lookup(control);
+    if (!c) return {};
+    auto it = c->data.find({part, tag});
+    return it == c->data.end() ? std::string() : std::string(it->second.begin(), it->second.end());
+}
+
+OSStatus SetControlDataText(ControlRef control, int16_t part, OSType tag, const std::string& text) {
+    return SetControlData(control, part, tag, int32_t(text.size()), text.data());
+}
+
+void NoteControlUserEvent(const ControlUserEvent& event) {
+    if (!lookup(event.control)) return;
+    if (event.kind == kControlUserValue || event.kind == kControlUserItem)
+        SetControl32BitValue(event.control, event.value);
+    registry().userevents.push_back(event);
+}
+
+bool TakeControlUserEvent(ControlUserEvent* event) {
+    std::vector<ControlUserEvent>& q = registry().userevents;
+    while (!q.empty()) {
+        const ControlUserEvent e = q.front();
+        q.erase(q.begin());
+        if (!lookup(e.control)) continue;  // its control went away meanwhile
+        *event = e;
+        return true;
+    }
+    return false;
+}
+
+int32_t ControlUserEventCount() {
+    return int32_t(registry().userevents.size());
 }

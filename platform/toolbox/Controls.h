@@ -155,15 +155,84 @@ OSStatus GetControlProperty(ControlRef control, OSType creator, OSType tag, uint
                             void* data);
 OSStatus RemoveControlProperty(ControlRef control, OSType creator, OSType tag);
 
+// ---- Native controls: the platform controls behind the native button kinds ----
+// One definition id per kind of control. A native control keeps its title, value and range like any
+// other, and besides tagged data by part (SetControlData and GetControlData take it for these ids: the
+// items of tabs, segments and combo lists, a pop-up's menu, the size, the default state, a field's
+// text), kept as bytes; asking for data never set answers errDataNotSupported. Headless they are
+// records that the runtime draws with the flat theme; on the desktop the gtk backend shows each as
+// the toolkit's widget of its kind, over the card, while it is visible and not parked.
+inline constexpr int16_t kControlBevelButtonSmallBevelProc = 32, kControlBevelButtonNormalBevelProc = 33,
+                         kControlBevelButtonLargeBevelProc = 34, kControlSliderProc = 48,
+                         kControlTriangleProc = 64, kControlProgressBarProc = 80,
+                         kControlRelevanceBarProc = 81, kControlIndeterminateBarProc = 82,
+                         kControlChasingArrowsProc = 112, kControlSeparatorLineProc = 144,
+                         kControlGroupBoxTextTitleProc = 160, kControlGroupBoxSecondaryTextTitleProc = 164,
+                         kControlImageWellProc = 176, kControlPopupArrowEastProc = 192,
+                         kControlPlacardProc = 224, kControlWindowHeaderProc = 336,
+                         kControlWindowListViewHeaderProc = 337, kControlCheckBoxProc = 369,
+                         kControlRadioButtonProc = 370, kControlScrollBarProc = 384,
+                         kControlPopupButtonProc = 400, kControlDisclosureButtonProc = 480,
+                         kControlRoundButtonProc = 496, kControlDataBrowserProc = 560,
+                         kControlSegmentedProc = 576, kControlComboBoxProc = 592,
+                         kControlSearchFieldProc = 608, kControlToggleButtonProc = 624;
+// Tab controls: the large tabs facing north, south, east and west; adding 1 gives the small ones.
+inline constexpr int16_t kControlTabLargeNorthProc = 128, kControlTabLargeSouthProc = 130,
+                         kControlTabLargeEastProc = 132, kControlTabLargeWestProc = 134;
+// Parts of the native controls: a combo box's menu button, a search field's cancel and menu buttons.
+inline constexpr int16_t kControlComboBoxMenuPart = 28, kControlSearchCancelPart = 30,
+                         kControlSearchMenuPart = 31;
+// Control data tags: the push button's default state (1 byte), the control size (2 bytes), a pop-up
+// or bevel button's menu (a MenuRef, 4 bytes), an item's title (part = the item, 1 on: the bytes of the
+// title), an item's enabled state (part = the item, 1 byte), the text of the edit part (the bytes), a
+// data browser's frame (1 byte), its view (4 bytes) and its columns (part = the column: title, tab,
+// property id (four characters), tab, property type (four characters), tab, property flags, tab,
+// minimum width, tab, maximum width, tab, justification: -2 left, 1 centre, -1 right, 0 default; the
+// numbers in decimal).
+inline constexpr OSType kControlPushButtonDefaultTag = FourCC("dflt"), kControlSizeTag = FourCC("size"),
+                        kControlBevelButtonMenuHandleTag = FourCC("mhnd"),
+                        kControlItemTitleTag = FourCC("ttle"), kControlItemEnabledTag = FourCC("enab"),
+                        kControlEditTextTextTag = FourCC("text"),
+                        kControlDataBrowserFrameTag = FourCC("brdr"),
+                        kControlDataBrowserViewTag = FourCC("view"),
+                        kControlDataBrowserColumnTag = FourCC("colm");
+
+// Whether the definition id is one of the native controls above.
+bool IsNativeControlProc(int16_t procid);
+// How many items of the part numbers 1 up have a title (tabs, segments, a combo box's list).
+int16_t CountControlItems(ControlRef control);
+// The text data of the part as a string (empty when absent), and setting it.
+std::string GetControlDataText(ControlRef control, int16_t part, OSType tag);
+OSStatus SetControlDataText(ControlRef control, int16_t part, OSType tag, const std::string& text);
+
+// A change the user made in the widget of a native control (a toggle, a slider moved, an item or tab
+// chosen, text typed): the control takes the value (kept in its range) and the event is kept for the
+// runtime, which takes them oldest first. `part` says where it happened; `character` is the key of
+// a key event (0 for others); `kind` one of the kinds below.
+inline constexpr int16_t kControlUserValue = 1, kControlUserKey = 2, kControlUserFocus = 3,
+                         kControlUserBlur = 4, kControlUserCancel = 5, kControlUserItem = 6,
+                         kControlUserAccept = 7;
+struct ControlUserEvent {
+    ControlRef control = 0;
+    int16_t kind = 0;
+    int16_t part = 0;
+    int32_t value = 0;
+    uint8_t character = 0;
+    uint16_t modifiers = 0;
+};
+void NoteControlUserEvent(const ControlUserEvent& event);
+bool TakeControlUserEvent(ControlUserEvent* event);
+int32_t ControlUserEventCount();
+
 // ---- Native-control kinds and standard control data ----
 // A native control made for a button spot keeps the button's kind in its definition number: proc id
 // kControlNativeKindProcBase + kind for the kinds that have no definition above (a bevel button, 205,
 // is 1205), so the backends build the matching widget; their whole bounds is one part, as a push
-// button's. The classic check box and radio button without auto-toggling are 369 and 370.
+// button's. The classic check box and radio button without auto-toggling are kControlCheckBoxProc and
+// kControlRadioButtonProc (above).
 inline constexpr int16_t kControlNativeKindProcBase = 1000;
-inline constexpr int16_t kControlCheckBoxProc = 369, kControlRadioButtonProc = 370;
-// Control data every control keeps without a definition: the control size (2 bytes), the default
-// ring of a push button (1 byte), the animation of progress bars and chasing arrows (1 byte) and the
-// last value of a disclosure triangle (2 bytes). Other tags stay errDataNotSupported.
-inline constexpr OSType kControlSizeTag = FourCC("size"), kControlPushButtonDefaultTag = FourCC("dflt"),
-                        kControlAnimatingTag = FourCC("anim"), kControlTriangleLastValueTag = FourCC("last");
+// Control data every control keeps without a definition: the control size (2 bytes) and the default
+// ring of a push button (1 byte) (kControlSizeTag and kControlPushButtonDefaultTag, below), the animation of
+// progress bars and chasing arrows (1 byte) and the last value of a disclosure triangle (2 bytes). Other tags
+// stay errDataNotSupported.
+inline constexpr OSType kControlAnimatingTag = FourCC("anim"), kControlTriangleLastValueTag = FourCC("last");

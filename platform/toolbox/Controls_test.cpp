@@ -3,6 +3,7 @@
 #include "platform/toolbox/Controls.h"
 
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/Menus.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
@@ -302,6 +303,108 @@ TEST(CustomControls, TheDefinitionAnswersForTheControl) {
     // A control without a definition has no data.
     const ControlRef bar = NewControl(w, &bounds, "", true, 0, 0, 10, kControlScrollBarLiveProc, 0);
     EXPECT_EQ(SetControlData(bar, 0, FourCC("abcd"), 5, data), errDataNotSupported);
+    DisposeWindow(w);
+}
+
+// A backend that notes which native controls it was told about.
+struct Watcher : ToolboxBackend {
+    std::vector<std::string> heard;
+    bool waitevent(uint16_t, EventRecord*, uint32_t) override { return false; }
+    void controlchanged(uint32_t c) override { heard.push_back("changed " + std::to_string(c)); }
+    void controldisposed(uint32_t c) override { heard.push_back("disposed " + std::to_string(c)); }
+};
+
+TEST(NativeControls, KeepDataByPartAndTellTheBackendWhatChanged) {
+    const Rect bounds{100, 100, 300, 400};
+    const WindowRef w = CreateNewWindow(6, 0, 1024, &bounds);
+    Watcher watcher;
+    ToolboxBackend* before = settoolboxbackend(&watcher);
+    const Rect r{10, 10, 30, 110};
+    const ControlRef tabs = NewControl(w, &r, "", false, 1, 1, 3, kControlTabLargeNorthProc, 0);
+    const ControlRef bar = NewControl(w, &r, "", false, 0, 0, 10, kControlScrollBarLiveProc, 0);
+    EXPECT_EQ(SetControlDataText(tabs, 1, kControlItemTitleTag, "One"), 0);
+    EXPECT_EQ(SetControlDataText(tabs, 2, kControlItemTitleTag, ""), 0);  // an empty title counts
+    EXPECT_EQ(SetControlDataText(tabs, 4, kControlItemTitleTag, "Four"), 0);
+    EXPECT_EQ(CountControlItems(tabs), 2);  // the titles from 1 up without a gap
+    EXPECT_EQ(GetControlDataText(tabs, 1, kControlItemTitleTag), "One");
+    char small[2];
+    int32_t size = 0;
+    EXPECT_EQ(GetControlData(tabs, 1, kControlItemTitleTag, 2, small, &size), errDataSizeMismatch);
+    EXPECT_EQ(size, 3);
+    EXPECT_EQ(GetControlData(tabs, 3, kControlItemTitleTag, 2, small, &size), errDataNotSupported);
+    SetControl32BitValue(tabs, 2);
+    SetControl32BitValue(bar, 2);  // no widget follows a scroll bar
+    DisposeControl(tabs);
+    const std::string t = std::to_string(tabs);
+    const std::vector<std::string> expected = {"changed " + t, "changed " + t, "changed " + t,
+                                               "changed " + t, "changed " + t, "disposed " + t};
+    EXPECT_EQ(watcher.heard, expected);
+    settoolboxbackend(before);
+    DisposeWindow(w);
+}
+
+TEST(NativeControls, UserChangesSetTheValueAndWaitForTheRuntime) {
+    const Rect bounds{100, 100, 300, 400};
+    const WindowRef w = CreateNewWindow(6, 0, 1024, &bounds);
+    const Rect r{10, 10, 30, 110};
+    const ControlRef slider = NewControl(w, &r, "", true, 50, 0, 100, kControlSliderProc, 0);
+    const ControlRef gone = NewControl(w, &r, "", true, 0, 0, 1, kControlCheckBoxProc, 0);
+    NoteControlUserEvent(ControlUserEvent{slider, kControlUserValue, 129, 140});
+    NoteControlUserEvent(ControlUserEvent{gone, kControlUserValue, 11, 1});
+    NoteControlUserEvent(ControlUserEvent{slider, kControlUserKey, 5, 0, 'a'});
+    EXPECT_EQ(GetControl32BitValue(slider), 100);  // kept in range
+    EXPECT_EQ(ControlUserEventCount(), 3);
+    DisposeControl(gone);
+    ControlUserEvent e;
+    ASSERT_TRUE(TakeControlUserEvent(&e));
+    EXPECT_EQ(e.control, slider);
+    EXPECT_EQ(e.kind, kControlUserValue);
+    ASSERT_TRUE(TakeControlUserEvent(&e));  // the disposed control's event is dropped
+    EXPECT_EQ(e.kind, kControlUserKey);
+    EXPECT_EQ(e.character, 'a');
+    EXPECT_FALSE(TakeControlUserEvent(&e));
+    DisposeWindow(w);
+}
+
+TEST(NativeControls, PopUpsSlidersAndTabsTrackTheirPress) {
+    const Rect bounds{100, 100, 300, 400};
+    const WindowRef w = CreateNewWindow(6, 0, 1024, &bounds);
+    const Rect r{10, 10, 30, 110};
+    // A pop-up shows its menu: the item chosen is its value; without a menu nothing is chosen.
+    const ControlRef popup = NewControl(w, &r, "", true, 1, 1, 3, kControlPopupButtonProc, 0);
+    EXPECT_EQ(TrackControl(popup, Point{20, 20}, nullptr), kControlNoPart);
+    const MenuRef menu = NewMenu(20000, reinterpret_cast<ConstStr255Param>("\x00"));
+    for (const char* item : {"\x03Red", "\x05Green",
+                             "\x04"
+                             "Blue"})
+        AppendMenu(menu, reinterpret_cast<ConstStr255Param>(item));
+    const uint32_t m = menu;
+    SetControlData(popup, 0, kControlBevelButtonMenuHandleTag, sizeof m, &m);
+    SetPopUpChoice(3);
+    EXPECT_EQ(TrackControl(popup, Point{20, 20}, nullptr), kControlButtonPart);
+    EXPECT_EQ(GetControl32BitValue(popup), 3);
+    EXPECT_EQ(TestControl(popup, Point{40, 20}), kControlNoPart);  // below it
+    // A slider's value is where the mouse is along it, the thumb's half kept in at each end.
+    const ControlRef slider = NewControl(w, &r, "", true, 50, 0, 100, kControlSliderProc, 0);
+    struct Case {
+        int16_t h;
+        int32_t value;
+    } cases[] = {{10, 0}, {20, 0}, {60, 50}, {100, 100}, {109, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.h);
+        EXPECT_EQ(TrackControl(slider, Point{20, c.h}, nullptr), kControlIndicatorPart);
+        EXPECT_EQ(GetControl32BitValue(slider), c.value);
+    }
+    // Tabs share the width: the press picks the tab under it; east-facing tabs share the height.
+    const ControlRef tabs = NewControl(w, &r, "", true, 1, 1, 4, kControlTabLargeNorthProc, 0);
+    EXPECT_EQ(TestControl(tabs, Point{20, 10}), 1);
+    EXPECT_EQ(TestControl(tabs, Point{20, 60}), 3);
+    EXPECT_EQ(TestControl(tabs, Point{20, 109}), 4);
+    const ControlRef east = NewControl(w, &r, "", true, 1, 1, 2, kControlTabLargeEastProc, 0);
+    EXPECT_EQ(TestControl(east, Point{25, 20}), 2);
+    HiliteControl(tabs, kControlInactivePart);
+    EXPECT_EQ(TestControl(tabs, Point{20, 60}), kControlNoPart);
+    DisposeMenu(menu);
     DisposeWindow(w);
 }
 

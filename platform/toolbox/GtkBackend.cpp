@@ -9,6 +9,7 @@
 // This file is the gtk module (kGtkModuleName), a shared object of its own that links the toolkit:
 // the program loads it only when a display is asked for (GtkModule.cpp) and it calls the toolbox's
 // registries in the program that loaded it.
+#include "platform/toolbox/Controls_gtk.h"
 #include "platform/toolbox/Dialogs.h"
 #include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/MessageWindow.h"
@@ -154,6 +155,8 @@ class GtkBackend : public ToolboxBackend {
     static constexpr gint64 kOwnMoveMicros = 500000;
 
     bool headless() const override { return false; }
+    void controlchanged(uint32_t control) override { ControlChangedGtk(control); }
+    void controldisposed(uint32_t control) override { ControlDisposedGtk(control); }
     bool infront() const override { return front; }
     int16_t buttondialog(const ButtonDialog& d) override { return RunButtonDialogGtk(d); }
     int16_t askdialog(const AskDialog& d, std::string* answer) override { return RunAskDialogGtk(d, answer); }
@@ -278,6 +281,7 @@ class GtkBackend : public ToolboxBackend {
         lowerbackdrop(ref);
     }
     void windowdisposed(WindowRef ref) override {
+        WindowControlsGoneGtk(ref);
         requested.erase(ref);
         parts.erase(ref);
         if (GtkWidget* w = find(ref)) {
@@ -626,7 +630,15 @@ class GtkBackend : public ToolboxBackend {
         GtkWidget* menubar = gtk_menu_bar_new();
         gtk_widget_set_no_show_all(menubar, TRUE);
         gtk_box_pack_start(GTK_BOX(box), menubar, FALSE, FALSE, 0);
-        gtk_box_pack_start(GTK_BOX(box), area, TRUE, TRUE, 0);
+        // The native controls' widgets lie in a layer over the card; where there is none, the input
+        // passes through to the card.
+        GtkWidget* overlay = gtk_overlay_new();
+        gtk_container_add(GTK_CONTAINER(overlay), area);
+        GtkWidget* controls = gtk_fixed_new();
+        gtk_overlay_add_overlay(GTK_OVERLAY(overlay), controls);
+        gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(overlay), controls, TRUE);
+        AttachControlLayerGtk(ref, controls);
+        gtk_box_pack_start(GTK_BOX(box), overlay, TRUE, TRUE, 0);
         gtk_container_add(GTK_CONTAINER(w), box);
         parts[ref] = Parts{area, menubar};
         gtk_widget_add_events(w, GDK_KEY_PRESS_MASK);
@@ -749,11 +761,20 @@ gboolean onscroll(GtkWidget*, GdkEventScroll* e, gpointer p) {
     }
     return TRUE;
 }
-gboolean onkey(GtkWidget*, GdkEventKey* e, gpointer p) {
+gboolean onkey(GtkWidget* widget, GdkEventKey* e, gpointer p) {
     Link* l = static_cast<Link*>(p);
     // The input method sees every key first; what it takes it composes or commits.
     l->keycode = uint32_t(e->hardware_keycode & 0xFF);
     l->keystate = e->state;
+    // Keys typed into a control's widget (a search field, a combo box) are the widget's, but for the
+    // command keys other than the editing ones (select all, copy, paste, cut, undo and the cancel),
+    // which go to the program as menu keys do.
+    if (GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(gtk_widget_get_toplevel(widget))))
+        if (IsControlWidgetGtk(focus)) {
+            const gunichar u = gdk_keyval_to_unicode(gdk_keyval_to_lower(e->keyval));
+            const bool editing = u && std::string("acvxz.").find(char(u)) != std::string::npos;
+            if (!(e->state & GDK_CONTROL_MASK) || editing || !u) return FALSE;
+        }
     if (l->im && gtk_im_context_filter_keypress(l->im, e)) return TRUE;
     uint8_t c = tomacroman(gdk_keyval_to_unicode(e->keyval));
     if (e->keyval == GDK_KEY_Return) c = 13;
@@ -883,6 +904,17 @@ void onpreeditend(GtkIMContext*, gpointer p) {
 }
 
 }  // namespace
+
+std::string MacRomanToUtf8Gtk(const std::string& macroman) {
+    return toutf8(macroman);
+}
+
+std::string Utf8ToMacRomanGtk(const char* utf8) {
+    std::string out;
+    for (const gchar* c = utf8; c && *c; c = g_utf8_next_char(c))
+        if (const uint8_t byte = tomacroman(g_utf8_get_char(c))) out += char(byte);
+    return out;
+}
 
 // The module's entry (kGtkModuleEntry): opens the display and installs the backend, 0 or 1.
 extern "C" __attribute__((visibility("default"))) int16_t tolvane_gtk_init(int* argc, char*** argv) {

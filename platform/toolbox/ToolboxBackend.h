@@ -116,6 +116,10 @@ class ToolboxBackend {
     // coordinates of the window), for the input method's candidate window.
     virtual bool takepreedit(PreeditUpdate* /*update*/) { return false; }
     virtual void setpreeditspot(WindowRef, const Rect*) {}
+    // A native control (Controls.h) was made or changed (its value, range, title, bounds, visibility,
+    // highlight or data), or is about to be disposed: a backend that shows widgets for them follows.
+    virtual void controlchanged(uint32_t /*control*/) {}
+    virtual void controldisposed(uint32_t /*control*/) {}
 };
 
 // The backend in service (the headless one unless another was installed).

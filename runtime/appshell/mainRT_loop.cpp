@@ -4,6 +4,7 @@
 #include "runtime/appshell/mainRT_field.h"
 #include "runtime/appshell/mainRT_layout.h"
 
+#include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Menus.h"
 
 #include "platform/quickdraw/QuickDraw.h"
@@ -24,6 +25,7 @@
 #include "runtime/commands/comRT.h"
 #include "runtime/commands/findRT.h"
 #include "runtime/interpreter/controlRT.h"
+#include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/interpreter/senderRT.h"
 #include "runtime/interpreter/usingRT.h"
@@ -529,6 +531,13 @@ void looppass() {
     // The choices made in a menu bar the desktop shows.
     for (int32_t choice = 0; TakeMenuChoice(&choice);)
         if (mainglobals.hooks.loop.docommand) mainglobals.hooks.loop.docommand(choice);
+    // What the user did in the widgets of live native controls, reported as a click's result is.
+    for (ControlUserEvent ce; mainglobals.hooks.loop.controlevent && TakeControlUserEvent(&ce);) {
+        int16_t& depth = mainglobals.interpreter.senddepth;
+        depth = 1;
+        doerror(mainglobals.hooks.loop.controlevent(&ce));
+        depth = 0;
+    }
 }
 
 void mainloop() {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct ControlUserEvent;
+
 struct EventRecord;
 
 // What the offscreen buffer asks of the layers above when it changes.
@@ -54,6 +56,9 @@ struct LoopHooks {
     // A command key's menu choice (menu << 16 | item, 0 for none), and carrying a choice out.
     int32_t (*menukey)(uint8_t character) = nullptr;
     int16_t (*docommand)(int32_t choice) = nullptr;
+    // What the user did in the widget of a live native control (ControlUserEvent of Controls.h): the
+    // spot's messages sent; their result.
+    int16_t (*controlevent)(const ControlUserEvent* event) = nullptr;
 };
 
 // What the card windows' run routine asks of the mouse tools above the shell.

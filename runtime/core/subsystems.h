@@ -842,6 +842,10 @@ struct FieldExtState {
 // rewrites the simulated mouse; the click record is saved and restored by the dispatcher around each
 // browse click, because a script run by the click may start another one.
 struct MouseToolsState {
+    // ---- the search field's and combo box's handlers (searchfieldRT) ----
+    std::string searchoriginal;                       // a search field's text when it gained the focus
+    std::string combooriginal;                        // a combo box's text when it gained the focus
+    uint32_t combothisclick = 0, combolastclick = 0;  // ticks of the last two list choices
     // ---- the simulated mouse: 0 the real mouse, 1 a scripted click, 2 a scripted drag ----
     int16_t sender = 0;
     Point startpt{};        // where the click or drag starts (card coordinates)

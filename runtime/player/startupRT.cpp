@@ -24,6 +24,7 @@
 #include "runtime/mousetools/mouseRT.h"
 #include "runtime/getters/selectedRT.h"
 #include "runtime/fieldext/measureRT.h"
+#include "runtime/mousetools/searchfieldRT.h"
 #include "runtime/mousetools/mousestateRT.h"
 #include "runtime/mousetools/toolsRT.h"
 #include "runtime/dialogmenus/answerRT.h"
@@ -624,6 +625,7 @@ const StartupInstall kStartupInstalls[] = {
              .mousegesture = HandleFakeMouseGestureEvent,
              .menukey = menukeychoice,
              .docommand = docommand,
+             .controlevent = controluserevent,
          };
          return int16_t(0);
      }},

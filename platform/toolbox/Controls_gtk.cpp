@@ -1,0 +1,538 @@
+// The native controls' widgets (see Controls_gtk.h): one toolkit widget per kind of control, put in
+// the layer of its window at the control's bounds (window coordinates, which are the card area's), shown
+// while the control is visible and not parked, and set from the control whenever the Control Manager
+// says it changed. What the user does in a widget (a toggle, a slider moved, an item, tab or segment
+// chosen, a button clicked, text typed, the focus taken or given up) goes back to the control as its
+// value and to the runtime as a user event (NoteControlUserEvent). While a widget is set from its
+// control its own signals are not reported.
+#include "platform/toolbox/Controls_gtk.h"
+
+#include "platform/toolbox/Menus.h"
+#include "platform/toolbox/Windows.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A parked control lies this far out of every window.
+constexpr int16_t kParkedBelow = -20000;
+
+struct Widget {
+    ControlRef control = 0;
+    WindowRef window = 0;
+    int16_t procid = 0;
+    GtkWidget* outer = nullptr;     // what the layer holds
+    GtkWidget* inner = nullptr;     // the widget of the kind (a tree view inside its scrolled window, ...)
+    GtkWidget* sink = nullptr;      // a radio button's hidden partner, active while the control is off
+    std::vector<GtkWidget*> parts;  // segments
+    std::string items;              // the items last put into the widget, to rebuild only on change
+    int16_t x = 0, y = 0;
+    bool placed = false;
+};
+
+struct Layer {
+    std::map<WindowRef, GtkWidget*> layers;
+    std::map<ControlRef, Widget> widgets;
+    int syncing = 0;  // setting widgets from their controls: their signals are not the user's
+};
+
+Layer& layer() {
+    static Layer l;
+    return l;
+}
+
+bool isradio(int16_t p) {
+    return p == kControlRadioButtonProc || p == kControlRadioButtonAutoToggleProc;
+}
+bool ischeck(int16_t p) {
+    return p == kControlCheckBoxProc || p == kControlCheckBoxAutoToggleProc;
+}
+bool istabs(int16_t p) {
+    return p >= kControlTabLargeNorthProc && p <= kControlTabLargeWestProc + 1;
+}
+bool isbevel(int16_t p) {
+    return p >= kControlBevelButtonSmallBevelProc && p <= kControlBevelButtonLargeBevelProc;
+}
+bool ispopuparrow(int16_t p) {
+    return p >= kControlPopupArrowEastProc && p < kControlPopupArrowEastProc + 8;
+}
+
+std::string title(ControlRef c) {
+    Str255 t;
+    GetControlTitle(c, t);
+    return MacRomanToUtf8Gtk(std::string(reinterpret_cast<const char*>(t + 1), t[0]));
+}
+
+// The control's item titles (tabs, segments, a combo box's list) or, for a pop-up, its menu's items.
+std::vector<std::string> items(ControlRef c, int16_t procid) {
+    std::vector<std::string> out;
+    if (procid == kControlPopupButtonProc) {
+        uint32_t menu = 0;
+        int32_t n = 0;
+        if (GetControlData(c, 0, kControlBevelButtonMenuHandleTag, sizeof menu, &menu, &n) ||
+            !IsValidMenu(menu))
+            return out;
+        for (int16_t k = 1; k <= CountMenuItems(menu); k++) {
+            Str255 t;
+            GetMenuItemText(menu, k, t);
+            out.push_back(MacRomanToUtf8Gtk(std::string(reinterpret_cast<const char*>(t + 1), t[0])));
+        }
+        return out;
+    }
+    for (int16_t k = 1, n = CountControlItems(c); k <= n; k++)
+        out.push_back(MacRomanToUtf8Gtk(GetControlDataText(c, k, kControlItemTitleTag)));
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& v) {
+    std::string s;
+    for (const std::string& x : v) s += x + '\n';
+    return s;
+}
+
+bool itemenabled(ControlRef c, int16_t k) {
+    uint8_t on = 1;
+    int32_t n = 0;
+    GetControlData(c, k, kControlItemEnabledTag, 1, &on, &n);
+    return on != 0;
+}
+
+void report(ControlRef c, int16_t kind, int16_t part, int32_t value, uint8_t character = 0) {
+    if (layer().syncing) return;
+    ControlUserEvent e;
+    e.control = c, e.kind = kind, e.part = part, e.value = value, e.character = character;
+    NoteControlUserEvent(e);
+}
+
+ControlRef controlof(gpointer p) {
+    return ControlRef(GPOINTER_TO_UINT(p));
+}
+
+// The text of an entry back into the control's edit part, as MacRoman.
+void keeptext(ControlRef c, GtkWidget* entry) {
+    const std::string text = Utf8ToMacRomanGtk(gtk_entry_get_text(GTK_ENTRY(entry)));
+    layer().syncing++;
+    SetControlDataText(c, kControlEditTextPart, kControlEditTextTextTag, text);
+    layer().syncing--;
+}
+
+// ---- the user's changes ----
+
+void onclicked(GtkButton*, gpointer p) {
+    report(controlof(p), kControlUserValue, kControlButtonPart, GetControl32BitValue(controlof(p)));
+}
+void ontoggled(GtkToggleButton* b, gpointer p) {
+    const ControlRef c = controlof(p);
+    const int16_t procid = GetControlProcID(c);
+    if (isradio(procid) && !gtk_toggle_button_get_active(b)) return;  // its partner took over
+    report(c, kControlUserValue,
+           ischeck(procid) || isradio(procid) ? kControlCheckBoxPart : kControlButtonPart,
+           gtk_toggle_button_get_active(b) ? 1 : 0);
+}
+void onscale(GtkRange* r, gpointer p) {
+    report(controlof(p), kControlUserValue, kControlIndicatorPart, int32_t(gtk_range_get_value(r)));
+}
+void onpopup(GtkComboBox* b, gpointer p) {
+    const gint active = gtk_combo_box_get_active(b);
+    if (active >= 0) report(controlof(p), kControlUserItem, kControlButtonPart, active + 1);
+}
+void onpage(GtkNotebook*, GtkWidget*, guint page, gpointer p) {
+    report(controlof(p), kControlUserValue, int16_t(page + 1), int32_t(page + 1));
+}
+void onexpanded(GObject* o, GParamSpec*, gpointer p) {
+    report(controlof(p), kControlUserValue, kControlButtonPart,
+           gtk_expander_get_expanded(GTK_EXPANDER(o)) ? 1 : 0);
+}
+void onsegment(GtkToggleButton* b, gpointer p) {
+    if (!gtk_toggle_button_get_active(b)) return;
+    const int32_t k = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(b), "tv-segment"));
+    report(controlof(p), kControlUserValue, int16_t(k), k);
+}
+// The search field's and combo box's text: each edit is a key of the edit part; Return, Enter, Tab and
+// Escape are reported as their characters before the entry sees them.
+void onchanged(GtkEditable* e, gpointer p) {
+    const ControlRef c = controlof(p);
+    if (layer().syncing) return;
+    keeptext(c, GTK_WIDGET(e));
+    report(c, kControlUserKey, kControlEditTextPart, 0, 0);
+}
+gboolean onentrykey(GtkWidget* w, GdkEventKey* e, gpointer p) {
+    const ControlRef c = controlof(p);
+    uint8_t character = 0;
+    switch (e->keyval) {
+    case GDK_KEY_Return:
+    case GDK_KEY_ISO_Enter:
+        character = 13;
+        break;
+    case GDK_KEY_KP_Enter:
+        character = 3;
+        break;
+    case GDK_KEY_Tab:
+        character = 9;
+        break;
+    case GDK_KEY_Escape:
+        keeptext(c, w);
+        report(c, kControlUserCancel, kControlEditTextPart, 0, 27);
+        return GetControlProcID(c) == kControlComboBoxProc;  // a combo box's own text comes back
+    default:
+        return FALSE;
+    }
+    keeptext(c, w);
+    report(c, kControlUserKey, kControlEditTextPart, 0, character);
+    return character == 9;  // the runtime moves the focus
+}
+gboolean onfocusin(GtkWidget* w, GdkEventFocus*, gpointer p) {
+    keeptext(controlof(p), w);
+    report(controlof(p), kControlUserFocus, kControlEditTextPart, 0);
+    return FALSE;
+}
+gboolean onfocusout(GtkWidget* w, GdkEventFocus*, gpointer p) {
+    keeptext(controlof(p), w);
+    report(controlof(p), kControlUserBlur, kControlNoPart, 0);
+    return FALSE;
+}
+void onstop(GtkSearchEntry* e, gpointer p) {
+    keeptext(controlof(p), GTK_WIDGET(e));
+    report(controlof(p), kControlUserCancel, kControlSearchCancelPart, 0);
+}
+
+gpointer data(ControlRef c) {
+    return GUINT_TO_POINTER(c);
+}
+
+void connectentry(GtkWidget* entry, ControlRef c) {
+    g_signal_connect(entry, "changed", G_CALLBACK(onchanged), data(c));
+    g_signal_connect(entry, "key-press-event", G_CALLBACK(onentrykey), data(c));
+    g_signal_connect(entry, "focus-in-event", G_CALLBACK(onfocusin), data(c));
+    g_signal_connect(entry, "focus-out-event", G_CALLBACK(onfocusout), data(c));
+}
+
+// The data browser: a tree view over a list store of text, with the columns of the control's data.
+GtkWidget* makebrowser(ControlRef c, Widget* w) {
+    GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
+    uint8_t frame = 0;
+    int32_t n = 0;
+    GetControlData(c, 0, kControlDataBrowserFrameTag, 1, &frame, &n);
+    gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scrolled),
+                                        frame ? GTK_SHADOW_IN : GTK_SHADOW_NONE);
+    std::vector<std::vector<std::string>> columns;
+    for (int16_t k = 1;; k++) {
+        const std::string text = GetControlDataText(c, k, kControlDataBrowserColumnTag);
+        if (text.empty()) break;
+        std::vector<std::string> f(1);
+        for (char ch : text) {
+            if (ch == '\t')
+                f.emplace_back();
+            else
+                f.back() += ch;
+        }
+        columns.push_back(f);
+    }
+    const gint count = std::max<gint>(1, gint(columns.size()));
+    std::vector<GType> types(size_t(count), G_TYPE_STRING);
+    GtkListStore* store = gtk_list_store_newv(count, types.data());
+    GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
+    g_object_unref(store);
+    for (size_t k = 0; k < columns.size(); k++) {
+        const std::vector<std::string>& f = columns[k];
+        GtkCellRenderer* cell = gtk_cell_renderer_text_new();
+        GtkTreeViewColumn* col = gtk_tree_view_column_new_with_attributes(MacRomanToUtf8Gtk(f[0]).c_str(),
+                                                                          cell, "text", gint(k), nullptr);
+        if (f.size() > 6) {
+            gtk_tree_view_column_set_min_width(col, std::atoi(f[4].c_str()));
+            gtk_tree_view_column_set_max_width(col, std::atoi(f[5].c_str()));
+            const int just = std::atoi(f[6].c_str());
+            gtk_tree_view_column_set_alignment(col, just == 1 ? 0.5f : just == -1 ? 1.0f : 0.0f);
+        }
+        gtk_tree_view_column_set_resizable(col, TRUE);
+        gtk_tree_view_append_column(GTK_TREE_VIEW(view), col);
+    }
+    gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(view), !columns.empty());
+    gtk_container_add(GTK_CONTAINER(scrolled), view);
+    w->inner = view;
+    return scrolled;
+}
+
+// The widget of the control's kind, its signals connected.
+GtkWidget* makewidget(ControlRef c, Widget* w) {
+    const int16_t p = w->procid;
+    const std::string t = title(c);
+    GtkWidget* g = nullptr;
+    if (ischeck(p)) {
+        g = gtk_check_button_new_with_label(t.c_str());
+        g_signal_connect(g, "toggled", G_CALLBACK(ontoggled), data(c));
+    } else if (isradio(p)) {
+        g = gtk_radio_button_new_with_label(nullptr, t.c_str());
+        w->sink = gtk_radio_button_new_from_widget(GTK_RADIO_BUTTON(g));
+        g_object_ref_sink(w->sink);
+        g_signal_connect(g, "toggled", G_CALLBACK(ontoggled), data(c));
+    } else if (p == kControlToggleButtonProc) {
+        g = gtk_toggle_button_new_with_label(t.c_str());
+        g_signal_connect(g, "toggled", G_CALLBACK(ontoggled), data(c));
+    } else if (p == kControlPushButtonProc || p == kControlRoundButtonProc ||
+               p == kControlDisclosureButtonProc || isbevel(p)) {
+        g = gtk_button_new_with_label(t.c_str());
+        g_signal_connect(g, "clicked", G_CALLBACK(onclicked), data(c));
+    } else if (p == kControlPopupButtonProc) {
+        g = gtk_combo_box_text_new();
+        g_signal_connect(g, "changed", G_CALLBACK(onpopup), data(c));
+    } else if (p == kControlSliderProc) {
+        Rect b;
+        GetControlBounds(c, &b);
+        const bool vertical = b.bottom - b.top > b.right - b.left;
+        g = gtk_scale_new_with_range(vertical ? GTK_ORIENTATION_VERTICAL : GTK_ORIENTATION_HORIZONTAL, 0, 1,
+                                     1);
+        gtk_scale_set_draw_value(GTK_SCALE(g), FALSE);
+        g_signal_connect(g, "value-changed", G_CALLBACK(onscale), data(c));
+    } else if (p == kControlScrollBarProc) {
+        Rect b;
+        GetControlBounds(c, &b);
+        const bool vertical = b.bottom - b.top > b.right - b.left;
+        g = gtk_scrollbar_new(vertical ? GTK_ORIENTATION_VERTICAL : GTK_ORIENTATION_HORIZONTAL, nullptr);
+        g_signal_connect(g, "value-changed", G_CALLBACK(onscale), data(c));
+    } else if (istabs(p)) {
+        g = gtk_notebook_new();
+        static constexpr GtkPositionType kSides[4] = {GTK_POS_TOP, GTK_POS_BOTTOM, GTK_POS_RIGHT,
+                                                      GTK_POS_LEFT};
+        gtk_notebook_set_tab_pos(GTK_NOTEBOOK(g), kSides[((p - kControlTabLargeNorthProc) / 2) & 3]);
+        g_signal_connect(g, "switch-page", G_CALLBACK(onpage), data(c));
+    } else if (p == kControlTriangleProc) {
+        g = gtk_expander_new(t.c_str());
+        g_signal_connect(g, "notify::expanded", G_CALLBACK(onexpanded), data(c));
+    } else if (p == kControlProgressBarProc || p == kControlIndeterminateBarProc) {
+        g = gtk_progress_bar_new();
+    } else if (p == kControlRelevanceBarProc) {
+        g = gtk_level_bar_new();
+    } else if (p == kControlChasingArrowsProc) {
+        g = gtk_spinner_new();
+        gtk_spinner_start(GTK_SPINNER(g));
+    } else if (p == kControlGroupBoxTextTitleProc || p == kControlGroupBoxSecondaryTextTitleProc) {
+        g = gtk_frame_new(t.empty() ? nullptr : t.c_str());
+    } else if (p == kControlImageWellProc || p == kControlPlacardProc || p == kControlWindowHeaderProc ||
+               p == kControlWindowListViewHeaderProc) {
+        g = gtk_frame_new(nullptr);
+        gtk_frame_set_shadow_type(GTK_FRAME(g), GTK_SHADOW_IN);
+    } else if (p == kControlSeparatorLineProc) {
+        Rect b;
+        GetControlBounds(c, &b);
+        g = gtk_separator_new(b.bottom - b.top > b.right - b.left ? GTK_ORIENTATION_VERTICAL
+                                                                  : GTK_ORIENTATION_HORIZONTAL);
+    } else if (ispopuparrow(p)) {
+        static constexpr const char* kIcons[4] = {"pan-end-symbolic", "pan-start-symbolic", "pan-up-symbolic",
+                                                  "pan-down-symbolic"};
+        g = gtk_image_new_from_icon_name(kIcons[((p - kControlPopupArrowEastProc) / 2) & 3],
+                                         GTK_ICON_SIZE_MENU);
+    } else if (p == kControlSegmentedProc) {
+        g = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+        gtk_style_context_add_class(gtk_widget_get_style_context(g), "linked");
+    } else if (p == kControlComboBoxProc) {
+        g = gtk_combo_box_text_new_with_entry();
+        g_signal_connect(g, "changed", G_CALLBACK(onpopup), data(c));
+        connectentry(gtk_bin_get_child(GTK_BIN(g)), c);
+    } else if (p == kControlSearchFieldProc) {
+        g = gtk_search_entry_new();
+        connectentry(g, c);
+        g_signal_connect(g, "stop-search", G_CALLBACK(onstop), data(c));
+    } else if (p == kControlDataBrowserProc) {
+        return makebrowser(c, w);
+    } else {
+        return nullptr;
+    }
+    w->inner = g;
+    return g;
+}
+
+// The segments anew from the control's items: linked toggle buttons, one active.
+void makesegments(ControlRef c, Widget* w, const std::vector<std::string>& labels) {
+    for (GtkWidget* s : w->parts) gtk_widget_destroy(s);
+    w->parts.clear();
+    GSList* group = nullptr;
+    for (size_t k = 0; k < labels.size(); k++) {
+        GtkWidget* s = gtk_radio_button_new_with_label(group, labels[k].c_str());
+        group = gtk_radio_button_get_group(GTK_RADIO_BUTTON(s));
+        gtk_toggle_button_set_mode(GTK_TOGGLE_BUTTON(s), FALSE);  // drawn as a button
+        g_object_set_data(G_OBJECT(s), "tv-segment", GINT_TO_POINTER(gint(k + 1)));
+        gtk_widget_set_sensitive(s, itemenabled(c, int16_t(k + 1)));
+        g_signal_connect(s, "toggled", G_CALLBACK(onsegment), data(c));
+        gtk_box_pack_start(GTK_BOX(w->outer), s, TRUE, TRUE, 0);
+        gtk_widget_show(s);
+        w->parts.push_back(s);
+    }
+}
+
+// Sets the widget from the control: items, title, value and range, highlight.
+void sync(ControlRef c, Widget* w) {
+    GtkWidget* g = w->inner;
+    const int16_t p = w->procid;
+    const int32_t value = GetControl32BitValue(c), low = GetControl32BitMinimum(c),
+                  high = GetControl32BitMaximum(c);
+    const std::vector<std::string> list = items(c, p);
+    const std::string all = joined(list);
+    const bool rebuild = all != w->items;
+    w->items = all;
+    if (ischeck(p)) {
+        gtk_button_set_label(GTK_BUTTON(g), title(c).c_str());
+        gtk_toggle_button_set_inconsistent(GTK_TOGGLE_BUTTON(g), value == 2);
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(g), value == 1);
+    } else if (isradio(p)) {
+        gtk_button_set_label(GTK_BUTTON(g), title(c).c_str());
+        gtk_toggle_button_set_inconsistent(GTK_TOGGLE_BUTTON(g), value == 2);
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(value == 1 ? g : w->sink), TRUE);
+    } else if (p == kControlToggleButtonProc) {
+        gtk_button_set_label(GTK_BUTTON(g), title(c).c_str());
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(g), value != 0);
+    } else if (GTK_IS_BUTTON(g)) {
+        gtk_button_set_label(GTK_BUTTON(g), title(c).c_str());
+        uint8_t dflt = 0;
+        int32_t n = 0;
+        GetControlData(c, 0, kControlPushButtonDefaultTag, 1, &dflt, &n);
+        GtkStyleContext* style = gtk_widget_get_style_context(g);
+        if (dflt)
+            gtk_style_context_add_class(style, "suggested-action");
+        else
+            gtk_style_context_remove_class(style, "suggested-action");
+    } else if (p == kControlPopupButtonProc) {
+        if (rebuild) {
+            gtk_combo_box_text_remove_all(GTK_COMBO_BOX_TEXT(g));
+            for (const std::string& s : list)
+                gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(g), s.c_str());
+        }
+        gtk_combo_box_set_active(GTK_COMBO_BOX(g), value >= 1 && value <= gint(list.size()) ? value - 1 : -1);
+    } else if (p == kControlSliderProc || p == kControlScrollBarProc) {
+        gtk_range_set_range(GTK_RANGE(g), low, std::max(high, low + 1));
+        gtk_range_set_value(GTK_RANGE(g), value);
+    } else if (istabs(p)) {
+        if (rebuild) {
+            while (gtk_notebook_get_n_pages(GTK_NOTEBOOK(g)) > 0)
+                gtk_notebook_remove_page(GTK_NOTEBOOK(g), -1);
+            for (size_t k = 0; k < list.size(); k++) {
+                GtkWidget* page = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+                GtkWidget* label = gtk_label_new(list[k].c_str());
+                gtk_widget_set_sensitive(label, itemenabled(c, int16_t(k + 1)));
+                gtk_widget_show(page);
+                gtk_notebook_append_page(GTK_NOTEBOOK(g), page, label);
+            }
+        }
+        if (value >= 1 && value <= gtk_notebook_get_n_pages(GTK_NOTEBOOK(g)))
+            gtk_notebook_set_current_page(GTK_NOTEBOOK(g), value - 1);
+    } else if (p == kControlTriangleProc) {
+        gtk_expander_set_label(GTK_EXPANDER(g), title(c).c_str());
+        gtk_expander_set_expanded(GTK_EXPANDER(g), value != 0);
+    } else if (p == kControlProgressBarProc) {
+        gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(g),
+                                      high > low ? double(value - low) / (high - low) : 0);
+    } else if (p == kControlIndeterminateBarProc) {
+        gtk_progress_bar_pulse(GTK_PROGRESS_BAR(g));  // each change moves it on
+    } else if (p == kControlRelevanceBarProc) {
+        gtk_level_bar_set_min_value(GTK_LEVEL_BAR(g), low);
+        gtk_level_bar_set_max_value(GTK_LEVEL_BAR(g), std::max(high, low + 1));
+        gtk_level_bar_set_value(GTK_LEVEL_BAR(g), value);
+    } else if (p == kControlGroupBoxTextTitleProc || p == kControlGroupBoxSecondaryTextTitleProc) {
+        const std::string t = title(c);
+        gtk_frame_set_label(GTK_FRAME(g), t.empty() ? nullptr : t.c_str());
+    } else if (p == kControlSegmentedProc) {
+        if (rebuild) makesegments(c, w, list);
+        if (value >= 1 && value <= gint(w->parts.size()))
+            gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w->parts[size_t(value - 1)]), TRUE);
+    } else if (p == kControlComboBoxProc || p == kControlSearchFieldProc) {
+        if (p == kControlComboBoxProc && rebuild) {
+            gtk_combo_box_text_remove_all(GTK_COMBO_BOX_TEXT(g));
+            for (const std::string& s : list)
+                gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(g), s.c_str());
+        }
+        GtkWidget* entry = p == kControlComboBoxProc ? gtk_bin_get_child(GTK_BIN(g)) : g;
+        const std::string text =
+            MacRomanToUtf8Gtk(GetControlDataText(c, kControlEditTextPart, kControlEditTextTextTag));
+        if (text != gtk_entry_get_text(GTK_ENTRY(entry))) gtk_entry_set_text(GTK_ENTRY(entry), text.c_str());
+        if (p == kControlSearchFieldProc) {
+            const std::string hint = MacRomanToUtf8Gtk(GetControlDataText(c, 0, FourCC("dtxt")));
+            gtk_entry_set_placeholder_text(GTK_ENTRY(entry), hint.c_str());
+        }
+    }
+    gtk_widget_set_sensitive(w->outer, IsControlActive(c));
+}
+
+}  // namespace
+
+void AttachControlLayerGtk(WindowRef window, GtkWidget* fixed) {
+    layer().layers[window] = fixed;
+}
+
+void WindowControlsGoneGtk(WindowRef window) {
+    Layer& l = layer();
+    l.layers.erase(window);
+    for (auto it = l.widgets.begin(); it != l.widgets.end();) {
+        if (it->second.window != window) {
+            ++it;
+            continue;
+        }
+        if (it->second.sink) g_object_unref(it->second.sink);
+        it = l.widgets.erase(it);  // the widgets went with their window
+    }
+}
+
+void ControlChangedGtk(ControlRef control) {
+    Layer& l = layer();
+    if (l.syncing) return;
+    const WindowRef window = GetControlOwner(control);
+    auto at = l.layers.find(window);
+    if (at == l.layers.end()) return;
+    auto it = l.widgets.find(control);
+    if (it == l.widgets.end()) {
+        Widget w;
+        w.control = control, w.window = window, w.procid = GetControlProcID(control);
+        w.outer = makewidget(control, &w);
+        if (!w.outer) return;
+        gtk_widget_set_no_show_all(w.outer, TRUE);
+        if (w.outer != w.inner && w.inner) gtk_widget_show(w.inner);
+        it = l.widgets.emplace(control, w).first;
+    }
+    Widget& w = it->second;
+    l.syncing++;
+    sync(control, &w);
+    Rect b;
+    GetControlBounds(control, &b);
+    const bool shown = IsControlVisible(control) && b.left > kParkedBelow && b.top > kParkedBelow;
+    const int width = std::max(1, b.right - b.left), height = std::max(1, b.bottom - b.top);
+    gtk_widget_set_size_request(w.outer, width, height);
+    if (!w.placed) {
+        gtk_fixed_put(GTK_FIXED(at->second), w.outer, std::max<int16_t>(0, b.left),
+                      std::max<int16_t>(0, b.top));
+        w.placed = true;
+    } else if (shown && (w.x != b.left || w.y != b.top)) {
+        gtk_fixed_move(GTK_FIXED(at->second), w.outer, b.left, b.top);
+    }
+    if (shown) w.x = b.left, w.y = b.top;
+    if (shown && !gtk_widget_get_visible(w.outer))
+        gtk_widget_show(w.outer);
+    else if (!shown && gtk_widget_get_visible(w.outer))
+        gtk_widget_hide(w.outer);
+    l.syncing--;
+}
+
+void ControlDisposedGtk(ControlRef control) {
+    Layer& l = layer();
+    auto it = l.widgets.find(control);
+    if (it == l.widgets.end()) return;
+    if (it->second.sink) g_object_unref(it->second.sink);
+    GtkWidget* outer = it->second.outer;
+    l.widgets.erase(it);
+    gtk_widget_destroy(outer);
+}
+
+bool IsControlWidgetGtk(GtkWidget* widget) {
+    for (const auto& [ref, w] : layer().widgets)
+        if (widget == w.outer || gtk_widget_is_ancestor(widget, w.outer)) return true;
+    return false;
+}
+
+GtkWidget* ControlWidgetGtk(ControlRef control) {
+    auto it = layer().widgets.find(control);
+    return it == layer().widgets.end() ? nullptr : it->second.outer;
+}

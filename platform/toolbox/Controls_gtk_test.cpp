@@ -1,0 +1,199 @@
+// The native controls' widgets of the gtk backend on a real X display: each control shows as the
+// toolkit's widget of its kind at the control's bounds while it is visible and not parked, follows the
+// control's value and items, and what the user does in it comes back as the control's value and a
+// user event. The test runs itself again under xvfb-run and is skipped when xvfb-run is not installed.
+#include "platform/toolbox/Controls.h"
+#include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/ToolboxEvents.h"
+#include "platform/toolbox/Windows.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+void pump(uint32_t ticks) {
+    const uint32_t start = TickCount();
+    EventRecord e{};
+    while (TickCount() - start < ticks) WaitNextEvent(everyEvent, &e, 1);
+}
+
+struct Search {
+    GType type;
+    std::vector<GtkWidget*> found;
+};
+
+void collect(GtkWidget* w, gpointer p) {
+    Search* s = static_cast<Search*>(p);
+    if (G_TYPE_CHECK_INSTANCE_TYPE(w, s->type)) s->found.push_back(w);
+    if (GTK_IS_CONTAINER(w)) gtk_container_forall(GTK_CONTAINER(w), collect, p);
+}
+
+// The widgets of the type in the window titled so.
+std::vector<GtkWidget*> widgets(const char* title, GType type) {
+    Search s{type, {}};
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* l = toplevels; l; l = l->next)
+        if (std::string(gtk_window_get_title(GTK_WINDOW(l->data)) ?: "") == title)
+            collect(GTK_WIDGET(l->data), &s);
+    g_list_free(toplevels);
+    return s.found;
+}
+
+// The widget's place in the card area (the drawing area's parent overlay).
+GdkRectangle place(GtkWidget* w) {
+    GtkWidget* overlay = w;
+    while (overlay && !GTK_IS_OVERLAY(overlay)) overlay = gtk_widget_get_parent(overlay);
+    GdkRectangle r{};
+    gtk_widget_get_allocation(w, &r);
+    gint x = 0, y = 0;
+    if (overlay) gtk_widget_translate_coordinates(w, overlay, 0, 0, &x, &y);
+    r.x = x, r.y = y;
+    return r;
+}
+
+ControlUserEvent take() {
+    ControlUserEvent e;
+    if (!TakeControlUserEvent(&e)) e.kind = 0;
+    return e;
+}
+
+TEST(ControlWidgets, ShowFollowAndReportWhatTheUserDoes) {
+    if (!std::getenv("TV_IN_XVFB")) {
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "xvfb-run is not installed";
+        char self[4096];
+        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+        ASSERT_GT(n, 0);
+        self[n] = 0;
+        // GTK and its libraries keep caches for the life of the process: no leak check in the child.
+        const std::string command = std::string("TV_IN_XVFB=1 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "
+                                                "'-screen 0 1024x768x24' '") +
+                                    self + "' --gtest_filter=ControlWidgets.*";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        return;
+    }
+    int argc = 0;
+    char** argv = nullptr;
+    ASSERT_EQ(initgtkbackendfrom(TV_GTK_MODULE_PATH, &argc, &argv), 0);
+    const Rect bounds{100, 100, 400, 500};
+    const WindowRef w = CreateNewWindow(kDocumentWindowClass, 0, 1025, &bounds);
+    SetWindowTitle(w, "Widgets");
+    ShowWindow(w);
+    pump(30);
+    ControlUserEvent e;
+    while (TakeControlUserEvent(&e)) {
+    }
+
+    const Rect checkat{20, 30, 44, 150};
+    const ControlRef check = NewControl(w, &checkat, "Check", false, 0, 0, 2, kControlCheckBoxProc, 0);
+    pump(10);
+    std::vector<GtkWidget*> checks = widgets("Widgets", GTK_TYPE_CHECK_BUTTON);
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_FALSE(gtk_widget_get_visible(checks[0]));  // made hidden
+    ShowControl(check);
+    pump(20);
+    EXPECT_TRUE(gtk_widget_get_visible(checks[0]));
+    const GdkRectangle r = place(checks[0]);
+    EXPECT_EQ(r.x, checkat.left);
+    EXPECT_EQ(r.y, checkat.top);
+    EXPECT_EQ(r.width, checkat.right - checkat.left);
+    EXPECT_EQ(r.height, checkat.bottom - checkat.top);
+    EXPECT_FALSE(TakeControlUserEvent(&e));  // showing it is no user's doing
+    SetControl32BitValue(check, 1);
+    EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(checks[0])));
+    SetControl32BitValue(check, 2);
+    EXPECT_TRUE(gtk_toggle_button_get_inconsistent(GTK_TOGGLE_BUTTON(checks[0])));
+    SetControl32BitValue(check, 1);
+    gtk_button_clicked(GTK_BUTTON(checks[0]));  // the user unchecks it
+    e = take();
+    EXPECT_EQ(e.control, check);
+    EXPECT_EQ(e.kind, kControlUserValue);
+    EXPECT_EQ(e.part, kControlCheckBoxPart);
+    EXPECT_EQ(GetControl32BitValue(check), 0);
+    // Parked, the widget hides; disposed, it goes.
+    const Rect parked{-30000, -30000, -30000, -30000};
+    SetControlBounds(check, &parked);
+    EXPECT_FALSE(gtk_widget_get_visible(checks[0]));
+    DisposeControl(check);
+    pump(5);
+    EXPECT_TRUE(widgets("Widgets", GTK_TYPE_CHECK_BUTTON).empty());
+
+    // A slider moved by the user, tabs switched, a search field typed into.
+    const Rect sliderat{60, 30, 84, 230};
+    const ControlRef slider = NewControl(w, &sliderat, "", true, 20, 0, 100, kControlSliderProc, 0);
+    const Rect tabsat{100, 30, 200, 330};
+    const ControlRef tabs = NewControl(w, &tabsat, "", true, 1, 1, 3, kControlTabLargeNorthProc, 0);
+    for (int16_t k = 1; k <= 3; k++)
+        SetControlDataText(tabs, k, kControlItemTitleTag, "Tab" + std::to_string(k));
+    const Rect searchat{220, 30, 242, 230};
+    const ControlRef search = NewControl(w, &searchat, "", true, 1, 0, 1, kControlSearchFieldProc, 0);
+    pump(20);
+    std::vector<GtkWidget*> scales = widgets("Widgets", GTK_TYPE_SCALE);
+    ASSERT_EQ(scales.size(), 1u);
+    EXPECT_EQ(gtk_range_get_value(GTK_RANGE(scales[0])), 20);
+    gtk_range_set_value(GTK_RANGE(scales[0]), 70);
+    e = take();
+    EXPECT_EQ(e.control, slider);
+    EXPECT_EQ(e.part, kControlIndicatorPart);
+    EXPECT_EQ(GetControl32BitValue(slider), 70);
+    std::vector<GtkWidget*> books = widgets("Widgets", GTK_TYPE_NOTEBOOK);
+    ASSERT_EQ(books.size(), 1u);
+    EXPECT_EQ(gtk_notebook_get_n_pages(GTK_NOTEBOOK(books[0])), 3);
+    gtk_notebook_set_current_page(GTK_NOTEBOOK(books[0]), 2);
+    e = take();
+    EXPECT_EQ(e.control, tabs);
+    EXPECT_EQ(e.part, 3);
+    EXPECT_EQ(GetControl32BitValue(tabs), 3);
+    std::vector<GtkWidget*> entries = widgets("Widgets", GTK_TYPE_SEARCH_ENTRY);
+    ASSERT_EQ(entries.size(), 1u);
+    gtk_entry_set_text(GTK_ENTRY(entries[0]), "ab");
+    e = take();
+    EXPECT_EQ(e.control, search);
+    EXPECT_EQ(e.kind, kControlUserKey);
+    EXPECT_EQ(GetControlDataText(search, kControlEditTextPart, kControlEditTextTextTag), "ab");
+    // The control's text shows in the field.
+    SetControlDataText(search, kControlEditTextPart, kControlEditTextTextTag, "cats");
+    EXPECT_EQ(std::string(gtk_entry_get_text(GTK_ENTRY(entries[0]))), "cats");
+    EXPECT_FALSE(TakeControlUserEvent(&e));
+
+    // With the field focused, typing is the field's; a command key other than the editing ones goes to
+    // the program as a key event.
+    gtk_widget_grab_focus(entries[0]);
+    pump(5);
+    while (TakeControlUserEvent(&e)) {
+    }
+    GtkWidget* top = gtk_widget_get_toplevel(entries[0]);
+    const auto key = [top](guint keyval, guint state) {
+        GdkEvent* k = gdk_event_new(GDK_KEY_PRESS);
+        k->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(top)));
+        k->key.keyval = keyval;
+        k->key.state = state;
+        k->key.time = GDK_CURRENT_TIME;
+        gtk_widget_event(top, k);
+        gdk_event_free(k);
+    };
+    FlushEvents(everyEvent);
+    key(GDK_KEY_x, 0);
+    EXPECT_EQ(std::string(gtk_entry_get_text(GTK_ENTRY(entries[0]))), "x");  // focusing selected "cats"
+    key(GDK_KEY_q, GDK_CONTROL_MASK);
+    EventRecord k{};
+    bool posted = false;
+    for (int n = 0; n < 20 && !posted; n++) posted = WaitNextEvent(uint16_t(1u << keyDown), &k, 1);
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(k.message & charCodeMask, uint32_t('q'));
+    EXPECT_TRUE(k.modifiers & cmdKey);
+    DisposeWindow(w);
+    pump(5);
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// The control builders: the platform control (Controls.h) behind a native button spot, made in the
+// current card window from the spot's record, its name and its magic user properties ("popupData",
+// "tabData", "segmentData", "columnData"). `buildnativecontrol` picks the builder of the spot's style;
+// the richer kinds have builders of their own, which also write results back into the spot (values,
+// range, and for some kinds the bounds or the text font). The caller owns the control it gets: it sets
+// its reference, moves it into place and shows it (the controls are made hidden, at the parking
+// rectangle, unless said otherwise). Every builder answers 0 when the control could not be made, and
+// then leaves nothing of it behind. Main thread only; no state.
+#pragma once
+#include "platform/memory/MacTypes.h"
+#include "platform/toolbox/Controls.h"
+#include "runtime/types/layouts.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The theme font of the controls: the system font for the normal size and the small one, font number 0.
+inline constexpr int16_t kThemeSystemFontSize = 13, kThemeSmallSystemFontSize = 11;
+// The menu id a pop-up button takes when it has no menu: it names none.
+inline constexpr int16_t kNoPopupMenuID = -12345;
+// The height of a pop-up button's control.
+inline constexpr int16_t kPopupControlHeight = 20;
+
+// The lines of a magic user property of the spot: split at every return, an empty line giving an
+// empty entry and a final return adding none. Empty when the spot has no such property.
+std::vector<std::string> magiclines(const SpotRecord* spot, const char* property);
+
+// The builder of the spot's style (its title from its name when showName is set); 0 for a spot that is
+// no native button or when the control cannot be made. `offscreen`: for a card capture (search fields
+// and combo boxes are made at the origin, without their handlers and menus).
+ControlRef buildnativecontrol(SpotRecord* spot, int16_t offscreen);
+
+// The builders of the richer kinds. title is the spot's name when its showName flag is set, else empty;
+// name is the spot's name.
+ControlRef BuildPushButton(SpotRecord* spot, const std::string& title);
+ControlRef BuildBevelBtn(SpotRecord* spot, const std::string& title, const std::string& name);
+ControlRef BuildPopup(SpotRecord* spot, const std::string& title, const std::string& name);
+ControlRef BuildTabs(SpotRecord* spot);
+ControlRef BuildSegmentedControl(SpotRecord* spot);
+ControlRef BuildSearchFieldControl(SpotRecord* spot, int16_t offscreen);
+ControlRef BuildComboBoxControl(SpotRecord* spot, int16_t offscreen);
