@@ -98,12 +98,12 @@ bool pushentry(OperandEntry* st, int32_t op, const fred* value) {
     mainglobals.interpreter.exprdepth++;
     OperandEntry* e = st + mainglobals.interpreter.exprdepth;
     e->op = op;
-    if (value) {
+    // An operator's entry holds no value: only its kind is read (by releaseentries, which passes a
+    // released cell by), so the rest of the cell is left as it was.
+    if (value)
         e->value = *value;
-    } else {
-        e->value = fred{};
+    else
         e->value.kind = kFredReleased;
-    }
     return true;
 }
 
@@ -626,9 +626,7 @@ int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
         const int16_t r = vals[--nvals];
         const int16_t l = vals[nvals - 1];
         const int16_t e = operate(&st[l].value, st[opat].op, &st[r].value);
-        disposfred(&st[r].value);
-        st[r].value = fred{};
-        st[r].value.kind = kFredReleased;
+        disposfred(&st[r].value);  // leaves the entry released
         return e;
     };
     vals[nvals++] = base;
@@ -648,7 +646,6 @@ int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
 
     // Every entry above the first was released as its operator ran.
     *value = st[base].value;
-    st[base].value = fred{};
     st[base].value.kind = kFredReleased;
     mainglobals.interpreter.exprdepth = saved;
     *count = at;

@@ -154,6 +154,41 @@ TEST_F(Eval, ShortJoinsStayInlineAndLongOnesTakeAHandle) {
     EXPECT_EQ(vars.get("y"), "5") << "a joined variable keeps its value";
 }
 
+// The operand stack's entries are reused by every row: a value handed out of a row stays its caller's
+// when later rows fail part-way (their entries released without touching what the earlier rows left)
+// or succeed over the same entries.
+TEST_F(Eval, AHandedOutValueOutlivesTheRowsThatReuseItsEntries) {
+    Vars vars;
+    vars.set("y", "5");
+    const std::string longtext = "aaaaaaaaaaaaaaaaaaaa bbbbbbbbbbbbbbbbbbbb";
+    Line kept("\"aaaaaaaaaaaaaaaaaaaa\" && \"bbbbbbbbbbbbbbbbbbbb\"");
+    fred v{};
+    int32_t count = 0;
+    ASSERT_EQ(expression(nullptr, kept.atoms(), kept.script(), vars.table, &count, &v), 0);
+    ASSERT_EQ(v.type, kFredHandText);
+    const Case rows[] = {
+        {"1 + 2 * \"x\"", 9, ""},
+        {"y & (\"cccccccccccccccccccc\" && \"x\" + 1) & y", 9, ""},
+        {"y * 2 + 1 - (3 & \"z\")", 9, ""},
+        {"\"dddddddddddddddddddd\" && \"eeeeeeeeeeeeeeeeeeee\" & y", 0,
+         "dddddddddddddddddddd eeeeeeeeeeeeeeeeeeee5"},
+        {"1 + (2 + (3 + \"w\"))", 9, ""},
+    };
+    for (const Case& c : rows) {
+        evalkit::Result r = evaluate(c.source, vars.table);
+        EXPECT_EQ(r.err, c.err) << c.source;
+        if (!c.err) {
+            EXPECT_EQ(r.value, c.value) << c.source;
+        }
+        EXPECT_EQ(mainglobals.interpreter.exprdepth, -1) << c.source;
+        ASSERT_TRUE(validhandle(v.texthand)) << "after " << c.source;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(HandlePtr(v.texthand)), size_t(getfredsize(&v))),
+                  longtext)
+            << "after " << c.source;
+    }
+    disposfred(&v);
+}
+
 TEST_F(Eval, ABareWordIsItsOwnTextAndStopsTheExpression) {
     const struct {
         const char* source;

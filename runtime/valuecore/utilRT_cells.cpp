@@ -62,8 +62,11 @@ void disposfred(fred* cell) {
         }
         break;
     case kFredBound:
-    case kFredConstant:
-        if (fred* t = boundcell(cell); t && t != cell) {
+    case kFredConstant: {
+        // The variable's cell, looked up once: disposing a text handle below leaves the cell's own
+        // handle as it is.
+        fred* const t = handfred(cell->target);
+        if (t && t != cell) {
             t->type = cell->type;
             if (cell->type == kFredInteger || cell->type == kFredFraction) t->number = cell->number;
             t->flag = cell->flag;
@@ -75,11 +78,12 @@ void disposfred(fred* cell) {
             }
         }
         // The handle now belongs to the variable's cell (or to nobody when the variable is gone).
-        if (handfred(cell->target) != cell) {
+        if (t != cell) {
             cell->texthand = nilhandle;
             cell->target = nilhandle;
         }
         break;
+    }
     default:
         // Blank, views and released cells own nothing; a view forgets the handle it showed.
         cell->texthand = nilhandle;
