@@ -37,9 +37,6 @@ constexpr OSType kComboAttributesTag = FourCC("cbat"), kDescriptiveTextTag = Fou
 constexpr int16_t kContentColourIconResource = 2, kIconOnLeft = 6, kIconOnRight = 7;
 constexpr uint32_t kSearchCancelAttribute = 1, kSearchIconAttribute = 2;
 
-const uint8_t kNameProperty[] = "\x04Name";
-const uint8_t kFocusProperty[] = "\x04Focs";
-
 WindowRef window() {
     return mainglobals.appshell.currwind.window;
 }

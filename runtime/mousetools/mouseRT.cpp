@@ -78,8 +78,8 @@ int16_t comdrag(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
 
 namespace {
 
-constexpr uint8_t kHome = 1, kEnd = 4, kBackspace = 8, kPageUp = 11, kPageDown = 12, kLeft = 28, kRight = 29,
-                  kUp = 30, kDown = 31;
+constexpr uint8_t kHome = 1, kEnd = 4, kBackspace = 8, kPageUp = 11, kPageDown = 12, kLeft = 28, kUp = 30,
+                  kDown = 31;
 
 MouseToolsState& state() {
     return mainglobals.mousetools;

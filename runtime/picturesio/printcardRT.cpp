@@ -46,8 +46,6 @@ PrintState& state() {
 constexpr uint32_t kFieldAllotment = 4096;
 // The pixel depth cards are drawn at for their pages.
 constexpr int16_t kPrintDepth = 32;
-// The default label's band: two lines.
-constexpr int32_t kDefaultLabelLines = 2;
 // The frame's grey.
 constexpr uint16_t kFrameGrey = 0x7FFF;
 

@@ -484,8 +484,9 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
         std::vector<std::pair<int32_t, Bytes>> entries;
         for (const auto& [field, text] : pc.source->backtexts) {
             const auto& fields = backfields[pc.source->back];
+            const std::string& wanted = field;
             const auto it =
-                std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.first == field; });
+                std::find_if(fields.begin(), fields.end(), [&](const auto& f) { return f.first == wanted; });
             if (it == fields.end()) {
                 *error = path + ":0: card \"" + pc.source->name +
                          "\" has a bgtext for no background field \"" + field + "\"";
