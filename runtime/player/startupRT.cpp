@@ -26,6 +26,7 @@
 #include "runtime/fieldext/measureRT.h"
 #include "runtime/mousetools/mousestateRT.h"
 #include "runtime/mousetools/toolsRT.h"
+#include "runtime/mousetools/toolmsgRT.h"
 #include "runtime/dialogmenus/answerRT.h"
 #include "runtime/dialogmenus/askRT.h"
 #include "runtime/dialogmenus/dialogRT.h"
@@ -497,6 +498,7 @@ const StartupInstall kStartupInstalls[] = {
              .newscript = newscript,
              .selone = selone,
              .hilitespot = hilitespot,
+             .sendnewspotmessage = sendnewspotmessage,
              .textotool = textotool,
              .objectuserprops = objectuserprops,
              .draweffect = draweffect,
