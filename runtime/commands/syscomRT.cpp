@@ -2,6 +2,7 @@
 #include "runtime/commands/syscomRT.h"
 
 #include "runtime/commands/comRT.h"
+#include "runtime/commands/cloneRT.h"
 #include "runtime/commands/generalRT.h"
 #include "runtime/commands/goRT.h"
 #include "runtime/commands/recentRT.h"
@@ -39,9 +40,7 @@ namespace {
 // it (pendingRT.h). A command that is built moves out of this list into its own module.
 #define TV_PENDING_COMMANDS(X)                                                                               \
     X(comappleevent)                                                                                         \
-    X(combring)                                                                                              \
     X(comcapture)                                                                                            \
-    X(comclone)                                                                                              \
     X(comcopy)                                                                                               \
     X(comcut)                                                                                                \
     X(comdial)                                                                                               \
@@ -52,7 +51,6 @@ namespace {
     X(comreply)                                                                                              \
     X(comrequest)                                                                                            \
     X(comsay)                                                                                                \
-    X(comshuffle)                                                                                            \
     X(comundo)
 
 // Handlers built for some of their forms only (delete and clear all but the calendar, text, paint,

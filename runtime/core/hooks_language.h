@@ -218,6 +218,10 @@ struct CommandHooks {
     // answers that it is not available yet.
     void (*selone)(Handle list, int16_t index) = nullptr;
     void (*hilitespot)(Handle list, int16_t mode, int16_t paint) = nullptr;
+    // The new-spot message ("newButton", "newField" or "newGraphic") to the last spot of a list of the
+    // record's card or background (the tools' sendnewspotmessage), for clone with message; until
+    // installed no message is sent.
+    int16_t (*sendnewspotmessage)(const WindRecord* record, Handle list) = nullptr;
     // The tool the words at the atoms name (the setters' textotool): 0 with the tool and the words used,
     // or 2; until installed no words name a tool.
     int16_t (*textotool)(const Atom* atom, int32_t* count, int16_t* tool) = nullptr;

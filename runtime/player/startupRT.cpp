@@ -27,6 +27,7 @@
 #include "runtime/mousetools/searchfieldRT.h"
 #include "runtime/mousetools/mousestateRT.h"
 #include "runtime/mousetools/toolsRT.h"
+#include "runtime/mousetools/toolmsgRT.h"
 #include "runtime/dialogmenus/answerRT.h"
 #include "runtime/dialogmenus/askRT.h"
 #include "runtime/dialogmenus/dialogRT.h"
@@ -502,6 +503,7 @@ const StartupInstall kStartupInstalls[] = {
              .newscript = newscript,
              .selone = selone,
              .hilitespot = hilitespot,
+             .sendnewspotmessage = sendnewspotmessage,
              .textotool = textotool,
              .objectuserprops = objectuserprops,
              .draweffect = draweffect,

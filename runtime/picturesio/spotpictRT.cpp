@@ -1,0 +1,37 @@
+// Spots drawn into a picture (see spotpictRT.h).
+#include "runtime/picturesio/spotpictRT.h"
+
+#include "platform/quickdraw/Pictures.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/rendering/drawcardRT.h"
+#include "runtime/rendering/objRT.h"
+#include "runtime/rendering/spotgeomRT.h"
+
+int16_t spotpictdepth(int16_t depth, int32_t width) {
+    while (depth > 1 && width * (depth / 8) > kSpotPictLargestRow) depth = int16_t(depth / 2);
+    return depth;
+}
+
+PicHandle spotopic(Handle list) {
+    if (!list || !HandleIsLive(list) || GetHandleSize(list) == 0) return nilhandle;
+    Rect r{};
+    calcbounds(list, &r, 2);
+    if (r.right <= r.left || r.bottom <= r.top) return nilhandle;
+    int16_t depth = mainglobals.rendering.offscreen.gScreenDepth;
+    if (depth <= 0) depth = 32;
+    depth = spotpictdepth(depth, int32_t(r.right) - r.left);
+    GWorldPtr world = 0;
+    if (NewGWorld(&world, depth, &r, nilhandle, 0, 0) != noErr || !world) return nilhandle;
+    CGrafPtr saved = 0;
+    GDHandle device{};
+    GetGWorld(&saved, &device);
+    SetGWorld(world, GDHandle{});
+    ClipRect(&r);
+    EraseRect(&r);
+    drawspot(list);
+    SetGWorld(saved, device);
+    PicHandle picture = PictFromWorld(world);
+    DisposeGWorld(world);
+    if (picture) QDSetPictureBounds(picture, &r);
+    return picture;
+}
