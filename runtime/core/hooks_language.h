@@ -260,6 +260,10 @@ struct CommandHooks {
     // The import command (the pictures subsystem's importclut), given the "import" atom, the result
     // already emptied; until installed it answers that it is not available yet.
     int16_t (*importclut)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // Copy, cut, paste, clear, undo or redo of the text being edited (the shell's textedit, clipRT.h's
+    // kText... operations; styled 0 pastes plain text): 1 when a text target took it, else 0. Until
+    // installed no text is a target, and the edit commands go on to the spots.
+    int16_t (*textedit)(int16_t op, int16_t styled) = nullptr;
 };
 
 // The modes of hilitespot: select the unselected, deselect the selected, repaint the selected's knobs.
