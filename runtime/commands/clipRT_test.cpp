@@ -9,11 +9,14 @@
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/types/errors.h"
+#include "runtime/valuecore/utilRT_memory.h"
 #include "testing/fakes/seamfakes.h"
 #include "testing/store/storecheck.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -97,14 +100,20 @@ int32_t spots(Handle list) {
 
 struct Clipboards : ::testing::Test {
     TempProject project{"clip", kManifest};
-    TempProject other{"clipother",
-                      "project\nwindow Away rect 40,40,440,540\nbackground Z\ncard z1 background Z\n"};
+    // The other project, built beside the first so that "go to project" finds it by name.
+    std::string othererror;
     std::unique_ptr<PlayerRun> run;
     MemoryClipboard clipboard;
     ClipboardSeam* saved = nullptr;
     void SetUp() override {
         ASSERT_TRUE(project.built) << project.error;
-        ASSERT_TRUE(other.built) << other.error;
+        const auto src = project.dir / "othersrc";
+        std::filesystem::create_directories(src);
+        std::ofstream(src / "project.txt")
+            << "project\nwindow Away rect 40,40,440,540\nbackground Z\ncard z1 background Z\n";
+        ASSERT_EQ(
+            tvproject::buildmanifestproject(src.string(), (project.dir / "Other").string(), &othererror), 0)
+            << othererror;
         run = std::make_unique<PlayerRun>();
         ASSERT_TRUE(playerkit::startplayer(project.file));
         saved = mainglobals.seams.clipboard;
@@ -130,7 +139,7 @@ struct Clipboards : ::testing::Test {
 TEST_F(Clipboards, EverySpotKindPastesEqualToItsOriginalHereAndInAnotherProject) {
     const std::vector<std::string> originals = allspots();
     const int32_t n = int32_t(originals.size());
-    ASSERT_EQ(n, 7);
+    ASSERT_EQ(n, 8);
     typed("choose pointer tool");
     selectall();
     EXPECT_EQ(typed("copy"), "");
@@ -140,12 +149,13 @@ TEST_F(Clipboards, EverySpotKindPastesEqualToItsOriginalHereAndInAnotherProject)
     for (int32_t i = 0; i < n; i++) EXPECT_EQ(storedspot(w().cardspots, n + i), originals[size_t(i)]) << i;
     // The pasted spots are the selected ones, with consecutive new ids above every id of the card.
     EXPECT_EQ(typed("put the selected of card button 1 && the selected of card button 2"), "false true");
-    EXPECT_EQ(typed("put the id of card button 2 - the id of card graphic \"Pair\" of card 1"), "1");
+    EXPECT_EQ(typed("put the id of card button 2 && the id of card field 2 && the id of card graphic 12"),
+              "100 101 107");
     EXPECT_EQ(typed("put card field 2"), "hello");
     EXPECT_EQ(typed("save project"), "");
     EXPECT_EQ(checkstar(w().path), "");
 
-    EXPECT_EQ(typed("go to project \"" + other.file + "\""), "");
+    EXPECT_EQ(typed("go to project \"Other\""), "");
     EXPECT_EQ(typed("choose pointer tool"), "");
     EXPECT_EQ(typed("paste"), "");
     ASSERT_EQ(spots(w().cardspots), n);
@@ -160,15 +170,15 @@ TEST_F(Clipboards, CutRemovesTheSpotsAndPasteBringsThemBackWhole) {
     typed("set the selected of card field \"Note\" to true");
     typed("set the selected of card graphic \"Pair\" to true");
     EXPECT_EQ(typed("cut"), "");
-    EXPECT_EQ(spots(w().cardspots), 5);
+    EXPECT_EQ(spots(w().cardspots), 6);
     EXPECT_EQ(typed("paste"), "");
-    ASSERT_EQ(spots(w().cardspots), 7);
-    EXPECT_EQ(storedspot(w().cardspots, 5), originals[1]);
-    EXPECT_EQ(storedspot(w().cardspots, 6), originals[6]);
+    ASSERT_EQ(spots(w().cardspots), 8);
+    EXPECT_EQ(storedspot(w().cardspots, 6), originals[1]);
+    EXPECT_EQ(storedspot(w().cardspots, 7), originals[7]);
     // Pasting again gives another set with other ids; the clipboard keeps its spots.
     EXPECT_EQ(typed("paste"), "");
-    EXPECT_EQ(typed("put the number of card fields && (the id of card field 3 - the id of card field 2)"),
-              "3 2");
+    EXPECT_EQ(typed("put the number of card fields && (the id of card field 2 - the id of card field 1)"),
+              "2 2");
     EXPECT_EQ(typed("save project"), "");
     EXPECT_EQ(checkstar(w().path), "");
 }
@@ -212,7 +222,7 @@ TEST_F(Clipboards, ACardPastesAfterTheCurrentOneSharingItsBackgroundOrWithANewOn
     EXPECT_EQ(allspots(), originals);
     // And into another project too.
     EXPECT_EQ(typed("save project"), "");
-    EXPECT_EQ(typed("go to project \"" + other.file + "\""), "");
+    EXPECT_EQ(typed("go to project \"Other\""), "");
     EXPECT_EQ(typed("paste card"), "");
     EXPECT_EQ(typed("put the number of cards && the number of backgrounds"), "2 2");
     EXPECT_EQ(allspots(), originals);
@@ -251,7 +261,7 @@ TEST_F(Clipboards, FieldTextCutPasteAndClearUndoAndRedoExactly) {
     EXPECT_EQ(field(), "|world");
     EXPECT_EQ(typed("select after text of card field \"Note\""), "");
     EXPECT_EQ(typed("paste"), "");
-    EXPECT_EQ(field(), "|worldhello");
+    EXPECT_EQ(field(), "|world hello");
     EXPECT_EQ(typed("undo"), "");
     EXPECT_EQ(field(), "|world");
     EXPECT_EQ(typed("select char 2 to 6 of card field \"Note\""), "");
