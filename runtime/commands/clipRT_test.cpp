@@ -3,11 +3,13 @@
 // ids, the store stays sound, and cut, paste and clear of field text undo and redo exactly.
 #include "runtime/commands/clipRT.h"
 
+#include "runtime/appshell/mainRT_field.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/seams/FieldSeam.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/fakes/seamfakes.h"
@@ -269,6 +271,48 @@ TEST_F(Clipboards, FieldTextCutPasteAndClearUndoAndRedoExactly) {
     EXPECT_EQ(field(), "|");
     EXPECT_EQ(typed("undo"), "");
     EXPECT_EQ(field(), "|world");
+}
+
+// Undoing a cut, a paste or a clear of field text leaves the card record, once the field closes, byte
+// for byte as it was before.
+TEST_F(Clipboards, UndoneFieldEditsLeaveTheStoredCardAsItWas) {
+    auto stored = [this] {
+        if (mainglobals.appshell.openfield >= 0) {
+            EXPECT_EQ(mainglobals.seams.field->putdownfield(), 0);
+        }
+        EXPECT_EQ(putdownwerecs(w().cardspots, 0), 0);
+        Handle flat = NewHandle(0);
+        EXPECT_EQ(fast(w().cardata, flat), 0);
+        std::string bytes(reinterpret_cast<const char*>(HandlePtr(flat)), size_t(GetHandleSize(flat)));
+        DisposeHandle(flat);
+        return bytes;
+    };
+    // The manifest's packing of the text is not the engine's: one undone change puts the engine's in
+    // the record before the comparisons begin.
+    typed("select char 1 to 3 of card field \"Note\"");
+    typed("cut");
+    typed("undo");
+    stored();
+    typed("select char 1 to 3 of card field \"Note\"");
+    typed("copy");
+    const struct {
+        const char* select;
+        const char* edit;
+    } cases[] = {
+        {"select char 1 to 5 of card field \"Note\"", "cut"},
+        {"select after char 4 of card field \"Note\"", "paste"},
+        {"select char 7 to 9 of card field \"Note\"", "clear"},
+    };
+    for (const auto& c : cases) {
+        const std::string before = stored();
+        typed(c.select);
+        typed(c.edit);
+        typed("undo");
+        EXPECT_EQ(stored(), before) << c.edit;
+        typed(c.select);
+        typed(c.edit);
+        EXPECT_NE(stored(), before) << c.edit;
+    }
 }
 
 TEST_F(Clipboards, TheFormsTheCommandsRefuse) {
