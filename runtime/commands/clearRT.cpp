@@ -1,5 +1,6 @@
 // The clear command and the deletions behind it (see clearRT.h).
 #include "runtime/commands/clearRT.h"
+#include "runtime/commands/clipRT.h"
 #include "runtime/commands/findRT.h"
 
 #include "runtime/commands/newRT.h"
@@ -20,6 +21,7 @@
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/DrawSeam.h"
 #include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -34,6 +36,8 @@
 namespace {
 
 constexpr const char* kModule = "clearRT";
+// The native-external event of a bare clear.
+constexpr int16_t kEventClear = 2022;
 constexpr Size kSpot = Size(sizeof(SpotRecord));
 // The level of a spot's compiled script in the script cache.
 constexpr int32_t kSpotLevel = 2;
@@ -77,25 +81,6 @@ void doomspotscript(WindRecord* w, Handle list, int32_t owner, int32_t i) {
     if (!validhandle(name)) return;
     if (buildspotid(&d, atom_long, name) == 0) markhier(kSpotLevel, name);
     DebugDisposeHandle(name);
-}
-
-// Disposes the selected spots of the list with everything they own and takes them out of it, the
-// others keeping their order.
-void dumpselected(WindRecord* w, Handle list, int32_t owner) {
-    if (!validhandle(list)) return;
-    Handle gone = DebugNewHandle(0);
-    if (!validhandle(gone)) checkerr(memFullErr, kModule, "dumpselected", __LINE__);
-    for (int32_t i = 0; i < spotcount(list);) {
-        if (!selected(list, i)) {
-            i++;
-            continue;
-        }
-        doomspotscript(w, list, owner, i);
-        if (DebugPtrAndHand(spotat(list, i), gone, kSpot) != noErr)
-            checkerr(memFullErr, kModule, "dumpselected", __LINE__);
-        Munger(list, int32_t(i * kSpot), nullptr, int32_t(kSpot), "", 0);
-    }
-    checkerr(dumpspot(gone), kModule, "dumpselected", __LINE__);
 }
 
 // Ends the editing of the open field before spots go: 0 to go on, kErrMovedElsewhere when its closing
@@ -164,6 +149,25 @@ int16_t sendtocard(int16_t message) {
 
 }  // namespace
 
+// Disposes the selected spots of the list with everything they own and takes them out of it, the
+// others keeping their order.
+void dumpselectedspots(WindRecord* w, Handle list, int32_t owner) {
+    if (!validhandle(list)) return;
+    Handle gone = DebugNewHandle(0);
+    if (!validhandle(gone)) checkerr(memFullErr, kModule, "dumpselectedspots", __LINE__);
+    for (int32_t i = 0; i < spotcount(list);) {
+        if (!selected(list, i)) {
+            i++;
+            continue;
+        }
+        doomspotscript(w, list, owner, i);
+        if (DebugPtrAndHand(spotat(list, i), gone, kSpot) != noErr)
+            checkerr(memFullErr, kModule, "dumpselectedspots", __LINE__);
+        Munger(list, int32_t(i * kSpot), nullptr, int32_t(kSpot), "", 0);
+    }
+    checkerr(dumpspot(gone), kModule, "dumpselectedspots", __LINE__);
+}
+
 int16_t sendelete(WindowRef window, Handle list) {
     const int16_t stamp = mainglobals.appshell.changestamp;
     for (int32_t i = 0; i < spotcount(list); i++) {
@@ -186,8 +190,8 @@ int16_t objectclear(WindRecord* window) {
         if (!err && cardtoo) err = sendelete(w.window, w.cardspots);
         if (err) return err == kErrMovedElsewhere ? int16_t(0) : err;
     }
-    dumpselected(&w, w.backspots, w.backid);
-    if (cardtoo) dumpselected(&w, w.cardspots, w.cardid);
+    dumpselectedspots(&w, w.backspots, w.backid);
+    if (cardtoo) dumpselectedspots(&w, w.cardspots, w.cardid);
     if (w.window && mainglobals.seams.draw) mainglobals.seams.draw->drawedit(&w, nullptr);
     checkerr(changevir(w.path, w.cardid), kModule, "objectclear", __LINE__);
     checkerr(changevir(w.path, w.backid), kModule, "objectclear", __LINE__);
@@ -341,6 +345,24 @@ int16_t windowclear() {
 
 }  // namespace
 
+namespace {
+
+// Takes the focus hilite off every spot of the current card and background at once.
+int16_t focusclear() {
+    WindRecord& w = mainglobals.appshell.currwind;
+    if (!w.path) return kErrBadContext;
+    for (Handle list : {w.cardspots, w.backspots})
+        for (int32_t i = 0; i < spotcount(list); i++)
+            poke32(spotat(list, i), spotflagsoff,
+                   peek32(spotat(list, i), spotflagsoff) & ~spotflagfocushilite);
+    if (w.window && mainglobals.seams.draw) mainglobals.seams.draw->drawedit(&w, nullptr);
+    checkerr(changevir(w.path, w.cardid), kModule, "focusclear", __LINE__);
+    checkerr(changevir(w.path, w.backid), kModule, "focusclear", __LINE__);
+    return 0;
+}
+
+}  // namespace
+
 int16_t comclear(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     WindRecord& w = mainglobals.appshell.currwind;
     const auto alone = [&](int16_t (*work)()) {
@@ -349,10 +371,25 @@ int16_t comclear(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     // What lies under a shown find frame may go: the frame goes first, and the next find starts afresh.
     if (atom->id != atom_result) clearfind();
     switch (atom->id) {
-    case atom_endofline:
-        // A bare clear takes the selected spots while an object tool is chosen.
+    case atom_endofline: {
+        // A bare clear takes the text being edited, else the selected spots while an object tool is
+        // chosen; with nothing to clear it beeps.
+        const auto hook = mainglobals.hooks.loop.sendxrtnevent;
+        EventRecord e{};
+        if (hook && hook(w.window, kEventClear, &e) != 0) return 0;
+        if (const auto textedit = mainglobals.hooks.command.textedit; textedit && textedit(kTextClear, 1))
+            return 0;
         if (w.path && w.thetool >= kToolUniversal) return objectclear(&w);
-        return notbuiltyet(kPendingCommand, atom - 1, text);
+        messageboxseam().TVBeep(1);
+        return 0;
+    }
+    case atom_text:
+        return alone([] {
+            if (const auto textedit = mainglobals.hooks.command.textedit) textedit(kTextClear, 1);
+            return int16_t(0);
+        });
+    case atom_paint:
+        return alone([] { return int16_t(0); });
     case atom_result:
         return alone([] {
             if (HandleIsLive(mainglobals.valuecore.resulttext))
@@ -370,11 +407,11 @@ int16_t comclear(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     case atom_window:
         if (atom[1].id == atom_endofline) return windowclear();
         break;
-    case atom_text:
-    case atom_paint:
     case atom_find:
+        // The find state went above.
+        return alone([] { return int16_t(0); });
     case atom_focushilite:
-        return notbuiltyet(kPendingCommand, atom - 1, text);
+        return alone(focusclear);
     default:
         break;
     }

@@ -23,6 +23,10 @@ int16_t sendelete(WindowRef window, Handle list);
 // card after their messages; redraws and marks both records changed. 0, a message's error; a handler
 // that changed the spots ends it with 0 and nothing deleted.
 int16_t objectclear(WindRecord* window);
+// Disposes the selected spots of a list of the window's card or background (owner: its record id) with
+// everything they own, dropping their compiled scripts, and takes them out of it; the others keep
+// their order.
+void dumpselectedspots(WindRecord* window, Handle list, int32_t owner);
 // Deletes the current card of the current window: kErrOnlyCard for a window of one card,
 // kErrCantDeleteCard / kErrCantDeleteBackground for a card or a background that would go with it whose
 // cantDelete is set; 0 and nothing done for a locked project; a message's error. The next card (the

@@ -1,6 +1,7 @@
 // The command dispatcher and the command table (see syscomRT.h).
 #include "runtime/commands/syscomRT.h"
 
+#include "runtime/commands/clipRT.h"
 #include "runtime/commands/comRT.h"
 #include "runtime/commands/cloneRT.h"
 #include "runtime/commands/generalRT.h"
@@ -41,23 +42,17 @@ namespace {
 #define TV_PENDING_COMMANDS(X)                                                                               \
     X(comappleevent)                                                                                         \
     X(comcapture)                                                                                            \
-    X(comcopy)                                                                                               \
-    X(comcut)                                                                                                \
     X(comdial)                                                                                               \
-    X(compaste)                                                                                              \
     X(comrecord)                                                                                             \
-    X(comredo)                                                                                               \
     X(dumpvar)                                                                                               \
     X(comreply)                                                                                              \
     X(comrequest)                                                                                            \
-    X(comsay)                                                                                                \
-    X(comundo)
+    X(comsay)
 
-// Handlers built for some of their forms only (delete and clear all but the calendar, text, paint,
-// find and focus hilite forms; show and hide all but movie controllers, file name extensions and
-// balloon help; sort cards and user properties but not the chunks of a container; unlock all
-// but "using"): every other form answers that its command is not available yet, so the row still
-// counts as pending.
+// Handlers built for some of their forms only (delete and clear all but the calendar form; show and hide all
+// but movie controllers, file name extensions and balloon help; sort cards and user properties but not the
+// chunks of a container; unlock all but "using"): every other form answers that its command is not available
+// yet, so the row still counts as pending.
 #define TV_PARTLY_PENDING_COMMANDS(X)                                                                        \
     X(comdelete)                                                                                             \
     X(comshow)                                                                                               \

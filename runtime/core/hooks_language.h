@@ -276,6 +276,10 @@ struct CommandHooks {
     // installed open print job answers that printing is not available and close does nothing.
     int16_t (*openprintjob)(int16_t destination, const std::string& path) = nullptr;
     int16_t (*closeprintjob)() = nullptr;
+    // Copy, cut, paste, clear, undo or redo of the text being edited (the shell's textedit, clipRT.h's
+    // kText... operations; styled 0 pastes plain text): 1 when a text target took it, else 0. Until
+    // installed no text is a target, and the edit commands go on to the spots.
+    int16_t (*textedit)(int16_t op, int16_t styled) = nullptr;
 };
 
 // The export command's writers (the pictures subsystem) and its file names (the file system), which

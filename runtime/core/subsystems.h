@@ -356,6 +356,19 @@ struct CommandsState {
     int32_t dblclicktime = 0;     // the doubleClickTime setting; 0 the system's own
     int16_t printflags = 0;       // 0, 1 without the print dialog, 2 without any dialog (open printing)
     PrintState print;             // printing (runtime/commands/printRT.h)
+
+    // ---- the clipboards (clipRT.h) ----
+    // The object clipboard: a spot list of independent copies (nil or empty when it holds none), and the
+    // colour table that travels with its spots (empty when none).
+    Handle objectclip{};
+    Handle clipclut{};
+    // The card clipboard: one card's and its background's packed records behind a header of their
+    // sizes, and where the card came from. hascard is 1 exactly while it holds a card.
+    int16_t hascard = 0;
+    Handle cardclip{};
+    Handle cardproj{};  // the long reference text of the card's project
+    int32_t cardwin = 0, cardback = 0, cardsave = 0, carduser = 0, winduser = 0, cardtotal = 0;
+    CardListEntry cardword{};
 };
 
 // ---- the built-in functions (functions) ----

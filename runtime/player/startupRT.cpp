@@ -6,6 +6,7 @@
 #include "runtime/rendering/mainRT_clut.h"
 #include "runtime/rendering/paintRT.h"
 #include "runtime/appshell/mainRT_loop.h"
+#include "runtime/appshell/mainRT_textclip.h"
 #include "runtime/setters/defineRT.h"
 #include "runtime/setters/setresRT.h"
 #include "runtime/fieldext/iotaRT.h"
@@ -523,6 +524,7 @@ const StartupInstall kStartupInstalls[] = {
              .printjob = printjob,
              .openprintjob = openbatchprintsession,
              .closeprintjob = closebatchprintsession,
+             .textedit = textedit,
          };
          return int16_t(0);
      }},

@@ -1,0 +1,11 @@
+// The text clipboard of the text being edited (the text graphic being edited, else the open field):
+// copy, cut, paste, clear, undo and redo of its selected text through the styled-text engine, which writes
+// and reads the system clipboard's flavours itself. The edit commands ask it first (the textedit hook). Main
+// thread only.
+#pragma once
+#include <cstdint>
+
+// One of clipRT.h's kText... operations on the text being edited: 1 when it took it, else 0 (no such
+// text, an empty selection for copy, cut and clear, a read-only field for all but copy, nothing
+// on the clipboard for paste, nothing to undo or redo). styled 0 pastes plain text.
+int16_t textedit(int16_t op, int16_t styled);
