@@ -116,6 +116,15 @@ class ToolboxBackend {
     // coordinates of the window), for the input method's candidate window.
     virtual bool takepreedit(PreeditUpdate* /*update*/) { return false; }
     virtual void setpreeditspot(WindowRef, const Rect*) {}
+    // The system clipboard (Scrap.h). The program took the clipboard, or changed what it holds: the
+    // backend offers ScrapExportTargets to other programs and makes a target's bytes with
+    // ScrapExportTarget when one asks. A count that grows each time another program takes the
+    // clipboard (headless never), and what that program's clipboard offers: its targets, and the bytes
+    // of one of them (false when it gives none).
+    virtual void scrapclaimed() {}
+    virtual uint32_t scrapforeignchanges() { return 0; }
+    virtual std::vector<std::string> scrapforeigntargets() { return {}; }
+    virtual bool scrapforeigndata(const std::string& /*target*/, std::string* /*bytes*/) { return false; }
 };
 
 // The backend in service (the headless one unless another was installed).

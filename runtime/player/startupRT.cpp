@@ -41,6 +41,7 @@
 #include "runtime/appshell/mainRT_setdraw.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/appshell/mainRT_open.h"
+#include "runtime/appshell/mainRT_scrap.h"
 #include "runtime/rendering/hiliteRT.h"
 #include "runtime/rendering/hittestRT.h"
 #include "runtime/appshell/mainRT_styles.h"
@@ -674,9 +675,10 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.seams.list = &pendinglists();
          return int16_t(0);
      }},
-    {"clipboardseam", "seams",
+    // The system clipboard and the clipboard functions over the toolbox's scrap.
+    {"clipboardseam", "appshell",
      [] {
-         mainglobals.seams.clipboard = &pendingclipboard();
+         mainglobals.seams.clipboard = &shellclipboard();
          return int16_t(0);
      }},
     {"mediaseam", "seams",
