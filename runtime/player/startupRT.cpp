@@ -669,7 +669,7 @@ const StartupInstall kStartupInstalls[] = {
          return int16_t(0);
      }},
     // The services that have no subsystem yet: their seams answer "not available yet" until the
-    // native controls, the clipboard and the media subsystems put their own in these rows.
+    // native controls and the media subsystems put their own in these rows.
     {"listseam", "seams",
      [] {
          mainglobals.seams.list = &pendinglists();
