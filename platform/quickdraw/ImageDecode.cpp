@@ -253,8 +253,12 @@ toff_t sinksize(thandle_t h) {
 
 }  // namespace
 
-OSErr PictureToTIFF(PicHandle pic, std::string* tiff) {
-    tiff->clear();
+namespace {
+
+// The picture drawn at its frame's size over white into 8-bit RGB rows, handed to `row` one by one
+// (false from it stops with memFullErr): kPictDamagedErr for a damaged picture or an empty frame,
+// memFullErr for a frame of more than kPictMaxPixels.
+template <class Begin, class Row> OSErr drawrgbrows(PicHandle pic, Begin begin, Row row) {
     PictHeaderInfo info{};
     if (!HandleIsLive(pic) || PictReadHeader(HandlePtr(pic), size_t(GetHandleSize(pic)), &info) != noErr)
         return kPictDamagedErr;
@@ -277,41 +281,91 @@ OSErr PictureToTIFF(PicHandle pic, std::string* tiff) {
     if (!err && pm && LockPixels(pm)) {
         const uint8_t* base = GetPixBaseAddr(pm);
         const size_t rowbytes = pm->rowBytesLong ? size_t(pm->rowBytesLong) : size_t(pm->rowBytes & 0x3FFF);
-        TIFFSetErrorHandler(tiffquiet);
-        TIFFSetWarningHandler(tiffquiet);
-        TIFFSink sink{tiff, 0};
-        TIFF* tif = TIFFClientOpen("image", "w", &sink, sinkread, sinkwrite, sinkseek, tiffclose, sinksize,
-                                   nullptr, nullptr);
-        err = tif ? noErr : memFullErr;
-        if (tif) {
-            TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(w));
-            TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(h));
-            TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
-            TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-            TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-            TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-            TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(h));
-            std::vector<uint8_t> row(size_t(w) * 3);
-            for (int32_t y = 0; y < h && !err; y++) {
-                const uint8_t* src = base + size_t(y) * rowbytes;
-                for (int32_t x = 0; x < w; x++) {
-                    uint32_t v;
-                    std::memcpy(&v, src + size_t(x) * 4, 4);
-                    row[size_t(x) * 3] = uint8_t(v >> 16);
-                    row[size_t(x) * 3 + 1] = uint8_t(v >> 8);
-                    row[size_t(x) * 3 + 2] = uint8_t(v);
-                }
-                if (TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) < 0) err = memFullErr;
+        if (!begin(w, h)) err = memFullErr;
+        std::vector<uint8_t> line(size_t(w) * 3);
+        for (int32_t y = 0; y < h && !err; y++) {
+            const uint8_t* src = base + size_t(y) * rowbytes;
+            for (int32_t x = 0; x < w; x++) {
+                uint32_t v;
+                std::memcpy(&v, src + size_t(x) * 4, 4);
+                line[size_t(x) * 3] = uint8_t(v >> 16);
+                line[size_t(x) * 3 + 1] = uint8_t(v >> 8);
+                line[size_t(x) * 3 + 2] = uint8_t(v);
             }
-            TIFFClose(tif);
+            if (!row(y, line.data())) err = memFullErr;
         }
         UnlockPixels(pm);
     } else if (!err) {
         err = memFullErr;
     }
     DisposeGWorld(world);
+    return err;
+}
+
+void pngwrite(png_structp png, png_bytep data, png_size_t len) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), len);
+}
+void pngflush(png_structp) {}
+
+}  // namespace
+
+OSErr PictureToTIFF(PicHandle pic, std::string* tiff) {
+    tiff->clear();
+    TIFFSetErrorHandler(tiffquiet);
+    TIFFSetWarningHandler(tiffquiet);
+    TIFFSink sink{tiff, 0};
+    TIFF* tif = nullptr;
+    auto begin = [&](int32_t w, int32_t h) {
+        tif = TIFFClientOpen("image", "w", &sink, sinkread, sinkwrite, sinkseek, tiffclose, sinksize, nullptr,
+                             nullptr);
+        if (!tif) return false;
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(w));
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(h));
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(h));
+        return true;
+    };
+    auto row = [&](int32_t y, uint8_t* line) { return TIFFWriteScanline(tif, line, uint32_t(y), 0) >= 0; };
+    const OSErr err = drawrgbrows(pic, begin, row);
+    if (tif) TIFFClose(tif);
     if (err) tiff->clear();
+    return err;
+}
+
+OSErr PictureToPNG(PicHandle pic, std::string* png) {
+    png->clear();
+    png_structp w = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngquiet, pngquiet);
+    if (!w) return memFullErr;
+    png_infop info = png_create_info_struct(w);
+    if (!info) {
+        png_destroy_write_struct(&w, nullptr);
+        return memFullErr;
+    }
+    // libpng reports a failure by jumping back here; nothing with a destructor is made between the two.
+    if (setjmp(png_jmpbuf(w))) {
+        png_destroy_write_struct(&w, &info);
+        png->clear();
+        return memFullErr;
+    }
+    png_set_write_fn(w, png, pngwrite, pngflush);
+    auto begin = [&](int32_t width, int32_t height) {
+        png_set_IHDR(w, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(w, info);
+        return true;
+    };
+    auto row = [&](int32_t, uint8_t* line) {
+        png_write_row(w, line);
+        return true;
+    };
+    const OSErr err = drawrgbrows(pic, begin, row);
+    if (!err) png_write_end(w, info);
+    png_destroy_write_struct(&w, &info);
+    if (err) png->clear();
     return err;
 }
 

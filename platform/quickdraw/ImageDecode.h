@@ -22,5 +22,7 @@ OSErr ImageToPicture(const uint8_t* data, size_t size, PicHandle* out);
 // The picture drawn at its frame's size over white, as the bytes of an RGB TIFF file: 0, kPictDamagedErr
 // for a damaged picture or an empty frame, memFullErr for a frame of more than kPictMaxPixels.
 OSErr PictureToTIFF(PicHandle pic, std::string* tiff);
+// The same picture as the bytes of an RGB PNG file, with the same errors.
+OSErr PictureToPNG(PicHandle pic, std::string* png);
 // A picture of the pixels (x8r8g8b8, rows of rowBytes) at their own size.
 OSErr PictFromPixels(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes, PicHandle* out);

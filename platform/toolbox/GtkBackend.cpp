@@ -15,6 +15,7 @@
 #include "platform/toolbox/MessageWindow.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/NavServices.h"
+#include "platform/toolbox/Scrap.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Windows.h"
 
@@ -191,6 +192,12 @@ class GtkBackend : public ToolboxBackend {
         return MessageWindowBoundsGtk(left, top, right, bottom);
     }
     void movemessagewindow(int left, int top) override { MoveMessageWindowGtk(left, top); }
+    void scrapclaimed() override { ScrapClaimGtk(); }
+    uint32_t scrapforeignchanges() override { return ScrapForeignChangesGtk(); }
+    std::vector<std::string> scrapforeigntargets() override { return ScrapForeignTargetsGtk(); }
+    bool scrapforeigndata(const std::string& target, std::string* bytes) override {
+        return ScrapForeignDataGtk(target, bytes);
+    }
     int16_t choosefile(const std::string& prompt, std::string* path) override {
         GtkWidget* dialog =
             gtk_file_chooser_dialog_new(prompt.c_str(), nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",

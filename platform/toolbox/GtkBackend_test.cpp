@@ -3,6 +3,7 @@
 // do not. The test runs itself again
 // under xvfb-run and is skipped when xvfb-run is not installed; Xvfb has no window manager, so the outside
 // change is made on the X window directly.
+#include "platform/toolbox/Scrap.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/Windows.h"
@@ -10,8 +11,12 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +44,89 @@ bool waitchange(WindowRef w, Rect* previous) {
         WaitNextEvent(everyEvent, &e, 1);
     }
     return false;
+}
+
+// Runs the test again under xvfb-run when it is not there yet: true when the caller is to return (the
+// run's result is checked). GTK and its libraries keep caches for the life of the process: no leak
+// check in the child.
+bool rerununderxvfb(const char* filter) {
+    if (std::getenv("TV_IN_XVFB")) return false;
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    EXPECT_GT(n, 0);
+    if (n <= 0) return true;
+    self[n] = 0;
+    const std::string command = std::string("TV_IN_XVFB=1 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "
+                                            "'-screen 0 1024x768x24' '") +
+                                self + "' --gtest_filter=" + filter;
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    return true;
+}
+
+// Runs the shell command on a thread of its own while the main loop turns (the clipboard is served
+// from it), for at most five seconds; what it wrote on its standard output.
+std::string whileturning(const std::string& command) {
+    char name[] = "/tmp/tvscrapXXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0) return "(no file)";
+    close(fd);
+    std::atomic<bool> done{false};
+    std::thread t([&] {
+        std::system((command + " > " + name + " 2>/dev/null").c_str());
+        done = true;
+    });
+    const uint32_t start = TickCount();
+    EventRecord e{};
+    while (!done && TickCount() - start < 300) WaitNextEvent(everyEvent, &e, 1);
+    t.join();
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream out;
+    out << in.rdbuf();
+    unlink(name);
+    return out.str();
+}
+
+TEST(GtkBackend, TheClipboardGoesToOtherProgramsAndComesFromThem) {
+    if (std::system("command -v xclip >/dev/null 2>&1") != 0) GTEST_SKIP() << "xclip is not installed";
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (rerununderxvfb("GtkBackend.TheClipboardGoesToOtherProgramsAndComesFromThem")) return;
+    int argc = 0;
+    char** argv = nullptr;
+    ASSERT_EQ(initgtkbackendfrom(TV_GTK_MODULE_PATH, &argc, &argv), 0);
+    ASSERT_EQ(ClearCurrentScrap(), noErr);
+    ScrapRef ours = 0;
+    GetCurrentScrap(&ours);
+    ASSERT_EQ(PutScrapFlavor(ours, kScrapFlavorTypeText, 0, 9, "caf\x8E\rnext"), noErr);
+    ASSERT_EQ(PutScrapFlavor(ours, kScrapFlavorTypeRTF, 0, 9, "{\\rtf1 x}"), noErr);
+    EXPECT_EQ(whileturning("xclip -selection clipboard -o -t UTF8_STRING"), "caf\xC3\xA9\nnext");
+    EXPECT_EQ(whileturning("xclip -selection clipboard -o -t text/rtf"), "{\\rtf1 x}");
+    const std::string targets = whileturning("xclip -selection clipboard -o -t TARGETS");
+    EXPECT_NE(targets.find(ScrapPrivateTarget(kScrapFlavorTypeText)), std::string::npos) << targets;
+    EXPECT_NE(targets.find("text/html"), std::string::npos) << targets;
+    // Our own reading does not ask the display.
+    std::string bytes;
+    EXPECT_EQ(GetScrapFlavorBytes(ours, kScrapFlavorTypeText, &bytes), noErr);
+    EXPECT_EQ(bytes, "caf\x8E\rnext");
+
+    // xclip takes the clipboard with rich text: a new scrap of our flavour of it.
+    whileturning("printf '{\\\\rtf1 theirs}' | xclip -selection clipboard -t text/rtf -i");
+    const uint32_t start = TickCount();
+    EventRecord e{};
+    ScrapRef now = ours;
+    while (now == ours && TickCount() - start < 300) {
+        WaitNextEvent(everyEvent, &e, 1);
+        GetCurrentScrap(&now);
+    }
+    EXPECT_NE(now, ours);
+    uint32_t count = 4;
+    ScrapFlavorInfo info[4];
+    ASSERT_EQ(GetScrapFlavorInfoList(now, &count, info), noErr);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(info[0].flavorType, kScrapFlavorTypeRTF);
+    EXPECT_EQ(GetScrapFlavorBytes(now, kScrapFlavorTypeRTF, &bytes), noErr);
+    EXPECT_EQ(bytes, "{\\rtf1 theirs}");
 }
 
 TEST(GtkBackend, MovesMadePastTheWindowReachTheRegistry) {

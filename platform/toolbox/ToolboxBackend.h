@@ -120,6 +120,15 @@ class ToolboxBackend {
     // highlight or data), or is about to be disposed: a backend that shows widgets for them follows.
     virtual void controlchanged(uint32_t /*control*/) {}
     virtual void controldisposed(uint32_t /*control*/) {}
+    // The system clipboard (Scrap.h). The program took the clipboard, or changed what it holds: the
+    // backend offers ScrapExportTargets to other programs and makes a target's bytes with
+    // ScrapExportTarget when one asks. A count that grows each time another program takes the
+    // clipboard (headless never), and what that program's clipboard offers: its targets, and the bytes
+    // of one of them (false when it gives none).
+    virtual void scrapclaimed() {}
+    virtual uint32_t scrapforeignchanges() { return 0; }
+    virtual std::vector<std::string> scrapforeigntargets() { return {}; }
+    virtual bool scrapforeigndata(const std::string& /*target*/, std::string* /*bytes*/) { return false; }
 };
 
 // The backend in service (the headless one unless another was installed).

@@ -54,6 +54,7 @@ struct Hooks {
     LoopHooks loop;                // shell: the main loop and its dispatcher
     ToolHooks tools;               // shell: the mouse tools' click dispatcher
     ShellHooks shell;              // shell: tests' stand-ins for the end of the process and the card drawing
+    ClipboardHooks clipboards;     // shell: the clipboards the system clipboard exchange reads
     FatalServices fatal;           // the fatal path's services
     FatalHook fatalhook = nullptr;
 };

@@ -90,6 +90,27 @@ struct TextEngineHooks {
     void (*scrolled)(uint32_t we) = nullptr;
 };
 
+// The clipboards the shell's system clipboard exchange reads and fills, which the clipboard
+// subsystem keeps: the object clipboard (a spot list), the card clipboard, and the conversions between
+// pictures and graphic spots. Each may stay null: then the object and card clipboards are empty, and
+// pictures are neither taken apart into spots nor drawn from them.
+struct ClipboardHooks {
+    // The object clipboard's spot list (the handle itself, still the clipboard's).
+    Handle (*objectclipboard)() = nullptr;
+    // A reference to the card on the card clipboard as a new text handle in *out (nil for none); 0 or
+    // an error (cardclip).
+    int16_t (*cardclip)(Handle* out) = nullptr;
+    // Empties the object and card clipboards (killall).
+    void (*killall)() = nullptr;
+    // Replaces the object clipboard's spots with copies of all spots of the list (the caller keeps
+    // the list); 0 or an error.
+    int16_t (*setobjectclipboard)(Handle spots) = nullptr;
+    // The picture taken apart into a new spot list of graphic spots (pictospot), and a spot list drawn
+    // into a new picture with the pen hidden (spotopic); 0 or an error, *out nil on failure.
+    int16_t (*pictospot)(Handle picture, Handle* out) = nullptr;
+    int16_t (*spotopic)(Handle spots, Handle* out) = nullptr;
+};
+
 // The shell's own stand-ins, which tests fill: the end of the process and the card a window draws.
 struct ShellHooks {
     // Runs in place of the end of the process: quitfile returns.

@@ -44,6 +44,7 @@
 #include "runtime/appshell/mainRT_setdraw.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/appshell/mainRT_open.h"
+#include "runtime/appshell/mainRT_scrap.h"
 #include "runtime/rendering/hiliteRT.h"
 #include "runtime/rendering/hittestRT.h"
 #include "runtime/appshell/mainRT_styles.h"
@@ -692,15 +693,16 @@ const StartupInstall kStartupInstalls[] = {
          return int16_t(0);
      }},
     // The services that have no subsystem yet: their seams answer "not available yet" until the
-    // native controls, the clipboard and the media subsystems put their own in these rows.
+    // native controls and the media subsystems put their own in these rows.
     {"listseam", "seams",
      [] {
          mainglobals.seams.list = &pendinglists();
          return int16_t(0);
      }},
-    {"clipboardseam", "seams",
+    // The system clipboard and the clipboard functions over the toolbox's scrap.
+    {"clipboardseam", "appshell",
      [] {
-         mainglobals.seams.clipboard = &pendingclipboard();
+         mainglobals.seams.clipboard = &shellclipboard();
          return int16_t(0);
      }},
     {"mediaseam", "seams",

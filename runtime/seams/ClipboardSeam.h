@@ -1,8 +1,9 @@
 // The clipboards as the functions read them: the card clipboard, the object clipboard and the system
 // clipboard with its flavours.
 //
-// Every call is the implementation's to give. Until the clipboard subsystem gives its own, the player
-// installs the not-available one (seams_pending.h): the clipboards are in-process and empty, and
+// Every call is the implementation's to give. The player installs the shell's (mainRT_scrap.h), over the
+// toolbox's system clipboard and the clipboard subsystem's object and card clipboards; the
+// not-available one (seams_pending.h) answers until then: its clipboards are in-process and empty, and
 // loading them from the system clipboard answers kErrClipboardNotAvailable. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
