@@ -162,6 +162,7 @@ int16_t objectcopy(WindRecord* window, bool* done) {
     if (int16_t err = appendselected(window, &go)) return err;
     if (!go || spotcount(objectclip()) == 0) return 0;
     *done = true;
+    if (const auto desk = mainglobals.hooks.command.writedesk) desk(window);
     redraw(window);
     return 0;
 }
@@ -173,6 +174,7 @@ int16_t objectcut(WindRecord* window, bool* done) {
     if (int16_t err = appendselected(window, &go)) return err;
     if (!go || spotcount(objectclip()) == 0) return 0;
     *done = true;
+    if (const auto desk = mainglobals.hooks.command.writedesk) desk(window);
     WindRecord& w = *window;
     const bool cardtoo = w.theback == 0;
     if (w.window && !mainglobals.interpreter.lockmessages) {

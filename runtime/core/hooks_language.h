@@ -280,6 +280,10 @@ struct CommandHooks {
     // kText... operations; styled 0 pastes plain text): 1 when a text target took it, else 0. Until
     // installed no text is a target, and the edit commands go on to the spots.
     int16_t (*textedit)(int16_t op, int16_t styled) = nullptr;
+    // Puts the object clipboard's spots on the system clipboard as a picture, drawn in the window's
+    // settings (the shell's writedesk), after copy and cut filled it; until installed the system
+    // clipboard keeps what it held.
+    void (*writedesk)(const WindRecord* window) = nullptr;
 };
 
 // The export command's writers (the pictures subsystem) and its file names (the file system), which

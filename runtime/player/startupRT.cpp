@@ -7,6 +7,7 @@
 #include "runtime/rendering/paintRT.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_textclip.h"
+#include "runtime/commands/clipRT.h"
 #include "runtime/setters/defineRT.h"
 #include "runtime/setters/setresRT.h"
 #include "runtime/fieldext/iotaRT.h"
@@ -98,6 +99,7 @@
 #include "runtime/picturesio/pictextRT.h"
 #include "runtime/picturesio/pictgeomRT.h"
 #include "runtime/picturesio/printcardRT.h"
+#include "runtime/picturesio/spotpictRT.h"
 #include "runtime/filesystem/extractRT.h"
 #include "runtime/filesystem/fileopsRT.h"
 #include "runtime/filesystem/forksRT.h"
@@ -526,10 +528,27 @@ const StartupInstall kStartupInstalls[] = {
              .openprintjob = openbatchprintsession,
              .closeprintjob = closebatchprintsession,
              .textedit = textedit,
+             .writedesk = writedesk,
          };
          return int16_t(0);
      }},
     // The export command's writers are the pictures subsystem's, its file names the file system's.
+    // The system clipboard reads the object and card clipboards of the edit commands and draws spots
+    // into pictures through the pictures subsystem.
+    {"clipboardhooks", "appshell",
+     [] {
+         mainglobals.hooks.clipboards = ClipboardHooks{
+             .objectclipboard = [] { return mainglobals.commands.objectclip; },
+             .cardclip = cardclipref,
+             .killall = killall,
+             .spotopic =
+                 [](Handle spots, Handle* out) {
+                     *out = spotopic(spots);
+                     return HandleIsLive(*out) ? int16_t(0) : kErrNoMemory;
+                 },
+         };
+         return int16_t(0);
+     }},
     {"exporthooks", "picturesio",
      [] {
          mainglobals.hooks.exporting = ExportHooks{
