@@ -522,30 +522,39 @@ int16_t copyvalue(HierSlot* context, Atom* word, const uint8_t* text, Handle var
     return err;
 }
 
+// The bare command: an external takes it, else the text being edited, else the selected spots under
+// an object tool; a beep when nothing took it.
+int16_t bareedit(int16_t event, int16_t op, int16_t (*edit)(WindRecord*, bool*)) {
+    if (external(event)) return 0;
+    if (textop(op)) return 0;
+    if (!objecttool()) {
+        beep();
+        return 0;
+    }
+    bool done = false;
+    const int16_t err = edit(&mainglobals.appshell.currwind, &done);
+    if (!err && !done) beep();
+    return err;
+}
+
+// The "objects" form: the selected spots of the current window, whatever the tool.
+int16_t objectsedit(Atom* word, const uint8_t* text, int16_t (*edit)(WindRecord*, bool*)) {
+    if (word[1].id != atom_endofline) return errorword(kErrBadParameter, word + 1, text);
+    if (!mainglobals.appshell.currwind.path) return kErrBadContext;
+    bool done = false;
+    return edit(&mainglobals.appshell.currwind, &done);
+}
+
 }  // namespace
 
 int16_t comcopy(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     Atom* word = atom + 1;
     emptyclipboards();
     switch (word->id) {
-    case atom_endofline: {
-        if (external(kEventCopy)) return 0;
-        if (textop(kTextCopy)) return 0;
-        if (!objecttool()) {
-            beep();
-            return 0;
-        }
-        bool done = false;
-        const int16_t err = objectcopy(&mainglobals.appshell.currwind, &done);
-        if (!err && !done) beep();
-        return err;
-    }
-    case atom_objects: {
-        if (word[1].id != atom_endofline) return errorword(kErrBadParameter, word + 1, text);
-        if (!mainglobals.appshell.currwind.path) return kErrBadContext;
-        bool done = false;
-        return objectcopy(&mainglobals.appshell.currwind, &done);
-    }
+    case atom_endofline:
+        return bareedit(kEventCopy, kTextCopy, objectcopy);
+    case atom_objects:
+        return objectsedit(word, text, objectcopy);
     case atom_text:
     case atom_data:
         if (word[1].id == atom_endofline) {
@@ -571,24 +580,10 @@ int16_t comcut(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
     Atom* word = atom + 1;
     emptyclipboards();
     switch (word->id) {
-    case atom_endofline: {
-        if (external(kEventCut)) return 0;
-        if (textop(kTextCut)) return 0;
-        if (!objecttool()) {
-            beep();
-            return 0;
-        }
-        bool done = false;
-        const int16_t err = objectcut(&mainglobals.appshell.currwind, &done);
-        if (!err && !done) beep();
-        return err;
-    }
-    case atom_objects: {
-        if (word[1].id != atom_endofline) return errorword(kErrBadParameter, word + 1, text);
-        if (!mainglobals.appshell.currwind.path) return kErrBadContext;
-        bool done = false;
-        return objectcut(&mainglobals.appshell.currwind, &done);
-    }
+    case atom_endofline:
+        return bareedit(kEventCut, kTextCut, objectcut);
+    case atom_objects:
+        return objectsedit(word, text, objectcut);
     case atom_empty:
         if (word[1].id != atom_endofline) return errorword(kErrBadParameter, word + 1, text);
         clipboardseam().ClearCurrentScrap();
