@@ -261,6 +261,21 @@ TEST_F(RTFDPackage, PicturesAreWrittenAsTIFFAttachments) {
 }
 
 // An image link written inline is its picture in the link's field; in a package, its file by its name.
+// The entry point the file writers use for a package (export, rtfMerge) writes its pictures as files
+// too.
+TEST_F(RTFDPackage, ThePackageEntryPointWritesPicturesAsFiles) {
+    const WEReference we = readpackage("{\\rtf1 a" + attachment("dot.pict") + "b}");
+    const std::filesystem::path out = folder / "entry.rtfd";
+    std::filesystem::create_directories(out);
+    Handle h = NewHandle(0);
+    ASSERT_EQ(RTFDWriteHandleFolder(0, WEGetTextLength(we), we, h, out.c_str(), nullptr), 0);
+    const std::string rtf(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+    DisposeHandle(h);
+    EXPECT_NE(rtf.find("\\NeXTGraphic picture1.tiff"), std::string::npos) << rtf;
+    EXPECT_EQ(rtf.find("\\pict"), std::string::npos) << rtf;
+    EXPECT_TRUE(std::filesystem::is_regular_file(out / "picture1.tiff"));
+}
+
 TEST_F(RTFDPackage, ImageLinksAreWrittenInlineOrAsTheirFile) {
     const WEReference we = readpackage("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"http://x/\"}{\\fldrslt " +
                                        attachment("dot.pict") + "}}}");

@@ -935,4 +935,16 @@ int32_t RTFWriteHandleCrutch(int32_t start, int32_t end, WEReference we, Handle 
     });
 }
 
+int32_t RTFDWriteHandleFolder(int32_t start, int32_t end, WEReference we, Handle out, const char* folder,
+                              const char* footer) {
+    return guarded(kRTFErrWriteOther, [&] {
+        RTFWriter writer(start, end, we);
+        writer.SetAttachmentFolder(folder);
+        RTFHandleOutputStream stream(out);
+        if (footer) writer.SetFooter(footer);
+        writer.Write(stream, 1);
+        return int32_t(0);
+    });
+}
+
 }  // extern "C"

@@ -176,4 +176,8 @@ int32_t RTFWriteFileCrutch(int32_t start, int32_t end, WEReference we, OSType ty
                            const FSRef* base, const char* footer);
 int32_t RTFWriteHandleCrutch(int32_t start, int32_t end, WEReference we, Handle out, const char* footer,
                              int16_t finalParagraphMark);
+// The RTF text of an RTFD package into the handle, its pictures written as attachment files into the
+// package's folder (a POSIX path that exists).
+int32_t RTFDWriteHandleFolder(int32_t start, int32_t end, WEReference we, Handle out, const char* folder,
+                              const char* footer);
 }

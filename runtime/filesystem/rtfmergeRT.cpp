@@ -379,10 +379,14 @@ int16_t rtfmerge(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     if (!err) {
         rtf = DebugNewHandle(0);
         const std::string footer = c.title.empty() ? std::string() : titlefooter(c.title);
-        const int32_t written = HandleIsLive(rtf)
-                                    ? RTFWriteHandleCrutch(0, te.WEGetTextLength(we), we, rtf,
-                                                           footer.empty() ? nullptr : footer.c_str(), 1)
-                                    : int32_t(memFullErr);
+        const char* const tail = footer.empty() ? nullptr : footer.c_str();
+        // An RTFD package is made first, so that the writer puts the pictures into it as files.
+        const bool package = c.tofile && c.format == kFormatRTFD;
+        if (package && ::mkdir(c.path.c_str(), 0777) != 0 && errno != EEXIST) err = kErrNoSuchPath;
+        const int32_t written =
+            err || !HandleIsLive(rtf) ? int32_t(err ? 0 : memFullErr)
+            : package ? RTFDWriteHandleFolder(0, te.WEGetTextLength(we), we, rtf, c.path.c_str(), tail)
+                      : RTFWriteHandleCrutch(0, te.WEGetTextLength(we), we, rtf, tail, 1);
         if (written) err = readerror(written);
     }
     te.WEDispose(we);

@@ -203,10 +203,12 @@ void settype(const std::string& path, OSType type) {
 }
 
 // The RTF of the instance in a new handle (the caller disposes it), or none when the writer fails.
-Handle rtfof(int32_t start, int32_t end, WEReference we, const char* footer) {
+Handle rtfof(int32_t start, int32_t end, WEReference we, const char* footer, const char* package = nullptr) {
     Handle rtf = DebugNewHandle(0);
     if (!HandleIsLive(rtf)) return nilhandle;
-    if (RTFWriteHandleCrutch(start, end, we, rtf, footer, 1) != 0) {
+    const int32_t err = package ? RTFDWriteHandleFolder(start, end, we, rtf, package, footer)
+                                : RTFWriteHandleCrutch(start, end, we, rtf, footer, 1);
+    if (err != 0) {
         DebugDisposeHandle(rtf);
         return nilhandle;
     }
@@ -268,7 +270,9 @@ int16_t FSWESave(int32_t start, int32_t end, const std::string& path, OSType for
     case kTextFileWordXML: {
         // A Word document is written as its RTF, which word processors open under the Word name.
         const bool whole = format == kTextFileRTF || format == kTextFileRTFD;
-        Handle rtf = rtfof(whole ? 0 : start, whole ? length : end, we, footer);
+        // An RTFD package's pictures go into its folder as files.
+        Handle rtf = rtfof(whole ? 0 : start, whole ? length : end, we, footer,
+                           format == kTextFileRTFD ? path.c_str() : nullptr);
         if (!rtf) return kErrNoMemory;
         bytes.assign(reinterpret_cast<const char*>(HandlePtr(rtf)), size_t(GetHandleSize(rtf)));
         DebugDisposeHandle(rtf);
