@@ -131,11 +131,13 @@ def inner():
         proc = subprocess.Popen([player, copy], env=env, stdin=subprocess.DEVNULL)
         try:
             found = None
-            for _ in range(300):  # the first run may build the font cache
+            # The first run may build the font cache, and a loaded machine starts the player slowly:
+            # wait up to 45 seconds, within the test's minute.
+            deadline = time.monotonic() + 45
+            while not found and time.monotonic() < deadline:
                 found = findwindow(title, env)
-                if found:
-                    break
-                time.sleep(0.1)
+                if not found:
+                    time.sleep(0.1)
             if not found:
                 fail("no window titled %r appeared" % title)
             wid, w, h = found
