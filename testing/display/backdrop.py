@@ -44,8 +44,10 @@ def main():
     scratch = tempfile.TemporaryDirectory()
     copy = os.path.join(scratch.name, os.path.basename(project))
     shutil.copyfile(project, copy)
-    proc = subprocess.Popen([player, copy], env=env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL, cwd=scratch.name)
+    # The player's own messages are kept, to be shown when its window does not come.
+    log = open(os.path.join(scratch.name, "player.log"), "w+")
+    proc = subprocess.Popen([player, copy], env=env, stdin=subprocess.PIPE, stdout=log, stderr=log,
+                            cwd=scratch.name)
     problems = []
     try:
         if not search(title, env):
@@ -76,10 +78,16 @@ def main():
         if search("Backdrop", env, want=False, tries=100) is None:
             problems.append("the backdrop stayed after none")
     finally:
+        exited = proc.poll()
         proc.kill()
         proc.wait()
     for p in problems:
         print(p)
+    if problems:
+        print("the player %s" % ("was still running" if exited is None else "had ended with %d" % exited))
+        log.seek(0)
+        print(log.read()[-2000:])
+    log.close()
     return 1 if problems else 0
 
 
