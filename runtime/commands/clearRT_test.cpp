@@ -19,22 +19,11 @@ namespace {
 using playerkit::PlayerRun;
 using playerkit::TempProject;
 
-std::string typed(const std::string& line) {
-    mainglobals.player.terminalshown = 0;
-    return playerkit::typed(line);
-}
+constexpr auto typed = playerkit::typedfresh;
 
 // 101 cards: the first 100 on background P in the first page of the card list, the last alone on Q in
 // a page of its own.
-// The number of the script error a typed line reports (0 for none).
-int16_t entered(const std::string& line) {
-    testing::internal::CaptureStderr();
-    typed(line);
-    const std::string said = testing::internal::GetCapturedStderr();
-    const std::string lead = "Vedudaz Error Number ";
-    return said.compare(0, lead.size(), lead) == 0 ? int16_t(std::stoi(said.substr(lead.size())))
-                                                   : int16_t(0);
-}
+constexpr auto entered = playerkit::typederror;
 
 std::string manifest() {
     std::string m = "project script project.script\nwindow Many rect 40,40,340,440\nbackground P\n"

@@ -22,19 +22,9 @@ namespace {
 using playerkit::PlayerRun;
 using playerkit::TempProject;
 
-std::string typed(const std::string& line) {
-    mainglobals.player.terminalshown = 0;
-    return playerkit::typed(line);
-}
+constexpr auto typed = playerkit::typedfresh;
 
-int16_t entered(const std::string& line) {
-    testing::internal::CaptureStderr();
-    typed(line);
-    const std::string said = testing::internal::GetCapturedStderr();
-    const std::string lead = "Vedudaz Error Number ";
-    return said.compare(0, lead.size(), lead) == 0 ? int16_t(std::stoi(said.substr(lead.size())))
-                                                   : int16_t(0);
-}
+constexpr auto entered = playerkit::typederror;
 
 const char* kManifest = "project\nwindow Clone rect 40,40,340,440\nbackground P\n"
                         "graphic rectangle Back rect 200,10,220,100\n"

@@ -12,6 +12,7 @@
 #include "runtime/types/layouts.h"
 #include "testing/project/manifest.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdarg>
@@ -53,6 +54,23 @@ inline std::string typed(const std::string& line) {
     std::free(buffer);
     while (!text.empty() && text.back() == '\n') text.pop_back();
     return text;
+}
+
+// Types the line as a fresh line of the terminal (the message box taken as not shown, so that each
+// answer prints) and answers what it printed.
+inline std::string typedfresh(const std::string& line) {
+    mainglobals.player.terminalshown = 0;
+    return typed(line);
+}
+
+// Types the line fresh and answers the number of the script error it reports (0 for none).
+inline int16_t typederror(const std::string& line) {
+    testing::internal::CaptureStderr();
+    typedfresh(line);
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string lead = "Vedudaz Error Number ";
+    return said.compare(0, lead.size(), lead) == 0 ? int16_t(std::stoi(said.substr(lead.size())))
+                                                   : int16_t(0);
 }
 
 // A project file built from the manifest and the named script files in a temporary folder of its own;
