@@ -169,6 +169,11 @@ void popswitches(int16_t count) {
 }  // namespace
 
 void fitbothqueues() {
+    // Every handler's end asks: a queue already fitted to its depth is left without a resize.
+    const InterpreterState& in = mainglobals.interpreter;
+    if (in.repeatblocks == blocksfor(in.repeatdepth) && in.switchblocks == blocksfor(in.switchdepth) &&
+        validhandle(in.repeatque) && validhandle(in.switchque))
+        return;
     trimrepeatque();
     trimswitchque();
 }
@@ -861,18 +866,13 @@ constexpr std::array<ControlStatement, 11> kControlStatements = {{
     {atom_throw, throwstatement},
 }};
 
-// The routines by control word, less atom_firstcontrol (null for a word that begins none).
-constexpr std::array<StatementFn, atom_lastcontrol - atom_firstcontrol + 1> kControlByWord = [] {
-    std::array<StatementFn, atom_lastcontrol - atom_firstcontrol + 1> byword{};
+}  // namespace
+
+constexpr std::array<StatementFn, kControlWords> kControlByWord = [] {
+    std::array<StatementFn, kControlWords> byword{};
     for (const ControlStatement& s : kControlStatements) byword[size_t(s.id - atom_firstcontrol)] = s.fn;
     return byword;
 }();
-
-}  // namespace
-
-StatementFn controlstatement(int32_t atomid) {
-    return isatomcontrol(atomid) ? kControlByWord[size_t(atomid - atom_firstcontrol)] : nullptr;
-}
 
 // ---- crawlers ----
 

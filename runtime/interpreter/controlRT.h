@@ -17,7 +17,9 @@
 #pragma once
 #include "runtime/interpreter/runRT.h"
 #include "runtime/types/atom.h"
+#include "runtime/types/atomids.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -67,9 +69,17 @@ int16_t thencrawl(BlockState* st, Atom* part, Atom** partend, bool* block);
 int16_t elsecrawl(BlockState* st, Atom* part, Atom** partend, bool* block);
 int16_t ifcrawl(BlockState* st, Atom* ifatom, Atom** after);
 
+// The routines of the control structures by control word, less atom_firstcontrol (null for a word that
+// begins none).
+inline constexpr int32_t kControlWords = atom_lastcontrol - atom_firstcontrol + 1;
+extern const std::array<StatementFn, kControlWords> kControlByWord;
+
 // The control structure's routine of the statements that begin with the atom id (if, else, repeat, end,
-// next, exit, switch, case, try, catch, throw), else null. The statement executor looks here first.
-StatementFn controlstatement(int32_t atomid);
+// next, exit, switch, case, try, catch, throw), else null. The statement executor looks here first, for
+// every statement: the look-up is inline.
+inline StatementFn controlstatement(int32_t atomid) {
+    return isatomcontrol(atomid) ? kControlByWord[size_t(atomid - atom_firstcontrol)] : nullptr;
+}
 
 // Fits the repeat and switch queues to their depths (the handler invocation's `fitqueues` hook).
 void fitbothqueues();

@@ -80,8 +80,11 @@ void fillempty(int32_t level, HierSlot* slot) {
 // entry removes it; an entry brought to 0 stays cached, unused.
 void release(uint32_t stamp) {
     if (stamp == 0) return;
+    // Nothing in the walk allocates until an entry is removed, after which it ends: the cache is
+    // dereferenced once.
+    HierSlot* const all = entries();
     for (int32_t i = entrycount() - 1; i >= 0; i--) {
-        HierSlot* e = entries() + i;
+        HierSlot* e = all + i;
         if (e->created != stamp) continue;
         e->usecount -= 1;
         if (e->usecount > 0) continue;
@@ -257,8 +260,9 @@ int16_t makehier(Handle script, int32_t level, Handle owner, HierSlot* slot) {
 void holdhier(const HierSlot* slot) {
     if (!slot || slot->created == 0) return;
     int32_t n = entrycount();
+    HierSlot* const all = entries();  // nothing below allocates
     for (int32_t i = 0; i < n; i++) {
-        HierSlot* e = entries() + i;
+        HierSlot* e = all + i;
         if (e->created == slot->created) {
             e->usecount += 1;
             return;

@@ -101,6 +101,21 @@ int16_t nameentry(Handle table, int32_t k, ConstStr255Param name) {
     return 0;
 }
 
+// badname for a formal parameter's name, whose atom keeps each verdict that passed: the verdict depends
+// only on the name, which the atom list fixes, and on strictVariableNames, so a handler called again
+// does not look its parameters' names up among the keywords. The atom's spare word is the lexer's 0
+// until then: nothing else writes it for a parameter, and one that holds anything else is checked.
+int16_t checkformal(Atom* f, ConstStr255Param name) {
+    const uint32_t passed = mainglobals.interpreter.strictvariablenames ? 2u : 1u;
+    const uint32_t spare = f->spare;
+    const bool marked =
+        (spare & (kAtomNameKey | kAtomNextStatement | kAtomFormalChecked)) == kAtomFormalChecked;
+    if (marked && (spare & passed)) return 0;
+    if (int16_t err = badname(name)) return err;
+    if (spare == 0 || marked) f->spare = kAtomFormalChecked | (marked ? spare : 0) | passed;
+    return 0;
+}
+
 // Binds the arguments after the message and the handler's formal parameters into a new table.
 int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, const uint8_t* text,
              Handle vars, bool function, Handle* out) {
@@ -110,8 +125,10 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
         if (f->id != atom_comma) formals++;
     Handle table = newvartable(1 + formals + kHandlerLocalsRoom);
     *out = table;
+    // The message's entry is found by its flag, never by a name: it holds only its cell (the readers of
+    // a table take a nil name as an empty one).
     VarRecord rec{};
-    if (int16_t err = lowcreate(nullptr, &rec, 0)) return err;
+    rec.cell = newvarcell(false);
     rec.flag = 0;
     atomtofred(message, text, handfred(rec.cell));
     if (int16_t err = addvars(table, &rec)) {
@@ -192,7 +209,7 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
     for (int32_t k = 1; !endsline(f); k++) {
         Str255 name;
         makestr(f, slot->text, name);
-        if (int16_t err = badname(name)) return err;
+        if (int16_t err = checkformal(f, name)) return err;
         if (k <= position) {
             if (int16_t err = nameentry(table, k, name)) return err;
         } else {

@@ -19,8 +19,9 @@ struct Atom {
     const uint8_t* text;  // a short string standing for the atom's text, or null (the lexer: null)
     NSDecimal decimal;    // a number atom's value once converted (the lexer: zero)
     uint32_t spare;       // handler names: the message walk's key once taken (sendRT, kAtomNameKey set);
-                          // any other atom: the distance to the next statement once found (runRT,
-                          // kAtomNextStatement set); else 0
+                          // a handler's formal parameters: the name checks it passed (sendRT,
+                          // kAtomFormalChecked set); any other atom: the distance to the next
+                          // statement once found (runRT, kAtomNextStatement set); else 0
 };
 static_assert(sizeof(Atom) == 48, "Atom keeps its host layout");
 
@@ -28,6 +29,9 @@ static_assert(sizeof(Atom) == 48, "Atom keeps its host layout");
 // the statement after the one the atom lies in (the rest of the word).
 inline constexpr uint32_t kAtomNameKey = 0x80000000u;
 inline constexpr uint32_t kAtomNextStatement = 0x40000000u;
+// A formal parameter's name passed the variable-name check with strictVariableNames off (bit 0) or on
+// (bit 1), neither of the two marks above set.
+inline constexpr uint32_t kAtomFormalChecked = 0x20000000u;
 
 // A handle of Atoms ended by an atom of id 1.
 using AtomList = Handle;

@@ -3,6 +3,7 @@
 #include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/types/errors.h"
 
+#include "platform/memory/MemoryRead.h"
 #include "platform/quickdraw/Regions.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/bridgetables.h"
@@ -82,17 +83,14 @@ namespace {
 // remembered path stays a short function without the name's buffer.
 [[gnu::noinline]] int16_t searchvars(const uint8_t* chars, int32_t len, uint32_t before, Handle table,
                                      VarLookupMemo& memo, VarRecord* out) {
-    VarLookupMemo* const memos = mainglobals.valuecore.varmemos;
     Str255 name;
     name[0] = uint8_t(len);
     if (chars) std::memcpy(name + 1, chars, size_t(len));
     const uint32_t key = namekey(name);
     // Nothing below allocates, so the table is dereferenced once; the key is compared before the name.
-    const uint8_t* records = HandlePtr(table);
-    // Taking the address counts as a touch: the remembered answers of this table that were valid stay so.
-    const uint32_t after = HandleTouches(table);
-    for (int32_t m = 0; m < kVarLookupMemos; m++)
-        if (memos[m].table == table && memos[m].touches == before) memos[m].touches = after;
+    // The table is only read: its touch count stays `before`, and the remembered answers of this table
+    // stay valid.
+    const uint8_t* records = HandleReadPtr(table);
     for (int32_t i = GetHandleSize(table) / int32_t(sizeof(VarRecord)) - 1; i >= 0; i--) {
         uint32_t k;
         std::memcpy(&k, records + size_t(i) * sizeof(VarRecord) + offsetof(VarRecord, key), sizeof k);
@@ -102,7 +100,7 @@ namespace {
         if (name[0] != 0 && !samename(v.name, name)) continue;
         *out = v;
         memo.table = table;
-        memo.touches = after;
+        memo.touches = before;
         memo.key = key;
         std::memcpy(memo.name, name, size_t(name[0]) + 1);
         memo.rec = v;

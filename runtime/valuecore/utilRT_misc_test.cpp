@@ -97,6 +97,8 @@ TEST_F(MiscFixture, FindVarsTakesTheLastMatch) {
         ASSERT_EQ(addvars(table, &v), 0);
     }
     const uint8_t script[] = "put total into x";
+    // Searching only reads the table: its touch count, on which the caches of its bytes rely, stays.
+    const uint32_t touches = HandleTouches(table);
     Atom token{};
     token.offset = 4;
     token.length = 5;
@@ -111,6 +113,7 @@ TEST_F(MiscFixture, FindVarsTakesTheLastMatch) {
     token.offset = 0;
     token.length = 3;
     EXPECT_EQ(findvars(&token, script, table, &found), kErrNoSuchVariable);
+    EXPECT_EQ(HandleTouches(table), touches);
     dumpvars(table);
 }
 
