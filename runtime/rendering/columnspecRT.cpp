@@ -233,9 +233,11 @@ bool doFonts(Parse* p) {
         s = trim(s);
         Str255 name;
         name[0] = uint8_t(std::min<size_t>(s.size(), 255));
-        std::memcpy(name + 1, s.data(), name[0]);
         int16_t family = 0;
-        if (name[0]) GetFNum(name, &family);
+        if (name[0]) {
+            std::memcpy(name + 1, s.data(), name[0]);
+            GetFNum(name, &family);
+        }
         p->col(k)->font = family;
         return true;
     });

@@ -221,6 +221,10 @@ TEST(ColumnSpec, SingleValuedTags) {
     EXPECT_EQ(p.col(0).font, courier);
     EXPECT_EQ(p.col(1).font, courier);
 
+    Parsed nofont("WIDTH=10|FONT=");  // an empty name is font 0
+    ASSERT_EQ(nofont.err, 0);
+    EXPECT_EQ(nofont.col(0).font, 0);
+
     Parsed none("WIDTH=10|TYPE=text|NUMBERS=0");
     ASSERT_EQ(none.err, 0);
     EXPECT_EQ(none.t()->formatRec, nilhandle);  // no numbers or money column: no formats kept
