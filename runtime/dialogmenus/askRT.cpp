@@ -145,13 +145,13 @@ int16_t asklist(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
             break;
         case atom_style: {
             // The column layout, its whole text.
-            fred spec{};
-            err = expression(context, a + 1, script, vars, &used, &spec);
+            fred layout{};
+            err = expression(context, a + 1, script, vars, &used, &layout);
             a += 1 + used;
             if (validhandle(columnspec)) DisposeHandle(columnspec);
             columnspec = nilhandle;
-            if (!err) err = fredtonewh(&spec, &columnspec);
-            disposfred(&spec);
+            if (!err) err = fredtonewh(&layout, &columnspec);
+            disposfred(&layout);
             break;
         }
         case atom_hilitedlines:

@@ -1,4 +1,4 @@
-// Column specifications and their tables, arrays and lookups (see columnspecRT.h).
+// Column layouts and their tables, arrays and lookups (see columnspecRT.h).
 //
 // The parse works line by line over the text. The first line must be the WIDTH line; before any
 // handler runs, the column count is taken from it and from the widest line of the text, and the table

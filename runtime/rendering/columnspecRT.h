@@ -1,4 +1,4 @@
-// Column specifications of multi-column lists: the text format (lines of TAG=value,value,... such as
+// Column layouts of multi-column lists: the text format (lines of TAG=value,value,... such as
 // WIDTH=120,-60,80 or TYPE=text,money,sdate), the parser that turns it into a `ColumnTable`, and the
 // `ArrayRecord` blocks whose fixed-length fields can supply a list's rows instead of its text, with the
 // `ArrayLookup` entries that pick and translate fields of such an array.
@@ -39,7 +39,7 @@ inline constexpr int16_t kColCicn = -80;
 inline constexpr int16_t kJustDefault = 0, kJustCenter = 1, kJustRight = -1, kJustLeft = -2;
 inline constexpr int16_t kTruncEnd = 0, kTruncMiddle = 0x4000, kTruncSqueeze = 1;
 
-// `flags` of the table: what the specification gave.
+// `flags` of the table: what the layout gave.
 inline constexpr uint16_t kTabHilite = 0x0001, kTabHiliteBang = 0x0002, kTabHLine = 0x0008,
                           kTabVLine = 0x0010, kTabFont = 0x0080, kTabSize = 0x0100, kTabStyle = 0x0200,
                           kTabColor = 0x0400, kTabIndent = 0x0800, kTabType = 0x1000, kTabGreenbar = 0x2000,
@@ -165,7 +165,7 @@ const uint8_t* doColumnLookup(const ArrayLookup* entry, const uint8_t* key, int3
 // "Memory allocation failure: ..." in *message with 0 answered means the number formats could not be
 // kept (numbers and money are then shown as they stand).
 int16_t parsecolumnspec(const uint8_t* text, size_t length, Handle* table, std::string* message);
-// The list dialog's entry: parses the specification handle; true with the table, its cell height and
+// The list dialog's entry: parses the layout handle; true with the table, its cell height and
 // the drawing definition, false with the message in the result text.
 bool parseAndSetEverything(Handle columnspec, Handle* table, int16_t* cellHeight, ListDefProcPtr* defproc);
 // Releases a table and everything it owns (palettes, number formats, lookups; not the arrays).

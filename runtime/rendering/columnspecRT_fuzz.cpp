@@ -1,4 +1,4 @@
-// libFuzzer target for the column specification parser: any bytes either fail with a message and leave
+// libFuzzer target for the column layout parser: any bytes either fail with a message and leave
 // no table, or give a table whose size, column count, widths and limits hold what the parser promises.
 #include "runtime/rendering/columnspecRT.h"
 

@@ -1,4 +1,4 @@
-// The column specification parser: its tables from well-formed texts, its errors from malformed ones,
+// The column layout parser: its tables from well-formed texts, its errors from malformed ones,
 // and the rows it builds from arrays.
 #include "runtime/rendering/columnspecRT.h"
 
@@ -13,7 +13,7 @@
 namespace {
 
 // The text with "|" for the carriage returns between lines.
-std::string spec(std::string s) {
+std::string layouttext(std::string s) {
     for (char& c : s)
         if (c == '|') c = '\r';
     return s;
@@ -24,7 +24,7 @@ struct Parsed {
     std::string message;
     int16_t err = 0;
     explicit Parsed(const std::string& text) {
-        const std::string s = spec(text);
+        const std::string s = layouttext(text);
         err = parsecolumnspec(reinterpret_cast<const uint8_t*>(s.data()), s.size(), &table, &message);
     }
     ~Parsed() { disposecolumntable(table); }
@@ -53,7 +53,7 @@ Handle makearray(int32_t planes, int32_t rows, int32_t fields, int32_t length, u
     return h;
 }
 
-TEST(ColumnSpec, MalformedSpecificationsFailWithTheirMessage) {
+TEST(ColumnSpec, MalformedLayoutsFailWithTheirMessage) {
     const Handle array = makearray(1, 2, 2, 4, kArrayText, {"a", "b", "c", "d"});
     const std::string arr = std::to_string(array.id);
     struct Case {
