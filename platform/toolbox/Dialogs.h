@@ -18,6 +18,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,11 @@ struct ListDialog {
     int16_t count = 1;
     bool cancel = true;
     int32_t h = kDialogNoPlace, v = kDialogNoPlace;
+    // Rows their owner draws (a list of several columns): each row's picture, rowwidth × rowheight
+    // opaque premultiplied ARGB pixels, selected or not. The lines stay the rows' texts, which the
+    // dialog shows without a display.
+    std::function<void(int32_t row, bool selected, std::vector<uint32_t>* argb)> paintrow;
+    int16_t rowwidth = 0, rowheight = 0;
 };
 
 enum class ChooserKind : int16_t { file, folder, volume, picture, save };

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -441,6 +442,31 @@ int16_t RunAskDialogGtk(const AskDialog& d, std::string* answer) {
     return item;
 }
 
+namespace {
+
+// A row of a list whose owner draws its rows: its picture, with the row's selection.
+struct PaintedRow {
+    const ListDialog* dialog;
+    int32_t row;
+};
+gboolean drawpaintedrow(GtkWidget* w, cairo_t* cr, gpointer p) {
+    const PaintedRow* row = static_cast<const PaintedRow*>(p);
+    GtkWidget* parent = gtk_widget_get_parent(w);
+    const bool on = GTK_IS_LIST_BOX_ROW(parent) && gtk_list_box_row_is_selected(GTK_LIST_BOX_ROW(parent));
+    std::vector<uint32_t> argb;
+    row->dialog->paintrow(row->row, on, &argb);
+    const int wd = row->dialog->rowwidth, ht = row->dialog->rowheight;
+    if (argb.size() != size_t(wd) * size_t(ht)) return FALSE;
+    cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(argb.data()),
+                                                             CAIRO_FORMAT_ARGB32, wd, ht, wd * 4);
+    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_paint(cr);
+    cairo_surface_destroy(s);
+    return TRUE;
+}
+
+}  // namespace
+
 int16_t RunListDialogGtk(const ListDialog& d, std::vector<int32_t>* selected) {
     Running r;
     const int16_t count = std::clamp<int16_t>(d.count, 1, 3);
@@ -459,11 +485,25 @@ int16_t RunListDialogGtk(const ListDialog& d, std::vector<int32_t>* selected) {
     gtk_list_box_set_selection_mode(GTK_LIST_BOX(list),
                                     d.onlyone ? GTK_SELECTION_SINGLE : GTK_SELECTION_MULTIPLE);
     gtk_list_box_set_activate_on_single_click(GTK_LIST_BOX(list), FALSE);
-    for (const std::string& line : d.lines) {
-        GtkWidget* l = gtk_label_new(line.c_str());
-        gtk_label_set_xalign(GTK_LABEL(l), 0.0f);
-        gtk_container_add(GTK_CONTAINER(list), l);
+    // Rows the owner draws: one drawing area a row, painted from its picture, selected or not.
+    std::vector<std::unique_ptr<PaintedRow>> painted;
+    for (size_t i = 0; i < d.lines.size(); i++) {
+        if (!d.paintrow || d.rowwidth <= 0 || d.rowheight <= 0) {
+            GtkWidget* l = gtk_label_new(d.lines[i].c_str());
+            gtk_label_set_xalign(GTK_LABEL(l), 0.0f);
+            gtk_container_add(GTK_CONTAINER(list), l);
+            continue;
+        }
+        painted.push_back(std::make_unique<PaintedRow>(PaintedRow{&d, int32_t(i)}));
+        GtkWidget* area = gtk_drawing_area_new();
+        gtk_widget_set_size_request(area, d.rowwidth, d.rowheight);
+        g_signal_connect(area, "draw", G_CALLBACK(drawpaintedrow), painted.back().get());
+        gtk_container_add(GTK_CONTAINER(list), area);
     }
+    if (d.paintrow)  // a selected row draws its own selection
+        g_signal_connect(list, "selected-rows-changed",
+                         G_CALLBACK(+[](GtkListBox* l, gpointer) { gtk_widget_queue_draw(GTK_WIDGET(l)); }),
+                         nullptr);
     for (const int32_t n : d.selected)
         if (GtkListBoxRow* row = gtk_list_box_get_row_at_index(GTK_LIST_BOX(list), n - 1))
             gtk_list_box_select_row(GTK_LIST_BOX(list), row);
@@ -475,9 +515,13 @@ int16_t RunListDialogGtk(const ListDialog& d, std::vector<int32_t>* selected) {
     GtkWidget* scroll = gtk_scrolled_window_new(nullptr, nullptr);
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroll), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
     gtk_container_add(GTK_CONTAINER(scroll), list);
-    gtk_widget_set_size_request(scroll, width - 2 * kMargin, rows * 18);
+    const int rowheight = d.paintrow && d.rowheight > 0 ? d.rowheight + 2 : 18;
+    // A list of drawn rows is as wide as its rows and the scroll bar.
+    const int listwidth =
+        d.paintrow ? std::max<int>(width - 2 * kMargin, d.rowwidth + 20) : width - 2 * kMargin;
+    gtk_widget_set_size_request(scroll, listwidth, rows * rowheight);
     gtk_layout_put(GTK_LAYOUT(fixed), scroll, kMargin, top);
-    const int shift = top + rows * 18 + 16 - boxes[0][1];
+    const int shift = top + rows * rowheight + 16 - boxes[0][1];
     Press presses[3];
     for (int16_t p = 0; p < count; p++) {
         const int16_t item = p == 2 ? kDialogItemListThird : int16_t(p + 1);
@@ -489,7 +533,7 @@ int16_t RunListDialogGtk(const ListDialog& d, std::vector<int32_t>* selected) {
         }
         if (p == 1) r.cancelbutton = b;
     }
-    gtk_widget_set_size_request(fixed, width, height + shift);
+    gtk_widget_set_size_request(fixed, std::max<int>(width, listwidth + 2 * kMargin), height + shift);
     // The selection is read before the window goes.
     struct Keep {
         GtkWidget* list;

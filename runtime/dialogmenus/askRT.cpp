@@ -7,6 +7,7 @@
 #include "runtime/dialogmenus/dialogRT.h"
 #include "runtime/dialogmenus/iconpickRT.h"
 #include "runtime/dialogmenus/instrumentRT.h"
+#include "runtime/dialogmenus/listcolumnsRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/setters/setparseRT.h"
@@ -14,6 +15,7 @@
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
 #include "runtime/valuecore/utilRT_strings.h"
@@ -122,6 +124,7 @@ int16_t asklist(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
     bool returntext = false;
     int32_t h = kDialogNoPlace, v = kDialogNoPlace;
     std::vector<int32_t> hilited;
+    Handle columnspec = nilhandle;
     while (!err && !isend(a)) {
         switch (a->id) {
         case atom_title:
@@ -141,9 +144,14 @@ int16_t asklist(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
             err = readstyles(&a, script, &flags);
             break;
         case atom_style: {
-            Str255 columns;  // the column layout: this list dialog shows one column
-            err = evalstring(context, a + 1, script, vars, false, &used, columns);
+            // The column layout, its whole text.
+            fred layout{};
+            err = expression(context, a + 1, script, vars, &used, &layout);
             a += 1 + used;
+            if (validhandle(columnspec)) DisposeHandle(columnspec);
+            columnspec = nilhandle;
+            if (!err) err = fredtonewh(&layout, &columnspec);
+            disposfred(&layout);
             break;
         }
         case atom_hilitedlines:
@@ -199,6 +207,10 @@ int16_t asklist(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
             break;
         }
     }
+    // A column layout lays the lines out in its columns; one that cannot be read shows nothing.
+    ColumnListDialog columns;
+    if (!err && validhandle(columnspec)) err = opencolumnlist(columnspec, lines, &columns);
+    if (validhandle(columnspec)) DisposeHandle(columnspec);
     if (err) {
         mainglobals.dialogmenus.nocancel = 0;
         return err;
@@ -211,8 +223,17 @@ int16_t asklist(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
     ListDialog d;
     d.prompt = toplatform(prompt);
     d.title = toplatform(title);
-    for (const std::string& l : lines)
-        d.lines.push_back(toplatform(reinterpret_cast<const uint8_t*>(l.data()), l.size()));
+    for (size_t i = 0; i < lines.size(); i++) {
+        const std::string shown = columns.list ? columnrowtext(&columns, int32_t(i)) : lines[i];
+        d.lines.push_back(toplatform(reinterpret_cast<const uint8_t*>(shown.data()), shown.size()));
+    }
+    if (columns.list) {
+        d.paintrow = [&columns](int32_t row, bool selected, std::vector<uint32_t>* argb) {
+            paintcolumnrow(&columns, row, selected, argb);
+        };
+        d.rowwidth = columns.width;
+        d.rowheight = columns.height;
+    }
     d.selected = hilited;
     d.onlyone = (flags & kSelectOnlyOne) != 0;
     d.doubleclickok = d.onlyone;
@@ -223,6 +244,7 @@ int16_t asklist(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
     std::vector<int32_t> chosen;
     mainglobals.dialogmenus.currentmodifier = 0;
     const int16_t item = RunListDialog(d, &chosen);
+    closecolumnlist(&columns);
     mainglobals.dialogmenus.nocancel = 0;
     if (item <= 0) return kErrNoExpression;
     std::string out;

@@ -203,6 +203,21 @@ int16_t geticns(int32_t id, IconFamilyRef* out) {
     return ok;
 }
 
+int16_t getresourcecopy(OSType type, int32_t id, Handle* out) {
+    *out = nilhandle;
+    auto take = [&](Handle data) -> int16_t {
+        if (!HandleValid(data)) return 0;
+        Handle copy = data;
+        if (HandToHand(&copy) != noErr) return 0;
+        *out = copy;
+        return 1;
+    };
+    return withresource(currentproject(), type, id, "getresourcecopy", take) ||
+                   withresource(sharedproject(), type, id, "getresourcecopy", take)
+               ? 1
+               : 0;
+}
+
 int16_t icontransform(const SpotRecord* spot, int16_t otherwise) {
     if (spothasflag(spot, spotflagdisabled) || (spothasflag(spot, spotflagautodim) && !windowhighlighted()))
         return kTransformDisabled;

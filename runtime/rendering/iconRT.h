@@ -49,6 +49,9 @@ int16_t lowicns(ProjectContext* project, int32_t id, Handle* out);
 int16_t geticns(int32_t id, IconFamilyRef* out);
 // 1 and an icon family made from family data (a copy), when it is valid; 0 otherwise.
 int16_t icnsfromdata(Handle data, IconFamilyRef* out);
+// 1 and a new handle with a copy of the data of the resource of that type and id, from the current
+// project, then the shared project; 0 and none otherwise (the pictures of list cells).
+int16_t getresourcecopy(OSType type, int32_t id, Handle* out);
 
 // The font metrics of a button's name.
 struct NameMetrics {

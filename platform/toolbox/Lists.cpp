@@ -1,0 +1,654 @@
+// Lists of windows: records, cells, selection, scrolling and drawing through the definition (see
+// Lists.h).
+#include "platform/toolbox/Lists.h"
+
+#include "platform/quickdraw/QDText.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/Windows.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ListCell {
+    std::string data;
+    bool selected = false;
+};
+
+struct List {
+    ListRec rec{};
+    std::vector<ListCell> cells;  // row by row, dataBounds.right cells a row
+};
+
+struct Registry {
+    std::map<ListHandle, List> lists;
+    ListHandle next = 0x20000;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+List* lookup(ListHandle list) {
+    Registry& r = registry();
+    auto it = r.lists.find(list);
+    if (it == r.lists.end() || !IsValidWindowRef(it->second.rec.window)) return nullptr;
+    return &it->second;
+}
+
+int16_t rows(const List& l) {
+    return l.rec.dataBounds.bottom;
+}
+int16_t columns(const List& l) {
+    return l.rec.dataBounds.right;
+}
+bool inside(const List& l, Cell c) {
+    return c.v >= 0 && c.h >= 0 && c.v < rows(l) && c.h < columns(l);
+}
+ListCell* cellof(List& l, Cell c) {
+    return inside(l, c) ? &l.cells[size_t(c.v) * size_t(columns(l)) + size_t(c.h)] : nullptr;
+}
+
+int16_t viewheight(const ListRec& r) {
+    return int16_t(r.rView.bottom - r.rView.top);
+}
+int16_t viewwidth(const ListRec& r) {
+    return int16_t(r.rView.right - r.rView.left);
+}
+// Rows (columns) the view shows, the partly shown one included; and those it shows whole.
+int16_t shown(int16_t extent, int16_t cell) {
+    return cell > 0 ? int16_t((extent + cell - 1) / cell) : 0;
+}
+int16_t whole(int16_t extent, int16_t cell) {
+    return cell > 0 ? int16_t(extent / cell) : 0;
+}
+
+// The last first-row (first-column) that still fills the view: scrolling stops there.
+int16_t lastrow(const List& l) {
+    return int16_t(std::max(0, rows(l) - whole(viewheight(l.rec), l.rec.cellSize.v)));
+}
+int16_t lastcolumn(const List& l) {
+    return int16_t(std::max(0, columns(l) - whole(viewwidth(l.rec), l.rec.cellSize.h)));
+}
+
+// The visible cells from the first row and column: as many as the view shows.
+void setvisible(List& l, int16_t top, int16_t left) {
+    ListRec& r = l.rec;
+    r.visible.top = top;
+    r.visible.left = left;
+    r.visible.bottom = int16_t(top + shown(viewheight(r), r.cellSize.v));
+    r.visible.right = int16_t(left + shown(viewwidth(r), r.cellSize.h));
+}
+
+// The scroll bars' places beside the view, and their ranges and values from the cells.
+void placebars(List& l) {
+    ListRec& r = l.rec;
+    if (r.vScroll) {
+        const Rect bar{int16_t(r.rView.top - 1), r.rView.right, int16_t(r.rView.bottom + 1),
+                       int16_t(r.rView.right + kListScrollBarWidth)};
+        SetControlBounds(r.vScroll, &bar);
+    }
+    if (r.hScroll) {
+        const Rect bar{r.rView.bottom, int16_t(r.rView.left - 1),
+                       int16_t(r.rView.bottom + kListScrollBarWidth), int16_t(r.rView.right + 1)};
+        SetControlBounds(r.hScroll, &bar);
+    }
+}
+void setbars(List& l) {
+    ListRec& r = l.rec;
+    if (r.vScroll) {
+        SetControl32BitMaximum(r.vScroll, lastrow(l));
+        SetControlViewSize(r.vScroll, whole(viewheight(r), r.cellSize.v));
+        SetControl32BitValue(r.vScroll, r.visible.top);
+    }
+    if (r.hScroll) {
+        SetControl32BitMaximum(r.hScroll, lastcolumn(l));
+        SetControlViewSize(r.hScroll, whole(viewwidth(r), r.cellSize.h));
+        SetControl32BitValue(r.hScroll, r.visible.left);
+    }
+}
+
+// The cell's rectangle from the view's top left and the first visible cell, whether visible or not.
+Rect cellrect(const ListRec& r, Cell c) {
+    Rect out;
+    out.top = int16_t(r.rView.top + (c.v - r.visible.top) * r.cellSize.v);
+    out.left = int16_t(r.rView.left + (c.h - r.visible.left) * r.cellSize.h);
+    out.bottom = int16_t(out.top + r.cellSize.v);
+    out.right = int16_t(out.left + r.cellSize.h);
+    return out;
+}
+
+bool isvisible(const ListRec& r, Cell c) {
+    return c.v >= r.visible.top && c.v < r.visible.bottom && c.h >= r.visible.left && c.h < r.visible.right;
+}
+
+// Calls the definition for one cell in the list's port, clipped to the cell and the view.
+void drawcell(ListHandle handle, List& l, Cell c, int16_t message) {
+    ListRec& r = l.rec;
+    if (!r.listDefProc || !inside(l, c) || !isvisible(r, c)) return;
+    Rect box = cellrect(r, c);
+    Rect clipped;
+    SectRect(&box, &r.rView, &clipped);
+    GrafPtr saved = 0;
+    GetPort(&saved);
+    SetPort(r.port);
+    RgnHandle clip = NewRgn();
+    GetClip(clip);
+    ClipRect(&clipped);
+    const ListCell* cell = cellof(l, c);
+    r.listDefProc(message, cell->selected, &box, c, 0, int16_t(cell->data.size()), handle);
+    SetClip(clip);
+    DisposeRgn(clip);
+    SetPort(saved);
+}
+
+void redraw(ListHandle handle, List& l) {
+    if (l.rec.drawing) LUpdate(nilhandle, handle);
+}
+
+void resizecells(List& l, int16_t newrows, int16_t newcolumns, int16_t atrow, int16_t rowcount,
+                 bool rowsadded, int16_t atcol, int16_t colcount, bool colsadded) {
+    // Builds the new cell array by mapping each new cell to the old one it keeps, if any.
+    std::vector<ListCell> fresh(size_t(newrows) * size_t(newcolumns));
+    for (int16_t v = 0; v < newrows; v++) {
+        int32_t oldv = v;
+        if (rowcount) {
+            if (rowsadded) {
+                if (v >= atrow && v < atrow + rowcount) continue;
+                if (v >= atrow + rowcount) oldv = v - rowcount;
+            } else if (v >= atrow) {
+                oldv = v + rowcount;
+            }
+        }
+        for (int16_t h = 0; h < newcolumns; h++) {
+            int32_t oldh = h;
+            if (colcount) {
+                if (colsadded) {
+                    if (h >= atcol && h < atcol + colcount) continue;
+                    if (h >= atcol + colcount) oldh = h - colcount;
+                } else if (h >= atcol) {
+                    oldh = h + colcount;
+                }
+            }
+            fresh[size_t(v) * size_t(newcolumns) + size_t(h)] =
+                std::move(l.cells[size_t(oldv) * size_t(columns(l)) + size_t(oldh)]);
+        }
+    }
+    l.cells = std::move(fresh);
+    l.rec.dataBounds.bottom = newrows;
+    l.rec.dataBounds.right = newcolumns;
+}
+
+// After the cells changed: the first visible cells kept within reach, the bars in step.
+void settle(List& l) {
+    ListRec& r = l.rec;
+    setvisible(l, std::min(r.visible.top, lastrow(l)), std::min(r.visible.left, lastcolumn(l)));
+    setbars(l);
+}
+
+int16_t lineheight() {
+    FontInfo info{};
+    GetFontInfo(&info);
+    return int16_t(info.ascent + info.descent + info.leading);
+}
+
+}  // namespace
+
+ListHandle LNew(const Rect* rView, const Rect* dataBounds, Point cellSize, ListDefProcPtr def,
+                WindowRef window, bool drawIt, bool hasGrow, bool scrollHoriz, bool scrollVert) {
+    (void)hasGrow;
+    if (!IsValidWindowRef(window) || !rView || !dataBounds) return 0;
+    if (dataBounds->top != 0 || dataBounds->left != 0 || dataBounds->bottom < 0 || dataBounds->right < 0 ||
+        dataBounds->bottom > kListMaxCells || dataBounds->right > kListMaxCells)
+        return 0;
+    Registry& reg = registry();
+    const ListHandle handle = reg.next++;
+    List& l = reg.lists[handle];
+    ListRec& r = l.rec;
+    r.rView = *rView;
+    r.window = window;
+    r.port = GetWindowPort(window);
+    r.dataBounds = *dataBounds;
+    r.cellSize = cellSize;
+    if (r.cellSize.h <= 0) r.cellSize.h = std::max<int16_t>(1, viewwidth(r));
+    if (r.cellSize.v <= 0) {
+        GrafPtr saved = 0;
+        GetPort(&saved);
+        SetPort(r.port);
+        r.cellSize.v = std::max<int16_t>(1, lineheight());
+        SetPort(saved);
+    }
+    r.indent = Point{0, 5};
+    r.listDefProc = def;
+    r.lActive = true;
+    r.listFlags = lDoVAutoscroll;
+    r.lastClick = Cell{-1, -1};
+    r.clikLoc = Point{-1, -1};
+    l.cells.resize(size_t(dataBounds->bottom) * size_t(dataBounds->right));
+    const Rect none{0, 0, 0, 0};
+    if (scrollVert)
+        r.vScroll = NewControl(window, &none, "", true, 0, 0, 0, kControlScrollBarLiveProc, handle);
+    if (scrollHoriz)
+        r.hScroll = NewControl(window, &none, "", true, 0, 0, 0, kControlScrollBarLiveProc, handle);
+    placebars(l);
+    setvisible(l, 0, 0);
+    setbars(l);
+    if (def) def(lInitMsg, false, &r.rView, Cell{0, 0}, 0, 0, handle);
+    r.drawing = drawIt;
+    redraw(handle, l);
+    return handle;
+}
+
+void LDispose(ListHandle list) {
+    List* l = lookup(list);
+    if (!l) {
+        registry().lists.erase(list);
+        return;
+    }
+    if (l->rec.listDefProc) l->rec.listDefProc(lCloseMsg, false, &l->rec.rView, Cell{0, 0}, 0, 0, list);
+    // The definition may have disposed the list itself.
+    l = lookup(list);
+    if (!l) return;
+    if (l->rec.vScroll) DisposeControl(l->rec.vScroll);
+    if (l->rec.hScroll) DisposeControl(l->rec.hScroll);
+    registry().lists.erase(list);
+}
+
+bool IsValidList(ListHandle list) {
+    return lookup(list) != nullptr;
+}
+
+ListRec* GetListRec(ListHandle list) {
+    List* l = lookup(list);
+    return l ? &l->rec : nullptr;
+}
+
+int16_t LAddRow(int16_t count, int16_t rowNum, ListHandle list) {
+    List* l = lookup(list);
+    if (!l) return -1;
+    const int16_t at = int16_t(std::clamp<int32_t>(rowNum, 0, rows(*l)));
+    const int16_t n = int16_t(std::clamp<int32_t>(count, 0, kListMaxCells - rows(*l)));
+    if (n) resizecells(*l, int16_t(rows(*l) + n), columns(*l), at, n, true, 0, 0, false);
+    settle(*l);
+    redraw(list, *l);
+    return at;
+}
+
+void LDelRow(int16_t count, int16_t rowNum, ListHandle list) {
+    List* l = lookup(list);
+    if (!l) return;
+    int16_t at = 0, n = rows(*l);
+    if (count != 0) {
+        if (rowNum < 0 || rowNum >= rows(*l)) return;
+        at = rowNum;
+        n = int16_t(std::min<int32_t>(count, rows(*l) - rowNum));
+        if (n <= 0) return;
+    }
+    if (n) resizecells(*l, int16_t(rows(*l) - n), columns(*l), at, n, false, 0, 0, false);
+    settle(*l);
+    redraw(list, *l);
+}
+
+int16_t LAddColumn(int16_t count, int16_t colNum, ListHandle list) {
+    List* l = lookup(list);
+    if (!l) return -1;
+    const int16_t at = int16_t(std::clamp<int32_t>(colNum, 0, columns(*l)));
+    const int16_t n = int16_t(std::clamp<int32_t>(count, 0, kListMaxCells - columns(*l)));
+    if (n) resizecells(*l, rows(*l), int16_t(columns(*l) + n), 0, 0, false, at, n, true);
+    settle(*l);
+    redraw(list, *l);
+    return at;
+}
+
+void LDelColumn(int16_t count, int16_t colNum, ListHandle list) {
+    List* l = lookup(list);
+    if (!l) return;
+    int16_t at = 0, n = columns(*l);
+    if (count != 0) {
+        if (colNum < 0 || colNum >= columns(*l)) return;
+        at = colNum;
+        n = int16_t(std::min<int32_t>(count, columns(*l) - colNum));
+        if (n <= 0) return;
+    }
+    if (n) resizecells(*l, rows(*l), int16_t(columns(*l) - n), 0, 0, false, at, n, false);
+    settle(*l);
+    redraw(list, *l);
+}
+
+void LSetCell(const void* data, int16_t len, Cell cell, ListHandle list) {
+    List* l = lookup(list);
+    ListCell* c = l ? cellof(*l, cell) : nullptr;
+    if (!c) return;
+    c->data.assign(static_cast<const char*>(data), data ? size_t(std::max<int16_t>(len, 0)) : 0);
+    if (l->rec.drawing) drawcell(list, *l, cell, lDrawMsg);
+}
+
+void LAddToCell(const void* data, int16_t len, Cell cell, ListHandle list) {
+    List* l = lookup(list);
+    ListCell* c = l ? cellof(*l, cell) : nullptr;
+    if (!c || !data || len <= 0) return;
+    c->data.append(static_cast<const char*>(data), size_t(len));
+    if (l->rec.drawing) drawcell(list, *l, cell, lDrawMsg);
+}
+
+void LGetCell(void* data, int16_t* len, Cell cell, ListHandle list) {
+    List* l = lookup(list);
+    const ListCell* c = l ? cellof(*l, cell) : nullptr;
+    if (!c) {
+        *len = 0;
+        return;
+    }
+    const int16_t n = int16_t(std::min<size_t>(c->data.size(), size_t(std::max<int16_t>(*len, 0))));
+    if (n) std::memcpy(data, c->data.data(), size_t(n));
+    *len = n;
+}
+
+void LGetCellDataLocation(int16_t* offset, int16_t* len, Cell cell, ListHandle list) {
+    List* l = lookup(list);
+    const ListCell* c = l ? cellof(*l, cell) : nullptr;
+    *offset = 0;
+    *len = c ? int16_t(std::min<size_t>(c->data.size(), size_t(kListMaxCells))) : int16_t(-1);
+}
+
+const uint8_t* LGetCellData(Cell cell, ListHandle list, int16_t* len) {
+    List* l = lookup(list);
+    const ListCell* c = l ? cellof(*l, cell) : nullptr;
+    *len = c ? int16_t(std::min<size_t>(c->data.size(), size_t(kListMaxCells))) : int16_t(0);
+    return c ? reinterpret_cast<const uint8_t*>(c->data.data()) : nullptr;
+}
+
+void LSetSelect(bool on, Cell cell, ListHandle list) {
+    List* l = lookup(list);
+    ListCell* c = l ? cellof(*l, cell) : nullptr;
+    if (!c || c->selected == on) return;
+    c->selected = on;
+    if (l->rec.drawing) drawcell(list, *l, cell, lHiliteMsg);
+}
+
+bool LGetSelect(bool next, Cell* cell, ListHandle list) {
+    List* l = lookup(list);
+    if (!l) return false;
+    if (!next) {
+        const ListCell* c = cellof(*l, *cell);
+        return c && c->selected;
+    }
+    Cell at{std::max<int16_t>(cell->v, 0), std::max<int16_t>(cell->h, 0)};
+    if (at.h >= columns(*l)) {
+        at.h = 0;
+        at.v++;
+    }
+    for (; at.v < rows(*l); at.v++, at.h = 0)
+        for (; at.h < columns(*l); at.h++)
+            if (cellof(*l, at)->selected) {
+                *cell = at;
+                return true;
+            }
+    return false;
+}
+
+bool LGetRowSelect(int16_t row, ListHandle list) {
+    List* l = lookup(list);
+    const ListCell* c = l ? cellof(*l, Cell{row, 0}) : nullptr;
+    return c && c->selected;
+}
+
+void LSetRowSelect(bool on, int16_t row, ListHandle list) {
+    List* l = lookup(list);
+    if (ListCell* c = l ? cellof(*l, Cell{row, 0}) : nullptr) c->selected = on;
+}
+
+bool LNextCell(bool hNext, bool vNext, Cell* cell, ListHandle list) {
+    List* l = lookup(list);
+    if (!l) return false;
+    Cell c = *cell;
+    if (hNext && c.h + 1 < columns(*l)) {
+        c.h++;
+    } else if (vNext && c.v + 1 < rows(*l)) {
+        c.v++;
+        if (hNext) c.h = 0;
+    } else {
+        return false;
+    }
+    *cell = c;
+    return true;
+}
+
+bool LCellInList(Cell cell, ListHandle list) {
+    const List* l = lookup(list);
+    return l && inside(*l, cell);
+}
+
+void LRect(Rect* cellRect, Cell cell, ListHandle list) {
+    const List* l = lookup(list);
+    if (!l || !inside(*l, cell) || !isvisible(l->rec, cell)) {
+        *cellRect = Rect{0, 0, 0, 0};
+        return;
+    }
+    *cellRect = cellrect(l->rec, cell);
+}
+
+void LDraw(Cell cell, ListHandle list) {
+    List* l = lookup(list);
+    if (l && l->rec.drawing) drawcell(list, *l, cell, lDrawMsg);
+}
+
+void LUpdate(RgnHandle rgn, ListHandle list) {
+    (void)rgn;
+    List* l = lookup(list);
+    if (!l) return;
+    ListRec& r = l->rec;
+    GrafPtr saved = 0;
+    GetPort(&saved);
+    SetPort(r.port);
+    EraseRect(&r.rView);
+    const int16_t lastv = std::min(r.visible.bottom, r.dataBounds.bottom);
+    const int16_t lasth = std::min(r.visible.right, r.dataBounds.right);
+    for (int16_t v = r.visible.top; v < lastv; v++)
+        for (int16_t h = r.visible.left; h < lasth; h++) drawcell(list, *l, Cell{v, h}, lDrawMsg);
+    setbars(*l);
+    if (r.vScroll) Draw1Control(r.vScroll);
+    if (r.hScroll) Draw1Control(r.hScroll);
+    SetPort(saved);
+}
+
+void LScroll(int16_t dCols, int16_t dRows, ListHandle list) {
+    List* l = lookup(list);
+    if (!l) return;
+    ListRec& r = l->rec;
+    const int16_t top = int16_t(std::clamp<int32_t>(r.visible.top + dRows, 0, lastrow(*l)));
+    const int16_t left = int16_t(std::clamp<int32_t>(r.visible.left + dCols, 0, lastcolumn(*l)));
+    if (top == r.visible.top && left == r.visible.left) return;
+    setvisible(*l, top, left);
+    setbars(*l);
+    redraw(list, *l);
+}
+
+void LAutoScroll(ListHandle list) {
+    List* l = lookup(list);
+    if (!l) return;
+    Cell c{0, 0};
+    if (!LGetSelect(true, &c, list)) return;
+    const ListRec& r = l->rec;
+    const int16_t wholev = std::max<int16_t>(1, whole(viewheight(r), r.cellSize.v));
+    const int16_t wholeh = std::max<int16_t>(1, whole(viewwidth(r), r.cellSize.h));
+    int16_t dv = 0, dh = 0;
+    if (c.v < r.visible.top)
+        dv = int16_t(c.v - r.visible.top);
+    else if (c.v >= r.visible.top + wholev)
+        dv = int16_t(c.v - (r.visible.top + wholev) + 1);
+    if (c.h < r.visible.left)
+        dh = int16_t(c.h - r.visible.left);
+    else if (c.h >= r.visible.left + wholeh)
+        dh = int16_t(c.h - (r.visible.left + wholeh) + 1);
+    LScroll(dh, dv, list);
+}
+
+void LCellSize(Point cellSize, ListHandle list) {
+    List* l = lookup(list);
+    if (!l) return;
+    l->rec.cellSize.h = cellSize.h > 0 ? cellSize.h : std::max<int16_t>(1, viewwidth(l->rec));
+    l->rec.cellSize.v = cellSize.v > 0 ? cellSize.v : 1;
+    settle(*l);
+    redraw(list, *l);
+}
+
+void LSize(int16_t width, int16_t height, ListHandle list) {
+    List* l = lookup(list);
+    if (!l) return;
+    l->rec.rView.right = int16_t(l->rec.rView.left + std::max<int16_t>(width, 0));
+    l->rec.rView.bottom = int16_t(l->rec.rView.top + std::max<int16_t>(height, 0));
+    placebars(*l);
+    settle(*l);
+    redraw(list, *l);
+}
+
+void LSetDrawingMode(bool drawIt, ListHandle list) {
+    if (List* l = lookup(list)) l->rec.drawing = drawIt;
+}
+
+void LActivate(bool act, ListHandle list) {
+    List* l = lookup(list);
+    if (!l) return;
+    l->rec.lActive = act;
+    if (l->rec.vScroll) HiliteControl(l->rec.vScroll, act ? 0 : kControlInactivePart);
+    if (l->rec.hScroll) HiliteControl(l->rec.hScroll, act ? 0 : kControlInactivePart);
+    redraw(list, *l);
+}
+
+bool LSearch(const void* data, int16_t len, ListSearchProcPtr searchProc, Cell* cell, ListHandle list) {
+    List* l = lookup(list);
+    if (!l) return false;
+    const auto* wanted = static_cast<const uint8_t*>(data);
+    const size_t n = data ? size_t(std::max<int16_t>(len, 0)) : 0;
+    Cell at{std::max<int16_t>(cell->v, 0), std::max<int16_t>(cell->h, 0)};
+    for (; at.v < rows(*l); at.v++, at.h = 0)
+        for (; at.h < columns(*l); at.h++) {
+            const std::string& have = cellof(*l, at)->data;
+            bool match;
+            if (searchProc) {
+                match = searchProc(have.data(), data, int16_t(have.size()), int16_t(n)) == 0;
+            } else {
+                match = have.size() == n;
+                for (size_t i = 0; match && i < n; i++) {
+                    auto lower = [](uint8_t b) { return b >= 'A' && b <= 'Z' ? uint8_t(b + 32) : b; };
+                    match = lower(uint8_t(have[i])) == lower(wanted[i]);
+                }
+            }
+            if (match) {
+                *cell = at;
+                return true;
+            }
+        }
+    return false;
+}
+
+uint32_t GetListRefCon(ListHandle list) {
+    const ListRec* r = GetListRec(list);
+    return r ? r->refCon : 0;
+}
+void SetListRefCon(ListHandle list, uint32_t refCon) {
+    if (ListRec* r = GetListRec(list)) r->refCon = refCon;
+}
+Handle GetListUserHandle(ListHandle list) {
+    const ListRec* r = GetListRec(list);
+    return r ? r->userHandle : nilhandle;
+}
+void SetListUserHandle(ListHandle list, Handle userHandle) {
+    if (ListRec* r = GetListRec(list)) r->userHandle = userHandle;
+}
+Rect* GetListViewBounds(ListHandle list, Rect* view) {
+    const ListRec* r = GetListRec(list);
+    *view = r ? r->rView : Rect{0, 0, 0, 0};
+    return view;
+}
+void SetListViewBounds(ListHandle list, const Rect* view) {
+    List* l = lookup(list);
+    if (!l) return;
+    l->rec.rView = *view;
+    placebars(*l);
+    settle(*l);
+}
+GrafPtr GetListPort(ListHandle list) {
+    const ListRec* r = GetListRec(list);
+    return r ? r->port : 0;
+}
+void SetListPort(ListHandle list, GrafPtr port) {
+    if (ListRec* r = GetListRec(list)) r->port = port;
+}
+Rect* GetListDataBounds(ListHandle list, Rect* bounds) {
+    const ListRec* r = GetListRec(list);
+    *bounds = r ? r->dataBounds : Rect{0, 0, 0, 0};
+    return bounds;
+}
+Rect* GetListVisibleCells(ListHandle list, Rect* visible) {
+    const ListRec* r = GetListRec(list);
+    *visible = r ? r->visible : Rect{0, 0, 0, 0};
+    return visible;
+}
+Point* GetListCellSize(ListHandle list, Point* size) {
+    const ListRec* r = GetListRec(list);
+    *size = r ? r->cellSize : Point{0, 0};
+    return size;
+}
+Point* GetListCellIndent(ListHandle list, Point* indent) {
+    const ListRec* r = GetListRec(list);
+    *indent = r ? r->indent : Point{0, 0};
+    return indent;
+}
+void SetListCellIndent(ListHandle list, Point indent) {
+    if (ListRec* r = GetListRec(list)) r->indent = indent;
+}
+uint8_t GetListSelectionFlags(ListHandle list) {
+    const ListRec* r = GetListRec(list);
+    return r ? r->selFlags : 0;
+}
+void SetListSelectionFlags(ListHandle list, uint8_t flags) {
+    if (ListRec* r = GetListRec(list)) r->selFlags = flags;
+}
+uint8_t GetListFlags(ListHandle list) {
+    const ListRec* r = GetListRec(list);
+    return r ? r->listFlags : 0;
+}
+void SetListFlags(ListHandle list, uint8_t flags) {
+    if (ListRec* r = GetListRec(list)) r->listFlags = flags;
+}
+ControlRef GetListVerticalScrollBar(ListHandle list) {
+    const ListRec* r = GetListRec(list);
+    return r ? r->vScroll : 0;
+}
+ControlRef GetListHorizontalScrollBar(ListHandle list) {
+    const ListRec* r = GetListRec(list);
+    return r ? r->hScroll : 0;
+}
+ListClickLoopUPP GetListClickLoop(ListHandle list) {
+    const ListRec* r = GetListRec(list);
+    return r ? r->lClickLoop : nullptr;
+}
+void SetListClickLoop(ListHandle list, ListClickLoopUPP loop) {
+    if (ListRec* r = GetListRec(list)) r->lClickLoop = loop;
+}
+uint32_t GetListClickTime(ListHandle list) {
+    const ListRec* r = GetListRec(list);
+    return r ? r->clikTime : 0;
+}
+void SetListClickTime(ListHandle list, uint32_t ticks) {
+    if (ListRec* r = GetListRec(list)) r->clikTime = ticks;
+}
+bool GetListDrawingMode(ListHandle list) {
+    const ListRec* r = GetListRec(list);
+    return r && r->drawing;
+}
+bool GetListActive(ListHandle list) {
+    const ListRec* r = GetListRec(list);
+    return r && r->lActive;
+}
+ListDefProcPtr GetListDefinition(ListHandle list) {
+    const ListRec* r = GetListRec(list);
+    return r ? r->listDefProc : nullptr;
+}
