@@ -65,7 +65,7 @@ void selectunlessempty(const Track& t, int16_t row, Cell asked) {
     if (!(t.flags & lNoNilHilite) || hastext(t.list, asked)) setrow(t, row, true);
 }
 void deselectall(const Track& t) {
-    for (int16_t r = 0; r < rowcount(t.lp); r++) setrow(t, r, false);
+    LClearRowSelects(t.list);
 }
 void redraw(bool flush) {
     refreshlist(flush);
@@ -87,14 +87,12 @@ Cell cellat(const ListRec* lp, Point p) {
 
 // The top-most selected row above the row and the bottom-most below it; -1 for none.
 int16_t firstabove(const Track& t, int16_t row) {
-    for (int16_t r = 0; r < row && r < rowcount(t.lp); r++)
-        if (selected(t, r)) return r;
-    return -1;
+    const int16_t r = LNextSelectedRow(0, true, t.list);
+    return r < row ? r : int16_t(-1);
 }
 int16_t lastbelow(const Track& t, int16_t row) {
-    for (int16_t r = int16_t(rowcount(t.lp) - 1); r > row; r--)
-        if (selected(t, r)) return r;
-    return -1;
+    const int16_t r = LNextSelectedRow(int16_t(rowcount(t.lp) - 1), false, t.list);
+    return r > row ? r : int16_t(-1);
 }
 
 // One row of scrolling: the visible cells move, the bar takes the first row.
@@ -189,16 +187,12 @@ void trackend(Track& t, bool top) {
     const int16_t rows = rowcount(lp);
     if (t.range) {
         if (top) {
-            int16_t first = -1;
-            for (int16_t r = 0; r < rows && first < 0; r++)
-                if (selected(t, r)) first = r;
+            int16_t first = LNextSelectedRow(0, true, t.list);
             if (first < 0) first = 0;
             for (int16_t r = 0; r <= first; r++) takestate(t, r, t.select);
             t.current.h = 0;
         } else {
-            int16_t last = -1;
-            for (int16_t r = int16_t(rows - 1); r >= 0 && last < 0; r--)
-                if (selected(t, r)) last = r;
+            int16_t last = LNextSelectedRow(int16_t(rows - 1), false, t.list);
             if (last < 0) last = int16_t(rows - 1);
             for (int16_t r = std::max<int16_t>(last, 0); r < rows; r++) takestate(t, r, t.select);
         }
