@@ -403,6 +403,26 @@ void LSetRowSelect(bool on, int16_t row, ListHandle list) {
     if (ListCell* c = l ? cellof(*l, Cell{row, 0}) : nullptr) c->selected = on;
 }
 
+void LClearRowSelects(ListHandle list) {
+    List* l = lookup(list);
+    if (!l || columns(*l) == 0) return;
+    for (int16_t r = 0; r < rows(*l); r++) l->cells[size_t(r) * size_t(columns(*l))].selected = false;
+}
+
+int16_t LNextSelectedRow(int16_t from, bool down, ListHandle list) {
+    const List* l = lookup(list);
+    if (!l || columns(*l) == 0) return -1;
+    const size_t stride = size_t(columns(*l));
+    if (down) {
+        for (int32_t r = std::max<int16_t>(from, 0); r < rows(*l); r++)
+            if (l->cells[size_t(r) * stride].selected) return int16_t(r);
+    } else {
+        for (int32_t r = std::min<int32_t>(from, rows(*l) - 1); r >= 0; r--)
+            if (l->cells[size_t(r) * stride].selected) return int16_t(r);
+    }
+    return -1;
+}
+
 bool LNextCell(bool hNext, bool vNext, Cell* cell, ListHandle list) {
     List* l = lookup(list);
     if (!l) return false;

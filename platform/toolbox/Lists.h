@@ -108,6 +108,11 @@ bool LGetSelect(bool next, Cell* cell, ListHandle list);
 // A row's selected flag (its cell in column 0); false and nothing set for a row outside the list.
 bool LGetRowSelect(int16_t row, ListHandle list);
 void LSetRowSelect(bool on, int16_t row, ListHandle list);
+// Every row's selected flag cleared in one pass, and the nearest row with its flag set from `from`
+// towards the last row (down) or the first (up), -1 for none: what the click engine scans instead of
+// asking row by row.
+void LClearRowSelects(ListHandle list);
+int16_t LNextSelectedRow(int16_t from, bool down, ListHandle list);
 // The next cell after *cell, across a row (hNext) and then down (vNext); false past the last.
 bool LNextCell(bool hNext, bool vNext, Cell* cell, ListHandle list);
 // Whether the cell lies in the data bounds.

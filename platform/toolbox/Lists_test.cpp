@@ -89,6 +89,12 @@ TEST_F(ListFixture, RowFlagsAndCellSelectionAreOneFlag) {
     EXPECT_FALSE(LGetSelect(true, &c, list));
     LSetRowSelect(true, 5, list);  // no such row
     EXPECT_FALSE(LGetRowSelect(5, list));
+    // The scans from either end, and the clearing, see the same flags.
+    EXPECT_EQ(LNextSelectedRow(2, true, list), 3);
+    EXPECT_EQ(LNextSelectedRow(2, false, list), 1);
+    EXPECT_EQ(LNextSelectedRow(0, false, list), -1);
+    LClearRowSelects(list);
+    EXPECT_EQ(LNextSelectedRow(0, true, list), -1);
 }
 
 TEST_F(ListFixture, ScrollingStopsAtTheLastWholeViewAndMovesTheBar) {

@@ -579,6 +579,15 @@ struct PaintState {
     uint16_t trackmodifiers = 0;
 };
 
+// The geometry of the list the list update or a list click set up last (listfieldRT.h): the view as
+// frame, content and tracking area (grown by 15), the vertical bar's strip, and the view in rows.
+struct ListGeometryState {
+    uint32_t lh = 0;       // the list
+    uint8_t selFlags = 0;  // its selection flags
+    Rect frame{}, rContent{}, rTrack{}, rVBar{};
+    int16_t contentHeight = 0, numWholeRows = 0, numVisibleRows = 0, totalRows = 0;
+};
+
 struct RenderingState {
     // ---- drawing: ports and colour tables (shell), the offscreen buffer and helpers (rendering) ----
     int16_t hascolor = 1;  // colour drawing is on
@@ -629,6 +638,13 @@ struct RenderingState {
     // What each live crutch was recorded from (crutchRT.cpp): a cached rendering whose spot no longer
     // matches is recorded again, whoever changed the spot.
     std::vector<CrutchStamp> crutchstamps;
+    // ---- lists (listfieldRT.h): the geometry of the list the update or a click set up last, shared by
+    // the update, the click engine and its tracking helpers, and the clip regions the update keeps ----
+    ListGeometryState listgeometry{};
+    Handle listsaveclip{}, listtmprgn{}, listrgn{};
+    // The spot and list a list field's drawing or click is busy with (0 otherwise).
+    const uint8_t* listspot = nullptr;
+    uint32_t listbusy = 0;
 };
 
 // ---- the shell (appshell) ----
@@ -885,6 +901,14 @@ struct MouseToolsState {
     uint8_t typeahead[255] = {};
     int16_t typeaheadlength = 0;
     uint32_t typeaheadtick = 0;
+    // ---- list clicks (listclickRT.h): the list a click tracks and whether its click loop ran yet, the
+    // auto-scroll delay in milliseconds, the ticks of the latest click and the one before it (for every
+    // list), and the latest click's point ----
+    uint32_t listclicked = 0;
+    int16_t firstclick = 0;
+    uint32_t gScrollInterval = 500;
+    uint32_t listclicktime = 0, listprevclicktime = 0;
+    Point listclickloc{-1, -1};
     int16_t carbonnest = 0;  // tracking runs a nested event loop
     // ---- field scroll bars and clicks in fields (scrollbarRT.h, fieldclickRT.h) ----
     uint32_t globcontrol = 0;  // the window's shared field scroll bar while it is up over the open field

@@ -8,6 +8,7 @@
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/sendentryRT.h"
+#include "runtime/mousetools/listclickRT.h"
 #include "runtime/mousetools/scrollbarRT.h"
 #include "runtime/mousetools/toolutilRT.h"
 #include "runtime/objectrefs/fieldgeomRT.h"
@@ -15,6 +16,7 @@
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/rendering/cardwindRT.h"
 #include "runtime/rendering/drawcardRT.h"
+#include "runtime/rendering/listfieldRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/spotgeomRT.h"
 #include "runtime/textengine/weRT.h"
@@ -113,13 +115,25 @@ int16_t fieldcontutil(Handle list, int16_t index, Point where) {
         if (const int16_t r = result(sendto(list, index, "mouseDown"))) return r;
         if (shell().changestamp != stamp) return kErrMovedElsewhere;
         if (!getspotat(list, index, &s) || !islist(spotbytes(&s))) return 0;
-        // The list's own click (its selection, a double click, its scrolling) comes with the list
-        // controls: until then a click is a single click that scrolled nothing.
+        // The press tracks the list (its selection, a double click, its scrolling); the stored spot
+        // keeps the list and the scrolls the press left. A press on a scroll bar tells only of a scroll.
         const bool onbar =
             spottype(&s) == spotscrollinglist &&
             (PtInRect(where, &vbar) || (spothasflag(&s, kMultiColumn) && PtInRect(where, &hbar)));
-        if (onbar) return 0;
-        return result(sendto(list, index, "clickList"));
+        if (!spotlist(spotbytes(&s))) forcelistload(spotbytes(&s), true);
+        int16_t scrolled = 0;
+        const int16_t doubled = activatethelist(&s, where, &scrolled, 0);
+        SpotRecord stored;
+        if (getspotat(list, index, &stored)) {
+            setspottextinstance(&stored, spottextinstance(&s));
+            setfieldscroll(spotbytes(&stored), getfieldscroll(spotbytes(&s)));
+            setfieldhscroll(spotbytes(&stored), getfieldhscroll(spotbytes(&s)));
+            putspotat(list, index, &stored);
+        }
+        if (onbar) return scrolled ? result(sendto(list, index, "scrollField")) : 0;
+        const int16_t r = result(sendto(list, index, doubled ? "doubleClickList" : "clickList"));
+        updateclicktime(&s);
+        return r;
     }
     if (spottype(&s) == spotscrollingfield && PtInRect(where, &vbar)) {
         const bool wasopen = shell().openfield >= 0;

@@ -2,15 +2,19 @@
 #include "runtime/mousetools/mouseRT.h"
 
 #include "platform/time/Timing.h"
+#include "platform/toolbox/Lists.h"
 #include "platform/toolbox/ToolboxEvents.h"
+#include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_keys.h"
 #include "runtime/commands/findRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/mousetools/mousestateRT.h"
+#include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/rendering/spotgeomRT.h"
 #include "runtime/seams/ListSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/setters/setparseRT.h"
@@ -179,6 +183,61 @@ void typeahead(uint32_t list, uint8_t key, bool* changed) {
     if (before >= 0) ls.LSetSelect(true, before, 0, list);
 }
 
+// The rows a scrolling list shows whole.
+int16_t wholerows(const ListRec* lp) {
+    return int16_t((lp->rView.bottom - lp->rView.top) / std::max<int16_t>(lp->cellSize.v, 1));
+}
+
+// Home and end scroll to the first and last rows, the page keys by the whole rows shown.
+void scrollkey(uint32_t list, uint8_t key) {
+    const ListRec* lp = GetListRec(list);
+    if (!lp) return;
+    const int16_t whole = wholerows(lp);
+    const int16_t first = lp->visible.top;
+    const int16_t lastvisible = int16_t(std::min(lp->visible.bottom, lp->dataBounds.bottom) - 1);
+    switch (key) {
+    case kHome:
+        LScroll(0, -30000, list);
+        break;
+    case kEnd:
+        LScroll(0, 30000, list);
+        break;
+    case kPageUp:
+        LScroll(0, int16_t(-std::min(whole, first)), list);
+        break;
+    default:
+        LScroll(0, int16_t(std::min<int32_t>(whole, lp->dataBounds.bottom - 1 - lastvisible + 1)), list);
+        break;
+    }
+}
+
+// Scrolls the first selected row into view.
+void showselection(uint32_t list) {
+    const ListRec* lp = GetListRec(list);
+    Cell c{0, 0};
+    if (!lp || !LGetSelect(true, &c, list)) return;
+    const int16_t whole = std::max<int16_t>(wholerows(lp), 1);
+    const int32_t d = c.v - lp->visible.top;
+    if (d < 0)
+        LScroll(0, int16_t(d), list);
+    else if (d >= whole)
+        LScroll(0, int16_t(d - whole + 1), list);
+}
+
+// The field keeps the list's first visible row as its scroll and is drawn again.
+void keptscroll(Handle spots, int16_t index, SpotRecord* s, uint32_t list) {
+    const ListRec* lp = GetListRec(list);
+    if (!lp) return;
+    SpotRecord stored;
+    if (!getspotat(spots, index, &stored)) return;
+    if (spottype(&stored) == spotscrollinglist) setfieldscroll(spotbytes(&stored), lp->visible.top);
+    putspotat(spots, index, &stored);
+    *s = stored;
+    Rect bounds;
+    calcspot(spots, index, &bounds);
+    drawedit(&mainglobals.appshell.currwind, &bounds);
+}
+
 }  // namespace
 
 int16_t comlistkey(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
@@ -195,7 +254,10 @@ int16_t comlistkey(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
                              getspotat(desc.spotlist, desc.spotindex, &s) && spotkind(&s) == spotfieldkind &&
                              (spottype(&s) == spotlistfield || spottype(&s) == spotscrollinglist);
     if (islistfield) {
-        listseam().forcelistload(reinterpret_cast<uint8_t*>(&s), 0);
+        // The list is made when the field has none (no cells); one it has keeps its rows and selection.
+        int32_t rows = 0, columns = 0;
+        listseam().listsize(uint32_t(peek32(&s, spottextinstanceoff)), &rows, &columns);
+        if (rows == 0 && columns == 0) listseam().forcelistload(reinterpret_cast<uint8_t*>(&s), 1);
         putspotat(desc.spotlist, desc.spotindex, &s);  // the spot keeps its live list
     }
     const Handle spots = desc.spotlist;
@@ -217,17 +279,22 @@ int16_t comlistkey(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
     if (!islistfield || !list || key[0] == 0) return 0;
     const uint8_t k = key[1];
     bool changed = false;
-    if (spottype(&s) == spotscrollinglist && k < 32 &&
-        (k == kHome || k == kEnd || k == kPageUp || k == kPageDown)) {
-        // Scrolling leaves the selection as it is: the scroll itself is the live list's own.
+    const bool scrolling = spottype(&s) == spotscrollinglist;
+    if (scrolling && k < 32 && (k == kHome || k == kEnd || k == kPageUp || k == kPageDown)) {
+        // The scroll keys move the list and leave its selection as it is.
+        scrollkey(list, k);
+        keptscroll(spots, index, &s, list);
         return 0;
     }
-    if (spottype(&s) == spotscrollinglist && k >= kLeft && k <= kDown) {
+    if (scrolling && k >= kLeft && k <= kDown) {
         arrowkey(list, k);
         changed = true;
     } else {
         typeahead(list, k, &changed);
     }
+    // A scrolling list shows its first selected row; the list is drawn again with what changed.
+    if (scrolling && changed) showselection(list);
+    keptscroll(spots, index, &s, list);
     if (!changed) return 0;
     return spotsend(0, spots, index,
                     reinterpret_cast<ConstStr255Param>("\x09"

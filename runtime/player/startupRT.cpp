@@ -92,6 +92,7 @@
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/objRT.h"
 #include "runtime/rendering/offscreenRT.h"
+#include "runtime/rendering/listfieldRT.h"
 #include "runtime/picturesio/drawpictRT.h"
 #include "runtime/picturesio/filtersRT.h"
 #include "runtime/picturesio/importRT.h"
@@ -713,9 +714,10 @@ const StartupInstall kStartupInstalls[] = {
      }},
     // The services that have no subsystem yet: their seams answer "not available yet" until the
     // native controls and the media subsystems put their own in these rows.
-    {"listseam", "seams",
+    // The lists of list fields (and the controls the lower layers ask about) behind the list seam.
+    {"listseam", "rendering",
      [] {
-         mainglobals.seams.list = &pendinglists();
+         mainglobals.seams.list = &fieldlists();
          return int16_t(0);
      }},
     // The system clipboard and the clipboard functions over the toolbox's scrap.

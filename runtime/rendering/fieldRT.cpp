@@ -11,6 +11,7 @@
 #include "runtime/rendering/cardwindRT.h"
 #include "runtime/rendering/colorRT.h"
 #include "runtime/rendering/drawcardRT.h"
+#include "runtime/rendering/listfieldRT.h"
 #include "runtime/rendering/objRT.h"
 #include "runtime/rendering/portsRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
@@ -269,6 +270,12 @@ void LowDrawField(SpotRecord* spot, int16_t mode, Handle list, int16_t index, in
     PenNormal();
     restcolor();
     textcolours(spot);
+    // A list field with a card window to show it in draws through its list.
+    if (aslist && mainglobals.appshell.currwind.window) {
+        drawthelist(spot, list, index);
+        restcolor();
+        return;
+    }
     lockscreen();
     bool temporary = false;
     const WEReference we = fieldinstance(spot, list, index, &temporary);

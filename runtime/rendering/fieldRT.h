@@ -1,7 +1,7 @@
 // Field spots drawn with a card: the fill, shadow, frame and outline of a field, its text through the
 // text engine seam inside the text rectangles of its geometry, the fake scroll bar of a scrolling field
-// and the theme frame of fields that show one; list fields draw their text lines the same way until
-// the lists draw themselves.
+// and the theme frame of fields that show one. List fields in a card window draw through their list
+// (listfieldRT.h); without a window they draw their text lines the same way as text.
 //
 // The text is drawn by a text instance made for the drawing and disposed of afterwards (or the field's
 // own instance when it keeps one), which draws over the fill and frame already drawn without erasing

@@ -1,6 +1,7 @@
 // The style setter (see setstyleRT.h).
 #include "runtime/setters/setstyleRT.h"
 
+#include "platform/toolbox/Lists.h"
 #include "runtime/getters/propnamesRT.h"
 #include "runtime/getters/proputilRT.h"
 #include "runtime/getters/spotreadRT.h"
@@ -266,6 +267,12 @@ int16_t fieldstyle(SpotBytes* s, int32_t word, const ObjectDescriptor* desc) {
     if (!wasl && s->w32(spottextinstanceoff)) {
         if (editingfield(desc)) fieldseam().putdownfield();
         fieldseam().putdownspotwerec(s->b, 1);
+    }
+    // A list field that stops being a list gives up its live list: the slot holds a text instance again.
+    if (wasl && word != atom_list && word != atom_scrollinglist) {
+        const ListHandle list = uint32_t(s->w32(spottextinstanceoff));
+        if (IsValidList(list)) LDispose(list);
+        s->set32(spottextinstanceoff, 0);
     }
     if (wasl && (word == atom_rect || word == atom_scrolling)) {
         droptextruns(s);

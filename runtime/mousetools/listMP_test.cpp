@@ -1,0 +1,117 @@
+// Simple id lists: the view cut to whole rows, sorting that keeps every row's id and puts empty rows
+// last, and what a click reports.
+#include "runtime/mousetools/listMP.h"
+
+#include "platform/quickdraw/QDText.h"
+#include "platform/time/Timing.h"
+#include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/Windows.h"
+#include "runtime/core/mainglobals.h"
+#include "testing/fakes/seamfakes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+class IdLists : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        saved = mainglobals.seams.window;
+        mainglobals.seams.window = &windows;
+        const Rect bounds{100, 100, 400, 500};
+        window = CreateNewWindow(6, 0, 1024, &bounds);
+        GetPort(&savedport);
+        SetPort(GetWindowPort(window));
+        const Rect r{10, 10, 110, 160};
+        list = initlist(&r, 15);
+    }
+    void TearDown() override {
+        dumplist(list);
+        SetPort(savedport);
+        DisposeWindow(window);
+        mainglobals.seams.window = saved;
+        mainglobals.mousetools.sender = 0;
+    }
+    static const uint8_t* pascal(const char* s) {
+        static thread_local Str255 buffer;
+        buffer[0] = uint8_t(std::strlen(s));
+        std::memcpy(buffer + 1, s, buffer[0]);
+        return buffer;
+    }
+    std::string rows() {
+        std::string out;
+        Rect data;
+        GetListDataBounds(list, &data);
+        for (int16_t r = 0; r < data.bottom; r++) {
+            char text[64];
+            int16_t len = sizeof text;
+            LGetCell(text, &len, Cell{r, 0}, list);
+            int32_t id = 0;
+            LSetSelect(true, Cell{r, 0}, list);
+            getselid(list, &id);
+            LSetSelect(false, Cell{r, 0}, list);
+            out += std::string(text, size_t(len)) + "=" + std::to_string(id) + ";";
+        }
+        return out;
+    }
+    int16_t click(int16_t row, int32_t* id) {
+        const ListRec* lp = GetListRec(list);
+        MouseToolsState& t = mainglobals.mousetools;
+        t.sender = 1;
+        t.startpt = Point{int16_t(lp->rView.top + row * lp->cellSize.v + 2), int16_t(lp->rView.left + 5)};
+        return hitlist(list, t.startpt, id);
+    }
+    fakes::BlankWindow windows;
+    WindowSeam* saved = nullptr;
+    WindowRef window = 0;
+    GrafPtr savedport = 0;
+    ListHandle list = 0;
+};
+
+TEST_F(IdLists, TheViewEndsOnePixelAboveItsLastWholeRow) {
+    FontInfo info{};
+    GetFontInfo(&info);
+    const int16_t row = int16_t(info.ascent + info.descent + info.leading + 2);
+    Rect view;
+    GetListViewBounds(list, &view);
+    EXPECT_EQ(view.bottom - view.top, 100 / row * row - 1);
+    EXPECT_EQ(view.right, 145);
+}
+
+TEST_F(IdLists, SortingKeepsIdsAndPutsEmptyRowsLast) {
+    addlist(list, pascal("beta"), 2);
+    addlist(list, pascal(""), 9);
+    addlist(list, pascal("Alpha"), 1);
+    orderlist(list);
+    EXPECT_EQ(rows(), "Alpha=1;beta=2;=9;");
+    setlistidtext(list, pascal("gamma"), 2);
+    EXPECT_EQ(rows(), "Alpha=1;gamma=2;=9;");
+    EXPECT_TRUE(selectmem(list, 9));
+    int16_t row = -1;
+    EXPECT_TRUE(getselidx(list, &row));
+    EXPECT_EQ(row, 2);
+    EXPECT_FALSE(selectmem(list, 77));
+    EXPECT_FALSE(getselidx(list, &row));  // the old selection went all the same
+}
+
+TEST_F(IdLists, AClickReportsWhatItDid) {
+    addlist(list, pascal("one"), 11);
+    addlist(list, pascal("two"), 22);
+    addlist(list, pascal(""), 33);
+    int32_t id = 0;
+    mainglobals.mousetools.listclicktime = TickCount() - 1000;
+    EXPECT_EQ(click(0, &id), kHitOther);
+    EXPECT_EQ(id, 11);
+    mainglobals.mousetools.listclicktime = TickCount() - 1000;
+    EXPECT_EQ(click(0, &id), kHitSame);
+    EXPECT_EQ(click(0, &id), kHitDouble);
+    mainglobals.mousetools.listclicktime = TickCount() - 1000;
+    id = -1;
+    EXPECT_EQ(click(2, &id), kHitNone);  // the empty row takes no highlight
+    EXPECT_EQ(id, -1);
+}
+
+}  // namespace

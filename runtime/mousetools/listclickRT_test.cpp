@@ -1,0 +1,176 @@
+// The list click engine over a list field's list, driven by the tools' scripted mouse: the selection
+// a click, a shift-, command- or option-click and a drag leave by the list's selection flags, clicks
+// outside the rows, the double click, and the live scroll bar's pages.
+#include "runtime/mousetools/listclickRT.h"
+
+#include "platform/time/Timing.h"
+#include "platform/toolbox/ToolboxEvents.h"
+#include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/Windows.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/objectrefs/fieldgeomRT.h"
+#include "runtime/rendering/cardkit_testkit.h"
+#include "runtime/rendering/listfieldRT.h"
+#include "testing/fakes/seamfakes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ListClicks : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        mainglobals.appshell.scrollbarwidth = 15;
+        mainglobals.appshell.listscrollbarwidth = 11;
+        saved = mainglobals.seams.window;
+        mainglobals.seams.window = &windows;
+        const Rect bounds{100, 100, 400, 500};
+        window = CreateNewWindow(6, 0, 1024, &bounds);
+        mainglobals.appshell.currwind.window = window;
+        GetPort(&savedport);
+        SetPort(GetWindowPort(window));
+    }
+    void TearDown() override {
+        for (const ListHandle l : made) LDispose(l);
+        for (const Handle h : texts) DisposeHandle(h);
+        SetPort(savedport);
+        DisposeWindow(window);
+        mainglobals.appshell.currwind.window = 0;
+        mainglobals.seams.window = saved;
+        mainglobals.mousetools.sender = 0;
+        mainglobals.appshell.dragSpeed = 0;
+    }
+    // A list field of the style over the rows ("|" a return), its list made.
+    ListHandle list(int16_t style, const std::string& rows, Rect r = Rect{10, 10, 130, 150}) {
+        SpotRecord s = cardkit::graphic(style, 1, r);
+        setspotkind(&s, spotfieldkind);
+        setspottextinstance(&s, 0);
+        std::string text = rows;
+        std::replace(text.begin(), text.end(), '|', '\r');
+        texts.push_back(cardkit::textdata(text));
+        setspotdata(&s, texts.back());
+        forcelistload(spotbytes(&s), false);
+        made.push_back(spotlist(spotbytes(&s)));
+        return made.back();
+    }
+    // The point in the middle of the row's cell (rows may be past the view).
+    Point rowpoint(ListHandle l, int16_t row) {
+        const ListRec* lp = GetListRec(l);
+        return Point{int16_t(lp->rView.top + (row - lp->visible.top) * lp->cellSize.v + lp->cellSize.v / 2),
+                     int16_t(lp->rView.left + 20)};
+    }
+    // A press at the row, released there or dragged to the other row.
+    bool press(ListHandle l, int16_t row, uint16_t modifiers = 0, int16_t to = -1) {
+        MouseToolsState& t = mainglobals.mousetools;
+        t.startpt = rowpoint(l, row);
+        t.finishpt = to < 0 ? t.startpt : rowpoint(l, to);
+        t.sender = to < 0 ? 1 : 2;
+        t.butdown = 1;
+        t.sendfirst = 1;
+        return myLClick(t.startpt, modifiers, l);
+    }
+    static std::string selection(ListHandle l) {
+        std::string out;
+        Rect data;
+        GetListDataBounds(l, &data);
+        for (int16_t r = 0; r < data.bottom; r++)
+            if (LGetRowSelect(r, l)) out += (out.empty() ? "" : ",") + std::to_string(r);
+        return out;
+    }
+    fakes::BlankWindow windows;
+    WindowSeam* saved = nullptr;
+    WindowRef window = 0;
+    GrafPtr savedport = 0;
+    std::vector<ListHandle> made;
+    std::vector<Handle> texts;
+};
+
+TEST_F(ListClicks, ClicksAndDragsSelectByTheFlagsAndModifiers) {
+    struct Case {
+        const char* what;
+        uint8_t flags;
+        std::vector<int16_t> before;
+        int16_t row;
+        uint16_t modifiers;
+        int16_t to;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"plain click", 0, {}, 2, 0, -1, "2"},
+        {"plain click elsewhere", 0, {1, 3}, 5, 0, -1, "5"},
+        {"shift-click extends from above", 0, {1}, 4, shiftKey, -1, "1,2,3,4"},
+        {"shift-click between blocks", 0, {1, 6}, 3, shiftKey, -1, "1,2,3"},
+        {"command-click adds one row", 0, {1}, 4, cmdKey, -1, "1,4"},
+        {"command-click takes one away", 0, {1, 4}, 4, cmdKey, -1, "1"},
+        {"command-click without disjoint", lNoDisjoint, {1}, 4, cmdKey, -1, "4"},
+        {"shift-click without extend", lNoExtend, {1}, 4, shiftKey, -1, "4"},
+        {"caps lock is no modifier", 0, {1}, 4, 0x0400, -1, "4"},
+        {"option-click changes nothing", 0, {1}, 4, optionKey, -1, "1"},
+        {"empty row not highlighted", lNoNilHilite, {1}, 5, 0, -1, ""},
+        {"drag with extend drag", lExtendDrag, {}, 1, 0, 4, "1,2,3,4"},
+        {"drag from a selected row deselects", 0, {2, 4}, 2, 0, 4, ""},
+        {"single selection follows the mouse", lOnlyOne, {0}, 1, shiftKey, 3, "3"},
+        {"sense toggles", lUseSense, {1, 2}, 2, 0, -1, "1"},
+    };
+    for (const Case& c : cases) {
+        const ListHandle l = list(spotlistfield, "a|b|c|d|e||g|h");
+        SetListSelectionFlags(l, c.flags);
+        for (int16_t r : c.before) LSetRowSelect(true, r, l);
+        mainglobals.mousetools.listclicktime = TickCount() - 1000;
+        EXPECT_FALSE(press(l, c.row, c.modifiers, c.to)) << c.what;
+        EXPECT_EQ(selection(l), c.after) << c.what;
+    }
+}
+
+TEST_F(ListClicks, PressesOutsideTheRowsChangeNothing) {
+    const ListHandle l = list(spotlistfield, "a|b|c");
+    LSetRowSelect(true, 1, l);
+    mainglobals.mousetools.listclicktime = TickCount() - 1000;
+    EXPECT_FALSE(press(l, 5));  // below the last row
+    EXPECT_EQ(selection(l), "1");
+    EXPECT_EQ(GetListRec(l)->lastClick.v, 5);  // the click was still recorded
+    MouseToolsState& t = mainglobals.mousetools;
+    t.sender = 1;
+    t.startpt = Point{5, 5};  // outside the view
+    EXPECT_FALSE(myLClick(t.startpt, 0, l));
+    // The vertical bar of a scrolling list whose rows all fit.
+    const ListHandle s = list(spotscrollinglist, "a|b");
+    const ListRec* lp = GetListRec(s);
+    t.startpt = Point{int16_t(lp->rView.top + 5), int16_t(lp->rView.right + 5)};
+    EXPECT_FALSE(myLClick(t.startpt, 0, s));
+    EXPECT_EQ(selection(s), "");
+}
+
+TEST_F(ListClicks, ASecondClickSoonIsADoubleClickForAnyList) {
+    const ListHandle a = list(spotlistfield, "a|b|c");
+    const ListHandle b = list(spotlistfield, "x|y");
+    mainglobals.mousetools.listclicktime = TickCount() - 1000;
+    EXPECT_FALSE(press(a, 0));
+    EXPECT_TRUE(press(a, 1));
+    // One set of click times for every list.
+    EXPECT_TRUE(press(b, 0));
+}
+
+TEST_F(ListClicks, TheLiveBarPagesByTheWholeRowsLeft) {
+    std::string rows;
+    for (int i = 0; i < 40; i++) rows += "r" + std::to_string(i) + "|";
+    const ListHandle l = list(spotscrollinglist, rows);
+    ListRec* lp = GetListRec(l);
+    const int16_t whole = int16_t((lp->rView.bottom - lp->rView.top) / lp->cellSize.v);
+    LScroll(0, 3, l);
+    listsetup(l);
+    const ControlRef bar = lp->vScroll;
+    PlistRTliveVtrackingproc(bar, kControlPageUpPart);
+    EXPECT_EQ(lp->visible.top, 0);  // only three rows were above
+    PlistRTliveVtrackingproc(bar, kControlUpButtonPart);
+    EXPECT_EQ(lp->visible.top, 0);  // at the top an arrow changes nothing
+    PlistRTliveVtrackingproc(bar, kControlPageDownPart);
+    EXPECT_EQ(lp->visible.top, whole - 1);  // a page down is one row less than the view
+    EXPECT_EQ(GetControl32BitValue(bar), whole - 1);
+}
+
+}  // namespace

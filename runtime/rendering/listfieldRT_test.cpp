@@ -1,0 +1,232 @@
+// List fields over their row record: rows and cells from the field's text (returns at the end, the row
+// limit, tabs of a multicolumn list), the columnWidth and columnPad properties, a scrolling list that
+// comes back after its text shrank, and golden images of a list and a scrolling list with selected rows.
+#include "runtime/rendering/listfieldRT.h"
+
+#include "platform/quickdraw/QDGolden_testkit.h"
+#include "platform/quickdraw/QDText.h"
+#include "platform/toolbox/Windows.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/objectrefs/fieldgeomRT.h"
+#include "runtime/recordstore/transMP_lists.h"
+#include "runtime/rendering/cardkit_testkit.h"
+#include "runtime/valuecore/utilRT_misc.h"
+#include "testing/fakes/seamfakes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using cardkit::Card;
+
+struct HilitedWindows : fakes::BlankWindow {
+    bool IsWindowHilited(WindowRef) override { return true; }
+};
+
+// A list field as the field tool makes one, with its text ("|" a return, "~" a tab).
+SpotRecord listfield(int16_t style, int32_t id, Rect r, std::string text, bool multicolumn = false) {
+    SpotRecord s = cardkit::graphic(style, id, r);
+    setspotkind(&s, spotfieldkind);
+    setspotflags(&s, spotflagvisible | (multicolumn ? kListMulticolumn : 0));
+    setspotshowpen(&s, 1);
+    Pattern white;
+    std::memset(white.pat, 0, 8);
+    setspotfillpat(&s, white);
+    setspottextinstance(&s, 0);
+    std::replace(text.begin(), text.end(), '|', '\r');
+    std::replace(text.begin(), text.end(), '~', '\t');
+    setspotdata(&s, cardkit::handleof(tvproject::packedtext(text, {tvproject::Run{0, 3, 12, 0}})));
+    return s;
+}
+
+void setprop(SpotRecord* s, const std::string& name, const std::string& value) {
+    Handle list = spotuserprops(s);
+    if (!HandleValid(list)) list = NewHandle(0);
+    Str255 key{uint8_t(name.size())};
+    std::memcpy(key + 1, name.data(), name.size());
+    UserPropEntry e{int32_t(namekey(key)), NewHandle(Size(name.size())), NewHandle(Size(value.size()))};
+    std::memcpy(HandlePtr(e.name), name.data(), name.size());
+    if (!value.empty()) std::memcpy(HandlePtr(e.value), value.data(), value.size());
+    PtrAndHand(&e, list, sizeof e);
+    setspotuserprops(s, list);
+}
+
+std::string cell(ListHandle list, int16_t v, int16_t h = 0) {
+    const uint8_t* text = nullptr;
+    int16_t length = 0;
+    if (!getshimdata(list, Cell{v, h}, &text, &length, nullptr)) return "<none>";
+    return std::string(reinterpret_cast<const char*>(text), size_t(length));
+}
+
+class ListFields : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        mainglobals.appshell.scrollbarwidth = 15;
+        mainglobals.appshell.listscrollbarwidth = 11;
+        saved = mainglobals.seams.window;
+        mainglobals.seams.window = &windows;
+    }
+    void TearDown() override {
+        mainglobals.seams.window = saved;
+        mainglobals.appshell.scrollbarwidth = 0;
+        mainglobals.appshell.listscrollbarwidth = 0;
+    }
+    // A card with a window of its own for the lists.
+    struct WindowCard {
+        Card card;
+        WindowRef window;
+        WindowCard(int16_t width, int16_t height) : card(width, height, 32) {
+            const Rect bounds{100, 100, int16_t(100 + height), int16_t(100 + width)};
+            window = CreateNewWindow(6, 0, 1024, &bounds);
+            mainglobals.appshell.currwind.window = window;
+        }
+        ~WindowCard() {
+            for (Handle spots :
+                 {mainglobals.appshell.currwind.cardspots, mainglobals.appshell.currwind.backspots})
+                for (int16_t i = 0; i < spotcount(spots); i++) {
+                    SpotRecord s;
+                    getspotat(spots, i, &s);
+                    if (const ListHandle l = spotlist(spotbytes(&s))) LDispose(l);
+                }
+            DisposeWindow(window);
+        }
+    };
+    HilitedWindows windows;
+    WindowSeam* saved = nullptr;
+};
+
+TEST_F(ListFields, RowsAndCellsComeFromTheText) {
+    WindowCard c(200, 100);
+    struct Case {
+        const char* text;
+        bool multicolumn;
+        int16_t rows, columns;
+        std::vector<std::string> cells;  // row by row, column by column
+    };
+    const Case cases[] = {
+        {"", false, 0, 0, {}},
+        {"|", false, 0, 1, {}},
+        {"a|b|c|", false, 3, 1, {"a", "b", "c"}},
+        {"a|b||", false, 3, 1, {"a", "b", ""}},
+        {"a~b~c|d", true, 2, 3, {"a", "b", "c", "d", "", ""}},
+    };
+    for (const Case& k : cases) {
+        SpotRecord s = listfield(spotlistfield, 1, Rect{10, 10, 90, 190}, k.text, k.multicolumn);
+        ASSERT_EQ(forcelistload(spotbytes(&s), false), 0) << k.text;
+        const ListHandle list = spotlist(spotbytes(&s));
+        ASSERT_NE(list, 0u);
+        Rect data;
+        GetListDataBounds(list, &data);
+        EXPECT_EQ(data.bottom, k.rows) << k.text;
+        EXPECT_EQ(data.right, k.columns) << k.text;
+        EXPECT_EQ(getshim(list, nullptr), std::string(k.text) != "") << k.text;
+        std::vector<std::string> got;
+        for (int16_t v = 0; v < data.bottom; v++)
+            for (int16_t h = 0; h < data.right; h++) got.push_back(cell(list, v, h));
+        EXPECT_EQ(got, k.cells) << k.text;
+        EXPECT_EQ(cell(list, data.bottom), "<none>");
+        LDispose(list);
+        DisposeHandle(spotdata(&s));
+    }
+}
+
+TEST_F(ListFields, ARowLimitOf32000EndsTheLastRowAtTheScan) {
+    WindowCard c(200, 100);
+    std::string text;
+    for (int i = 1; i <= 40000; i++) text += "L" + std::to_string(i) + "|";
+    SpotRecord s = listfield(spotscrollinglist, 1, Rect{10, 10, 90, 190}, text);
+    ASSERT_EQ(forcelistload(spotbytes(&s), false), 0);
+    const ListHandle list = spotlist(spotbytes(&s));
+    Rect data;
+    GetListDataBounds(list, &data);
+    EXPECT_EQ(data.bottom, 32000);
+    EXPECT_EQ(cell(list, 31999), "L32000");
+    EXPECT_EQ(cell(list, 0), "L1");
+    LDispose(list);
+    DisposeHandle(spotdata(&s));
+}
+
+TEST_F(ListFields, ColumnWidthAndPadReadAsClampedNumbers) {
+    WindowCard c(300, 100);
+    struct Case {
+        const char* value;
+        int16_t width;
+    };
+    for (const Case& k : {Case{"80", 80}, Case{"abc", 0}, Case{"99999", 32767}, Case{"-5", 0}, Case{"", 0}}) {
+        SpotRecord s = listfield(spotlistfield, 1, Rect{10, 10, 90, 290}, "a~bb|ccc", true);
+        setprop(&s, "columnWidth", k.value);
+        EXPECT_EQ(getColumnFixedWidth(spotbytes(&s)), k.width) << k.value;
+        EXPECT_EQ(getColumnPad(spotbytes(&s)), kDefaultColumnPad) << k.value;
+        if (k.width == 80) {
+            forcelistload(spotbytes(&s), false);
+            Point size;
+            GetListCellSize(spotlist(spotbytes(&s)), &size);
+            EXPECT_EQ(size.h, 80);  // the pad is not added to a fixed width
+            LDispose(spotlist(spotbytes(&s)));
+        }
+        dumprop(spotuserprops(&s));
+        DisposeHandle(spotdata(&s));
+    }
+    // Without columnWidth the width is the widest item plus the pad.
+    SpotRecord s = listfield(spotlistfield, 1, Rect{10, 10, 90, 290}, "a~bb|ccc", true);
+    setprop(&s, "columnPad", "7");
+    forcelistload(spotbytes(&s), false);
+    Point size;
+    GetListCellSize(spotlist(spotbytes(&s)), &size);
+    const int16_t widest = TextWidth("ccc", 0, 3);
+    EXPECT_EQ(size.h, widest + 7);
+    LDispose(spotlist(spotbytes(&s)));
+    dumprop(spotuserprops(&s));
+    DisposeHandle(spotdata(&s));
+}
+
+TEST_F(ListFields, AScrolledListWhoseTextShrankComesBack) {
+    WindowCard c(200, 200);
+    std::string text;
+    for (int i = 1; i <= 80; i++) text += "r" + std::to_string(i) + "|";
+    SpotRecord s = listfield(spotscrollinglist, 1, Rect{10, 10, 190, 190}, text);
+    forcelistload(spotbytes(&s), false);
+    const ListHandle list = spotlist(spotbytes(&s));
+    setfieldscroll(spotbytes(&s), 50);
+    fieldlists().scrolltostored(spotbytes(&s));
+    Rect visible;
+    GetListVisibleCells(list, &visible);
+    EXPECT_EQ(visible.top, 50);
+    // Ten lines replace the eighty: all ten fit, so the list goes back to its first row.
+    DisposeHandle(spotdata(&s));
+    setspotdata(&s, cardkit::textdata("1\r2\r3\r4\r5\r6\r7\r8\r9\r10"));
+    forcelistload(spotbytes(&s), true);
+    GetListVisibleCells(list, &visible);
+    EXPECT_EQ(visible.top, 0);
+    EXPECT_EQ(getfieldscroll(spotbytes(&s)), 0);
+    LDispose(list);
+    DisposeHandle(spotdata(&s));
+}
+
+TEST_F(ListFields, ListsDrawTheirSelectedAndScrolledRowsInAGoldenImage) {
+    WindowCard c(400, 140);
+    SpotRecord plain = listfield(spotlistfield, 1, Rect{10, 10, 110, 150}, "apple|banana|cherry|date|elder");
+    cardkit::append(c.card.card(), plain);
+    std::string text;
+    for (int i = 1; i <= 30; i++) text += "row " + std::to_string(i) + "|";
+    SpotRecord scrolling = listfield(spotscrollinglist, 2, Rect{10, 170, 110, 330}, text);
+    setfieldscroll(spotbytes(&scrolling), 12);
+    cardkit::append(c.card.card(), scrolling);
+    // The lists are made by the first drawing; rows 2 and 4 of the list and row 14 of the scrolling
+    // one are selected, and the card is drawn again.
+    c.card.draw();
+    SpotRecord s;
+    getspotat(c.card.card(), 0, &s);
+    LSetSelect(true, Cell{1, 0}, spotlist(spotbytes(&s)));
+    LSetSelect(true, Cell{3, 0}, spotlist(spotbytes(&s)));
+    getspotat(c.card.card(), 1, &s);
+    LSetSelect(true, Cell{13, 0}, spotlist(spotbytes(&s)));
+    c.card.draw();
+    EXPECT_EQ(golden::compare("listfields"), "");
+}
+
+}  // namespace
