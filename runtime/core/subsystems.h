@@ -742,6 +742,13 @@ struct AppShellState {
     int16_t streamMode = 0;
     int16_t allowDragAndDrop = 0, allowMouseWithin = 0, allowMouseMessages = 0, modernLook = 0;
     int32_t curdrag = 0;
+    // A drag of a window by the window manager, reported as a run of moves: the window, its bounds when
+    // the run began and the tick of the last move (no window: none under way).
+    struct WindowManagerDrag {
+        WindowRef window = 0;
+        Rect start{};
+        uint32_t lastmove = 0;
+    } wmdrag;
     int16_t hasDragMgr = 0, hasAppearanceMgr = 0, wysiwygFontMenu = 0;
     int32_t appleEventTimeout = 0;
     int16_t showFocusRects = 0, allowRecog = 0, hasQTVRMgr = 0, hasSpeechRecogMgr = 0, hasTextToSpeechMgr = 0;
