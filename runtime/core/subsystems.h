@@ -327,6 +327,12 @@ struct PrintState {
     int16_t orientation = 1;
     int32_t rangefirst = 0, rangelast = 0;
     int32_t paperwidth = 0, paperheight = 0;
+    // The running print command's script context, kept while its pages are laid out so that the
+    // printLabel's "[[expression]]" parts are evaluated in it (none outside the command).
+    HierSlot* labelhier = nullptr;
+    Atom* labelatom = nullptr;
+    const uint8_t* labelcode = nullptr;
+    Handle labelvars{};
 };
 
 struct CommandsState {
