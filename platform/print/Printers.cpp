@@ -31,6 +31,12 @@ struct CupsCalls {
     decltype(&cupsPrintFile) printfile = nullptr;
     decltype(&cupsAddOption) addoption = nullptr;
     decltype(&cupsFreeOptions) freeoptions = nullptr;
+    // The destination information of the papers; null when the library has none.
+    decltype(&cupsCopyDestInfo) copydestinfo = nullptr;
+    decltype(&cupsFreeDestInfo) freedestinfo = nullptr;
+    decltype(&cupsGetDestMediaCount) mediacount = nullptr;
+    decltype(&cupsGetDestMediaByIndex) mediabyindex = nullptr;
+    decltype(&cupsLocalizeDestMedia) localizemedia = nullptr;
 };
 
 CupsCalls loadcups() {
@@ -45,7 +51,17 @@ CupsCalls loadcups() {
     calls.freeoptions = reinterpret_cast<decltype(&cupsFreeOptions)>(dlsym(lib, "cupsFreeOptions"));
     if (!calls.getdests || !calls.getoption || !calls.freedests || !calls.printfile || !calls.addoption ||
         !calls.freeoptions)
-        calls = CupsCalls{};
+        return CupsCalls{};
+    calls.copydestinfo = reinterpret_cast<decltype(&cupsCopyDestInfo)>(dlsym(lib, "cupsCopyDestInfo"));
+    calls.freedestinfo = reinterpret_cast<decltype(&cupsFreeDestInfo)>(dlsym(lib, "cupsFreeDestInfo"));
+    calls.mediacount =
+        reinterpret_cast<decltype(&cupsGetDestMediaCount)>(dlsym(lib, "cupsGetDestMediaCount"));
+    calls.mediabyindex =
+        reinterpret_cast<decltype(&cupsGetDestMediaByIndex)>(dlsym(lib, "cupsGetDestMediaByIndex"));
+    calls.localizemedia =
+        reinterpret_cast<decltype(&cupsLocalizeDestMedia)>(dlsym(lib, "cupsLocalizeDestMedia"));
+    if (!calls.copydestinfo || !calls.freedestinfo || !calls.mediacount || !calls.mediabyindex)
+        calls.copydestinfo = nullptr;
     return calls;  // the library stays loaded for the program's life
 }
 
@@ -75,6 +91,41 @@ std::vector<PrinterEntry> ListPrinters() {
     }
     cups.freedests(count, dests);
     return list;
+}
+
+std::vector<PrinterPaper> PrinterPapers(const std::string& printer) {
+    std::vector<PrinterPaper> papers;
+    const CupsCalls& cups = cupscalls();
+    if (!cups.getdests || !cups.copydestinfo || printer.empty()) return papers;
+    cups_dest_t* dests = nullptr;
+    const int count = cups.getdests(CUPS_HTTP_DEFAULT, &dests);
+    for (int i = 0; i < count; i++) {
+        cups_dest_t& d = dests[i];
+        std::string name = d.name ? d.name : "";
+        if (d.instance) name += std::string("/") + d.instance;
+        if (name != printer) continue;
+        if (cups_dinfo_t* info = cups.copydestinfo(CUPS_HTTP_DEFAULT, &d)) {
+            const int n = cups.mediacount(CUPS_HTTP_DEFAULT, &d, info, CUPS_MEDIA_FLAGS_DEFAULT);
+            for (int k = 0; k < n; k++) {
+                cups_size_t size{};
+                if (!cups.mediabyindex(CUPS_HTTP_DEFAULT, &d, info, k, CUPS_MEDIA_FLAGS_DEFAULT, &size))
+                    continue;
+                // Sizes come in hundredths of millimetres.
+                PrinterPaper p;
+                p.keyword = size.media;
+                p.width = int32_t(std::lround(size.width * 72.0 / 2540.0));
+                p.height = int32_t(std::lround(size.length * 72.0 / 2540.0));
+                const char* shown =
+                    cups.localizemedia ? cups.localizemedia(CUPS_HTTP_DEFAULT, &d, info, 0, &size) : nullptr;
+                p.name = shown && *shown ? shown : p.keyword;
+                if (p.width > 0 && p.height > 0) papers.push_back(p);
+            }
+            cups.freedestinfo(info);
+        }
+        break;
+    }
+    cups.freedests(count, dests);
+    return papers;
 }
 
 std::string PrintingSystemVersion() {

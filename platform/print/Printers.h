@@ -16,6 +16,17 @@ struct PrinterEntry {
 // The printers in the order the library lists them (sorted by name).
 std::vector<PrinterEntry> ListPrinters();
 
+// A paper a printer offers: its PWG media keyword, its name as the printing system shows it (localized),
+// and its size in points.
+struct PrinterPaper {
+    std::string keyword;
+    std::string name;
+    int32_t width = 0, height = 0;
+};
+// The papers the printer (its name as ListPrinters gives it) offers, in the scheduler's order; empty
+// for a printer the scheduler does not know or one that does not say.
+std::vector<PrinterPaper> PrinterPapers(const std::string& printer);
+
 // The version text of the printing system's client library ("CUPS 2.4.2").
 std::string PrintingSystemVersion();
 

@@ -40,3 +40,17 @@ TEST(Printers, ListIsStableAndWellFormed) {
     EXPECT_LE(defaults, 1);
     EXPECT_EQ(PrintingSystemVersion().rfind("CUPS ", 0), 0u);
 }
+
+// Each printer's papers have a keyword, a name and a size; a printer the scheduler does not know has
+// none.
+TEST(Printers, PapersOfEachPrinter) {
+    for (const PrinterEntry& p : ListPrinters())
+        for (const PrinterPaper& paper : PrinterPapers(p.name)) {
+            EXPECT_FALSE(paper.keyword.empty()) << p.name;
+            EXPECT_FALSE(paper.name.empty()) << p.name;
+            EXPECT_GT(paper.width, 0) << paper.keyword;
+            EXPECT_GT(paper.height, 0) << paper.keyword;
+        }
+    EXPECT_TRUE(PrinterPapers("no such printer here").empty());
+    EXPECT_TRUE(PrinterPapers("").empty());
+}

@@ -1,6 +1,8 @@
 // The image registry: slot i holds the surface of image id kImageBase + i and its holder count.
 #include "platform/quartz/Images.h"
 
+#include "platform/quartz/QuartzInternal.h"
+
 #include <cairo.h>
 
 #include <cstring>
@@ -91,4 +93,20 @@ int32_t CGImageLiveCount() {
     for (const ImageSlot& s : slots())
         if (s.surface) n++;
     return n;
+}
+
+void CGContextDrawImage(CGContextRef c, CGRect rect, CGImageRef image) {
+    ImageSlot* slot = slotof(image);
+    if (!c || !c->cr || !slot || rect.size.width <= 0 || rect.size.height <= 0) return;
+    const double sx = rect.size.width / cairo_image_surface_get_width(slot->surface),
+                 sy = rect.size.height / cairo_image_surface_get_height(slot->surface);
+    // The image's rows run downwards from its top-left corner; user space runs upwards.
+    cairo_save(c->cr);
+    cairo_translate(c->cr, rect.origin.x, rect.origin.y + rect.size.height);
+    cairo_scale(c->cr, sx, -sy);
+    cairo_set_source_surface(c->cr, slot->surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(c->cr),
+                             sx == 1 && sy == 1 ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+    cairo_paint_with_alpha(c->cr, c->state().alpha);
+    cairo_restore(c->cr);
 }

@@ -4,6 +4,8 @@
 // Records keep an image in a 4-byte slot, so an image travels as a 32-bit id from this file's registry
 // (0 is none). Each image counts its holders; the last release destroys the surface. Not thread-safe.
 #pragma once
+#include "platform/quartz/Quartz.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -22,3 +24,7 @@ size_t CGImageGetHeight(CGImageRef image);
 uint32_t CGImageGetPixel(CGImageRef image, size_t x, size_t y);
 // The images alive now (a test's leak check).
 int32_t CGImageLiveCount();
+// Draws the image scaled into the rectangle of the context's user space (its top row at the
+// rectangle's top), smoothly filtered, with the context's clip, transform and alpha. Nothing for an
+// image that does not exist or an empty rectangle.
+void CGContextDrawImage(CGContextRef c, CGRect rect, CGImageRef image);

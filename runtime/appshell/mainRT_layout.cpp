@@ -2,6 +2,9 @@
 #include "runtime/appshell/mainRT_layout.h"
 
 #include "platform/toolbox/Controls.h"
+#include "platform/toolbox/ToolboxBackend.h"
+#include "platform/time/Timing.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_field.h"
@@ -583,6 +586,37 @@ bool lowdrag(WindowRef window, Point start, int16_t locked) {
         DragWindow(window, start, &kDragLimit);
     const Rect after = WindowBounds(window);
     return std::memcmp(&before, &after, sizeof before) != 0;
+}
+
+void windowmanagermove(WindowRef window, const Rect* previous) {
+    auto& d = mainglobals.appshell.wmdrag;
+    if (d.window && d.window != window) finishwindowmanagerdrag(1);
+    if (!d.window) {
+        d.window = window;
+        d.start = *previous;
+    }
+    d.lastmove = TickCount();
+    WindRecord r;
+    if (getwind(window, &r) && (windowflags(r) & windlivedragmessages)) {
+        lockscreen();
+        sendtocard("resizeWindow", window);
+        unlockscreen();
+        if (IsValidWindowRef(window)) EconomyFlush(GetWindowPort(window), nilhandle);
+    }
+}
+
+void finishwindowmanagerdrag(int16_t force) {
+    auto& d = mainglobals.appshell.wmdrag;
+    if (!d.window) return;
+    if (!force && !toolbox().headless() && (Button() || TickCount() - d.lastmove < kDragSettleTicks)) return;
+    const WindowRef window = d.window;
+    const Rect start = d.start;
+    d = {};
+    WindRecord r;
+    if (!IsValidWindowRef(window) || !getwind(window, &r)) return;
+    const Rect now = WindowBounds(window);
+    if (now.top == start.top && now.left == start.left) return;  // back where it began
+    sendtocard("dragWindow", window);
 }
 
 void autosizespots(const WindRecord* record, int16_t kind) {

@@ -58,3 +58,13 @@ inline constexpr Rect kDragLimit{-32767, -32767, 32767, 32767};
 // Drags the window from the point unless `locked`: true when its content rectangle changed. A card
 // window with liveDragMsg hears "resizeWindow" at every position on the way.
 bool lowdrag(WindowRef window, Point start, int16_t locked);
+// A drag the window manager carries out is reported as one move after another. Each move of a card
+// window is one position of a live drag: with liveDragMsg its card hears "resizeWindow" (the record has
+// taken the new rectangle already); `previous` is where the window was before the move.
+void windowmanagermove(WindowRef window, const Rect* previous);
+// Ends the window manager's drag under way once the mouse is up and no move has come for
+// kDragSettleTicks (at once headless, where a scripted move is whole): the card hears "dragWindow" once
+// when the window ended elsewhere than it began. `force` ends it now (another window moved, or the
+// window was sized).
+void finishwindowmanagerdrag(int16_t force);
+inline constexpr uint32_t kDragSettleTicks = 15;

@@ -5,6 +5,7 @@
 
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
+#include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_windows.h"
@@ -242,6 +243,36 @@ TEST(Drag, ALiveDragHearsEveryPositionAndAWindowThatMayNotMoveStays) {
     EXPECT_EQ(drag(kWindDraggable, Point{90, 200}), " 120,130,320,430 120,130");  // back where it began
     EXPECT_EQ(drag(kWindDraggable, Point{100, 200}), "drag, 130,130,330,430 130,130");
     EXPECT_EQ(drag(0, Point{150, 250}), " 130,130,330,430 130,130");  // not draggable: stays, stored
+}
+
+// The window manager reports its drag as a run of moves: the card hears "resizeWindow" at each with
+// liveDragMsg, and one "dragWindow" when the run is over, none when it ends where it began.
+TEST(Drag, TheWindowManagersMovesAreOneDrag) {
+    const TempProject project("wmdrag", onecardmanifest("Drag"), {{"card.script", kZoomLog}});
+    ASSERT_TRUE(project.built) << project.error;
+    const PlayerRun run;
+    ASSERT_TRUE(startplayer(project.file));
+    const WindowRef w = mainglobals.appshell.currwind.window;
+    const Handle windata = mainglobals.appshell.currwind.windata;
+    auto moves = [&](int32_t flags, std::initializer_list<int16_t> steps) {
+        poke32(HandlePtr(windata), offsetof(WindObject, flags), flags);
+        typed("put empty into log");
+        for (int16_t by : steps) {
+            Rect b = WindowBounds(w);
+            OffsetRect(&b, by, by);
+            NoteWindowBoundsChanged(w, &b);
+        }
+        looppass();
+        return typed("put log") + " " +
+               printed("%d,%d", peek16(HandlePtr(windata), offsetof(WindObject, rect)),
+                       peek16(HandlePtr(windata), offsetof(WindObject, rect) + 2));
+    };
+    const Rect start = WindowBounds(w);
+    EXPECT_EQ(moves(kWindDraggable, {5, 5, 5}), printed("drag, %d,%d", start.top + 15, start.left + 15));
+    EXPECT_EQ(moves(kWindDraggable | windlivedragmessages, {5, 5}),
+              printed("resize,resize,drag, %d,%d", start.top + 25, start.left + 25));
+    EXPECT_EQ(moves(kWindDraggable, {5, -5}), printed(" %d,%d", start.top + 25, start.left + 25));
+    EXPECT_EQ(mainglobals.appshell.wmdrag.window, WindowRef(0));
 }
 
 }  // namespace

@@ -518,6 +518,7 @@ void looppass() {
     WindowRef moved = 0;
     Rect previous{};
     while (TakeWindowBoundsChange(&moved, &previous)) windowboundschanged(moved, &previous);
+    finishwindowmanagerdrag(0);
     g.appshell.theevent.what = int16_t(e.what);
     g.appshell.theevent.message = int32_t(e.message);
     g.appshell.theevent.when = e.when;
@@ -745,7 +746,14 @@ void windowboundschanged(WindowRef window, const Rect* previous) {
     storewindrect(&mainglobals.appshell.currwind);
     putwind(window, &mainglobals.appshell.currwind);
     runmain(kStepResize, sized ? 1 : 0, window);
-    sendtocard(sized ? "resizeWindow" : "dragWindow", window);
+    // A move is one position of the window manager's drag: the card hears "dragWindow" once, when the
+    // drag is over (finishwindowmanagerdrag).
+    if (sized) {
+        finishwindowmanagerdrag(1);
+        sendtocard("resizeWindow", window);
+    } else {
+        windowmanagermove(window, previous);
+    }
     if (saved.window != window) {
         WindRecord back;
         if (saved.window && getwind(saved.window, &back)) mainglobals.appshell.currwind = back;

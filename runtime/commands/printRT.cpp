@@ -289,7 +289,12 @@ int16_t comprint(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     Atom* a = atom + 1;
     int16_t err = target(context, &a, text, vars, &q);
     if (!err) err = options(context, a, text, vars, q.target == kPrintTargetField, &q);
-    if (!err) err = printjob(&q);
+    if (!err) {
+        // The label's expressions are evaluated in this command's context while its pages are laid out.
+        s.labelhier = context, s.labelatom = atom, s.labelcode = text, s.labelvars = vars;
+        err = printjob(&q);
+        s.labelhier = nullptr, s.labelatom = nullptr, s.labelcode = nullptr, s.labelvars = nilhandle;
+    }
     if (q.desc.kind != kObjectNothing) writeobj(&q.desc);
     // A failing print command ends the job held open.
     if (err && s.jobstate)

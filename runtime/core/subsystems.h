@@ -327,6 +327,12 @@ struct PrintState {
     int16_t orientation = 1;
     int32_t rangefirst = 0, rangelast = 0;
     int32_t paperwidth = 0, paperheight = 0;
+    // The running print command's script context, kept while its pages are laid out so that the
+    // printLabel's "[[expression]]" parts are evaluated in it (none outside the command).
+    HierSlot* labelhier = nullptr;
+    Atom* labelatom = nullptr;
+    const uint8_t* labelcode = nullptr;
+    Handle labelvars{};
 };
 
 struct CommandsState {
@@ -758,6 +764,13 @@ struct AppShellState {
     int16_t streamMode = 0;
     int16_t allowDragAndDrop = 0, allowMouseWithin = 0, allowMouseMessages = 0, modernLook = 0;
     int32_t curdrag = 0;
+    // A drag of a window by the window manager, reported as a run of moves: the window, its bounds when
+    // the run began and the tick of the last move (no window: none under way).
+    struct WindowManagerDrag {
+        WindowRef window = 0;
+        Rect start{};
+        uint32_t lastmove = 0;
+    } wmdrag;
     int16_t hasDragMgr = 0, hasAppearanceMgr = 0, wysiwygFontMenu = 0;
     int32_t appleEventTimeout = 0;
     int16_t showFocusRects = 0, allowRecog = 0, hasQTVRMgr = 0, hasSpeechRecogMgr = 0, hasTextToSpeechMgr = 0;

@@ -261,7 +261,15 @@ std::string paperform(int16_t modifier, int32_t width, int32_t height) {
     }
     if (modifier == atom_name) {
         std::string name;
-        return pixelstosizename(kPaperNameList, width, height, &name) ? name : "Custom";
+        if (pixelstosizename(kPaperNameList, width, height, &name)) return name;
+        // A paper the list does not name: the current printer's name for a paper of that size.
+        PrinterEntry p;
+        if (currentprinter(&p))
+            for (const PrinterPaper& paper : PrinterPapers(p.name))
+                if ((paper.width == width && paper.height == height) ||
+                    (paper.width == height && paper.height == width))
+                    return paper.name;
+        return "Custom";
     }
     std::snprintf(s, sizeof s, "%dx%d", int(width), int(height));
     return s;
@@ -269,6 +277,13 @@ std::string paperform(int16_t modifier, int32_t width, int32_t height) {
 
 std::vector<std::pair<int32_t, int32_t>> papersizes() {
     std::vector<std::pair<int32_t, int32_t>> sizes;
+    // The current printer's own papers when the printing system tells them; else the papers of the
+    // list of paper names.
+    PrinterEntry p;
+    if (currentprinter(&p)) {
+        for (const PrinterPaper& paper : PrinterPapers(p.name)) sizes.emplace_back(paper.width, paper.height);
+        if (!sizes.empty()) return sizes;
+    }
     for (int16_t i = 1;; i++) {
         Str255 item;
         GetIndString(item, kPaperNameList, i);

@@ -10,6 +10,7 @@
 #include "runtime/picturesio/importRT.h"
 #include "runtime/picturesio/pictgeomRT.h"
 #include "runtime/recordstore/transMP_lists.h"
+#include "runtime/rendering/crutchdrawRT.h"
 #include "runtime/rendering/dimRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
@@ -291,13 +292,13 @@ void DrawPictureInfo(const uint8_t* spot) {
                         Rect tile = frame;
                         OffsetRect(&tile, int16_t(dest.left + c * sw - frame.left),
                                    int16_t(dest.top + r * sh - frame.top));
-                        DrawPicture(d.entry.picture, &tile);
+                        quartzdrawpict(d.entry.picture, &tile);
                     }
             } else {
                 // The whole frame placed so that the source lands on the destination.
                 Rect whole{0, 0, int16_t(frame.bottom - frame.top), int16_t(frame.right - frame.left)};
                 MapRect(&whole, &src, &dest);
-                DrawPicture(d.entry.picture, &whole);
+                quartzdrawpict(d.entry.picture, &whole);
             }
             SetClip(saved);
             if (bgShouldBeGrayed(s)) GrayOutBox(&dest);

@@ -11,6 +11,7 @@
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/fieldext/fieldprintRT.h"
+#include "runtime/functions/funtextRT.h"
 #include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/objectrefs/utilRT_dirs.h"
@@ -23,6 +24,8 @@
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/utilRT_store.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -152,13 +155,37 @@ std::string recordname(Handle record, size_t offset) {
     return s.empty() ? std::string("Untitled") : s;
 }
 
-// The label's lines: the printLabel text, else the window and card names with the time, and the card,
-// window and project with the date.
+// The printLabel text with its "[[expression]]" parts evaluated in the print command's context; false
+// when an expression fails (merge leaves it marked "[?...?]"), or outside a print command when the text
+// has expressions.
+bool mergedlabel(Handle label, std::string* out) {
+    std::string text(reinterpret_cast<const char*>(HandlePtr(label)), size_t(GetHandleSize(label)));
+    if (text.find("[[") == std::string::npos) {
+        *out = text;
+        return true;
+    }
+    const PrintState& s = mainglobals.commands.print;
+    if (!s.labelhier) return false;
+    fred cell{};
+    if (handtofred(label, &cell) != 0) return false;
+    merge(s.labelhier, s.labelatom, s.labelcode, s.labelvars, &cell);
+    Handle merged{};
+    const bool ok = fredtonewh(&cell, &merged) == 0 && merged;
+    disposfred(&cell);
+    if (!ok) return false;
+    out->assign(reinterpret_cast<const char*>(HandlePtr(merged)), size_t(GetHandleSize(merged)));
+    DisposeHandle(merged);
+    return out->find("[?") == std::string::npos || text.find("[?") != std::string::npos;
+}
+
+// The label's lines: the printLabel text (none when its expressions fail), else the window and card
+// names with the time, and the card, window and project with the date.
 std::vector<std::string> labellines(const WindRecord& w) {
     std::vector<std::string> lines;
     const Handle label = mainglobals.appshell.printlabel;
     if (HandleIsLive(label) && GetHandleSize(label) > 0) {
-        std::string text(reinterpret_cast<const char*>(HandlePtr(label)), size_t(GetHandleSize(label)));
+        std::string text;
+        if (!mergedlabel(label, &text)) return lines;
         size_t from = 0;
         for (;;) {
             const size_t at = text.find('\r', from);

@@ -5,11 +5,12 @@
 #include "platform/quickdraw/QDText.h"
 #include "platform/toolbox/Appearance.h"
 #include "platform/toolbox/ThemeControls.h"
-#include "runtime/rendering/controlspotRT.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/rendering/controlspotRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/rendering/cardwindRT.h"
 #include "runtime/rendering/colorRT.h"
+#include "runtime/rendering/crutchdrawRT.h"
 #include "runtime/rendering/drawpassRT.h"
 #include "runtime/rendering/iconRT.h"
 #include "runtime/rendering/portsRT.h"
@@ -191,10 +192,49 @@ void drawbody(SpotRecord* spot, bool polygon, int16_t dimmed) {
     buttoname(spot);
 }
 
+// In a window that draws through Quartz the button is drawn from its crutch: four pictures of a copy
+// with hilite, disabled and autoDim cleared, recorded once (normal; highlighted, its fill colours
+// exchanged; disabled; the name alone) over its bounds grown by its shadow.
+void drawquartzbutton(SpotRecord* spot, bool polygon, bool outlined) {
+    SpotRecord copy = *spot;
+    setspotflags(&copy, spotflags(&copy) & ~(spotflaghilite | spotflagdisabled | spotflagautodim));
+    const uint8_t fore = spotfillfore(&copy), back = spotfillback(&copy);
+    capturestate().capturing = 1;
+    capturestate().spot = &copy;
+    const CrutchPicture pictures[4] = {
+        [&]() { drawbody(&copy, polygon, 0); },
+        [&]() {
+            setspotflags(&copy, spotflags(&copy) | spotflaghilite);
+            setspotfillfore(&copy, back);
+            setspotfillback(&copy, fore);
+            drawbody(&copy, polygon, 0);
+        },
+        [&]() {
+            setspotfillfore(&copy, fore);
+            setspotfillback(&copy, back);
+            setspotflags(&copy, (spotflags(&copy) & ~spotflaghilite) | spotflagdisabled);
+            drawbody(&copy, polygon, 0);
+        },
+        [&]() {
+            setspotflags(&copy, spotflags(&copy) & ~spotflagdisabled);
+            buttoname(&copy);
+        },
+    };
+    drawquartzspot(spot, drawpass().drawlist, outlined ? 1 : 0, pictures);
+    capturestate().capturing = 0;
+    capturestate().spot = nullptr;
+    // The icon-family bit the recording found goes back with the spot.
+    setspotflags2(spot, spotflags2(&copy));
+}
+
 void drawclassic(SpotRecord* spot, int16_t mode, bool polygon) {
     if (spotshowpen(spot) || spotshowfill(spot)) mode = kModeNothing;
     const bool outlined = mode == kModeButtons || mode == kModeAll;
     capturestate().capturing = 0;
+    if (drawpass().gWindowUsesQuartz) {
+        drawquartzbutton(spot, polygon, outlined);
+        return;
+    }
     drawbody(spot, polygon, 0);
     if (outlined) {
         PenNormal();
@@ -370,9 +410,12 @@ void buttoname(SpotRecord* spot) {
         hasdata = findprop(spotuserprops(spot), &dataindex, kIconData);
     }
     const bool hilite = spothasflag(spot, spotflaghilite);
+    // A crutch picture cannot hold an inversion: a highlighted button's look there is its exchanged
+    // fill colours and its white name.
+    const bool invert = hilite && !capturestate().capturing;
     const bool showname = spothasflag(spot, spotflagshowname);
     if (!showname && !spoticonid(spot) && !hasdata) {
-        if (hilite) hilitespotcolor(spot);
+        if (invert) hilitespotcolor(spot);
         return;
     }
     // The name's colours: white on black for a highlighted button of an antialiased window, else black
@@ -447,7 +490,7 @@ void buttoname(SpotRecord* spot) {
                 DrawString(name);
                 greyname(spot, namebox);
             }
-            if (hilite) InvertRect(&namebox);
+            if (invert) InvertRect(&namebox);
         }
         if (drawcoloricon(spot, box))
             tookhilite = hilite;
@@ -491,7 +534,7 @@ void buttoname(SpotRecord* spot) {
                             int16_t(h + w + 2)});
     }
     restore();
-    if (hilite && !tookhilite) hilitespotcolor(spot);
+    if (invert && !tookhilite) hilitespotcolor(spot);
 }
 
 void hilitespotcolor(const SpotRecord* spot) {

@@ -5,7 +5,8 @@
 //
 // The routines draw into the current port, which the caller sets with its clip; they change the
 // port's colours and pen and do not restore them, but `buttoname` restores the port's font and clip.
-// Windows draw through QuickDraw, never through Quartz, so buttons are drawn directly each time.
+// In a window that draws through Quartz, the rectangle and polygon buttons are drawn from their PDF
+// crutch (crutchRT.h), recorded once with a page for each state; elsewhere they are drawn directly.
 // Main thread only.
 #pragma once
 #include "platform/quickdraw/QuickDraw.h"

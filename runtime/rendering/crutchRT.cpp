@@ -1,6 +1,7 @@
 // PDF crutches; see crutchRT.h.
 #include "runtime/rendering/crutchRT.h"
 
+#include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/transMP_lists.h"
@@ -136,6 +137,11 @@ void fillpage(const Page& p, const SpotRecord* s) {
     switch (spottype(s)) {
     case spotline:
         return;
+    case spottextgraphic: {
+        addshape(p, s, spotbounds(s), 0, 0);  // the whole box: the text lies over it
+        CGContextFillPath(p.c);
+        return;
+    }
     case spotpolygon: {
         const std::vector<CGPoint> pts = polypoints(p, spotdata(s));
         if (pts.size() < 3) return;
@@ -221,14 +227,6 @@ int32_t spotopacitypercent(const SpotRecord* s) {
     return std::clamp(100 - t, 0, 100);
 }
 
-// The frame the pages hold: the spot's drawn extent.
-Rect crutchframe(const SpotRecord* s) {
-    Rect e;
-    lowcalc(s, &e);
-    if (EmptyRect(&e)) e = spotbounds(s);
-    return e;
-}
-
 // ---- the stamps of the recordings ----
 
 // FNV-1a over the bytes.
@@ -246,8 +244,11 @@ uint64_t crutchstamp(const SpotRecord* spot) {
     setspotflags(&s, spotflags(&s) & ~(spotflaghilite | spotflagdisabled));
     setspottextinstance(&s, 0);
     uint64_t h = fnv(0xCBF29CE484222325ull, &s, sizeof s);
-    if (spottype(spot) == spotpolygon && HandleValid(spotdata(spot)))
-        h = fnv(h, HandlePtr(spotdata(spot)), size_t(GetHandleSize(spotdata(spot))));
+    // The data a recording draws: a polygon's points, a bitmap's pixels, a text graphic's text, and
+    // a button's name.
+    for (Handle data : {spotdata(spot), spotkind(spot) == spotbutton ? spotname(spot) : Handle(nilhandle)})
+        if (HandleValid(data) && spottype(spot) != spotgroup)
+            h = fnv(h, HandlePtr(data), size_t(GetHandleSize(data)));
     for (uint8_t index : {spotfillfore(spot), spotfillback(spot), spotpenfore(spot), spotpenback(spot)}) {
         const RGBColor c = tablecolour(index);
         h = fnv(h, &c, sizeof c);
@@ -278,11 +279,77 @@ bool crutchable(const SpotRecord* spot) {
     case spotoval:
     case spotline:
     case spotpolygon:
+    case spottextgraphic:
     case spotarc:
         return true;
     default:
         return false;
     }
+}
+
+Rect crutchframe(const SpotRecord* s) {
+    Rect e = spotbounds(s);
+    if (spotkind(s) == spotbutton) {
+        const int16_t grow = std::max<int16_t>(spotshadow(s), 0);
+        InsetRect(&e, int16_t(-grow), int16_t(-grow));
+        return e;
+    }
+    if (spottype(s) == spotbitmap) return e;
+    lowcalc(s, &e);
+    if (EmptyRect(&e)) e = spotbounds(s);
+    return e;
+}
+
+CGImageRef recordpicture(const Rect& frame, const CrutchPicture& draw) {
+    const int32_t w = frame.right - frame.left, h = frame.bottom - frame.top;
+    if (w <= 0 || h <= 0 || !draw) return 0;
+    // No more pixels than a picture may hold: a larger frame leaves its page empty.
+    if (int64_t(w) * h > kPictMaxPixels) return 0;
+    const size_t n = size_t(w) * size_t(h);
+    std::vector<uint32_t> onwhite(n), onblack(n);
+    CGrafPtr oldport;
+    GDHandle olddevice;
+    GetGWorld(&oldport, &olddevice);
+    bool drawn = true;
+    for (std::vector<uint32_t>* pixels : {&onwhite, &onblack}) {
+        GWorldPtr world = 0;
+        if (NewGWorldFromPtr(&world, 32, &frame, nilhandle, 0, 0, reinterpret_cast<uint8_t*>(pixels->data()),
+                             w * 4) != noErr) {
+            drawn = false;
+            break;
+        }
+        SetGWorld(world, 0);
+        ClipRect(&frame);
+        const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF}, black{0, 0, 0};
+        RGBBackColor(pixels == &onwhite ? &white : &black);
+        EraseRect(&frame);
+        RGBBackColor(&white);
+        RGBForeColor(&black);
+        PenNormal();
+        draw();
+        SetGWorld(oldport, olddevice);
+        DisposeGWorld(world);
+    }
+    SetGWorld(oldport, olddevice);
+    if (!drawn) return 0;
+    // A pixel the drawing covered is the same over white and black; one it left alone differs by the
+    // whole range; a partly covered one (an antialiased glyph's edge) by the share it was left.
+    std::vector<uint32_t> argb(n);
+    for (size_t i = 0; i < n; i++) {
+        int32_t left = 0;
+        int32_t b[3];
+        for (int k = 0; k < 3; k++) {
+            const int32_t on1 = int32_t(onwhite[i] >> (8 * k) & 0xFF),
+                          on0 = int32_t(onblack[i] >> (8 * k) & 0xFF);
+            left += std::clamp(on1 - on0, 0, 255);
+            b[k] = on0;
+        }
+        const int32_t alpha = 255 - (left + 1) / 3;
+        uint32_t v = uint32_t(alpha) << 24;
+        for (int k = 0; k < 3; k++) v |= uint32_t(std::min(b[k], alpha)) << (8 * k);
+        argb[i] = v;
+    }
+    return CGImageCreateWithPixels(argb.data(), size_t(w), size_t(h), size_t(w) * 4, true);
 }
 
 void framespot(const SpotRecord* spot, CGContextRef c, float x, float y, float width, float height) {
@@ -315,7 +382,8 @@ void framespot(const SpotRecord* spot, CGContextRef c, float x, float y, float w
                    spotstartangle(spot), spotarcangle(spot));
         break;
     }
-    case spotpolygon: {
+    case spotpolygon:
+    case spotpolygon2: {
         const Handle poly = spotdata(spot);
         if (HandleValid(poly) && GetHandleSize(poly) >= 18) {
             Rect box;
@@ -337,6 +405,9 @@ void framespot(const SpotRecord* spot, CGContextRef c, float x, float y, float w
         }
         break;
     }
+    case spottextgraphic:
+        CGContextAddRect(c, CGRectMake(x - 0.5, y + 0.5, width + 1, height));
+        break;
     default:
         CGContextAddRect(c, CGRectMake(x + 0.5, y + 0.5, width - 1, height - 1));
         break;
@@ -345,25 +416,76 @@ void framespot(const SpotRecord* spot, CGContextRef c, float x, float y, float w
     CGContextRestoreGState(c);
 }
 
-CGPDFDocumentRef CreatePDFCrutch(const SpotRecord* spot) {
+namespace {
+
+// Records the picture over the frame into the page being drawn.
+void picturepage(const Page& p, const Rect& frame, std::span<const CrutchPicture> pictures, size_t n) {
+    if (n >= pictures.size() || !pictures[n]) return;
+    const CGImageRef image = recordpicture(frame, pictures[n]);
+    if (!image) return;
+    CGContextDrawImage(p.c, qrect(p, frame), image);
+    CGImageRelease(image);
+}
+
+// The picture information of a graphic, recorded as its page 2.
+void pictureinfopage(const Page& p, const SpotRecord* spot, const Rect& frame) {
+    if (!mainglobals.hooks.spotpicture.drawpictureinfo || !HandleValid(spotpictalt(spot))) return;
+    SpotRecord copy = *spot;
+    const CrutchPicture info = [&copy]() { mainglobals.hooks.spotpicture.drawpictureinfo(spotbytes(&copy)); };
+    picturepage(p, frame, std::span<const CrutchPicture>(&info, 1), 0);
+}
+
+}  // namespace
+
+CGPDFDocumentRef CreatePDFCrutch(const SpotRecord* spot, std::span<const CrutchPicture> pictures) {
     const Rect e = crutchframe(spot);
     const CGRect box = CGRectMake(0, 0, e.right - e.left, e.bottom - e.top);
     CGContextRef c = CGPDFContextCreate(&box);
     if (!c) return 0;
     const Page p{c, box.size.height, e.top, e.left};
-    CGPDFContextBeginPage(c);
-    fillpage(p, spot);
-    CGPDFContextEndPage(c);
-    CGPDFContextBeginPage(c);  // the picture information: none yet
-    CGPDFContextEndPage(c);
-    CGPDFContextBeginPage(c);
-    penpage(p, spot);
-    CGPDFContextEndPage(c);
-    CGPDFContextBeginPage(c);
     const Rect b = spotbounds(spot);
-    framespot(spot, c, float(p.x(b.left)), float(p.y(b.bottom)), float(b.right - b.left),
-              float(b.bottom - b.top));
-    CGPDFContextEndPage(c);
+    auto outline = [&]() {
+        if (spotkind(spot) == spotbutton)
+            framespot(spot, c, 0, 0, float(box.size.width), float(box.size.height));
+        else
+            framespot(spot, c, float(p.x(b.left)), float(p.y(b.bottom)), float(b.right - b.left),
+                      float(b.bottom - b.top));
+    };
+    if (spotkind(spot) == spotbutton) {
+        CGContextSetShouldSmoothFonts(c, true);
+        for (size_t n = 0; n < 3; n++) {
+            CGPDFContextBeginPage(c);
+            picturepage(p, e, pictures, n);
+            CGPDFContextEndPage(c);
+        }
+        CGPDFContextBeginPage(c);
+        outline();
+        picturepage(p, e, pictures, 3);
+        CGPDFContextEndPage(c);
+    } else {
+        CGContextSetShouldSmoothFonts(c, false);
+        const bool bitmap = spottype(spot) == spotbitmap;
+        CGPDFContextBeginPage(c);
+        if (bitmap)
+            picturepage(p, e, pictures, 0);
+        else
+            fillpage(p, spot);
+        CGPDFContextEndPage(c);
+        CGPDFContextBeginPage(c);
+        pictureinfopage(p, spot, e);
+        CGPDFContextEndPage(c);
+        CGPDFContextBeginPage(c);
+        if (!bitmap) penpage(p, spot);
+        CGPDFContextEndPage(c);
+        CGPDFContextBeginPage(c);
+        outline();
+        CGPDFContextEndPage(c);
+        if (spottype(spot) == spottextgraphic && !pictures.empty()) {
+            CGPDFContextBeginPage(c);
+            picturepage(p, e, pictures, 0);
+            CGPDFContextEndPage(c);
+        }
+    }
     const CGPDFDocumentRef doc = CGPDFContextCreateDocument(c);
     CGContextRelease(c);
     if (doc) mainglobals.rendering.crutchesmade++;
@@ -383,7 +505,7 @@ CGPDFDocumentRef drawcrutch(const SpotRecord* spot, CGPDFDocumentRef pdf, int16_
     int16_t flip = 0;
     CGContextRef c = QDBeginCGContext(port, &flip);
     if (!c) return pdf;
-    // The pages hold the extent the crutch was made for, at (0, 0): place it at the extent again.
+    // The pages hold the frame the crutch was made for, at (0, 0): place it at the frame again.
     const Rect e = crutchframe(spot);
     const CGRect where = CGRectMake(e.left, flip - e.bottom, e.right - e.left, e.bottom - e.top);
     CGContextSaveGState(c);
@@ -395,11 +517,24 @@ CGPDFDocumentRef drawcrutch(const SpotRecord* spot, CGPDFDocumentRef pdf, int16_
     CGContextSaveGState(c);
     const int32_t opacity = spotopacitypercent(spot);
     if (opacity != 0) CGContextSetAlpha(c, opacity / 100.0);
-    if (!framed) {
-        if (spotshowfill(spot)) CGContextDrawPDFPage(c, pdf, kCrutchFillPage, where);
-        if (spotshowpen(spot)) CGContextDrawPDFPage(c, pdf, kCrutchPenPage, where);
+    const size_t pages = CGPDFDocumentGetNumberOfPages(pdf);
+    if (spotkind(spot) == spotbutton) {
+        size_t page = kCrutchNormalPage;
+        if (framed)
+            page = kCrutchFramePage;
+        else if (spothasflag(spot, spotflagdisabled))
+            page = kCrutchDisabledPage;
+        else if (spothasflag(spot, spotflaghilite))
+            page = kCrutchHilitePage;
+        CGContextDrawPDFPage(c, pdf, page, where);
     } else {
-        CGContextDrawPDFPage(c, pdf, kCrutchFramePage, where);
+        const bool text = spottype(spot) == spottextgraphic && pages > kCrutchFramePage;
+        const bool bitmap = spottype(spot) == spotbitmap;
+        if (!framed && (spotshowfill(spot) || bitmap)) CGContextDrawPDFPage(c, pdf, kCrutchFillPage, where);
+        CGContextDrawPDFPage(c, pdf, kCrutchPicturePage, where);
+        if (!framed && spotshowpen(spot)) CGContextDrawPDFPage(c, pdf, kCrutchPenPage, where);
+        if (framed) CGContextDrawPDFPage(c, pdf, kCrutchFramePage, where);
+        if (text) CGContextDrawPDFPage(c, pdf, kCrutchTextPage, where);
     }
     CGContextRestoreGState(c);
     if (shadow) CGContextEndTransparencyLayer(c);
@@ -409,7 +544,8 @@ CGPDFDocumentRef drawcrutch(const SpotRecord* spot, CGPDFDocumentRef pdf, int16_
     return pdf;
 }
 
-void drawquartzspot(const SpotRecord* spot, Handle list, int16_t framed) {
+void drawquartzspot(const SpotRecord* spot, Handle list, int16_t framed,
+                    std::span<const CrutchPicture> pictures) {
     const uint64_t stamp = crutchstamp(spot);
     CGPDFDocumentRef pdf = pdqgetbyid(list, spotid(spot));
     if (pdf && stampof(pdf) == stamp) {
@@ -417,10 +553,46 @@ void drawquartzspot(const SpotRecord* spot, Handle list, int16_t framed) {
         return;
     }
     if (pdf) pdqcut(list, spotid(spot));  // recorded from a spot that has changed since
-    pdf = CreatePDFCrutch(spot);
+    pdf = CreatePDFCrutch(spot, pictures);
     if (!pdf) return;
     keepstamp(pdf, stamp);
     pdqput(list, spot, pdf);  // a list the cache does not keep draws from a crutch made each time
     drawcrutch(spot, pdf, framed);
     CGPDFDocumentRelease(pdf);
+}
+
+int16_t quartzdrawpict(PicHandle pic, const Rect* dst) {
+    const GWorldPtr buffer = mainglobals.rendering.offscreen.gOffWorld;
+    const bool deep = buffer && GetPixDepth(GetGWorldPixMap(buffer)) >= 16;
+    if (!mainglobals.appshell.quartzPicts || !deep) {
+        DrawPicture(pic, dst);
+        return 0;
+    }
+    // The picture is played at its own size, then scaled smoothly into the destination.
+    Rect frame;
+    QDGetPictureBounds(pic, &frame);
+    if (EmptyRect(&frame) || EmptyRect(dst)) return -1;
+    OffsetRect(&frame, int16_t(-frame.left), int16_t(-frame.top));
+    GrafPtr port;
+    GetPort(&port);
+    int16_t flip = 0;
+    CGContextRef c = QDBeginCGContext(port, &flip);
+    if (!c) {
+        DrawPicture(pic, dst);
+        return 0;
+    }
+    bool damaged = false;
+    const CGImageRef image =
+        recordpicture(frame, [&]() { damaged = DrawPictureChecked(pic, &frame) != noErr; });
+    int16_t result = -1;
+    if (image && !damaged) {
+        CGContextDrawImage(
+            c, CGRectMake(dst->left, flip - dst->bottom, dst->right - dst->left, dst->bottom - dst->top),
+            image);
+        result = 0;
+    }
+    CGImageRelease(image);
+    CGContextSynchronize(c);
+    CGContextRelease(c);
+    return result;
 }

@@ -4,7 +4,9 @@
 // Quartz helpers' geometry.
 #include "runtime/rendering/crutchRT.h"
 
+#include "platform/quartz/Images.h"
 #include "platform/quartz/PDF.h"
+#include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QDGolden_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/transMP_lists.h"
@@ -18,6 +20,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -119,6 +122,177 @@ TEST(QuartzGolden, TheSameCardDrawnPlainAntialiasedAndWithShadows) {
         EXPECT_EQ(above.red, 0xFFFF);
     }
     EXPECT_EQ(CGPDFDocumentLiveCount(), before);  // the cache gave every document back
+}
+
+// A card of what QuickDraw draws into a Quartz window's crutches: a rectangle button and a polygon
+// button with their names, a text graphic, a bitmap and a group of an oval and a line, over a band.
+const char* kItems = "project\nwindow Main rect 40,40,200,280\n"
+                     "background Back\n"
+                     "graphic rectangle band rect 100,0,160,240 pen off fill on fillfore 245\n"
+                     "card One background Back\n"
+                     "button Go rect 10,10,40,90\n"
+                     "graphic text note rect 10,110,50,230 text \"Hello there\" fill on fillfore 5\n"
+                     "graphic bitmap dots rect 60,10,76,42 pixels dots.txt mode -1\n"
+                     "graphic group pair\n"
+                     "graphic oval ring rect 60,120,100,170 pensize 2,2 penfore 35\n"
+                     "graphic line cross from 60,180,100,230 pensize 2,2\n"
+                     "end\n";
+
+// Sixteen rows of a 32-pixel one-bit checkerboard of 4-pixel squares.
+std::string dots() {
+    std::string rows;
+    for (int r = 0; r < 16; r++) rows += (r / 4) % 2 ? "0F0F0F0F\n" : "F0F0F0F0\n";
+    return rows;
+}
+
+// The polygon button of the card: an arrow pointing right, named.
+void addpolygonbutton(const QuartzCard& c) {
+    SpotRecord b;
+    ASSERT_TRUE(getspotat(c.card(), 0, &b));
+    setspottype(&b, spotpolygon2);
+    setspotid(&b, 90);
+    const Rect r{110, 60, 150, 160};
+    setspotbounds(&b, r);
+    setspotdata(
+        &b,
+        cardkit::polygondata(
+            {{120, 60}, {120, 120}, {110, 120}, {130, 160}, {150, 120}, {140, 120}, {140, 60}, {120, 60}}));
+    setspotshadow(&b, 2);
+    Handle name = NewHandle(4);
+    std::memcpy(HandlePtr(name), "Next", 4);
+    setspotname(&b, name);
+    cardkit::append(c.card(), b);
+}
+
+// Disposes of the names of the card's buttons (the records' disposal leaves them).
+void disposenames(Handle list) {
+    for (int16_t i = 0; i < spotcount(list); i++) {
+        SpotRecord s;
+        if (getspotat(list, i, &s) && spotkind(&s) == spotbutton && HandleValid(spotname(&s))) {
+            DisposeHandle(spotname(&s));
+            setspotname(&s, nilhandle);
+            putspotat(list, i, &s);
+        }
+    }
+}
+
+TEST(QuartzGolden, ButtonsTextBitmapsAndGroupsDrawnPlainAntialiasedAndWithShadows) {
+    const int32_t before = CGPDFDocumentLiveCount();
+    struct Case {
+        int32_t flags;
+        const char* golden;
+    };
+    for (const Case& k : {Case{0, "quartzitemsoff"}, Case{windantialiased, "quartzitemson"},
+                          Case{windantialiased | windshadows, "quartzitemsshadow"}}) {
+        QuartzCard c(k.flags);
+        ASSERT_EQ(c.load(kItems, {{"dots.txt", dots()}}), "");
+        addpolygonbutton(c);
+        if (k.flags & windshadows) setshadowdata(c.windata, 4, 3, 5);
+        const int32_t made = mainglobals.rendering.crutchesmade;
+        c.draw();
+        EXPECT_EQ(golden::compare(k.golden), "") << k.golden;
+        // Both buttons, the text graphic, the bitmap, the group's two members and the band.
+        EXPECT_EQ(mainglobals.rendering.crutchesmade - made, k.flags ? 7 : 0) << k.golden;
+        if (k.flags) {
+            // The name's glyphs keep their coverage: greys between black and white.
+            std::set<uint16_t> greys;
+            for (int16_t v = 15; v < 35; v++)
+                for (int16_t h = 30; h < 70; h++) greys.insert(c.pixel(h, v).red);
+            EXPECT_GT(greys.size(), 4u) << k.golden;
+            // The bitmap's white squares let the card show through; its black ones are black.
+            EXPECT_EQ(c.pixel(11, 61).red, 0);
+            if (!(k.flags & windshadows)) {
+                EXPECT_TRUE(c.white(14, 62));
+            }
+        }
+        if (k.flags & windshadows) {
+            // The polygon button casts its shadow below its tip; the plain window does not.
+            EXPECT_LT(c.pixel(150, 148).red, 0xF000);
+        }
+        disposenames(c.card());
+    }
+    EXPECT_EQ(CGPDFDocumentLiveCount(), before);
+}
+
+// A button's states come from the pages of one recording: highlighted shows page 2, disabled and
+// highlighted page 3 (disabled wins), and a drawing from the cache adds no recording.
+TEST(QuartzCrutch, AButtonsStatesAreThePagesOfOneRecording) {
+    QuartzCard c(windantialiased);
+    ASSERT_EQ(c.load("project\nwindow Main rect 40,40,200,280\nbackground Back\ncard One background Back\n"
+                     "button Go rect 10,10,50,110\n"),
+              "");
+    const int32_t start = mainglobals.rendering.crutchesmade;
+    // The fill inside the frame, away from the name, and the darkest pixel of the name.
+    struct Look {
+        uint16_t fill, darkest;
+    };
+    auto drawwith = [&](int32_t flags) {
+        SpotRecord b;
+        getspotat(c.card(), 0, &b);
+        setspotflags(&b, (spotflags(&b) & ~(spotflaghilite | spotflagdisabled)) | flags);
+        putspotat(c.card(), 0, &b);
+        c.draw();
+        uint16_t darkest = 0xFFFF;
+        for (int16_t v = 20; v < 40; v++)
+            for (int16_t h = 40; h < 80; h++) darkest = std::min(darkest, c.pixel(h, v).red);
+        return Look{c.pixel(14, 14).red, darkest};
+    };
+    const Look normal = drawwith(0), hilite = drawwith(spotflaghilite),
+               disabled = drawwith(spotflaghilite | spotflagdisabled);
+    EXPECT_EQ(mainglobals.rendering.crutchesmade - start, 1);
+    EXPECT_EQ(normal.fill, 0xFFFF);  // white fill, black name
+    EXPECT_EQ(normal.darkest, 0);
+    EXPECT_EQ(hilite.fill, 0);  // the fill colours exchanged
+    EXPECT_EQ(disabled.fill, 0xFFFF);
+    EXPECT_GT(disabled.darkest, 0x4000);  // a grey name
+    disposenames(c.card());
+}
+
+// A recorded picture keeps what was drawn opaque, what was erased white as white, and lets the rest
+// through; a port of another depth, or an empty frame, gives none.
+TEST(QuartzCrutch, RecordedPicturesKeepCoverage) {
+    const Rect frame{10, 20, 30, 60};
+    const CGImageRef image = recordpicture(frame, []() {
+        const Rect black{10, 20, 20, 40}, white{20, 40, 30, 60};
+        PaintRect(&black);
+        EraseRect(&white);
+    });
+    ASSERT_NE(image, 0u);
+    EXPECT_EQ(CGImageGetWidth(image), 40u);
+    EXPECT_EQ(CGImageGetPixel(image, 5, 5), 0xFF000000u);    // black, opaque
+    EXPECT_EQ(CGImageGetPixel(image, 30, 15), 0xFFFFFFFFu);  // white, opaque
+    EXPECT_EQ(CGImageGetPixel(image, 30, 5), 0u);            // nothing drawn: clear
+    CGImageRelease(image);
+    EXPECT_EQ(recordpicture(Rect{0, 0, 0, 10}, []() {}), 0u);
+}
+
+// A picture drawn through Quartz is scaled smoothly; with quartzPictures off it is drawn as QuickDraw
+// draws it.
+TEST(QuartzCrutch, PicturesDrawnThroughQuartzWhileQuartzPicturesIsOn) {
+    QuartzCard c(windantialiased);
+    PictWriter w;
+    const Rect frame{0, 0, 10, 10}, half{0, 0, 10, 5};
+    ASSERT_EQ(PictOpen(&w, &frame), noErr);
+    PictRect(&w, kQDGrafVerbPaint, &half);
+    PicHandle pic = PictClose(&w);
+    ASSERT_NE(pic, nilhandle);
+    const Rect dst{20, 20, 60, 60};
+    std::set<uint16_t> seen;
+    for (int16_t on : {0, 1}) {
+        mainglobals.appshell.quartzPicts = on;
+        const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+        RGBBackColor(&white);
+        const Rect all{0, 0, 160, 240};
+        EraseRect(&all);
+        EXPECT_EQ(quartzdrawpict(pic, &dst), 0);
+        seen.clear();
+        for (int16_t h = 30; h < 50; h++) seen.insert(c.pixel(h, 40).red);
+        EXPECT_EQ(c.pixel(25, 40).red, 0) << on;       // the black left half
+        EXPECT_EQ(c.pixel(55, 40).red, 0xFFFF) << on;  // the white right half
+        EXPECT_EQ(seen.size() > 2, on == 1) << on;     // the edge blended only through Quartz
+    }
+    mainglobals.appshell.quartzPicts = 0;
+    KillPicture(pic);
 }
 
 TEST(QuartzCache, AGraphicDrawnTwiceIsRecordedOnceAndDroppedByAChangeThatStalesIt) {

@@ -141,21 +141,6 @@ void (*drawroutine(int16_t style))(const DrawCall&) {
     return drawnothing;
 }
 
-// Whether the rectangle meets the region: the bounding boxes first, which decides for rectangular
-// regions; else the intersection.
-bool RectInRgn(const Rect* r, RgnHandle rgn) {
-    Rect box, common;
-    GetRegionBounds(rgn, &box);
-    if (!SectRect(r, &box, &common)) return false;
-    if (IsRegionRectangular(rgn)) return true;
-    RgnHandle part = NewRgn();
-    RectRgn(part, &common);
-    SectRgn(part, rgn, part);
-    const bool meets = !EmptyRgn(part);
-    DisposeRgn(part);
-    return meets;
-}
-
 // While capturing, the port's rectangles go through the erase of the window's look: the textured
 // erase in metal windows, else the standard procedures.
 void captureprocs(CGrafPtr port) {
@@ -317,6 +302,19 @@ void drawlivefield(CGrafPtr port) {
 
 }  // namespace
 
+bool RectInRgn(const Rect* r, RgnHandle rgn) {
+    Rect box, common;
+    GetRegionBounds(rgn, &box);
+    if (!SectRect(r, &box, &common)) return false;
+    if (IsRegionRectangular(rgn)) return true;
+    RgnHandle part = NewRgn();
+    RectRgn(part, &common);
+    SectRgn(part, rgn, part);
+    const bool meets = !EmptyRgn(part);
+    DisposeRgn(part);
+    return meets;
+}
+
 LiveObjects& liveobjects() {
     return mainglobals.rendering.live;
 }
@@ -417,10 +415,15 @@ void drawspot(Handle spots) {
         }
     }
     setdrawpassquartz(&mainglobals.appshell.currwind);
-    // Captures and PDF exports image their spots through the output code once it exists; until then
-    // every spot is drawn.
+    // While capturing (a print, an export, a capture into a picture) each spot goes through the output
+    // imaging, which draws directly what it can and images the rest.
     const int16_t n = spotcount(spots);
-    for (int16_t i = 0; i < n; i++) lowdrawspots(kModeNothing, spots, i, update, 0, port);
+    for (int16_t i = 0; i < n; i++) {
+        if (drawpass().capturing)
+            lowimagespots(kModeNothing, spots, i, update, port);
+        else
+            lowdrawspots(kModeNothing, spots, i, update, 0, port);
+    }
     SetThemeDrawingState(theme, true);
     if (update) {
         SetPortVisibleRegion(port, update);

@@ -27,6 +27,9 @@ void drawspot(Handle spots);
 // be drawn; `keeptheme` saves and restores the theme drawing state around the spot.
 void lowdrawspots(int16_t mode, Handle spots, int16_t index, RgnHandle update, int16_t keeptheme,
                   CGrafPtr port);
+// Whether the rectangle meets the region: the bounding boxes first, which decides for rectangular
+// regions; else the intersection.
+bool RectInRgn(const Rect* r, RgnHandle rgn);
 // Draws the text graphic being edited, with its live text, into the current port.
 void drawgraph();
 

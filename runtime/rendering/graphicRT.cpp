@@ -7,7 +7,7 @@
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/rendering/colorRT.h"
-#include "runtime/rendering/crutchRT.h"
+#include "runtime/rendering/crutchdrawRT.h"
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/drawpassRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
@@ -119,7 +119,12 @@ void composite(SpotRecord* spot, const GraphicStyle& g, int16_t mode, int16_t de
     // A window that draws through Quartz draws the shapes from their recorded crutch, antialiased;
     // the outline page stands for a spot that shows neither pen nor fill.
     if (drawpass().gWindowUsesQuartz && crutchable(spot)) {
-        drawquartzspot(spot, drawpass().drawlist, outline ? 1 : 0);
+        // A text graphic's text is recorded as the crutch's last page, limited to its view.
+        SpotRecord copy = *spot;
+        const CrutchPicture text = [&copy]() { LowDrawTextGrcText(&copy, 1); };
+        drawquartzspot(spot, drawpass().drawlist, outline ? 1 : 0,
+                       g.style == spottextgraphic ? std::span<const CrutchPicture>(&text, 1)
+                                                  : std::span<const CrutchPicture>());
         return;
     }
     if (g.fill && showfill) g.fill(spot, depth);

@@ -8,9 +8,9 @@
 // that shows neither pen nor fill, together. `depth` is the pixel depth of the target port (for theme
 // brushes); `mode` the drawing mode of the card drawing (0 graphics edited ... 4 everything).
 //
-// Windows that draw through Quartz would draw graphics from recorded PDF renderings; until that cache
-// exists every window draws through QuickDraw (`windowUsesQuartz` answers 0), so only the QuickDraw
-// path is taken. Everything draws into the current port. Main thread only.
+// Windows that draw through Quartz draw the shapes and text graphics from their recorded PDF crutches
+// (crutchRT.h), cached; groups draw their members, each by its own path. Everything draws into the
+// current port. Main thread only.
 #pragma once
 #include "runtime/types/layouts.h"
 

@@ -6,6 +6,7 @@
 #include "runtime/rendering/portsRT.h"
 #include "runtime/rendering/colorRT.h"
 #include "runtime/rendering/dimRT.h"
+#include "runtime/rendering/crutchdrawRT.h"
 #include "runtime/rendering/drawpassRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 
@@ -62,10 +63,18 @@ void LowDrawPaintGrc(SpotRecord* spot, int16_t mode, int16_t depth) {
     else
         LowDrawBWPaintGrc(spot);
     // A window that draws through Quartz goes on to draw the bitmap's crutch from the rendered-graphic
-    // cache (recorded once over the bounds with the copy above, and outlined in drawing modes 0 and 4
-    // when it shows neither pen nor fill). No window draws through Quartz until that cache exists
-    // (windowUsesQuartz), so for now every pass ends with the direct copy.
+    // cache: the copy above recorded once over the bounds, outlined in drawing modes 0 and 4 when it
+    // shows neither pen nor fill.
     if (!drawpass().gWindowUsesQuartz) return;
+    const int16_t outline = !spotshowpen(spot) && !spotshowfill(spot) && (mode == 0 || mode == 4) ? 1 : 0;
+    SpotRecord copy = *spot;
+    const CrutchPicture bits = [&copy]() {
+        if (spotcolorbits(&copy))
+            LowDrawColorPaintGrc(&copy);
+        else
+            LowDrawBWPaintGrc(&copy);
+    };
+    drawquartzspot(spot, drawpass().drawlist, outline, std::span<const CrutchPicture>(&bits, 1));
 }
 
 void LowDrawColorPaintGrc(SpotRecord* spot) {

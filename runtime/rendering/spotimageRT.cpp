@@ -1,9 +1,17 @@
 // The bitmap being painted and one-bit bitmaps; see spotimageRT.h.
 #include "runtime/rendering/spotimageRT.h"
 
+#include "platform/quickdraw/Fill.h"
+#include "platform/quickdraw/Regions.h"
+#include "platform/toolbox/Appearance.h"
+#include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/rendering/cardwindRT.h"
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/drawpassRT.h"
+#include "runtime/rendering/shadowRT.h"
+#include "runtime/seams/WindowSeam.h"
 #include "runtime/rendering/portsRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/spotgeomRT.h"
@@ -73,4 +81,183 @@ void drawbmap() {
     RGBBackColor(&whitecolour);
     StdBits(GetPortBitMapForCopyBits(world), &r, &r, srcCopy, nilhandle);
     DisposeGWorld(world);
+}
+
+namespace {
+
+constexpr int16_t kBrowseTool = 100, kCaptureMargin = 5, kStandardBrush = 15;
+
+// A button drawn as a theme control (every style but the rectangle and polygon buttons).
+bool nativecontrol(const SpotRecord* spot) {
+    return spotkind(spot) == spotbutton && spottype(spot) != spotrectbutton && spottype(spot) != spotpolygon2;
+}
+
+// Whether the spot is drawn into an image after (or in place of) its direct drawing.
+bool needsimage(const SpotRecord* spot) {
+    const bool focus = spothasflag(spot, spotflagfocushilite);
+    switch (spotkind(spot)) {
+    case spotfieldkind:
+        return true;
+    case spotbutton:
+        return nativecontrol(spot) || focus;
+    default:
+        return focus || (spotthemefill(spot) && !HandleValid(spotpictalt(spot)));
+    }
+}
+
+// The drawing procedures of a port while capturing: malformed rectangles are not drawn.
+void sanityprocs(CGrafPtr port) {
+    CQDProcs procs;
+    SetStdCProcs(&procs);
+    procs.rectProc = PdrawRTsanitycheckedrectproc;
+    SetPortGrafProcs(port, &procs);
+}
+
+// The colour table of the layer being drawn: the background's while the background is edited or when
+// its palette mode is lower than the card's, else the card's.
+CTabHandle layerclut() {
+    const WindRecord& w = mainglobals.appshell.currwind;
+    return w.theback ? w.backclut : mainglobals.rendering.curclut;
+}
+
+// The outline the focus ring goes around, as the card drawing draws it on the screen: the bounds.
+Rect focusoutline(const SpotRecord* spot) {
+    return spotbounds(spot);
+}
+
+// Whether the window shows its focus rings active.
+bool windowactive() {
+    const WindowRef w = mainglobals.appshell.currwind.window;
+    return w && windowseam().IsWindowHilited(w);
+}
+
+// The image of the spot over the extent, drawn into the current port (the offscreen world).
+void drawimage(int16_t mode, Handle spots, int16_t index, const SpotRecord* spot, RgnHandle update,
+               CGrafPtr target) {
+    if (spotkind(spot) == spotfieldkind || (spotkind(spot) == spotgraphic && spotthemefill(spot))) {
+        CGrafPtr world;
+        GDHandle device;
+        GetGWorld(&world, &device);
+        lowdrawspots(mode, spots, index, nilhandle, 1, world);
+    } else if (nativecontrol(spot)) {
+        if (!captureYeti(spot, spots, index, update, target)) {
+            CGrafPtr world;
+            GDHandle device;
+            GetGWorld(&world, &device);
+            lowdrawspots(mode, spots, index, nilhandle, 1, world);
+        }
+    }
+    if (spothasflag(spot, spotflagfocushilite) && !nativecontrol(spot)) {
+        const Rect ring = focusoutline(spot);
+        DrawThemeFocusRect(&ring, windowactive());
+    }
+}
+
+}  // namespace
+
+void lowimagespots(int16_t mode, Handle spots, int16_t index, RgnHandle update, CGrafPtr target) {
+    SpotRecord spot;
+    if (!getspotat(spots, index, &spot)) return;
+    WindRecord& w = mainglobals.appshell.currwind;
+    if (!spothasflag(&spot, spotflagvisible) && !(windowflags(w) & windshowinvisibles)) return;
+    Rect e;
+    lowcalc(&spot, &e);
+    DrawPass& pass = drawpass();
+    if (!pass.capturing && update && !RectInRgn(&e, update)) return;
+    ThemeDrawingState theme = 0;
+    GetThemeDrawingState(&theme);
+    if (pass.capturing) sanityprocs(target);
+    setdrawpassquartz(&w);
+    // What can be drawn directly is drawn so: fields, graphics and the classic buttons.
+    if (!nativecontrol(&spot)) lowdrawspots(mode, spots, index, update, 0, target);
+    if (needsimage(&spot) && !EmptyRect(&e)) {
+        const GWorldPtr buffer = mainglobals.rendering.offscreen.gOffWorld;
+        const int16_t depth = buffer ? GetPixDepth(GetGWorldPixMap(buffer)) : int16_t(32);
+        GWorldPtr world = 0;
+        CGrafPtr oldport;
+        GDHandle olddevice;
+        GetGWorld(&oldport, &olddevice);
+        if (NewGWorld(&world, depth, &e, layerclut(), 0, 0) == noErr && LockPixels(GetGWorldPixMap(world))) {
+            SetGWorld(world, 0);
+            ClipRect(&e);
+            if (pass.capturing) sanityprocs(world);
+            const int16_t brush = windowbrush(&w);
+            SetThemeBackground(brush, depth, mainglobals.rendering.hascolor != 0);
+            if (w.window) SetThemeWindowBackground(w.window, brush);
+            NormalizeThemeDrawingState();
+            EraseRect(&e);
+            const int16_t tool = w.thetool;
+            w.thetool = kBrowseTool;
+            drawimage(mode, spots, index, &spot, update, target);
+            w.thetool = tool;
+            if (pass.capturing) SetPortGrafProcs(world, nullptr);
+            SetGWorld(oldport, olddevice);
+            SetThemeBackground(kStandardBrush, depth, mainglobals.rendering.hascolor != 0);
+            if (w.window) SetThemeWindowBackground(w.window, kStandardBrush);
+            NormalizeThemeDrawingState();
+            Pattern white;
+            GetQDGlobalsWhite(&white);
+            BackPat(&white);
+            const RGBColor black{0, 0, 0}, whitecolour{0xFFFF, 0xFFFF, 0xFFFF};
+            RGBForeColor(&black);
+            RGBBackColor(&whitecolour);
+            // The mask: every pixel of the image that is not white, and what those pixels enclose.
+            RgnHandle mask = nilhandle;
+            BitMap bits{};
+            if (NewBitMap(&bits, &e) == 0) {
+                const RGBColor seed{0, 0, 0};
+                CalcCMask(GetPortBitMapForCopyBits(world), &bits, &e, &e, &seed, bwmatchproc, 0);
+                mask = NewRgn();
+                if (mask && (BitMapToRegion(mask, &bits) != noErr || EmptyRgn(mask))) {
+                    DisposeRgn(mask);
+                    mask = nilhandle;
+                }
+                DisposePtr(reinterpret_cast<Ptr>(bits.baseAddr));
+            }
+            // Over a graphic or a classic button drawn directly, only the focus ring is copied: the
+            // outline it goes around is taken out of the mask.
+            if (mask && spothasflag(&spot, spotflagfocushilite) && !nativecontrol(&spot) &&
+                spotkind(&spot) != spotfieldkind) {
+                const Rect inner = focusoutline(&spot);
+                if (RgnHandle in = NewRgn()) {
+                    RectRgn(in, &inner);
+                    DiffRgn(mask, in, mask);
+                    DisposeRgn(in);
+                }
+            }
+            const bool copy = spotkind(&spot) == spotgraphic ||
+                              (nativecontrol(&spot) && spottype(&spot) != buttonprimarygroup);
+            StdBits(GetPortBitMapForCopyBits(world), &e, &e, copy ? srcCopy : int16_t(transparent), mask);
+            if (mask) DisposeRgn(mask);
+            UnlockPixels(GetGWorldPixMap(world));
+        }
+        SetGWorld(oldport, olddevice);
+        if (world) DisposeGWorld(world);
+    }
+    if (pass.capturing) SetPortGrafProcs(target, nullptr);
+    cleardrawpassquartz();
+    SetThemeDrawingState(theme, true);
+}
+
+int16_t captureYeti(const SpotRecord* spot, Handle spots, int16_t index, RgnHandle update, CGrafPtr target) {
+    (void)update;
+    (void)target;
+    if (spottype(spot) != buttoncombobox && spottype(spot) != buttonsearchfield) return 0;
+    // The control is drawn as its theme draws it, not as the live widget of the window: the window's
+    // platform window is set aside for the drawing and given back afterwards.
+    WindRecord& w = mainglobals.appshell.currwind;
+    const WindowRef window = w.window;
+    Rect r = spotbounds(spot);
+    InsetRect(&r, int16_t(-kCaptureMargin), int16_t(-kCaptureMargin));
+    CGrafPtr port;
+    GDHandle device;
+    GetGWorld(&port, &device);
+    NormalizeThemeDrawingState();
+    SetThemeBackground(windowbrush(&w), GetPixDepth(GetPortPixMap(port)),
+                       mainglobals.rendering.hascolor != 0);
+    EraseRect(&r);
+    w.window = 0;
+    lowdrawspots(0, spots, index, nilhandle, 1, port);
+    w.window = window;
+    return 1;
 }
