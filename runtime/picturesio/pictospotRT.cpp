@@ -774,8 +774,8 @@ void clipclutfrom(CTabHandle colours, Handle clut) {
     for (int16_t i = 0; i < n && i < kClutEntries - 2; i++) {
         RGBColor c{};
         CTabEntry(colours, i, &c);
-        ColorSpec spec{int16_t(i + 1), c};
-        std::memcpy(HandlePtr(clut) + kCTabHeader + size_t(i + 1) * sizeof(ColorSpec), &spec, sizeof spec);
+        ColorSpec entry{int16_t(i + 1), c};
+        std::memcpy(HandlePtr(clut) + kCTabHeader + size_t(i + 1) * sizeof(ColorSpec), &entry, sizeof entry);
     }
     cleanclut(clut, GetCTSeed());
 }

@@ -310,7 +310,7 @@ TEST_F(PictToSpot, APictureMadeIntoSpotsDrawsBackAsItWas) {
         const Point tri[3] = {{60, 20}, {95, 40}, {60, 60}};
         PictPoly(w, kQDGrafVerbPaint, tri, 3);
     };
-    PicHandle original = picture(draw);
+    PicHandle drawn = picture(draw);
     Spots s(picture(draw));
     ASSERT_EQ(s.size(), 4u);
     // Drawn through the colour table the spots came with, as a paste maps them.
@@ -330,7 +330,7 @@ TEST_F(PictToSpot, APictureMadeIntoSpotsDrawsBackAsItWas) {
     GetGWorld(&saved, &device);
     SetGWorld(world, GDHandle{});
     EraseRect(&both);
-    DrawPicture(original, &left);
+    DrawPicture(drawn, &left);
     Rect frame{};
     QDGetPictureBounds(back, &frame);
     OffsetRect(&frame, 160, 0);
@@ -339,7 +339,7 @@ TEST_F(PictToSpot, APictureMadeIntoSpotsDrawsBackAsItWas) {
     SetGWorld(saved, device);
     DisposeGWorld(world);
     KillPicture(back);
-    KillPicture(original);
+    KillPicture(drawn);
 }
 
 }  // namespace

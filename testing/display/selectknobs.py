@@ -100,7 +100,7 @@ def main():
             fail("no knobs on the clone: corners %s" % knobs)
         # The spot it came from is deselected: its top-left corner is no knob now.
         if corners(cloned, BOX)[0] > 0:
-            fail("the original still shows its knob: %s" % corners(cloned, BOX))
+            fail("the spot it came from still shows its knob: %s" % corners(cloned, BOX))
         if keep:
             with open(keep, "wb") as f:
                 f.write(b"P6\n%d %d\n255\n" % (cloned[0], cloned[1]))
