@@ -737,17 +737,35 @@ void rectverb(Verb v, const Rect* r, const Pattern* fill = nullptr) {
     }
     stdrect(v, r, fill);
 }
-void ovalverb(Verb v, const Rect* r, const Pattern* fill = nullptr) {
+// A shape verb goes through the port's procedure for the shape when it has one, the fill pattern set
+// in the port first so that the procedure (and the standard one it may call) can read it.
+template <class Proc> bool viaproc(const Pattern* fill, Proc proc) {
+    Port* p = current();
+    if (!proc(p)) return false;
+    if (fill) p->fillPat = *fill;
+    return true;
+}
+void stdoval(Verb v, const Rect* r, const Pattern* fill) {
     closedverb(
         v, fill, [&](pixman_region32_t* out) { ovalshape(*r, out); },
         [&](Point pen, pixman_region32_t* out) { ovalframe(*r, pen, out); });
 }
-void rrectverb(Verb v, const Rect* r, int16_t ow, int16_t oh, const Pattern* fill = nullptr) {
+void ovalverb(Verb v, const Rect* r, const Pattern* fill = nullptr) {
+    if (viaproc(fill, [](Port* p) { return p->procs.ovalProc != nullptr; }))
+        return current()->procs.ovalProc(GrafVerb(v), r);
+    stdoval(v, r, fill);
+}
+void stdrrect(Verb v, const Rect* r, int16_t ow, int16_t oh, const Pattern* fill) {
     closedverb(
         v, fill, [&](pixman_region32_t* out) { rrectshape(*r, ow, oh, out); },
         [&](Point pen, pixman_region32_t* out) { rrectframe(*r, ow, oh, pen, out); });
 }
-void arcverb(Verb v, const Rect* r, int16_t start, int16_t arc, const Pattern* fill = nullptr) {
+void rrectverb(Verb v, const Rect* r, int16_t ow, int16_t oh, const Pattern* fill = nullptr) {
+    if (viaproc(fill, [](Port* p) { return p->procs.rRectProc != nullptr; }))
+        return current()->procs.rRectProc(GrafVerb(v), r, ow, oh);
+    stdrrect(v, r, ow, oh, fill);
+}
+void stdarc(Verb v, const Rect* r, int16_t start, int16_t arc, const Pattern* fill) {
     PixRegion s;
     if (v == kFrame) {
         Point pen = pensize();
@@ -759,7 +777,12 @@ void arcverb(Verb v, const Rect* r, int16_t start, int16_t arc, const Pattern* f
     wedge(*r, start, arc, &s.r);
     verb(v, &s.r, fill);
 }
-void polyverb(Verb v, PolyHandle poly, const Pattern* fill = nullptr) {
+void arcverb(Verb v, const Rect* r, int16_t start, int16_t arc, const Pattern* fill = nullptr) {
+    if (viaproc(fill, [](Port* p) { return p->procs.arcProc != nullptr; }))
+        return current()->procs.arcProc(GrafVerb(v), r, start, arc);
+    stdarc(v, r, start, arc, fill);
+}
+void stdpoly(Verb v, PolyHandle poly, const Pattern* fill) {
     std::vector<Point> pts;
     if (!polypoints(poly, &pts) || pts.empty()) return;
     PixRegion s;
@@ -770,7 +793,12 @@ void polyverb(Verb v, PolyHandle poly, const Pattern* fill = nullptr) {
         polyshape(pts, &s.r);
     verb(v, &s.r, fill);
 }
-void rgnverb(Verb v, RgnHandle rgn, const Pattern* fill = nullptr) {
+void polyverb(Verb v, PolyHandle poly, const Pattern* fill = nullptr) {
+    if (viaproc(fill, [](Port* p) { return p->procs.polyProc != nullptr; }))
+        return current()->procs.polyProc(GrafVerb(v), poly);
+    stdpoly(v, poly, fill);
+}
+void stdrgn(Verb v, RgnHandle rgn, const Pattern* fill) {
     PixRegion s;
     if (v == kFrame) {
         PixRegion whole;
@@ -783,6 +811,12 @@ void rgnverb(Verb v, RgnHandle rgn, const Pattern* fill = nullptr) {
         rgn2pix(rgn, &s.r);
     }
     verb(v, &s.r, fill);
+}
+
+void rgnverb(Verb v, RgnHandle rgn, const Pattern* fill = nullptr) {
+    if (viaproc(fill, [](Port* p) { return p->procs.rgnProc != nullptr; }))
+        return current()->procs.rgnProc(GrafVerb(v), rgn);
+    stdrgn(v, rgn, fill);
 }
 
 void drawline(Point from, Point to) {
@@ -859,12 +893,19 @@ void Move(int16_t dh, int16_t dv) {
     MoveTo(int16_t(pen.h + dh), int16_t(pen.v + dv));
 }
 
-void DrawLineTo(int16_t h, int16_t v) {
+void StdLine(Point to) {
     Point pen;
     GetPen(&pen);
     if (gPoly.open && gPoly.points.empty()) gPoly.points.push_back(pen);
-    drawline(pen, Point{v, h});
-    polypoint(Point{v, h});
+    drawline(pen, to);
+    polypoint(to);
+}
+
+void DrawLineTo(int16_t h, int16_t v) {
+    if (Port* p = current(); p->procs.lineProc)
+        p->procs.lineProc(Point{v, h});
+    else
+        StdLine(Point{v, h});
     RecordLineTo(h, v);  // moves the pen and adds the line to an open region recording
 }
 
@@ -1049,6 +1090,13 @@ void SetStdCProcs(CQDProcs* procs) {
     procs->rectProc = StdRect;
     procs->textProc = StdText;
     procs->commentProc = StdComment;
+    procs->lineProc = StdLine;
+    procs->rRectProc = StdRRect;
+    procs->ovalProc = StdOval;
+    procs->arcProc = StdArc;
+    procs->polyProc = StdPoly;
+    procs->rgnProc = StdRgn;
+    procs->bitsProc = StdBits;
 }
 // A port keeps only the procedures that are not the standard ones (null standing for them).
 void SetPortGrafProcs(CGrafPtr id, const CQDProcs* procs) {
@@ -1059,6 +1107,13 @@ void SetPortGrafProcs(CGrafPtr id, const CQDProcs* procs) {
     if (procs->rectProc != StdRect) p->procs.rectProc = procs->rectProc;
     if (procs->textProc != StdText) p->procs.textProc = procs->textProc;
     if (procs->commentProc != StdComment) p->procs.commentProc = procs->commentProc;
+    if (procs->lineProc != StdLine) p->procs.lineProc = procs->lineProc;
+    if (procs->rRectProc != StdRRect) p->procs.rRectProc = procs->rRectProc;
+    if (procs->ovalProc != StdOval) p->procs.ovalProc = procs->ovalProc;
+    if (procs->arcProc != StdArc) p->procs.arcProc = procs->arcProc;
+    if (procs->polyProc != StdPoly) p->procs.polyProc = procs->polyProc;
+    if (procs->rgnProc != StdRgn) p->procs.rgnProc = procs->rgnProc;
+    if (procs->bitsProc != StdBits) p->procs.bitsProc = procs->bitsProc;
 }
 void GetPortGrafProcs(CGrafPtr id, CQDProcs* procs) {
     Port* p = port(id);
@@ -1066,11 +1121,47 @@ void GetPortGrafProcs(CGrafPtr id, CQDProcs* procs) {
     if (p && p->procs.rectProc) procs->rectProc = p->procs.rectProc;
     if (p && p->procs.textProc) procs->textProc = p->procs.textProc;
     if (p && p->procs.commentProc) procs->commentProc = p->procs.commentProc;
+    if (!p) return;
+    if (p->procs.lineProc) procs->lineProc = p->procs.lineProc;
+    if (p->procs.rRectProc) procs->rRectProc = p->procs.rRectProc;
+    if (p->procs.ovalProc) procs->ovalProc = p->procs.ovalProc;
+    if (p->procs.arcProc) procs->arcProc = p->procs.arcProc;
+    if (p->procs.polyProc) procs->polyProc = p->procs.polyProc;
+    if (p->procs.rgnProc) procs->rgnProc = p->procs.rgnProc;
+    if (p->procs.bitsProc) procs->bitsProc = p->procs.bitsProc;
 }
 void StdComment(int16_t, int16_t, Handle) {}
 void StdRect(GrafVerb verb, const Rect* r) {
     if (verb < kQDGrafVerbFrame || verb > kQDGrafVerbFill) return;
     stdrect(Verb(verb), r, &current()->fillPat);
+}
+void StdRRect(GrafVerb verb, const Rect* r, int16_t ow, int16_t oh) {
+    if (verb < kQDGrafVerbFrame || verb > kQDGrafVerbFill) return;
+    stdrrect(Verb(verb), r, ow, oh, &current()->fillPat);
+}
+void StdOval(GrafVerb verb, const Rect* r) {
+    if (verb < kQDGrafVerbFrame || verb > kQDGrafVerbFill) return;
+    stdoval(Verb(verb), r, &current()->fillPat);
+}
+void StdArc(GrafVerb verb, const Rect* r, int16_t start, int16_t arc) {
+    if (verb < kQDGrafVerbFrame || verb > kQDGrafVerbFill) return;
+    stdarc(Verb(verb), r, start, arc, &current()->fillPat);
+}
+void StdPoly(GrafVerb verb, PolyHandle poly) {
+    if (verb < kQDGrafVerbFrame || verb > kQDGrafVerbFill) return;
+    stdpoly(Verb(verb), poly, &current()->fillPat);
+}
+void StdRgn(GrafVerb verb, RgnHandle rgn) {
+    if (verb < kQDGrafVerbFrame || verb > kQDGrafVerbFill) return;
+    stdrgn(Verb(verb), rgn, &current()->fillPat);
+}
+void GetPortFillPat(CGrafPtr id, Pattern* pat) {
+    Port* p = port(id);
+    *pat = p ? p->fillPat : Pattern{};
+}
+bool IsPortColor(CGrafPtr id) {
+    Port* p = port(id);
+    return p && p->pm.pixelSize > 1;
 }
 
 // ---- copying pixels ----
@@ -1222,9 +1313,10 @@ void copyinto(Copy& k, RgnHandle maskrgn) {
 
 }  // namespace
 
-void CopyBits(const BitMap* src, const BitMap* dst, const Rect* srcRect, const Rect* dstRect, int16_t mode,
+namespace {
+
+void copybits(const BitMap* src, const BitMap* dst, const Rect* srcRect, const Rect* dstRect, int16_t mode,
               RgnHandle mask) {
-    if (!src || !dst) return;
     PixMap s1, d1;
     Copy k{asmap(src, &s1), asmap(dst, &d1), nullptr, *srcRect, *dstRect, Rect{}, mode};
     // Copying onto the same pixels with overlap goes through a copy of the source.
@@ -1241,6 +1333,20 @@ void CopyBits(const BitMap* src, const BitMap* dst, const Rect* srcRect, const R
     copyinto(k, mask);
 }
 
+}  // namespace
+
+// Copying onto the current port's own pixels goes through the port's bits procedure when it has one.
+void CopyBits(const BitMap* src, const BitMap* dst, const Rect* srcRect, const Rect* dstRect, int16_t mode,
+              RgnHandle mask) {
+    if (!src || !dst) return;
+    Port* p = current();
+    if (p->procs.bitsProc && dst->baseAddr == p->pm.baseAddr) {
+        p->procs.bitsProc(src, srcRect, dstRect, mode, mask);
+        return;
+    }
+    copybits(src, dst, srcRect, dstRect, mode, mask);
+}
+
 void CopyMask(const BitMap* src, const BitMap* mask, const BitMap* dst, const Rect* srcRect,
               const Rect* maskRect, const Rect* dstRect) {
     if (!src || !dst || !mask) return;
@@ -1251,8 +1357,9 @@ void CopyMask(const BitMap* src, const BitMap* mask, const BitMap* dst, const Re
 }
 
 void StdBits(const BitMap* src, const Rect* srcRect, const Rect* dstRect, int16_t mode, RgnHandle mask) {
+    if (!src) return;
     Port* p = current();
-    CopyBits(src, reinterpret_cast<const BitMap*>(&p->pm), srcRect, dstRect, mode, mask);
+    copybits(src, reinterpret_cast<const BitMap*>(&p->pm), srcRect, dstRect, mode, mask);
 }
 
 void CompositeAlphaBits(const PixMap* src, const Rect* srcRect, const Rect* dstRect) {

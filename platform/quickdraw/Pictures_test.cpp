@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -292,6 +293,134 @@ TEST(Pictures, JPEGInsidePicturesAndScaling) {
     EXPECT_NE(PictValidate(cut.data(), cut.size()), noErr);
     KillPicture(pic);
     DisposeHandle(jpeg);
+}
+
+// The drawing procedures a port carries: a picture played into it reports each shape, line, text,
+// bits and comment to them, with the verb and the geometry, and draws nothing itself.
+std::vector<std::string>& calls() {
+    static std::vector<std::string> log;
+    return log;
+}
+std::string box(const Rect* r) {
+    return std::to_string(r->left) + "," + std::to_string(r->top) + "," + std::to_string(r->right) + "," +
+           std::to_string(r->bottom);
+}
+
+TEST(PictureBottlenecks, EveryOperationOfAPictureReachesThePortsProcedures) {
+    World w(32, 60, 40);
+    CQDProcs procs;
+    SetStdCProcs(&procs);
+    procs.rectProc = [](GrafVerb v, const Rect* r) {
+        calls().push_back("rect " + std::to_string(v) + " " + box(r));
+    };
+    procs.ovalProc = [](GrafVerb v, const Rect* r) {
+        calls().push_back("oval " + std::to_string(v) + " " + box(r));
+    };
+    procs.rRectProc = [](GrafVerb v, const Rect* r, int16_t ow, int16_t oh) {
+        calls().push_back("rrect " + std::to_string(v) + " " + box(r) + " " + std::to_string(ow) + "x" +
+                          std::to_string(oh));
+    };
+    procs.arcProc = [](GrafVerb v, const Rect* r, int16_t s, int16_t a) {
+        calls().push_back("arc " + std::to_string(v) + " " + box(r) + " " + std::to_string(s) + "/" +
+                          std::to_string(a));
+    };
+    procs.polyProc = [](GrafVerb v, PolyHandle p) {
+        calls().push_back("poly " + std::to_string(v) + " " + std::to_string(GetHandleSize(p)));
+    };
+    procs.rgnProc = [](GrafVerb v, RgnHandle) { calls().push_back("rgn " + std::to_string(v)); };
+    procs.lineProc = [](Point to) {
+        Point pen;
+        GetPen(&pen);
+        calls().push_back("line " + std::to_string(pen.h) + "," + std::to_string(pen.v) + " " +
+                          std::to_string(to.h) + "," + std::to_string(to.v));
+    };
+    procs.textProc = [](int16_t n, const void* t, Point, Point) {
+        calls().push_back("text " + std::string(static_cast<const char*>(t), size_t(n)));
+    };
+    procs.bitsProc = [](const BitMap* src, const Rect* sr, const Rect* dr, int16_t mode, RgnHandle) {
+        calls().push_back("bits " + std::to_string(src->baseAddr != nullptr) + " " + box(sr) + " " + box(dr) +
+                          " " + std::to_string(mode));
+    };
+    procs.commentProc = [](int16_t kind, int16_t size, Handle) {
+        calls().push_back("comment " + std::to_string(kind) + " " + std::to_string(size));
+    };
+    GrafPtr port;
+    GetPort(&port);
+    SetPortGrafProcs(port, &procs);
+    PictWriter pw;
+    const Rect frame{0, 0, 40, 60}, r{5, 10, 20, 30};
+    PictOpen(&pw, &frame);
+    PictRect(&pw, kQDGrafVerbFill, &r);
+    PictOval(&pw, kQDGrafVerbPaint, &r);
+    PictRoundRect(&pw, kQDGrafVerbFrame, &r, 8, 4);
+    PictArc(&pw, kQDGrafVerbErase, &r, 45, 90);
+    const Point tri[3] = {{1, 1}, {9, 5}, {1, 9}};
+    PictPoly(&pw, kQDGrafVerbInvert, tri, 3);
+    RgnHandle rgn = NewRgn();
+    RectRgn(rgn, &r);
+    PictRgn(&pw, kQDGrafVerbPaint, rgn);
+    DisposeRgn(rgn);
+    PictLine(&pw, Point{2, 3}, Point{12, 30});
+    PictText(&pw, Point{30, 4}, "hi", 2);
+    PictComment(&pw, 150, "abcdef", 6);
+    const Rect px{0, 0, 4, 4}, at{20, 20, 24, 28};
+    PictDirectBits(&pw, GetGWorldPixMap(w.world), &px, &at, srcCopy);
+    PicHandle pic = PictClose(&pw);
+    calls().clear();
+    const std::vector<uint32_t> before = pixels(60, 40);
+    DrawPicture(pic, &frame);
+    const std::vector<std::string> want = {"rect 4 10,5,30,20",
+                                           "oval 1 10,5,30,20",
+                                           "rrect 0 10,5,30,20 8x4",
+                                           "arc 2 10,5,30,20 45/90",
+                                           "poly 3 22",
+                                           "rgn 1",
+                                           "line 3,2 30,12",
+                                           "text hi",
+                                           "comment 150 6",
+                                           "bits 1 0,0,4,4 20,20,28,24 0"};
+    EXPECT_EQ(calls(), want);
+    // Nothing reached the pixels.
+    EXPECT_EQ(pixels(60, 40), before);
+    SetPortGrafProcs(port, nullptr);
+    KillPicture(pic);
+}
+
+// The standard procedures draw exactly what the port draws without procedures of its own.
+TEST(PictureBottlenecks, TheStandardProceduresDrawAsThePortDoes) {
+    PictWriter pw;
+    const Rect frame{0, 0, 40, 60}, r{5, 10, 30, 50};
+    PictOpen(&pw, &frame);
+    PictRGBFore(&pw, &kRed);
+    PictOval(&pw, kQDGrafVerbPaint, &r);
+    PictRGBFore(&pw, &kBlue);
+    PictPenSize(&pw, 2, 3);
+    PictRoundRect(&pw, kQDGrafVerbFrame, &r, 10, 6);
+    PictArc(&pw, kQDGrafVerbPaint, &r, 0, 120);
+    PictLine(&pw, Point{1, 1}, Point{38, 58});
+    PicHandle pic = PictClose(&pw);
+    World plain(32, 60, 40);
+    EraseRect(&frame);
+    DrawPicture(pic, &frame);
+    const std::vector<uint32_t> want = pixels(60, 40);
+    World through(32, 60, 40);
+    EraseRect(&frame);
+    CQDProcs procs;
+    SetStdCProcs(&procs);
+    GrafPtr port;
+    GetPort(&port);
+    SetPortGrafProcs(port, &procs);
+    DrawPicture(pic, &frame);
+    EXPECT_EQ(pixels(60, 40), want);
+    // The standard procedures named explicitly draw the same too.
+    procs.ovalProc = [](GrafVerb v, const Rect* rr) { StdOval(v, rr); };
+    procs.lineProc = [](Point to) { StdLine(to); };
+    SetPortGrafProcs(port, &procs);
+    EraseRect(&frame);
+    DrawPicture(pic, &frame);
+    EXPECT_EQ(pixels(60, 40), want);
+    SetPortGrafProcs(port, nullptr);
+    KillPicture(pic);
 }
 
 }  // namespace

@@ -300,37 +300,65 @@ void CalcMask(const void* srcPtr, void* dstPtr, int16_t srcRow, int16_t dstRow, 
 using ColorSearchProcPtr = bool (*)(const RGBColor* rgb, int32_t* position);
 void CalcCMask(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect, const Rect* dstRect,
                const RGBColor* seedRGB, ColorSearchProcPtr matchProc, int32_t matchData);
-// CopyBits into the current port.
+// CopyBits into the current port, never through its bits procedure.
 void StdBits(const BitMap* src, const Rect* srcRect, const Rect* dstRect, int16_t mode, RgnHandle mask);
 // Composites 32-bit pixels whose top byte is alpha over the current port's pixels (pixman's OVER).
 void CompositeAlphaBits(const PixMap* src, const Rect* srcRect, const Rect* dstRect);
 
 // ---- drawing procedures ----
-// A port may carry its own rectangle procedure (the bottleneck through which every rectangle verb
-// goes), its own text procedure (through which DrawText, DrawString and DrawChar go) and its own
-// comment procedure (told each comment of a picture played into the port); StdRect, StdText and
-// StdComment are the standard ones. A text procedure draws the bytes at the pen and moves the pen past
-// them. The other bottlenecks are not replaceable.
+// A port may carry its own drawing procedures (the bottlenecks): every rectangle, rounded rectangle,
+// oval, arc, polygon and region verb goes through the port's procedure of that shape, every line
+// (LineTo, Line, DrawLineTo) through its line procedure, DrawText, DrawString and DrawChar through its
+// text procedure, CopyBits onto the port's own pixels through its bits procedure, and each comment of
+// a picture played into the port is told to its comment procedure. A verb with a fill pattern sets the
+// port's fill pattern (GetPortFillPat) before it calls the procedure. The Std… procedures are the
+// standard ones: a line procedure draws from the pen to the point (and adds the point to an open
+// polygon; the caller moves the pen), a text procedure draws at the pen and moves it past the bytes.
 using GrafVerb = int8_t;
 inline constexpr GrafVerb kQDGrafVerbFrame = 0, kQDGrafVerbPaint = 1, kQDGrafVerbErase = 2,
                           kQDGrafVerbInvert = 3, kQDGrafVerbFill = 4;
 // A picture comment: its kind, the size of its data and a handle of the data (nil for a short
 // comment), which stays the caller's.
 using QDCommentProcPtr = void (*)(int16_t kind, int16_t dataSize, Handle dataHandle);
+using QDLineProcPtr = void (*)(Point newPt);
+using QDRRectProcPtr = void (*)(GrafVerb verb, const Rect* r, int16_t ovalWidth, int16_t ovalHeight);
+using QDOvalProcPtr = void (*)(GrafVerb verb, const Rect* r);
+using QDArcProcPtr = void (*)(GrafVerb verb, const Rect* r, int16_t startAngle, int16_t arcAngle);
+using QDPolyProcPtr = void (*)(GrafVerb verb, PolyHandle poly);
+using QDRgnProcPtr = void (*)(GrafVerb verb, RgnHandle rgn);
+using QDBitsProcPtr = void (*)(const BitMap* src, const Rect* srcRect, const Rect* dstRect, int16_t mode,
+                               RgnHandle mask);
 struct CQDProcs {
     void (*rectProc)(GrafVerb verb, const Rect* r) = nullptr;
     void (*textProc)(int16_t byteCount, const void* text, Point numer, Point denom) = nullptr;
     QDCommentProcPtr commentProc = nullptr;
+    QDLineProcPtr lineProc = nullptr;
+    QDRRectProcPtr rRectProc = nullptr;
+    QDOvalProcPtr ovalProc = nullptr;
+    QDArcProcPtr arcProc = nullptr;
+    QDPolyProcPtr polyProc = nullptr;
+    QDRgnProcPtr rgnProc = nullptr;
+    QDBitsProcPtr bitsProc = nullptr;
 };
 void SetStdCProcs(CQDProcs* procs);
 // nullptr gives the port back the standard procedures.
 void SetPortGrafProcs(CGrafPtr port, const CQDProcs* procs);
 void GetPortGrafProcs(CGrafPtr port, CQDProcs* procs);
 void StdRect(GrafVerb verb, const Rect* r);
+void StdRRect(GrafVerb verb, const Rect* r, int16_t ovalWidth, int16_t ovalHeight);
+void StdOval(GrafVerb verb, const Rect* r);
+void StdArc(GrafVerb verb, const Rect* r, int16_t startAngle, int16_t arcAngle);
+void StdPoly(GrafVerb verb, PolyHandle poly);
+void StdRgn(GrafVerb verb, RgnHandle rgn);
+void StdLine(Point newPt);
 // Draws the bytes in the port's font at the pen and moves the pen past them (the scale is not used).
 void StdText(int16_t byteCount, const void* text, Point numer, Point denom);
 // Does nothing: a comment changes no drawing.
 void StdComment(int16_t kind, int16_t dataSize, Handle dataHandle);
+// The pattern the last fill verb drew (or would have drawn) with.
+void GetPortFillPat(CGrafPtr port, Pattern* p);
+// Whether the port draws colours (its pixels deeper than one bit).
+bool IsPortColor(CGrafPtr port);
 
 // ---- geometry ----
 void SetRect(Rect* r, int16_t left, int16_t top, int16_t right, int16_t bottom);

@@ -1,6 +1,7 @@
 // The object and card clipboards and the copy, cut, paste, undo and redo commands (see clipRT.h).
 #include "runtime/commands/clipRT.h"
 
+#include "platform/quickdraw/QuickDraw.h"
 #include "runtime/commands/clearRT.h"
 #include "runtime/commands/newRT.h"
 #include "runtime/core/fatalRT.h"
@@ -46,6 +47,8 @@ constexpr OSType kFlavourText = 0x54455854;  // 'TEXT'
 constexpr Size kClutBytes = 2064;
 constexpr int32_t kClutEntries = 256;
 constexpr size_t kClutSeed = 0, kClutFlags = 4, kClutSize = 6, kClutFirst = 8, kClutEntry = 8;
+// The palette mode word of a card's or background's fixed part.
+constexpr size_t kPaletteModeAt = offsetof(CardObject, reserved14);
 
 // The card clipboard in memory: a header naming its two sizes, then the card's packed record and the
 // background's. The header is checked against the block before a paste unpacks anything.
@@ -81,6 +84,12 @@ bool external(int16_t code) {
     if (!hook) return false;
     EventRecord e{};
     return hook(mainglobals.appshell.currwind.window, code, &e) != 0;
+}
+
+// Asks the bitmap being painted to do the operation: true when it took it.
+bool paintop(int16_t op) {
+    const auto hook = mainglobals.hooks.command.paintedit;
+    return hook && hook(op) != 0;
 }
 
 // Asks the text being edited to do the operation: true when a text target took it.
@@ -126,6 +135,24 @@ int16_t appendselected(WindRecord* w, bool* go) {
     return 0;
 }
 
+// The colour table of the copied spots goes with them onto the clipboard: the card's, or the
+// background's when the card's palette mode is the greater (the 16-bit word after the card's rectangle).
+void copyclut(const WindRecord* w) {
+    if (!mainglobals.rendering.hascolor) return;
+    const auto mode = [](Handle record) {
+        return validhandle(record) && GetHandleSize(record) >= Size(kPaletteModeAt + 2)
+                   ? peek16(HandlePtr(record), kPaletteModeAt)
+                   : int16_t(0);
+    };
+    const Handle from = mode(w->cardata) > mode(w->backdata) ? w->backclut : w->cardclut;
+    if (!validhandle(from) || GetHandleSize(from) < kCTabHeader) return;
+    Handle& clut = mainglobals.commands.clipclut;
+    if (!validhandle(clut)) clut = DebugNewHandle(0);
+    if (!validhandle(clut) || DebugSetHandleSize(clut, kClutBytes) != noErr) return;
+    std::memset(HandlePtr(clut), 0, size_t(kClutBytes));
+    std::memcpy(HandlePtr(clut), HandlePtr(from), size_t(std::min(GetHandleSize(from), kClutBytes)));
+}
+
 void spotschanged(const WindRecord* w) {
     if (w->path == mainglobals.appshell.currwind.path) external(kEventSpotsChanged);
 }
@@ -162,8 +189,9 @@ int16_t objectcopy(WindRecord* window, bool* done) {
     if (int16_t err = appendselected(window, &go)) return err;
     if (!go || spotcount(objectclip()) == 0) return 0;
     *done = true;
-    if (const auto desk = mainglobals.hooks.command.writedesk) desk(window);
     redraw(window);
+    copyclut(window);
+    if (const auto desk = mainglobals.hooks.command.writedesk) desk(window);
     return 0;
 }
 
@@ -174,6 +202,7 @@ int16_t objectcut(WindRecord* window, bool* done) {
     if (int16_t err = appendselected(window, &go)) return err;
     if (!go || spotcount(objectclip()) == 0) return 0;
     *done = true;
+    copyclut(window);
     if (const auto desk = mainglobals.hooks.command.writedesk) desk(window);
     WindRecord& w = *window;
     const bool cardtoo = w.theback == 0;
@@ -193,6 +222,15 @@ int16_t objectcut(WindRecord* window, bool* done) {
 
 int16_t objectpaste(bool* done) {
     *done = false;
+    // A clipboard another program changed is read back first (a picture becomes graphic spots): by
+    // checkscrap, and when that leaves the object clipboard empty, by reading the system clipboard
+    // here, so that a picture another program copied pastes as spots wherever checkscrap stays idle.
+    ClipboardSeam& system = clipboardseam();
+    system.clipobjectcount();
+    if (spotcount(objectclip()) == 0 && system.scrapreference() != mainglobals.appshell.scrapref) {
+        system.readesk();
+        mainglobals.appshell.scrapref = system.scrapreference();
+    }
     Handle clip = objectclip();
     const int32_t count = spotcount(clip);
     WindRecord& w = mainglobals.appshell.currwind;
@@ -234,6 +272,13 @@ int16_t objectpaste(bool* done) {
     for (int32_t i = first; i < spotcount(target); i++) {
         const int32_t id = uniqueid(target, peek32(spotat(target, i), spotidoff));
         poke32(spotat(target, i), spotidoff, id);
+    }
+    // Pasted bitmaps take the colours they had through the clipboard's colour table.
+    const Handle clut = mainglobals.commands.clipclut;
+    if (mainglobals.rendering.hascolor && validhandle(clut) && GetHandleSize(clut) > 0) {
+        if (const auto remap = mainglobals.hooks.command.remapcolors)
+            remap(target, int16_t(first), int16_t(spotcount(target)), clut,
+                  w.theback ? w.backclut : w.cardclut);
     }
     redraw(&w);
     checkerr(changevir(w.path, owner), kModule, "objectpaste", __LINE__);
@@ -438,6 +483,15 @@ void killall() {
     }
 }
 
+int16_t setobjectclip(Handle spots) {
+    Handle& clip = mainglobals.commands.objectclip;
+    if (validhandle(clip)) {
+        dumpspot(clip);
+        clip = nilhandle;
+    }
+    return copyspots(spots, objectclip(), kSpotsAll);
+}
+
 // ---- the commands ----
 
 namespace {
@@ -527,6 +581,7 @@ int16_t copyvalue(HierSlot* context, Atom* word, const uint8_t* text, Handle var
 int16_t bareedit(int16_t event, int16_t op, int16_t (*edit)(WindRecord*, bool*)) {
     if (external(event)) return 0;
     if (textop(op)) return 0;
+    if (paintop(op)) return 0;
     if (!objecttool()) {
         beep();
         return 0;
@@ -563,6 +618,7 @@ int16_t comcopy(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
         }
         return copyvalue(context, word + 1, text, vars);
     case atom_paint:
+        if (word[1].id == atom_endofline) paintop(kTextCopy);
         return alone(word, text, 0);
     case atom_card:
         if (word[1].id == atom_endofline) {
@@ -589,6 +645,7 @@ int16_t comcut(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
         clipboardseam().ClearCurrentScrap();
         return 0;
     case atom_paint:
+        if (word[1].id == atom_endofline) paintop(kTextCut);
         return alone(word, text, 0);
     case atom_text:
         if (word[1].id != atom_endofline) return errorword(kErrBadParameter, word + 1, text);
@@ -613,6 +670,7 @@ int16_t compaste(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
     case atom_endofline: {
         if (external(kEventPaste)) return 0;
         if (textop(kTextPaste)) return 0;
+        if (paintop(kTextPaste)) return 0;
         if (objecttool()) {
             bool done = false;
             const int16_t err = objectpaste(&done);
@@ -627,6 +685,7 @@ int16_t compaste(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
         return objectpaste(&done);
     }
     case atom_paint:
+        if (word[1].id == atom_endofline) paintop(kTextPaste);
         return alone(word, text, 0);
     case atom_text:
         if (word[1].id == atom_endofline) {

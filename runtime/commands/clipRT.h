@@ -50,6 +50,9 @@ int16_t cardcopy(WindRecord* window);
 int16_t cardpaste();
 int16_t cardclipref(Handle* out);
 void killall();
+// Replaces the object clipboard's spots with copies of all spots of the list (the caller keeps it);
+// the clipboard colour table stays. 0 or copyspots' error.
+int16_t setobjectclip(Handle spots);
 
 int16_t comcopy(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comcut(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);

@@ -156,6 +156,32 @@ TEST_F(Clipboards, EverySpotKindPastesEqualToItsOriginalHereAndInAnotherProject)
     EXPECT_EQ(checkstar(w().path), "");
 }
 
+// The card's colour table goes with copied spots, and a paste maps their colour indexes through it onto
+// the table of the card they land on: the colour of entry 12 found at entry 40 there.
+TEST_F(Clipboards, CopiedSpotsCarryTheirColourTableAndPasteMapsThroughIt) {
+    ASSERT_TRUE(validhandle(w().cardclut));
+    RGBColor twelve{};
+    ASSERT_TRUE(CTabEntry(w().cardclut, 12, &twelve));
+    typed("choose pointer tool");
+    EXPECT_EQ(typed("set the selected of card graphic \"Box\" to true"), "");
+    EXPECT_EQ(typed("copy"), "");
+    const Handle clut = mainglobals.commands.clipclut;
+    ASSERT_TRUE(validhandle(clut));
+    EXPECT_EQ(GetHandleSize(clut), 2064);
+    RGBColor carried{};
+    ASSERT_TRUE(CTabEntry(clut, 12, &carried));
+    EXPECT_EQ(carried.red, twelve.red);
+    EXPECT_EQ(carried.green, twelve.green);
+    EXPECT_EQ(carried.blue, twelve.blue);
+    // The card's table changes: entry 12 becomes another colour, entry 40 takes the old one.
+    const RGBColor other{uint16_t(~twelve.red), uint16_t(~twelve.green), uint16_t(~twelve.blue)};
+    SetCTabEntry(w().cardclut, 12, &other);
+    SetCTabEntry(w().cardclut, 40, &twelve);
+    EXPECT_EQ(typed("paste"), "");
+    const int32_t last = spots(w().cardspots) - 1;
+    EXPECT_EQ(HandlePtr(w().cardspots)[size_t(last) * sizeof(SpotRecord) + spotfillforeoff], 40);
+}
+
 TEST_F(Clipboards, CutRemovesTheSpotsAndPasteBringsThemBackWhole) {
     const std::vector<std::string> originals = allspots();
     typed("choose pointer tool");

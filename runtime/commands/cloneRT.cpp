@@ -59,8 +59,11 @@ void selectspot(Handle list, int32_t i) {
         poke16(spotat(list, i), spotselectoff, 1);
 }
 
+// The window drawn again, with the knobs of its selected spots (the clones among them).
 void redraw(const WindRecord* w) {
-    if (w->window && mainglobals.seams.draw) mainglobals.seams.draw->drawedit(w, nullptr);
+    if (!w->window || !mainglobals.seams.draw) return;
+    mainglobals.seams.draw->drawedit(w, nullptr);
+    if (const auto knobs = mainglobals.hooks.command.paintknobs) knobs(w, nilhandle, 0);
 }
 
 // The current layer: the background's spots while the background is edited, else the card's; with it

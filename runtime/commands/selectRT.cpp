@@ -210,12 +210,19 @@ int16_t selectinfield(ObjectDescriptor* desc, bool whole, int32_t start, int32_t
 int16_t selectmessage(Atom* a, const uint8_t* text, TextMode mode) {
     if (a->id == atom_box || a->id == atom_wd) a++;
     if (a->id != atom_endofline) return errorword(kErrExpectedEndOfLine, a, text);
-    if (mode == kAfterRange)
+    AppShellState& shell = mainglobals.appshell;
+    if (mode == kAfterRange) {
         SelectMessageWindowText(-1, -1);
-    else if (mode == kBeforeRange)
+        shell.msgboxselstart = shell.msgboxselend = -1;
+    } else if (mode == kBeforeRange) {
         SelectMessageWindowText(0, 0);
-    else
+        shell.msgboxselstart = shell.msgboxselend = 0;
+    } else {
         SelectMessageWindowText(0, -1);
+        shell.msgboxselstart = 0;
+        shell.msgboxselend = -1;
+    }
+    shell.msgboxactive = 1;
     return 0;
 }
 

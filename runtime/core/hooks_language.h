@@ -218,6 +218,11 @@ struct CommandHooks {
     // answers that it is not available yet.
     void (*selone)(Handle list, int16_t index) = nullptr;
     void (*hilitespot)(Handle list, int16_t mode, int16_t paint) = nullptr;
+    // Paints (exclusive-or) the knobs of entry `index` of the list, or with a nil list those of every
+    // selected spot of the record's background and card, in the record's window, when it is the current
+    // card window and knobs show under its tool (the renderer's drawactone and drawact): what a redraw
+    // that wiped them calls. Until installed no knobs are painted.
+    void (*paintknobs)(const WindRecord* record, Handle list, int16_t index) = nullptr;
     // The new-spot message ("newButton", "newField" or "newGraphic") to the last spot of a list of the
     // record's card or background (the tools' sendnewspotmessage), for clone with message; until
     // installed no message is sent.
@@ -284,6 +289,15 @@ struct CommandHooks {
     // settings (the shell's writedesk), after copy and cut filled it; until installed the system
     // clipboard keeps what it held.
     void (*writedesk)(const WindRecord* window) = nullptr;
+    // Remaps the colour indexes of the bitmaps of spots [first, end) of the list from the colour table
+    // `from` to the table `to` (the rendering's changecolor in the 8-bit search bracket); until
+    // installed pasted bitmaps keep their indexes.
+    void (*remapcolors)(Handle spots, int16_t first, int16_t end, Handle from, Handle to) = nullptr;
+    // The bitmap being painted does the edit operation (kTextCopy, kTextCut or kTextPaste of clipRT.h):
+    // copy and cut its selection as a picture on the system clipboard (cut then clears it), paste the
+    // clipboard's picture as a floating selection. 1 when a bitmap with a selection (for paste: a
+    // bitmap, and a picture on the clipboard) took it, else 0; until installed no bitmap does.
+    int16_t (*paintedit)(int16_t op) = nullptr;
 };
 
 // The export command's writers (the pictures subsystem) and its file names (the file system), which

@@ -685,9 +685,13 @@ struct AppShellState {
     uint32_t curtext = 0;          // the current text-engine instance (0 none)
     Handle msgboxtext{};           // the message box's text
     Str255 msgboxstatus{};         // the message box's result line under its text (at most 255 bytes)
-    int32_t updatesoff = 0;        // lockcount: nesting count of the screen-update lock (never below 0)
-    Handle volumelist{};           // the mounted volumes (VolumeEntry records)
-    Handle searchfolders{};        // the folders searched for project files, most recent first (FolderRef)
+    // The message box's selection as the edit commands see it: set by selecting its text, the offsets
+    // of its text (an end of -1 its end), and whether its line has the keyboard (1) since then.
+    int32_t msgboxselstart = 0, msgboxselend = -1;
+    int16_t msgboxactive = 0;
+    int32_t updatesoff = 0;  // lockcount: nesting count of the screen-update lock (never below 0)
+    Handle volumelist{};     // the mounted volumes (VolumeEntry records)
+    Handle searchfolders{};  // the folders searched for project files, most recent first (FolderRef)
 
     // ---- dialogs: the four parameter texts the alert routines substitute for ^0 .. ^3 ----
     uint8_t paramtext[4][256] = {};
@@ -1016,6 +1020,9 @@ struct PicturesIOState {
     // while unbound) and the identifiers of its two methods (-1 while unbound).
     void* javaclass = nullptr;
     intptr_t javasetlocation = -1, javaconstructor = -1;
+    // The state of the picture being taken apart into spots (pictospotRT.cpp's Gather), set for the
+    // length of one pass and null otherwise.
+    void* gather = nullptr;
 };
 
 // ---- the player (player) ----

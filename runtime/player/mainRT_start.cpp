@@ -17,6 +17,7 @@
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/player/mainRT_terminal.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/seams/ClipboardSeam.h"
 #include "runtime/player/startupRT.h"
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/filesystem/filetypesRT.h"
@@ -359,6 +360,11 @@ int16_t tvstartup(int argc, char** argv) {
         myExitToShell(0);
     }
     initmes();
+    // What the system clipboard holds at start-up is read into the program's clipboards, and
+    // remembered, so that only a later change reloads them.
+    clipboardseam().readesk();
+    SaveScrapSeed();
+    SaveDeskScrapSeed();
     g.appshell.inbackground = 0, g.appshell.menubarvisible = 0;
     // The start-up project: a runtime that is not a standalone asks the user; without a screen the
     // program's project argument stands for that answer.

@@ -359,6 +359,8 @@ void dumpglobs(int16_t fatal) {
     // The menus hold their projects' records: they go first, so that the projects close with their
     // changes written.
     if (!fatal) closeallmenus();
+    // The program's private clipboards go at quit.
+    if (const auto kill = mainglobals.hooks.clipboards.killall; kill && !fatal) kill();
     for (Handle* h : {&mainglobals.rendering.palette256, &mainglobals.appshell.palette2}) {
         if (HandleIsLive(*h)) DisposeHandle(*h);
         *h = nilhandle;

@@ -2,6 +2,8 @@
 // subsystems first, so that an install may rely on the ones above it in the table.
 #include "runtime/player/startupRT.h"
 
+#include "platform/toolbox/Scrap.h"
+#include "platform/toolbox/WindowPorts.h"
 #include "runtime/rendering/effectRT.h"
 #include "runtime/rendering/mainRT_clut.h"
 #include "runtime/rendering/paintRT.h"
@@ -90,6 +92,8 @@
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/varsRT.h"
 #include "runtime/rendering/drawcardRT.h"
+#include "runtime/rendering/bitsclipRT.h"
+#include "runtime/rendering/lassoRT.h"
 #include "runtime/rendering/objRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/rendering/listfieldRT.h"
@@ -100,6 +104,7 @@
 #include "runtime/picturesio/pictextRT.h"
 #include "runtime/picturesio/pictgeomRT.h"
 #include "runtime/picturesio/printcardRT.h"
+#include "runtime/picturesio/pictospotRT.h"
 #include "runtime/picturesio/spotpictRT.h"
 #include "runtime/filesystem/extractRT.h"
 #include "runtime/filesystem/fileopsRT.h"
@@ -508,6 +513,21 @@ const StartupInstall kStartupInstalls[] = {
              .newscript = newscript,
              .selone = selone,
              .hilitespot = hilitespot,
+             .paintknobs =
+                 [](const WindRecord* record, Handle list, int16_t index) {
+                     const WindowRef window = record ? record->window : WindowRef(0);
+                     if (!window || window != mainglobals.appshell.currwind.window) return;
+                     GrafPtr saved = 0;
+                     GetPort(&saved);
+                     SetPort(GetWindowPort(window));
+                     if (list) {
+                         drawactone(list, index);
+                     } else {
+                         drawact(record->backspots);
+                         drawact(record->cardspots);
+                     }
+                     SetPort(saved);
+                 },
              .sendnewspotmessage = sendnewspotmessage,
              .textotool = textotool,
              .objectuserprops = objectuserprops,
@@ -530,6 +550,31 @@ const StartupInstall kStartupInstalls[] = {
              .closeprintjob = closebatchprintsession,
              .textedit = textedit,
              .writedesk = writedesk,
+             .remapcolors =
+                 [](Handle spots, int16_t first, int16_t end, Handle from, Handle to) {
+                     const Handle saved = mainglobals.rendering.curclut;
+                     if (HandleValid(to)) mainglobals.rendering.curclut = to;
+                     addsearch(1);
+                     changecolor(spots, first, end, from);
+                     delsearch(1);
+                     mainglobals.rendering.curclut = saved;
+                 },
+             .paintedit =
+                 [](int16_t op) {
+                     const PaintState& p = mainglobals.rendering.paint;
+                     if (p.paintspot < 0) return int16_t(0);
+                     if (op == kTextPaste) {
+                         if (ScrapHasFlavor(kScrapFlavorTypePicture) <= 0) return int16_t(0);
+                         pastebits();
+                         return int16_t(1);
+                     }
+                     if ((op != kTextCopy && op != kTextCut) || !(p.selecting || p.lassoing))
+                         return int16_t(0);
+                     copybits();
+                     SaveScrapSeed();
+                     if (op == kTextCut) clearbits();
+                     return int16_t(1);
+                 },
          };
          return int16_t(0);
      }},
@@ -542,6 +587,12 @@ const StartupInstall kStartupInstalls[] = {
              .objectclipboard = [] { return mainglobals.commands.objectclip; },
              .cardclip = cardclipref,
              .killall = killall,
+             .setobjectclipboard = setobjectclip,
+             .pictospot =
+                 [](Handle picture, Handle* out) {
+                     *out = pictospot(picture);
+                     return HandleIsLive(*out) ? int16_t(0) : kErrNoMemory;
+                 },
              .spotopic =
                  [](Handle spots, Handle* out) {
                      *out = spotopic(spots);

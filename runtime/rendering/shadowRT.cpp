@@ -16,23 +16,6 @@ void PdrawRTdonteraserectproc(GrafVerb verb, const Rect* r) {
     if (!BogusRect(r) && drawpass().donteraserects) StdRect(verb, r);
 }
 
-void StdRgn(GrafVerb verb, RgnHandle region) {
-    switch (verb) {
-    case kQDGrafVerbFrame:
-        FrameRgn(region);
-        break;
-    case kQDGrafVerbErase:
-        EraseRgn(region);
-        break;
-    case kQDGrafVerbInvert:
-        InvertRgn(region);
-        break;
-    default:  // paint and fill use the pen
-        PaintRgn(region);
-        break;
-    }
-}
-
 void PdrawRTdonterasergnproc(GrafVerb verb, RgnHandle region) {
     if (drawpass().donteraseregions) StdRgn(verb, region);
 }

@@ -17,8 +17,6 @@ void PdrawRTsanitycheckedrectproc(GrafVerb verb, const Rect* r);
 void PdrawRTdonteraserectproc(GrafVerb verb, const Rect* r);
 // The region procedure: the verb on the region only while the region switch is on.
 void PdrawRTdonterasergnproc(GrafVerb verb, RgnHandle region);
-// The region drawing by verb (the standard region procedure).
-void StdRgn(GrafVerb verb, RgnHandle region);
 // The colour search procedure of the spot images and the window definition's masks: pure white is
 // index 0, every other colour 1; answers that it handled the colour. The same as PdrawRTmatchproc.
 bool bwmatchproc(const RGBColor* rgb, int32_t* position);

@@ -1,0 +1,37 @@
+// A picture taken apart into graphic spots (`pictospot`): the picture is played into a private port
+// whose drawing procedures gather every shape, line, text and bits operation as a spot of the matching
+// graphic style with the port's pen, fill, colours and pattern, instead of drawing it. The picture
+// comments drawing programs write are honoured: group begin and end (140, 141) make a group spot whose
+// data is the spot list of its members, to any depth; bitmap begin and end (142, 143) join the bands of
+// one bitmap; text begin and end (150, 151) join the runs of one text block into one text graphic;
+// polygon begin and end (160, 161) make one polygon of the lines between them, with the fill the
+// regions drawn there give it (163 and 164 switch that gathering back on and off).
+//
+// In colour the colours are kept as indexes of a colour table made from the picture's own colours
+// (extractclut), which becomes the object clipboard's colour table, so that pasting maps them. Main
+// thread only; the gathering state lives in mainglobals.picturesio for one pass.
+#pragma once
+#include "platform/memory/Memory.h"
+#include "platform/quickdraw/QuickDraw.h"
+
+#include <cstdint>
+
+// The picture comments the gatherer reads.
+inline constexpr int16_t kPicGroupBegin = 140, kPicGroupEnd = 141, kPicBitsBegin = 142, kPicBitsEnd = 143,
+                         kPicTextBegin = 150, kPicTextEnd = 151, kPicPolyBegin = 160, kPicPolyEnd = 161,
+                         kPicPolyIgnore = 163, kPicPolySmooth = 164;
+// The text graphic flag the gathered text carries, and the justification words of its trailer.
+inline constexpr int32_t kTextGraphicFlag = 0x00100000;
+inline constexpr int16_t kJustLeft = -2, kJustRight = -1, kJustCentre = 1;
+// A polygon this large or larger is not gathered.
+inline constexpr int32_t kLargestPolygon = 32768;
+
+// A new spot list of the graphic spots the picture draws (empty for a picture of 10 bytes or fewer,
+// one that cannot be read, or when memory ran short); the caller owns it and everything its spots
+// own. The clipboard colour table is refilled from the picture in colour; the current port is kept.
+Handle pictospot(PicHandle picture);
+// One gathering pass over the picture into the current port: the spot list it draws (see above).
+Handle getlayer(PicHandle picture);
+// The colour table of `count` colours as the 256-entry table pictures are pasted through: entry 0
+// white, entry 255 black, the colours from entry 1 on (at most 254 of them), the rest black.
+void clipclutfrom(CTabHandle colours, Handle clut);

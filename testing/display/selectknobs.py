@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""The selection knobs on a real X display (under xvfb-run): with the pointer tool chosen, a spot
+selected by `set the selected` shows its four corner knobs, and the copy `clone` makes shows its own
+knobs, while the spot it came from no longer shows any. The lines are typed on the player's standard
+input (its message box); the window is dumped with xwd after each step.
+
+    selectknobs.py PLAYER PROJECTBUILDER PROJECTFOLDER [SHOT.ppm]
+
+SHOT, when given, receives the window after the clone. Exits 77 (skipped) only when the X server or
+the tools do not start.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import windowshot  # noqa: E402
+from displaykit import skip, startplayer, underxvfb  # noqa: E402
+
+TITLE = "Knobs"
+BOX = (40, 40, 140, 100)  # the rectangle's left, top, right and bottom in the window
+CLONE = (45, 45, 145, 105)  # the clone, 5 right and 5 down
+
+
+def fail(why):
+    raise SystemExit("selectknobs: " + why)
+
+
+def dark(shot, box):
+    left, top, right, bottom = box
+    return sum(1 for row in shot[2][top:bottom] for p in row[left:right] if sum(p) < 200)
+
+
+def corners(shot, rect, side=4):
+    """The dark pixels in the small square just outside each corner of the rectangle, which only a knob
+    (a square centred on the corner) covers."""
+    left, top, right, bottom = rect
+    boxes = [(left - side, top - side), (right, top - side), (left - side, bottom), (right, bottom)]
+    return [dark(shot, (x, y, x + side, y + side)) for x, y in boxes]
+
+
+def main():
+    player, builder, folder = sys.argv[1], sys.argv[2], sys.argv[3]
+    keep = sys.argv[4] if len(sys.argv) > 4 else None
+    for tool in ("xvfb-run", "xdotool", "xwd", "xwininfo"):
+        if not shutil.which(tool):
+            skip(tool + " is not installed")
+    underxvfb()
+    env = dict(os.environ)
+    scratch, built = tempfile.TemporaryDirectory(), tempfile.TemporaryDirectory()
+    project = os.path.join(built.name, "Knobs.tv")
+    subprocess.run([builder, folder, project], check=True)
+    proc, out, err = startplayer(player, project, env, scratch)
+
+    def typed(line):
+        proc.stdin.write(line.encode("utf-8") + b"\n")
+        proc.stdin.flush()
+
+    def settle():
+        # A line whose answer comes back only after the lines before it ran.
+        typed("put 1 + 1")
+        if out.get(timeout=60) != "2":
+            fail("the player did not answer")
+        time.sleep(0.5)
+
+    def shot(wid):
+        for _ in range(50):
+            s = windowshot.screenshot(wid, env)
+            if s:
+                return s
+            time.sleep(0.1)
+        fail("the window could not be dumped")
+
+    try:
+        found = None
+        for _ in range(300):
+            found = windowshot.findwindow(TITLE, env)
+            if found:
+                break
+            time.sleep(0.1)
+        if not found:
+            fail("no window titled %r appeared" % TITLE)
+        wid = found[0]
+        typed("choose pointer tool")
+        settle()
+        before = corners(shot(wid), BOX)
+        typed('set the selected of card graphic "Box" to true')
+        settle()
+        selected = corners(shot(wid), BOX)
+        if min(selected) < 12 or max(before) > 0:
+            fail("no knobs on the selected spot: corners %s before, %s after" % (before, selected))
+        typed('clone card graphic "Box"')
+        settle()
+        cloned = shot(wid)
+        knobs = corners(cloned, CLONE)
+        if min(knobs) < 12:
+            fail("no knobs on the clone: corners %s" % knobs)
+        # The spot it came from is deselected: its top-left corner is no knob now.
+        if corners(cloned, BOX)[0] > 0:
+            fail("the spot it came from still shows its knob: %s" % corners(cloned, BOX))
+        if keep:
+            with open(keep, "wb") as f:
+                f.write(b"P6\n%d %d\n255\n" % (cloned[0], cloned[1]))
+                f.write(bytes(c for row in cloned[2] for p in row for c in p))
+        if proc.poll() is not None:
+            fail("the player ended with %d" % proc.returncode)
+        print("knobs: selected %s, clone %s" % (selected, knobs))
+    finally:
+        proc.terminate()
+        proc.wait(timeout=10)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
