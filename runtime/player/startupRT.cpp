@@ -22,6 +22,7 @@
 #include "runtime/appshell/mainRT_menus.h"
 #include "runtime/appshell/mainRT_mouse.h"
 #include "runtime/mousetools/mousetextRT.h"
+#include "runtime/mousetools/dragseamRT.h"
 #include "runtime/mousetools/scrollbarRT.h"
 #include "runtime/mousetools/mouseRT.h"
 #include "runtime/getters/selectedRT.h"
@@ -722,6 +723,13 @@ const StartupInstall kStartupInstalls[] = {
     {"clipboardseam", "appshell",
      [] {
          mainglobals.seams.clipboard = &shellclipboard();
+         return int16_t(0);
+     }},
+    // Drags over the toolbox's drag layer, which follows the tools' mouse (a scripted one in scripts).
+    {"dragseam", "mousetools",
+     [] {
+         mainglobals.seams.drag = &toolboxdrags();
+         SetDragMouseSource(dragmousesource, nullptr);
          return int16_t(0);
      }},
     {"mediaseam", "seams",
