@@ -87,6 +87,9 @@ struct ToolHooks {
 // allowDragAndDrop is true; until installed every drop is refused.
 struct DropHooks {
     OSErr (*receive)(WindowRef window, void* refCon, DragRef drag) = nullptr;
+    // A new picture of every spot of the list (the pictures subsystem's spotopic), which a drag of
+    // selected spots carries; until installed such drags carry no picture.
+    Handle (*spotspicture)(Handle list) = nullptr;
 };
 
 // What the text engine's seam asks of the mouse tools: the field text under the mouse pointer for the

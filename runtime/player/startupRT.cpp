@@ -736,6 +736,12 @@ const StartupInstall kStartupInstalls[] = {
          SetDragMouseSource(dragmousesource, nullptr);
          return int16_t(0);
      }},
+    // What the drags of card windows ask of the pictures subsystem.
+    {"drophooks", "mousetools",
+     [] {
+         mainglobals.hooks.drops = DropHooks{.spotspicture = spotopic};
+         return int16_t(0);
+     }},
     {"mediaseam", "seams",
      [] {
          mainglobals.seams.media = &pendingmedia();
