@@ -23,6 +23,7 @@ constexpr BrushColour kBrushes[] = {
     {8, {0xF0F0, 0xF0F0, 0xF0F0}},
     {kThemeBrushListViewSortColumnBackground, {0xF4F4, 0xF4F4, 0xF4F4}},
     {kThemeBrushListViewBackground, {0xFFFF, 0xFFFF, 0xFFFF}},
+    {kThemeBrushDragHilite, {0x7A7A, 0xA7A7, 0xE0E0}},
     {kThemeBrushDocumentWindowBackground, {0xFFFF, 0xFFFF, 0xFFFF}},
     {kThemeBrushFinderWindowBackground, {0xFFFF, 0xFFFF, 0xFFFF}},
     {kThemeBrushFocusHighlight, {0x3B3B, 0x9999, 0xFCFC}},

@@ -17,6 +17,8 @@ inline constexpr ThemeBrush kThemeBrushDialogBackgroundActive = 1, kThemeBrushAl
 // The pens of scales and indicators (active and inactive) and the background of help tags.
 inline constexpr ThemeBrush kThemeBrushScaleActive = 20, kThemeBrushScaleInactive = 22,
                             kThemeBrushHelpTagBackground = 48;
+// The ring drawn around the target of a drag.
+inline constexpr ThemeBrush kThemeBrushDragHilite = 14;
 
 // The colour of a brush in the flat theme (unknown brushes are a light grey).
 RGBColor ThemeBrushColor(ThemeBrush brush);

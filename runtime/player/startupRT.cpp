@@ -24,6 +24,9 @@
 #include "runtime/appshell/mainRT_menus.h"
 #include "runtime/appshell/mainRT_mouse.h"
 #include "runtime/mousetools/mousetextRT.h"
+#include "runtime/mousetools/dragoutRT.h"
+#include "runtime/mousetools/dragseamRT.h"
+#include "runtime/mousetools/dragstateRT.h"
 #include "runtime/mousetools/scrollbarRT.h"
 #include "runtime/mousetools/mouseRT.h"
 #include "runtime/getters/selectedRT.h"
@@ -541,6 +544,7 @@ const StartupInstall kStartupInstalls[] = {
              .comclick = comclick,
              .comdrag = comdrag,
              .comlistkey = comlistkey,
+             .pick = pickspots,
              .findputdown = findputdown,
              .findshow = findshow,
              .packgraph = packgraph,
@@ -664,7 +668,8 @@ const StartupInstall kStartupInstalls[] = {
                                                       .changeoffscreendepth = ChangeOffScreenDepth,
                                                       .fitwindows = fitwindows,
                                                       .cleartooltip = cleartooltip,
-                                                      .objectcursor = objectcursor};
+                                                      .objectcursor = objectcursor,
+                                                      .dragmanager = dragmanagerswitch};
          return int16_t(0);
      }},
     // The shell: the fatal path's services (the crash log, the release), then the terminal as the
@@ -775,6 +780,19 @@ const StartupInstall kStartupInstalls[] = {
     {"clipboardseam", "appshell",
      [] {
          mainglobals.seams.clipboard = &shellclipboard();
+         return int16_t(0);
+     }},
+    // Drags over the toolbox's drag layer, which follows the tools' mouse (a scripted one in scripts).
+    {"dragseam", "mousetools",
+     [] {
+         mainglobals.seams.drag = &toolboxdrags();
+         SetDragMouseSource(dragmousesource, nullptr);
+         return int16_t(0);
+     }},
+    // What the drags of card windows ask of the pictures subsystem.
+    {"drophooks", "mousetools",
+     [] {
+         mainglobals.hooks.drops = DropHooks{.spotspicture = spotopic};
          return int16_t(0);
      }},
     {"mediaseam", "seams",

@@ -8,15 +8,12 @@
 #pragma once
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
+#include "platform/toolbox/Drag.h"
 
 #include <cstdint>
 
-using DragRef = uint32_t;
-using DragItemRef = uint32_t;
 // The routine that gives a promised flavour's data of an item into the handle, when a receiver asks.
 using DragSendProc = int16_t (*)(OSType flavour, DragItemRef item, DragRef drag, Handle out);
-// The drag's attribute bit: it has left the window it started in.
-inline constexpr uint32_t kDragHasLeftSenderWindow = 0x1;
 
 class DragSeam {
   public:

@@ -1393,9 +1393,7 @@ extern const OSType _weMonoStyledFlavors[2];
 // moving (the click is an ordinary one).
 inline constexpr OSType kWESenderFlavour = FourCC("WE* ");
 inline constexpr OSErr kWENoDrag = 128;
-// The tracking messages of a drag over an instance.
-inline constexpr int16_t kDragTrackingEnterWindow = 2, kDragTrackingInWindow = 3,
-                         kDragTrackingLeaveWindow = 4;
+// The tracking messages of a drag over an instance are the drag layer's (kDragTracking…).
 bool _WEIsOptionDrag(DragRef drag);
 bool _WEIsShiftDrag(DragRef drag);
 bool _WEIsControlDrag(DragRef drag);
