@@ -197,6 +197,13 @@ inline constexpr OSType kControlPushButtonDefaultTag = FourCC("dflt"), kControlS
                         kControlDataBrowserViewTag = FourCC("view"),
                         kControlDataBrowserColumnTag = FourCC("colm");
 
+// A radio group: a control without a face of its own holding the radio buttons embedded in it (in the
+// order they were embedded). Its value is the number of the member that is on (0: none); setting it
+// turns that member on and the others off. A press in a visible member is tracked as that member's
+// (its part is the check box part); a release inside it sets the group's value to it. Disposing the
+// group disposes its members.
+inline constexpr int16_t kControlRadioGroupProc = 416;
+
 // Whether the definition id is one of the native controls above.
 bool IsNativeControlProc(int16_t procid);
 // How many items of the part numbers 1 up have a title (tabs, segments, a combo box's list).
@@ -236,3 +243,10 @@ inline constexpr int16_t kControlNativeKindProcBase = 1000;
 // progress bars and chasing arrows (1 byte) and the last value of a disclosure triangle (2 bytes). Other tags
 // stay errDataNotSupported.
 inline constexpr OSType kControlAnimatingTag = FourCC("anim"), kControlTriangleLastValueTag = FourCC("last");
+// The look of a native control of a button kind (2 bytes, control data of part 0): the definition id
+// above whose widget shows it on the desktop and whose tracking its clicks take (a slider's thumb
+// follows the mouse). A control of a button kind without a look has no widget: the card draws it.
+inline constexpr OSType kControlLookTag = FourCC("look");
+// The definition a control shows as: its own id for the native definitions above, else its look
+// (kControlLookTag), else 0 (no widget).
+int16_t GetControlLook(ControlRef control);

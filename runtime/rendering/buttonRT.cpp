@@ -631,7 +631,9 @@ void DrawNewControlSpot(const SpotRecord* spot, Handle list, int16_t index, CGra
     RectRgn(clip, &area);
     SectRgn(clip, saved, clip);
     SetClip(clip);
-    DrawThemeControl(kind, &b, &info);
+    // A radio group draws its buttons where they are laid out.
+    if (!(style == buttonradio && withcontrol && drawradiogroup(spot, &info)))
+        DrawThemeControl(kind, &b, &info);
     // An image well shows its picture inside its frame.
     if (style == buttonimagewell && mainglobals.hooks.spotpicture.drawpictureinfo)
         mainglobals.hooks.spotpicture.drawpictureinfo(spotbytes(spot));

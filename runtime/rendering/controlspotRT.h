@@ -18,9 +18,14 @@
 
 #include <cstdint>
 
+struct ThemeControlInfo;
+
 // The rectangle at which a control out of sight is parked.
 inline constexpr Rect kEmptyControlRect{-30000, -30000, -30000, -30000};
 inline constexpr OSType tagConf = FourCC("Conf");
+// Where a builder placed the spot's control, in card coordinates, when that differs from the spot's
+// bounds (a pop-up at its best width, a segmented control at its best size).
+inline constexpr OSType tagPlac = FourCC("Plac");
 
 // The platform control definition a button kind is shown with (Controls.h); 0 for kinds 224 and 227,
 // which have no control.
@@ -50,6 +55,11 @@ void putdowncontrols(Handle spots);
 // than 9/5 of a row (the text size + 4, at least 18), else side by side by their best widths; shown
 // when the rectangle is not empty, hidden otherwise.
 void mapRadioGroupMembers(const SpotRecord* spot, uint16_t count, const Rect* r);
+
+// Draws the buttons of the spot's radio group where they are laid out, in the flat theme, each with its
+// title and value and the state and font of `info`; false when the spot's control is no radio group
+// with buttons (the spot is then drawn as one radio button).
+bool drawradiogroup(const SpotRecord* spot, const ThemeControlInfo* info);
 
 // ---- window-wide hiding and idle animation ----
 
