@@ -1,6 +1,7 @@
 // Controls of windows: records, drawing and tracking (see Controls.h).
 #include "platform/toolbox/Controls.h"
 
+#include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/ToolboxBackend.h"
@@ -858,6 +859,68 @@ bool IsNativeControlProc(int16_t procid) {
         return (procid >= kControlTabLargeNorthProc && procid <= kControlTabLargeWestProc + 1) ||
                (procid >= kControlPopupArrowEastProc && procid < kControlPopupArrowEastProc + 8);
     }
+}
+
+namespace {
+
+constexpr int16_t kPopupArrowRoom = 32, kButtonMargin = 24, kCheckRoom = 20, kSegmentMargin = 16,
+                  kBestBaseline = 5;
+
+int16_t textwidth(const std::string& text) {
+    Str255 p;
+    const size_t n = std::min<size_t>(text.size(), 255);
+    p[0] = uint8_t(n);
+    std::memcpy(p + 1, text.data(), n);
+    return StringWidth(p);
+}
+
+}  // namespace
+
+OSStatus GetBestControlRect(ControlRef control, Rect* best, int16_t* baseline) {
+    const Control* c = lookup(control);
+    if (!c || !best) return errInvalidControl;
+    const int16_t look = lookof(*c);
+    const int16_t top = c->bounds.top, left = c->bounds.left;
+    int16_t width = int16_t(c->bounds.right - c->bounds.left),
+            height = int16_t(c->bounds.bottom - c->bounds.top);
+    uint32_t menu = 0;
+    int32_t size = 0;
+    const bool menued =
+        GetControlData(control, 0, kControlBevelButtonMenuHandleTag, sizeof menu, &menu, &size) == noErr &&
+        IsValidMenu(menu);
+    if (look == kControlPopupButtonProc ||
+        (menued && look >= kControlBevelButtonSmallBevelProc && look <= kControlBevelButtonLargeBevelProc)) {
+        int16_t widest = 0;
+        for (int16_t k = 1; menued && k <= CountMenuItems(menu); k++) {
+            Str255 t;
+            GetMenuItemText(menu, k, t);
+            widest = std::max(widest, StringWidth(t));
+        }
+        if (!menued) widest = textwidth(c->title);
+        width =
+            int16_t(widest + kPopupArrowRoom + (menued && !c->title.empty() ? textwidth(c->title) + 8 : 0));
+        height = kBestPopupHeight;
+    } else if (look == kControlPushButtonProc || look == kControlToggleButtonProc) {
+        width = int16_t(textwidth(c->title) + kButtonMargin);
+        height = kBestPushHeight;
+    } else if (look == kControlCheckBoxProc || look == kControlCheckBoxAutoToggleProc ||
+               look == kControlRadioButtonProc || look == kControlRadioButtonAutoToggleProc) {
+        width = int16_t(textwidth(c->title) + kCheckRoom);
+        height = kBestCheckHeight;
+    } else if (look == kControlSegmentedProc) {
+        int32_t sum = 0;
+        for (int16_t k = 1, n = CountControlItems(control); k <= n; k++)
+            sum += textwidth(GetControlDataText(control, k, kControlItemTitleTag)) + kSegmentMargin;
+        width = int16_t(std::min<int32_t>(sum, INT16_MAX));
+        height = kBestSegmentedHeight;
+    } else if (look == kControlComboBoxProc) {
+        height = kBestComboBoxHeight;
+    } else if (look == kControlSearchFieldProc) {
+        height = kBestSearchFieldHeight;
+    }
+    *best = Rect{top, left, int16_t(top + height), int16_t(left + width)};
+    if (baseline) *baseline = kBestBaseline;
+    return noErr;
 }
 
 int16_t GetControlLook(ControlRef control) {

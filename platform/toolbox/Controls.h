@@ -204,6 +204,17 @@ inline constexpr OSType kControlPushButtonDefaultTag = FourCC("dflt"), kControlS
 // group disposes its members.
 inline constexpr int16_t kControlRadioGroupProc = 416;
 
+// The rectangle the control wants, at its bounds' top-left corner and measured in the current port's
+// text font, size and face: a pop-up or bevel button with a menu its widest item and its arrows (its
+// title beside them when it has one), a push button, check box, radio button or toggle button its
+// title and margins, a segmented control its items, a combo box and a search field their theme height
+// at their width; any other control its bounds. *baseline (may be null) takes the text baseline's
+// distance from the bottom. errInvalidControl for no control.
+OSStatus GetBestControlRect(ControlRef control, Rect* best, int16_t* baseline);
+// The natural heights the flat theme gives the controls measured above.
+inline constexpr int16_t kBestPopupHeight = 20, kBestPushHeight = 20, kBestCheckHeight = 18,
+                         kBestSegmentedHeight = 24, kBestComboBoxHeight = 26, kBestSearchFieldHeight = 30;
+
 // Whether the definition id is one of the native controls above.
 bool IsNativeControlProc(int16_t procid);
 // How many items of the part numbers 1 up have a title (tabs, segments, a combo box's list).

@@ -10,6 +10,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/ctlstyleRT.h"
 #include "runtime/core/fatalRT.h"
+#include "runtime/rendering/controlfontRT.h"
 #include "runtime/getters/proputilRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/virtRT.h"
@@ -803,4 +804,49 @@ bool drawradiogroup(const SpotRecord* spot, const ThemeControlInfo* info) {
         DrawThemeControl(kThemeControlRadio, &at, &one);
     }
     return true;
+}
+
+void CalculateOurOwnControlRect(ControlRef control, Rect* r, int16_t font, int16_t size) {
+    *r = Rect{};
+    if (!IsValidControlHandle(control)) return;
+    const int16_t proc = GetControlProcID(control);
+    const bool menukind = proc == kControlPopupButtonProc || (proc >= kControlBevelButtonSmallBevelProc &&
+                                                              proc <= kControlBevelButtonLargeBevelProc);
+    Str255 t;
+    GetControlTitle(control, t);
+    uint32_t menu = 0;
+    int32_t got = 0;
+    if (menukind &&
+        (GetControlData(control, 0, kControlBevelButtonMenuHandleTag, sizeof menu, &menu, &got) != noErr ||
+         !IsValidMenu(menu)))
+        menu = 0;
+    if (menukind && t[0] && (!menu || CountMenuItems(menu) == 0)) {
+        // A menu of the title alone measures the button.
+        if (!menu) {
+            MenuID id = kFirstControlMenuID;
+            while (GetMenuHandle(id) && id < INT16_MAX) id++;
+            menu = NewMenu(id, t);
+        }
+        if (menu && CountMenuItems(menu) == 0) {
+            AppendMenu(menu, t);
+            SetMenuItemText(menu, 1, t);
+            const uint32_t m = menu;
+            SetControlData(control, 0, kControlBevelButtonMenuHandleTag, sizeof m, &m);
+        }
+    }
+    GrafPtr port;
+    GetPort(&port);
+    int16_t oldfont = 0, oldsize = 0;
+    uint8_t oldface = 0;
+    GetPortTextStyle(port, &oldfont, &oldsize, &oldface);
+    TextFont(font);
+    TextSize(size);
+    if (menu) CheckMenuItem(menu, 1, true);
+    Rect best{};
+    GetBestControlRect(control, &best, nullptr);
+    if (menu) CheckMenuItem(menu, 1, false);
+    TextFont(oldfont);
+    TextSize(oldsize);
+    *r = best;
+    r->right = int16_t(r->left + std::max<int16_t>(kMinControlWidth, int16_t(best.right - best.left)));
 }

@@ -56,6 +56,12 @@ void putdowncontrols(Handle spots);
 // when the rectangle is not empty, hidden otherwise.
 void mapRadioGroupMembers(const SpotRecord* spot, uint16_t count, const Rect* r);
 
+// The rectangle the control wants for the text font and size, at least 24 pixels wide: its best
+// rectangle (GetBestControlRect), a pop-up or bevel button measured with its menu, one without items
+// given its title as its only item. Empty for no control.
+inline constexpr int16_t kMinControlWidth = 24;
+void CalculateOurOwnControlRect(ControlRef control, Rect* r, int16_t font, int16_t size);
+
 // Draws the buttons of the spot's radio group where they are laid out, in the flat theme, each with its
 // title and value and the state and font of `info`; false when the spot's control is no radio group
 // with buttons (the spot is then drawn as one radio button).
