@@ -580,6 +580,9 @@ void hilitespotcolor(const SpotRecord* spot) {
     }
 }
 
+// The most columns of a data browser drawn in its header.
+constexpr int16_t kMaxDrawnColumns = 32;
+
 void DrawNewControlSpot(const SpotRecord* spot, Handle list, int16_t index, CGrafPtr port) {
     const int16_t style = spottype(spot);
     const int16_t kind = themekind(style);
@@ -631,6 +634,13 @@ void DrawNewControlSpot(const SpotRecord* spot, Handle list, int16_t index, CGra
     RectRgn(clip, &area);
     SectRgn(clip, saved, clip);
     SetClip(clip);
+    // A data browser shows its columns in its header.
+    ThemeBrowserColumn columns[kMaxDrawnColumns];
+    Str255 columntitles[kMaxDrawnColumns];
+    if (style == buttondatabrowser && withcontrol) {
+        info.columncount = browsercolumns(spot, columns, columntitles, kMaxDrawnColumns);
+        info.columns = columns;
+    }
     // A radio group draws its buttons where they are laid out.
     if (!(style == buttonradio && withcontrol && drawradiogroup(spot, &info)))
         DrawThemeControl(kind, &b, &info);

@@ -7,8 +7,11 @@
 #include "platform/quickdraw/Icons_testkit.h"
 #include "platform/quickdraw/QDGolden_testkit.h"
 #include "platform/quickdraw/QDText.h"
+#include "platform/toolbox/ThemeControls.h"
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/mousetools/ctlbuildRT.h"
+#include "runtime/objectrefs/ctlstyleRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/rendering/cardkit_testkit.h"
@@ -305,6 +308,55 @@ TEST(ButtonGolden, RadioGroupsAndGroupBoxes) {
     ASSERT_TRUE(getspotat(card.card(), 0, &s));
     EXPECT_EQ(peek16(&s, spotcontrolvalueoff), 3);
     EXPECT_FALSE(IsValidControlHandle(third)) << "the buttons go with their group";
+    disposebuttons(card.card());
+    mainglobals.appshell.currwind.window = 0;
+    DisposeWindow(window);
+}
+
+// Data browsers drawn through their live controls (made by the builders, as the player installs them):
+// the header shows the columns of "columnData" at their widths and justifications, the rows below are
+// striped; a browser without columns shows its header empty; a disabled one in light greys.
+TEST(ButtonGolden, DataBrowserRows) {
+    Card card(420, 200, 32);
+    const Rect wb{0, 0, 400, 600};
+    const WindowRef window = NewHeadlessWindow(&wb, 114, "browsers");
+    ASSERT_TRUE(window);
+    mainglobals.appshell.currwind.window = window;
+    mainglobals.hooks.spotlive.buildcontrol = [](SpotRecord* s) { return buildnativecontrol(s, 0); };
+    const auto browser = [](Rect r, const char* columns, uint32_t flags) {
+        SpotRecord b = button(buttondatabrowser, r, "", flags);
+        setDataBrowserBehavior(spotbytes(&b), kBrowserListView);
+        if (columns) {
+            Handle props = NewHandle(sizeof(UserPropEntry));
+            static constexpr uint8_t kName[] = "\x0a"
+                                               "columnData";
+            const UserPropEntry e{int32_t(namekey(kName)), texthandle("columnData"), texthandle(columns)};
+            std::memcpy(HandlePtr(props), &e, sizeof e);
+            setspotuserprops(&b, props);
+        }
+        return b;
+    };
+    add(card,
+        browser(Rect{10, 10, 120, 260}, "Name\ttext\t40\t120\tleft\rSize\tnumber\t20\t60\tright\rKind", 0));
+    add(card, browser(Rect{10, 270, 120, 410}, nullptr, 0));
+    add(card,
+        browser(Rect{130, 10, 190, 260}, "Done\tcheckbox\t20\t50\tcenter\rTask", uint32_t(spotflagdisabled)));
+    card.draw();
+    EXPECT_EQ(golden::compare("databrowsers32"), "");
+    SpotRecord s;
+    ASSERT_TRUE(getspotat(card.card(), 0, &s));
+    ThemeBrowserColumn columns[4];
+    Str255 titles[4];
+    const ControlRef made = docontrolup(&s, 0);
+    EXPECT_EQ(GetControlProcID(made), kControlDataBrowserProc);
+    ASSERT_EQ(browsercolumns(&s, columns, titles, 4), 3);
+    EXPECT_EQ(columns[0].width, 120);
+    EXPECT_EQ(columns[1].justification, -1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(titles[2] + 1), titles[2][0]), "Kind");
+    EXPECT_EQ(browsercolumns(&s, columns, titles, 2), 2) << "no more than the room";
+    putspotat(card.card(), 0, &s);
+    putdowncontrols(card.card());
+    mainglobals.hooks.spotlive.buildcontrol = nullptr;
     disposebuttons(card.card());
     mainglobals.appshell.currwind.window = 0;
     DisposeWindow(window);

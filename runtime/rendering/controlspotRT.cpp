@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -849,4 +850,33 @@ void CalculateOurOwnControlRect(ControlRef control, Rect* r, int16_t font, int16
     TextSize(oldsize);
     *r = best;
     r->right = int16_t(r->left + std::max<int16_t>(kMinControlWidth, int16_t(best.right - best.left)));
+}
+
+int16_t browsercolumns(const SpotRecord* spot, ThemeBrowserColumn* columns, Str255* titles, int16_t room) {
+    const ControlRef browser = controlof(spot);
+    if (GetControlProcID(browser) != kControlDataBrowserProc) return 0;
+    int16_t n = 0;
+    // A column's data: title, property, type, flags, minimum and maximum widths, justification.
+    constexpr size_t kFields = 7, kMinField = 4, kMaxField = 5, kJustField = 6;
+    for (int16_t k = 1; n < room; k++) {
+        const std::string text = GetControlDataText(browser, k, kControlDataBrowserColumnTag);
+        if (text.empty()) break;
+        std::vector<std::string> f(1);
+        for (char ch : text) {
+            if (ch == '\t')
+                f.emplace_back();
+            else
+                f.back() += ch;
+        }
+        if (f.size() < kFields) break;
+        const size_t len = std::min<size_t>(f[0].size(), 255);
+        titles[n][0] = uint8_t(len);
+        std::memcpy(titles[n] + 1, f[0].data(), len);
+        const int16_t minimum = int16_t(std::atoi(f[kMinField].c_str())),
+                      maximum = int16_t(std::atoi(f[kMaxField].c_str()));
+        columns[n] = ThemeBrowserColumn{titles[n], std::max(minimum, maximum),
+                                        int16_t(std::atoi(f[kJustField].c_str()))};
+        n++;
+    }
+    return n;
 }

@@ -62,6 +62,11 @@ void mapRadioGroupMembers(const SpotRecord* spot, uint16_t count, const Rect* r)
 inline constexpr int16_t kMinControlWidth = 24;
 void CalculateOurOwnControlRect(ControlRef control, Rect* r, int16_t font, int16_t size);
 
+// The columns of the spot's live data browser as the flat theme draws them, at most `room`: titles
+// into `titles`, each column as wide as its maximum width (its minimum when larger); the count.
+struct ThemeBrowserColumn;
+int16_t browsercolumns(const SpotRecord* spot, ThemeBrowserColumn* columns, Str255* titles, int16_t room);
+
 // Draws the buttons of the spot's radio group where they are laid out, in the flat theme, each with its
 // title and value and the state and font of `info`; false when the spot's control is no radio group
 // with buttons (the spot is then drawn as one radio button).
