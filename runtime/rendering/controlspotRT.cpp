@@ -59,6 +59,7 @@ int16_t controlsize(const SpotRecord* s) {
 // control anew.
 struct ConfigStamp {
     int16_t kind;
+    int16_t width, height;  // a segmented control's: its builder centres it in the spot
     uint16_t styleword;
     uint8_t tickmarks, autohilite;
     int32_t icon;
@@ -86,19 +87,28 @@ uint32_t propshash(const SpotRecord* s) {
 }
 
 ConfigStamp stampof(const SpotRecord* s) {
-    return ConfigStamp{spottype(s),
-                       controlstyleword(spotbytes(s)),
-                       spotbytes(s)[spottickmarksoff],
-                       uint8_t(spothasflag(s, spotflagautohilite)),
-                       spoticonid(s),
-                       propshash(s)};
+    ConfigStamp st{};
+    const Rect b = spotbounds(s);
+    const bool sized = spottype(s) == buttonsegmented;
+    st.kind = spottype(s);
+    st.width = int16_t(sized ? b.right - b.left : 0);
+    st.height = int16_t(sized ? b.bottom - b.top : 0);
+    st.styleword = controlstyleword(spotbytes(s));
+    st.tickmarks = spotbytes(s)[spottickmarksoff];
+    st.autohilite = uint8_t(spothasflag(s, spotflagautohilite));
+    st.icon = spoticonid(s);
+    st.userprops = propshash(s);
+    return st;
 }
 
 bool samestamp(ControlRef c, const ConfigStamp& want) {
     ConfigStamp have{};
     uint32_t size = 0;
     if (GetControlProperty(c, creatorDAVA, tagConf, sizeof have, &size, &have) != noErr) return false;
-    return size == sizeof have && std::memcmp(&have, &want, sizeof have) == 0;
+    return size == sizeof have && have.kind == want.kind && have.width == want.width &&
+           have.height == want.height && have.styleword == want.styleword &&
+           have.tickmarks == want.tickmarks && have.autohilite == want.autohilite && have.icon == want.icon &&
+           have.userprops == want.userprops;
 }
 
 // The card rectangle of the spot in the window's coordinates: where its builder placed its control
@@ -111,8 +121,10 @@ Rect windowrect(const SpotRecord* s) {
     Rect placed;
     if (IsValidControlHandle(control) &&
         GetControlProperty(control, creatorDAVA, tagPlac, sizeof placed, &size, &placed) == noErr &&
-        size == sizeof placed)
+        size == sizeof placed) {
+        OffsetRect(&placed, b.left, b.top);
         b = placed;
+    }
     OffsetRect(&b, int16_t(-GetControl32BitValue(c.horcontrol)),
                int16_t(-GetControl32BitValue(c.vercontrol)));
     return b;
@@ -383,8 +395,12 @@ ControlRef docontrolup(SpotRecord* spot, int16_t background) {
         if (!control) return 0;
         SetControlReference(control, uint32_t(background ? -id : id));
         setcontrolof(spot, control);
-        if (!EqualRect(&placed, &kept))
-            SetControlProperty(control, creatorDAVA, tagPlac, sizeof placed, &placed);
+        if (!EqualRect(&placed, &kept)) {
+            // Kept from the spot's top-left corner, so that it follows the spot when it moves.
+            Rect from = placed;
+            OffsetRect(&from, int16_t(-kept.left), int16_t(-kept.top));
+            SetControlProperty(control, creatorDAVA, tagPlac, sizeof from, &from);
+        }
         r = windowrect(spot);
         p = preparedvalues(spot);
         const Handle list = mainglobals.rendering.pass.drawlist;

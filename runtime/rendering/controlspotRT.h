@@ -23,8 +23,8 @@ struct ThemeControlInfo;
 // The rectangle at which a control out of sight is parked.
 inline constexpr Rect kEmptyControlRect{-30000, -30000, -30000, -30000};
 inline constexpr OSType tagConf = FourCC("Conf");
-// Where a builder placed the spot's control, in card coordinates, when that differs from the spot's
-// bounds (a pop-up at its best width, a segmented control at its best size).
+// Where a builder placed the spot's control, from the spot's top-left corner, when that differs from
+// the spot's bounds (a pop-up at its best width, a segmented control at its best size).
 inline constexpr OSType tagPlac = FourCC("Plac");
 
 // The platform control definition a button kind is shown with (Controls.h); 0 for kinds 224 and 227,

@@ -130,6 +130,25 @@ TEST_F(LiveControls, TheRicherKindsComeFromTheirBuildersAndTheOthersNameTheirWid
     EXPECT_EQ(control(w().cardspots, 1), tabs);
     EXPECT_EQ(GetControl32BitValue(tabs), 1);
 
+    // A segmented control sits where its builder centred it in the spot, and moves with the spot.
+    typed("set the style of button \"T\" to segmented");
+    typed("define segmentData of button \"T\" as \"A\" & return & \"B\"");
+    typed("set the currentValue of button \"T\" to 1");
+    const ControlRef seg = control(w().cardspots, 1);
+    ASSERT_TRUE(IsValidControlHandle(seg));
+    Rect at, tagged;
+    uint32_t size = 0;
+    ASSERT_EQ(GetControlProperty(seg, creatorDAVA, tagRect, sizeof tagged, &size, &tagged), noErr);
+    at = tagged;
+    EXPECT_LT(at.right - at.left, 180) << "its best width, not the spot's";
+    EXPECT_EQ((at.left + at.right) / 2, 110);
+    typed("set the rect of button \"T\" to 40,60,220,80");
+    SpotRecord moved = spot(w().cardspots, 1);
+    EXPECT_EQ(docontrolup(&moved, 0), seg) << "moved, not rebuilt";
+    ASSERT_EQ(GetControlProperty(seg, creatorDAVA, tagRect, sizeof tagged, &size, &tagged), noErr);
+    EXPECT_EQ(tagged.left, at.left + 20);
+    EXPECT_EQ(tagged.top, at.top);
+
     // A kind without a builder keeps its kind in its definition and names the widget it shows as; the
     // kinds that live on the card between draws name none (the card draws them).
     struct Row {
