@@ -1,6 +1,7 @@
 // Controls of windows: records, drawing and tracking (see Controls.h).
 #include "platform/toolbox/Controls.h"
 
+#include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/ToolboxBackend.h"
@@ -26,6 +27,7 @@ struct Control {
     int16_t hilite = 0;
     uint32_t refcon = 0;
     ControlRef container = 0;
+    ControlRef self = 0;              // its own id
     ControlDefProcPtr def = nullptr;  // a custom control's definition
     std::map<std::pair<OSType, OSType>, std::vector<uint8_t>> properties;
     // A native control's data by part and tag, and the standard data of any other control without a
@@ -62,9 +64,21 @@ Control* lookup(ControlRef ref) {
     return &it->second;
 }
 
+// The definition the control shows as: a native definition's own id, else the look a control of a
+// button kind was given, else 0.
+int16_t lookof(const Control& c) {
+    if (c.def) return 0;
+    if (IsNativeControlProc(c.procid)) return c.procid;
+    auto it = c.data.find({int16_t(0), kControlLookTag});
+    if (it == c.data.end() || it->second.size() != sizeof(int16_t)) return 0;
+    int16_t look = 0;
+    std::memcpy(&look, it->second.data(), sizeof look);
+    return IsNativeControlProc(look) ? look : int16_t(0);
+}
+
 // Tells the backend that a native control changed, so that its widget follows.
 void changed(ControlRef ref) {
-    if (const Control* c = lookup(ref); c && IsNativeControlProc(c->procid)) toolbox().controlchanged(ref);
+    if (const Control* c = lookup(ref); c && lookof(*c)) toolbox().controlchanged(ref);
 }
 
 bool isscrollbar(const Control& c) {
@@ -102,7 +116,7 @@ bool isbutton(const Control& c) {
     return c.procid == kControlPushButtonProc || c.procid == kControlCheckBoxAutoToggleProc ||
            c.procid == kControlRadioButtonAutoToggleProc || c.procid == kControlLittleArrowsProc ||
            c.procid == kControlCheckBoxProc || c.procid == kControlRadioButtonProc ||
-           c.procid > kControlNativeKindProcBase;
+           (c.procid > kControlNativeKindProcBase && lookof(c) != kControlSliderProc);
 }
 
 // The part of a button control under the point: its one part, or an arrow of little arrows.
@@ -125,9 +139,18 @@ int16_t custompart(ControlRef ref, const Control& c, Point p) {
 
 int16_t nativepart(const Control& c, Point p);
 
+// The visible member of a radio group under the point (0 none) and its number.
+ControlRef memberat(ControlRef group, Point p, uint16_t* index);
+
 int16_t partat(const Control& c, Point p) {
+    if (c.procid == kControlRadioGroupProc) {
+        uint16_t index = 0;
+        return c.visible && c.hilite != kControlInactivePart && memberat(c.self, p, &index)
+                   ? kControlCheckBoxPart
+                   : kControlNoPart;
+    }
     if (isbutton(c)) return buttonpart(c, p);
-    if (IsNativeControlProc(c.procid)) return nativepart(c, p);
+    if (lookof(c)) return nativepart(c, p);
     if (!c.visible || !PtInRect(p, &c.bounds) || !isscrollbar(c) || !active(c)) return kControlNoPart;
     const bool v = vertical(c);
     const int16_t side = arrowside(c);
@@ -192,7 +215,7 @@ void drawscrollbar(const Control& c) {
 // The control data tags a control without a definition keeps.
 bool standardtag(OSType tag) {
     return tag == kControlSizeTag || tag == kControlPushButtonDefaultTag || tag == kControlAnimatingTag ||
-           tag == kControlTriangleLastValueTag;
+           tag == kControlTriangleLastValueTag || tag == kControlLookTag;
 }
 
 // The mouse point of an event in the window's coordinates.
@@ -210,7 +233,7 @@ namespace {
 // the check box part of the plain check boxes and radio buttons, the button part of every other kind.
 int16_t nativepart(const Control& c, Point p) {
     if (!c.visible || c.hilite == kControlInactivePart || !PtInRect(p, &c.bounds)) return kControlNoPart;
-    if (c.procid == kControlSliderProc) return kControlIndicatorPart;
+    if (lookof(c) == kControlSliderProc) return kControlIndicatorPart;
     if (c.procid == kControlCheckBoxProc || c.procid == kControlRadioButtonProc) return kControlCheckBoxPart;
     const bool tabs = c.procid >= kControlTabLargeNorthProc && c.procid <= kControlTabLargeWestProc + 1;
     if (tabs || c.procid == kControlSegmentedProc) {
@@ -236,6 +259,7 @@ ControlRef NewControl(WindowRef window, const Rect* bounds, const std::string& t
     c.value = std::clamp(value, c.minimum, c.maximum);
     c.procid = procid, c.refcon = refcon;
     const ControlRef ref = r.next++;
+    c.self = ref;
     r.controls[ref] = c;
     changed(ref);
     return ref;
@@ -276,8 +300,13 @@ OSStatus ActivateControl(ControlRef control) {
 }
 
 void DisposeControl(ControlRef control) {
-    if (const Control* c = lookup(control); c && IsNativeControlProc(c->procid))
-        toolbox().controldisposed(control);
+    if (const Control* c = lookup(control); c && c->procid == kControlRadioGroupProc) {
+        std::vector<ControlRef> members;
+        for (const auto& [ref, m] : registry().controls)
+            if (m.container == control) members.push_back(ref);
+        for (ControlRef m : members) DisposeControl(m);
+    }
+    if (const Control* c = lookup(control); c && lookof(*c)) toolbox().controldisposed(control);
     if (const Control* c = lookup(control); c && c->def) c->def(kControlMsgDispCntl, control, 0);
     registry().controls.erase(control);
 }
@@ -308,7 +337,17 @@ int32_t GetControl32BitValue(ControlRef control) {
     return c ? c->value : 0;
 }
 void SetControl32BitValue(ControlRef control, int32_t value) {
-    if (Control* c = lookup(control)) c->value = std::clamp(value, c->minimum, c->maximum);
+    Control* c = lookup(control);
+    if (c) c->value = std::clamp(value, c->minimum, c->maximum);
+    if (c && c->procid == kControlRadioGroupProc) {
+        const int32_t on = c->value;
+        uint16_t k = 0;
+        for (auto& [ref, m] : registry().controls) {
+            if (m.container != control || !IsValidWindowRef(m.owner)) continue;
+            m.value = ++k == on ? 1 : 0;
+            changed(ref);
+        }
+    }
     changed(control);
 }
 int32_t GetControl32BitMinimum(ControlRef control) {
@@ -557,13 +596,41 @@ int16_t trackslider(ControlRef control, Point where, ControlActionUPP action) {
 
 }  // namespace
 
+namespace {
+
+ControlRef memberat(ControlRef group, Point p, uint16_t* index) {
+    *index = 0;
+    uint16_t k = 0;
+    for (const auto& [ref, m] : registry().controls) {
+        if (m.container != group || !IsValidWindowRef(m.owner)) continue;
+        k++;
+        if (m.visible && m.hilite != kControlInactivePart && PtInRect(p, &m.bounds)) {
+            *index = k;
+            return ref;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
 int16_t TrackControl(ControlRef control, Point where, ControlActionUPP action) {
     Control* c = lookup(control);
     if (!c) return kControlNoPart;
-    if (!c->def && IsNativeControlProc(c->procid) && !isbutton(*c)) {
+    if (c->procid == kControlRadioGroupProc) {
+        uint16_t index = 0;
+        const ControlRef member = c->visible && c->hilite != kControlInactivePart
+                                      ? memberat(control, where, &index)
+                                      : ControlRef(0);
+        if (!member) return kControlNoPart;
+        const int16_t part = TrackControl(member, where, action);
+        if (part && IsValidControlHandle(control)) SetControl32BitValue(control, index);
+        return part;
+    }
+    if (lookof(*c) && !isbutton(*c)) {
         if (!partat(*c, where)) return kControlNoPart;
         if (c->procid == kControlPopupButtonProc) return trackpopup(control);
-        if (c->procid == kControlSliderProc) return trackslider(control, where, action);
+        if (lookof(*c) == kControlSliderProc) return trackslider(control, where, action);
         return trackbutton(control, where, action);
     }
     if (c->def) {
@@ -697,7 +764,7 @@ OSStatus SetControlData(ControlRef control, int16_t part, OSType tag, int32_t si
         if (size < 0 || (size > 0 && !data)) return paramErr;
         const uint8_t* bytes = static_cast<const uint8_t*>(data);
         c->data[{native ? part : int16_t(0), tag}] = std::vector<uint8_t>(bytes, bytes + size);
-        if (native) changed(control);
+        if (native || tag == kControlLookTag) changed(control);
         return 0;
     }
     if (!c || !c->def) return errDataNotSupported;
@@ -792,6 +859,73 @@ bool IsNativeControlProc(int16_t procid) {
         return (procid >= kControlTabLargeNorthProc && procid <= kControlTabLargeWestProc + 1) ||
                (procid >= kControlPopupArrowEastProc && procid < kControlPopupArrowEastProc + 8);
     }
+}
+
+namespace {
+
+constexpr int16_t kPopupArrowRoom = 32, kButtonMargin = 24, kCheckRoom = 20, kSegmentMargin = 16,
+                  kBestBaseline = 5;
+
+int16_t textwidth(const std::string& text) {
+    Str255 p;
+    const size_t n = std::min<size_t>(text.size(), 255);
+    p[0] = uint8_t(n);
+    std::memcpy(p + 1, text.data(), n);
+    return StringWidth(p);
+}
+
+}  // namespace
+
+OSStatus GetBestControlRect(ControlRef control, Rect* best, int16_t* baseline) {
+    const Control* c = lookup(control);
+    if (!c || !best) return errInvalidControl;
+    const int16_t look = lookof(*c);
+    const int16_t top = c->bounds.top, left = c->bounds.left;
+    int16_t width = int16_t(c->bounds.right - c->bounds.left),
+            height = int16_t(c->bounds.bottom - c->bounds.top);
+    uint32_t menu = 0;
+    int32_t size = 0;
+    const bool menued =
+        GetControlData(control, 0, kControlBevelButtonMenuHandleTag, sizeof menu, &menu, &size) == noErr &&
+        IsValidMenu(menu);
+    if (look == kControlPopupButtonProc ||
+        (menued && look >= kControlBevelButtonSmallBevelProc && look <= kControlBevelButtonLargeBevelProc)) {
+        int16_t widest = 0;
+        for (int16_t k = 1; menued && k <= CountMenuItems(menu); k++) {
+            Str255 t;
+            GetMenuItemText(menu, k, t);
+            widest = std::max(widest, StringWidth(t));
+        }
+        if (!menued) widest = textwidth(c->title);
+        width =
+            int16_t(widest + kPopupArrowRoom + (menued && !c->title.empty() ? textwidth(c->title) + 8 : 0));
+        height = kBestPopupHeight;
+    } else if (look == kControlPushButtonProc || look == kControlToggleButtonProc) {
+        width = int16_t(textwidth(c->title) + kButtonMargin);
+        height = kBestPushHeight;
+    } else if (look == kControlCheckBoxProc || look == kControlCheckBoxAutoToggleProc ||
+               look == kControlRadioButtonProc || look == kControlRadioButtonAutoToggleProc) {
+        width = int16_t(textwidth(c->title) + kCheckRoom);
+        height = kBestCheckHeight;
+    } else if (look == kControlSegmentedProc) {
+        int32_t sum = 0;
+        for (int16_t k = 1, n = CountControlItems(control); k <= n; k++)
+            sum += textwidth(GetControlDataText(control, k, kControlItemTitleTag)) + kSegmentMargin;
+        width = int16_t(std::min<int32_t>(sum, INT16_MAX));
+        height = kBestSegmentedHeight;
+    } else if (look == kControlComboBoxProc) {
+        height = kBestComboBoxHeight;
+    } else if (look == kControlSearchFieldProc) {
+        height = kBestSearchFieldHeight;
+    }
+    *best = Rect{top, left, int16_t(top + height), int16_t(left + width)};
+    if (baseline) *baseline = kBestBaseline;
+    return noErr;
+}
+
+int16_t GetControlLook(ControlRef control) {
+    const Control* c = lookup(control);
+    return c ? lookof(*c) : int16_t(0);
 }
 
 int16_t CountControlItems(ControlRef control) {

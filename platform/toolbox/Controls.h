@@ -197,6 +197,24 @@ inline constexpr OSType kControlPushButtonDefaultTag = FourCC("dflt"), kControlS
                         kControlDataBrowserViewTag = FourCC("view"),
                         kControlDataBrowserColumnTag = FourCC("colm");
 
+// A radio group: a control without a face of its own holding the radio buttons embedded in it (in the
+// order they were embedded). Its value is the number of the member that is on (0: none); setting it
+// turns that member on and the others off. A press in a visible member is tracked as that member's
+// (its part is the check box part); a release inside it sets the group's value to it. Disposing the
+// group disposes its members.
+inline constexpr int16_t kControlRadioGroupProc = 416;
+
+// The rectangle the control wants, at its bounds' top-left corner and measured in the current port's
+// text font, size and face: a pop-up or bevel button with a menu its widest item and its arrows (its
+// title beside them when it has one), a push button, check box, radio button or toggle button its
+// title and margins, a segmented control its items, a combo box and a search field their theme height
+// at their width; any other control its bounds. *baseline (may be null) takes the text baseline's
+// distance from the bottom. errInvalidControl for no control.
+OSStatus GetBestControlRect(ControlRef control, Rect* best, int16_t* baseline);
+// The natural heights the flat theme gives the controls measured above.
+inline constexpr int16_t kBestPopupHeight = 20, kBestPushHeight = 20, kBestCheckHeight = 18,
+                         kBestSegmentedHeight = 24, kBestComboBoxHeight = 26, kBestSearchFieldHeight = 30;
+
 // Whether the definition id is one of the native controls above.
 bool IsNativeControlProc(int16_t procid);
 // How many items of the part numbers 1 up have a title (tabs, segments, a combo box's list).
@@ -236,3 +254,10 @@ inline constexpr int16_t kControlNativeKindProcBase = 1000;
 // progress bars and chasing arrows (1 byte) and the last value of a disclosure triangle (2 bytes). Other tags
 // stay errDataNotSupported.
 inline constexpr OSType kControlAnimatingTag = FourCC("anim"), kControlTriangleLastValueTag = FourCC("last");
+// The look of a native control of a button kind (2 bytes, control data of part 0): the definition id
+// above whose widget shows it on the desktop and whose tracking its clicks take (a slider's thumb
+// follows the mouse). A control of a button kind without a look has no widget: the card draws it.
+inline constexpr OSType kControlLookTag = FourCC("look");
+// The definition a control shows as: its own id for the native definitions above, else its look
+// (kControlLookTag), else 0 (no widget).
+int16_t GetControlLook(ControlRef control);

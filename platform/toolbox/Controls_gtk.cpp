@@ -259,6 +259,22 @@ GtkWidget* makebrowser(ControlRef c, Widget* w) {
     return scrolled;
 }
 
+// A slider keeps within its control's bounds: the theme's padding around its trough and the shadow
+// under its knob go, so that the knob sets its height.
+void fitstyle(GtkWidget* g) {
+    static GtkCssProvider* fit = [] {
+        GtkCssProvider* css = gtk_css_provider_new();
+        gtk_css_provider_load_from_data(
+            css,
+            "scale { padding: 0px; margin: 0px; min-height: 0px; min-width: 0px; } "
+            "scale slider { box-shadow: none; }",
+            -1, nullptr);
+        return css;
+    }();
+    gtk_style_context_add_provider(gtk_widget_get_style_context(g), GTK_STYLE_PROVIDER(fit),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
 // The widget of the control's kind, its signals connected.
 GtkWidget* makewidget(ControlRef c, Widget* w) {
     const int16_t p = w->procid;
@@ -289,6 +305,7 @@ GtkWidget* makewidget(ControlRef c, Widget* w) {
         g = gtk_scale_new_with_range(vertical ? GTK_ORIENTATION_VERTICAL : GTK_ORIENTATION_HORIZONTAL, 0, 1,
                                      1);
         gtk_scale_set_draw_value(GTK_SCALE(g), FALSE);
+        fitstyle(g);
         g_signal_connect(g, "value-changed", G_CALLBACK(onscale), data(c));
     } else if (p == kControlScrollBarProc) {
         Rect b;
@@ -486,7 +503,7 @@ void ControlChangedGtk(ControlRef control) {
     auto it = l.widgets.find(control);
     if (it == l.widgets.end()) {
         Widget w;
-        w.control = control, w.window = window, w.procid = GetControlProcID(control);
+        w.control = control, w.window = window, w.procid = GetControlLook(control);
         w.outer = makewidget(control, &w);
         if (!w.outer) return;
         gtk_widget_set_no_show_all(w.outer, TRUE);

@@ -395,6 +395,26 @@ TEST(NativeControls, PopUpsSlidersAndTabsTrackTheirPress) {
         EXPECT_EQ(TrackControl(slider, Point{20, c.h}, nullptr), kControlIndicatorPart);
         EXPECT_EQ(GetControl32BitValue(slider), c.value);
     }
+    // A control of a button kind given the slider's look tracks as a slider; without a look, or with
+    // the look of a button, its whole bounds is one part and a press leaves its value.
+    const ControlRef kinded =
+        NewControl(w, &r, "", true, 50, 0, 100, int16_t(kControlNativeKindProcBase + 209), 0);
+    EXPECT_EQ(GetControlLook(kinded), 0);
+    EXPECT_EQ(TrackControl(kinded, Point{20, 100}, nullptr), kControlButtonPart);
+    EXPECT_EQ(GetControl32BitValue(kinded), 50);
+    const int16_t look = kControlSliderProc;
+    ASSERT_EQ(SetControlData(kinded, 0, kControlLookTag, sizeof look, &look), noErr);
+    EXPECT_EQ(GetControlLook(kinded), kControlSliderProc);
+    EXPECT_EQ(GetControlProcID(kinded), kControlNativeKindProcBase + 209) << "the definition keeps its kind";
+    EXPECT_EQ(TrackControl(kinded, Point{20, 100}, nullptr), kControlIndicatorPart);
+    EXPECT_EQ(GetControl32BitValue(kinded), 100);
+    const int16_t round = kControlRoundButtonProc, none = 7;
+    SetControlData(kinded, 0, kControlLookTag, sizeof round, &round);
+    EXPECT_EQ(TrackControl(kinded, Point{20, 20}, nullptr), kControlButtonPart);
+    EXPECT_EQ(GetControl32BitValue(kinded), 100);
+    SetControlData(kinded, 0, kControlLookTag, sizeof none, &none);
+    EXPECT_EQ(GetControlLook(kinded), 0) << "a look that names no native definition is none";
+    EXPECT_EQ(GetControlLook(slider), kControlSliderProc) << "a native definition is its own look";
     // Tabs share the width: the press picks the tab under it; east-facing tabs share the height.
     const ControlRef tabs = NewControl(w, &r, "", true, 1, 1, 4, kControlTabLargeNorthProc, 0);
     EXPECT_EQ(TestControl(tabs, Point{20, 10}), 1);

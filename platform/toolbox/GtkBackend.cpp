@@ -392,9 +392,22 @@ class GtkBackend : public ToolboxBackend {
         const Rect b = WindowBounds(front);
         const int bar = barheight(front);
         const GdkRectangle at{left - b.left, top - b.top + bar, 1, 1};
-        if (gw)
+        if (gw) {
+            // The press that asked for the menu was taken by the runtime's own tracking: the menu is
+            // given a press of the pointer now as its trigger, so that it can take the pointer.
+            GdkEvent* trigger = gtk_get_current_event();
+            if (!trigger) {
+                trigger = gdk_event_new(GDK_BUTTON_PRESS);
+                trigger->button.window = GDK_WINDOW(g_object_ref(gw));
+                trigger->button.time = GDK_CURRENT_TIME;
+                trigger->button.button = 1;
+                gdk_event_set_device(
+                    trigger, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(gw))));
+            }
             gtk_menu_popup_at_rect(GTK_MENU(menu), gw, &at, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST,
-                                   nullptr);
+                                   trigger);
+            gdk_event_free(trigger);
+        }
         g_main_loop_run(wait.loop);
         g_main_loop_unref(wait.loop);
         gtk_widget_destroy(menu);

@@ -14,6 +14,7 @@ constexpr uint16_t kFace = 0xF4F4, kFacePressed = 0xB8B8, kFaceInactive = 0xF8F8
 constexpr uint16_t kFrame = 0x8080, kFrameInactive = 0xC4C4;
 constexpr uint16_t kTrack = 0xDCDC, kPane = 0xE8E8, kHeader = 0xECEC, kWell = 0xFFFF;
 constexpr uint16_t kText = 0x0000, kTextInactive = 0xA0A0;
+constexpr uint16_t kBrowserStripe = 0xF2F2;  // every other row of a data browser
 constexpr RGBColor kBlue{0x3B3B, 0x9999, 0xFCFC}, kBlueInactive{0xC8C8, 0xC8C8, 0xC8C8};
 constexpr RGBColor kBlueLight{0xA8A8, 0xCCCC, 0xFCFC};
 
@@ -507,11 +508,44 @@ void separator(const Look& l) {
     }
 }
 
+// A data browser: its rows striped below a header of its columns' titles, the columns divided in the
+// header; the browser holds no items, so its rows are empty.
 void databrowser(const Look& l) {
     rectface(l.r, 0xFFFF, l.frame());
+    Rect rows = l.r;
+    InsetRect(&rows, 1, 1);
+    rows.top = int16_t(std::min<int32_t>(l.r.bottom, l.r.top + kThemeBrowserHeaderHeight));
+    grey(kBrowserStripe);
+    for (int32_t top = rows.top + kThemeBrowserRowHeight, k = 1; top < rows.bottom;
+         top += kThemeBrowserRowHeight, k++) {
+        if (!(k & 1)) continue;
+        Rect stripe{int16_t(top), rows.left,
+                    int16_t(std::min<int32_t>(top + kThemeBrowserRowHeight, rows.bottom)), rows.right};
+        PaintRect(&stripe);
+    }
     Rect head = l.r;
-    head.bottom = int16_t(std::min<int32_t>(l.r.bottom, l.r.top + 17));
+    head.bottom = int16_t(std::min<int32_t>(l.r.bottom, l.r.top + kThemeBrowserHeaderHeight));
     rectface(head, 0xF6F6, l.frame());
+    int32_t left = head.left;
+    for (int16_t k = 0; k < l.info.columncount && l.info.columns; k++) {
+        const ThemeBrowserColumn& c = l.info.columns[k];
+        const int32_t right =
+            k == l.info.columncount - 1 ? head.right : std::min<int32_t>(head.right, left + c.width);
+        if (right <= left) break;
+        ThemeControlInfo one = l.info;
+        one.title = c.title;
+        Rect t{head.top, int16_t(left + 4), head.bottom, int16_t(right - 4)};
+        title(Look{one, head}, t,
+              c.justification == 1    ? int16_t(0)
+              : c.justification == -1 ? kThemeAlignRight
+                                      : kThemeAlignLeft);
+        if (right < head.right) {
+            grey(l.frame());
+            MoveTo(int16_t(right - 1), int16_t(head.top + 3));
+            LineTo(int16_t(right - 1), int16_t(head.bottom - 4));
+        }
+        left = right;
+    }
 }
 
 void segmented(const Look& l) {

@@ -51,6 +51,16 @@ inline constexpr int16_t kThemeArrowEast = 0, kThemeArrowWest = 1, kThemeArrowNo
 // Title alignment: -2 left, -1 right, anything else centred.
 inline constexpr int16_t kThemeAlignLeft = -2, kThemeAlignRight = -1;
 
+// A data browser's column as the flat theme draws it: its title (length-prefixed MacRoman, or none),
+// its width and its title's justification (-2 left, 1 centre, -1 right; anything else left).
+struct ThemeBrowserColumn {
+    const uint8_t* title = nullptr;
+    int16_t width = 0;
+    int16_t justification = 0;
+};
+// The height of a data browser's header and of each of its rows.
+inline constexpr int16_t kThemeBrowserHeaderHeight = 17, kThemeBrowserRowHeight = 18;
+
 struct ThemeControlInfo {
     int16_t state = kThemeStateActive;
     int32_t value = 0, minimum = 0, maximum = 0, viewsize = 0;
@@ -61,6 +71,9 @@ struct ThemeControlInfo {
     int16_t font = 0, size = 0;      // 0: the application font, 12 points
     uint8_t face = 0;
     int16_t align = 0;
+    // A data browser's columns, left to right; none draws the header empty.
+    const ThemeBrowserColumn* columns = nullptr;
+    int16_t columncount = 0;
 };
 
 // Draws the control; paramErr for an unknown kind or a missing rectangle or record.

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 struct LongRect;
+struct SpotRecord;
 struct OpenFieldSelection;
 struct ProjectContext;
 struct ScriptContext;
@@ -192,6 +193,14 @@ struct SpotLiveHooks {
     // SetPictInfoHandle: installs picture data (is-data non-zero) or a path and sizes the spot to it;
     // 0, or an error when the handle stays the caller's.
     int16_t (*setpictinfo)(uint8_t* spot, Handle picture, int16_t isdata) = nullptr;
+    // The control builders (mousetools): the control of a native button spot whose kind has a builder
+    // of its own (push button, bevel button, pop-up menu, tabs, data browser, segmented control, combo
+    // box, search field), made hidden in the current card window; 0 when it cannot be made. Without the
+    // slot the lifecycle makes a plain control of the kind.
+    uint32_t (*buildcontrol)(SpotRecord* spot) = nullptr;
+    // The definition whose widget shows a native button spot of a kind without a builder (a slider's,
+    // a round button's, …), or 0: the control then has no widget. Without the slot, none has.
+    int16_t (*controllook)(const SpotRecord* spot) = nullptr;
 };
 
 // ---- the object references ----

@@ -3,6 +3,7 @@
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Controls.h"
+#include "platform/toolbox/Menus.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_edit.h"
@@ -127,6 +128,26 @@ void readrange(SpotRecord* s, ControlRef control, int32_t value) {
     poke16(s, spotcontrolminoff, int16_t(GetControl32BitMinimum(control)));
     poke16(s, spotcontrolmaxoff, int16_t(GetControl32BitMaximum(control)));
     poke16(s, spotcontrolvalueoff, int16_t(value));
+}
+
+// The text of the item of the control's menu (a pop-up's, a bevel button's) becomes the spot's name: the
+// next build of its control selects that item again.
+void nameitem(SpotRecord* s, ControlRef control, int32_t item) {
+    uint32_t menu = 0;
+    int32_t size = 0;
+    if (GetControlData(control, 0, kControlBevelButtonMenuHandleTag, sizeof menu, &menu, &size) != noErr ||
+        size != sizeof menu || !IsValidMenu(menu) || item < 1 || item > CountMenuItems(menu))
+        return;
+    Str255 text;
+    GetMenuItemText(menu, int16_t(item), text);
+    Handle h = spotname(s);
+    if (!validhandle(h)) {
+        h = DebugNewHandle(0);
+        setspotname(s, h);
+    }
+    if (validhandle(h) && DebugSetHandleSize(h, text[0]) == noErr)
+        std::memcpy(HandlePtr(h), text + 1, text[0]);
+    if (spothasflag(s, spotflagshowname)) SetControlTitle(control, text);
 }
 
 void sethilite(SpotRecord* s, bool on) {
@@ -278,6 +299,7 @@ int16_t controlclick(const ClickEntry* e, Point where, int16_t sender) {
                 poke16(&s, spotcontrolvalueoff, part);
                 SetControl32BitValue(control, part);
             }
+            if (menuvalue) nameitem(&s, control, menuvalue);
             readrange(&s, control, menuvalue ? menuvalue : GetControl32BitValue(control));
         } else if (readsoutside(style, menuvalue != 0)) {
             readrange(&s, control, menuvalue ? menuvalue : GetControl32BitValue(control));

@@ -314,7 +314,8 @@ ControlRef BuildPopup(SpotRecord* spot, const std::string& title, const std::str
     SetControl32BitValue(control, selected);
     poke16(spot, spotcontrolvalueoff, selected);
     poke16(spot, spotcontrolminoff, 1);
-    poke16(spot, spotcontrolmaxoff, int16_t(items));
+    // A pop-up without items keeps the range 1 to 1 its control has.
+    poke16(spot, spotcontrolmaxoff, int16_t(GetControl32BitMaximum(control)));
     // The width the pop-up wants: its widest item and its arrows; its height that of the control, kept
     // on the spot's vertical centre.
     int16_t want = 0;
@@ -478,6 +479,10 @@ ControlRef BuildComboBoxControl(SpotRecord* spot, int16_t offscreen) {
         themefont(spot);
     }
     return control;
+}
+
+int16_t nativecontrolproc(const SpotRecord* spot) {
+    return spotkind(spot) == spotbutton ? procforstyle(spot) : int16_t(0);
 }
 
 ControlRef buildnativecontrol(SpotRecord* spot, int16_t offscreen) {

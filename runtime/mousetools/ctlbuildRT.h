@@ -30,6 +30,9 @@ std::vector<std::string> magiclines(const SpotRecord* spot, const char* property
 // no native button or when the control cannot be made. `offscreen`: for a card capture (search fields
 // and combo boxes are made at the origin, without their handlers and menus).
 ControlRef buildnativecontrol(SpotRecord* spot, int16_t offscreen);
+// The definition of the spot's style among the kinds without a builder of their own (a slider's, a
+// round button's, a group box's, …); 0 for the other styles.
+int16_t nativecontrolproc(const SpotRecord* spot);
 
 // The builders of the richer kinds. title is the spot's name when its showName flag is set, else empty;
 // name is the spot's name.

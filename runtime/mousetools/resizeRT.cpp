@@ -3,6 +3,7 @@
 #include "runtime/mousetools/createRT.h"
 
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/Controls.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
@@ -13,37 +14,108 @@
 #include "runtime/mousetools/toolmsgRT.h"
 #include "runtime/objectrefs/ctlstyleRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/rendering/controlspotRT.h"
 #include "runtime/rendering/hiliteRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/spotgeomRT.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
 
-// The native controls held to their natural size while resized: the styles and their limits.
-constexpr int16_t kProgressBarStyle = 214, kIndeterminateBarStyle = 215, kChasingArrowsStyle = 218;
+// The native controls held to their natural size while resized: the styles and their limits (the
+// flat theme's sizes of the kinds).
+constexpr int16_t kProgressBarStyle = 214, kIndeterminateBarStyle = 215, kRelevanceBarStyle = 216,
+                  kLittleArrowsStyle = 217, kChasingArrowsStyle = 218, kTriangleStyle = 219;
 constexpr int16_t kBarHeight = 15, kLargeBarHeight = 20, kLargeBarSize = 2, kChasingArrowsSize = 32;
+constexpr int16_t kSmallSize = 1;
+constexpr int16_t kDisclosureHeight = 21, kDisclosureWidth = 21, kSmallDisclosureHeight = 16,
+                  kSmallDisclosureWidth = 17, kDisclosureRoom = 2;
+constexpr int16_t kScrollBarThickness = 15, kSmallScrollBarThickness = 11;
+constexpr int16_t kRelevanceBarHeight = 16, kLittleArrowsHeight = 24, kLittleArrowsWidth = 14,
+                  kTriangleSize = 14;
+// A pop-up is held 2 pixels taller than its control; a search field's control is 8 taller than its spot.
+constexpr int16_t kPopupRoom = 2, kSearchFieldInset = 8;
 // The area redrawn around the old and new rectangles, for knobs and frames outside the bounds.
 constexpr int16_t kResizeSlop = 4;
 
 // How a native control's size is held: the height exactly at the limit, or both at most the limits.
-enum class Hold : int16_t { none, exactheight, atmost };
+// The thickness hold keeps the side across a scroll bar (the height of a wide one, the width of a tall
+// one) at most at the limit.
+enum class Hold : int16_t { none, exactheight, atmost, thickness };
 struct Limits {
     Hold hold = Hold::none;
     int16_t height = 0, width = 0;
 };
 
-Limits limitsof(const SpotRecord* s) {
+// The rectangle the spot's live control wants (put up for the measurement and, when it was not up,
+// taken down again); false when no control can be made.
+bool measured(Handle list, int16_t index, Rect* best) {
+    SpotRecord s;
+    if (!getspotat(list, index, &s)) return false;
+    const WindRecord& w = mainglobals.appshell.currwind;
+    const bool wasup = IsValidControlHandle(ControlRef(uint32_t(peek32(&s, spotcontroloff))));
+    const Handle drawn = mainglobals.rendering.pass.drawlist;
+    mainglobals.rendering.pass.drawlist = list;
+    const ControlRef c = docontrolup(&s, list == w.backspots);
+    mainglobals.rendering.pass.drawlist = drawn;
+    if (!c) return false;
+    if (spottype(&s) == buttonpopupmenu)
+        CalculateOurOwnControlRect(c, best, spottextfont(&s), spottextsize(&s));
+    else
+        GetBestControlRect(c, best, nullptr);
+    if (!wasup) docontroldown(&s);
+    putspotat(list, index, &s);
+    return true;
+}
+
+Limits limitsof(Handle list, int16_t index) {
+    SpotRecord sr;
+    if (!getspotat(list, index, &sr) || spotkind(&sr) != spotbutton) return {};
+    const SpotRecord* s = &sr;
     if (!isversion4spot(spotbytes(s))) return {};
     const int16_t style = spottype(s);
-    if (style == kProgressBarStyle || style == kIndeterminateBarStyle) {
+    const bool small = getTabOrArrowOrBtnSize(spotbytes(s)) == kSmallSize;
+    Rect best;
+    switch (style) {
+    case buttonprogressbar:
+    case buttonindeterminatebar: {
         const int16_t h =
             getTabOrArrowOrBtnSize(spotbytes(s)) == kLargeBarSize ? kLargeBarHeight : kBarHeight;
         return {Hold::exactheight, h, h};
     }
-    if (style == kChasingArrowsStyle) return {Hold::atmost, kChasingArrowsSize, kChasingArrowsSize};
-    return {};
+    case kChasingArrowsStyle:
+        return {Hold::atmost, kChasingArrowsSize, kChasingArrowsSize};
+    case buttondisclosure:
+        return {Hold::atmost, int16_t((small ? kSmallDisclosureHeight : kDisclosureHeight) + kDisclosureRoom),
+                int16_t((small ? kSmallDisclosureWidth : kDisclosureWidth) + kDisclosureRoom)};
+    case buttonscrollbar: {
+        const int16_t t = small ? kSmallScrollBarThickness : kScrollBarThickness;
+        return {Hold::thickness, t, t};
+    }
+    case kRelevanceBarStyle:
+        return {Hold::exactheight, kRelevanceBarHeight, kRelevanceBarHeight};
+    case kLittleArrowsStyle:
+        return {Hold::atmost, kLittleArrowsHeight, kLittleArrowsWidth};
+    case kTriangleStyle:
+        return {Hold::atmost, kTriangleSize, kTriangleSize};
+    case buttonpopupmenu:
+        if (!measured(list, index, &best)) return {};
+        return {Hold::exactheight, int16_t(best.bottom - best.top + kPopupRoom),
+                std::max<int16_t>(kMinControlWidth, int16_t(best.right - best.left))};
+    case buttonsegmented:
+        if (!measured(list, index, &best)) return {};
+        return {Hold::atmost, int16_t(best.bottom - best.top), int16_t(best.right - best.left)};
+    case buttoncombobox:
+        if (!measured(list, index, &best)) return {};
+        return {Hold::exactheight, int16_t(best.bottom - best.top), 0};
+    case buttonsearchfield:
+        if (!measured(list, index, &best)) return {};
+        return {Hold::exactheight, int16_t(best.bottom - best.top - kSearchFieldInset), 0};
+    default:
+        return {};
+    }
 }
 
 // The pointer corrected by the native control's limits, measured from the anchor away from it.
@@ -51,6 +123,14 @@ void holdsize(const Limits& l, Point anchor, Point* p) {
     const int16_t dv = p->v < anchor.v ? -1 : 1, dh = p->h < anchor.h ? -1 : 1;
     if (l.hold == Hold::exactheight) {
         p->v = int16_t(anchor.v + dv * l.height);
+        return;
+    }
+    if (l.hold == Hold::thickness) {
+        if (std::abs(p->v - anchor.v) < std::abs(p->h - anchor.h)) {
+            if (std::abs(p->v - anchor.v) > l.height) p->v = int16_t(anchor.v + dv * l.height);
+        } else if (std::abs(p->h - anchor.h) > l.width) {
+            p->h = int16_t(anchor.h + dh * l.width);
+        }
         return;
     }
     if (std::abs(p->v - anchor.v) > l.height) p->v = int16_t(anchor.v + dv * l.height);
@@ -66,11 +146,31 @@ bool samerect(const Rect& a, const Rect& b) {
 int16_t resizespot(Handle list, int16_t index, Point start, int16_t corner) {
     SpotRecord s;
     if (!getspotat(list, index, &s)) return 0;
-    const Rect before = spotbounds(&s);
-    const Limits limits = limitsof(&s);
+    const Rect start0 = spotbounds(&s);
+    const Limits limits = limitsof(list, index);
     // The anchor is the corner across from the grabbed one.
     const bool top = corner == kCornerTopLeft || corner == kCornerTopRight;
     const bool left = corner == kCornerTopLeft || corner == kCornerBottomLeft;
+    const bool popup = spottype(&s) == buttonpopupmenu && limits.hold != Hold::none;
+    const bool autowidth = spothasflag(&s, spotflagautowidth);
+    getspotat(list, index, &s);
+    if (popup) {
+        // The pop-up starts from its control's size (its own width without autoWidth), a pixel in from
+        // the grabbed side.
+        Rect r = start0;
+        r.bottom = int16_t(r.top + limits.height);
+        if (autowidth) r.right = int16_t(r.left + limits.width);
+        OffsetRect(&r, 0, top ? 1 : -1);
+        setspotbounds(&s, r);
+        putspotat(list, index, &s);
+    }
+    if (limits.hold != Hold::none) {
+        Rect grown = start0;
+        InsetRect(&grown, -kResizeSlop, -kResizeSlop);
+        const WindowRef window = mainglobals.appshell.currwind.window;
+        if (window && IsValidWindowRef(window)) InvalWindowRect(window, &grown);
+    }
+    const Rect before = spotbounds(&s);
     const Point moving{top ? before.top : before.bottom, left ? before.left : before.right};
     const Point anchor{top ? before.bottom : before.top, left ? before.right : before.left};
     const int16_t offv = int16_t(start.v - moving.v), offh = int16_t(start.h - moving.h);
@@ -99,8 +199,16 @@ int16_t resizespot(Handle list, int16_t index, Point start, int16_t corner) {
     invalspot(list, index);
     const bool option = (mainglobals.appshell.theevent.modifiers & optionKey) != 0;
     mapspot(list, index, &last, option ? 1 : 0);
+    if (popup && getspotat(list, index, &s)) {
+        Rect r = spotbounds(&s);
+        r.bottom = int16_t(r.top + limits.height);
+        if (autowidth) r.right = int16_t(r.left + limits.width);
+        setspotbounds(&s, r);
+        putspotat(list, index, &s);
+        last = r;
+    }
     Rect both;
-    UnionRect(&before, &last, &both);
+    UnionRect(&start0, &last, &both);
     InsetRect(&both, -kResizeSlop, -kResizeSlop);
     const WindowRef window = mainglobals.appshell.currwind.window;
     if (window && IsValidWindowRef(window)) {

@@ -2,8 +2,11 @@
 // corner stays where it is, the grabbed corner follows the pointer (keeping its distance to it) and a
 // rubber-band outline shows the new rectangle until the button comes up; the spot then takes the
 // rectangle and gets its resize message. `procon` keeps the proportions with the command and shift keys
-// or locks the movement to one axis with the shift key alone. Native progress and indeterminate bars
-// keep their natural height and chasing arrows never grow past their natural size. Main thread only.
+// or locks the movement to one axis with the shift key alone. Native controls keep their natural
+// sizes: progress, indeterminate and relevance bars, pop-ups, combo boxes and search fields their
+// height; scroll bars their thickness across; disclosure buttons and triangles, little and chasing
+// arrows and segmented controls never grow past it (a pop-up, combo box, search field or segmented
+// control is measured on its live control). Main thread only.
 #pragma once
 #include "runtime/mousetools/createRT.h"
 #include "platform/memory/Memory.h"

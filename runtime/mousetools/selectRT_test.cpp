@@ -246,6 +246,49 @@ struct Resize {
     const char* after;  // the field's select:top,left,bottom,right
 };
 
+// Native controls keep their natural sizes while their bottom-right knob is dragged from 130,120.
+TEST_F(SelectTools, NativeControlsKeepTheirNaturalSizesWhileResized) {
+    ASSERT_TRUE(project.built) << project.error;
+    const PlayerRun run;
+    ASSERT_TRUE(startplayer(project.file));
+    struct Row {
+        const char* style;
+        Point to;
+        const char* after;
+    } rows[] = {
+        {"scrollBar", {200, 300}, "100,20,115,300"},    // wide: its height at most the bar's thickness
+        {"scrollBar", {300, 60}, "100,20,300,35"},      // turned tall: its width
+        {"disclosure", {200, 300}, "100,20,123,43"},    // at most its size
+        {"chasingArrows", {110, 30}, "100,20,110,30"},  // smaller is allowed
+        {"progressBar", {200, 300}, "100,20,115,300"},  // the bar's height, the width followed
+        // A pop-up is its control's height and 2 (a pixel up from the bottom knob first), at its own
+        // width without autoWidth.
+        {"popupMenu", {200, 300}, "99,20,121,300"},
+    };
+    const Handle list = mainglobals.appshell.currwind.cardspots;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.style) + " to " + std::to_string(r.to.v) + "," + std::to_string(r.to.h));
+        typed("choose browse tool");
+        typed(std::string("set the style of button \"Bee\" to ") + r.style);
+        typed("set the rect of button \"Bee\" to 20,100,120,130");
+        typed("choose pointer tool");
+        SpotRecord s;
+        getspotat(list, 1, &s);
+        setspotselect(&s, kSelectCorners);
+        putspotat(list, 1, &s);
+        forgetclicks();
+        typed("put empty into log");
+        const std::vector<Point> moves{mousekit::global(r.to)};
+        clickkit::press(mousekit::global(Point{130, 120}), moves, moves.back(), 0);
+        getspotat(list, 1, &s);
+        const Rect b = spotbounds(&s);
+        EXPECT_EQ(std::to_string(b.top) + "," + std::to_string(b.left) + "," + std::to_string(b.bottom) +
+                      "," + std::to_string(b.right),
+                  r.after);
+        EXPECT_EQ(typed("put log"), "pointerDown,resizeButton,");
+    }
+}
+
 TEST_F(SelectTools, CornerKnobsResizeAgainstTheOppositeCorner) {
     ASSERT_TRUE(project.built) << project.error;
     {

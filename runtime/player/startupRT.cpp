@@ -23,6 +23,7 @@
 #include "runtime/player/mainRT_start.h"
 #include "runtime/appshell/mainRT_menus.h"
 #include "runtime/appshell/mainRT_mouse.h"
+#include "runtime/mousetools/ctlbuildRT.h"
 #include "runtime/mousetools/mousetextRT.h"
 #include "runtime/mousetools/dragoutRT.h"
 #include "runtime/mousetools/dragseamRT.h"
@@ -411,6 +412,16 @@ const StartupInstall kStartupInstalls[] = {
      [] {
          mainglobals.hooks.spotlive =
              SpotLiveHooks{.newpictinfo = makepictinfo, .setpictinfo = installpicture};
+         return int16_t(0);
+     }},
+    // The mouse tools' control builders make the live controls of the native button kinds that have
+    // builders, and name the widget the other kinds show as.
+    {"controlbuilders", "mousetools",
+     [] {
+         mainglobals.hooks.spotlive.buildcontrol = [](SpotRecord* spot) {
+             return buildnativecontrol(spot, 0);
+         };
+         mainglobals.hooks.spotlive.controllook = nativecontrolproc;
          return int16_t(0);
      }},
     // The getters: the pictureInfo text and its single properties of image spots.

@@ -623,6 +623,9 @@ void hilitespotcolor(const SpotRecord* spot) {
     }
 }
 
+// The most columns of a data browser drawn in its header.
+constexpr int16_t kMaxDrawnColumns = 32;
+
 void DrawNewControlSpot(const SpotRecord* spot, Handle list, int16_t index, CGrafPtr port) {
     const int16_t style = spottype(spot);
     const int16_t kind = themekind(style);
@@ -674,7 +677,16 @@ void DrawNewControlSpot(const SpotRecord* spot, Handle list, int16_t index, CGra
     RectRgn(clip, &area);
     SectRgn(clip, saved, clip);
     SetClip(clip);
-    DrawThemeControl(kind, &b, &info);
+    // A data browser shows its columns in its header.
+    ThemeBrowserColumn columns[kMaxDrawnColumns];
+    Str255 columntitles[kMaxDrawnColumns];
+    if (style == buttondatabrowser && withcontrol) {
+        info.columncount = browsercolumns(spot, columns, columntitles, kMaxDrawnColumns);
+        info.columns = columns;
+    }
+    // A radio group draws its buttons where they are laid out.
+    if (!(style == buttonradio && withcontrol && drawradiogroup(spot, &info)))
+        DrawThemeControl(kind, &b, &info);
     // An image well shows its picture inside its frame.
     if (style == buttonimagewell && mainglobals.hooks.spotpicture.drawpictureinfo)
         mainglobals.hooks.spotpicture.drawpictureinfo(spotbytes(spot));

@@ -7,8 +7,11 @@
 #include "platform/quickdraw/Icons_testkit.h"
 #include "platform/quickdraw/QDGolden_testkit.h"
 #include "platform/quickdraw/QDText.h"
+#include "platform/toolbox/ThemeControls.h"
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/mousetools/ctlbuildRT.h"
+#include "runtime/objectrefs/ctlstyleRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/rendering/cardkit_testkit.h"
@@ -244,6 +247,116 @@ TEST(ButtonGolden, ControlStatesThroughTheLiveControls) {
         getspotat(card.card(), i, &s);
         EXPECT_EQ(peek32(&s, spotcontroloff), 0) << i;
     }
+    disposebuttons(card.card());
+    mainglobals.appshell.currwind.window = 0;
+    DisposeWindow(window);
+}
+
+// Radio groups from "radioData" (stacked in a tall rectangle, side by side in a row, disabled) and the
+// two group boxes, drawn through their live controls in a card window.
+TEST(ButtonGolden, RadioGroupsAndGroupBoxes) {
+    Card card(420, 180, 32);
+    const Rect wb{0, 0, 400, 600};
+    const WindowRef window = NewHeadlessWindow(&wb, 114, "groups");
+    ASSERT_TRUE(window);
+    mainglobals.appshell.currwind.window = window;
+    const auto radios = [](Rect r, const char* lines, int16_t value, uint32_t flags) {
+        SpotRecord b = button(buttonradio, r, "Group", flags);
+        poke16(&b, spotcontrolvalueoff, value);
+        Handle props = NewHandle(sizeof(UserPropEntry));
+        static constexpr uint8_t kName[] = "\x09radioData";
+        const UserPropEntry e{int32_t(namekey(kName)), texthandle("radioData"), texthandle(lines)};
+        std::memcpy(HandlePtr(props), &e, sizeof e);
+        setspotuserprops(&b, props);
+        return b;
+    };
+    add(card, radios(Rect{10, 10, 110, 130}, "Red\rGreen\r\rBlue", 2, 0));  // the empty line is skipped
+    add(card, radios(Rect{120, 10, 144, 200}, "Yes\rNo", 1, 0));
+    add(card, radios(Rect{10, 140, 60, 260}, "On\rOff", 2, uint32_t(spotflagdisabled)));
+    add(card, button(buttonprimarygroup, Rect{10, 280, 90, 410}, "Primary"));
+    add(card, button(buttonsecondarygroup, Rect{100, 280, 170, 410}, "Secondary"));
+    card.draw();
+    EXPECT_EQ(golden::compare("radiogroups32"), "");
+
+    // Three buttons stacked in a rectangle 100 pixels tall (rows of 18: 12-point text + 4, at least
+    // 18) start 0, 41 and 82 below its top; the group's value turns its second button on.
+    SpotRecord s;
+    ASSERT_TRUE(getspotat(card.card(), 0, &s));
+    const ControlRef group = docontrolup(&s, 0);
+    ASSERT_TRUE(IsValidControlHandle(group));
+    uint16_t n = 0;
+    ASSERT_EQ(CountSubControls(group, &n), noErr);
+    ASSERT_EQ(n, 3);
+    const int16_t tops[3] = {10, 51, 92};
+    for (uint16_t k = 1; k <= n; k++) {
+        ControlRef b = 0;
+        ASSERT_EQ(GetIndexedSubControl(group, k, &b), noErr);
+        Rect r;
+        GetControlBounds(b, &r);
+        EXPECT_EQ(r.top, tops[k - 1]) << k;
+        EXPECT_EQ(GetControl32BitValue(b), k == 2 ? 1 : 0) << k;
+        EXPECT_EQ(int32_t(GetControlReference(b)), spotid(&s)) << k;
+    }
+    EXPECT_EQ(GetControl32BitValue(group), 2);
+    // A click's choice: the group's value turns the other buttons off; the value goes back to the spot.
+    SetControl32BitValue(group, 3);
+    ControlRef third = 0;
+    GetIndexedSubControl(group, 3, &third);
+    EXPECT_EQ(GetControl32BitValue(third), 1);
+    putspotat(card.card(), 0, &s);
+    putdowncontrols(card.card());
+    ASSERT_TRUE(getspotat(card.card(), 0, &s));
+    EXPECT_EQ(peek16(&s, spotcontrolvalueoff), 3);
+    EXPECT_FALSE(IsValidControlHandle(third)) << "the buttons go with their group";
+    disposebuttons(card.card());
+    mainglobals.appshell.currwind.window = 0;
+    DisposeWindow(window);
+}
+
+// Data browsers drawn through their live controls (made by the builders, as the player installs them):
+// the header shows the columns of "columnData" at their widths and justifications, the rows below are
+// striped; a browser without columns shows its header empty; a disabled one in light greys.
+TEST(ButtonGolden, DataBrowserRows) {
+    Card card(420, 200, 32);
+    const Rect wb{0, 0, 400, 600};
+    const WindowRef window = NewHeadlessWindow(&wb, 114, "browsers");
+    ASSERT_TRUE(window);
+    mainglobals.appshell.currwind.window = window;
+    mainglobals.hooks.spotlive.buildcontrol = [](SpotRecord* s) { return buildnativecontrol(s, 0); };
+    const auto browser = [](Rect r, const char* columns, uint32_t flags) {
+        SpotRecord b = button(buttondatabrowser, r, "", flags);
+        setDataBrowserBehavior(spotbytes(&b), kBrowserListView);
+        if (columns) {
+            Handle props = NewHandle(sizeof(UserPropEntry));
+            static constexpr uint8_t kName[] = "\x0a"
+                                               "columnData";
+            const UserPropEntry e{int32_t(namekey(kName)), texthandle("columnData"), texthandle(columns)};
+            std::memcpy(HandlePtr(props), &e, sizeof e);
+            setspotuserprops(&b, props);
+        }
+        return b;
+    };
+    add(card,
+        browser(Rect{10, 10, 120, 260}, "Name\ttext\t40\t120\tleft\rSize\tnumber\t20\t60\tright\rKind", 0));
+    add(card, browser(Rect{10, 270, 120, 410}, nullptr, 0));
+    add(card,
+        browser(Rect{130, 10, 190, 260}, "Done\tcheckbox\t20\t50\tcenter\rTask", uint32_t(spotflagdisabled)));
+    card.draw();
+    EXPECT_EQ(golden::compare("databrowsers32"), "");
+    SpotRecord s;
+    ASSERT_TRUE(getspotat(card.card(), 0, &s));
+    ThemeBrowserColumn columns[4];
+    Str255 titles[4];
+    const ControlRef made = docontrolup(&s, 0);
+    EXPECT_EQ(GetControlProcID(made), kControlDataBrowserProc);
+    ASSERT_EQ(browsercolumns(&s, columns, titles, 4), 3);
+    EXPECT_EQ(columns[0].width, 120);
+    EXPECT_EQ(columns[1].justification, -1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(titles[2] + 1), titles[2][0]), "Kind");
+    EXPECT_EQ(browsercolumns(&s, columns, titles, 2), 2) << "no more than the room";
+    putspotat(card.card(), 0, &s);
+    putdowncontrols(card.card());
+    mainglobals.hooks.spotlive.buildcontrol = nullptr;
     disposebuttons(card.card());
     mainglobals.appshell.currwind.window = 0;
     DisposeWindow(window);

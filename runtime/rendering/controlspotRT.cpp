@@ -3,11 +3,15 @@
 
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/Menus.h"
+#include "platform/toolbox/ThemeControls.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/ctlstyleRT.h"
 #include "runtime/core/fatalRT.h"
+#include "runtime/rendering/controlfontRT.h"
+#include "runtime/getters/proputilRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/WindowSeam.h"
@@ -18,7 +22,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -51,6 +58,8 @@ int16_t controlsize(const SpotRecord* s) {
 // A stamp of the spot's settings that a refresh does not carry over: a change of any of them builds the
 // control anew.
 struct ConfigStamp {
+    int16_t kind;
+    int16_t width, height;  // a segmented control's: its builder centres it in the spot
     uint16_t styleword;
     uint8_t tickmarks, autohilite;
     int32_t icon;
@@ -78,21 +87,44 @@ uint32_t propshash(const SpotRecord* s) {
 }
 
 ConfigStamp stampof(const SpotRecord* s) {
-    return ConfigStamp{controlstyleword(spotbytes(s)), spotbytes(s)[spottickmarksoff],
-                       uint8_t(spothasflag(s, spotflagautohilite)), spoticonid(s), propshash(s)};
+    ConfigStamp st{};
+    const Rect b = spotbounds(s);
+    const bool sized = spottype(s) == buttonsegmented;
+    st.kind = spottype(s);
+    st.width = int16_t(sized ? b.right - b.left : 0);
+    st.height = int16_t(sized ? b.bottom - b.top : 0);
+    st.styleword = controlstyleword(spotbytes(s));
+    st.tickmarks = spotbytes(s)[spottickmarksoff];
+    st.autohilite = uint8_t(spothasflag(s, spotflagautohilite));
+    st.icon = spoticonid(s);
+    st.userprops = propshash(s);
+    return st;
 }
 
 bool samestamp(ControlRef c, const ConfigStamp& want) {
     ConfigStamp have{};
     uint32_t size = 0;
     if (GetControlProperty(c, creatorDAVA, tagConf, sizeof have, &size, &have) != noErr) return false;
-    return size == sizeof have && std::memcmp(&have, &want, sizeof have) == 0;
+    return size == sizeof have && have.kind == want.kind && have.width == want.width &&
+           have.height == want.height && have.styleword == want.styleword &&
+           have.tickmarks == want.tickmarks && have.autohilite == want.autohilite && have.icon == want.icon &&
+           have.userprops == want.userprops;
 }
 
-// The card rectangle of the spot in the window's coordinates.
+// The card rectangle of the spot in the window's coordinates: where its builder placed its control
+// (a pop-up at its best width, a segmented control at its best size), else the spot's bounds.
 Rect windowrect(const SpotRecord* s) {
     const WindRecord& c = mainglobals.appshell.currwind;
     Rect b = spotbounds(s);
+    const ControlRef control = controlof(s);
+    uint32_t size = 0;
+    Rect placed;
+    if (IsValidControlHandle(control) &&
+        GetControlProperty(control, creatorDAVA, tagPlac, sizeof placed, &size, &placed) == noErr &&
+        size == sizeof placed) {
+        OffsetRect(&placed, b.left, b.top);
+        b = placed;
+    }
     OffsetRect(&b, int16_t(-GetControl32BitValue(c.horcontrol)),
                int16_t(-GetControl32BitValue(c.vercontrol)));
     return b;
@@ -133,6 +165,95 @@ bool mayanimate() {
         (peek32(HandlePtr(w), offsetof(WindObject, flags)) & winddontidlecontrols))
         return false;
     return mainglobals.appshell.idleControls != 0;
+}
+
+// The kinds whose controls their builders make (ctlbuildRT, through the hook slot).
+bool hasbuilder(int16_t kind) {
+    return kind == buttonpush || kind == buttonbevel || kind == buttonpopupmenu || kind == buttontabs ||
+           kind == buttondatabrowser || kind == buttonsegmented || kind == buttoncombobox ||
+           kind == buttonsearchfield;
+}
+
+// The kinds the card draws alone: they live on the card between draws and animate there, so that a
+// widget over them would hide what the card shows (the same on the desktop as headless).
+bool cardonly(int16_t kind) {
+    return kind == buttonprogressbar || kind == buttonindeterminatebar || kind == buttonchasingarrows;
+}
+
+// Disposes the menu a pop-up or bevel button control holds.
+void disposemenu(ControlRef control) {
+    uint32_t menu = 0;
+    int32_t size = 0;
+    if (GetControlData(control, 0, kControlBevelButtonMenuHandleTag, sizeof menu, &menu, &size) != noErr ||
+        size != sizeof menu || !IsValidMenu(menu))
+        return;
+    const uint32_t none = 0;
+    SetControlData(control, 0, kControlBevelButtonMenuHandleTag, sizeof none, &none);
+    DisposeMenu(menu);
+}
+
+// The non-empty lines of the spot's "radioData", each cut to 255 bytes; empty without the property.
+std::vector<std::string> radiolines(const SpotRecord* s) {
+    std::vector<std::string> lines;
+    Handle value = nilhandle;
+    const Handle props = spotuserprops(s);
+    if (!validhandle(props) ||
+        prophandutil(props, reinterpret_cast<ConstStr255Param>("\x09radioData"), &value) ||
+        !validhandle(value))
+        return lines;
+    std::string line;
+    const auto flush = [&] {
+        if (!line.empty()) lines.push_back(line.substr(0, 255));
+        line.clear();
+    };
+    const uint8_t* p = HandlePtr(value);
+    for (Size i = 0; i < GetHandleSize(value); i++) {
+        if (p[i] == '\r' || p[i] == '\n' || p[i] == 0)
+            flush();
+        else
+            line += char(p[i]);
+    }
+    flush();
+    return lines;
+}
+
+bool equalnocase(const std::string& a, const Str255 b) {
+    if (a.size() != b[0]) return false;
+    for (size_t k = 0; k < a.size(); k++)
+        if (std::tolower(uint8_t(a[k])) != std::tolower(b[k + 1])) return false;
+    return true;
+}
+
+// A radio group of the lines: a classic radio button a line, on when the line is the title (case
+// ignored), each with the control size and the spot's reference; then the group's value is the spot's
+// currentValue. A member that cannot be made ends the list. 0 when the group cannot be made.
+ControlRef makeradiogroup(const SpotRecord* s, const std::vector<std::string>& lines, const Str255 t,
+                          uint32_t refcon) {
+    const WindowRef window = mainglobals.appshell.currwind.window;
+    const ControlRef group =
+        NewControl(window, &kEmptyControlRect, std::string(reinterpret_cast<const char*>(t + 1), t[0]), false,
+                   0, 0, 0, kControlRadioGroupProc, refcon);
+    if (!group) return 0;
+    const int16_t size = controlsize(s);
+    int32_t made = 0;
+    for (const std::string& line : lines) {
+        const ControlRef b = NewControl(window, &kEmptyControlRect, line, false, equalnocase(line, t) ? 1 : 0,
+                                        0, 2, kControlRadioButtonProc, 0);
+        if (!b) break;
+        SetControlData(b, 0, kControlSizeTag, sizeof size, &size);
+        SetControlReference(b, refcon);
+        EmbedControl(b, group);
+        made++;
+    }
+    SetControl32BitMaximum(group, made);
+    SetControl32BitValue(group, peek16(s, spotcontrolvalueoff));
+    return group;
+}
+
+uint16_t membersof(ControlRef c) {
+    uint16_t n = 0;
+    if (GetControlProcID(c) != kControlRadioGroupProc || CountSubControls(c, &n) != noErr) return 0;
+    return n;
 }
 
 bool animates(int16_t kind) {
@@ -229,22 +350,30 @@ ControlRef docontrolup(SpotRecord* spot, int16_t background) {
     // Tabs and segmented controls count their parts from 1.
     if (kind == buttontabs || kind == buttonsegmented) poke16(spot, spotcontrolminoff, 1);
     const bool autoh = spothasflag(spot, spotflagautohilite);
-    const int16_t proc = controlprocfor(kind, autoh);
+    // A radio button with usable "radioData" is a radio group of its lines.
+    const std::vector<std::string> radio =
+        kind == buttonradio ? radiolines(spot) : std::vector<std::string>();
+    const int16_t proc = radio.empty() ? controlprocfor(kind, autoh) : kControlRadioGroupProc;
     if (!proc) return 0;
+    const auto build = mainglobals.hooks.spotlive.buildcontrol;
+    const bool built = build && hasbuilder(kind);
     Str255 t;
     title(spot, t);
-    const Rect r = windowrect(spot);
-    const PreparedValues p = preparedvalues(spot);
     const ConfigStamp stamp = stampof(spot);
     ControlRef control = controlof(spot);
-    // A control of another window, of another look or built from other settings is made anew.
-    if (IsValidControlHandle(control) && (GetControlOwner(control) != c.window ||
-                                          GetControlProcID(control) != proc || !samestamp(control, stamp))) {
+    // A control of another window, of another look or built from other settings is made anew (a
+    // builder's control has the definition its settings give, which the stamp covers).
+    if (IsValidControlHandle(control) &&
+        (GetControlOwner(control) != c.window || (!built && GetControlProcID(control) != proc) ||
+         !samestamp(control, stamp))) {
+        disposemenu(control);
         DisposeControl(control);
         control = 0;
         setcontrolof(spot, 0);
     }
     const bool refresh = IsValidControlHandle(control);
+    Rect r = windowrect(spot);
+    PreparedValues p = preparedvalues(spot);
     if (refresh) {
         if (!sametitle(control, t)) SetControlTitle(control, t);
         SetControlBounds(control, &r);
@@ -253,11 +382,38 @@ ControlRef docontrolup(SpotRecord* spot, int16_t background) {
             SetControlProperty(control, creatorDAVA, tagAnim, 1, &on);
             if (on) setWindowHasIdlersFlag(c.window, 1);
         }
+    } else if (built) {
+        // The builder works on the spot: it may write its values and range, and its rectangle for the
+        // control (kept on the control); the spot keeps its own rectangle.
+        const int32_t id = spotid(spot);
+        const Rect kept = spotbounds(spot);
+        const int16_t dirty = getdirtyflag();
+        control = build(spot);
+        const Rect placed = spotbounds(spot);
+        setspotbounds(spot, kept);
+        setdirtyflag(dirty);
+        if (!control) return 0;
+        SetControlReference(control, uint32_t(background ? -id : id));
+        setcontrolof(spot, control);
+        if (!EqualRect(&placed, &kept)) {
+            // Kept from the spot's top-left corner, so that it follows the spot when it moves.
+            Rect from = placed;
+            OffsetRect(&from, int16_t(-kept.left), int16_t(-kept.top));
+            SetControlProperty(control, creatorDAVA, tagPlac, sizeof from, &from);
+        }
+        r = windowrect(spot);
+        p = preparedvalues(spot);
+        const Handle list = mainglobals.rendering.pass.drawlist;
+        SetControlProperty(control, creatorDAVA, tagSHnd, sizeof list, &list);
+        SetControlProperty(control, creatorDAVA, tagSpID, sizeof id, &id);
+        SetControlProperty(control, creatorDAVA, tagConf, sizeof stamp, &stamp);
     } else {
         const int32_t id = spotid(spot);
-        control = NewControl(
-            c.window, &kEmptyControlRect, std::string(reinterpret_cast<const char*>(t + 1), t[0]), false,
-            p.value, p.minimum, std::max(p.minimum, p.maximum), proc, uint32_t(background ? -id : id));
+        control = !radio.empty() ? makeradiogroup(spot, radio, t, uint32_t(background ? -id : id))
+                                 : NewControl(c.window, &kEmptyControlRect,
+                                              std::string(reinterpret_cast<const char*>(t + 1), t[0]), false,
+                                              p.value, p.minimum, std::max(p.minimum, p.maximum), proc,
+                                              uint32_t(background ? -id : id));
         if (!control) return 0;
         if (hasize(spotbytes(spot))) {
             const int16_t size = controlsize(spot);
@@ -266,6 +422,12 @@ ControlRef docontrolup(SpotRecord* spot, int16_t background) {
                 return 0;
             }
         }
+        // The widget the control shows as on the desktop, for the kinds whose definition keeps their
+        // kind (proc id kControlNativeKindProcBase + kind).
+        const auto lookof = mainglobals.hooks.spotlive.controllook;
+        const int16_t look =
+            lookof && !cardonly(kind) && !IsNativeControlProc(proc) ? lookof(spot) : int16_t(0);
+        if (look) SetControlData(control, 0, kControlLookTag, sizeof look, &look);
         setcontrolof(spot, control);
         SetControlBounds(control, &r);
         const Handle list = mainglobals.rendering.pass.drawlist;
@@ -277,8 +439,9 @@ ControlRef docontrolup(SpotRecord* spot, int16_t background) {
         SetPushButtonDefaultState(control, 1);
     if (kind == buttondisclosuretriangle)
         SetControlData(control, kTriangleLastPart, kControlTriangleLastValueTag, 2, &p.value);
+    const uint16_t members = membersof(control);
     const bool ownvalue = kind == buttonpopupmenu || kind == buttoncombobox || kind == buttonsearchfield ||
-                          (kind == buttonbevel && autoh);
+                          (kind == buttonbevel && autoh) || members;
     if (!ownvalue) {
         SetControl32BitMinimum(control, p.minimum);
         SetControl32BitMaximum(control, std::max(p.minimum, p.maximum));
@@ -290,11 +453,17 @@ ControlRef docontrolup(SpotRecord* spot, int16_t background) {
     }
     if (kind == buttonpush || kind == buttonbevel || kind == buttonround || kind == buttonimagewell)
         HiliteControl(control, spothasflag(spot, spotflaghilite) ? p.hilitepart : int16_t(0));
-    if (spothasflag(spot, spotflagdisabled))
-        HiliteControl(control, kControlInactivePart);
-    else if (!IsControlActive(control))
-        ActivateControl(control);
+    const bool disabled = spothasflag(spot, spotflagdisabled);
+    for (uint16_t k = 0; k <= members; k++) {
+        ControlRef one = control;
+        if (k && GetIndexedSubControl(control, k, &one) != noErr) continue;
+        if (disabled)
+            HiliteControl(one, kControlInactivePart);
+        else if (!IsControlActive(one))
+            ActivateControl(one);
+    }
     if (spothasflag(spot, spotflagvisible)) SetControlBounds(control, &r);
+    if (members) mapRadioGroupMembers(spot, members, &r);
     if (mainglobals.rendering.pass.capturing || background || !c.theback)
         ShowControl(control);
     else
@@ -371,13 +540,15 @@ void dumpspotcontrol(SpotRecord* spot) {
         mainglobals.rendering.trackedrebuilt = 1;
         return;
     }
-    setcontrolof(spot, 0);
     const WindowRef owner = GetControlOwner(control);
     park(control);
     if (spottype(spot) != buttonpopupmenu && IsValidWindowRef(owner)) {
         const Rect r = windowrect(spot);
         InvalWindowRect(owner, &r);
     }
+    setcontrolof(spot, 0);
+    // The menu of a pop-up or bevel button goes with its control.
+    disposemenu(control);
     DisposeControl(control);
 }
 
@@ -392,7 +563,9 @@ void putdowncontrols(Handle spots) {
         if (IsValidControlHandle(control)) {
             const int16_t kind = spottype(&s);
             // The toggles and the push and round buttons show their hilite, not their stored value.
-            if (kind != buttoncheckbox && kind != buttonradio && kind != buttonpush && kind != buttonround) {
+            if ((kind != buttoncheckbox && kind != buttonradio && kind != buttonpush &&
+                 kind != buttonround) ||
+                membersof(control)) {
                 poke16(&s, spotcontrolminoff, int16_t(GetControl32BitMinimum(control)));
                 poke16(&s, spotcontrolmaxoff, int16_t(GetControl32BitMaximum(control)));
                 poke16(&s, spotcontrolvalueoff, int16_t(GetControl32BitValue(control)));
@@ -622,4 +795,104 @@ void setcontrolidle(Handle spots, bool on) {
         if (!getspotat(spots, i, &s) || spotkind(&s) != spotbutton || spottype(&s) == buttonpush) continue;
         if (controlWantsIdle(spotbytes(&s))) SetControlData(controlof(&s), 0, kControlAnimatingTag, 1, &flag);
     }
+}
+
+bool drawradiogroup(const SpotRecord* spot, const ThemeControlInfo* info) {
+    const ControlRef group = controlof(spot);
+    const uint16_t members = membersof(group);
+    if (!members || !info) return false;
+    // The members lie in window coordinates; the card is drawn in its own.
+    const Rect card = spotbounds(spot), window = windowrect(spot);
+    const int16_t dv = int16_t(card.top - window.top), dh = int16_t(card.left - window.left);
+    for (uint16_t k = 1; k <= members; k++) {
+        ControlRef b = 0;
+        if (GetIndexedSubControl(group, k, &b) != noErr || !IsControlVisible(b)) continue;
+        Rect at;
+        GetControlBounds(b, &at);
+        OffsetRect(&at, dh, dv);
+        Str255 t;
+        GetControlTitle(b, t);
+        ThemeControlInfo one = *info;
+        one.title = t;
+        one.mixed = false;
+        one.minimum = 0, one.maximum = 2;
+        one.value = GetControl32BitValue(b);
+        if (one.state == kThemeStatePressed) one.state = kThemeStateActive;
+        DrawThemeControl(kThemeControlRadio, &at, &one);
+    }
+    return true;
+}
+
+void CalculateOurOwnControlRect(ControlRef control, Rect* r, int16_t font, int16_t size) {
+    *r = Rect{};
+    if (!IsValidControlHandle(control)) return;
+    const int16_t proc = GetControlProcID(control);
+    const bool menukind = proc == kControlPopupButtonProc || (proc >= kControlBevelButtonSmallBevelProc &&
+                                                              proc <= kControlBevelButtonLargeBevelProc);
+    Str255 t;
+    GetControlTitle(control, t);
+    uint32_t menu = 0;
+    int32_t got = 0;
+    if (menukind &&
+        (GetControlData(control, 0, kControlBevelButtonMenuHandleTag, sizeof menu, &menu, &got) != noErr ||
+         !IsValidMenu(menu)))
+        menu = 0;
+    if (menukind && t[0] && (!menu || CountMenuItems(menu) == 0)) {
+        // A menu of the title alone measures the button.
+        if (!menu) {
+            MenuID id = kFirstControlMenuID;
+            while (GetMenuHandle(id) && id < INT16_MAX) id++;
+            menu = NewMenu(id, t);
+        }
+        if (menu && CountMenuItems(menu) == 0) {
+            AppendMenu(menu, t);
+            SetMenuItemText(menu, 1, t);
+            const uint32_t m = menu;
+            SetControlData(control, 0, kControlBevelButtonMenuHandleTag, sizeof m, &m);
+        }
+    }
+    GrafPtr port;
+    GetPort(&port);
+    int16_t oldfont = 0, oldsize = 0;
+    uint8_t oldface = 0;
+    GetPortTextStyle(port, &oldfont, &oldsize, &oldface);
+    TextFont(font);
+    TextSize(size);
+    if (menu) CheckMenuItem(menu, 1, true);
+    Rect best{};
+    GetBestControlRect(control, &best, nullptr);
+    if (menu) CheckMenuItem(menu, 1, false);
+    TextFont(oldfont);
+    TextSize(oldsize);
+    *r = best;
+    r->right = int16_t(r->left + std::max<int16_t>(kMinControlWidth, int16_t(best.right - best.left)));
+}
+
+int16_t browsercolumns(const SpotRecord* spot, ThemeBrowserColumn* columns, Str255* titles, int16_t room) {
+    const ControlRef browser = controlof(spot);
+    if (GetControlProcID(browser) != kControlDataBrowserProc) return 0;
+    int16_t n = 0;
+    // A column's data: title, property, type, flags, minimum and maximum widths, justification.
+    constexpr size_t kFields = 7, kMinField = 4, kMaxField = 5, kJustField = 6;
+    for (int16_t k = 1; n < room; k++) {
+        const std::string text = GetControlDataText(browser, k, kControlDataBrowserColumnTag);
+        if (text.empty()) break;
+        std::vector<std::string> f(1);
+        for (char ch : text) {
+            if (ch == '\t')
+                f.emplace_back();
+            else
+                f.back() += ch;
+        }
+        if (f.size() < kFields) break;
+        const size_t len = std::min<size_t>(f[0].size(), 255);
+        titles[n][0] = uint8_t(len);
+        std::memcpy(titles[n] + 1, f[0].data(), len);
+        const int16_t minimum = int16_t(std::atoi(f[kMinField].c_str())),
+                      maximum = int16_t(std::atoi(f[kMaxField].c_str()));
+        columns[n] = ThemeBrowserColumn{titles[n], std::max(minimum, maximum),
+                                        int16_t(std::atoi(f[kJustField].c_str()))};
+        n++;
+    }
+    return n;
 }

@@ -18,9 +18,14 @@
 
 #include <cstdint>
 
+struct ThemeControlInfo;
+
 // The rectangle at which a control out of sight is parked.
 inline constexpr Rect kEmptyControlRect{-30000, -30000, -30000, -30000};
 inline constexpr OSType tagConf = FourCC("Conf");
+// Where a builder placed the spot's control, from the spot's top-left corner, when that differs from
+// the spot's bounds (a pop-up at its best width, a segmented control at its best size).
+inline constexpr OSType tagPlac = FourCC("Plac");
 
 // The platform control definition a button kind is shown with (Controls.h); 0 for kinds 224 and 227,
 // which have no control.
@@ -50,6 +55,22 @@ void putdowncontrols(Handle spots);
 // than 9/5 of a row (the text size + 4, at least 18), else side by side by their best widths; shown
 // when the rectangle is not empty, hidden otherwise.
 void mapRadioGroupMembers(const SpotRecord* spot, uint16_t count, const Rect* r);
+
+// The rectangle the control wants for the text font and size, at least 24 pixels wide: its best
+// rectangle (GetBestControlRect), a pop-up or bevel button measured with its menu, one without items
+// given its title as its only item. Empty for no control.
+inline constexpr int16_t kMinControlWidth = 24;
+void CalculateOurOwnControlRect(ControlRef control, Rect* r, int16_t font, int16_t size);
+
+// The columns of the spot's live data browser as the flat theme draws them, at most `room`: titles
+// into `titles`, each column as wide as its maximum width (its minimum when larger); the count.
+struct ThemeBrowserColumn;
+int16_t browsercolumns(const SpotRecord* spot, ThemeBrowserColumn* columns, Str255* titles, int16_t room);
+
+// Draws the buttons of the spot's radio group where they are laid out, in the flat theme, each with its
+// title and value and the state and font of `info`; false when the spot's control is no radio group
+// with buttons (the spot is then drawn as one radio button).
+bool drawradiogroup(const SpotRecord* spot, const ThemeControlInfo* info);
 
 // ---- window-wide hiding and idle animation ----
 

@@ -4,6 +4,7 @@
 #include "runtime/rendering/controlspotRT.h"
 
 #include "platform/toolbox/Controls.h"
+#include "platform/toolbox/Menus.h"
 #include "runtime/objectrefs/ctlstyleRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/player/mainRT_player_testkit.h"
@@ -82,6 +83,93 @@ TEST_F(LiveControls, AScriptsValueAndRangeReachTheControlAndTheSpot) {
     EXPECT_NE(rebuilt, c);
     EXPECT_FALSE(IsValidControlHandle(c));
     EXPECT_TRUE(IsValidControlHandle(rebuilt));
+}
+
+TEST_F(LiveControls, TheRicherKindsComeFromTheirBuildersAndTheOthersNameTheirWidget) {
+    // A pop-up is its builder's: its menu from popupData, its best width on the control while the
+    // spot keeps its own rectangle; its control and its menu go after the draw.
+    typed("set the style of button \"T\" to popupMenu");
+    typed("define popupData of button \"T\" as \"Red\" & return & \"Green\" & return & \"Blue\"");
+    typed("set the autoWidth of button \"T\" to true");
+    SpotRecord t = spot(w().cardspots, 1);
+    const Rect stored = spotbounds(&t);
+    mainglobals.rendering.pass.drawlist = w().cardspots;
+    const ControlRef popup = docontrolup(&t, 0);
+    mainglobals.rendering.pass.drawlist = Handle{};
+    ASSERT_TRUE(IsValidControlHandle(popup));
+    EXPECT_EQ(GetControlProcID(popup), kControlPopupButtonProc);
+    EXPECT_EQ(int32_t(GetControlReference(popup)), spotid(&t));
+    uint32_t menu = 0;
+    int32_t n = 0;
+    ASSERT_EQ(GetControlData(popup, 0, kControlBevelButtonMenuHandleTag, 4, &menu, &n), noErr);
+    EXPECT_EQ(CountMenuItems(menu), 3);
+    EXPECT_EQ(GetControl32BitMaximum(popup), 3);
+    Rect b;
+    GetControlBounds(popup, &b);
+    EXPECT_EQ(b.left, stored.left);
+    EXPECT_LT(b.right - b.left, stored.right - stored.left) << "the control at its best width";
+    EXPECT_EQ(b.bottom - b.top, 20);
+    const Rect kept = spotbounds(&t);
+    EXPECT_TRUE(EqualRect(&stored, &kept)) << "the spot keeps its rectangle";
+    EXPECT_EQ(docontrolup(&t, 0), popup) << "refreshed, not rebuilt";
+    docontroldown(&t);
+    EXPECT_FALSE(IsValidControlHandle(popup));
+    EXPECT_FALSE(IsValidMenu(menu)) << "the menu went with its control";
+
+    // Tabs take their names from tabData (the next draw builds them anew); the draws after it refresh
+    // the same control.
+    typed("set the style of button \"T\" to tabs");
+    typed("define tabData of button \"T\" as \"One\" & return & \"Two\"");
+    typed("set the currentValue of button \"T\" to 2");
+    const ControlRef tabs = control(w().cardspots, 1);
+    ASSERT_TRUE(IsValidControlHandle(tabs));
+    EXPECT_EQ(CountControlItems(tabs), 2);
+    EXPECT_EQ(GetControlDataText(tabs, 2, kControlItemTitleTag), "Two");
+    EXPECT_EQ(GetControl32BitValue(tabs), 2);
+    typed("set the currentValue of button \"T\" to 1");
+    EXPECT_EQ(control(w().cardspots, 1), tabs);
+    EXPECT_EQ(GetControl32BitValue(tabs), 1);
+
+    // A segmented control sits where its builder centred it in the spot, and moves with the spot.
+    typed("set the style of button \"T\" to segmented");
+    typed("define segmentData of button \"T\" as \"A\" & return & \"B\"");
+    typed("set the currentValue of button \"T\" to 1");
+    const ControlRef seg = control(w().cardspots, 1);
+    ASSERT_TRUE(IsValidControlHandle(seg));
+    Rect at, tagged;
+    uint32_t size = 0;
+    ASSERT_EQ(GetControlProperty(seg, creatorDAVA, tagRect, sizeof tagged, &size, &tagged), noErr);
+    at = tagged;
+    EXPECT_LT(at.right - at.left, 180) << "its best width, not the spot's";
+    EXPECT_EQ((at.left + at.right) / 2, 110);
+    typed("set the rect of button \"T\" to 40,60,220,80");
+    SpotRecord moved = spot(w().cardspots, 1);
+    EXPECT_EQ(docontrolup(&moved, 0), seg) << "moved, not rebuilt";
+    ASSERT_EQ(GetControlProperty(seg, creatorDAVA, tagRect, sizeof tagged, &size, &tagged), noErr);
+    EXPECT_EQ(tagged.left, at.left + 20);
+    EXPECT_EQ(tagged.top, at.top);
+
+    // A kind without a builder keeps its kind in its definition and names the widget it shows as; the
+    // kinds that live on the card between draws name none (the card draws them).
+    struct Row {
+        const char* style;
+        int16_t look;
+    } rows[] = {{"slider", kControlSliderProc},
+                {"round", kControlRoundButtonProc},
+                {"primaryGroup", kControlGroupBoxTextTitleProc},
+                {"progressBar", 0},
+                {"chasingArrows", 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.style);
+        typed(std::string("set the style of button \"S\" to ") + row.style);
+        SpotRecord s = spot(w().cardspots, 0);
+        const ControlRef c = docontrolup(&s, 0);
+        ASSERT_TRUE(IsValidControlHandle(c));
+        EXPECT_EQ(GetControlProcID(c), kControlNativeKindProcBase + spottype(&s));
+        EXPECT_EQ(GetControlLook(c), row.look);
+        docontroldown(&s);
+        putspotat(w().cardspots, 0, &s);
+    }
 }
 
 TEST_F(LiveControls, KindsThatStayLiveAndKindsThatGo) {

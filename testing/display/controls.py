@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Native controls on a real X display (under xvfb-run, driven with xdotool), on the card of
-projects/controls with one control of each common kind: while the mouse is held on the check box its
-live control is up and its toolkit widget shows inside the spot's rect (and nowhere else); clicks on
-the push button, the check box and a radio button send each spot its mouseDown and mouseUp, which the
-card's script logs with the spot's hilite, and leave the check box and the radio button hilited.
+projects/controls with one control of each common kind: while the mouse is held on the check box or
+the slider its live control is up and its toolkit widget shows inside the spot's rect (and nowhere
+else); clicks on the push button, the check box and a radio button send each spot its mouseDown and
+mouseUp, which the card's script logs with the spot's hilite, and leave the check box and the radio
+button hilited; a press on the pop-up opens its menu, and the release on its third item makes that
+item its value and its name; a click near the slider's right end moves its value there. The pop-up and the slider log
+their messages too.
 
     controls.py PLAYER PROJECT TITLE [SHOT.ppm]
 
@@ -12,6 +15,7 @@ windowshot.py (scripts/packages.txt); exits 77 (skipped) only when the X server 
 """
 import os
 import queue
+import re
 import subprocess
 import sys
 import tempfile
@@ -23,6 +27,8 @@ import windowshot  # noqa: E402
 
 # The spots' rects of projects/controls (left, top, right, bottom in the window) and a point in each.
 CHECK = (140, 20, 260, 44)
+SLIDER = (20, 140, 260, 164)
+POPUP_AT, SLIDER_AT = (100, 112), (236, 152)
 PUSH_AT, CHECK_AT, RADIO_AT, AWAY = (70, 32), (200, 32), (70, 72), (280, 280)
 EXPECTED_LOG = ("Push:mouseDown:false;Push:mouseUp :false;Check:mouseDown:false;Check:mouseUp :true;"
                 "RadioA:mouseDown:false;RadioA:mouseUp :true;")
@@ -60,6 +66,35 @@ def changed(before, after):
         return None
     xs, ys = [p[0] for p in points], [p[1] for p in points]
     return min(xs), min(ys), max(xs) + 1, max(ys) + 1
+
+
+def mapped(env):
+    """The geometry (x, y, width, height) of each mapped child of the root window, by its id."""
+    out = subprocess.run(["xwininfo", "-root", "-children"], env=env, capture_output=True, text=True).stdout
+    found = {}
+    for line in out.splitlines():
+        m = re.match(r"\s*(0x[0-9a-f]+) .*\s(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s", line)
+        if m:
+            found[m.group(1)] = tuple(int(m.group(k)) for k in (4, 5, 2, 3))
+    return found
+
+
+def held(env, wid, plain, at, rect, what):
+    """Holds the mouse at the point until the window changes; the box of the change, which must lie
+    inside the rect (left, top, right, bottom). The mouse is released away from the spot."""
+    xdo(env, "mousemove", "--window", wid, *at)
+    time.sleep(0.2)
+    xdo(env, "mousedown", 1)
+    pressed = waitfor("no widget showed on the pressed " + what,
+                      lambda: (s := windowshot.screenshot(wid, env)) and changed(plain, s) and s)
+    box = changed(plain, pressed)
+    if not (rect[0] <= box[0] and rect[1] <= box[1] and box[2] <= rect[2] and box[3] <= rect[3]):
+        fail("the pressed %s changed pixels at %r, outside its rect %r" % (what, box, rect))
+    xdo(env, "mousemove", "--window", wid, *AWAY)
+    time.sleep(0.2)
+    xdo(env, "mouseup", 1)
+    time.sleep(0.5)
+    return pressed, box
 
 
 def inner():
@@ -116,9 +151,44 @@ def inner():
         hilites = typed('put the hilite of button "Check" && the hilite of button "RadioA"')
         if hilites != "true true":
             fail("the check box and the radio button are %r after their clicks" % hilites)
+
+        # The pop-up: a press opens its menu (a window of its own over the card); the release on its
+        # third item chooses it.
+        send("put empty into log")
+        before = mapped(env)
+        xdo(env, "mousemove", "--window", wid, *POPUP_AT)
+        time.sleep(0.2)
+        xdo(env, "mousedown", 1)
+        menu = waitfor("the pop-up's menu did not open",
+                       lambda: [g for w, g in mapped(env).items() if w not in before and g[3] > 20])
+        x, y, w, h = max(menu, key=lambda g: g[2] * g[3])
+        xdo(env, "mousemove", x + w // 2, y + h * 5 // 6)
+        time.sleep(0.3)
+        xdo(env, "mouseup", 1)
+        time.sleep(0.5)
+        # The item chosen is the pop-up's value and its name (the fifth button).
+        popup = typed("put the currentValue of button 5 && the short name of button 5")
+        if popup != "3 Blue":
+            fail("the pop-up's value and name are %r after choosing its third item" % popup)
+        popuplog = typed("put log")
+        if popuplog != "Popup:mouseDown:false;Blue:mouseUp 3:false;":
+            fail("the pop-up's choice logged %r" % popuplog)
+
+        # The slider: held, its widget shows in its rect; a click near its right end moves its value
+        # there.
+        send("put empty into log")
+        plain = windowshot.screenshot(wid, env)
+        _, sliderbox = held(env, wid, plain, SLIDER_AT, SLIDER, "slider")
+        value = int(typed('put the currentValue of button "Slider"'))
+        if not 80 <= value <= 100:
+            fail("the slider's value is %d after a press near its right end" % value)
+        sliderlog = typed("put log")
+        if not sliderlog.startswith("Slider:mouseDown"):
+            fail("the slider's press logged %r" % sliderlog)
         if proc.poll() is not None:
             fail("the player ended with %d" % proc.returncode)
-        print("check box widget shown at %r; clicks logged %s" % (box, log))
+        print("check box widget shown at %r, the slider's at %r; clicks logged %s; the pop-up chose item "
+              "3 (%s); the slider went to %d (%s)" % (box, sliderbox, log, popuplog, value, sliderlog))
     finally:
         proc.terminate()
         proc.wait(timeout=10)
