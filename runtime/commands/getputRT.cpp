@@ -110,32 +110,36 @@ bool isnumbercell(const fred* cell) {
     return cell->type == kFredInteger || cell->type == kFredFraction;
 }
 
-// `add WORD to NAME`, `subtract WORD from NAME`, `multiply NAME by WORD` and `divide NAME by WORD`, both
-// plain words naming variables that hold numbers and the statement ending there, when no chunk container
-// is being resolved: both numbers read in place and the result written into the variable's own cell,
-// which is what evaluating the operand, reading the container's number and releasing a bound copy of its
-// cell come to for two numbers. -1000 (not taken, and nothing done) for any other form, for a variable
-// not found, holding text or bound to another cell, and for a read-only one, so that the general path
-// answers those with its own errors.
+// `add WORD to NAME`, `subtract WORD from NAME`, `multiply NAME by WORD` and `divide NAME by WORD`, NAME a
+// plain word naming a variable that holds a number, WORD another such or a whole number literal read
+// before, and the statement ending there, when no chunk container is being resolved: both numbers read in
+// place and the result written into the variable's own cell, which is what evaluating the operand,
+// reading the container's number and releasing a bound copy of its cell come to for two numbers. -1000
+// (not taken, and nothing done) for any other form, for a variable not found, holding text or bound to
+// another cell, and for a read-only one, so that the general path answers those with its own errors.
 int16_t wordonvariable(int32_t command, Atom* a, const uint8_t* text, Handle vars) {
     const bool adding = command == atom_add || command == atom_subtract;
     const int32_t joiner = command == atom_add ? atom_to : command == atom_subtract ? atom_from : atom_by;
     Atom* word = adding ? a : a + 2;
     Atom* name = adding ? a + 2 : a;
-    if (!isplainword(a) || a[1].id != joiner || !isplainword(a + 2) || a[3].id != atom_endofline ||
+    if (!isplainword(name) || a[1].id != joiner || a[3].id != atom_endofline ||
         mainglobals.interpreter.chunkcontainer || !expressionready())
         return kNotTaken;
+    NSDecimal literal{};
+    const bool isliteral = word->id == atom_numdata && wholeliteral(word, &literal);
+    if (!isliteral && !isplainword(word)) return kNotTaken;
     VarRecord from{}, into{};
-    if (adding ? findvars(word, text, vars, &from) || findvars(name, text, vars, &into)
-               : findvars(name, text, vars, &into) || findvars(word, text, vars, &from))
+    if (isliteral ? findvars(name, text, vars, &into) != 0
+        : adding  ? findvars(word, text, vars, &from) || findvars(name, text, vars, &into)
+                  : findvars(name, text, vars, &into) || findvars(word, text, vars, &from))
         return kNotTaken;
-    const fred* by = handfred(from.cell);
+    const fred* by = isliteral ? nullptr : handfred(from.cell);
     fred* own = handfred(into.cell);
-    if (!by || !own || !isnumbercell(by) || !isnumbercell(own) || own->kind != kFredBound ||
+    if ((!isliteral && (!by || !isnumbercell(by))) || !own || !isnumbercell(own) || own->kind != kFredBound ||
         own->target != into.cell)
         return kNotTaken;
     NSDecimal result{};
-    arithresult(command, &by->number, &own->number, &result);
+    arithresult(command, isliteral ? &literal : &by->number, &own->number, &result);
     own->type = kFredFraction;
     own->number = result;
     return 0;

@@ -328,3 +328,36 @@ TEST_F(CommandTest, ArithmeticOfTwoVariablesAnswersAsTheGeneralPath) {
         }
     }
 }
+
+// A whole number literal as the operand, once the handler has read it (the second pass of a loop), takes
+// the same shorter path: each command with each literal on values of every kind answers and leaves what
+// the same literal in parentheses does.
+TEST_F(CommandTest, ArithmeticWithALiteralAnswersAsTheGeneralPath) {
+    const char* literals[] = {"0", "1", "7", "2.5", "123456789012345678901234567890"};
+    const char* values[] = {"0",       "-4",      "2.5",  "1/3", "99999999999999999999999999999999999999",
+                            "\" 12\"", "\"abc\"", "empty"};
+    const char* commands[] = {"add", "subtract", "multiply", "divide"};
+    for (const char* command : commands) {
+        for (const char* literal : literals) {
+            for (const char* value : values) {
+                auto line = [&](const std::string& by) {
+                    const std::string c = command;
+                    if (c == "add") return "add " + by + " to v";
+                    if (c == "subtract") return "subtract " + by + " from v";
+                    return c + " v by " + by;
+                };
+                const std::string script =
+                    std::string("function quick\r  put ") + value + " into v\r  repeat 3\r    " +
+                    line(literal) + "\r  end repeat\r  return v\rend quick\r" + "function general\r  put " +
+                    value + " into v\r  repeat 3\r    " + line(std::string("(") + literal + ")") +
+                    "\r  end repeat\r  return v\rend general\r";
+                kit.load(script);
+                std::string quick, general;
+                const int16_t a = kit.callfunction("quick()", &quick),
+                              b = kit.callfunction("general()", &general);
+                EXPECT_EQ(a, b) << line(literal) << " on " << value;
+                EXPECT_EQ(quick, general) << line(literal) << " on " << value;
+            }
+        }
+    }
+}
