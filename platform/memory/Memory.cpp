@@ -27,7 +27,7 @@ using namespace memtable;
 
 namespace memtable {
 Entry* gChunks[kChunks];
-thread_local OSErr gMemErr = noErr;
+constinit thread_local OSErr gMemErr = noErr;
 }  // namespace memtable
 
 namespace {

@@ -79,7 +79,9 @@ struct Entry {
 static_assert(sizeof(Entry) == 32);
 
 extern Entry* gChunks[kChunks];
-extern thread_local OSErr gMemErr;
+// Constant-initialised, so that a read or write of it from another file is a plain thread-local access, with
+// no call of an initialisation wrapper.
+extern constinit thread_local OSErr gMemErr;
 
 inline Entry* lookup(Handle h) {
     const uint32_t index = h.id & kIndexMask;

@@ -102,6 +102,49 @@ void arithresult(int32_t command, const NSDecimal* by, const NSDecimal* current,
     }
 }
 
+bool isplainword(const Atom* a) {
+    return a->id == atom_unknown || a->id == atom_variable;
+}
+
+bool isnumbercell(const fred* cell) {
+    return cell->type == kFredInteger || cell->type == kFredFraction;
+}
+
+// `add WORD to NAME`, `subtract WORD from NAME`, `multiply NAME by WORD` and `divide NAME by WORD`, NAME a
+// plain word naming a variable that holds a number, WORD another such or a whole number literal read
+// before, and the statement ending there, when no chunk container is being resolved: both numbers read in
+// place and the result written into the variable's own cell, which is what evaluating the operand,
+// reading the container's number and releasing a bound copy of its cell come to for two numbers. -1000
+// (not taken, and nothing done) for any other form, for a variable not found, holding text or bound to
+// another cell, and for a read-only one, so that the general path answers those with its own errors.
+int16_t wordonvariable(int32_t command, Atom* a, const uint8_t* text, Handle vars) {
+    const bool adding = command == atom_add || command == atom_subtract;
+    const int32_t joiner = command == atom_add ? atom_to : command == atom_subtract ? atom_from : atom_by;
+    Atom* word = adding ? a : a + 2;
+    Atom* name = adding ? a + 2 : a;
+    if (!isplainword(name) || a[1].id != joiner || a[3].id != atom_endofline ||
+        mainglobals.interpreter.chunkcontainer || !expressionready())
+        return kNotTaken;
+    NSDecimal literal{};
+    const bool isliteral = word->id == atom_numdata && wholeliteral(word, &literal);
+    if (!isliteral && !isplainword(word)) return kNotTaken;
+    VarRecord from{}, into{};
+    if (isliteral ? findvars(name, text, vars, &into) != 0
+        : adding  ? findvars(word, text, vars, &from) || findvars(name, text, vars, &into)
+                  : findvars(name, text, vars, &into) || findvars(word, text, vars, &from))
+        return kNotTaken;
+    const fred* by = isliteral ? nullptr : handfred(from.cell);
+    fred* own = handfred(into.cell);
+    if ((!isliteral && (!by || !isnumbercell(by))) || !own || !isnumbercell(own) || own->kind != kFredBound ||
+        own->target != into.cell)
+        return kNotTaken;
+    NSDecimal result{};
+    arithresult(command, isliteral ? &literal : &by->number, &own->number, &result);
+    own->type = kFredFraction;
+    own->number = result;
+    return 0;
+}
+
 // `add VALUE to NAME` and `subtract VALUE from NAME`, NAME a plain word and the last of the statement,
 // when no chunk container is being resolved: the steps `destination`, `currentnumber` and `pututil` take
 // for an existing whole variable, without the destination record. -1000 (not taken, the operand still
@@ -161,10 +204,19 @@ int16_t putintovariable(Atom* p, const uint8_t* text, Handle vars, fred* value) 
         disposfred(value);
         return err == kErrNoSuchVariable ? kErrCannotReceive : err;
     }
-    const fred* own = handfred(rec.cell);
+    fred* own = handfred(rec.cell);
     if (!own) {
         disposfred(value);
         return kErrCannotReceive;
+    }
+    // A number into the variable's own cell, which holds no text handle, is the number and its type
+    // written in place: what taking it into a bound copy and releasing the copy come to.
+    if (own->kind == kFredBound && own->target == rec.cell && isnumbercell(value) &&
+        own->type != kFredHandText) {
+        own->type = value->type;
+        own->number = value->number;
+        disposfred(value);
+        return 0;
     }
     fred cell = *own;
     if (cell.kind == kFredConstant) return kErrReadOnly;
@@ -272,6 +324,8 @@ int16_t comstartstop(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
 int16_t comarith(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     const int32_t command = atom->id;
     const bool adding = command == atom_add || command == atom_subtract;
+    // One variable's number with another's is done in place.
+    if (const int16_t r = wordonvariable(command, atom + 1, text, vars); r != kNotTaken) return r;
     fred operand{};
     int32_t used = 0;
     Atom* p = nullptr;

@@ -6,9 +6,12 @@
 #include "runtime/types/atomids.h"
 #include "runtime/types/layouts.h"
 #include "runtime/types/objdesc.h"
+#include "runtime/valuecore/utilRT_misc.h"
 #include "testing/fakes/seamfakes.h"
 
 #include <cstring>
+#include <iterator>
+#include <string>
 
 using comkit::CommandTest;
 
@@ -239,4 +242,122 @@ TEST_F(CommandTest, ArithmeticOnAFieldHoldsNoRecordsWhileTheOperandIsComputed) {
     DebugDisposeHandle(gSpots);
     gSpots = nilhandle;
     mainglobals.seams.field = oldfield;
+}
+
+namespace {
+
+// A variable's cell as stored: its type, and its number when it holds one ("<none>" when absent).
+std::string storedcell(Handle table, const std::string& name) {
+    Str255 s;
+    s[0] = uint8_t(name.size());
+    std::memcpy(s + 1, name.data(), name.size());
+    Atom a{};
+    a.id = atom_unknown;
+    a.text = s;
+    a.length = int32_t(name.size());
+    VarRecord rec{};
+    if (findvars(&a, nullptr, table, &rec) != 0 || !handfred(rec.cell)) return "<none>";
+    const fred* cell = handfred(rec.cell);
+    std::string out = "type " + std::to_string(cell->type);
+    if (cell->type == kFredInteger || cell->type == kFredFraction) {
+        uint8_t bytes[sizeof(NSDecimal)];
+        std::memcpy(bytes, &cell->number, sizeof bytes);
+        for (uint8_t b : bytes) out += " " + std::to_string(b);
+    }
+    return out;
+}
+
+}  // namespace
+
+// The arithmetic commands with a plain variable as the operand take a shorter path than with any other
+// expression. Random values of every kind (numbers exact and inexact, 38 digits, text that is and is not
+// a number, empty, true), random commands and random destinations, each run once as `add a to b` and
+// once as `add (a) to b` on a second pair of variables given the same values: both answer the same error,
+// and leave the same text, type and number in both variables.
+TEST_F(CommandTest, ArithmeticOfTwoVariablesAnswersAsTheGeneralPath) {
+    const char* values[] = {"0",
+                            "1",
+                            "-1",
+                            "7",
+                            "2.5",
+                            "-0.125",
+                            "123456789012345678",
+                            "99999999999999999999999999999999999999",
+                            "-99999999999999999999999999999999999999",
+                            "1/3",
+                            "-2/7",
+                            "10^20",
+                            "0.1 + 0.2",
+                            "\" 12\"",
+                            "\"3.0\"",
+                            "\"abc\"",
+                            "\"\"",
+                            "\"12abc\"",
+                            "\"-0\"",
+                            "true",
+                            "empty"};
+    const char* commands[] = {"add", "subtract", "multiply", "divide"};
+    uint32_t seed = 0x5eed6u;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    auto statement = [](const std::string& command, const std::string& from, const std::string& to) {
+        if (command == "add") return "add " + from + " to " + to;
+        if (command == "subtract") return "subtract " + from + " from " + to;
+        return command + " " + to + " by " + from;
+    };
+    for (int trial = 0; trial < 400; trial++) {
+        const std::string va = values[next(std::size(values))], vb = values[next(std::size(values))];
+        const bool same = next(8) == 0;  // the operand is the destination itself
+        ASSERT_EQ(kit.call("put " + va + " into a"), 0) << va;
+        ASSERT_EQ(kit.call("put " + vb + " into b"), 0) << vb;
+        ASSERT_EQ(kit.call("put " + va + " into c"), 0);
+        ASSERT_EQ(kit.call("put " + vb + " into d"), 0);
+        const int steps = 1 + int(next(3));
+        for (int k = 0; k < steps; k++) {
+            const std::string command = commands[next(std::size(commands))];
+            const std::string quick = statement(command, same ? "b" : "a", "b");
+            const std::string general = statement(command, same ? "(d)" : "(c)", "d");
+            const std::string what = va + ", " + vb + ": " + quick;
+            EXPECT_EQ(kit.call(quick), kit.call(general)) << what;
+            EXPECT_EQ(kit.var("b"), kit.var("d")) << what;
+            EXPECT_EQ(kit.var("a"), kit.var("c")) << what;
+            EXPECT_EQ(storedcell(kit.callervars(), "b"), storedcell(kit.callervars(), "d")) << what;
+            EXPECT_EQ(storedcell(kit.callervars(), "a"), storedcell(kit.callervars(), "c")) << what;
+        }
+    }
+}
+
+// A whole number literal as the operand, once the handler has read it (the second pass of a loop), takes
+// the same shorter path: each command with each literal on values of every kind answers and leaves what
+// the same literal in parentheses does.
+TEST_F(CommandTest, ArithmeticWithALiteralAnswersAsTheGeneralPath) {
+    const char* literals[] = {"0", "1", "7", "2.5", "123456789012345678901234567890"};
+    const char* values[] = {"0",       "-4",      "2.5",  "1/3", "99999999999999999999999999999999999999",
+                            "\" 12\"", "\"abc\"", "empty"};
+    const char* commands[] = {"add", "subtract", "multiply", "divide"};
+    for (const char* command : commands) {
+        for (const char* literal : literals) {
+            for (const char* value : values) {
+                auto line = [&](const std::string& by) {
+                    const std::string c = command;
+                    if (c == "add") return "add " + by + " to v";
+                    if (c == "subtract") return "subtract " + by + " from v";
+                    return c + " v by " + by;
+                };
+                const std::string script =
+                    std::string("function quick\r  put ") + value + " into v\r  repeat 3\r    " +
+                    line(literal) + "\r  end repeat\r  return v\rend quick\r" + "function general\r  put " +
+                    value + " into v\r  repeat 3\r    " + line(std::string("(") + literal + ")") +
+                    "\r  end repeat\r  return v\rend general\r";
+                kit.load(script);
+                std::string quick, general;
+                const int16_t a = kit.callfunction("quick()", &quick),
+                              b = kit.callfunction("general()", &general);
+                EXPECT_EQ(a, b) << line(literal) << " on " << value;
+                EXPECT_EQ(quick, general) << line(literal) << " on " << value;
+            }
+        }
+    }
 }

@@ -652,6 +652,19 @@ int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     return 0;
 }
 
+bool expressionready() {
+    return !stackshort() && mainglobals.interpreter.exprdepth <= operandstacksize - 2 &&
+           validhandle(mainglobals.interpreter.operandstack);
+}
+
+bool wholeliteral(const Atom* atom, NSDecimal* out) {
+    if (atom->id != atom_numdata || atom->link != 0 || NSDecimalExponent(&atom->decimal) < 0 ||
+        nsdisnanform(&atom->decimal))
+        return false;
+    *out = atom->decimal;
+    return true;
+}
+
 int16_t borrowexpression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
                          int32_t* count, fred* value) {
     // Only a plain word that is no call and has no operator after it is read in place; everything

@@ -47,6 +47,13 @@ inline constexpr int64_t evalstackreserve = 32768;
 // 1, bare-word count raised) and nothing behind it is read.
 int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                    fred* value);
+// True when `expression` would get past its entry checks (machine stack, operand stack depth, the stack
+// made): a caller that reads a lone variable in place may then skip the evaluator and meet no other error.
+bool expressionready();
+// True, with its number, for a number literal the evaluator has read before (its value kept beside the
+// atom) whose value is whole: one that `expression` answers as an integral cell holding exactly that
+// number. False for any other atom, which is then the evaluator's.
+bool wholeliteral(const Atom* atom, NSDecimal* out);
 // One operand. 16 (no such variable) leaves the value untouched; 50 when the machine stack runs short.
 int16_t factor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                fred* value);
