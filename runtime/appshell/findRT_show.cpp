@@ -75,22 +75,45 @@ void findshow(Handle list, int16_t index, int32_t begin, int32_t end) {
             }
         }
     }
+    // The frame follows the outline of the match's highlight, one pixel outside it and within the
+    // view; the find rectangle is that outline's bounds, which later redraws frame.
     Rect r = kEmptyFindRect;
-    if (RgnHandle rgn = WEGetHiliteRgn(begin, end, we)) {
-        GetRegionBounds(rgn, &r);
-        DisposeRgn(rgn);
-        InsetRect(&r, -1, -1);
-        Rect v;
+    RgnHandle outline = WEGetHiliteRgn(begin, end, we);
+    if (outline) {
+        InsetRgn(outline, -1, -1);
         te.WEGetViewRect(&view, we);
+        Rect v;
         WELongRectToRect(&view, &v);
-        if (!SectRect(&r, &v, &r)) r = kEmptyFindRect;
+        if (RgnHandle viewrgn = NewRgn()) {
+            RectRgn(viewrgn, &v);
+            SectRgn(outline, viewrgn, outline);
+            DisposeRgn(viewrgn);
+        }
+        GetRegionBounds(outline, &r);
+        if (r.top >= r.bottom || r.left >= r.right) r = kEmptyFindRect;
     }
     if (!live) te.WEDispose(we);
     s.findrect = r;
     const bool shown = spothasflag(&spot, spotflagvisible) && GetPortPenVisibility(windowport()) == 0 &&
                        r.top < r.bottom && r.left < r.right;
-    s.findwindow = shown ? s.currwind.window : 0;
-    if (shown) drawedit(&s.currwind, &r);
+    // The field is drawn without the frame, then the outline is framed over it.
+    s.findwindow = 0;
+    if (shown) {
+        drawedit(&s.currwind, &r);
+        GrafPtr saved;
+        GetPort(&saved);
+        SetPort(windowport());
+        RGBColor fore;
+        GetForeColor(&fore);
+        PenNormal();
+        const RGBColor black{0, 0, 0};
+        RGBForeColor(&black);
+        FrameRgn(outline);
+        RGBForeColor(&fore);
+        SetPort(saved);
+        s.findwindow = s.currwind.window;
+    }
+    if (outline) DisposeRgn(outline);
 }
 
 void framefind(WindowRef window) {

@@ -88,4 +88,22 @@ TEST(FindShow, AClickInTheCardTakesTheFrameOffAndTheNextFindStartsAfresh) {
     EXPECT_EQ(typed("put the foundChunk"), "char 5 to 9 of card field 1");
 }
 
+// A match that wraps onto a second line is framed along the outline of its highlight, not round its
+// bounds: the top edge is black only above the first line's part.
+TEST(FindShow, AMatchOverTwoLinesIsFramedAlongItsOutline) {
+    const std::string lines = onecardmanifest("Wrapped", "100,100,400,500") +
+                              "field \"Narrow\" rect 20,20,80,140 text \"some words zebra crossing here\"\n";
+    TempProject project{"findoutline", lines, {{"card.script", ""}}};
+    ASSERT_TRUE(project.built) << project.error;
+    PlayerRun run;
+    ASSERT_TRUE(startplayer(project.file));
+    EXPECT_EQ(typed("find string \"zebra crossing\""), "");
+    const Rect r = mainglobals.appshell.findrect;
+    ASSERT_LT(r.top, r.bottom);
+    ASSERT_GT(r.bottom - r.top, 20) << "the match should take two lines";
+    EXPECT_NE(pixel(r.top, r.left), 0u);
+    EXPECT_EQ(pixel(r.top, int16_t(r.right - 2)), 0u);
+    EXPECT_EQ(pixel(int16_t(r.bottom - 1), int16_t(r.left + 1)), 0u);
+}
+
 }  // namespace
