@@ -26,8 +26,8 @@ namespace {
 
 // The native controls held to their natural size while resized: the styles and their limits (the
 // flat theme's sizes of the kinds).
-constexpr int16_t kProgressBarStyle = 214, kIndeterminateBarStyle = 215, kRelevanceBarStyle = 216,
-                  kLittleArrowsStyle = 217, kChasingArrowsStyle = 218, kTriangleStyle = 219;
+constexpr int16_t kRelevanceBarStyle = 216, kLittleArrowsStyle = 217, kChasingArrowsStyle = 218,
+                  kTriangleStyle = 219;
 constexpr int16_t kBarHeight = 15, kLargeBarHeight = 20, kLargeBarSize = 2, kChasingArrowsSize = 32;
 constexpr int16_t kSmallSize = 1;
 constexpr int16_t kDisclosureHeight = 21, kDisclosureWidth = 21, kSmallDisclosureHeight = 16,

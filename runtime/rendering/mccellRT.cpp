@@ -19,7 +19,7 @@ namespace {
 
 constexpr uint8_t kLF = 0x0A;
 constexpr uint8_t kEllipsis = 0xC9;  // MacRoman "…"
-constexpr RGBColor kBlack{0, 0, 0}, kWhite{0xFFFF, 0xFFFF, 0xFFFF};
+constexpr RGBColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
 constexpr int16_t kOutlineIndent = 6, kOutlineGap = 6, kOutlineIconSlot = 16;
 constexpr int16_t kNoHeaderStart = 28;
 
