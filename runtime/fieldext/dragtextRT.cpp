@@ -5,11 +5,14 @@
 #include "platform/files/Files.h"
 #include "platform/foundation/CFCore.h"
 #include "platform/toolbox/Scrap.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/fieldext/rtfwriteRT.h"
+#include "runtime/recordstore/transMP_text.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/sniffRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -264,4 +267,30 @@ int16_t CollectOneRTFItemIntoWERec(DragRef drag, uint16_t index, WEReference we)
     }
     RTFReadHandleCrutch(end, end, we, bytes.h);  // a file that does not parse still counts as dropped
     return 0;
+}
+
+void weAdjustInsertPtForMove(int32_t* insertAt) {
+    const WEReference we = mainglobals.appshell.openfieldtext;
+    if (!we) return;
+    int32_t start = 0, end = 0;
+    WEGetSelection(&start, &end, we);
+    _WEIntelligentCut(&start, &end, we);
+    // Recalculation and drawing wait for the drop, which inserts the text and lays the field out.
+    const int16_t recalc = WEFeatureFlag(featureNoRecalc, weBitSet, we);
+    const int16_t redraw = WEFeatureFlag(featureNoRedraw, weBitSet, we);
+    const auto spacelike = [&](int32_t at) {
+        const int16_t c = WEGetChar(at, we);
+        return c == ' ' || c == '\r';
+    };
+    const int32_t length = WEGetTextLength(we);
+    if (end > start && end < length && (start == 0 || spacelike(start - 1)) && !spacelike(start) &&
+        !spacelike(end - 1) && WEGetChar(end, we) == ' ')
+        end++;
+    if (start < *insertAt) *insertAt -= std::min(end, *insertAt) - start;
+    _WEModify(start, end, 0, weAKDrag, kUndoTextChange, we);  // recorded for undo when the field keeps it
+    _WEDeleteRange(start, end, we);
+    mainglobals.appshell.openfieldchanged = 1;
+    SetWERecDirtyFlag(we, 1);
+    WEFeatureFlag(featureNoRedraw, redraw ? weBitSet : weBitClear, we);
+    WEFeatureFlag(featureNoRecalc, recalc ? weBitSet : weBitClear, we);
 }

@@ -24,3 +24,8 @@ int16_t CollectOneDraggedTextItem(DragRef drag, uint16_t index, WEReference we);
 // document, HTML or PDF file (the last three as their text); with the control key RTF comes as its
 // source and HTML as its markup. 0 also for a file that is none of these.
 int16_t CollectOneRTFItemIntoWERec(DragRef drag, uint16_t index, WEReference we);
+// Before text dragged within the open field is dropped at *insertAt: removes the selection (widened as
+// for a smart cut, and by the one space after a whole word between spaces) from its old place, as one
+// undoable step when the instance keeps undo, and moves *insertAt back when the text removed lay before
+// it. The field is marked changed.
+void weAdjustInsertPtForMove(int32_t* insertAt);

@@ -167,4 +167,25 @@ TEST_F(DragText, StyledTextFromFlavoursFilesPackagesAndDocuments) {
     }
 }
 
+TEST_F(DragText, AMovedWordLeavesWithTheSpaceAfterItAndTheDropOffsetFollows) {
+    const WEReference we = make("one two three");
+    WEFeatureFlag(featureUndo, weBitSet, we);
+    const uint32_t open = mainglobals.appshell.openfieldtext;
+    mainglobals.appshell.openfieldtext = we;
+    WESetSelection(4, 7, we);
+    int32_t at = 13;
+    weAdjustInsertPtForMove(&at);
+    EXPECT_EQ(textof(we), "one three");
+    EXPECT_EQ(at, 9);
+    EXPECT_EQ(mainglobals.appshell.openfieldchanged, 1);
+    // A drop before the text moved keeps its offset; a part of a word takes no space with it.
+    WESetSelection(5, 7, we);
+    at = 1;
+    weAdjustInsertPtForMove(&at);
+    EXPECT_EQ(textof(we), "one tee");
+    EXPECT_EQ(at, 1);
+    mainglobals.appshell.openfieldtext = open;
+    mainglobals.appshell.openfieldchanged = 0;
+}
+
 }  // namespace
