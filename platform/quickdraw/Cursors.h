@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-enum ThemeCursor : int16_t { kThemeArrowCursor = 0, kThemeIBeamCursor = 1 };
+enum ThemeCursor : int16_t { kThemeArrowCursor = 0, kThemeIBeamCursor = 1, kThemeCopyArrowCursor = 2 };
 
 void SetThemeCursor(ThemeCursor cursor);
 ThemeCursor GetThemeCursor();

@@ -1044,18 +1044,54 @@ int16_t comrelaunch(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
     return shutdown ? shutdown(0) : int16_t(0);
 }
 
+namespace {
+
+// The pick command's descriptor of a resolved spot of the current window.
+ObjectDescriptor pickdescriptor(const WindRecord& wind, Handle list, int16_t index) {
+    ObjectDescriptor d{};
+    d.kind = kObjectSpot;
+    d.wind = wind;
+    d.spotlist = list;
+    d.spotindex = index;
+    d.spotowner = list == wind.cardspots ? wind.cardid : wind.backid;
+    return d;
+}
+
+// The selected spots of the current window's list, named by the topmost spot under the mouse.
+void pickselected(bool (*pick)(ObjectDescriptor*, int16_t)) {
+    const Handle list = currentspots();
+    const Point where = mainglobals.appshell.theevent.where;
+    int16_t under = -1;
+    const Size n = validhandle(list) ? GetHandleSize(list) / Size(sizeof(SpotRecord)) : 0;
+    for (int16_t i = int16_t(n - 1); i >= 0 && under < 0; i--) {
+        Rect b;
+        std::memcpy(&b, HandlePtr(list) + Size(i) * Size(sizeof(SpotRecord)) + spotboundsoff, sizeof b);
+        if (where.h >= b.left && where.h < b.right && where.v >= b.top && where.v < b.bottom) under = i;
+    }
+    ObjectDescriptor d = pickdescriptor(mainglobals.appshell.currwind, list, under);
+    pick(&d, 1);
+}
+
+}  // namespace
+
 int16_t compick(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     Atom* a = atom + 1;
     if (a->id == atom_up) a++;
     if (atomends(a)) return 0;
+    const auto pick = mainglobals.hooks.command.pick;
     if (a->id != atom_selected) {
         Resolved r;
         int32_t used = 0;
         if (resolve(context, a, text, vars, &used, &r) != 0) return 0;
         if (r.kind != kObjectSpot || r.wind.window != mainglobals.appshell.currwind.window) return 0;
+        // The spot is dragged out of the window by the mouse tools, while allowDragAndDrop is true.
+        if (pick) {
+            ObjectDescriptor d = pickdescriptor(r.wind, r.spotlist, r.spotindex);
+            pick(&d, 0);
+        }
+        return 0;
     }
-    // Dragging spots out of the window needs the drag subsystem; without it there is no drag manager
-    // (hasDragManager false) and nothing is picked.
+    if (pick) pickselected(pick);
     return 0;
 }
 

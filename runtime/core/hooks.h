@@ -55,6 +55,7 @@ struct Hooks {
     ToolHooks tools;               // shell: the mouse tools' click dispatcher
     ShellHooks shell;              // shell: tests' stand-ins for the end of the process and the card drawing
     ClipboardHooks clipboards;     // shell: the clipboards the system clipboard exchange reads
+    DropHooks drops;               // mouse tools: the drop receive handler of card windows
     FatalServices fatal;           // the fatal path's services
     FatalHook fatalhook = nullptr;
 };

@@ -254,6 +254,11 @@ struct CommandHooks {
     int16_t (*comclick)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*comdrag)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*comlistkey)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // The pick command's drag of spots out of the current card window (the mouse tools): one spot (the
+    // descriptor resolved, `selected` 0) or the selected spots of the descriptor's list under the mouse
+    // (`selected` 1); the event is the current mouse event with its location made global. True when a
+    // drag ran and succeeded. Until installed nothing is picked.
+    bool (*pick)(ObjectDescriptor* desc, int16_t selected) = nullptr;
     // The find command's shell services (the shell's findRT_show). `findputdown` ends painting and
     // text-graphic editing, closes the open field and packs the current card's and background's field
     // texts into their records: 0 or the error of closing. `findshow` shows the match [begin, end) of
@@ -423,6 +428,9 @@ struct GlobalSetHooks {
     // object cursor looked up again (with the atom of "set") when a cursor property is.
     void (*cleartooltip)() = nullptr;
     void (*objectcursor)(int16_t atom) = nullptr;
+    // allowDragAndDrop changed (the mouse tools): the drag handlers installed (on) or removed; the
+    // result is the drag layer's, which the setter ignores. Until installed nothing is installed.
+    int16_t (*dragmanager)(int16_t on) = nullptr;
 };
 
 // The getters' upcalls.

@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
+#include "platform/toolbox/Drag.h"
 
 #include <cstdint>
 
@@ -80,6 +81,12 @@ struct ToolHooks {
     // A user property defined with an empty value in a spot's property list (none: a new list);
     // *changed 1 and *out the new list when it changed. Until installed no property is defined.
     int16_t (*defineproperty)(Handle list, Handle* out, int16_t* changed, ConstStr255Param name) = nullptr;
+};
+
+// The drop receive handler of card windows, installed with the drag tracking handler while
+// allowDragAndDrop is true; until installed every drop is refused.
+struct DropHooks {
+    OSErr (*receive)(WindowRef window, void* refCon, DragRef drag) = nullptr;
 };
 
 // What the text engine's seam asks of the mouse tools: the field text under the mouse pointer for the

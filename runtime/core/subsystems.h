@@ -14,6 +14,7 @@
 #include "platform/foundation/NSDecimal.h"
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
+#include "platform/toolbox/Drag.h"
 #include "platform/toolbox/Processes.h"
 #include "runtime/core/nsdprocs.h"
 #include "runtime/types/atomids.h"
@@ -854,6 +855,49 @@ struct FieldExtState {
 // The simulated mouse of the tools, the click record and the state of one click. Every tool action
 // rewrites the simulated mouse; the click record is saved and restored by the dispatcher around each
 // browse click, because a script run by the click may start another one.
+// ---- drag and drop (runtime/mousetools/dragstateRT.h) ----
+// The drag state that dragging out, tracking and receiving share. Cleared by clearDragVars.
+inline constexpr OSType kDragFlavorNone = 0x20202020;  // four blanks: no class of data chosen
+struct DragStateRecord {
+    // The handlers while they are installed (allowDragAndDrop true).
+    DragTrackingHandler tracker = nullptr;
+    DragReceiveHandler receiver = nullptr;
+    ObjectDescriptor dragread{};          // the object dragged out of a card window (kind 3 or 6)
+    SpotRecord dragspot{};                // copy of the spot dragread names, taken when a spot drag enters
+    uint32_t sourcerec = 0;               // the field text engine whose selection is being dragged
+    OSType dragflavor = kDragFlavorNone;  // the class of data chosen for a browse-tool window
+    uint8_t istext = 0, isimage = 0, isrtf = 0, isspot = 0, isicon = 0;  // what a one-item drag carries
+    int16_t canaccept = 0;         // the window entered can take the drag
+    int16_t isfavorite = 0;        // the last step matched a favourite flavour
+    int16_t iswindowfavorite = 0;  // the whole-window favourite hilite shows
+    int16_t cursorincontent = 0;   // the last step found a target and drew its feedback
+    WindRecord targetdesk{};       // the record of the drag window
+    Handle targetq{};              // spot list of the target (or the list that receives new spots)
+    int16_t targetidx = -1;        // the target's index in targetq, -1 none
+    SpotRecord targetobj{};        // copy of the target spot
+    uint32_t targetrec = 0;        // text engine of the target field
+    uint8_t inopenfield = 0;       // the target field is the open field
+    uint32_t carettime = 0;        // ticks of the drop caret's last blink change
+    int32_t caretoffset = -1;      // where the drop caret is drawn now, -1 none
+    int16_t caretshow = 0;         // the caret's blink phase (1 shown)
+    int32_t lastoffset = -1;       // the insertion offset of the previous step
+    int32_t insertposition = -1;   // where a drop into the target field inserts, -1 none
+    uint8_t duplicatingspot = 0;   // spots dragged inside their own window are being duplicated
+    WindowRef topwdbeforedrag = 0;
+    // Of the drag being tracked or received.
+    DragRef current = 0;
+    WindowRef dragwindow = 0;
+    int16_t iscardwindow = 0;
+    int16_t trackingmessage = 0;
+    RgnHandle hiliteregion{};  // the ring drawn as drop feedback
+    uint32_t hilitebits = 0;   // the screen pixels under it (SaveRegionBits)
+    int16_t dropinprogress = 0, dropverdict = 0;
+    int32_t busy = 0;  // raised around every drag out of a card window
+    // The previous drag and drag window the hilite was drawn for.
+    DragRef prevdrag = 0;
+    WindowRef prevwindow = 0;
+};
+
 struct MouseToolsState {
     // ---- the search field's and combo box's handlers (searchfieldRT) ----
     std::string searchoriginal;                       // a search field's text when it gained the focus
@@ -904,6 +948,7 @@ struct MouseToolsState {
     // The arc being reshaped: its direction (0 clockwise, 1 counter-clockwise) and its last extent in
     // degrees, so that the arc stays continuous while the pointer circles the oval.
     int16_t arcdir = 0, arclen = 0;
+    DragStateRecord drag;  // drag and drop (dragstateRT.h)
 };
 
 // ---- the file system (filesystem) ----

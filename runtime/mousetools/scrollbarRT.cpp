@@ -9,6 +9,7 @@
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/sendentryRT.h"
+#include "runtime/mousetools/dragoutRT.h"
 #include "runtime/mousetools/rulerstripRT.h"
 #include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/recordstore/transMP_text.h"
@@ -316,7 +317,11 @@ int16_t scrollclick(Handle list, Point where, int16_t* clicked) {
         // The ruler strip belongs to the ruler: a click there never reaches the text.
         if (inrulerstrip(s, where)) return rulerclick(list, s, where);
         mainglobals.appshell.objectclicks = 0;
-        if (we) {
+        // A press on the selection of a field that allows dragging drags the text out.
+        bool dragged = false;
+        if (we && mainglobals.appshell.allowDragAndDrop && spothasflag(&s, spotflagallowdrag))
+            dragtext(where, &dragged);
+        if (we && !dragged) {
             textengine().WEClick(where, modifiers, TickCount(), we);
             flushfield();
         }

@@ -17,6 +17,7 @@
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/player/mainRT_terminal.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/mousetools/dragstateRT.h"
 #include "runtime/player/startupRT.h"
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/filesystem/filetypesRT.h"
@@ -251,7 +252,7 @@ void initglobs() {
     g.appshell.streamBuffer = 8192, g.appshell.streamRate = 0, g.appshell.streamMode = 0;
     g.appshell.hasTextToSpeechMgr = 0, g.appshell.hasSpeechRecogMgr = 0, g.appshell.allowRecog = 0,
     g.appshell.allowListenModes = 1, g.appshell.modernLook = 1;
-    g.appshell.hasAppearanceMgr = 0, g.appshell.hasDragMgr = 0;
+    g.appshell.hasAppearanceMgr = 0, g.appshell.hasDragMgr = hasDragMgr() ? 1 : 0;
     g.appshell.osacomponents = NewHandle(0);
     g.appshell.allowDragExport = 1, g.appshell.allowAutoFlavors = 1;
     g.appshell.allowObjectCursors = 0, g.appshell.allowFavorites = 0, g.appshell.objcursor = nilhandle,

@@ -22,7 +22,9 @@
 #include "runtime/appshell/mainRT_menus.h"
 #include "runtime/appshell/mainRT_mouse.h"
 #include "runtime/mousetools/mousetextRT.h"
+#include "runtime/mousetools/dragoutRT.h"
 #include "runtime/mousetools/dragseamRT.h"
+#include "runtime/mousetools/dragstateRT.h"
 #include "runtime/mousetools/scrollbarRT.h"
 #include "runtime/mousetools/mouseRT.h"
 #include "runtime/getters/selectedRT.h"
@@ -532,6 +534,7 @@ const StartupInstall kStartupInstalls[] = {
              .comclick = comclick,
              .comdrag = comdrag,
              .comlistkey = comlistkey,
+             .pick = pickspots,
              .findputdown = findputdown,
              .findshow = findshow,
              .packgraph = packgraph,
@@ -624,7 +627,8 @@ const StartupInstall kStartupInstalls[] = {
                                                       .changeoffscreendepth = ChangeOffScreenDepth,
                                                       .fitwindows = fitwindows,
                                                       .cleartooltip = cleartooltip,
-                                                      .objectcursor = objectcursor};
+                                                      .objectcursor = objectcursor,
+                                                      .dragmanager = dragmanagerswitch};
          return int16_t(0);
      }},
     // The shell: the fatal path's services (the crash log, the release), then the terminal as the

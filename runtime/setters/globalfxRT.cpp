@@ -128,7 +128,12 @@ int16_t setswitch(HierSlot* context, Atom* at, const uint8_t* script, Handle var
     case atom_allowinlineinput:
         // Services that change only when the value differs: the field keeps its value on an error.
         if (err) return err;
-        if (changes) setglobalvalue(field, flag);
+        if (changes) {
+            setglobalvalue(field, flag);
+            // The drag handlers follow allowDragAndDrop; the answer is the drag layer's, not the set's.
+            if (prop == atom_allowdraganddrop && mainglobals.hooks.globalset.dragmanager)
+                (void)mainglobals.hooks.globalset.dragmanager(flag);
+        }
         return 0;
     case atom_modernlook:
         // The look is the desktop's own: there is no appearance client to register, nothing changes.

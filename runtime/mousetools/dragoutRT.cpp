@@ -1,0 +1,432 @@
+// Drags of field text and of spots out of card windows, their send procedures, and the drop caret.
+#include "runtime/mousetools/dragoutRT.h"
+
+#include "platform/quickdraw/Cursors.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/quickdraw/Regions.h"
+#include "platform/time/Timing.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/mousetools/dragseamRT.h"
+#include "runtime/mousetools/dragstateRT.h"
+#include "runtime/objectrefs/objrefRT.h"
+#include "runtime/objectrefs/reftextRT.h"
+#include "runtime/recordstore/transMP_text.h"
+#include "runtime/rendering/drawcardRT.h"
+#include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/seams/FieldSeam.h"
+#include "runtime/textengine/weRT.h"
+#include "runtime/types/atomids.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr OSType kFlavourText = FourCC("TEXT"), kFlavourStyle = FourCC("styl"),
+                 kFlavourPicture = FourCC("PICT"), kFlavourSoup = FourCC("SOUP");
+// WEGetPoint's direction argument: the paragraph's own.
+constexpr int16_t kParagraphDirection = 50;
+// _WEAllocate's kind for a handle the engine may grow.
+constexpr int16_t kAllocateGrowable = 2;
+constexpr uint8_t kReturn = 13;
+// The packed text of fields and text graphics: a 16-bit style count, 20-byte style elements, the text,
+// then a 14-byte trailer.
+constexpr Size kPackedStyleElement = 20, kPackedTrailer = 14, kPackedCount = 2;
+
+DragStateRecord& ds() {
+    return mainglobals.mousetools.drag;
+}
+
+void* weref(uint32_t we) {
+    return reinterpret_cast<void*>(uintptr_t(we));
+}
+uint32_t wefrom(void* refCon) {
+    return uint32_t(reinterpret_cast<uintptr_t>(refCon));
+}
+
+// The flags of the flavours a drag out offers: sender-only while allowDragExport is false.
+FlavorFlags exportflags() {
+    return mainglobals.appshell.allowDragExport ? 0 : flavorSenderOnly;
+}
+
+void setdragobject(const ObjectDescriptor* desc) {
+    Handle text = mainglobals.appshell.dragobject;
+    if (!text) return;
+    SetHandleSize(text, 0);
+    buildspotid(desc, atom_long, text);
+}
+void emptydragobject() {
+    if (mainglobals.appshell.dragobject) SetHandleSize(mainglobals.appshell.dragobject, 0);
+}
+
+// The bytes of a region's bounds as the item's bounds.
+void setitembounds(DragRef drag, RgnHandle region) {
+    Rect b;
+    GetRegionBounds(region, &b);
+    SetDragItemBounds(drag, 1, &b);
+}
+
+// The region made a 1-pixel ring of itself.
+void ringof(RgnHandle region) {
+    RgnHandle inner = NewRgn();
+    CopyRgn(region, inner);
+    InsetRgn(inner, 1, 1);
+    DiffRgn(region, inner, region);
+    DisposeRgn(inner);
+}
+
+}  // namespace
+
+bool DragText() {
+    bool started = false;
+    return dragtext(mainglobals.appshell.theevent.where, &started);
+}
+
+bool dragtext(Point where, bool* ran) {
+    *ran = false;
+    const AppShellState& a = mainglobals.appshell;
+    EventRecord event{};
+    event.what = a.theevent.what;
+    event.where = where;
+    event.modifiers = uint16_t(a.theevent.modifiers);
+    event.when = a.theevent.when;
+    clearDragVars();
+    const WEReference we = a.openfieldtext;
+    if (!we || a.openfield < 0) return false;
+    WERec* r = _WERecOf(we);
+    if (!r) return false;
+    RgnHandle hilite = WEGetHiliteRgn(r->selFrom, r->selTo, we);
+    if (!hilite) return false;
+    bool result = false, started = false;
+    if (PtInRgn(event.where, hilite)) {
+        const Point local = event.where;
+        event.where = cardtoglobal(local);
+        DragStateRecord& d = ds();
+        d.dragread = ObjectDescriptor{};
+        d.dragread.kind = kObjectSpot;
+        d.dragread.spotlist = a.openfieldlist;
+        d.dragread.spotindex = a.openfield;
+        d.dragread.wind = a.currwind;
+        d.dragread.spotowner =
+            a.openfieldlist == a.currwind.cardspots ? a.currwind.cardid : a.currwind.backid;
+        OffsetRgn(hilite, int16_t(event.where.h - local.h), int16_t(event.where.v - local.v));
+        if (WaitMouseMoved(event.where)) {
+            started = true;
+            raisedragbusy();
+            DragRef drag = 0;
+            NewDrag(&drag);
+            OSType flavours[kWEStandardFlavourCount + 1] = {};
+            int32_t count = 0;
+            bool ok = true;
+            WEObjectReference object = 0;
+            if (WEGetSelectedObject(&object, we) == noErr) {
+                Handle data = NewHandle(0);
+                bool dispose = true;
+                OSType type = 0;
+                ok = data && _WEStreamObject(kObjectDestDrag, &type, &data, &dispose, object) == noErr;
+                if (dispose) _WEForgetHandle(&data);
+                flavours[count++] = type;
+            } else {
+                r = _WERecOf(we);
+                const bool mono = (r->featureWord & (1u << featureMonoStyled)) != 0;
+                const OSType* list = mono ? _weMonoStyledFlavors : _weStandardFlavors;
+                for (int32_t i = 0; list[i] && count < kWEStandardFlavourCount; i++)
+                    flavours[count++] = list[i];
+            }
+            for (int32_t i = 0; ok && i < count; i++)
+                ok = AddDragItemFlavor(drag, 1, flavours[i], nullptr, 0, exportflags()) == noErr;
+            // The engine's own sender flavour, so that a drop on the same field is known as a move.
+            if (ok)
+                ok = AddDragItemFlavor(drag, 1, kWESenderFlavour, &we, Size(sizeof we), flavorSenderOnly) ==
+                     noErr;
+            if (ok) {
+                SetDragSendProc(drag, MySendTextDataProc, weref(we));
+                d.sourcerec = we;
+                setitembounds(drag, hilite);
+                setdragobject(&d.dragread);
+                const OSErr err = TrackDrag(drag, &event, hilite);
+                emptydragobject();
+                result = err == noErr;
+                DragAttributes attributes = 0;
+                GetDragAttributes(drag, &attributes);
+                if (result && !(attributes & kDragInsideSenderApplication)) {
+                    int16_t now = 0, down = 0, up = 0;
+                    GetDragModifiers(drag, &now, &down, &up);
+                    if (!((down | up) & kDragOptionKey) && DropLocationIsTrash(drag)) {
+                        WEDelete(we);
+                        mainglobals.appshell.openfieldchanged = 1;
+                        SetWERecDirtyFlag(we, 1);
+                    }
+                }
+            }
+            DisposeDrag(drag);
+        }
+    }
+    DisposeRgn(hilite);
+    clearDragVars();
+    if (started) lowerdragbusy();
+    *ran = started;
+    return result;
+}
+
+OSErr MySendTextDataProc(FlavorType type, void* refCon, DragItemRef item, DragRef drag) {
+    const WEReference we = wefrom(refCon);
+    if (!_WERecOf(we)) return noErr;
+    Handle h = nilhandle;
+    if (_WEAllocate(0, kAllocateGrowable, &h) != noErr) return noErr;
+    bool dispose = true;
+    WEObjectReference object = 0;
+    if (WEGetSelectedObject(&object, we) != noErr) {
+        if (WEStreamRange(-1, -1, type, type == kFlavourSoup ? uint32_t(kObjectDestDrag) : 0, h, we) == noErr)
+            SetDragItemFlavorData(drag, item, type, HandlePtr(h), GetHandleSize(h), 0);
+    } else {
+        OSType got = 0;
+        if (_WEStreamObject(kObjectDestDrag, &got, &h, &dispose, object) == noErr && got == type)
+            SetDragItemFlavorData(drag, item, type, HandlePtr(h), GetHandleSize(h), 0);
+    }
+    if (dispose) _WEForgetHandle(&h);
+    return noErr;
+}
+
+void weDrawCaret(int32_t offset, uint32_t we) {
+    WERec* r = _WERecOf(we);
+    if (!r || offset < 0) return;
+    GrafPtr saved = 0;
+    GetPort(&saved);
+    SetPort(r->hostPort);
+    PenNormal();
+    LongPt lp{};
+    int16_t lh = 0;
+    WEGetPoint(offset, kParagraphDirection, &lp, &lh, we);
+    int32_t v = lp.v + lh;
+    const int32_t length = WEGetTextLength(we);
+    if (offset != 0 && offset == length && uint8_t(WEGetChar(offset - 1, we)) == kReturn) v += lh;
+    PenMode(patXor);
+    RgnHandle clip = NewRgn();
+    GetClip(clip);
+    LongRect view;
+    WEGetViewRect(&view, we);
+    Rect vr;
+    WELongRectToRect(&view, &vr);
+    ClipRect(&vr);
+    MoveTo(int16_t(lp.h - 1), int16_t(v - 1));
+    Line(0, int16_t(1 - lh));
+    SetClip(clip);
+    DisposeRgn(clip);
+    PenNormal();
+    SetPort(saved);
+}
+
+void DoInsertCaret(Point pt, Handle, int16_t, uint32_t we) {
+    DragStateRecord& d = ds();
+    const uint32_t now = TickCount();
+    if (!_WERecOf(we)) return;
+    LongRect dest, view;
+    WEGetDestRect(&dest, we);
+    WEGetViewRect(&view, we);
+    const auto inside = [&](const LongRect& r) {
+        return pt.h >= r.left && pt.h < r.right && pt.v >= r.top && pt.v < r.bottom;
+    };
+    int32_t offset = -1;
+    if (inside(dest) && inside(view)) {
+        LongPt lp;
+        WEPointToLongPoint(pt, &lp);
+        int8_t edge = 0;
+        offset = WEGetOffset(&lp, &edge, we);
+        const int32_t length = WEGetTextLength(we);
+        if (offset > 0 && offset < length) {
+            const int32_t line = WEOffsetToLine(offset, we);
+            int32_t start = 0, end = 0;
+            WEGetLineRange(line, &start, &end, we);
+            if (start == offset && uint8_t(WEGetChar(offset - 1, we)) != kReturn) {
+                LongPt before{};
+                int16_t lh = 0;
+                WEGetPoint(offset - 1, kParagraphDirection, &before, &lh, we);
+                if (pt.h > before.h) offset--;
+            }
+        }
+    } else if (pt.v >= dest.bottom && pt.v < view.bottom && pt.h >= view.left && pt.h < view.right) {
+        offset = WEGetTextLength(we);
+    }
+    d.insertposition = offset;
+    if (offset != d.lastoffset) {
+        d.carettime = now;
+        d.caretshow = 1;
+        d.lastoffset = offset;
+    }
+    if (now - d.carettime > kWECaretTicks) {
+        d.caretshow = d.caretshow ? 0 : 1;
+        d.carettime = now;
+    }
+    const int32_t show = d.caretshow == 1 ? offset : -1;
+    if (show != d.caretoffset) {
+        if (d.caretoffset != -1) weDrawCaret(d.caretoffset, we);
+        if (show != -1) weDrawCaret(show, we);
+        d.caretoffset = show;
+    }
+}
+
+// ---- spots ----
+
+namespace {
+
+bool offerspicture(const SpotRecord& s) {
+    const int16_t style = spottype(&s);
+    if (spotkind(&s) == spotgraphic)
+        return (style == spotrectangle || style == spotroundrect || style == spotoval ||
+                style == spotpolygon || style == spottextgraphic || style == spotarc) &&
+               spotaltdata(&s);
+    if (spotkind(&s) == spotbutton) return style <= spotpolygon2 && spoticonid(&s) != 0;
+    return false;
+}
+bool offerstext(const SpotRecord& s) {
+    return spotkind(&s) == spotfieldkind || spottype(&s) == spottextgraphic;
+}
+bool suppliestext(const SpotRecord& s) {
+    const int16_t style = spottype(&s);
+    return style == spotfield || style == spotscrollingfield || style == spottextgraphic;
+}
+
+// Adds the spot drag flavour (sender-only) with the descriptor.
+bool addspotflavour(DragRef drag, const ObjectDescriptor* desc) {
+    Handle h = nilhandle;
+    if (packziri(desc, &h) != 0) return false;
+    const bool ok = AddDragItemFlavor(drag, 1, kSpotDragFlavor, HandlePtr(h), GetHandleSize(h),
+                                      flavorSenderOnly) == noErr;
+    DisposeHandle(h);
+    return ok;
+}
+
+bool runspotdrag(const EventRecord* event, RgnHandle region, DragRef drag, int16_t index) {
+    DragStateRecord& d = ds();
+    SetDragSendProc(drag, MySendSpotDataProc, &d.dragread);
+    setitembounds(drag, region);
+    ObjectDescriptor named = d.dragread;
+    named.kind = kObjectSpot;
+    named.spotindex = index;
+    setdragobject(&named);
+    const OSErr err = TrackDrag(drag, event, region);
+    emptydragobject();
+    DisposeDrag(drag);
+    return err == noErr;
+}
+
+}  // namespace
+
+bool PickSpot(const EventRecord* event, ObjectDescriptor* desc) {
+    SpotRecord s;
+    if (!getspotat(desc->spotlist, desc->spotindex, &s) || !spothasflag(&s, spotflagallowdrag)) {
+        clearDragVars();
+        return false;
+    }
+    if (!mainglobals.appshell.lockCursor) SetThemeCursor(kThemeArrowCursor);
+    clearDragVars();
+    // The spot's outline in global coordinates.
+    RgnHandle outline = NewRgn();
+    Rect b = spotbounds(&s);
+    RectRgn(outline, &b);
+    const Point global = cardtoglobal(Point{b.top, b.left});
+    OffsetRgn(outline, int16_t(global.h - b.left), int16_t(global.v - b.top));
+    bool result = false, started = false;
+    if (WaitMouseMoved(event->where)) {
+        started = true;
+        raisedragbusy();
+        DragRef drag = 0;
+        NewDrag(&drag);
+        DragStateRecord& d = ds();
+        d.dragread = *desc;
+        bool ok = addspotflavour(drag, &d.dragread);
+        if (ok && offerspicture(s))
+            ok = AddDragItemFlavor(drag, 1, kFlavourPicture, nullptr, 0, exportflags()) == noErr;
+        if (ok && offerstext(s)) {
+            ok = AddDragItemFlavor(drag, 1, kFlavourText, nullptr, 0, exportflags()) == noErr &&
+                 AddDragItemFlavor(drag, 1, kFlavourStyle, nullptr, 0, exportflags()) == noErr;
+        }
+        ringof(outline);
+        if (ok)
+            result = runspotdrag(event, outline, drag, desc->spotindex);
+        else
+            DisposeDrag(drag);
+    }
+    DisposeRgn(outline);
+    clearDragVars();
+    if (started) lowerdragbusy();
+    return result;
+}
+
+bool PickSelectedSpots(const EventRecord* event, ObjectDescriptor* desc) {
+    clearDragVars();
+    RgnHandle region = NewRgn();
+    bool any = false;
+    const int16_t n = spotcount(desc->spotlist);
+    for (int16_t i = 0; i < n; i++) {
+        SpotRecord s;
+        if (!getspotat(desc->spotlist, i, &s) || spotselect(&s) == 0 || !spothasflag(&s, spotflagallowdrag))
+            continue;
+        RgnHandle one = NewRgn();
+        Rect b = spotbounds(&s);
+        RectRgn(one, &b);
+        UnionRgn(region, one, region);
+        DisposeRgn(one);
+        any = true;
+    }
+    bool result = false;
+    if (any && WaitMouseMoved(event->where)) {
+        if (!mainglobals.appshell.lockCursor) SetThemeCursor(kThemeArrowCursor);
+        Rect b;
+        GetRegionBounds(region, &b);
+        const Point global = cardtoglobal(Point{b.top, b.left});
+        OffsetRgn(region, int16_t(global.h - b.left), int16_t(global.v - b.top));
+        raisedragbusy();
+        DragRef drag = 0;
+        NewDrag(&drag);
+        DragStateRecord& d = ds();
+        desc->kind = kObjectWindow;
+        d.dragread = *desc;
+        const bool ok = addspotflavour(drag, &d.dragread) &&
+                        AddDragItemFlavor(drag, 1, kFlavourPicture, nullptr, 0, exportflags()) == noErr;
+        ringof(region);
+        if (ok)
+            result = runspotdrag(event, region, drag, desc->spotindex);
+        else
+            DisposeDrag(drag);
+        lowerdragbusy();
+    }
+    DisposeRgn(region);
+    clearDragVars();
+    return result;
+}
+
+OSErr MySendSpotDataProc(FlavorType type, void* refCon, DragItemRef item, DragRef drag) {
+    const ObjectDescriptor* desc = static_cast<const ObjectDescriptor*>(refCon);
+    if (type == kSpotDragFlavor) return noErr;  // given with the flavour
+    if (type != kFlavourPicture && type != kFlavourText && type != kFlavourStyle) return badDragFlavorErr;
+    SpotRecord s;
+    if (!desc || !getspotat(desc->spotlist, desc->spotindex, &s)) return noErr;
+    if (type == kFlavourPicture) return noErr;  // pictures of spots are not made here
+    if (!suppliestext(s)) return noErr;
+    const Handle data = spotdata(&s);
+    if (!data) return noErr;
+    const Size size = GetHandleSize(data);
+    if (size < kPackedCount + kPackedTrailer) return noErr;
+    int16_t count = 0;
+    std::memcpy(&count, HandlePtr(data), sizeof count);
+    const Size styles = count > 0 ? kPackedStyleElement * count : 0;
+    if (kPackedCount + styles + kPackedTrailer > size) return noErr;  // damaged: nothing is given
+    if (type == kFlavourText) {
+        SetDragItemFlavorData(drag, item, type, HandlePtr(data) + kPackedCount + styles,
+                              size - kPackedCount - styles - kPackedTrailer, 0);
+        return noErr;
+    }
+    if (count > 0) SetDragItemFlavorData(drag, item, type, HandlePtr(data), kPackedCount + styles, 0);
+    return noErr;
+}
+
+bool pickspots(ObjectDescriptor* desc, int16_t selected) {
+    if (!mainglobals.appshell.allowDragAndDrop) return false;
+    EventRecord event{};
+    event.what = mouseDown;
+    event.where = cardtoglobal(mainglobals.appshell.theevent.where);
+    event.modifiers = uint16_t(mainglobals.appshell.theevent.modifiers);
+    return selected ? PickSelectedSpots(&event, desc) : PickSpot(&event, desc);
+}

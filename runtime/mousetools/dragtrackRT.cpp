@@ -1,0 +1,774 @@
+// The tracking handler of card windows: classification on entering a window, the target search and
+// its feedback on every step, and the feedback's removal on leaving.
+#include "runtime/mousetools/dragtrackRT.h"
+
+#include "platform/quickdraw/Cursors.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/quickdraw/Regions.h"
+#include "platform/toolbox/Appearance.h"
+#include "platform/time/Timing.h"
+#include "platform/toolbox/Controls.h"
+#include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/Windows.h"
+#include "runtime/appshell/mainRT_windows.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/mousetools/dragoutRT.h"
+#include "runtime/mousetools/dragseamRT.h"
+#include "runtime/mousetools/dragstateRT.h"
+#include "runtime/objectrefs/objrefRT.h"
+#include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/recordstore/transMP_text.h"
+#include "runtime/rendering/cardwindRT.h"
+#include "runtime/rendering/drawcardRT.h"
+#include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/TextEngineSeam.h"
+#include "runtime/textengine/weRT.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr OSType kFlavourSpot = FourCC("ZIRI"), kFlavourText = FourCC("TEXT"), kFlavourRTF = FourCC("RTF "),
+                 kFlavourPicture = FourCC("PICT"), kFlavourAny = FourCC("????");
+// The tools that take data into the card's objects, and those that make new objects of it.
+constexpr int16_t kBrowseTool = 100, kTextTool = 605, kUniversalTool = 600, kPointerTool = 601;
+// The second flags byte's cantModify bit.
+constexpr uint8_t kCantModify = 0x4;
+// Hit tolerance around a spot's bounds.
+constexpr int16_t kHitSlop = 2;
+// Ring widths of the drop hilite.
+constexpr int16_t kRingWidth = 3, kMessageBoxRingWidth = 6;
+
+DragStateRecord& ds() {
+    return mainglobals.mousetools.drag;
+}
+
+bool browsetool(int16_t tool) {
+    return tool == kBrowseTool || tool == kTextTool;
+}
+bool pointertool(int16_t tool) {
+    return tool == kUniversalTool || tool == kPointerTool;
+}
+
+bool hasflavour(DragRef drag, DragItemRef item, OSType type) {
+    FlavorFlags flags = 0;
+    return GetFlavorFlags(drag, item, type, &flags) == noErr;
+}
+
+// The class of a dropped file by its name's extension ("" for none).
+OSType typeofextension(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos) return 0;
+    std::string ext = name.substr(dot + 1);
+    for (char& c : ext) c = char(std::tolower(uint8_t(c)));
+    struct Row {
+        const char* ext;
+        OSType type;
+    };
+    static constexpr Row kRows[] = {
+        {"txt", FourCC("TEXT")},  {"text", FourCC("TEXT")},    {"rtf", FourCC("RTF ")},
+        {"rtfd", FourCC("RTFD")}, {"webarchive", kFlavourRTF}, {"html", FourCC("HTML")},
+        {"htm", FourCC("HTML")},  {"pdf", FourCC("PDF ")},     {"docx", FourCC("DOCX")},
+        {"doc", FourCC("W8BN")},  {"pict", FourCC("PICT")},    {"pct", FourCC("PICT")},
+        {"png", FourCC("PNGf")},  {"jpg", FourCC("JPEG")},     {"jpeg", FourCC("JPEG")},
+        {"gif", FourCC("GIFf")},  {"tif", FourCC("TIFF")},     {"tiff", FourCC("TIFF")},
+        {"bmp", FourCC("BMPf")},
+    };
+    for (const Row& r : kRows)
+        if (ext == r.ext) return r.type;
+    return 0;
+}
+bool isimagefile(OSType t) {
+    return t == FourCC("PNGf") || t == FourCC("JPEG") || t == FourCC("GIFf") || t == FourCC("TIFF") ||
+           t == FourCC("BMPf");
+}
+bool istextfile(OSType t) {
+    return t == FourCC("TEXT") || t == FourCC("ttxt") || t == FourCC("ttro") || t == FourCC("utxt") ||
+           t == FourCC("UTF8") || t == FourCC("osas");
+}
+bool isdocument(OSType t) {
+    return t == FourCC("DOCX") || t == FourCC("W8BN") || t == FourCC("WDBN") || t == FourCC("HTML") ||
+           t == FourCC("PDF ");
+}
+
+// The file path an item carries, or "".
+std::string itemfile(DragRef drag, DragItemRef item) {
+    Size size = 0;
+    if (GetFlavorDataSize(drag, item, kDragFlavorTypeHFS, &size) != noErr || size <= 0) return {};
+    std::string path(size_t(size), '\0');
+    if (GetFlavorData(drag, item, kDragFlavorTypeHFS, path.data(), &size, 0) != noErr) return {};
+    path.resize(size_t(size));
+    return path;
+}
+
+bool endsinrtfd(const std::string& path) {
+    std::string p = path;
+    while (!p.empty() && p.back() == '/') p.pop_back();
+    if (p.size() <= 5) return false;
+    std::string tail = p.substr(p.size() - 5);
+    for (char& c : tail) c = char(std::tolower(uint8_t(c)));
+    return tail == ".rtfd";
+}
+
+bool controldrag(DragRef drag) {
+    int16_t now = 0, down = 0, up = 0;
+    GetDragModifiers(drag, &now, &down, &up);
+    return ((now | down) & kDragControlKey) != 0;
+}
+bool optiondrag(DragRef drag) {
+    int16_t now = 0, down = 0, up = 0;
+    GetDragModifiers(drag, &now, &down, &up);
+    return ((now | down) & kDragOptionKey) != 0;
+}
+
+void clearkinds() {
+    DragStateRecord& d = ds();
+    d.istext = d.isimage = d.isrtf = d.isspot = d.isicon = 0;
+}
+
+// The spot a spot drag names, copied into dragspot; false when it is gone.
+bool readdragspot(DragRef drag, DragItemRef item) {
+    DragStateRecord& d = ds();
+    Size size = 0;
+    if (GetFlavorDataSize(drag, item, kFlavourSpot, &size) != noErr || size <= 0) return false;
+    Handle h = NewHandle(size);
+    if (!h) return false;
+    GetFlavorData(drag, item, kFlavourSpot, HandlePtr(h), &size, 0);
+    ObjectDescriptor desc{};
+    const bool ok = unpackziri(h, &desc) == 0;
+    DisposeHandle(h);
+    if (!ok) return false;
+    d.dragread = desc;
+    return getspotat(desc.spotlist, desc.spotindex, &d.dragspot);
+}
+
+void browseclassify(WindowRef window, DragRef drag, int16_t tool) {
+    DragStateRecord& d = ds();
+    const AppShellState& a = mainglobals.appshell;
+    clearkinds();
+    uint16_t count = 0;
+    bool accepted = false;
+    if (CountDragItems(drag, &count) == noErr) {
+        accepted = a.allowFavorites != 0;
+        if (accepted) d.dragflavor = kFlavourAny;
+        DragItemRef item = 0;
+        DragAttributes attributes = 0;
+        GetDragAttributes(drag, &attributes);
+        if (count == 1 && GetDragItemReferenceNumber(drag, 1, &item) == noErr && a.allowAutoFlavors) {
+            bool done = false;
+            if (hasflavour(drag, item, kFlavourSpot) && readdragspot(drag, item)) {
+                d.isspot = 1;
+                const SpotRecord& s = d.dragspot;
+                if (spotkind(&s) == spotbutton && spottype(&s) <= spotpolygon2 && spoticonid(&s) != 0) {
+                    d.isicon = d.isimage = 1;
+                    accepted = done = true;
+                }
+            }
+            if (!done && !(attributes & kDragInsideSenderApplication) &&
+                hasflavour(drag, item, kFlavourRTF)) {
+                d.isrtf = 1;
+                accepted = done = true;
+            }
+            if (!done && hasflavour(drag, item, kFlavourText)) {
+                d.istext = 1;
+                accepted = done = true;
+            }
+            if (!done && tool != kTextTool && hasflavour(drag, item, kFlavourPicture)) {
+                d.isimage = 1;
+                accepted = done = true;
+            }
+            if (!done) {
+                const std::string file = itemfile(drag, item);
+                if (!file.empty()) {
+                    const OSType t = typeofextension(file);
+                    const bool control = controldrag(drag);
+                    if (t == kFlavourRTF || t == FourCC("RTFD")) {
+                        d.isrtf = 1, accepted = true;
+                    } else if (!control && isdocument(t)) {
+                        d.isrtf = 1, accepted = true;
+                    } else if (endsinrtfd(file)) {
+                        d.isrtf = 1, accepted = true;
+                    } else if (control || istextfile(t)) {
+                        d.istext = 1, accepted = true;
+                    } else if (tool == kTextTool) {
+                    } else if (t == kFlavourPicture) {
+                        d.isimage = 1, accepted = true;
+                    } else if (!accepted) {
+                        accepted = isimagefile(t);
+                        if (accepted) d.isimage = 1;
+                    }
+                }
+            }
+        }
+    }
+    if (d.istext)
+        d.dragflavor = kFlavourText;
+    else if (d.isimage)
+        d.dragflavor = kFlavourPicture;
+    else if (d.isrtf)
+        d.dragflavor = kFlavourRTF;
+    d.canaccept = accepted ? 1 : 0;
+    (void)window;
+}
+
+void pointerclassify(DragRef drag) {
+    DragStateRecord& d = ds();
+    const AppShellState& a = mainglobals.appshell;
+    uint16_t count = 0;
+    d.canaccept = 0;
+    if (CountDragItems(drag, &count) != noErr || count == 0) return;
+    const bool control = controldrag(drag);
+    for (uint16_t i = 1; i <= count; i++) {
+        clearkinds();
+        DragItemRef item = 0;
+        if (GetDragItemReferenceNumber(drag, i, &item) != noErr) return;
+        if (a.allowAutoFlavors &&
+            (hasflavour(drag, item, kFlavourSpot) || hasflavour(drag, item, kFlavourText) ||
+             hasflavour(drag, item, kFlavourPicture)))
+            continue;
+        const std::string file = itemfile(drag, item);
+        if (file.empty() || !a.allowAutoFlavors) return;
+        const OSType t = typeofextension(file);
+        const bool ok = (control && t == FourCC("HTML")) || istextfile(t) || t == kFlavourRTF ||
+                        t == FourCC("RTFD") || (!control && isdocument(t)) || endsinrtfd(file) ||
+                        t == kFlavourPicture || isimagefile(t);
+        if (!ok) return;
+    }
+    d.canaccept = 1;
+}
+
+// The drag window's scroll (a card point less it is a window point).
+Point scrollof(const WindRecord& w) {
+    return Point{int16_t(GetControl32BitValue(w.vercontrol)), int16_t(GetControl32BitValue(w.horcontrol))};
+}
+
+// A global point in the card coordinates of the window the record names.
+Point tocard(const WindRecord& w, Point global) {
+    const Rect b = WindowBounds(w.window);
+    const Point s = scrollof(w);
+    return Point{int16_t(global.v - b.top + s.v), int16_t(global.h - b.left + s.h)};
+}
+
+// The drag window's port made current in card coordinates while it lives; the old port put back.
+struct InCard {
+    GrafPtr saved = 0;
+    Rect oldbounds{};
+    CGrafPtr port = 0;
+    explicit InCard(const WindRecord& w) {
+        GetPort(&saved);
+        if (!w.window || !IsValidWindowRef(w.window)) return;
+        port = GetWindowPort(w.window);
+        SetPort(port);
+        GetPortBounds(port, &oldbounds);
+        const Point s = scrollof(w);
+        SetOrigin(s.h, s.v);
+    }
+    ~InCard() {
+        if (port) SetOrigin(oldbounds.left, oldbounds.top);
+        SetPort(saved);
+    }
+};
+
+// Takes the drop hilite off the screen (its pixels put back) and empties its region.
+void hiliteremoval() {
+    DragStateRecord& d = ds();
+    if (d.hiliteregion && !EmptyRgn(d.hiliteregion) && d.hilitebits) {
+        InCard in(d.targetdesk);
+        RestoreRegionBits(d.hilitebits);
+        d.hilitebits = 0;
+        if (d.iscardwindow && d.targetdesk.window)
+            QDFlushPortBuffer(GetWindowPort(d.targetdesk.window), nilhandle);
+    }
+    if (d.hiliteregion) SetEmptyRgn(d.hiliteregion);
+}
+
+// The spot being dragged, when it is the entry of this list and window: skipped as a target.
+bool isdragged(Handle list, int16_t index) {
+    const DragStateRecord& d = ds();
+    return d.dragread.kind == kObjectSpot && d.dragread.spotlist == list && d.dragread.spotindex == index &&
+           d.dragread.wind.window == d.targetdesk.window;
+}
+
+// The topmost spot hit in the window's lists (the card's, then the background's), skipping the dragged
+// one when asked: its list and index.
+bool topmost(Point pt, bool skipdragged, bool (*hit)(const SpotRecord*, Point), Handle* list,
+             int16_t* index) {
+    const WindRecord& w = ds().targetdesk;
+    const Handle first = w.theback ? w.backspots : w.cardspots;
+    const Handle lists[2] = {first, w.theback ? nilhandle : w.backspots};
+    for (Handle l : lists) {
+        if (!l) continue;
+        for (int16_t i = int16_t(spotcount(l) - 1); i >= 0; i--) {
+            if (skipdragged && isdragged(l, i)) continue;
+            SpotRecord s;
+            if (getspotat(l, i, &s) && hit(&s, pt)) {
+                *list = l;
+                *index = i;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool visiblehere(const SpotRecord* spot) {
+    if (spothasflag(spot, spotflagvisible)) return true;
+    const WindRecord& w = ds().targetdesk;
+    return w.window && (windowflags(w) & windshowinvisibles) != 0;
+}
+
+bool inoval(const Rect& r, Point pt) {
+    const double a = (r.right - r.left) / 2.0, b = (r.bottom - r.top) / 2.0;
+    if (a <= 0 || b <= 0) return false;
+    const double x = (pt.h - (r.left + r.right) / 2.0) / a, y = (pt.v - (r.top + r.bottom) / 2.0) / b;
+    return x * x + y * y <= 1.0;
+}
+
+bool inroundrect(const Rect& r, int16_t ow, int16_t oh, Point pt) {
+    RgnHandle rgn = NewRgn();
+    RoundRectRgn(rgn, &r, ow, oh);
+    const bool in = PtInRgn(pt, rgn);
+    DisposeRgn(rgn);
+    return in;
+}
+
+bool online(Point a, Point b, Point pt, double tolerance) {
+    const double dx = b.h - a.h, dy = b.v - a.v, len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((pt.h - a.h) * dx + (pt.v - a.v) * dy) / len2 : 0;
+    t = t < 0 ? 0 : (t > 1 ? 1 : t);
+    const double ex = a.h + t * dx - pt.h, ey = a.v + t * dy - pt.v;
+    return std::sqrt(ex * ex + ey * ey) <= tolerance;
+}
+
+bool grownhit(const SpotRecord* spot, Point pt, Rect* grown) {
+    if (!visiblehere(spot)) return false;
+    Rect r = spotbounds(spot);
+    InsetRect(&r, -kHitSlop, -kHitSlop);
+    *grown = r;
+    return PtInRect(pt, &r);
+}
+
+bool shapehit(const SpotRecord* spot, const Rect& grown, Point pt) {
+    switch (spottype(spot)) {
+    case spotrectangle:
+    case spotbitmap:
+    case spottextgraphic:
+        return true;
+    case spotroundrect:
+        return inroundrect(grown, spotcornerwidth(spot), spotcornerheight(spot), pt);
+    case spotoval:
+    case spotarc:
+        // An arc is taken as its oval.
+        return inoval(spottype(spot) == spotarc ? spotarcoval(spot) : grown, pt);
+    case spotline:
+        return online(spotlinestart(spot), spotlineend(spot), pt,
+                      (spotpenwidth(spot) + spotpenheight(spot)) / 2.0 + kHitSlop);
+    case spotpolygon:
+    case spotgroup:
+        // Polygons and groups are hit in their bounds.
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A text instance made for a closed field, as the field draws it, held by the spot record (the card's
+// closing packs it back when it changed): 0 when none can be made.
+uint32_t newfieldengine(SpotRecord* spot) {
+    LongRect dest, view;
+    const uint8_t* bytes = spotbytes(spot);
+    fieldseam().ldestview(bytes, &dest, &view);
+    TextEngineSeam& te = textengine();
+    WEReference we = 0;
+    if (te.WENew(&dest, &view, 0, &we) != 0 || !we) return 0;
+    const WindRecord& w = ds().targetdesk;
+    if (w.window) te.WESetPort(GetWindowPort(w.window), we);
+    te.weconfigure(spothasflag(spot, spotflagdontwrap), false, spothasflag(spot, spotflagallowobjects),
+                   fieldseam().fieldisreadonly(bytes), fieldseam().fieldismonostyle(bytes), we);
+    Handle userprops = spotuserprops(spot);
+    weunpacktext(spotdata(spot), &userprops, we, 1);
+    setspottextinstance(spot, we);
+    return we;
+}
+
+}  // namespace
+
+bool lowinsidespot(const SpotRecord* spot, Point pt) {
+    Rect grown;
+    if (!grownhit(spot, pt, &grown)) return false;
+    const int16_t style = spottype(spot);
+    const Rect b = spotbounds(spot);
+    if (style < spotrectbutton) return shapehit(spot, grown, pt);
+    switch (style) {
+    case 201:
+        return inroundrect(b, int16_t((b.bottom - b.top) / 2), int16_t((b.bottom - b.top) / 2), pt);
+    case 207:
+        return inoval(b, pt);
+    case 208:
+    case 227:
+    case 231:
+    case 232:
+        return false;
+    default:
+        if ((style >= 200 && style <= 232) || (style >= spotfield && style <= spotscrollinglist))
+            return PtInRect(pt, &b);
+        return false;
+    }
+}
+
+bool lowinpicturespot(const SpotRecord* spot, Point pt) {
+    Rect grown;
+    if (!grownhit(spot, pt, &grown) || !spothasflag(spot, spotflagallowdrop)) return false;
+    switch (spottype(spot)) {
+    case spotrectangle:
+    case spotroundrect:
+    case spotoval:
+    case spotpolygon:
+    case spotarc:
+        return shapehit(spot, grown, pt);
+    default:
+        return false;
+    }
+}
+
+void myShowDragHilite(DragRef drag, RgnHandle region, int16_t inside) {
+    DragStateRecord& d = ds();
+    if (d.trackingmessage != kDragTrackingInWindow) {
+        d.prevdrag = drag;
+        d.prevwindow = d.dragwindow;
+        return;
+    }
+    const int16_t w =
+        d.dragwindow && d.dragwindow == mainglobals.appshell.msgwindow ? kMessageBoxRingWidth : kRingWidth;
+    if (!d.hiliteregion) {
+        if (d.hilitebits) DiscardRegionBits(d.hilitebits);
+        d.hilitebits = 0;
+        d.hiliteregion = NewRgn();
+    }
+    RgnHandle ring = NewRgn(), edge = NewRgn();
+    CopyRgn(region, edge);
+    if (inside) {
+        InsetRgn(edge, w, w);
+        DiffRgn(region, edge, ring);
+    } else {
+        InsetRgn(edge, int16_t(-w), int16_t(-w));
+        DiffRgn(edge, region, ring);
+    }
+    DisposeRgn(edge);
+    InCard in(d.targetdesk);
+    if (d.hilitebits) {
+        if (EqualRgn(ring, d.hiliteregion) && d.dragwindow == d.prevwindow) {
+            DisposeRgn(ring);
+            return;
+        }
+        if (drag == d.prevdrag && !EmptyRgn(d.hiliteregion))
+            RestoreRegionBits(d.hilitebits);
+        else
+            DiscardRegionBits(d.hilitebits);
+        d.hilitebits = 0;
+    }
+    CopyRgn(ring, d.hiliteregion);
+    DisposeRgn(ring);
+    d.hilitebits = SaveRegionBits(d.hiliteregion);
+    PenState pen;
+    GetPenState(&pen);
+    RGBColor fore;
+    GetForeColor(&fore);
+    PenNormal();
+    SetThemePen(kThemeBrushDragHilite, 32, true);
+    PaintRgn(d.hiliteregion);
+    RGBForeColor(&fore);
+    SetPenState(&pen);
+    if (d.targetdesk.window) QDFlushPortBuffer(GetWindowPort(d.targetdesk.window), nilhandle);
+    d.prevdrag = drag;
+    d.prevwindow = d.dragwindow;
+}
+
+void myHideDragHilite(DragRef) {
+    hiliteremoval();
+}
+
+void HiliteDragField(DragRef drag, Handle list, int16_t index) {
+    SpotRecord s;
+    if (!getspotat(list, index, &s)) return;
+    Rect r = spotbounds(&s);
+    InsetRect(&r, 1, 1);
+    if (spottype(&s) == spotscrollingfield || spottype(&s) == spotscrollinglist)
+        r.right = int16_t(r.right - mainglobals.appshell.scrollbarwidth);
+    RgnHandle rgn = NewRgn();
+    RectRgn(rgn, &r);
+    myShowDragHilite(drag, rgn, 1);
+    DisposeRgn(rgn);
+}
+
+void HiliteDragWindow(DragRef drag, WindowRef window) {
+    WindRecord w{};
+    Rect r{};
+    GetWindowPortBounds(window, &r);
+    OffsetRect(&r, int16_t(-r.left), int16_t(-r.top));
+    if (getwind(window, &w)) {
+        const int16_t bar = mainglobals.appshell.scrollbarwidth;
+        const bool h = w.horcontrol && IsControlVisible(ControlRef(w.horcontrol));
+        const bool v = w.vercontrol && IsControlVisible(ControlRef(w.vercontrol));
+        if (h) r.bottom = int16_t(r.bottom - bar);
+        if (v) r.right = int16_t(r.right - bar);
+        const Point s = scrollof(w);
+        OffsetRect(&r, s.h, s.v);
+    }
+    RgnHandle rgn = NewRgn();
+    RectRgn(rgn, &r);
+    myShowDragHilite(drag, rgn, 1);
+    DisposeRgn(rgn);
+}
+
+bool DragIsInOpenField(Point global, Handle* list, int16_t* index, uint32_t* we) {
+    DragStateRecord& d = ds();
+    const AppShellState& a = mainglobals.appshell;
+    d.targetobj = SpotRecord{};
+    d.inopenfield = 0;
+    WindowRef under = 0;
+    if (FindWindow(global, &under) != inContent) return false;
+    if (a.openfield < 0 || !a.openfieldtext || !a.openfieldlist) return false;
+    WindRecord w{};
+    if (!getwind(under, &w) || w.window != liveobjects().field.window) return false;
+    SpotRecord s;
+    if (!getspotat(a.openfieldlist, a.openfield, &s)) return false;
+    const Point pt = tocard(w, global);
+    LongRect view;
+    WEGetViewRect(&view, a.openfieldtext);
+    if (pt.h < view.left || pt.h >= view.right || pt.v < view.top || pt.v >= view.bottom) return false;
+    if (spothasflag(&s, spotflaglocktext) || (spotflags2(&s) & kCantModify) ||
+        !spothasflag(&s, spotflagallowdrop))
+        return false;
+    if (d.dragflavor != kFlavourText && d.dragflavor != kFlavourRTF && !spothasflag(&s, spotflagallowobjects))
+        return false;
+    *we = a.openfieldtext;
+    *list = a.openfieldlist;
+    *index = a.openfield;
+    d.targetobj = s;
+    d.inopenfield = 1;
+    return true;
+}
+
+bool DragIsInOtherField(Point global, Handle* list, int16_t* index, uint32_t* we) {
+    DragStateRecord& d = ds();
+    d.targetobj = SpotRecord{};
+    WindowRef under = 0;
+    if (FindWindow(global, &under) != inContent || !d.iscardwindow) return false;
+    const Point pt = tocard(d.targetdesk, global);
+    Handle l = nilhandle;
+    int16_t i = -1;
+    if (!topmost(pt, false, lowinsidespot, &l, &i)) return false;
+    const AppShellState& a = mainglobals.appshell;
+    SpotRecord s;
+    getspotat(l, i, &s);
+    if (l == a.openfieldlist && i == a.openfield) return false;
+    if (spottype(&s) != spotfield && spottype(&s) != spotscrollingfield) return false;
+    if (spothasflag(&s, spotflaglocktext) || !spothasflag(&s, spotflagallowdrop) ||
+        (spotflags2(&s) & kCantModify))
+        return false;
+    if (d.dragflavor != kFlavourText && d.dragflavor != kFlavourRTF && !spothasflag(&s, spotflagallowobjects))
+        return false;
+    uint32_t engine = d.targetrec && d.targetq == l && d.targetidx == i ? d.targetrec : spottextinstance(&s);
+    if (!engine) {
+        engine = newfieldengine(&s);
+        if (!engine) return false;
+        putspotat(l, i, &s);
+    }
+    *we = engine;
+    *list = l;
+    *index = i;
+    d.targetobj = s;
+    return true;
+}
+
+bool DragIsInPictureDataContainer(Point global, Handle* list, int16_t* index) {
+    DragStateRecord& d = ds();
+    d.targetobj = SpotRecord{};
+    WindowRef under = 0;
+    if (FindWindow(global, &under) != inContent || !d.iscardwindow) return false;
+    const Point pt = tocard(d.targetdesk, global);
+    Handle l = nilhandle;
+    int16_t i = -1;
+    if (!topmost(pt, true, lowinsidespot, &l, &i)) return false;
+    SpotRecord s;
+    getspotat(l, i, &s);
+    if (!lowinpicturespot(&s, pt)) return false;
+    *list = l;
+    *index = i;
+    d.targetobj = s;
+    return true;
+}
+
+void TrackDragInBrowseWd(WindowRef window, DragRef drag, DragAttributes attributes, OSType flavour) {
+    DragStateRecord& d = ds();
+    if (!drag) return;
+    Point global{};
+    GetDragMouse(drag, &global, nullptr);
+    const Point pt = tocard(d.targetdesk, global);
+    d.inopenfield = 0;
+    d.isfavorite = 0;
+    const AppShellState& a = mainglobals.appshell;
+    if (d.iswindowfavorite) {
+        d.iswindowfavorite = 0;
+        hiliteremoval();
+    }
+    Handle list = nilhandle;
+    int16_t index = -1;
+    uint32_t we = 0;
+    const bool fields = a.allowAutoFlavors &&
+                        (flavour == kFlavourText || flavour == kFlavourRTF || flavour == kFlavourPicture);
+    bool found = false;
+    if (fields) {
+        const bool picture = flavour == kFlavourPicture;
+        bool infield = DragIsInOpenField(global, &list, &index, &we) &&
+                       (!picture || spothasflag(&d.targetobj, spotflagallowobjects));
+        bool other = false;
+        if (!infield)
+            other = DragIsInOtherField(global, &list, &index, &we) &&
+                    (!picture || spothasflag(&d.targetobj, spotflagallowobjects));
+        if (infield || other) {
+            if (d.targetrec && d.targetrec != we) DoInsertCaret(pt, list, index, d.targetrec);
+            SetThemeCursor(optiondrag(drag) ? kThemeCopyArrowCursor : kThemeArrowCursor);
+            if ((list != d.targetq || index != d.targetidx || !d.cursorincontent) &&
+                (other || (attributes & kDragHasLeftSenderWindow) || d.isspot))
+                HiliteDragField(drag, list, index);
+            d.targetrec = we;
+            DoInsertCaret(pt, list, index, we);
+            found = true;
+        } else {
+            if (d.targetrec && d.caretoffset != -1) weDrawCaret(d.caretoffset, d.targetrec);
+            d.caretoffset = d.insertposition = d.lastoffset = -1;
+            if (d.targetrec) {
+                d.inopenfield = 0;
+                d.targetrec = 0;
+            }
+        }
+    }
+    if (!found && flavour == kFlavourPicture && a.allowAutoFlavors) {
+        d.targetidx = -1;
+        if (DragIsInPictureDataContainer(global, &list, &index)) {
+            HiliteDragField(drag, list, index);
+            SetThemeCursor(kThemeCopyArrowCursor);
+            found = true;
+        }
+    }
+    if (!found) {
+        hiliteremoval();
+        d.targetq = nilhandle;
+        d.targetidx = -1;
+        d.cursorincontent = 0;
+        SetThemeCursor(kThemeArrowCursor);
+        (void)window;
+        return;
+    }
+    d.targetq = list;
+    d.cursorincontent = 1;
+    d.targetidx = index;
+}
+
+OSErr MyDefaultTrackingHandler(DragTrackingMessage message, WindowRef window, void*, DragRef drag) {
+    DragStateRecord& d = ds();
+    d.trackingmessage = message;
+    switch (message) {
+    case kDragTrackingEnterHandler:
+        d.dragflavor = kDragFlavorNone;
+        clearkinds();
+        d.iscardwindow = 0;
+        d.current = drag;
+        mainglobals.appshell.curdrag = int32_t(drag);
+        d.trackingmessage = 0;
+        d.hiliteregion = nilhandle;
+        d.hilitebits = 0;
+        SetThemeCursor(kThemeArrowCursor);
+        return noErr;
+    case kDragTrackingEnterWindow: {
+        d.carettime = TickCount();
+        d.lastoffset = d.caretoffset = -1;
+        d.caretshow = 1;
+        d.iswindowfavorite = 0;
+        d.cursorincontent = 0;
+        d.dragwindow = window;
+        if (d.hilitebits) DiscardRegionBits(d.hilitebits);
+        d.hilitebits = 0;
+        d.targetq = nilhandle;
+        d.targetidx = -1;
+        d.targetrec = 0;
+        d.iscardwindow = getwind(window, &d.targetdesk);
+        if (!d.iscardwindow) {
+            d.canaccept = 0;
+            return noErr;
+        }
+        const int16_t tool = d.targetdesk.thetool;
+        if (browsetool(tool))
+            browseclassify(window, drag, tool);
+        else if (pointertool(tool))
+            pointerclassify(drag);
+        return noErr;
+    }
+    case kDragTrackingInWindow: {
+        d.dragwindow = window;
+        d.iscardwindow = getwind(window, &d.targetdesk);
+        if (!d.iscardwindow || !drag) return noErr;
+        DragAttributes attributes = 0;
+        GetDragAttributes(drag, &attributes);
+        const int16_t tool = d.targetdesk.thetool;
+        if (browsetool(tool)) {
+            if (d.canaccept) TrackDragInBrowseWd(window, drag, attributes, d.dragflavor);
+        } else if (pointertool(tool) && d.canaccept && !(attributes & kDragInsideSenderWindow)) {
+            HiliteDragWindow(drag, window);
+            d.cursorincontent = 1;
+        }
+        return noErr;
+    }
+    case kDragTrackingLeaveWindow: {
+        d.dragwindow = window;
+        d.iscardwindow = getwind(window, &d.targetdesk);
+        if (!d.iscardwindow) return noErr;
+        if (d.targetrec && d.caretoffset != -1) weDrawCaret(d.caretoffset, d.targetrec);
+        d.caretoffset = -1;
+        DragAttributes attributes = 0;
+        if (drag) GetDragAttributes(drag, &attributes);
+        if (drag && (d.iswindowfavorite || (d.cursorincontent && (attributes & kDragHasLeftSenderWindow))))
+            hiliteremoval();
+        if (d.targetrec) {
+            d.targetrec = 0;
+            d.targetobj = SpotRecord{};
+        }
+        if (d.hilitebits) {
+            if (d.hiliteregion && !EmptyRgn(d.hiliteregion)) {
+                InCard in(d.targetdesk);
+                RestoreRegionBits(d.hilitebits);
+            } else {
+                DiscardRegionBits(d.hilitebits);
+            }
+            d.hilitebits = 0;
+        }
+        if (d.hiliteregion) SetEmptyRgn(d.hiliteregion);
+        d.dragwindow = 0;
+        d.iscardwindow = 0;
+        SetThemeCursor(kThemeArrowCursor);
+        return noErr;
+    }
+    case kDragTrackingLeaveHandler:
+        if (drag && d.hiliteregion && !EmptyRgn(d.hiliteregion)) hiliteremoval();
+        d.current = 0;
+        mainglobals.appshell.curdrag = 0;
+        if (d.hilitebits) DiscardRegionBits(d.hilitebits);
+        d.hilitebits = 0;
+        if (d.hiliteregion) DisposeRgn(d.hiliteregion);
+        d.hiliteregion = nilhandle;
+        d.dragwindow = 0;
+        d.iscardwindow = 0;
+        SetThemeCursor(kThemeArrowCursor);
+        return noErr;
+    default:
+        return noErr;
+    }
+}
