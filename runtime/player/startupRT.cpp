@@ -25,6 +25,7 @@
 #include "runtime/mousetools/dragoutRT.h"
 #include "runtime/mousetools/dragseamRT.h"
 #include "runtime/mousetools/dragstateRT.h"
+#include "runtime/mousetools/dropRT.h"
 #include "runtime/mousetools/scrollbarRT.h"
 #include "runtime/mousetools/mouseRT.h"
 #include "runtime/getters/selectedRT.h"
@@ -745,6 +746,12 @@ const StartupInstall kStartupInstalls[] = {
      [] {
          mainglobals.seams.drag = &toolboxdrags();
          SetDragMouseSource(dragmousesource, nullptr);
+         return int16_t(0);
+     }},
+    // Drops on card windows: the receive handler of the browse and pointer tools.
+    {"drophooks", "mousetools",
+     [] {
+         mainglobals.hooks.drops.receive = MyDefaultReceiveHandler;
          return int16_t(0);
      }},
     {"mediaseam", "seams",

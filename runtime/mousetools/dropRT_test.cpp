@@ -1,0 +1,176 @@
+// Drops from other programs on a card window through the headless drag layer: under the browse tool
+// text goes into the field under the mouse after its "mouseDrop" handler had its say; under the
+// pointer tool text items and dropped files become new fields after the card's "mouseDrop"; a damaged
+// item is refused with its error and changes nothing.
+#include "runtime/mousetools/dropRT.h"
+
+#include "platform/toolbox/Drag.h"
+#include "runtime/mousetools/dragstateRT.h"
+#include "runtime/player/mainRT_player_testkit.h"
+#include "runtime/rendering/spotfieldsRT.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace playerkit;
+
+const char kManifest[] = "project\n"
+                         "window \"Drops\" rect 100,100,400,500\n"
+                         "background \"B\"\n"
+                         "card \"C\" background \"B\"\n"
+                         "field \"Target\" rect 100,20,140,300 text \"abc\"\n";
+
+constexpr FlavorType kText = FourCC("TEXT");
+
+Point global(Point card) {
+    return Point{int16_t(card.v + 100), int16_t(card.h + 100)};
+}
+
+DragFakeItem textitem(const std::string& text) {
+    return DragFakeItem{{{kText, text, 0}}};
+}
+DragFakeItem fileitem(const std::string& path) {
+    return DragFakeItem{{{kDragFlavorTypeHFS, path, 0}}};
+}
+
+// Over the target field, just after its first character.
+const Point kInField{110, 32};
+
+class Drops : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(project.built) << project.error;
+        ASSERT_TRUE(startplayer(project.file));
+        typed("set the allowDragAndDrop to true");
+        typed("set the allowDrop of card field \"Target\" to true");
+        typed("put empty into log");
+    }
+    OSErr dropat(const std::vector<DragFakeItem>& items, Point card, uint16_t modifiers = 0) {
+        return DragFakeArrive(items, {global(Point{250, 250}), global(card)}, modifiers);
+    }
+    void script(const std::string& object, const std::string& body) {
+        typed("set the script of " + object + " to \"" + body + "\"");
+    }
+    const TempProject project{"drops", kManifest};
+    PlayerRun run;
+};
+
+// The field's handler as one line of script text with returns.
+std::string handler(const std::string& lines) {
+    return "on mouseDrop n\" & return & \"global log\" & return & \"put n & comma & dragData(1, \" & quote & "
+           "\"TEXT\" & quote & \") after log\" & return & \"" +
+           lines + "\" & return & \"end mouseDrop";
+}
+
+TEST_F(Drops, TextIntoAFieldAsItsMouseDropHandlerAnswers) {
+    struct Case {
+        const char* what;
+        const char* lines;
+        OSErr result;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"no answer inserts", "", noErr, "aXYbc"},
+        {"accept inserts", "accept drop", noErr, "aXYbc"},
+        {"returning false inserts", "return false", noErr, "aXYbc"},
+        {"returning true takes the drop over", "return true", noErr, "abc"},
+        {"ignore takes the drop over", "ignore drop", noErr, "abc"},
+        {"refuse refuses", "refuse drop", dragNotAcceptedErr, "abc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        typed("put \"abc\" into card field \"Target\"");
+        typed("put empty into log");
+        script("card field \"Target\"", handler(c.lines));
+        EXPECT_EQ(dropat({textitem("XY")}, kInField), c.result);
+        EXPECT_EQ(typed("put log"), "1,XY");
+        EXPECT_EQ(typed("put card field \"Target\""), c.text);
+    }
+    // Outside a drop the statements do nothing.
+    EXPECT_EQ(typederror("ignore drop"), 0);
+}
+
+TEST_F(Drops, PointerToolMakesACascadedSelectedFieldOfEachTextItem) {
+    typed("choose pointer tool");
+    script("this card", "on newField\" & return & \"global log\" & return & \"put the id of the target & "
+                        "comma after log\" & return & \"end newField");
+    const Point at{200, 200};
+    ASSERT_EQ(dropat({textitem("one"), textitem("two"), textitem("three")}, at), noErr);
+    ASSERT_EQ(typed("put the number of card fields"), "4");
+    EXPECT_EQ(typed("put card field 2 & card field 3 & card field 4"), "onetwothree");
+    // 200 by 100 around the drop point grown by the pen, each next one 10 right of and below the one before.
+    EXPECT_EQ(typed("put the rect of card field 2"), "99,149,301,251");
+    EXPECT_EQ(typed("put the rect of card field 4"), "119,169,321,271");
+    EXPECT_EQ(typed("put the style of card field 3"), "scrolling");
+    SpotRecord s;
+    ASSERT_TRUE(getspotat(mainglobals.appshell.currwind.cardspots, 3, &s));
+    EXPECT_EQ(spotselect(&s), 1);
+    // Each new field heard "newField", in the order they were made.
+    EXPECT_EQ(typed("put log"), typed("put the id of card field 2 & comma & the id of card field 3 & comma & "
+                                      "the id of card field 4 & comma"));
+}
+
+TEST_F(Drops, TheCardsMouseDropDecidesWhetherThePointerToolMakesFields) {
+    typed("choose pointer tool");
+    struct Case {
+        const char* what;
+        const char* lines;
+        bool lock;
+        OSErr result;
+        const char* fields;
+    };
+    const Case cases[] = {
+        {"returning true creates nothing", "return true", false, noErr, "1"},
+        {"ignore creates nothing", "ignore drop", false, noErr, "1"},
+        {"refuse refuses", "refuse drop", false, dragNotAcceptedErr, "1"},
+        {"accept creates", "accept drop", false, noErr, "2"},
+        {"returning nothing creates", "", false, noErr, "2"},
+        {"with lockMessages no handler runs", "return true", true, noErr, "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        while (typed("put the number of card fields") != "1") typed("delete card field 2");
+        script("this card",
+               std::string("on mouseDrop\" & return & \"") + c.lines + "\" & return & \"end mouseDrop");
+        // lockMessages goes back to false after every typed line: set it for the drop only.
+        mainglobals.interpreter.lockmessages = c.lock;
+        EXPECT_EQ(dropat({textitem("dropped")}, Point{200, 200}), c.result);
+        mainglobals.interpreter.lockmessages = 0;
+        EXPECT_EQ(typed("put the number of card fields"), c.fields);
+    }
+}
+
+TEST_F(Drops, DroppedFilesBecomeFieldsByTheirTypes) {
+    const std::filesystem::path dir = project.dir;
+    const std::string txt = (dir / "notes.txt").string(), page = (dir / "page.html").string();
+    std::ofstream(txt) << "plain words";
+    std::ofstream(page) << "<p>hi</p>";
+    typed("choose pointer tool");
+    ASSERT_EQ(dropat({fileitem(txt), fileitem(txt)}, Point{200, 200}), noErr);
+    ASSERT_EQ(typed("put the number of card fields"), "3");
+    EXPECT_EQ(typed("put card field 2 & \"|\" & card field 3"), "plain words|plain words");
+    // HTML with the control key: its markup as plain text.
+    ASSERT_EQ(dropat({fileitem(page)}, Point{200, 200}, kDragControlKey), noErr);
+    EXPECT_EQ(typed("put card field 4"), "<p>hi</p>");
+}
+
+TEST_F(Drops, ADamagedFileItemIsRefusedAndChangesNothing) {
+    for (const char* tool : {"pointer", "browse"}) {
+        SCOPED_TRACE(tool);
+        typed(std::string("choose ") + tool + " tool");
+        for (const std::string& bytes : {std::string(""), std::string("relative/path"),
+                                         std::string("/a\0b", 4), std::string(5000, '/')}) {
+            EXPECT_EQ(dropat({textitem("kept"), fileitem(bytes)}, kInField), dragNotAcceptedErr);
+        }
+        EXPECT_EQ(typed("put the number of card fields"), "1");
+        EXPECT_EQ(typed("put card field \"Target\""), "abc");
+    }
+}
+
+}  // namespace
