@@ -24,6 +24,8 @@
 #include "runtime/mousetools/dragstateRT.h"
 #include "runtime/mousetools/dragtrackRT.h"
 #include "runtime/objectrefs/objrefRT.h"
+#include "platform/quickdraw/Pictures.h"
+#include "runtime/setters/setpictRT.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
@@ -39,7 +41,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <climits>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -401,6 +405,110 @@ int16_t newField(const WindRecord& w, WEReference we) {
     return spotsend(0, list, index, m, w.window);
 }
 
+// The picture of an item: its 'PICT' flavour, or the picture file or image file it names. 0 with the
+// picture; kPassedOver for an item whose flavour cannot be read (it is passed over); else the error.
+constexpr int16_t kPassedOver = 1;
+// Below this a picture file holds only its header; the room a picture file's reading wants besides.
+constexpr int32_t kPictFileHeader = 512, kPictFileReserve = 40000;
+// The longest dropped file read as a picture.
+constexpr int64_t kLongestPictureFile = int64_t(256) << 20;
+
+int16_t readpicturebytes(Handle data, OSType type, Handle* out) {
+    const auto reader = mainglobals.hooks.drops.readpicture;
+    return reader ? reader(data, type, out) : kErrNoImageImporter;
+}
+
+// The room the picture needs when drawn: width x height x 4 bytes.
+bool pictureroom(Handle picture) {
+    Rect r{};
+    QDGetPictureBounds(PicHandle(picture), &r);
+    const int64_t w = r.right - r.left, h = r.bottom - r.top;
+    return w > 0 && h > 0 && nomemoryfor(w * h * 4) == 0;
+}
+
+int16_t droppedpicture(DragRef drag, DragItemRef item, Handle* out) {
+    Handle data{};
+    OSType type = kTypePicture;
+    if (hasflavour(drag, item, kFlavourPicture)) {
+        Size size = 0;
+        if (GetFlavorDataSize(drag, item, kFlavourPicture, &size) != noErr) return kPassedOver;
+        if (size <= 0) return kErrBadDragItem;
+        if (nomemory(int32_t(std::min<Size>(size, INT32_MAX))) || !(data = NewHandle(size)))
+            return kErrNoMemory;
+        Size got = size;
+        if (GetFlavorData(drag, item, kFlavourPicture, HandlePtr(data), &got, 0) != noErr || got != size) {
+            DisposeHandle(data);
+            return kErrBadDragItem;
+        }
+    } else {
+        DraggedFileInfo file;
+        if (const int16_t err = draggedfile(drag, item, &file)) return err;
+        std::ifstream in(file.path, std::ios::binary | std::ios::ate);
+        if (file.folder || !in) return kErrBadImage;
+        const int64_t length = int64_t(in.tellg());
+        type = droppedfiletype(file, false, false) == kTypePicture ? kTypePicture : 0;
+        if (type == kTypePicture && length <= kPictFileHeader) return kErrBadImage;
+        if (length <= 0 || length > kLongestPictureFile) return kErrBadImage;
+        if (nomemory(int32_t(length + kPictFileReserve)) || !(data = NewHandle(Size(length))))
+            return kErrNoMemory;
+        in.seekg(0);
+        if (!in.read(reinterpret_cast<char*>(HandlePtr(data)), length)) {
+            DisposeHandle(data);
+            return kErrBadImage;
+        }
+    }
+    Handle picture{};
+    if (const int16_t err = readpicturebytes(data, type, &picture)) {
+        DisposeHandle(data);
+        return err;
+    }
+    if (!pictureroom(picture)) {
+        DisposeHandle(picture);
+        return kErrBadImage;
+    }
+    *out = picture;
+    return 0;
+}
+
+// A new picture graphic of the picture, centred on the drop point and cascaded by the item's number.
+// The picture becomes the graphic's; the result of its "newGraphic", or the error that stopped it.
+int16_t newPictureGraphic(const WindRecord& w, uint16_t index, Point drop, Handle picture) {
+    Rect frame{};
+    QDGetPictureBounds(PicHandle(picture), &frame);
+    OffsetRect(&frame, int16_t(-frame.left), int16_t(-frame.top));
+    const int16_t width = frame.right, height = frame.bottom;
+    const AppShellState& a = mainglobals.appshell;
+    InsetRect(&frame, int16_t(-a.penwidth), int16_t(-a.penheight));
+    const int16_t step = int16_t(kCascade * (index - 1));
+    OffsetRect(&frame, int16_t(drop.h - width / 2 + step), int16_t(drop.v - height / 2 + step));
+    const Handle list = targetlist(w);
+    SpotRecord s;
+    newcreation(list, &s, spotrectangle, spotgraphic, 1, &frame);
+    setspotid(&s, uniqueid(list, 0));
+    const int16_t at = appendspot(list, &s);
+    if (at < 0) {
+        DisposeHandle(picture);
+        return kErrNoMemory;
+    }
+    checkerr(changevir(w.path, targetrecord(w)), kModule, "newPictureGraphic", __LINE__);
+    ObjectDescriptor desc{};
+    desc.kind = kDescriptorSpot;
+    desc.wind = w;
+    desc.spotindex = at;
+    desc.spotowner = targetrecord(w);
+    desc.spotlist = list;
+    if (const int16_t err = lowsetpicturedata(&desc, picture, 1)) {
+        SetHandleSize(list, Size(at) * Size(sizeof(SpotRecord)));
+        doerror(err);
+        return err;
+    }
+    invalspot(list, at);
+    Str255 m;
+    pmessage("newGraphic", m);
+    spotsend(0, list, at, m, w.window);
+    return 0;
+}
+
 // Copies the spots the item's spot flavour names into the target list at the drop point.
 bool duplicatespots(DragRef drag, DragItemRef item, Point drop) {
     DragStateRecord& d = ds();
@@ -473,7 +581,8 @@ Receiver filereceiver(DragRef drag, DragItemRef item) {
     if (type == kTypeRTF || type == kTypeRTFD) return ReceiveRTFDropInPointerWd;
     if (!control && isdocumenttype(type)) return ReceiveRTFDropInPointerWd;
     if (type == kFileTypeFolder && isrtfdfolder(file)) return ReceiveRTFDropInPointerWd;
-    if (type == kTypePicture) return ReceivePictDropInPointerWd;
+    if (type == kTypePicture || (!file.folder && mainglobals.hooks.drops.readpicture))
+        return ReceivePictDropInPointerWd;
     return nullptr;
 }
 
@@ -590,8 +699,57 @@ bool ReceiveRTFDropInPointerWd(WindowRef, DragRef drag, uint16_t index, DragItem
     return true;
 }
 
-bool ReceivePictDropInPointerWd(WindowRef, DragRef, uint16_t, DragItemRef, Point) {
-    return false;
+bool ReceivePictDropInPointerWd(WindowRef, DragRef drag, uint16_t index, DragItemRef item, Point drop) {
+    Handle picture{};
+    const int16_t err = droppedpicture(drag, item, &picture);
+    // An unreadable flavour, or a file no image reader knows, is passed over.
+    if (err == kPassedOver || err == kErrNoImageImporter) return true;
+    if (err) {
+        doerror(err);
+        return false;
+    }
+    return newPictureGraphic(ds().targetdesk, index, drop, picture) == 0;
+}
+
+bool ReceivePictDropInBrowseWd(WindowRef window, DragRef drag) {
+    DragStateRecord& d = ds();
+    uint16_t count = 0;
+    CountDragItems(drag, &count);
+    Handle list{};
+    int16_t index = -1;
+    bool outcome = false;
+    DragItemRef item = 0;
+    if (count == 1 && GetDragItemReferenceNumber(drag, 1, &item) == noErr &&
+        DragIsInPictureDataContainer(dragmouse(drag), &list, &index)) {
+        Handle picture{};
+        const int16_t err = droppedpicture(drag, item, &picture);
+        if (err == kPassedOver) {
+            outcome = true;
+        } else if (err) {
+            if (err != kErrNoImageImporter) doerror(err);
+        } else {
+            const DropReply r = sendtospot(list, index, "mouseDrop", window);
+            if (r.answer == Answer::accept || (r.answer == Answer::ran && !r.returnedtrue)) {
+                const WindRecord& w = d.targetdesk;
+                ObjectDescriptor desc{};
+                desc.kind = kDescriptorSpot;
+                desc.wind = w;
+                desc.spotindex = index;
+                desc.spotowner = list == w.cardspots ? w.cardid : w.backid;
+                desc.spotlist = list;
+                const int16_t set = lowsetpicturedata(&desc, picture, 1);
+                if (set) doerror(set);
+                invalspot(list, index);
+                outcome = set == 0;
+            } else {
+                DisposeHandle(picture);
+                outcome = r.answer == Answer::ignore || r.answer == Answer::ran;
+                if (r.answer == Answer::stop && r.err != kRunExitToTop) doerror(r.err);
+            }
+        }
+    }
+    removehilite();
+    return outcome;
 }
 
 bool ReceiveDropInBrowseWd(WindowRef window, DragRef drag) {
@@ -602,6 +760,8 @@ bool ReceiveDropInBrowseWd(WindowRef window, DragRef drag) {
         received = textdropintofield(window, drag, true);
     else if (d.dragflavor == kFlavourText)
         received = textdropintofield(window, drag, false);
+    else if (d.dragflavor == kFlavourPicture)
+        received = ReceivePictDropInBrowseWd(window, drag);
     if (!received) received = favouritedrop(window);
     drawinval();
     return received;

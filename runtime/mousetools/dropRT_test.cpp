@@ -152,7 +152,13 @@ TEST_F(Drops, DroppedFilesBecomeFieldsByTheirTypes) {
     std::ofstream(txt) << "plain words";
     std::ofstream(page) << "<p>hi</p>";
     typed("choose pointer tool");
+    // The card's handler reads each item's file with dragData while the drop is received.
+    script("this card",
+           "on mouseDrop\" & return & \"global log\" & return & \"put dragData(1, \" & quote & "
+           "\"hfs \" & quote & \") & comma & dragData(2, \" & quote & \"hfs \" & quote & \") into "
+           "log\" & return & \"end mouseDrop");
     ASSERT_EQ(dropat({fileitem(txt), fileitem(txt)}, Point{200, 200}), noErr);
+    EXPECT_EQ(typed("put log"), txt + "," + txt);
     ASSERT_EQ(typed("put the number of card fields"), "3");
     EXPECT_EQ(typed("put card field 2 & \"|\" & card field 3"), "plain words|plain words");
     // HTML with the control key: its markup as plain text.
@@ -171,6 +177,35 @@ TEST_F(Drops, ADamagedFileItemIsRefusedAndChangesNothing) {
         EXPECT_EQ(typed("put the number of card fields"), "1");
         EXPECT_EQ(typed("put card field \"Target\""), "abc");
     }
+}
+
+// A 4 by 2 red PNG.
+const char kPNG[] = "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x04\x00"
+                    "\x00\x00\x02\x08\x02\x00\x00\x00\xf0\xca\xea\x34\x00\x00\x00\x10\x49\x44\x41\x54\x78"
+                    "\x9c\x63\xf8\xcf\xc0\x00\x47\x0c\xc8\x1c\x00\x6f\xaa\x07\xf9\x80\xdc\x00\x28\x00\x00"
+                    "\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+
+TEST_F(Drops, AnImageFileBecomesAPictureGraphicCentredOnTheDrop) {
+    const std::filesystem::path dir = project.dir;
+    const std::string png = (dir / "red.png").string(), broken = (dir / "broken.png").string(),
+                      header = (dir / "empty.pict").string();
+    std::ofstream(png, std::ios::binary).write(kPNG, sizeof kPNG - 1);
+    std::ofstream(broken, std::ios::binary).write(kPNG, 30);
+    std::ofstream(header, std::ios::binary) << std::string(512, '\0');
+    typed("choose pointer tool");
+    script("this card",
+           "on newGraphic\" & return & \"global log\" & return & \"put the id of the target after "
+           "log\" & return & \"end newGraphic");
+    ASSERT_EQ(dropat({fileitem(png)}, Point{200, 200}), noErr);
+    ASSERT_EQ(typed("put the number of card graphics"), "1");
+    // Placed by the picture's 4 by 2 grown by the pen around the drop point; the picture then sizes the
+    // graphic to itself from that corner.
+    EXPECT_EQ(typed("put the rect of card graphic 1"), "197,198,201,200");
+    EXPECT_EQ(typed("put log is the id of card graphic 1"), "true");
+    // A damaged image, and a picture file that is only its header, make nothing and refuse the drop.
+    EXPECT_EQ(dropat({fileitem(broken)}, Point{200, 200}), dragNotAcceptedErr);
+    EXPECT_EQ(dropat({fileitem(header)}, Point{200, 200}), dragNotAcceptedErr);
+    EXPECT_EQ(typed("put the number of card graphics"), "1");
 }
 
 }  // namespace

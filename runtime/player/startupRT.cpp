@@ -748,10 +748,12 @@ const StartupInstall kStartupInstalls[] = {
          SetDragMouseSource(dragmousesource, nullptr);
          return int16_t(0);
      }},
-    // Drops on card windows: the receive handler of the browse and pointer tools.
+    // Drops on card windows: the receive handler of the browse and pointer tools, and the picture
+    // readers that make dropped pictures and image files into pictures.
     {"drophooks", "mousetools",
      [] {
          mainglobals.hooks.drops.receive = MyDefaultReceiveHandler;
+         mainglobals.hooks.drops.readpicture = importpicturebytes;
          return int16_t(0);
      }},
     {"mediaseam", "seams",
