@@ -92,6 +92,9 @@ struct DropHooks {
     // become *out, else the error with the data still the caller's. Until installed no picture is read
     // (kErrNoImageImporter).
     int16_t (*readpicture)(Handle data, OSType type, Handle* out) = nullptr;
+    // A new picture of every spot of the list (the pictures subsystem's spotopic), which a drag of
+    // selected spots carries; until installed such drags carry no picture.
+    Handle (*spotspicture)(Handle list) = nullptr;
 };
 
 // What the text engine's seam asks of the mouse tools: the field text under the mouse pointer for the

@@ -2,20 +2,25 @@
 #include "runtime/mousetools/dragoutRT.h"
 
 #include "platform/quickdraw/Cursors.h"
+#include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/Regions.h"
 #include "platform/time/Timing.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/mousetools/dragseamRT.h"
 #include "runtime/mousetools/dragstateRT.h"
+#include "runtime/commands/clipRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/reftextRT.h"
+#include "runtime/recordstore/transMP_lists.h"
+#include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/types/atomids.h"
+#include "runtime/types/pictinfo.h"
 
 #include <cstdint>
 #include <cstring>
@@ -32,6 +37,9 @@ constexpr uint8_t kReturn = 13;
 // The packed text of fields and text graphics: a 16-bit style count, 20-byte style elements, the text,
 // then a 14-byte trailer.
 constexpr Size kPackedStyleElement = 20, kPackedTrailer = 14, kPackedCount = 2;
+// A style scrap of one run: its count and one 20-byte element.
+constexpr Size kStyleScrapOneRun = kPackedCount + kPackedStyleElement;
+static_assert(sizeof(TextTrailer) == size_t(kPackedTrailer) && sizeof(RGBColor) == 6);
 
 DragStateRecord& ds() {
     return mainglobals.mousetools.drag;
@@ -297,6 +305,75 @@ bool addspotflavour(DragRef drag, const ObjectDescriptor* desc) {
     return ok;
 }
 
+// A style scrap of one run made from a packed text's trailer: count 1, the run from 0 with the line
+// height (the trailer's text height, else the font's), the ascent, font, face, size and colour. The
+// metrics are the current port's for that font, its own text style put back after.
+void onerunscrap(const uint8_t* trailer, uint8_t* scrap) {
+    TextTrailer t;
+    std::memcpy(&t, trailer, sizeof t);
+    GrafPtr port = 0;
+    GetPort(&port);
+    int16_t font = 0, size = 0;
+    uint8_t face = 0;
+    GetPortTextStyle(port, &font, &size, &face);
+    TextFont(t.font);
+    TextSize(t.size);
+    TextFace(uint8_t(t.face));
+    FontInfo fi{};
+    GetFontInfo(&fi);
+    TextFont(font);
+    TextSize(size);
+    TextFace(face);
+    const int16_t count = 1, height = t.word2 > 0 ? t.word2 : int16_t(fi.ascent + fi.descent + fi.leading);
+    const int32_t start = 0;
+    const uint8_t runface = uint8_t(t.face), filler = 0;
+    RGBColor colour{};
+    unpackreserve(&t.color, &colour);
+    uint8_t* p = scrap;
+    const auto put = [&p](const void* v, size_t n) {
+        std::memcpy(p, v, n);
+        p += n;
+    };
+    put(&count, 2);
+    put(&start, 4);
+    put(&height, 2);
+    put(&fi.ascent, 2);
+    put(&t.font, 2);
+    put(&runface, 1);
+    put(&filler, 1);
+    put(&t.size, 2);
+    put(&colour, sizeof colour);
+}
+
+// The picture of a spot drag: of the selected spots for a drag of them, of the embedded picture of an
+// image graphic. Nothing for other spots, a picture kept in a file, or one that cannot be made.
+void supplypicture(DragRef drag, DragItemRef item, const ObjectDescriptor* desc, const SpotRecord& s) {
+    if (desc->kind == kObjectWindow) {
+        const auto picture = mainglobals.hooks.drops.spotspicture;
+        Handle selected = NewHandle(0);
+        if (!picture || !selected) {
+            if (selected) DisposeHandle(selected);
+            return;
+        }
+        if (copyspots(desc->spotlist, selected, kSpotsSelected) == 0)
+            if (Handle pic = picture(selected)) {
+                SetDragItemFlavorData(drag, item, kFlavourPicture, HandlePtr(pic), GetHandleSize(pic), 0);
+                DisposeHandle(pic);
+            }
+        dumpspot(selected);
+        return;
+    }
+    if (spotkind(&s) != spotgraphic) return;
+    const Handle alt = spotaltdata(&s);
+    const Handle info = getaltdata(alt, altpictinfo);
+    PictInfo pi{};
+    if (info && GetHandleSize(info) >= Size(sizeof pi)) std::memcpy(&pi, HandlePtr(info), sizeof pi);
+    if (pi.storageMode != 0) return;
+    const Handle data = getaltdata(alt, altpicture);
+    if (data && GetHandleSize(data) > 0)
+        SetDragItemFlavorData(drag, item, kFlavourPicture, HandlePtr(data), GetHandleSize(data), 0);
+}
+
 bool runspotdrag(const EventRecord* event, RgnHandle region, DragRef drag, int16_t index) {
     DragStateRecord& d = ds();
     SetDragSendProc(drag, MySendSpotDataProc, &d.dragread);
@@ -401,9 +478,15 @@ OSErr MySendSpotDataProc(FlavorType type, void* refCon, DragItemRef item, DragRe
     const ObjectDescriptor* desc = static_cast<const ObjectDescriptor*>(refCon);
     if (type == kSpotDragFlavor) return noErr;  // given with the flavour
     if (type != kFlavourPicture && type != kFlavourText && type != kFlavourStyle) return badDragFlavorErr;
-    SpotRecord s;
-    if (!desc || !getspotat(desc->spotlist, desc->spotindex, &s)) return noErr;
-    if (type == kFlavourPicture) return noErr;  // pictures of spots are not made here
+    SpotRecord s{};
+    if (!desc) return noErr;
+    // The selected spots' picture needs no spot under the mouse.
+    const bool named = getspotat(desc->spotlist, desc->spotindex, &s);
+    if (type == kFlavourPicture && (named || desc->kind == kObjectWindow)) {
+        supplypicture(drag, item, desc, s);
+        return noErr;
+    }
+    if (!named || type == kFlavourPicture) return noErr;
     if (!suppliestext(s)) return noErr;
     const Handle data = spotdata(&s);
     if (!data) return noErr;
@@ -418,7 +501,13 @@ OSErr MySendSpotDataProc(FlavorType type, void* refCon, DragItemRef item, DragRe
                               size - kPackedCount - styles - kPackedTrailer, 0);
         return noErr;
     }
-    if (count > 0) SetDragItemFlavorData(drag, item, type, HandlePtr(data), kPackedCount + styles, 0);
+    if (count > 0) {
+        SetDragItemFlavorData(drag, item, type, HandlePtr(data), kPackedCount + styles, 0);
+        return noErr;
+    }
+    uint8_t scrap[kStyleScrapOneRun] = {};
+    onerunscrap(HandlePtr(data) + size - kPackedTrailer, scrap);
+    SetDragItemFlavorData(drag, item, type, scrap, kStyleScrapOneRun, 0);
     return noErr;
 }
 

@@ -60,6 +60,8 @@ struct Received {
     std::string text;
     ObjectDescriptor spot{};
     bool hasspot = false;
+    Size picture = -1;
+    std::string style;
 };
 Received gReceived;
 OSErr keepdrop(WindowRef, void*, DragRef drag) {
@@ -70,6 +72,11 @@ OSErr keepdrop(WindowRef, void*, DragRef drag) {
     if (GetFlavorDataSize(drag, item, kText, &size) == noErr) {
         gReceived.text.resize(size_t(size));
         GetFlavorData(drag, item, kText, gReceived.text.data(), &size, 0);
+    }
+    if (GetFlavorDataSize(drag, item, FourCC("PICT"), &size) == noErr) gReceived.picture = size;
+    if (GetFlavorDataSize(drag, item, FourCC("styl"), &size) == noErr) {
+        gReceived.style.resize(size_t(size));
+        GetFlavorData(drag, item, FourCC("styl"), gReceived.style.data(), &size, 0);
     }
     if (GetFlavorDataSize(drag, item, kSpotDragFlavor, &size) == noErr) {
         Handle h = NewHandle(size);
@@ -211,6 +218,55 @@ TEST_F(CardDrags, APickedSpotCarriesItselfAndAFieldItsTextAndStaysWhereItWas) {
     path = Path{{global(Point{50, 250}), global(Point{260, 260})}};
     typed("pick card field \"Target\"");
     EXPECT_EQ(gReceived.calls, 1);
+}
+
+TEST_F(CardDrags, PickedSelectedSpotsCarryAPictureOfThemAndLeaveOutThoseThatCannotBeDragged) {
+    mainglobals.hooks.drops.receive = keepdrop;
+    Path path{{global(Point{50, 250}), global(Point{260, 260})}};
+    SetDragMouseSource(pathmouse, &path);
+    // Nothing selected that allows dragging: no drag.
+    typed("choose pointer tool");
+    typed("select card graphic \"Stroke\"");
+    typed("pick selected");
+    EXPECT_EQ(gReceived.calls, 0);
+    typed("set the allowDrag of card graphic \"Stroke\" to true");
+    typed("select card graphic \"Stroke\"");
+    path = Path{{global(Point{50, 250}), global(Point{260, 260})}};
+    typed("pick selected");
+    EXPECT_EQ(gReceived.calls, 1);
+    EXPECT_TRUE(gReceived.hasspot);
+    EXPECT_EQ(gReceived.spot.kind, kObjectWindow);
+    EXPECT_GT(gReceived.picture, 0);
+}
+
+TEST_F(CardDrags, AFieldWithoutStyleRunsCarriesAStyleOfOneRunFromItsTrailer) {
+    mainglobals.hooks.drops.receive = keepdrop;
+    Path path{{global(Point{50, 250}), global(Point{260, 260})}};
+    SetDragMouseSource(pathmouse, &path);
+    typed("set the allowDrag of card field \"Source\" to true");
+    // The field's packed text rewritten without style elements: the count 0, the text, the trailer.
+    SpotRecord s;
+    ASSERT_TRUE(getspotat(list, 0, &s));
+    const Handle data = spotdata(&s);
+    int16_t count = 0;
+    std::memcpy(&count, HandlePtr(data), 2);
+    const Size size = GetHandleSize(data), skip = 2 + 20 * Size(count > 0 ? count : 0);
+    std::string bytes(reinterpret_cast<const char*>(HandlePtr(data)) + skip, size_t(size - skip));
+    bytes.insert(0, 2, '\0');
+    SetHandleSize(data, Size(bytes.size()));
+    std::memcpy(HandlePtr(data), bytes.data(), bytes.size());
+    typed("pick card field \"Source\"");
+    ASSERT_EQ(gReceived.calls, 1);
+    EXPECT_EQ(gReceived.text, "hello world");
+    ASSERT_EQ(gReceived.style.size(), 22u);
+    int16_t runs = 0, height = 0;
+    int32_t start = -1;
+    std::memcpy(&runs, gReceived.style.data(), 2);
+    std::memcpy(&start, gReceived.style.data() + 2, 4);
+    std::memcpy(&height, gReceived.style.data() + 6, 2);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(start, 0);
+    EXPECT_GT(height, 0);
 }
 
 TEST_F(CardDrags, ACopiedSpotGetsANewIdAndIsSelectedAndMovedByTheDropOffset) {

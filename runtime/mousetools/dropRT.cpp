@@ -752,10 +752,62 @@ bool ReceivePictDropInBrowseWd(WindowRef window, DragRef drag) {
     return outcome;
 }
 
+// A button style that takes a dropped icon: rectangle, round rectangle or polygon.
+bool iconbuttonstyle(const SpotRecord* s) {
+    return spotkind(s) == spotbutton && spottype(s) >= spotrectbutton && spottype(s) <= spotpolygon2;
+}
+
+// A button with an icon dragged onto a button that allows drops: the target hears "mouseDrop" and,
+// unless its handler takes the drop over, gets the icon. 1 received, 0 refused, -1 no such target.
+int16_t icondrop(WindowRef window, DragRef drag) {
+    DragStateRecord& d = ds();
+    const SpotRecord& dragged = d.dragspot;
+    if (!d.isspot || !iconbuttonstyle(&dragged) || spoticonid(&dragged) == 0 || !d.iscardwindow) return -1;
+    const WindRecord& w = d.targetdesk;
+    const Point pt = tocardpoint(w, dragmouse(drag));
+    d.targetobj = SpotRecord{};
+    Handle lists[2] = {w.cardspots, w.backspots};
+    const int first = w.theback ? 1 : 0;
+    for (int l = first; l < 2; l++) {
+        const Handle list = lists[l];
+        SpotRecord s;
+        for (int16_t i = int16_t(spotcount(list) - 1); i >= 0; i--) {
+            if (list == d.dragread.spotlist && i == d.dragread.spotindex) continue;
+            if (!getspotat(list, i, &s) || !lowinsidespot(&s, pt)) continue;
+            if (!iconbuttonstyle(&s) || !spothasflag(&s, spotflagallowdrop)) return -1;
+            d.targetobj = s;
+            const DropReply r = sendtospot(list, i, "mouseDrop", window);
+            if (r.answer == Answer::ignore || (r.answer == Answer::ran && r.returnedtrue)) return 1;
+            if (r.answer == Answer::stop) {
+                if (r.err != kRunExitToTop || mainglobals.interpreter.dropverdict != atom_refuse)
+                    doerror(r.err);
+                return 0;
+            }
+            if (!getspotat(list, i, &s)) return 0;
+            setspoticonid(&s, spoticonid(&dragged));
+            putspotat(list, i, &s);
+            checkerr(changevir(w.path, l == 0 ? w.cardid : w.backid), kModule, "icondrop", __LINE__);
+            invalspot(list, i);
+            return 1;
+        }
+    }
+    return -1;
+}
+
 bool ReceiveDropInBrowseWd(WindowRef window, DragRef drag) {
     DragStateRecord& d = ds();
     if (!d.canaccept) return false;
+    const int16_t icon = icondrop(window, drag);
+    if (icon == 1) {
+        drawinval();
+        return true;
+    }
     bool received = false;
+    if (icon == 0) {
+        received = favouritedrop(window);
+        drawinval();
+        return received;
+    }
     if (d.dragflavor == kFlavourRTF)
         received = textdropintofield(window, drag, true);
     else if (d.dragflavor == kFlavourText)

@@ -748,12 +748,13 @@ const StartupInstall kStartupInstalls[] = {
          SetDragMouseSource(dragmousesource, nullptr);
          return int16_t(0);
      }},
-    // Drops on card windows: the receive handler of the browse and pointer tools, and the picture
-    // readers that make dropped pictures and image files into pictures.
+    // Drops on card windows: the receive handler of the browse and pointer tools, the picture readers
+    // that make dropped pictures and image files into pictures, and the picture of the spots a drag of
+    // card windows carries.
     {"drophooks", "mousetools",
      [] {
-         mainglobals.hooks.drops.receive = MyDefaultReceiveHandler;
-         mainglobals.hooks.drops.readpicture = importpicturebytes;
+         mainglobals.hooks.drops = DropHooks{
+             .receive = MyDefaultReceiveHandler, .readpicture = importpicturebytes, .spotspicture = spotopic};
          return int16_t(0);
      }},
     {"mediaseam", "seams",
