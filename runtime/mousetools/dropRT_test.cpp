@@ -206,6 +206,21 @@ TEST_F(Drops, AnImageFileBecomesAPictureGraphicCentredOnTheDrop) {
     EXPECT_EQ(dropat({fileitem(broken)}, Point{200, 200}), dragNotAcceptedErr);
     EXPECT_EQ(dropat({fileitem(header)}, Point{200, 200}), dragNotAcceptedErr);
     EXPECT_EQ(typed("put the number of card graphics"), "1");
+    // Under the browse tool the picture goes onto a graphic that allows drops, after its mouseDrop.
+    typed("choose browse tool");
+    typed("set the allowDrop of card graphic 1 to true");
+    const std::vector<std::pair<std::string, OSErr>> answers = {
+        {"", noErr}, {"return true", noErr}, {"ignore drop", noErr}, {"refuse drop", dragNotAcceptedErr}};
+    for (const auto& [lines, result] : answers) {
+        SCOPED_TRACE(lines);
+        typed("put empty into log");
+        script("card graphic 1", "on mouseDrop\" & return & \"global log\" & return & \"put " +
+                                     std::string("1") + " into log\" & return & \"" + lines +
+                                     "\" & return & \"end mouseDrop");
+        EXPECT_EQ(dropat({fileitem(png)}, Point{199, 199}), result);
+        EXPECT_EQ(typed("put log"), "1");
+    }
+    EXPECT_EQ(typed("put the number of card graphics"), "1");
 }
 
 }  // namespace
