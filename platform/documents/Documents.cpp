@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -181,6 +182,29 @@ bool DocumentBinaryPlistToXML(const uint8_t* bytes, size_t length, std::string* 
     if (!text) return false;
     xml->assign(text, n);
     plist_to_xml_free(text);
+    return true;
+}
+
+bool DocumentPlistToXML(const uint8_t* bytes, size_t length, std::string* xml) {
+    xml->clear();
+    if (length < 8 || length > UINT32_MAX) return false;
+    if (std::memcmp(bytes, "bplist00", 8) == 0) return DocumentBinaryPlistToXML(bytes, length, xml);
+    // The XML reader takes any XML document; only one whose root element is a plist is a property list.
+    size_t i = 0;
+    while (i < length && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n')) i++;
+    if (i == length || bytes[i] != '<') return false;
+    const std::string_view text(reinterpret_cast<const char*>(bytes), length);
+    if (text.find("<plist") == std::string_view::npos) return false;
+    plist_t root = nullptr;
+    plist_from_xml(text.data(), uint32_t(length), &root);
+    if (!root) return false;
+    char* out = nullptr;
+    uint32_t n = 0;
+    plist_to_xml(root, &out, &n);
+    plist_free(root);
+    if (!out) return false;
+    xml->assign(out, n);
+    plist_to_xml_free(out);
     return true;
 }
 

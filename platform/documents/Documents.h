@@ -19,6 +19,10 @@ bool DocumentPDFToText(const uint8_t* bytes, size_t length, std::string* text);
 // The XML text of a binary property list ("bplist00"); false for bytes that are none.
 bool DocumentBinaryPlistToXML(const uint8_t* bytes, size_t length, std::string* xml);
 
+// The XML text of a property list in either form, binary ("bplist00") or XML (written anew, so its
+// layout may change); false for bytes that are neither.
+bool DocumentPlistToXML(const uint8_t* bytes, size_t length, std::string* xml);
+
 // The text of a Word XML document (a zip archive whose member "word/document.xml" holds the body): the
 // text runs of each paragraph, a tab for each tab, a line end after each paragraph and for each break;
 // deleted text and field instructions left out. False for bytes that are no such archive, a damaged

@@ -40,6 +40,10 @@ using LocaleCodesHook = bool (*)(char language[16], char script[16]);
 // The Help menu's title as a short string; false when there is no Help menu.
 using HelpMenuTitleHook = bool (*)(StringPtr title);
 
+// The file type a dropped file's name gives by its extension (UTF-8 name; the control key held for the
+// drop); 0 when none.
+using DropTypeHook = uint32_t (*)(const char* name, bool control);
+
 struct ValueHooks {
     ToolHook tool = nullptr;                    // none: the browse tool (100)
     KeyMapHook keymap = nullptr;                // none: no key is down
@@ -54,6 +58,7 @@ struct ValueHooks {
     LeadByteTest leadbyte = nullptr;            // none: the script system's answer
     LocaleCodesHook localecodes = nullptr;      // none: the platform's current locale
     HelpMenuTitleHook helpmenutitle = nullptr;  // none: there is no Help menu
+    DropTypeHook droptype = nullptr;            // none: the platform's type for the name's extension
 };
 
 // ---- the value layer: the allocation wrappers ----

@@ -87,6 +87,11 @@ struct ToolHooks {
 // allowDragAndDrop is true; until installed every drop is refused.
 struct DropHooks {
     OSErr (*receive)(WindowRef window, void* refCon, DragRef drag) = nullptr;
+    // The picture readers (the pictures subsystem): dropped bytes of the type ('PICT' a picture or a
+    // picture file, 0 an image file told by its bytes) made into a picture: 0 with the data disposed or
+    // become *out, else the error with the data still the caller's. Until installed no picture is read
+    // (kErrNoImageImporter).
+    int16_t (*readpicture)(Handle data, OSType type, Handle* out) = nullptr;
     // A new picture of every spot of the list (the pictures subsystem's spotopic), which a drag of
     // selected spots carries; until installed such drags carry no picture.
     Handle (*spotspicture)(Handle list) = nullptr;

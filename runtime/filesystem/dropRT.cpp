@@ -7,7 +7,7 @@
 #include "runtime/filesystem/fileopsRT.h"
 #include "runtime/filesystem/filetypesRT.h"
 #include "runtime/filesystem/pathtextRT.h"
-#include "runtime/filesystem/sniffRT.h"
+#include "runtime/valuecore/sniffRT.h"
 
 #include <strings.h>
 #include <sys/stat.h>

@@ -7,7 +7,7 @@
 #include "runtime/fieldext/rtfwriteRT.h"
 #include "runtime/filesystem/filetypesRT.h"
 #include "runtime/filesystem/pathtextRT.h"
-#include "runtime/filesystem/sniffRT.h"
+#include "runtime/valuecore/sniffRT.h"
 #include "runtime/filesystem/userfilesRT.h"
 #include "runtime/functions/funRT.h"
 #include "runtime/functions/sysfunRT.h"

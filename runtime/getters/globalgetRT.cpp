@@ -2,6 +2,7 @@
 #include "runtime/getters/globalgetRT.h"
 
 #include "platform/quickdraw/QDText.h"
+#include "runtime/functions/dragdataRT.h"
 #include "runtime/getters/propnamesRT.h"
 #include "runtime/objectrefs/reftextRT.h"
 #include "runtime/core/mainglobals.h"
@@ -403,9 +404,12 @@ int16_t othervalue(int32_t id, StringPtr s) {
         cstring(text.c_str(), s);
         return 0;
     }
-    case atom_dragflavors:
-        s[0] = 0;
+    case atom_dragflavors: {
+        Handle list = ListDragFlavors(DragRef(g.appshell.curdrag));
+        storedtext(list, s);
+        if (list) DisposeHandle(list);
         return 0;
+    }
     case atom_dragobject:
         storedtext(g.appshell.dragobject, s);
         return 0;

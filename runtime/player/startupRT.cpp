@@ -28,6 +28,7 @@
 #include "runtime/mousetools/dragoutRT.h"
 #include "runtime/mousetools/dragseamRT.h"
 #include "runtime/mousetools/dragstateRT.h"
+#include "runtime/mousetools/dropRT.h"
 #include "runtime/mousetools/scrollbarRT.h"
 #include "runtime/mousetools/mouseRT.h"
 #include "runtime/getters/selectedRT.h"
@@ -112,6 +113,7 @@
 #include "runtime/picturesio/spotpictRT.h"
 #include "runtime/filesystem/extractRT.h"
 #include "runtime/filesystem/fileopsRT.h"
+#include "runtime/filesystem/filetypesRT.h"
 #include "runtime/filesystem/forksRT.h"
 #include "runtime/filesystem/newprojectRT.h"
 #include "runtime/filesystem/pathsRT.h"
@@ -120,7 +122,7 @@
 #include "runtime/filesystem/textimportRT.h"
 #include "runtime/picturesio/exportimageRT.h"
 #include "runtime/picturesio/textfileRT.h"
-#include "runtime/filesystem/sniffRT.h"
+#include "runtime/valuecore/sniffRT.h"
 #include "runtime/filesystem/userfilesRT.h"
 #include "runtime/filesystem/volumesRT.h"
 #include "runtime/textengine/plaintextRT.h"
@@ -214,13 +216,23 @@ const StartupInstall kStartupInstalls[] = {
          return int16_t(0);
      }},
     // The value layer: the shell's timed flush of the card windows' buffers and the user abort for the
-    // waits, the built-in functions' date reader and the terminal as the message box's drawing.
+    // waits, the built-in functions' date reader, the terminal as the message box's drawing, and the
+    // file commands' types of name extensions for dropped files.
     {"valuehooks", "valuecore",
      [] {
-         mainglobals.hooks.value = ValueHooks{.flush = [](int32_t ticks) { checkflush(uint32_t(ticks)); },
-                                              .abort = [](int32_t ticks) { return isabort(uint32_t(ticks)); },
-                                              .longdate = getlongdatetime,
-                                              .drawmessage = drawmessagebox};
+         mainglobals.hooks.value =
+             ValueHooks{.flush = [](int32_t ticks) { checkflush(uint32_t(ticks)); },
+                        .abort = [](int32_t ticks) { return isabort(uint32_t(ticks)); },
+                        .longdate = getlongdatetime,
+                        .drawmessage = drawmessagebox,
+                        .droptype =
+                            [](const char* name, bool control) {
+                                Str255 s{};
+                                const size_t n = std::min<size_t>(std::strlen(name), 255);
+                                s[0] = uint8_t(n);
+                                std::memcpy(s + 1, name, n);
+                                return FileExtensionToType(s, DragKeys{.control = control});
+                            }};
          return int16_t(0);
      }},
     // The value layer: the record cache's purge as the allocation wrappers' memory pressure.
@@ -800,10 +812,13 @@ const StartupInstall kStartupInstalls[] = {
          SetDragMouseSource(dragmousesource, nullptr);
          return int16_t(0);
      }},
-    // What the drags of card windows ask of the pictures subsystem.
+    // Drops on card windows: the receive handler of the browse and pointer tools, the picture readers
+    // that make dropped pictures and image files into pictures, and the picture of the spots a drag of
+    // card windows carries.
     {"drophooks", "mousetools",
      [] {
-         mainglobals.hooks.drops = DropHooks{.spotspicture = spotopic};
+         mainglobals.hooks.drops = DropHooks{
+             .receive = MyDefaultReceiveHandler, .readpicture = importpicturebytes, .spotspicture = spotopic};
          return int16_t(0);
      }},
     {"mediaseam", "seams",

@@ -1,0 +1,296 @@
+// Dragged text into text instances (see dragtextRT.h).
+#include "runtime/fieldext/dragtextRT.h"
+
+#include "platform/documents/Documents.h"
+#include "platform/files/Files.h"
+#include "platform/foundation/CFCore.h"
+#include "platform/toolbox/Scrap.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/fieldext/rtfwriteRT.h"
+#include "runtime/recordstore/transMP_text.h"
+#include "runtime/types/errors.h"
+#include "runtime/valuecore/sniffRT.h"
+#include "runtime/valuecore/utilRT_memory.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Head room the memory check asks for beyond a text's own bytes.
+constexpr int32_t kTextRoom = 40000;
+// A text clipping (".txtn"): two zero bytes, its flavour at 4, the text's byte count at 8, the text from 12.
+constexpr size_t kClippingHeader = 12;
+constexpr char kRTFDText[] = "TXT.rtf";
+constexpr char kBinaryPlist[] = "bplist00";
+constexpr char kRTFSignature[] = "{\\rtf", kPDFSignature[] = "%PDF-", kZipSignature[] = "PK\x03\x04";
+
+uint32_t be32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(uint8_t(c)));
+    return s;
+}
+std::string extension(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : lower(name.substr(dot));
+}
+
+bool controlnow(DragRef drag) {
+    uint16_t now = 0, down = 0, up = 0;
+    if (dragseam().GetDragModifiers(drag, &now, &down, &up) != noErr) return false;
+    return ((now | down | up) & kDragControlKey) != 0;
+}
+
+// Owns a handle for the time of a step.
+struct Owned {
+    Handle h = nilhandle;
+    ~Owned() {
+        if (HandleIsLive(h)) DisposeHandle(h);
+    }
+};
+
+// The flavour's data into a new handle, with room for it checked first; memFullErr on a shortage.
+int16_t readflavour(DragRef drag, DragItemRef item, OSType flavour, int32_t room, Owned* out) {
+    Owned probe;
+    probe.h = NewHandle(0);
+    if (!probe.h) return memFullErr;
+    if (const int16_t err = dragseam().GetFlavorData(drag, item, flavour, probe.h)) return err;
+    if (nomemoryfor(int64_t(GetHandleSize(probe.h)) + room)) return memFullErr;
+    out->h = probe.h;
+    probe.h = nilhandle;
+    return 0;
+}
+
+bool hasflavour(DragRef drag, DragItemRef item, OSType flavour) {
+    return dragseam().GetFlavorData(drag, item, flavour, nilhandle) == noErr;
+}
+
+// The whole file into a handle, the memory check asked for its length and the room.
+int16_t readfile(const std::string& path, int32_t room, Owned* out) {
+    FSRef ref{};
+    Boolean folder = false;
+    if (const OSErr err = FSPathMakeRef(path.c_str(), &ref, &folder)) return err;
+    int16_t fork = 0;
+    if (const OSErr err = FSOpenFork(&ref, fsRdPerm, &fork)) return err;
+    int64_t size = 0;
+    OSErr err = FSGetForkSize(fork, &size);
+    if (!err && (size > INT32_MAX - room || nomemoryfor(size + room))) err = memFullErr;
+    Handle h = err ? nilhandle : NewHandle(Size(size));
+    if (!err && !h) err = memFullErr;
+    uint32_t got = 0;
+    if (!err && size) err = FSReadFork(fork, fsFromStart, 0, uint32_t(size), HandlePtr(h), &got);
+    FSCloseFork(fork);
+    if (!err && got != uint64_t(size)) err = kErrBadFlavour;
+    if (err) {
+        if (h) DisposeHandle(h);
+        return err;
+    }
+    out->h = h;
+    return 0;
+}
+
+void keepbytes(Handle h, size_t from, size_t count) {
+    std::memmove(HandlePtr(h), HandlePtr(h) + from, count);
+    SetHandleSize(h, Size(count));
+}
+
+// Carriage return and line feed pairs, then lone line feeds, made carriage returns.
+void returnsforlinefeeds(std::u16string* s) {
+    std::u16string out;
+    out.reserve(s->size());
+    for (size_t i = 0; i < s->size(); i++) {
+        const char16_t c = (*s)[i];
+        if (c == u'\r' && i + 1 < s->size() && (*s)[i + 1] == u'\n') i++;
+        out.push_back(c == u'\n' ? u'\r' : c);
+    }
+    *s = std::move(out);
+}
+void returnsforlinefeeds(Handle h) {
+    const uint8_t* p = HandlePtr(h);
+    const size_t n = size_t(GetHandleSize(h));
+    std::string out;
+    out.reserve(n);
+    for (size_t i = 0; i < n; i++) {
+        if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') i++;
+        out.push_back(p[i] == '\n' ? '\r' : char(p[i]));
+    }
+    PtrToXHand(out.data(), h, Size(out.size()));
+}
+
+// The text at the end of the instance: read in the encoding its bytes look like, as Unicode, unless
+// the control key asks for the bytes (with their styles) as they are or no string can be made.
+int16_t inserttext(DragRef drag, Handle text, Handle styl, WEReference we) {
+    if (!controlnow(drag)) {
+        const CFStringEncoding from = sniffEncoding(text);
+        if (CFStringRef s = CFStringCreateWithBytes(nullptr, HandlePtr(text), CFIndex(GetHandleSize(text)),
+                                                    from, false)) {
+            std::u16string units(reinterpret_cast<const char16_t*>(CFStringGetCharactersPtr(s)),
+                                 size_t(CFStringGetLength(s)));
+            CFRelease(s);
+            returnsforlinefeeds(&units);
+            const int32_t end = WEGetTextLength(we);
+            return WEPut(end, end, units.data(), int32_t(units.size() * sizeof(char16_t)), kWEEncodingUnicode,
+                         0, 0, nullptr, nullptr, we);
+        }
+    }
+    return WEInsert(HandlePtr(text), int32_t(GetHandleSize(text)), styl, nilhandle, we);
+}
+
+void selectend(WEReference we) {
+    const int32_t end = WEGetTextLength(we);
+    WESetSelection(end, end, we);
+}
+
+// The text of a dropped text file: a clipping's counted text, a binary property list's XML text, or
+// the whole file.
+int16_t textfilebytes(const DraggedFileInfo& f, const std::string& path, bool control, Owned* text) {
+    if (const int16_t err = readfile(path, kTextRoom, text)) return err;
+    const std::string ext = extension(f.name);
+    const uint8_t* p = HandlePtr(text->h);
+    const size_t n = size_t(GetHandleSize(text->h));
+    if (ext == ".txtn" && !control && n >= kClippingHeader) {
+        const size_t count = be32(p + 8);
+        if (p[0] == 0 && p[1] == 0 && be32(p + 4) == kScrapFlavorTypeUnicode && count <= n - kClippingHeader)
+            keepbytes(text->h, kClippingHeader, count);
+    } else if (ext == ".plist" && n >= 8 && std::memcmp(p, kBinaryPlist, 8) == 0) {
+        return convertbinaryplist(text->h, nullptr);
+    }
+    return 0;
+}
+
+// The RTF text of an RTFD package read into the instance, its attachments taken from the folder.
+int16_t readrtfd(const std::string& folder, WEReference we) {
+    Owned rtf;
+    if (const int16_t err = readfile(folder + "/" + kRTFDText, kTextRoom, &rtf)) return err;
+    const int32_t end = WEGetTextLength(we);
+    RTFDReadHandleFolder(end, end, we, rtf.h, folder.c_str());
+    return 0;
+}
+
+// Plain text from a document reader inserted at the end.
+int16_t insertdocumenttext(bool (*reader)(const uint8_t*, size_t, std::string*), Handle bytes,
+                           WEReference we) {
+    std::string text;
+    if (!reader(HandlePtr(bytes), size_t(GetHandleSize(bytes)), &text)) return 0;
+    CFStringRef s = CFStringCreateWithBytes(nullptr, reinterpret_cast<const uint8_t*>(text.data()),
+                                            CFIndex(text.size()), kCFStringEncodingUTF8, false);
+    if (!s) return 0;
+    std::u16string units(reinterpret_cast<const char16_t*>(CFStringGetCharactersPtr(s)),
+                         size_t(CFStringGetLength(s)));
+    CFRelease(s);
+    returnsforlinefeeds(&units);
+    const int32_t end = WEGetTextLength(we);
+    return WEPut(end, end, units.data(), int32_t(units.size() * sizeof(char16_t)), kWEEncodingUnicode, 0, 0,
+                 nullptr, nullptr, we);
+}
+
+}  // namespace
+
+int16_t draggedfile(DragRef drag, DragItemRef item, DraggedFileInfo* info) {
+    Owned data;
+    if (const int16_t err = readflavour(drag, item, kDragFlavorTypeHFS, 0, &data)) return err;
+    return readhfsflavor(HandlePtr(data.h), size_t(GetHandleSize(data.h)), info);
+}
+
+int16_t CollectOneDraggedTextItem(DragRef drag, uint16_t index, WEReference we) {
+    DragItemRef item = 0;
+    if (const int16_t err = dragseam().GetDragItemReferenceNumber(drag, index, &item)) return err;
+    if (_WEReceiveDragItem(drag, item, WEGetTextLength(we), we) == noErr) {
+        selectend(we);
+        return 0;
+    }
+    selectend(we);
+    const bool control = _WEIsControlDrag(drag);
+    Owned text, styl;
+    if (hasflavour(drag, item, kScrapFlavorTypeText)) {
+        if (const int16_t err = readflavour(drag, item, kScrapFlavorTypeText, kTextRoom, &text)) return err;
+        if (hasflavour(drag, item, kDragFlavourStyles))
+            if (const int16_t err = readflavour(drag, item, kDragFlavourStyles, kTextRoom, &styl)) return err;
+        return inserttext(drag, text.h, styl.h, we);
+    }
+    DraggedFileInfo file;
+    if (const int16_t err = draggedfile(drag, item, &file)) return err;
+    const OSType type = droppedfiletype(file, true, control);
+    if (!isplaintexttype(type) && !(type == kFileTypeHTML && control)) return 0;
+    if (const int16_t err = textfilebytes(file, file.path, control, &text)) return err;
+    return inserttext(drag, text.h, nilhandle, we);
+}
+
+int16_t CollectOneRTFItemIntoWERec(DragRef drag, uint16_t index, WEReference we) {
+    const bool control = _WEIsControlDrag(drag);
+    DragItemRef item = 0;
+    if (const int16_t err = dragseam().GetDragItemReferenceNumber(drag, index, &item)) return err;
+    selectend(we);
+    const int32_t end = WEGetTextLength(we);
+    if (hasflavour(drag, item, kScrapFlavorTypeRTF)) {
+        Owned rtf;
+        if (const int16_t err = readflavour(drag, item, kScrapFlavorTypeRTF, 100000, &rtf)) return err;
+        if (control) {
+            returnsforlinefeeds(rtf.h);
+            return WEInsert(HandlePtr(rtf.h), int32_t(GetHandleSize(rtf.h)), nilhandle, nilhandle, we);
+        }
+        return int16_t(RTFReadHandleCrutch(end, end, we, rtf.h));
+    }
+    DraggedFileInfo file;
+    if (const int16_t err = draggedfile(drag, item, &file)) return err;
+    const OSType type = droppedfiletype(file, false, control);
+    const bool rtfd = isrtfdfolder(file) || (type == FourCC("RTFD") && file.folder);
+    if (rtfd && !control) return readrtfd(file.path, we);
+    const bool html =
+        type == kFileTypeHTML || extension(file.name) == ".html" || extension(file.name) == ".htm";
+    if (type != FourCC("RTF ") && type != FourCC("RTFD") && !(isdocumenttype(type) && !control) &&
+        !(html && !control))
+        return 0;
+    Owned bytes;
+    if (const int16_t err = readfile(file.path, kTextRoom, &bytes)) return err;
+    if (control) {
+        returnsforlinefeeds(bytes.h);
+        return WEInsert(HandlePtr(bytes.h), int32_t(GetHandleSize(bytes.h)), nilhandle, nilhandle, we);
+    }
+    // The bytes say what the document is, whatever the name says: RTF, a PDF, a Word XML archive, or
+    // (for an HTML name or type) a page; each but RTF comes as the text its reader finds.
+    const uint8_t* p = HandlePtr(bytes.h);
+    const size_t n = size_t(GetHandleSize(bytes.h));
+    const auto starts = [&](const char* sig) {
+        return n >= std::strlen(sig) && std::memcmp(p, sig, std::strlen(sig)) == 0;
+    };
+    if (!starts(kRTFSignature)) {
+        if (starts(kPDFSignature)) return insertdocumenttext(DocumentPDFToText, bytes.h, we);
+        if (starts(kZipSignature)) return insertdocumenttext(DocumentWordXMLToText, bytes.h, we);
+        if (html) return insertdocumenttext(DocumentHTMLToText, bytes.h, we);
+    }
+    RTFReadHandleCrutch(end, end, we, bytes.h);  // a file that does not parse still counts as dropped
+    return 0;
+}
+
+void weAdjustInsertPtForMove(int32_t* insertAt) {
+    const WEReference we = mainglobals.appshell.openfieldtext;
+    if (!we) return;
+    int32_t start = 0, end = 0;
+    WEGetSelection(&start, &end, we);
+    _WEIntelligentCut(&start, &end, we);
+    // Recalculation and drawing wait for the drop, which inserts the text and lays the field out.
+    const int16_t recalc = WEFeatureFlag(featureNoRecalc, weBitSet, we);
+    const int16_t redraw = WEFeatureFlag(featureNoRedraw, weBitSet, we);
+    const auto spacelike = [&](int32_t at) {
+        const int16_t c = WEGetChar(at, we);
+        return c == ' ' || c == '\r';
+    };
+    const int32_t length = WEGetTextLength(we);
+    if (end > start && end < length && (start == 0 || spacelike(start - 1)) && !spacelike(start) &&
+        !spacelike(end - 1) && WEGetChar(end, we) == ' ')
+        end++;
+    if (start < *insertAt) *insertAt -= std::min(end, *insertAt) - start;
+    _WEModify(start, end, 0, weAKDrag, kUndoTextChange, we);  // recorded for undo when the field keeps it
+    _WEDeleteRange(start, end, we);
+    mainglobals.appshell.openfieldchanged = 1;
+    SetWERecDirtyFlag(we, 1);
+    WEFeatureFlag(featureNoRedraw, redraw ? weBitSet : weBitClear, we);
+    WEFeatureFlag(featureNoRecalc, recalc ? weBitSet : weBitClear, we);
+}

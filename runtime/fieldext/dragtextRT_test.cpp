@@ -1,0 +1,191 @@
+// Dragged text into text instances: text flavours and dropped text files in their encodings and
+// forms (UTF-16 with line feeds, clippings, property lists), with and without the control key; RTF
+// flavours and files, RTFD packages and HTML; damaged file flavours that change nothing.
+#include "runtime/fieldext/dragtextRT.h"
+
+#include "platform/files/Files.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/fieldext/dragtext_testkit.h"
+#include "platform/toolbox/Scrap.h"
+#include "runtime/textengine/weRT_testkit.h"
+#include "testing/startup/startupkit.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr uint16_t kControlKey = 0x1000;
+constexpr OSType kText = FourCC("TEXT");
+
+std::string textof(WEReference we) {
+    const WERec* r = _WERecOf(we);
+    return std::string(reinterpret_cast<const char*>(_WEText(r)), size_t(r->textByteCount));
+}
+
+std::string utf16le(const std::string& ascii) {
+    std::string s;
+    for (char c : ascii) s += std::string{c, '\0'};
+    return s;
+}
+
+struct DragText : wetest::EngineFixture {
+    dragtest::MemoryDrags drags;
+    DragSeam* previous = nullptr;
+    ValueHooks hooks;
+    std::filesystem::path folder;
+    void SetUp() override {
+        EngineFixture::SetUp();
+        hooks = mainglobals.hooks.value;
+        ASSERT_EQ(startupkit::install({"valuehooks"}), 0);
+        previous = mainglobals.seams.drag;
+        mainglobals.seams.drag = &drags;
+        folder = std::filesystem::temp_directory_path() /
+                 ("tv_dragtext_" + std::to_string(::getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override {
+        mainglobals.seams.drag = previous;
+        mainglobals.hooks.value = hooks;
+        std::filesystem::remove_all(folder);
+        EngineFixture::TearDown();
+    }
+    // A file of the folder with the bytes, dragged as the one item's file flavour.
+    std::string file(const std::string& name, const std::string& bytes, OSType type = 0) {
+        const std::filesystem::path p = folder / name;
+        std::ofstream(p, std::ios::binary) << bytes;
+        if (type) {
+            FSRef ref{};
+            EXPECT_EQ(FSPathMakeRef(p.c_str(), &ref, nullptr), noErr);
+            FileInfo info{};
+            info.fileType = type;
+            EXPECT_EQ(FSSetFinderInfo(&ref, &info), noErr);
+        }
+        return flavourof(p);
+    }
+    std::string flavourof(const std::filesystem::path& p) { return p.string(); }
+    void dropfile(const std::string& flavour) { drags.items = {{{kDragFlavorTypeHFS, flavour}}}; }
+};
+
+TEST_F(DragText, TextFilesArriveInTheirEncodingWithReturnsAndByteForByteWithControl) {
+    const std::string clipping = std::string("\0\0\0\0utxt\0\0\0\x05", 12) + "hello and more";
+    const std::string bplist =
+        std::string("bplist00\x52hi\x08", 12) +
+        std::string("\0\0\0\0\0\0\1\1\0\0\0\0\0\0\0\1\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x0b", 32);
+    const struct {
+        const char* name;
+        std::string bytes;
+        OSType type;  // the file's own; 0 for none
+        uint16_t modifiers;
+        std::string text;  // what the instance holds after "> "
+    } cases[] = {
+        {"a.txt", utf16le("one\ntwo\r\nthree"), 0, 0, "one\rtwo\rthree"},
+        {"a.txt", utf16le("one\n"), 0, kControlKey, utf16le("one\n")},
+        {"b.txt", "caf\xc3\xa9\n", 0, 0, "caf\x8e\r"},  // UTF-8 made the instance's MacRoman
+        {"c.txt", "Caf\x8e", 0, 0, "Caf\x8e"},
+        {"clip.txtn", clipping, 0, 0, "hello"},
+        {"short.txtn", std::string("\0\0\0\0utxt\0\0\0", 11), 0, 0, std::string("\0\0\0\0utxt\0\0\0", 11)},
+        {"l.plist", bplist, kText, 0, ""},  // checked below: its XML text
+        {"x.plist", "<plist><string>x</string></plist>", kText, 0, "<plist><string>x</string></plist>"},
+        {"y.plist", "<plist/>", 0, 0, ""},  // a property list file without a text type is no text
+        {"page.html", "<p>hi</p>", 0, kControlKey, "<p>hi</p>"},
+        {"page.html", "<p>hi</p>", 0, 0, ""},  // HTML without the control key is no plain text
+        {"pic.png", "\x89PNG", 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        const WEReference we = make("> ");
+        dropfile(file(c.name, c.bytes, c.type));
+        drags.modifiers = c.modifiers;
+        EXPECT_EQ(CollectOneDraggedTextItem(1, 1, we), 0) << c.name;
+        const std::string got = textof(we);
+        if (std::string(c.name) == "l.plist")
+            EXPECT_NE(got.find("<string>hi</string>"), std::string::npos) << got;
+        else
+            EXPECT_EQ(got, "> " + c.text) << c.name;
+        int32_t from = 0, to = 0;
+        WEGetSelection(&from, &to, we);
+        EXPECT_EQ(from, int32_t(got.size()));
+    }
+}
+
+TEST_F(DragText, TextFlavoursComeBeforeAFileAndADamagedFileFlavourChangesNothing) {
+    const WEReference we = make("x");
+    drags.items = {{{kScrapFlavorTypeText, "dragged"}, {kDragFlavorTypeHFS, file("a.txt", "file")}}};
+    ASSERT_EQ(CollectOneDraggedTextItem(1, 1, we), 0);
+    EXPECT_EQ(textof(we), "xdragged");
+    const std::string good = file("a.txt", "file");
+    // No path, a relative one, one with a NUL byte in it, a file that is not there.
+    for (const std::string& bad : {std::string(), std::string("a.txt"), good + std::string("\0x", 2),
+                                   (folder / "gone.txt").string()}) {
+        dropfile(bad);
+        EXPECT_NE(CollectOneDraggedTextItem(1, 1, we), 0);
+        EXPECT_NE(CollectOneRTFItemIntoWERec(1, 1, we), 0);
+        EXPECT_EQ(textof(we), "xdragged");
+    }
+    drags.items = {{{FourCC("ZZZZ"), "?"}}};
+    EXPECT_EQ(CollectOneDraggedTextItem(1, 1, we), kErrBadFlavour);
+    EXPECT_EQ(CollectOneDraggedTextItem(1, 2, we), paramErr);
+    EXPECT_EQ(textof(we), "xdragged");
+}
+
+TEST_F(DragText, StyledTextFromFlavoursFilesPackagesAndDocuments) {
+    const std::string rtf = "{\\rtf1\\ansi {\\b bold} plain\\par}";
+    std::filesystem::create_directories(folder / "Report.RTFD");
+    std::ofstream(folder / "Report.RTFD" / "TXT.rtf") << "{\\rtf1\\ansi packaged}";
+    std::filesystem::create_directories(folder / ".rtfd");
+    const struct {
+        const char* what;
+        std::map<OSType, std::string> item;
+        uint16_t modifiers;
+        std::string text;
+    } cases[] = {
+        {"flavour", {{kScrapFlavorTypeRTF, rtf}}, 0, "bold plain"},
+        {"flavour, control", {{kScrapFlavorTypeRTF, "{\\rtf1 a}\n"}}, kControlKey, "{\\rtf1 a}\r"},
+        {"file", {{kDragFlavorTypeHFS, file("s.rtf", rtf)}}, 0, "bold plain"},
+        {"file, control", {{kDragFlavorTypeHFS, file("s.rtf", rtf)}}, kControlKey, rtf},
+        {"package", {{kDragFlavorTypeHFS, flavourof(folder / "Report.RTFD")}}, 0, "packaged"},
+        {"bare .rtfd", {{kDragFlavorTypeHFS, flavourof(folder / ".rtfd")}}, 0, ""},
+        {"html",
+         {{kDragFlavorTypeHFS, file("p.html", "<html><body><p>Hello <b>you</b></p></body></html>")}},
+         0,
+         "Hello you"},
+        {"plain text file", {{kDragFlavorTypeHFS, file("t.txt", "plain")}}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        const WEReference we = make("");
+        drags.items = {c.item};
+        drags.modifiers = c.modifiers;
+        EXPECT_EQ(CollectOneRTFItemIntoWERec(1, 1, we), 0) << c.what;
+        std::string got = textof(we);
+        while (!got.empty() && got.back() == '\r' && c.text.find('\r') == std::string::npos) got.pop_back();
+        EXPECT_EQ(got, c.text) << c.what;
+    }
+}
+
+TEST_F(DragText, AMovedWordLeavesWithTheSpaceAfterItAndTheDropOffsetFollows) {
+    const WEReference we = make("one two three");
+    WEFeatureFlag(featureUndo, weBitSet, we);
+    const uint32_t open = mainglobals.appshell.openfieldtext;
+    mainglobals.appshell.openfieldtext = we;
+    WESetSelection(4, 7, we);
+    int32_t at = 13;
+    weAdjustInsertPtForMove(&at);
+    EXPECT_EQ(textof(we), "one three");
+    EXPECT_EQ(at, 9);
+    EXPECT_EQ(mainglobals.appshell.openfieldchanged, 1);
+    // A drop before the text moved keeps its offset; a part of a word takes no space with it.
+    WESetSelection(5, 7, we);
+    at = 1;
+    weAdjustInsertPtForMove(&at);
+    EXPECT_EQ(textof(we), "one tee");
+    EXPECT_EQ(at, 1);
+    mainglobals.appshell.openfieldtext = open;
+    mainglobals.appshell.openfieldchanged = 0;
+}
+
+}  // namespace

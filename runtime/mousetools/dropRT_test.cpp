@@ -1,0 +1,226 @@
+// Drops from other programs on a card window through the headless drag layer: under the browse tool
+// text goes into the field under the mouse after its "mouseDrop" handler had its say; under the
+// pointer tool text items and dropped files become new fields after the card's "mouseDrop"; a damaged
+// item is refused with its error and changes nothing.
+#include "runtime/mousetools/dropRT.h"
+
+#include "platform/toolbox/Drag.h"
+#include "runtime/mousetools/dragstateRT.h"
+#include "runtime/player/mainRT_player_testkit.h"
+#include "runtime/rendering/spotfieldsRT.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace playerkit;
+
+const char kManifest[] = "project\n"
+                         "window \"Drops\" rect 100,100,400,500\n"
+                         "background \"B\"\n"
+                         "card \"C\" background \"B\"\n"
+                         "field \"Target\" rect 100,20,140,300 text \"abc\"\n";
+
+constexpr FlavorType kText = FourCC("TEXT");
+
+Point global(Point card) {
+    return Point{int16_t(card.v + 100), int16_t(card.h + 100)};
+}
+
+DragFakeItem textitem(const std::string& text) {
+    return DragFakeItem{{{kText, text, 0}}};
+}
+DragFakeItem fileitem(const std::string& path) {
+    return DragFakeItem{{{kDragFlavorTypeHFS, path, 0}}};
+}
+
+// Over the target field, just after its first character.
+const Point kInField{110, 32};
+
+class Drops : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(project.built) << project.error;
+        ASSERT_TRUE(startplayer(project.file));
+        typed("set the allowDragAndDrop to true");
+        typed("set the allowDrop of card field \"Target\" to true");
+        typed("put empty into log");
+    }
+    OSErr dropat(const std::vector<DragFakeItem>& items, Point card, uint16_t modifiers = 0) {
+        return DragFakeArrive(items, {global(Point{250, 250}), global(card)}, modifiers);
+    }
+    void script(const std::string& object, const std::string& body) {
+        typed("set the script of " + object + " to \"" + body + "\"");
+    }
+    const TempProject project{"drops", kManifest};
+    PlayerRun run;
+};
+
+// The field's handler as one line of script text with returns.
+std::string handler(const std::string& lines) {
+    return "on mouseDrop n\" & return & \"global log\" & return & \"put n & comma & dragData(1, \" & quote & "
+           "\"TEXT\" & quote & \") after log\" & return & \"" +
+           lines + "\" & return & \"end mouseDrop";
+}
+
+TEST_F(Drops, TextIntoAFieldAsItsMouseDropHandlerAnswers) {
+    struct Case {
+        const char* what;
+        const char* lines;
+        OSErr result;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"no answer inserts", "", noErr, "aXYbc"},
+        {"accept inserts", "accept drop", noErr, "aXYbc"},
+        {"returning false inserts", "return false", noErr, "aXYbc"},
+        {"returning true takes the drop over", "return true", noErr, "abc"},
+        {"ignore takes the drop over", "ignore drop", noErr, "abc"},
+        {"refuse refuses", "refuse drop", dragNotAcceptedErr, "abc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        typed("put \"abc\" into card field \"Target\"");
+        typed("put empty into log");
+        script("card field \"Target\"", handler(c.lines));
+        EXPECT_EQ(dropat({textitem("XY")}, kInField), c.result);
+        EXPECT_EQ(typed("put log"), "1,XY");
+        EXPECT_EQ(typed("put card field \"Target\""), c.text);
+    }
+    // Outside a drop the statements do nothing.
+    EXPECT_EQ(typederror("ignore drop"), 0);
+}
+
+TEST_F(Drops, PointerToolMakesACascadedSelectedFieldOfEachTextItem) {
+    typed("choose pointer tool");
+    script("this card", "on newField\" & return & \"global log\" & return & \"put the id of the target & "
+                        "comma after log\" & return & \"end newField");
+    const Point at{200, 200};
+    ASSERT_EQ(dropat({textitem("one"), textitem("two"), textitem("three")}, at), noErr);
+    ASSERT_EQ(typed("put the number of card fields"), "4");
+    EXPECT_EQ(typed("put card field 2 & card field 3 & card field 4"), "onetwothree");
+    // 200 by 100 around the drop point grown by the pen, each next one 10 right of and below the one before.
+    EXPECT_EQ(typed("put the rect of card field 2"), "99,149,301,251");
+    EXPECT_EQ(typed("put the rect of card field 4"), "119,169,321,271");
+    EXPECT_EQ(typed("put the style of card field 3"), "scrolling");
+    SpotRecord s;
+    ASSERT_TRUE(getspotat(mainglobals.appshell.currwind.cardspots, 3, &s));
+    EXPECT_EQ(spotselect(&s), 1);
+    // Each new field heard "newField", in the order they were made.
+    EXPECT_EQ(typed("put log"), typed("put the id of card field 2 & comma & the id of card field 3 & comma & "
+                                      "the id of card field 4 & comma"));
+}
+
+TEST_F(Drops, TheCardsMouseDropDecidesWhetherThePointerToolMakesFields) {
+    typed("choose pointer tool");
+    struct Case {
+        const char* what;
+        const char* lines;
+        bool lock;
+        OSErr result;
+        const char* fields;
+    };
+    const Case cases[] = {
+        {"returning true creates nothing", "return true", false, noErr, "1"},
+        {"ignore creates nothing", "ignore drop", false, noErr, "1"},
+        {"refuse refuses", "refuse drop", false, dragNotAcceptedErr, "1"},
+        {"accept creates", "accept drop", false, noErr, "2"},
+        {"returning nothing creates", "", false, noErr, "2"},
+        {"with lockMessages no handler runs", "return true", true, noErr, "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        while (typed("put the number of card fields") != "1") typed("delete card field 2");
+        script("this card",
+               std::string("on mouseDrop\" & return & \"") + c.lines + "\" & return & \"end mouseDrop");
+        // lockMessages goes back to false after every typed line: set it for the drop only.
+        mainglobals.interpreter.lockmessages = c.lock;
+        EXPECT_EQ(dropat({textitem("dropped")}, Point{200, 200}), c.result);
+        mainglobals.interpreter.lockmessages = 0;
+        EXPECT_EQ(typed("put the number of card fields"), c.fields);
+    }
+}
+
+TEST_F(Drops, DroppedFilesBecomeFieldsByTheirTypes) {
+    const std::filesystem::path dir = project.dir;
+    const std::string txt = (dir / "notes.txt").string(), page = (dir / "page.html").string();
+    std::ofstream(txt) << "plain words";
+    std::ofstream(page) << "<p>hi</p>";
+    typed("choose pointer tool");
+    // The card's handler reads each item's file with dragData while the drop is received.
+    script("this card",
+           "on mouseDrop\" & return & \"global log\" & return & \"put dragData(1, \" & quote & "
+           "\"hfs \" & quote & \") & comma & dragData(2, \" & quote & \"hfs \" & quote & \") into "
+           "log\" & return & \"end mouseDrop");
+    ASSERT_EQ(dropat({fileitem(txt), fileitem(txt)}, Point{200, 200}), noErr);
+    EXPECT_EQ(typed("put log"), txt + "," + txt);
+    ASSERT_EQ(typed("put the number of card fields"), "3");
+    EXPECT_EQ(typed("put card field 2 & \"|\" & card field 3"), "plain words|plain words");
+    // HTML with the control key: its markup as plain text.
+    ASSERT_EQ(dropat({fileitem(page)}, Point{200, 200}, kDragControlKey), noErr);
+    EXPECT_EQ(typed("put card field 4"), "<p>hi</p>");
+}
+
+TEST_F(Drops, ADamagedFileItemIsRefusedAndChangesNothing) {
+    for (const char* tool : {"pointer", "browse"}) {
+        SCOPED_TRACE(tool);
+        typed(std::string("choose ") + tool + " tool");
+        for (const std::string& bytes : {std::string(""), std::string("relative/path"),
+                                         std::string("/a\0b", 4), std::string(5000, '/')}) {
+            EXPECT_EQ(dropat({textitem("kept"), fileitem(bytes)}, kInField), dragNotAcceptedErr);
+        }
+        EXPECT_EQ(typed("put the number of card fields"), "1");
+        EXPECT_EQ(typed("put card field \"Target\""), "abc");
+    }
+}
+
+// A 4 by 2 red PNG.
+const char kPNG[] = "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x04\x00"
+                    "\x00\x00\x02\x08\x02\x00\x00\x00\xf0\xca\xea\x34\x00\x00\x00\x10\x49\x44\x41\x54\x78"
+                    "\x9c\x63\xf8\xcf\xc0\x00\x47\x0c\xc8\x1c\x00\x6f\xaa\x07\xf9\x80\xdc\x00\x28\x00\x00"
+                    "\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+
+TEST_F(Drops, AnImageFileBecomesAPictureGraphicCentredOnTheDrop) {
+    const std::filesystem::path dir = project.dir;
+    const std::string png = (dir / "red.png").string(), broken = (dir / "broken.png").string(),
+                      header = (dir / "empty.pict").string();
+    std::ofstream(png, std::ios::binary).write(kPNG, sizeof kPNG - 1);
+    std::ofstream(broken, std::ios::binary).write(kPNG, 30);
+    std::ofstream(header, std::ios::binary) << std::string(512, '\0');
+    typed("choose pointer tool");
+    script("this card",
+           "on newGraphic\" & return & \"global log\" & return & \"put the id of the target after "
+           "log\" & return & \"end newGraphic");
+    ASSERT_EQ(dropat({fileitem(png)}, Point{200, 200}), noErr);
+    ASSERT_EQ(typed("put the number of card graphics"), "1");
+    // Placed by the picture's 4 by 2 grown by the pen around the drop point; the picture then sizes the
+    // graphic to itself from that corner.
+    EXPECT_EQ(typed("put the rect of card graphic 1"), "197,198,201,200");
+    EXPECT_EQ(typed("put log is the id of card graphic 1"), "true");
+    // A damaged image, and a picture file that is only its header, make nothing and refuse the drop.
+    EXPECT_EQ(dropat({fileitem(broken)}, Point{200, 200}), dragNotAcceptedErr);
+    EXPECT_EQ(dropat({fileitem(header)}, Point{200, 200}), dragNotAcceptedErr);
+    EXPECT_EQ(typed("put the number of card graphics"), "1");
+    // Under the browse tool the picture goes onto a graphic that allows drops, after its mouseDrop.
+    typed("choose browse tool");
+    typed("set the allowDrop of card graphic 1 to true");
+    const std::vector<std::pair<std::string, OSErr>> answers = {
+        {"", noErr}, {"return true", noErr}, {"ignore drop", noErr}, {"refuse drop", dragNotAcceptedErr}};
+    for (const auto& [lines, result] : answers) {
+        SCOPED_TRACE(lines);
+        typed("put empty into log");
+        script("card graphic 1", "on mouseDrop\" & return & \"global log\" & return & \"put " +
+                                     std::string("1") + " into log\" & return & \"" + lines +
+                                     "\" & return & \"end mouseDrop");
+        EXPECT_EQ(dropat({fileitem(png)}, Point{199, 199}), result);
+        EXPECT_EQ(typed("put log"), "1");
+    }
+    EXPECT_EQ(typed("put the number of card graphics"), "1");
+}
+
+}  // namespace
