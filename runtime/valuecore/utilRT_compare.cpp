@@ -104,16 +104,33 @@ namespace {
 // with memchr, which reads many bytes a step, and the earliest is tried. The text is taken in blocks so
 // that a byte that is rare or absent is not looked for over the whole text on each call. Answers as
 // domeststringoff, or -1 when more than four bytes fold to the first (the caller searches its own way).
+// The bytes that fold to each lowered byte, found once when the program is built rather than by a walk
+// over every byte on each search; a count of kFoldSetMany stands for more than four.
+constexpr int kFoldSetMax = 4;
+constexpr uint8_t kFoldSetMany = 0xFF;
+struct FoldSet {
+    uint8_t count;
+    uint8_t bytes[kFoldSetMax];
+};
+constexpr std::array<FoldSet, 256> foldsets = [] {
+    std::array<FoldSet, 256> sets{};
+    for (int b = 0; b < 256; b++) {
+        FoldSet& set = sets[lowertable[size_t(b)]];
+        if (set.count == kFoldSetMany) continue;
+        if (set.count == kFoldSetMax)
+            set.count = kFoldSetMany;
+        else
+            set.bytes[set.count++] = uint8_t(b);
+    }
+    return sets;
+}();
+
 int32_t firstbytesearch(const uint8_t* text, int32_t t, const uint8_t* pat, int32_t p) {
     constexpr int32_t kBlock = 4096;
-    const uint8_t first = lowertable[pat[0]];
-    uint8_t bytes[4];
-    int n = 0;
-    for (int b = 0; b < 256; b++) {
-        if (lowertable[b] != first) continue;
-        if (n == 4) return -1;
-        bytes[n++] = uint8_t(b);
-    }
+    const FoldSet& set = foldsets[lowertable[pat[0]]];
+    if (set.count == kFoldSetMany) return -1;
+    const uint8_t* bytes = set.bytes;
+    const int n = set.count;
     // The next place of each byte in [from, end) of the block (end: none left there).
     int32_t next[4];
     auto find = [&](int k, int32_t from, int32_t end) {

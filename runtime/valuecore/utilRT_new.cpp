@@ -184,6 +184,19 @@ int16_t atomtonewfred(const Atom* atom, const uint8_t* script, fred* cell) {
 }
 
 int16_t quotetonewfred(const Atom* atom, const uint8_t* script, fred* cell) {
+    // A short literal is held inline, which spares making and freeing a handle each time it is read. One
+    // with a tab stays in a handle: stored preferences tell the two apart by their tabs.
+    const uint8_t* bytes;
+    int32_t length;
+    atomtext(atom, script, &bytes, &length);
+    if (length >= 2 && bytes[length - 1] == '"' && length - 2 <= kFredInlineMax &&
+        !std::memchr(bytes + 1, '\t', size_t(length - 2))) {
+        freshcell(cell);
+        cell->type = kFredShortText;
+        cell->text[0] = uint8_t(length - 2);
+        if (length > 2) std::memcpy(cell->text + 1, bytes + 1, size_t(length - 2));
+        return 0;
+    }
     Handle h;
     if (int16_t err = quotetonewh(atom, script, &h)) return err;
     freshcell(cell);

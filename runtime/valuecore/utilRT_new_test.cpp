@@ -171,6 +171,31 @@ TEST_F(NewFixture, TokensAndQuotedLiterals) {
     EXPECT_EQ(celltext(cell), "put");
 }
 
+// A literal read into a cell holds the same text as the literal's own handle, inline when it is short
+// and has no tab, at every length around the inline limit.
+TEST_F(NewFixture, QuotedLiteralsInCellsAnswerAsTheirHandles) {
+    for (const char* fill : {"x", "\t", "a\"b"}) {
+        for (int32_t n = 0; n <= kFredInlineMax + 2; n++) {
+            std::string body;
+            while (int32_t(body.size()) < n) body += fill;
+            body.resize(size_t(n));
+            const std::string script = "put \"" + body + "\" into x";
+            Atom a{};
+            a.id = 2;
+            a.offset = 4;
+            a.length = n + 2;
+            const auto* bytes = reinterpret_cast<const uint8_t*>(script.c_str());
+            Handle h;
+            ASSERT_EQ(quotetonewh(&a, bytes, &h), 0);
+            ASSERT_EQ(quotetonewfred(&a, bytes, &cell), 0);
+            EXPECT_EQ(celltext(cell), text(h)) << n << " " << fill;
+            const bool inl = n <= kFredInlineMax && body.find('\t') == std::string::npos;
+            EXPECT_EQ(cell.type, inl ? kFredShortText : kFredHandText) << n << " " << fill;
+            DisposeHandle(h);
+        }
+    }
+}
+
 TEST_F(NewFixture, ListsOfBytesAndPolygonPoints) {
     Handle bytes = hand(std::string("\x00\x07\xFF", 3));
     buildints(bytes, &cell);
