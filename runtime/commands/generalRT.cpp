@@ -200,9 +200,10 @@ int16_t openprintjob(HierSlot* context, Atom* a, const uint8_t* text, Handle var
 }
 
 // open printing [without word]: the print settings chosen once for the print commands that follow.
-// Without a desktop print dialog the settings are the printer's own, accepted as they are.
+// Without a display the settings are the printer's own, accepted as they are.
 int16_t openprinting(Atom* a, const uint8_t* text) {
     PrintState& s = mainglobals.commands.print;
+    const int16_t found = s.dialogmode;
     if (a->id == atom_without) {
         if (atomends(a + 1)) return errorword(kErrBadParameter, a, text);
         s.dialogmode = a[1].id == atom_dialog ? kPrintNoPageSetup : kPrintNoDialogs;
@@ -211,6 +212,15 @@ int16_t openprinting(Atom* a, const uint8_t* text) {
         s.dialogmode = 0;
     }
     if (int16_t err = endsor19(a, text)) return err;
+    // The dialogs the mode lets show settle the settings once; after them the print commands print
+    // without dialogs. A refusal puts back the mode found unless it was 0.
+    std::string file;
+    const int16_t err = printdialogs(std::string(), 1, s.paperwidth, s.paperheight, &file);
+    if (err == kPrintCancelled) {
+        if (found != 0) s.dialogmode = found;
+        return setresult(kCancelledItem);
+    }
+    if (err) return err;
     s.dialogmode = kPrintNoDialogs;
     return 0;
 }
@@ -428,10 +438,10 @@ int16_t comopen(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     case atom_printing:
         return openprinting(a + 1, text);
     case atom_pagesetup: {
-        // The page setup is the printer's own until a desktop dialog offers another.
-        PrintState& s = mainglobals.commands.print;
-        if (s.dialogmode == 0) s.dialogmode = kPrintNoPageSetup;
-        return endsor19(a + 1, text);
+        if (int16_t err = endsor19(a + 1, text)) return err;
+        const int16_t err = openpagesetup();
+        if (err == kPrintCancelled) return setresult(kCancelledItem);
+        return err;
     }
     case atom_print:
         if (a[1].id != atom_job) return errorword(kErrBadParameter, a + 1, text);

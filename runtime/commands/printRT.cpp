@@ -9,6 +9,7 @@
 #include "runtime/commands/printRT.h"
 
 #include "platform/memory/Memory.h"
+#include "platform/print/Printers.h"
 #include "runtime/commands/moveRT.h"
 #include "runtime/commands/pendingRT.h"
 #include "runtime/core/mainglobals.h"
@@ -304,4 +305,60 @@ int16_t comprint(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
         return 0;
     }
     return err;
+}
+
+int16_t printdialogs(const std::string& title, int32_t pages, int32_t paperwidth, int32_t paperheight,
+                     std::string* file) {
+    PrintState& s = state();
+    PMDialogSettings d;
+    d.title = title;
+    d.printer = s.printer;
+    d.copies = s.copies;
+    d.orientation = s.orientation;
+    d.first = s.rangefirst, d.last = s.rangelast;
+    d.pages = std::max<int32_t>(pages, 1);
+    d.paperwidth = paperwidth, d.paperheight = paperheight;
+    file->clear();
+    if (!(s.dialogmode & (kPrintNoDialogs | kPrintNoPageSetup))) {
+        const int16_t answer = PMRunPageSetupDialog(&d);
+        s.dialogmode = kPrintNoPageSetup;
+        if (answer == kPMDialogCancelled) return kPrintCancelled;
+        if (answer == kPMDialogAccepted)
+            s.orientation = d.orientation, s.paperwidth = d.paperwidth, s.paperheight = d.paperheight;
+    }
+    if (s.dialogmode & kPrintNoDialogs) return 0;
+    const int16_t answer = PMRunPrintDialog(&d);
+    if (answer == kPMDialogCancelled) return kPrintCancelled;
+    if (answer != kPMDialogAccepted) return 0;
+    s.copies = d.copies;
+    s.orientation = d.orientation;
+    if (d.paperwidth > 0 && d.paperheight > 0) s.paperwidth = d.paperwidth, s.paperheight = d.paperheight;
+    s.rangefirst = d.first, s.rangelast = d.last;
+    s.pagecount = 0;
+    s.firstpage = d.first > 0 ? d.first : 1;
+    s.lastpage = d.first > 0 ? std::min(std::max(d.first, d.last), kPrintLastPage) : kPrintLastPage;
+    // A printer of the printing system becomes the job's printer; the dialog's file printer names the
+    // file the pages go into instead.
+    bool known = false;
+    for (const PrinterEntry& e : ListPrinters()) known = known || e.name == d.printer;
+    if (known)
+        s.printer = d.printer;
+    else if (!d.file.empty())
+        *file = d.file;
+    return 0;
+}
+
+int16_t openpagesetup() {
+    PrintState& s = state();
+    const int16_t found = s.dialogmode;
+    PMDialogSettings d;
+    d.printer = s.printer;
+    d.orientation = s.orientation;
+    d.paperwidth = s.paperwidth, d.paperheight = s.paperheight;
+    const int16_t answer = PMRunPageSetupDialog(&d);
+    if (answer == kPMDialogCancelled) return kPrintCancelled;
+    if (answer == kPMDialogAccepted)
+        s.orientation = d.orientation, s.paperwidth = d.paperwidth, s.paperheight = d.paperheight;
+    s.dialogmode = found == 0 ? kPrintNoPageSetup : found;
+    return 0;
 }

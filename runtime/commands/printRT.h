@@ -8,12 +8,14 @@
 // command then succeeds with item 1 of the result list as the result text. Main thread only.
 #pragma once
 #include "platform/memory/MacTypes.h"
+#include "platform/print/PrintDialogs.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/hierslot.h"
 #include "runtime/types/objdesc.h"
 
 #include <cstdint>
+#include <string>
 
 // The option bits of PrintState::options.
 inline constexpr uint32_t kPrintScale = 0x1, kPrintFrame = 0x2, kPrintLabel = 0x8, kPrintJobName = 0x100,
@@ -62,3 +64,17 @@ int16_t comprint(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
 // The result text of a printing error: item kPrintErrorItem of the result list, a space and the
 // number.
 void printerrorresult(int32_t error);
+
+// The page setup and print dialogs of a job, as far as the dialog mode lets them show: the page setup
+// dialog when the mode has neither bit (the mode then becomes kPrintNoPageSetup whatever the user
+// chose), then the print dialog unless the mode has kPrintNoDialogs. What an accepted dialog chose is
+// kept in the print state: the paper and orientation, and from the print dialog the printer (a printer
+// of the printing system), the copies and the page range, which also becomes the job's page range.
+// When the user chose to print into a file, *file names it. A dialog that is not shown (no display)
+// counts as accepted with nothing changed. The dialogs open on the paper given (0 the printer's) and
+// offer `pages` pages under the title (UTF-8). 0, or kPrintCancelled when a dialog was refused.
+int16_t printdialogs(const std::string& title, int32_t pages, int32_t paperwidth, int32_t paperheight,
+                     std::string* file);
+// open pageSetup: the page setup dialog whatever the dialog mode; after it the mode is kPrintNoPageSetup
+// when it was 0 and the dialog was accepted, else the mode found. 0 or kPrintCancelled.
+int16_t openpagesetup();

@@ -88,12 +88,15 @@ std::string jobtitle(const WindRecord& w) {
     return PMMacRomanToUTF8(title);
 }
 
-// Starts the job of one print command at the destination its options choose.
-int16_t beginjob(const std::string& title, Job* job) {
+// Starts the job of one print command at the destination its options choose, or in the file the
+// print dialog chose (`dialogfile`, a path of this system; empty none).
+int16_t beginjob(const std::string& title, const std::string& dialogfile, Job* job) {
     PrintState& s = state();
     job->title = title;
     if (s.options & kPrintToFile) {
         if (int16_t err = printfilepath(s.jobtext, &job->path)) return err;
+    } else if (!dialogfile.empty() && !(s.options & kPrintToPreview)) {
+        job->path = dialogfile;
     } else {
         job->preview = (s.options & kPrintToPreview) != 0;
         if (!job->preview) {
@@ -515,16 +518,25 @@ void keepjob(const Job& job) {
 int16_t printjob(const PrintRequest* q) {
     PrintState& s = state();
     s.pagecount = 0, s.firstpage = 1, s.lastpage = kPrintLastPage;
-    const PMPageFormatRecord format = printpageformat();
     if (s.jobstate) {
+        const PMPageFormatRecord format = printpageformat();
         const int16_t err = printpages(q, heldjob().session, &format);
         if (err) closebatchprintsession();
         return err;
     }
     const WindRecord& w = q->count == -1 ? q->desc.wind : mainglobals.appshell.currwind;
     if (s.rangefirst > 0) s.firstpage = s.rangefirst, s.lastpage = std::max(s.rangefirst, s.rangelast);
+    // The dialogs may change the paper, the orientation, the printer and the range.
+    const std::string title = jobtitle(w);
+    std::string dialogfile;
+    const PMPageFormatRecord offered = printpageformat();
+    const int32_t pages = q->target == kPrintTargetCard && q->count > 0 ? q->count : 1;
+    if (int16_t err = printdialogs(title, pages, int32_t(offered.paper.right - offered.paper.left),
+                                   int32_t(offered.paper.bottom - offered.paper.top), &dialogfile))
+        return err;
+    const PMPageFormatRecord format = printpageformat();
     Job job;
-    if (int16_t err = beginjob(jobtitle(w), &job)) return err;
+    if (int16_t err = beginjob(title, dialogfile, &job)) return err;
     // Later commands print without dialogs until a "with" option or open and close printing change it.
     s.dialogmode = int16_t(s.dialogmode | kPrintNoDialogs);
     const int16_t err = printpages(q, job.session, &format);
@@ -548,8 +560,16 @@ int16_t openbatchprintsession(int16_t destination, const std::string& path) {
     }
     const std::string name = s.jobtext;
     if (destination == kPrintDestinationFile) s.jobtext = path;
+    // A job for a printer shows the dialogs the mode lets show once, as it opens.
+    std::string dialogfile;
+    int16_t err = 0;
+    if (destination == kPrintDestinationPrinter) {
+        const PMPageFormatRecord offered = printpageformat();
+        err = printdialogs(PMMacRomanToUTF8(title), 1, int32_t(offered.paper.right - offered.paper.left),
+                           int32_t(offered.paper.bottom - offered.paper.top), &dialogfile);
+    }
     Job job;
-    const int16_t err = beginjob(PMMacRomanToUTF8(title), &job);
+    if (!err) err = beginjob(PMMacRomanToUTF8(title), dialogfile, &job);
     s.jobtext = name;
     if (err) {
         s.dialogmode = s.saveddialogmode;

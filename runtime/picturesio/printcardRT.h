@@ -5,8 +5,10 @@
 // A job's pages go into a PDF through the print sessions of platform/print: into the file "to file"
 // names, or into a file in the temporary folder that goes to the CUPS printer when the job ends
 // (the printer the printer property chose, else the scheduler's default). Without a printer and
-// without a file the job answers 217. The desktop print and page setup dialogs are not shown: the
-// printer's paper and the settings of the printer properties are used as they are.
+// without a file the job answers 217. On the desktop the page setup and print dialogs the dialog mode
+// lets show come first (printdialogs, printRT.h): what they choose is used, and a file chosen in the
+// print dialog takes the pages; headless the paper and the settings of the printer properties are
+// used as they are.
 //
 // A card is drawn off screen exactly as its window draws it (the background's spots, then the
 // card's, through the same routines and the same picture bits procedure, so a picture shows at one
