@@ -1,7 +1,10 @@
 // The live controls of native-control button spots (see controlspotRT.h).
 #include "runtime/rendering/controlspotRT.h"
 
+#include "platform/quickdraw/Icons.h"
+#include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QDText.h"
+#include "platform/resources/ResourceFiles.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/ThemeControls.h"
@@ -11,6 +14,8 @@
 #include "runtime/objectrefs/ctlstyleRT.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/rendering/controlfontRT.h"
+#include "runtime/rendering/iconRT.h"
+#include "runtime/rendering/objRT.h"
 #include "runtime/getters/proputilRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/virtRT.h"
@@ -165,6 +170,12 @@ bool mayanimate() {
         (peek32(HandlePtr(w), offsetof(WindObject, flags)) & winddontidlecontrols))
         return false;
     return mainglobals.appshell.idleControls != 0;
+}
+
+// Whether a new control takes the spot's font: one with a title, except a round button (which shows
+// none), and a radio button always (its group's buttons have titles of their own).
+bool takesfont(int16_t kind, const Str255 t) {
+    return (t[0] && kind != buttonround) || kind == buttonradio;
 }
 
 // The kinds whose controls their builders make (ctlbuildRT, through the hook slot).
@@ -367,6 +378,7 @@ ControlRef docontrolup(SpotRecord* spot, int16_t background) {
         (GetControlOwner(control) != c.window || (!built && GetControlProcID(control) != proc) ||
          !samestamp(control, stamp))) {
         disposemenu(control);
+        disposecontent(control);
         DisposeControl(control);
         control = 0;
         setcontrolof(spot, 0);
@@ -395,6 +407,7 @@ ControlRef docontrolup(SpotRecord* spot, int16_t background) {
         if (!control) return 0;
         SetControlReference(control, uint32_t(background ? -id : id));
         setcontrolof(spot, control);
+        if (takesfont(kind, t)) setcontrolfont(spot);
         if (!EqualRect(&placed, &kept)) {
             // Kept from the spot's top-left corner, so that it follows the spot when it moves.
             Rect from = placed;
@@ -415,6 +428,12 @@ ControlRef docontrolup(SpotRecord* spot, int16_t background) {
                                               p.value, p.minimum, std::max(p.minimum, p.maximum), proc,
                                               uint32_t(background ? -id : id));
         if (!control) return 0;
+        setcontrolof(spot, control);
+        if (takesfont(kind, t)) setcontrolfont(spot);
+        // A round button shows an icon family only; an image well any content its type names.
+        const int16_t contenttype = hascontentype(spotbytes(spot)) ? getContentType(spotbytes(spot)) : 0;
+        if (kind == buttonimagewell || (kind == buttonround && (contenttype == 0 || contenttype == 5)))
+            setspotcontent(spot, control, contenttype);
         if (hasize(spotbytes(spot))) {
             const int16_t size = controlsize(spot);
             if (SetControlData(control, 0, kControlSizeTag, 2, &size) != noErr && sizecounts(kind)) {
@@ -549,6 +568,7 @@ void dumpspotcontrol(SpotRecord* spot) {
     setcontrolof(spot, 0);
     // The menu of a pop-up or bevel button goes with its control.
     disposemenu(control);
+    disposecontent(control);
     DisposeControl(control);
 }
 
@@ -895,4 +915,121 @@ int16_t browsercolumns(const SpotRecord* spot, ThemeBrowserColumn* columns, Str2
         n++;
     }
     return n;
+}
+
+namespace {
+
+struct ContentRecord {
+    int16_t kind = 0;
+    Handle handle;
+};
+
+bool readcontent(ControlRef control, ContentRecord* out) {
+    uint8_t bytes[6] = {};
+    int32_t size = 0;
+    if (GetControlData(control, 0, kControlContentTag, sizeof bytes, bytes, &size) != noErr ||
+        size != sizeof bytes)
+        return false;
+    std::memcpy(&out->kind, bytes, 2);
+    std::memcpy(&out->handle.id, bytes + 2, 4);
+    return out->kind != 0 && validhandle(out->handle);
+}
+
+void writecontent(ControlRef control, int16_t kind, Handle handle) {
+    uint8_t bytes[6];
+    std::memcpy(bytes, &kind, 2);
+    std::memcpy(bytes + 2, &handle.id, 4);
+    SetControlData(control, 0, kControlContentTag, sizeof bytes, bytes);
+}
+
+// The icon family of the id: the project's or the shared project's, else the application's 'icns'
+// resource of its low 16 bits.
+Handle iconfamily(int32_t id) {
+    IconFamilyRef family = nilhandle;
+    if (geticns(id, &family)) return family;
+    const Handle res = GetChainResource(FourCC("icns"), int16_t(id & 0xFFFF));
+    if (!res) return nilhandle;
+    const int16_t ok = icnsfromdata(res, &family);
+    DisposeHandle(res);
+    return ok ? family : nilhandle;
+}
+
+}  // namespace
+
+void setspotcontent(const SpotRecord* spot, ControlRef control, int16_t contenttype) {
+    if (!spot || !IsValidControlHandle(control)) return;
+    disposecontent(control);
+    const int32_t icon = spoticonid(spot);
+    if (!icon) return;
+    int16_t kind = 0;
+    Handle content = nilhandle;
+    switch (contenttype) {
+    case 0:
+    case 5:
+        content = iconfamily(icon), kind = kControlContentIconRef;
+        break;
+    case 1:
+        content = iconfamily(icon), kind = kControlContentIconSuiteHandle;
+        break;
+    case 2: {
+        kind = kControlContentCIconHandle;
+        if (getcicon(icon, &content)) break;
+        const Handle res = GetChainResource(FourCC("cicn"), int16_t(icon & 0xFFFF));
+        if (res) {
+            if (!handtocicon(res, &content)) content = nilhandle;
+            DisposeHandle(res);
+        }
+        break;
+    }
+    case 3: {
+        kind = kControlContentPictHandle;
+        content = GetChainResource(FourCC("PICT"), int16_t(icon & 0xFFFF));
+        Rect f;
+        if (content) QDGetPictureBounds(content, &f);
+        if (content && (f.left > f.right || f.top > f.bottom)) {
+            if (f.left > f.right) f.left = f.right;
+            if (f.top > f.bottom) f.top = f.bottom;
+            QDSetPictureBounds(content, &f);
+        }
+        break;
+    }
+    case 4:
+        kind = kControlContentPictHandle;
+        content = GetIconAsPICT(spot);
+        if (!content) content = GetIconResourceAsPICT(spot);
+        break;
+    default:
+        break;
+    }
+    if (content) writecontent(control, kind, content);
+}
+
+void disposecontent(ControlRef control) {
+    ContentRecord c;
+    if (!IsValidControlHandle(control) || !readcontent(control, &c)) return;
+    writecontent(control, 0, nilhandle);
+    if (c.kind == kControlContentPictHandle)
+        KillPicture(c.handle);
+    else
+        DisposeHandle(c.handle);
+}
+
+bool contentgraphic(ControlRef control, IconImage* image, PicHandle* picture) {
+    ContentRecord c;
+    if (!image || !picture || !IsValidControlHandle(control) || !readcontent(control, &c)) return false;
+    switch (c.kind) {
+    case kControlContentIconSuiteHandle:
+    case kControlContentIconRef: {
+        const uint8_t* data = HandlePtr(c.handle);
+        return DecodeIconFamily(data, int32_t(GetHandleSize(c.handle)), kIconPictSide, image) == noErr;
+    }
+    case kControlContentCIconHandle:
+        *image = ciconimage(c.handle);
+        return image->width > 0;
+    case kControlContentPictHandle:
+        *picture = c.handle;
+        return true;
+    default:
+        return false;
+    }
 }
