@@ -19,6 +19,7 @@
 #include "runtime/getters/proputilRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/spotgeomRT.h"
@@ -1031,5 +1032,69 @@ bool contentgraphic(ControlRef control, IconImage* image, PicHandle* picture) {
         return true;
     default:
         return false;
+    }
+}
+
+namespace {
+
+// Disposes of the control of the list's spot at the index when `all` or its kind is rebuilt from its
+// items; optionally the spot is invalidated first.
+void flushspot(Handle list, int16_t index, bool all, bool invalidate) {
+    SpotRecord s;
+    if (!getspotat(list, index, &s)) return;
+    if (invalidate) invalspot(list, index);
+    if (spotkind(&s) != spotbutton || !isversion4spot(spotbytes(&s)) || !controlof(&s)) return;
+    const int16_t kind = spottype(&s);
+    if (!all && kind != buttontabs && kind != buttonpopupmenu) return;
+    dumpspotcontrol(&s);
+    putspotat(list, index, &s);
+}
+
+void flushlist(Handle list, bool all, bool invalidate) {
+    if (!validhandle(list)) return;
+    const int16_t n = spotcount(list);
+    for (int16_t i = 0; i < n; i++) flushspot(list, i, all, invalidate);
+}
+
+// The redraw after a flush: the pen level when the window's pen is hidden, else 0 after the redraw.
+int16_t redrawafter(const ObjectDescriptor* desc) {
+    if (!desc->wind.window || !IsValidWindowRef(desc->wind.window)) return 0;
+    const CGrafPtr port = GetWindowPort(desc->wind.window);
+    const int16_t pen = port ? GetPortPenVisibility(port) : int16_t(0);
+    if (pen < 0) return pen;
+    fieldseam().drawread(desc);
+    return 0;
+}
+
+}  // namespace
+
+int16_t lowflush(const ObjectDescriptor* desc, bool all) {
+    if (!desc) return 0;
+    switch (desc->kind) {
+    case kObjectWindow:
+        flushlist(desc->wind.cardspots, all, false);
+        flushlist(desc->wind.backspots, all, false);
+        return redrawafter(desc);
+    case kObjectCard:
+    case kObjectBackground:
+        flushlist(desc->kind == kObjectCard ? desc->wind.cardspots : desc->wind.backspots, all, true);
+        return redrawafter(desc);
+    default: {
+        if (!desc->wind.window || !IsValidWindowRef(desc->wind.window)) return 0;
+        CGrafPtr savedport = 0;
+        GDHandle device{};
+        GetGWorld(&savedport, &device);
+        const WindRecord savedwind = mainglobals.appshell.currwind;
+        mainglobals.appshell.currwind = desc->wind;
+        SetPort(GetWindowPort(desc->wind.window));
+        flushspot(desc->spotlist, desc->spotindex, all, true);
+        SpotRecord s;
+        if (getspotat(desc->spotlist, desc->spotindex, &s) &&
+            (spothasflag(&s, spotflagvisible) || showsall(desc->wind)))
+            fieldseam().drawread(desc);
+        mainglobals.appshell.currwind = savedwind;
+        SetGWorld(savedport, device);
+        return 0;
+    }
     }
 }

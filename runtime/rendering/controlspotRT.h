@@ -53,6 +53,13 @@ void dumpspotcontrol(SpotRecord* spot);
 // For each version-4 button of the list with a control: its minimum, maximum and value into the spot,
 // then the control disposed. The list's records are written back.
 void putdowncontrols(Handle spots);
+// Disposes of the live controls the descriptor names so that the next draw builds them again, and
+// redraws the object: a window's (its card list, then its background list), a card's or a
+// background's (each spot invalidated first), or one spot's (in its own window, made current for the
+// moment; redrawn when visible or while the window shows invisible objects). `all`: every control,
+// else only those of tabs and pop-up menus. The answer: 0, or the pen level of the window's port when
+// its pen is hidden (nothing redrawn then); 0 for a descriptor without a window.
+int16_t lowflush(const ObjectDescriptor* desc, bool all);
 // Lays the radio group's `count` member buttons out inside the rectangle: stacked when it is taller
 // than 9/5 of a row (the text size + 4, at least 18), else side by side by their best widths; shown
 // when the rectangle is not empty, hidden otherwise.
