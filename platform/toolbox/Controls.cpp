@@ -29,6 +29,7 @@ struct Control {
     ControlRef container = 0;
     ControlRef self = 0;              // its own id
     ControlDefProcPtr def = nullptr;  // a custom control's definition
+    ControlFontStyleRec font{};
     std::map<std::pair<OSType, OSType>, std::vector<uint8_t>> properties;
     // A native control's data by part and tag, and the standard data of any other control without a
     // definition (kept at part 0).
@@ -215,7 +216,7 @@ void drawscrollbar(const Control& c) {
 // The control data tags a control without a definition keeps.
 bool standardtag(OSType tag) {
     return tag == kControlSizeTag || tag == kControlPushButtonDefaultTag || tag == kControlAnimatingTag ||
-           tag == kControlTriangleLastValueTag || tag == kControlLookTag;
+           tag == kControlTriangleLastValueTag || tag == kControlLookTag || tag == kControlContentTag;
 }
 
 // The mouse point of an event in the window's coordinates.
@@ -790,6 +791,23 @@ OSStatus GetControlData(ControlRef control, int16_t part, OSType tag, int32_t si
     const OSStatus err = OSStatus(c->def(kControlMsgGetData, control, reinterpret_cast<intptr_t>(&rec)));
     if (actual) *actual = rec.size;
     return err;
+}
+
+OSStatus SetControlFontStyle(ControlRef control, const ControlFontStyleRec* style) {
+    Control* c = lookup(control);
+    if (!c) return errInvalidControl;
+    if (!style) return paramErr;
+    c->font = *style;
+    changed(control);
+    return noErr;
+}
+
+OSStatus GetControlFontStyle(ControlRef control, ControlFontStyleRec* style) {
+    const Control* c = lookup(control);
+    if (!c) return errInvalidControl;
+    if (!style) return paramErr;
+    *style = c->font;
+    return noErr;
 }
 
 OSStatus SetControlProperty(ControlRef control, OSType creator, OSType tag, uint32_t size, const void* data) {

@@ -155,6 +155,16 @@ OSStatus GetControlProperty(ControlRef control, OSType creator, OSType tag, uint
                             void* data);
 OSStatus RemoveControlProperty(ControlRef control, OSType creator, OSType tag);
 
+// The control font style record: which fields count (kControlUse...), the font (a font number, or a
+// meta font below 0), size and face. A control starts with none (flags 0): its backend's own font.
+struct ControlFontStyleRec {
+    int16_t flags = 0, font = 0, size = 0, style = 0;
+};
+inline constexpr int16_t kControlUseFontMask = 1, kControlUseFaceMask = 2, kControlUseSizeMask = 4;
+OSStatus SetControlFontStyle(ControlRef control, const ControlFontStyleRec* style);
+// errInvalidControl for no control.
+OSStatus GetControlFontStyle(ControlRef control, ControlFontStyleRec* style);
+
 // ---- Native controls: the platform controls behind the native button kinds ----
 // One definition id per kind of control. A native control keeps its title, value and range like any
 // other, and besides tagged data by part (SetControlData and GetControlData take it for these ids: the
@@ -251,13 +261,19 @@ int32_t ControlUserEventCount();
 inline constexpr int16_t kControlNativeKindProcBase = 1000;
 // Control data every control keeps without a definition: the control size (2 bytes) and the default
 // ring of a push button (1 byte) (kControlSizeTag and kControlPushButtonDefaultTag, below), the animation of
-// progress bars and chasing arrows (1 byte) and the last value of a disclosure triangle (2 bytes). Other tags
-// stay errDataNotSupported.
+// progress bars and chasing arrows (1 byte), the last value of a disclosure triangle (2 bytes), the look and
+// the content (below). Other tags stay errDataNotSupported.
 inline constexpr OSType kControlAnimatingTag = FourCC("anim"), kControlTriangleLastValueTag = FourCC("last");
 // The look of a native control of a button kind (2 bytes, control data of part 0): the definition id
 // above whose widget shows it on the desktop and whose tracking its clicks take (a slider's thumb
 // follows the mouse). A control of a button kind without a look has no widget: the card draws it.
 inline constexpr OSType kControlLookTag = FourCC("look");
+// The content a bevel button, round button or image well shows (control data of part 0, 6 bytes: the
+// 16-bit kind, then a 32-bit handle): an icon family (an icon suite's or an icon reference's), a colour
+// icon or a picture. The handle belongs to whoever disposes of the control, which must dispose it first.
+inline constexpr OSType kControlContentTag = FourCC("cont");
+inline constexpr int16_t kControlContentIconSuiteHandle = 129, kControlContentCIconHandle = 130,
+                         kControlContentPictHandle = 131, kControlContentIconRef = 132;
 // The definition a control shows as: its own id for the native definitions above, else its look
 // (kControlLookTag), else 0 (no widget).
 int16_t GetControlLook(ControlRef control);

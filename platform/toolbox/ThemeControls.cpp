@@ -1,6 +1,7 @@
 // Theme controls of the flat theme; see ThemeControls.h.
 #include "platform/toolbox/ThemeControls.h"
 
+#include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/toolbox/Appearance.h"
 
@@ -151,11 +152,102 @@ void push(const Look& l) {
     title(l, r, l.info.align);
 }
 
+// ---- graphics of bevel buttons, round buttons and image wells ----
+
+// The natural size of the info's graphic: the image's, or the picture frame's; 0 by 0 for none.
+Point graphicsize(const ThemeControlInfo& i) {
+    if (i.image && i.image->width > 0 && i.image->height > 0) return Point{i.image->height, i.image->width};
+    if (i.picture) {
+        Rect f;
+        QDGetPictureBounds(i.picture, &f);
+        if (!EmptyRect(&f)) return Point{h(f), w(f)};
+    }
+    return Point{0, 0};
+}
+// The graphic's rectangle at its natural size, scaled down (keeping its proportions) to fit the box,
+// with its top-left corner at the box's; empty when there is none or no room.
+Rect graphicrect(const ThemeControlInfo& i, const Rect& box) {
+    const Point s = graphicsize(i);
+    if (!s.h || !s.v || EmptyRect(&box)) return Rect{};
+    int32_t gw = s.h, gh = s.v;
+    if (gw > w(box)) gh = gh * w(box) / gw, gw = w(box);
+    if (gh > h(box)) gw = gw * h(box) / gh, gh = h(box);
+    if (gw <= 0 || gh <= 0) return Rect{};
+    return Rect{box.top, box.left, int16_t(box.top + gh), int16_t(box.left + gw)};
+}
+// Centres r in the box along both axes.
+Rect centred(Rect r, const Rect& box) {
+    OffsetRect(&r, int16_t(midh(box) - midh(r)), int16_t(midv(box) - midv(r)));
+    return r;
+}
+// Draws the graphic into r: an inactive control's faded, a pressed one's darkened.
+void graphic(const Look& l, const Rect& r) {
+    if (EmptyRect(&r)) return;
+    RgnHandle saved = NewRgn(), clip = NewRgn();
+    GetClip(saved);
+    RectRgn(clip, &l.r);
+    SectRgn(clip, saved, clip);
+    SetClip(clip);
+    if (l.info.image) {
+        const int16_t transform = l.inactive()  ? kTransformDisabled
+                                  : l.pressed() ? kTransformSelected
+                                                : kTransformNone;
+        PlotIconImage(l.info.image, &r, transform);
+    } else if (l.info.picture) {
+        DrawPicture(l.info.picture, &r);
+    }
+    SetClip(saved);
+    DisposeRgn(clip);
+    DisposeRgn(saved);
+}
+
+// The gap between a bevel button's graphic and its title, and the margin of its graphic.
+constexpr int16_t kGraphicGap = 2, kGraphicMargin = 2;
+
 void bevel(const Look& l) {
     roundface(l, l.r, 4);
     Rect r = l.r;
     InsetRect(&r, 3, 1);
-    title(l, r, l.info.align);
+    Rect room = l.r;
+    InsetRect(&room, kGraphicMargin + 1, kGraphicMargin + 1);
+    Rect g = graphicrect(l.info, room);
+    if (EmptyRect(&g)) {
+        title(l, r, l.info.align);
+        return;
+    }
+    const bool titled = l.info.title && l.info.title[0];
+    if (!titled) {
+        graphic(l, centred(g, room));
+        return;
+    }
+    const Font f = usefont(l.info);
+    if (l.info.align == 1) {
+        // The graphic above, the title below it, the two centred together.
+        const int16_t line = int16_t(f.ascent + f.descent);
+        Rect above = room;
+        above.bottom = int16_t(std::max<int16_t>(above.top, int16_t(above.bottom - line - kGraphicGap)));
+        g = graphicrect(l.info, above);
+        const int16_t total = int16_t(h(g) + kGraphicGap + line);
+        const int16_t top = int16_t(room.top + std::max(0, (h(room) - total) / 2));
+        g = centred(g, room);
+        OffsetRect(&g, 0, int16_t(top - g.top));
+        graphic(l, g);
+        Rect below{int16_t(g.bottom + kGraphicGap), r.left, int16_t(g.bottom + kGraphicGap + line), r.right};
+        title(l, below, 1);
+        return;
+    }
+    g = centred(g, room);
+    if (l.info.align == kThemeAlignRight) {
+        OffsetRect(&g, int16_t(room.right - g.right), 0);
+        graphic(l, g);
+        Rect left{r.top, r.left, r.bottom, int16_t(g.left - kGraphicGap)};
+        title(l, left, kThemeAlignRight);
+    } else {
+        OffsetRect(&g, int16_t(room.left - g.left), 0);
+        graphic(l, g);
+        Rect right{r.top, int16_t(g.right + kGraphicGap), r.bottom, r.right};
+        title(l, right, kThemeAlignLeft);
+    }
 }
 
 void round(const Look& l) {
@@ -166,6 +258,11 @@ void round(const Look& l) {
     PaintOval(&c);
     grey(l.frame());
     FrameOval(&c);
+    // The graphic inside the circle: within the square the circle holds.
+    Rect in = c;
+    const int16_t inset = int16_t(side * 3 / 20 + 1);
+    InsetRect(&in, inset, inset);
+    graphic(l, centred(graphicrect(l.info, in), in));
 }
 
 // The check box or radio button's 12-pixel mark at the left, its title after it.
@@ -306,6 +403,8 @@ void imagewell(const Look& l) {
     MoveTo(in.left, int16_t(in.bottom - 1));
     LineTo(in.left, in.top);
     LineTo(int16_t(in.right - 1), in.top);
+    InsetRect(&in, 2, 2);
+    graphic(l, centred(graphicrect(l.info, in), in));
 }
 
 void disclosurebutton(const Look& l) {

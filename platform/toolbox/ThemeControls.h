@@ -10,6 +10,7 @@
 // blues in light greys. The port's pen, colours and text settings are put back afterwards. Main
 // thread only; no state.
 #pragma once
+#include "platform/quickdraw/Icons.h"
 #include "platform/quickdraw/QuickDraw.h"
 
 #include <cstdint>
@@ -74,6 +75,11 @@ struct ThemeControlInfo {
     // A data browser's columns, left to right; none draws the header empty.
     const ThemeBrowserColumn* columns = nullptr;
     int16_t columncount = 0;
+    // The graphic of a bevel button, round button or image well: an image or a picture (none: a blank
+    // face). A bevel button places its title beside it by `align`: centred below it, left (and the
+    // default) on its right, right on its left.
+    const IconImage* image = nullptr;
+    PicHandle picture = nilhandle;
 };
 
 // Draws the control; paramErr for an unknown kind or a missing rectangle or record.

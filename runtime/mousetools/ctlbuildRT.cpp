@@ -12,6 +12,7 @@
 #include "runtime/mousetools/controlclickRT.h"
 #include "runtime/objectrefs/ctlstyleRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/rendering/controlspotRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
@@ -290,6 +291,8 @@ ControlRef BuildBevelBtn(SpotRecord* spot, const std::string& title, const std::
     } else {
         SetControl32BitValue(control, hilite);
     }
+    // Its graphic from the icon field by the content type.
+    setspotcontent(spot, control, getContentType(spotbytes(spot)));
     poke16(spot, spotcontrolminoff, int16_t(GetControl32BitMinimum(control)));
     poke16(spot, spotcontrolmaxoff, int16_t(GetControl32BitMaximum(control)));
     poke16(spot, spotcontrolvalueoff, int16_t(menu ? selected : hilite));

@@ -9,14 +9,13 @@
 #pragma once
 #include "platform/memory/MacTypes.h"
 #include "platform/toolbox/Controls.h"
+#include "runtime/rendering/controlfontRT.h"
 #include "runtime/types/layouts.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// The theme font of the controls: the system font for the normal size and the small one, font number 0.
-inline constexpr int16_t kThemeSystemFontSize = 13, kThemeSmallSystemFontSize = 11;
 // The menu id a pop-up button takes when it has no menu: it names none.
 inline constexpr int16_t kNoPopupMenuID = -12345;
 // The height of a pop-up button's control.

@@ -6,6 +6,8 @@
 #include "platform/toolbox/Appearance.h"
 #include "platform/toolbox/ThemeControls.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/objectrefs/ctlstyleRT.h"
+#include "runtime/rendering/controlfontRT.h"
 #include "runtime/rendering/controlspotRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/rendering/cardwindRT.h"
@@ -623,6 +625,30 @@ void hilitespotcolor(const SpotRecord* spot) {
     }
 }
 
+// The focus ring of a native control, by its kind's shape: a push button's pill reaching 2 pixels
+// below it, a combo box's rounded frame, a search field's rounded field (2 pixels above its bottom), a
+// relevance bar's frame grown by 1, any other control's bounds.
+constexpr int16_t kRelevanceBarStyle = 216;
+constexpr int16_t kPushRingDrop = 2, kComboRingCorner = 4, kSearchRingCorner = 20, kSearchRingRise = 2;
+void drawfocusring(int16_t style, Rect b) {
+    RgnHandle ring = NewRgn();
+    if (style == buttonpush) {
+        b.bottom = int16_t(b.bottom + kPushRingDrop);
+        const int16_t d = int16_t(b.bottom - b.top);
+        RoundRectRgn(ring, &b, d, d);
+    } else if (style == buttoncombobox) {
+        RoundRectRgn(ring, &b, kComboRingCorner, kComboRingCorner);
+    } else if (style == buttonsearchfield) {
+        b.bottom = int16_t(b.bottom - kSearchRingRise);
+        RoundRectRgn(ring, &b, kSearchRingCorner, kSearchRingCorner);
+    } else {
+        if (style == kRelevanceBarStyle) InsetRect(&b, -1, -1);
+        RectRgn(ring, &b);
+    }
+    DrawThemeFocusRegion(ring, windowactive());
+    DisposeRgn(ring);
+}
+
 // The most columns of a data browser drawn in its header.
 constexpr int16_t kMaxDrawnColumns = 32;
 
@@ -665,6 +691,10 @@ void DrawNewControlSpot(const SpotRecord* spot, Handle list, int16_t index, CGra
     info.size = spottextsize(spot);
     info.face = uint8_t(spottextface(spot));
     info.align = spottextalign(spot);
+    // A live control draws its text in its control font.
+    if (withcontrol)
+        controlfontfor(ControlRef(uint32_t(peek32(spot, spotcontroloff))), &info.font, &info.size,
+                       &info.face);
     // The control draws within its bounds grown by 1 (a pop-up menu's by its frame's overhang).
     RgnHandle saved = NewRgn(), clip = NewRgn();
     GetClip(saved);
@@ -684,6 +714,17 @@ void DrawNewControlSpot(const SpotRecord* spot, Handle list, int16_t index, CGra
         info.columncount = browsercolumns(spot, columns, columntitles, kMaxDrawnColumns);
         info.columns = columns;
     }
+    // A bevel button, round button or image well shows its control's content.
+    IconImage graphic;
+    if (withcontrol && (style == buttonbevel || style == buttonround || style == buttonimagewell)) {
+        PicHandle picture = nilhandle;
+        if (contentgraphic(ControlRef(uint32_t(peek32(spot, spotcontroloff))), &graphic, &picture)) {
+            if (picture)
+                info.picture = picture;
+            else
+                info.image = &graphic;
+        }
+    }
     // A radio group draws its buttons where they are laid out.
     if (!(style == buttonradio && withcontrol && drawradiogroup(spot, &info)))
         DrawThemeControl(kind, &b, &info);
@@ -691,8 +732,7 @@ void DrawNewControlSpot(const SpotRecord* spot, Handle list, int16_t index, CGra
     if (style == buttonimagewell && mainglobals.hooks.spotpicture.drawpictureinfo)
         mainglobals.hooks.spotpicture.drawpictureinfo(spotbytes(spot));
     // The card drawing rings the spots that are not native controls itself.
-    if (spothasflag(spot, spotflagfocushilite) && isversion4spot(spotbytes(spot)))
-        DrawThemeFocusRect(&b, windowactive());
+    if (spothasflag(spot, spotflagfocushilite) && isversion4spot(spotbytes(spot))) drawfocusring(style, b);
     SetClip(saved);
     DisposeRgn(clip);
     DisposeRgn(saved);

@@ -5,6 +5,7 @@
 #include "runtime/rendering/buttonRT.h"
 
 #include "platform/quickdraw/Icons_testkit.h"
+#include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QDGolden_testkit.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/toolbox/ThemeControls.h"
@@ -15,6 +16,7 @@
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/rendering/cardkit_testkit.h"
+#include "runtime/rendering/controlfontRT.h"
 #include "runtime/rendering/controlspotRT.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/rendering/hittestRT.h"
@@ -754,3 +756,145 @@ TEST(Buttons, TinyCheckBoxesDrawNothing) {
 }
 
 }  // namespace
+
+// The graphics of bevel buttons, round buttons and image wells, drawn through their live controls:
+// a bevel button's title below, right of and left of its graphic by its alignment, or the graphic
+// alone; the black-and-white icon as a picture (content type 4), a colour icon (2) and an icon family
+// (5); highlighted and disabled; a bevel button whose icon is not found keeps its plain face. Each
+// control's content goes with it.
+TEST(ButtonGolden, BevelRoundAndImageWellGraphics) {
+    IconProject project;
+    ASSERT_TRUE(project.ctx);
+    Card card(5 * 96 + 8, 3 * 72 + 8, 32);
+    const Rect wb{0, 0, 400, 600};
+    const WindowRef window = NewHeadlessWindow(&wb, 114, "graphics");
+    ASSERT_TRUE(window);
+    mainglobals.appshell.currwind.window = window;
+    mainglobals.appshell.currwind.path = project.ctx;
+    mainglobals.hooks.spotlive.buildcontrol = [](SpotRecord* s) { return buildnativecontrol(s, 0); };
+    struct Cell {
+        int16_t style;
+        const char* name;
+        int32_t icon;
+        int16_t contenttype, align;
+        uint32_t flags;
+    } cells[] = {
+        {buttonbevel, "Below", kIcon, 4, 1, 0},
+        {buttonbevel, "Right", kColourIcon, 2, -2, 0},
+        {buttonbevel, "Left", kFamily, 5, -1, 0},
+        {buttonbevel, "", kFamily, 5, 0, uint32_t(spotflaghilite)},
+        {buttonbevel, "Gone", 4000, 5, 0, 0},
+        {buttonround, "", kFamily, 0, 0, 0},
+        {buttonround, "", kFamily, 5, 0, uint32_t(spotflagdisabled)},
+        {buttonround, "", kColourIcon, 2, 0, 0},  // a round button shows icon families only
+        {buttonimagewell, "", kIcon, 4, 0, 0},
+        {buttonimagewell, "", kIcon, 4, 0, uint32_t(spotflagdisabled)},
+        {buttonimagewell, "", kColourIcon, 2, 0, 0},
+        {buttonimagewell, "", kFamily, 5, 0, 0},
+        {buttonbevel, "Off", kColourIcon, 2, 1, uint32_t(spotflagdisabled)},
+    };
+    int16_t n = 0;
+    for (const Cell& c : cells) {
+        const int16_t left = int16_t(8 + (n % 5) * 96), top = int16_t(8 + (n / 5) * 72);
+        n++;
+        SpotRecord b =
+            button(c.style, Rect{top, left, int16_t(top + 64), int16_t(left + 88)}, c.name, c.flags);
+        setspoticonid(&b, c.icon);
+        setContentType(spotbytes(&b), c.contenttype);
+        setspottextalign(&b, c.align);
+        add(card, b);
+    }
+    card.draw();
+    EXPECT_EQ(golden::compare("controlgraphics32"), "");
+    // The parked controls keep their content until they are disposed of, and it goes with them.
+    std::vector<Handle> contents;
+    for (int16_t i = 0; i < n; i++) {
+        SpotRecord s;
+        getspotat(card.card(), i, &s);
+        const ControlRef c = ControlRef(uint32_t(peek32(&s, spotcontroloff)));
+        uint8_t bytes[6] = {};
+        int32_t size = 0;
+        int16_t kind = 0;
+        if (GetControlData(c, 0, kControlContentTag, 6, bytes, &size) == noErr) std::memcpy(&kind, bytes, 2);
+        const bool has = kind != 0;
+        const bool want = i != 4 && i != 7;  // the icon not found; a colour icon in a round button
+        EXPECT_EQ(has, want) << i;
+        if (has) {
+            Handle h;
+            std::memcpy(&h.id, bytes + 2, 4);
+            contents.push_back(h);
+        }
+    }
+    putdowncontrols(card.card());
+    for (Handle h : contents) EXPECT_FALSE(HandleValid(h));
+    mainglobals.hooks.spotlive.buildcontrol = nullptr;
+    mainglobals.appshell.currwind.path = nullptr;
+    disposebuttons(card.card());
+    mainglobals.appshell.currwind.window = 0;
+    DisposeWindow(window);
+}
+
+// The icon as a picture: 32 by 32, the icon's black bits black, a disabled spot's faded; nothing for an
+// icon that is not found or is damaged.
+TEST(ControlIconPicture, TheIconAt32By32AndItsDisabledLook) {
+    IconProject project;
+    ASSERT_TRUE(project.ctx);
+    mainglobals.appshell.currwind.path = project.ctx;
+    SpotRecord b = button(buttonbevel, Rect{0, 0, 40, 40}, "");
+    const auto pixels = [](PicHandle pic) {
+        Card canvas(32, 32, 32);
+        const Rect r{0, 0, 32, 32};
+        DrawPicture(pic, &r);
+        return golden::capture();
+    };
+    setspoticonid(&b, kIcon);
+    const PicHandle plain = GetIconAsPICT(&b);
+    ASSERT_TRUE(plain);
+    Rect frame;
+    QDGetPictureBounds(plain, &frame);
+    const Rect side{0, 0, 32, 32};
+    EXPECT_TRUE(EqualRect(&frame, &side));
+    setspotflags(&b, int32_t(uint32_t(spotflags(&b)) | spotflagdisabled));
+    const PicHandle faded = GetIconAsPICT(&b);
+    ASSERT_TRUE(faded);
+    const golden::Image a = pixels(plain), d = pixels(faded);
+    int32_t black = 0, darker = 0;
+    for (size_t i = 0; i < a.rgb.size(); i += 3) {
+        if (a.rgb[i] == 0) black++;
+        if (a.rgb[i] < d.rgb[i]) darker++;
+    }
+    EXPECT_GT(black, 0);
+    EXPECT_EQ(black, darker) << "every black pixel of the icon is lighter when disabled";
+    KillPicture(plain);
+    KillPicture(faded);
+    for (int32_t id : {4000, kShortIcon}) {
+        setspoticonid(&b, id);
+        EXPECT_FALSE(GetIconAsPICT(&b)) << id;
+        EXPECT_FALSE(GetIconResourceAsPICT(&b)) << id;
+    }
+    mainglobals.appshell.currwind.path = nullptr;
+}
+
+// Focus rings by kind, drawn through the live controls: a push button's pill reaching below it, a
+// combo box's and a search field's rounded frames, a relevance bar's frame grown by 1, a check box's
+// bounds.
+TEST(ButtonGolden, FocusRingsByKind) {
+    Card card(5 * 100 + 10, 50, 32);
+    const Rect wb{0, 0, 400, 600};
+    const WindowRef window = NewHeadlessWindow(&wb, 114, "focus");
+    ASSERT_TRUE(window);
+    mainglobals.appshell.currwind.window = window;
+    const int16_t styles[] = {buttonpush, buttoncombobox, buttonsearchfield, 216, buttoncheckbox};
+    int16_t n = 0;
+    for (int16_t style : styles) {
+        const int16_t left = int16_t(10 + n++ * 100);
+        add(card, button(style, Rect{14, left, 36, int16_t(left + 88)},
+                         style == buttoncheckbox ? "Check" : "", uint32_t(spotflagfocushilite)));
+    }
+    card.draw();
+    EXPECT_EQ(golden::compare("focusrings32"), "");
+    putdowncontrols(card.card());
+    disposebuttons(card.card());
+    mainglobals.appshell.currwind.window = 0;
+    DisposeWindow(window);
+}

@@ -1,7 +1,12 @@
 // Control fonts and pop-up menus of native controls (see controlfontRT.h).
 #include "runtime/rendering/controlfontRT.h"
 
+#include "platform/quickdraw/Icons.h"
+#include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QDText.h"
+#include "platform/resources/ResourceFiles.h"
+#include "runtime/rendering/iconRT.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/getters/proputilRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
@@ -274,4 +279,117 @@ MenuRef populateMenu(SpotRecord* spot, ConstStr255Param title, int16_t* selected
         }
     }
     return menu;
+}
+
+namespace {
+
+// The memory asked of the purge before an icon picture is made: for a project icon, and for one from
+// the application's resources.
+constexpr int32_t kIconPictRoom = 8192, kIconResourcePictRoom = 1024;
+
+// The picture of the 128 bytes of a black-and-white icon: plotted into a 32 by 32 world on white, faded
+// for a disabled spot.
+PicHandle iconpicture(const SpotRecord* spot, const uint8_t* bits) {
+    const Rect frame{0, 0, kIconPictSide, kIconPictSide};
+    GWorldPtr world = 0;
+    if (NewGWorld(&world, 32, &frame, nilhandle, 0, 0) != noErr || !world) return nilhandle;
+    if (!LockPixels(GetGWorldPixMap(world))) {
+        DisposeGWorld(world);
+        return nilhandle;
+    }
+    CGrafPtr saved = 0;
+    GDHandle device{};
+    GetGWorld(&saved, &device);
+    SetGWorld(world, GDHandle{});
+    ClipRect(&frame);
+    EraseRect(&frame);
+    IconImage im;
+    im.width = im.height = kIconPictSide;
+    im.argb.assign(size_t(kIconPictSide) * kIconPictSide, 0);
+    for (int32_t y = 0; y < kIconPictSide; y++)
+        for (int32_t x = 0; x < kIconPictSide; x++)
+            if (bits[y * 4 + x / 8] & (0x80 >> (x % 8))) im.argb[size_t(y * kIconPictSide + x)] = 0xFF000000;
+    PlotIconImage(&im, &frame, spothasflag(spot, spotflagdisabled) ? kTransformDisabled : kTransformNone);
+    SetGWorld(saved, device);
+    const PicHandle picture = PictFromWorld(world);
+    UnlockPixels(GetGWorldPixMap(world));
+    DisposeGWorld(world);
+    return picture;
+}
+
+}  // namespace
+
+PicHandle GetIconAsPICT(const SpotRecord* spot) {
+    if (!spot || nomemory(kIconPictRoom)) return nilhandle;
+    uint8_t bits[kBWIconBytes] = {};
+    if (!geticon(spoticonid(spot), bits)) return nilhandle;
+    return iconpicture(spot, bits);
+}
+
+PicHandle GetIconResourceAsPICT(const SpotRecord* spot) {
+    if (!spot || nomemory(kIconResourcePictRoom)) return nilhandle;
+    const Handle res = GetChainResource(FourCC("ICON"), int16_t(spoticonid(spot) & 0xFFFF));
+    if (!res) return nilhandle;
+    uint8_t bits[kBWIconBytes];
+    const bool ok = ReadBWIcon(HandlePtr(res), int32_t(GetHandleSize(res)), bits) == noErr;
+    DisposeHandle(res);
+    return ok ? iconpicture(spot, bits) : nilhandle;
+}
+
+namespace {
+
+// The window style whose controls keep the theme's font.
+constexpr int16_t kMetalWindowStyle = 11;
+
+int16_t currentwindowstyle() {
+    const Handle w = mainglobals.appshell.currwind.windata;
+    if (!validhandle(w) || GetHandleSize(w) < Size(sizeof(WindObject))) return 0;
+    return peek16(HandlePtr(w), offsetof(WindObject, style));
+}
+
+}  // namespace
+
+void setcontrolfont(SpotRecord* spot) {
+    if (!spot) return;
+    const ControlRef control = ControlRef(uint32_t(peek32(spot, spotcontroloff)));
+    if (!IsValidControlHandle(control) || currentwindowstyle() == kMetalWindowStyle) return;
+    ControlFontStyleRec r{int16_t(kControlUseFontMask | kControlUseFaceMask | kControlUseSizeMask),
+                          spottextfont(spot), spottextsize(spot), spottextface(spot)};
+    OverrideControlFont(spot, &r);
+    SetControlFontStyle(control, &r);
+    if (spottype(spot) != buttonradio) return;
+    uint16_t count = 0;
+    CountSubControls(control, &count);
+    for (uint16_t k = 1; k <= count; k++) {
+        ControlRef sub = 0;
+        if (GetIndexedSubControl(control, k, &sub) == noErr) SetControlFontStyle(sub, &r);
+    }
+}
+
+void controlfontfor(ControlRef control, int16_t* font, int16_t* size, uint8_t* face) {
+    ControlFontStyleRec r;
+    if (GetControlFontStyle(control, &r) != noErr || !r.flags) return;
+    // The face first: the small bold meta font adds its bold to it.
+    if (r.flags & kControlUseFaceMask) *face = uint8_t(r.style);
+    if (r.flags & kControlUseFontMask) {
+        switch (r.font) {
+        case kControlFontBigSystemFont:
+        case kControlFontViewSystemFont:
+            *font = kSystemFontNumber, *size = kThemeSystemFontSize;
+            break;
+        case kControlFontSmallSystemFont:
+            *font = kSystemFontNumber, *size = kThemeSmallSystemFontSize;
+            break;
+        case kControlFontSmallBoldSystemFont:
+            *font = kSystemFontNumber, *size = kThemeSmallSystemFontSize, *face = uint8_t(*face | kBoldFace);
+            break;
+        case kControlFontMiniSystemFont:
+            *font = kSystemFontNumber, *size = kThemeMiniSystemFontSize;
+            break;
+        default:
+            if (r.font >= 0) *font = r.font;
+            break;
+        }
+    }
+    if ((r.flags & kControlUseSizeMask) && r.size > 0) *size = r.size;
 }

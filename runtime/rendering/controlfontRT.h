@@ -11,21 +11,20 @@
 // lead byte of a two-byte character, except at the first position).
 #pragma once
 #include "platform/memory/Memory.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Menus.h"
 #include "runtime/types/layouts.h"
 
 #include <cstdint>
 
-// The control font style record: which fields count (kControlUse...), the font (or a meta font), size
-// and face.
-struct ControlFontStyleRec {
-    int16_t flags = 0, font = 0, size = 0, style = 0;
-};
-inline constexpr int16_t kControlUseFontMask = 1, kControlUseFaceMask = 2, kControlUseSizeMask = 4;
 // The meta fonts: the big, small, small bold, view and mini system fonts.
 inline constexpr int16_t kControlFontBigSystemFont = -1, kControlFontSmallSystemFont = -2,
                          kControlFontSmallBoldSystemFont = -3, kControlFontViewSystemFont = -4,
                          kControlFontMiniSystemFont = -5;
+// The theme font of the controls: the system font (font number 0) at the normal, small and mini sizes.
+inline constexpr int16_t kThemeSystemFontSize = 13, kThemeSmallSystemFontSize = 11,
+                         kThemeMiniSystemFontSize = 9;
 // The first id a menu made for a control may take.
 inline constexpr MenuID kFirstControlMenuID = 20000;
 
@@ -36,6 +35,13 @@ int16_t GetFontSize(ControlFontStyleRec* record);
 // else the meta fonts are resolved and a specific font falls back to "__textFont"; "__textFont" is made
 // on first use (the project marked changed) and keeps the final font's name.
 void OverrideControlFont(SpotRecord* spot, ControlFontStyleRec* record);
+// Gives the spot's live control the spot's font (its text font, size and style through
+// OverrideControlFont), and every button of a radio group too; nothing in a metal window, where the
+// controls keep the theme's font, or for a spot without a control.
+void setcontrolfont(SpotRecord* spot);
+// The font, size and face to draw the control's text with: its control font (the meta fonts resolved
+// to the theme's system font at its sizes) over the given ones, which stay where it says nothing.
+void controlfontfor(ControlRef control, int16_t* font, int16_t* size, uint8_t* face);
 // Cuts the item at its small-icon marker: true with the icon number when it is above 0; false, the item
 // unchanged, without a marker or for an empty item.
 bool SmallIcon(StringPtr item, int16_t* icon);
@@ -47,3 +53,12 @@ void AppendSanitizedItems(MenuRef menu, Handle text);
 // the first item equal to the title ignoring case, else 1. Nil (menuID 0) without "popupData", for an
 // empty one or when no menu can be made; the caller owns the menu.
 MenuRef populateMenu(SpotRecord* spot, ConstStr255Param title, int16_t* selected, MenuID* menuID);
+
+// The side of the pictures made from a button's black-and-white icon.
+inline constexpr int16_t kIconPictSide = 32;
+// A picture of 32 by 32 pixels of the spot's black-and-white icon (its icon field's 'ICON', from the
+// current project, then the shared project), the icon faded when the spot is disabled, on white; nil
+// when memory is short, there is no such icon or the picture cannot be made. The caller owns it.
+PicHandle GetIconAsPICT(const SpotRecord* spot);
+// The same from the application's 'ICON' resource of the low 16 bits of the icon field.
+PicHandle GetIconResourceAsPICT(const SpotRecord* spot);

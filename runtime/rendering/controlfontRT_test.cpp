@@ -2,7 +2,12 @@
 // icons, the chosen item) and the control font's meta fonts.
 #include "runtime/rendering/controlfontRT.h"
 
+#include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Menus.h"
+#include "platform/toolbox/Windows.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/objectrefs/ctlstyleRT.h"
+#include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -175,6 +180,64 @@ TEST(ControlFonts, MetaFontsOfTheSystemFont) {
         EXPECT_EQ(r.size, c.want.size);
         EXPECT_EQ(r.style, c.want.style);
     }
+}
+
+// The spot's font reaches its control and every button of a radio group: the small system font of a
+// bold spot as the small bold meta font, drawn as the theme's system font at its small size in bold;
+// a metal window's controls keep their own font.
+TEST(ControlFonts, SetControlFontReachesTheGroupsButtons) {
+    const Rect wb{0, 0, 200, 200};
+    const WindowRef window = NewHeadlessWindow(&wb, 114, "fonts");
+    ASSERT_TRUE(window);
+    mainglobals.appshell.currwind.window = window;
+    const Rect r{10, 10, 60, 100};
+    const ControlRef group = NewControl(window, &r, "", true, 1, 0, 2, kControlRadioGroupProc, 0);
+    ControlRef members[2];
+    for (ControlRef& m : members) {
+        m = NewControl(window, &r, "One", true, 0, 0, 2, kControlRadioButtonProc, 0);
+        EmbedControl(m, group);
+    }
+    SpotRecord s{};
+    setspottype(&s, buttonradio);
+    setspottextfont(&s, 0);
+    setspottextsize(&s, -1);
+    setspottextface(&s, 1);
+    poke32(&s, spotcontroloff, int32_t(group));
+    setcontrolfont(&s);
+    for (ControlRef c : {group, members[0], members[1]}) {
+        ControlFontStyleRec f;
+        ASSERT_EQ(GetControlFontStyle(c, &f), noErr);
+        EXPECT_EQ(f.font, kControlFontSmallBoldSystemFont);
+        EXPECT_EQ(f.style, 0) << "the bold bit is in the meta font";
+        int16_t font = 3, size = 12;
+        uint8_t face = 0;
+        controlfontfor(c, &font, &size, &face);
+        EXPECT_EQ(font, 0);
+        EXPECT_EQ(size, kThemeSmallSystemFontSize);
+        EXPECT_EQ(face, 1);
+    }
+    // In a metal window nothing is set.
+    const ControlRef other = NewControl(window, &r, "Two", true, 0, 0, 1, kControlPushButtonProc, 0);
+    poke32(&s, spotcontroloff, int32_t(other));
+    setspottype(&s, buttonpush);
+    Handle windata = NewHandleClear(Size(sizeof(WindObject)));
+    poke16(HandlePtr(windata), offsetof(WindObject, style), 11);
+    mainglobals.appshell.currwind.windata = windata;
+    setcontrolfont(&s);
+    ControlFontStyleRec f;
+    GetControlFontStyle(other, &f);
+    EXPECT_EQ(f.flags, 0);
+    int16_t font = 3, size = 12;
+    uint8_t face = 2;
+    controlfontfor(other, &font, &size, &face);
+    EXPECT_EQ(font, 3) << "a control without a font draws in the spot's";
+    EXPECT_EQ(size, 12);
+    EXPECT_EQ(face, 2);
+    mainglobals.appshell.currwind.windata = nilhandle;
+    DisposeHandle(windata);
+    if (HandleValid(spotuserprops(&s))) DisposeHandle(spotuserprops(&s));
+    mainglobals.appshell.currwind.window = 0;
+    DisposeWindow(window);
 }
 
 }  // namespace

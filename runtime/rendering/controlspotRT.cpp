@@ -1,7 +1,10 @@
 // The live controls of native-control button spots (see controlspotRT.h).
 #include "runtime/rendering/controlspotRT.h"
 
+#include "platform/quickdraw/Icons.h"
+#include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QDText.h"
+#include "platform/resources/ResourceFiles.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/ThemeControls.h"
@@ -11,9 +14,12 @@
 #include "runtime/objectrefs/ctlstyleRT.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/rendering/controlfontRT.h"
+#include "runtime/rendering/iconRT.h"
+#include "runtime/rendering/objRT.h"
 #include "runtime/getters/proputilRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/spotgeomRT.h"
@@ -165,6 +171,12 @@ bool mayanimate() {
         (peek32(HandlePtr(w), offsetof(WindObject, flags)) & winddontidlecontrols))
         return false;
     return mainglobals.appshell.idleControls != 0;
+}
+
+// Whether a new control takes the spot's font: one with a title, except a round button (which shows
+// none), and a radio button always (its group's buttons have titles of their own).
+bool takesfont(int16_t kind, const Str255 t) {
+    return (t[0] && kind != buttonround) || kind == buttonradio;
 }
 
 // The kinds whose controls their builders make (ctlbuildRT, through the hook slot).
@@ -367,6 +379,7 @@ ControlRef docontrolup(SpotRecord* spot, int16_t background) {
         (GetControlOwner(control) != c.window || (!built && GetControlProcID(control) != proc) ||
          !samestamp(control, stamp))) {
         disposemenu(control);
+        disposecontent(control);
         DisposeControl(control);
         control = 0;
         setcontrolof(spot, 0);
@@ -395,6 +408,7 @@ ControlRef docontrolup(SpotRecord* spot, int16_t background) {
         if (!control) return 0;
         SetControlReference(control, uint32_t(background ? -id : id));
         setcontrolof(spot, control);
+        if (takesfont(kind, t)) setcontrolfont(spot);
         if (!EqualRect(&placed, &kept)) {
             // Kept from the spot's top-left corner, so that it follows the spot when it moves.
             Rect from = placed;
@@ -415,6 +429,12 @@ ControlRef docontrolup(SpotRecord* spot, int16_t background) {
                                               p.value, p.minimum, std::max(p.minimum, p.maximum), proc,
                                               uint32_t(background ? -id : id));
         if (!control) return 0;
+        setcontrolof(spot, control);
+        if (takesfont(kind, t)) setcontrolfont(spot);
+        // A round button shows an icon family only; an image well any content its type names.
+        const int16_t contenttype = hascontentype(spotbytes(spot)) ? getContentType(spotbytes(spot)) : 0;
+        if (kind == buttonimagewell || (kind == buttonround && (contenttype == 0 || contenttype == 5)))
+            setspotcontent(spot, control, contenttype);
         if (hasize(spotbytes(spot))) {
             const int16_t size = controlsize(spot);
             if (SetControlData(control, 0, kControlSizeTag, 2, &size) != noErr && sizecounts(kind)) {
@@ -549,6 +569,7 @@ void dumpspotcontrol(SpotRecord* spot) {
     setcontrolof(spot, 0);
     // The menu of a pop-up or bevel button goes with its control.
     disposemenu(control);
+    disposecontent(control);
     DisposeControl(control);
 }
 
@@ -895,4 +916,185 @@ int16_t browsercolumns(const SpotRecord* spot, ThemeBrowserColumn* columns, Str2
         n++;
     }
     return n;
+}
+
+namespace {
+
+struct ContentRecord {
+    int16_t kind = 0;
+    Handle handle;
+};
+
+bool readcontent(ControlRef control, ContentRecord* out) {
+    uint8_t bytes[6] = {};
+    int32_t size = 0;
+    if (GetControlData(control, 0, kControlContentTag, sizeof bytes, bytes, &size) != noErr ||
+        size != sizeof bytes)
+        return false;
+    std::memcpy(&out->kind, bytes, 2);
+    std::memcpy(&out->handle.id, bytes + 2, 4);
+    return out->kind != 0 && validhandle(out->handle);
+}
+
+void writecontent(ControlRef control, int16_t kind, Handle handle) {
+    uint8_t bytes[6];
+    std::memcpy(bytes, &kind, 2);
+    std::memcpy(bytes + 2, &handle.id, 4);
+    SetControlData(control, 0, kControlContentTag, sizeof bytes, bytes);
+}
+
+// The icon family of the id: the project's or the shared project's, else the application's 'icns'
+// resource of its low 16 bits.
+Handle iconfamily(int32_t id) {
+    IconFamilyRef family = nilhandle;
+    if (geticns(id, &family)) return family;
+    const Handle res = GetChainResource(FourCC("icns"), int16_t(id & 0xFFFF));
+    if (!res) return nilhandle;
+    const int16_t ok = icnsfromdata(res, &family);
+    DisposeHandle(res);
+    return ok ? family : nilhandle;
+}
+
+}  // namespace
+
+void setspotcontent(const SpotRecord* spot, ControlRef control, int16_t contenttype) {
+    if (!spot || !IsValidControlHandle(control)) return;
+    disposecontent(control);
+    const int32_t icon = spoticonid(spot);
+    if (!icon) return;
+    int16_t kind = 0;
+    Handle content = nilhandle;
+    switch (contenttype) {
+    case 0:
+    case 5:
+        content = iconfamily(icon), kind = kControlContentIconRef;
+        break;
+    case 1:
+        content = iconfamily(icon), kind = kControlContentIconSuiteHandle;
+        break;
+    case 2: {
+        kind = kControlContentCIconHandle;
+        if (getcicon(icon, &content)) break;
+        const Handle res = GetChainResource(FourCC("cicn"), int16_t(icon & 0xFFFF));
+        if (res) {
+            if (!handtocicon(res, &content)) content = nilhandle;
+            DisposeHandle(res);
+        }
+        break;
+    }
+    case 3: {
+        kind = kControlContentPictHandle;
+        content = GetChainResource(FourCC("PICT"), int16_t(icon & 0xFFFF));
+        Rect f;
+        if (content) QDGetPictureBounds(content, &f);
+        if (content && (f.left > f.right || f.top > f.bottom)) {
+            if (f.left > f.right) f.left = f.right;
+            if (f.top > f.bottom) f.top = f.bottom;
+            QDSetPictureBounds(content, &f);
+        }
+        break;
+    }
+    case 4:
+        kind = kControlContentPictHandle;
+        content = GetIconAsPICT(spot);
+        if (!content) content = GetIconResourceAsPICT(spot);
+        break;
+    default:
+        break;
+    }
+    if (content) writecontent(control, kind, content);
+}
+
+void disposecontent(ControlRef control) {
+    ContentRecord c;
+    if (!IsValidControlHandle(control) || !readcontent(control, &c)) return;
+    writecontent(control, 0, nilhandle);
+    if (c.kind == kControlContentPictHandle)
+        KillPicture(c.handle);
+    else
+        DisposeHandle(c.handle);
+}
+
+bool contentgraphic(ControlRef control, IconImage* image, PicHandle* picture) {
+    ContentRecord c;
+    if (!image || !picture || !IsValidControlHandle(control) || !readcontent(control, &c)) return false;
+    switch (c.kind) {
+    case kControlContentIconSuiteHandle:
+    case kControlContentIconRef: {
+        const uint8_t* data = HandlePtr(c.handle);
+        return DecodeIconFamily(data, int32_t(GetHandleSize(c.handle)), kIconPictSide, image) == noErr;
+    }
+    case kControlContentCIconHandle:
+        *image = ciconimage(c.handle);
+        return image->width > 0;
+    case kControlContentPictHandle:
+        *picture = c.handle;
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+// Disposes of the control of the list's spot at the index when `all` or its kind is rebuilt from its
+// items; optionally the spot is invalidated first.
+void flushspot(Handle list, int16_t index, bool all, bool invalidate) {
+    SpotRecord s;
+    if (!getspotat(list, index, &s)) return;
+    if (invalidate) invalspot(list, index);
+    if (spotkind(&s) != spotbutton || !isversion4spot(spotbytes(&s)) || !controlof(&s)) return;
+    const int16_t kind = spottype(&s);
+    if (!all && kind != buttontabs && kind != buttonpopupmenu) return;
+    dumpspotcontrol(&s);
+    putspotat(list, index, &s);
+}
+
+void flushlist(Handle list, bool all, bool invalidate) {
+    if (!validhandle(list)) return;
+    const int16_t n = spotcount(list);
+    for (int16_t i = 0; i < n; i++) flushspot(list, i, all, invalidate);
+}
+
+// The redraw after a flush: the pen level when the window's pen is hidden, else 0 after the redraw.
+int16_t redrawafter(const ObjectDescriptor* desc) {
+    if (!desc->wind.window || !IsValidWindowRef(desc->wind.window)) return 0;
+    const CGrafPtr port = GetWindowPort(desc->wind.window);
+    const int16_t pen = port ? GetPortPenVisibility(port) : int16_t(0);
+    if (pen < 0) return pen;
+    fieldseam().drawread(desc);
+    return 0;
+}
+
+}  // namespace
+
+int16_t lowflush(const ObjectDescriptor* desc, bool all) {
+    if (!desc) return 0;
+    switch (desc->kind) {
+    case kObjectWindow:
+        flushlist(desc->wind.cardspots, all, false);
+        flushlist(desc->wind.backspots, all, false);
+        return redrawafter(desc);
+    case kObjectCard:
+    case kObjectBackground:
+        flushlist(desc->kind == kObjectCard ? desc->wind.cardspots : desc->wind.backspots, all, true);
+        return redrawafter(desc);
+    default: {
+        if (!desc->wind.window || !IsValidWindowRef(desc->wind.window)) return 0;
+        CGrafPtr savedport = 0;
+        GDHandle device{};
+        GetGWorld(&savedport, &device);
+        const WindRecord savedwind = mainglobals.appshell.currwind;
+        mainglobals.appshell.currwind = desc->wind;
+        SetPort(GetWindowPort(desc->wind.window));
+        flushspot(desc->spotlist, desc->spotindex, all, true);
+        SpotRecord s;
+        if (getspotat(desc->spotlist, desc->spotindex, &s) &&
+            (spothasflag(&s, spotflagvisible) || showsall(desc->wind)))
+            fieldseam().drawread(desc);
+        mainglobals.appshell.currwind = savedwind;
+        SetGWorld(savedport, device);
+        return 0;
+    }
+    }
 }

@@ -12,6 +12,7 @@
 // coordinates: a spot's card rectangle is moved by the window's scroll. Main thread only.
 #pragma once
 #include "platform/quickdraw/QDTypes.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Controls.h"
 #include "runtime/types/layouts.h"
 #include "runtime/types/objdesc.h"
@@ -19,6 +20,7 @@
 #include <cstdint>
 
 struct ThemeControlInfo;
+struct IconImage;
 
 // The rectangle at which a control out of sight is parked.
 inline constexpr Rect kEmptyControlRect{-30000, -30000, -30000, -30000};
@@ -51,6 +53,13 @@ void dumpspotcontrol(SpotRecord* spot);
 // For each version-4 button of the list with a control: its minimum, maximum and value into the spot,
 // then the control disposed. The list's records are written back.
 void putdowncontrols(Handle spots);
+// Disposes of the live controls the descriptor names so that the next draw builds them again, and
+// redraws the object: a window's (its card list, then its background list), a card's or a
+// background's (each spot invalidated first), or one spot's (in its own window, made current for the
+// moment; redrawn when visible or while the window shows invisible objects). `all`: every control,
+// else only those of tabs and pop-up menus. The answer: 0, or the pen level of the window's port when
+// its pen is hidden (nothing redrawn then); 0 for a descriptor without a window.
+int16_t lowflush(const ObjectDescriptor* desc, bool all);
 // Lays the radio group's `count` member buttons out inside the rectangle: stacked when it is taller
 // than 9/5 of a row (the text size + 4, at least 18), else side by side by their best widths; shown
 // when the rectangle is not empty, hidden otherwise.
@@ -91,3 +100,18 @@ void SquashThrobbers(const WindRecord* record);
 // Starts or stops the animation (control data 'anim') of the list's idle controls other than push
 // buttons; nothing while the program prints.
 void setcontrolidle(Handle spots, bool on);
+
+// ---- the content of bevel buttons, round buttons and image wells ----
+
+// Gives the control the content the spot's icon field and content type name (kControlContentTag): the
+// icon family of that id for types 0, 1 and 5 (the project's, then the shared project's, then the
+// application's 'icns' resource), a colour icon for 2 (the project's 'cicn', then the application's), a
+// picture for 3 (the application's 'PICT', its frame collapsed when inverted) and for 4 (the icon as a
+// picture, GetIconAsPICT); nothing for an icon field of 0, the types 6 to 15 or an icon not found. A
+// control that had content loses it first.
+void setspotcontent(const SpotRecord* spot, ControlRef control, int16_t contenttype);
+// Disposes of the control's content and clears it; nothing for a control without one.
+void disposecontent(ControlRef control);
+// The control's content ready for drawing: an icon family or colour icon decoded into *image, or the
+// picture (the control's own, not a copy) into *picture; false when it has none.
+bool contentgraphic(ControlRef control, IconImage* image, PicHandle* picture);

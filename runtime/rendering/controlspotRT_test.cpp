@@ -4,7 +4,9 @@
 #include "runtime/rendering/controlspotRT.h"
 
 #include "platform/toolbox/Controls.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Menus.h"
+#include "platform/toolbox/WindowPorts.h"
 #include "runtime/objectrefs/ctlstyleRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/player/mainRT_player_testkit.h"
@@ -325,6 +327,56 @@ TEST_F(LiveControls, WindowWideHidingAndTheControlsThatComeBack) {
     setcontrolidle(w().cardspots, true);
     EXPECT_EQ(GetControlData(bar, 0, kControlAnimatingTag, 1, &anim, &size), noErr);
     EXPECT_EQ(anim, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A flush disposes of the controls it names so that the redraw builds them anew: with `all` false only
+// tabs and pop-ups, with `all` every control; a spot's descriptor flushes that spot alone. With the
+// window's pen hidden the answer is the pen level and nothing is redrawn.
+TEST_F(LiveControls, FlushDisposesAndTheRedrawRebuilds) {
+    typed("set the style of button \"S\" to slider");
+    typed("set the style of button \"T\" to tabs");
+    const ControlRef slider = control(w().cardspots, 0), tabs = control(w().cardspots, 1);
+    ASSERT_TRUE(IsValidControlHandle(slider));
+    ASSERT_TRUE(IsValidControlHandle(tabs));
+    ObjectDescriptor d{};
+    d.kind = kObjectWindow;
+    d.wind = w();
+    EXPECT_EQ(lowflush(&d, false), 0);
+    EXPECT_FALSE(IsValidControlHandle(tabs)) << "tabs are rebuilt from their items";
+    EXPECT_EQ(control(w().cardspots, 0), slider) << "the slider is kept";
+    const ControlRef newtabs = control(w().cardspots, 1);
+    EXPECT_TRUE(IsValidControlHandle(newtabs)) << "the redraw made the tabs again";
+
+    ObjectDescriptor one{};
+    one.kind = kObjectSpot;
+    one.wind = w();
+    one.spotlist = w().cardspots;
+    one.spotindex = 0;
+    EXPECT_EQ(lowflush(&one, true), 0);
+    EXPECT_FALSE(IsValidControlHandle(slider));
+    EXPECT_TRUE(IsValidControlHandle(control(w().cardspots, 0)));
+    EXPECT_EQ(control(w().cardspots, 1), newtabs) << "the other spot is left alone";
+
+    const CGrafPtr port = GetWindowPort(w().window);
+    CGrafPtr saved = 0;
+    GDHandle device{};
+    GetGWorld(&saved, &device);
+    SetPort(port);
+    HidePen();
+    d.wind = w();
+    d.kind = kObjectCard;
+    EXPECT_EQ(lowflush(&d, true), GetPortPenVisibility(port));
+    EXPECT_LT(GetPortPenVisibility(port), 0);
+    EXPECT_EQ(control(w().cardspots, 0), 0u) << "flushed, not redrawn";
+    ShowPen();
+    SetGWorld(saved, device);
+    ObjectDescriptor none{};
+    none.kind = kObjectSpot;
+    EXPECT_EQ(lowflush(&none, true), 0);
 }
 
 }  // namespace
