@@ -2,7 +2,9 @@
 """Text dragged out of a card window to another program: under xvfb-run, a small GTK program
 (tvdroptarget) shows a window beside the player's, started on the dragging project; the first word of
 the Source field is selected, and xdotool presses on it, moves the mouse over the other program's window
-in steps and lets go. The other program prints the text it took: the word, and the field keeps it.
+in steps and lets go. While it is over the other window the word's translucent picture rides under
+the pointer: the screen just above and left of the pointer is no longer the window's plain background.
+The other program prints the text it took: the word, and the field keeps it.
 
     dragtextout.py PLAYER BUILDER FOLDER TARGET
 
@@ -11,6 +13,7 @@ Exits 77 (skipped) with a message when xvfb-run or xdotool is missing or the X s
 import os
 import queue
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -32,9 +35,23 @@ def geometry(wid, env):
     return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
 
+def colours(env, left, top, width, height):
+    """The set of pixel values in the screen's rectangle (an xwd dump of the root window), or None."""
+    run = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True)
+    if run.returncode != 0:
+        return None
+    dump = run.stdout
+    header = struct.unpack(">25I", dump[:100])
+    size, pixelbits, bpl, ncolors = header[0], header[11], header[12], header[19]
+    step = pixelbits // 8
+    data = dump[size + ncolors * 12:]
+    return {data[y * bpl + x * step:y * bpl + x * step + 3] for y in range(top, top + height)
+            for x in range(left, left + width)}
+
+
 def main():
     player, builder, folder, target = (os.path.abspath(a) for a in sys.argv[1:5])
-    for tool in ("xvfb-run", "xdotool"):
+    for tool in ("xvfb-run", "xdotool", "xwd"):
         if not shutil.which(tool):
             skip(tool + " is not installed")
     underxvfb()
@@ -88,6 +105,10 @@ def main():
             xdo(env, "mousemove", x0 + (x1 - x0) * step // 20, y0 + (y1 - y0) * step // 20)
             time.sleep(0.05)
         time.sleep(0.5)
+        # The word was pressed near its end: its picture lies just above and left of the pointer.
+        seen = colours(env, x1 - 5, y1 - 6, 5, 6)
+        if seen is not None and len(seen) < 2:
+            problems.append("no drag picture under the pointer over the other window")
         xdo(env, "mouseup", 1)
         got = None
         end = time.time() + 20
