@@ -5,8 +5,13 @@
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/Regions.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/toolbox/Appearance.h"
+#include "platform/toolbox/Scrap.h"
+#include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Windows.h"
+
+#include <glib.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -39,7 +44,17 @@ struct DragRec {
     Rect imagebounds{};
     DragImageFlags imageflags = 0;
     bool hasimage = false;
+    // The image's pixels (premultiplied ARGB) and the global point of their top left.
+    std::vector<uint32_t> image;
+    int32_t imagewidth = 0, imageheight = 0;
+    Point imagetopleft{};
     uint32_t hilitebits = 0;
+    // Another program's drag over the desktop: its targets and how their bytes are fetched.
+    DragFetch fetch = nullptr;
+    void* fetchuser = nullptr;
+    std::vector<std::string> targets;
+    // The window a desktop drag is over now.
+    WindowRef current = 0;
 };
 struct Tracker {
     DragTrackingHandler handler;
@@ -103,12 +118,57 @@ Flavour* findflavour(Item* i, FlavorType type) {
     return nullptr;
 }
 
-// The flavour with its bytes made (a promise kept by the send procedure).
+constexpr char kURIListTarget[] = "text/uri-list";
+// The text targets a drag of ours offers, the first the one asked for first.
+constexpr const char* kDragTextTargets[] = {"UTF8_STRING", "text/plain;charset=utf-8", "text/plain"};
+constexpr char kDragPNGTarget[] = "image/png";
+constexpr uint8_t kReturn = 13, kLineFeed = 10;
+// The opacity of a drag image by its translucency (out of 255).
+constexpr uint8_t kImageOpacity[] = {89, 128, 191, 255};
+
+struct Capped {
+    DragFetch fetch;
+    void* user;
+};
+// Another program's bytes, refused when there are too many.
+bool cappedfetch(const std::string& target, std::string* bytes, void* user) {
+    const Capped* c = static_cast<Capped*>(user);
+    if (!c->fetch(target, bytes, c->user)) return false;
+    if (bytes->size() <= kMostForeignFlavorBytes) return true;
+    bytes->clear();
+    return false;
+}
+
+// A flavour of another program's drag read now from its targets.
+OSErr fetchforeign(DragRef drag, DragItemRef item, FlavorType type) {
+    DragRec* d = find(drag);
+    if (!d || !d->fetch) return cantGetFlavorErr;
+    Capped c{d->fetch, d->fetchuser};
+    const std::vector<std::string> targets = d->targets;
+    std::string bytes;
+    const bool ok = ScrapImportFlavor(type, targets, cappedfetch, &c, &bytes);
+    // Fetching turns the main loop: look the drag up again.
+    Item* i = nullptr;
+    Flavour* f = nullptr;
+    if (!(d = find(drag)) || !(i = finditem(d, item)) || !(f = findflavour(i, type))) return cantGetFlavorErr;
+    if (!ok) return cantGetFlavorErr;
+    f->data = std::move(bytes);
+    f->promised = false;
+    return noErr;
+}
+
+// The flavour with its bytes made (a promise kept by the send procedure, or another program's bytes
+// fetched).
 OSErr realise(DragRef drag, DragRec* d, DragItemRef item, FlavorType type, Flavour** out) {
     Item* i = finditem(d, item);
     if (!i) return badDragItemErr;
     Flavour* f = findflavour(i, type);
     if (!f) return badDragFlavorErr;
+    if (f->promised && !d->ours && d->fetch) {
+        if (OSErr err = fetchforeign(drag, item, type)) return err;
+        if (!(d = find(drag)) || !(i = finditem(d, item)) || !(f = findflavour(i, type)))
+            return cantGetFlavorErr;
+    }
     if (f->promised && d->send) {
         const OSErr err = d->send(type, d->refcon, item, drag);
         // The procedure may have changed the drag's tables: look again.
@@ -291,7 +351,36 @@ OSErr SetDragImage(DragRef drag, GWorldPtr image, RgnHandle imageRgn, Point imag
     DragRec* d = find(drag);
     if (!d) return badDragRefErr;
     if (!image || !imageRgn) return paramErr;
-    GetRegionBounds(imageRgn, &d->imagebounds);
+    Rect rb, src;
+    GetRegionBounds(imageRgn, &rb);
+    GetPortBounds(image, &src);
+    const int32_t width = src.right - src.left, height = src.bottom - src.top;
+    if (width <= 0 || height <= 0) return paramErr;
+    // The pixels as 32-bit ones whatever the world's depth.
+    GWorldPtr copy = 0;
+    if (NewGWorld(&copy, 32, &src, nilhandle, 0, 0) != noErr || !copy) return memFullErr;
+    CopyBits(GetPortBitMapForCopyBits(image), GetPortBitMapForCopyBits(copy), &src, &src, srcCopy, nilhandle);
+    PixMapHandle pm = GetGWorldPixMap(copy);
+    const uint8_t* base = GetPixBaseAddr(pm);
+    const int32_t rowbytes = PixRowBytes(pm);
+    const uint32_t alpha = kImageOpacity[flags < std::size(kImageOpacity) ? flags : 0];
+    d->image.assign(size_t(width) * size_t(height), 0);
+    for (int32_t y = 0; y < height; y++) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(base + size_t(y) * size_t(rowbytes));
+        for (int32_t x = 0; x < width; x++) {
+            // The region's top left lies on the image's top left.
+            if (!PtInRgn(Point{int16_t(rb.top + y), int16_t(rb.left + x)}, imageRgn)) continue;
+            const uint32_t p = row[x];
+            const uint32_t r = ((p >> 16) & 0xFF) * alpha / 255, g = ((p >> 8) & 0xFF) * alpha / 255,
+                           b = (p & 0xFF) * alpha / 255;
+            d->image[size_t(y) * size_t(width) + size_t(x)] = (alpha << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    DisposeGWorld(copy);
+    d->imagewidth = width;
+    d->imageheight = height;
+    d->imagetopleft = Point{int16_t(rb.top + imageOffset.v), int16_t(rb.left + imageOffset.h)};
+    d->imagebounds = rb;
     OffsetRect(&d->imagebounds, imageOffset.h, imageOffset.v);
     d->imageflags = flags;
     d->hasimage = true;
@@ -308,9 +397,26 @@ OSErr TrackDrag(DragRef drag, const EventRecord* event, RgnHandle) {
     d->modifiers = d->downmods;
     d->senderwindow = windowunder(event->where);
     d->attributes = 0;
+    // On a display the desktop carries the drag: over our windows, to other programs and back.
+    DragDesktopMove(drag, event->where);
+    int16_t answer = noErr;
+    if (toolbox().desktopdrag(drag, event->where, &answer)) {
+        if ((d = find(drag)) == nullptr) return badDragRefErr;
+        if (d->current) {
+            const WindowRef was = d->current;
+            d->current = 0;
+            track(kDragTrackingLeaveWindow, was, drag);
+            track(kDragTrackingLeaveHandler, was, drag);
+        }
+        if ((d = find(drag)) == nullptr) return badDragRefErr;
+        d->upmods = int16_t(GetCurrentKeyModifiers());
+        d->modifiers = d->upmods;
+        return answer;
+    }
+    if ((d = find(drag)) == nullptr) return badDragRefErr;
+    WindowRef current = d->current;
+    d->current = 0;
     DragState& s = state();
-    WindowRef current = 0;
-    moveto(drag, event->where, &current);
     Point at = event->where;
     for (int32_t step = 0; step < kMostDragSteps; step++) {
         const bool down = s.source(&at, s.sourceuser);
@@ -618,4 +724,219 @@ void ResetDragForTesting() {
     s.sourceuser = nullptr;
     s.outsidefolder.clear();
     s.outside.clear();
+}
+
+// ---- the exchange with the desktop ----
+
+namespace {
+
+// A flavour's bytes of a drag of ours, promises kept; false when it has none or is the sender's alone.
+bool ownflavour(DragRef drag, DragItemRef item, FlavorType type, std::string* bytes) {
+    DragRec* d = find(drag);
+    Flavour* f = nullptr;
+    if (!d || realise(drag, d, item, type, &f) != noErr || (f->flags & flavorSenderOnly)) return false;
+    *bytes = f->data;
+    return true;
+}
+
+bool hasflavour(const Item& i, FlavorType type) {
+    for (const Flavour& f : i.flavours)
+        if (f.type == type && !(f.flags & flavorSenderOnly)) return true;
+    return false;
+}
+
+// The first item's text as UTF-8 with line feeds, from its UTF-8, UTF-16 or MacRoman flavour.
+bool owntext(DragRef drag, DragItemRef item, std::string* utf8) {
+    std::string bytes;
+    std::u16string u;
+    const auto raw = [&] { return reinterpret_cast<const uint8_t*>(bytes.data()); };
+    if (ownflavour(drag, item, kScrapFlavorTypeUTF8, &bytes)) {
+        if (!TextDecodeToUTF16(kTextEncodingUTF8, raw(), bytes.size(), &u)) return false;
+    } else if (ownflavour(drag, item, kScrapFlavorTypeUnicode, &bytes)) {
+        u.assign(bytes.size() / 2, u'\0');
+        std::memcpy(u.data(), bytes.data(), u.size() * 2);
+    } else if (ownflavour(drag, item, kScrapFlavorTypeText, &bytes)) {
+        if (!TextDecodeToUTF16(kTextEncodingMacRoman, raw(), bytes.size(), &u)) return false;
+    } else {
+        return false;
+    }
+    for (char16_t& c : u)
+        if (c == kReturn) c = kLineFeed;
+    const TextEncodeResult m =
+        TextEncodeFromUTF16(kTextEncodingUTF8, u.data(), u.size(), '?', false, nullptr, 0);
+    utf8->assign(m.bytesWritten, '\0');
+    TextEncodeFromUTF16(kTextEncodingUTF8, u.data(), u.size(), '?', false,
+                        reinterpret_cast<uint8_t*>(utf8->data()), utf8->size());
+    return true;
+}
+
+bool istarget(const std::string& target, const char* const* list, size_t n) {
+    for (size_t k = 0; k < n; k++)
+        if (target == list[k]) return true;
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::string> DragExportTargets(DragRef drag) {
+    std::vector<std::string> out;
+    DragRec* d = find(drag);
+    if (!d || d->items.empty()) return out;
+    const Item& first = d->items.front();
+    for (const Flavour& f : first.flavours)
+        if (!(f.flags & flavorSenderOnly)) out.push_back(ScrapPrivateTarget(f.type));
+    if (hasflavour(first, kScrapFlavorTypeUTF8) || hasflavour(first, kScrapFlavorTypeUnicode) ||
+        hasflavour(first, kScrapFlavorTypeText))
+        out.insert(out.end(), std::begin(kDragTextTargets), std::end(kDragTextTargets));
+    if (hasflavour(first, kScrapFlavorTypePNG)) out.push_back(kDragPNGTarget);
+    for (const Item& i : d->items)
+        if (hasflavour(i, kDragFlavorTypeHFS)) {
+            out.push_back(kURIListTarget);
+            break;
+        }
+    return out;
+}
+
+bool DragExportTarget(DragRef drag, const std::string& target, std::string* bytes) {
+    bytes->clear();
+    DragRec* d = find(drag);
+    if (!d || d->items.empty()) return false;
+    const DragItemRef first = d->items.front().ref;
+    for (const Flavour& f : d->items.front().flavours)
+        if (target == ScrapPrivateTarget(f.type)) return ownflavour(drag, first, f.type, bytes);
+    if (istarget(target, kDragTextTargets, std::size(kDragTextTargets))) return owntext(drag, first, bytes);
+    if (target == kDragPNGTarget) return ownflavour(drag, first, kScrapFlavorTypePNG, bytes);
+    if (target != kURIListTarget) return false;
+    std::vector<DragItemRef> refs;
+    for (const Item& i : d->items) refs.push_back(i.ref);
+    for (DragItemRef ref : refs) {
+        std::string path;
+        if (!ownflavour(drag, ref, kDragFlavorTypeHFS, &path) || path.empty() || path[0] != '/') continue;
+        gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+        if (!uri) continue;
+        *bytes += uri;
+        *bytes += "\r\n";
+        g_free(uri);
+    }
+    return !bytes->empty();
+}
+
+std::vector<std::string> DragPathsFromURIList(const std::string& list) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at < list.size()) {
+        size_t end = list.find('\n', at);
+        if (end == std::string::npos) end = list.size();
+        std::string line = list.substr(at, end - at);
+        at = end + 1;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (line.empty() || line[0] == '#' || line.find('\0') != std::string::npos) continue;
+        gchar* host = nullptr;
+        gchar* path = g_filename_from_uri(line.c_str(), &host, nullptr);
+        // Only this machine's files: a path named by another host is not one here.
+        const bool local = !host || !*host || std::strcmp(host, "localhost") == 0 ||
+                           std::strcmp(host, g_get_host_name()) == 0;
+        if (path && local) out.push_back(path);
+        g_free(path);
+        g_free(host);
+    }
+    return out;
+}
+
+DragRef DragForeignBegin(const std::vector<std::string>& targets, DragFetch fetch, void* user,
+                         uint16_t modifiers) {
+    DragRef drag = 0;
+    NewDrag(&drag);
+    DragRec* d = find(drag);
+    d->ours = false;
+    d->fetch = fetch;
+    d->fetchuser = user;
+    d->targets = targets;
+    d->downmods = d->upmods = d->modifiers = int16_t(modifiers);
+    constexpr DragItemRef kFirst = 1;
+    Item item{kFirst, {}, {}};
+    for (ScrapFlavorType type : ScrapImportFlavors(targets)) {
+        const bool own = std::find(targets.begin(), targets.end(), ScrapPrivateTarget(type)) != targets.end();
+        item.flavours.push_back(Flavour{type, own ? 0u : flavorSystemTranslated, true, {}});
+    }
+    if (std::find(targets.begin(), targets.end(), kURIListTarget) != targets.end())
+        item.flavours.push_back(Flavour{kDragFlavorTypeHFS, flavorSystemTranslated, true, {}});
+    d->items.push_back(std::move(item));
+    return drag;
+}
+
+void DragDesktopMove(DragRef drag, Point global) {
+    DragRec* d = find(drag);
+    if (!d) return;
+    WindowRef current = d->current;
+    moveto(drag, global, &current);
+    if ((d = find(drag)) != nullptr) d->current = current;
+}
+
+namespace {
+
+// Another program's file list read at its drop: one item per local file, its path the 'hfs ' flavour
+// (the first item keeps the other flavours); no file flavour when the list gives none.
+void readfilelist(DragRef drag) {
+    DragRec* d = find(drag);
+    if (!d || d->ours || !d->fetch || d->items.empty()) return;
+    Item& first = d->items.front();
+    Flavour* f = findflavour(&first, kDragFlavorTypeHFS);
+    if (!f || !f->promised) return;
+    std::string list;
+    Capped c{d->fetch, d->fetchuser};
+    const bool ok = cappedfetch(kURIListTarget, &list, &c);
+    if (!(d = find(drag)) || d->items.empty()) return;
+    std::vector<std::string> paths;
+    if (ok) paths = DragPathsFromURIList(list);
+    Item& i = d->items.front();
+    std::vector<Flavour>& v = i.flavours;
+    auto it = std::find_if(v.begin(), v.end(), [](const Flavour& x) { return x.type == kDragFlavorTypeHFS; });
+    if (it == v.end()) return;
+    if (paths.empty()) {
+        v.erase(it);
+        return;
+    }
+    it->data = paths[0];
+    it->promised = false;
+    for (size_t k = 1; k < paths.size(); k++)
+        d->items.push_back(Item{
+            DragItemRef(k + 1), {}, {Flavour{kDragFlavorTypeHFS, flavorSystemTranslated, false, paths[k]}}});
+}
+
+}  // namespace
+
+OSErr DragDesktopDrop(DragRef drag) {
+    readfilelist(drag);
+    DragRec* d = find(drag);
+    if (!d) return badDragRefErr;
+    const WindowRef current = d->current;
+    d->current = 0;
+    if (!current) return dragNotAcceptedErr;
+    return dropat(drag, current);
+}
+
+void DragDesktopLeave(DragRef drag) {
+    DragRec* d = find(drag);
+    if (!d || !d->current) return;
+    const WindowRef was = d->current;
+    d->current = 0;
+    track(kDragTrackingLeaveWindow, was, drag);
+    track(kDragTrackingLeaveHandler, was, drag);
+}
+
+WindowRef DragDesktopWindow(DragRef drag) {
+    DragRec* d = find(drag);
+    return d ? d->current : 0;
+}
+
+bool DragImagePixels(DragRef drag, std::vector<uint32_t>* argb, int32_t* width, int32_t* height,
+                     Point* topleft) {
+    DragRec* d = find(drag);
+    if (!d || !d->hasimage || d->image.empty()) return false;
+    *argb = d->image;
+    *width = d->imagewidth;
+    *height = d->imageheight;
+    *topleft = d->imagetopleft;
+    return true;
 }

@@ -170,5 +170,45 @@ std::string DragTrashFolder();
 // What the last drag that ended outside the program delivered: its flavours (sender-only ones left
 // out) with their bytes, promised ones made.
 std::vector<DragFakeItem> DragFakeOutsideItems();
+// ---- the exchange with the desktop (the gtk backend's side, Drag_gtk.cpp) ----
+
+// The targets another program is offered for a drag of ours: the private targets of the first item's
+// flavours (sender-only ones left out), the text targets from text, image/png from a PNG, and
+// text/uri-list from the items' file paths. The bytes of one of them, made now (promises kept).
+std::vector<std::string> DragExportTargets(DragRef drag);
+bool DragExportTarget(DragRef drag, const std::string& target, std::string* bytes);
+// The most bytes a flavour of another program's drag may have; more is refused unread.
+inline constexpr size_t kMostForeignFlavorBytes = size_t(64) << 20;
+// A drag of another program over our windows, offering the targets: its flavours are those the
+// clipboard would make of them (and a file item's path, 'hfs ', from text/uri-list), their bytes
+// fetched through `fetch` only when a handler first asks, and refused when longer than
+// kMostForeignFlavorBytes. The file list is read at the drop and makes one item per local file.
+using DragFetch = bool (*)(const std::string& target, std::string* bytes, void* user);
+DragRef DragForeignBegin(const std::vector<std::string>& targets, DragFetch fetch, void* user,
+                         uint16_t modifiers);
+// A drag (ours or another program's) at the global point over the desktop: the tracking handlers told
+// of the windows it enters, moves in and leaves (point outside every window: it has left them).
+void DragDesktopMove(DragRef drag, Point global);
+// It is dropped where it stands: the receive handler's answer (dragNotAcceptedErr outside the windows);
+// the leaving messages follow.
+OSErr DragDesktopDrop(DragRef drag);
+// The drag left our windows without a drop; another program's drag is then disposed.
+void DragDesktopLeave(DragRef drag);
+// The window a desktop drag is over now (0 none).
+WindowRef DragDesktopWindow(DragRef drag);
+// The drag image as premultiplied ARGB rows (width*height pixels, transparent outside its region, the
+// rest of the translucency's opacity) and the global point of its top left: false when it has none.
+bool DragImagePixels(DragRef drag, std::vector<uint32_t>* argb, int32_t* width, int32_t* height,
+                     Point* topleft);
+// Decodes text/uri-list into the local paths it names (comments, blank lines and other schemes left out).
+std::vector<std::string> DragPathsFromURIList(const std::string& list);
+
+// The drag layer on a display (Drag_gtk.cpp, part of the gtk module): a card window's drawing area (a
+// GtkWidget) made a drop site for the desktop's drags, and a drag of ours begun there with the mouse
+// button (the area of that window) carried over the desktop, answering as the backend's desktopdrag does.
+void AttachDragGtk(WindowRef window, void* area);
+bool DesktopDragGtk(DragRef drag, WindowRef window, void* area, Point start, uint32_t button,
+                    int16_t* result);
+
 // A test's fresh start: no drags, no handlers, nothing delivered, the default mouse source.
 void ResetDragForTesting();

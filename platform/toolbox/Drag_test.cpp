@@ -2,6 +2,9 @@
 // over the windows, what leaves the program, and a drag arriving from another program.
 #include "platform/toolbox/Drag.h"
 
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/quickdraw/Regions.h"
+#include "platform/toolbox/Scrap.h"
 #include "platform/toolbox/Windows.h"
 
 #include <gtest/gtest.h>
@@ -215,6 +218,202 @@ TEST_F(DragTest, TheMouseMustMoveMoreThanTwoPixelsBeforeTheButtonGoesUp) {
     EXPECT_FALSE(WaitMouseMoved(Point{100, 100}));
     path = Path{{Point{101, 101}, Point{100, 103}, Point{100, 103}}};
     EXPECT_TRUE(WaitMouseMoved(Point{100, 100}));
+}
+
+// ---- the exchange with the desktop ----
+
+constexpr FlavorType kHFS = kDragFlavorTypeHFS, kUTF8 = FourCC("utf8");
+
+// Another program's drag source: its targets' bytes, and the targets asked for.
+struct Source {
+    std::vector<std::pair<std::string, std::string>> targets;
+    std::vector<std::string> asked;
+};
+bool sourcefetch(const std::string& target, std::string* bytes, void* user) {
+    Source* s = static_cast<Source*>(user);
+    s->asked.push_back(target);
+    for (const auto& [t, b] : s->targets)
+        if (t == target) {
+            *bytes = b;
+            return true;
+        }
+    return false;
+}
+std::vector<std::string> names(const Source& s) {
+    std::vector<std::string> out;
+    for (const auto& t : s.targets) out.push_back(t.first);
+    return out;
+}
+// Every item's 'hfs ' path of a drag, in order.
+std::vector<std::string> paths(DragRef drag) {
+    std::vector<std::string> out;
+    uint16_t n = 0;
+    CountDragItems(drag, &n);
+    for (uint16_t k = 1; k <= n; k++) {
+        DragItemRef item = 0;
+        GetDragItemReferenceNumber(drag, k, &item);
+        Size size = 0;
+        if (GetFlavorDataSize(drag, item, kHFS, &size) != noErr) continue;
+        std::string p(size_t(size), '\0');
+        GetFlavorData(drag, item, kHFS, p.data(), &size, 0);
+        out.push_back(p);
+    }
+    return out;
+}
+struct Dropped {
+    std::vector<std::string> paths;
+    std::string text;
+    OSErr textread = noErr;
+    size_t askedbefore = 0;
+    Source* source = nullptr;
+};
+OSErr filereceiver(WindowRef, void* refCon, DragRef drag) {
+    Dropped* d = static_cast<Dropped*>(refCon);
+    d->askedbefore = d->source->asked.size();
+    d->paths = paths(drag);
+    Size size = 0;
+    d->textread = GetFlavorDataSize(drag, 1, kUTF8, &size);
+    if (d->textread == noErr) {
+        d->text.resize(size_t(size));
+        GetFlavorData(drag, 1, kUTF8, d->text.data(), &size, 0);
+    }
+    return noErr;
+}
+
+TEST_F(DragTest, ADragOfOursOffersItsFlavoursTextAndFilesToOtherProgramsButNotTheSendersOwn) {
+    DragRef d = 0;
+    NewDrag(&d);
+    AddDragItemFlavor(d, 1, kText, "caf\x8E\rdone", 9, 0);  // MacRoman e-acute, a return-ended line
+    AddDragItemFlavor(d, 1, kPrivate, "abcd", 4, flavorSenderOnly);
+    AddDragItemFlavor(d, 1, kHFS, "/tmp/a b.txt", 12, 0);
+    AddDragItemFlavor(d, 2, kHFS, "/tmp/c", 6, 0);
+    const std::vector<std::string> targets = DragExportTargets(d);
+    const std::vector<std::string> expected = {ScrapPrivateTarget(kText),
+                                               ScrapPrivateTarget(kHFS),
+                                               "UTF8_STRING",
+                                               "text/plain;charset=utf-8",
+                                               "text/plain",
+                                               "text/uri-list"};
+    EXPECT_EQ(targets, expected);
+    std::string bytes;
+    EXPECT_TRUE(DragExportTarget(d, "UTF8_STRING", &bytes));
+    EXPECT_EQ(bytes, "caf\xC3\xA9\ndone");
+    EXPECT_TRUE(DragExportTarget(d, "text/uri-list", &bytes));
+    EXPECT_EQ(bytes, "file:///tmp/a%20b.txt\r\nfile:///tmp/c\r\n");
+    EXPECT_FALSE(DragExportTarget(d, ScrapPrivateTarget(kPrivate), &bytes));
+    EXPECT_FALSE(DragExportTarget(d, "image/png", &bytes));
+    DisposeDrag(d);
+}
+
+TEST_F(DragTest, AFileListFromAnotherProgramArrivesAsOneItemPerLocalFileReadOnlyAtTheDrop) {
+    RemoveReceiveHandler(receiver, 0);
+    Source source;
+    source.targets = {{"text/uri-list",
+                       "# a comment\r\nfile:///tmp/one%20file\r\nfile://elsewhere.example/x\r\n"
+                       "http://example.com/y\r\nfile:///tmp/two\r\n"},
+                      {"UTF8_STRING", "hello"}};
+    Dropped dropped;
+    dropped.source = &source;
+    InstallReceiveHandler(filereceiver, 0, &dropped);
+    const DragRef d = DragForeignBegin(names(source), sourcefetch, &source, 0);
+    DragDesktopMove(d, Point{150, 150});
+    DragDesktopMove(d, Point{200, 500});
+    EXPECT_EQ(DragDesktopWindow(d), right);
+    EXPECT_TRUE(source.asked.empty());  // nothing read while it moves
+    EXPECT_EQ(DragDesktopDrop(d), noErr);
+    EXPECT_EQ(dropped.askedbefore, 1u);  // only the file list, before the handler read anything
+    EXPECT_EQ(dropped.paths, (std::vector<std::string>{"/tmp/one file", "/tmp/two"}));
+    EXPECT_EQ(dropped.textread, noErr);
+    EXPECT_EQ(dropped.text, "hello");
+    FlavorFlags flags = 0;
+    GetFlavorFlags(d, 1, kHFS, &flags);
+    EXPECT_EQ(flags, flavorSystemTranslated);
+    using M = std::pair<DragTrackingMessage, WindowRef>;
+    EXPECT_EQ(seen.messages.back(), (M{kDragTrackingLeaveHandler, right}));
+    DisposeDrag(d);
+}
+
+TEST_F(DragTest, AnotherProgramsFlavourThatCannotBeReadOrIsTooLongIsRefused) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> targets;
+        bool listed, fetched;
+    };
+    const Case cases[] = {
+        {"too long", {{"UTF8_STRING", std::string(kMostForeignFlavorBytes + 1, 'x')}}, true, false},
+        {"the source gives nothing", {}, true, false},
+        {"a list of no local file", {{"text/uri-list", "http://example.com/\r\n"}}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Source source;
+        source.targets = c.targets;
+        std::vector<std::string> offered = names(source);
+        if (offered.empty()) offered = {"UTF8_STRING"};  // offered, then not given
+        const DragRef d = DragForeignBegin(offered, sourcefetch, &source, 0);
+        DragDesktopMove(d, Point{150, 150});
+        DragDesktopDrop(d);
+        uint16_t flavours = 0;
+        CountDragItemFlavors(d, 1, &flavours);
+        EXPECT_EQ(flavours > 0, c.listed);
+        Size size = 0;
+        const FlavorType type = offered[0] == "text/uri-list" ? kHFS : kUTF8;
+        EXPECT_EQ(GetFlavorDataSize(d, 1, type, &size) == noErr, c.fetched);
+        DisposeDrag(d);
+    }
+}
+
+TEST_F(DragTest, ADragLeavingOurWindowsTellsTheHandlersOnce) {
+    Source source;
+    source.targets = {{"UTF8_STRING", "x"}};
+    const DragRef d = DragForeignBegin(names(source), sourcefetch, &source, 0);
+    DragDesktopMove(d, Point{150, 150});
+    DragDesktopLeave(d);
+    DragDesktopLeave(d);
+    using M = std::pair<DragTrackingMessage, WindowRef>;
+    const std::vector<M> expected = {{kDragTrackingEnterHandler, left},
+                                     {kDragTrackingEnterWindow, left},
+                                     {kDragTrackingInWindow, left},
+                                     {kDragTrackingLeaveWindow, left},
+                                     {kDragTrackingLeaveHandler, left}};
+    EXPECT_EQ(seen.messages, expected);
+    EXPECT_EQ(DragDesktopDrop(d), dragNotAcceptedErr);
+    DisposeDrag(d);
+}
+
+TEST_F(DragTest, TheDragImageKeepsThePixelsOfItsRegionAtItsTranslucency) {
+    const Rect bounds{0, 0, 2, 3};
+    GWorldPtr world = 0;
+    ASSERT_EQ(NewGWorld(&world, 32, &bounds, nilhandle, 0, 0), noErr);
+    SetGWorld(world, 0);
+    const RGBColor red{0xFFFF, 0, 0};
+    RGBForeColor(&red);
+    PaintRect(&bounds);
+    // The region covers the top row only, placed at (50, 60) on the screen.
+    RgnHandle region = NewRgn();
+    const Rect top{50, 60, 51, 63};
+    RectRgn(region, &top);
+    DragRef d = 0;
+    NewDrag(&d);
+    EXPECT_EQ(SetDragImage(d, world, region, Point{0, 0}, kDragOpaqueTranslucency), noErr);
+    std::vector<uint32_t> argb;
+    int32_t width = 0, height = 0;
+    Point topleft{};
+    ASSERT_TRUE(DragImagePixels(d, &argb, &width, &height, &topleft));
+    EXPECT_EQ(width, 3);
+    EXPECT_EQ(height, 2);
+    EXPECT_EQ(topleft.v, 50);
+    EXPECT_EQ(topleft.h, 60);
+    EXPECT_EQ(argb, (std::vector<uint32_t>{0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0, 0, 0}));
+    // A translucent one is premultiplied.
+    EXPECT_EQ(SetDragImage(d, world, region, Point{0, 0}, kDragStandardTranslucency), noErr);
+    ASSERT_TRUE(DragImagePixels(d, &argb, &width, &height, &topleft));
+    const uint32_t a = argb[0] >> 24;
+    EXPECT_LT(a, 255u);
+    EXPECT_EQ((argb[0] >> 16) & 0xFF, a);
+    DisposeDrag(d);
+    DisposeRgn(region);
+    DisposeGWorld(world);
 }
 
 }  // namespace

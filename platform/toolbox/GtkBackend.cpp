@@ -11,6 +11,7 @@
 // registries in the program that loaded it.
 #include "platform/toolbox/Controls_gtk.h"
 #include "platform/toolbox/Dialogs.h"
+#include "platform/toolbox/Drag.h"
 #include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/MessageWindow.h"
 #include "platform/toolbox/Menus.h"
@@ -197,6 +198,13 @@ class GtkBackend : public ToolboxBackend {
     std::vector<std::string> scrapforeigntargets() override { return ScrapForeignTargetsGtk(); }
     bool scrapforeigndata(const std::string& target, std::string* bytes) override {
         return ScrapForeignDataGtk(target, bytes);
+    }
+    bool desktopdrag(uint32_t drag, Point start, int16_t* result) override {
+        WindowRef w = 0;
+        FindWindow(start, &w);
+        const auto it = parts.find(w);
+        if (it == parts.end()) return false;
+        return DesktopDragGtk(drag, w, it->second.area, start, pressbutton, result);
     }
     int16_t choosefile(const std::string& prompt, std::string* path) override {
         GtkWidget* dialog =
@@ -661,6 +669,8 @@ class GtkBackend : public ToolboxBackend {
         gtk_box_pack_start(GTK_BOX(box), overlay, TRUE, TRUE, 0);
         gtk_container_add(GTK_CONTAINER(w), box);
         parts[ref] = Parts{area, menubar};
+        // The card is a drop site of the desktop's drags, and drags of ours begin there.
+        AttachDragGtk(ref, area);
         gtk_widget_add_events(w, GDK_KEY_PRESS_MASK);
         Link* link = new Link{this, ref};
         g_object_set_data_full(G_OBJECT(w), "tv-link", link,

@@ -129,6 +129,11 @@ class ToolboxBackend {
     virtual uint32_t scrapforeignchanges() { return 0; }
     virtual std::vector<std::string> scrapforeigntargets() { return {}; }
     virtual bool scrapforeigndata(const std::string& /*target*/, std::string* /*bytes*/) { return false; }
+    // Drag and drop (Drag.h): the drag of ours begun at the global point is carried over the desktop
+    // until it ends, its answer in *result (noErr dropped and taken, dragNotAcceptedErr refused,
+    // dragUserCanceledErr given up): false when this backend carries no drags (the drag is tracked in
+    // the process).
+    virtual bool desktopdrag(uint32_t /*drag*/, Point /*start*/, int16_t* /*result*/) { return false; }
 };
 
 // The backend in service (the headless one unless another was installed).

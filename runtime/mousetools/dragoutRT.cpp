@@ -19,6 +19,7 @@
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/textengine/weRT.h"
+#include "runtime/textengine/weRT_dragimage.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/pictinfo.h"
 
@@ -151,6 +152,16 @@ bool dragtext(Point where, bool* ran) {
                 SetDragSendProc(drag, MySendTextDataProc, weref(we));
                 d.sourcerec = we;
                 setitembounds(drag, hilite);
+                // The selected text rides under the mouse, translucent, over the same hilite region
+                // the drag started from (placed where the press was).
+                GWorldPtr image = 0;
+                RgnHandle imagergn = nilhandle;
+                ok = _WEMakeDragImage(&image, &imagergn, we) == noErr;
+                if (ok && image) SetDragImage(drag, image, hilite, Point{0, 0}, kDragStandardTranslucency);
+                if (image) DisposeGWorld(image);
+                if (imagergn) DisposeRgn(imagergn);
+            }
+            if (ok) {
                 setdragobject(&d.dragread);
                 const OSErr err = TrackDrag(drag, &event, hilite);
                 emptydragobject();
@@ -419,7 +430,17 @@ bool PickSpot(const EventRecord* event, ObjectDescriptor* desc) {
             ok = AddDragItemFlavor(drag, 1, kFlavourText, nullptr, 0, exportflags()) == noErr &&
                  AddDragItemFlavor(drag, 1, kFlavourStyle, nullptr, 0, exportflags()) == noErr;
         }
-        ringof(outline);
+        // The spot's picture rides under the mouse; without one the drag shows the outline's ring.
+        GWorldPtr image = 0;
+        RgnHandle imagergn = nilhandle;
+        MakeSpotDragImage(&image, &imagergn, desc->spotlist, desc->spotindex);
+        if (ok && image)
+            SetDragImage(drag, image, imagergn, Point{0, 0},
+                         DragImageFlags(mainglobals.appshell.translucentDragOpacity));
+        else
+            ringof(outline);
+        if (image) DisposeGWorld(image);
+        if (imagergn) DisposeRgn(imagergn);
         if (ok)
             result = runspotdrag(event, outline, drag, desc->spotindex);
         else
@@ -518,4 +539,41 @@ bool pickspots(ObjectDescriptor* desc, int16_t selected) {
     event.where = cardtoglobal(mainglobals.appshell.theevent.where);
     event.modifiers = uint16_t(mainglobals.appshell.theevent.modifiers);
     return selected ? PickSelectedSpots(&event, desc) : PickSpot(&event, desc);
+}
+
+OSErr MakeSpotDragImage(GWorldPtr* world, RgnHandle* region, Handle list, int16_t index) {
+    *world = 0;
+    *region = NewRgn();
+    SpotRecord s;
+    if (!getspotat(list, index, &s)) return noErr;
+    Rect b = spotbounds(&s);
+    // Buttons of these styles draw a pixel below their bounds.
+    constexpr int16_t kFirstTallStyle = 201, kLastTallStyle = 215;
+    constexpr uint32_t kTallStyles = 0x6A61;
+    const int16_t style = spottype(&s);
+    if (spotkind(&s) == spotbutton && style >= kFirstTallStyle && style <= kLastTallStyle &&
+        ((kTallStyles >> (style - kFirstTallStyle)) & 1))
+        b.bottom++;
+    RectRgn(*region, &b);
+    const Point global = cardtoglobal(Point{b.top, b.left});
+    const int64_t area = int64_t(b.right - b.left) * int64_t(b.bottom - b.top);
+    if (area > 0 && area <= int64_t(mainglobals.appshell.translucentDragLimit)) {
+        // The spot drawn alone into a world over its own bounds, so that it draws in place.
+        GWorldPtr made = 0;
+        if (NewGWorld(&made, 32, &b, nilhandle, 0, kNativeEndianPixMap) == noErr && made) {
+            CGrafPtr savedport = 0;
+            GDHandle saveddevice = 0;
+            GetGWorld(&savedport, &saveddevice);
+            SetGWorld(made, 0);
+            EraseRect(&b);
+            RgnHandle clip = NewRgn();
+            RectRgn(clip, &b);
+            lowdrawspots(3, list, index, clip, 1, made);
+            DisposeRgn(clip);
+            SetGWorld(savedport, saveddevice);
+            *world = made;
+        }
+    }
+    OffsetRgn(*region, int16_t(global.h - b.left), int16_t(global.v - b.top));
+    return noErr;
 }

@@ -29,6 +29,10 @@ OSErr MySendTextDataProc(FlavorType type, void* refCon, DragItemRef item, DragRe
 // the event (global location): true when a drag ran and a receiver took it.
 bool PickSpot(const EventRecord* event, ObjectDescriptor* desc);
 bool PickSelectedSpots(const EventRecord* event, ObjectDescriptor* desc);
+// The picture of a spot that rides under the mouse: *region its bounds (global), always made; *world
+// the spot drawn alone over those bounds when their area is at most translucentDragLimit (else nil).
+// 0 always; the caller disposes of both.
+OSErr MakeSpotDragImage(GWorldPtr* world, RgnHandle* region, Handle list, int16_t index);
 // The send procedure of spot drags (reference constant: the drag state's descriptor).
 OSErr MySendSpotDataProc(FlavorType type, void* refCon, DragItemRef item, DragRef drag);
 // The pick command's entry (the command hook): `selected` 1 for the selected spots.

@@ -31,6 +31,35 @@ bool _WETrackMouse(Point* where) {
     return ws.WaitMouseUp();
 }
 
+namespace {
+
+// The tracking loop's test for an object under the mouse: the range from the anchor to the current
+// offset (on the current edge) covering exactly one character that is an embedded object, the mouse
+// in its frame. True when its click handler took the click.
+bool objectclick(int32_t anchor, int32_t current, int8_t edge, uint16_t modifiers, uint32_t clickTime,
+                 WEReference we) {
+    constexpr uint16_t kHitOnDown = 2;
+    const WERec* r = _WERecOf(we);
+    const int32_t start = edge == kEdgeBefore ? anchor - 1 : anchor;
+    const int32_t end = edge == kEdgeAt ? current + 1 : current;
+    if (start < 0 || end > r->textByteCount || end - start != 1) return false;
+    WERunInfo run{};
+    WEGetRunInfo(start, &run, we);
+    if (!run.embeddedObject) return false;
+    const WEObjectReference object = run.embeddedObject;
+    LongRect frame{};
+    if (WEGetObjectFrame(object, &frame) != noErr) return false;
+    Rect box;
+    WELongRectToRect(&frame, &box);
+    Point mouse{0, 0};
+    windowseam().GetMouse(&mouse);
+    if (!PtInRect(mouse, &box)) return false;
+    const uint16_t hit = anchor + 1 == current ? kHitOnDown : 0;
+    return _WEClickObject(mouse, uint16_t(modifiers | hit), clickTime, object);
+}
+
+}  // namespace
+
 void WEClick(Point hitPt, uint16_t modifiers, uint32_t clickTime, WEReference we) {
     WERec* r = _WERecOf(we);
     if (!r) return;
@@ -76,6 +105,7 @@ void WEClick(Point hitPt, uint16_t modifiers, uint32_t clickTime, WEReference we
         r->clickTally = 0;
     }
     r->statusWord |= statusMouseTracking;
+    const bool plain = !shift && !multi;
     Point pt = hitPt;
     int32_t current = offset;
     for (;;) {
@@ -97,6 +127,15 @@ void WEClick(Point hitPt, uint16_t modifiers, uint32_t clickTime, WEReference we
         } else if (e == kEdgeObject) {
             current++;
         }
+        // A plain click that covers one embedded object while the mouse is over its frame goes to the
+        // object's click handler (bit 1 of the modifiers: the mouse-down itself hit it); one it takes
+        // leaves the selection as it was and is not recorded.
+        if (plain && objectclick(anchor, current, e, modifiers, clickTime, we)) {
+            r = _WERecOf(we);
+            r->clickOffset = -1;
+            break;
+        }
+        r = _WERecOf(we);
         WESetSelection(anchor, current, we);
         if (r->clickLoopHook && !InvokeWEClickLoopUPP(we, r->clickLoopHook)) break;
         if (!_WETrackMouse(&pt)) break;

@@ -6,9 +6,13 @@
 // A drag the engine starts holds one item whose reference is the instance; beside the promised
 // flavours it carries the sender flavour "WE* " (the instance), by which a drop on the same instance
 // is recognised.
+#include "runtime/textengine/weRT_dragimage.h"
+
 #include "platform/quickdraw/Cursors.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/Regions.h"
 #include "platform/time/Timing.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/seams/DragSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/textengine/weRT.h"
@@ -452,4 +456,32 @@ OSErr WEReceiveDrag(DragRef drag, WEReference we) {
     }();
     if (group) WEEndAction(weAKDrag, we);
     return err;
+}
+
+OSErr _WEMakeDragImage(GWorldPtr* world, RgnHandle* region, WEReference we) {
+    *world = 0;
+    *region = nilhandle;
+    WERec* r = _WERecOf(we);
+    if (!r) return paramErr;
+    // The global point of the port's local origin.
+    Point origin{0, 0};
+    windowseam().GlobalToLocal(r->hostPort, &origin);
+    origin = Point{int16_t(-origin.v), int16_t(-origin.h)};
+    RgnHandle hilite = WEGetHiliteRgn(-1, -1, we);
+    if (!hilite) return memFullErr;
+    Rect bounds;
+    GetRegionBounds(hilite, &bounds);
+    const int64_t area = int64_t(bounds.right - bounds.left) * int64_t(bounds.bottom - bounds.top);
+    if (area > 0 && area <= int64_t(mainglobals.appshell.translucentDragLimit)) {
+        // What the instance's port shows over the selection, its hilite included.
+        GWorldPtr made = 0;
+        if (NewGWorld(&made, 32, &bounds, nilhandle, 0, 0) == noErr && made) {
+            CopyBits(GetPortBitMapForCopyBits(r->hostPort), GetPortBitMapForCopyBits(made), &bounds, &bounds,
+                     srcCopy, nilhandle);
+            *world = made;
+        }
+    }
+    OffsetRgn(hilite, origin.h, origin.v);
+    *region = hilite;
+    return noErr;
 }

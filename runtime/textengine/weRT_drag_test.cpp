@@ -3,7 +3,10 @@
 // the selection itself and of items without text, the smart space of a drop, a drag started from the
 // selection with its flavours made when asked, and the drop on the trash.
 #include "runtime/core/mainglobals.h"
+#include "runtime/textengine/weRT_dragimage.h"
 #include "runtime/textengine/weRT_testkit.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/quickdraw/Regions.h"
 #include "runtime/types/errors.h"
 
 #include <map>
@@ -209,6 +212,44 @@ TEST_F(Drag, ADragFromTheSelectionPromisesItsFlavoursAndMakesThemWhenAsked) {
     drags.trash = false;
     ASSERT_EQ(_WEDrag(Point{5, 1}, 0, 0, mono), noErr);
     EXPECT_EQ(drags.promised, (std::vector<OSType>{FourCC("TEXT"), kWESenderFlavour}));
+}
+
+TEST_F(Drag, TheDragPictureOfTheSelectionIsMadeOnlyUpToTheTranslucentLimit) {
+    const WEReference we = make("abc def");
+    WESetSelection(4, 7, we);
+    RgnHandle hilite = WEGetHiliteRgn(-1, -1, we);
+    ASSERT_TRUE(hilite);
+    Rect expected;
+    GetRegionBounds(hilite, &expected);
+    DisposeRgn(hilite);
+    const int32_t area = int32_t(expected.right - expected.left) * int32_t(expected.bottom - expected.top);
+    ASSERT_GT(area, 0);
+    const int32_t saved = mainglobals.appshell.translucentDragLimit;
+    struct Case {
+        int32_t limit;
+        bool picture;
+    };
+    for (const Case c : {Case{area, true}, Case{area - 1, false}}) {
+        SCOPED_TRACE(c.limit);
+        mainglobals.appshell.translucentDragLimit = c.limit;
+        GWorldPtr world = 0;
+        RgnHandle region = nilhandle;
+        ASSERT_EQ(_WEMakeDragImage(&world, &region, we), noErr);
+        ASSERT_TRUE(region);
+        Rect got;
+        GetRegionBounds(region, &got);
+        EXPECT_EQ(got.right - got.left, expected.right - expected.left);
+        EXPECT_EQ(got.bottom - got.top, expected.bottom - expected.top);
+        EXPECT_EQ(world != 0, c.picture);
+        if (world) {
+            Rect bounds;
+            GetPortBounds(world, &bounds);
+            EXPECT_EQ(bounds.right - bounds.left, expected.right - expected.left);
+            DisposeGWorld(world);
+        }
+        DisposeRgn(region);
+    }
+    mainglobals.appshell.translucentDragLimit = saved;
 }
 
 TEST_F(Drag, WithoutADragServiceNothingCanBeDragged) {

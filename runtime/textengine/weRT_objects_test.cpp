@@ -7,6 +7,7 @@
 #include "runtime/textengine/weRT_testkit.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "testing/fakes/seamfakes.h"
 
 #include <string>
 #include <vector>
@@ -350,6 +351,51 @@ TEST_F(Objects, TheSelectedObjectTakesItsClicksAndTheMouseOverAnObjectIsTold) {
     WEAdjustCursor(Point{10, 1}, nilhandle, we);
     EXPECT_EQ(calls.log, (std::vector<std::string>{"hover 0 region", "hover 1 region", "hover 2"}));
     EXPECT_EQ(rec(we)->hoverObject, nilhandle);
+}
+
+// The mouse held still at one point for one pass of the click's tracking.
+class StillMouse : public fakes::BlankWindow {
+  public:
+    Point where{};
+    bool StillDown() override { return false; }
+    void GetMouse(Point* p) override { *p = where; }
+};
+
+TEST_F(Objects, WhileTheMouseIsTrackedAnObjectUnderItTakesAPlainClick) {
+    StillMouse mouse;
+    WindowSeam* previous = mainglobals.seams.window;
+    mainglobals.seams.window = &mouse;
+    const WEReference we = make("ab", 200);
+    install(kPict, "clik", &onclick, we);
+    insert(we, 1, kPict, "p", Point{20, 30});
+    ASSERT_EQ(WECalText(we), noErr);
+    const Point inside{10, int16_t(cw('a') + 15)}, text{10, 1};
+    const struct {
+        const char* what;
+        Point mouse;
+        uint16_t modifiers;
+        std::vector<std::string> log;
+    } cases[] = {
+        {"on the object: bit 1 says the press hit it", inside, 0, {"click 2"}},
+        {"the mouse gone from its frame", text, 0, {}},
+        {"a shift-click is no plain click", inside, 0x0200, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        calls.log.clear();
+        WESetSelection(0, 0, we);
+        mouse.where = c.mouse;
+        WEClick(inside, c.modifiers, 1000, we);
+        EXPECT_EQ(calls.log, c.log);
+        if (!c.log.empty()) {
+            int32_t from = 0, to = 0;
+            WEGetSelection(&from, &to, we);
+            EXPECT_EQ(from, 0);  // a click the object took leaves the selection as it was
+            EXPECT_EQ(to, 0);
+            EXPECT_EQ(rec(we)->clickOffset, -1);
+        }
+    }
+    mainglobals.seams.window = previous;
 }
 
 TEST_F(Objects, PropertiesAreKeptPerObject) {
