@@ -5,6 +5,7 @@
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/rendering/columnspecRT.h"
+#include "runtime/rendering/listfieldRT.h"
 #include "runtime/rendering/mccellRT.h"
 #include "runtime/rendering/mclistRT.h"
 #include "runtime/types/errors.h"
@@ -28,11 +29,16 @@ std::string resultmessage() {
     return std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
 }
 
-void setrows(ListHandle list, const std::vector<std::string>& lines) {
-    LAddRow(int16_t(std::min<size_t>(lines.size(), kListMaxCells)), 0, list);
-    for (size_t r = 0; r < lines.size() && r < size_t(kListMaxCells); r++)
-        LSetCell(lines[r].data(), int16_t(std::min<size_t>(lines[r].size(), INT16_MAX)), Cell{int16_t(r), 0},
-                 list);
+// The lines as one text, each line ended by a return, for the lists' records.
+Handle linestext(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& l : lines) {
+        all += l;
+        all += char(kShimRowEnd);
+    }
+    const Handle h = NewHandle(Size(all.size()));
+    if (h && !all.empty()) std::memcpy(HandlePtr(h), all.data(), all.size());
+    return h;
 }
 
 std::vector<std::string_view> splitat(std::string_view s, char at) {
@@ -76,15 +82,8 @@ std::string itemtext(const ColumnTable* t, const ColumnEntry& c, std::string_vie
 std::vector<std::string> rowitems(ColumnListDialog* d, int32_t row) {
     std::vector<std::string> out;
     ColumnTable* t = tabptr(GetListUserHandle(d->list));
-    int16_t len = 0;
-    const uint8_t* data = LGetCellData(Cell{int16_t(row), 0}, d->list, &len);
     std::string text;
-    if (validhandle(t->arrayHandle)) {
-        arrayrowtext(t, row, &text);
-        if (!text.empty()) text.pop_back();  // the delimiter after the last column
-    } else if (data) {
-        text.assign(reinterpret_cast<const char*>(data), size_t(len));
-    }
+    if (mclistrowtext(d->list, row, &text) && !text.empty()) text.pop_back();  // the last delimiter
     const std::vector<std::string_view> items = splitat(text, char(t->itemDelimiter));
     for (int32_t k = 0; k < t->numCols; k++)
         out.push_back(size_t(k) < items.size() ? itemtext(t, tabcolumns(t)[k], items[size_t(k)])
@@ -142,9 +141,16 @@ int16_t opencolumnlist(Handle columnspec, const std::vector<std::string>& lines,
         closecolumnlist(out);
         return kErrNoMemory;
     }
+    out->text = linestext(lines);
     SetListUserHandle(measure, table);
     LMJustMeasureDefinition(lInitMsg, false, &view, Cell{0, 0}, 0, 0, measure);
-    setrows(measure, lines);
+    if (!out->text || shimasklist(measure, out->text) != 0) {
+        SetListUserHandle(measure, nilhandle);
+        LDispose(measure);
+        disposecolumntable(table);
+        closecolumnlist(out);
+        return kErrNoMemory;
+    }
     ColumnTable* t = tabptr(table);
     std::vector<int32_t> widths(size_t(t->numCols), 0);
     t->measuredWidths = widths.data();
@@ -165,7 +171,10 @@ int16_t opencolumnlist(Handle columnspec, const std::vector<std::string>& lines,
         t->totalWidth += widths[size_t(k)];
         if (!tabcolumns(t)[k].stretch) t->fixedWidth += widths[size_t(k)];
     }
+    // The measuring definition's close message leaves the table and the record: both are taken off
+    // here, the table for the dialog's list and the record released.
     SetListUserHandle(measure, nilhandle);
+    killshim(measure);
     LDispose(measure);
     // The dialog's list.
     out->width = int16_t(std::clamp<int32_t>(t->margin * t->numCols + t->totalWidth, 1, INT16_MAX));
@@ -181,7 +190,10 @@ int16_t opencolumnlist(Handle columnspec, const std::vector<std::string>& lines,
     SetListUserHandle(out->list, table);
     GetListRec(out->list)->port = out->world;
     def(lInitMsg, false, &rowview, Cell{0, 0}, 0, 0, out->list);
-    setrows(out->list, lines);
+    if (shimasklist(out->list, out->text) != 0) {
+        closecolumnlist(out);
+        return kErrNoMemory;
+    }
     GetListDataBounds(out->list, &bounds);
     for (int32_t r = 0; r < bounds.bottom; r++) {
         const std::vector<std::string> items = rowitems(out, r);
@@ -233,5 +245,6 @@ void closecolumnlist(ColumnListDialog* d) {
     if (d->list) LDispose(d->list);
     if (d->world) DisposeGWorld(d->world);
     if (d->host) DisposeWindow(d->host);
+    if (validhandle(d->text)) DisposeHandle(d->text);
     *d = ColumnListDialog{};
 }

@@ -5,7 +5,8 @@
 // offscreen world, one row at a time, for the dialog to show; without a display the rows are written as
 // text, column after column.
 //
-// The lists live on a hidden window of their own while the dialog runs. Main thread only.
+// Both lists read the rows through a record of the list dialog's kind (listfieldRT.h) over one text
+// of the lines; the lists live on a hidden window of their own while the dialog runs. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -22,6 +23,7 @@ struct ColumnListDialog {
     WindowRef host = 0;
     ListHandle list = 0;  // drawn by LMListDefinition; its user handle is the table
     GWorldPtr world = 0;  // one row's pixels
+    Handle text{};        // the lines, each ended by a return: the text the lists' records read
     int16_t width = 0, height = 0;
     std::vector<int32_t> textwidths;  // characters of each column in the terminal's text
 };

@@ -27,7 +27,7 @@
 namespace {
 
 constexpr char kShimTag[4] = {'S', 'H', 'I', 'M'};
-constexpr uint8_t kReturn = 13, kTab = 9;
+constexpr uint8_t kReturn = kShimRowEnd, kTab = 9;
 // The ellipsis of the character set, which marks where a cell's text was cut.
 constexpr uint8_t kEllipsis = 201;
 // The selected cell's background while its window is active and when it is dimmed, and the dimmed
@@ -415,25 +415,50 @@ int16_t shimasklist(ListHandle list, Handle text) {
     return 0;
 }
 
-bool getshimdata(ListHandle list, Cell cell, const uint8_t** text, int16_t* length, int16_t* align) {
+namespace {
+
+// The row's range of the record's text: false when the list has no record of a known mode or no such
+// row. The text may have changed under a stale record: nothing past what the handle holds is given.
+bool shimrowrange(ListHandle list, int32_t row, ShimRecord* r, Rect* data, const uint8_t** chars,
+                  int32_t* from, int32_t* to) {
     Handle shim{};
     if (!getshim(list, &shim)) return false;
-    const ShimRecord r = *shimof(shim);
-    if (r.mode != kShimFieldMode && r.mode != kShimDialogMode && r.mode != kShimDialogMode16) return false;
-    Rect data;
-    GetListDataBounds(list, &data);
-    const Handle table = r.linestarts;
+    *r = *shimof(shim);
+    if (r->mode != kShimFieldMode && r->mode != kShimDialogMode && r->mode != kShimDialogMode16) return false;
+    GetListDataBounds(list, data);
+    const Handle table = r->linestarts;
     const int32_t entries = HandleValid(table) ? GetHandleSize(table) / 4 : 0;
-    if (cell.v < 0 || cell.v >= data.bottom || cell.v + 1 >= entries) return false;
-    const uint8_t* chars = nullptr;
+    if (row < 0 || row >= data->bottom || row + 1 >= entries) return false;
     int32_t available = 0;
-    if (!shimtext(r, &chars, &available)) return false;
-    // The text may have changed under a stale record: nothing past what the handle holds is read.
-    const int32_t limit = std::min(available, r.textlen);
-    int32_t from = entry(table, cell.v), to = entry(table, cell.v + 1);
-    if (cell.v > 0) from++;
-    from = std::clamp(from, int32_t(0), limit);
-    to = std::clamp(to, from, limit);
+    if (!shimtext(*r, chars, &available)) return false;
+    const int32_t limit = std::min(available, r->textlen);
+    *from = entry(table, row);
+    *to = entry(table, row + 1);
+    if (row > 0) ++*from;
+    *from = std::clamp(*from, int32_t(0), limit);
+    *to = std::clamp(*to, *from, limit);
+    return true;
+}
+
+}  // namespace
+
+bool getshimrow(ListHandle list, int32_t row, const uint8_t** text, int32_t* length) {
+    ShimRecord r{};
+    Rect data{};
+    const uint8_t* chars = nullptr;
+    int32_t from = 0, to = 0;
+    if (!shimrowrange(list, row, &r, &data, &chars, &from, &to)) return false;
+    *text = chars + from;
+    *length = to - from;
+    return true;
+}
+
+bool getshimdata(ListHandle list, Cell cell, const uint8_t** text, int16_t* length, int16_t* align) {
+    ShimRecord r{};
+    Rect data{};
+    const uint8_t* chars = nullptr;
+    int32_t from = 0, to = 0;
+    if (!shimrowrange(list, cell.v, &r, &data, &chars, &from, &to)) return false;
     if (r.mode == kShimFieldMode && data.right > 1) {
         int32_t item = 0, at = from;
         while (item < cell.h && at < to) {

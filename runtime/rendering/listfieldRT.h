@@ -38,6 +38,8 @@ struct ShimRecord {
 inline constexpr int32_t kShimRecordSize = 44;
 static_assert(sizeof(ShimRecord) == kShimRecordSize);
 inline constexpr int32_t kShimFieldMode = 1, kShimDialogMode = 8, kShimDialogMode16 = 16;
+// The character that ends a row of a record's text.
+inline constexpr uint8_t kShimRowEnd = 13;
 // The most rows a list has.
 inline constexpr int32_t kListRowLimit = 32000;
 // The default padding added to the widest item of a multicolumn list field.
@@ -62,6 +64,9 @@ int16_t shimasklist(ListHandle list, Handle text);
 // The text of a cell: true with its address (valid until the next allocation) and length, and, when
 // asked, the field's alignment (-1 right, 0 natural, 1 centred).
 bool getshimdata(ListHandle list, Cell cell, const uint8_t** text, int16_t* length, int16_t* align);
+// The whole text of a row (every item of a multicolumn row, without its return): true with its address
+// (valid until the next allocation) and length; false when the list has no record or no such row.
+bool getshimrow(ListHandle list, int32_t row, const uint8_t** text, int32_t* length);
 
 // The columnWidth (0 when absent) and columnPad (12 when absent) user properties, read as decimal
 // integers kept to 0..32767.

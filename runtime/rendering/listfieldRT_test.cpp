@@ -229,4 +229,39 @@ TEST_F(ListFields, ListsDrawTheirSelectedAndScrolledRowsInAGoldenImage) {
     EXPECT_EQ(golden::compare("listfields"), "");
 }
 
+TEST_F(ListFields, MulticolumnListsTakeTheirColumnsFromTabsInAGoldenImage) {
+    WindowCard c(420, 150);
+    // A list with columns as wide as its widest item plus a pad of 8, and a scrolling list with a
+    // fixed column width of 70, scrolled by two rows and one column.
+    SpotRecord padded = listfield(spotlistfield, 1, Rect{10, 10, 110, 200},
+                                  "Apples~12~red|Pears~7~green|Plums~30~blue", true);
+    setprop(&padded, "columnPad", "8");
+    cardkit::append(c.card.card(), padded);
+    std::string text;
+    for (int i = 1; i <= 12; i++) text += "r" + std::to_string(i) + "~" + std::to_string(i * 11) + "~x|";
+    SpotRecord fixed = listfield(spotscrollinglist, 2, Rect{10, 220, 140, 410}, text, true);
+    setprop(&fixed, "columnWidth", "70");
+    setfieldscroll(spotbytes(&fixed), 2);
+    setfieldhscroll(spotbytes(&fixed), 1);
+    cardkit::append(c.card.card(), fixed);
+    c.card.draw();
+    SpotRecord s;
+    getspotat(c.card.card(), 0, &s);
+    const ListHandle first = spotlist(spotbytes(&s));
+    Rect data;
+    GetListDataBounds(first, &data);
+    EXPECT_EQ(data.right, 3);
+    EXPECT_EQ(cell(first, 1, 1), "7");
+    // A row is selected through its first cell, and shows selected across its columns.
+    LSetSelect(true, Cell{1, 0}, first);
+    getspotat(c.card.card(), 1, &s);
+    LSetSelect(true, Cell{4, 0}, spotlist(spotbytes(&s)));
+    c.card.draw();
+    EXPECT_EQ(golden::compare("listfields_multicolumn"), "");
+    for (int16_t i = 0; i < 2; i++) {
+        getspotat(c.card.card(), i, &s);
+        dumprop(spotuserprops(&s));
+    }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/Regions.h"
 #include "runtime/rendering/columnspecRT.h"
+#include "runtime/rendering/listfieldRT.h"
 #include "runtime/rendering/mccellRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
@@ -45,20 +46,41 @@ void listinit(ListHandle list, ListRec* lr, ColumnTable* t) {
     }
 }
 
-// The row's text: from the array, else the cell's own data; each column followed by the delimiter.
-// *length is the row's data length (0 for array rows, which carry no cell data).
+// The row's text: from the array, else from the list's record, else the cell's own data; each column
+// followed by the delimiter. *length is the row's data length (0 for array rows, which carry no cell
+// data; the row text's length for rows of the record).
 bool rowtext(ListHandle list, ColumnTable* t, Cell cell, std::string* out, int16_t* length) {
     if (validhandle(t->arrayHandle)) {
         *length = 0;
         return arrayrowtext(t, cell.v, out);
     }
-    int16_t len = 0;
-    const uint8_t* data = LGetCellData(cell, list, &len);
+    const uint8_t* data = nullptr;
+    int32_t len = 0;
+    if (getshim(list, nullptr)) {
+        if (!getshimrow(list, cell.v, &data, &len)) len = 0;
+    } else {
+        int16_t own = 0;
+        data = LGetCellData(cell, list, &own);
+        len = data ? own : 0;
+    }
     out->assign(reinterpret_cast<const char*>(data ? data : reinterpret_cast<const uint8_t*>("")),
                 size_t(data ? len : 0));
     *out += char(t->itemDelimiter);
-    *length = len;
+    *length = int16_t(std::min<int32_t>(len, INT16_MAX));
     return true;
+}
+
+// Whether the cell is one whose record leaves empty rows unselected (the dialog's, or a list field's
+// asking for no highlight of empty cells) and its text is empty.
+bool emptyunselectable(ListHandle list, Cell cell) {
+    Handle shim{};
+    if (!getshim(list, &shim)) return false;
+    const ShimRecord* r = reinterpret_cast<const ShimRecord*>(HandlePtr(shim));
+    if (r->mode != kShimDialogMode && !(r->mode == kShimFieldMode && (r->selflags & lNoNilHilite)))
+        return false;
+    const uint8_t* text = nullptr;
+    int16_t length = 0;
+    return getshimdata(list, cell, &text, &length, nullptr) && length == 0;
 }
 
 // The parity colour of a row bar.
@@ -272,6 +294,15 @@ void drawcell(ListHandle list, ListRec* lr, ColumnTable* t, const Rect* cellRect
     RectRgn(cellclip, cellRect);
     SectRgn(cellclip, s.clip, cellclip);
     SetClip(cellclip);
+    // An empty row of a record that leaves such rows unselected loses its selection and shows no
+    // selection colour; nothing else of it is drawn.
+    if (emptyunselectable(list, cell)) {
+        LSetRowSelect(false, cell.v, list);
+        paintbackground(&d, cell, false);
+        DisposeRgn(cellclip);
+        restore(&s);
+        return;
+    }
     paintbackground(&d, cell, selected);
     RGBBackColor(&s.back);
     ClipRect(cellRect);
@@ -372,6 +403,7 @@ void LMListDefinition(int16_t message, bool selected, const Rect* cellRect, Cell
         }
         disposecolumntable(table);
         lr->userHandle = nilhandle;
+        killshim(list);
         lr->refCon = 0;
         return;
     }
@@ -379,6 +411,14 @@ void LMListDefinition(int16_t message, bool selected, const Rect* cellRect, Cell
         unknownmessage(message);
         return;
     }
+}
+
+bool mclistrowtext(ListHandle list, int32_t row, std::string* out) {
+    out->clear();
+    ColumnTable* t = tableof(GetListRec(list));
+    if (!t) return false;
+    int16_t length = 0;
+    return rowtext(list, t, Cell{int16_t(std::clamp<int32_t>(row, INT16_MIN, INT16_MAX)), 0}, out, &length);
 }
 
 void LMJustMeasureDefinition(int16_t message, bool /*selected*/, const Rect* cellRect, Cell cell,

@@ -14,12 +14,15 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/rendering/columnspecRT.h"
+#include "runtime/rendering/listfieldRT.h"
 #include "runtime/rendering/mccellRT.h"
 #include "testing/project/projectbuilder.h"
 #include "testing/store/storecheck.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -290,6 +293,59 @@ TEST(MultiColumnList, AnArrayGivesTheRowsAtMostSixteenThousand) {
     }
     EXPECT_TRUE(HandleValid(a));  // the array stays its owner's
     DisposeHandle(a);
+}
+
+// The pixels of the list's world.
+std::vector<uint32_t> pixels(MultiList& l) {
+    SetGWorld(l.world, 0);
+    std::vector<uint32_t> out;
+    for (int16_t v = l.view.top; v < l.view.bottom; v++)
+        for (int16_t h = l.view.left; h < l.view.right; h++) {
+            RGBColor c;
+            GetCPixel(h, v, &c);
+            out.push_back(uint32_t(c.red >> 8) << 16 | uint32_t(c.green >> 8) << 8 | uint32_t(c.blue >> 8));
+        }
+    return out;
+}
+
+TEST(MultiColumnList, RowsOfTheDialogRecordDrawAsTheirOwnDataAndEmptyOnesLoseTheirSelection) {
+    const std::string spec = "WIDTH=50,50|TYPE=text,money";
+    const int16_t rowh = 18;
+    MultiList own(spec, {"Pears\t12", "", "Plums\t3.5"}, 100, 3 * rowh);
+    MultiList dialog(spec, {}, 100, 3 * rowh);
+    const std::string text = "Pears\t12\r\rPlums\t3.5\r";
+    const Handle h = NewHandle(Size(text.size()));
+    std::memcpy(HandlePtr(h), text.data(), text.size());
+    ASSERT_EQ(shimasklist(dialog.list, h), 0);
+    std::string row;
+    ASSERT_TRUE(mclistrowtext(dialog.list, 2, &row));
+    EXPECT_EQ(row, "Plums\t3.5\t");
+    for (MultiList* l : {&own, &dialog}) {
+        LSetRowSelect(true, 1, l->list);
+        LSetRowSelect(true, 2, l->list);
+        SetGWorld(l->world, 0);
+        l->draw();
+    }
+    // Rows with text look alike; the dialog's empty row is drawn unselected and its flag cleared,
+    // while the list's own empty cell stays selected.
+    const std::vector<uint32_t> a = pixels(own), b = pixels(dialog);
+    const size_t rowpixels = size_t(100) * size_t(rowh);
+    for (size_t r : {size_t(0), size_t(2)})
+        EXPECT_TRUE(std::equal(a.begin() + long(r * rowpixels), a.begin() + long((r + 1) * rowpixels),
+                               b.begin() + long(r * rowpixels)))
+            << r;
+    EXPECT_TRUE(std::all_of(b.begin() + long(rowpixels), b.begin() + long(2 * rowpixels),
+                            [](uint32_t p) { return p == 0xFFFFFF; }));
+    EXPECT_FALSE(LGetRowSelect(1, dialog.list));
+    EXPECT_TRUE(LGetRowSelect(1, own.list));
+    EXPECT_TRUE(LGetRowSelect(2, dialog.list));
+    // The close message releases the record with the table; the text stays its owner's.
+    const Rect cell{0, 0, rowh, 100};
+    LMListDefinition(lCloseMsg, false, &cell, Cell{0, 0}, 0, 0, dialog.list);
+    EXPECT_FALSE(getshim(dialog.list, nullptr));
+    EXPECT_EQ(GetListUserHandle(dialog.list), nilhandle);
+    EXPECT_TRUE(HandleValid(h));
+    DisposeHandle(h);
 }
 
 }  // namespace
