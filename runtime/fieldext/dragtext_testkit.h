@@ -51,8 +51,8 @@ class MemoryDrags : public DragSeam {
     }
     bool DraggedToTrash(DragRef) override { return false; }
     bool WaitMouseMoved(Point) override { return false; }
-    int16_t TrackDrag(DragItemRef, const OSType*, int32_t, DragSendProc, RgnHandle, Point, uint16_t,
-                      DragRef*) override {
+    int16_t TrackDrag(DragItemRef, const OSType*, int32_t, DragSendProc, RgnHandle, GWorldPtr, RgnHandle,
+                      Point, uint16_t, DragRef*) override {
         return kErrDragNotAvailable;
     }
     void DisposeDrag(DragRef) override {}

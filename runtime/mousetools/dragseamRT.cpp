@@ -63,7 +63,8 @@ class ToolboxDrags final : public DragSeam {
     bool DraggedToTrash(DragRef drag) override { return DropLocationIsTrash(drag); }
     bool WaitMouseMoved(Point start) override { return ::WaitMouseMoved(start); }
     int16_t TrackDrag(DragItemRef item, const OSType* flavours, int32_t count, DragSendProc send,
-                      RgnHandle outline, Point start, uint16_t modifiers, DragRef* drag) override {
+                      RgnHandle outline, GWorldPtr image, RgnHandle imagergn, Point start, uint16_t modifiers,
+                      DragRef* drag) override {
         *drag = 0;
         DragRef d = 0;
         if (OSErr err = NewDrag(&d)) return err;
@@ -74,6 +75,7 @@ class ToolboxDrags final : public DragSeam {
             }
         SendContext context{send};
         SetDragSendProc(d, sendflavour, &context);
+        if (image && imagergn) SetDragImage(d, image, imagergn, Point{0, 0}, kDragStandardTranslucency);
         EventRecord e{};
         e.what = mouseDown;
         e.where = start;

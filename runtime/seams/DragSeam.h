@@ -38,9 +38,11 @@ class DragSeam {
     virtual bool WaitMouseMoved(Point start) = 0;
     // Makes a drag of one item with the promised flavours (their data from `send`) and the outline
     // region (global coordinates), tracks it until the drop, and answers it in *drag; the caller
-    // disposes of it.
+    // disposes of it. With an image, its pixels ride under the mouse, translucent, over `imagergn`
+    // (global coordinates); the implementation keeps a copy, so the caller disposes of both after.
     virtual int16_t TrackDrag(DragItemRef item, const OSType* flavours, int32_t count, DragSendProc send,
-                              RgnHandle outline, Point start, uint16_t modifiers, DragRef* drag) = 0;
+                              RgnHandle outline, GWorldPtr image, RgnHandle imagergn, Point start,
+                              uint16_t modifiers, DragRef* drag) = 0;
     virtual void DisposeDrag(DragRef drag) = 0;
 };
 

@@ -751,8 +751,8 @@ bool PendingDrags::DraggedToTrash(DragRef) {
 bool PendingDrags::WaitMouseMoved(Point) {
     return false;
 }
-int16_t PendingDrags::TrackDrag(DragItemRef, const OSType*, int32_t, DragSendProc, RgnHandle, Point, uint16_t,
-                                DragRef* drag) {
+int16_t PendingDrags::TrackDrag(DragItemRef, const OSType*, int32_t, DragSendProc, RgnHandle, GWorldPtr,
+                                RgnHandle, Point, uint16_t, DragRef* drag) {
     *drag = 0;
     return kErrDragNotAvailable;
 }

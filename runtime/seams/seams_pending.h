@@ -368,7 +368,8 @@ class PendingDrags : public DragSeam {
     bool DraggedToTrash(DragRef drag) override;
     bool WaitMouseMoved(Point start) override;
     int16_t TrackDrag(DragItemRef item, const OSType* flavours, int32_t count, DragSendProc send,
-                      RgnHandle outline, Point start, uint16_t modifiers, DragRef* drag) override;
+                      RgnHandle outline, GWorldPtr image, RgnHandle imagergn, Point start, uint16_t modifiers,
+                      DragRef* drag) override;
     void DisposeDrag(DragRef drag) override;
 };
 

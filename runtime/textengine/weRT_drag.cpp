@@ -244,7 +244,14 @@ OSErr _WEDrag(Point hitPt, uint16_t modifiers, uint32_t, WEReference we) {
     if (!err && r->preTrackDragHook) err = r->preTrackDragHook(0, we);
     DragRef drag = 0;
     if (!err) {
-        err = ds.TrackDrag(we, flavours, count, _WESendFlavor, outline, start, modifiers, &drag);
+        // The selected text rides under the mouse, translucent, when it is small enough for a picture.
+        GWorldPtr image = 0;
+        RgnHandle imagergn = nilhandle;
+        if (_WEMakeDragImage(&image, &imagergn, we) != noErr) image = 0;
+        err = ds.TrackDrag(we, flavours, count, _WESendFlavor, outline, image, imagergn, start, modifiers,
+                           &drag);
+        if (image) DisposeGWorld(image);
+        if (imagergn) DisposeRgn(imagergn);
         r = _WERecOf(we);
         r->currentDrag = 0;
         WEUpdate(nilhandle, we);

@@ -31,6 +31,7 @@ class MemoryDrags : public DragSeam {
     Point mouse{0, 0};
     uint16_t modifiers = 0;
     bool trash = false, moved = true;
+    bool image = false;  // TrackDrag was given a picture of the dragged text
     std::vector<OSType> promised;
     DragSendProc send = nullptr;
     DragItemRef sender = 0;
@@ -71,7 +72,8 @@ class MemoryDrags : public DragSeam {
     bool DraggedToTrash(DragRef) override { return trash; }
     bool WaitMouseMoved(Point) override { return moved; }
     int16_t TrackDrag(DragItemRef item, const OSType* flavours, int32_t count, DragSendProc proc, RgnHandle,
-                      Point, uint16_t, DragRef* drag) override {
+                      GWorldPtr picture, RgnHandle, Point, uint16_t, DragRef* drag) override {
+        image = picture != 0;
         promised.assign(flavours, flavours + count);
         sender = item;
         send = proc;
@@ -189,12 +191,14 @@ TEST_F(Drag, ADragFromTheSelectionPromisesItsFlavoursAndMakesThemWhenAsked) {
     EXPECT_EQ(to, 5);
     WESetSelection(4, 7, we);
     drags.moved = true;
+    mainglobals.appshell.translucentDragLimit = 1 << 20;  // a picture of the text rides with the drag
     ASSERT_EQ(_WEDrag(Point{5, int16_t(5 * cw('a'))}, 0, 0, we), noErr);
     std::vector<OSType> expected(_weStandardFlavors, _weStandardFlavors + kWEStandardFlavourCount);
     expected.push_back(kWESenderFlavour);
     EXPECT_EQ(drags.promised, expected);
     EXPECT_EQ(drags.sent[FourCC("TEXT")], "def");
     EXPECT_EQ(drags.sent.count(FourCC("RTF ")), 0u);  // made by the field code's writer, not here
+    EXPECT_TRUE(drags.image);
     EXPECT_TRUE(_WEIsWarpOriginatedDrag(1, we));
     EXPECT_EQ(textof(we), "abc def");
     // Dropped on the trash, the selection goes, unless option was held.
