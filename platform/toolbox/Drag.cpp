@@ -643,8 +643,10 @@ OSErr InstallReceiveHandler(DragReceiveHandler handler, WindowRef window, void* 
     return noErr;
 }
 
-OSErr RemoveTrackingHandler(DragTrackingHandler handler, WindowRef window) {
-    auto& v = state().trackers;
+namespace {
+
+// Takes the handler installed for the window out of the list, trackers or receivers alike.
+template <typename List, typename Handler> OSErr removehandler(List& v, Handler handler, WindowRef window) {
     for (auto it = v.begin(); it != v.end(); ++it)
         if (it->handler == handler && it->window == window) {
             v.erase(it);
@@ -653,14 +655,14 @@ OSErr RemoveTrackingHandler(DragTrackingHandler handler, WindowRef window) {
     return handlerNotFoundErr;
 }
 
+}  // namespace
+
+OSErr RemoveTrackingHandler(DragTrackingHandler handler, WindowRef window) {
+    return removehandler(state().trackers, handler, window);
+}
+
 OSErr RemoveReceiveHandler(DragReceiveHandler handler, WindowRef window) {
-    auto& v = state().receivers;
-    for (auto it = v.begin(); it != v.end(); ++it)
-        if (it->handler == handler && it->window == window) {
-            v.erase(it);
-            return noErr;
-        }
-    return handlerNotFoundErr;
+    return removehandler(state().receivers, handler, window);
 }
 
 bool WaitMouseMoved(Point initial) {

@@ -513,16 +513,21 @@ bool bitmapbytes(const BitMap* src, const Rect* srcRect, const Rect& dst, bool c
     return true;
 }
 
-void bitmapgraphic(const Rect& r, Handle data) {
-    SpotRecord s{};
-    defaultspot(reinterpret_cast<uint8_t*>(&s));
-    setspottype(&s, spotbitmap);
-    setspotkind(&s, 0);
-    setspotbounds(&s, r);
+// A new graphic spot of the type over the bounds, with the gray fill pattern and the transfer mode.
+void graphicspot(SpotRecord* s, int16_t type, const Rect& bounds, int16_t mode) {
+    defaultspot(reinterpret_cast<uint8_t*>(s));
+    setspottype(s, type);
+    setspotkind(s, 0);
+    setspotbounds(s, bounds);
     Pattern gray;
     GetQDGlobalsGray(&gray);
-    setspotfillpat(&s, gray);
-    setspotmode(&s, state().lastmode);
+    setspotfillpat(s, gray);
+    setspotmode(s, mode);
+}
+
+void bitmapgraphic(const Rect& r, Handle data) {
+    SpotRecord s{};
+    graphicspot(&s, spotbitmap, r, state().lastmode);
     setspotdata(&s, data);
     setspotcolorbits(&s, state().lastcolor);
     append(&s);
@@ -532,14 +537,7 @@ void bitmapgraphic(const Rect& r, Handle data) {
 void imagespot(const BitMap* src, const Rect* srcRect, const Rect* dstRect) {
     Gather& g = state();
     SpotRecord s{};
-    defaultspot(reinterpret_cast<uint8_t*>(&s));
-    setspottype(&s, spotrectangle);
-    setspotkind(&s, 0);
-    setspotbounds(&s, *dstRect);
-    Pattern gray;
-    GetQDGlobalsGray(&gray);
-    setspotfillpat(&s, gray);
-    setspotmode(&s, g.lastmode);
+    graphicspot(&s, spotrectangle, *dstRect, g.lastmode);
     uint8_t* raw = reinterpret_cast<uint8_t*>(&s);
     if (makepictinfo(raw)) {
         // The bits drawn at their place's size into a world of their own, and that world as a picture.
@@ -671,14 +669,7 @@ void closegroup() {
     const Level inner = g.levels.back();
     g.levels.pop_back();
     SpotRecord s{};
-    defaultspot(reinterpret_cast<uint8_t*>(&s));
-    setspottype(&s, spotgroup);
-    setspotkind(&s, 0);
-    setspotbounds(&s, unset(inner.grouprect) ? Rect{} : inner.grouprect);
-    Pattern gray;
-    GetQDGlobalsGray(&gray);
-    setspotfillpat(&s, gray);
-    setspotmode(&s, 0);
+    graphicspot(&s, spotgroup, unset(inner.grouprect) ? Rect{} : inner.grouprect, 0);
     setspotdata(&s, inner.list);
     append(&s);
 }
