@@ -14,11 +14,8 @@ namespace {
 
 constexpr uint8_t kHome = 1, kEnd = 4, kBackspace = 8, kPageUp = 11, kPageDown = 12, kUp = 30, kDown = 31;
 
-uint8_t lower(uint8_t c) {
-    return c >= 'A' && c <= 'Z' ? uint8_t(c + 32) : c;
-}
-
-// Whether the cell's text begins with the bytes.
+// Whether the cell's text begins with the bytes, compared exactly (letter case and diacritical marks
+// count, as the list dialog's match procedure compares); an empty cell never matches.
 bool startswith(ListHandle list, Cell c, const uint8_t* text, int16_t length) {
     const uint8_t* cell = nullptr;
     int16_t n = 0;
@@ -27,9 +24,9 @@ bool startswith(ListHandle list, Cell c, const uint8_t* text, int16_t length) {
     } else {
         cell = LGetCellData(c, list, &n);
     }
-    if (!cell || n < length) return false;
+    if (!cell || n == 0 || n < length) return false;
     for (int16_t i = 0; i < length; i++)
-        if (lower(cell[i]) != lower(text[i])) return false;
+        if (cell[i] != text[i]) return false;
     return true;
 }
 

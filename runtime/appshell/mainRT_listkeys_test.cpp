@@ -115,12 +115,12 @@ TEST_F(ListKeyboard, ArrowsMoveTheSelectionAndScrollKeysTheView) {
 }
 
 TEST_F(ListKeyboard, TypeSelectTakesThePrefixTypedWithoutAPause) {
-    make("apple|banana|Brick|cherry");
+    make("apple|banana|Brick|bread|cherry");
     EventRecord b = key('b'), r = key('r'), x = key('x');
     EXPECT_EQ(searchlist(&b, list), 1);
     EXPECT_EQ(selected(), "1");
     EXPECT_EQ(searchlist(&r, list), 1);
-    EXPECT_EQ(selected(), "2");  // "br", case ignored
+    EXPECT_EQ(selected(), "3");  // "br": case counts, so "Brick" is passed over
     mainglobals.mousetools.typeaheadtick -= kSearchListPause + 1;
     EXPECT_EQ(searchlist(&x, list), 1);  // after the pause "x" alone matches nothing
     EXPECT_EQ(selected(), "");
@@ -128,8 +128,8 @@ TEST_F(ListKeyboard, TypeSelectTakesThePrefixTypedWithoutAPause) {
     EXPECT_EQ(searchlist(&arrow, list), 0);
     Cell from{2, 0};
     EXPECT_EQ(LSearchIndirect(reinterpret_cast<const uint8_t*>("b"), 1, nullptr, &from, list), 1);
-    EXPECT_EQ(from.v, 2);
-    from = Cell{3, 0};
+    EXPECT_EQ(from.v, 3);
+    from = Cell{4, 0};
     EXPECT_EQ(LSearchIndirect(reinterpret_cast<const uint8_t*>("b"), 1, nullptr, &from, list), 0);
 }
 
