@@ -193,7 +193,7 @@ int32_t scanrows(const uint8_t* text, int32_t length, std::vector<int32_t>* star
     return rows;
 }
 
-// Makes the record and its row table over the text: 0, or memFullErr (nothing attached).
+// Makes the record and its row table over the text: 0, or kErrListNoMemory (nothing attached).
 int16_t attachshim(ListHandle list, int32_t mode, Handle text, int32_t textlen,
                    const std::vector<int32_t>& starts, int32_t selflags, int32_t widest, Handle userprops) {
     const Handle shim = NewHandleClear(kShimRecordSize);
@@ -201,7 +201,7 @@ int16_t attachshim(ListHandle list, int32_t mode, Handle text, int32_t textlen,
     if (!shim || !table) {
         if (shim) DisposeHandle(shim);
         if (table) DisposeHandle(table);
-        return memFullErr;
+        return kErrListNoMemory;
     }
     std::memcpy(HandlePtr(table), starts.data(), starts.size() * 4);
     ShimRecord* r = shimof(shim);

@@ -56,10 +56,10 @@ inline constexpr int32_t kListMulticolumn = spotflaglistconverted;
 bool getshim(ListHandle list, Handle* shim);
 // Releases the list's record and its row table (never the text) and sets the reference constant to 0.
 void killshim(ListHandle list);
-// Rebuilds a list field's record, rows and columns from its text: 0, or memFullErr.
+// Rebuilds a list field's record, rows and columns from its text: 0, or kErrListNoMemory.
 int16_t shimfield(uint8_t* spot);
 // Attaches a dialog record over the text (a handle whose bytes are the text, up to a NUL): one row per
-// return. 0, or memFullErr.
+// return. 0, or kErrListNoMemory.
 int16_t shimasklist(ListHandle list, Handle text);
 // The text of a cell: true with its address (valid until the next allocation) and length, and, when
 // asked, the field's alignment (-1 right, 0 natural, 1 centred).

@@ -26,7 +26,7 @@ from displaykit import reader, skip, underxvfb, startplayer  # noqa: E402
 TOOLS = ("xvfb-run", "xdotool", "xwd", "xwininfo")
 
 
-def findwindow(title, env, tries=300):
+def findwindow(title, env, tries=600):
     """The newest window of that title: a dialog opens above a card window of the same name."""
     return displaykit.findwindow(title, env, tries, last=True)
 

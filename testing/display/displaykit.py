@@ -25,16 +25,20 @@ def reader(stream, lines):
     lines.put(None)
 
 
-def findwindow(title, env, tries=300, last=False):
-    """The id of the window of that title (the newest with `last`), waiting a tenth of a second a try
-    (the first run may build the font cache); None when none appears."""
-    for _ in range(tries):
+def findwindow(title, env, tries=600, last=False):
+    """The id of the window of that title (the newest with `last`), looking every tenth of a second for
+    up to `tries` tenths of a second by the clock (the first run may build the font cache, and a loaded
+    machine both starts the player late and slows each look); at least one look. None when none
+    appears."""
+    deadline = time.monotonic() + tries * 0.1
+    while True:
         found = subprocess.run(["xdotool", "search", "--name", "^%s$" % title], env=env, capture_output=True,
                                text=True).stdout.split()
         if found:
             return found[-1] if last else found[0]
+        if time.monotonic() >= deadline:
+            return None
         time.sleep(0.1)
-    return None
 
 
 def underxvfb():

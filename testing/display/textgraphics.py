@@ -68,7 +68,7 @@ def inner():
         shutil.copyfile(project, copy)
         proc = subprocess.Popen([player, copy], env=env, stdin=subprocess.DEVNULL)
         try:
-            found = waitfor("no window titled %r appeared" % title, lambda: windowshot.findwindow(title, env), 30)
+            found = waitfor("no window titled %r appeared" % title, lambda: windowshot.findwindow(title, env), 60)
             wid = found[0]
             waitfor("the window could not be dumped", lambda: windowshot.screenshot(wid, env))
             time.sleep(0.5)
