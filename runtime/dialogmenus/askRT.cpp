@@ -124,7 +124,7 @@ int16_t asklist(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
     bool returntext = false;
     int32_t h = kDialogNoPlace, v = kDialogNoPlace;
     std::vector<int32_t> hilited;
-    Handle columnspec = nilhandle;
+    Handle columnlayout = nilhandle;
     while (!err && !isend(a)) {
         switch (a->id) {
         case atom_title:
@@ -148,9 +148,9 @@ int16_t asklist(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
             fred layout{};
             err = expression(context, a + 1, script, vars, &used, &layout);
             a += 1 + used;
-            if (validhandle(columnspec)) DisposeHandle(columnspec);
-            columnspec = nilhandle;
-            if (!err) err = fredtonewh(&layout, &columnspec);
+            if (validhandle(columnlayout)) DisposeHandle(columnlayout);
+            columnlayout = nilhandle;
+            if (!err) err = fredtonewh(&layout, &columnlayout);
             disposfred(&layout);
             break;
         }
@@ -209,8 +209,8 @@ int16_t asklist(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
     }
     // A column layout lays the lines out in its columns; one that cannot be read shows nothing.
     ColumnListDialog columns;
-    if (!err && validhandle(columnspec)) err = opencolumnlist(columnspec, lines, &columns);
-    if (validhandle(columnspec)) DisposeHandle(columnspec);
+    if (!err && validhandle(columnlayout)) err = opencolumnlist(columnlayout, lines, &columns);
+    if (validhandle(columnlayout)) DisposeHandle(columnlayout);
     if (err) {
         mainglobals.dialogmenus.nocancel = 0;
         return err;

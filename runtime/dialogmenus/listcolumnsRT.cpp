@@ -4,7 +4,7 @@
 #include "platform/quickdraw/QDText.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
-#include "runtime/rendering/columnspecRT.h"
+#include "runtime/rendering/columnlayoutRT.h"
 #include "runtime/rendering/listfieldRT.h"
 #include "runtime/rendering/mccellRT.h"
 #include "runtime/rendering/mclistRT.h"
@@ -117,12 +117,12 @@ void narrowcolumns(std::vector<int32_t>* widths, int32_t room) {
             }
 }
 
-int16_t opencolumnlist(Handle columnspec, const std::vector<std::string>& lines, ColumnListDialog* out) {
+int16_t opencolumnlist(Handle columnlayout, const std::vector<std::string>& lines, ColumnListDialog* out) {
     *out = ColumnListDialog{};
     Handle table = nilhandle;
     int16_t cellheight = 0;
     ListDefProcPtr def = nullptr;
-    if (!parseAndSetEverything(columnspec, &table, &cellheight, &def)) {
+    if (!parseAndSetEverything(columnlayout, &table, &cellheight, &def)) {
         const std::string m = resultmessage();
         return errortext(kErrBadColumnSpec, reinterpret_cast<const uint8_t*>(m.data()), int32_t(m.size()));
     }

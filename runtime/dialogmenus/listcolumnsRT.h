@@ -1,5 +1,5 @@
 // The multi-column form of the list dialog: the lines of `ask list ... style LAYOUT` laid out in
-// the columns of the layout. The layout is parsed (columnspecRT.h), every line is measured by
+// the columns of the layout. The layout is parsed (columnlayoutRT.h), every line is measured by
 // the measuring definition so that each column gets its natural width (narrowed when the columns are
 // wider than the screen allows), and the rows are then drawn by the multi-column definition into an
 // offscreen world, one row at a time, for the dialog to show; without a display the rows are written as
@@ -31,7 +31,7 @@ struct ColumnListDialog {
 // Parses the layout (a handle of its text) and lays the lines out. 0, or kErrBadColumnSpec with
 // the parser's message as the error's words (and in the result text); kErrNoMemory when the lists
 // cannot be made.
-int16_t opencolumnlist(Handle columnspec, const std::vector<std::string>& lines, ColumnListDialog* out);
+int16_t opencolumnlist(Handle columnlayout, const std::vector<std::string>& lines, ColumnListDialog* out);
 // The row's text for the terminal: each column's item as the column shows it (numbers and dates
 // formatted, headers dropped), padded to the column's widest item, the columns two spaces apart.
 std::string columnrowtext(ColumnListDialog* d, int32_t row);

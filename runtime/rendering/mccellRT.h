@@ -10,7 +10,7 @@
 #pragma once
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Lists.h"
-#include "runtime/rendering/columnspecRT.h"
+#include "runtime/rendering/columnlayoutRT.h"
 
 #include <cstdint>
 #include <string_view>

@@ -7,7 +7,7 @@
 
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/Regions.h"
-#include "runtime/rendering/columnspecRT.h"
+#include "runtime/rendering/columnlayoutRT.h"
 #include "runtime/rendering/listfieldRT.h"
 #include "runtime/rendering/mccellRT.h"
 #include "runtime/valuecore/utilRT_memory.h"

@@ -1,5 +1,5 @@
 // Multi-column lists: the list definitions that draw (LMListDefinition) and measure
-// (LMJustMeasureDefinition) a list whose user handle holds a column table (columnspecRT.h). A list of
+// (LMJustMeasureDefinition) a list whose user handle holds a column table (columnlayoutRT.h). A list of
 // this kind has one column of cells, one cell per row; the definition builds the row's text (from the
 // table's array, else the list's record of list fields (listfieldRT.h), else the cell's own
 // data), splits it into columns at the table's item delimiter, paints

@@ -13,7 +13,7 @@
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/virtRT.h"
-#include "runtime/rendering/columnspecRT.h"
+#include "runtime/rendering/columnlayoutRT.h"
 #include "runtime/rendering/listfieldRT.h"
 #include "runtime/rendering/mccellRT.h"
 #include "testing/project/projectbuilder.h"
@@ -90,7 +90,7 @@ Handle parse(const std::string& text) {
         if (c == '|') c = '\r';
     Handle table = nilhandle;
     std::string message;
-    EXPECT_EQ(parsecolumnspec(reinterpret_cast<const uint8_t*>(s.data()), s.size(), &table, &message), 0)
+    EXPECT_EQ(parsecolumnlayout(reinterpret_cast<const uint8_t*>(s.data()), s.size(), &table, &message), 0)
         << message;
     return table;
 }
@@ -104,7 +104,7 @@ struct MultiList {
     CGrafPtr savedport = 0;
     GDHandle saveddevice = 0;
     Rect view;
-    MultiList(const std::string& columnspec, const std::vector<std::string>& rows, int16_t width,
+    MultiList(const std::string& columnlayout, const std::vector<std::string>& rows, int16_t width,
               int16_t height, int16_t rowheight = 18) {
         EXPECT_EQ(bindbridgefortests(), 0);  // numbers are formatted through the bridge
         view = Rect{0, 0, height, width};
@@ -119,7 +119,7 @@ struct MultiList {
         TextFont(GetAppFont());
         TextSize(12);
         GetListRec(list)->port = world;
-        const Handle table = parse(columnspec);
+        const Handle table = parse(columnlayout);
         SetListUserHandle(list, table);
         LMListDefinition(lInitMsg, false, &view, Cell{0, 0}, 0, 0, list);
         LAddRow(int16_t(rows.size()), 0, list);
@@ -309,10 +309,10 @@ std::vector<uint32_t> pixels(MultiList& l) {
 }
 
 TEST(MultiColumnList, RowsOfTheDialogRecordDrawAsTheirOwnDataAndEmptyOnesLoseTheirSelection) {
-    const std::string spec = "WIDTH=50,50|TYPE=text,money";
+    const std::string layout = "WIDTH=50,50|TYPE=text,money";
     const int16_t rowh = 18;
-    MultiList own(spec, {"Pears\t12", "", "Plums\t3.5"}, 100, 3 * rowh);
-    MultiList dialog(spec, {}, 100, 3 * rowh);
+    MultiList own(layout, {"Pears\t12", "", "Plums\t3.5"}, 100, 3 * rowh);
+    MultiList dialog(layout, {}, 100, 3 * rowh);
     const std::string text = "Pears\t12\r\rPlums\t3.5\r";
     const Handle h = NewHandle(Size(text.size()));
     std::memcpy(HandlePtr(h), text.data(), text.size());
