@@ -11,6 +11,7 @@
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_field.h"
+#include "runtime/appshell/mainRT_textclip.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/commands/newRT.h"
 #include "runtime/core/fatalRT.h"
@@ -289,6 +290,9 @@ bool textdropintofield(WindowRef window, DragRef drag, bool rtf) {
     }
     if (attributes & kDragHasLeftSenderWindow) removehilite();
     int32_t at = d.insertposition;
+    // A move is one undoable step when the field keeps undo: the removal and the insertion together.
+    const bool group = move && WEFeatureFlag(featureUndo, weBitTest, a.openfieldtext) == 1;
+    if (group && WEBeginAction(a.openfieldtext) != noErr) return false;
     if (move) {
         invalspot(list, index);
         weAdjustInsertPtForMove(&at);
@@ -305,6 +309,7 @@ bool textdropintofield(WindowRef window, DragRef drag, bool rtf) {
     const OSErr err = WEInsert(HandlePtr(c.text), int32_t(GetHandleSize(c.text)), c.styl, c.soup, field);
     HUnlock(c.text);
     if (rtf) setParsingRTF(0);
+    if (group) WEEndAction(weAKDrag, field);
     if (err) return false;
     a.openfieldchanged = 1;
     SetWERecDirtyFlag(field, 1);
@@ -562,6 +567,8 @@ bool duplicatespots(DragRef drag, DragItemRef item, Point drop) {
             putspotat(d.targetq, i, &s);
         }
     }
+    // A pointer-tool click whose "pointerDown" started this drag ends without touching the selection.
+    mainglobals.mousetools.dropinclick = 1;
     return ok;
 }
 
@@ -711,42 +718,159 @@ bool ReceivePictDropInPointerWd(WindowRef, DragRef drag, uint16_t index, DragIte
     return newPictureGraphic(ds().targetdesk, index, drop, picture) == 0;
 }
 
+namespace {
+
+// The picture given to the picture graphic or image well under the mouse, after its "mouseDrop".
+bool picturedropintocontainer(WindowRef window, DragRef drag, DragItemRef item, Handle list, int16_t index) {
+    DragStateRecord& d = ds();
+    Handle picture{};
+    const int16_t err = droppedpicture(drag, item, &picture);
+    if (err == kPassedOver) return true;
+    if (err) {
+        if (err != kErrNoImageImporter) doerror(err);
+        return false;
+    }
+    const DropReply r = sendtospot(list, index, "mouseDrop", window);
+    if (r.answer == Answer::accept || (r.answer == Answer::ran && !r.returnedtrue)) {
+        const WindRecord& w = d.targetdesk;
+        ObjectDescriptor desc{};
+        desc.kind = kDescriptorSpot;
+        desc.wind = w;
+        desc.spotindex = index;
+        desc.spotowner = list == w.cardspots ? w.cardid : w.backid;
+        desc.spotlist = list;
+        const int16_t set = lowsetpicturedata(&desc, picture, 1);
+        if (set) doerror(set);
+        invalspot(list, index);
+        return set == 0;
+    }
+    DisposeHandle(picture);
+    if (r.answer == Answer::stop && r.err != kRunExitToTop) doerror(r.err);
+    return r.answer == Answer::ignore || r.answer == Answer::ran;
+}
+
+// The picture embedded in the field under the mouse at the drop caret, after the field's "mouseDrop
+// <offset>". A picture dragged out of the open field and dropped back into it moves (unless the option
+// key is down), as one undoable step when the field keeps undo; a drop onto its own selection changes
+// nothing and is refused. A field that is not open is opened first. True when the drop was received.
+bool picturedropintofield(WindowRef window, DragRef drag, DragItemRef item, Handle list, int16_t index,
+                          bool open) {
+    DragStateRecord& d = ds();
+    AppShellState& a = mainglobals.appshell;
+    const bool flavour = hasflavour(drag, item, kFlavourPicture);
+    if (!flavour && !hasflavour(drag, item, kDragFlavorTypeHFS)) return true;
+    const DragAttributes attributes = dragattributes(drag);
+    bool move = false;
+    if (flavour && open && (attributes & kDragInsideSenderWindow) && !d.isspot) {
+        int32_t start = 0, end = 0;
+        WEGetSelection(&start, &end, a.openfieldtext);
+        if (start != end && d.insertposition >= start && d.insertposition <= end) return false;
+        move = !dragkey(drag, kDragOptionKey);
+    }
+    Handle picture{};
+    if (const int16_t err = droppedpicture(drag, item, &picture)) {
+        if (err == kPassedOver) return true;
+        if (err != kErrNoImageImporter) doerror(err);
+        return false;
+    }
+    // From here the picture is disposed of unless the field takes it.
+    struct Owned {
+        Handle h;
+        ~Owned() { DisposeHandle(h); }
+    } owned{picture};
+    const int32_t wasopen = a.openfield;
+    const Handle wasopenlist = a.openfieldlist;
+    const DropReply r = sendtofield(list, index, d.insertposition, window);
+    bool insert = false, outcome = false;
+    switch (r.answer) {
+    case Answer::accept:
+        insert = true;
+        break;
+    case Answer::ignore:
+        outcome = true;
+        break;
+    case Answer::stop:
+        invalfields(list, index);
+        hidecaret();
+        if (flavour) doerror(r.err);
+        return false;
+    case Answer::ran:
+        if (r.returnedtrue)
+            outcome = true;
+        else
+            insert = true;
+        break;
+    }
+    if (open && (a.openfield != wasopen || a.openfieldlist != wasopenlist)) {
+        invalfields(list, index);
+        return true;
+    }
+    if (a.openfield >= 0 && d.caretoffset != -1) {
+        if (a.openfieldlist) invalspot(a.openfieldlist, a.openfield);
+        hidecaret();
+    }
+    if (!insert) {
+        invalfields(list, index);
+        return outcome;
+    }
+    if (attributes & kDragHasLeftSenderWindow) removehilite();
+    int32_t at = d.insertposition;
+    const bool group = move && WEFeatureFlag(featureUndo, weBitTest, a.openfieldtext) == 1;
+    if (group && WEBeginAction(a.openfieldtext) != noErr) return false;
+    if (move) {
+        invalspot(list, index);
+        weAdjustInsertPtForMove(&at);
+    }
+    if (!open) {
+        if (a.openfield >= 0) putdownfield();
+        if (putupfield(window, list, index) || a.openfield < 0 || !a.openfieldtext) return false;
+        a.openfieldchanged = 1;
+        SetWERecDirtyFlag(a.openfieldtext, 1);
+        invalspot(a.openfieldlist, a.openfield);
+    }
+    const WEReference field = a.openfieldtext;
+    // The field's instance may be one made only to show the drop caret, without the handlers that make
+    // a picture a field object: they are installed again (installing twice changes nothing).
+    WEInstallObjectHandlers(field);
+    WESetSelection(at, at, field);
+    const OSErr err = embedpicture(picture, field);
+    if (err == noErr) owned.h = nilhandle;
+    a.openfieldchanged = 1;
+    SetWERecDirtyFlag(field, 1);
+    if (window != d.topwdbeforedrag && WindowKind(window) != kPaletteWindowKind) {
+        WEFeatureFlag(featureOutlineInactive, 1, field);
+        WEDeactivate(field);
+    }
+    WECalText(field);
+    WESelView(field);
+    invalspot(a.openfieldlist, a.openfield);
+    if (group) WEEndAction(weAKDrag, field);
+    return err == noErr;
+}
+
+}  // namespace
+
 bool ReceivePictDropInBrowseWd(WindowRef window, DragRef drag) {
     DragStateRecord& d = ds();
+    d.topwdbeforedrag = mainglobals.appshell.currwind.window;
     uint16_t count = 0;
     CountDragItems(drag, &count);
-    Handle list{};
-    int16_t index = -1;
     bool outcome = false;
     DragItemRef item = 0;
-    if (count == 1 && GetDragItemReferenceNumber(drag, 1, &item) == noErr &&
-        DragIsInPictureDataContainer(dragmouse(drag), &list, &index)) {
-        Handle picture{};
-        const int16_t err = droppedpicture(drag, item, &picture);
-        if (err == kPassedOver) {
-            outcome = true;
-        } else if (err) {
-            if (err != kErrNoImageImporter) doerror(err);
-        } else {
-            const DropReply r = sendtospot(list, index, "mouseDrop", window);
-            if (r.answer == Answer::accept || (r.answer == Answer::ran && !r.returnedtrue)) {
-                const WindRecord& w = d.targetdesk;
-                ObjectDescriptor desc{};
-                desc.kind = kDescriptorSpot;
-                desc.wind = w;
-                desc.spotindex = index;
-                desc.spotowner = list == w.cardspots ? w.cardid : w.backid;
-                desc.spotlist = list;
-                const int16_t set = lowsetpicturedata(&desc, picture, 1);
-                if (set) doerror(set);
-                invalspot(list, index);
-                outcome = set == 0;
-            } else {
-                DisposeHandle(picture);
-                outcome = r.answer == Answer::ignore || r.answer == Answer::ran;
-                if (r.answer == Answer::stop && r.err != kRunExitToTop) doerror(r.err);
-            }
-        }
+    const Point mouse = dragmouse(drag);
+    Handle list{};
+    int16_t index = -1;
+    uint32_t we = 0;
+    if (count != 1 || GetDragItemReferenceNumber(drag, 1, &item) != noErr) {
+        outcome = false;
+    } else if (DragIsInPictureDataContainer(mouse, &list, &index)) {
+        outcome = picturedropintocontainer(window, drag, item, list, index);
+    } else {
+        const bool open = DragIsInOpenField(mouse, &list, &index, &we);
+        const bool other = !open && DragIsInOtherField(mouse, &list, &index, &we);
+        if ((open || other) && d.canaccept && !(open && d.insertposition < 0) &&
+            spothasflag(&d.targetobj, spotflagallowobjects))
+            outcome = picturedropintofield(window, drag, item, list, index, open);
     }
     removehilite();
     return outcome;

@@ -223,4 +223,45 @@ TEST_F(Drops, AnImageFileBecomesAPictureGraphicCentredOnTheDrop) {
     EXPECT_EQ(typed("put the number of card graphics"), "1");
 }
 
+// An image file dropped on a field under the browse tool: refused unless the field allows objects;
+// then, after its "mouseDrop" had its say, the closed field opens and takes the picture at the drop
+// caret as a field object. Only a drag of one item is looked at.
+TEST_F(Drops, AnImageFileIntoAFieldThatAllowsObjects) {
+    const std::string png = (std::filesystem::path(project.dir) / "red.png").string();
+    std::ofstream(png, std::ios::binary).write(kPNG, sizeof kPNG - 1);
+    EXPECT_EQ(dropat({fileitem(png)}, kInField), dragNotAcceptedErr);
+    EXPECT_EQ(typed("put the number of objects of card field \"Target\""), "0");
+    typed("set the allowObjects of card field \"Target\" to true");
+    EXPECT_EQ(dropat({fileitem(png), fileitem(png)}, kInField), dragNotAcceptedErr);
+    struct Case {
+        const char* what;
+        const char* lines;
+        OSErr result;
+        const char* objects;
+    };
+    const Case cases[] = {
+        {"refuse refuses", "refuse drop", dragNotAcceptedErr, "0"},
+        {"returning true takes the drop over", "return true", noErr, "0"},
+        {"ignore takes the drop over", "ignore drop", noErr, "0"},
+        {"accept inserts", "accept drop", noErr, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        typed("put \"abc\" into card field \"Target\"");
+        typed("put empty into log");
+        script("card field \"Target\"",
+               "on mouseDrop n\" & return & \"global log\" & return & \"put n into log\" & "
+               "return & \"" +
+                   std::string(c.lines) + "\" & return & \"end mouseDrop");
+        EXPECT_EQ(dropat({fileitem(png)}, kInField), c.result);
+        EXPECT_EQ(typed("put log"), "1");
+        EXPECT_EQ(typed("put the number of objects of card field \"Target\""), c.objects);
+    }
+    // The picture went in after the first character, where the caret showed, and the field is open.
+    EXPECT_EQ(typed("put chartonum(char 2 of card field \"Target\") && the number of chars of card field "
+                    "\"Target\""),
+              "1 4");
+    EXPECT_EQ(mainglobals.appshell.openfield, 0);
+}
+
 }  // namespace
