@@ -1,10 +1,15 @@
 // Drops from other programs on a card window through the headless drag layer: under the browse tool
-// text goes into the field under the mouse after its "mouseDrop" handler had its say; under the
-// pointer tool text items and dropped files become new fields after the card's "mouseDrop"; a damaged
-// item is refused with its error and changes nothing.
+// text goes into the field under the mouse after its "mouseDrop" handler had its say, and an image
+// file into a field that allows objects (checked against a golden image); under the pointer tool text
+// items and dropped files become new fields after the card's "mouseDrop"; a damaged item is refused
+// with its error and changes nothing.
 #include "runtime/mousetools/dropRT.h"
 
+#include "platform/quickdraw/QDGolden_testkit.h"
 #include "platform/toolbox/Drag.h"
+#include "platform/toolbox/WindowPorts.h"
+#include "runtime/appshell/mainRT_edit.h"
+#include "runtime/appshell/mainRT_field.h"
 #include "runtime/mousetools/dragstateRT.h"
 #include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/rendering/spotfieldsRT.h"
@@ -262,6 +267,12 @@ TEST_F(Drops, AnImageFileIntoAFieldThatAllowsObjects) {
                     "\"Target\""),
               "1 4");
     EXPECT_EQ(mainglobals.appshell.openfield, 0);
+    // Closed again, the field shows the picture after "a", as the card draws it.
+    putdownfield();
+    const WindRecord w = mainglobals.appshell.currwind;
+    drawedit(&w, nullptr);
+    SetPort(GetWindowPort(w.window));
+    EXPECT_EQ(golden::compare("droppedpicture"), "");
 }
 
 }  // namespace
