@@ -17,6 +17,7 @@
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/fieldext/dragtextRT.h"
+#include "runtime/fieldext/iotaRT.h"
 #include "runtime/fieldext/tabsRT.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/sendentryRT.h"
@@ -207,7 +208,11 @@ bool collectdrop(DragRef drag, bool rtf, bool objects, Collected* out) {
     WEReference scratch = 0;
     if (WENew(&none, &none, kDropInstanceOptions, &scratch) != noErr || !scratch) return false;
     WEFeatureFlag(featureNoRecalc, 1, scratch);
-    (void)objects;
+    // Pictures and links of the dragged text come along only for a target that allows objects.
+    if (objects) {
+        textengine().SetAllowObjectsFlag(scratch, true);
+        WEInstallObjectHandlers(scratch);
+    }
     uint16_t count = 0;
     CountDragItems(drag, &count);
     for (uint16_t i = 1; i <= count; i++) {
@@ -303,6 +308,8 @@ bool textdropintofield(WindowRef window, DragRef drag, bool rtf) {
         invalspot(a.openfieldlist, a.openfield);
     }
     const WEReference field = a.openfieldtext;
+    // An instance made only to show the drop caret lacks the handlers of the objects that may come.
+    if (spothasflag(&d.targetobj, spotflagallowobjects)) WEInstallObjectHandlers(field);
     WESetSelection(at, at, field);
     if (rtf) setParsingRTF(1);
     HLock(c.text);
@@ -387,7 +394,9 @@ int16_t appendspot(Handle list, const SpotRecord* s) {
     return index;
 }
 
-// A new scrolling field of the instance's text on the target card; the instance is disposed.
+// A new scrolling field of the instance's text on the target card; the instance is disposed. A text
+// that holds embedded objects (pictures of dropped styled text) makes a field that allows them, so
+// that they stay with it.
 int16_t newField(const WindRecord& w, WEReference we) {
     LongRect view;
     WEGetViewRect(&view, we);
@@ -399,6 +408,9 @@ int16_t newField(const WindRecord& w, WEReference we) {
     SpotRecord s;
     newcreation(list, &s, spotscrollingfield, spotfieldkind, 1, &bounds);
     setspotid(&s, uniqueid(list, 0));
+    WEObjectReference object = 0;
+    // The object table ends with a marker entry of no object.
+    if (WEGetObjectByIndex(we, 1, &object) && object) setspotflags(&s, spotflags(&s) | spotflagallowobjects);
     wenewpacktext(spotbytes(&s), we);
     WEDispose(we);
     const int16_t index = appendspot(list, &s);
@@ -614,6 +626,7 @@ bool pointerdrop(WindowRef window, DragRef drag) {
         const bool inside = (attributes & kDragInsideSenderWindow) != 0;
         if (inside && !dragkey(drag, kDragOptionKey)) break;
         d.duplicatingspot = inside;
+        SetThemeCursor(inside ? kThemeCopyArrowCursor : kThemeArrowCursor);
         if (!inside) {
             for (Handle list : {w.backspots, w.cardspots}) {
                 SpotRecord s;
@@ -693,6 +706,13 @@ bool ReceiveRTFDropInPointerWd(WindowRef, DragRef drag, uint16_t index, DragItem
     if (!we) return false;
     WEFeatureFlag(featureAllocHint, 1, we);
     WEFeatureFlag(featureNoRecalc, 1, we);
+    // The styled text keeps its pictures and links as field objects; they belong to no field yet.
+    textengine().SetAllowObjectsFlag(we, true);
+    WEInstallObjectHandlers(we);
+    AppShellState& a = mainglobals.appshell;
+    a.receivinglist = nilhandle;
+    a.receivingindex = -1;
+    a.receivingwindow = 0;
     setParsingRTF(1);
     const int16_t err = CollectOneRTFItemIntoWERec(drag, index, we);
     setParsingRTF(0);

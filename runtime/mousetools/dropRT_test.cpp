@@ -228,6 +228,42 @@ TEST_F(Drops, AnImageFileBecomesAPictureGraphicCentredOnTheDrop) {
     EXPECT_EQ(typed("put the number of card graphics"), "1");
 }
 
+// Styled text keeps its pictures: dropped under the pointer tool, the new field holds them as field
+// objects and allows them (styled text without pictures makes a field that takes none); dropped under
+// the browse tool into a field, they go in with the text when the field allows objects.
+TEST_F(Drops, PicturesInDroppedStyledTextBecomeFieldObjects) {
+    std::string hex;
+    for (size_t i = 0; i + 1 < sizeof kPNG; i++) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", unsigned(uint8_t(kPNG[i])));
+        hex += two;
+    }
+    const std::string picturertf =
+        "{\\rtf1\\ansi{\\fonttbl\\f0 Helvetica;}\\f0 A{\\pict\\pngblip\\picw4\\pich2 " + hex + "}B\\par}";
+    const std::string rtf = (std::filesystem::path(project.dir) / "dot.rtf").string();
+    std::ofstream(rtf) << picturertf;
+    typed("choose pointer tool");
+    ASSERT_EQ(dropat({fileitem(rtf)}, Point{200, 200}), noErr);
+    ASSERT_EQ(typed("put the number of card fields"), "2");
+    EXPECT_EQ(typed("put the number of objects of card field 2 && the number of chars of card field 2 && the "
+                    "allowObjects of card field 2"),
+              "1 4 true");
+    std::ofstream(rtf) << "{\\rtf1\\ansi AB\\par}";
+    ASSERT_EQ(dropat({fileitem(rtf)}, Point{200, 200}), noErr);
+    EXPECT_EQ(typed("put word 1 of card field 3 && the allowObjects of card field 3"), "AB false");
+    std::ofstream(rtf) << picturertf;
+    typed("choose browse tool");
+    for (const char* allow : {"false", "true"}) {
+        SCOPED_TRACE(allow);
+        typed(std::string("set the allowObjects of card field \"Target\" to ") + allow);
+        typed("put \"abc\" into card field \"Target\"");
+        ASSERT_EQ(dropat({fileitem(rtf)}, kInField), noErr);
+        EXPECT_EQ(typed("put the number of objects of card field \"Target\" && char 1 to 2 of card field "
+                        "\"Target\""),
+                  std::string(allow) == "true" ? "1 aA" : "0 aA");
+    }
+}
+
 // An image file dropped on a field under the browse tool: refused unless the field allows objects;
 // then, after its "mouseDrop" had its say, the closed field opens and takes the picture at the drop
 // caret as a field object. Only a drag of one item is looked at.
