@@ -191,15 +191,15 @@ void invalfields(Handle list, int16_t index) {
 
 // ---- the browse tool: text into fields ----
 
-// The collected text of a drop: its characters, style runs and embedded objects.
+// The collected text of a drop: its characters, style runs, embedded objects, paragraph formats and
+// rulers.
 struct Collected {
-    Handle text{}, styl{}, soup{};
+    Handle text{}, styl{}, soup{}, paras{}, rulers{};
     ~Collected() {
-        DisposeHandle(text);
-        DisposeHandle(styl);
-        DisposeHandle(soup);
+        for (Handle h : {text, styl, soup, paras, rulers}) DisposeHandle(h);
     }
 };
+constexpr OSType kFlavourParagraphs = FourCC("WEpf"), kFlavourRulers = FourCC("WEru");
 
 // Every item collected into a scratch instance, then copied out; false when an item failed (the
 // item's error reported) or nothing could be made.
@@ -231,7 +231,12 @@ bool collectdrop(DragRef drag, bool rtf, bool objects, Collected* out) {
     out->text = NewHandle(0);
     out->styl = NewHandle(0);
     out->soup = NewHandle(0);
-    const OSErr err = WECopyRange(0, WEGetTextLength(scratch), out->text, out->styl, out->soup, scratch);
+    out->paras = NewHandle(0);
+    out->rulers = NewHandle(0);
+    const int32_t length = WEGetTextLength(scratch);
+    OSErr err = WECopyRange(0, length, out->text, out->styl, out->soup, scratch);
+    if (!err) err = WEStreamRange(0, length, kFlavourParagraphs, 0, out->paras, scratch);
+    if (!err) err = WEStreamRange(0, length, kFlavourRulers, 0, out->rulers, scratch);
     WEDispose(scratch);
     return err == noErr;
 }
@@ -313,7 +318,8 @@ bool textdropintofield(WindowRef window, DragRef drag, bool rtf) {
     WESetSelection(at, at, field);
     if (rtf) setParsingRTF(1);
     HLock(c.text);
-    const OSErr err = WEInsert(HandlePtr(c.text), int32_t(GetHandleSize(c.text)), c.styl, c.soup, field);
+    const OSErr err = WEInsertFormattedText(HandlePtr(c.text), int32_t(GetHandleSize(c.text)), c.styl, c.soup,
+                                            c.paras, c.rulers, field);
     HUnlock(c.text);
     if (rtf) setParsingRTF(0);
     if (group) WEEndAction(weAKDrag, field);

@@ -264,6 +264,21 @@ TEST_F(Drops, PicturesInDroppedStyledTextBecomeFieldObjects) {
     }
 }
 
+// Styled text dropped into a field brings its paragraph formats: the paragraph it makes is centred as
+// the dropped text was.
+TEST_F(Drops, DroppedStyledTextKeepsItsParagraphFormat) {
+    const std::string rtf = (std::filesystem::path(project.dir) / "centred.rtf").string();
+    std::ofstream(rtf) << "{\\rtf1\\ansi\\pard\\qc mid\\par}";
+    typed("set the allowObjects of card field \"Target\" to true");
+    typed("put return & \"abc\" into card field \"Target\"");
+    ASSERT_EQ(dropat({fileitem(rtf)}, Point{104, 22}), noErr);
+    EXPECT_EQ(typed("put replace(card field \"Target\", return, \"|\")"), "mid||abc");
+    EXPECT_EQ(
+        typed("put line 1 of the rulerInfo of line 1 of card field \"Target\" && line 1 of the rulerInfo "
+              "of line 2 of card field \"Target\""),
+        "textAlign=center textAlign=left");
+}
+
 // An image file dropped on a field under the browse tool: refused unless the field allows objects;
 // then, after its "mouseDrop" had its say, the closed field opens and takes the picture at the drop
 // caret as a field object. Only a drag of one item is looked at.
