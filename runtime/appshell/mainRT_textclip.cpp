@@ -105,6 +105,17 @@ void receiving(bool on) {
     a.receivingwindow = on ? mainglobals.rendering.live.field.window : WindowRef(0);
 }
 
+}  // namespace
+
+OSErr embedpicture(Handle picture, WEReference we) {
+    receiving(true);
+    const OSErr err = WEInsertObject(FourCC("PICT"), picture, Point{0, 0}, we);
+    receiving(false);
+    return err;
+}
+
+namespace {
+
 // A picture alone on the clipboard goes into a field that allows objects as an embedded picture at
 // the selection: 1 when it went in.
 int16_t pastepicture(WEReference we) {
@@ -115,9 +126,7 @@ int16_t pastepicture(WEReference we) {
         return 0;
     }
     changed(we);
-    receiving(true);
-    const OSErr err = WEInsertObject(FourCC("PICT"), pic, Point{0, 0}, we);
-    receiving(false);
+    const OSErr err = embedpicture(pic, we);
     // The engine owns the picture once it took it.
     if (err != noErr) {
         DebugDisposeHandle(pic);

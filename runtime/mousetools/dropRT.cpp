@@ -11,11 +11,13 @@
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_field.h"
+#include "runtime/appshell/mainRT_textclip.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/commands/newRT.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/fieldext/dragtextRT.h"
+#include "runtime/fieldext/iotaRT.h"
 #include "runtime/fieldext/tabsRT.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/sendentryRT.h"
@@ -189,15 +191,15 @@ void invalfields(Handle list, int16_t index) {
 
 // ---- the browse tool: text into fields ----
 
-// The collected text of a drop: its characters, style runs and embedded objects.
+// The collected text of a drop: its characters, style runs, embedded objects, paragraph formats and
+// rulers.
 struct Collected {
-    Handle text{}, styl{}, soup{};
+    Handle text{}, styl{}, soup{}, paras{}, rulers{};
     ~Collected() {
-        DisposeHandle(text);
-        DisposeHandle(styl);
-        DisposeHandle(soup);
+        for (Handle h : {text, styl, soup, paras, rulers}) DisposeHandle(h);
     }
 };
+constexpr OSType kFlavourParagraphs = FourCC("WEpf"), kFlavourRulers = FourCC("WEru");
 
 // Every item collected into a scratch instance, then copied out; false when an item failed (the
 // item's error reported) or nothing could be made.
@@ -206,7 +208,11 @@ bool collectdrop(DragRef drag, bool rtf, bool objects, Collected* out) {
     WEReference scratch = 0;
     if (WENew(&none, &none, kDropInstanceOptions, &scratch) != noErr || !scratch) return false;
     WEFeatureFlag(featureNoRecalc, 1, scratch);
-    (void)objects;
+    // Pictures and links of the dragged text come along only for a target that allows objects.
+    if (objects) {
+        textengine().SetAllowObjectsFlag(scratch, true);
+        WEInstallObjectHandlers(scratch);
+    }
     uint16_t count = 0;
     CountDragItems(drag, &count);
     for (uint16_t i = 1; i <= count; i++) {
@@ -225,7 +231,12 @@ bool collectdrop(DragRef drag, bool rtf, bool objects, Collected* out) {
     out->text = NewHandle(0);
     out->styl = NewHandle(0);
     out->soup = NewHandle(0);
-    const OSErr err = WECopyRange(0, WEGetTextLength(scratch), out->text, out->styl, out->soup, scratch);
+    out->paras = NewHandle(0);
+    out->rulers = NewHandle(0);
+    const int32_t length = WEGetTextLength(scratch);
+    OSErr err = WECopyRange(0, length, out->text, out->styl, out->soup, scratch);
+    if (!err) err = WEStreamRange(0, length, kFlavourParagraphs, 0, out->paras, scratch);
+    if (!err) err = WEStreamRange(0, length, kFlavourRulers, 0, out->rulers, scratch);
     WEDispose(scratch);
     return err == noErr;
 }
@@ -289,6 +300,9 @@ bool textdropintofield(WindowRef window, DragRef drag, bool rtf) {
     }
     if (attributes & kDragHasLeftSenderWindow) removehilite();
     int32_t at = d.insertposition;
+    // A move is one undoable step when the field keeps undo: the removal and the insertion together.
+    const bool group = move && WEFeatureFlag(featureUndo, weBitTest, a.openfieldtext) == 1;
+    if (group && WEBeginAction(a.openfieldtext) != noErr) return false;
     if (move) {
         invalspot(list, index);
         weAdjustInsertPtForMove(&at);
@@ -299,12 +313,16 @@ bool textdropintofield(WindowRef window, DragRef drag, bool rtf) {
         invalspot(a.openfieldlist, a.openfield);
     }
     const WEReference field = a.openfieldtext;
+    // An instance made only to show the drop caret lacks the handlers of the objects that may come.
+    if (spothasflag(&d.targetobj, spotflagallowobjects)) WEInstallObjectHandlers(field);
     WESetSelection(at, at, field);
     if (rtf) setParsingRTF(1);
     HLock(c.text);
-    const OSErr err = WEInsert(HandlePtr(c.text), int32_t(GetHandleSize(c.text)), c.styl, c.soup, field);
+    const OSErr err = WEInsertFormattedText(HandlePtr(c.text), int32_t(GetHandleSize(c.text)), c.styl, c.soup,
+                                            c.paras, c.rulers, field);
     HUnlock(c.text);
     if (rtf) setParsingRTF(0);
+    if (group) WEEndAction(weAKDrag, field);
     if (err) return false;
     a.openfieldchanged = 1;
     SetWERecDirtyFlag(field, 1);
@@ -382,7 +400,9 @@ int16_t appendspot(Handle list, const SpotRecord* s) {
     return index;
 }
 
-// A new scrolling field of the instance's text on the target card; the instance is disposed.
+// A new scrolling field of the instance's text on the target card; the instance is disposed. A text
+// that holds embedded objects (pictures of dropped styled text) makes a field that allows them, so
+// that they stay with it.
 int16_t newField(const WindRecord& w, WEReference we) {
     LongRect view;
     WEGetViewRect(&view, we);
@@ -394,6 +414,9 @@ int16_t newField(const WindRecord& w, WEReference we) {
     SpotRecord s;
     newcreation(list, &s, spotscrollingfield, spotfieldkind, 1, &bounds);
     setspotid(&s, uniqueid(list, 0));
+    WEObjectReference object = 0;
+    // The object table ends with a marker entry of no object.
+    if (WEGetObjectByIndex(we, 1, &object) && object) setspotflags(&s, spotflags(&s) | spotflagallowobjects);
     wenewpacktext(spotbytes(&s), we);
     WEDispose(we);
     const int16_t index = appendspot(list, &s);
@@ -562,6 +585,8 @@ bool duplicatespots(DragRef drag, DragItemRef item, Point drop) {
             putspotat(d.targetq, i, &s);
         }
     }
+    // A pointer-tool click whose "pointerDown" started this drag ends without touching the selection.
+    mainglobals.mousetools.dropinclick = 1;
     return ok;
 }
 
@@ -607,6 +632,7 @@ bool pointerdrop(WindowRef window, DragRef drag) {
         const bool inside = (attributes & kDragInsideSenderWindow) != 0;
         if (inside && !dragkey(drag, kDragOptionKey)) break;
         d.duplicatingspot = inside;
+        SetThemeCursor(inside ? kThemeCopyArrowCursor : kThemeArrowCursor);
         if (!inside) {
             for (Handle list : {w.backspots, w.cardspots}) {
                 SpotRecord s;
@@ -686,6 +712,13 @@ bool ReceiveRTFDropInPointerWd(WindowRef, DragRef drag, uint16_t index, DragItem
     if (!we) return false;
     WEFeatureFlag(featureAllocHint, 1, we);
     WEFeatureFlag(featureNoRecalc, 1, we);
+    // The styled text keeps its pictures and links as field objects; they belong to no field yet.
+    textengine().SetAllowObjectsFlag(we, true);
+    WEInstallObjectHandlers(we);
+    AppShellState& a = mainglobals.appshell;
+    a.receivinglist = nilhandle;
+    a.receivingindex = -1;
+    a.receivingwindow = 0;
     setParsingRTF(1);
     const int16_t err = CollectOneRTFItemIntoWERec(drag, index, we);
     setParsingRTF(0);
@@ -711,42 +744,159 @@ bool ReceivePictDropInPointerWd(WindowRef, DragRef drag, uint16_t index, DragIte
     return newPictureGraphic(ds().targetdesk, index, drop, picture) == 0;
 }
 
+namespace {
+
+// The picture given to the picture graphic or image well under the mouse, after its "mouseDrop".
+bool picturedropintocontainer(WindowRef window, DragRef drag, DragItemRef item, Handle list, int16_t index) {
+    DragStateRecord& d = ds();
+    Handle picture{};
+    const int16_t err = droppedpicture(drag, item, &picture);
+    if (err == kPassedOver) return true;
+    if (err) {
+        if (err != kErrNoImageImporter) doerror(err);
+        return false;
+    }
+    const DropReply r = sendtospot(list, index, "mouseDrop", window);
+    if (r.answer == Answer::accept || (r.answer == Answer::ran && !r.returnedtrue)) {
+        const WindRecord& w = d.targetdesk;
+        ObjectDescriptor desc{};
+        desc.kind = kDescriptorSpot;
+        desc.wind = w;
+        desc.spotindex = index;
+        desc.spotowner = list == w.cardspots ? w.cardid : w.backid;
+        desc.spotlist = list;
+        const int16_t set = lowsetpicturedata(&desc, picture, 1);
+        if (set) doerror(set);
+        invalspot(list, index);
+        return set == 0;
+    }
+    DisposeHandle(picture);
+    if (r.answer == Answer::stop && r.err != kRunExitToTop) doerror(r.err);
+    return r.answer == Answer::ignore || r.answer == Answer::ran;
+}
+
+// The picture embedded in the field under the mouse at the drop caret, after the field's "mouseDrop
+// <offset>". A picture dragged out of the open field and dropped back into it moves (unless the option
+// key is down), as one undoable step when the field keeps undo; a drop onto its own selection changes
+// nothing and is refused. A field that is not open is opened first. True when the drop was received.
+bool picturedropintofield(WindowRef window, DragRef drag, DragItemRef item, Handle list, int16_t index,
+                          bool open) {
+    DragStateRecord& d = ds();
+    AppShellState& a = mainglobals.appshell;
+    const bool flavour = hasflavour(drag, item, kFlavourPicture);
+    if (!flavour && !hasflavour(drag, item, kDragFlavorTypeHFS)) return true;
+    const DragAttributes attributes = dragattributes(drag);
+    bool move = false;
+    if (flavour && open && (attributes & kDragInsideSenderWindow) && !d.isspot) {
+        int32_t start = 0, end = 0;
+        WEGetSelection(&start, &end, a.openfieldtext);
+        if (start != end && d.insertposition >= start && d.insertposition <= end) return false;
+        move = !dragkey(drag, kDragOptionKey);
+    }
+    Handle picture{};
+    if (const int16_t err = droppedpicture(drag, item, &picture)) {
+        if (err == kPassedOver) return true;
+        if (err != kErrNoImageImporter) doerror(err);
+        return false;
+    }
+    // From here the picture is disposed of unless the field takes it.
+    struct Owned {
+        Handle h;
+        ~Owned() { DisposeHandle(h); }
+    } owned{picture};
+    const int32_t wasopen = a.openfield;
+    const Handle wasopenlist = a.openfieldlist;
+    const DropReply r = sendtofield(list, index, d.insertposition, window);
+    bool insert = false, outcome = false;
+    switch (r.answer) {
+    case Answer::accept:
+        insert = true;
+        break;
+    case Answer::ignore:
+        outcome = true;
+        break;
+    case Answer::stop:
+        invalfields(list, index);
+        hidecaret();
+        if (flavour) doerror(r.err);
+        return false;
+    case Answer::ran:
+        if (r.returnedtrue)
+            outcome = true;
+        else
+            insert = true;
+        break;
+    }
+    if (open && (a.openfield != wasopen || a.openfieldlist != wasopenlist)) {
+        invalfields(list, index);
+        return true;
+    }
+    if (a.openfield >= 0 && d.caretoffset != -1) {
+        if (a.openfieldlist) invalspot(a.openfieldlist, a.openfield);
+        hidecaret();
+    }
+    if (!insert) {
+        invalfields(list, index);
+        return outcome;
+    }
+    if (attributes & kDragHasLeftSenderWindow) removehilite();
+    int32_t at = d.insertposition;
+    const bool group = move && WEFeatureFlag(featureUndo, weBitTest, a.openfieldtext) == 1;
+    if (group && WEBeginAction(a.openfieldtext) != noErr) return false;
+    if (move) {
+        invalspot(list, index);
+        weAdjustInsertPtForMove(&at);
+    }
+    if (!open) {
+        if (a.openfield >= 0) putdownfield();
+        if (putupfield(window, list, index) || a.openfield < 0 || !a.openfieldtext) return false;
+        a.openfieldchanged = 1;
+        SetWERecDirtyFlag(a.openfieldtext, 1);
+        invalspot(a.openfieldlist, a.openfield);
+    }
+    const WEReference field = a.openfieldtext;
+    // The field's instance may be one made only to show the drop caret, without the handlers that make
+    // a picture a field object: they are installed again (installing twice changes nothing).
+    WEInstallObjectHandlers(field);
+    WESetSelection(at, at, field);
+    const OSErr err = embedpicture(picture, field);
+    if (err == noErr) owned.h = nilhandle;
+    a.openfieldchanged = 1;
+    SetWERecDirtyFlag(field, 1);
+    if (window != d.topwdbeforedrag && WindowKind(window) != kPaletteWindowKind) {
+        WEFeatureFlag(featureOutlineInactive, 1, field);
+        WEDeactivate(field);
+    }
+    WECalText(field);
+    WESelView(field);
+    invalspot(a.openfieldlist, a.openfield);
+    if (group) WEEndAction(weAKDrag, field);
+    return err == noErr;
+}
+
+}  // namespace
+
 bool ReceivePictDropInBrowseWd(WindowRef window, DragRef drag) {
     DragStateRecord& d = ds();
+    d.topwdbeforedrag = mainglobals.appshell.currwind.window;
     uint16_t count = 0;
     CountDragItems(drag, &count);
-    Handle list{};
-    int16_t index = -1;
     bool outcome = false;
     DragItemRef item = 0;
-    if (count == 1 && GetDragItemReferenceNumber(drag, 1, &item) == noErr &&
-        DragIsInPictureDataContainer(dragmouse(drag), &list, &index)) {
-        Handle picture{};
-        const int16_t err = droppedpicture(drag, item, &picture);
-        if (err == kPassedOver) {
-            outcome = true;
-        } else if (err) {
-            if (err != kErrNoImageImporter) doerror(err);
-        } else {
-            const DropReply r = sendtospot(list, index, "mouseDrop", window);
-            if (r.answer == Answer::accept || (r.answer == Answer::ran && !r.returnedtrue)) {
-                const WindRecord& w = d.targetdesk;
-                ObjectDescriptor desc{};
-                desc.kind = kDescriptorSpot;
-                desc.wind = w;
-                desc.spotindex = index;
-                desc.spotowner = list == w.cardspots ? w.cardid : w.backid;
-                desc.spotlist = list;
-                const int16_t set = lowsetpicturedata(&desc, picture, 1);
-                if (set) doerror(set);
-                invalspot(list, index);
-                outcome = set == 0;
-            } else {
-                DisposeHandle(picture);
-                outcome = r.answer == Answer::ignore || r.answer == Answer::ran;
-                if (r.answer == Answer::stop && r.err != kRunExitToTop) doerror(r.err);
-            }
-        }
+    const Point mouse = dragmouse(drag);
+    Handle list{};
+    int16_t index = -1;
+    uint32_t we = 0;
+    if (count != 1 || GetDragItemReferenceNumber(drag, 1, &item) != noErr) {
+        outcome = false;
+    } else if (DragIsInPictureDataContainer(mouse, &list, &index)) {
+        outcome = picturedropintocontainer(window, drag, item, list, index);
+    } else {
+        const bool open = DragIsInOpenField(mouse, &list, &index, &we);
+        const bool other = !open && DragIsInOtherField(mouse, &list, &index, &we);
+        if ((open || other) && d.canaccept && !(open && d.insertposition < 0) &&
+            spothasflag(&d.targetobj, spotflagallowobjects))
+            outcome = picturedropintofield(window, drag, item, list, index, open);
     }
     removehilite();
     return outcome;

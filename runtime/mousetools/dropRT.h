@@ -16,7 +16,8 @@
 OSErr MyDefaultReceiveHandler(WindowRef window, void* refCon, DragRef drag);
 // A browse-tool or text-tool window's drop: true when it was received.
 bool ReceiveDropInBrowseWd(WindowRef window, DragRef drag);
-// A picture dropped in a browse-tool window onto a graphic that shows pictures: true when received.
+// A picture dropped in a browse-tool window onto a graphic that shows pictures, or into a field that
+// allows objects (embedded at the drop caret): true when received.
 bool ReceivePictDropInBrowseWd(WindowRef window, DragRef drag);
 // The pointer tool's receivers of one item (numbered from 1) dropped at the card point: a new field of
 // the text, of the styled text, or a new picture graphic. True when the item became an object.

@@ -1,10 +1,15 @@
 // Drops from other programs on a card window through the headless drag layer: under the browse tool
-// text goes into the field under the mouse after its "mouseDrop" handler had its say; under the
-// pointer tool text items and dropped files become new fields after the card's "mouseDrop"; a damaged
-// item is refused with its error and changes nothing.
+// text goes into the field under the mouse after its "mouseDrop" handler had its say, and an image
+// file into a field that allows objects (checked against a golden image); under the pointer tool text
+// items and dropped files become new fields after the card's "mouseDrop"; a damaged item is refused
+// with its error and changes nothing.
 #include "runtime/mousetools/dropRT.h"
 
+#include "platform/quickdraw/QDGolden_testkit.h"
 #include "platform/toolbox/Drag.h"
+#include "platform/toolbox/WindowPorts.h"
+#include "runtime/appshell/mainRT_edit.h"
+#include "runtime/appshell/mainRT_field.h"
 #include "runtime/mousetools/dragstateRT.h"
 #include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/rendering/spotfieldsRT.h"
@@ -221,6 +226,104 @@ TEST_F(Drops, AnImageFileBecomesAPictureGraphicCentredOnTheDrop) {
         EXPECT_EQ(typed("put log"), "1");
     }
     EXPECT_EQ(typed("put the number of card graphics"), "1");
+}
+
+// Styled text keeps its pictures: dropped under the pointer tool, the new field holds them as field
+// objects and allows them (styled text without pictures makes a field that takes none); dropped under
+// the browse tool into a field, they go in with the text when the field allows objects.
+TEST_F(Drops, PicturesInDroppedStyledTextBecomeFieldObjects) {
+    std::string hex;
+    for (size_t i = 0; i + 1 < sizeof kPNG; i++) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", unsigned(uint8_t(kPNG[i])));
+        hex += two;
+    }
+    const std::string picturertf =
+        "{\\rtf1\\ansi{\\fonttbl\\f0 Helvetica;}\\f0 A{\\pict\\pngblip\\picw4\\pich2 " + hex + "}B\\par}";
+    const std::string rtf = (std::filesystem::path(project.dir) / "dot.rtf").string();
+    std::ofstream(rtf) << picturertf;
+    typed("choose pointer tool");
+    ASSERT_EQ(dropat({fileitem(rtf)}, Point{200, 200}), noErr);
+    ASSERT_EQ(typed("put the number of card fields"), "2");
+    EXPECT_EQ(typed("put the number of objects of card field 2 && the number of chars of card field 2 && the "
+                    "allowObjects of card field 2"),
+              "1 4 true");
+    std::ofstream(rtf) << "{\\rtf1\\ansi AB\\par}";
+    ASSERT_EQ(dropat({fileitem(rtf)}, Point{200, 200}), noErr);
+    EXPECT_EQ(typed("put word 1 of card field 3 && the allowObjects of card field 3"), "AB false");
+    std::ofstream(rtf) << picturertf;
+    typed("choose browse tool");
+    for (const char* allow : {"false", "true"}) {
+        SCOPED_TRACE(allow);
+        typed(std::string("set the allowObjects of card field \"Target\" to ") + allow);
+        typed("put \"abc\" into card field \"Target\"");
+        ASSERT_EQ(dropat({fileitem(rtf)}, kInField), noErr);
+        EXPECT_EQ(typed("put the number of objects of card field \"Target\" && char 1 to 2 of card field "
+                        "\"Target\""),
+                  std::string(allow) == "true" ? "1 aA" : "0 aA");
+    }
+}
+
+// Styled text dropped into a field brings its paragraph formats: the paragraph it makes is centred as
+// the dropped text was.
+TEST_F(Drops, DroppedStyledTextKeepsItsParagraphFormat) {
+    const std::string rtf = (std::filesystem::path(project.dir) / "centred.rtf").string();
+    std::ofstream(rtf) << "{\\rtf1\\ansi\\pard\\qc mid\\par}";
+    typed("set the allowObjects of card field \"Target\" to true");
+    typed("put return & \"abc\" into card field \"Target\"");
+    ASSERT_EQ(dropat({fileitem(rtf)}, Point{104, 22}), noErr);
+    EXPECT_EQ(typed("put replace(card field \"Target\", return, \"|\")"), "mid||abc");
+    EXPECT_EQ(
+        typed("put line 1 of the rulerInfo of line 1 of card field \"Target\" && line 1 of the rulerInfo "
+              "of line 2 of card field \"Target\""),
+        "textAlign=center textAlign=left");
+}
+
+// An image file dropped on a field under the browse tool: refused unless the field allows objects;
+// then, after its "mouseDrop" had its say, the closed field opens and takes the picture at the drop
+// caret as a field object. Only a drag of one item is looked at.
+TEST_F(Drops, AnImageFileIntoAFieldThatAllowsObjects) {
+    const std::string png = (std::filesystem::path(project.dir) / "red.png").string();
+    std::ofstream(png, std::ios::binary).write(kPNG, sizeof kPNG - 1);
+    EXPECT_EQ(dropat({fileitem(png)}, kInField), dragNotAcceptedErr);
+    EXPECT_EQ(typed("put the number of objects of card field \"Target\""), "0");
+    typed("set the allowObjects of card field \"Target\" to true");
+    EXPECT_EQ(dropat({fileitem(png), fileitem(png)}, kInField), dragNotAcceptedErr);
+    struct Case {
+        const char* what;
+        const char* lines;
+        OSErr result;
+        const char* objects;
+    };
+    const Case cases[] = {
+        {"refuse refuses", "refuse drop", dragNotAcceptedErr, "0"},
+        {"returning true takes the drop over", "return true", noErr, "0"},
+        {"ignore takes the drop over", "ignore drop", noErr, "0"},
+        {"accept inserts", "accept drop", noErr, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        typed("put \"abc\" into card field \"Target\"");
+        typed("put empty into log");
+        script("card field \"Target\"",
+               "on mouseDrop n\" & return & \"global log\" & return & \"put n into log\" & "
+               "return & \"" +
+                   std::string(c.lines) + "\" & return & \"end mouseDrop");
+        EXPECT_EQ(dropat({fileitem(png)}, kInField), c.result);
+        EXPECT_EQ(typed("put log"), "1");
+        EXPECT_EQ(typed("put the number of objects of card field \"Target\""), c.objects);
+    }
+    // The picture went in after the first character, where the caret showed, and the field is open.
+    EXPECT_EQ(typed("put chartonum(char 2 of card field \"Target\") && the number of chars of card field "
+                    "\"Target\""),
+              "1 4");
+    EXPECT_EQ(mainglobals.appshell.openfield, 0);
+    // Closed again, the field shows the picture after "a", as the card draws it.
+    putdownfield();
+    const WindRecord w = mainglobals.appshell.currwind;
+    drawedit(&w, nullptr);
+    SetPort(GetWindowPort(w.window));
+    EXPECT_EQ(golden::compare("droppedpicture"), "");
 }
 
 }  // namespace
