@@ -6,6 +6,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/Regions.h"
 #include "platform/time/Timing.h"
+#include "platform/toolbox/WindowPorts.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/mousetools/dragseamRT.h"
 #include "runtime/mousetools/dragstateRT.h"
@@ -236,6 +237,12 @@ void weDrawCaret(int32_t offset, uint32_t we) {
     SetClip(clip);
     DisposeRgn(clip);
     PenNormal();
+    // The caret is drawn between the card's own drawings: its line is put on the screen now.
+    const Rect line{int16_t(v - lh), int16_t(lp.h - 1), int16_t(v), int16_t(lp.h)};
+    RgnHandle shown = NewRgn();
+    RectRgn(shown, &line);
+    QDFlushPortBuffer(r->hostPort, shown);
+    DisposeRgn(shown);
     SetPort(saved);
 }
 

@@ -385,25 +385,45 @@ Point tocard(const WindRecord& w, Point global) {
     return Point{int16_t(global.v - b.top + s.v), int16_t(global.h - b.left + s.h)};
 }
 
-// The drag window's port made current in card coordinates while it lives; the old port put back.
+// The drag window's port made current in card coordinates while it lives, clipped to the whole port
+// (the feedback is drawn between the card's own drawings, whose clip may be any part of the window);
+// the old port, origin and clip put back.
 struct InCard {
     GrafPtr saved = 0;
     Rect oldbounds{};
     CGrafPtr port = 0;
+    RgnHandle oldclip = nilhandle;
     explicit InCard(const WindRecord& w) {
         GetPort(&saved);
         if (!w.window || !IsValidWindowRef(w.window)) return;
         port = GetWindowPort(w.window);
         SetPort(port);
         GetPortBounds(port, &oldbounds);
+        oldclip = NewRgn();
+        GetClip(oldclip);
         const Point s = scrollof(w);
         SetOrigin(s.h, s.v);
+        Rect whole{};
+        GetPortBounds(port, &whole);
+        ClipRect(&whole);
     }
     ~InCard() {
-        if (port) SetOrigin(oldbounds.left, oldbounds.top);
+        if (port) {
+            SetOrigin(oldbounds.left, oldbounds.top);
+            SetClip(oldclip);
+            DisposeRgn(oldclip);
+        }
         SetPort(saved);
     }
 };
+
+// The pixels of the region (local coordinates of the current port, the drag window's) put on the
+// screen now: what the feedback drew or put back is no part of the card's own drawing, which marks
+// what it changed, so it is named here.
+void showregion(RgnHandle region) {
+    const WindRecord& w = ds().targetdesk;
+    if (w.window && IsValidWindowRef(w.window) && region) QDFlushPortBuffer(GetWindowPort(w.window), region);
+}
 
 // Takes the drop hilite off the screen (its pixels put back) and empties its region.
 void hiliteremoval() {
@@ -412,8 +432,7 @@ void hiliteremoval() {
         InCard in(d.targetdesk);
         RestoreRegionBits(d.hilitebits);
         d.hilitebits = 0;
-        if (d.iscardwindow && d.targetdesk.window)
-            QDFlushPortBuffer(GetWindowPort(d.targetdesk.window), nilhandle);
+        if (d.iscardwindow) showregion(d.hiliteregion);
     }
     if (d.hiliteregion) SetEmptyRgn(d.hiliteregion);
 }
@@ -597,9 +616,10 @@ void myShowDragHilite(DragRef drag, RgnHandle region, int16_t inside) {
             DisposeRgn(ring);
             return;
         }
-        if (drag == d.prevdrag && !EmptyRgn(d.hiliteregion))
+        if (drag == d.prevdrag && !EmptyRgn(d.hiliteregion)) {
             RestoreRegionBits(d.hilitebits);
-        else
+            showregion(d.hiliteregion);
+        } else
             DiscardRegionBits(d.hilitebits);
         d.hilitebits = 0;
     }
@@ -615,7 +635,7 @@ void myShowDragHilite(DragRef drag, RgnHandle region, int16_t inside) {
     PaintRgn(d.hiliteregion);
     RGBForeColor(&fore);
     SetPenState(&pen);
-    if (d.targetdesk.window) QDFlushPortBuffer(GetWindowPort(d.targetdesk.window), nilhandle);
+    showregion(d.hiliteregion);
     d.prevdrag = drag;
     d.prevwindow = d.dragwindow;
 }
@@ -951,6 +971,7 @@ OSErr MyDefaultTrackingHandler(DragTrackingMessage message, WindowRef window, vo
             if (d.hiliteregion && !EmptyRgn(d.hiliteregion)) {
                 InCard in(d.targetdesk);
                 RestoreRegionBits(d.hilitebits);
+                showregion(d.hiliteregion);
             } else {
                 DiscardRegionBits(d.hilitebits);
             }

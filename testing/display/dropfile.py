@@ -3,7 +3,8 @@
 (tvdragsource) offers a temporary text file as a drag source in a window beside the player's, which
 runs the file drop project. xdotool presses in the other program's window, moves the mouse over the
 card window in steps and lets go. In the browse tool the field under the pointer hears "mouseDrop",
-its handler keeps the file's path that dragData gives, and the file's text goes into the field; in the
+its handler keeps the file's path that dragData gives, and the file's text goes into the field (while
+the file is over it, the field's drop ring shows on the screen); in the
 pointer tool the card hears it and the dropped file becomes a new field holding its text.
 
     dropfile.py PLAYER BUILDER FOLDER SOURCE
@@ -13,6 +14,7 @@ Exits 77 (skipped) with a message when xvfb-run or xdotool is missing or the X s
 import os
 import queue
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -34,6 +36,20 @@ def geometry(wid, env):
     return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
 
+def colours(env, left, top, width, height):
+    """The set of pixel values in the screen's rectangle (an xwd dump of the root window), or None."""
+    run = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True)
+    if run.returncode != 0:
+        return None
+    dump = run.stdout
+    header = struct.unpack(">25I", dump[:100])
+    size, pixelbits, bpl, ncolors = header[0], header[11], header[12], header[19]
+    step = pixelbits // 8
+    data = dump[size + ncolors * 12:]
+    return {data[y * bpl + x * step:y * bpl + x * step + 3] for y in range(top, top + height)
+            for x in range(left, left + width)}
+
+
 def waitfor(lines, prefix, seconds=20):
     """The first line of the queue that begins with the prefix, or None."""
     end = time.time() + seconds
@@ -51,7 +67,7 @@ def waitfor(lines, prefix, seconds=20):
 
 def main():
     player, builder, folder, source = (os.path.abspath(a) for a in sys.argv[1:5])
-    for tool in ("xvfb-run", "xdotool"):
+    for tool in ("xvfb-run", "xdotool", "xwd"):
         if not shutil.which(tool):
             skip(tool + " is not installed")
     underxvfb()
@@ -83,9 +99,11 @@ def main():
         if got != wanted:
             problems.append("%s: %r, not %r" % (expression, got, wanted))
 
-    def dragfile(main_window):
+    def dragfile(main_window, ringed=False):
         """Starts the source program, drags its file onto the middle of the card window and lets go;
-        false when the source never said the drag was over."""
+        false when the source never said the drag was over. With `ringed`, the drop ring must show
+        on the screen along the left edge of the field, far from the pointer, before the button goes
+        up: the field's white inside is covered there."""
         other = subprocess.Popen([source, dropped, "600", "100"], env=env, stdout=subprocess.PIPE,
                                  stderr=subprocess.PIPE)
         others.append(other)
@@ -107,6 +125,11 @@ def main():
             xdo(env, "mousemove", x0 + (x1 - x0) * step // 20, y0 + (y1 - y0) * step // 20)
             time.sleep(0.05)
         time.sleep(0.5)
+        if ringed:
+            # The field's left edge lies 20 pixels into the card; the ring fills the 3 pixels inside it.
+            seen = colours(env, mleft + 21, mtop + 140, 3, 20)
+            if seen is not None and b"\xff\xff\xff" in seen:
+                problems.append("no drop ring on the screen along the field's edge")
         xdo(env, "mouseup", 1)
         if waitfor(said, "ended") is None:
             problems.append("the source program did not end its drag")
@@ -124,7 +147,7 @@ def main():
         typed('set the allowDrop of card field "Target" to true')
         # The browse tool: the field under the pointer hears the drop and reads the path; passed on,
         # the card hears it too, and the file's text goes into the field.
-        if dragfile(main_window):
+        if dragfile(main_window, ringed=True):
             asked("log", "field:" + dropped + "card:" + dropped)
             asked('card field "Target" contains "words from a file"', "true")
         # The pointer tool: the card hears it, and a new field holds the file's text.
