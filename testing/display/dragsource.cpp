@@ -1,7 +1,7 @@
 // A small GTK program that offers a file as a drag source: a press in its window and a move start a
 // drag of the file's text/uri-list. It prints "ready" once shown, "asked" each time a drop site asks
-// for the list, and "ended" when the drag is over; then it quits. The
-// display tests drag a file from it onto a card window.
+// for the list, and "ended" when the drag is over; then it quits. The display tests drag a file from
+// it onto a card window.
 //
 //     tvdragsource FILE [LEFT TOP]
 #include <gtk/gtk.h>
