@@ -908,6 +908,10 @@ void readfilelist(DragRef drag) {
 
 }  // namespace
 
+void DragForeignReadFiles(DragRef drag) {
+    readfilelist(drag);
+}
+
 OSErr DragDesktopDrop(DragRef drag) {
     readfilelist(drag);
     DragRec* d = find(drag);

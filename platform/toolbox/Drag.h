@@ -189,6 +189,10 @@ DragRef DragForeignBegin(const std::vector<std::string>& targets, DragFetch fetc
 // A drag (ours or another program's) at the global point over the desktop: the tracking handlers told
 // of the windows it enters, moves in and leaves (point outside every window: it has left them).
 void DragDesktopMove(DragRef drag, Point global);
+// Another program's file list read now, while its source can still be asked (the desktop backend does
+// it as the drag first comes over a window of ours, so that the handlers see its files as it enters):
+// one item per local file, as at the drop, which then reads it no more.
+void DragForeignReadFiles(DragRef drag);
 // It is dropped where it stands: the receive handler's answer (dragNotAcceptedErr outside the windows);
 // the leaving messages follow.
 OSErr DragDesktopDrop(DragRef drag);
@@ -203,10 +207,12 @@ bool DragImagePixels(DragRef drag, std::vector<uint32_t>* argb, int32_t* width, 
 // Decodes text/uri-list into the local paths it names (comments, blank lines and other schemes left out).
 std::vector<std::string> DragPathsFromURIList(const std::string& list);
 
-// The drag layer on a display (Drag_gtk.cpp, part of the gtk module): a card window's drawing area (a
-// GtkWidget) made a drop site for the desktop's drags, and a drag of ours begun there with the mouse
-// button (the area of that window) carried over the desktop, answering as the backend's desktopdrag does.
-void AttachDragGtk(WindowRef window, void* area);
+// The drag layer on a display (Drag_gtk.cpp, part of the gtk module): a card window's drop site (a
+// GtkWidget laid out exactly over its drawing area: the widget that holds the area and whatever lies
+// over it, since the desktop's drags are offered to the widget under the pointer and its parents) made
+// a drop site for the desktop's drags, and a drag of ours begun in the drawing area with the mouse
+// button carried over the desktop, answering as the backend's desktopdrag does.
+void AttachDragGtk(WindowRef window, void* area, void* site);
 bool DesktopDragGtk(DragRef drag, WindowRef window, void* area, Point start, uint32_t button,
                     int16_t* result);
 

@@ -38,7 +38,7 @@ struct GtkDrag {
     DragRef over = 0;
     bool own = false;
     guint leave = 0;
-    // The drop being read: its widget and time, and the target whose bytes are awaited.
+    // The motion or drop being read: its widget and time, and the target whose bytes are awaited.
     GtkWidget* dropwidget = nullptr;
     guint droptime = 0;
     bool waiting = false;
@@ -76,7 +76,8 @@ void forget() {
     s.own = false;
 }
 
-// Another program's target's bytes, during its drop: asked for, then awaited on the main loop.
+// Another program's target's bytes, during a motion or the drop: asked for, then awaited on the main
+// loop (the motions and a drop that come meanwhile are only answered, see onmotion and ondrop).
 bool fetch(const std::string& target, std::string* bytes, void*) {
     GtkDrag& s = gd();
     bytes->clear();
@@ -110,8 +111,10 @@ Point globalof(gpointer window, gint x, gint y) {
     return Point{int16_t(b.top + y), int16_t(b.left + x)};
 }
 
-// The context's drag as the layer's, made when it first comes over one of our windows.
-DragRef layerdrag(GdkDragContext* context) {
+// The context's drag as the layer's, made when it first comes over one of our windows (the widget
+// and time of that motion or drop). Another program's file list is read then, before any handler
+// sees the drag, so that it enters a window with its files.
+DragRef layerdrag(GdkDragContext* context, GtkWidget* widget, guint time) {
     GtkDrag& s = gd();
     if (s.leave) g_source_remove(s.leave);
     s.leave = 0;
@@ -130,6 +133,13 @@ DragRef layerdrag(GdkDragContext* context) {
         g_free(name);
     }
     s.over = DragForeignBegin(targets, fetch, nullptr, dragmodifiers());
+    GtkWidget* const was = s.dropwidget;
+    const guint wastime = s.droptime;
+    s.dropwidget = widget;
+    s.droptime = time;
+    DragForeignReadFiles(s.over);
+    s.dropwidget = was;
+    s.droptime = wastime;
     return s.over;
 }
 
@@ -141,8 +151,9 @@ GdkDragAction actionfor(GdkDragContext* context) {
     return (offered & GDK_ACTION_MOVE) ? GDK_ACTION_MOVE : GDK_ACTION_COPY;
 }
 
-gboolean onmotion(GtkWidget*, GdkDragContext* context, gint x, gint y, guint time, gpointer window) {
-    DragDesktopMove(layerdrag(context), globalof(window, x, y));
+gboolean onmotion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time, gpointer window) {
+    // While bytes are awaited the drag's state stays as it is: the motion is only answered.
+    if (!gd().waiting) DragDesktopMove(layerdrag(context, widget, time), globalof(window, x, y));
     gdk_drag_status(context, actionfor(context), time);
     return TRUE;
 }
@@ -161,7 +172,12 @@ void onleave(GtkWidget*, GdkDragContext* context, guint, gpointer) {
 
 gboolean ondrop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time, gpointer window) {
     GtkDrag& s = gd();
-    const DragRef drag = layerdrag(context);
+    if (s.waiting) {
+        // Dropped while its file list is still being read: refused, nothing taken.
+        gtk_drag_finish(context, FALSE, FALSE, time);
+        return TRUE;
+    }
+    const DragRef drag = layerdrag(context, widget, time);
     DragDesktopMove(drag, globalof(window, x, y));
     s.dropwidget = widget;
     s.droptime = time;
@@ -238,8 +254,8 @@ void seticon(GdkDragContext* context, DragRef drag, Point start) {
 
 }  // namespace
 
-void AttachDragGtk(WindowRef window, void* area) {
-    GtkWidget* widget = GTK_WIDGET(area);
+void AttachDragGtk(WindowRef window, void* area, void* site) {
+    GtkWidget* widget = GTK_WIDGET(site);
     // No default behaviour: every drag is seen, and the layer's handlers decide.
     gtk_drag_dest_set(widget, GtkDestDefaults(0), nullptr, 0,
                       GdkDragAction(GDK_ACTION_COPY | GDK_ACTION_MOVE | GDK_ACTION_LINK));
@@ -248,9 +264,11 @@ void AttachDragGtk(WindowRef window, void* area) {
     g_signal_connect(widget, "drag-leave", G_CALLBACK(onleave), ref);
     g_signal_connect(widget, "drag-drop", G_CALLBACK(ondrop), ref);
     g_signal_connect(widget, "drag-data-received", G_CALLBACK(onreceived), ref);
-    g_signal_connect(widget, "drag-data-get", G_CALLBACK(ondataget), ref);
-    g_signal_connect(widget, "drag-failed", G_CALLBACK(onfailed), ref);
-    g_signal_connect(widget, "drag-end", G_CALLBACK(onend), ref);
+    // The drags of ours begin in the drawing area: it hands over their bytes and hears their end.
+    GtkWidget* source = GTK_WIDGET(area);
+    g_signal_connect(source, "drag-data-get", G_CALLBACK(ondataget), ref);
+    g_signal_connect(source, "drag-failed", G_CALLBACK(onfailed), ref);
+    g_signal_connect(source, "drag-end", G_CALLBACK(onend), ref);
 }
 
 bool DesktopDragGtk(DragRef drag, WindowRef window, void* area, Point start, uint32_t button,

@@ -333,6 +333,26 @@ TEST_F(DragTest, AFileListFromAnotherProgramArrivesAsOneItemPerLocalFileReadOnly
     DisposeDrag(d);
 }
 
+TEST_F(DragTest, AFileListReadAsTheDragArrivesGivesItsItemsToTheHandlersAndIsNotReadAgain) {
+    RemoveReceiveHandler(receiver, 0);
+    Source source;
+    source.targets = {{"text/uri-list", "file:///tmp/one\r\nfile:///tmp/two\r\n"}};
+    Dropped dropped;
+    dropped.source = &source;
+    InstallReceiveHandler(filereceiver, 0, &dropped);
+    const DragRef d = DragForeignBegin(names(source), sourcefetch, &source, 0);
+    DragForeignReadFiles(d);
+    uint16_t count = 0;
+    CountDragItems(d, &count);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(source.asked.size(), 1u);
+    DragDesktopMove(d, Point{200, 500});
+    EXPECT_EQ(DragDesktopDrop(d), noErr);
+    EXPECT_EQ(dropped.askedbefore, 1u);  // the drop did not ask for the list again
+    EXPECT_EQ(dropped.paths, (std::vector<std::string>{"/tmp/one", "/tmp/two"}));
+    DisposeDrag(d);
+}
+
 TEST_F(DragTest, AnotherProgramsFlavourThatCannotBeReadOrIsTooLongIsRefused) {
     struct Case {
         const char* name;

@@ -669,8 +669,10 @@ class GtkBackend : public ToolboxBackend {
         gtk_box_pack_start(GTK_BOX(box), overlay, TRUE, TRUE, 0);
         gtk_container_add(GTK_CONTAINER(w), box);
         parts[ref] = Parts{area, menubar};
-        // The card is a drop site of the desktop's drags, and drags of ours begin there.
-        AttachDragGtk(ref, area);
+        // The card is a drop site of the desktop's drags, and drags of ours begin there. The site is
+        // the overlay: a drag over the card is offered to the controls' layer and its parents, which
+        // hold the overlay but not the card's area.
+        AttachDragGtk(ref, area, overlay);
         gtk_widget_add_events(w, GDK_KEY_PRESS_MASK);
         Link* link = new Link{this, ref};
         g_object_set_data_full(G_OBJECT(w), "tv-link", link,

@@ -6,10 +6,13 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/Regions.h"
 #include "platform/time/Timing.h"
+#include "platform/toolbox/WindowPorts.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/mousetools/dragseamRT.h"
 #include "runtime/mousetools/dragstateRT.h"
+#include "runtime/appshell/mainRT_field.h"
 #include "runtime/commands/clipRT.h"
+#include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/reftextRT.h"
 #include "runtime/recordstore/transMP_lists.h"
@@ -23,6 +26,7 @@
 #include "runtime/types/atomids.h"
 #include "runtime/types/pictinfo.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -233,13 +237,56 @@ void weDrawCaret(int32_t offset, uint32_t we) {
     SetClip(clip);
     DisposeRgn(clip);
     PenNormal();
+    // The caret is drawn between the card's own drawings: its line is put on the screen now.
+    const Rect line{int16_t(v - lh), int16_t(lp.h - 1), int16_t(v), int16_t(lp.h)};
+    RgnHandle shown = NewRgn();
+    RectRgn(shown, &line);
+    QDFlushPortBuffer(r->hostPort, shown);
+    DisposeRgn(shown);
     SetPort(saved);
 }
 
-void DoInsertCaret(Point pt, Handle, int16_t, uint32_t we) {
+namespace {
+
+// The zone at the top and the bottom of a scrolling field in which a drag scrolls its text, and the
+// most one tracking step scrolls it.
+constexpr int16_t kEdgeZone = 16;
+
+// A drag resting near the top or bottom edge of a scrolling field scrolls its text: by the zone's
+// height less the point's distance from the edge, within the field's scroll range; the field is drawn
+// again where it moved. Up only when it is scrolled, down only while its text reaches below the view.
+void edgescroll(Point pt, Handle list, int16_t index, uint32_t we) {
+    SpotRecord s;
+    if (!list || index < 0 || !getspotat(list, index, &s) || spottype(&s) != spotscrollingfield) return;
+    // Only the field under the point: the caret of a field the drag left is taken away, never scrolled.
+    const Rect b = spotbounds(&s);
+    if (!PtInRect(pt, &b)) return;
+    // The range is the text's height less the view's; the text's top lies the stored scroll above
+    // the top it is moved from.
+    const int32_t scroll = getfieldscroll(spotbytes(&s));
+    LongRect dest, view;
+    WEGetDestRect(&dest, we);
+    WEGetViewRect(&view, we);
+    const int32_t height = dest.bottom - dest.top, visible = view.bottom - view.top;
+    int32_t next = scroll;
+    if (pt.v < b.top + kEdgeZone && scroll != 0) {
+        const int32_t distance = std::max<int32_t>(pt.v - b.top, 0);
+        next = std::max<int32_t>(scroll - (kEdgeZone - distance), 0);
+    } else if (pt.v >= b.bottom - kEdgeZone && height > visible + scroll) {
+        const int32_t distance = b.bottom - pt.v;
+        const int32_t step = distance <= 0 ? kEdgeZone : std::max<int32_t>(kEdgeZone - distance, 0);
+        next = std::min<int32_t>(scroll + step, height - visible);
+    }
+    if (next != scroll) scrollfieldtext(list, index, we, dest.top + scroll, next);
+}
+
+}  // namespace
+
+void DoInsertCaret(Point pt, Handle list, int16_t index, uint32_t we) {
     DragStateRecord& d = ds();
     const uint32_t now = TickCount();
     if (!_WERecOf(we)) return;
+    edgescroll(pt, list, index, we);
     LongRect dest, view;
     WEGetDestRect(&dest, we);
     WEGetViewRect(&view, we);

@@ -12,6 +12,8 @@
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/functions/funRT.h"
+#include "runtime/getters/userpropRT.h"
 #include "runtime/mousetools/dragoutRT.h"
 #include "runtime/mousetools/dragseamRT.h"
 #include "runtime/mousetools/dragstateRT.h"
@@ -24,16 +26,23 @@
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/textengine/weRT.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_read.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr OSType kFlavourSpot = FourCC("ZIRI"), kFlavourText = FourCC("TEXT"), kFlavourRTF = FourCC("RTF "),
                  kFlavourPicture = FourCC("PICT"), kFlavourAny = FourCC("????");
+// The entry of a favourites list that matches anything.
+constexpr OSType kFavouriteAny = FourCC("****");
+// The user properties that name the flavours and the dropped files' types an object asks for.
+constexpr char kFavoriteFlavors[] = "favoriteFlavors", kFavoriteHFSFlavors[] = "favoriteHFSFlavors";
 // The tools that take data into the card's objects, and those that make new objects of it.
 constexpr int16_t kBrowseTool = 100, kTextTool = 605, kUniversalTool = 600, kPointerTool = 601;
 // The second flags byte's cantModify bit.
@@ -148,6 +157,124 @@ bool readdragspot(DragRef drag, DragItemRef item) {
     return getspotat(desc.spotlist, desc.spotindex, &d.dragspot);
 }
 
+// ---- favourite flavours ----
+
+// The object's favourites list: its user property's text read four characters at a time, the first the
+// most significant (a remainder left out). False when the object has no such property or its text is
+// shorter than four characters.
+bool favouritelist(const ObjectDescriptor* desc, const char* name, std::vector<OSType>* out) {
+    out->clear();
+    Str255 key{};
+    key[0] = uint8_t(std::strlen(name));
+    std::memcpy(key + 1, name, key[0]);
+    fred cell{};
+    if (lowuserprop(desc, key, &cell) != 0) return false;
+    Handle text = nilhandle;
+    const int16_t err = fredtonewh(&cell, &text);
+    disposfred(&cell);
+    if (err || !text) return false;
+    const Size size = GetHandleSize(text);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(HandlePtr(text));
+    for (Size k = 0; k + 4 <= size; k += 4)
+        out->push_back(OSType(bytes[k]) << 24 | OSType(bytes[k + 1]) << 16 | OSType(bytes[k + 2]) << 8 |
+                       OSType(bytes[k + 3]));
+    DisposeHandle(text);
+    return !out->empty();
+}
+
+// The type of the file an item carries (by its name's extension, the only type a file has here), or
+// false when it carries none.
+bool itemfiletype(DragRef drag, DragItemRef item, OSType* type) {
+    const std::string file = itemfile(drag, item);
+    if (file.empty()) return false;
+    *type = typeofextension(file);
+    return true;
+}
+
+// An item matches a "favoriteFlavors" list when an entry "****" comes before the list ends or the item
+// carries an entry's flavour.
+bool matchesflavours(DragRef drag, DragItemRef item, const std::vector<OSType>& list) {
+    for (OSType entry : list)
+        if (entry == kFavouriteAny || hasflavour(drag, item, entry)) return true;
+    return false;
+}
+// A file matches a "favoriteHFSFlavors" list when an entry is its type or "****".
+bool matchesfiletype(OSType type, const std::vector<OSType>& list) {
+    for (OSType entry : list)
+        if (entry == kFavouriteAny || entry == type) return true;
+    return false;
+}
+// An item matches a "favoriteHFSFlavors" list when it carries a file that matches it.
+bool matchesfiles(DragRef drag, DragItemRef item, const std::vector<OSType>& list) {
+    OSType type = 0;
+    return itemfiletype(drag, item, &type) && matchesfiletype(type, list);
+}
+
+// The item asks for the window by its favourites: the card's list (not while the background is
+// edited), then the background's, then the window's; the first that exists and matches decides, a
+// missing or non-matching list passes the question on.
+bool windowfavourite(DragRef drag, DragItemRef item, const char* name) {
+    const WindRecord& w = ds().targetdesk;
+    const uint16_t kinds[] = {kObjectCard, kObjectBackground, kObjectWindow};
+    std::vector<OSType> list;
+    for (uint16_t kind : kinds) {
+        if (kind == kObjectCard && w.theback) continue;
+        ObjectDescriptor desc{};
+        desc.kind = kind;
+        desc.wind = w;
+        if (!favouritelist(&desc, name, &list)) continue;
+        const bool hfs = std::strcmp(name, kFavoriteHFSFlavors) == 0;
+        if (hfs ? matchesfiles(drag, item, list) : matchesflavours(drag, item, list)) return true;
+    }
+    return false;
+}
+
+// Whether any item of the drag asks for the window by its "favoriteFlavors".
+bool anywindowfavourite(DragRef drag) {
+    uint16_t count = 0;
+    if (CountDragItems(drag, &count) != noErr) return false;
+    for (uint16_t i = 1; i <= count; i++) {
+        DragItemRef item = 0;
+        if (GetDragItemReferenceNumber(drag, i, &item) != noErr) return false;
+        if (windowfavourite(drag, item, kFavoriteFlavors)) return true;
+    }
+    return false;
+}
+
+// The spot asks for the drag by its favourites: with a "favoriteFlavors" list every item must match
+// it; without one its "favoriteHFSFlavors" list decides, the items taken in order: an item whose file
+// does not match ends with no match, an item without a file ends with no match unless an earlier item
+// matched, and a match needs one matching file at least.
+bool spotfavourite(DragRef drag, Handle list, int16_t index) {
+    ObjectDescriptor desc{};
+    const WindRecord& w = ds().targetdesk;
+    desc.kind = kObjectSpot;
+    desc.wind = w;
+    desc.spotlist = list;
+    desc.spotindex = index;
+    desc.spotowner = list == w.cardspots ? w.cardid : w.backid;
+    uint16_t count = 0;
+    if (CountDragItems(drag, &count) != noErr || count == 0) return false;
+    std::vector<OSType> favourites;
+    const bool flavours = favouritelist(&desc, kFavoriteFlavors, &favourites);
+    if (!flavours && !favouritelist(&desc, kFavoriteHFSFlavors, &favourites)) return false;
+    bool matched = false;
+    for (uint16_t i = 1; i <= count; i++) {
+        DragItemRef item = 0;
+        if (GetDragItemReferenceNumber(drag, i, &item) != noErr) return false;
+        if (flavours) {
+            if (!matchesflavours(drag, item, favourites)) return false;
+            matched = true;
+            continue;
+        }
+        OSType type = 0;
+        if (!itemfiletype(drag, item, &type)) return matched;
+        if (!matchesfiletype(type, favourites)) return false;
+        matched = true;
+    }
+    return matched;
+}
+
 void browseclassify(WindowRef window, DragRef drag, int16_t tool) {
     DragStateRecord& d = ds();
     const AppShellState& a = mainglobals.appshell;
@@ -228,12 +355,15 @@ void pointerclassify(DragRef drag) {
         clearkinds();
         DragItemRef item = 0;
         if (GetDragItemReferenceNumber(drag, i, &item) != noErr) return;
+        if (a.allowFavorites && windowfavourite(drag, item, kFavoriteFlavors)) continue;
         if (a.allowAutoFlavors &&
             (hasflavour(drag, item, kFlavourSpot) || hasflavour(drag, item, kFlavourText) ||
              hasflavour(drag, item, kFlavourPicture)))
             continue;
         const std::string file = itemfile(drag, item);
-        if (file.empty() || !a.allowAutoFlavors) return;
+        if (file.empty()) return;
+        if (a.allowFavorites && windowfavourite(drag, item, kFavoriteHFSFlavors)) continue;
+        if (!a.allowAutoFlavors) return;
         const OSType t = typeofextension(file);
         const bool ok = (control && t == FourCC("HTML")) || istextfile(t) || t == kFlavourRTF ||
                         t == FourCC("RTFD") || (!control && isdocument(t)) || endsinrtfd(file) ||
@@ -255,25 +385,45 @@ Point tocard(const WindRecord& w, Point global) {
     return Point{int16_t(global.v - b.top + s.v), int16_t(global.h - b.left + s.h)};
 }
 
-// The drag window's port made current in card coordinates while it lives; the old port put back.
+// The drag window's port made current in card coordinates while it lives, clipped to the whole port
+// (the feedback is drawn between the card's own drawings, whose clip may be any part of the window);
+// the old port, origin and clip put back.
 struct InCard {
     GrafPtr saved = 0;
     Rect oldbounds{};
     CGrafPtr port = 0;
+    RgnHandle oldclip = nilhandle;
     explicit InCard(const WindRecord& w) {
         GetPort(&saved);
         if (!w.window || !IsValidWindowRef(w.window)) return;
         port = GetWindowPort(w.window);
         SetPort(port);
         GetPortBounds(port, &oldbounds);
+        oldclip = NewRgn();
+        GetClip(oldclip);
         const Point s = scrollof(w);
         SetOrigin(s.h, s.v);
+        Rect whole{};
+        GetPortBounds(port, &whole);
+        ClipRect(&whole);
     }
     ~InCard() {
-        if (port) SetOrigin(oldbounds.left, oldbounds.top);
+        if (port) {
+            SetOrigin(oldbounds.left, oldbounds.top);
+            SetClip(oldclip);
+            DisposeRgn(oldclip);
+        }
         SetPort(saved);
     }
 };
+
+// The pixels of the region (local coordinates of the current port, the drag window's) put on the
+// screen now: what the feedback drew or put back is no part of the card's own drawing, which marks
+// what it changed, so it is named here.
+void showregion(RgnHandle region) {
+    const WindRecord& w = ds().targetdesk;
+    if (w.window && IsValidWindowRef(w.window) && region) QDFlushPortBuffer(GetWindowPort(w.window), region);
+}
 
 // Takes the drop hilite off the screen (its pixels put back) and empties its region.
 void hiliteremoval() {
@@ -282,8 +432,7 @@ void hiliteremoval() {
         InCard in(d.targetdesk);
         RestoreRegionBits(d.hilitebits);
         d.hilitebits = 0;
-        if (d.iscardwindow && d.targetdesk.window)
-            QDFlushPortBuffer(GetWindowPort(d.targetdesk.window), nilhandle);
+        if (d.iscardwindow) showregion(d.hiliteregion);
     }
     if (d.hiliteregion) SetEmptyRgn(d.hiliteregion);
 }
@@ -467,9 +616,10 @@ void myShowDragHilite(DragRef drag, RgnHandle region, int16_t inside) {
             DisposeRgn(ring);
             return;
         }
-        if (drag == d.prevdrag && !EmptyRgn(d.hiliteregion))
+        if (drag == d.prevdrag && !EmptyRgn(d.hiliteregion)) {
             RestoreRegionBits(d.hilitebits);
-        else
+            showregion(d.hiliteregion);
+        } else
             DiscardRegionBits(d.hilitebits);
         d.hilitebits = 0;
     }
@@ -485,7 +635,7 @@ void myShowDragHilite(DragRef drag, RgnHandle region, int16_t inside) {
     PaintRgn(d.hiliteregion);
     RGBForeColor(&fore);
     SetPenState(&pen);
-    if (d.targetdesk.window) QDFlushPortBuffer(GetWindowPort(d.targetdesk.window), nilhandle);
+    showregion(d.hiliteregion);
     d.prevdrag = drag;
     d.prevwindow = d.dragwindow;
 }
@@ -606,6 +756,39 @@ bool DragIsInPictureDataContainer(Point global, Handle* list, int16_t* index) {
     return true;
 }
 
+namespace {
+
+// The ring of a spot target of a tracking step: a field's as HiliteDragField draws it; a rectangle's
+// along its bounds, inside its pen when it shows neither a picture nor its fill; any other spot's along
+// its outline, inside its pen when it shows its pen and no picture; else outside.
+void hilitetarget(DragRef drag, Handle list, int16_t index) {
+    SpotRecord s;
+    if (!getspotat(list, index, &s)) return;
+    if (spotkind(&s) == spotfieldkind) {
+        HiliteDragField(drag, list, index);
+        return;
+    }
+    const bool picture = spotaltdata(&s) != nilhandle;
+    RgnHandle rgn = nilhandle;
+    bool inside = false;
+    if (spottype(&s) == spotrectangle) {
+        Rect r = spotbounds(&s);
+        inside = !picture && spotshowfill(&s) == 0;
+        if (inside) InsetRect(&r, spotpenwidth(&s), spotpenheight(&s));
+        rgn = NewRgn();
+        RectRgn(rgn, &r);
+    } else {
+        rgn = getrgnfromspot(spotbytes(&s));
+        if (!rgn) return;
+        inside = !picture && spotshowpen(&s) != 0;
+        if (inside) InsetRgn(rgn, spotpenwidth(&s), spotpenheight(&s));
+    }
+    myShowDragHilite(drag, rgn, inside ? 1 : 0);
+    DisposeRgn(rgn);
+}
+
+}  // namespace
+
 void TrackDragInBrowseWd(WindowRef window, DragRef drag, DragAttributes attributes, OSType flavour) {
     DragStateRecord& d = ds();
     if (!drag) return;
@@ -615,18 +798,53 @@ void TrackDragInBrowseWd(WindowRef window, DragRef drag, DragAttributes attribut
     d.inopenfield = 0;
     d.isfavorite = 0;
     const AppShellState& a = mainglobals.appshell;
-    if (d.iswindowfavorite) {
+    // The spot that asks for the drag by its favourites, when one does.
+    Handle favlist = nilhandle;
+    int16_t favindex = -1;
+    if (a.allowFavorites) {
+        // The whole window takes what its card, background or window asks for.
+        if (anywindowfavourite(drag)) {
+            HiliteDragWindow(drag, window);
+            d.cursorincontent = 1;
+            d.iswindowfavorite = 1;
+            d.isfavorite = 1;
+            d.targetq = nilhandle;
+            d.targetidx = -1;
+            SetThemeCursor(kThemeCopyArrowCursor);
+            return;
+        }
+        if (d.iswindowfavorite) {
+            d.iswindowfavorite = 0;
+            hiliteremoval();
+        }
+        d.targetobj = SpotRecord{};
+        WindowRef under = 0;
+        Handle l = nilhandle;
+        int16_t i = -1;
+        SpotRecord s;
+        if (d.iscardwindow && FindWindow(global, &under) == inContent &&
+            topmost(pt, true, lowinsidespot, &l, &i) && getspotat(l, i, &s) &&
+            spothasflag(&s, spotflagallowdrop) && !(spotflags2(&s) & kCantModify) &&
+            spotfavourite(drag, l, i)) {
+            favlist = l;
+            favindex = i;
+            d.targetobj = s;
+            d.isfavorite = 1;
+        }
+    } else if (d.iswindowfavorite) {
         d.iswindowfavorite = 0;
         hiliteremoval();
     }
     Handle list = nilhandle;
     int16_t index = -1;
     uint32_t we = 0;
-    const bool fields = a.allowAutoFlavors &&
-                        (flavour == kFlavourText || flavour == kFlavourRTF || flavour == kFlavourPicture);
+    const bool fields =
+        d.isfavorite || (a.allowAutoFlavors &&
+                         (flavour == kFlavourText || flavour == kFlavourRTF || flavour == kFlavourPicture));
     bool found = false;
     if (fields) {
         const bool picture = flavour == kFlavourPicture;
+        const SpotRecord favourite = d.targetobj;
         bool infield = DragIsInOpenField(global, &list, &index, &we) &&
                        (!picture || spothasflag(&d.targetobj, spotflagallowobjects));
         bool other = false;
@@ -643,6 +861,8 @@ void TrackDragInBrowseWd(WindowRef window, DragRef drag, DragAttributes attribut
             DoInsertCaret(pt, list, index, we);
             found = true;
         } else {
+            // The finders cleared the favourite spot's copy: it is still the candidate below.
+            d.targetobj = favourite;
             if (d.targetrec && d.caretoffset != -1) weDrawCaret(d.caretoffset, d.targetrec);
             d.caretoffset = d.insertposition = d.lastoffset = -1;
             if (d.targetrec) {
@@ -651,12 +871,19 @@ void TrackDragInBrowseWd(WindowRef window, DragRef drag, DragAttributes attribut
             }
         }
     }
-    if (!found && flavour == kFlavourPicture && a.allowAutoFlavors) {
+    if (!found && (d.isfavorite || flavour != kFlavourText)) {
         d.targetidx = -1;
-        if (DragIsInPictureDataContainer(global, &list, &index)) {
-            HiliteDragField(drag, list, index);
-            SetThemeCursor(kThemeCopyArrowCursor);
+        if (d.isfavorite && favlist) {
+            list = favlist;
+            index = favindex;
             found = true;
+        } else if (flavour == kFlavourPicture && a.allowAutoFlavors &&
+                   DragIsInPictureDataContainer(global, &list, &index)) {
+            found = true;
+        }
+        if (found) {
+            hilitetarget(drag, list, index);
+            SetThemeCursor(kThemeCopyArrowCursor);
         }
     }
     if (!found) {
@@ -665,7 +892,6 @@ void TrackDragInBrowseWd(WindowRef window, DragRef drag, DragAttributes attribut
         d.targetidx = -1;
         d.cursorincontent = 0;
         SetThemeCursor(kThemeArrowCursor);
-        (void)window;
         return;
     }
     d.targetq = list;
@@ -745,6 +971,7 @@ OSErr MyDefaultTrackingHandler(DragTrackingMessage message, WindowRef window, vo
             if (d.hiliteregion && !EmptyRgn(d.hiliteregion)) {
                 InCard in(d.targetdesk);
                 RestoreRegionBits(d.hilitebits);
+                showregion(d.hiliteregion);
             } else {
                 DiscardRegionBits(d.hilitebits);
             }
