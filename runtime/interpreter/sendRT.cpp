@@ -146,13 +146,17 @@ bool heldtable(Handle table) {
 }
 
 // The kept table of the handler whose name atom is at `nameindex` of the slot's list, taken out of the
-// spare list; nil when none is kept.
-Handle takespare(const HierSlot* slot, int32_t nameindex) {
+// spare list; nil when none is kept. A kept table holds exactly the message's and the formals' records;
+// one that does not is freed.
+Handle takespare(const HierSlot* slot, int32_t nameindex, int32_t formals) {
     for (InterpreterState::SpareTable& s : mainglobals.interpreter.sparetables) {
         if (!(s.table == nilhandle) && s.atoms == slot->atoms && s.nameindex == nameindex) {
             const Handle t = s.table;
             s = InterpreterState::SpareTable{};
-            return HandleIsLive(t) ? t : nilhandle;
+            if (!HandleIsLive(t)) return nilhandle;
+            if (tablecount(t) == 1 + formals) return t;
+            dumpvars(t);
+            return nilhandle;
         }
     }
     return nilhandle;
@@ -182,11 +186,14 @@ bool emptycell(Handle h) {
 }
 
 // Whether the table still has the shape bind gives it: the message's record, then the formals' records
-// named after them, none bound to another variable's cell or a global's.
-bool keepable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle table) {
+// named after them, none bound to another variable's cell or a global's. `bound` is the table's touch
+// count when bind was done with it: while it stands, nothing has written or resized the table since, and
+// its names are those bind left (its own, or those of a kept table found right when it was kept).
+bool keepable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle table, uint32_t bound) {
     if (!HandleIsLive(table) || tablecount(table) < 1 + formals || heldtable(table)) return false;
     // The handler's atom list and text may have gone with its cache entry while it ran.
     if (!HandleIsLive(slot->atoms) || !HandleIsLive(slot->script)) return false;
+    const bool named = HandleTouches(table) == bound;
     const Atom* f = slot->atomptr + nameindex + 1;
     for (int32_t k = 0; k <= formals; k++) {
         const VarRecord r = recordof(table, k);
@@ -195,6 +202,7 @@ bool keepable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle t
             if (r.flag != 0 || !(r.name == nilhandle)) return false;
             continue;
         }
+        if (named) continue;
         if (f->id == atom_comma) f++;
         Str255 name;
         makestr(f, slot->text, name);
@@ -208,9 +216,9 @@ bool keepable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle t
 }
 
 // Frees the handler's table after its call, or keeps it for the next call of the same handler.
-void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle table) {
+void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle table, uint32_t bound) {
     InterpreterState& in = mainglobals.interpreter;
-    bool keep = keepable(slot, nameindex, formals, table);
+    bool keep = keepable(slot, nameindex, formals, table, bound);
     for (const InterpreterState::SpareTable& s : in.sparetables)
         if (s.atoms == slot->atoms && s.nameindex == nameindex && !(s.table == nilhandle)) keep = false;
     for (int32_t k = 0; keep && k <= formals; k++) keep = emptycell(recordof(table, k).cell);
@@ -239,14 +247,15 @@ void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, Hand
 }
 
 // Binds the arguments after the message and the handler's formal parameters into a table: the one kept
-// from the handler's previous call, else a new one. *formals is the count of formal parameters.
+// from the handler's previous call, else a new one. *formals is the count of formal parameters, *bound
+// the table's touch count once it is bound.
 int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, const uint8_t* text,
-             Handle vars, bool function, Handle* out, int32_t* formalcount) {
+             Handle vars, bool function, Handle* out, int32_t* formalcount, uint32_t* bound) {
     int32_t formals = 0;
     for (Atom* f = slot->atomptr + nameindex + 1; !endsline(f); f++)
         if (f->id != atom_comma) formals++;
     *formalcount = formals;
-    const Handle spare = takespare(slot, nameindex);
+    const Handle spare = takespare(slot, nameindex, formals);
     const bool reused = !(spare == nilhandle);
     // Room for the message, the formal parameters and a few locals, taken at once.
     Handle table = reused ? spare : newvartable(1 + formals + kHandlerLocalsRoom);
@@ -380,6 +389,7 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
             return errorword(kErrExpectedEndOfLine, f, slot->text);
         }
     }
+    *bound = HandleTouches(table);
     return 0;
 }
 
@@ -425,7 +435,9 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message
     Atom* name = slot->atomptr + nameindex;
     Handle table = nilhandle;
     int32_t formals = 0;
-    int16_t err = bind(start, slot, nameindex, message, text, vars, result != nullptr, &table, &formals);
+    uint32_t bound = 0;
+    int16_t err =
+        bind(start, slot, nameindex, message, text, vars, result != nullptr, &table, &formals, &bound);
     Atom* body = nullptr;
     Atom* blockend = nullptr;
     if (err == 0) err = findend(slot, nameindex, &body, &blockend);
@@ -490,7 +502,7 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message
     else if (r == kRunDone)
         r = 0;
     if (r > 0) postscripterror(slot, body, running.text);
-    releasetable(&running, nameindex, formals, table);
+    releasetable(&running, nameindex, formals, table, bound);
     if (r > 0) postscripterror(slot, name, running.text);
     return r;
 }
