@@ -2,6 +2,8 @@
 #include "runtime/commands/comRT_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/evalRT.h"
+#include "runtime/interpreter/sendRT.h"
+#include "runtime/objectrefs/varsRT.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/layouts.h"
@@ -9,6 +11,7 @@
 #include "runtime/valuecore/utilRT_misc.h"
 #include "testing/fakes/seamfakes.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -360,4 +363,76 @@ TEST_F(CommandTest, ArithmeticWithALiteralAnswersAsTheGeneralPath) {
             }
         }
     }
+}
+
+// A handler's next call binds into the table its previous call left, emptied. Random calls of one
+// handler with 0 to 4 arguments (texts, numbers, a variable passed by reference), whose body makes
+// locals, declares a global, writes its parameters and reads the ones left out, are run once on the
+// kept table and once on a new one (a second copy of the handler, the kept tables freed before each
+// call): the answers, the caller's variables and the globals agree call for call.
+TEST_F(CommandTest, HandlerCallsOnAKeptTableAnswerAsOnANewOne) {
+    const std::string body =
+        " a, b, c\r"
+        "  if a is \"L\" then put \"loc\" into z\r"
+        "  if b is \"G\" then\r"
+        "    global gNAME\r"
+        "    put c after gNAME\r"
+        "  end if\r"
+        "  put a & \",\" & b & \",\" & c & \",\" & the paramCount & \",\" & param(4) into r\r"
+        "  if a is \"W\" then put \"w\" after c\r"
+        "  if b is \"W\" then add 1 to b\r"
+        "  return r & \",\" & z & \",\" & y\r"
+        "end ";
+    auto handler = [&](const std::string& name) {
+        std::string b = body;
+        for (size_t at; (at = b.find("NAME")) != std::string::npos;) b.replace(at, 4, name);
+        return "function " + name + b + name + "\r";
+    };
+    kit.load(handler("kept") + handler("anew"));
+    const char* args[] = {"\"L\"", "\"G\"", "\"W\"", "1", "2.5", "\"x y\"", "empty", "@v"};
+    uint32_t seed = 0x7ab1eu;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    ASSERT_EQ(kit.call("put 7 into vkept"), 0);
+    ASSERT_EQ(kit.call("put 7 into vanew"), 0);
+    int reused = 0;
+    for (int trial = 0; trial < 300; trial++) {
+        std::string list;
+        for (uint32_t k = 0, n = next(5); k < n; k++)
+            list += std::string(k ? ", " : "") + args[next(std::size(args))];
+        auto call = [&](const std::string& name) {
+            std::string l = list;
+            for (size_t at = 0; (at = l.find("@v", at)) != std::string::npos; at += 2) l.insert(at + 2, name);
+            return name + "(" + l + ")";
+        };
+        // "anew" runs on a new table each time: the table its call leaves is freed at once.
+        auto fresh = [&](std::string* value) {
+            InterpreterState::SpareTable before[InterpreterState::kSpareTables];
+            std::copy(std::begin(mainglobals.interpreter.sparetables),
+                      std::end(mainglobals.interpreter.sparetables), before);
+            const int16_t err = kit.callfunction(call("anew"), value);
+            for (int32_t i = 0; i < InterpreterState::kSpareTables; i++) {
+                InterpreterState::SpareTable& s = mainglobals.interpreter.sparetables[i];
+                if (s.table == before[i].table) continue;
+                dumpvars(s.table);
+                s = before[i];
+            }
+            return err;
+        };
+        Handle keptbefore = nilhandle;
+        for (const InterpreterState::SpareTable& s : mainglobals.interpreter.sparetables)
+            if (HandleIsLive(s.table)) keptbefore = s.table;
+        std::string kept, anew;
+        const int16_t a = kit.callfunction(call("kept"), &kept);
+        for (const InterpreterState::SpareTable& s : mainglobals.interpreter.sparetables)
+            if (HandleIsLive(keptbefore) && s.table == keptbefore) reused++;
+        const int16_t b = fresh(&anew);
+        EXPECT_EQ(a, b) << list;
+        EXPECT_EQ(kept, anew) << list;
+        EXPECT_EQ(kit.var("vkept"), kit.var("vanew")) << list;
+        EXPECT_EQ(kit.global("gkept"), kit.global("ganew")) << list;
+    }
+    EXPECT_GT(reused, 0);
 }

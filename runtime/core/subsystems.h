@@ -289,6 +289,20 @@ struct InterpreterState {
     uintptr_t stackbase = 0;    // the lowest address of the main thread's stack (0 unknown)
     uint8_t stackbasetaken = 0;
     uint8_t chunkcontainer = 0;  // destchunk is resolving the container of a chunk
+    // Handlers' variable tables kept between calls (sendRT): a handler that returns leaves its table
+    // here with its parameters' cells emptied, and its next call binds into that table instead of
+    // making one. A table is known by the handler's atom list and the index of its name atom.
+    struct SpareTable {
+        Handle atoms{};
+        int32_t nameindex = 0;
+        Handle table{};
+    };
+    static constexpr int32_t kSpareTables = 4;
+    SpareTable sparetables[kSpareTables] = {};
+    int32_t nextspare = 0;  // the entry a full list gives up next
+    // Tables something keeps past their handler's return (a script dialog writes its items' variables
+    // into them later): never kept for another call.
+    std::vector<Handle> heldtables;
 };
 
 // The find command's state between finds (findRT.h): where the last match lies and how the next find

@@ -10,6 +10,7 @@
 #include "runtime/dialogmenus/dialogRT.h"
 #include "runtime/dialogmenus/scriptdrawRT.h"
 #include "runtime/interpreter/evalRT.h"
+#include "runtime/interpreter/sendRT.h"
 #include "runtime/interpreter/tokenRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/objectrefs/varsRT.h"
@@ -501,6 +502,8 @@ int16_t preload(fred* arg, Handle vars, fred* value) {
     record->resid = resid;
     record->count = int16_t(items.size());
     record->vars = vars;
+    // The dialog writes the items' variables into the table after this call: it is not kept for reuse.
+    keepvartable(vars);
     record->model.dialog = t;
     record->model.items = std::move(items);
     record->model.itemdraws.assign(record->model.items.size(), 0);

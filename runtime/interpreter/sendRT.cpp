@@ -2,6 +2,7 @@
 // stack, global declarations and the stack guard.
 #include "runtime/interpreter/sendRT.h"
 
+#include "platform/memory/MemoryRead.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/evalRT.h"
@@ -22,6 +23,7 @@
 #include <sys/resource.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -116,25 +118,162 @@ int16_t checkformal(Atom* f, ConstStr255Param name) {
     return 0;
 }
 
-// Binds the arguments after the message and the handler's formal parameters into a new table.
+// ---- tables kept between calls ----
+// A handler's table holds the message's record, then one record a formal parameter in order (named,
+// with a cell of its own), then whatever the arguments beyond the formals and the handler's body added.
+// When the handler returns, the records past the formals go as dumpvars would free them and the cells
+// of the rest are emptied as newvarcell leaves a new cell: what the next call's bind would build but
+// its values. The table waits in the interpreter's spare list for the next call of the same handler,
+// which binds into it; its bytes stay as they were, so the variable look-ups remembered for it stand.
+
+VarRecord recordof(Handle table, int32_t i) {
+    VarRecord r;
+    std::memcpy(&r, HandleReadPtr(table) + size_t(i) * sizeof r, sizeof r);
+    return r;
+}
+
+// Sets a record's flag, writing the table only when it changes (a write counts as a touch).
+void setflag(Handle table, int32_t i, int16_t flag) {
+    if (recordof(table, i).flag == flag) return;
+    VarRecord* r = tablerecord(table, i);
+    std::memcpy(&r->flag, &flag, sizeof flag);
+}
+
+bool heldtable(Handle table) {
+    for (const Handle& h : mainglobals.interpreter.heldtables)
+        if (h == table) return true;
+    return false;
+}
+
+// The kept table of the handler whose name atom is at `nameindex` of the slot's list, taken out of the
+// spare list; nil when none is kept. A kept table holds exactly the message's and the formals' records;
+// one that does not is freed.
+Handle takespare(const HierSlot* slot, int32_t nameindex, int32_t formals) {
+    for (InterpreterState::SpareTable& s : mainglobals.interpreter.sparetables) {
+        if (!(s.table == nilhandle) && s.atoms == slot->atoms && s.nameindex == nameindex) {
+            const Handle t = s.table;
+            s = InterpreterState::SpareTable{};
+            if (!HandleIsLive(t)) return nilhandle;
+            if (tablecount(t) == 1 + formals) return t;
+            dumpvars(t);
+            return nilhandle;
+        }
+    }
+    return nilhandle;
+}
+
+// Empties a variable's own cell as newvarcell makes it; false for a cell that is not one (a constant, a
+// cell bound elsewhere or a block of another size).
+bool emptycell(Handle h) {
+    if (GetHandleSize(h) != Size(sizeof(fred))) return false;
+    const fred* now = reinterpret_cast<const fred*>(HandleReadPtr(h));
+    if (!now || now->kind != kFredBound || !(now->target == h)) return false;
+    if (now->type == kFredShortText && now->text[0] == 0 && now->texthand == nilhandle) {
+        // Already as new (a parameter left empty): the cell is not written.
+        fred blank{};
+        blank.kind = kFredBound;
+        blank.type = kFredShortText;
+        blank.target = h;
+        if (std::memcmp(now, &blank, sizeof blank) == 0) return true;
+    }
+    fred* c = handfred(h);
+    if (c->texthand) DebugDisposeHandle(c->texthand);
+    *c = fred{};
+    c->kind = kFredBound;
+    c->type = kFredShortText;
+    c->target = h;
+    return true;
+}
+
+// Whether the table still has the shape bind gives it: the message's record, then the formals' records
+// named after them, none bound to another variable's cell or a global's. `bound` is the table's touch
+// count when bind was done with it: while it stands, nothing has written or resized the table since, and
+// its names are those bind left (its own, or those of a kept table found right when it was kept).
+bool keepable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle table, uint32_t bound) {
+    if (!HandleIsLive(table) || tablecount(table) < 1 + formals || heldtable(table)) return false;
+    // The handler's atom list and text may have gone with its cache entry while it ran.
+    if (!HandleIsLive(slot->atoms) || !HandleIsLive(slot->script)) return false;
+    const bool named = HandleTouches(table) == bound;
+    const Atom* f = slot->atomptr + nameindex + 1;
+    for (int32_t k = 0; k <= formals; k++) {
+        const VarRecord r = recordof(table, k);
+        if (r.byref || r.flag == kVarFlagGlobal || r.readonly || r.unused) return false;
+        if (k == 0) {
+            if (r.flag != 0 || !(r.name == nilhandle)) return false;
+            continue;
+        }
+        if (named) continue;
+        if (f->id == atom_comma) f++;
+        Str255 name;
+        makestr(f, slot->text, name);
+        f++;
+        const uint8_t* chars = HandleReadPtr(r.name);
+        if (!HandleIsLive(r.name) || GetHandleSize(r.name) != name[0] ||
+            (name[0] && (!chars || std::memcmp(chars, name + 1, name[0]) != 0)))
+            return false;
+    }
+    return true;
+}
+
+// Frees the handler's table after its call, or keeps it for the next call of the same handler.
+void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle table, uint32_t bound) {
+    InterpreterState& in = mainglobals.interpreter;
+    bool keep = keepable(slot, nameindex, formals, table, bound);
+    for (const InterpreterState::SpareTable& s : in.sparetables)
+        if (s.atoms == slot->atoms && s.nameindex == nameindex && !(s.table == nilhandle)) keep = false;
+    for (int32_t k = 0; keep && k <= formals; k++) keep = emptycell(recordof(table, k).cell);
+    if (!keep) {
+        dumpvars(table);
+        return;
+    }
+    // The records past the formals, as dumpvars frees them.
+    const int32_t n = tablecount(table);
+    for (int32_t i = 1 + formals; i < n; i++) {
+        const VarRecord r = recordof(table, i);
+        if (r.flag == kVarFlagGlobal) continue;
+        DebugDisposeHandle(r.name);
+        if (!r.byref) killfred(r.cell);
+    }
+    if (n > 1 + formals) SetHandleSize(table, Size(1 + formals) * Size(sizeof(VarRecord)));
+    InterpreterState::SpareTable* into = nullptr;
+    for (InterpreterState::SpareTable& s : in.sparetables)
+        if (!into && s.table == nilhandle) into = &s;
+    if (!into) {
+        into = &in.sparetables[in.nextspare];
+        in.nextspare = (in.nextspare + 1) % InterpreterState::kSpareTables;
+        dumpvars(into->table);
+    }
+    *into = InterpreterState::SpareTable{slot->atoms, nameindex, table};
+}
+
+// Binds the arguments after the message and the handler's formal parameters into a table: the one kept
+// from the handler's previous call, else a new one. *formals is the count of formal parameters, *bound
+// the table's touch count once it is bound.
 int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, const uint8_t* text,
-             Handle vars, bool function, Handle* out) {
-    // Room for the message, the formal parameters and a few locals, taken at once.
+             Handle vars, bool function, Handle* out, int32_t* formalcount, uint32_t* bound) {
     int32_t formals = 0;
     for (Atom* f = slot->atomptr + nameindex + 1; !endsline(f); f++)
         if (f->id != atom_comma) formals++;
-    Handle table = newvartable(1 + formals + kHandlerLocalsRoom);
+    *formalcount = formals;
+    const Handle spare = takespare(slot, nameindex, formals);
+    const bool reused = !(spare == nilhandle);
+    // Room for the message, the formal parameters and a few locals, taken at once.
+    Handle table = reused ? spare : newvartable(1 + formals + kHandlerLocalsRoom);
     *out = table;
     // The message's entry is found by its flag, never by a name: it holds only its cell (the readers of
     // a table take a nil name as an empty one).
     VarRecord rec{};
-    rec.cell = newvarcell(false);
-    rec.flag = 0;
-    atomtofred(message, text, handfred(rec.cell));
-    if (int16_t err = addvars(table, &rec)) {
-        DebugDisposeHandle(rec.name);
-        killfred(rec.cell);
-        return err;
+    if (reused) {
+        atomtofred(message, text, handfred(recordof(table, 0).cell));
+    } else {
+        rec.cell = newvarcell(false);
+        rec.flag = 0;
+        atomtofred(message, text, handfred(rec.cell));
+        if (int16_t err = addvars(table, &rec)) {
+            DebugDisposeHandle(rec.name);
+            killfred(rec.cell);
+            return err;
+        }
     }
 
     // The arguments.
@@ -159,18 +298,30 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
             VarRecord found{};
             if (endsline(a + 1) || findvars(a + 1, text, vars, &found) != 0) return kErrBadParameter;
             rec = VarRecord{};
-            if (position <= formals) {
-                // A formal parameter names the entry below: it is made without the empty name a
-                // nameless entry holds.
-                rec.cell = found.cell;
-                rec.byref = 1;
-            } else if (int16_t err = lowcreateref(nullptr, found.cell, &rec)) {
-                return err;
-            }
-            rec.flag = position;
-            if (int16_t err = addvars(table, &rec)) {
-                DebugDisposeHandle(rec.name);
-                return err;
+            if (reused && position <= formals) {
+                // The kept record takes the other variable's cell in place of its own.
+                VarRecord* r = tablerecord(table, position);
+                VarRecord kept;
+                std::memcpy(&kept, r, sizeof kept);
+                killfred(kept.cell);
+                kept.cell = found.cell;
+                kept.byref = 1;
+                kept.flag = position;
+                std::memcpy(r, &kept, sizeof kept);
+            } else {
+                if (position <= formals) {
+                    // A formal parameter names the entry below: it is made without the empty name a
+                    // nameless entry holds.
+                    rec.cell = found.cell;
+                    rec.byref = 1;
+                } else if (int16_t err = lowcreateref(nullptr, found.cell, &rec)) {
+                    return err;
+                }
+                rec.flag = position;
+                if (int16_t err = addvars(table, &rec)) {
+                    DebugDisposeHandle(rec.name);
+                    return err;
+                }
             }
             a += 2;
         } else {
@@ -181,19 +332,26 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
                 return err;
             }
             rec = VarRecord{};
-            if (position <= formals) {
-                rec.cell = newvarcell(false);
-            } else if (int16_t err = lowcreate(nullptr, &rec, 0)) {
+            if (reused && position <= formals) {
+                // The kept record's emptied cell takes the value.
+                fredtofred(&value, handfred(recordof(table, position).cell));
                 disposfred(&value);
-                return err;
-            }
-            fredtofred(&value, handfred(rec.cell));
-            disposfred(&value);
-            rec.flag = position;
-            if (int16_t err = addvars(table, &rec)) {
-                DebugDisposeHandle(rec.name);
-                killfred(rec.cell);
-                return err;
+                setflag(table, position, position);
+            } else {
+                if (position <= formals) {
+                    rec.cell = newvarcell(false);
+                } else if (int16_t err = lowcreate(nullptr, &rec, 0)) {
+                    disposfred(&value);
+                    return err;
+                }
+                fredtofred(&value, handfred(rec.cell));
+                disposfred(&value);
+                rec.flag = position;
+                if (int16_t err = addvars(table, &rec)) {
+                    DebugDisposeHandle(rec.name);
+                    killfred(rec.cell);
+                    return err;
+                }
             }
             a += used > 0 ? used : 1;
         }
@@ -210,7 +368,10 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
         Str255 name;
         makestr(f, slot->text, name);
         if (int16_t err = checkformal(f, name)) return err;
-        if (k <= position) {
+        if (reused) {
+            // The kept record is named already; one past the arguments is an empty local.
+            if (k > position) setflag(table, k, kVarFlagVariable);
+        } else if (k <= position) {
             if (int16_t err = nameentry(table, k, name)) return err;
         } else {
             rec = VarRecord{};
@@ -228,6 +389,7 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
             return errorword(kErrExpectedEndOfLine, f, slot->text);
         }
     }
+    *bound = HandleTouches(table);
     return 0;
 }
 
@@ -272,7 +434,10 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message
                Handle vars, fred* result) {
     Atom* name = slot->atomptr + nameindex;
     Handle table = nilhandle;
-    int16_t err = bind(start, slot, nameindex, message, text, vars, result != nullptr, &table);
+    int32_t formals = 0;
+    uint32_t bound = 0;
+    int16_t err =
+        bind(start, slot, nameindex, message, text, vars, result != nullptr, &table, &formals, &bound);
     Atom* body = nullptr;
     Atom* blockend = nullptr;
     if (err == 0) err = findend(slot, nameindex, &body, &blockend);
@@ -337,7 +502,7 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message
     else if (r == kRunDone)
         r = 0;
     if (r > 0) postscripterror(slot, body, running.text);
-    dumpvars(table);
+    releasetable(&running, nameindex, formals, table, bound);
     if (r > 0) postscripterror(slot, name, running.text);
     return r;
 }
@@ -578,6 +743,20 @@ int16_t sendfunction(HierSlot* context, Atom* atom, const uint8_t* script, Handl
 
 bool evalnostack(int64_t reserve) {
     return nostack(reserve) != 0;
+}
+
+void dropsparetables() {
+    for (InterpreterState::SpareTable& s : mainglobals.interpreter.sparetables) {
+        if (!(s.table == nilhandle)) dumpvars(s.table);
+        s = InterpreterState::SpareTable{};
+    }
+}
+
+void keepvartable(Handle table) {
+    std::vector<Handle>& held = mainglobals.interpreter.heldtables;
+    // Tables freed since they were marked are forgotten (a freed table's id never comes back).
+    std::erase_if(held, [](Handle h) { return !HandleIsLive(h); });
+    if (HandleIsLive(table) && !heldtable(table)) held.push_back(table);
 }
 
 void walklevels(VarTableVisitor visit, void* data) {

@@ -93,6 +93,14 @@ void initstackfloor();
 int16_t sendfunction(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, fred* value);
 bool evalnostack(int64_t reserve);
 
+// Frees the tables kept for handlers' next calls (each call then makes its table anew).
+void dropsparetables();
+
+// Marks a variable table as kept by something past its handler's return (a script dialog writes its
+// items' variables into it later): the table is freed when the handler returns, never kept for the
+// handler's next call.
+void keepvartable(Handle table);
+
 // Visits each running level's variable table once, innermost first (a statement level shares its
 // handler's table): the variables' walk over the running handlers' tables that releasing a global
 // needs (mainglobals.hooks.refs.levelwalker).

@@ -21,8 +21,8 @@
 
 namespace {
 constexpr Size kRecSize = Size(sizeof(VarRecord));
-constexpr int16_t kFlagGlobal = -2;
-constexpr int16_t kFlagVariable = -1;
+constexpr int16_t kFlagGlobal = kVarFlagGlobal;
+constexpr int16_t kFlagVariable = kVarFlagVariable;
 
 // Keyword ranges that may never name a variable: operator words, commands, functions, properties,
 // constants, ordinals, chunk types, name forms and control words.

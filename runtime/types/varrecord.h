@@ -8,6 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// The flags of records that are not parameters.
+inline constexpr int16_t kVarFlagVariable = -1;
+inline constexpr int16_t kVarFlagGlobal = -2;
+
 #pragma pack(push, 2)
 struct VarRecord {
     int16_t flag;  // -1 a variable, -2 a global, a parameter's position
