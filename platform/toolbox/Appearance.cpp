@@ -30,6 +30,8 @@ constexpr BrushColour kBrushes[] = {
     {kThemeBrushScaleActive, {0x2222, 0x2222, 0x2222}},
     {kThemeBrushScaleInactive, {0x9999, 0x9999, 0x9999}},
     {kThemeBrushHelpTagBackground, {0xFFFF, 0xFFFF, 0xE0E0}},
+    {kThemeBrushImageWellInterior, {0xFFFF, 0xFFFF, 0xFFFF}},
+    {kThemeBrushImageWellInteriorMetal, {0xF4F4, 0xF4F4, 0xF4F4}},
     {kThemeBrushBlack, {0, 0, 0}},
     {kThemeBrushWhite, {0xFFFF, 0xFFFF, 0xFFFF}},
 };
@@ -75,6 +77,34 @@ OSStatus SetThemePen(ThemeBrush brush, int16_t depth, bool isColorDevice) {
 
 OSStatus SetThemeBackground(ThemeBrush brush, int16_t depth, bool isColorDevice) {
     RGBColor c = ThemeBrushColor(brush);
+    if (mono(depth, isColorDevice)) c = monochrome(c);
+    Pattern white;
+    GetQDGlobalsWhite(&white);
+    BackPat(&white);
+    RGBBackColor(&c);
+    return 0;
+}
+
+RGBColor ThemeBackgroundColor(ThemeBackgroundKind kind) {
+    struct Row {
+        ThemeBackgroundKind kind;
+        uint16_t grey;
+    };
+    static constexpr Row kRows[] = {{kThemeBackgroundTabPane, kThemeGreyTabPane},
+                                    {kThemeBackgroundPlacard, kThemeGreyHeader},
+                                    {kThemeBackgroundWindowHeader, kThemeGreyHeader},
+                                    {kThemeBackgroundListViewWindowHeader, kThemeGreyListHeader},
+                                    {kThemeBackgroundSecondaryGroupBox, kThemeGreySecondaryGroup}};
+    for (const Row& r : kRows)
+        if (r.kind == kind) return RGBColor{r.grey, r.grey, r.grey};
+    return kUnknownBrush;
+}
+
+OSStatus ApplyThemeBackground(ThemeBackgroundKind kind, const Rect* bounds, bool, int16_t depth,
+                              bool isColorDevice) {
+    if (!bounds || kind < kThemeBackgroundTabPane || kind > kThemeBackgroundSecondaryGroupBox)
+        return paramErr;
+    RGBColor c = ThemeBackgroundColor(kind);
     if (mono(depth, isColorDevice)) c = monochrome(c);
     Pattern white;
     GetQDGlobalsWhite(&white);

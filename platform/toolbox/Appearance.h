@@ -20,6 +20,27 @@ inline constexpr ThemeBrush kThemeBrushScaleActive = 20, kThemeBrushScaleInactiv
 // The ring drawn around the target of a drag.
 inline constexpr ThemeBrush kThemeBrushDragHilite = 14;
 
+// The interior of an image well, and the same in an inactive textured (metal) window.
+inline constexpr ThemeBrush kThemeBrushImageWellInterior = 29, kThemeBrushImageWellInteriorMetal = 46;
+
+// The backgrounds of the controls that hold others: the pane of tabs, a placard, a window header, a
+// list header and a secondary group box. In the flat theme each is the plain grey its control paints
+// (ThemeControls.cpp draws with the same greys).
+using ThemeBackgroundKind = int16_t;
+inline constexpr ThemeBackgroundKind kThemeBackgroundTabPane = 1, kThemeBackgroundPlacard = 2,
+                                     kThemeBackgroundWindowHeader = 3,
+                                     kThemeBackgroundListViewWindowHeader = 4,
+                                     kThemeBackgroundSecondaryGroupBox = 5;
+inline constexpr uint16_t kThemeGreyTabPane = 0xE8E8, kThemeGreyHeader = 0xECEC,
+                          kThemeGreyListHeader = 0xF6F6, kThemeGreySecondaryGroup = 0xF0F0;
+// Makes the background of the current port the kind's over `bounds` (a solid grey in the flat theme,
+// whatever the bounds and the active state); monochrome white on a 1-bit or mono port. paramErr for
+// an unknown kind.
+OSStatus ApplyThemeBackground(ThemeBackgroundKind kind, const Rect* bounds, bool active, int16_t depth,
+                              bool isColorDevice);
+// The colour of a background kind in the flat theme (unknown kinds: the unknown brush's grey).
+RGBColor ThemeBackgroundColor(ThemeBackgroundKind kind);
+
 // The colour of a brush in the flat theme (unknown brushes are a light grey).
 RGBColor ThemeBrushColor(ThemeBrush brush);
 // The brush becomes the pen (a solid pattern of its colour; black or white on a 1-bit or mono port)

@@ -106,3 +106,25 @@ TEST(Appearance, TheFocusRingLiesTwoPixelsOutsideAndLeavesThePen) {
 }
 
 }  // namespace
+
+TEST(Appearance, ThemeBackgroundsAreTheGreysOfTheirControls) {
+    World w;
+    const Rect r{0, 0, 10, 10};
+    struct Case {
+        ThemeBackgroundKind kind;
+        uint16_t grey;
+    };
+    const Case cases[] = {{kThemeBackgroundTabPane, kThemeGreyTabPane},
+                          {kThemeBackgroundPlacard, kThemeGreyHeader},
+                          {kThemeBackgroundWindowHeader, kThemeGreyHeader},
+                          {kThemeBackgroundListViewWindowHeader, kThemeGreyListHeader},
+                          {kThemeBackgroundSecondaryGroupBox, kThemeGreySecondaryGroup}};
+    for (const Case& k : cases) {
+        ASSERT_EQ(ApplyThemeBackground(k.kind, &r, true, 32, true), 0) << k.kind;
+        RGBColor c;
+        GetBackColor(&c);
+        EXPECT_TRUE(same(c, RGBColor{k.grey, k.grey, k.grey})) << k.kind;
+    }
+    EXPECT_EQ(ApplyThemeBackground(6, &r, true, 32, true), paramErr);
+    EXPECT_EQ(ApplyThemeBackground(kThemeBackgroundTabPane, nullptr, true, 32, true), paramErr);
+}

@@ -34,6 +34,10 @@ struct Control {
     // A native control's data by part and tag, and the standard data of any other control without a
     // definition (kept at part 0).
     std::map<std::pair<int16_t, OSType>, std::vector<uint8_t>> data;
+    ControlColorProcPtr colorproc = nullptr;
+    bool hasbackground = false;  // the colour procedure set up a background, of this colour
+    RGBColor background{};
+    std::vector<std::pair<EventHandlerProcPtr, void*>> drawhandlers;  // oldest first
 };
 
 struct Registry {
@@ -986,4 +990,105 @@ bool TakeControlUserEvent(ControlUserEvent* event) {
 
 int32_t ControlUserEventCount() {
     return int32_t(registry().userevents.size());
+}
+
+OSStatus SetControlColorProc(ControlRef control, ControlColorProcPtr proc) {
+    Control* c = lookup(control);
+    if (!c) return errInvalidControl;
+    c->colorproc = proc;
+    if (!proc && c->hasbackground) {
+        c->hasbackground = false;
+        changed(control);
+    }
+    return 0;
+}
+
+ControlColorProcPtr GetControlColorProc(ControlRef control) {
+    const Control* c = lookup(control);
+    return c ? c->colorproc : nullptr;
+}
+
+bool SetUpControlBackground(ControlRef control, int16_t depth, bool isColorDevice) {
+    Control* c = lookup(control);
+    if (!c) return false;
+    const ControlColorProcPtr proc = c->colorproc;
+    const bool set = proc && proc(control, kControlMsgSetUpBackground, depth, isColorDevice) == noErr;
+    // The procedure may have disposed of the control.
+    c = lookup(control);
+    if (!c) return false;
+    RGBColor colour{};
+    if (set) GetBackColor(&colour);
+    const bool news = set != c->hasbackground ||
+                      (set && (colour.red != c->background.red || colour.green != c->background.green ||
+                               colour.blue != c->background.blue));
+    c->hasbackground = set;
+    c->background = colour;
+    if (news) changed(control);
+    return set;
+}
+
+bool GetControlBackgroundColor(ControlRef control, RGBColor* colour) {
+    const Control* c = lookup(control);
+    if (!c || !c->hasbackground) return false;
+    if (colour) *colour = c->background;
+    return true;
+}
+
+OSStatus InstallControlDrawHandler(ControlRef control, EventHandlerProcPtr handler, void* userdata) {
+    Control* c = lookup(control);
+    if (!c) return errInvalidControl;
+    if (!handler) return paramErr;
+    c->drawhandlers.emplace_back(handler, userdata);
+    return 0;
+}
+
+int32_t CountControlDrawHandlers(ControlRef control) {
+    const Control* c = lookup(control);
+    return c ? int32_t(c->drawhandlers.size()) : 0;
+}
+
+namespace {
+
+// One draw event on its way down a control's handlers: how many handlers it has passed, and the
+// control's own drawing at the end.
+struct DrawChain {
+    ControlRef control = 0;
+    size_t passed = 0;
+    ControlStandardDrawProc draw = nullptr;
+    void* context = nullptr;
+    bool drawn = false;
+};
+
+OSStatus runchain(DrawChain* chain, EventRef event) {
+    for (;;) {
+        if (chain->drawn) return noErr;
+        const Control* c = lookup(chain->control);
+        if (!c || chain->passed >= c->drawhandlers.size()) {
+            chain->drawn = true;
+            if (c && chain->draw) chain->draw(chain->control, chain->context);
+            return noErr;
+        }
+        const auto [handler, data] = c->drawhandlers[c->drawhandlers.size() - 1 - chain->passed];
+        chain->passed++;
+        const OSStatus answer = handler(chain, event, data);
+        if (answer != eventNotHandledErr) return answer;
+    }
+}
+
+}  // namespace
+
+OSStatus SendControlDrawEvent(ControlRef control, int16_t part, ControlStandardDrawProc draw, void* context) {
+    if (!lookup(control)) return errInvalidControl;
+    OpaqueEventRef event;
+    event.eventclass = kEventClassControl;
+    event.kind = kEventControlDraw;
+    SetEventParameter(&event, kEventParamDirectObject, typeControlRef, sizeof control, &control);
+    if (part) SetEventParameter(&event, kEventParamControlPart, typeControlPartCode, sizeof part, &part);
+    DrawChain chain{control, 0, draw, context, false};
+    return runchain(&chain, &event);
+}
+
+OSStatus CallNextEventHandler(EventHandlerCallRef call, EventRef event) {
+    if (!call || !event) return paramErr;
+    return runchain(static_cast<DrawChain*>(call), event);
 }

@@ -14,6 +14,7 @@
 // Any control keeps control properties (tagged bytes by creator and tag). Controls die with their
 // window. Main thread only.
 #pragma once
+#include "platform/events/Events.h"
 #include "platform/memory/MacTypes.h"
 #include "platform/quickdraw/QDTypes.h"
 
@@ -277,3 +278,45 @@ inline constexpr int16_t kControlContentIconSuiteHandle = 129, kControlContentCI
 // The definition a control shows as: its own id for the native definitions above, else its look
 // (kControlLookTag), else 0 (no widget).
 int16_t GetControlLook(ControlRef control);
+
+// ---- Colour procedures and draw handlers ----
+// A control's colour procedure: asked (message kControlMsgSetUpBackground) to make the current port's
+// background what lies behind the control, for drawing at the depth; it answers noErr when it set one
+// up, anything else to leave the control without a background of its own.
+using ControlColorProcPtr = OSStatus (*)(ControlRef control, int16_t message, int16_t depth,
+                                         bool isColorDevice);
+inline constexpr int16_t kControlMsgSetUpBackground = 23;
+// The colour procedure (nullptr: none); errInvalidControl for no control.
+OSStatus SetControlColorProc(ControlRef control, ControlColorProcPtr proc);
+ControlColorProcPtr GetControlColorProc(ControlRef control);
+// Before the control is drawn: asks its colour procedure to set up the current port's background.
+// true when it did; the control then keeps the port's background colour as its own (which the gtk
+// backend paints behind its widget). false, with the kept colour dropped, for a control without a
+// colour procedure or one that set up none.
+bool SetUpControlBackground(ControlRef control, int16_t depth, bool isColorDevice);
+// The background colour the colour procedure last set up for the control; false when it has none.
+bool GetControlBackgroundColor(ControlRef control, RGBColor* colour);
+
+// The draw event of a control (class 'cntl', kind 4): its direct object ('----') is the control (a
+// ControlRef, type 'ctrl'); a part code ('cprt') is present when only that part is drawn.
+inline constexpr OSType kEventClassControl = FourCC("cntl");
+inline constexpr uint32_t kEventControlDraw = 4;
+inline constexpr OSType kEventParamDirectObject = FourCC("----"), typeControlRef = FourCC("ctrl"),
+                        kEventParamControlPart = FourCC("cprt"), typeControlPartCode = FourCC("cprt");
+// What a handler answers to pass the event on to the next one.
+inline constexpr OSStatus eventNotHandledErr = -9874;
+// The control's own drawing, which the last handler of a draw event reaches.
+using ControlStandardDrawProc = void (*)(ControlRef control, void* context);
+// Adds a draw handler to the control: handlers hear its draw events newest first, with their user
+// data. A handler draws the control by calling CallNextEventHandler (the handlers after it, then the
+// control's own drawing); answering eventNotHandledErr passes the event to the next handler as if it
+// had not been there. paramErr for no handler, errInvalidControl for no control.
+OSStatus InstallControlDrawHandler(ControlRef control, EventHandlerProcPtr handler, void* userdata);
+// How many draw handlers the control carries (0 for no control).
+int32_t CountControlDrawHandlers(ControlRef control);
+// Sends the control its draw event (the part, 0 for the whole control) and answers the first answer
+// that is not eventNotHandledErr; without handlers, or when each passes it on, `draw` draws the
+// control (noErr). The control's own drawing runs at most once. errInvalidControl for no control.
+OSStatus SendControlDrawEvent(ControlRef control, int16_t part, ControlStandardDrawProc draw, void* context);
+// Within a handler of a draw event: the rest of the chain, then the control's own drawing; its answer.
+OSStatus CallNextEventHandler(EventHandlerCallRef call, EventRef event);

@@ -275,6 +275,32 @@ void fitstyle(GtkWidget* g) {
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
+// The background a control's colour procedure set up, painted over the widget's whole allocation
+// before the widget draws itself: the control stands on what lies behind it, as on the card.
+gboolean ondrawbehind(GtkWidget* g, cairo_t* cr, gpointer p) {
+    RGBColor c;
+    if (!GetControlBackgroundColor(controlof(p), &c)) return FALSE;
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, c.red / 65535.0, c.green / 65535.0, c.blue / 65535.0);
+    cairo_rectangle(cr, 0, 0, gtk_widget_get_allocated_width(g), gtk_widget_get_allocated_height(g));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    return FALSE;
+}
+
+// The widget is drawn again when the control's background changed (kept on the widget as a key).
+void followbackground(ControlRef c, GtkWidget* outer) {
+    RGBColor b;
+    const guint64 key =
+        GetControlBackgroundColor(c, &b) ? (guint64(b.red) << 32 | guint64(b.green) << 16 | b.blue) + 1 : 0;
+    auto* kept = static_cast<guint64*>(g_object_get_data(G_OBJECT(outer), "tv-background"));
+    if (kept && *kept == key) return;
+    auto* now = g_new(guint64, 1);
+    *now = key;
+    g_object_set_data_full(G_OBJECT(outer), "tv-background", now, g_free);
+    if (kept) gtk_widget_queue_draw(outer);
+}
+
 // The widget of the control's kind, its signals connected.
 GtkWidget* makewidget(ControlRef c, Widget* w) {
     const int16_t p = w->procid;
@@ -507,12 +533,14 @@ void ControlChangedGtk(ControlRef control) {
         w.outer = makewidget(control, &w);
         if (!w.outer) return;
         gtk_widget_set_no_show_all(w.outer, TRUE);
+        g_signal_connect(w.outer, "draw", G_CALLBACK(ondrawbehind), data(control));
         if (w.outer != w.inner && w.inner) gtk_widget_show(w.inner);
         it = l.widgets.emplace(control, w).first;
     }
     Widget& w = it->second;
     l.syncing++;
     sync(control, &w);
+    followbackground(control, w.outer);
     Rect b;
     GetControlBounds(control, &b);
     const bool shown = IsControlVisible(control) && b.left > kParkedBelow && b.top > kParkedBelow;

@@ -5,6 +5,7 @@
 #include "platform/toolbox/Controls.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
+#include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 
 #include <gtest/gtest.h>
@@ -192,6 +193,73 @@ TEST(ControlWidgets, ShowFollowAndReportWhatTheUserDoes) {
     ASSERT_TRUE(posted);
     EXPECT_EQ(k.message & charCodeMask, uint32_t('q'));
     EXPECT_TRUE(k.modifiers & cmdKey);
+    DisposeWindow(w);
+    pump(5);
+}
+
+// A colour procedure that sets up a red background.
+OSStatus redbehind(ControlRef, int16_t message, int16_t, bool) {
+    if (message != kControlMsgSetUpBackground) return 1;
+    const RGBColor red{0xFFFF, 0, 0};
+    RGBBackColor(&red);
+    return noErr;
+}
+
+// The widget's pixel at (x, y) of its own drawing, as 0xRRGGBB (0 where it draws nothing).
+uint32_t widgetpixel(GtkWidget* g, int x, int y) {
+    const int w = gtk_widget_get_allocated_width(g), h = gtk_widget_get_allocated_height(g);
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* cr = cairo_create(s);
+    gtk_widget_draw(g, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                                            y * cairo_image_surface_get_stride(s));
+    const uint32_t p = row[x] & 0xFFFFFF;
+    cairo_surface_destroy(s);
+    return p;
+}
+
+// The background a control's colour procedure sets up is painted behind its widget.
+TEST(ControlWidgetBackground, TheColourProceduresBackgroundIsPaintedBehindTheWidget) {
+    if (!std::getenv("TV_IN_XVFB")) {
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "xvfb-run is not installed";
+        char self[4096];
+        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+        ASSERT_GT(n, 0);
+        self[n] = 0;
+        const std::string command = std::string("TV_IN_XVFB=1 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "
+                                                "'-screen 0 1024x768x24' '") +
+                                    self + "' --gtest_filter=ControlWidgetBackground.*";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        return;
+    }
+    int argc = 0;
+    char** argv = nullptr;
+    ASSERT_EQ(initgtkbackendfrom(TV_GTK_MODULE_PATH, &argc, &argv), 0);
+    const Rect bounds{100, 100, 300, 400};
+    const WindowRef w = CreateNewWindow(kDocumentWindowClass, 0, 1025, &bounds);
+    SetWindowTitle(w, "Behind");
+    ShowWindow(w);
+    SetPort(GetWindowPort(w));
+    const Rect at{20, 30, 44, 200};
+    const ControlRef check = NewControl(w, &at, "Check", true, 0, 0, 2, kControlCheckBoxProc, 0);
+    pump(20);
+    std::vector<GtkWidget*> checks = widgets("Behind", GTK_TYPE_CHECK_BUTTON);
+    ASSERT_EQ(checks.size(), 1u);
+    const int x = at.right - at.left - 3, y = at.bottom - at.top - 3;  // past the label
+    EXPECT_NE(widgetpixel(checks[0], x, y), 0xFF0000u);
+    SetControlColorProc(check, redbehind);
+    ASSERT_TRUE(SetUpControlBackground(check, 32, true));
+    pump(5);
+    EXPECT_EQ(widgetpixel(checks[0], x, y), 0xFF0000u);
+    // Without the procedure the widget is drawn on what lies under it again.
+    SetControlColorProc(check, nullptr);
+    pump(5);
+    EXPECT_NE(widgetpixel(checks[0], x, y), 0xFF0000u);
     DisposeWindow(w);
     pump(5);
 }

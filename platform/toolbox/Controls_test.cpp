@@ -429,3 +429,86 @@ TEST(NativeControls, PopUpsSlidersAndTabsTrackTheirPress) {
 }
 
 }  // namespace
+
+// ---- colour procedures and draw handlers ----
+
+struct DrawLog {
+    std::vector<std::string> steps;
+};
+
+// A handler that records itself around the rest of the chain, or passes the event on.
+template <int N, bool Pass> OSStatus loghandler(EventHandlerCallRef call, EventRef event, void* data) {
+    auto* log = static_cast<DrawLog*>(data);
+    if (Pass) {
+        log->steps.push_back("pass" + std::to_string(N));
+        return eventNotHandledErr;
+    }
+    ControlRef c = 0;
+    GetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof c, &c);
+    int16_t part = 0;
+    const bool haspart =
+        GetEventParameter(event, kEventParamControlPart, typeControlPartCode, sizeof part, &part) == noErr;
+    log->steps.push_back("before" + std::to_string(N) + (c ? "" : " no control") +
+                         (haspart ? " part " + std::to_string(part) : ""));
+    const OSStatus next = CallNextEventHandler(call, event);
+    log->steps.push_back("after" + std::to_string(N) + (next == noErr ? "" : " failed"));
+    return noErr;
+}
+
+void owndraw(ControlRef, void* data) {
+    static_cast<DrawLog*>(data)->steps.push_back("own");
+}
+
+TEST_F(BarFixture, DrawEventsGoThroughTheHandlersNewestFirstAndDrawOnce) {
+    DrawLog log;
+    // Without handlers the control's own drawing answers the event.
+    EXPECT_EQ(SendControlDrawEvent(bar, 0, owndraw, &log), noErr);
+    EXPECT_EQ(log.steps, std::vector<std::string>{"own"});
+    EXPECT_EQ(InstallControlDrawHandler(bar, loghandler<1, false>, &log), noErr);
+    EXPECT_EQ(InstallControlDrawHandler(bar, loghandler<2, true>, &log), noErr);
+    EXPECT_EQ(InstallControlDrawHandler(bar, loghandler<3, false>, &log), noErr);
+    EXPECT_EQ(CountControlDrawHandlers(bar), 3);
+    log.steps.clear();
+    EXPECT_EQ(SendControlDrawEvent(bar, 0, owndraw, &log), noErr);
+    const std::vector<std::string> whole{"before3", "pass2", "before1", "own", "after1", "after3"};
+    EXPECT_EQ(log.steps, whole);
+    // A part's draw carries the part.
+    log.steps.clear();
+    SendControlDrawEvent(bar, kControlUpButtonPart, owndraw, &log);
+    EXPECT_EQ(log.steps.front(), "before3 part 20");
+    EXPECT_EQ(InstallControlDrawHandler(bar, nullptr, nullptr), paramErr);
+    EXPECT_EQ(InstallControlDrawHandler(0, loghandler<1, false>, &log), errInvalidControl);
+    EXPECT_EQ(SendControlDrawEvent(0, 0, owndraw, &log), errInvalidControl);
+}
+
+// A colour procedure that sets up a red background for the set-up message, and nothing for a control
+// it is told to refuse.
+ControlRef refused = 0;
+OSStatus redbehind(ControlRef control, int16_t message, int16_t, bool) {
+    if (message != kControlMsgSetUpBackground || control == refused) return 1;
+    const RGBColor red{0xFFFF, 0, 0};
+    RGBBackColor(&red);
+    return noErr;
+}
+
+TEST_F(BarFixture, TheColourProcedureSetsUpTheBackgroundTheControlKeeps) {
+    RGBColor c{};
+    EXPECT_FALSE(SetUpControlBackground(bar, 32, true));  // no procedure: no background of its own
+    EXPECT_FALSE(GetControlBackgroundColor(bar, &c));
+    EXPECT_EQ(SetControlColorProc(bar, redbehind), noErr);
+    EXPECT_EQ(GetControlColorProc(bar), redbehind);
+    ASSERT_TRUE(SetUpControlBackground(bar, 32, true));
+    ASSERT_TRUE(GetControlBackgroundColor(bar, &c));
+    EXPECT_EQ(c.red, 0xFFFF);
+    EXPECT_EQ(c.green, 0);
+    // A procedure that sets up none drops the kept colour, and so does taking the procedure away.
+    refused = bar;
+    EXPECT_FALSE(SetUpControlBackground(bar, 32, true));
+    EXPECT_FALSE(GetControlBackgroundColor(bar, &c));
+    refused = 0;
+    SetUpControlBackground(bar, 32, true);
+    SetControlColorProc(bar, nullptr);
+    EXPECT_FALSE(GetControlBackgroundColor(bar, &c));
+    EXPECT_EQ(SetControlColorProc(0, redbehind), errInvalidControl);
+    EXPECT_FALSE(SetUpControlBackground(0, 32, true));
+}

@@ -13,7 +13,7 @@ namespace {
 
 constexpr uint16_t kFace = 0xF4F4, kFacePressed = 0xB8B8, kFaceInactive = 0xF8F8;
 constexpr uint16_t kFrame = 0x8080, kFrameInactive = 0xC4C4;
-constexpr uint16_t kTrack = 0xDCDC, kPane = 0xE8E8, kHeader = 0xECEC, kWell = 0xFFFF;
+constexpr uint16_t kTrack = 0xDCDC, kPane = kThemeGreyTabPane, kHeader = kThemeGreyHeader, kWell = 0xFFFF;
 constexpr uint16_t kText = 0x0000, kTextInactive = 0xA0A0;
 constexpr uint16_t kBrowserStripe = 0xF2F2;  // every other row of a data browser
 constexpr RGBColor kBlue{0x3B3B, 0x9999, 0xFCFC}, kBlueInactive{0xC8C8, 0xC8C8, 0xC8C8};
@@ -553,7 +553,7 @@ void group(const Look& l, bool primary) {
         f = usefont(l.info);
         box.top = int16_t(std::min<int32_t>(l.r.bottom, l.r.top + (f.ascent + f.descent) / 2));
     }
-    rectface(box, primary ? kPane : 0xF0F0, primary ? l.frame() : kFrameInactive);
+    rectface(box, primary ? kPane : kThemeGreySecondaryGroup, primary ? l.frame() : kFrameInactive);
     if (l.info.title && l.info.title[0]) {
         Rect t{l.r.top, int16_t(l.r.left + 8), int16_t(l.r.top + f.ascent + f.descent),
                int16_t(std::min<int32_t>(l.r.right - 8, l.r.left + 12 + titlewidth(l.info)))};
@@ -590,7 +590,7 @@ void windowheader(const Look& l) {
 }
 
 void listheader(const Look& l) {
-    rectface(l.r, l.pressed() ? kFacePressed : 0xF6F6, l.frame());
+    rectface(l.r, l.pressed() ? kFacePressed : kThemeGreyListHeader, l.frame());
     Rect t = l.r;
     InsetRect(&t, 5, 0);
     title(l, t, kThemeAlignLeft);

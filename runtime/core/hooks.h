@@ -58,4 +58,7 @@ struct Hooks {
     DropHooks drops;               // mouse tools: the drop receive handler of card windows
     FatalServices fatal;           // the fatal path's services
     FatalHook fatalhook = nullptr;
+
+    // rendering: the control callbacks' marks of their platform event handlers
+    ControlEventHooks controlevents;
 };

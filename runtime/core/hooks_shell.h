@@ -26,6 +26,14 @@ struct SpotPictureHooks {
     void (*drawpictureinfo)(const uint8_t* spot) = nullptr;
 };
 
+// What the control callbacks of the rendering (the colour procedure's and the draw handlers') ask of
+// the shell: marking the entry into and the exit from a platform event handler (the shell's
+// enterCarbonEvent and exitCarbonEvent). None: nothing is marked.
+struct ControlEventHooks {
+    void (*enter)(uint32_t call, uint32_t event, uint32_t userdata) = nullptr;
+    int32_t (*exit)() = nullptr;
+};
+
 // What the drawing of fields asks of the field text extensions above it.
 struct FieldRulerHooks {
     // Draws the image of a ruler over the ruler strip of the text field (a 98-byte spot record) into the

@@ -412,6 +412,13 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.hooks.spotpicture = SpotPictureHooks{.drawpictureinfo = DrawPictureInfo};
          return int16_t(0);
      }},
+    // The rendering: the control callbacks mark their platform event handlers through the shell.
+    {"controleventhooks", "rendering",
+     [] {
+         mainglobals.hooks.controlevents =
+             ControlEventHooks{.enter = enterCarbonEvent, .exit = exitCarbonEvent};
+         return int16_t(0);
+     }},
     // The rendering: a field that shows its ruler draws the ruler's image in its strip.
     {"fieldrulerhooks", "rendering",
      [] {

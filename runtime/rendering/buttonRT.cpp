@@ -649,6 +649,29 @@ void drawfocusring(int16_t style, Rect b) {
     DisposeRgn(ring);
 }
 
+// What the theme drawing of a control spot draws: the spot, its theme kind and rectangle, the values
+// and state, and the port's depth.
+struct ThemeDraw {
+    const SpotRecord* spot;
+    int16_t kind;
+    Rect bounds;
+    const ThemeControlInfo* info;
+    int16_t depth;
+};
+
+// The own drawing of a control spot's control (none: a spot drawn without one): the background its
+// colour procedure sets up, then the theme control; a radio group draws its buttons where they are
+// laid out.
+void drawtheme(ControlRef control, void* context) {
+    const ThemeDraw& d = *static_cast<const ThemeDraw*>(context);
+    if (control && SetUpControlBackground(control, d.depth, mainglobals.rendering.hascolor != 0)) {
+        EraseRect(&d.bounds);
+        NormalizeThemeDrawingState();
+    }
+    if (!(spottype(d.spot) == buttonradio && control && drawradiogroup(d.spot, d.info)))
+        DrawThemeControl(d.kind, &d.bounds, d.info);
+}
+
 // The most columns of a data browser drawn in its header.
 constexpr int16_t kMaxDrawnColumns = 32;
 
@@ -725,9 +748,14 @@ void DrawNewControlSpot(const SpotRecord* spot, Handle list, int16_t index, CGra
                 info.image = &graphic;
         }
     }
-    // A radio group draws its buttons where they are laid out.
-    if (!(style == buttonradio && withcontrol && drawradiogroup(spot, &info)))
-        DrawThemeControl(kind, &b, &info);
+    // A live control is drawn through its draw handlers; its own drawing first erases its rectangle
+    // with the background its colour procedure sets up, when it sets one up.
+    ThemeDraw draw{spot, kind, b, &info, GetPixDepth(GetPortPixMap(port))};
+    const ControlRef control = withcontrol ? ControlRef(uint32_t(peek32(spot, spotcontroloff))) : 0;
+    if (IsValidControlHandle(control))
+        SendControlDrawEvent(control, 0, drawtheme, &draw);
+    else
+        drawtheme(0, &draw);
     // An image well shows its picture inside its frame.
     if (style == buttonimagewell && mainglobals.hooks.spotpicture.drawpictureinfo)
         mainglobals.hooks.spotpicture.drawpictureinfo(spotbytes(spot));

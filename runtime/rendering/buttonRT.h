@@ -32,4 +32,6 @@ void hilitespotcolor(const SpotRecord* spot);
 
 // Draws a button of a theme-control style as its control of the flat theme; nothing for styles that
 // have no control. A check box or radio button narrower than 15 or lower than 12 pixels draws nothing.
+// In a card window the spot's live control is drawn through its draw handlers (SendControlDrawEvent),
+// and its own drawing first erases its rectangle with the background its colour procedure sets up.
 void DrawNewControlSpot(const SpotRecord* spot, Handle list, int16_t index, CGrafPtr port);

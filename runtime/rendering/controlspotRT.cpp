@@ -13,7 +13,9 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/ctlstyleRT.h"
 #include "runtime/core/fatalRT.h"
+#include "runtime/rendering/cardwindRT.h"
 #include "runtime/rendering/controlfontRT.h"
+#include "runtime/rendering/controlprocsRT.h"
 #include "runtime/rendering/iconRT.h"
 #include "runtime/rendering/objRT.h"
 #include "runtime/getters/proputilRT.h"
@@ -454,6 +456,25 @@ ControlRef docontrolup(SpotRecord* spot, int16_t background) {
         SetControlProperty(control, creatorDAVA, tagSHnd, sizeof list, &list);
         SetControlProperty(control, creatorDAVA, tagSpID, sizeof id, &id);
         SetControlProperty(control, creatorDAVA, tagConf, sizeof stamp, &stamp);
+        // Chasing arrows draw over the window's theme background.
+        if (kind == buttonchasingarrows) InstallControlDrawHandler(control, PdrawRTsetidlerBGproc, nullptr);
+    }
+    // An autoBackground control (and each button of its radio group) takes its background from the
+    // spot it lies on; in a metal window every control draws with the erase the colour procedure chose.
+    const ControlColorProcPtr colorproc =
+        spothasflag(spot, spotflagautobackground) ? Pfindbehindcolor : ControlColorProcPtr(nullptr);
+    SetControlColorProc(control, colorproc);
+    for (uint16_t k = 1, n = membersof(control); k <= n; k++) {
+        ControlRef member = 0;
+        if (GetIndexedSubControl(control, k, &member) == noErr) SetControlColorProc(member, colorproc);
+    }
+    uint32_t metalsize = 0;
+    int16_t metal = 0;
+    if (IsMetalWindow(c.window) &&
+        GetControlProperty(control, creatorDAVA, tagMetl, sizeof metal, &metalsize, &metal) != noErr) {
+        InstallControlDrawHandler(control, PdrawRTDrawMetalWindowControl, nullptr);
+        metal = 1;
+        SetControlProperty(control, creatorDAVA, tagMetl, sizeof metal, &metal);
     }
     if (kind == buttonpush && spothasflag(spot, spotflagdefault) && !mainglobals.rendering.effectrunning)
         SetPushButtonDefaultState(control, 1);

@@ -7,8 +7,9 @@
 //
 // A control's reference constant is its spot's id, negated for a background spot; its properties of
 // creator 'DAVA' are 'SHnd' (the spot list being drawn when it was made), 'SpID' (the spot's id), 'Rect'
-// (where it was last put), 'Anim' (whether it may animate) and 'Conf' (the stamp of the spot settings it
-// was built from: a spot whose settings changed gets a new control). Controls live in window
+// (where it was last put), 'Anim' (whether it may animate), 'Conf' (the stamp of the spot settings it
+// was built from: a spot whose settings changed gets a new control) and, in a metal window, 'Metl' (the
+// erase its draw handler gives the port, controlprocsRT.h). Controls live in window
 // coordinates: a spot's card rectangle is moved by the window's scroll. Main thread only.
 #pragma once
 #include "platform/quickdraw/QDTypes.h"
@@ -41,8 +42,11 @@ PreparedValues preparedvalues(const SpotRecord* spot);
 // Makes or refreshes the spot's control in the current card window from the record: kind, range and
 // value, title (the name when showName is set), hilite, enabled state, size data, visibility (hidden for
 // a card spot while the background is edited, always shown while a picture is captured). A legacy
-// button becomes a native control first (make4spot). The copy of the spot takes the control; the
-// control, or 0 when none can be made (no window, kinds 224 and 227).
+// button becomes a native control first (make4spot). An autoBackground spot's control (and each button
+// of its radio group) gets the colour procedure Pfindbehindcolor; chasing arrows get the draw handler
+// of their theme background, and every control of a metal window the metal one (controlprocsRT.h).
+// The copy of the spot takes the control; the control, or 0 when none can be made (no window, kinds
+// 224 and 227).
 ControlRef docontrolup(SpotRecord* spot, int16_t background);
 // Puts the control out of sight after a draw or a click, by its kind (see above).
 void docontroldown(SpotRecord* spot);
