@@ -242,6 +242,26 @@ TEST(ControlWidgets, ShowFollowAndReportWhatTheUserDoes) {
     GtkWidget* shown = gtk_button_get_image(GTK_BUTTON(button));
     ASSERT_TRUE(shown && GTK_IS_IMAGE(shown));
     EXPECT_EQ(gtk_image_get_storage_type(GTK_IMAGE(shown)), GTK_IMAGE_SURFACE);
+    // Drawn, the button shows the image's red.
+    pump(10);
+    GtkAllocation a;
+    gtk_widget_get_allocation(button, &a);
+    cairo_surface_t* drawn = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, a.width, a.height);
+    cairo_t* cr = cairo_create(drawn);
+    gtk_widget_draw(button, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(drawn);
+    int32_t reds = 0;
+    for (int y = 0; y < a.height; y++)
+        for (int x = 0; x < a.width; x++) {
+            uint32_t px;
+            std::memcpy(
+                &px, cairo_image_surface_get_data(drawn) + y * cairo_image_surface_get_stride(drawn) + x * 4,
+                4);
+            if (px == 0xFFFF0000u) reds++;
+        }
+    cairo_surface_destroy(drawn);
+    EXPECT_EQ(reds, 6);
     SetControlData(push, 0, kControlContentImageTag, 0, nullptr);
     EXPECT_EQ(gtk_button_get_image(GTK_BUTTON(button)), nullptr);
     // Damaged bytes (a size the pixels do not fill) show nothing.
