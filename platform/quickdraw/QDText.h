@@ -18,6 +18,8 @@
 #pragma once
 #include "platform/quickdraw/QuickDraw.h"
 
+#include <string>
+
 void TextFont(int16_t font);
 void TextFace(uint8_t face);
 void TextSize(int16_t size);
@@ -55,3 +57,6 @@ int16_t GetSysFont();
 int16_t GetAppFont();
 // Whether the family's fonts are installed (the fallback family draws otherwise).
 bool RealFont(int16_t familyID, int16_t size);
+// The installed family (fontconfig's name, UTF-8) whose fonts draw the family number: what a toolkit
+// widget is given to show text as the ports draw it.
+std::string InstalledFontFamily(int16_t familyID);

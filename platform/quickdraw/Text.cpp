@@ -580,3 +580,7 @@ int16_t GetAppFont() {
 bool RealFont(int16_t familyID, int16_t size) {
     return load(familyID, size, 0).face != nullptr;
 }
+
+std::string InstalledFontFamily(int16_t familyID) {
+    return familyof(familyID);
+}

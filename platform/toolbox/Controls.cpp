@@ -220,7 +220,8 @@ void drawscrollbar(const Control& c) {
 // The control data tags a control without a definition keeps.
 bool standardtag(OSType tag) {
     return tag == kControlSizeTag || tag == kControlPushButtonDefaultTag || tag == kControlAnimatingTag ||
-           tag == kControlTriangleLastValueTag || tag == kControlLookTag || tag == kControlContentTag;
+           tag == kControlTriangleLastValueTag || tag == kControlLookTag || tag == kControlContentTag ||
+           tag == kControlContentImageTag;
 }
 
 // The mouse point of an event in the window's coordinates.
@@ -769,7 +770,7 @@ OSStatus SetControlData(ControlRef control, int16_t part, OSType tag, int32_t si
         if (size < 0 || (size > 0 && !data)) return paramErr;
         const uint8_t* bytes = static_cast<const uint8_t*>(data);
         c->data[{native ? part : int16_t(0), tag}] = std::vector<uint8_t>(bytes, bytes + size);
-        if (native || tag == kControlLookTag) changed(control);
+        if (native || tag == kControlLookTag || tag == kControlContentImageTag) changed(control);
         return 0;
     }
     if (!c || !c->def) return errDataNotSupported;
@@ -812,6 +813,34 @@ OSStatus GetControlFontStyle(ControlRef control, ControlFontStyleRec* style) {
     if (!style) return paramErr;
     *style = c->font;
     return noErr;
+}
+
+void GetControlTextStyle(ControlRef control, int16_t* font, int16_t* size, uint8_t* face) {
+    ControlFontStyleRec r;
+    if (GetControlFontStyle(control, &r) != noErr || !r.flags) return;
+    // The face first: the small bold meta font adds its bold to it.
+    if (r.flags & kControlUseFaceMask) *face = uint8_t(r.style);
+    if (r.flags & kControlUseFontMask) {
+        switch (r.font) {
+        case kControlFontBigSystemFont:
+        case kControlFontViewSystemFont:
+            *font = systemFont, *size = kThemeSystemFontSize;
+            break;
+        case kControlFontSmallSystemFont:
+            *font = systemFont, *size = kThemeSmallSystemFontSize;
+            break;
+        case kControlFontSmallBoldSystemFont:
+            *font = systemFont, *size = kThemeSmallSystemFontSize, *face = uint8_t(*face | bold);
+            break;
+        case kControlFontMiniSystemFont:
+            *font = systemFont, *size = kThemeMiniSystemFontSize;
+            break;
+        default:
+            if (r.font >= 0) *font = r.font;
+            break;
+        }
+    }
+    if ((r.flags & kControlUseSizeMask) && r.size > 0) *size = r.size;
 }
 
 OSStatus SetControlProperty(ControlRef control, OSType creator, OSType tag, uint32_t size, const void* data) {

@@ -165,6 +165,17 @@ inline constexpr int16_t kControlUseFontMask = 1, kControlUseFaceMask = 2, kCont
 OSStatus SetControlFontStyle(ControlRef control, const ControlFontStyleRec* style);
 // errInvalidControl for no control.
 OSStatus GetControlFontStyle(ControlRef control, ControlFontStyleRec* style);
+// The meta fonts: the big, small, small bold, view and mini system fonts.
+inline constexpr int16_t kControlFontBigSystemFont = -1, kControlFontSmallSystemFont = -2,
+                         kControlFontSmallBoldSystemFont = -3, kControlFontViewSystemFont = -4,
+                         kControlFontMiniSystemFont = -5;
+// The theme font of the controls: the system font (font number 0) at the normal, small and mini sizes.
+inline constexpr int16_t kThemeSystemFontSize = 13, kThemeSmallSystemFontSize = 11,
+                         kThemeMiniSystemFontSize = 9;
+// The font, size and face the control's text is drawn in: its control font (the meta fonts resolved
+// to the system font at the theme's sizes) over the given ones, which stay where it says nothing (a
+// control without a font record, or no control, leaves all three). Both backends draw with it.
+void GetControlTextStyle(ControlRef control, int16_t* font, int16_t* size, uint8_t* face);
 
 // ---- Native controls: the platform controls behind the native button kinds ----
 // One definition id per kind of control. A native control keeps its title, value and range like any
@@ -275,6 +286,12 @@ inline constexpr OSType kControlLookTag = FourCC("look");
 inline constexpr OSType kControlContentTag = FourCC("cont");
 inline constexpr int16_t kControlContentIconSuiteHandle = 129, kControlContentCIconHandle = 130,
                          kControlContentPictHandle = 131, kControlContentIconRef = 132;
+// The content as the widget of the control shows it on the desktop (control data of part 0): its
+// width and height (16 bits each), then its pixels, premultiplied ARGB with alpha in the top byte, 32
+// bits each in the machine's order, rows top to bottom. Set by whoever sets the content; no image, no
+// picture in the widget.
+inline constexpr OSType kControlContentImageTag = FourCC("cimg");
+inline constexpr int16_t kControlContentImageMaxSide = 256;
 // The definition a control shows as: its own id for the native definitions above, else its look
 // (kControlLookTag), else 0 (no widget).
 int16_t GetControlLook(ControlRef control);

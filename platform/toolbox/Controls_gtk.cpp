@@ -7,6 +7,7 @@
 // control its own signals are not reported.
 #include "platform/toolbox/Controls_gtk.h"
 
+#include "platform/quickdraw/QDText.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/Windows.h"
 
@@ -26,11 +27,15 @@ struct Widget {
     ControlRef control = 0;
     WindowRef window = 0;
     int16_t procid = 0;
-    GtkWidget* outer = nullptr;     // what the layer holds
-    GtkWidget* inner = nullptr;     // the widget of the kind (a tree view inside its scrolled window, ...)
-    GtkWidget* sink = nullptr;      // a radio button's hidden partner, active while the control is off
-    std::vector<GtkWidget*> parts;  // segments
-    std::string items;              // the items last put into the widget, to rebuild only on change
+    GtkWidget* outer = nullptr;      // what the layer holds
+    GtkWidget* inner = nullptr;      // the widget of the kind (a tree view inside its scrolled window, ...)
+    GtkWidget* sink = nullptr;       // a radio button's hidden partner, active while the control is off
+    std::vector<GtkWidget*> parts;   // segments
+    std::string items;               // the items last put into the widget, to rebuild only on change
+    GtkCssProvider* font = nullptr;  // the control's font, once it has one
+    std::string css;                 // the style last given to it
+    std::vector<uint8_t> image;      // the content image last shown
+    GtkWidget* picture = nullptr;    // an image well's picture, inside its frame
     int16_t x = 0, y = 0;
     bool placed = false;
 };
@@ -409,6 +414,112 @@ void makesegments(ControlRef c, Widget* w, const std::vector<std::string>& label
     }
 }
 
+// The style that gives the widget the control's font (its family, its size in pixels, as the ports
+// draw a point, and its face), or empty for a control without a font record: the theme's font then.
+// The rule names the widget's own class and everything inside it, so that the labels the widget makes
+// and remakes (whose own theme rules would win over an inherited font) take it too.
+std::string fontcss(ControlRef c, const std::string& cls) {
+    ControlFontStyleRec r;
+    if (GetControlFontStyle(c, &r) != noErr || !r.flags) return std::string();
+    int16_t font = systemFont, size = kThemeSystemFontSize;
+    uint8_t face = normal;
+    GetControlTextStyle(c, &font, &size, &face);
+    std::string family;
+    for (char ch : InstalledFontFamily(font))
+        if (ch != '"' && ch != '\\') family += ch;  // a family name never ends the quoted string
+    return "." + cls + ", ." + cls + " * { font-family: \"" + family +
+           "\"; font-size: " + std::to_string(size) +
+           "px; font-weight: " + (face & bold ? "bold" : "normal") +
+           "; font-style: " + (face & italic ? "italic" : "normal") +
+           "; text-decoration-line: " + (face & underline ? "underline" : "none") + "; }";
+}
+
+// Gives the widget the control's font through a style of the screen for the widget's class; the
+// style is loaded again only when it changed.
+void syncfont(ControlRef c, Widget* w) {
+    const std::string cls = "tv-control-" + std::to_string(c);
+    const std::string css = fontcss(c, cls);
+    if (css == w->css) return;
+    w->css = css;
+    if (!w->font) {
+        w->font = gtk_css_provider_new();
+        gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(w->outer),
+                                                  GTK_STYLE_PROVIDER(w->font),
+                                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        gtk_style_context_add_class(gtk_widget_get_style_context(w->outer), cls.c_str());
+    }
+    gtk_css_provider_load_from_data(w->font, css.c_str(), -1, nullptr);
+}
+
+// Takes the widget's font style off the screen.
+void dropfont(Widget* w) {
+    if (!w->font) return;
+    gtk_style_context_remove_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(w->font));
+    g_object_unref(w->font);
+    w->font = nullptr;
+}
+
+// The control's content image as a toolkit image, or nullptr when it has none or its bytes are damaged.
+GtkWidget* contentimage(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() < 4) return nullptr;
+    int16_t width = 0, height = 0;
+    std::memcpy(&width, bytes.data(), 2);
+    std::memcpy(&height, bytes.data() + 2, 2);
+    if (width <= 0 || height <= 0 || width > kControlContentImageMaxSide ||
+        height > kControlContentImageMaxSide || bytes.size() != 4 + size_t(width) * size_t(height) * 4)
+        return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_surface_flush(surface);
+    unsigned char* pixels = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int16_t y = 0; y < height; y++)
+        std::memcpy(pixels + size_t(y) * size_t(stride), bytes.data() + 4 + size_t(y) * size_t(width) * 4,
+                    size_t(width) * 4);
+    cairo_surface_mark_dirty(surface);
+    GtkWidget* image = gtk_image_new_from_surface(surface);
+    cairo_surface_destroy(surface);
+    return image;
+}
+
+// Shows the control's content image in a button (beside its title) or an image well (inside its
+// frame), made anew only when the image changed.
+void syncimage(ControlRef c, Widget* w) {
+    GtkWidget* g = w->inner;
+    const bool button = GTK_IS_BUTTON(g) && !ischeck(w->procid) && !isradio(w->procid);
+    if (!button && w->procid != kControlImageWellProc) return;
+    std::vector<uint8_t> bytes;
+    int32_t size = 0;
+    GetControlData(c, 0, kControlContentImageTag, 0, nullptr, &size);  // the size alone
+    if (size > 0) {
+        bytes.resize(size_t(size));
+        if (GetControlData(c, 0, kControlContentImageTag, size, bytes.data(), &size) != noErr) bytes.clear();
+    }
+    if (bytes == w->image) return;
+    w->image = bytes;
+    GtkWidget* image = contentimage(bytes);
+    if (button) {
+        gtk_button_set_image(GTK_BUTTON(g), image);  // nullptr takes the old one away
+        gtk_button_set_always_show_image(GTK_BUTTON(g), image != nullptr);
+        return;
+    }
+    if (w->picture) gtk_widget_destroy(w->picture);
+    w->picture = image;
+    if (image) {
+        gtk_container_add(GTK_CONTAINER(g), image);
+        gtk_widget_show(image);
+    }
+}
+
+// A button's title, set only when it changed: setting it makes the button's label anew.
+void setlabel(GtkWidget* g, const std::string& t) {
+    const char* have = gtk_button_get_label(GTK_BUTTON(g));
+    if (!have || t != have) gtk_button_set_label(GTK_BUTTON(g), t.c_str());
+}
+
 // Sets the widget from the control: items, title, value and range, highlight.
 void sync(ControlRef c, Widget* w) {
     GtkWidget* g = w->inner;
@@ -420,18 +531,18 @@ void sync(ControlRef c, Widget* w) {
     const bool rebuild = all != w->items;
     w->items = all;
     if (ischeck(p)) {
-        gtk_button_set_label(GTK_BUTTON(g), title(c).c_str());
+        setlabel(g, title(c));
         gtk_toggle_button_set_inconsistent(GTK_TOGGLE_BUTTON(g), value == 2);
         gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(g), value == 1);
     } else if (isradio(p)) {
-        gtk_button_set_label(GTK_BUTTON(g), title(c).c_str());
+        setlabel(g, title(c));
         gtk_toggle_button_set_inconsistent(GTK_TOGGLE_BUTTON(g), value == 2);
         gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(value == 1 ? g : w->sink), TRUE);
     } else if (p == kControlToggleButtonProc) {
-        gtk_button_set_label(GTK_BUTTON(g), title(c).c_str());
+        setlabel(g, title(c));
         gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(g), value != 0);
     } else if (GTK_IS_BUTTON(g)) {
-        gtk_button_set_label(GTK_BUTTON(g), title(c).c_str());
+        setlabel(g, title(c));
         uint8_t dflt = 0;
         int32_t n = 0;
         GetControlData(c, 0, kControlPushButtonDefaultTag, 1, &dflt, &n);
@@ -498,6 +609,8 @@ void sync(ControlRef c, Widget* w) {
             gtk_entry_set_placeholder_text(GTK_ENTRY(entry), hint.c_str());
         }
     }
+    syncfont(c, w);
+    syncimage(c, w);
     gtk_widget_set_sensitive(w->outer, IsControlActive(c));
 }
 
@@ -516,6 +629,7 @@ void WindowControlsGoneGtk(WindowRef window) {
             continue;
         }
         if (it->second.sink) g_object_unref(it->second.sink);
+        dropfont(&it->second);
         it = l.widgets.erase(it);  // the widgets went with their window
     }
 }
@@ -566,6 +680,7 @@ void ControlDisposedGtk(ControlRef control) {
     auto it = l.widgets.find(control);
     if (it == l.widgets.end()) return;
     if (it->second.sink) g_object_unref(it->second.sink);
+    dropfont(&it->second);
     GtkWidget* outer = it->second.outer;
     l.widgets.erase(it);
     gtk_widget_destroy(outer);

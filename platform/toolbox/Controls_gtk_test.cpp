@@ -12,6 +12,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,91 @@ TEST(ControlWidgets, ShowFollowAndReportWhatTheUserDoes) {
     ASSERT_TRUE(posted);
     EXPECT_EQ(k.message & charCodeMask, uint32_t('q'));
     EXPECT_TRUE(k.modifiers & cmdKey);
+
+    // A button in its control's font: the family that draws the font number, the size in pixels and
+    // the face; the theme's font again once the record says nothing. Its content image beside the title.
+    const Rect pushat{260, 30, 300, 230};
+    const ControlRef push =
+        NewControl(w, &pushat, "Big", true, 0, 0, 1, kControlBevelButtonNormalBevelProc, 0);
+    const ControlFontStyleRec helvetica{kControlUseFontMask | kControlUseSizeMask | kControlUseFaceMask, 21,
+                                        18, bold};
+    SetControlFontStyle(push, &helvetica);
+    pump(5);
+    GtkWidget* button = nullptr;
+    for (GtkWidget* b : widgets("Widgets", GTK_TYPE_BUTTON))
+        if (GTK_IS_BUTTON(b) && std::string(gtk_button_get_label(GTK_BUTTON(b)) ?: "") == "Big") button = b;
+    ASSERT_NE(button, nullptr);
+    GtkWidget* label = gtk_bin_get_child(GTK_BIN(button));
+    ASSERT_TRUE(GTK_IS_LABEL(label));
+    const auto fontof = [](GtkWidget* g) {
+        PangoFontDescription* d = nullptr;
+        GtkStyleContext* style = gtk_widget_get_style_context(g);
+        gtk_style_context_get(style, gtk_style_context_get_state(style), "font", &d, nullptr);
+        return d;
+    };
+    PangoFontDescription* d = fontof(label);
+    EXPECT_EQ(std::string(pango_font_description_get_family(d)), "Liberation Sans");
+    EXPECT_EQ(pango_font_description_get_weight(d), PANGO_WEIGHT_BOLD);
+    // 18 pixels, however the toolkit keeps the size.
+    const double px = pango_font_description_get_size_is_absolute(d)
+                          ? pango_font_description_get_size(d) / double(PANGO_SCALE)
+                          : pango_font_description_get_size(d) / double(PANGO_SCALE) * 96 / 72;
+    EXPECT_NEAR(px, 18, 0.5);
+    pango_font_description_free(d);
+    const ControlFontStyleRec none{};
+    SetControlFontStyle(push, &none);
+    EXPECT_EQ(gtk_bin_get_child(GTK_BIN(button)), label);  // the same title keeps its label
+    d = fontof(label);
+    EXPECT_NE(std::string(pango_font_description_get_family(d)), "Liberation Sans");
+    pango_font_description_free(d);
+    EXPECT_EQ(gtk_button_get_image(GTK_BUTTON(button)), nullptr);
+    std::vector<uint8_t> red(4 + 3 * 2 * 4);
+    const int16_t side[2] = {3, 2};
+    std::memcpy(red.data(), side, 4);
+    for (size_t p = 4; p < red.size(); p += 4) {
+        const uint32_t px32 = 0xFFFF0000u;
+        std::memcpy(red.data() + p, &px32, 4);
+    }
+    SetControlData(push, 0, kControlContentImageTag, int32_t(red.size()), red.data());
+    GtkWidget* shown = gtk_button_get_image(GTK_BUTTON(button));
+    ASSERT_TRUE(shown && GTK_IS_IMAGE(shown));
+    EXPECT_EQ(gtk_image_get_storage_type(GTK_IMAGE(shown)), GTK_IMAGE_SURFACE);
+    // Drawn, the button shows the image's red.
+    pump(10);
+    GtkAllocation a;
+    gtk_widget_get_allocation(button, &a);
+    cairo_surface_t* drawn = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, a.width, a.height);
+    cairo_t* cr = cairo_create(drawn);
+    gtk_widget_draw(button, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(drawn);
+    int32_t reds = 0;
+    for (int y = 0; y < a.height; y++)
+        for (int x = 0; x < a.width; x++) {
+            uint32_t px;
+            std::memcpy(
+                &px, cairo_image_surface_get_data(drawn) + y * cairo_image_surface_get_stride(drawn) + x * 4,
+                4);
+            if (px == 0xFFFF0000u) reds++;
+        }
+    cairo_surface_destroy(drawn);
+    EXPECT_EQ(reds, 6);
+    SetControlData(push, 0, kControlContentImageTag, 0, nullptr);
+    EXPECT_EQ(gtk_button_get_image(GTK_BUTTON(button)), nullptr);
+    // Damaged bytes (a size the pixels do not fill) show nothing.
+    red.pop_back();
+    SetControlData(push, 0, kControlContentImageTag, int32_t(red.size()), red.data());
+    EXPECT_EQ(gtk_button_get_image(GTK_BUTTON(button)), nullptr);
+    // An image well shows its image inside its frame.
+    const Rect wellat{310, 30, 360, 80};
+    const ControlRef well = NewControl(w, &wellat, "", true, 0, 0, 1, kControlImageWellProc, 0);
+    red.push_back(0xFF);
+    SetControlData(well, 0, kControlContentImageTag, int32_t(red.size()), red.data());
+    EXPECT_EQ(widgets("Widgets", GTK_TYPE_IMAGE).size() >= 1, true);
+    bool inwell = false;
+    for (GtkWidget* f : widgets("Widgets", GTK_TYPE_FRAME))
+        if (GtkWidget* child = gtk_bin_get_child(GTK_BIN(f)); child && GTK_IS_IMAGE(child)) inwell = true;
+    EXPECT_TRUE(inwell);
     DisposeWindow(w);
     pump(5);
 }

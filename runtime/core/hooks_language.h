@@ -528,4 +528,9 @@ struct SetterHooks {
     // than plain text are not available yet.
     int16_t (*importtext)(int16_t code, uint8_t explicittext, uint8_t isfile, Handle source,
                           ImportedText* out) = nullptr;
+    // Disposes of the live native controls of the spot, card, background or window the descriptor
+    // names and redraws it (the rendering's lowflush), so that the next draw builds them from the
+    // changed spot: every control with `all`, else only tabs and pop-up menus. Until installed the
+    // controls stay as they are.
+    int16_t (*lowflush)(const ObjectDescriptor* desc, bool all) = nullptr;
 };

@@ -53,6 +53,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_scrap.h"
+#include "runtime/rendering/controlspotRT.h"
 #include "runtime/rendering/hiliteRT.h"
 #include "runtime/rendering/hittestRT.h"
 #include "runtime/appshell/mainRT_styles.h"
@@ -775,7 +776,8 @@ const StartupInstall kStartupInstalls[] = {
                                                 .sniffencoding = sniffEncoding,
                                                 .applyclut = applyclut,
                                                 .applyrulerinfo = ApplyRulerInfoToRead,
-                                                .importtext = importfieldtext};
+                                                .importtext = importfieldtext,
+                                                .lowflush = lowflush};
          return int16_t(0);
      }},
     // The shell's field editing behind the field seam, the object references' spot tests and release

@@ -819,12 +819,39 @@ TEST(ButtonGolden, BevelRoundAndImageWellGraphics) {
         const bool has = kind != 0;
         const bool want = i != 4 && i != 7;  // the icon not found; a colour icon in a round button
         EXPECT_EQ(has, want) << i;
+        // The image the desktop's widget shows: the content at its natural size (32 pixels, a colour
+        // icon its own 24; the room is 80 by 56), opaque where the icon is; none without content.
+        const int16_t natural = cells[i].icon == kColourIcon ? 24 : 32;
+        std::vector<uint8_t> image(4 + size_t(natural * natural * 4));
+        size = 0;
+        GetControlData(c, 0, kControlContentImageTag, int32_t(image.size()), image.data(), &size);
+        EXPECT_EQ(size, has ? int32_t(image.size()) : 0) << i;
         if (has) {
+            int16_t side[2];
+            std::memcpy(side, image.data(), 4);
+            EXPECT_EQ(side[0], natural) << i;
+            EXPECT_EQ(side[1], natural) << i;
+            bool dark = false;
+            for (size_t p = 4; p < image.size(); p += 4) {
+                uint32_t px;
+                std::memcpy(&px, image.data() + p, 4);
+                dark = dark || ((px >> 24) == 0xFF && (px & 0xFF) < 0x80);
+            }
+            EXPECT_TRUE(dark) << i;
             Handle h;
             std::memcpy(&h.id, bytes + 2, 4);
             contents.push_back(h);
         }
     }
+    // Content taken away takes the image with it.
+    SpotRecord first;
+    getspotat(card.card(), 0, &first);
+    const ControlRef withcontent = ControlRef(uint32_t(peek32(&first, spotcontroloff)));
+    disposecontent(withcontent);
+    int32_t left = -1;
+    GetControlData(withcontent, 0, kControlContentImageTag, 0, nullptr, &left);
+    EXPECT_EQ(left, 0);
+    contents.erase(contents.begin());
     putdowncontrols(card.card());
     for (Handle h : contents) EXPECT_FALSE(HandleValid(h));
     mainglobals.hooks.spotlive.buildcontrol = nullptr;

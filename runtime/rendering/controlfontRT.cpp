@@ -5,6 +5,7 @@
 #include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/resources/ResourceFiles.h"
+#include "runtime/rendering/controlspotRT.h"
 #include "runtime/rendering/iconRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/getters/proputilRT.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -367,29 +369,58 @@ void setcontrolfont(SpotRecord* spot) {
 }
 
 void controlfontfor(ControlRef control, int16_t* font, int16_t* size, uint8_t* face) {
-    ControlFontStyleRec r;
-    if (GetControlFontStyle(control, &r) != noErr || !r.flags) return;
-    // The face first: the small bold meta font adds its bold to it.
-    if (r.flags & kControlUseFaceMask) *face = uint8_t(r.style);
-    if (r.flags & kControlUseFontMask) {
-        switch (r.font) {
-        case kControlFontBigSystemFont:
-        case kControlFontViewSystemFont:
-            *font = kSystemFontNumber, *size = kThemeSystemFontSize;
-            break;
-        case kControlFontSmallSystemFont:
-            *font = kSystemFontNumber, *size = kThemeSmallSystemFontSize;
-            break;
-        case kControlFontSmallBoldSystemFont:
-            *font = kSystemFontNumber, *size = kThemeSmallSystemFontSize, *face = uint8_t(*face | kBoldFace);
-            break;
-        case kControlFontMiniSystemFont:
-            *font = kSystemFontNumber, *size = kThemeMiniSystemFontSize;
-            break;
-        default:
-            if (r.font >= 0) *font = r.font;
-            break;
-        }
+    GetControlTextStyle(control, font, size, face);
+}
+
+void setcontentimage(ControlRef control, const Rect* box) {
+    if (!IsValidControlHandle(control)) return;
+    IconImage icon;
+    PicHandle picture = nilhandle;
+    Rect frame{};
+    const bool has = contentgraphic(control, &icon, &picture);
+    if (has && picture)
+        QDGetPictureBounds(picture, &frame);
+    else if (has)
+        frame = Rect{0, 0, icon.height, icon.width};
+    // The natural size, scaled down to the room the box leaves.
+    int32_t w = frame.right - frame.left, h = frame.bottom - frame.top;
+    const int32_t roomw = std::min<int32_t>(box->right - box->left - 2 * kContentImageInset,
+                                            kControlContentImageMaxSide),
+                  roomh = std::min<int32_t>(box->bottom - box->top - 2 * kContentImageInset,
+                                            kControlContentImageMaxSide);
+    if (w > roomw && w > 0) h = h * roomw / w, w = roomw;
+    if (h > roomh && h > 0) w = w * roomh / h, h = roomh;
+    if (!has || w <= 0 || h <= 0) {
+        SetControlData(control, 0, kControlContentImageTag, 0, nullptr);
+        return;
     }
-    if ((r.flags & kControlUseSizeMask) && r.size > 0) *size = r.size;
+    std::vector<uint32_t> pixels(size_t(w) * size_t(h), 0xFFFFFFFFu);
+    if (!picture) {
+        // The icon's own premultiplied pixels, each taken from the nearest source pixel.
+        for (int32_t y = 0; y < h; y++)
+            for (int32_t x = 0; x < w; x++)
+                pixels[size_t(y * w + x)] =
+                    icon.argb[size_t((y * icon.height / h) * icon.width + x * icon.width / w)];
+    } else {
+        // The picture drawn on white into a world over the pixels, which are opaque (0xAARRGGBB).
+        GWorldPtr world = 0;
+        const Rect bounds{0, 0, int16_t(h), int16_t(w)};
+        if (NewGWorldFromPtr(&world, 32, &bounds, nilhandle, GDHandle{}, 0,
+                             reinterpret_cast<uint8_t*>(pixels.data()), int32_t(w * 4)) == noErr) {
+            CGrafPtr savedport = 0;
+            GDHandle saveddevice{};
+            GetGWorld(&savedport, &saveddevice);
+            SetGWorld(world, GDHandle{});
+            DrawPicture(picture, &bounds);
+            SetGWorld(savedport, saveddevice);
+            DisposeGWorld(world);
+        }
+        for (uint32_t& p : pixels) p |= 0xFF000000u;
+    }
+    std::vector<uint8_t> bytes(4 + pixels.size() * 4);
+    const int16_t width = int16_t(w), height = int16_t(h);
+    std::memcpy(bytes.data(), &width, 2);
+    std::memcpy(bytes.data() + 2, &height, 2);
+    std::memcpy(bytes.data() + 4, pixels.data(), pixels.size() * 4);
+    SetControlData(control, 0, kControlContentImageTag, int32_t(bytes.size()), bytes.data());
 }

@@ -18,13 +18,8 @@
 
 #include <cstdint>
 
-// The meta fonts: the big, small, small bold, view and mini system fonts.
-inline constexpr int16_t kControlFontBigSystemFont = -1, kControlFontSmallSystemFont = -2,
-                         kControlFontSmallBoldSystemFont = -3, kControlFontViewSystemFont = -4,
-                         kControlFontMiniSystemFont = -5;
-// The theme font of the controls: the system font (font number 0) at the normal, small and mini sizes.
-inline constexpr int16_t kThemeSystemFontSize = 13, kThemeSmallSystemFontSize = 11,
-                         kThemeMiniSystemFontSize = 9;
+// The meta fonts (kControlFont...) and the theme font sizes (kTheme...FontSize) are the Control
+// Manager's (Controls.h).
 // The first id a menu made for a control may take.
 inline constexpr MenuID kFirstControlMenuID = 20000;
 
@@ -62,3 +57,10 @@ inline constexpr int16_t kIconPictSide = 32;
 PicHandle GetIconAsPICT(const SpotRecord* spot);
 // The same from the application's 'ICON' resource of the low 16 bits of the icon field.
 PicHandle GetIconResourceAsPICT(const SpotRecord* spot);
+
+// Gives the control the image its widget shows on the desktop (kControlContentImageTag) of its content
+// (an icon family or colour icon, or a picture drawn on white), at its natural size scaled down,
+// proportions kept, to fit the box (the control's rectangle less a small margin); a control without
+// content, or a box without room, loses its image.
+inline constexpr int16_t kContentImageInset = 4;
+void setcontentimage(ControlRef control, const Rect* box);

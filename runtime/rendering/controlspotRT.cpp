@@ -1024,12 +1024,15 @@ void setspotcontent(const SpotRecord* spot, ControlRef control, int16_t contentt
         break;
     }
     if (content) writecontent(control, kind, content);
+    const Rect b = spotbounds(spot);
+    if (content) setcontentimage(control, &b);
 }
 
 void disposecontent(ControlRef control) {
     ContentRecord c;
     if (!IsValidControlHandle(control) || !readcontent(control, &c)) return;
     writecontent(control, 0, nilhandle);
+    SetControlData(control, 0, kControlContentImageTag, 0, nullptr);
     if (c.kind == kControlContentPictHandle)
         KillPicture(c.handle);
     else

@@ -140,6 +140,7 @@ void magicdefined(ObjectDescriptor* desc, ConstStr255Param name) {
     s.set16(spotcontrolmaxoff, 1);
     writespot(desc, s);
     markspot(desc, "comdefine", __LINE__);
+    flushcontrols(desc, true);
     redrawspot(desc, old);
 }
 

@@ -53,6 +53,12 @@ void redrawspot(const ObjectDescriptor* desc, const Rect& old) {
     drawseam().drawedit(&live, &both);
 }
 
+void flushcontrols(const ObjectDescriptor* desc, bool all) {
+    WindRecord live{};
+    const auto flush = mainglobals.hooks.setter.lowflush;
+    if (flush && showscard(desc, &live)) flush(desc, all);
+}
+
 bool editingfield(const ObjectDescriptor* desc) {
     return fieldseam().readisfield(desc);
 }

@@ -28,6 +28,11 @@ bool spotredrawn(const ObjectDescriptor* desc, const SpotBytes& spot);
 Rect spotextent(const ObjectDescriptor* desc);
 // Redraws the union of `old` and the spot's drawn extent now in the window that shows it.
 void redrawspot(const ObjectDescriptor* desc, const Rect& old);
+// While the descriptor's card is shown: disposes of the live native controls it names and redraws it
+// (the lowflush hook; `all`: every control, else tabs and pop-up menus), so that the next draw builds
+// them from the changed records. Called after the change is written into the spot list, since the
+// spot's record there loses its control.
+void flushcontrols(const ObjectDescriptor* desc, bool all);
 
 // After the descriptor is released: ends the edit of the field it named when that field is being
 // edited (the answer of putting it down), else 0.

@@ -12,6 +12,7 @@
 #include "runtime/getters/windpropRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/objrefRT.h"
+#include "runtime/objectrefs/ctlstyleRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/recordstore/transMP_lists.h"
@@ -302,6 +303,25 @@ void dropinstance(SpotBytes* s) {
 }
 
 // The spot branch: the descriptor is held; it is released here.
+// Whether the flag change builds a native button's control anew (its control reads the flag only
+// when it is made): visible turned off on a control that takes idle time, default of a round-rect
+// button, autoHilite of a check box or a radio button, autoBackground of a radio button, showName of
+// a group box or a search field, popArrow, and any flag of a toggling or sticky bevel button.
+bool rebuildscontrol(const SpotBytes& before, int16_t prop, bool on) {
+    if (before.kind() != spotbutton || !isversion4spot(before.b)) return false;
+    const int16_t style = before.style();
+    if (prop == atom_visible) return !on && controlWantsIdle(before.b);
+    if ((prop == atom_default && style == spotroundrectbutton) ||
+        (prop == atom_autohilite && (style == buttoncheckbox || style == buttonradio)) ||
+        (prop == atom_autobackground && style == buttonradio) ||
+        (prop == atom_showname &&
+         (style == buttonprimarygroup || style == buttonsecondarygroup || style == buttonsearchfield)) ||
+        prop == atom_poparrow)
+        return true;
+    const int16_t behaviour = style == buttonbevel ? getBevelBtnBehavior(before.b) : int16_t(0);
+    return behaviour == kBevelToggle || behaviour == kBevelSticky;
+}
+
 int16_t spotflags(ObjectDescriptor* desc, int32_t prop, int16_t on) {
     SpotBytes before;
     if (!readspot(desc, &before)) {
@@ -392,6 +412,7 @@ int16_t spotflags(ObjectDescriptor* desc, int32_t prop, int16_t on) {
     readspot(desc, &after);
     const bool changed = std::memcmp(after.b, before.b, sizeof after.b) != 0;
     if (changed || force) markspot(desc, "spotflags", __LINE__);
+    if ((changed || force) && rebuildscontrol(before, prop, on)) flushcontrols(desc, true);
     if (changed || force) redrawspot(desc, old);
     writeobj(desc);
     return prop == atom_showruler ? int16_t(0) : endedit(editing);

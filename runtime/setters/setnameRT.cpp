@@ -4,12 +4,15 @@
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/getters/objslotRT.h"
+#include "runtime/getters/spotreadRT.h"
+#include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/WindowSeam.h"
+#include "runtime/setters/setcoreRT.h"
 #include "runtime/setters/setfrontRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -122,9 +125,20 @@ int16_t renameitem(ObjectDescriptor* desc, const ObjSlot& slot, ConstStr255Param
     return 0;
 }
 
-int16_t renamespot(ObjectDescriptor*, const ObjSlot& slot, ConstStr255Param name) {
+// The kinds whose controls show their name beyond their title (a group box, or the item of the menu
+// "popupData" or "radioData" chooses by it): renamed, their controls are built anew.
+bool namedcontrol(int16_t style) {
+    return style == buttonprimarygroup || style == buttonsecondarygroup || style == buttonbevel ||
+           style == buttonpopupmenu || style == buttoncombobox || style == buttonsearchfield ||
+           style == buttonradio;
+}
+
+int16_t renamespot(ObjectDescriptor* desc, const ObjSlot& slot, ConstStr255Param name) {
     if (int16_t err = storename(slot, name, true)) return err;
     mark(slot.project, slot.record, "setname", __LINE__);
+    SpotBytes s;
+    if (readspot(desc, &s) && s.kind() == spotbutton && isversion4spot(s.b) && namedcontrol(s.style()))
+        flushcontrols(desc, true);
     return 0;
 }
 
@@ -140,12 +154,6 @@ constexpr RenameRow kRenamers[] = {
 
 bool calendarword(int32_t id) {
     return id == atom_calendar || id == atom_event || id == atom_task;
-}
-
-void setresultmessage(int16_t item) {
-    if (!HandleIsLive(mainglobals.valuecore.resulttext)) mainglobals.valuecore.resulttext = DebugNewHandle(0);
-    if (HandleIsLive(mainglobals.valuecore.resulttext))
-        stringtohand(resultstr(item), mainglobals.valuecore.resulttext);
 }
 
 // Whether the card list of the window has an entry whose card (or background) id is `id`.

@@ -319,6 +319,12 @@ int16_t fieldstyle(SpotBytes* s, int32_t word, const ObjectDescriptor* desc) {
 int16_t spotstyle(ObjectDescriptor* desc, int32_t word) {
     SpotBytes before;
     if (!readspot(desc, &before)) return kErrNotASpot;
+    // A native button's control goes before its style changes (a plain button keeps none); the next
+    // draw builds the new style's.
+    if (before.kind() == spotbutton && isversion4spot(before.b)) {
+        flushcontrols(desc, true);
+        if (!readspot(desc, &before)) return kErrNotASpot;
+    }
     SpotBytes s = before;
     const Rect old = spotextent(desc);
     const int16_t style = s.style();

@@ -20,6 +20,7 @@
 #include "runtime/seams/ClipboardSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/WindowSeam.h"
+#include "runtime/setters/defineRT.h"
 #include "runtime/setters/setcoreRT.h"
 #include "runtime/setters/setfrontRT.h"
 #include "runtime/setters/setparseRT.h"
@@ -30,6 +31,7 @@
 #include "runtime/valuecore/utilRT_cfstore.h"
 #include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_parse.h"
 #include "runtime/valuecore/utilRT_read.h"
@@ -173,7 +175,13 @@ int16_t buttontext(SpotBytes* s, int16_t property, Handle value) {
         // The font is remembered by name as well, so that another machine finds it again.
         Handle list = peekhandle(s->b, spotuserpropsoff);
         const uint8_t* key = reinterpret_cast<const uint8_t*>(kTextFontProperty);
-        if (int16_t err = fieldseam().lowdefineprop(&list, key)) return err;
+        int16_t at = -1;
+        if (!validhandle(list) || !findprop(list, &at, key)) {
+            Handle fresh{};
+            int16_t changed = 0;
+            if (int16_t err = comodproperty(list, &fresh, &changed, int16_t(atom_define), key)) return err;
+            list = fresh;
+        }
         pokehandle(s->b, spotuserpropsoff, list);
         Str255 name;
         name[0] = 0;
@@ -576,6 +584,11 @@ int16_t setextinfo(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
             if (!err) {
                 writespot(&desc, s);
                 markspot(&desc, "setextinfo", __LINE__);
+                // A native control takes its font and alignment when it is built: it is built anew.
+                if (s.kind() == spotbutton && isversion4spot(s.b) &&
+                    (property == atom_textfont || property == atom_textsize || property == atom_textstyle ||
+                     property == atom_textalign))
+                    flushcontrols(&desc, true);
                 redrawspot(&desc, old);
             }
         }

@@ -2,12 +2,15 @@
 #include "runtime/setters/setupropRT.h"
 
 #include "runtime/core/fatalRT.h"
+#include "runtime/getters/magicpropRT.h"
 #include "runtime/getters/objslotRT.h"
+#include "runtime/getters/spotreadRT.h"
 #include "runtime/getters/userpropRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/setters/setcoreRT.h"
 #include "runtime/setters/setfrontRT.h"
 #include "runtime/setters/setparseRT.h"
 #include "runtime/types/atomids.h"
@@ -31,6 +34,14 @@ void markchanged(const ObjSlot& slot, const char* function, int line) {
     checkerr(changevir(slot.project, slot.record), kModule, function, line);
 }
 
+// A button's control is built from its magic user properties: once one changes, the control goes and
+// the next draw builds it from the new value.
+void magicchanged(const ObjectDescriptor* desc, bool magic, bool all) {
+    SpotBytes s;
+    if (desc->kind != kObjectSpot || !magic || !readspot(desc, &s) || s.kind() != spotbutton) return;
+    flushcontrols(desc, all);
+}
+
 }  // namespace
 
 int16_t lowsetuserprop(const ObjectDescriptor* desc, ConstStr255Param name, fred* value) {
@@ -38,6 +49,7 @@ int16_t lowsetuserprop(const ObjectDescriptor* desc, ConstStr255Param name, fred
     if (int16_t err = writablelist(desc, &slot)) return err;
     if (int16_t err = modproperty(slothandle(slot), name, value)) return err;
     markchanged(slot, "lowsetuserprop", __LINE__);
+    magicchanged(desc, desc->kind == kObjectSpot && ismagicuprop(desc, name), true);
     return 0;
 }
 
@@ -46,6 +58,8 @@ int16_t lowsetuserpropidx(const ObjectDescriptor* desc, int32_t index, fred* val
     if (int16_t err = writablelist(desc, &slot)) return err;
     if (int16_t err = modpropertyidx(slothandle(slot), index, value)) return err;
     markchanged(slot, "lowsetuserpropidx", __LINE__);
+    // By index only the tabs and pop-up menus, which show their items, are built anew.
+    magicchanged(desc, desc->kind == kObjectSpot && ismagicupropidx(desc, int16_t(index)), false);
     return 0;
 }
 

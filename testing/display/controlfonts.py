@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""A native button's font from a script, on a real X display (under xvfb-run), on the card of
+projects/controlfonts: the default push button stays live on the card as its toolkit widget; a script
+gives it a larger, bold font in another family, and its widget's title grows (twice the pixels of ink, reaching
+further than before) within the spot's rect.
+
+    controlfonts.py PLAYER PROJECT TITLE [SHOT.ppm]
+
+SHOT, when given, receives the window after the change. Exits 77 (skipped) only when the X server does
+not start.
+"""
+import os
+import queue
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import displaykit  # noqa: E402
+import windowshot  # noqa: E402
+
+# The spots' rects of projects/controlfonts (left, top, right, bottom in the window).
+PUSH = (20, 20, 220, 64)
+
+
+def fail(why):
+    raise SystemExit("controlfonts: " + why)
+
+
+def ink(shot, rect):
+    """The pixels of the title inside the rect (inset by 6, past the button's frame): those far from
+    the button face's colour, the commonest there; their count and the box (left, top, right, bottom)
+    around them."""
+    _, _, rows = shot
+    inside = [(x, y) for y in range(rect[1] + 6, rect[3] - 6) for x in range(rect[0] + 6, rect[2] - 6)]
+    counts = {}
+    for x, y in inside:
+        counts[rows[y][x]] = counts.get(rows[y][x], 0) + 1
+    face = max(counts, key=counts.get)
+    points = [(x, y) for x, y in inside if sum(abs(a - b) for a, b in zip(rows[y][x], face)) > 180]
+    if not points:
+        return 0, None
+    xs, ys = [p[0] for p in points], [p[1] for p in points]
+    return len(points), (min(xs), min(ys), max(xs) + 1, max(ys) + 1)
+
+
+def writeppm(shot, path):
+    width, height, rows = shot
+    with open(path, "wb") as f:
+        f.write(b"P6\n%d %d\n255\n" % (width, height))
+        f.write(bytes(c for row in rows for p in row for c in p))
+
+
+def inner():
+    open(os.environ["TV_IN_XVFB"], "w").close()
+    player, project, title = sys.argv[1], sys.argv[2], sys.argv[3]
+    keep = sys.argv[4] if len(sys.argv) > 4 else None
+    env = dict(os.environ)
+    scratch = tempfile.TemporaryDirectory()
+    proc, out, err = displaykit.startplayer(player, project, env, scratch)
+
+    def send(line):
+        proc.stdin.write(line.encode("utf-8") + b"\n")
+        proc.stdin.flush()
+
+    def typed(line):
+        send(line)
+        try:
+            return out.get(timeout=10)
+        except queue.Empty:
+            fail("no answer to %r" % line)
+
+    def settled(what):
+        """The window once two screenshots a moment apart agree."""
+        last = None
+        for _ in range(50):
+            time.sleep(0.2)
+            shot = windowshot.screenshot(wid, env)
+            if shot and shot == last:
+                return shot
+            last = shot
+        fail("the window did not settle after " + what)
+
+    try:
+        wid = displaykit.findwindow(title, env)
+        if not wid:
+            fail("no window titled %r appeared" % title)
+        for line in ('set the style of button "Push" to roundRect', 'set the showName of button "Push" to true',
+                     'set the default of button "Push" to true'):
+            send(line)
+        if typed('put the style of button "Push"') != "roundRect":
+            fail("the push button did not take its style")
+        before = settled("the buttons' styles")
+        small, smallbox = ink(before, PUSH)
+        if not small:
+            fail("the default push button shows no title")
+        send('set the textFont of button "Push" to "Courier"')
+        send('set the textSize of button "Push" to 24')
+        send('set the textStyle of button "Push" to bold')
+        if typed('put the textFont of button "Push" && the textSize of button "Push"') != "Courier 24":
+            fail("the push button did not take its font")
+        after = settled("the push button's font")
+        big, bigbox = ink(after, PUSH)
+        if big < small * 2 or bigbox[2] - bigbox[0] <= smallbox[2] - smallbox[0]:
+            fail("the title did not grow: %d pixels of ink in %r before, %d in %r after" %
+                 (small, smallbox, big, bigbox))
+
+        if keep:
+            writeppm(after, keep)
+        if proc.poll() is not None:
+            fail("the player ended with %d" % proc.returncode)
+        print("the push button's title went from %d pixels of ink in %r to %d in %r" % (small, smallbox, big, bigbox))
+    finally:
+        proc.terminate()
+        proc.wait(timeout=10)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(inner() if "TV_IN_XVFB" in os.environ else windowshot.outer())
