@@ -18,6 +18,9 @@
 #pragma once
 #include "platform/quickdraw/QuickDraw.h"
 
+#include <string>
+#include <vector>
+
 void TextFont(int16_t font);
 void TextFace(uint8_t face);
 void TextSize(int16_t size);
@@ -55,3 +58,19 @@ int16_t GetSysFont();
 int16_t GetAppFont();
 // Whether the family's fonts are installed (the fallback family draws otherwise).
 bool RealFont(int16_t familyID, int16_t size);
+
+// The glyphs the current port would draw for the bytes, for output that draws text as text: the font
+// file and face index, the pixel size, each glyph's id and its pen offset in whole pixels from the
+// text's start (as DrawText places it), the text's width, and what the face bits synthesise. 0, or
+// kFontNotFoundErr when no font can be loaded.
+struct TextGlyphs {
+    struct Glyph {
+        uint32_t gid;
+        int32_t x;
+    };
+    std::string file;
+    int32_t index = 0, size = 0, width = 0;
+    bool fakebold = false, fakeitalic = false;
+    std::vector<Glyph> glyphs;
+};
+OSErr TextGlyphRun(const void* text, int16_t count, TextGlyphs* run);
