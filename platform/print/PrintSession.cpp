@@ -31,6 +31,12 @@ struct TextRun {
     std::string bytes;
 };
 
+// A PDF document placed on a page: where, and the rectangle it is cut to (paper coordinates).
+struct Placement {
+    CGPDFDocumentRef doc;
+    Rect dest, clip;
+};
+
 // A font of the PDF's text: the installed family's face, opened once a session.
 struct PageFont {
     FT_Face face = nullptr;
@@ -48,6 +54,7 @@ struct Session {
     GWorldPtr world = 0;
     int32_t width = 0, height = 0;
     std::vector<TextRun> runs;
+    std::vector<Placement> placed;
 };
 
 struct Registry {
@@ -208,6 +215,15 @@ void emitpage(Session* s) {
         }
         cairo_surface_destroy(img);
     }
+    for (const Placement& p : s->placed) {
+        cairo_save(s->cr);
+        cairo_rectangle(s->cr, p.clip.left, p.clip.top, p.clip.right - p.clip.left,
+                        p.clip.bottom - p.clip.top);
+        cairo_clip(s->cr);
+        CGPDFDocumentDrawPageToCairo(p.doc, 1, s->cr, p.dest.left, p.dest.top, p.dest.right - p.dest.left,
+                                     p.dest.bottom - p.dest.top);
+        cairo_restore(s->cr);
+    }
     for (const TextRun& run : s->runs) {
         if (cairo_font_face_t* f = pagefont(s, run.font, run.face)) cairo_set_font_face(s->cr, f);
         cairo_set_font_size(s->cr, run.size > 0 ? run.size : 12);
@@ -226,6 +242,8 @@ void closepage(Session* s) {
     DisposeGWorld(s->world);
     s->world = 0;
     s->runs.clear();
+    for (const Placement& p : s->placed) CGPDFDocumentRelease(p.doc);
+    s->placed.clear();
     s->pages++;
 }
 
@@ -352,4 +370,14 @@ OSStatus PMSessionEndPage(PMPrintSession session) {
 int32_t PMSessionPageCount(PMPrintSession session) {
     Session* s = find(session);
     return s ? s->pages : 0;
+}
+
+OSStatus PMSessionDrawPDFDocument(PMPrintSession session, CGPDFDocumentRef doc, const Rect* dest,
+                                  const Rect* clip) {
+    Session* s = find(session);
+    if (!s) return kPMNoSession;
+    if (!dest || !clip || CGPDFDocumentGetNumberOfPages(doc) < 1) return fail(s, kPMInvalidParameter);
+    if (!s->world) return fail(s, kPMPageNotOpen);
+    s->placed.push_back(Placement{CGPDFDocumentRetain(doc), *dest, *clip});
+    return 0;
 }

@@ -6,12 +6,14 @@
 // (the paper rectangle's top-left is (0, 0)); the page rectangle is the part a printer can print on.
 // Text drawn into the port goes into the PDF as text, in the family that draws the port's font, at the
 // pen; everything else drawn goes in as the page's pixels under the text (left out when the page has
-// none). One point of the paper is one pixel of the port.
+// none); a PDF document placed on the page goes in between, as it was drawn. One point of the paper is
+// one pixel of the port.
 //
 // Sessions are 32-bit ids of this file's registry (0 none). Every call answers 0 or an error, and a
 // session keeps its first error (PMSessionError). Main thread only.
 #pragma once
 #include "platform/memory/MacTypes.h"
+#include "platform/quartz/PDF.h"
 #include "platform/quickdraw/QDTypes.h"
 
 #include <cstdint>
@@ -68,5 +70,10 @@ OSStatus PMSessionBeginPage(PMPrintSession session, PMPageFormat format, const P
 // The open page's port for the context type kPMGraphicsContextQuickDraw.
 OSStatus PMSessionGetGraphicsContext(PMPrintSession session, const char* type, CGrafPtr* port);
 OSStatus PMSessionEndPage(PMPrintSession session);
+// Places page 1 of the document on the open page at dest (paper coordinates, scaled to it), cut to
+// clip: it goes into the PDF as it was drawn, vectors as vectors, over the page's pixels and under its
+// text. The session holds the document until the page ends.
+OSStatus PMSessionDrawPDFDocument(PMPrintSession session, CGPDFDocumentRef doc, const Rect* dest,
+                                  const Rect* clip);
 // The pages ended so far.
 int32_t PMSessionPageCount(PMPrintSession session);

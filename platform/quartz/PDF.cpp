@@ -77,17 +77,33 @@ CGContextRef CGPDFContextCreate(const CGRect* mediaBox) {
 }
 
 void CGPDFContextBeginPage(CGContextRef c) {
+    if (c && c->stream) {
+        if (c->pageopen) cairo_show_page(c->cr);
+        cairo_reset_clip(c->cr);
+        cairo_identity_matrix(c->cr);
+        cairo_translate(c->cr, 0, c->mediabox.size.height);
+        cairo_scale(c->cr, 1, -1);
+        c->states.assign(1, QuartzState{});
+        c->pageopen = true;
+        return;
+    }
     if (!c || !c->pdf) return;
     endpage(c);
     newpage(c);
 }
 
 void CGPDFContextEndPage(CGContextRef c) {
+    if (c && c->stream) {
+        while (!c->layers.empty()) CGContextEndTransparencyLayer(c);
+        if (c->pageopen) cairo_show_page(c->cr);
+        c->pageopen = false;
+        return;
+    }
     if (c && c->pdf) endpage(c);
 }
 
 CGPDFDocumentRef CGPDFContextCreateDocument(CGContextRef c) {
-    if (!c || !c->pdf) return 0;
+    if (!c || !c->pdf || c->stream) return 0;
     endpage(c);
     Registry& r = registry();
     size_t i = 0;
@@ -140,6 +156,18 @@ void CGContextDrawPDFPage(CGContextRef c, CGPDFDocumentRef doc, size_t page, CGR
     cairo_set_source_surface(c->cr, s->pages[page - 1], 0, 0);
     cairo_paint_with_alpha(c->cr, c->state().alpha);
     cairo_restore(c->cr);
+}
+
+void CGPDFDocumentDrawPageToCairo(CGPDFDocumentRef doc, size_t page, cairo_t* cr, double x, double y,
+                                  double width, double height) {
+    const DocumentSlot* s = slotof(doc);
+    if (!cr || !s || page < 1 || page > s->pages.size() || width <= 0 || height <= 0) return;
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, width / s->mediabox.size.width, height / s->mediabox.size.height);
+    cairo_set_source_surface(cr, s->pages[page - 1], 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
 }
 
 int32_t CGPDFDocumentWriteToFile(CGPDFDocumentRef doc, const char* path) {

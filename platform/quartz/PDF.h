@@ -30,6 +30,12 @@ size_t CGPDFDocumentGetNumberOfPages(CGPDFDocumentRef doc);  // 0 for no documen
 CGRect CGPDFDocumentGetMediaBox(CGPDFDocumentRef doc, size_t page);
 // Replays page n (from 1) into the rectangle of the context's user space; nothing for a missing page.
 void CGContextDrawPDFPage(CGContextRef c, CGPDFDocumentRef doc, size_t page, CGRect rect);
+// Replays page n (from 1) into the cairo context at the rectangle of its current user space (y
+// downwards, as cairo's), for the layers that draw through cairo themselves (the print pages); the
+// page's drawing stays as it was drawn. Nothing for a missing page or an empty rectangle.
+struct _cairo;
+void CGPDFDocumentDrawPageToCairo(CGPDFDocumentRef doc, size_t page, _cairo* cr, double x, double y,
+                                  double width, double height);
 // Writes the document as a PDF file: 0, or -1 when it cannot.
 int32_t CGPDFDocumentWriteToFile(CGPDFDocumentRef doc, const char* path);
 

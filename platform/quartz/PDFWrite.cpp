@@ -1,6 +1,9 @@
 // One-page PDF documents of an image (see PDFWrite.h).
 #include "platform/quartz/PDFWrite.h"
 
+#include "platform/quartz/PDF.h"
+#include "platform/quartz/QuartzInternal.h"
+
 #include <cairo-pdf.h>
 #include <cairo.h>
 
@@ -42,6 +45,53 @@ int32_t PDFWriteImage(const uint8_t* pixels, int32_t width, int32_t height, int3
     cairo_surface_destroy(image);
     if (!drawn || !finished) {
         bytes->clear();
+        return -1;
+    }
+    return 0;
+}
+
+CGContextRef CGPDFContextCreateWithBytes(const CGRect* mediaBox, const PDFInfo* info,
+                                         std::vector<uint8_t>* bytes) {
+    if (!mediaBox || !bytes || mediaBox->size.width <= 0 || mediaBox->size.height <= 0 ||
+        mediaBox->size.width > 32767 || mediaBox->size.height > 32767)
+        return nullptr;
+    bytes->clear();
+    cairo_surface_t* pdf =
+        cairo_pdf_surface_create_for_stream(append, bytes, mediaBox->size.width, mediaBox->size.height);
+    if (cairo_surface_status(pdf) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(pdf);
+        return nullptr;
+    }
+    if (info && !info->title.empty())
+        cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_TITLE, info->title.c_str());
+    if (info && !info->creator.empty())
+        cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_CREATOR, info->creator.c_str());
+    auto* c = new CGContext;
+    c->pdf = c->stream = true;
+    c->bytes = bytes;
+    c->mediabox = *mediaBox;
+    c->width = size_t(mediaBox->size.width + 0.5);
+    c->height = size_t(mediaBox->size.height + 0.5);
+    c->surface = pdf;
+    c->cr = cairo_create(pdf);
+    cairo_translate(c->cr, 0, mediaBox->size.height);
+    cairo_scale(c->cr, 1, -1);
+    c->states.emplace_back();
+    return c;
+}
+
+int32_t CGPDFContextClose(CGContextRef c) {
+    if (!c || !c->stream || !c->cr) return -1;
+    CGPDFContextEndPage(c);
+    const bool drawn = cairo_status(c->cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(c->cr);
+    c->cr = nullptr;
+    cairo_surface_finish(c->surface);
+    const bool finished = cairo_surface_status(c->surface) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(c->surface);
+    c->surface = nullptr;
+    if (!drawn || !finished) {
+        c->bytes->clear();
         return -1;
     }
     return 0;

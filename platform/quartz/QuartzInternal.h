@@ -35,6 +35,10 @@ struct CGContext {
     bool pdf = false;
     CGRect mediabox{};
     std::vector<cairo_surface_t*> pages;
+    // A PDF context that writes its document as it draws (a cairo PDF surface into `bytes`), and
+    // whether a page of it is open.
+    bool stream = false, pageopen = false;
+    std::vector<uint8_t>* bytes = nullptr;
     QuartzState& state() { return states.back(); }
 };
 

@@ -1155,6 +1155,10 @@ void StdRgn(GrafVerb verb, RgnHandle rgn) {
     if (verb < kQDGrafVerbFrame || verb > kQDGrafVerbFill) return;
     stdrgn(Verb(verb), rgn, &current()->fillPat);
 }
+void GetPortBackPat(CGrafPtr id, Pattern* pat) {
+    Port* p = port(id);
+    *pat = p ? p->bkPat : Pattern{};
+}
 void GetPortFillPat(CGrafPtr id, Pattern* pat) {
     Port* p = port(id);
     *pat = p ? p->fillPat : Pattern{};

@@ -19,6 +19,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 
 #include <string>
+#include <vector>
 
 void TextFont(int16_t font);
 void TextFace(uint8_t face);
@@ -60,3 +61,19 @@ bool RealFont(int16_t familyID, int16_t size);
 // The installed family (fontconfig's name, UTF-8) whose fonts draw the family number: what a toolkit
 // widget is given to show text as the ports draw it.
 std::string InstalledFontFamily(int16_t familyID);
+
+// The glyphs the current port would draw for the bytes, for output that draws text as text: the font
+// file and face index, the pixel size, each glyph's id and its pen offset in whole pixels from the
+// text's start (as DrawText places it), the text's width, and what the face bits synthesise. 0, or
+// kFontNotFoundErr when no font can be loaded.
+struct TextGlyphs {
+    struct Glyph {
+        uint32_t gid;
+        int32_t x;
+    };
+    std::string file;
+    int32_t index = 0, size = 0, width = 0;
+    bool fakebold = false, fakeitalic = false;
+    std::vector<Glyph> glyphs;
+};
+OSErr TextGlyphRun(const void* text, int16_t count, TextGlyphs* run);

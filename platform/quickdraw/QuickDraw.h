@@ -215,6 +215,8 @@ void GetQDGlobalsGray(Pattern* p);
 void GetQDGlobalsLightGray(Pattern* p);
 void GetQDGlobalsDarkGray(Pattern* p);
 void BackPat(const Pattern* p);
+// The port's background pattern (all zero for an unknown port).
+void GetPortBackPat(CGrafPtr port, Pattern* p);
 void PenPat(const Pattern* p);
 void PenSize(int16_t width, int16_t height);
 void PenMode(int16_t mode);

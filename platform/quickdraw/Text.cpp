@@ -43,6 +43,8 @@ constexpr int16_t kDefaultSize = 12;
 struct Loaded {
     FT_Face face = nullptr;
     bool fakebold = false, fakeitalic = false;
+    std::string file;  // the font file and the face's index in it
+    int32_t index = 0;
 };
 
 // A rendered glyph's coverage and where it sits against its origin.
@@ -157,6 +159,8 @@ Loaded match(int16_t font, int16_t size, uint8_t face) {
         it = fs.faces.emplace(key, f).first;
     }
     out.face = it->second;
+    out.file = path;
+    out.index = index;
     return out;
 }
 
@@ -583,4 +587,20 @@ bool RealFont(int16_t familyID, int16_t size) {
 
 std::string InstalledFontFamily(int16_t familyID) {
     return familyof(familyID);
+}
+
+OSErr TextGlyphRun(const void* text, int16_t count, TextGlyphs* run) {
+    *run = TextGlyphs{};
+    Port* p = current();
+    Loaded f = portfont();
+    if (!f.face) return kFontNotFoundErr;
+    std::vector<Glyph> glyphs;
+    run->width = shape(f, p->txFace, static_cast<const uint8_t*>(text), count, &glyphs);
+    run->file = f.file;
+    run->index = f.index;
+    run->size = p->txSize > 0 ? p->txSize : kDefaultSize;
+    run->fakebold = f.fakebold;
+    run->fakeitalic = f.fakeitalic;
+    for (const Glyph& g : glyphs) run->glyphs.push_back(TextGlyphs::Glyph{g.gid, g.x});
+    return noErr;
 }

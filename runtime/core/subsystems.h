@@ -34,6 +34,7 @@
 struct ProjectContext;
 struct ErrorWords;    // runtime/valuecore/errorwordsRT.h
 struct CGColorSpace;  // CGColorSpaceRef
+struct CGContext;     // CGContextRef
 struct PixMap;
 class LzssCrew;
 
@@ -648,6 +649,10 @@ struct RenderingState {
 
     // ---- the library's own state between calls: caches, values built once, counters ----
     CaptureState capture{0, nullptr};
+    // A card being exported or printed as a PDF: the flag (raised while its spot lists are drawn) and
+    // the PDF context the spot drawing draws into as vectors (pdfspotRT.h).
+    uint8_t pdfexporting = 0;
+    CGContext* pdfcontext = nullptr;
     DrawPass pass{};
     LiveObjects live{};
     CGColorSpace* genericrgb = nullptr;  // the generic RGB colour space, made on first use

@@ -4,7 +4,9 @@
 #include "platform/cf/CFBundle.h"
 #include "platform/files/Files.h"
 #include "platform/quartz/Images.h"
+#include "platform/quartz/PDF.h"
 #include "platform/quartz/PDFWrite.h"
+#include "platform/quartz/QDVector.h"
 #include "platform/quickdraw/ImageEncode.h"
 #include "platform/quickdraw/Pictures.h"
 #include "platform/toolbox/Appearance.h"
@@ -16,6 +18,7 @@
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/rendering/cardwindRT.h"
 #include "runtime/rendering/drawcardRT.h"
+#include "runtime/rendering/drawpassRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/seams/ClipboardSeam.h"
 #include "runtime/setters/setpictRT.h"
@@ -442,20 +445,132 @@ int16_t pictoscrap(PicHandle* pic, int16_t raw) {
     return 0;
 }
 
-int16_t gworldtopdf(const std::string& path, const std::string& title, GWorldPtr world, Handle* data) {
+namespace {
+
+// Puts the card's erased background (the world's pixels inside rect) into the page: one filled
+// rectangle when it is one colour, else its image (a textured window's shading).
+void pdfbackground(GWorldPtr world, const Rect* rect) {
     const PixMap* pm = worldpixels(world);
-    if (!pm || !pm->baseAddr) return kErrNoMemory;
-    const int32_t w = pm->bounds.right - pm->bounds.left, h = pm->bounds.bottom - pm->bounds.top;
-    PDFInfo info;
-    info.title = title;
-    info.creator = infotext("CFBundleName", "Tolvane") + " " + infotext("CFBundleShortVersionString", "1.0");
-    std::vector<uint8_t> bytes;
-    if (PDFWriteImage(pm->baseAddr, w, h, PixRowBytes(pm), data ? nullptr : &info, &bytes) != 0)
-        return kErrNoMemory;
+    const int32_t row = PixRowBytes(pm);
+    const Rect cut{std::max(rect->top, pm->bounds.top), std::max(rect->left, pm->bounds.left),
+                   std::min(rect->bottom, pm->bounds.bottom), std::min(rect->right, pm->bounds.right)};
+    if (emptyrect(cut)) return;
+    auto at = [&](int32_t h, int32_t v) {
+        uint32_t px;
+        std::memcpy(&px,
+                    pm->baseAddr + size_t(v - pm->bounds.top) * size_t(row) + size_t(h - pm->bounds.left) * 4,
+                    4);
+        return px & 0xFFFFFF;
+    };
+    const uint32_t first = at(cut.left, cut.top);
+    bool one = true;
+    for (int32_t v = cut.top; v < cut.bottom && one; v++)
+        for (int32_t h = cut.left; h < cut.right && one; h++) one = at(h, v) == first;
+    if (one) {
+        const RGBColor c{uint16_t((first >> 16 & 0xFF) * 0x101), uint16_t((first >> 8 & 0xFF) * 0x101),
+                         uint16_t((first & 0xFF) * 0x101)};
+        QDVectorFillRect(&cut, &c);
+        return;
+    }
+    const CGImageRef image = CGImageCreateWithPixels(
+        pm->baseAddr + size_t(cut.top - pm->bounds.top) * size_t(row) +
+            size_t(cut.left - pm->bounds.left) * 4,
+        size_t(cut.right - cut.left), size_t(cut.bottom - cut.top), size_t(row), false);
+    QDVectorDrawImage(image, &cut);
+    CGImageRelease(image);
+}
+
+// The bytes of a finished PDF to the file (with its Finder type) or into *data.
+int16_t deliverpdf(const std::string& path, const std::vector<uint8_t>& bytes, Handle* data) {
     if (data) return PtrToHand(bytes.data(), data, Size(bytes.size())) == 0 ? int16_t(0) : kErrNoMemory;
     if (!writefile(path, nullptr, 0, bytes.data(), bytes.size())) return kErrFileNotMade;
     setfiletype(path, kPDFType, kPDFCreator);
     return 0;
+}
+
+PDFInfo pdfinfo(const std::string& title) {
+    PDFInfo info;
+    info.title = title;
+    info.creator = infotext("CFBundleName", "Tolvane") + " " + infotext("CFBundleShortVersionString", "1.0");
+    return info;
+}
+
+}  // namespace
+
+int16_t drawcardpdf(CGContextRef pdf, const Rect* rect, int16_t transparent) {
+    WindRecord& w = mainglobals.appshell.currwind;
+    const Rect whole{0, 0, std::max<int16_t>(rect->bottom, 1), std::max<int16_t>(rect->right, 1)};
+    GWorldPtr card = 0;
+    if (int16_t err = whiteworld(&whole, &card)) return err;
+    CGrafPtr port;
+    GDHandle device;
+    GetGWorld(&port, &device);
+    {
+        ScrollHold hold(w);
+        SetGWorld(card, 0);
+        ClipRect(rect);
+        PenNormal();
+        NormalizeThemeDrawingState();
+        if (!transparent) {
+            SetThemeBackground(windowbrush(&w), kWorldDepth, mainglobals.rendering.hascolor != 0);
+            EraseRect(&whole);
+        }
+        QDVectorBegin(pdf, card, Point{rect->top, rect->left});
+        if (!transparent) pdfbackground(card, rect);
+        // The background's spots, then (unless the background is being edited) the card's, each with
+        // its own colour table, drawn into the page by the spot drawing while the flag is up.
+        RenderingState& r = mainglobals.rendering;
+        r.pdfexporting = 1;
+        r.pdfcontext = pdf;
+        r.curclut = w.backclut;
+        drawspot(w.backspots);
+        if (!w.theback) {
+            r.curclut = w.cardclut;
+            drawspot(w.cardspots);
+        }
+        r.pdfexporting = 0;
+        r.pdfcontext = nullptr;
+        QDVectorEnd();
+        SetGWorld(port, device);
+    }
+    DisposeGWorld(card);
+    return 0;
+}
+
+int16_t cardtopdf(const std::string& path, const std::string& title, const Rect* rect, int16_t transparent,
+                  Handle* data) {
+    if (emptyrect(*rect)) return kErrNoMemory;
+    if (!windowUsesQuartz(&mainglobals.appshell.currwind)) {
+        // A window drawn through QuickDraw alone: the page is the card's image, as the window shows it.
+        GWorldPtr world = 0;
+        if (int16_t err = cardtogworld(&world, rect, transparent)) return err;
+        const int16_t err = gworldtopdf(path, title, world, data);
+        DisposeGWorld(world);
+        return err;
+    }
+    const PDFInfo info = pdfinfo(title);
+    std::vector<uint8_t> bytes;
+    const CGRect box = CGRectMake(0, 0, rect->right - rect->left, rect->bottom - rect->top);
+    CGContextRef pdf = CGPDFContextCreateWithBytes(&box, data ? nullptr : &info, &bytes);
+    if (!pdf) return kErrNoMemory;
+    CGPDFContextBeginPage(pdf);
+    const int16_t drawn = drawcardpdf(pdf, rect, transparent);
+    const int32_t closed = CGPDFContextClose(pdf);
+    CGContextRelease(pdf);
+    if (drawn) return drawn;
+    if (closed != 0) return kErrNoMemory;
+    return deliverpdf(path, bytes, data);
+}
+
+int16_t gworldtopdf(const std::string& path, const std::string& title, GWorldPtr world, Handle* data) {
+    const PixMap* pm = worldpixels(world);
+    if (!pm || !pm->baseAddr) return kErrNoMemory;
+    const int32_t w = pm->bounds.right - pm->bounds.left, h = pm->bounds.bottom - pm->bounds.top;
+    const PDFInfo info = pdfinfo(title);
+    std::vector<uint8_t> bytes;
+    if (PDFWriteImage(pm->baseAddr, w, h, PixRowBytes(pm), data ? nullptr : &info, &bytes) != 0)
+        return kErrNoMemory;
+    return deliverpdf(path, bytes, data);
 }
 
 int16_t getpdpict(const uint8_t* spot, PicHandle* out) {
@@ -483,15 +598,16 @@ int16_t exportimage(const ExportImageRequest* r, Handle* data) {
     const OSType type = exportertype(f);
     const bool pdf = f == atom_pdf && !r->spot;
     if (!type && !pdf) return 0;  // a word that names no format, or a PDF of a picture: nothing is exported
+    std::string title =
+        r->path.substr(r->path.find_last_of('/') == std::string::npos ? 0 : r->path.find_last_of('/') + 1);
+    if (pdf)
+        return cardtopdf(r->path, title, &r->rect, r->transparent,
+                         r->dest == kExportToVariable ? data : nullptr);
     GWorldPtr world = 0;
     if (int16_t err = requestworld(r, &world)) return err;
     if (!world) return 0;
-    std::string title =
-        r->path.substr(r->path.find_last_of('/') == std::string::npos ? 0 : r->path.find_last_of('/') + 1);
     const int16_t err =
-        pdf ? gworldtopdf(r->path, title, world, r->dest == kExportToVariable ? data : nullptr)
-            : gworldtoimagefile(r->path, world, type, r->option,
-                                r->dest == kExportToVariable ? data : nullptr);
+        gworldtoimagefile(r->path, world, type, r->option, r->dest == kExportToVariable ? data : nullptr);
     DisposeGWorld(world);
     return err;
 }

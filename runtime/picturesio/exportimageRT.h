@@ -7,6 +7,7 @@
 // only: the card is drawn through the current card window's record.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "platform/quartz/Quartz.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "runtime/core/hooks_language.h"
 
@@ -37,6 +38,18 @@ int16_t pictoscrap(PicHandle* pic, int16_t raw);
 // and creator, or into *data (no document information) when data is not null. 0, kErrFileNotMade or
 // kErrNoMemory.
 int16_t gworldtopdf(const std::string& path, const std::string& title, GWorldPtr world, Handle* data);
+// The current card inside the rectangle as a one-page PDF, the page the rectangle's size in points: for
+// a window drawn through Quartz the spots drawn into it as vectors where their drawing has a vector
+// form and as images of the spot where not (drawcardpdf), for a window drawn through QuickDraw alone
+// the card's image as the window shows it. To the file with its title and creator, or into *data (no
+// document information) when data is not null. 0, kErrFileNotMade or kErrNoMemory.
+// Draws the current card inside the rectangle into the open page of the PDF context, the rectangle's
+// top-left at the page's: the spots as vectors where their drawing has a vector form and as images of
+// the spot where not (pdfspotRT.h), over the window's theme background unless transparent. 0 or
+// kErrNoMemory.
+int16_t drawcardpdf(CGContextRef pdf, const Rect* rect, int16_t transparent);
+int16_t cardtopdf(const std::string& path, const std::string& title, const Rect* rect, int16_t transparent,
+                  Handle* data);
 // The image spot's picture data: a copy of its stored picture, or the linked file's picture. 0 with
 // none when it has no picture, or the error of reading the linked file.
 int16_t getpdpict(const uint8_t* spot, PicHandle* out);

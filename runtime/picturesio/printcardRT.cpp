@@ -3,6 +3,7 @@
 
 #include "platform/memory/Memory.h"
 #include "platform/print/Printers.h"
+#include "platform/quartz/PDF.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/Regions.h"
@@ -16,7 +17,9 @@
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/recordstore/transMP_text.h"
+#include "runtime/picturesio/exportimageRT.h"
 #include "runtime/rendering/drawcardRT.h"
+#include "runtime/rendering/drawpassRT.h"
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/types/cardform.h"
@@ -261,6 +264,22 @@ int16_t drawcard(const WindRecord* w, GWorldPtr* out) {
     return 0;
 }
 
+// The card of the window record inside src recorded as a one-page PDF document of src's size, its spots
+// as vectors where they have a vector form (drawcardpdf); 0 when it cannot be made.
+CGPDFDocumentRef drawcardvectors(const WindRecord* w, const Rect* src) {
+    const CGRect box = CGRectMake(0, 0, src->right - src->left, src->bottom - src->top);
+    CGContextRef pdf = CGPDFContextCreate(&box);
+    if (!pdf) return 0;
+    CGPDFContextBeginPage(pdf);
+    const WindRecord saved = mainglobals.appshell.currwind;
+    mainglobals.appshell.currwind = *w;
+    const int16_t err = drawcardpdf(pdf, src, 0);
+    mainglobals.appshell.currwind = saved;
+    const CGPDFDocumentRef doc = err ? 0 : CGPDFContextCreateDocument(pdf);
+    CGContextRelease(pdf);
+    return doc;
+}
+
 int32_t ceildiv(int32_t a, int32_t b) {
     return b > 0 ? (a + b - 1) / b : 1;
 }
@@ -335,10 +354,20 @@ int16_t deskprint(PMPrintSession session, const PMPageFormatRecord* format, cons
         if ((o & kPrintFrame) && !(o & kPrintLabel) && h == tileh) vtiles++;
     }
     GWorldPtr world = 0;
-    if (int16_t err = drawcard(window, &world)) return err;
+    // A window drawn through Quartz prints its card as vectors, one drawing placed on every tile; a
+    // window drawn through QuickDraw alone prints the card's pixels.
+    CGPDFDocumentRef vectors = 0;
+    if (!(o & kPrintRasterized) && windowUsesQuartz(window)) {
+        if (nomemoryfor(int64_t(w) * h * (kPrintDepth / 8))) return kErrNoMemory;
+        vectors = drawcardvectors(window, &src);
+        if (!vectors) return kErrPrintPicture;
+    } else if (int16_t err = drawcard(window, &world)) {
+        return err;
+    }
     // The pixels go onto the pages next: without room for them nothing would print, and the job says so.
     if (nomemoryfor(int64_t(w) * h * (kPrintDepth / 8))) {
-        DisposeGWorld(world);
+        if (world) DisposeGWorld(world);
+        CGPDFDocumentRelease(vectors);
         return kErrNoMemory;
     }
     Rect dest{0, 0, int16_t(h), int16_t(w)};
@@ -386,8 +415,14 @@ int16_t deskprint(PMPrintSession session, const PMPageFormatRecord* format, cons
             const int16_t dh = int16_t(pageleft - c * tilew), dv = int16_t(pagetop - r * tileh);
             Rect d = dest;
             OffsetRect(&d, dh, dv);
-            CopyBits(GetPortBitMapForCopyBits(world), GetPortBitMapForCopyBits(port), &src, &d, srcCopy,
-                     pageclip);
+            if (vectors) {
+                const Rect tile{pagetop, pageleft, int16_t(pagetop + tileh), int16_t(pageleft + tilew)};
+                if (OSStatus e = PMSessionDrawPDFDocument(session, vectors, &d, &tile))
+                    err = platformerror(e);
+            } else {
+                CopyBits(GetPortBitMapForCopyBits(world), GetPortBitMapForCopyBits(port), &src, &d, srcCopy,
+                         pageclip);
+            }
             if (!label.empty()) {
                 TextFont(kPrintLabelFont);
                 TextSize(kPrintLabelSize);
@@ -416,7 +451,8 @@ int16_t deskprint(PMPrintSession session, const PMPageFormatRecord* format, cons
     }
     SetGWorld(savedport, saveddevice);
     DisposeRgn(pageclip);
-    DisposeGWorld(world);
+    if (world) DisposeGWorld(world);
+    CGPDFDocumentRelease(vectors);
     return err;
 }
 

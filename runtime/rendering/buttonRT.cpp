@@ -15,6 +15,7 @@
 #include "runtime/rendering/crutchdrawRT.h"
 #include "runtime/rendering/drawpassRT.h"
 #include "runtime/rendering/iconRT.h"
+#include "runtime/rendering/pdfspotRT.h"
 #include "runtime/rendering/portsRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/seams/WindowSeam.h"
@@ -233,7 +234,8 @@ void drawclassic(SpotRecord* spot, int16_t mode, bool polygon) {
     if (spotshowpen(spot) || spotshowfill(spot)) mode = kModeNothing;
     const bool outlined = mode == kModeButtons || mode == kModeAll;
     capturestate().capturing = 0;
-    if (drawpass().gWindowUsesQuartz) {
+    // Into a PDF page the button is drawn as in a QuickDraw window, so that its name stays text.
+    if (drawpass().gWindowUsesQuartz && !pdfexportingto(currport())) {
         drawquartzbutton(spot, polygon, outlined);
         return;
     }

@@ -1,6 +1,7 @@
 // PDF crutches; see crutchRT.h.
 #include "runtime/rendering/crutchRT.h"
 
+#include "platform/quartz/QDVector.h"
 #include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "runtime/core/mainglobals.h"
@@ -8,6 +9,7 @@
 #include "runtime/rendering/colorRT.h"
 #include "runtime/rendering/drawpassRT.h"
 #include "runtime/rendering/pdfcacheRT.h"
+#include "runtime/rendering/pdfspotRT.h"
 #include "runtime/rendering/quartzRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/spotgeomRT.h"
@@ -503,7 +505,9 @@ CGPDFDocumentRef drawcrutch(const SpotRecord* spot, CGPDFDocumentRef pdf, int16_
     GrafPtr port;
     GetPort(&port);
     int16_t flip = 0;
-    CGContextRef c = QDBeginCGContext(port, &flip);
+    // A card drawn into a PDF page takes the crutch's pages into the page as they were recorded.
+    const bool topdf = pdfexportingto(port);
+    CGContextRef c = topdf ? QDVectorBeginCGContext(&flip) : QDBeginCGContext(port, &flip);
     if (!c) return pdf;
     // The pages hold the frame the crutch was made for, at (0, 0): place it at the frame again.
     const Rect e = crutchframe(spot);
@@ -539,6 +543,10 @@ CGPDFDocumentRef drawcrutch(const SpotRecord* spot, CGPDFDocumentRef pdf, int16_
     CGContextRestoreGState(c);
     if (shadow) CGContextEndTransparencyLayer(c);
     CGContextRestoreGState(c);
+    if (topdf) {
+        QDVectorEndCGContext(c);
+        return pdf;
+    }
     CGContextSynchronize(c);
     CGContextRelease(c);
     return pdf;

@@ -19,6 +19,7 @@
 #include "runtime/rendering/graphicRT.h"
 #include "runtime/rendering/objRT.h"
 #include "runtime/rendering/paintRT.h"
+#include "runtime/rendering/pdfspotRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/spotgeomRT.h"
 #include "runtime/rendering/spotimageRT.h"
@@ -418,8 +419,11 @@ void drawspot(Handle spots) {
     // While capturing (a print, an export, a capture into a picture) each spot goes through the output
     // imaging, which draws directly what it can and images the rest.
     const int16_t n = spotcount(spots);
+    const bool pdf = pdfexportingto(port);
     for (int16_t i = 0; i < n; i++) {
-        if (drawpass().capturing)
+        if (pdf)
+            pdfdrawspot(kModeNothing, spots, i, update, port);
+        else if (drawpass().capturing)
             lowimagespots(kModeNothing, spots, i, update, port);
         else
             lowdrawspots(kModeNothing, spots, i, update, 0, port);
