@@ -528,4 +528,7 @@ struct SetterHooks {
     // than plain text are not available yet.
     int16_t (*importtext)(int16_t code, uint8_t explicittext, uint8_t isfile, Handle source,
                           ImportedText* out) = nullptr;
+    // The text graphic being edited is made as high as its text again after a text property of it
+    // changed (the shell's calgraphrect). Until installed it keeps its height until the next key.
+    void (*calgraphrect)() = nullptr;
 };

@@ -195,6 +195,31 @@ TEST(TextGraphics, ScriptsSeeAndChangeTheOpenGraphic) {
     EXPECT_EQ(typed("put the textStyle of card graphic 1 && the textData of card graphic 1"), "bold set");
 }
 
+// A text property set on the open graphic goes into its instance, which stays open, and the graphic is
+// refitted to its text at once; the style is in its record once it closes.
+TEST(TextGraphics, ATextPropertyOfTheOpenGraphicRefitsIt) {
+    Started p;
+    ASSERT_TRUE(p.ok) << p.project.error;
+    ASSERT_EQ(drawtext(Point{40, 20}, Point{40, 220}), 0);
+    press("Hello");
+    const int16_t small = height(0);
+    EXPECT_EQ(typed("set the textSize of card graphic 1 to 36"), "");
+    EXPECT_EQ(opengraphic().index, 0);
+    const int16_t large = height(0);
+    EXPECT_GT(large, small + 20);
+    EXPECT_EQ(boundsof(0).right - boundsof(0).left, 200);
+    press("!");  // typing goes on in the same instance, in the new size
+    EXPECT_EQ(height(0), large);
+    EXPECT_EQ(drawtext(Point{300, 300}, Point{300, 300}), 0);
+    EXPECT_EQ(height(0), large);
+    EXPECT_EQ(typed("put the textSize of card graphic 1 && the textData of card graphic 1"), "36 Hello!");
+    // Back to the small size while open again: it shrinks.
+    EXPECT_EQ(drawtext(Point{40, 21}, Point{40, 21}), 0);
+    typed("set the textSize of card graphic 1 to 12");
+    EXPECT_EQ(opengraphic().index, 0);
+    EXPECT_LT(height(0), large);
+}
+
 TEST(TextGraphics, TypedTextIsKept) {
     TempProject project("drawtextkept", onecardmanifest("Kept", "100,100,400,500"),
                         {{"card.script", kLogger}});
