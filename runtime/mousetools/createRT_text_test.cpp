@@ -5,11 +5,15 @@
 #include "platform/quickdraw/QDText.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
+#include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_loop.h"
+#include "runtime/appshell/mainRT_textclip.h"
+#include "runtime/commands/clipRT.h"
 #include "runtime/mousetools/mousestateRT.h"
 #include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/seams/TextEngineSeam.h"
 #include "runtime/types/objdesc.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +222,34 @@ TEST(TextGraphics, ATextPropertyOfTheOpenGraphicRefitsIt) {
     typed("set the textSize of card graphic 1 to 12");
     EXPECT_EQ(opengraphic().index, 0);
     EXPECT_LT(height(0), large);
+}
+
+// The open graphic's instance draws nothing itself: a click in it and an edit of its text that leaves its
+// height draw the graphic again in its window, so that the selection and the new text show.
+TEST(TextGraphics, ClicksAndEditsThatKeepTheHeightDrawItAgain) {
+    Started p;
+    ASSERT_TRUE(p.ok) << p.project.error;
+    ASSERT_EQ(drawtext(Point{40, 20}, Point{40, 220}), 0);
+    press("Hello brave world");
+    const int16_t line = height(0);
+    const auto drawsgraphic = [&](const char* what, auto&& action) {
+        SCOPED_TRACE(what);
+        const int32_t before = drawcount();
+        action();
+        EXPECT_EQ(height(0), line);
+        EXPECT_GT(drawcount(), before);
+        Rect drawn = lastdrawnarea(), b = boundsof(0), both;
+        UnionRect(&drawn, &b, &both);
+        EXPECT_TRUE(EqualRect(&both, &drawn))
+            << drawn.top << "," << drawn.left << "," << drawn.bottom << "," << drawn.right;
+    };
+    drawsgraphic("a click in it", [] { drawtext(Point{40, 30}, Point{40, 30}); });
+    textengine().WESetSelection(6, 12, opengraphic().text);
+    drawsgraphic("a cut", [] { EXPECT_EQ(textedit(kTextCut, 1), 1); });
+    drawsgraphic("a paste", [] { EXPECT_EQ(textedit(kTextPaste, 1), 1); });
+    textengine().WESetSelection(0, 6, opengraphic().text);
+    drawsgraphic("a clear", [] { EXPECT_EQ(textedit(kTextClear, 1), 1); });
+    EXPECT_EQ(typed("put the textData of card graphic 1"), "brave world");
 }
 
 TEST(TextGraphics, TypedTextIsKept) {
