@@ -427,6 +427,15 @@ void calgraphrect() {
     if (g.window && getwind(g.window, &r)) drawedit(&r, &area);
 }
 
+void redrawgraph() {
+    const LiveObject& g = liveobjects().graphic;
+    if (g.index < 0) return;
+    Rect bounds;
+    calcspot(g.list, g.index, &bounds);
+    WindRecord r{};
+    if (g.window && getwind(g.window, &r)) drawedit(&r, &bounds);
+}
+
 int16_t putdownmodes() {
     bool ended = false;
     int16_t result = 0;

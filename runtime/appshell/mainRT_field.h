@@ -89,6 +89,9 @@ void packgraph();
 // shows), its width kept: the old and the new area redrawn and the instance laid out in the new text
 // rectangle. Nothing when its height is already right or none is open.
 void calgraphrect();
+// Draws the text graphic being edited again in its window, over its whole area: what a key or an edit
+// of its text changed shows even when its height stayed. Nothing when none is open.
+void redrawgraph();
 // Ends the painting of the bitmap and the editing of the text graphic, and redraws the current window
 // when either ended: 0 (the painting's result once painting exists).
 int16_t putdownmodes();

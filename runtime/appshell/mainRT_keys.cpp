@@ -125,13 +125,9 @@ int16_t typeintofield(uint8_t ch) {
 
 // The text graphic being edited takes the key, is refitted to its text's height and is redrawn.
 int16_t graphkey(uint8_t ch) {
-    const LiveObject& g = liveobjects().graphic;
-    wekey(ch, g.text);
+    wekey(ch, liveobjects().graphic.text);
     calgraphrect();
-    Rect bounds;
-    calcspot(g.list, g.index, &bounds);
-    WindRecord r{};
-    if (g.window && getwind(g.window, &r)) drawedit(&r, &bounds);
+    redrawgraph();
     return 0;
 }
 

@@ -75,7 +75,9 @@ int16_t graphicedit(int16_t op, int16_t styled, WEReference we) {
     }
     if (err != noErr) return 0;
     SetWERecDirtyFlag(we, 1);
+    // Its instance draws nothing itself: the graphic is refitted and drawn again, as after a key.
     calgraphrect();
+    redrawgraph();
     return 1;
 }
 

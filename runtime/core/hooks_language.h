@@ -533,4 +533,7 @@ struct SetterHooks {
     // changed spot: every control with `all`, else only tabs and pop-up menus. Until installed the
     // controls stay as they are.
     int16_t (*lowflush)(const ObjectDescriptor* desc, bool all) = nullptr;
+    // The text graphic being edited is made as high as its text again after a text property of it
+    // changed (the shell's calgraphrect). Until installed it keeps its height until the next key.
+    void (*calgraphrect)() = nullptr;
 };

@@ -56,12 +56,13 @@ Rect textbox(const SpotRecord& s) {
 }
 
 // The click goes to the open text graphic's instance: the double-click check, then the engine's click
-// with the event's modifiers and time.
+// with the event's modifiers and time. The graphic is drawn again and shown, so that the insertion point
+// or the selection the click made appears at once.
 void clickgraph(Point where) {
     const AppShellState& a = mainglobals.appshell;
     dclick(where, a.theevent.when);
     textengine().WEClick(where, uint16_t(a.theevent.modifiers), a.theevent.when, opengraph().text);
-    drawgraph();
+    redrawgraph();
 }
 
 // The frontmost text graphic of the list under the point; -1 when none.

@@ -5,11 +5,15 @@
 #include "platform/quickdraw/QDText.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
+#include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_loop.h"
+#include "runtime/appshell/mainRT_textclip.h"
+#include "runtime/commands/clipRT.h"
 #include "runtime/mousetools/mousestateRT.h"
 #include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/seams/TextEngineSeam.h"
 #include "runtime/types/objdesc.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +197,59 @@ TEST(TextGraphics, ScriptsSeeAndChangeTheOpenGraphic) {
     typed("set the textStyle of card graphic 1 to bold");
     EXPECT_EQ(drawtext(Point{300, 300}, Point{300, 300}), 0);
     EXPECT_EQ(typed("put the textStyle of card graphic 1 && the textData of card graphic 1"), "bold set");
+}
+
+// A text property set on the open graphic goes into its instance, which stays open, and the graphic is
+// refitted to its text at once; the style is in its record once it closes.
+TEST(TextGraphics, ATextPropertyOfTheOpenGraphicRefitsIt) {
+    Started p;
+    ASSERT_TRUE(p.ok) << p.project.error;
+    ASSERT_EQ(drawtext(Point{40, 20}, Point{40, 220}), 0);
+    press("Hello");
+    const int16_t small = height(0);
+    EXPECT_EQ(typed("set the textSize of card graphic 1 to 36"), "");
+    EXPECT_EQ(opengraphic().index, 0);
+    const int16_t large = height(0);
+    EXPECT_GT(large, small + 20);
+    EXPECT_EQ(boundsof(0).right - boundsof(0).left, 200);
+    press("!");  // typing goes on in the same instance, in the new size
+    EXPECT_EQ(height(0), large);
+    EXPECT_EQ(drawtext(Point{300, 300}, Point{300, 300}), 0);
+    EXPECT_EQ(height(0), large);
+    EXPECT_EQ(typed("put the textSize of card graphic 1 && the textData of card graphic 1"), "36 Hello!");
+    // Back to the small size while open again: it shrinks.
+    EXPECT_EQ(drawtext(Point{40, 21}, Point{40, 21}), 0);
+    typed("set the textSize of card graphic 1 to 12");
+    EXPECT_EQ(opengraphic().index, 0);
+    EXPECT_LT(height(0), large);
+}
+
+// The open graphic's instance draws nothing itself: a click in it and an edit of its text that leaves its
+// height draw the graphic again in its window, so that the selection and the new text show.
+TEST(TextGraphics, ClicksAndEditsThatKeepTheHeightDrawItAgain) {
+    Started p;
+    ASSERT_TRUE(p.ok) << p.project.error;
+    ASSERT_EQ(drawtext(Point{40, 20}, Point{40, 220}), 0);
+    press("Hello brave world");
+    const int16_t line = height(0);
+    const auto drawsgraphic = [&](const char* what, auto&& action) {
+        SCOPED_TRACE(what);
+        const int32_t before = drawcount();
+        action();
+        EXPECT_EQ(height(0), line);
+        EXPECT_GT(drawcount(), before);
+        Rect drawn = lastdrawnarea(), b = boundsof(0), both;
+        UnionRect(&drawn, &b, &both);
+        EXPECT_TRUE(EqualRect(&both, &drawn))
+            << drawn.top << "," << drawn.left << "," << drawn.bottom << "," << drawn.right;
+    };
+    drawsgraphic("a click in it", [] { drawtext(Point{40, 30}, Point{40, 30}); });
+    textengine().WESetSelection(6, 12, opengraphic().text);
+    drawsgraphic("a cut", [] { EXPECT_EQ(textedit(kTextCut, 1), 1); });
+    drawsgraphic("a paste", [] { EXPECT_EQ(textedit(kTextPaste, 1), 1); });
+    textengine().WESetSelection(0, 6, opengraphic().text);
+    drawsgraphic("a clear", [] { EXPECT_EQ(textedit(kTextClear, 1), 1); });
+    EXPECT_EQ(typed("put the textData of card graphic 1"), "brave world");
 }
 
 TEST(TextGraphics, TypedTextIsKept) {

@@ -777,7 +777,8 @@ const StartupInstall kStartupInstalls[] = {
                                                 .applyclut = applyclut,
                                                 .applyrulerinfo = ApplyRulerInfoToRead,
                                                 .importtext = importfieldtext,
-                                                .lowflush = lowflush};
+                                                .lowflush = lowflush,
+                                                .calgraphrect = calgraphrect};
          return int16_t(0);
      }},
     // The shell's field editing behind the field seam, the object references' spot tests and release

@@ -42,13 +42,17 @@
 
 namespace {
 
-// The text graphic being edited is put down (its typed text packed into its record) before a script
-// changes its text or styles, which the closing would otherwise overwrite with the instance's.
-void endgraphedit(const ObjectDescriptor* desc) {
+// Whether the descriptor names the text graphic being edited, whose live instance holds its text.
+bool editinggraph(const ObjectDescriptor* desc) {
     const LiveObject& g = mainglobals.rendering.live.graphic;
-    if (g.index < 0 || desc->kind != kObjectSpot || desc->spotlist != g.list || desc->spotindex != g.index ||
-        desc->wind.window != g.window)
-        return;
+    return g.index >= 0 && g.text != 0 && desc->kind == kObjectSpot && desc->spotlist == g.list &&
+           desc->spotindex == g.index && desc->wind.window == g.window;
+}
+
+// The text graphic being edited is put down (its typed text packed into its record) before a script
+// changes its text, which the closing would otherwise overwrite with the instance's.
+void endgraphedit(const ObjectDescriptor* desc) {
+    if (!editinggraph(desc)) return;
     if (const auto putdown = mainglobals.hooks.command.putdowngraph) putdown();
 }
 
@@ -343,8 +347,14 @@ int16_t fieldortext(ObjectDescriptor* desc, SpotBytes* s, int16_t property, Hand
             return kErrNoSuchProperty;
     } else if (s->style() != spottextgraphic) {
         return property == atom_textcolor ? kErrNoTextColor : kErrNotTextGraphic;
-    } else {
-        endgraphedit(desc);
+    } else if (editinggraph(desc)) {
+        // The text graphic being edited stays open: its whole text takes the property in its instance
+        // and the graphic is refitted to the text's new height, which the copy then takes up.
+        const WEReference we = WEReference(mainglobals.rendering.live.graphic.text);
+        if (int16_t err = applylive(we, property, value, layerclut(desc), true, 0, kWholeText)) return err;
+        if (const auto refit = mainglobals.hooks.setter.calgraphrect) refit();
+        readspot(desc, s);
+        return 0;
     }
     const Handle clut = layerclut(desc);
     int32_t start = 0, end = 0;

@@ -1,0 +1,195 @@
+#!/usr/bin/env python3
+"""An oval and a text graphic drawn on a real X display as a person draws them (under xvfb-run, driven
+with xdotool), and a word cut out of the text graphic: the oval tool's drag makes an oval whose outline
+shows, the draw text tool's drag makes a text graphic, three typed words show in it, a double click on
+the middle one selects it and the command key's X (Control) cuts it, so that its place on the card is
+blank and the graphic's text lacks it. The tools are chosen, and what the spots hold is asked, through
+the message box on standard input.
+
+    textgraphicedit.py PLAYER PROJECT TITLE [SHOT.ppm]
+
+SHOT, when given, receives the window after the cut. The tools are those of windowshot.py
+(scripts/packages.txt); exits 77 (skipped) only when the X server does not start.
+"""
+import os
+import queue
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import windowshot  # noqa: E402
+from displaykit import startplayer, underxvfb  # noqa: E402
+
+# Card coordinates; the card lies in the window below its menu bar, at the offset the oval's rect shows.
+OVAL_FROM, OVAL_TO = (30, 80), (150, 140)  # the oval tool's drag, in window coordinates
+OVAL_TOP = (70, 79, 110, 83)  # a strip across the top of the oval's outline, in window coordinates
+TEXT_FROM, TEXT_TO = (30, 40), (290, 44)  # the draw text tool's drag, at the line of the text
+LINE = (31, 34, 289, 47)  # the text graphic's first line, inside its frame
+
+
+def moved(box, dy):
+    """A box (left, top, right, bottom) or a point in card coordinates, in window coordinates."""
+    return tuple(v + dy if i % 2 else v for i, v in enumerate(box))
+
+
+def fail(why):
+    raise SystemExit("textgraphicedit: " + why)
+
+
+def xdo(env, *args):
+    subprocess.run(["xdotool"] + [str(a) for a in args], env=env, check=True)
+
+
+def region(shot, box):
+    left, top, right, bottom = box
+    return [row[left:right] for row in shot[2][top:bottom]]
+
+
+def dark(shot, box):
+    return sum(1 for row in region(shot, box) for p in row if sum(p) < 200)
+
+
+def inked(shot, box):
+    """The columns (window x) of the box that hold a dark pixel."""
+    left, top, right, bottom = box
+    return [left + x for x in range(right - left)
+            if any(sum(shot[2][y][left + x]) < 200 for y in range(top, bottom))]
+
+
+def words(columns):
+    """The runs of inked columns that gaps of 3 or more blank columns part, (first, last) each; a run
+    narrower than 4 columns (the caret) is no word."""
+    runs = []
+    for x in columns:
+        if runs and x - runs[-1][1] <= 3:
+            runs[-1][1] = x
+        else:
+            runs.append([x, x])
+    return [tuple(r) for r in runs if r[1] - r[0] >= 3]
+
+
+def tinted(shot, box):
+    """The pixels of the box in a colour (the selection's highlight), not black, white or grey."""
+    return sum(1 for row in region(shot, box) for p in row if max(p) - min(p) > 60)
+
+
+def waitfor_quiet(test, seconds):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if test():
+            return True
+        time.sleep(0.1)
+    return False
+
+
+def waitfor(what, test, seconds=10):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        value = test()
+        if value:
+            return value
+        time.sleep(0.1)
+    fail(what)
+
+
+def writeppm(shot, path):
+    width, height, rows = shot
+    with open(path, "wb") as f:
+        f.write(b"P6\n%d %d\n255\n" % (width, height))
+        f.write(bytes(c for row in rows for p in row for c in p))
+
+
+def drag(env, wid, start, finish):
+    xdo(env, "mousemove", "--window", wid, *start)
+    time.sleep(0.2)
+    xdo(env, "mousedown", 1)
+    for step in range(1, 6):
+        xdo(env, "mousemove", "--window", wid, start[0] + (finish[0] - start[0]) * step // 5,
+            start[1] + (finish[1] - start[1]) * step // 5)
+        time.sleep(0.05)
+    xdo(env, "mouseup", 1)
+    time.sleep(0.3)
+
+
+def main():
+    underxvfb()
+    player, project, title = sys.argv[1], sys.argv[2], sys.argv[3]
+    keep = sys.argv[4] if len(sys.argv) > 4 else None
+    env = dict(os.environ)
+    scratch = tempfile.TemporaryDirectory()
+    proc, out, _ = startplayer(player, project, env, scratch)
+
+    def typed(line):
+        proc.stdin.write((line + "\n").encode())
+        proc.stdin.flush()
+
+    def asked(expression):
+        typed("put " + expression)
+        return out.get(timeout=30)
+
+    try:
+        found = waitfor("no window titled %r appeared" % title, lambda: windowshot.findwindow(title, env), 60)
+        wid = found[0]
+        waitfor("the window could not be dumped", lambda: windowshot.screenshot(wid, env))
+        time.sleep(0.5)
+        plain = windowshot.screenshot(wid, env)
+        typed("choose draw oval tool")
+        if asked("the tool") != "draw oval tool":
+            fail("the oval tool was not chosen")
+        drag(env, wid, OVAL_FROM, OVAL_TO)
+        oval = asked("the style of last card graphic && the rect of last card graphic").split()
+        rect = [int(v) for v in oval[1].split(",")] if len(oval) == 2 else []
+        if oval[0] != "oval" or len(rect) != 4 or rect[0] != 30 or rect[2] - rect[0] != 120 or rect[3] - rect[1] != 60:
+            fail("the oval tool's drag made %r" % oval)
+        dy = OVAL_FROM[1] - rect[1]  # the menu bar's height above the card
+        if dark(plain, OVAL_TOP) or dark(plain, moved(LINE, dy)):
+            fail("the card was not empty where the oval and the text go")
+        waitfor("the oval's outline does not show",
+                lambda: (s := windowshot.screenshot(wid, env)) and dark(s, OVAL_TOP) > 10)
+        typed("choose draw text tool")
+        asked("the tool")
+        drag(env, wid, moved(TEXT_FROM, dy), moved(TEXT_TO, dy))
+        line = moved(LINE, dy)
+        xdo(env, "type", "--delay", "50", "Hello brave world")
+        shot = waitfor("the three typed words do not show",
+                       lambda: (s := windowshot.screenshot(wid, env)) and len(words(inked(s, line))) == 3 and s)
+        first, middle, last = words(inked(shot, line))
+        if asked("the textData of card graphic 2") != "Hello brave world":
+            fail("the text graphic does not hold the typed words")
+        # A double click on the middle word selects it; Control-X is the command key's cut.
+        # The selection shows in the highlight colour; a double click that a loaded server delivered
+        # too slowly to count as one is made again.
+        word = (middle[0], line[1], middle[1] + 1, line[3])
+        for _ in range(3):
+            xdo(env, "mousemove", "--window", wid, (middle[0] + middle[1]) // 2, (line[1] + line[3]) // 2)
+            time.sleep(0.2)
+            xdo(env, "click", "--repeat", "2", "--delay", "60", 1)
+            if waitfor_quiet(lambda: (s := windowshot.screenshot(wid, env)) and tinted(s, word) > 50, 3):
+                break
+        else:
+            fail("a double click on the middle word does not select it")
+        xdo(env, "windowfocus", "--sync", wid, "key", "ctrl+x")
+        cut = waitfor("the middle word's place did not go blank",
+                      lambda: (s := windowshot.screenshot(wid, env)) and len(words(inked(s, line))) == 2 and s)
+        text = asked("the textData of card graphic 2")
+        if text.split() != ["Hello", "world"] or "brave" in text:
+            fail("after the cut the text graphic holds %r" % text)
+        if keep:
+            writeppm(cut, keep)
+        if proc.poll() is not None:
+            fail("the player ended with %d" % proc.returncode)
+        print("oval drawn; text graphic typed into, its words at %s; after the cut %r at %s"
+              % ([first, middle, last], text, words(inked(cut, line))))
+    except queue.Empty:
+        fail("the player stopped answering")
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
