@@ -426,6 +426,12 @@ const StartupInstall kStartupInstalls[] = {
              SpotLiveHooks{.newpictinfo = makepictinfo, .setpictinfo = installpicture};
          return int16_t(0);
      }},
+    // The record store: a list field stored into its record gives up its live list.
+    {"listmodehooks", "recordstore",
+     [] {
+         mainglobals.hooks.spotlive.listmodeoff = [](uint8_t* spot) { setlistmode(spot, false, 0); };
+         return int16_t(0);
+     }},
     // The mouse tools' control builders make the live controls of the native button kinds that have
     // builders, and name the widget the other kinds show as.
     {"controlbuilders", "mousetools",

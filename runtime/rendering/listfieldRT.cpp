@@ -929,6 +929,19 @@ void cleanlist() {
     cleanspots(mainglobals.appshell.currwind.backspots);
 }
 
+void putdownlists(Handle spots) {
+    cleanspots(spots);
+    const int16_t n = spotcount(spots);
+    for (int16_t i = 0; i < n; i++) {
+        SpotRecord s;
+        if (!getspotat(spots, i, &s) || spotkind(&s) != spotfieldkind || !spottextinstance(&s)) continue;
+        const int16_t style = spottype(&s);
+        if (style != spotlistfield && style != spotscrollinglist) continue;
+        setlistmode(spotbytes(&s), false, 0);
+        putspotat(spots, i, &s);
+    }
+}
+
 // ---- text settings ----
 
 void GetTextFont(TextFontRecord* record) {

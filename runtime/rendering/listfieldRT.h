@@ -112,6 +112,9 @@ bool listShouldBeGrayed(WindowRef window);
 void cleanspots(Handle spots);
 // cleanspots on the current card's spots, then on its background's.
 void cleanlist();
+// Leaving a card: every list field of the spot list is scrolled back and deselected (cleanspots), then
+// its live list is switched off (setlistmode off), so the list lives no longer than its card is shown.
+void putdownlists(Handle spots);
 
 // ---- text settings of the current port ----
 struct TextFontRecord {
