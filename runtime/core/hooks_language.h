@@ -528,4 +528,8 @@ struct SetterHooks {
     // than plain text are not available yet.
     int16_t (*importtext)(int16_t code, uint8_t explicittext, uint8_t isfile, Handle source,
                           ImportedText* out) = nullptr;
+    // A list field's style or multicolumn flag changed (the rendering's setlistmode): on gives the
+    // field of the current card window a fresh list of the style built from its text, off disposes its
+    // list. Until installed the list is disposed and the next drawing makes it again.
+    int16_t (*listmode)(uint8_t* spot, bool on, int16_t style) = nullptr;
 };

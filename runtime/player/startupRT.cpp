@@ -774,7 +774,8 @@ const StartupInstall kStartupInstalls[] = {
                                                 .sniffencoding = sniffEncoding,
                                                 .applyclut = applyclut,
                                                 .applyrulerinfo = ApplyRulerInfoToRead,
-                                                .importtext = importfieldtext};
+                                                .importtext = importfieldtext,
+                                                .listmode = setlistmode};
          return int16_t(0);
      }},
     // The shell's field editing behind the field seam, the object references' spot tests and release

@@ -379,9 +379,13 @@ int16_t shimfield(uint8_t* spot) {
         LDelColumn(0, 0, list);
         LAddColumn(std::max<int16_t>(widestitems, 1), 0, list);
     } else {
+        // Without the flag a row is one cell, also when the list had the columns of a multicolumn text.
         Rect data;
         GetListDataBounds(list, &data);
-        if (data.right == 0) LAddColumn(1, 0, list);
+        if (data.right != 1) {
+            LDelColumn(0, 0, list);
+            LAddColumn(1, 0, list);
+        }
     }
     if (textlen != 0) LAddRow(int16_t(rows), 0, list);
     if (styleof(spot) == spotscrollinglist) bringlistback(spot);
