@@ -561,21 +561,29 @@ int16_t activatethelist(SpotRecord* spot, Point where, int16_t* scrolled, int16_
             ShowControl(lp->hScroll);
         }
     }
+    // A native external registered for the list may take the click over; the bars are still parked
+    // and the scroll read back.
+    const auto offer = mainglobals.hooks.loop.sendlistevent;
+    const auto& t = mainglobals.appshell.theevent;
+    const EventRecord event{uint16_t(t.what), uint32_t(t.message), t.when, t.where, uint16_t(t.modifiers)};
+    const bool taken = offer && offer(list, kXListClick, &event) != 0;
     const bool oldstyle = scrolling && multi;
     const bool nohilite = (GetListSelectionFlags(list) & lNoNilHilite) != 0;
     MouseToolsState& c = clicks();
     c.listclicked = list;
-    c.firstclick = 1;
-    const bool installed = !GetListClickLoop(list);
-    if (installed) SetListClickLoop(list, oldstyle ? myOldlClikLoop : myNewlClikLoop);
-    const int16_t scriptedsender = c.sender;
-    if (mode == 1 && c.sender == 0) c.sender = 1;  // tracking ends at once: the press is its own release
-    if (mode == 1) c.startpt = where;
-    myLClick(where, uint16_t(mainglobals.appshell.theevent.modifiers), list);
-    c.sender = scriptedsender;
-    if (oldstyle && nohilite)
-        SetListSelectionFlags(list, uint8_t(GetListSelectionFlags(list) | lNoNilHilite));
-    if (installed) SetListClickLoop(list, nullptr);
+    if (!taken) {
+        c.firstclick = 1;
+        const bool installed = !GetListClickLoop(list);
+        if (installed) SetListClickLoop(list, oldstyle ? myOldlClikLoop : myNewlClikLoop);
+        const int16_t scriptedsender = c.sender;
+        if (mode == 1 && c.sender == 0) c.sender = 1;  // tracking ends at once: the press is its own release
+        if (mode == 1) c.startpt = where;
+        myLClick(where, uint16_t(mainglobals.appshell.theevent.modifiers), list);
+        c.sender = scriptedsender;
+        if (oldstyle && nohilite)
+            SetListSelectionFlags(list, uint8_t(GetListSelectionFlags(list) | lNoNilHilite));
+        if (installed) SetListClickLoop(list, nullptr);
+    }
     lp = GetListRec(list);
     if (scrolling && lp) {
         for (ControlRef bar : {lp->vScroll, lp->hScroll}) {

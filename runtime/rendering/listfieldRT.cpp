@@ -545,6 +545,13 @@ void setcellsize(uint8_t* spot) {
     LCellSize(Point{rowheight, int16_t(std::clamp<int32_t>(width, 1, 32767))}, list);
 }
 
+void disposefieldlist(ListHandle list) {
+    if (!IsValidList(list)) return;
+    LSetDrawingMode(false, list);
+    if (const auto unregister = mainglobals.hooks.loop.unregisterlistevent) unregister(kXListClick, list);
+    LDispose(list);
+}
+
 int16_t forcelistload(uint8_t* spot, bool reuse) {
     const WindowRef window = mainglobals.appshell.currwind.window;
     if (!window) return 0;
@@ -554,7 +561,7 @@ int16_t forcelistload(uint8_t* spot, bool reuse) {
     if (list && reuse &&
         ((GetListVerticalScrollBar(list) != 0) != scrolling ||
          (GetListHorizontalScrollBar(list) != 0) != (scrolling && ismulticolumn(spot)))) {
-        LDispose(list);
+        disposefieldlist(list);
         list = 0;
     }
     if (!reuse || !list) {
@@ -602,10 +609,7 @@ ListHandle getorfudgelistrec(uint8_t* spot) {
 int16_t setlistmode(uint8_t* spot, bool on, int16_t style) {
     if (peek16(spot, spotkindoff) != spotfieldkind) return on;
     auto dispose = [&] {
-        if (const ListHandle list = spotlist(spot)) {
-            LSetDrawingMode(false, list);
-            LDispose(list);
-        }
+        if (const ListHandle list = spotlist(spot)) disposefieldlist(list);
         poke32(spot, spottextinstanceoff, 0);
     };
     if (on) {
@@ -818,7 +822,7 @@ int16_t drawthelist(SpotRecord* spot, Handle spots, int16_t index) {
     // The spot list keeps the list made for the spot (here or by the caller).
     SpotRecord stored;
     if (getspotat(spots, index, &stored) && spottextinstance(&stored) != list) {
-        if (const ListHandle other = spotlist(spotbytes(&stored))) LDispose(other);
+        if (const ListHandle other = spotlist(spotbytes(&stored))) disposefieldlist(other);
         setspottextinstance(&stored, list);
         putspotat(spots, index, &stored);
     }
