@@ -441,6 +441,40 @@ void PlistRTliveVtrackingproc(ControlRef control, int16_t part) {
     unlockscreen();
 }
 
+void PlistRTliveHtrackingproc(ControlRef control, int16_t part) {
+    const ListHandle list = geo().lh;
+    const ListRec* lp = GetListRec(list);
+    if (!lp) return;
+    const int32_t whole =
+        std::max<int32_t>(1, (lp->rView.right - lp->rView.left) / std::max<int16_t>(lp->cellSize.h, 1));
+    int32_t delta = 0;
+    switch (part) {
+    case kControlUpButtonPart:
+        delta = -1;
+        break;
+    case kControlDownButtonPart:
+        delta = 1;
+        break;
+    case kControlPageUpPart:
+        delta = -whole;
+        break;
+    case kControlPageDownPart:
+        delta = whole;
+        break;
+    case kControlIndicatorPart:
+        delta = GetControl32BitValue(control) - lp->visible.left;
+        break;
+    default:
+        break;
+    }
+    if (delta == 0) return;
+    // The list keeps its columns between the first and the last whole view, and moves its bar.
+    lockscreen();
+    LScroll(int16_t(std::clamp<int32_t>(delta, -32767, 32767)), 0, list);
+    redraw(true);
+    unlockscreen();
+}
+
 bool dblclick(Point where) {
     ListRec* lp = GetListRec(geo().lh);
     if (!lp) return false;
@@ -578,7 +612,16 @@ int16_t activatethelist(SpotRecord* spot, Point where, int16_t* scrolled, int16_
         const int16_t scriptedsender = c.sender;
         if (mode == 1 && c.sender == 0) c.sender = 1;  // tracking ends at once: the press is its own release
         if (mode == 1) c.startpt = where;
-        myLClick(where, uint16_t(mainglobals.appshell.theevent.modifiers), list);
+        // A scrolling multicolumn list tracks its horizontal bar itself; the program's own click
+        // knows only the vertical one.
+        Rect hbar{};
+        if (oldstyle && lp && lp->hScroll) GetControlBounds(lp->hScroll, &hbar);
+        if (oldstyle && lp && lp->hScroll && PtInRect(where, &hbar)) {
+            listsetup(list);
+            TrackControl(lp->hScroll, where, PlistRTliveHtrackingproc);
+        } else {
+            myLClick(where, uint16_t(mainglobals.appshell.theevent.modifiers), list);
+        }
         c.sender = scriptedsender;
         if (oldstyle && nohilite)
             SetListSelectionFlags(list, uint8_t(GetListSelectionFlags(list) | lNoNilHilite));

@@ -206,4 +206,41 @@ TEST_F(ListClicks, TheLiveBarPagesByTheWholeRowsLeft) {
     EXPECT_EQ(GetControl32BitValue(bar), whole - 1);
 }
 
+// The horizontal bar of a scrolling multicolumn list: arrows move a column, pages the whole columns of
+// the view, the thumb sets the first column, and the list stops at its last whole view of columns.
+TEST_F(ListClicks, TheHorizontalBarMovesByColumns) {
+    SpotRecord s = cardkit::graphic(spotscrollinglist, 1, Rect{10, 10, 130, 150});
+    setspotkind(&s, spotfieldkind);
+    setspottextinstance(&s, 0);
+    poke32(spotbytes(&s), spotflagsoff, peek32(spotbytes(&s), spotflagsoff) | kListMulticolumn);
+    texts.push_back(cardkit::textdata("a\tb\tc\td\te\tf\tg\th\ti\tj\rk"));
+    setspotdata(&s, texts.back());
+    forcelistload(spotbytes(&s), false);
+    const ListHandle l = spotlist(spotbytes(&s));
+    made.push_back(l);
+    ListRec* lp = GetListRec(l);
+    ASSERT_NE(lp->hScroll, ControlRef{});
+    LCellSize(Point{lp->cellSize.v, 30}, l);
+    listsetup(l);
+    const int16_t whole = int16_t((lp->rView.right - lp->rView.left) / 30);
+    ASSERT_GT(whole, 1);
+    struct Step {
+        int16_t part, value, left;
+    };
+    const Step steps[] = {
+        {kControlUpButtonPart, 0, 0},
+        {kControlDownButtonPart, 0, 1},
+        {kControlPageDownPart, 0, int16_t(1 + whole)},
+        {kControlPageDownPart, 0, int16_t(10 - whole)},
+        {kControlIndicatorPart, 2, 2},
+        {kControlPageUpPart, 0, 0},
+    };
+    for (const Step& k : steps) {
+        if (k.part == kControlIndicatorPart) SetControl32BitValue(lp->hScroll, k.value);
+        PlistRTliveHtrackingproc(lp->hScroll, k.part);
+        EXPECT_EQ(lp->visible.left, k.left) << k.part;
+        EXPECT_EQ(GetControl32BitValue(lp->hScroll), k.left) << k.part;
+    }
+}
+
 }  // namespace
