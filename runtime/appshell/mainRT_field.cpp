@@ -21,6 +21,7 @@
 #include "runtime/rendering/controlspotRT.h"
 #include "runtime/rendering/cardwindRT.h"
 #include "runtime/rendering/drawcardRT.h"
+#include "runtime/rendering/listfieldRT.h"
 #include "runtime/rendering/paintRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/spotgeomRT.h"
@@ -353,6 +354,10 @@ void putdowncardwerecs(const WindRecord* record, int16_t dispose) {
     if (dispose) {
         putdowncontrols(record->cardspots);
         putdowncontrols(record->backspots);
+        // The list fields' lists go with the card too; shown again, the card makes them anew at their
+        // first row and column.
+        putdownlists(record->cardspots);
+        putdownlists(record->backspots);
     }
 }
 

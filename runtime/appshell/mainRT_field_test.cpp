@@ -15,6 +15,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/recordstore/transMP_text.h"
+#include "runtime/rendering/listfieldRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/spotgeomRT.h"
 #include "runtime/seams/TextEngineSeam.h"
@@ -268,6 +269,30 @@ TEST(FieldEditing, TypedTextIsInTheRecordAfterLeavingTheCardAndAfterASaveAndANew
     const PlayerRun run;
     ASSERT_TRUE(begin(p));
     EXPECT_EQ(typed("put card field \"A\""), "abcdef!");
+}
+
+// A list field's live list goes with its card: leaving the card disposes it, and the card shown again
+// makes the field a fresh list at its first row with nothing selected.
+TEST(FieldEditing, LeavingACardDisposesTheListsOfItsListFields) {
+    const TempProject p{"listcards",
+                        onecardmanifest("Lists", "100,100,400,500") +
+                            "field \"L\" rect 20,20,62,200 text \"a|b|c|d|e|f|g|h|i|j|k|l\"\n"
+                            "card \"D\" background \"B\"\n",
+                        {{"card.script", ""}}};
+    const PlayerRun run;
+    ASSERT_TRUE(p.built && startplayer(p.file));
+    typed("set the style of card field \"L\" to \"scrollingList\"");
+    typed("set the hilitedLines of card field \"L\" to \"8\"");
+    typed("set the scroll of card field \"L\" to 6");
+    SpotRecord s;
+    ASSERT_TRUE(getspotat(cardspots(), 0, &s));
+    const ListHandle list = spotlist(spotbytes(&s));
+    ASSERT_NE(list, 0u);
+    typed("go next");
+    EXPECT_FALSE(IsValidList(list));
+    typed("go prev");
+    EXPECT_EQ(typed("put the scroll of card field \"L\""), "0");
+    EXPECT_EQ(typed("put \"[\" & the hilitedLines of card field \"L\" & \"]\""), "[]");
 }
 
 // The spot lists' instances go with their card: leaving it disposes the open field's instance too and

@@ -536,4 +536,8 @@ struct SetterHooks {
     // The text graphic being edited is made as high as its text again after a text property of it
     // changed (the shell's calgraphrect). Until installed it keeps its height until the next key.
     void (*calgraphrect)() = nullptr;
+    // A list field's style or multicolumn flag changed (the rendering's setlistmode): on gives the
+    // field of the current card window a fresh list of the style built from its text, off disposes its
+    // list. Until installed the list is disposed and the next drawing makes it again.
+    int16_t (*listmode)(uint8_t* spot, bool on, int16_t style) = nullptr;
 };

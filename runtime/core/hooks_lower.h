@@ -189,6 +189,9 @@ struct SpotLiveHooks {
     void (*disposecontrol)(uint8_t* spot) = nullptr;
     // forcelistload(spot, 1): a list field rebuilds its live list from its text.
     void (*forcelistload)(uint8_t* spot, int16_t flag) = nullptr;
+    // setlistmode(spot, 0, 0): a list field that is stored into its record disposes its live list.
+    // Without the slot the reference is only cleared (the list then goes with its window).
+    void (*listmodeoff)(uint8_t* spot) = nullptr;
     // wenewpacktext: the current text of a field's live instance as a new packed text; answers 0 with
     // *packed set (nil: keep the stored contents) or an error.
     int16_t (*packlivetext)(const uint8_t* spot, Handle* packed) = nullptr;

@@ -441,6 +441,40 @@ void PlistRTliveVtrackingproc(ControlRef control, int16_t part) {
     unlockscreen();
 }
 
+void PlistRTliveHtrackingproc(ControlRef control, int16_t part) {
+    const ListHandle list = geo().lh;
+    const ListRec* lp = GetListRec(list);
+    if (!lp) return;
+    const int32_t whole =
+        std::max<int32_t>(1, (lp->rView.right - lp->rView.left) / std::max<int16_t>(lp->cellSize.h, 1));
+    int32_t delta = 0;
+    switch (part) {
+    case kControlUpButtonPart:
+        delta = -1;
+        break;
+    case kControlDownButtonPart:
+        delta = 1;
+        break;
+    case kControlPageUpPart:
+        delta = -whole;
+        break;
+    case kControlPageDownPart:
+        delta = whole;
+        break;
+    case kControlIndicatorPart:
+        delta = GetControl32BitValue(control) - lp->visible.left;
+        break;
+    default:
+        break;
+    }
+    if (delta == 0) return;
+    // The list keeps its columns between the first and the last whole view, and moves its bar.
+    lockscreen();
+    LScroll(int16_t(std::clamp<int32_t>(delta, -32767, 32767)), 0, list);
+    redraw(true);
+    unlockscreen();
+}
+
 bool dblclick(Point where) {
     ListRec* lp = GetListRec(geo().lh);
     if (!lp) return false;
@@ -561,21 +595,38 @@ int16_t activatethelist(SpotRecord* spot, Point where, int16_t* scrolled, int16_
             ShowControl(lp->hScroll);
         }
     }
+    // A native external registered for the list may take the click over; the bars are still parked
+    // and the scroll read back.
+    const auto offer = mainglobals.hooks.loop.sendlistevent;
+    const auto& t = mainglobals.appshell.theevent;
+    const EventRecord event{uint16_t(t.what), uint32_t(t.message), t.when, t.where, uint16_t(t.modifiers)};
+    const bool taken = offer && offer(list, kXListClick, &event) != 0;
     const bool oldstyle = scrolling && multi;
     const bool nohilite = (GetListSelectionFlags(list) & lNoNilHilite) != 0;
     MouseToolsState& c = clicks();
     c.listclicked = list;
-    c.firstclick = 1;
-    const bool installed = !GetListClickLoop(list);
-    if (installed) SetListClickLoop(list, oldstyle ? myOldlClikLoop : myNewlClikLoop);
-    const int16_t scriptedsender = c.sender;
-    if (mode == 1 && c.sender == 0) c.sender = 1;  // tracking ends at once: the press is its own release
-    if (mode == 1) c.startpt = where;
-    myLClick(where, uint16_t(mainglobals.appshell.theevent.modifiers), list);
-    c.sender = scriptedsender;
-    if (oldstyle && nohilite)
-        SetListSelectionFlags(list, uint8_t(GetListSelectionFlags(list) | lNoNilHilite));
-    if (installed) SetListClickLoop(list, nullptr);
+    if (!taken) {
+        c.firstclick = 1;
+        const bool installed = !GetListClickLoop(list);
+        if (installed) SetListClickLoop(list, oldstyle ? myOldlClikLoop : myNewlClikLoop);
+        const int16_t scriptedsender = c.sender;
+        if (mode == 1 && c.sender == 0) c.sender = 1;  // tracking ends at once: the press is its own release
+        if (mode == 1) c.startpt = where;
+        // A scrolling multicolumn list tracks its horizontal bar itself; the program's own click
+        // knows only the vertical one.
+        Rect hbar{};
+        if (oldstyle && lp && lp->hScroll) GetControlBounds(lp->hScroll, &hbar);
+        if (oldstyle && lp && lp->hScroll && PtInRect(where, &hbar)) {
+            listsetup(list);
+            TrackControl(lp->hScroll, where, PlistRTliveHtrackingproc);
+        } else {
+            myLClick(where, uint16_t(mainglobals.appshell.theevent.modifiers), list);
+        }
+        c.sender = scriptedsender;
+        if (oldstyle && nohilite)
+            SetListSelectionFlags(list, uint8_t(GetListSelectionFlags(list) | lNoNilHilite));
+        if (installed) SetListClickLoop(list, nullptr);
+    }
     lp = GetListRec(list);
     if (scrolling && lp) {
         for (ControlRef bar : {lp->vScroll, lp->hScroll}) {

@@ -35,6 +35,9 @@ bool myLClick(Point where, uint16_t modifiers, ListHandle list);
 int16_t scrolldelay(uint32_t ms);
 // The live vertical scroll bar of a list: arrows move one row, pages a view, the thumb follows.
 void PlistRTliveVtrackingproc(ControlRef control, int16_t part);
+// The horizontal scroll bar of a scrolling multicolumn list, tracked by the list's own click: arrows
+// move one column, pages the whole columns of the view, the thumb sets the first visible column.
+void PlistRTliveHtrackingproc(ControlRef control, int16_t part);
 // Whether a release at `where` ends a double click (the list's last click is recorded from it).
 bool dblclick(Point where);
 

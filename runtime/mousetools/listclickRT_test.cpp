@@ -126,6 +126,39 @@ TEST_F(ListClicks, ClicksAndDragsSelectByTheFlagsAndModifiers) {
     }
 }
 
+// A mouse-down in a list field is offered to the native externals first, with the list and the event:
+// one that takes it leaves the selection alone; without a taker the click selects.
+TEST_F(ListClicks, ANativeExternalThatTakesTheListClickSuppressesIt) {
+    static std::vector<std::pair<uint32_t, int16_t>> offered;
+    static int16_t answer;
+    offered.clear();
+    mainglobals.hooks.loop.sendlistevent = [](uint32_t l, int16_t code, const EventRecord*) -> int16_t {
+        offered.push_back({l, code});
+        return answer;
+    };
+    SpotRecord s = cardkit::graphic(spotlistfield, 1, Rect{10, 10, 130, 150});
+    setspotkind(&s, spotfieldkind);
+    setspottextinstance(&s, 0);
+    texts.push_back(cardkit::textdata("a\rb\rc"));
+    setspotdata(&s, texts.back());
+    forcelistload(spotbytes(&s), false);
+    const ListHandle l = spotlist(spotbytes(&s));
+    made.push_back(l);
+    for (const int16_t taken : {1, 0}) {
+        answer = taken;
+        MouseToolsState& t = mainglobals.mousetools;
+        t.startpt = t.finishpt = rowpoint(l, 1);
+        t.sender = 1;
+        t.listclicktime = TickCount() - 1000;
+        int16_t scrolled = -1;
+        activatethelist(&s, t.startpt, &scrolled, 0);
+        EXPECT_EQ(scrolled, 0);
+        EXPECT_EQ(selection(l), taken ? "" : "1") << taken;
+    }
+    mainglobals.hooks.loop.sendlistevent = nullptr;
+    EXPECT_EQ(offered, (std::vector<std::pair<uint32_t, int16_t>>{{l, 2033}, {l, 2033}}));
+}
+
 TEST_F(ListClicks, PressesOutsideTheRowsChangeNothing) {
     const ListHandle l = list(spotlistfield, "a|b|c");
     LSetRowSelect(true, 1, l);
@@ -171,6 +204,43 @@ TEST_F(ListClicks, TheLiveBarPagesByTheWholeRowsLeft) {
     PlistRTliveVtrackingproc(bar, kControlPageDownPart);
     EXPECT_EQ(lp->visible.top, whole - 1);  // a page down is one row less than the view
     EXPECT_EQ(GetControl32BitValue(bar), whole - 1);
+}
+
+// The horizontal bar of a scrolling multicolumn list: arrows move a column, pages the whole columns of
+// the view, the thumb sets the first column, and the list stops at its last whole view of columns.
+TEST_F(ListClicks, TheHorizontalBarMovesByColumns) {
+    SpotRecord s = cardkit::graphic(spotscrollinglist, 1, Rect{10, 10, 130, 150});
+    setspotkind(&s, spotfieldkind);
+    setspottextinstance(&s, 0);
+    poke32(spotbytes(&s), spotflagsoff, peek32(spotbytes(&s), spotflagsoff) | kListMulticolumn);
+    texts.push_back(cardkit::textdata("a\tb\tc\td\te\tf\tg\th\ti\tj\rk"));
+    setspotdata(&s, texts.back());
+    forcelistload(spotbytes(&s), false);
+    const ListHandle l = spotlist(spotbytes(&s));
+    made.push_back(l);
+    ListRec* lp = GetListRec(l);
+    ASSERT_NE(lp->hScroll, ControlRef{});
+    LCellSize(Point{lp->cellSize.v, 30}, l);
+    listsetup(l);
+    const int16_t whole = int16_t((lp->rView.right - lp->rView.left) / 30);
+    ASSERT_GT(whole, 1);
+    struct Step {
+        int16_t part, value, left;
+    };
+    const Step steps[] = {
+        {kControlUpButtonPart, 0, 0},
+        {kControlDownButtonPart, 0, 1},
+        {kControlPageDownPart, 0, int16_t(1 + whole)},
+        {kControlPageDownPart, 0, int16_t(10 - whole)},
+        {kControlIndicatorPart, 2, 2},
+        {kControlPageUpPart, 0, 0},
+    };
+    for (const Step& k : steps) {
+        if (k.part == kControlIndicatorPart) SetControl32BitValue(lp->hScroll, k.value);
+        PlistRTliveHtrackingproc(lp->hScroll, k.part);
+        EXPECT_EQ(lp->visible.left, k.left) << k.part;
+        EXPECT_EQ(GetControl32BitValue(lp->hScroll), k.left) << k.part;
+    }
 }
 
 }  // namespace

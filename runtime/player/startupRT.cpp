@@ -434,6 +434,12 @@ const StartupInstall kStartupInstalls[] = {
              SpotLiveHooks{.newpictinfo = makepictinfo, .setpictinfo = installpicture};
          return int16_t(0);
      }},
+    // The record store: a list field stored into its record gives up its live list.
+    {"listmodehooks", "recordstore",
+     [] {
+         mainglobals.hooks.spotlive.listmodeoff = [](uint8_t* spot) { setlistmode(spot, false, 0); };
+         return int16_t(0);
+     }},
     // The mouse tools' control builders make the live controls of the native button kinds that have
     // builders, and name the widget the other kinds show as.
     {"controlbuilders", "mousetools",
@@ -778,7 +784,8 @@ const StartupInstall kStartupInstalls[] = {
                                                 .applyrulerinfo = ApplyRulerInfoToRead,
                                                 .importtext = importfieldtext,
                                                 .lowflush = lowflush,
-                                                .calgraphrect = calgraphrect};
+                                                .calgraphrect = calgraphrect,
+                                                .listmode = setlistmode};
          return int16_t(0);
      }},
     // The shell's field editing behind the field seam, the object references' spot tests and release

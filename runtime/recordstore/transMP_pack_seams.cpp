@@ -137,8 +137,9 @@ int16_t SetPictInfoHandle(uint8_t* spot, Handle picture, int16_t mode) {
 
 void setlistmode(uint8_t* spot, int16_t, int16_t) {
     int16_t style = peek16(spot, offsetof(SpotRecord, style));
-    if (style == spotlistfield || style == spotscrollinglist)
-        poke32(spot, offsetof(SpotRecord, runtime78), 0);
+    if (style != spotlistfield && style != spotscrollinglist) return;
+    if (const auto off = mainglobals.hooks.spotlive.listmodeoff) off(spot);
+    poke32(spot, offsetof(SpotRecord, runtime78), 0);
 }
 void forcelistload(uint8_t* spot, int16_t flag) {
     const auto reload = mainglobals.hooks.spotlive.forcelistload;

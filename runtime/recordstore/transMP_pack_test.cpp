@@ -364,6 +364,28 @@ TEST_F(Pack, EmptyListsAndNestedGroupsRoundTrip) {
     DisposeHandle(h);
 }
 
+// Packing a spot list stores its spots into their record: the list fields, and only they, let their
+// live lists go through the list hook, in a group as well.
+TEST_F(Pack, PackingLetsTheListFieldsLiveListsGo) {
+    static std::vector<uint32_t> off;
+    off.clear();
+    mainglobals.hooks.spotlive =
+        SpotLiveHooks{.listmodeoff = [](uint8_t* spot) { off.push_back(uint32_t(peek32(spot, 78))); }};
+    tp::Spot list(spotlistfield, spotfieldkind, 1), scrolling(spotscrollinglist, spotfieldkind, 2),
+        field(spotfield, spotfieldkind, 3), group(spotgroup, spotgraphic, 4);
+    group.members.push_back(tp::Spot(spotlistfield, spotfieldkind, 5));
+    Bytes b = tp::storedspots({list, scrolling, field, group});
+    Handle h = hand(b);
+    ASSERT_EQ(unpackspot(h), 0);
+    poke32(spotat(h, 0), 78, 0xBBBB);
+    poke32(spotat(h, 1), 78, 0xDDDD);
+    poke32(spotat(peekhandle(spotat(h, 3), 62), 0), 78, 0xEEEE);
+    ASSERT_EQ(packspot(h), 0);
+    EXPECT_EQ(off, (std::vector<uint32_t>{0xBBBB, 0xDDDD, 0xEEEE}));
+    EXPECT_EQ(handbytes(h), b);
+    DisposeHandle(h);
+}
+
 TEST_F(Pack, UnpackingConvertsOlderSpots) {
     tp::Spot legacy(spotlegacyscrollinglist, spotfieldkind, 1);
     legacy.set32(78, 0x5555);  // a stale run-time reference

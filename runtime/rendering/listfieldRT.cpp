@@ -379,9 +379,13 @@ int16_t shimfield(uint8_t* spot) {
         LDelColumn(0, 0, list);
         LAddColumn(std::max<int16_t>(widestitems, 1), 0, list);
     } else {
+        // Without the flag a row is one cell, also when the list had the columns of a multicolumn text.
         Rect data;
         GetListDataBounds(list, &data);
-        if (data.right == 0) LAddColumn(1, 0, list);
+        if (data.right != 1) {
+            LDelColumn(0, 0, list);
+            LAddColumn(1, 0, list);
+        }
     }
     if (textlen != 0) LAddRow(int16_t(rows), 0, list);
     if (styleof(spot) == spotscrollinglist) bringlistback(spot);
@@ -541,6 +545,13 @@ void setcellsize(uint8_t* spot) {
     LCellSize(Point{rowheight, int16_t(std::clamp<int32_t>(width, 1, 32767))}, list);
 }
 
+void disposefieldlist(ListHandle list) {
+    if (!IsValidList(list)) return;
+    LSetDrawingMode(false, list);
+    if (const auto unregister = mainglobals.hooks.loop.unregisterlistevent) unregister(kXListClick, list);
+    LDispose(list);
+}
+
 int16_t forcelistload(uint8_t* spot, bool reuse) {
     const WindowRef window = mainglobals.appshell.currwind.window;
     if (!window) return 0;
@@ -550,7 +561,7 @@ int16_t forcelistload(uint8_t* spot, bool reuse) {
     if (list && reuse &&
         ((GetListVerticalScrollBar(list) != 0) != scrolling ||
          (GetListHorizontalScrollBar(list) != 0) != (scrolling && ismulticolumn(spot)))) {
-        LDispose(list);
+        disposefieldlist(list);
         list = 0;
     }
     if (!reuse || !list) {
@@ -598,10 +609,7 @@ ListHandle getorfudgelistrec(uint8_t* spot) {
 int16_t setlistmode(uint8_t* spot, bool on, int16_t style) {
     if (peek16(spot, spotkindoff) != spotfieldkind) return on;
     auto dispose = [&] {
-        if (const ListHandle list = spotlist(spot)) {
-            LSetDrawingMode(false, list);
-            LDispose(list);
-        }
+        if (const ListHandle list = spotlist(spot)) disposefieldlist(list);
         poke32(spot, spottextinstanceoff, 0);
     };
     if (on) {
@@ -814,7 +822,7 @@ int16_t drawthelist(SpotRecord* spot, Handle spots, int16_t index) {
     // The spot list keeps the list made for the spot (here or by the caller).
     SpotRecord stored;
     if (getspotat(spots, index, &stored) && spottextinstance(&stored) != list) {
-        if (const ListHandle other = spotlist(spotbytes(&stored))) LDispose(other);
+        if (const ListHandle other = spotlist(spotbytes(&stored))) disposefieldlist(other);
         setspottextinstance(&stored, list);
         putspotat(spots, index, &stored);
     }
@@ -927,6 +935,19 @@ void cleanspots(Handle spots) {
 void cleanlist() {
     cleanspots(mainglobals.appshell.currwind.cardspots);
     cleanspots(mainglobals.appshell.currwind.backspots);
+}
+
+void putdownlists(Handle spots) {
+    cleanspots(spots);
+    const int16_t n = spotcount(spots);
+    for (int16_t i = 0; i < n; i++) {
+        SpotRecord s;
+        if (!getspotat(spots, i, &s) || spotkind(&s) != spotfieldkind || !spottextinstance(&s)) continue;
+        const int16_t style = spottype(&s);
+        if (style != spotlistfield && style != spotscrollinglist) continue;
+        setlistmode(spotbytes(&s), false, 0);
+        putspotat(spots, i, &s);
+    }
 }
 
 // ---- text settings ----

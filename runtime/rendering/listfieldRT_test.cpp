@@ -8,6 +8,7 @@
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/fieldgeomRT.h"
+#include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/rendering/cardkit_testkit.h"
 #include "runtime/valuecore/utilRT_misc.h"
@@ -132,6 +133,47 @@ TEST_F(ListFields, RowsAndCellsComeFromTheText) {
         LDispose(list);
         DisposeHandle(spotdata(&s));
     }
+}
+
+// A list rebuilt after its multicolumn flag went gives back one column whose cells are whole rows, tabs
+// and all. Switched to list mode with the flag and another style, the field gets a fresh list with the
+// text's columns and the style's scroll bars; switched off, its list is gone.
+TEST_F(ListFields, TheMulticolumnFlagAndListModeMakeTheColumns) {
+    WindowCard c(200, 100);
+    SpotRecord s = listfield(spotlistfield, 1, Rect{10, 10, 90, 190}, "a~b~c|d", true);
+    uint8_t* b = spotbytes(&s);
+    ASSERT_EQ(forcelistload(b, false), 0);
+    const ListHandle list = spotlist(b);
+    ASSERT_NE(list, 0u);
+    poke32(b, spotflagsoff, peek32(b, spotflagsoff) & ~spotflagmulticolumn);
+    ASSERT_EQ(forcelistload(b, true), 0);
+    ASSERT_EQ(spotlist(b), list);
+    Rect data;
+    GetListDataBounds(list, &data);
+    EXPECT_EQ(data.right, 1);
+    EXPECT_EQ(cell(list, 0), "a\tb\tc");
+    // Every list given up goes with its native externals' registrations of the list click.
+    static std::vector<std::pair<int16_t, uint32_t>> unregistered;
+    unregistered.clear();
+    mainglobals.hooks.loop.unregisterlistevent = [](int16_t code, uint32_t l) {
+        unregistered.push_back({code, l});
+    };
+    poke32(b, spotflagsoff, peek32(b, spotflagsoff) | spotflagmulticolumn);
+    EXPECT_EQ(setlistmode(b, true, spotscrollinglist), 1);
+    const ListHandle fresh = spotlist(b);
+    ASSERT_NE(fresh, 0u);
+    EXPECT_FALSE(IsValidList(list));
+    EXPECT_EQ(spottype(&s), spotscrollinglist);
+    EXPECT_NE(GetListVerticalScrollBar(fresh), ControlRef{});
+    GetListDataBounds(fresh, &data);
+    EXPECT_EQ(data.right, 3);
+    EXPECT_EQ(cell(fresh, 0, 2), "c");
+    EXPECT_EQ(setlistmode(b, false, 0), 0);
+    EXPECT_FALSE(IsValidList(fresh));
+    EXPECT_EQ(spottextinstance(&s), 0u);
+    mainglobals.hooks.loop.unregisterlistevent = nullptr;
+    EXPECT_EQ(unregistered, (std::vector<std::pair<int16_t, uint32_t>>{{2033, list}, {2033, fresh}}));
+    DisposeHandle(spotdata(&s));
 }
 
 TEST_F(ListFields, ARowLimitOf32000EndsTheLastRowAtTheScan) {

@@ -1,6 +1,7 @@
 // The shared back half of the spot setters (see setcoreRT.h).
 #include "runtime/setters/setcoreRT.h"
 
+#include "platform/toolbox/Lists.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/getters/windpropRT.h"
@@ -71,4 +72,19 @@ void setresultmessage(int16_t item) {
     if (!HandleIsLive(mainglobals.valuecore.resulttext)) mainglobals.valuecore.resulttext = DebugNewHandle(0);
     if (HandleIsLive(mainglobals.valuecore.resulttext))
         stringtohand(resultstr(item), mainglobals.valuecore.resulttext);
+}
+
+void switchlistmode(SpotBytes* s, const ObjectDescriptor* desc, bool on, int16_t style) {
+    const auto mode = mainglobals.hooks.setter.listmode;
+    const WindowRef current = mainglobals.appshell.currwind.window;
+    if (on && mode && current && desc->wind.window == current) {
+        mode(s->b, true, style);
+        return;
+    }
+    if (mode && !on) mode(s->b, false, 0);
+    // Whatever the list mode left (no hook, another window, a tool that shows no lists): the list goes.
+    const ListHandle list = uint32_t(s->w32(spottextinstanceoff));
+    if (IsValidList(list)) LDispose(list);
+    s->set32(spottextinstanceoff, 0);
+    if (on) s->set16(spottypeoff, style);
 }

@@ -40,5 +40,10 @@ int16_t endedit(bool editing);
 // Whether the descriptor names the field open for editing.
 bool editingfield(const ObjectDescriptor* desc);
 
+// A list field's style or multicolumn flag changed: on gives the spot a fresh list of the style built
+// from its text when the descriptor's window is the current card window (elsewhere its list only goes,
+// for the next drawing to make anew); off lets its list go. The spot's list reference changes in place.
+void switchlistmode(SpotBytes* s, const ObjectDescriptor* desc, bool on, int16_t style);
+
 // The result text becomes item `item` of the result messages.
 void setresultmessage(int16_t item);

@@ -400,6 +400,12 @@ int16_t spotflags(ObjectDescriptor* desc, int32_t prop, int16_t on) {
             fieldseam().resyncwerects(s.b);
             force = true;
         }
+        // A list field's columns come from its multicolumn flag: a change switches it to list mode
+        // again, and the fresh list takes its rows and columns from the text.
+        if (prop == atom_multicolumn && s.kind() == spotfieldkind &&
+            (style == spotlistfield || style == spotscrollinglist) &&
+            (before.flags() & spotflagmulticolumn) != (s.flags() & spotflagmulticolumn))
+            switchlistmode(&s, desc, true, style);
     }
     if (answer) {
         writeobj(desc);

@@ -1,7 +1,6 @@
 // The style setter (see setstyleRT.h).
 #include "runtime/setters/setstyleRT.h"
 
-#include "platform/toolbox/Lists.h"
 #include "runtime/getters/propnamesRT.h"
 #include "runtime/getters/proputilRT.h"
 #include "runtime/getters/spotreadRT.h"
@@ -269,11 +268,7 @@ int16_t fieldstyle(SpotBytes* s, int32_t word, const ObjectDescriptor* desc) {
         fieldseam().putdownspotwerec(s->b, 1);
     }
     // A list field that stops being a list gives up its live list: the slot holds a text instance again.
-    if (wasl && word != atom_list && word != atom_scrollinglist) {
-        const ListHandle list = uint32_t(s->w32(spottextinstanceoff));
-        if (IsValidList(list)) LDispose(list);
-        s->set32(spottextinstanceoff, 0);
-    }
+    if (wasl && word != atom_list && word != atom_scrollinglist) switchlistmode(s, desc, false, 0);
     if (wasl && (word == atom_rect || word == atom_scrolling)) {
         droptextruns(s);
         clearalt(s->b);
@@ -307,7 +302,8 @@ int16_t fieldstyle(SpotBytes* s, int32_t word, const ObjectDescriptor* desc) {
             clearalt(s->b);
             s->set32(spotflagsoff, s->flags() & ~spotflagallowobjects);
         }
-        s->set16(spottypeoff, word == atom_list ? spotlistfield : spotscrollinglist);
+        // Switched to list mode: a fresh list of the new style, its rows and columns from the text.
+        switchlistmode(s, desc, true, word == atom_list ? spotlistfield : spotscrollinglist);
         break;
     default:  // rectangle
         s->set16(spottypeoff, spotfield);
