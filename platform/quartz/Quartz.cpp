@@ -284,6 +284,18 @@ void CGContextSetShouldSmoothFonts(CGContextRef c, bool on) {
 void CGContextRotateCTM(CGContextRef c, CGFloat angle) {
     if (c && c->cr) cairo_rotate(c->cr, angle);
 }
+void CGContextSetLineJoin(CGContextRef c, CGLineJoin join) {
+    if (!c || !c->cr) return;
+    cairo_set_line_join(c->cr, join == kCGLineJoinRound   ? CAIRO_LINE_JOIN_ROUND
+                               : join == kCGLineJoinBevel ? CAIRO_LINE_JOIN_BEVEL
+                                                          : CAIRO_LINE_JOIN_MITER);
+}
+// Cairo keeps the operator in its own state, so that it is saved and restored with it; a PDF page
+// keeps multiply as the PDF blend mode of the same name.
+void CGContextSetBlendMode(CGContextRef c, CGBlendMode mode) {
+    if (!c || !c->cr) return;
+    cairo_set_operator(c->cr, mode == kCGBlendModeMultiply ? CAIRO_OPERATOR_MULTIPLY : CAIRO_OPERATOR_OVER);
+}
 
 // ---- shadows and transparency layers ----
 
@@ -293,6 +305,17 @@ void CGContextSetShadow(CGContextRef c, CGSize offset, CGFloat blur) {
     s.shadowoffset = offset;
     s.shadowblur = std::max(0.0, blur);
     s.shadow = offset.width != 0 || offset.height != 0 || blur > 0;
+    s.shadowcolor[0] = s.shadowcolor[1] = s.shadowcolor[2] = 0;
+    s.shadowcolor[3] = 1.0 / 3.0;
+}
+
+void CGContextSetRGBShadow(CGContextRef c, CGSize offset, CGFloat blur, CGFloat r, CGFloat g, CGFloat b,
+                           CGFloat a) {
+    if (!c || !c->cr) return;
+    CGContextSetShadow(c, offset, blur);
+    QuartzState& s = c->state();
+    const CGFloat rgba[4] = {r, g, b, a};
+    for (int k = 0; k < 4; k++) s.shadowcolor[k] = std::clamp<double>(rgba[k], 0, 1);
 }
 
 void CGContextBeginTransparencyLayer(CGContextRef c) {
@@ -472,8 +495,9 @@ void CGContextEndTransparencyLayer(CGContextRef c) {
     const QuartzState& s = layer.state;
     const int32_t w = layer.x1 - layer.x0, h = layer.y1 - layer.y0;
     if (s.shadow && w > 0 && h > 0) {
-        // The shadow: the layer's coverage over its device pixels, blurred, painted in black at a
-        // third opacity beneath the layer, moved by the offset (user space runs upwards, device down).
+        // The shadow: the layer's coverage over its device pixels, blurred, painted in the shadow's
+        // colour (black at a third opacity unless set) beneath the layer, moved by the offset (user space
+        // runs upwards, device down).
         cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
         cairo_t* m = cairo_create(mask);
         cairo_matrix_t ctm, shift;
@@ -490,7 +514,8 @@ void CGContextEndTransparencyLayer(CGContextRef c) {
         cairo_surface_mark_dirty(mask);
         cairo_save(c->cr);
         cairo_identity_matrix(c->cr);
-        cairo_set_source_rgba(c->cr, 0, 0, 0, s.alpha / 3.0);
+        cairo_set_source_rgba(c->cr, s.shadowcolor[0], s.shadowcolor[1], s.shadowcolor[2],
+                              s.shadowcolor[3] * s.alpha);
         cairo_mask_surface(c->cr, mask, layer.x0 + s.shadowoffset.width, layer.y0 - s.shadowoffset.height);
         cairo_restore(c->cr);
         cairo_surface_destroy(mask);

@@ -97,11 +97,20 @@ void CGContextSetAlpha(CGContextRef c, CGFloat alpha);
 void CGContextSetShouldAntialias(CGContextRef c, bool on);
 void CGContextSetShouldSmoothFonts(CGContextRef c, bool on);
 void CGContextRotateCTM(CGContextRef c, CGFloat angle);  // radians, anticlockwise
+// How a stroke's segments meet: in a point, rounded, or cut off.
+enum CGLineJoin : int32_t { kCGLineJoinMiter = 0, kCGLineJoinRound = 1, kCGLineJoinBevel = 2 };
+void CGContextSetLineJoin(CGContextRef c, CGLineJoin join);
+// How later drawing is put on what is there: over it, or multiplied with it (which only darkens).
+enum CGBlendMode : int32_t { kCGBlendModeNormal = 0, kCGBlendModeMultiply = 1 };
+void CGContextSetBlendMode(CGContextRef c, CGBlendMode mode);
 
 // ---- shadows ----
 // The shadow the next transparency layers cast: moved by the offset (user space, y up) and blurred
 // by `blur` pixels, in black at a third opacity. An offset of (0, 0) with no blur casts none.
 void CGContextSetShadow(CGContextRef c, CGSize offset, CGFloat blur);
+// The same in the colour given (components 0 to 1); an offset of (0, 0) with a blur still casts a halo.
+void CGContextSetRGBShadow(CGContextRef c, CGSize offset, CGFloat blur, CGFloat r, CGFloat g, CGFloat b,
+                           CGFloat a);
 // Drawing between the two calls is composed alone, then put on the context at once over its shadow.
 void CGContextBeginTransparencyLayer(CGContextRef c);
 // The same, the layer's drawing (and its shadow) kept within the rectangle (user space) and the

@@ -14,6 +14,7 @@ struct QuartzState {
     double alpha = 1;
     CGSize shadowoffset{0, 0};
     CGFloat shadowblur = 0;
+    double shadowcolor[4] = {0, 0, 0, 1.0 / 3.0};
     bool shadow = false;
 };
 

@@ -129,4 +129,34 @@ TEST(QuartzShadows, TheBlurSpreadsAndKeepsTheCoverageAndTheLayerCastsItMoved) {
     EXPECT_EQ(k.blue(5, 5), 0xFFu);
 }
 
+TEST(QuartzShadows, AColouredHaloWithoutOffsetAndAMultipliedStroke) {
+    // A blue square over a red half: multiplied, the overlap goes black, where over would keep blue;
+    // its halo (offset 0, 0) reaches all round in blue, no longer black.
+    Pixels k;
+    CGContextSetRGBFillColor(k.c, 1, 0, 0, 1);
+    CGContextFillRect(k.c, CGRectMake(0, 0, 32, 16));  // the lower half red
+    CGContextSaveGState(k.c);
+    CGContextSetBlendMode(k.c, kCGBlendModeMultiply);
+    CGContextSetRGBShadow(k.c, CGSize{0, 0}, 2, 0, 0, 1, 1);
+    CGContextBeginTransparencyLayer(k.c);
+    CGContextSetRGBFillColor(k.c, 0, 0, 1, 1);
+    CGContextFillRect(k.c, CGRectMake(8, 8, 16, 16));  // pixels x 8..23, y 8..23 from the top
+    CGContextEndTransparencyLayer(k.c);
+    CGContextRestoreGState(k.c);
+    CGContextSynchronize(k.c);
+    const auto rgb = [&](int x, int y) { return k.p[y * 32 + x] & 0xFFFFFF; };
+    EXPECT_EQ(rgb(12, 10), 0x0000FFu);                     // blue on white
+    EXPECT_EQ(rgb(12, 20), 0x000000u);                     // blue times red
+    const uint32_t above = rgb(15, 6), left = rgb(6, 12);  // the halo above and left: blue, not grey
+    EXPECT_LT((above >> 16) & 0xFF, 0xF8u);
+    EXPECT_EQ(above & 0xFF, 0xFFu);
+    EXPECT_EQ(left & 0xFF, 0xFFu);
+    EXPECT_EQ(rgb(1, 1), 0xFFFFFFu);
+    // After the restore the blend is over again: blue on red stays blue.
+    CGContextSetRGBFillColor(k.c, 0, 0, 1, 1);
+    CGContextFillRect(k.c, CGRectMake(0, 0, 2, 2));
+    CGContextSynchronize(k.c);
+    EXPECT_EQ(rgb(0, 31), 0x0000FFu);
+}
+
 }  // namespace

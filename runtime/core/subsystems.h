@@ -653,6 +653,9 @@ struct RenderingState {
     // the PDF context the spot drawing draws into as vectors (pdfspotRT.h).
     uint8_t pdfexporting = 0;
     CGContext* pdfcontext = nullptr;
+    // Raised while a spot goes into the PDF page whose focus ring was stroked there: its drawing and
+    // its image then leave the ring out (pdfspotRT.h).
+    uint8_t pdfringstroked = 0;
     DrawPass pass{};
     LiveObjects live{};
     CGColorSpace* genericrgb = nullptr;  // the generic RGB colour space, made on first use

@@ -481,8 +481,10 @@ void lowdrawspots(int16_t mode, Handle spots, int16_t index, RgnHandle update, i
     }
     const LiveObjects& live = liveobjects();
     const bool isfield = spotkind(&spot) == spotfieldkind;
+    // Into a PDF page the ring was stroked already (pdfspotRT.h).
     if (spothasflag(&spot, spotflagfocushilite) && !fieldseam().isversion4spot(spotbytes(&spot)) &&
-        !islive(live.field, spots, index) && !(isfield && pass.capturing)) {
+        !islive(live.field, spots, index) && !(isfield && pass.capturing) &&
+        !mainglobals.rendering.pdfringstroked) {
         // The outline of the spot's rectangle until the spot outline regions of the functions land.
         const Rect b = spotbounds(&spot);
         DrawThemeFocusRect(&b, ishighlighted());

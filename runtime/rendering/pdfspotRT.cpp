@@ -2,7 +2,9 @@
 #include "runtime/rendering/pdfspotRT.h"
 
 #include "platform/quartz/QDVector.h"
+#include "platform/toolbox/Appearance.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/rendering/cardwindRT.h"
 #include "runtime/rendering/crutchRT.h"
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/portsRT.h"
@@ -17,6 +19,39 @@ namespace {
 // How far past its extent a spot's image reaches (a shadow, a focus ring, a control's edge).
 constexpr int16_t kImageMargin = 4;
 
+// The focus ring's stroke: its line width, its opacity and the blur of its halo, drawn around the
+// spot's outline grown by kRingOutset.
+constexpr CGFloat kRingWidth = 3, kRingAlpha = 0.5, kRingBlur = 2;
+constexpr int16_t kRingOutset = 1;
+
+// Strokes the focus ring of the spot into the PDF page: the outline of its rectangle grown by
+// kRingOutset, in the theme's focus colour multiplied with the page, with a halo of the same colour,
+// composed alone in a layer so that the halo lies under the whole ring once.
+void strokefocusring(const SpotRecord* spot) {
+    Rect r = spotbounds(spot);
+    InsetRect(&r, -kRingOutset, -kRingOutset);
+    if (EmptyRect(&r)) return;
+    int16_t height = 0;
+    const CGContextRef c = QDVectorBeginCGContext(&height);
+    if (!c) return;
+    const RGBColor focus = ThemeBrushColor(kThemeBrushFocusHighlight);
+    const CGFloat red = focus.red / 65535.0, green = focus.green / 65535.0, blue = focus.blue / 65535.0;
+    CGContextSetShouldAntialias(c, true);
+    CGContextSetBlendMode(c, kCGBlendModeMultiply);
+    CGContextSetRGBStrokeColor(c, red, green, blue, 1);
+    CGContextSetRGBShadow(c, CGSize{0, 0}, kRingBlur, red, green, blue, 1);
+    const CGRect ring = CGRectMake(r.left, height - r.bottom, r.right - r.left, r.bottom - r.top);
+    CGContextBeginTransparencyLayerWithRect(
+        c, CGRectMake(ring.origin.x - kRingWidth, ring.origin.y - kRingWidth,
+                      ring.size.width + 2 * kRingWidth, ring.size.height + 2 * kRingWidth));
+    CGContextSetLineWidth(c, kRingWidth);
+    CGContextSetLineJoin(c, kCGLineJoinRound);
+    CGContextSetAlpha(c, kRingAlpha);
+    CGContextStrokeRect(c, ring);
+    CGContextEndTransparencyLayer(c);
+    QDVectorEndCGContext(c);
+}
+
 }  // namespace
 
 bool pdfexportingto(CGrafPtr port) {
@@ -25,6 +60,21 @@ bool pdfexportingto(CGrafPtr port) {
 }
 
 void pdfdrawspot(int16_t mode, Handle spots, int16_t index, RgnHandle update, CGrafPtr port) {
+    SpotRecord spot;
+    if (!getspotat(spots, index, &spot)) return;
+    // The flag is the outer spot's again when this one is done (a group's members come through here).
+    struct RingFlag {
+        uint8_t& flag;
+        uint8_t was;
+        ~RingFlag() { flag = was; }
+    } ringflag{mainglobals.rendering.pdfringstroked, mainglobals.rendering.pdfringstroked};
+    ringflag.flag = 0;
+    const bool shown = spothasflag(&spot, spotflagvisible) ||
+                       (windowflags(mainglobals.appshell.currwind) & windshowinvisibles);
+    if (shown && spothasflag(&spot, spotflagfocushilite)) {
+        strokefocusring(&spot);
+        ringflag.flag = 1;
+    }
     // A spot drawn inside another (the members of a group) belongs to the group of the outer one.
     if (QDVectorInGroup()) {
         lowdrawspots(mode, spots, index, update, 0, port);
@@ -35,8 +85,6 @@ void pdfdrawspot(int16_t mode, Handle spots, int16_t index, RgnHandle update, CG
     if (QDVectorGroupEnd(QDVectorGroupFaithful())) return;
     // Some of its drawing has no vector form: the spot goes in as an image of what it draws, made off
     // the bound port so that nothing of it is translated.
-    SpotRecord spot;
-    if (!getspotat(spots, index, &spot)) return;
     Rect frame;
     lowcalc(&spot, &frame);
     InsetRect(&frame, -kImageMargin, -kImageMargin);

@@ -6,7 +6,9 @@
 // (an inverting or patterned drawing, pixels copied past the drawing procedures) goes into the page as
 // an image of the spot over its extent instead, with the coverage of what it drew. A graphic's crutch
 // goes in as its recorded pages (crutchRT.h), and a rectangle or polygon button is drawn as in a
-// QuickDraw window (buttonRT.h), so that its name stays text. The flag and the context live in
+// QuickDraw window (buttonRT.h), so that its name stays text. A spot with focusHilite has its focus ring
+// stroked into the page beneath it, a soft translucent line in the theme's focus colour, and its own
+// drawing and image leave the ring out (`pdfringstroked`). The flag and the context live in
 // mainglobals.rendering (`pdfexporting`, `pdfcontext`). Main thread only.
 #pragma once
 #include "platform/quickdraw/QuickDraw.h"

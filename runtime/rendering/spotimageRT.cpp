@@ -147,7 +147,9 @@ void drawimage(int16_t mode, Handle spots, int16_t index, const SpotRecord* spot
             lowdrawspots(mode, spots, index, nilhandle, 1, world);
         }
     }
-    if (spothasflag(spot, spotflagfocushilite) && !nativecontrol(spot)) {
+    // An image for a PDF page leaves out a ring stroked into the page already (pdfspotRT.h).
+    if (spothasflag(spot, spotflagfocushilite) && !nativecontrol(spot) &&
+        !mainglobals.rendering.pdfringstroked) {
         const Rect ring = focusoutline(spot);
         DrawThemeFocusRect(&ring, windowactive());
     }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Exports of a field's text and of the card's image, checked in readers that are not the player's own:
 the text formats decoded as UTF-8, UTF-16 and HTML (Python's parser), the card's PNG decoded here with
-zlib, its BMP read here, its GIF, JPEG and TIFF named by `file`, and its PDF rendered by pdftocairo at
+zlib, its BMP read here, its GIF, JPEG and TIFF decoded by Python's imaging library (PIL), which must
+show the PNG's pixels (the JPEG's within its loss), and its PDF rendered by pdftocairo at
 the page's scale, which must show the PNG's pixels.
 
     exportfiles.py PLAYER PROJECTBUILDER PROJECTFOLDER
@@ -13,6 +14,15 @@ import subprocess
 import sys
 import tempfile
 import zlib
+
+try:
+    from PIL import Image
+except ImportError:
+    # The system's Python has the imaging library of the packages; another Python first on the path
+    # may not: run this script again under the system's.
+    if sys.executable != "/usr/bin/python3" and os.path.exists("/usr/bin/python3"):
+        os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
+    raise
 
 LINES = [
     'set the pictureData of graphic "Photo" to display pngdata() as png',
@@ -151,6 +161,22 @@ def main():
             described = subprocess.run(["file", "-b", os.path.join(folder, name)], capture_output=True,
                                        text=True).stdout
             check(described.startswith(kind), "%s is %r" % (name, described))
+        for name, loss in (("card.gif", 0), ("card.tiff", 0), ("card.jpg", 12)):
+            try:
+                with Image.open(os.path.join(folder, name)) as image:
+                    pixels = image.convert("RGB")
+                    size = pixels.size
+                    decoded = [[pixels.getpixel((x, y)) for x in range(size[0])] for y in range(size[1])]
+            except OSError as e:
+                failures.append("PIL cannot read %s: %s" % (name, e))
+                continue
+            check(size == (w, h), "%s size %r" % (name, size))
+            if size == (w, h):
+                worst = max(abs(p - q) for a, b in zip(decoded, png) for pa, pb in zip(a, b) for p, q in zip(pa, pb))
+                mean = sum(abs(p - q) for a, b in zip(decoded, png) for pa, pb in zip(a, b)
+                           for p, q in zip(pa, pb)) / (w * h * 3)
+                check(worst == 0 if loss == 0 else mean < loss / 4 and worst < 16 * loss,
+                      "%s shows the card's pixels (worst %d, mean %.2f)" % (name, worst, mean))
         pict = read("card.pict")
         check(len(pict) > 512 and pict[:512] == bytes(512) and struct.unpack(">4h", pict[514:522]) == (0, 0, 200, 300),
               "the PICT file: 512 zero bytes, then a picture of the card's frame")
