@@ -4,6 +4,8 @@
 
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/time/Timing.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 
@@ -462,18 +464,40 @@ void LUpdate(RgnHandle rgn, ListHandle list) {
     (void)rgn;
     List* l = lookup(list);
     if (!l) return;
-    ListRec& r = l->rec;
     GrafPtr saved = 0;
     GetPort(&saved);
-    SetPort(r.port);
-    EraseRect(&r.rView);
-    const int16_t lastv = std::min(r.visible.bottom, r.dataBounds.bottom);
-    const int16_t lasth = std::min(r.visible.right, r.dataBounds.right);
-    for (int16_t v = r.visible.top; v < lastv; v++)
-        for (int16_t h = r.visible.left; h < lasth; h++) drawcell(list, *l, Cell{v, h}, lDrawMsg);
+    SetPort(l->rec.port);
+    EraseRect(&l->rec.rView);
+    RgnHandle clip = NewRgn();
+    GetClip(clip);
+    const int16_t lastv = std::min(l->rec.visible.bottom, l->rec.dataBounds.bottom);
+    const int16_t lasth = std::min(l->rec.visible.right, l->rec.dataBounds.right);
+    for (int16_t v = l->rec.visible.top; v < lastv; v++)
+        for (int16_t h = l->rec.visible.left; h < lasth; h++) {
+            const ListRec& r = l->rec;
+            if (!r.listDefProc) break;
+            // Cells are cut off at the view's bottom and right; a row draws by its row's flag.
+            Rect box = cellrect(r, Cell{v, h});
+            box.bottom = std::min(box.bottom, r.rView.bottom);
+            box.right = std::min(box.right, r.rView.right);
+            ClipRect(&box);
+            const ListCell* cell = cellof(*l, Cell{v, h});
+            r.listDefProc(lDrawMsg, l->cells[size_t(v) * size_t(columns(*l))].selected, &box, Cell{v, h}, 0,
+                          int16_t(std::min<size_t>(cell->data.size(), size_t(kListMaxCells))), list);
+            // The definition may have disposed the list or changed its cells.
+            l = lookup(list);
+            if (!l || v >= rows(*l) || h >= columns(*l)) {
+                SetClip(clip);
+                DisposeRgn(clip);
+                SetPort(saved);
+                return;
+            }
+        }
+    SetClip(clip);
+    DisposeRgn(clip);
     setbars(*l);
-    if (r.vScroll) Draw1Control(r.vScroll);
-    if (r.hScroll) Draw1Control(r.hScroll);
+    if (l->rec.vScroll) Draw1Control(l->rec.vScroll);
+    if (l->rec.hScroll) Draw1Control(l->rec.hScroll);
     SetPort(saved);
 }
 
@@ -671,4 +695,218 @@ bool GetListActive(ListHandle list) {
 ListDefProcPtr GetListDefinition(ListHandle list) {
     const ListRec* r = GetListRec(list);
     return r ? r->listDefProc : nullptr;
+}
+
+// ---- the click ----
+
+namespace {
+
+bool platformlistmouse(ListHandle list, Point* local, void*) {
+    GetMouse(local);
+    if (const ListRec* r = GetListRec(list)) GlobalToLocal(r->port, local);
+    return Button();
+}
+void platformlistwait(uint32_t ms, void*) {
+    usleepfor(uint64_t(ms) * 1000);
+}
+uint32_t platformdoubleclicktime(void*) {
+    return 30;
+}
+
+ListClickMouse& clickmouse() {
+    static ListClickMouse m{platformlistmouse, platformlistwait, platformdoubleclicktime, nullptr};
+    return m;
+}
+
+Cell cellunder(const ListRec& r, Point p) {
+    const int16_t v = std::max<int16_t>(r.cellSize.v, 1), h = std::max<int16_t>(r.cellSize.h, 1);
+    return Cell{int16_t((p.v - r.rView.top) / v + r.visible.top),
+                int16_t((p.h - r.rView.left) / h + r.visible.left)};
+}
+
+bool rowflag(const List& l, int16_t row) {
+    return row >= 0 && row < rows(l) && columns(l) > 0 && l.cells[size_t(row) * size_t(columns(l))].selected;
+}
+// Sets a row's flag, unless it is a selection the list refuses (an empty cell with lNoNilHilite);
+// true when the flag changed.
+bool setrowflag(List& l, int16_t row, bool on, int16_t column) {
+    if (row < 0 || row >= rows(l) || columns(l) == 0) return false;
+    if (on && (l.rec.selFlags & lNoNilHilite)) {
+        const ListCell* c = cellof(l, Cell{row, std::clamp<int16_t>(column, 0, int16_t(columns(l) - 1))});
+        if (!c || c->data.empty()) on = false;
+    }
+    ListCell& cell = l.cells[size_t(row) * size_t(columns(l))];
+    if (cell.selected == on) return false;
+    cell.selected = on;
+    return true;
+}
+bool clearrows(List& l) {
+    bool changed = false;
+    for (int16_t r = 0; r < rows(l); r++) changed |= setrowflag(l, r, false, 0);
+    return changed;
+}
+
+// How dragging after the press changes rows: the one selected row follows the mouse, or the rows
+// between the anchor and the mouse take the press's state.
+enum class Drag { follow, range };
+
+void scrollbaraction(ControlRef control, int16_t part) {
+    const ListHandle list = GetControlReference(control);
+    List* l = lookup(list);
+    if (!l) return;
+    const ListRec& r = l->rec;
+    const bool vertical = control == r.vScroll;
+    const int16_t first = vertical ? r.visible.top : r.visible.left;
+    const int16_t page = std::max<int16_t>(1, vertical ? whole(viewheight(r), r.cellSize.v)
+                                                       : whole(viewwidth(r), r.cellSize.h));
+    int32_t delta = 0;
+    switch (part) {
+    case kControlUpButtonPart:
+        delta = -1;
+        break;
+    case kControlDownButtonPart:
+        delta = 1;
+        break;
+    case kControlPageUpPart:
+        delta = -page;
+        break;
+    case kControlPageDownPart:
+        delta = page;
+        break;
+    case kControlIndicatorPart:
+        delta = GetControl32BitValue(control) - first;
+        break;
+    default:
+        break;
+    }
+    delta = std::clamp<int32_t>(delta, -kListMaxCells, kListMaxCells);
+    if (delta == 0) return;
+    if (vertical)
+        LScroll(0, int16_t(delta), list);
+    else
+        LScroll(int16_t(delta), 0, list);
+}
+
+}  // namespace
+
+void SetListClickMouse(const ListClickMouse* mouse) {
+    clickmouse() =
+        mouse ? *mouse
+              : ListClickMouse{platformlistmouse, platformlistwait, platformdoubleclicktime, nullptr};
+}
+
+bool LClick(Point where, uint16_t modifiers, ListHandle list) {
+    List* l = lookup(list);
+    if (!l) return false;
+    for (const ControlRef bar : {l->rec.vScroll, l->rec.hScroll}) {
+        Rect bounds;
+        if (!bar || !IsControlVisible(bar) || !PtInRect(where, GetControlBounds(bar, &bounds))) continue;
+        TrackControl(bar, where, scrollbaraction);
+        return false;
+    }
+    if (!PtInRect(where, &l->rec.rView)) return false;
+    const ListClickMouse mouse = clickmouse();
+    const uint32_t now = TickCount();
+    const Cell clicked = cellunder(l->rec, where);
+    const bool dbl = clicked.v == l->rec.lastClick.v && clicked.h == l->rec.lastClick.h &&
+                     uint32_t(now - l->rec.clikTime) <= mouse.doubleclicktime(mouse.user);
+    l->rec.clikTime = now;
+    l->rec.clikLoc = where;
+    l->rec.mouseLoc = where;
+    if (!inside(*l, clicked)) {
+        l->rec.lastClick = Cell{-1, -1};
+        return false;
+    }
+    l->rec.lastClick = clicked;
+
+    const uint8_t flags = l->rec.selFlags;
+    const uint16_t mods = uint16_t(modifiers & kListClickModifiers);
+    const bool cmd = (mods & cmdKey) != 0, shift = (mods & shiftKey) != 0;
+    const int16_t row = clicked.v;
+    const bool was = rowflag(*l, row);
+    bool state = true;
+    int16_t anchor = row;
+    Drag drag = Drag::follow;
+    bool changed = false;
+    if (flags & lOnlyOne) {
+        changed |= clearrows(*l);
+        changed |= setrowflag(*l, row, true, clicked.h);
+    } else if (cmd) {
+        if (flags & lNoDisjoint) changed |= clearrows(*l);
+        state = (flags & lNoDisjoint) ? true : !was;
+        changed |= setrowflag(*l, row, state, clicked.h);
+        drag = Drag::range;
+    } else if (shift && !(flags & lNoExtend)) {
+        state = (flags & lUseSense) ? !was : true;
+        const int16_t first = LNextSelectedRow(0, true, list),
+                      last = LNextSelectedRow(kListMaxCells, false, list);
+        if (first >= 0) anchor = row < first ? last : first;
+        for (int16_t r = std::min(anchor, row); r <= std::max(anchor, row); r++)
+            changed |= setrowflag(*l, r, state, r == row ? clicked.h : int16_t(0));
+        drag = Drag::range;
+    } else {
+        changed |= clearrows(*l);
+        changed |= setrowflag(*l, row, true, clicked.h);
+        if (flags & lExtendDrag) drag = Drag::range;
+    }
+    if (changed && l->rec.drawing) LUpdate(nilhandle, list);
+
+    // The rows as the press left them: a dragged range gives back the rows it leaves.
+    std::vector<bool> pressed(size_t(rows(*l)));
+    for (int16_t r = 0; r < rows(*l); r++) pressed[size_t(r)] = rowflag(*l, r);
+    int16_t current = row;
+    for (;;) {
+        if (const ListClickLoopUPP loop = l->rec.lClickLoop; loop && !loop()) return false;
+        Point m{};
+        const bool down = mouse.mouse(list, &m, mouse.user);
+        l = lookup(list);
+        if (!l) return false;
+        ListRec& r = l->rec;
+        r.mouseLoc = m;
+        bool scrolled = false;
+        const Rect before = r.visible;
+        // The release point still moves the selection; only a held button scrolls.
+        if (down && (r.listFlags & lDoVAutoscroll) && m.v < r.rView.top)
+            LScroll(0, -1, list);
+        else if (down && (r.listFlags & lDoVAutoscroll) && m.v >= r.rView.bottom)
+            LScroll(0, 1, list);
+        if (down && (r.listFlags & lDoHAutoscroll) && m.h < r.rView.left)
+            LScroll(-1, 0, list);
+        else if (down && (r.listFlags & lDoHAutoscroll) && m.h >= r.rView.right)
+            LScroll(1, 0, list);
+        scrolled = before.top != r.visible.top || before.left != r.visible.left;
+        const int16_t lastshown = int16_t(std::min(r.visible.bottom, r.dataBounds.bottom) - 1);
+        if (lastshown < r.visible.top) {
+            if (!down) break;
+            mouse.wait(kListTrackWait, mouse.user);
+            continue;
+        }
+        const Cell under = cellunder(r, m);
+        const int16_t target = std::clamp(under.v, r.visible.top, lastshown);
+        changed = false;
+        if (target != current) {
+            if (drag == Drag::follow) {
+                changed |= setrowflag(*l, current, false, 0);
+                changed |=
+                    setrowflag(*l, target, true, std::clamp<int16_t>(under.h, 0, int16_t(columns(*l) - 1)));
+            } else if (flags & lNoRect) {
+                for (int16_t k = std::min(current, target); k <= std::max(current, target); k++)
+                    changed |= setrowflag(*l, k, state, 0);
+            } else {
+                const int16_t lo = std::min({anchor, current, target}),
+                              hi = std::max({anchor, current, target});
+                for (int16_t k = lo; k <= hi && size_t(k) < pressed.size(); k++) {
+                    const bool in = k >= std::min(anchor, target) && k <= std::max(anchor, target);
+                    changed |= setrowflag(*l, k, in ? state : bool(pressed[size_t(k)]), 0);
+                }
+            }
+            current = target;
+        }
+        if (changed && r.drawing) LUpdate(nilhandle, list);
+        l = lookup(list);
+        if (!l) return false;
+        if (!down) break;
+        if (scrolled || !changed) mouse.wait(scrolled ? kListAutoscrollWait : kListTrackWait, mouse.user);
+    }
+    return dbl;
 }

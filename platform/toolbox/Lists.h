@@ -123,8 +123,49 @@ void LRect(Rect* cellRect, Cell cell, ListHandle list);
 // Draws the cell through the definition when drawing is on and the cell is visible.
 void LDraw(Cell cell, ListHandle list);
 // Erases the view and draws every visible cell and the scroll bars (the region is the area to redraw;
-// the whole view is drawn whatever it is).
+// the whole view is drawn whatever it is). Each cell is drawn with the draw message, its row's selected
+// flag and its rectangle cut off at the view's bottom and right, under a clip of that rectangle.
 void LUpdate(RgnHandle rgn, ListHandle list);
+
+// ---- the click ----
+// Tracks a press at `where` (the list port's local coordinates) with the modifier word; true when the
+// press is a double click: a second press on the cell of the previous one within the double-click time.
+// A press on a visible scroll bar tracks the bar live (arrows one row or column, pages the whole rows
+// or columns of the view, the thumb the first visible one) and answers false. A press outside the view,
+// or on a cell outside the data bounds, changes nothing and answers false (and no later press counts
+// as its double click). Otherwise the press selects by rows, by the selection flags:
+// - lOnlyOne: the clicked row alone; dragging moves the one selected row with the mouse;
+// - the command key: the clicked row toggles (all others deselected first with lNoDisjoint); dragging
+//   gives the rows between the click and the mouse the clicked row's new state;
+// - the shift key (without lNoExtend): the rows from the far end of the selected rows to the clicked one
+//   are selected (with lUseSense they take the opposite of the clicked row's state); dragging moves that
+//   range's end with the mouse;
+// - otherwise (any other modifier, or shift with lNoExtend): the clicked row alone; with lExtendDrag,
+//   dragging selects the rows between it and the mouse, else the one selected row follows the mouse.
+// While a range is dragged, rows that leave it go back to what they were at the press, unless lNoRect
+// keeps every row the mouse passed. With lNoNilHilite a row whose cell has no data is never selected.
+// With lDoVAutoscroll (lDoHAutoscroll) the list scrolls one row (column) a step while the mouse is
+// above or below (left or right of) the view. The click loop, when the list has one, is called before
+// every step; false ends the tracking as a release does (the answer is then false). Drawing on, every
+// change is drawn at once. The record takes the press: lastClick, clikTime, clikLoc, and mouseLoc the
+// mouse as last read.
+bool LClick(Point where, uint16_t modifiers, ListHandle list);
+// The modifier bits the click looks at (caps lock and bits 2 and 3 are ignored).
+inline constexpr uint16_t kListClickModifiers = 0xFBF3;
+// The wait between two auto-scroll steps of a click, in milliseconds, and the wait of a step in which
+// nothing changed.
+inline constexpr uint32_t kListAutoscrollWait = 50, kListTrackWait = 17;
+// What a click follows: the mouse in the list port's local coordinates with whether its button is
+// still down, a wait of ms milliseconds, and the double-click time in ticks. The defaults read the
+// platform's mouse (GetMouse made local to the list's port, Button), sleep, and take 30 ticks.
+struct ListClickMouse {
+    bool (*mouse)(ListHandle list, Point* local, void* user);
+    void (*wait)(uint32_t ms, void* user);
+    uint32_t (*doubleclicktime)(void* user);
+    void* user;
+};
+// Sets what clicks follow; nullptr puts the defaults back.
+void SetListClickMouse(const ListClickMouse* mouse);
 // Scrolls by columns and rows, kept between the first cell and the last whole view; moves the scroll
 // bars and redraws when drawing is on.
 void LScroll(int16_t dCols, int16_t dRows, ListHandle list);

@@ -3,6 +3,8 @@
 #include "platform/toolbox/Lists.h"
 
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/time/Timing.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/Windows.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +166,193 @@ TEST_F(ListFixture, SearchFindsCellsIgnoringCase) {
     EXPECT_EQ(c.v, 2);
     c = Cell{0, 0};
     EXPECT_FALSE(LSearch("gamma", 5, nullptr, &c, list));
+}
+
+// The click against a scripted mouse: the points the mouse is read at, the button up with the last.
+struct ScriptedMouse {
+    std::vector<Point> path;
+    size_t next = 0;
+    int32_t waits = 0;
+};
+ScriptedMouse& scripted() {
+    static ScriptedMouse m;
+    return m;
+}
+bool scriptedmouse(ListHandle, Point* local, void*) {
+    ScriptedMouse& m = scripted();
+    *local = m.path.empty() ? Point{0, 0} : m.path[std::min(m.next, m.path.size() - 1)];
+    return ++m.next < m.path.size();
+}
+void scriptedwait(uint32_t, void*) {
+    scripted().waits++;
+}
+uint32_t doubleclicktime(void*) {
+    return 30;
+}
+
+struct ListClickFixture : ListFixture {
+    void SetUp() override {
+        ListFixture::SetUp();
+        const ListClickMouse mouse{scriptedmouse, scriptedwait, doubleclicktime, nullptr};
+        SetListClickMouse(&mouse);
+    }
+    void TearDown() override {
+        SetListClickMouse(nullptr);
+        ListFixture::TearDown();
+    }
+    // Rows of one-letter cells ("" an empty cell).
+    void fill(const std::vector<std::string>& cells) {
+        LDelRow(0, 0, list);
+        LAddRow(int16_t(cells.size()), 0, list);
+        for (size_t i = 0; i < cells.size(); i++)
+            LSetCell(cells[i].data(), int16_t(cells[i].size()), Cell{int16_t(i), 0}, list);
+    }
+    Point rowpoint(int16_t row) {
+        const ListRec* r = GetListRec(list);
+        return Point{int16_t(r->rView.top + (row - r->visible.top) * r->cellSize.v + r->cellSize.v / 2),
+                     int16_t(r->rView.left + 20)};
+    }
+    // A press at the row with the modifiers, dragged over the rows, released at the last.
+    bool click(int16_t row, uint16_t modifiers = 0, const std::vector<int16_t>& drag = {}) {
+        ScriptedMouse& m = scripted();
+        m.path = {rowpoint(row)};
+        for (int16_t to : drag) m.path.push_back(rowpoint(to));
+        m.next = 0;
+        return LClick(rowpoint(row), modifiers, list);
+    }
+    std::string selection() {
+        std::string out;
+        Rect data;
+        GetListDataBounds(list, &data);
+        for (int16_t r = 0; r < data.bottom; r++)
+            if (LGetRowSelect(r, list)) out += (out.empty() ? "" : ",") + std::to_string(r);
+        return out;
+    }
+};
+
+TEST_F(ListClickFixture, ClicksAndDragsSelectRowsByTheFlagsAndModifiers) {
+    struct Case {
+        const char* what;
+        uint8_t flags;
+        std::vector<int16_t> before;
+        int16_t row;
+        uint16_t modifiers;
+        std::vector<int16_t> drag;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"plain click", 0, {}, 2, 0, {}, "2"},
+        {"plain click elsewhere", 0, {1, 3}, 5, 0, {}, "5"},
+        {"shift-click extends from above", 0, {1}, 4, shiftKey, {}, "1,2,3,4"},
+        {"shift-click above extends from the last", 0, {4, 6}, 1, shiftKey, {}, "1,2,3,4,5,6"},
+        {"shift-click without extend", lNoExtend, {1}, 4, shiftKey, {}, "4"},
+        {"command-click adds one row", 0, {1}, 4, cmdKey, {}, "1,4"},
+        {"command-click takes one away", 0, {1, 4}, 4, cmdKey, {}, "1"},
+        {"command-click without disjoint", lNoDisjoint, {1}, 4, cmdKey, {}, "4"},
+        {"caps lock is no modifier", 0, {1}, 4, 0x0400, {}, "4"},
+        {"option-click is a plain click", 0, {1}, 4, optionKey, {}, "4"},
+        {"empty row not highlighted", lNoNilHilite, {1}, 5, 0, {}, ""},
+        {"below the rows changes nothing", 0, {1}, 9, 0, {}, "1"},
+        {"drag with extend drag", lExtendDrag, {}, 1, 0, {4}, "1,2,3,4"},
+        {"dragging back shrinks the range", lExtendDrag, {}, 1, 0, {4, 2}, "1,2"},
+        {"a range skips empty rows", lExtendDrag | lNoNilHilite, {}, 3, 0, {6}, "3,4,6"},
+        {"drag without extend drag moves the row", 0, {}, 1, 0, {4}, "4"},
+        {"command-drag gives the rows the state", 0, {0}, 2, cmdKey, {4}, "0,2,3,4"},
+        {"rows the range leaves come back", 0, {3}, 1, cmdKey, {4, 2}, "1,2,3"},
+        {"no rectangle keeps the rows passed", lNoRect | lExtendDrag, {}, 1, 0, {4, 2}, "1,2,3,4"},
+        {"shift-drag with sense deselects", lUseSense, {1, 2, 3, 4, 5}, 2, shiftKey, {4}, "5"},
+        {"single selection follows the mouse", lOnlyOne, {0}, 1, shiftKey, {3}, "3"},
+        {"dragging below the rows keeps the last", lExtendDrag, {}, 5, 0, {9}, "5,6,7"},
+    };
+    for (const Case& c : cases) {
+        fill({"a", "b", "c", "d", "e", "", "g", "h"});
+        SetListSelectionFlags(list, c.flags);
+        for (int16_t r : c.before) LSetRowSelect(true, r, list);
+        GetListRec(list)->clikTime = TickCount() - 1000;
+        EXPECT_FALSE(click(c.row, c.modifiers, c.drag)) << c.what;
+        EXPECT_EQ(selection(), c.after) << c.what;
+    }
+}
+
+TEST_F(ListClickFixture, ASecondPressOnTheSameCellSoonIsADoubleClick) {
+    fill({"a", "b", "c"});
+    GetListRec(list)->clikTime = TickCount() - 1000;
+    EXPECT_FALSE(click(0));
+    EXPECT_TRUE(click(0));
+    EXPECT_FALSE(click(1));  // another cell
+    EXPECT_FALSE(click(5));  // below the rows: records no cell
+    EXPECT_FALSE(click(5));
+    GetListRec(list)->clikTime = TickCount() - 1000;
+    EXPECT_FALSE(click(1));
+    GetListRec(list)->clikTime -= 1000;  // too late
+    EXPECT_FALSE(click(1));
+}
+
+TEST_F(ListClickFixture, DraggingBelowALongListScrollsItARowAStep) {
+    std::vector<std::string> rows(25, "r");
+    fill(rows);
+    SetListSelectionFlags(list, lExtendDrag);
+    const ListRec* r = GetListRec(list);
+    const Point below{int16_t(r->rView.bottom + 5), int16_t(r->rView.left + 20)};
+    scripted() = ScriptedMouse{{rowpoint(8), below, below, below, below}, 0, 0};
+    EXPECT_FALSE(LClick(rowpoint(8), 0, list));
+    EXPECT_EQ(r->visible.top, 3);  // three steps with the button down
+    EXPECT_EQ(GetControl32BitValue(GetListVerticalScrollBar(list)), 3);
+    EXPECT_EQ(selection(), "8,9,10,11,12");
+    EXPECT_GE(scripted().waits, 3);  // each step waited
+    EXPECT_EQ(r->mouseLoc.v, below.v);
+}
+
+TEST_F(ListClickFixture, TheClickLoopEndsTrackingAndThePressOnABarScrolls) {
+    fill({"a", "b", "c", "d", "e", "f"});
+    static int32_t loops;
+    loops = 0;
+    SetListClickLoop(list, [] { return ++loops < 3; });
+    SetListSelectionFlags(list, lExtendDrag);
+    EXPECT_FALSE(click(1, 0, {2, 3, 4}));
+    EXPECT_EQ(loops, 3);  // once before each step, the third ends it
+    EXPECT_EQ(selection(), "1,2");
+    SetListClickLoop(list, nullptr);
+    // The down arrow of the vertical bar moves the list one row and selects nothing.
+    LAddRow(20, 6, list);
+    LSetRowSelect(false, 1, list);
+    LSetRowSelect(false, 2, list);
+    Rect bar;
+    GetControlBounds(GetListVerticalScrollBar(list), &bar);
+    EXPECT_FALSE(LClick(Point{int16_t(bar.bottom - 4), int16_t(bar.left + 7)}, 0, list));
+    Rect visible;
+    GetListVisibleCells(list, &visible);
+    EXPECT_EQ(visible.top, 1);
+    EXPECT_EQ(selection(), "");
+}
+
+TEST_F(ListFixture, TheUpdateDrawsEveryCellOfARowByTheRowsFlagCutAtTheView) {
+    static std::vector<std::pair<Cell, Rect>> drawn;
+    static std::vector<bool> flags;
+    drawn.clear();
+    flags.clear();
+    const Rect view{10, 10, 105, 110};  // a partial tenth row; two whole columns and a partial third
+    const Rect data{0, 0, 0, 3};
+    const ListHandle l = LNew(
+        &view, &data, Point{10, 40},
+        [](int16_t message, bool selected, const Rect* box, Cell cell, int16_t, int16_t, ListHandle) {
+            if (message != lDrawMsg) return;
+            drawn.push_back({cell, *box});
+            flags.push_back(selected);
+        },
+        window, true, false, false, false);
+    LAddRow(12, 0, l);
+    LSetRowSelect(true, 9, l);
+    drawn.clear();
+    flags.clear();
+    LUpdate(nilhandle, l);
+    ASSERT_EQ(drawn.size(), 30u);  // ten rows of three cells
+    EXPECT_EQ(drawn.back().first.v, 9);
+    EXPECT_EQ(drawn.back().second.bottom, 105);  // cut at the view's bottom
+    EXPECT_EQ(drawn.back().second.right, 110);   // and its right
+    EXPECT_TRUE(flags[27] && flags[28] && flags[29]);
+    EXPECT_FALSE(flags[26]);
+    LDispose(l);
 }
 
 TEST(Lists, NoWindowNoList) {

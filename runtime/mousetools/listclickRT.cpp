@@ -2,6 +2,7 @@
 #include "runtime/mousetools/listclickRT.h"
 
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/Appearance.h"
 #include "platform/time/Timing.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
@@ -525,7 +526,8 @@ bool myOldlClikLoop() {
     MouseToolsState& c = clicks();
     ListRec* lp = GetListRec(c.listclicked);
     if (!lp) return false;
-    const Point p = lp->mouseLoc;
+    // The list's own click keeps the press point as the click's point.
+    const Point p = lp->clikLoc;
     Cell cell = cellat(lp, p);
     Rect rows = lp->rView;
     rows.bottom = int16_t(std::min<int32_t>(rows.bottom, rows.top + lp->cellSize.v * lp->dataBounds.bottom));
@@ -577,7 +579,18 @@ int16_t activatethelist(SpotRecord* spot, Point where, int16_t* scrolled, int16_
     mainglobals.rendering.listspot = b;
     mainglobals.rendering.listbusy = list;
     LSetDrawingMode(true, list);
-    if (peek16(b, spotliststyleoff) & kListRedrawBeforeClick) myLUpdate(nilhandle, list);
+    if (peek16(b, spotliststyleoff) & kListRedrawBeforeClick) {
+        Pattern white;
+        GetQDGlobalsWhite(&white);
+        BackPat(&white);
+        if (multi) {
+            NormalizeThemeDrawingState();
+            SetThemeBackground(kThemeBrushDocumentWindowBackground, GetPixDepth(GetPortPixMap(port)), true);
+            LUpdate(nilhandle, list);
+        } else {
+            myLUpdate(nilhandle, list);
+        }
+    }
     ListRec* lp = GetListRec(list);
     const int16_t barwidth = fieldbarwidth(b);
     if (scrolling && lp) {
@@ -616,11 +629,16 @@ int16_t activatethelist(SpotRecord* spot, Point where, int16_t* scrolled, int16_
         // knows only the vertical one.
         Rect hbar{};
         if (oldstyle && lp && lp->hScroll) GetControlBounds(lp->hScroll, &hbar);
+        const uint16_t modifiers = uint16_t(mainglobals.appshell.theevent.modifiers);
         if (oldstyle && lp && lp->hScroll && PtInRect(where, &hbar)) {
             listsetup(list);
             TrackControl(lp->hScroll, where, PlistRTliveHtrackingproc);
+        } else if (oldstyle) {
+            // The list's own click, paced by the tools' wait over the list's tracking area.
+            listsetup(list);
+            LClick(where, modifiers, list);
         } else {
-            myLClick(where, uint16_t(mainglobals.appshell.theevent.modifiers), list);
+            myLClick(where, modifiers, list);
         }
         c.sender = scriptedsender;
         if (oldstyle && nohilite)
@@ -658,6 +676,26 @@ int16_t activatethelist(SpotRecord* spot, Point where, int16_t* scrolled, int16_
     mainglobals.rendering.listbusy = 0;
     SetPort(saved);
     return result;
+}
+
+namespace {
+
+bool toolsmouse(ListHandle, Point* local, void*) {
+    getmouse(local);
+    return stilldown();
+}
+void toolswait(uint32_t ms, void*) {
+    scrolldelay(ms);
+}
+uint32_t toolsdoubleclicktime(void*) {
+    return windowseam().GetDblTime();
+}
+constexpr ListClickMouse kToolsListMouse{toolsmouse, toolswait, toolsdoubleclicktime, nullptr};
+
+}  // namespace
+
+const ListClickMouse* listclickmouse() {
+    return &kToolsListMouse;
 }
 
 void updateclicktime(const SpotRecord* spot) {

@@ -49,5 +49,8 @@ bool myOldlClikLoop();
 // the press scrolled the list. Non-zero for a double click on a cell that may take one. The spot's row
 // and column scrolls take the list's. Mode 1 ends tracking at once.
 int16_t activatethelist(SpotRecord* spot, Point where, int16_t* scrolled, int16_t mode);
+// What the list's own click (LClick) follows: the tools' mouse (a scripted click or drag in scripts),
+// the tools' wait between tracking steps, and the double-click time of the window seam.
+const ListClickMouse* listclickmouse();
 // The list field's list takes the tick count as its last click time.
 void updateclicktime(const SpotRecord* spot);

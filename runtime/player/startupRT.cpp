@@ -27,6 +27,7 @@
 #include "runtime/mousetools/mousetextRT.h"
 #include "runtime/mousetools/dragoutRT.h"
 #include "runtime/mousetools/dragseamRT.h"
+#include "runtime/mousetools/listclickRT.h"
 #include "runtime/mousetools/dragstateRT.h"
 #include "runtime/mousetools/dropRT.h"
 #include "runtime/mousetools/scrollbarRT.h"
@@ -827,6 +828,12 @@ const StartupInstall kStartupInstalls[] = {
      [] {
          mainglobals.seams.drag = &toolboxdrags();
          SetDragMouseSource(dragmousesource, nullptr);
+         return int16_t(0);
+     }},
+    // The list's own click follows the tools' mouse (a scripted one in scripts) and their wait.
+    {"listclickmouse", "mousetools",
+     [] {
+         SetListClickMouse(listclickmouse());
          return int16_t(0);
      }},
     // Drops on card windows: the receive handler of the browse and pointer tools, the picture readers

@@ -860,7 +860,12 @@ int16_t drawthelist(SpotRecord* spot, Handle spots, int16_t index) {
     RgnHandle region = NewRgn();
     GetPortVisibleRegion(port, region);
     listsetup(list);
-    drawcells(list);
+    // A multicolumn list is drawn by the list's own update, every other one by the program's; both
+    // draw each visible cell through the list's definition.
+    if (ismulticolumn(b))
+        LUpdate(region, list);
+    else
+        drawcells(list);
     LSetDrawingMode(false, list);
     mainglobals.rendering.listspot = nullptr;
     mainglobals.rendering.listbusy = 0;
