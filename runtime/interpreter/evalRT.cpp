@@ -147,7 +147,8 @@ int16_t within(fred* left, int32_t op, fred* right) {
 int16_t numbercell(const NSDecimal* d, fred* cell) {
     if (NSDecimalExponent(d) < 0 || nsdisnanform(d)) return nsdecimaltonewfred(d, cell);
     const NSDecimal v = *d;
-    disposfred(cell);
+    // An owned cell without a text handle holds nothing to release.
+    if (cell->kind != kFredOwner || cell->texthand) disposfred(cell);
     *cell = fred{};
     cell->kind = kFredOwner;
     cell->type = kFredInteger;
@@ -501,9 +502,9 @@ int16_t variable(Atom* atom, const uint8_t* script, Handle vt, fred* value) {
     return 0;
 }
 
-// An operand of an expression, whose stack the expression checked: a plain word that is no call is a
-// variable and a number literal its number, read at once as factor would read them; anything else is
-// factor's.
+// An operand of an expression, whose stack the expression checked, read into a blank cell: a plain
+// word that is no call is a variable and a number literal its number, read at once as factor would read
+// them; anything else is factor's.
 [[gnu::always_inline]] inline int16_t readoperand(HierSlot* context, Atom* atom, const uint8_t* script,
                                                   Handle vartable, int32_t* count, fred* value) {
     const int32_t id = atom->id;
@@ -513,9 +514,104 @@ int16_t variable(Atom* atom, const uint8_t* script, Handle vt, fred* value) {
     }
     if (id == atom_numdata) {
         *count = 1;
+        // A whole literal already converted is made the operand's blank cell at once, as numbercell
+        // makes it.
+        NSDecimal whole;
+        if (wholeliteral(atom, &whole)) {
+            *value = fred{};
+            value->kind = kFredOwner;
+            value->type = kFredInteger;
+            value->number = whole;
+            return 0;
+        }
         return numberliteral(atom, script, value);
     }
     return factor(context, atom, script, vartable, count, value);
+}
+
+// ---- the short row ----
+// At most this many operators in a row that is reduced in the expression's own cells.
+constexpr int16_t kShortRowPairs = 3;
+
+// A plain word that is no call, or a number literal: the operands readoperand reads at once, which
+// never evaluate an expression of their own.
+bool simpleoperand(const Atom* a) {
+    return ((a->id == atom_unknown || a->id == atom_variable) && a[1].id != atom_leftparn) ||
+           a->id == atom_numdata;
+}
+// The number of operators in the row after the first operand, which ends at `at`, when every operand
+// after it is simple and there are at most kShortRowPairs of them; each operator (folded) and the
+// position of the operand after it are written out. 0 when the row is no short row.
+int16_t shortrow(const Atom* atom, int32_t at, int32_t* ops, int32_t* operands) {
+    int16_t pairs = 0;
+    while (isatomoperator(atom[at].id)) {
+        if (pairs == kShortRowPairs) return 0;
+        ops[pairs] = foldoperator(atom, &at);
+        if (!simpleoperand(atom + at)) return 0;
+        operands[pairs++] = at;
+        at++;
+    }
+    return pairs;
+}
+// Releases the cells [first, last] as releaseentries releases stack entries.
+void releasecells(fred* cells, int16_t first, int16_t last) {
+    for (int16_t i = first; i <= last; i++)
+        if (cells[i].kind != kFredReleased && !fredisblank(&cells[i])) disposfred(&cells[i]);
+}
+// Reduces a short row as the operand stack would: the operands read left to right and copied, then
+// the operators applied by class, each right operand released as its operator runs; the same errors,
+// and the same names in an error's message. The stack's depth stays where it was, as the general path
+// leaves it.
+int16_t shortreduce(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, const fred* first,
+                    int16_t pairs, const int32_t* rowops, const int32_t* operands, int32_t* count,
+                    fred* value) {
+    fred cells[kShortRowPairs + 1];
+    cells[0] = *first;
+    for (int16_t k = 0; k < pairs; k++) {
+        Atom* at = atom + operands[k];
+        cells[k + 1] = fred{};
+        int32_t n = 0;
+        mainglobals.interpreter.missedword = nullptr;
+        if (int16_t err = readoperand(context, at, script, vartable, &n, &cells[k + 1])) {
+            if (err == kErrNoSuchVariable && mainglobals.interpreter.missedword == at)
+                errorwords(err, at, at - 1, script);
+            releasecells(cells, 0, k);
+            return err;
+        }
+        copyfred(&cells[k + 1]);
+    }
+    int16_t ops[kShortRowPairs], vals[kShortRowPairs + 1];
+    int16_t nops = 0, nvals = 0;
+    auto apply = [&]() -> int16_t {
+        const int16_t o = ops[--nops];
+        const int16_t r = vals[--nvals];
+        const int16_t l = vals[nvals - 1];
+        const int16_t e = operate(&cells[l], rowops[o], &cells[r]);
+        disposfred(&cells[r]);  // leaves the cell released
+        return e;
+    };
+    vals[nvals++] = 0;
+    for (int16_t k = 0; k < pairs; k++) {
+        const int16_t cls = operatorclass(rowops[k]);
+        while (nops > 0) {
+            const int16_t top = operatorclass(rowops[ops[nops - 1]]);
+            if (top < cls || (top == 8 && cls == 8)) break;
+            if (int16_t err = apply()) {
+                releasecells(cells, 0, pairs);
+                return err;
+            }
+        }
+        ops[nops++] = k;
+        vals[nvals++] = int16_t(k + 1);
+    }
+    while (nops > 0)
+        if (int16_t err = apply()) {
+            releasecells(cells, 0, pairs);
+            return err;
+        }
+    *value = cells[0];
+    *count = operands[pairs - 1] + 1;
+    return 0;
 }
 
 // The value layer's hooks: `target` is the address of the variable table's handle, or null.
@@ -580,10 +676,21 @@ int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
         return 0;
     }
 
+    const int16_t saved = mainglobals.interpreter.exprdepth;
+    // A short row of simple operands is reduced in local cells when the stack could hold it (its
+    // first operand, then an operator and an operand for each pair); one it could not hold takes the
+    // general path, which answers "too complex" as it always has.
+    {
+        int32_t rowops[kShortRowPairs], operands[kShortRowPairs];
+        const int16_t rowpairs = shortrow(atom, at, rowops, operands);
+        if (rowpairs > 0 && saved + 2 * rowpairs + 1 <= operandstacksize - 1)
+            return shortreduce(context, atom, script, vartable, &first, rowpairs, rowops, operands, count,
+                               value);
+    }
+
     // Collect the row: first operand, then (operator, operand) pairs. The operand stack is never
     // resized, so its block stays where it is while factors and operators run.
     OperandEntry* const st = entryat(0);
-    const int16_t saved = mainglobals.interpreter.exprdepth;
     const int16_t base = int16_t(saved + 1);
     auto fail = [&](int16_t code) {
         if (mainglobals.interpreter.exprdepth >= base)

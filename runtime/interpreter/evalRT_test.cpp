@@ -336,3 +336,67 @@ TEST_F(Eval, MessageBoxAndThereIs) {
 }
 
 }  // namespace
+
+// Rows of up to three operators between plain variables and number literals are reduced in the
+// expression's own cells; the same row with each operand in parentheses takes the operand stack. Both
+// must give the same value or the same error, over random rows of every operator on values of every
+// kind, and leave the stack as they found it.
+TEST_F(Eval, ShortRowsGiveTheOperandStacksAnswers) {
+    Vars vars;
+    const char* const values[] = {"5",
+                                  "-3",
+                                  "2.5",
+                                  "0",
+                                  "abc",
+                                  "",
+                                  "1e3",
+                                  "true",
+                                  "0.1",
+                                  "7",
+                                  "a b",
+                                  "1,2",
+                                  "-0",
+                                  "10",
+                                  "3.00",
+                                  "99999999999999999999",
+                                  "12345678901234567890123456789012345678"};
+    const int nvalues = int(sizeof values / sizeof values[0]);
+    for (int i = 0; i < nvalues; i++) vars.set("v" + std::to_string(i), values[i]);
+    const char* const literals[] = {"2", "0", "1.5", "38", "0.001", "100000000000000000000"};
+    const char* const ops[] = {
+        "+",  "-",        "*",  "/",      "div",   "mod",       "^",           "&",
+        "&&", "<",        ">",  "<=",     ">=",    "=",         "<>",          "and",
+        "or", "contains", "is", "is not", "is in", "is not in", "starts with", "ends with"};
+    const int nops = int(sizeof ops / sizeof ops[0]);
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    auto operand = [&]() -> std::string {
+        if (next(3) == 0) return literals[next(sizeof literals / sizeof literals[0])];
+        return "v" + std::to_string(next(uint32_t(nvalues)));
+    };
+    for (int round = 0; round < 4000; round++) {
+        const int pairs = 1 + int(next(3));
+        std::string plain, wrapped;
+        for (int k = 0; k <= pairs; k++) {
+            const std::string a = operand();
+            if (k > 0) {
+                const std::string op = ops[next(uint32_t(nops))];
+                plain += " " + op + " ";
+                wrapped += " " + op + " ";
+            }
+            plain += a;
+            wrapped += "(" + a + ")";
+        }
+        const evalkit::Result fast = evaluate(plain, vars.table);
+        const evalkit::Result slow = evaluate(wrapped, vars.table);
+        ASSERT_EQ(fast.err, slow.err) << plain;
+        ASSERT_EQ(fast.value, slow.value) << plain;
+        ASSERT_EQ(mainglobals.interpreter.exprdepth, -1) << plain;
+    }
+    // A row too long for the short cells, and one whose operand names nothing.
+    EXPECT_EQ(evaluate("v0 + v0 + v0 + v0 + v0", vars.table).value, "25");
+    EXPECT_EQ(evaluate("v0 + nosuch", vars.table).err, kErrNoSuchVariable);
+}
