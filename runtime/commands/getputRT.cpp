@@ -20,6 +20,7 @@
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_put.h"
 #include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/utilRT_strings.h"
 
 #include <algorithm>
 #include <cstring>
@@ -226,6 +227,46 @@ int16_t putintovariable(Atom* p, const uint8_t* text, Handle vars, fred* value) 
     return 0;
 }
 
+// `put VALUE after NAME` and `put VALUE before NAME`, NAME a plain word and the last of the statement,
+// when no chunk container is being resolved and the variable exists and already holds a text handle in
+// its own cell: the value's bytes are inserted into that handle where `pututil` inserts them for a whole
+// variable, without the destination record and its bound copy. -1000 (not taken, the value the
+// caller's still) for any other form, a value that is not text or is the variable's own handle, a
+// variable not found, read-only, bound to another cell or holding anything but a text handle.
+int16_t putbesidevariable(Atom* p, const uint8_t* text, Handle vars, fred* value) {
+    Atom* name = p + 1;
+    if ((p->id != atom_after && p->id != atom_before) ||
+        (name->id != atom_unknown && name->id != atom_variable) || name[1].id != atom_endofline ||
+        mainglobals.interpreter.chunkcontainer)
+        return kNotTaken;
+    const uint8_t* bytes = nullptr;
+    int32_t k = 0;
+    if (value->type == kFredShortText) {
+        bytes = value->text + 1;
+        k = std::min<int32_t>(value->text[0], kFredInlineMax);
+    } else if (value->type != kFredHandText || !validhandle(value->texthand)) {
+        return kNotTaken;
+    }
+    VarRecord rec{};
+    if (findvars(name, text, vars, &rec) != 0) return kNotTaken;
+    fred* own = handfred(rec.cell);
+    if (!own || own->kind != kFredBound || own->target != rec.cell || own->type != kFredHandText ||
+        !validhandle(own->texthand) || (value->type == kFredHandText && value->texthand == own->texthand))
+        return kNotTaken;
+    if (value->type == kFredHandText) {
+        k = int32_t(GetHandleSize(value->texthand));
+        bytes = HandlePtr(value->texthand);
+    }
+    const int32_t s = int32_t(GetHandleSize(own->texthand));
+    int16_t err = 0;
+    if (int64_t(s) + k > maxputtext)
+        err = kErrNoMemory;
+    else if (k > 0)
+        err = doinsert(bytes, k, own->texthand, p->id == atom_after ? s : 0, p->id == atom_after ? s : 0);
+    disposfred(value);
+    return err;
+}
+
 }  // namespace
 
 int16_t comget(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
@@ -280,6 +321,8 @@ int16_t comput(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
     }
     // A whole variable, the most common container, is written directly.
     if (const int16_t r = putintovariable(p, text, vars, &value); r != kNotTaken) return r;
+    // So is text put after or before a variable that holds text.
+    if (const int16_t r = putbesidevariable(p, text, vars, &value); r != kNotTaken) return r;
     // 3.
     if (!ispreposition(p->id)) {
         disposfred(&value);

@@ -122,8 +122,12 @@ struct ValueCoreState {
     int32_t lineindexend = 0;
     uint16_t lineindexdelimiter = 0;  // the line delimiter it was made with
     uint8_t lineindexcomplete = 0;    // 1: no line group follows the last offset
-    int32_t tempbeg = 0;              // the find command's found range: byte offset of a match
-    int32_t tempend = 0;              //   and of the byte after it
+    // The last line located through the index and its start offset (line 0: none yet), so that the next
+    // line of an ascending walk is found from there.
+    int32_t lineindexlastline = 0;
+    int32_t lineindexlastoffset = 0;
+    int32_t tempbeg = 0;  // the find command's found range: byte offset of a match
+    int32_t tempend = 0;  //   and of the byte after it
 
     // ---- numbers: the number format and the result switches ----
     Handle numberformat{};  // numberFormat text

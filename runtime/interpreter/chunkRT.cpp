@@ -77,10 +77,12 @@ bool indexstart(const fred* c, int32_t s, int32_t e) {
     mainglobals.valuecore.lineindexend = e;
     mainglobals.valuecore.lineindexdelimiter = mainglobals.valuecore.linedelimiter;
     mainglobals.valuecore.lineindexcomplete = 0;
+    mainglobals.valuecore.lineindexlastline = 0;
     return true;
 }
 // Line `from` (from >= 1) of text[s, e) through the index: grows it up to that line's group and answers
-// the group's first line number and start offset, from which the scanner walks the rest.
+// the group's first line number and start offset, or the last line located when it lies between those
+// and `from` (a walk through ascending line numbers), from which the scanner walks the rest.
 void indexseek(const uint8_t* t, int32_t from, int32_t e, int32_t* line, int32_t* offset) {
     const int32_t want = (from - 1) / kLineGroup;
     int32_t n = indexcount();
@@ -97,6 +99,11 @@ void indexseek(const uint8_t* t, int32_t from, int32_t e, int32_t* line, int32_t
     const int32_t g = std::min(want, n - 1);
     *line = g * kLineGroup + 1;
     *offset = indexat(g);
+    const int32_t last = mainglobals.valuecore.lineindexlastline;
+    if (last > *line && last <= from) {
+        *line = last;
+        *offset = mainglobals.valuecore.lineindexlastoffset;
+    }
 }
 
 // A chunk number: a number literal already converted once and directly followed by "to", "of" or "in"
@@ -280,6 +287,7 @@ void domestchunkchar(fred* cell, int32_t from, int32_t to, int32_t* start, int32
     if (!indexed && cell->type == kFredHandText && cell->texthand == mainglobals.valuecore.lineindextext)
         indexdrop();
     int32_t first = from, last = inverted ? from : to;
+    bool seeked = false;  // line `from` was looked for through the index
     if (type == atom_line && from > kLineGroup && t) {
         // Another range or delimiter is scanned as it stands (the index kept); another text is indexed.
         bool use = indexed && mainglobals.valuecore.lineindexstart == s &&
@@ -290,6 +298,7 @@ void domestchunkchar(fred* cell, int32_t from, int32_t to, int32_t* start, int32
             // Line `from` of [s, e) is line from - (j - 1) of [offset, e), where line j starts at offset.
             int32_t j = 1, offset = s;
             indexseek(t, from, e, &j, &offset);
+            seeked = true;
             *start = offset;
             first = from - (j - 1);
             last = to < from ? first - 1 : to - (j - 1);
@@ -298,6 +307,10 @@ void domestchunkchar(fred* cell, int32_t from, int32_t to, int32_t* start, int32
     mainglobals.valuecore.addcount = 0;
     scanchunkchar(t, first, last, start, end, type, false);
     if (indexed) indexstamp(cell);
+    if (seeked && mainglobals.valuecore.addcount == 0) {
+        mainglobals.valuecore.lineindexlastline = from;
+        mainglobals.valuecore.lineindexlastoffset = *start;
+    }
     if (inverted) *end = *start;
     if (mainglobals.valuecore.addcount != 0) return;  // the chunk starts beyond the text
     mainglobals.valuecore.addcount = added;           // written only for a chunk beyond the text

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <random>
 #include <string>
+#include <vector>
 
 using namespace chunkkit;
 
@@ -327,4 +330,85 @@ TEST_F(ChunkExpressions, LongTextsLocateTheSameLinesThroughTheIndex) {
     EXPECT_EQ(chunk("item 1 of line 151 of big"), "r151");
     vars.set("big", "\r" + t);
     EXPECT_EQ(chunk("line 150 of big"), "r149");
+}
+
+// Random walks through the lines of random long texts, mostly ascending one line at a time (the walk the
+// remembered line serves), with jumps back, ranges, lines past the end, items between and texts written
+// between reads: each answer must be the plain scan's, and a single line's range the one a split of the
+// text by returns gives.
+TEST_F(ChunkExpressions, RandomLineWalksAnswerAsThePlainScan) {
+    std::mt19937 rng(81);
+    auto pick = [&rng](int32_t lo, int32_t hi) {
+        return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
+    };
+    for (int text = 0; text < 12; text++) {
+        std::string t;
+        std::vector<int32_t> starts;  // the start of each line, by a split of the text
+        const int32_t lines = pick(70, 900);
+        for (int32_t i = 0; i < lines; i++) {
+            starts.push_back(int32_t(t.size()));
+            const int32_t len = pick(0, 3) == 0 ? 0 : pick(1, 90);
+            for (int32_t k = 0; k < len; k++) t += pick(0, 5) == 0 ? ',' : char('a' + pick(0, 25));
+            if (i + 1 < lines || pick(0, 1)) t += '\r';
+        }
+        fred c{};
+        ASSERT_EQ(textonewfred(t.c_str(), &c), 0);
+        ASSERT_EQ(c.type, kFredHandText);
+        const int32_t n = int32_t(t.size());
+        int32_t line = 1;
+        for (int step = 0; step < 1500; step++) {
+            const int32_t r = pick(0, 99);
+            int32_t first = 0, last = 0;
+            int16_t type = atom_line;
+            if (r < 70) {
+                first = last = line++;
+            } else if (r < 80) {
+                first = last = line = pick(1, lines + 3);
+            } else if (r < 85) {
+                first = pick(1, lines + 2);
+                last = first + pick(-2, 40);
+            } else if (r < 92) {
+                type = atom_item;
+                first = last = pick(1, 40);
+            } else if (r < 96) {
+                // Written in place, or resized, between two reads.
+                const int32_t at = pick(0, n - 1);
+                if (r < 94)
+                    HandlePtr(c.texthand)[at] = HandlePtr(c.texthand)[at] == '\r' ? 'q' : '\r';
+                else
+                    SetHandleSize(c.texthand, GetHandleSize(c.texthand) - 1);
+                t = std::string(reinterpret_cast<const char*>(HandlePtr(c.texthand)),
+                                size_t(GetHandleSize(c.texthand)));
+                starts.clear();
+                for (int32_t i = 0; i <= int32_t(t.size()); i++)
+                    if (i == 0 || t[size_t(i) - 1] == '\r') starts.push_back(i);
+                if (!t.empty() && t.back() == '\r') starts.pop_back();
+                continue;
+            } else {
+                mainglobals.valuecore.itemdelimiter = r < 98 ? 'e' : ',';
+                continue;
+            }
+            const int32_t size = int32_t(t.size());
+            int32_t s = 0, e = size;
+            mainglobals.valuecore.addcount = 0;
+            domestchunkchar(&c, first, last, &s, &e, type);
+            const int32_t got[] = {s, e, mainglobals.valuecore.delcount, mainglobals.valuecore.addcount};
+            int32_t ps = 0, pe = size;
+            mainglobals.valuecore.addcount = 0;
+            scanchunkchar(reinterpret_cast<const uint8_t*>(t.data()), first, last, &ps, &pe, type, false);
+            if (mainglobals.valuecore.addcount == 0 && first >= 1 && ps == size && (first == 1 || size > 0))
+                mainglobals.valuecore.delcount = -1;
+            const int32_t want[] = {ps, pe, mainglobals.valuecore.delcount, mainglobals.valuecore.addcount};
+            ASSERT_TRUE(std::equal(got, got + 4, want))
+                << "text " << text << " step " << step << ": " << first << " to " << last << " type " << type;
+            if (type == atom_line && first == last && first <= int32_t(starts.size())) {
+                const int32_t a = starts[size_t(first) - 1];
+                const size_t cr = t.find('\r', size_t(a));
+                ASSERT_EQ(s, a) << first;
+                ASSERT_EQ(e, cr == std::string::npos ? size : int32_t(cr)) << first;
+            }
+        }
+        mainglobals.valuecore.itemdelimiter = ',';
+        disposfred(&c);
+    }
 }

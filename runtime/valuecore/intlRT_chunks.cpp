@@ -65,38 +65,51 @@ int64_t countbyte(const uint8_t* p, int64_t n, uint8_t c) {
     return total;
 }
 
-// The offset of the k-th byte equal to c in p[0, n) (k >= 1), or -1 with *seen the number there is.
-int64_t findnth(const uint8_t* p, int64_t n, uint8_t c, int64_t k, int64_t* seen) {
-    int64_t i = 0, left = k;
-    // Whole spans whose count falls short are passed with the counting kernel; the span that holds the
-    // match is searched block by block. The spans start small and double, so that a match near the start
-    // (a line a little after an indexed one) is not found only after a long span was counted in full.
-    constexpr int64_t kFirstSpan = 256, kSpan = 4096;
-    for (int64_t span = kFirstSpan; n - i > span; span = span < kSpan ? span * 2 : kSpan) {
-        const int64_t here = countbyte(p + i, span, c);
-        if (here >= left) break;
-        left -= here;
-        i += span;
-    }
+// Searches p[*i, limit) for the *left-th byte equal to c in whole 64-byte blocks, from *i on: the offset
+// of the match, or -1 with *i past the blocks passed and *left less their matches.
+int64_t findinblocks(const uint8_t* p, int64_t* i, int64_t limit, uint8_t c, int64_t* left) {
 #if defined(__SSE2__)
     const __m128i needle = _mm_set1_epi8(char(c));
-    for (; n - i >= 64; i += 64) {
-        const __m128i* q = reinterpret_cast<const __m128i*>(p + i);
+    for (; limit - *i >= 64; *i += 64) {
+        const __m128i* q = reinterpret_cast<const __m128i*>(p + *i);
         const uint64_t m =
             uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(q), needle)))) |
             uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(q + 1), needle)))) << 16 |
             uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(q + 2), needle)))) << 32 |
             uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(q + 3), needle)))) << 48;
         const int64_t here = __builtin_popcountll(m);
-        if (here < left) {
-            left -= here;
+        if (here < *left) {
+            *left -= here;
             continue;
         }
         uint64_t bits = m;
-        for (int64_t j = 1; j < left; j++) bits &= bits - 1;
-        return i + __builtin_ctzll(bits);
+        for (int64_t j = 1; j < *left; j++) bits &= bits - 1;
+        return *i + __builtin_ctzll(bits);
     }
+#else
+    (void)p, (void)i, (void)limit, (void)c, (void)left;
 #endif
+    return -1;
+}
+
+// The offset of the k-th byte equal to c in p[0, n) (k >= 1), or -1 with *seen the number there is.
+int64_t findnth(const uint8_t* p, int64_t n, uint8_t c, int64_t k, int64_t* seen) {
+    int64_t i = 0, left = k;
+    // The first span is searched block by block, so that a match near the start (the next line of a walk
+    // through the lines) is found at once. Whole spans after it whose count falls short are passed with
+    // the counting kernel; the span that holds the match is searched block by block. The spans double, so
+    // that a match a little further on is not found only after a long span was counted in full.
+    constexpr int64_t kFirstSpan = 256, kSpan = 4096;
+    if (const int64_t at = findinblocks(p, &i, std::min(n, kFirstSpan), c, &left); at >= 0) return at;
+    if (i == kFirstSpan) {
+        for (int64_t span = kFirstSpan; n - i > span; span = span < kSpan ? span * 2 : kSpan) {
+            const int64_t here = countbyte(p + i, span, c);
+            if (here >= left) break;
+            left -= here;
+            i += span;
+        }
+        if (const int64_t at = findinblocks(p, &i, n, c, &left); at >= 0) return at;
+    }
     for (; i < n; i++)
         if (p[i] == c && --left == 0) return i;
     *seen = k - left;
