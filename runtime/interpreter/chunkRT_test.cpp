@@ -20,6 +20,7 @@ class ChunkExpressions : public ::testing::Test {
   protected:
     Vars vars;
     void SetUp() override { setup(); }
+    void TearDown() override { teardown(); }
 
     // Evaluates the chunk expression at the start of `source`: the error, and the text in *out.
     int16_t eval(const std::string& source, std::string* out, int32_t* count = nullptr) {

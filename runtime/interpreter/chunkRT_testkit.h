@@ -64,10 +64,17 @@ inline int16_t testfactor(HierSlot* ctx, Atom* atom, const uint8_t* script, Hand
     return 0;
 }
 
+// The keyword lookup and the spelling the tests found, put back by teardown: with the dictionary left
+// installed, later tests of the same program would find their names reserved words.
+inline KeywordHook gSavedKeyword = nullptr;
+inline SpellingHook gSavedSpelling = nullptr;
+
 // The dictionary, the hooks of the variables and the chunk scanners, and the stand-in evaluator.
 inline void setup() {
     fredkit::bridgeup();
     tokenhashtable();
+    gSavedKeyword = mainglobals.hooks.lex.keyword;
+    gSavedSpelling = mainglobals.hooks.refs.spelling;
     mainglobals.hooks.lex.keyword = stringtotoken;
     mainglobals.hooks.refs.spelling = tokentostring;
     startupkit::install({"chunkhooks"});
@@ -79,6 +86,12 @@ inline void setup() {
     mainglobals.valuecore.twobyte = 0;
     mainglobals.valuecore.scriptcode = 0;
     if (!validhandle(mainglobals.valuecore.resulttext)) mainglobals.valuecore.resulttext = DebugNewHandle(0);
+}
+
+// Puts back the keyword lookup and the spelling setup replaced.
+inline void teardown() {
+    mainglobals.hooks.lex.keyword = gSavedKeyword;
+    mainglobals.hooks.refs.spelling = gSavedSpelling;
 }
 
 // One script line lexed: its text (a stop handle) and its atoms.

@@ -426,9 +426,10 @@ TEST_F(SenderTest, LockMessagesHoldsTheCardAndSpotSendsButNotModeTwoOrOtherObjec
 }
 
 // A value holding quotes, a return and a concatenation arrives as it is: it is never read as script.
+// (The parameters' names are no keywords: "address" is a function's name, a reserved word.)
 TEST_F(SenderTest, ValuesSentToASpotReachItsHandlerAsTheyAre) {
     WindRecord w = openwindow(1, logger("card", "clickFieldObject"), "", "", "",
-                              {"on clickFieldObject n, address, shown\r  log n\r  log address\r"
+                              {"on clickFieldObject n, link, shown\r  log n\r  log link\r"
                                "  log shown\r  pass clickFieldObject\rend clickFieldObject\r"});
     const std::string address = "http://a/?q=\"x\", 9\r& \"x\"";
     Handle values[3] = {ScriptKit::maketext("2"), ScriptKit::maketext(address), ScriptKit::maketext("")};

@@ -28,6 +28,7 @@ class Variables : public ::testing::Test {
     }
     void TearDown() override {
         mainglobals.hooks.refs.levelwalker = nullptr;
+        teardown();
         mainglobals.interpreter.strictvariablenames = 0;
     }
     int32_t count(Handle table) { return GetHandleSize(table) / int32_t(sizeof(VarRecord)); }

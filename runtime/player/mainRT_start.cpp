@@ -10,6 +10,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/resources/Resources.h"
 #include "platform/toolbox/ToolboxEvents.h"
+#include "platform/toolbox/Windows.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/player/mainRT_crashlog.h"
 #include "runtime/appshell/mainRT_loop.h"
@@ -294,6 +295,9 @@ void tvshutdown() {
         if (g.appshell.windcount == before) dumpwind(first.window);
     }
     closeallmenus();
+    // The bar of the menus just closed goes with them: the record is reset below, and a bar left
+    // showing would cover the top of the screen of what runs next.
+    ShowMenuBar(false);
     while (ProjectContext* p = g.recordstore.projects) {
         closevir(p);
         if (g.recordstore.projects == p) break;  // a project that cannot close is left to the process's end

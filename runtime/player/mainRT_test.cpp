@@ -667,6 +667,19 @@ TEST(Terminal, ErrorLinesAndTextConversion) {
     EXPECT_EQ(macromantoutf8(reinterpret_cast<const uint8_t*>(e.data()), e.size()), "caf\xC3\xA9");
 }
 
+// Shut-down takes down the menu bar start-up showed, with the menus it closes.
+TEST(PlayerStartup, ShutDownHidesTheMenuBar) {
+    const playerkit::TempProject project("menubar", playerkit::onecardmanifest("Bar"), {{"card.script", ""}});
+    ASSERT_TRUE(project.built) << project.error;
+    {
+        playerkit::PlayerRun run;
+        ASSERT_TRUE(playerkit::startplayer(project.file));
+        looppass();
+        ASSERT_TRUE(IsMenuBarVisible());
+    }
+    EXPECT_FALSE(IsMenuBarVisible());
+}
+
 // Beside the windows the box reads its descriptor without waiting: the main loop's pass enters one
 // whole line as its event, a part of a line waits for the rest, what a click's handler put into the box
 // is printed too, the last line needs no line feed, and the end of input ends the box alone. Only a

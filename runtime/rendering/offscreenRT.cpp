@@ -102,6 +102,10 @@ int16_t CreateOffScreen(int16_t depth) {
 
 void DisposeOffScreen() {
     disposeworld();
+    // The colour space the buffer's contexts are made with goes too: the record is reset after this at
+    // shut-down, and a space still held there would be lost with it.
+    CGColorSpaceRelease(mainglobals.rendering.genericrgb);
+    mainglobals.rendering.genericrgb = nullptr;
 }
 
 GWorldPtr GetOffScreenWorld() {
@@ -232,7 +236,7 @@ int16_t OffToOnScreen(const Rect* source, const Rect* destination, int16_t mode,
 }
 
 CGColorSpaceRef GetGenericRGBColorspace() {
-    CGColorSpaceRef& space = mainglobals.rendering.genericrgb;  // made on first use, kept for the run
+    CGColorSpaceRef& space = mainglobals.rendering.genericrgb;  // made on first use, kept to the buffer's end
     if (!space) space = CGColorSpaceCreateWithName(kCGColorSpaceGenericRGB);
     return space;
 }

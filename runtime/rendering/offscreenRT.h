@@ -27,7 +27,8 @@ int16_t initoffscreen();
 // Answers 1 on success (gOffWorld set), 0 when the world cannot be had. A depth other than 1, 8, 16
 // and 32 becomes 8.
 int16_t CreateOffScreen(int16_t depth);
-// Disposes the world and clears it and the lock, so that nothing reaches the freed pixels.
+// Disposes the world and clears it and the lock, so that nothing reaches the freed pixels; releases the
+// generic colour space too.
 void DisposeOffScreen();
 GWorldPtr GetOffScreenWorld();
 int16_t GetOffScreenDepth();

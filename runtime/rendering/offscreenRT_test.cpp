@@ -42,6 +42,18 @@ TEST_F(Buffer, DisposeClearsTheWorldAndLock) {
               0);
 }
 
+// The colour space of the Quartz bracket is released with the buffer, so that nothing is left when the
+// record is reset at shut-down, and is made afresh on the next use.
+TEST_F(Buffer, DisposeReleasesTheColourSpace) {
+    CGContextRef c = nullptr;
+    QDBeginOffScreenContext(&c);
+    QDEndOffScreenContext(c);
+    ASSERT_NE(mainglobals.rendering.genericrgb, nullptr);
+    DisposeOffScreen();
+    EXPECT_EQ(mainglobals.rendering.genericrgb, nullptr);
+    EXPECT_NE(GetGenericRGBColorspace(), nullptr);
+}
+
 TEST_F(Buffer, LocksNestAndNeverGoBelowZero) {
     EXPECT_EQ(GetOffScreen_Pointer(), nullptr);
     EXPECT_EQ(LockOffScreenGWorld(), 1);
