@@ -292,6 +292,10 @@ inline constexpr int16_t kControlContentIconSuiteHandle = 129, kControlContentCI
 // picture in the widget.
 inline constexpr OSType kControlContentImageTag = FourCC("cimg");
 inline constexpr int16_t kControlContentImageMaxSide = 256;
+// Where a push button shows its content beside its title (control data of part 0, 16 bits): on the
+// title's left or on its right.
+inline constexpr OSType kControlPushButtonContentPlacementTag = FourCC("plac");
+inline constexpr int16_t kControlPushButtonIconOnLeft = 6, kControlPushButtonIconOnRight = 7;
 // The definition a control shows as: its own id for the native definitions above, else its look
 // (kControlLookTag), else 0 (no widget).
 int16_t GetControlLook(ControlRef control);

@@ -504,6 +504,13 @@ void syncimage(ControlRef c, Widget* w) {
     if (button) {
         gtk_button_set_image(GTK_BUTTON(g), image);  // nullptr takes the old one away
         gtk_button_set_always_show_image(GTK_BUTTON(g), image != nullptr);
+        // A push button's icon sits on the side of its title the control says (its right by default).
+        int16_t placement = kControlPushButtonIconOnRight;
+        int32_t got = 0;
+        if (w->procid == kControlPushButtonProc)
+            GetControlData(c, 0, kControlPushButtonContentPlacementTag, sizeof placement, &placement, &got);
+        gtk_button_set_image_position(
+            GTK_BUTTON(g), placement == kControlPushButtonIconOnLeft ? GTK_POS_LEFT : GTK_POS_RIGHT);
         return;
     }
     if (w->picture) gtk_widget_destroy(w->picture);

@@ -145,13 +145,6 @@ void title(const Look& l, const Rect& box, int16_t align) {
 
 // ---- the kinds ----
 
-void push(const Look& l) {
-    Rect r = l.r;
-    roundface(l, r, int16_t(std::min<int16_t>(h(r), 12)));
-    InsetRect(&r, 4, 1);
-    title(l, r, l.info.align);
-}
-
 // ---- graphics of bevel buttons, round buttons and image wells ----
 
 // The natural size of the info's graphic: the image's, or the picture frame's; 0 by 0 for none.
@@ -248,6 +241,37 @@ void bevel(const Look& l) {
         Rect right{r.top, int16_t(g.right + kGraphicGap), r.bottom, r.right};
         title(l, right, kThemeAlignLeft);
     }
+}
+
+// A push button's face with its title; with a graphic (its icon) the graphic sits at the right end
+// of the face and the title in the rest, or, for right-aligned text, the graphic at the left end.
+void push(const Look& l) {
+    Rect r = l.r;
+    roundface(l, r, int16_t(std::min<int16_t>(h(r), 12)));
+    InsetRect(&r, 4, 1);
+    Rect room = l.r;
+    InsetRect(&room, kGraphicMargin + 4, kGraphicMargin + 1);
+    Rect g = graphicrect(l.info, room);
+    if (EmptyRect(&g)) {
+        title(l, r, l.info.align);
+        return;
+    }
+    g = centred(g, room);
+    const bool titled = l.info.title && l.info.title[0];
+    if (!titled) {
+        graphic(l, g);
+        return;
+    }
+    if (l.info.align == kThemeAlignRight) {
+        OffsetRect(&g, int16_t(room.left - g.left), 0);
+        graphic(l, g);
+        r.left = int16_t(g.right + kGraphicGap);
+    } else {
+        OffsetRect(&g, int16_t(room.right - g.right), 0);
+        graphic(l, g);
+        r.right = int16_t(g.left - kGraphicGap);
+    }
+    title(l, r, l.info.align);
 }
 
 void round(const Look& l) {

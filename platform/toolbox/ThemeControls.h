@@ -75,9 +75,10 @@ struct ThemeControlInfo {
     // A data browser's columns, left to right; none draws the header empty.
     const ThemeBrowserColumn* columns = nullptr;
     int16_t columncount = 0;
-    // The graphic of a bevel button, round button or image well: an image or a picture (none: a blank
-    // face). A bevel button places its title beside it by `align`: centred below it, left (and the
-    // default) on its right, right on its left.
+    // The graphic of a push button, bevel button, round button or image well: an image or a picture
+    // (none: a blank face). A bevel button places its title beside it by `align`: centred below it,
+    // left (and the default) on its right, right on its left; a push button shows it at the right end
+    // of its face, or at the left end for right-aligned text.
     const IconImage* image = nullptr;
     PicHandle picture = nilhandle;
 };

@@ -540,4 +540,10 @@ struct SetterHooks {
     // field of the current card window a fresh list of the style built from its text, off disposes its
     // list. Until installed the list is disposed and the next drawing makes it again.
     int16_t (*listmode)(uint8_t* spot, bool on, int16_t style) = nullptr;
+    // The width the native control of the spot the descriptor names wants in its text font and size
+    // and its font user properties (the rendering's controlwidth): its live control disposed, built
+    // again in its window and measured, then put out of sight. The spot's record may change (its font
+    // properties). False, with the spot as it was, when no control can be made or the hook is not
+    // installed; the spot keeps its width then.
+    bool (*controlwidth)(const ObjectDescriptor* desc, int16_t* width) = nullptr;
 };

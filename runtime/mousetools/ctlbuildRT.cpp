@@ -1,6 +1,7 @@
 // The control builders (see ctlbuildRT.h).
 #include "runtime/mousetools/ctlbuildRT.h"
 
+#include "platform/quickdraw/Icons.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Menus.h"
@@ -33,9 +34,9 @@ constexpr int16_t kPushStyle = 201, kImageWell = 211, kRelevanceBar = 216, kLitt
 // auto-disclosure and an auto-sized list.
 constexpr uint32_t kComboBoxAttributes = 11;
 constexpr OSType kComboAttributesTag = FourCC("cbat"), kDescriptiveTextTag = FourCC("dtxt"),
-                 kContentTag = FourCC("cont"), kPlacementTag = FourCC("plac"),
-                 kSearchAttributesTag = FourCC("satt");
-constexpr int16_t kContentColourIconResource = 2, kIconOnLeft = 6, kIconOnRight = 7;
+                 kContentTag = FourCC("cont"), kSearchAttributesTag = FourCC("satt");
+// The content types a push button's icon is looked for by: an icon family, then a colour icon.
+constexpr int16_t kPushIconFamily = 0, kPushColourIcon = 2;
 constexpr uint32_t kSearchCancelAttribute = 1, kSearchIconAttribute = 2;
 
 WindowRef window() {
@@ -246,16 +247,17 @@ ControlRef BuildPushButton(SpotRecord* spot, const std::string& title) {
     const ControlRef control = makecontrol(kEmptyControlRect, title, 0, 0, 1, kControlPushButtonProc, spot);
     if (!control) return 0;
     if (icon) {
-        // The icon is shown from the colour icon resource of its low 16 bits, on the left of the title
-        // for right-aligned text and on its right otherwise.
-        uint8_t content[6];
-        const int16_t kind = kContentColourIconResource;
-        std::memcpy(content, &kind, 2);
-        const int32_t id = int16_t(icon & 0xFFFF);
-        std::memcpy(content + 2, &id, 4);
-        SetControlData(control, 0, kContentTag, sizeof content, content);
-        const int16_t placement = spottextalign(spot) == kThemeAlignRight ? kIconOnLeft : kIconOnRight;
-        SetControlData(control, 0, kPlacementTag, sizeof placement, &placement);
+        // The icon is its icon family (the project's, the shared project's, then the application's
+        // 'icns' resource), else its colour icon (the project's 'cicn', then the application's), held
+        // by the control as a handle it owns; it shows on the left of the title for right-aligned text
+        // and on its right otherwise.
+        setspotcontent(spot, control, kPushIconFamily);
+        IconImage image;
+        PicHandle picture = nilhandle;
+        if (!contentgraphic(control, &image, &picture)) setspotcontent(spot, control, kPushColourIcon);
+        const int16_t placement = spottextalign(spot) == kThemeAlignRight ? kControlPushButtonIconOnLeft
+                                                                          : kControlPushButtonIconOnRight;
+        SetControlData(control, 0, kControlPushButtonContentPlacementTag, sizeof placement, &placement);
     }
     if (spothasflag(spot, spotflagdefault)) {
         const uint8_t on = 1;

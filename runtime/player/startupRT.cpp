@@ -786,7 +786,8 @@ const StartupInstall kStartupInstalls[] = {
                                                 .importtext = importfieldtext,
                                                 .lowflush = lowflush,
                                                 .calgraphrect = calgraphrect,
-                                                .listmode = setlistmode};
+                                                .listmode = setlistmode,
+                                                .controlwidth = controlwidth};
          return int16_t(0);
      }},
     // The shell's field editing behind the field seam, the object references' spot tests and release

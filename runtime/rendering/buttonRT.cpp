@@ -739,9 +739,10 @@ void DrawNewControlSpot(const SpotRecord* spot, Handle list, int16_t index, CGra
         info.columncount = browsercolumns(spot, columns, columntitles, kMaxDrawnColumns);
         info.columns = columns;
     }
-    // A bevel button, round button or image well shows its control's content.
+    // A push button, bevel button, round button or image well shows its control's content.
     IconImage graphic;
-    if (withcontrol && (style == buttonbevel || style == buttonround || style == buttonimagewell)) {
+    if (withcontrol &&
+        (style == buttonpush || style == buttonbevel || style == buttonround || style == buttonimagewell)) {
         PicHandle picture = nilhandle;
         if (contentgraphic(ControlRef(uint32_t(peek32(spot, spotcontroloff))), &graphic, &picture)) {
             if (picture)

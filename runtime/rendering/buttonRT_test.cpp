@@ -861,6 +861,79 @@ TEST(ButtonGolden, BevelRoundAndImageWellGraphics) {
     DisposeWindow(window);
 }
 
+// A push button's icon: its icon family, else its colour icon, held by its control as a handle (none
+// for an icon that is not found) and drawn at the right end of its face, or at the left end for
+// right-aligned text, with the title beside it; the widget is told which side.
+TEST(Buttons, PushButtonIconsSitBesideTheTitle) {
+    IconProject project;
+    ASSERT_TRUE(project.ctx);
+    Card card(4 * 130 + 8, 48, 32);
+    const Rect wb{0, 0, 400, 600};
+    const WindowRef window = NewHeadlessWindow(&wb, 114, "push icons");
+    ASSERT_TRUE(window);
+    mainglobals.appshell.currwind.window = window;
+    mainglobals.appshell.currwind.path = project.ctx;
+    mainglobals.hooks.spotlive.buildcontrol = [](SpotRecord* s) { return buildnativecontrol(s, 0); };
+    struct Cell {
+        int32_t icon;
+        int16_t align, kind, placement;
+    } cells[] = {
+        {kFamily, 0, kControlContentIconRef, kControlPushButtonIconOnRight},
+        {kColourIcon, 0, kControlContentCIconHandle, kControlPushButtonIconOnRight},
+        {kFamily, -1, kControlContentIconRef, kControlPushButtonIconOnLeft},
+        {4000, 0, 0, kControlPushButtonIconOnRight},
+    };
+    int16_t n = 0;
+    for (const Cell& c : cells) {
+        const int16_t left = int16_t(8 + n * 130);
+        n++;
+        SpotRecord b = button(buttonpush, Rect{8, left, 40, int16_t(left + 120)}, "OK", 0);
+        setspoticonid(&b, c.icon);
+        setspottextalign(&b, c.align);
+        add(card, b);
+    }
+    card.draw();
+    // The icons' coloured pixels in a strip at either end of a face; the face and the title "OK" are
+    // grey.
+    auto colourin = [](int16_t from, int16_t to) {
+        for (int16_t v = 14; v < 34; v++)
+            for (int16_t h = from; h < to; h++) {
+                RGBColor c;
+                GetCPixel(h, v, &c);
+                const int32_t hi = std::max({c.red, c.green, c.blue}),
+                              lo = std::min({c.red, c.green, c.blue});
+                if (hi - lo > 0x4000) return true;
+            }
+        return false;
+    };
+    for (int16_t i = 0; i < n; i++) {
+        const Cell& c = cells[i];
+        SpotRecord s;
+        getspotat(card.card(), i, &s);
+        const ControlRef control = ControlRef(uint32_t(peek32(&s, spotcontroloff)));
+        uint8_t bytes[6] = {};
+        int32_t size = 0;
+        int16_t kind = 0;
+        if (GetControlData(control, 0, kControlContentTag, 6, bytes, &size) == noErr)
+            std::memcpy(&kind, bytes, 2);
+        EXPECT_EQ(kind, c.kind) << i;
+        int16_t placement = 0;
+        GetControlData(control, 0, kControlPushButtonContentPlacementTag, 2, &placement, &size);
+        EXPECT_EQ(placement, c.placement) << i;
+        const int16_t left = int16_t(8 + i * 130);
+        const bool onright = colourin(int16_t(left + 90), int16_t(left + 116));
+        const bool onleft = colourin(int16_t(left + 4), int16_t(left + 30));
+        EXPECT_EQ(onright, c.kind && c.placement == kControlPushButtonIconOnRight) << i;
+        EXPECT_EQ(onleft, c.kind && c.placement == kControlPushButtonIconOnLeft) << i;
+    }
+    putdowncontrols(card.card());
+    mainglobals.hooks.spotlive.buildcontrol = nullptr;
+    mainglobals.appshell.currwind.path = nullptr;
+    disposebuttons(card.card());
+    mainglobals.appshell.currwind.window = 0;
+    DisposeWindow(window);
+}
+
 // The icon as a picture: 32 by 32, the icon's black bits black, a disabled spot's faded; nothing for an
 // icon that is not found or is damaged.
 TEST(ControlIconPicture, TheIconAt32By32AndItsDisabledLook) {

@@ -11,7 +11,6 @@
 #include "runtime/getters/proputilRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
-#include "runtime/seams/FieldSeam.h"
 #include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
@@ -150,19 +149,11 @@ int16_t GetFontSize(ControlFontStyleRec* r) {
 }
 
 void OverrideControlFont(SpotRecord* spot, ControlFontStyleRec* r) {
-    Handle aqua = proptext(spot, "aquaFont");
-    Handle remembered = proptext(spot, "__textFont");
-    if (!remembered) {
-        Handle list = spotuserprops(spot);
-        Str255 n;
-        if (fieldseam().lowdefineprop(&list, pname(n, "__textFont")) == 0) {
-            setspotuserprops(spot, list);
-            remembered = proptext(spot, "__textFont");
-            settext(remembered, fontname(r->font));
-            setdirtyflag(1);
-        }
-        aqua = proptext(spot, "aquaFont");  // the list may have moved
-    }
+    // "__textFont" is made where a script or the user gives the spot a font (the text setter), which
+    // marks the spot's record changed; drawing only reads it, so that showing a card leaves an
+    // unchanged project unchanged.
+    const Handle aqua = proptext(spot, "aquaFont");
+    const Handle remembered = proptext(spot, "__textFont");
     if (aqua) {
         // The font's name, then its size, separated by commas, returns or tabs.
         const std::string a = text(aqua);

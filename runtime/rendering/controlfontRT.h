@@ -27,8 +27,9 @@ inline constexpr MenuID kFirstControlMenuID = 20000;
 // specific font at an explicit size.
 int16_t GetFontSize(ControlFontStyleRec* record);
 // The record from the spot: "aquaFont" overrides (and is written into the spot's text font and size),
-// else the meta fonts are resolved and a specific font falls back to "__textFont"; "__textFont" is made
-// on first use (the project marked changed) and keeps the final font's name.
+// else the meta fonts are resolved and a specific font falls back to "__textFont"; an existing
+// "__textFont" keeps the final font's name. Nothing is defined here: a spot without "__textFont" (made
+// by the text setter when a font is given) draws in its font number as it is.
 void OverrideControlFont(SpotRecord* spot, ControlFontStyleRec* record);
 // Gives the spot's live control the spot's font (its text font, size and style through
 // OverrideControlFont), and every button of a radio group too; nothing in a metal window, where the

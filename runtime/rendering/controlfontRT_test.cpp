@@ -12,6 +12,7 @@
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
+#include "testing/fakes/seamfakes.h"
 
 #include <gtest/gtest.h>
 
@@ -241,3 +242,31 @@ TEST(ControlFonts, SetControlFontReachesTheGroupsButtons) {
 }
 
 }  // namespace
+
+// Drawing a control reads the font user properties and defines none: a spot without "__textFont"
+// keeps no user-property list and the store-changed flag stays down, even where properties can be
+// defined.
+struct DefiningFields : fakes::BlankField {
+    FieldSeam* old = mainglobals.seams.field;
+    int16_t defined = 0;
+    DefiningFields() { mainglobals.seams.field = this; }
+    ~DefiningFields() override { mainglobals.seams.field = old; }
+    int16_t lowdefineprop(Handle*, ConstStr255Param) override {
+        defined++;
+        return 0;
+    }
+};
+
+TEST(ControlFonts, DrawingDefinesNoFontProperty) {
+    DefiningFields fields;
+    mainglobals.appshell.drawdirty = 0;
+    SpotRecord s{};
+    setspottype(&s, buttonpush);
+    ControlFontStyleRec r{int16_t(kControlUseFontMask | kControlUseSizeMask), 3, 14, 0};
+    OverrideControlFont(&s, &r);
+    EXPECT_EQ(fields.defined, 0);
+    EXPECT_EQ(mainglobals.appshell.drawdirty, 0);
+    EXPECT_FALSE(spotuserprops(&s));
+    EXPECT_EQ(r.font, 3);
+    EXPECT_EQ(r.size, 14);
+}

@@ -1122,3 +1122,37 @@ int16_t lowflush(const ObjectDescriptor* desc, bool all) {
     }
     }
 }
+
+bool controlwidth(const ObjectDescriptor* desc, int16_t* width) {
+    *width = 0;
+    if (!desc || desc->kind != kObjectSpot || !desc->wind.window || !IsValidWindowRef(desc->wind.window))
+        return false;
+    SpotRecord s;
+    if (!getspotat(desc->spotlist, desc->spotindex, &s) || !isversion4spot(spotbytes(&s))) return false;
+    CGrafPtr savedport = 0;
+    GDHandle device{};
+    GetGWorld(&savedport, &device);
+    const WindRecord savedwind = mainglobals.appshell.currwind;
+    mainglobals.appshell.currwind = desc->wind;
+    SetPort(GetWindowPort(desc->wind.window));
+    flushspot(desc->spotlist, desc->spotindex, true, true);
+    getspotat(desc->spotlist, desc->spotindex, &s);
+    const Handle drawn = mainglobals.rendering.pass.drawlist;
+    mainglobals.rendering.pass.drawlist = desc->spotlist;
+    const ControlRef c = docontrolup(&s, desc->spotlist == desc->wind.backspots);
+    mainglobals.rendering.pass.drawlist = drawn;
+    if (c) {
+        // The font user properties settle the spot's font and size (an "aquaFont" names both).
+        ControlFontStyleRec r{int16_t(kControlUseFontMask | kControlUseSizeMask), spottextfont(&s),
+                              spottextsize(&s), 0};
+        OverrideControlFont(&s, &r);
+        Rect best{};
+        CalculateOurOwnControlRect(c, &best, spottextfont(&s), spottextsize(&s));
+        *width = int16_t(best.right - best.left);
+        docontroldown(&s);
+        putspotat(desc->spotlist, desc->spotindex, &s);
+    }
+    mainglobals.appshell.currwind = savedwind;
+    SetGWorld(savedport, device);
+    return *width > 0;
+}

@@ -64,6 +64,12 @@ void putdowncontrols(Handle spots);
 // else only those of tabs and pop-up menus. The answer: 0, or the pen level of the window's port when
 // its pen is hidden (nothing redrawn then); 0 for a descriptor without a window.
 int16_t lowflush(const ObjectDescriptor* desc, bool all);
+// The width the spot's control wants in the spot's text font and size, as the font user properties
+// settle them (OverrideControlFont, which may change the spot's font fields and define "__textFont"):
+// in the spot's window, made current for the moment, its live control is disposed, built again,
+// measured (CalculateOurOwnControlRect, at least kMinControlWidth) and put out of sight. False when
+// the descriptor names no spot of a live window or no control can be made.
+bool controlwidth(const ObjectDescriptor* desc, int16_t* width);
 // Lays the radio group's `count` member buttons out inside the rectangle: stacked when it is taller
 // than 9/5 of a row (the text size + 4, at least 18), else side by side by their best widths; shown
 // when the rectangle is not empty, hidden otherwise.

@@ -60,6 +60,21 @@ void flushcontrols(const ObjectDescriptor* desc, bool all) {
     if (flush && showscard(desc, &live)) flush(desc, all);
 }
 
+bool fitcontrol(const ObjectDescriptor* desc, SpotBytes* s) {
+    const auto measure = mainglobals.hooks.setter.controlwidth;
+    WindRecord live{};
+    int16_t width = 0;
+    if (!measure || !showscard(desc, &live) || !measure(desc, &width)) return false;
+    readspot(desc, s);  // the font user properties may have changed it
+    if (s->flags() & spotflagautowidth) {
+        Rect r = s->bounds();
+        r.right = int16_t(r.left + width);
+        s->setbounds(r);
+        writespot(desc, *s);
+    }
+    return true;
+}
+
 bool editingfield(const ObjectDescriptor* desc) {
     return fieldseam().readisfield(desc);
 }

@@ -33,6 +33,11 @@ void redrawspot(const ObjectDescriptor* desc, const Rect& old);
 // them from the changed records. Called after the change is written into the spot list, since the
 // spot's record there loses its control.
 void flushcontrols(const ObjectDescriptor* desc, bool all);
+// The native control of the spot, on a card that is shown, built again in the spot's settings (the
+// controlwidth hook) and, when the spot's autoWidth flag is set, the spot made as wide as the control
+// wants; its left, top and height stay. *s is read back from the list. False when the card is not
+// shown or no control could be measured: the caller flushes the control then.
+bool fitcontrol(const ObjectDescriptor* desc, SpotBytes* s);
 
 // After the descriptor is released: ends the edit of the field it named when that field is being
 // edited (the answer of putting it down), else 0.

@@ -418,7 +418,15 @@ int16_t spotflags(ObjectDescriptor* desc, int32_t prop, int16_t on) {
     readspot(desc, &after);
     const bool changed = std::memcmp(after.b, before.b, sizeof after.b) != 0;
     if (changed || force) markspot(desc, "spotflags", __LINE__);
-    if ((changed || force) && rebuildscontrol(before, prop, on)) flushcontrols(desc, true);
+    // A round-rect or bevel control whose width now follows its title is built again and takes the
+    // width it wants; one that no longer follows it is built again at its width. A pop-up menu's
+    // builder fits its width itself when it builds the control again.
+    const bool fits = prop == atom_autowidth && s.kind() == spotbutton && isversion4spot(s.b) &&
+                      (style == spotroundrectbutton || style == buttonbevel || style == buttonpopupmenu);
+    const bool fitted =
+        changed && fits && style != buttonpopupmenu && (s.flags() & spotflagvisible) && fitcontrol(desc, &s);
+    if (!fitted && (changed || force) && (rebuildscontrol(before, prop, on) || (changed && fits)))
+        flushcontrols(desc, true);
     if (changed || force) redrawspot(desc, old);
     writeobj(desc);
     return prop == atom_showruler ? int16_t(0) : endedit(editing);

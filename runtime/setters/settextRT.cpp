@@ -12,6 +12,7 @@
 #include "runtime/interpreter/destRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/lexRT.h"
+#include "runtime/objectrefs/ctlstyleRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/transMP_lists.h"
@@ -594,11 +595,18 @@ int16_t setextinfo(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
             if (!err) {
                 writespot(&desc, s);
                 markspot(&desc, "setextinfo", __LINE__);
-                // A native control takes its font and alignment when it is built: it is built anew.
+                // A native control takes its font and alignment when it is built: it is built anew, and
+                // one whose width follows its title takes the width it wants in the new font.
                 if (s.kind() == spotbutton && isversion4spot(s.b) &&
                     (property == atom_textfont || property == atom_textsize || property == atom_textstyle ||
-                     property == atom_textalign))
-                    flushcontrols(&desc, true);
+                     property == atom_textalign)) {
+                    const int16_t style = s.style();
+                    const bool fits =
+                        style == buttonpopupmenu ||
+                        ((style == buttonpush || style == buttonbevel) && (s.flags() & spotflagautowidth));
+                    if (property == atom_textalign || !fits || !fitcontrol(&desc, &s))
+                        flushcontrols(&desc, true);
+                }
                 redrawspot(&desc, old);
             }
         }
