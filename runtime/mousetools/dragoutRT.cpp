@@ -6,10 +6,13 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/Regions.h"
 #include "platform/time/Timing.h"
+#include "platform/toolbox/Controls.h"
 #include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/mousetools/dragseamRT.h"
 #include "runtime/mousetools/dragstateRT.h"
+#include "runtime/mousetools/scrollbarRT.h"
 #include "runtime/appshell/mainRT_field.h"
 #include "runtime/commands/clipRT.h"
 #include "runtime/objectrefs/fieldgeomRT.h"
@@ -21,6 +24,7 @@
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/TextEngineSeam.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/textengine/weRT_dragimage.h"
 #include "runtime/types/atomids.h"
@@ -252,6 +256,24 @@ namespace {
 // most one tracking step scrolls it.
 constexpr int16_t kEdgeZone = 16;
 
+// The shared bar drawn once over the field's own bar at the field's new scroll, then parked off screen
+// and hidden again: the field keeps no bar of its own while it is closed.
+void showsharedbar(ControlRef bar, const WindRecord& w, const SpotRecord& s, int32_t value, int32_t maximum) {
+    Rect r;
+    controlrect(spotbytes(&s), &r);
+    const Point scroll{int16_t(GetControl32BitValue(w.vercontrol)),
+                       int16_t(GetControl32BitValue(w.horcontrol))};
+    OffsetRect(&r, int16_t(-scroll.h), int16_t(-scroll.v));
+    SetControlBounds(bar, &r);
+    SetControl32BitMinimum(bar, 0);
+    SetControl32BitMaximum(bar, maximum);
+    SetControl32BitValue(bar, value);
+    ShowControl(bar);
+    Draw1Control(bar);
+    SetControlBounds(bar, &kParkedBar);
+    HideControl(bar);
+}
+
 // A drag resting near the top or bottom edge of a scrolling field scrolls its text: by the zone's
 // height less the point's distance from the edge, within the field's scroll range; the field is drawn
 // again where it moved. Up only when it is scrolled, down only while its text reaches below the view.
@@ -261,6 +283,11 @@ void edgescroll(Point pt, Handle list, int16_t index, uint32_t we) {
     // Only the field under the point: the caret of a field the drag left is taken away, never scrolled.
     const Rect b = spotbounds(&s);
     if (!PtInRect(pt, &b)) return;
+    // The window's shared bar shows the new scroll; a window that cannot have one is not scrolled.
+    const WindRecord& w = ds().targetdesk;
+    if (!w.window || !IsValidWindowRef(w.window)) return;
+    const ControlRef bar = sharedbar_v(w.window, &b);
+    if (!bar) return;
     // The range is the text's height less the view's; the text's top lies the stored scroll above
     // the top it is moved from.
     const int32_t scroll = getfieldscroll(spotbytes(&s));
@@ -277,7 +304,20 @@ void edgescroll(Point pt, Handle list, int16_t index, uint32_t we) {
         const int32_t step = distance <= 0 ? kEdgeZone : std::max<int32_t>(kEdgeZone - distance, 0);
         next = std::min<int32_t>(scroll + step, height - visible);
     }
-    if (next != scroll) scrollfieldtext(list, index, we, dest.top + scroll, next);
+    if (next == scroll) return;
+    // The text is drawn through the drag window's port; the instance's own port and the current one
+    // are put back after.
+    GrafPtr saved = 0;
+    GetPort(&saved);
+    const CGrafPtr port = GetWindowPort(w.window);
+    SetPort(port);
+    TextEngineSeam& te = textengine();
+    const GrafPtr oldport = te.WEGetPort(we);
+    te.WESetPort(port, we);
+    scrollfieldtext(list, index, we, dest.top + scroll, next);
+    showsharedbar(bar, w, s, next, std::max<int32_t>(height - visible, 0));
+    te.WESetPort(oldport, we);
+    SetPort(saved);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_read.h"
 
 #include <cmath>
@@ -41,6 +42,8 @@ constexpr OSType kFlavourSpot = FourCC("ZIRI"), kFlavourText = FourCC("TEXT"), k
                  kFlavourPicture = FourCC("PICT"), kFlavourAny = FourCC("????");
 // The entry of a favourites list that matches anything.
 constexpr OSType kFavouriteAny = FourCC("****");
+// The room the window-favourites search needs to go on to the next item.
+constexpr int32_t kFavouritesRoom = 300000;
 // The user properties that name the flavours and the dropped files' types an object asks for.
 constexpr char kFavoriteFlavors[] = "favoriteFlavors", kFavoriteHFSFlavors[] = "favoriteHFSFlavors";
 // The tools that take data into the card's objects, and those that make new objects of it.
@@ -229,7 +232,8 @@ bool windowfavourite(DragRef drag, DragItemRef item, const char* name) {
     return false;
 }
 
-// Whether any item of the drag asks for the window by its "favoriteFlavors".
+// Whether any item of the drag asks for the window by its "favoriteFlavors". The lists are read anew
+// for each item, so when memory is short the search ends with the item it has just looked at.
 bool anywindowfavourite(DragRef drag) {
     uint16_t count = 0;
     if (CountDragItems(drag, &count) != noErr) return false;
@@ -237,6 +241,7 @@ bool anywindowfavourite(DragRef drag) {
         DragItemRef item = 0;
         if (GetDragItemReferenceNumber(drag, i, &item) != noErr) return false;
         if (windowfavourite(drag, item, kFavoriteFlavors)) return true;
+        if (nomemory(kFavouritesRoom)) return false;
     }
     return false;
 }
@@ -529,19 +534,27 @@ bool shapehit(const SpotRecord* spot, const Rect& grown, Point pt) {
 
 // A text instance made for a closed field, as the field draws it, held by the spot record (the card's
 // closing packs it back when it changed): 0 when none can be made.
+// It is made as the field's opening makes one (with messages locked), so that it keeps undo, its
+// margins and its objects when the drop opens the field over it.
 uint32_t newfieldengine(SpotRecord* spot) {
     LongRect dest, view;
-    const uint8_t* bytes = spotbytes(spot);
+    uint8_t* bytes = spotbytes(spot);
     fieldseam().ldestview(bytes, &dest, &view);
     TextEngineSeam& te = textengine();
-    WEReference we = 0;
-    if (te.WENew(&dest, &view, 0, &we) != 0 || !we) return 0;
+    const uint8_t locked = mainglobals.interpreter.lockmessages;
+    mainglobals.interpreter.lockmessages = 1;
+    const WEReference we = createwerec(bytes, &dest, &view);
+    mainglobals.interpreter.lockmessages = locked;
+    if (!we) return 0;
     const WindRecord& w = ds().targetdesk;
     if (w.window) te.WESetPort(GetWindowPort(w.window), we);
-    te.weconfigure(spothasflag(spot, spotflagdontwrap), false, spothasflag(spot, spotflagallowobjects),
-                   fieldseam().fieldisreadonly(bytes), fieldseam().fieldismonostyle(bytes), we);
-    Handle userprops = spotuserprops(spot);
-    weunpacktext(spotdata(spot), &userprops, we, 1);
+    // Dropped text goes in as it was dragged, without the spaces a smart paste adds.
+    te.WEFeatureFlag(featureSmartCutPaste, weBitClear, we);
+    if (spothasflag(spot, spotflagdontwrap)) {
+        te.SetDontWrapFlag(we, true);
+        te.WEInstallCrOnlyHook(we);
+        te.WECalText(we);
+    }
     setspottextinstance(spot, we);
     return we;
 }
@@ -731,6 +744,7 @@ bool DragIsInOtherField(Point global, Handle* list, int16_t* index, uint32_t* we
         if (!engine) return false;
         putspotat(l, i, &s);
     }
+    textengine().SetScrollBarFlag(engine, fieldseam().fieldcanscroll(spotbytes(&s)));
     *we = engine;
     *list = l;
     *index = i;

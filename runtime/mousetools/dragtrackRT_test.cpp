@@ -4,12 +4,16 @@
 #include "runtime/mousetools/dragtrackRT.h"
 
 #include "platform/quickdraw/Regions.h"
+#include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Drag.h"
 #include "runtime/mousetools/dragoutRT.h"
 #include "runtime/mousetools/dragstateRT.h"
+#include "runtime/mousetools/scrollbarRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/seams/TextEngineSeam.h"
+#include "runtime/textengine/weRT.h"
 
 #include <gtest/gtest.h>
 
@@ -267,6 +271,64 @@ TEST_F(Favourites, ADragRestingNearTheEdgeOfAScrollingFieldScrollsItWithinItsRan
     typed("set the scroll of card field \"Long\" to 20");
     DragFakeArrive({item(kText)}, {global(kOnNothing), global(Point{140, 250}), outside}, 0);
     EXPECT_EQ(scroll(), 20);
+}
+
+TEST_F(Favourites, AClosedScrollingFieldUnderADragScrollsAndItsBarShowsTheNewScroll) {
+    mainglobals.appshell.allowFavorites = 0;
+    typed("set the style of card field \"Long\" to scrolling");
+    typed("set the allowDrop of card field \"Long\" to true");
+    for (int i = 1; i <= 40; i++)
+        typed("put \"line " + std::to_string(i) + "\" & return after card field \"Long\"");
+    // The field's text instance is the one tracking makes for it.
+    const Handle list = mainglobals.appshell.currwind.cardspots;
+    SpotRecord s;
+    ASSERT_TRUE(getspotat(list, 2, &s));
+    if (const WEReference old = spottextinstance(&s)) {
+        textengine().WEDispose(old);
+        setspottextinstance(&s, 0);
+        putspotat(list, 2, &s);
+    }
+    const Point nearbottom = global(Point{176, 250});
+    DragFakeArrive({item(kText)}, {global(kOnNothing), nearbottom, nearbottom, Point{10, 10}}, 0);
+    ASSERT_TRUE(getspotat(list, 2, &s));
+    const WEReference we = spottextinstance(&s);
+    ASSERT_NE(we, 0u);
+    // It knows that the field scrolls, and keeps undo as the open field's instance does.
+    EXPECT_NE(textengine().WEGetFieldFlags(we) & kRefScrollBar, 0u);
+    EXPECT_EQ(textengine().WEFeatureFlag(featureUndo, weBitTest, we), 1);
+    // The window's shared bar was set to the new scroll and went back off screen, hidden.
+    const int scroll = std::stoi(typed("put the scroll of card field \"Long\""));
+    ASSERT_GT(scroll, 0);
+    const ControlRef bar = sharedbar_v(mainglobals.appshell.currwind.window, nullptr);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(GetControl32BitValue(bar), scroll);
+    EXPECT_GT(GetControl32BitMaximum(bar), scroll);
+    Rect where;
+    GetControlBounds(bar, &where);
+    EXPECT_EQ(where.top, kParkedBar.top);
+    EXPECT_EQ(where.left, kParkedBar.left);
+    EXPECT_FALSE(IsControlVisible(bar));
+}
+
+// Memory with room for requests of up to 200000 bytes only.
+int16_t noroom(int32_t bytes) {
+    return bytes > 200000 ? 1 : 0;
+}
+
+TEST_F(Favourites, TheWindowFavouritesSearchStopsAtTheItemWhereMemoryRunsShort) {
+    favour("this card", "favoriteFlavors", "qqqq");
+    drag({item(kZ), item(kQ)}, kOnNothing);
+    EXPECT_EQ(gSeen.iswindowfavorite, 1);
+    // Short of memory the first item that does not match ends the search.
+    const NoMemoryHook saved = mainglobals.hooks.memory.nomemory;
+    mainglobals.hooks.memory.nomemory = noroom;
+    drag({item(kZ), item(kQ)}, kOnNothing);
+    const int16_t shortofroom = gSeen.iswindowfavorite;
+    drag({item(kQ), item(kZ)}, kOnNothing);
+    const int16_t firstmatches = gSeen.iswindowfavorite;
+    mainglobals.hooks.memory.nomemory = saved;
+    EXPECT_EQ(shortofroom, 0);
+    EXPECT_EQ(firstmatches, 1);
 }
 
 }  // namespace

@@ -25,6 +25,8 @@
 #include "runtime/mousetools/dragoutRT.h"
 #include "runtime/mousetools/dragstateRT.h"
 #include "runtime/mousetools/dragtrackRT.h"
+#include "runtime/mousetools/scrollbarRT.h"
+#include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "platform/quickdraw/Pictures.h"
 #include "runtime/setters/setpictRT.h"
@@ -449,9 +451,22 @@ bool pictureroom(Handle picture) {
     return w > 0 && h > 0 && nomemoryfor(w * h * 4) == 0;
 }
 
-int16_t droppedpicture(DragRef drag, DragItemRef item, Handle* out) {
+// The dialogs of a picture drop onto a spot under the browse tool whose picture cannot be had: a
+// picture that cannot be read or has no room to be drawn, a picture file that cannot be opened, and an
+// image file that cannot be made into a picture.
+struct PictureDialogs {
+    bool field = false;  // a field (else a picture container) was to take the picture
+    int16_t shown = 0;   // the dialog for the failure, 0 for none (the error is reported as it is)
+};
+
+int16_t droppedpicture(DragRef drag, DragItemRef item, Handle* out, PictureDialogs* dialogs = nullptr) {
+    PictureDialogs none;
+    if (!dialogs) dialogs = &none;
+    int16_t& shown = dialogs->shown;
+    shown = 0;
     Handle data{};
     OSType type = kTypePicture;
+    bool image = false;
     if (hasflavour(drag, item, kFlavourPicture)) {
         Size size = 0;
         if (GetFlavorDataSize(drag, item, kFlavourPicture, &size) != noErr) return kPassedOver;
@@ -466,27 +481,40 @@ int16_t droppedpicture(DragRef drag, DragItemRef item, Handle* out) {
     } else {
         DraggedFileInfo file;
         if (const int16_t err = draggedfile(drag, item, &file)) return err;
-        std::ifstream in(file.path, std::ios::binary | std::ios::ate);
-        if (file.folder || !in) return kErrBadImage;
-        const int64_t length = int64_t(in.tellg());
         type = droppedfiletype(file, false, false) == kTypePicture ? kTypePicture : 0;
-        if (type == kTypePicture && length <= kPictFileHeader) return kErrBadImage;
-        if (length <= 0 || length > kLongestPictureFile) return kErrBadImage;
-        if (nomemory(int32_t(length + kPictFileReserve)) || !(data = NewHandle(Size(length))))
+        image = type != kTypePicture;
+        std::ifstream in(file.path, std::ios::binary | std::ios::ate);
+        if (file.folder || !in) {
+            shown = image ? kErrExportFailed : kErrPictureFileNotOpened;
+            return kErrBadImage;
+        }
+        const int64_t length = int64_t(in.tellg());
+        if (length <= 0 || length > kLongestPictureFile || (!image && length <= kPictFileHeader)) {
+            shown = image ? kErrExportFailed : kErrBadImage;
+            return kErrBadImage;
+        }
+        if (nomemory(int32_t(length + kPictFileReserve)) || !(data = NewHandle(Size(length)))) {
+            shown = image ? kErrExportFailed : kErrPictureData;
             return kErrNoMemory;
+        }
         in.seekg(0);
         if (!in.read(reinterpret_cast<char*>(HandlePtr(data)), length)) {
             DisposeHandle(data);
+            shown = image ? kErrExportFailed : kErrPictureFileNotOpened;
             return kErrBadImage;
         }
     }
     Handle picture{};
     if (const int16_t err = readpicturebytes(data, type, &picture)) {
         DisposeHandle(data);
+        // A file no image reader knows is passed over without a dialog.
+        if (err != kErrNoImageImporter) shown = image ? kErrExportFailed : kErrPictureData;
         return err;
     }
     if (!pictureroom(picture)) {
         DisposeHandle(picture);
+        // Only a field's image that has no room to be drawn is a memory failure.
+        shown = image && !dialogs->field ? kErrExportFailed : kErrPictureData;
         return kErrBadImage;
     }
     *out = picture;
@@ -563,6 +591,8 @@ bool duplicatespots(DragRef drag, DragItemRef item, Point drop) {
             AlignNewObject(drop);
             ok = true;
         }
+        // The source is drawn again, copied or not: the drag left it pressed.
+        drawread(&desc);
     } else if (desc.kind == kDescriptorWindow && desc.spotlist) {
         SpotRecord s;
         for (int16_t i = 0; i < spotcount(desc.spotlist); i++) {
@@ -574,6 +604,7 @@ bool duplicatespots(DragRef drag, DragItemRef item, Point drop) {
                 break;
             }
             AlignNewObject(drop);
+            drawread(&desc);
             ok = true;
         }
     }
@@ -750,10 +781,14 @@ namespace {
 bool picturedropintocontainer(WindowRef window, DragRef drag, DragItemRef item, Handle list, int16_t index) {
     DragStateRecord& d = ds();
     Handle picture{};
-    const int16_t err = droppedpicture(drag, item, &picture);
+    PictureDialogs dialogs;
+    const int16_t err = droppedpicture(drag, item, &picture, &dialogs);
     if (err == kPassedOver) return true;
     if (err) {
-        if (err != kErrNoImageImporter) doerror(err);
+        if (dialogs.shown)
+            showerrordialog(dialogs.shown);
+        else if (err != kErrNoImageImporter)
+            doerror(err);
         return false;
     }
     const DropReply r = sendtospot(list, index, "mouseDrop", window);
@@ -794,9 +829,14 @@ bool picturedropintofield(WindowRef window, DragRef drag, DragItemRef item, Hand
         move = !dragkey(drag, kDragOptionKey);
     }
     Handle picture{};
-    if (const int16_t err = droppedpicture(drag, item, &picture)) {
+    PictureDialogs dialogs;
+    dialogs.field = true;
+    if (const int16_t err = droppedpicture(drag, item, &picture, &dialogs)) {
         if (err == kPassedOver) return true;
-        if (err != kErrNoImageImporter) doerror(err);
+        if (dialogs.shown)
+            showerrordialog(dialogs.shown);
+        else if (err != kErrNoImageImporter)
+            doerror(err);
         return false;
     }
     // From here the picture is disposed of unless the field takes it.
@@ -869,6 +909,17 @@ bool picturedropintofield(WindowRef window, DragRef drag, DragItemRef item, Hand
     }
     WECalText(field);
     WESelView(field);
+    // The field's scroll follows its grown text through the shared bar: taken up over the field, its
+    // value kept as the field's scroll, the text drawn and the bar put down again.
+    int32_t value = 0;
+    controlup(a.openfieldlist, &value, nullptr, nullptr, 1);
+    SpotRecord s;
+    if (getspotat(a.openfieldlist, a.openfield, &s)) {
+        setfieldscroll(spotbytes(&s), value);
+        putspotat(a.openfieldlist, a.openfield, &s);
+    }
+    WEUpdate(nilhandle, field);
+    controldown(a.openfieldlist);
     invalspot(a.openfieldlist, a.openfield);
     if (group) WEEndAction(weAKDrag, field);
     return err == noErr;

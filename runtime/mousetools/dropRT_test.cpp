@@ -10,6 +10,7 @@
 #include "platform/toolbox/WindowPorts.h"
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_field.h"
+#include "runtime/interpreter/errorRT.h"
 #include "runtime/mousetools/dragstateRT.h"
 #include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/rendering/spotfieldsRT.h"
@@ -324,6 +325,57 @@ TEST_F(Drops, AnImageFileIntoAFieldThatAllowsObjects) {
     drawedit(&w, nullptr);
     SetPort(GetWindowPort(w.window));
     EXPECT_EQ(golden::compare("droppedpicture"), "");
+}
+
+// The titles of the error dialogs shown.
+std::vector<std::string> gDialogs;
+int16_t recordalert(ConstStr255Param title, ConstStr255Param) {
+    gDialogs.emplace_back(reinterpret_cast<const char*>(title + 1), size_t(title[0]));
+    return kDialogGoOn;
+}
+
+// A picture that cannot be had for a field or a picture graphic under the browse tool shows the
+// dialog for what failed, and the drop is refused with nothing changed.
+TEST_F(Drops, APictureThatCannotBeHadShowsItsDialog) {
+    const std::filesystem::path dir = project.dir;
+    const std::string broken = (dir / "broken.png").string(), header = (dir / "empty.pict").string();
+    std::ofstream(broken, std::ios::binary).write(kPNG, 30);
+    std::ofstream(header, std::ios::binary) << std::string(512, '\0');
+    typed("set the allowObjects of card field \"Target\" to true");
+    // A picture graphic that takes drops, made of a good image under the pointer tool.
+    const std::string png = (dir / "red.png").string();
+    std::ofstream(png, std::ios::binary).write(kPNG, sizeof kPNG - 1);
+    typed("choose pointer tool");
+    ASSERT_EQ(dropat({fileitem(png)}, Point{200, 200}), noErr);
+    typed("choose browse tool");
+    typed("set the allowDrop of card graphic 1 to true");
+    const auto saved = mainglobals.hooks.error.alert;
+    mainglobals.hooks.error.alert = recordalert;
+    struct Case {
+        const char* what;
+        std::string file;
+        Point at;
+        const char* dialog;
+    };
+    const Case cases[] = {
+        {"a damaged image for a field", broken, kInField, "Vedudaz Error Number 226:"},
+        {"a picture file of only its header for a field", header, kInField, "Vedudaz Error Number 190:"},
+        {"a damaged image for a picture graphic", broken, Point{199, 199}, "Vedudaz Error Number 226:"},
+    };
+    std::vector<std::string> seen;
+    std::vector<OSErr> results;
+    for (const Case& c : cases) {
+        gDialogs.clear();
+        results.push_back(dropat({fileitem(c.file)}, c.at));
+        seen.push_back(gDialogs.empty() ? "" : gDialogs.front());
+    }
+    mainglobals.hooks.error.alert = saved;
+    for (size_t i = 0; i < std::size(cases); i++) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(results[i], dragNotAcceptedErr);
+        EXPECT_EQ(seen[i], cases[i].dialog);
+    }
+    EXPECT_EQ(typed("put card field \"Target\" && the number of objects of card field \"Target\""), "abc 0");
 }
 
 }  // namespace
