@@ -6,6 +6,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/Regions.h"
 #include "platform/toolbox/Appearance.h"
+#include "platform/toolbox/Controls.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
@@ -14,9 +15,11 @@
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/rendering/cardwindRT.h"
+#include "runtime/rendering/columnlayoutRT.h"
 #include "runtime/rendering/controlspotRT.h"
 #include "runtime/rendering/objRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/seams/WindowKinds.h"
 #include "runtime/seams/WindowSeam.h"
 
 #include <algorithm>
@@ -27,6 +30,11 @@
 namespace {
 
 constexpr char kShimTag[4] = {'S', 'H', 'I', 'M'};
+// Procedure addresses at or below this are no code: a column table holding one draws nothing by it.
+constexpr uintptr_t kLowestProcAddress = 0x7FFF;
+// The window classes whose lists without a root control are live only in the front non-floating
+// window (the palettes and dialogs of the runtime, windows of a kind property, card windows).
+constexpr int16_t kListDimByFrontClasses[] = {121, 122, 123, 120, 106};
 constexpr uint8_t kReturn = kShimRowEnd, kTab = 9;
 // The ellipsis of the character set, which marks where a cell's text was cut.
 constexpr uint8_t kEllipsis = 201;
@@ -272,6 +280,13 @@ void drawcells(ListHandle list) {
     if (!lp) return;
     ListGeometryState& g = geometry();
     ListDefProcPtr def = lp->listDefProc ? lp->listDefProc : MyListDefinition;
+    // A multi-column list draws through its column table's procedure, when that is a usable address;
+    // a table that names none (0, a low number or -1) falls back to the list field's definition.
+    if (isListTabHandle(lp->userHandle)) {
+        const ListDefProcPtr proc = tabptr(lp->userHandle)->listDefProc;
+        const uintptr_t address = reinterpret_cast<uintptr_t>(proc);
+        def = address > kLowestProcAddress && address != ~uintptr_t(0) ? proc : MyListDefinition;
+    }
     RgnHandle& saveclip = mainglobals.rendering.listsaveclip;
     if (!saveclip) saveclip = NewRgn();
     GetClip(saveclip);
@@ -302,8 +317,14 @@ void drawcells(ListHandle list) {
             lp = GetListRec(list);
             if (!lp) return;
         }
-    if (lp->vScroll) SetControl32BitValue(lp->vScroll, lp->visible.top);
-    if (lp->hScroll) SetControl32BitValue(lp->hScroll, lp->visible.left);
+    if (lp->vScroll) {
+        SetControl32BitValue(lp->vScroll, lp->visible.top);
+        Draw1Control(lp->vScroll);
+    }
+    if (lp->hScroll) {
+        SetControl32BitValue(lp->hScroll, lp->visible.left);
+        Draw1Control(lp->hScroll);
+    }
     SetClip(saveclip);
 }
 
@@ -806,8 +827,26 @@ bool listShouldBeGrayed(WindowRef window) {
         spot && peek16(spot, spotkindoff) != spotfieldkind && !(peek32(spot, spotflagsoff) & spotflagautodim))
         return false;
     if (!window) window = mainglobals.appshell.currwind.window;
-    if (mainglobals.appshell.inbackground) return true;
-    return window && !windowseam().IsWindowHilited(window);
+    const bool dimmed = mainglobals.appshell.inbackground != 0;
+    WindowRef front = 0;  // the front non-floating window
+    for (const WindowRef w : WindowsFrontToBack())
+        if (GetWindowClass(w) != kFloatingWindowClass) {
+            front = w;
+            break;
+        }
+    // An alert or modal dialog of the runtime in front (a modal window that is none of the runtime's
+    // own windows) is what is judged: its lists are live while it holds the user.
+    if (front) {
+        const int16_t cls = GetWindowClass(front);
+        if ((cls == kModalWindowClass || cls == kMovableModalWindowClass) &&
+            !windowkind(front, kClassRuntimeWindows))
+            window = front;
+    }
+    if (!window) return dimmed;
+    if (ControlRef root = 0; GetRootControl(window, &root) == noErr && root) return !IsControlActive(root);
+    for (const int16_t classcode : kListDimByFrontClasses)
+        if (windowkind(window, classcode)) return window != front;
+    return dimmed;
 }
 
 int16_t drawthelist(SpotRecord* spot, Handle spots, int16_t index) {

@@ -5,6 +5,7 @@
 
 #include "platform/quickdraw/QDGolden_testkit.h"
 #include "platform/quickdraw/QDText.h"
+#include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/fieldgeomRT.h"
@@ -303,6 +304,60 @@ TEST_F(ListFields, MulticolumnListsTakeTheirColumnsFromTabsInAGoldenImage) {
     for (int16_t i = 0; i < 2; i++) {
         getspotat(c.card.card(), i, &s);
         dumprop(spotuserprops(&s));
+    }
+}
+
+// Lists are dimmed by the window they are judged in: a front alert or modal dialog stands in for the
+// given window, a root control's activity decides, and without one the runtime's palettes, dialogs
+// and card windows are live only in front; any other window follows the background flag.
+TEST(ListField, GrayedByRootControlFrontWindowAndModalDialog) {
+    const Rect r{40, 40, 200, 200};
+    struct Case {
+        int16_t kind;       // the judged window's kind
+        int16_t root;       // 0 none, 1 active, 2 inactive
+        bool behind;        // a document window is in front of it
+        bool modal;         // a modal dialog with an active root control is in front of everything
+        bool inbackground;  // the application is in the background
+        bool want;
+    } cases[] = {
+        {114, 1, true, false, true, false},  {114, 2, false, false, false, true},
+        {114, 0, false, false, true, false}, {114, 0, true, false, false, true},
+        {125, 0, true, false, false, true},  {2, 0, true, false, false, false},
+        {2, 0, false, false, true, true},    {114, 2, false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        const WindowRef w = CreateNewWindow(kDocumentWindowClass, 0, -1, &r);
+        SetWindowKind(w, c.kind);
+        ShowWindow(w);
+        if (c.root) {
+            ControlRef root = 0;
+            ASSERT_EQ(CreateRootControl(w, &root), noErr);
+            if (c.root == 2) HiliteControl(root, kControlInactivePart);
+        }
+        WindowRef other = 0, modal = 0;
+        if (c.behind) {
+            other = CreateNewWindow(kDocumentWindowClass, 0, -1, &r);
+            ShowWindow(other);
+            BringToFront(other);
+        }
+        if (c.modal) {
+            modal = CreateNewWindow(kModalWindowClass, 0, -1, &r);
+            SetWindowKind(modal, 2);
+            ShowWindow(modal);
+            BringToFront(modal);
+            ControlRef root = 0;
+            ASSERT_EQ(CreateRootControl(modal, &root), noErr);
+        }
+        // A floating window in front never counts as the front window.
+        const WindowRef palette = CreateNewWindow(kFloatingWindowClass, 0, -1, &r);
+        ShowWindow(palette);
+        BringToFront(palette);
+        mainglobals.appshell.inbackground = c.inbackground ? 1 : 0;
+        EXPECT_EQ(listShouldBeGrayed(w), c.want)
+            << c.kind << " " << c.root << c.behind << c.modal << c.inbackground;
+        mainglobals.appshell.inbackground = 0;
+        for (const WindowRef d : {palette, modal, other, w})
+            if (d) DisposeWindow(d);
     }
 }
 

@@ -277,6 +277,37 @@ TEST(MultiColumnList, MessagesThatDrawNothing) {
         }
 }
 
+// The update draws a multi-column list through its column table's procedure when that is a usable
+// address; a table with 0, a low number or -1 there is drawn by the list field's definition instead,
+// never through the list's own procedure nor the bad address.
+int16_t drawnbytable = 0, drawnbylist = 0;
+void countbytable(int16_t msg, bool, const Rect*, Cell, int16_t, int16_t, ListHandle) {
+    if (msg == lDrawMsg) drawnbytable++;
+}
+void countbylist(int16_t msg, bool, const Rect*, Cell, int16_t, int16_t, ListHandle) {
+    if (msg == lDrawMsg) drawnbylist++;
+}
+
+TEST(MultiColumnList, UpdateCallsTheTablesProcedureOnlyAtAUsableAddress) {
+    MultiList l("WIDTH=100", {"one", "two"}, 100, 36);
+    ListRec* lr = GetListRec(l.list);
+    lr->listDefProc = countbylist;
+    const struct {
+        uintptr_t address;  // 0 for the counting procedure
+        int16_t bytable;
+    } cases[] = {{0, 2}, {1, 0}, {0x7FFF, 0}, {~uintptr_t(0), 0}};
+    for (const auto& c : cases) {
+        drawnbytable = drawnbylist = 0;
+        l.table()->listDefProc =
+            c.address ? reinterpret_cast<ListDefProcPtr>(c.address == 1 ? 0 : c.address) : countbytable;
+        myLUpdate(nilhandle, l.list);
+        EXPECT_EQ(drawnbytable, c.bytable) << c.address;
+        EXPECT_EQ(drawnbylist, 0) << c.address;
+    }
+    l.table()->listDefProc = LMListDefinition;
+    lr->listDefProc = LMListDefinition;
+}
+
 TEST(MultiColumnList, AnArrayGivesTheRowsAtMostSixteenThousand) {
     Handle a = NewHandleClear(Size(kArrayHeaderSize + 20000));
     const int32_t planes = 1, rows = 20000, fields = 1, length = 1;
