@@ -219,6 +219,7 @@ struct InterpreterState {
     Handle scriptcache{};                // the compiled-script cache: a handle of HierSlots
     int16_t scriptcachecount = 0;        // its entries
     int32_t scriptcachelimit = 31;       // scriptCache, 8..31
+    int32_t scriptcachehint = 0;         // the index a hold or release found its entry at last
     uint8_t refreshinsertedscripts = 0;  // refreshInsertedScripts
     Handle targhand{};                   // work handle in which senders build owner texts
     HierSlot* hierpath = nullptr;        // the first slot of the current send's path

@@ -76,24 +76,65 @@ void fillempty(int32_t level, HierSlot* slot) {
     slot->origin = nullptr;
 }
 
-// One hold less on the entries made at `stamp`, searched from the last entry: the last holder of a doomed
-// entry removes it; an entry brought to 0 stays cached, unused.
+// The index of the entry made at `stamp` by a scan of the whole cache, kept as the hint; -1 none.
+// Kept out of line so that the hint's test below stays small.
+[[gnu::noinline]] int32_t scanstamp(uint32_t stamp) {
+    const int32_t n = entrycount();
+    const HierSlot* const all = entries();
+    for (int32_t i = 0; i < n; i++) {
+        if (all[i].created != stamp) continue;
+        mainglobals.interpreter.scriptcachehint = i;
+        return i;
+    }
+    return -1;
+}
+
+// The entry made at `stamp` (no two entries share one) and its index in *index, or nullptr. The index
+// found last is tried first: a running handler holds and releases the same entry on every call, and an
+// entry moves only when one before it leaves, so the scan is seldom needed.
+HierSlot* findstamp(uint32_t stamp, int32_t* index) {
+    const int32_t hint = mainglobals.interpreter.scriptcachehint;
+    if (hint >= 0 && hint < mainglobals.interpreter.scriptcachecount) {
+        // One look-up of the cache handle answers both its size and its address.
+        uint8_t* p = HandlePtrAtLeast(mainglobals.interpreter.scriptcache, Size(hint + 1) * kSlotSize);
+        HierSlot* e = p ? reinterpret_cast<HierSlot*>(p) + hint : nullptr;
+        if (e && e->created == stamp) {
+            *index = hint;
+            return e;
+        }
+    }
+    *index = scanstamp(stamp);
+    return *index >= 0 ? entries() + *index : nullptr;
+}
+
+// A stamp for a new entry: the next one that is not 0 (no entry) and that no entry holds, so that an
+// entry is found by its stamp alone even after the counter wraps.
+uint32_t freshstamp() {
+    for (;;) {
+        const uint32_t stamp = uint32_t(nextstamp());
+        if (stamp == 0) continue;
+        bool taken = false;
+        const int32_t n = entrycount();
+        const HierSlot* const all = entries();
+        for (int32_t i = 0; i < n && !taken; i++) taken = all[i].created == stamp;
+        if (!taken) return stamp;
+    }
+}
+
+// One hold less on the entry made at `stamp`: the last holder of a doomed entry removes it; an entry
+// brought to 0 stays cached, unused.
 void release(uint32_t stamp) {
     if (stamp == 0) return;
-    // Nothing in the walk allocates until an entry is removed, after which it ends: the cache is
-    // dereferenced once.
-    HierSlot* const all = entries();
-    for (int32_t i = entrycount() - 1; i >= 0; i--) {
-        HierSlot* e = all + i;
-        if (e->created != stamp) continue;
-        e->usecount -= 1;
-        if (e->usecount > 0) continue;
-        if (e->used < 0) {
-            removeentry(i);
-            return;
-        }
-        e->usecount = 0;
+    int32_t i = -1;
+    HierSlot* e = findstamp(stamp, &i);
+    if (!e) return;
+    e->usecount -= 1;
+    if (e->usecount > 0) return;
+    if (e->used < 0) {
+        removeentry(i);
+        return;
     }
+    e->usecount = 0;
 }
 
 bool madehiers() {
@@ -237,7 +278,7 @@ int16_t makehier(Handle script, int32_t level, Handle owner, HierSlot* slot) {
         DebugHandToHand(&s.owner);
     }
     s.usecount = 1;
-    s.created = uint32_t(nextstamp());
+    s.created = freshstamp();
     s.used = int32_t(s.created);
     s.origin = nullptr;
 
@@ -259,15 +300,8 @@ int16_t makehier(Handle script, int32_t level, Handle owner, HierSlot* slot) {
 
 void holdhier(const HierSlot* slot) {
     if (!slot || slot->created == 0) return;
-    int32_t n = entrycount();
-    HierSlot* const all = entries();  // nothing below allocates
-    for (int32_t i = 0; i < n; i++) {
-        HierSlot* e = all + i;
-        if (e->created == slot->created) {
-            e->usecount += 1;
-            return;
-        }
-    }
+    int32_t i = -1;
+    if (HierSlot* e = findstamp(slot->created, &i)) e->usecount += 1;
 }
 
 void releasehier(const HierSlot* slot) {

@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -288,6 +289,101 @@ TEST(HierRT, BuildhandleWrapsAndDooms) {
     dumphier(&path);
     EXPECT_EQ(mainglobals.interpreter.scriptcachecount, 1);  // only the empty script's
     for (Handle h : {stop, list, body}) DebugDisposeHandle(h);
+}
+
+// The usecount of every cache entry, by index.
+std::vector<int32_t> usecounts() {
+    std::vector<int32_t> counts;
+    for (int32_t i = 0; i < mainglobals.interpreter.scriptcachecount; i++)
+        counts.push_back(entry(i)->usecount);
+    return counts;
+}
+
+// Random makes, holds, releases, marks and evictions over a dozen owners: each hold or release changes
+// exactly the entry whose stamp a scan of the cache finds, by one (a doomed entry's last release removes
+// it and nothing else), whichever entry the previous one touched and however entries moved since; and
+// no two entries ever share a stamp.
+TEST(HierRT, HoldsReachTheEntryOfTheirStamp) {
+    ScriptKit kit;
+    setscriptcache(8);
+    Handle script = ScriptKit::makescript("on f\rend f\r");
+    std::vector<Handle> owners;
+    for (int i = 0; i < 12; i++) owners.push_back(text("card id " + std::to_string(i)));
+    std::vector<HierSlot> held;
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    auto find = [](uint32_t stamp) {
+        for (int32_t i = 0; i < mainglobals.interpreter.scriptcachecount; i++)
+            if (entry(i)->created == stamp) return i;
+        return -1;
+    };
+    for (int step = 0; step < 4000; step++) {
+        const uint32_t op = next(6);
+        if (op == 0 || held.empty()) {
+            HierSlot s{};
+            ASSERT_EQ(makehier(script, 3, owners[next(12)], &s), 0);
+            held.push_back(s);
+        } else if (op <= 2) {
+            const HierSlot& s = held[next(uint32_t(held.size()))];
+            const int32_t at = find(s.created);
+            std::vector<int32_t> want = usecounts();
+            if (at >= 0) want[size_t(at)] += 1;
+            holdhier(&s);
+            ASSERT_EQ(usecounts(), want) << step;
+            if (at >= 0) held.push_back(s);
+        } else if (op <= 4) {
+            const size_t k = next(uint32_t(held.size()));
+            const HierSlot s = held[k];
+            held.erase(held.begin() + std::ptrdiff_t(k));
+            const int32_t at = find(s.created);
+            std::vector<int32_t> want = usecounts();
+            if (at >= 0 && --want[size_t(at)] <= 0) {
+                if (entry(at)->used < 0)
+                    want.erase(want.begin() + at);
+                else
+                    want[size_t(at)] = 0;
+            }
+            releasehier(&s);
+            ASSERT_EQ(usecounts(), want) << step;
+        } else if (next(2) == 0) {
+            markhier(3, owners[next(12)]);
+        } else {
+            evicthier();
+        }
+        for (int32_t i = 0; i < mainglobals.interpreter.scriptcachecount; i++) {
+            ASSERT_NE(entry(i)->created, 0u);
+            ASSERT_EQ(find(entry(i)->created), i) << step;
+        }
+    }
+    for (HierSlot& s : held) releasehier(&s);
+    cleanhiers();
+    for (Handle h : owners) DebugDisposeHandle(h);
+    DebugDisposeHandle(script);
+}
+
+// A new entry never takes 0 or a stamp an entry holds, even when the shared counter comes round to it.
+TEST(HierRT, NewEntrySkipsStampsInUse) {
+    ScriptKit kit;
+    Handle script = ScriptKit::makescript("on f\rend f\r");
+    Handle one = text("card id 1"), two = text("card id 2"), three = text("card id 3");
+    HierSlot a{}, b{}, c{};
+    ASSERT_EQ(makehier(script, 3, one, &a), 0);
+    mainglobals.recordstore.virstamp = int32_t(a.created) - 1;  // the next stamp is a's
+    ASSERT_EQ(makehier(script, 3, two, &b), 0);
+    EXPECT_NE(b.created, a.created);
+    mainglobals.recordstore.virstamp = -1;  // the next stamp is 0
+    ASSERT_EQ(makehier(script, 3, three, &c), 0);
+    EXPECT_NE(c.created, 0u);
+    // Holds and releases reach each entry's own count.
+    holdhier(&b);
+    EXPECT_EQ(usecounts(), (std::vector<int32_t>{1, 2, 1}));
+    for (HierSlot* s : {&a, &b, &b, &c}) releasehier(s);
+    EXPECT_EQ(usecounts(), (std::vector<int32_t>{0, 0, 0}));
+    cleanhiers();
+    for (Handle h : {script, one, two, three}) DebugDisposeHandle(h);
 }
 
 // Secured scripts: the classes, the restore of both variants, and a secured script that runs from the
