@@ -243,6 +243,53 @@ bool collectdrop(DragRef drag, bool rtf, bool objects, Collected* out) {
     return err == noErr;
 }
 
+// Sends the drop to the field and reads its handler's answer. True when the dropped data is to go
+// into the field; otherwise *outcome is what the drop answers (an error is reported when `report`).
+bool fieldtakesdrop(WindowRef window, Handle list, int16_t index, bool open, DragAttributes attributes,
+                    bool report, bool* outcome) {
+    DragStateRecord& d = ds();
+    AppShellState& a = mainglobals.appshell;
+    const int32_t wasopen = a.openfield;
+    const Handle wasopenlist = a.openfieldlist;
+    const DropReply r = sendtofield(list, index, d.insertposition, window);
+    bool insert = false;
+    *outcome = false;
+    switch (r.answer) {
+    case Answer::accept:
+        insert = true;
+        break;
+    case Answer::ignore:
+        *outcome = true;
+        break;
+    case Answer::stop:
+        invalfields(list, index);
+        hidecaret();
+        if (report) doerror(r.err);
+        return false;
+    case Answer::ran:
+        if (r.returnedtrue)
+            *outcome = true;
+        else
+            insert = true;
+        break;
+    }
+    if (open && (a.openfield != wasopen || a.openfieldlist != wasopenlist)) {
+        invalfields(list, index);
+        *outcome = true;
+        return false;
+    }
+    if (a.openfield >= 0 && d.caretoffset != -1) {
+        if (a.openfieldlist) invalspot(a.openfieldlist, a.openfield);
+        hidecaret();
+    }
+    if (!insert) {
+        invalfields(list, index);
+        return false;
+    }
+    if (attributes & kDragHasLeftSenderWindow) removehilite();
+    return true;
+}
+
 // The text or styled-text drop into the field under the mouse.
 bool textdropintofield(WindowRef window, DragRef drag, bool rtf) {
     DragStateRecord& d = ds();
@@ -265,42 +312,8 @@ bool textdropintofield(WindowRef window, DragRef drag, bool rtf) {
     Collected c;
     if (!collectdrop(drag, rtf, spothasflag(&d.targetobj, spotflagallowobjects), &c)) return false;
     if (GetHandleSize(c.text) == 0) return false;
-    const int32_t wasopen = a.openfield;
-    const Handle wasopenlist = a.openfieldlist;
-    const DropReply r = sendtofield(list, index, d.insertposition, window);
-    bool insert = false, outcome = false;
-    switch (r.answer) {
-    case Answer::accept:
-        insert = true;
-        break;
-    case Answer::ignore:
-        outcome = true;
-        break;
-    case Answer::stop:
-        invalfields(list, index);
-        hidecaret();
-        doerror(r.err);
-        return false;
-    case Answer::ran:
-        if (r.returnedtrue)
-            outcome = true;
-        else
-            insert = true;
-        break;
-    }
-    if (open && (a.openfield != wasopen || a.openfieldlist != wasopenlist)) {
-        invalfields(list, index);
-        return true;
-    }
-    if (a.openfield >= 0 && d.caretoffset != -1) {
-        if (a.openfieldlist) invalspot(a.openfieldlist, a.openfield);
-        hidecaret();
-    }
-    if (!insert) {
-        invalfields(list, index);
-        return outcome;
-    }
-    if (attributes & kDragHasLeftSenderWindow) removehilite();
+    bool outcome = false;
+    if (!fieldtakesdrop(window, list, index, open, attributes, true, &outcome)) return outcome;
     int32_t at = d.insertposition;
     // A move is one undoable step when the field keeps undo: the removal and the insertion together.
     const bool group = move && WEFeatureFlag(featureUndo, weBitTest, a.openfieldtext) == 1;
@@ -844,42 +857,8 @@ bool picturedropintofield(WindowRef window, DragRef drag, DragItemRef item, Hand
         Handle h;
         ~Owned() { DisposeHandle(h); }
     } owned{picture};
-    const int32_t wasopen = a.openfield;
-    const Handle wasopenlist = a.openfieldlist;
-    const DropReply r = sendtofield(list, index, d.insertposition, window);
-    bool insert = false, outcome = false;
-    switch (r.answer) {
-    case Answer::accept:
-        insert = true;
-        break;
-    case Answer::ignore:
-        outcome = true;
-        break;
-    case Answer::stop:
-        invalfields(list, index);
-        hidecaret();
-        if (flavour) doerror(r.err);
-        return false;
-    case Answer::ran:
-        if (r.returnedtrue)
-            outcome = true;
-        else
-            insert = true;
-        break;
-    }
-    if (open && (a.openfield != wasopen || a.openfieldlist != wasopenlist)) {
-        invalfields(list, index);
-        return true;
-    }
-    if (a.openfield >= 0 && d.caretoffset != -1) {
-        if (a.openfieldlist) invalspot(a.openfieldlist, a.openfield);
-        hidecaret();
-    }
-    if (!insert) {
-        invalfields(list, index);
-        return outcome;
-    }
-    if (attributes & kDragHasLeftSenderWindow) removehilite();
+    bool outcome = false;
+    if (!fieldtakesdrop(window, list, index, open, attributes, flavour, &outcome)) return outcome;
     int32_t at = d.insertposition;
     const bool group = move && WEFeatureFlag(featureUndo, weBitTest, a.openfieldtext) == 1;
     if (group && WEBeginAction(a.openfieldtext) != noErr) return false;
