@@ -13,13 +13,6 @@
 #include <string>
 #include <vector>
 
-// Fontconfig keeps what it learns of every font name it is asked about (a new name is a new entry of
-// its own tables) for the life of the process, out of the leak checker's sight; the fuzzed streams
-// name fonts at random, so its allocations are not taken for leaks of the engine.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
 namespace wefuzz {
 
 inline void check(bool ok) {
