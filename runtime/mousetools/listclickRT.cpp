@@ -376,18 +376,37 @@ bool myLClick(Point where, uint16_t modifiers, ListHandle list) {
 }
 
 int16_t scrolldelay(uint32_t ms) {
-    const uint64_t end = Microseconds() + uint64_t(ms) * 1000;
     // A scripted mouse moves by the read, not by the clock: it is not waited for.
-    const bool scripted = clicks().sender != 0;
+    if (clicks().sender != 0) return 0;
+    const ValueHooks& hooks = mainglobals.hooks.value;
+    static const uint8_t noevent[16] = {};
     uint64_t now = Microseconds();
-    if (scripted) return 0;
+    const uint64_t end = now + uint64_t(ms) * 1000;
+    // A long wait keeps the windows' flush, sound, movies and the abort check going until less than
+    // one tick of it is left; a short one only watches the mouse.
+    const bool poll = ms > kListPollAbove;
     do {
-        const uint64_t deadline = now + 1000;
+        const uint64_t deadline = now + kListWaitStep;
         Point m;
         getmouse(&m);
         if (!PtInRect(m, &geo().rTrack)) {
             clicks().gScrollInterval = kListScrollFloor;
             return 0;
+        }
+        if (poll && now + kMicrosecondsPerTick < end) {
+            if (hooks.flush) hooks.flush(0);
+            uint64_t t = Microseconds();
+            if (t + kMicrosecondsPerTick < end) {
+                if (hooks.sound) hooks.sound(int32_t((t + kMicrosecondsPerTick) / kMicrosecondsPerTick));
+                t = Microseconds();
+                if (t + kMicrosecondsPerTick < end) {
+                    if (hooks.movie) hooks.movie(noevent);
+                    const int16_t cancel =
+                        hooks.abort ? hooks.abort(int32_t((t + kMicrosecondsPerTick) / kMicrosecondsPerTick))
+                                    : 0;
+                    if (cancel) return cancel;
+                }
+            }
         }
         now = Microseconds();
         if (now < deadline) {

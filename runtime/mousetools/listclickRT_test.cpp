@@ -8,6 +8,7 @@
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/mousetools/mousestateRT.h"
 #include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/rendering/cardkit_testkit.h"
 #include "runtime/rendering/listfieldRT.h"
@@ -204,6 +205,63 @@ TEST_F(ListClicks, TheLiveBarPagesByTheWholeRowsLeft) {
     PlistRTliveVtrackingproc(bar, kControlPageDownPart);
     EXPECT_EQ(lp->visible.top, whole - 1);  // a page down is one row less than the view
     EXPECT_EQ(GetControl32BitValue(bar), whole - 1);
+}
+
+// The wait between tracking steps: a long one keeps the windows' flush, sound, movies and the abort
+// check going through the waits' hooks; a short one only watches the mouse; the mouse leaving the
+// tracking area ends it at once with the auto-scroll delay at its floor; an abort ends it with its
+// answer. The fake mouse rests where the tools read it.
+TEST_F(ListClicks, TheWaitPollsTheSystemOnlyWhenLong) {
+    static int flushes, sounds, movies, aborts;
+    static int16_t cancel;
+    const ValueHooks kept = mainglobals.hooks.value;
+    mainglobals.hooks.value.flush = [](int32_t) { flushes++; };
+    mainglobals.hooks.value.sound = [](int32_t) { sounds++; };
+    mainglobals.hooks.value.movie = [](const uint8_t*) { movies++; };
+    mainglobals.hooks.value.abort = [](int32_t) -> int16_t { return ++aborts >= 3 ? cancel : 0; };
+    struct Case {
+        const char* what;
+        uint32_t ms;
+        Rect track;
+        int16_t cancel;
+        int16_t result;
+        bool polled;
+        uint32_t interval;
+    };
+    Point m;
+    getmouse(&m);
+    const Rect around{int16_t(m.v - 20), int16_t(m.h - 20), int16_t(m.v + 20), int16_t(m.h + 20)};
+    const Rect away{int16_t(m.v + 100), int16_t(m.h + 100), int16_t(m.v + 200), int16_t(m.h + 200)};
+    const Case cases[] = {
+        {"a wait of 5 ms watches the mouse only", 5, around, 0, 0, false, kListScrollStart},
+        {"a wait of 16 ms likewise", 16, around, 0, 0, false, kListScrollStart},
+        {"a wait of 60 ms polls", 60, around, 0, 0, true, kListScrollStart},
+        {"an abort ends a long wait", 300, around, 48, 48, true, kListScrollStart},
+        {"the mouse away ends it at once", 300, away, 0, 0, false, kListScrollFloor},
+    };
+    for (const Case& c : cases) {
+        flushes = sounds = movies = aborts = 0;
+        cancel = c.cancel;
+        mainglobals.rendering.listgeometry.rTrack = c.track;
+        mainglobals.mousetools.gScrollInterval = kListScrollStart;
+        const uint64_t start = Microseconds();
+        EXPECT_EQ(scrolldelay(c.ms), c.result) << c.what;
+        const uint64_t took = Microseconds() - start;
+        EXPECT_EQ(mainglobals.mousetools.gScrollInterval, c.interval) << c.what;
+        EXPECT_EQ(flushes > 0, c.polled) << c.what;
+        EXPECT_EQ(sounds > 0, c.polled) << c.what;
+        EXPECT_EQ(movies > 0, c.polled) << c.what;
+        EXPECT_EQ(aborts > 0, c.polled) << c.what;
+        if (c.cancel) {
+            EXPECT_EQ(aborts, 3) << c.what;
+            EXPECT_LT(took, uint64_t(c.ms) * 1000) << c.what;
+        } else if (c.track.top == away.top) {
+            EXPECT_LT(took, uint64_t(c.ms) * 1000) << c.what;
+        } else {
+            EXPECT_GE(took, uint64_t(c.ms) * 1000) << c.what;
+        }
+    }
+    mainglobals.hooks.value = kept;
 }
 
 // The horizontal bar of a scrolling multicolumn list: arrows move a column, pages the whole columns of
