@@ -111,6 +111,13 @@ void scrollpace(bool scrolled) {
     scrolldelay(interval);
 }
 
+// Whether the rows reach the bottom of the view's whole rows, so that the mouse below the view is past
+// the last row rather than in the empty space under a list shorter than its view. A list scrolled to
+// its end shows a part row of nothing under its last row: that list still reaches its bottom.
+bool fillsview(const ListRec* lp) {
+    return lp->dataBounds.bottom >= lp->visible.top + geo().numWholeRows;
+}
+
 void limitrow(const ListRec* lp, Cell* c) {
     c->v = std::clamp<int16_t>(c->v, lp->visible.top,
                                std::max<int16_t>(lp->visible.top, int16_t(lp->visible.bottom - 1)));
@@ -156,7 +163,7 @@ bool singletrack(Track& t, Cell clicked, Point where) {
                 scrolled = true;
             } else {
                 deselectall(t);
-                if (lp->dataBounds.bottom >= lp->visible.bottom) {
+                if (fillsview(lp)) {
                     setrow(t, int16_t(lp->dataBounds.bottom - 1), true);
                     redraw(true);
                 }
@@ -201,7 +208,7 @@ void trackend(Track& t, bool top) {
         if (inlist(lp, t.current)) setrow(t, t.current.v, false);
         const int16_t row = top ? int16_t(0) : int16_t(std::max(rows - 1, 0));
         const bool differs = rows > 0 && (t.select != selected(t, row));
-        if (differs && (top || lp->dataBounds.bottom >= lp->visible.bottom)) {
+        if (differs && (top || fillsview(lp))) {
             deselectall(t);
             setrow(t, row, t.select);
             redraw(true);

@@ -3,6 +3,7 @@
 // outside the rows, the double click, and the live scroll bar's pages.
 #include "runtime/mousetools/listclickRT.h"
 
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/time/Timing.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
@@ -177,6 +178,73 @@ TEST_F(ListClicks, PressesOutsideTheRowsChangeNothing) {
     t.startpt = Point{int16_t(lp->rView.top + 5), int16_t(lp->rView.right + 5)};
     EXPECT_FALSE(myLClick(t.startpt, 0, s));
     EXPECT_EQ(selection(s), "");
+}
+
+// The mouse dragged below a scrolling list that cannot scroll further moves the one selected row to
+// the last row when the rows fill the view, a list scrolled to its end with a part row of nothing under
+// its last row included; under a list shorter than its view nothing stays selected.
+TEST_F(ListClicks, DraggingBelowAListAtItsEndSelectsItsLastRow) {
+    struct Case {
+        const char* what;
+        uint8_t flags;
+        int16_t rows;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"a long list at its end", 0, 40, "39"},
+        {"a long list at its end, one row only", lOnlyOne, 40, "39"},
+        {"a list shorter than its view", 0, 5, ""},
+        {"a short list, one row only", lOnlyOne, 5, ""},
+    };
+    for (const Case& c : cases) {
+        std::string rows;
+        for (int i = 0; i < c.rows; i++) rows += "r" + std::to_string(i) + "|";
+        const ListHandle l = list(spotscrollinglist, rows, Rect{10, 10, 137, 150});
+        SetListSelectionFlags(l, c.flags);
+        ListRec* lp = GetListRec(l);
+        ASSERT_NE((lp->rView.bottom - lp->rView.top) % lp->cellSize.v, 0) << "the view shows a part row";
+        LScroll(0, c.rows, l);
+        const int16_t from = int16_t(std::min<int16_t>(lp->visible.bottom, lp->dataBounds.bottom) - 2);
+        MouseToolsState& t = mainglobals.mousetools;
+        t.startpt = rowpoint(l, from);
+        t.finishpt = Point{int16_t(lp->rView.bottom + 8), t.startpt.h};
+        t.sender = 2;
+        t.butdown = 1;
+        t.sendfirst = 1;
+        t.listclicktime = TickCount() - 1000;
+        myLClick(t.startpt, 0, l);
+        EXPECT_EQ(selection(l), c.after) << c.what;
+    }
+}
+
+// While a click tracks, the list's redraw shows its vertical bar where the bar stands, its thumb at
+// the first visible row, so that the bar follows the rows the click scrolls.
+TEST_F(ListClicks, TheRedrawDuringAClickShowsTheBarAtTheScroll) {
+    std::string rows;
+    for (int i = 0; i < 40; i++) rows += "r" + std::to_string(i) + "|";
+    const ListHandle l = list(spotscrollinglist, rows);
+    ListRec* lp = GetListRec(l);
+    const Rect bar{lp->rView.top, lp->rView.right, lp->rView.bottom, int16_t(lp->rView.right + 15)};
+    SetControlBounds(lp->vScroll, &bar);
+    ShowControl(lp->vScroll);
+    auto column = [&] {
+        std::vector<uint32_t> out;
+        for (int16_t v = bar.top; v < bar.bottom; v++)
+            out.push_back(GetCPixelValue(int16_t(bar.left + 7), v));
+        return out;
+    };
+    const std::vector<uint32_t> blank = column();
+    listsetup(l);
+    refreshlist(false);
+    const std::vector<uint32_t> top = column();
+    LScroll(0, 40, l);
+    listsetup(l);
+    refreshlist(false);
+    const std::vector<uint32_t> end = column();
+    EXPECT_NE(top, blank) << "the bar is drawn";
+    EXPECT_NE(end, top) << "the thumb moved with the scroll";
+    EXPECT_EQ(GetControl32BitValue(lp->vScroll), lp->visible.top);
+    HideControl(lp->vScroll);
 }
 
 TEST_F(ListClicks, ASecondClickSoonIsADoubleClickForAnyList) {
