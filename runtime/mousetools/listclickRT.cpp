@@ -111,6 +111,13 @@ void scrollpace(bool scrolled) {
     scrolldelay(interval);
 }
 
+// Whether the rows reach the bottom of the view's whole rows, so that the mouse below the view is past
+// the last row rather than in the empty space under a list shorter than its view. A list scrolled to
+// its end shows a part row of nothing under its last row: that list still reaches its bottom.
+bool fillsview(const ListRec* lp) {
+    return lp->dataBounds.bottom >= lp->visible.top + geo().numWholeRows;
+}
+
 void limitrow(const ListRec* lp, Cell* c) {
     c->v = std::clamp<int16_t>(c->v, lp->visible.top,
                                std::max<int16_t>(lp->visible.top, int16_t(lp->visible.bottom - 1)));
@@ -156,7 +163,7 @@ bool singletrack(Track& t, Cell clicked, Point where) {
                 scrolled = true;
             } else {
                 deselectall(t);
-                if (lp->dataBounds.bottom >= lp->visible.bottom) {
+                if (fillsview(lp)) {
                     setrow(t, int16_t(lp->dataBounds.bottom - 1), true);
                     redraw(true);
                 }
@@ -201,7 +208,7 @@ void trackend(Track& t, bool top) {
         if (inlist(lp, t.current)) setrow(t, t.current.v, false);
         const int16_t row = top ? int16_t(0) : int16_t(std::max(rows - 1, 0));
         const bool differs = rows > 0 && (t.select != selected(t, row));
-        if (differs && (top || lp->dataBounds.bottom >= lp->visible.bottom)) {
+        if (differs && (top || fillsview(lp))) {
             deselectall(t);
             setrow(t, row, t.select);
             redraw(true);
@@ -376,18 +383,37 @@ bool myLClick(Point where, uint16_t modifiers, ListHandle list) {
 }
 
 int16_t scrolldelay(uint32_t ms) {
-    const uint64_t end = Microseconds() + uint64_t(ms) * 1000;
     // A scripted mouse moves by the read, not by the clock: it is not waited for.
-    const bool scripted = clicks().sender != 0;
+    if (clicks().sender != 0) return 0;
+    const ValueHooks& hooks = mainglobals.hooks.value;
+    static const uint8_t noevent[16] = {};
     uint64_t now = Microseconds();
-    if (scripted) return 0;
+    const uint64_t end = now + uint64_t(ms) * 1000;
+    // A long wait keeps the windows' flush, sound, movies and the abort check going until less than
+    // one tick of it is left; a short one only watches the mouse.
+    const bool poll = ms > kListPollAbove;
     do {
-        const uint64_t deadline = now + 1000;
+        const uint64_t deadline = now + kListWaitStep;
         Point m;
         getmouse(&m);
         if (!PtInRect(m, &geo().rTrack)) {
             clicks().gScrollInterval = kListScrollFloor;
             return 0;
+        }
+        if (poll && now + kMicrosecondsPerTick < end) {
+            if (hooks.flush) hooks.flush(0);
+            uint64_t t = Microseconds();
+            if (t + kMicrosecondsPerTick < end) {
+                if (hooks.sound) hooks.sound(int32_t((t + kMicrosecondsPerTick) / kMicrosecondsPerTick));
+                t = Microseconds();
+                if (t + kMicrosecondsPerTick < end) {
+                    if (hooks.movie) hooks.movie(noevent);
+                    const int16_t cancel =
+                        hooks.abort ? hooks.abort(int32_t((t + kMicrosecondsPerTick) / kMicrosecondsPerTick))
+                                    : 0;
+                    if (cancel) return cancel;
+                }
+            }
         }
         now = Microseconds();
         if (now < deadline) {

@@ -26,12 +26,17 @@ inline constexpr uint16_t kListClickModifierMask = 0xFBF3;
 // nothing changed.
 inline constexpr uint32_t kListScrollStart = 500, kListScrollStep = 50, kListScrollFloor = 5,
                           kListIdleWait = 17;
+// The wait's step in microseconds, and the longest wait (milliseconds) that polls nothing but the mouse.
+inline constexpr uint64_t kListWaitStep = 1000;
+inline constexpr uint32_t kListPollAbove = 16;
 
 // Tracks a press at `where` (the list port's local coordinates) with the modifier word; true for a
 // double click.
 bool myLClick(Point where, uint16_t modifiers, ListHandle list);
 // Waits ms milliseconds in steps of one, ending at once (the auto-scroll delay set to its floor) when
-// the mouse leaves the list's tracking area. 0.
+// the mouse leaves the list's tracking area. A wait longer than 16 ms also keeps the windows' flush,
+// sound, movies and the abort check going (the value hooks of the waits); 0, or the abort check's
+// non-zero answer, which ends the wait at once.
 int16_t scrolldelay(uint32_t ms);
 // The live vertical scroll bar of a list: arrows move one row, pages a view, the thumb follows.
 void PlistRTliveVtrackingproc(ControlRef control, int16_t part);

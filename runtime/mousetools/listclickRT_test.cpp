@@ -3,11 +3,13 @@
 // outside the rows, the double click, and the live scroll bar's pages.
 #include "runtime/mousetools/listclickRT.h"
 
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/time/Timing.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/mousetools/mousestateRT.h"
 #include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/rendering/cardkit_testkit.h"
 #include "runtime/rendering/listfieldRT.h"
@@ -178,6 +180,73 @@ TEST_F(ListClicks, PressesOutsideTheRowsChangeNothing) {
     EXPECT_EQ(selection(s), "");
 }
 
+// The mouse dragged below a scrolling list that cannot scroll further moves the one selected row to
+// the last row when the rows fill the view, a list scrolled to its end with a part row of nothing under
+// its last row included; under a list shorter than its view nothing stays selected.
+TEST_F(ListClicks, DraggingBelowAListAtItsEndSelectsItsLastRow) {
+    struct Case {
+        const char* what;
+        uint8_t flags;
+        int16_t rows;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"a long list at its end", 0, 40, "39"},
+        {"a long list at its end, one row only", lOnlyOne, 40, "39"},
+        {"a list shorter than its view", 0, 5, ""},
+        {"a short list, one row only", lOnlyOne, 5, ""},
+    };
+    for (const Case& c : cases) {
+        std::string rows;
+        for (int i = 0; i < c.rows; i++) rows += "r" + std::to_string(i) + "|";
+        const ListHandle l = list(spotscrollinglist, rows, Rect{10, 10, 137, 150});
+        SetListSelectionFlags(l, c.flags);
+        ListRec* lp = GetListRec(l);
+        ASSERT_NE((lp->rView.bottom - lp->rView.top) % lp->cellSize.v, 0) << "the view shows a part row";
+        LScroll(0, c.rows, l);
+        const int16_t from = int16_t(std::min<int16_t>(lp->visible.bottom, lp->dataBounds.bottom) - 2);
+        MouseToolsState& t = mainglobals.mousetools;
+        t.startpt = rowpoint(l, from);
+        t.finishpt = Point{int16_t(lp->rView.bottom + 8), t.startpt.h};
+        t.sender = 2;
+        t.butdown = 1;
+        t.sendfirst = 1;
+        t.listclicktime = TickCount() - 1000;
+        myLClick(t.startpt, 0, l);
+        EXPECT_EQ(selection(l), c.after) << c.what;
+    }
+}
+
+// While a click tracks, the list's redraw shows its vertical bar where the bar stands, its thumb at
+// the first visible row, so that the bar follows the rows the click scrolls.
+TEST_F(ListClicks, TheRedrawDuringAClickShowsTheBarAtTheScroll) {
+    std::string rows;
+    for (int i = 0; i < 40; i++) rows += "r" + std::to_string(i) + "|";
+    const ListHandle l = list(spotscrollinglist, rows);
+    ListRec* lp = GetListRec(l);
+    const Rect bar{lp->rView.top, lp->rView.right, lp->rView.bottom, int16_t(lp->rView.right + 15)};
+    SetControlBounds(lp->vScroll, &bar);
+    ShowControl(lp->vScroll);
+    auto column = [&] {
+        std::vector<uint32_t> out;
+        for (int16_t v = bar.top; v < bar.bottom; v++)
+            out.push_back(GetCPixelValue(int16_t(bar.left + 7), v));
+        return out;
+    };
+    const std::vector<uint32_t> blank = column();
+    listsetup(l);
+    refreshlist(false);
+    const std::vector<uint32_t> top = column();
+    LScroll(0, 40, l);
+    listsetup(l);
+    refreshlist(false);
+    const std::vector<uint32_t> end = column();
+    EXPECT_NE(top, blank) << "the bar is drawn";
+    EXPECT_NE(end, top) << "the thumb moved with the scroll";
+    EXPECT_EQ(GetControl32BitValue(lp->vScroll), lp->visible.top);
+    HideControl(lp->vScroll);
+}
+
 TEST_F(ListClicks, ASecondClickSoonIsADoubleClickForAnyList) {
     const ListHandle a = list(spotlistfield, "a|b|c");
     const ListHandle b = list(spotlistfield, "x|y");
@@ -204,6 +273,63 @@ TEST_F(ListClicks, TheLiveBarPagesByTheWholeRowsLeft) {
     PlistRTliveVtrackingproc(bar, kControlPageDownPart);
     EXPECT_EQ(lp->visible.top, whole - 1);  // a page down is one row less than the view
     EXPECT_EQ(GetControl32BitValue(bar), whole - 1);
+}
+
+// The wait between tracking steps: a long one keeps the windows' flush, sound, movies and the abort
+// check going through the waits' hooks; a short one only watches the mouse; the mouse leaving the
+// tracking area ends it at once with the auto-scroll delay at its floor; an abort ends it with its
+// answer. The fake mouse rests where the tools read it.
+TEST_F(ListClicks, TheWaitPollsTheSystemOnlyWhenLong) {
+    static int flushes, sounds, movies, aborts;
+    static int16_t cancel;
+    const ValueHooks kept = mainglobals.hooks.value;
+    mainglobals.hooks.value.flush = [](int32_t) { flushes++; };
+    mainglobals.hooks.value.sound = [](int32_t) { sounds++; };
+    mainglobals.hooks.value.movie = [](const uint8_t*) { movies++; };
+    mainglobals.hooks.value.abort = [](int32_t) -> int16_t { return ++aborts >= 3 ? cancel : 0; };
+    struct Case {
+        const char* what;
+        uint32_t ms;
+        Rect track;
+        int16_t cancel;
+        int16_t result;
+        bool polled;
+        uint32_t interval;
+    };
+    Point m;
+    getmouse(&m);
+    const Rect around{int16_t(m.v - 20), int16_t(m.h - 20), int16_t(m.v + 20), int16_t(m.h + 20)};
+    const Rect away{int16_t(m.v + 100), int16_t(m.h + 100), int16_t(m.v + 200), int16_t(m.h + 200)};
+    const Case cases[] = {
+        {"a wait of 5 ms watches the mouse only", 5, around, 0, 0, false, kListScrollStart},
+        {"a wait of 16 ms likewise", 16, around, 0, 0, false, kListScrollStart},
+        {"a wait of 60 ms polls", 60, around, 0, 0, true, kListScrollStart},
+        {"an abort ends a long wait", 300, around, 48, 48, true, kListScrollStart},
+        {"the mouse away ends it at once", 300, away, 0, 0, false, kListScrollFloor},
+    };
+    for (const Case& c : cases) {
+        flushes = sounds = movies = aborts = 0;
+        cancel = c.cancel;
+        mainglobals.rendering.listgeometry.rTrack = c.track;
+        mainglobals.mousetools.gScrollInterval = kListScrollStart;
+        const uint64_t start = Microseconds();
+        EXPECT_EQ(scrolldelay(c.ms), c.result) << c.what;
+        const uint64_t took = Microseconds() - start;
+        EXPECT_EQ(mainglobals.mousetools.gScrollInterval, c.interval) << c.what;
+        EXPECT_EQ(flushes > 0, c.polled) << c.what;
+        EXPECT_EQ(sounds > 0, c.polled) << c.what;
+        EXPECT_EQ(movies > 0, c.polled) << c.what;
+        EXPECT_EQ(aborts > 0, c.polled) << c.what;
+        if (c.cancel) {
+            EXPECT_EQ(aborts, 3) << c.what;
+            EXPECT_LT(took, uint64_t(c.ms) * 1000) << c.what;
+        } else if (c.track.top == away.top) {
+            EXPECT_LT(took, uint64_t(c.ms) * 1000) << c.what;
+        } else {
+            EXPECT_GE(took, uint64_t(c.ms) * 1000) << c.what;
+        }
+    }
+    mainglobals.hooks.value = kept;
 }
 
 // The horizontal bar of a scrolling multicolumn list: arrows move a column, pages the whole columns of

@@ -317,6 +317,8 @@ void drawcells(ListHandle list) {
             lp = GetListRec(list);
             if (!lp) return;
         }
+    // The bars lie outside the view: they are drawn under the port's own clip, not the last cell's.
+    SetClip(saveclip);
     if (lp->vScroll) {
         SetControl32BitValue(lp->vScroll, lp->visible.top);
         Draw1Control(lp->vScroll);
@@ -325,7 +327,6 @@ void drawcells(ListHandle list) {
         SetControl32BitValue(lp->hScroll, lp->visible.left);
         Draw1Control(lp->hScroll);
     }
-    SetClip(saveclip);
 }
 
 }  // namespace
