@@ -241,27 +241,17 @@ void drawlabelline(const std::string& line, int16_t h0, int16_t baseline, int16_
     }
 }
 
-// The card of the window record drawn into a new world of its size, as its window draws it. 0, 37
-// or 134.
+// The card of the window record drawn into a new world of its size as its window draws it: over the
+// window's theme background, the same pixels as the card's image. 0, 37 or 134.
 int16_t drawcard(const WindRecord* w, GWorldPtr* out) {
     const Rect card = cardbounds(*w);
     if (card.right <= 0 || card.bottom <= 0) return kErrPrintPicture;
     if (nomemoryfor(int64_t(card.right) * card.bottom * (kPrintDepth / 8))) return kErrNoMemory;
-    GWorldPtr world = 0;
-    if (NewGWorld(&world, kPrintDepth, &card, nilhandle, 0, 0) != noErr || !world) return kErrPrintPicture;
-    CGrafPtr savedport;
-    GDHandle saveddevice;
-    GetGWorld(&savedport, &saveddevice);
     const WindRecord saved = mainglobals.appshell.currwind;
     mainglobals.appshell.currwind = *w;
-    SetGWorld(world, 0);
-    PenNormal();
-    EraseRect(&card);
-    backspot(1);
+    const int16_t err = cardtogworld(out, &card, 0);
     mainglobals.appshell.currwind = saved;
-    SetGWorld(savedport, saveddevice);
-    *out = world;
-    return 0;
+    return err ? kErrPrintPicture : int16_t(0);
 }
 
 // The card of the window record inside src recorded as a one-page PDF document of src's size, its spots

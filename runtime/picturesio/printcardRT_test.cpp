@@ -5,12 +5,14 @@
 #include "platform/print/Printers.h"
 #include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QDGolden_testkit.h"
+#include "platform/toolbox/Appearance.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/pictcacheRT.h"
 #include "runtime/picturesio/pictinfoRT.h"
 #include "runtime/picturesio/printcardRT.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/rendering/cardkit_testkit.h"
+#include "runtime/rendering/cardwindRT.h"
 #include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +178,8 @@ TEST(PrintCard, PagesHoldTheCardAsItIsDrawn) {
                 [](PictInfo* pi) { pi->flags |= kPictFlagMagnify, pi->magnify = 2.0f; });
     p.imagespot(c, 3, Rect{140, 40, 200, 160},
                 [](PictInfo* pi) { pi->flags |= kPictFlagMagnify, pi->magnify = 3.0f; });
+    // The card as its window shows it: its spots over the window's theme background.
+    SetThemeBackground(windowbrush(&mainglobals.appshell.currwind), 32, true);
     c.draw();
     ASSERT_EQ(p.print(0, "card.pdf"), 0);
     const std::vector<Page> got = pages(p.dir + "/card.pdf");
