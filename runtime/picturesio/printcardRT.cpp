@@ -52,6 +52,8 @@ PrintState& state() {
 constexpr uint32_t kFieldAllotment = 4096;
 // The pixel depth cards are drawn at for their pages.
 constexpr int16_t kPrintDepth = 32;
+// The largest row and height of a rasterized card's pixels.
+constexpr int64_t kRasterRowBytes = 16383, kRasterRows = 65535;
 // The frame's grey.
 constexpr uint16_t kFrameGrey = 0x7FFF;
 
@@ -270,6 +272,19 @@ CGPDFDocumentRef drawcardvectors(const WindRecord* w, const Rect* src) {
     return doc;
 }
 
+// How many pixels a point a rasterized card is made at: doubled up to three times, each time only while
+// a row of the doubled width stays within kRasterRowBytes at the print depth and the doubled height
+// within kRasterRows.
+int32_t rasterscale(int32_t w, int32_t h) {
+    int32_t f = 1;
+    for (int32_t i = 0; i < 3; i++) {
+        if (int64_t(w) * f * 2 * (kPrintDepth / 8) > kRasterRowBytes || int64_t(h) * f * 2 > kRasterRows)
+            break;
+        f *= 2;
+    }
+    return f;
+}
+
 int32_t ceildiv(int32_t a, int32_t b) {
     return b > 0 ? (a + b - 1) / b : 1;
 }
@@ -344,13 +359,25 @@ int16_t deskprint(PMPrintSession session, const PMPageFormatRecord* format, cons
         if ((o & kPrintFrame) && !(o & kPrintLabel) && h == tileh) vtiles++;
     }
     GWorldPtr world = 0;
-    // A window drawn through Quartz prints its card as vectors, one drawing placed on every tile; a
-    // window drawn through QuickDraw alone prints the card's pixels.
+    // A window drawn through Quartz prints its card as vectors, one drawing placed on every tile, or
+    // with "rasterized" as the pixels of that drawing made at up to eight pixels a point; a window drawn
+    // through QuickDraw alone prints the card's pixels, which have no finer form.
     CGPDFDocumentRef vectors = 0;
-    if (!(o & kPrintRasterized) && windowUsesQuartz(window)) {
+    if (windowUsesQuartz(window)) {
         if (nomemoryfor(int64_t(w) * h * (kPrintDepth / 8))) return kErrNoMemory;
         vectors = drawcardvectors(window, &src);
         if (!vectors) return kErrPrintPicture;
+        if (o & kPrintRasterized) {
+            const int32_t f = rasterscale(w, h);
+            if (nomemoryfor(int64_t(w) * f * h * f * (kPrintDepth / 8))) {
+                CGPDFDocumentRelease(vectors);
+                return kErrNoMemory;
+            }
+            const CGPDFDocumentRef pixels = CGPDFDocumentCreateRasterized(vectors, 1, f);
+            CGPDFDocumentRelease(vectors);
+            vectors = pixels;
+            if (!vectors) return kErrPrintPicture;
+        }
     } else if (int16_t err = drawcard(window, &world)) {
         return err;
     }
