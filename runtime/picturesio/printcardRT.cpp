@@ -16,6 +16,7 @@
 #include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/objectrefs/utilRT_dirs.h"
+#include "runtime/recordstore/starRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/picturesio/exportimageRT.h"
 #include "runtime/rendering/drawcardRT.h"
@@ -187,7 +188,7 @@ bool mergedlabel(Handle label, std::string* out) {
 }
 
 // The label's lines: the printLabel text (none when its expressions fail), else the window and card
-// names with the time, and the card, window and project with the date.
+// names with the time, and the card, window and project (its file's name) with the date.
 std::vector<std::string> labellines(const WindRecord& w) {
     std::vector<std::string> lines;
     const Handle label = mainglobals.appshell.printlabel;
@@ -211,9 +212,13 @@ std::vector<std::string> labellines(const WindRecord& w) {
     std::strftime(date, sizeof date, "%a, %b %d, %Y", &local);
     const std::string window = recordname(w.windata, offsetof(WindObject, name));
     const std::string card = recordname(w.cardata, offsetof(CardObject, name));
+    std::string project;
+    if (w.path && HandleIsLive(w.path->name))
+        project.assign(reinterpret_cast<const char*>(HandlePtr(w.path->name)),
+                       size_t(GetHandleSize(w.path->name)));
     char second[512];
     std::snprintf(second, sizeof second, "Card %ld ID %ld of wd %ld of project \"%s\"\t%s", long(w.cardnum),
-                  long(w.carduser), long(w.windnum), window.c_str(), date);
+                  long(w.carduser), long(w.windnum), project.c_str(), date);
     lines.push_back(window + ": " + card + "\t" + clock);
     lines.push_back(second);
     return lines;

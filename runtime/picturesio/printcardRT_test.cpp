@@ -10,6 +10,7 @@
 #include "runtime/objectrefs/pictcacheRT.h"
 #include "runtime/picturesio/pictinfoRT.h"
 #include "runtime/picturesio/printcardRT.h"
+#include "runtime/recordstore/starRT.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/rendering/cardkit_testkit.h"
 #include "runtime/rendering/cardwindRT.h"
@@ -227,7 +228,16 @@ TEST(PrintCard, ScaleAreaFrameAndLabel) {
     EXPECT_NEAR(frame.red >> 8, 0x7F, 1);
     EXPECT_TRUE(same(got[0].at(18 + 7, 18 + 3), white));
 
+    // The window's project is named by its file.
+    ProjectContext project{};
+    project.name = NewHandle(8);
+    std::memcpy(HandlePtr(project.name), "Notes.tv", 8);
+    mainglobals.appshell.currwind.path = &project;
     ASSERT_EQ(p.print(kPrintLabel, "label.pdf"), 0);
+    mainglobals.appshell.currwind.path = nullptr;
+    DisposeHandle(project.name);
+    EXPECT_NE(run("pdftotext '" + p.dir + "/label.pdf' -").find("of project \"Notes.tv\""),
+              std::string::npos);
     const std::string words = run("pdftotext -bbox '" + p.dir + "/label.pdf' -");
     EXPECT_NE(words.find(">Card<"), std::string::npos) << words;
     // The default label's second line has its baseline 3 points above the page area's bottom (792 - 40).
