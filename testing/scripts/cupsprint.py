@@ -4,7 +4,7 @@ runs as the user, or as "nobody" when the test runs as root) on a socket in a sc
 queue, the generic PDF printer of cups-filters writing what it prints into a file. The player, pointed
 at that scheduler, lists and chooses the printer, and prints a run of three cards to it; the file the
 queue writes has three pages, each the card's image pixel for pixel (samepixels.py, poppler's pdftoppm
-at four pixels a point).
+at four pixels a point). The printer's papers are listed each once.
 
 Skipped (77) when the scheduler, its client tools or the generic PDF printer are not installed.
 
@@ -99,16 +99,21 @@ def main():
         built = os.path.join(scratch, "Range")
         subprocess.run([builder, project, built], check=True)
         lines = ["put the printers", "set the printer to \"%s\"" % QUEUE, "put the printer",
-                 "put the printerModel", "print 3 cards"]
+                 "put the printerModel", "put replace(the paperSizes, return, \"|\")", "print 3 cards"]
         for n, name in ((1, "one"), (2, "two"), (3, "three")):
             lines += ["go to card %d" % n, "export card to png file \":%s.png\" with minimum quality" % name]
         run = subprocess.run([player, "--headless", built], input="\n".join(lines) + "\n", capture_output=True,
                              text=True, timeout=120, env=env)
         if run.returncode != 0 or run.stderr:
             failures.append("the player: %r %r" % (run.returncode, run.stderr))
+        out = run.stdout.splitlines()
         want = [QUEUE, QUEUE, "Generic PDF Printer"]
-        if run.stdout.splitlines() != want:
-            failures.append("the player printed %r, not %r" % (run.stdout.splitlines(), want))
+        if out[:3] != want:
+            failures.append("the player printed %r, not %r" % (out[:3], want))
+        # The printer's papers, each size once (the scheduler lists one for each set of margins).
+        papers = out[3].split("|") if len(out) == 4 else []
+        if "612x792" not in papers or "595x842" not in papers or len(set(papers)) != len(papers):
+            failures.append("the printer's papers: %r" % papers)
         # The queue writes the file when its job is done.
         for _ in range(300):
             jobs = subprocess.run(["lpstat", "-o", QUEUE], env=env, capture_output=True, text=True).stdout
