@@ -6,6 +6,7 @@
 #include <cups/cups.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -118,7 +119,11 @@ std::vector<PrinterPaper> PrinterPapers(const std::string& printer) {
                 const char* shown =
                     cups.localizemedia ? cups.localizemedia(CUPS_HTTP_DEFAULT, &d, info, 0, &size) : nullptr;
                 p.name = shown && *shown ? shown : p.keyword;
-                if (p.width > 0 && p.height > 0) papers.push_back(p);
+                // The scheduler lists a paper once for each set of margins; a paper is one size here.
+                const bool listed = std::any_of(papers.begin(), papers.end(), [&p](const PrinterPaper& q) {
+                    return q.width == p.width && q.height == p.height;
+                });
+                if (p.width > 0 && p.height > 0 && !listed) papers.push_back(p);
             }
             cups.freedestinfo(info);
         }

@@ -23,8 +23,9 @@ struct PrinterPaper {
     std::string name;
     int32_t width = 0, height = 0;
 };
-// The papers the printer (its name as ListPrinters gives it) offers, in the scheduler's order; empty
-// for a printer the scheduler does not know or one that does not say.
+// The papers the printer (its name as ListPrinters gives it) offers, in the scheduler's order, each
+// size once (the scheduler lists one for each set of margins); empty for a printer the scheduler does
+// not know or one that does not say.
 std::vector<PrinterPaper> PrinterPapers(const std::string& printer);
 
 // The version text of the printing system's client library ("CUPS 2.4.2").

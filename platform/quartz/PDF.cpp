@@ -6,6 +6,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -102,22 +103,70 @@ void CGPDFContextEndPage(CGContextRef c) {
     if (c && c->pdf) endpage(c);
 }
 
-CGPDFDocumentRef CGPDFContextCreateDocument(CGContextRef c) {
-    if (!c || !c->pdf || c->stream) return 0;
-    endpage(c);
+namespace {
+
+// A new document of the pages (which it takes over) and the media box's size; 0 when the registry is
+// full, and then the pages are destroyed.
+CGPDFDocumentRef newdocument(std::vector<cairo_surface_t*> pages, double width, double height) {
     Registry& r = registry();
     size_t i = 0;
     while (i < r.slots.size() && r.slots[i].refs > 0) i++;
-    if (i > 0xFFF) return 0;
+    if (i > 0xFFF) {
+        for (cairo_surface_t* page : pages) cairo_surface_destroy(page);
+        return 0;
+    }
     if (i == r.slots.size()) r.slots.emplace_back();
     DocumentSlot& slot = r.slots[i];
-    slot.pages = std::move(c->pages);
-    c->pages.clear();
-    slot.mediabox = CGRectMake(0, 0, c->mediabox.size.width, c->mediabox.size.height);
+    slot.pages = std::move(pages);
+    slot.mediabox = CGRectMake(0, 0, width, height);
     slot.refs = 1;
     slot.generation = uint16_t((slot.generation + 1) & 0xFFFF);
     r.created++;
     return idof(i, slot.generation);
+}
+
+}  // namespace
+
+CGPDFDocumentRef CGPDFContextCreateDocument(CGContextRef c) {
+    if (!c || !c->pdf || c->stream) return 0;
+    endpage(c);
+    std::vector<cairo_surface_t*> pages = std::move(c->pages);
+    c->pages.clear();
+    return newdocument(std::move(pages), c->mediabox.size.width, c->mediabox.size.height);
+}
+
+CGPDFDocumentRef CGPDFDocumentCreateRasterized(CGPDFDocumentRef doc, size_t page, int32_t scale) {
+    const DocumentSlot* s = slotof(doc);
+    if (!s || page < 1 || page > s->pages.size() || scale < 1 || scale > kMaxRasterScale) return 0;
+    const double width = s->mediabox.size.width, height = s->mediabox.size.height;
+    const int32_t w = int32_t(std::ceil(width * scale)), h = int32_t(std::ceil(height * scale));
+    cairo_surface_t* pixels = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    if (cairo_surface_status(pixels) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(pixels);
+        return 0;
+    }
+    // The page drawn over white at the scale, then a page of the same box that paints those pixels
+    // back at one over the scale.
+    cairo_t* cr = cairo_create(pixels);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_scale(cr, scale, scale);
+    cairo_set_source_surface(cr, s->pages[page - 1], 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_rectangle_t extents{0, 0, width, height};
+    cairo_surface_t* image = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+    cr = cairo_create(image);
+    cairo_scale(cr, 1.0 / scale, 1.0 / scale);
+    cairo_set_source_surface(cr, pixels, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(pixels);  // the recording holds its own reference
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(image);
+        return 0;
+    }
+    return newdocument(std::vector<cairo_surface_t*>{image}, width, height);
 }
 
 CGPDFDocumentRef CGPDFDocumentRetain(CGPDFDocumentRef doc) {

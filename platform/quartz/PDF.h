@@ -23,6 +23,13 @@ void CGPDFContextEndPage(CGContextRef c);
 // context that is no PDF context. The context is released by the caller as usual.
 CGPDFDocumentRef CGPDFContextCreateDocument(CGContextRef c);
 
+// A new one-page document (the caller holds it) of the media box of page n (from 1) of the document
+// whose page is that page's drawing made into pixels at `scale` pixels a point (1 to
+// kMaxRasterScale) over white: replayed anywhere, it shows those pixels and nothing drawn as
+// vectors. 0 for a missing page, a scale out of range or pixels that cannot be had.
+constexpr int32_t kMaxRasterScale = 8;
+CGPDFDocumentRef CGPDFDocumentCreateRasterized(CGPDFDocumentRef doc, size_t page, int32_t scale);
+
 CGPDFDocumentRef CGPDFDocumentRetain(CGPDFDocumentRef doc);
 void CGPDFDocumentRelease(CGPDFDocumentRef doc);
 size_t CGPDFDocumentGetNumberOfPages(CGPDFDocumentRef doc);  // 0 for no document

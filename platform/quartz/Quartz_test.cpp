@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -92,6 +93,22 @@ TEST(QuartzPDF, PagesRecordedOnceReplayScaledIntoAnyRectangle) {
         CGContextSetAlpha(k.c, 0.5);
         CGContextDrawPDFPage(k.c, doc, 1, CGRectMake(0, 0, 32, 32));
         EXPECT_NEAR(double(k.blue(16, 28)), 128, 2);
+    }
+    {
+        // Page 1 made into pixels at 2 a point: one page of the same box that replays as the page did;
+        // a page or a scale out of range makes nothing.
+        const CGPDFDocumentRef raster = CGPDFDocumentCreateRasterized(doc, 1, 2);
+        ASSERT_NE(raster, 0u);
+        EXPECT_EQ(CGPDFDocumentGetNumberOfPages(raster), 1u);
+        EXPECT_EQ(CGPDFDocumentGetMediaBox(raster, 1).size.height, 10);
+        Pixels k;
+        CGContextDrawPDFPage(k.c, raster, 1, CGRectMake(0, 0, 32, 32));
+        EXPECT_EQ(k.blue(16, 28), 0u);
+        EXPECT_EQ(k.blue(16, 4), 0xFFu);
+        CGPDFDocumentRelease(raster);
+        for (const auto& [page, scale] :
+             {std::pair<size_t, int32_t>{0, 2}, {3, 2}, {1, 0}, {1, kMaxRasterScale + 1}})
+            EXPECT_EQ(CGPDFDocumentCreateRasterized(doc, page, scale), 0u) << page << " " << scale;
     }
     CGPDFDocumentRetain(doc);
     CGPDFDocumentRelease(doc);

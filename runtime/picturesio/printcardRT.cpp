@@ -16,6 +16,7 @@
 #include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/objectrefs/utilRT_dirs.h"
+#include "runtime/recordstore/starRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/picturesio/exportimageRT.h"
 #include "runtime/rendering/drawcardRT.h"
@@ -52,6 +53,8 @@ PrintState& state() {
 constexpr uint32_t kFieldAllotment = 4096;
 // The pixel depth cards are drawn at for their pages.
 constexpr int16_t kPrintDepth = 32;
+// The largest row and height of a rasterized card's pixels.
+constexpr int64_t kRasterRowBytes = 16383, kRasterRows = 65535;
 // The frame's grey.
 constexpr uint16_t kFrameGrey = 0x7FFF;
 
@@ -185,7 +188,7 @@ bool mergedlabel(Handle label, std::string* out) {
 }
 
 // The label's lines: the printLabel text (none when its expressions fail), else the window and card
-// names with the time, and the card, window and project with the date.
+// names with the time, and the card, window and project (its file's name) with the date.
 std::vector<std::string> labellines(const WindRecord& w) {
     std::vector<std::string> lines;
     const Handle label = mainglobals.appshell.printlabel;
@@ -209,9 +212,13 @@ std::vector<std::string> labellines(const WindRecord& w) {
     std::strftime(date, sizeof date, "%a, %b %d, %Y", &local);
     const std::string window = recordname(w.windata, offsetof(WindObject, name));
     const std::string card = recordname(w.cardata, offsetof(CardObject, name));
+    std::string project;
+    if (w.path && HandleIsLive(w.path->name))
+        project.assign(reinterpret_cast<const char*>(HandlePtr(w.path->name)),
+                       size_t(GetHandleSize(w.path->name)));
     char second[512];
     std::snprintf(second, sizeof second, "Card %ld ID %ld of wd %ld of project \"%s\"\t%s", long(w.cardnum),
-                  long(w.carduser), long(w.windnum), window.c_str(), date);
+                  long(w.carduser), long(w.windnum), project.c_str(), date);
     lines.push_back(window + ": " + card + "\t" + clock);
     lines.push_back(second);
     return lines;
@@ -241,27 +248,17 @@ void drawlabelline(const std::string& line, int16_t h0, int16_t baseline, int16_
     }
 }
 
-// The card of the window record drawn into a new world of its size, as its window draws it. 0, 37
-// or 134.
+// The card of the window record drawn into a new world of its size as its window draws it: over the
+// window's theme background, the same pixels as the card's image. 0, 37 or 134.
 int16_t drawcard(const WindRecord* w, GWorldPtr* out) {
     const Rect card = cardbounds(*w);
     if (card.right <= 0 || card.bottom <= 0) return kErrPrintPicture;
     if (nomemoryfor(int64_t(card.right) * card.bottom * (kPrintDepth / 8))) return kErrNoMemory;
-    GWorldPtr world = 0;
-    if (NewGWorld(&world, kPrintDepth, &card, nilhandle, 0, 0) != noErr || !world) return kErrPrintPicture;
-    CGrafPtr savedport;
-    GDHandle saveddevice;
-    GetGWorld(&savedport, &saveddevice);
     const WindRecord saved = mainglobals.appshell.currwind;
     mainglobals.appshell.currwind = *w;
-    SetGWorld(world, 0);
-    PenNormal();
-    EraseRect(&card);
-    backspot(1);
+    const int16_t err = cardtogworld(out, &card, 0);
     mainglobals.appshell.currwind = saved;
-    SetGWorld(savedport, saveddevice);
-    *out = world;
-    return 0;
+    return err ? kErrPrintPicture : int16_t(0);
 }
 
 // The card of the window record inside src recorded as a one-page PDF document of src's size, its spots
@@ -278,6 +275,19 @@ CGPDFDocumentRef drawcardvectors(const WindRecord* w, const Rect* src) {
     const CGPDFDocumentRef doc = err ? 0 : CGPDFContextCreateDocument(pdf);
     CGContextRelease(pdf);
     return doc;
+}
+
+// How many pixels a point a rasterized card is made at: doubled up to three times, each time only while
+// a row of the doubled width stays within kRasterRowBytes at the print depth and the doubled height
+// within kRasterRows.
+int32_t rasterscale(int32_t w, int32_t h) {
+    int32_t f = 1;
+    for (int32_t i = 0; i < 3; i++) {
+        if (int64_t(w) * f * 2 * (kPrintDepth / 8) > kRasterRowBytes || int64_t(h) * f * 2 > kRasterRows)
+            break;
+        f *= 2;
+    }
+    return f;
 }
 
 int32_t ceildiv(int32_t a, int32_t b) {
@@ -354,13 +364,25 @@ int16_t deskprint(PMPrintSession session, const PMPageFormatRecord* format, cons
         if ((o & kPrintFrame) && !(o & kPrintLabel) && h == tileh) vtiles++;
     }
     GWorldPtr world = 0;
-    // A window drawn through Quartz prints its card as vectors, one drawing placed on every tile; a
-    // window drawn through QuickDraw alone prints the card's pixels.
+    // A window drawn through Quartz prints its card as vectors, one drawing placed on every tile, or
+    // with "rasterized" as the pixels of that drawing made at up to eight pixels a point; a window drawn
+    // through QuickDraw alone prints the card's pixels, which have no finer form.
     CGPDFDocumentRef vectors = 0;
-    if (!(o & kPrintRasterized) && windowUsesQuartz(window)) {
+    if (windowUsesQuartz(window)) {
         if (nomemoryfor(int64_t(w) * h * (kPrintDepth / 8))) return kErrNoMemory;
         vectors = drawcardvectors(window, &src);
         if (!vectors) return kErrPrintPicture;
+        if (o & kPrintRasterized) {
+            const int32_t f = rasterscale(w, h);
+            if (nomemoryfor(int64_t(w) * f * h * f * (kPrintDepth / 8))) {
+                CGPDFDocumentRelease(vectors);
+                return kErrNoMemory;
+            }
+            const CGPDFDocumentRef pixels = CGPDFDocumentCreateRasterized(vectors, 1, f);
+            CGPDFDocumentRelease(vectors);
+            vectors = pixels;
+            if (!vectors) return kErrPrintPicture;
+        }
     } else if (int16_t err = drawcard(window, &world)) {
         return err;
     }

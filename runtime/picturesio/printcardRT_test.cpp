@@ -5,12 +5,15 @@
 #include "platform/print/Printers.h"
 #include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QDGolden_testkit.h"
+#include "platform/toolbox/Appearance.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/pictcacheRT.h"
 #include "runtime/picturesio/pictinfoRT.h"
 #include "runtime/picturesio/printcardRT.h"
+#include "runtime/recordstore/starRT.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/rendering/cardkit_testkit.h"
+#include "runtime/rendering/cardwindRT.h"
 #include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +179,8 @@ TEST(PrintCard, PagesHoldTheCardAsItIsDrawn) {
                 [](PictInfo* pi) { pi->flags |= kPictFlagMagnify, pi->magnify = 2.0f; });
     p.imagespot(c, 3, Rect{140, 40, 200, 160},
                 [](PictInfo* pi) { pi->flags |= kPictFlagMagnify, pi->magnify = 3.0f; });
+    // The card as its window shows it: its spots over the window's theme background.
+    SetThemeBackground(windowbrush(&mainglobals.appshell.currwind), 32, true);
     c.draw();
     ASSERT_EQ(p.print(0, "card.pdf"), 0);
     const std::vector<Page> got = pages(p.dir + "/card.pdf");
@@ -223,7 +228,16 @@ TEST(PrintCard, ScaleAreaFrameAndLabel) {
     EXPECT_NEAR(frame.red >> 8, 0x7F, 1);
     EXPECT_TRUE(same(got[0].at(18 + 7, 18 + 3), white));
 
+    // The window's project is named by its file.
+    ProjectContext project{};
+    project.name = NewHandle(8);
+    std::memcpy(HandlePtr(project.name), "Notes.tv", 8);
+    mainglobals.appshell.currwind.path = &project;
     ASSERT_EQ(p.print(kPrintLabel, "label.pdf"), 0);
+    mainglobals.appshell.currwind.path = nullptr;
+    DisposeHandle(project.name);
+    EXPECT_NE(run("pdftotext '" + p.dir + "/label.pdf' -").find("of project \"Notes.tv\""),
+              std::string::npos);
     const std::string words = run("pdftotext -bbox '" + p.dir + "/label.pdf' -");
     EXPECT_NE(words.find(">Card<"), std::string::npos) << words;
     // The default label's second line has its baseline 3 points above the page area's bottom (792 - 40).
