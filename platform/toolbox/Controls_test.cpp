@@ -232,6 +232,47 @@ TEST(WindowPorts, PortsFollowTheSurfaceAndFlushTheirDirtyArea) {
     SetPort(0);
 }
 
+// Disposing a window drops its port at once: when that port was current the window manager's port (no
+// pixels of its own) takes its place, so what is drawn next goes nowhere rather than into the freed
+// surface; a port kept from before and set again draws into its own window; the dead port, set again
+// from a saved copy, draws nothing.
+TEST(WindowPorts, DisposingAWindowDropsItsPortAndNothingDrawsIntoItsPixels) {
+    const Rect bounds{0, 0, 40, 60};
+    const WindowRef kept = CreateNewWindow(6, 0, 1024, &bounds);
+    const WindowRef gone = CreateNewWindow(6, 0, 1024, &bounds);
+    const CGrafPtr keptport = GetWindowPort(kept), goneport = GetWindowPort(gone);
+    ASSERT_NE(keptport, 0u);
+    ASSERT_NE(goneport, 0u);
+    SetPort(keptport);
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPort(goneport);
+    DisposeWindow(gone);
+    EXPECT_FALSE(IsValidPort(goneport));
+    GrafPtr now;
+    GetPort(&now);
+    EXPECT_EQ(now, GetWindowManagerPort());
+    EXPECT_TRUE(IsValidPort(now));
+    EXPECT_EQ(GetWindowFromPort(now), 0u);
+    const RGBColor red{0xFFFF, 0, 0};
+    RGBForeColor(&red);
+    const Rect all{0, 0, 40, 60};
+    PaintRect(&all);  // into the window manager's port: nowhere
+    EXPECT_EQ((*WindowSurface(kept))[0], 0xFFFFFFFFu);
+
+    SetPort(goneport);  // a copy of the dead port: no port at all, and nothing is drawn
+    PaintRect(&all);
+    EXPECT_EQ((*WindowSurface(kept))[0], 0xFFFFFFFFu);
+
+    SetPort(saved);
+    RGBForeColor(&red);
+    PaintRect(&all);
+    EXPECT_EQ((*WindowSurface(kept))[0] & 0xFFFFFFu, 0xFF0000u);
+    DisposeWindow(kept);
+    EXPECT_FALSE(IsValidPort(keptport));
+    SetPort(0);
+}
+
 // A custom control's definition hears every message that concerns it; its properties are kept by
 // creator and tag.
 std::vector<std::string>& heard() {

@@ -35,22 +35,9 @@ std::vector<Property>& properties() {
 }
 int32_t gFlushes = 0;
 
-// Drops the ports and properties of windows that are gone.
-void purge() {
-    std::vector<WindowPort>& t = ports();
-    for (auto it = t.begin(); it != t.end();) {
-        if (IsValidWindowRef(it->window)) {
-            ++it;
-            continue;
-        }
-        DisposePort(it->port);
-        DisposeRgn(it->dirty);
-        if (it->savedvis) DisposeRgn(it->savedvis);
-        it = t.erase(it);
-    }
-    std::vector<Property>& p = properties();
-    p.erase(std::remove_if(p.begin(), p.end(), [](const Property& e) { return !IsValidWindowRef(e.window); }),
-            p.end());
+CGrafPtr& wmgrport() {
+    static CGrafPtr port = 0;
+    return port;
 }
 
 WindowPort* entryofport(CGrafPtr port) {
@@ -127,7 +114,6 @@ CGrafPtr GetWindowPort(WindowRef window) {
             follow(e);
             return e.port;
         }
-    purge();
     GrafPtr saved;
     GetPort(&saved);
     WindowPort e;
@@ -139,6 +125,36 @@ CGrafPtr GetWindowPort(WindowRef window) {
     ports().push_back(e);
     follow(ports().back());
     return e.port;
+}
+
+void DisposeWindowPort(WindowRef window) {
+    std::vector<WindowPort>& t = ports();
+    const auto it =
+        std::find_if(t.begin(), t.end(), [window](const WindowPort& e) { return e.window == window; });
+    if (it != t.end()) {
+        const WindowPort gone = *it;
+        t.erase(it);
+        GrafPtr now;
+        GetPort(&now);
+        if (now == gone.port) SetPort(GetWindowManagerPort());
+        DisposePort(gone.port);
+        DisposeRgn(gone.dirty);
+        if (gone.savedvis) DisposeRgn(gone.savedvis);
+    }
+    std::vector<Property>& p = properties();
+    p.erase(std::remove_if(p.begin(), p.end(), [window](const Property& e) { return e.window == window; }),
+            p.end());
+}
+
+CGrafPtr GetWindowManagerPort() {
+    CGrafPtr& port = wmgrport();
+    if (!IsValidPort(port)) {
+        const GDHandle device = GetGDevice();
+        SetGDevice(GetMainDevice());  // the port covers the main screen whatever device is current
+        port = CreateNewPort();
+        SetGDevice(device);
+    }
+    return port;
 }
 
 WindowRef GetWindowFromPort(CGrafPtr port) {
@@ -283,7 +299,6 @@ OSStatus GetWindowProperty(WindowRef window, OSType creator, OSType tag, uint32_
 
 OSStatus SetWindowProperty(WindowRef window, OSType creator, OSType tag, uint32_t size, const void* buffer) {
     if (!IsValidWindowRef(window)) return paramErr;
-    purge();
     Property* p = findproperty(window, creator, tag);
     if (!p) {
         properties().push_back(Property{window, creator, tag, {}});

@@ -1,11 +1,12 @@
 // The drawing port of each window and its buffer.
 //
-// Every window has one QuickDraw port (`GetWindowPort`), made on first use, that draws straight into
-// the window's backing surface (Windows.h) at 32 bits a pixel; it follows the surface when the window
-// is resized (origin, clip and visible region then start afresh). The surface is the port's buffer: what
-// is drawn reaches the screen when the buffer is flushed (`QDFlushPortBuffer`), which shows the dirty
-// area and makes it clean. Drawing code marks what it changed dirty (`QDAddRectToDirtyRegion`).
-// Dirty regions are given in the port's local coordinates at the time of the call.
+// Every window has one QuickDraw port (`GetWindowPort`), made on first use and disposed with the
+// window, that draws straight into the window's backing surface (Windows.h) at 32 bits a pixel; it
+// follows the surface when the window is resized (origin, clip and visible region then start afresh).
+// The surface is the port's buffer: what is drawn reaches the screen when the buffer is flushed
+// (`QDFlushPortBuffer`), which shows the dirty area and makes it clean. Drawing code marks what it
+// changed dirty (`QDAddRectToDirtyRegion`). Dirty regions are given in the port's local coordinates at
+// the time of the call.
 // Main thread only.
 #pragma once
 #include "platform/memory/MacTypes.h"
@@ -16,6 +17,12 @@
 
 // The window's port; 0 for no window.
 CGrafPtr GetWindowPort(WindowRef window);
+// Drops the window's port, its buffer and its properties at once (DisposeWindow calls it before the
+// surface goes); when that port is current the window manager's port becomes current instead.
+void DisposeWindowPort(WindowRef window);
+// The window manager's port: the whole main screen, with no pixels of its own, so what is drawn into
+// it goes nowhere. It is current after the current port's window is disposed, until the next SetPort.
+CGrafPtr GetWindowManagerPort();
 // The window a port draws into; 0 for a port that is no window's.
 WindowRef GetWindowFromPort(CGrafPtr port);
 // The port rectangle of the window's port (its content, in the port's local coordinates).

@@ -5,6 +5,7 @@
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/ToolboxEvents.h"
+#include "platform/toolbox/WindowPorts.h"
 
 #include <algorithm>
 #include <deque>
@@ -152,6 +153,7 @@ WindowRef NewHeadlessWindow(const Rect* bounds, int16_t kind, const std::string&
 void DisposeWindow(WindowRef ref) {
     if (!lookup(ref)) return;
     toolbox().windowdisposed(ref);
+    DisposeWindowPort(ref);  // nothing may draw through the port once the surface is gone
     std::vector<WindowRef>& z = zorder();
     z.erase(std::remove(z.begin(), z.end(), ref), z.end());
     Slot& s = registry()[(ref - kIdBase) & 0xFFFF];

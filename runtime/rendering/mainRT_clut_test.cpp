@@ -194,6 +194,7 @@ TEST(PaletteWindows, OpacityAndOwnTranslucency) {
     Rect r{0, 0, 1, 1};
     ASSERT_EQ(NewGWorld(&world, 1, &r, nilhandle, 0, 0), noErr);
     CGrafPtr saved = currport();
+    SetPort(0);           // whatever port the tests before left current
     checkpalettealpha();  // no valid port: nothing
     EXPECT_TRUE(ws.alpha.empty());
     SetPort(world);
