@@ -486,6 +486,25 @@ ControlRef BuildComboBoxControl(SpotRecord* spot, int16_t offscreen) {
     return control;
 }
 
+void ReplaceControlItems(SpotRecord* spot, ControlRef control) {
+    const int16_t kind = spottype(spot);
+    if ((kind != buttoncombobox && kind != buttonsearchfield) || !IsValidControlHandle(control)) return;
+    for (int16_t k = CountControlItems(control); k >= 1; k--) RemoveControlItem(control, k);
+    const std::vector<std::string> items = magiclines(spot, "popupData");
+    putitems(control, items);
+    const int16_t n = int16_t(std::min<size_t>(items.size(), size_t(INT16_MAX)));
+    if (kind == buttoncombobox) {
+        SetControl32BitMaximum(control, std::max<int32_t>(1, n));
+        poke16(spot, spotcontrolmaxoff, n);
+        return;
+    }
+    uint32_t attributes = 0;
+    int32_t size = 0;
+    GetControlData(control, 0, kSearchAttributesTag, sizeof attributes, &attributes, &size);
+    attributes = items.empty() ? attributes & ~kSearchIconAttribute : attributes | kSearchIconAttribute;
+    SetControlData(control, 0, kSearchAttributesTag, sizeof attributes, &attributes);
+}
+
 int16_t nativecontrolproc(const SpotRecord* spot) {
     return spotkind(spot) == spotbutton ? procforstyle(spot) : int16_t(0);
 }

@@ -5,8 +5,10 @@
 //
 // Properties are created and removed only by the define command: setting one that is not defined is
 // error 68, and names beginning with two underscores are the runtime's and refused. A failed set keeps
-// the old value. The live native controls that some spot properties configure are rebuilt by the
-// controls code once it is built; until then only the stored value changes. Main thread only.
+// the old value. A magic property of a button (the one its native control is made from) set by the set
+// command rebuilds the control at once on a shown card (a live combo box or search field takes its new
+// items in place) and the button takes its control's bounds; written by the define command, the
+// button's controls are flushed and the next draw builds them. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/types/atom.h"
