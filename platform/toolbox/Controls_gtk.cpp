@@ -491,11 +491,21 @@ GtkWidget* contentimage(const std::vector<uint8_t>& bytes) {
 }
 
 // Shows the control's content image in a button (beside its title) or an image well (inside its
-// frame), made anew only when the image changed.
+// frame), made anew only when the image changed. A button's image follows the placement the control
+// says at every change, since a builder may set the placement after the image.
 void syncimage(ControlRef c, Widget* w) {
     GtkWidget* g = w->inner;
     const bool button = GTK_IS_BUTTON(g) && !ischeck(w->procid) && !isradio(w->procid);
     if (!button && w->procid != kControlImageWellProc) return;
+    if (button) {
+        // A push button's icon sits on the side of its title the control says (its right by default).
+        int16_t placement = kControlPushButtonIconOnRight;
+        int32_t got = 0;
+        if (w->procid == kControlPushButtonProc)
+            GetControlData(c, 0, kControlPushButtonContentPlacementTag, sizeof placement, &placement, &got);
+        gtk_button_set_image_position(
+            GTK_BUTTON(g), placement == kControlPushButtonIconOnLeft ? GTK_POS_LEFT : GTK_POS_RIGHT);
+    }
     std::vector<uint8_t> bytes;
     int32_t size = 0;
     GetControlData(c, 0, kControlContentImageTag, 0, nullptr, &size);  // the size alone
@@ -509,13 +519,6 @@ void syncimage(ControlRef c, Widget* w) {
     if (button) {
         gtk_button_set_image(GTK_BUTTON(g), image);  // nullptr takes the old one away
         gtk_button_set_always_show_image(GTK_BUTTON(g), image != nullptr);
-        // A push button's icon sits on the side of its title the control says (its right by default).
-        int16_t placement = kControlPushButtonIconOnRight;
-        int32_t got = 0;
-        if (w->procid == kControlPushButtonProc)
-            GetControlData(c, 0, kControlPushButtonContentPlacementTag, sizeof placement, &placement, &got);
-        gtk_button_set_image_position(
-            GTK_BUTTON(g), placement == kControlPushButtonIconOnLeft ? GTK_POS_LEFT : GTK_POS_RIGHT);
         return;
     }
     if (w->picture) gtk_widget_destroy(w->picture);
