@@ -9,6 +9,7 @@
 #include "runtime/getters/userpropRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/objrefRT.h"
+#include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/setters/setcoreRT.h"
@@ -24,6 +25,8 @@
 namespace {
 
 constexpr const char* kModule = "settRT";
+// The maximum a bevel button takes when it receives a list of user properties.
+constexpr int16_t kMovedBevelMaximum = 10;
 
 // The list of the object, for a write: as objectuserprops, but embedded objects (which keep their
 // properties in the field's text) cannot hold one here.
@@ -131,6 +134,16 @@ int16_t lowmoveuprops(ObjectDescriptor* desc, Handle list) {
         if (HandleIsLive(old)) dumprop(old);
         setslothandle(slot, list);
         markchanged(slot, "lowmoveuprops", __LINE__);
+        // A native button of a kind made from its user properties starts again from 0 (a bevel
+        // button counts to 10) and its controls are built from the properties it now holds.
+        SpotBytes s;
+        if (readhasmagicuprops(desc) && readspot(desc, &s)) {
+            s.set16(spotcontrolvalueoff, 0);
+            s.set16(spotcontrolminoff, 0);
+            s.set16(spotcontrolmaxoff, s.style() == buttonbevel ? kMovedBevelMaximum : int16_t(0));
+            writespot(desc, s);
+            flushcontrols(desc, true);
+        }
     }
     writeobj(desc);
     return 0;

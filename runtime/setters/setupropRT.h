@@ -27,7 +27,10 @@ int16_t lowsetuserprop(const ObjectDescriptor* desc, ConstStr255Param name, fred
 int16_t lowsetuserpropidx(const ObjectDescriptor* desc, int32_t index, fred* value);
 
 // The spot's list replaced by `list` (its old one disposed with names and values), the holding record
-// marked changed; the descriptor is released here. 0.
+// marked changed; the descriptor is released here. A native button of a kind that reads magic
+// properties (radio button, bevel, pop-up, tabs, group boxes, data browser, segmented, combo box,
+// search field) gets value, minimum and maximum 0 (a bevel button maximum 10) and its controls are
+// flushed. 0.
 int16_t lowmoveuprops(ObjectDescriptor* desc, Handle list);
 // In the card's (kind 4) or else the background's spot list, spot `to` receives the list of spot
 // `from`, which is left with none; positions from 0. The answer of lowmoveuprops, or 11 for a position
