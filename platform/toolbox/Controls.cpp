@@ -987,6 +987,27 @@ int16_t CountControlItems(ControlRef control) {
     return n;
 }
 
+OSStatus RemoveControlItem(ControlRef control, int16_t item) {
+    Control* c = lookup(control);
+    if (!c) return errInvalidControl;
+    const int16_t n = CountControlItems(control);
+    if (item < 1 || item > n) return paramErr;
+    for (const OSType tag : {kControlItemTitleTag, kControlItemEnabledTag, kControlContentTag}) {
+        for (int16_t k = item; k < n; k++) {
+            auto next = c->data.find({int16_t(k + 1), tag});
+            if (next == c->data.end()) {
+                c->data.erase({k, tag});
+                continue;
+            }
+            c->data[{k, tag}] = std::move(next->second);
+            c->data.erase(next);
+        }
+        c->data.erase({n, tag});
+    }
+    changed(control);
+    return noErr;
+}
+
 std::string GetControlDataText(ControlRef control, int16_t part, OSType tag) {
     const Control* c = lookup(control);
     if (!c) return {};

@@ -241,6 +241,12 @@ inline constexpr int16_t kBestPopupHeight = 20, kBestPushHeight = 20, kBestCheck
 bool IsNativeControlProc(int16_t procid);
 // How many items of the part numbers 1 up have a title (tabs, segments, a combo box's list).
 int16_t CountControlItems(ControlRef control);
+// Removes the item (1 up) from the items of a native control: its title, enabled state and content go,
+// and each item after it moves down one with its own (the other data of the parts stays where it is,
+// so a combo box's edit text at kControlEditTextPart is untouched). The backend's widget follows;
+// a content handle of the item is its owner's to dispose of first. errInvalidControl for no control,
+// paramErr for an item that is not among the control's items.
+OSStatus RemoveControlItem(ControlRef control, int16_t item);
 // The text data of the part as a string (empty when absent), and setting it.
 std::string GetControlDataText(ControlRef control, int16_t part, OSType tag);
 OSStatus SetControlDataText(ControlRef control, int16_t part, OSType tag, const std::string& text);

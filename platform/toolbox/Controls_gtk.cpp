@@ -31,7 +31,7 @@ struct Widget {
     GtkWidget* inner = nullptr;      // the widget of the kind (a tree view inside its scrolled window, ...)
     GtkWidget* sink = nullptr;       // a radio button's hidden partner, active while the control is off
     std::vector<GtkWidget*> parts;   // segments
-    std::string items;               // the items last put into the widget, to rebuild only on change
+    std::vector<std::string> items;  // the items last put into the widget, to rebuild only on change
     GtkCssProvider* font = nullptr;  // the control's font, once it has one
     std::string css;                 // the style last given to it
     std::vector<uint8_t> image;      // the content image last shown
@@ -94,10 +94,15 @@ std::vector<std::string> items(ControlRef c, int16_t procid) {
     return out;
 }
 
-std::string joined(const std::vector<std::string>& v) {
-    std::string s;
-    for (const std::string& x : v) s += x + '\n';
-    return s;
+// Makes the combo box's list the items, in place: the items it shows up to the first that differs
+// stay, the rest are removed and the new ones appended. A combo box's entry keeps its text, and the
+// pop-up's choice is set afterwards.
+void replacetextitems(GtkComboBoxText* b, const std::vector<std::string>& shown,
+                      const std::vector<std::string>& list) {
+    size_t same = 0;
+    while (same < shown.size() && same < list.size() && shown[same] == list[same]) same++;
+    for (size_t k = shown.size(); k > same; k--) gtk_combo_box_text_remove(b, gint(k - 1));
+    for (size_t k = same; k < list.size(); k++) gtk_combo_box_text_append_text(b, list[k].c_str());
 }
 
 bool itemenabled(ControlRef c, int16_t k) {
@@ -486,11 +491,21 @@ GtkWidget* contentimage(const std::vector<uint8_t>& bytes) {
 }
 
 // Shows the control's content image in a button (beside its title) or an image well (inside its
-// frame), made anew only when the image changed.
+// frame), made anew only when the image changed. A button's image follows the placement the control
+// says at every change, since a builder may set the placement after the image.
 void syncimage(ControlRef c, Widget* w) {
     GtkWidget* g = w->inner;
     const bool button = GTK_IS_BUTTON(g) && !ischeck(w->procid) && !isradio(w->procid);
     if (!button && w->procid != kControlImageWellProc) return;
+    if (button) {
+        // A push button's icon sits on the side of its title the control says (its right by default).
+        int16_t placement = kControlPushButtonIconOnRight;
+        int32_t got = 0;
+        if (w->procid == kControlPushButtonProc)
+            GetControlData(c, 0, kControlPushButtonContentPlacementTag, sizeof placement, &placement, &got);
+        gtk_button_set_image_position(
+            GTK_BUTTON(g), placement == kControlPushButtonIconOnLeft ? GTK_POS_LEFT : GTK_POS_RIGHT);
+    }
     std::vector<uint8_t> bytes;
     int32_t size = 0;
     GetControlData(c, 0, kControlContentImageTag, 0, nullptr, &size);  // the size alone
@@ -504,13 +519,6 @@ void syncimage(ControlRef c, Widget* w) {
     if (button) {
         gtk_button_set_image(GTK_BUTTON(g), image);  // nullptr takes the old one away
         gtk_button_set_always_show_image(GTK_BUTTON(g), image != nullptr);
-        // A push button's icon sits on the side of its title the control says (its right by default).
-        int16_t placement = kControlPushButtonIconOnRight;
-        int32_t got = 0;
-        if (w->procid == kControlPushButtonProc)
-            GetControlData(c, 0, kControlPushButtonContentPlacementTag, sizeof placement, &placement, &got);
-        gtk_button_set_image_position(
-            GTK_BUTTON(g), placement == kControlPushButtonIconOnLeft ? GTK_POS_LEFT : GTK_POS_RIGHT);
         return;
     }
     if (w->picture) gtk_widget_destroy(w->picture);
@@ -534,9 +542,9 @@ void sync(ControlRef c, Widget* w) {
     const int32_t value = GetControl32BitValue(c), low = GetControl32BitMinimum(c),
                   high = GetControl32BitMaximum(c);
     const std::vector<std::string> list = items(c, p);
-    const std::string all = joined(list);
-    const bool rebuild = all != w->items;
-    w->items = all;
+    const bool rebuild = list != w->items;
+    const std::vector<std::string> shown = rebuild ? w->items : std::vector<std::string>();
+    w->items = list;
     if (ischeck(p)) {
         setlabel(g, title(c));
         gtk_toggle_button_set_inconsistent(GTK_TOGGLE_BUTTON(g), value == 2);
@@ -559,11 +567,7 @@ void sync(ControlRef c, Widget* w) {
         else
             gtk_style_context_remove_class(style, "suggested-action");
     } else if (p == kControlPopupButtonProc) {
-        if (rebuild) {
-            gtk_combo_box_text_remove_all(GTK_COMBO_BOX_TEXT(g));
-            for (const std::string& s : list)
-                gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(g), s.c_str());
-        }
+        if (rebuild) replacetextitems(GTK_COMBO_BOX_TEXT(g), shown, list);
         gtk_combo_box_set_active(GTK_COMBO_BOX(g), value >= 1 && value <= gint(list.size()) ? value - 1 : -1);
     } else if (p == kControlSliderProc || p == kControlScrollBarProc) {
         gtk_range_set_range(GTK_RANGE(g), low, std::max(high, low + 1));
@@ -602,11 +606,7 @@ void sync(ControlRef c, Widget* w) {
         if (value >= 1 && value <= gint(w->parts.size()))
             gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w->parts[size_t(value - 1)]), TRUE);
     } else if (p == kControlComboBoxProc || p == kControlSearchFieldProc) {
-        if (p == kControlComboBoxProc && rebuild) {
-            gtk_combo_box_text_remove_all(GTK_COMBO_BOX_TEXT(g));
-            for (const std::string& s : list)
-                gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(g), s.c_str());
-        }
+        if (p == kControlComboBoxProc && rebuild) replacetextitems(GTK_COMBO_BOX_TEXT(g), shown, list);
         GtkWidget* entry = p == kControlComboBoxProc ? gtk_bin_get_child(GTK_BIN(g)) : g;
         const std::string text =
             MacRomanToUtf8Gtk(GetControlDataText(c, kControlEditTextPart, kControlEditTextTextTag));

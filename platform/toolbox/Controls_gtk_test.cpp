@@ -350,4 +350,83 @@ TEST(ControlWidgetBackground, TheColourProceduresBackgroundIsPaintedBehindTheWid
     pump(5);
 }
 
+// Runs the suite again under xvfb-run: its exit status, or -1 when xvfb-run is not installed.
+int rerununderxvfb(const char* suite) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) return -1;
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return 1;
+    self[n] = 0;
+    const std::string command = std::string("TV_IN_XVFB=1 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "
+                                            "'-screen 0 1024x768x24' '") +
+                                self + "' --gtest_filter=" + suite + ".*";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+// The rows of the combo box's list.
+std::vector<std::string> listed(GtkWidget* combo) {
+    std::vector<std::string> out;
+    GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(combo));
+    GtkTreeIter it;
+    for (gboolean ok = gtk_tree_model_get_iter_first(model, &it); ok;
+         ok = gtk_tree_model_iter_next(model, &it)) {
+        gchar* text = nullptr;
+        gtk_tree_model_get(model, &it, 0, &text, -1);
+        out.push_back(text ? text : "");
+        g_free(text);
+    }
+    return out;
+}
+
+// A combo box's items removed and new ones added change its list in place: what the user is typing in
+// its entry stays, and nothing of it is reported as the user's.
+TEST(ControlWidgetItems, AComboBoxTakesNewItemsAndKeepsItsTypedText) {
+    if (!std::getenv("TV_IN_XVFB")) {
+        const int status = rerununderxvfb("ControlWidgetItems");
+        if (status < 0) GTEST_SKIP() << "xvfb-run is not installed";
+        EXPECT_EQ(status, 0);
+        return;
+    }
+    int argc = 0;
+    char** argv = nullptr;
+    ASSERT_EQ(initgtkbackendfrom(TV_GTK_MODULE_PATH, &argc, &argv), 0);
+    const Rect bounds{100, 100, 300, 400};
+    const WindowRef w = CreateNewWindow(kDocumentWindowClass, 0, 1025, &bounds);
+    SetWindowTitle(w, "Items");
+    ShowWindow(w);
+    const Rect at{20, 30, 46, 230};
+    const ControlRef combo = NewControl(w, &at, "", true, 1, 0, 2, kControlComboBoxProc, 0);
+    SetControlDataText(combo, 1, kControlItemTitleTag, "Apple");
+    SetControlDataText(combo, 2, kControlItemTitleTag, "Plum");
+    pump(20);
+    std::vector<GtkWidget*> boxes = widgets("Items", GTK_TYPE_COMBO_BOX_TEXT);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(listed(boxes[0]), (std::vector<std::string>{"Apple", "Plum"}));
+    GtkWidget* entry = gtk_bin_get_child(GTK_BIN(boxes[0]));
+    gtk_widget_grab_focus(entry);
+    gtk_entry_set_text(GTK_ENTRY(entry), "Qui");  // the user types
+    pump(5);
+    ASSERT_TRUE(gtk_widget_is_focus(entry));
+    ControlUserEvent e;
+    while (TakeControlUserEvent(&e)) {
+    }
+    for (int16_t k = CountControlItems(combo); k >= 1; k--) RemoveControlItem(combo, k);
+    EXPECT_TRUE(listed(boxes[0]).empty());
+    for (int16_t k = 1; k <= 3; k++)
+        SetControlDataText(combo, k, kControlItemTitleTag, "Item" + std::to_string(k));
+    pump(5);
+    EXPECT_EQ(widgets("Items", GTK_TYPE_COMBO_BOX_TEXT), boxes);  // the same widget
+    EXPECT_EQ(listed(boxes[0]), (std::vector<std::string>{"Item1", "Item2", "Item3"}));
+    EXPECT_EQ(std::string(gtk_entry_get_text(GTK_ENTRY(entry))), "Qui");
+    EXPECT_TRUE(gtk_widget_is_focus(entry));
+    EXPECT_FALSE(TakeControlUserEvent(&e));
+    // Removing one in the middle leaves the others in their order.
+    RemoveControlItem(combo, 2);
+    EXPECT_EQ(listed(boxes[0]), (std::vector<std::string>{"Item1", "Item3"}));
+    EXPECT_EQ(std::string(gtk_entry_get_text(GTK_ENTRY(entry))), "Qui");
+    DisposeWindow(w);
+    pump(5);
+}
+
 }  // namespace

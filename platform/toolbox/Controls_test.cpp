@@ -384,6 +384,45 @@ TEST(NativeControls, KeepDataByPartAndTellTheBackendWhatChanged) {
     DisposeWindow(w);
 }
 
+// Removing an item moves the later items down with their titles, enabled states and content; the edit
+// text, which a combo box keeps at a part of its own, stays.
+TEST(NativeControls, RemovingAnItemMovesTheLaterOnesDown) {
+    const Rect bounds{100, 100, 300, 400};
+    const WindowRef w = CreateNewWindow(6, 0, 1024, &bounds);
+    Watcher watcher;
+    ToolboxBackend* before = settoolboxbackend(&watcher);
+    const Rect r{10, 10, 30, 110};
+    const ControlRef combo = NewControl(w, &r, "", true, 1, 0, 6, kControlComboBoxProc, 0);
+    for (int16_t k = 1; k <= 6; k++)
+        SetControlDataText(combo, k, kControlItemTitleTag, std::string(1, char('a' + k - 1)));
+    const uint8_t off = 0;
+    SetControlData(combo, 3, kControlItemEnabledTag, 1, &off);
+    SetControlDataText(combo, kControlEditTextPart, kControlEditTextTextTag, "typed");
+    const auto titles = [&] {
+        std::string t;
+        for (int16_t k = 1; k <= CountControlItems(combo); k++)
+            t += GetControlDataText(combo, k, kControlItemTitleTag);
+        return t;
+    };
+    watcher.heard.clear();
+    EXPECT_EQ(RemoveControlItem(combo, 2), noErr);
+    EXPECT_EQ(titles(), "acdef");
+    EXPECT_EQ(watcher.heard, std::vector<std::string>{"changed " + std::to_string(combo)});
+    uint8_t on = 1;
+    int32_t size = 0;
+    EXPECT_EQ(GetControlData(combo, 2, kControlItemEnabledTag, 1, &on, &size), noErr);  // c's, moved down
+    EXPECT_EQ(on, 0);
+    EXPECT_EQ(GetControlData(combo, 3, kControlItemEnabledTag, 1, &on, &size), errDataNotSupported);
+    EXPECT_EQ(RemoveControlItem(combo, 5), noErr);  // the last
+    EXPECT_EQ(titles(), "acde");
+    for (const int16_t bad : {0, -1, 5}) EXPECT_EQ(RemoveControlItem(combo, bad), paramErr) << bad;
+    EXPECT_EQ(RemoveControlItem(0, 1), errInvalidControl);
+    while (CountControlItems(combo)) RemoveControlItem(combo, 1);
+    EXPECT_EQ(GetControlDataText(combo, kControlEditTextPart, kControlEditTextTextTag), "typed");
+    settoolboxbackend(before);
+    DisposeWindow(w);
+}
+
 TEST(NativeControls, UserChangesSetTheValueAndWaitForTheRuntime) {
     const Rect bounds{100, 100, 300, 400};
     const WindowRef w = CreateNewWindow(6, 0, 1024, &bounds);

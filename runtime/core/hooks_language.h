@@ -546,4 +546,11 @@ struct SetterHooks {
     // properties). False, with the spot as it was, when no control can be made or the hook is not
     // installed; the spot keeps its width then.
     bool (*controlwidth)(const ObjectDescriptor* desc, int16_t* width) = nullptr;
+    // A magic user property of the button spot the descriptor names was set by name (the rendering's
+    // magicrebuild): in its shown card, a live combo box or search field takes the new items in place
+    // (kMagicItemsReplaced), any other control but a pop-up menu's is built anew and put down, with
+    // *bounds where it was placed, in card coordinates (kMagicBuiltAt). kMagicNotRebuilt when nothing
+    // was done; the caller then flushes the spot's controls. Until installed they are always flushed.
+    int16_t (*magicrebuild)(const ObjectDescriptor* desc, Rect* bounds) = nullptr;
 };
+inline constexpr int16_t kMagicNotRebuilt = 0, kMagicItemsReplaced = 1, kMagicBuiltAt = 2;

@@ -209,6 +209,9 @@ struct SpotLiveHooks {
     // The definition whose widget shows a native button spot of a kind without a builder (a slider's,
     // a round button's, …), or 0: the control then has no widget. Without the slot, none has.
     int16_t (*controllook)(const SpotRecord* spot) = nullptr;
+    // The builders' in-place change of a live combo box's list or a search field's search menu to the
+    // spot's "popupData" (ReplaceControlItems). Without the slot such a control is built anew instead.
+    void (*replaceitems)(SpotRecord* spot, uint32_t control) = nullptr;
 };
 
 // ---- the object references ----

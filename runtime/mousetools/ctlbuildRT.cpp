@@ -123,27 +123,33 @@ void setenabled(ControlRef control, int16_t item, bool enabled) {
     SetControlData(control, item, kControlItemEnabledTag, 1, &on);
 }
 
-// A menu of the lines of "popupData" with the first free id from kFirstControlMenuID, and the item
-// whose text is the name (1 when none is). 0 when the spot has no such lines.
-MenuRef popupmenu(const SpotRecord* spot, const std::string& name, int16_t* selected) {
-    *selected = 1;
-    const std::vector<std::string> lines = magiclines(spot, "popupData");
-    if (lines.empty()) return 0;
-    MenuID id = kFirstControlMenuID;
-    while (GetMenuHandle(id) && id < INT16_MAX) id++;
-    const MenuRef menu = NewMenu(id, reinterpret_cast<ConstStr255Param>("\x00"));
-    if (!menu) return 0;
-    bool found = false;
-    for (size_t k = 0; k < lines.size(); k++) {
-        Str255 item;
-        pstring(lines[k], item);
-        AppendMenu(menu, item);
-        // An item may be empty or hold a character AppendMenu reads as markup: its text is set as is.
-        SetMenuItemText(menu, int16_t(k + 1), item);
-        if (!found && lines[k] == name) *selected = int16_t(k + 1), found = true;
-    }
-    CheckMenuItem(menu, *selected, true);
+// The spot's pop-up menu (populateMenu: the items of "popupData" split at semicolons and returns, with
+// their metacharacters), titled with the name, the item chosen checked; `selected` the item chosen:
+// the spot's value when its hilite is not shared (its name then becomes that item), else the item
+// equal to the name ignoring case, else 1. 0 when the spot has no items.
+MenuRef popupmenu(SpotRecord* spot, const std::string& name, int16_t* selected) {
+    Str255 title;
+    pstring(name, title);
+    MenuID id = 0;
+    const MenuRef menu = populateMenu(spot, title, selected, &id);
+    if (menu) CheckMenuItem(menu, *selected, true);
     return menu;
+}
+
+// The items of a search field's search menu: those of the pop-up menus' "popupData", as they show.
+std::vector<std::string> searchitems(SpotRecord* spot) {
+    std::vector<std::string> items;
+    int16_t selected = 1;
+    MenuID id = 0;
+    const MenuRef menu = populateMenu(spot, reinterpret_cast<ConstStr255Param>("\x00"), &selected, &id);
+    if (!menu) return items;
+    for (int16_t k = 1; k <= CountMenuItems(menu); k++) {
+        Str255 t;
+        GetMenuItemText(menu, k, t);
+        items.emplace_back(reinterpret_cast<const char*>(t + 1), t[0]);
+    }
+    DisposeMenu(menu);
+    return items;
 }
 
 void setmenu(ControlRef control, MenuRef menu) {
@@ -440,8 +446,8 @@ ControlRef BuildSearchFieldControl(SpotRecord* spot, int16_t offscreen) {
     uint32_t attributes = 0;
     if (!offscreen) {
         themefont(spot);
-        // The search menu holds the lines of "popupData"; with items the field shows its search icon.
-        const std::vector<std::string> items = magiclines(spot, "popupData");
+        // The search menu holds the items of "popupData"; with items the field shows its search icon.
+        const std::vector<std::string> items = searchitems(spot);
         putitems(control, items);
         if (!items.empty()) attributes |= kSearchIconAttribute;
         SetControlProperty(control, creatorDAVA, FourCC("Name"), 0, "");
@@ -484,6 +490,26 @@ ControlRef BuildComboBoxControl(SpotRecord* spot, int16_t offscreen) {
         themefont(spot);
     }
     return control;
+}
+
+void ReplaceControlItems(SpotRecord* spot, ControlRef control) {
+    const int16_t kind = spottype(spot);
+    if ((kind != buttoncombobox && kind != buttonsearchfield) || !IsValidControlHandle(control)) return;
+    for (int16_t k = CountControlItems(control); k >= 1; k--) RemoveControlItem(control, k);
+    const std::vector<std::string> items =
+        kind == buttoncombobox ? magiclines(spot, "popupData") : searchitems(spot);
+    putitems(control, items);
+    const int16_t n = int16_t(std::min<size_t>(items.size(), size_t(INT16_MAX)));
+    if (kind == buttoncombobox) {
+        SetControl32BitMaximum(control, std::max<int32_t>(1, n));
+        poke16(spot, spotcontrolmaxoff, n);
+        return;
+    }
+    uint32_t attributes = 0;
+    int32_t size = 0;
+    GetControlData(control, 0, kSearchAttributesTag, sizeof attributes, &attributes, &size);
+    attributes = items.empty() ? attributes & ~kSearchIconAttribute : attributes | kSearchIconAttribute;
+    SetControlData(control, 0, kSearchAttributesTag, sizeof attributes, &attributes);
 }
 
 int16_t nativecontrolproc(const SpotRecord* spot) {

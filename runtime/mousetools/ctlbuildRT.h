@@ -42,3 +42,11 @@ ControlRef BuildTabs(SpotRecord* spot);
 ControlRef BuildSegmentedControl(SpotRecord* spot);
 ControlRef BuildSearchFieldControl(SpotRecord* spot, int16_t offscreen);
 ControlRef BuildComboBoxControl(SpotRecord* spot, int16_t offscreen);
+
+// The live control of a combo box or search field spot takes the items of its changed "popupData" in
+// place, as its builder would have given them (a combo box's list its lines, a search field's menu
+// the items pop-up menus read): every item removed, then the new ones appended; a combo
+// box's maximum and the spot's maximumValue become their count (the control's at least 1), a search
+// field shows its search icon only with items. Its text, focus and bounds stay. Nothing for another
+// kind or an invalid control.
+void ReplaceControlItems(SpotRecord* spot, ControlRef control);

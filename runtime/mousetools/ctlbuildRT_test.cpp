@@ -9,6 +9,7 @@
 #include "runtime/mousetools/mousetools_testkit.h"
 #include "runtime/objectrefs/ctlstyleRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/valuecore/utilRT_memory.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,51 @@ TEST_F(Builders, APopUpBevelButtonGetsItsMenu) {
     EXPECT_EQ(GetControl32BitValue(c), 1);  // no item is named Blue
     EXPECT_TRUE(IsMenuItemChecked(menu, 1));
     DisposeMenu(menu);
+}
+
+// The menus of pop-ups, bevel buttons and search fields read "popupData" as pop-up menus do: items
+// split at semicolons and returns, empty ones dropped, metacharacters applied; the pop-up's item is
+// the one its name gives, case ignored, or with unshared hilite its value, which renames it.
+TEST_F(Builders, PopUpAndSearchMenusTakeTheirItemsAsPopUpMenusDo) {
+    const auto texts = [](MenuRef menu) {
+        std::vector<std::string> t;
+        for (int16_t k = 1; k <= CountMenuItems(menu); k++) {
+            Str255 s;
+            GetMenuItemText(menu, k, s);
+            t.emplace_back(reinterpret_cast<const char*>(s + 1), s[0]);
+        }
+        return t;
+    };
+    const std::vector<std::string> three{"Red", "Green", "Blue"};
+    SpotRecord p = spot("popupMenu", {"define popupData of button 1 as \"Red;;Green\" & return & \"Blue\""});
+    ControlRef c = keep(BuildPopup(&p, "", "green"));
+    uint32_t menu = 0;
+    int32_t n = 0;
+    ASSERT_EQ(GetControlData(c, 0, kControlBevelButtonMenuHandleTag, 4, &menu, &n), 0);
+    EXPECT_EQ(texts(menu), three);
+    EXPECT_EQ(GetControl32BitValue(c), 2);
+    DisposeMenu(menu);
+    setspotflags(&p, spotflags(&p) | spotflagpercardhilite);  // a background pop-up's unshared hilite
+    poke16(&p, spotcontrolvalueoff, 3);
+    c = keep(BuildPopup(&p, "", "green"));
+    ASSERT_EQ(GetControlData(c, 0, kControlBevelButtonMenuHandleTag, 4, &menu, &n), 0);
+    EXPECT_EQ(GetControl32BitValue(c), 3);
+    const Handle name = spotname(&p);
+    ASSERT_TRUE(validhandle(name));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(HandlePtr(name)), size_t(GetHandleSize(name))),
+              "Blue");
+    DisposeMenu(menu);
+    SpotRecord b = spot("bevel");
+    setBevelBtnBehavior(spotbytes(&b), kBevelPopup);
+    c = keep(BuildBevelBtn(&b, "", ""));
+    ASSERT_EQ(GetControlData(c, 0, kControlBevelButtonMenuHandleTag, 4, &menu, &n), 0);
+    EXPECT_EQ(texts(menu), three);
+    DisposeMenu(menu);
+    SpotRecord f = spot("searchfield", {"set the popupData of button 1 to \"Recent;Open (old)\""});
+    c = keep(BuildSearchFieldControl(&f, 0));
+    EXPECT_EQ(CountControlItems(c), 2);
+    EXPECT_EQ(item(c, 1), "Recent");
+    EXPECT_EQ(item(c, 2), "Open (old)");  // a parenthesis further on shows as typed
 }
 
 TEST_F(Builders, SearchFieldsShowTheirTextAndTheirMenuIcon) {

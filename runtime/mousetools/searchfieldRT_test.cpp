@@ -87,6 +87,10 @@ struct Live : ::testing::Test {
                    : std::string("(none)");
     }
     std::string name() { return typed("put the short name of button 1"); }
+    ControlRef livecontrol() {
+        const SpotRecord s = spot();
+        return ControlRef(uint32_t(peek32(&s, spotcontroloff)));
+    }
 };
 
 TEST_F(Live, ASearchFieldSendsItsTextAfterEachKeyAndKeepsIt) {
@@ -164,6 +168,61 @@ TEST_F(Live, AComboBoxCommitsAndEscapeBringsTheCommittedTextBack) {
     EXPECT_EQ(std::string(committed, size), "Plum");
     user(kControlUserKey, 9);
     EXPECT_EQ(log(), "tabKey,");
+}
+
+// New "popupData" lines go into the live combo box or search field in place: text being typed into the
+// focused control stays, with its focus and its handler; the new items show.
+TEST_F(Live, NewItemsGoIntoTheFocusedControlAndTheTypedTextStays) {
+    struct Row {
+        const char* style;
+        const char* lines;
+        std::vector<std::string> items;
+        int16_t maximum;  // the spot's maximumValue afterwards
+        bool icon;        // a search field's search icon
+    } rows[] = {
+        {"combobox", "\"x\" & return & return & \"z\"", {"x", "", "z"}, 3, false},
+        {"combobox", "empty", {}, 0, false},
+        {"searchfield", "\"Recent\" & return & \"Saved\"", {"Recent", "Saved"}, 1, true},
+        {"searchfield", "empty", {}, 1, false},
+    };
+    const WindowRef window = mainglobals.appshell.currwind.window;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.style) + " " + row.lines);
+        typed(std::string("set the style of button 1 to \"") + row.style + "\"");
+        typed("set the name of button 1 to \"Pear\"");
+        typed("define popupData of button 1 as \"Apple\" & return & \"Plum\"");
+        mousekit::press(Point{30, 60});  // a click puts it up and gives it the keyboard focus
+        control = livecontrol();
+        ASSERT_TRUE(IsValidControlHandle(control));
+        ControlRef focus = 0;
+        GetKeyboardFocus(window, &focus);
+        ASSERT_EQ(focus, control);
+        ASSERT_EQ(CountControlItems(control), 2);
+        user(kControlUserKey, 0, "Quin");
+        typed(std::string("set the popupData of button 1 to ") + row.lines);
+        EXPECT_EQ(livecontrol(), control);
+        EXPECT_EQ(GetControlDataText(control, kControlEditTextPart, kControlEditTextTextTag), "Quin");
+        GetKeyboardFocus(window, &focus);
+        EXPECT_EQ(focus, control);
+        std::vector<std::string> items;
+        for (int16_t k = 1; k <= CountControlItems(control); k++)
+            items.push_back(GetControlDataText(control, k, kControlItemTitleTag));
+        EXPECT_EQ(items, row.items);
+        EXPECT_EQ(typed("put the maximumValue of button 1"), std::to_string(row.maximum));
+        if (std::string(row.style) == "searchfield") {
+            uint32_t attributes = 0;
+            int32_t size = 0;
+            GetControlData(control, 0, FourCC("satt"), sizeof attributes, &attributes, &size);
+            EXPECT_EQ((attributes & 2) != 0, row.icon);
+        }
+        // A card redraw refreshes the control rather than building it anew, and Return still commits.
+        typed("go this card");
+        EXPECT_EQ(livecontrol(), control);
+        user(kControlUserKey, 13, "Quince");
+        EXPECT_EQ(std::string(row.style) == "combobox" ? name() : searchtext(), "Quince");
+        typed("click at 150,150");  // elsewhere: the focus goes
+        control = 0;
+    }
 }
 
 TEST_F(Live, AWidgetsValueReachesTheSpotWithTheClickMessages) {

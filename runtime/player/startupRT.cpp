@@ -449,6 +449,9 @@ const StartupInstall kStartupInstalls[] = {
              return buildnativecontrol(spot, 0);
          };
          mainglobals.hooks.spotlive.controllook = nativecontrolproc;
+         mainglobals.hooks.spotlive.replaceitems = [](SpotRecord* spot, uint32_t control) {
+             ReplaceControlItems(spot, ControlRef(control));
+         };
          return int16_t(0);
      }},
     // The getters: the pictureInfo text and its single properties of image spots.
@@ -787,7 +790,8 @@ const StartupInstall kStartupInstalls[] = {
                                                 .lowflush = lowflush,
                                                 .calgraphrect = calgraphrect,
                                                 .listmode = setlistmode,
-                                                .controlwidth = controlwidth};
+                                                .controlwidth = controlwidth,
+                                                .magicrebuild = magicrebuild};
          return int16_t(0);
      }},
     // The shell's field editing behind the field seam, the object references' spot tests and release

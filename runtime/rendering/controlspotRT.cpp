@@ -119,10 +119,9 @@ bool samestamp(ControlRef c, const ConfigStamp& want) {
            have.userprops == want.userprops;
 }
 
-// The card rectangle of the spot in the window's coordinates: where its builder placed its control
-// (a pop-up at its best width, a segmented control at its best size), else the spot's bounds.
-Rect windowrect(const SpotRecord* s) {
-    const WindRecord& c = mainglobals.appshell.currwind;
+// Where the spot's builder placed its control (a pop-up at its best width, a segmented control at its
+// best size), else the spot's bounds; card coordinates.
+Rect placedrect(const SpotRecord* s) {
     Rect b = spotbounds(s);
     const ControlRef control = controlof(s);
     uint32_t size = 0;
@@ -133,6 +132,13 @@ Rect windowrect(const SpotRecord* s) {
         OffsetRect(&placed, b.left, b.top);
         b = placed;
     }
+    return b;
+}
+
+// The card rectangle of the spot's control (placedrect) in the window's coordinates.
+Rect windowrect(const SpotRecord* s) {
+    const WindRecord& c = mainglobals.appshell.currwind;
+    Rect b = placedrect(s);
     OffsetRect(&b, int16_t(-GetControl32BitValue(c.horcontrol)),
                int16_t(-GetControl32BitValue(c.vercontrol)));
     return b;
@@ -1121,6 +1127,54 @@ int16_t lowflush(const ObjectDescriptor* desc, bool all) {
         return 0;
     }
     }
+}
+
+int16_t magicrebuild(const ObjectDescriptor* desc, Rect* bounds) {
+    if (!desc || !bounds || desc->kind != kObjectSpot || !desc->wind.window ||
+        !IsValidWindowRef(desc->wind.window))
+        return kMagicNotRebuilt;
+    SpotRecord s;
+    if (!getspotat(desc->spotlist, desc->spotindex, &s) || spotkind(&s) != spotbutton ||
+        !isversion4spot(spotbytes(&s)))
+        return kMagicNotRebuilt;
+    const int16_t kind = spottype(&s);
+    if (kind == buttonpopupmenu) return kMagicNotRebuilt;
+    // A combo box or search field keeps its live control, with what is being typed into it.
+    const bool text = kind == buttoncombobox || kind == buttonsearchfield;
+    const auto replace = mainglobals.hooks.spotlive.replaceitems;
+    const ControlRef live = controlof(&s);
+    if (text && (!replace || !IsValidControlHandle(live) || GetControlOwner(live) != desc->wind.window))
+        return kMagicNotRebuilt;
+    CGrafPtr savedport = 0;
+    GDHandle device{};
+    GetGWorld(&savedport, &device);
+    const WindRecord savedwind = mainglobals.appshell.currwind;
+    mainglobals.appshell.currwind = desc->wind;
+    SetPort(GetWindowPort(desc->wind.window));
+    int16_t answer = kMagicNotRebuilt;
+    if (text) {
+        replace(&s, live);
+        // Stamped with the settings it now shows, so that the next draw refreshes it.
+        const ConfigStamp stamp = stampof(&s);
+        SetControlProperty(live, creatorDAVA, tagConf, sizeof stamp, &stamp);
+        answer = kMagicItemsReplaced;
+    } else {
+        flushspot(desc->spotlist, desc->spotindex, true, true);
+        getspotat(desc->spotlist, desc->spotindex, &s);
+        const Handle drawn = mainglobals.rendering.pass.drawlist;
+        mainglobals.rendering.pass.drawlist = desc->spotlist;
+        const ControlRef c = docontrolup(&s, desc->spotlist == desc->wind.backspots);
+        mainglobals.rendering.pass.drawlist = drawn;
+        if (c) {
+            *bounds = placedrect(&s);
+            docontroldown(&s);
+            answer = kMagicBuiltAt;
+        }
+    }
+    putspotat(desc->spotlist, desc->spotindex, &s);
+    mainglobals.appshell.currwind = savedwind;
+    SetGWorld(savedport, device);
+    return answer;
 }
 
 bool controlwidth(const ObjectDescriptor* desc, int16_t* width) {

@@ -64,6 +64,14 @@ void putdowncontrols(Handle spots);
 // else only those of tabs and pop-up menus. The answer: 0, or the pen level of the window's port when
 // its pen is hidden (nothing redrawn then); 0 for a descriptor without a window.
 int16_t lowflush(const ObjectDescriptor* desc, bool all);
+// After a magic user property of the button spot the descriptor names was set by name, in the spot's
+// window, made current for the moment: a live combo box or search field of that window takes the new
+// items in place (the spotlive replaceitems hook) and is stamped with the new settings, so that what
+// is typed into it stays (kMagicItemsReplaced); any other kind but a pop-up menu has its control
+// disposed, built anew, put down, and *bounds set to where its builder placed it, in card
+// coordinates (kMagicBuiltAt). kMagicNotRebuilt, with nothing done, for a pop-up menu, a spot of no
+// live window, a combo box or search field without a live control, or no control made.
+int16_t magicrebuild(const ObjectDescriptor* desc, Rect* bounds);
 // The width the spot's control wants in the spot's text font and size, as the font user properties
 // settle them (OverrideControlFont, which may change the spot's font fields and define "__textFont"):
 // in the spot's window, made current for the moment, its live control is disposed, built again,

@@ -2,12 +2,14 @@
 #include "runtime/setters/setupropRT.h"
 
 #include "runtime/core/fatalRT.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/getters/magicpropRT.h"
 #include "runtime/getters/objslotRT.h"
 #include "runtime/getters/spotreadRT.h"
 #include "runtime/getters/userpropRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/objrefRT.h"
+#include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/setters/setcoreRT.h"
@@ -23,6 +25,8 @@
 namespace {
 
 constexpr const char* kModule = "settRT";
+// The maximum a bevel button takes when it receives a list of user properties.
+constexpr int16_t kMovedBevelMaximum = 10;
 
 // The list of the object, for a write: as objectuserprops, but embedded objects (which keep their
 // properties in the field's text) cannot hold one here.
@@ -42,15 +46,52 @@ void magicchanged(const ObjectDescriptor* desc, bool magic, bool all) {
     flushcontrols(desc, all);
 }
 
-}  // namespace
+// A magic user property set by name: on a shown card a live combo box or search field takes the new
+// items in place, so that text being typed into it stays; any other control but a pop-up menu's is
+// built anew at once and the spot takes the bounds its builder gave it (a segmented control its best
+// size), and is drawn again. Otherwise the controls are flushed as above.
+void magicset(const ObjectDescriptor* desc, bool magic) {
+    SpotBytes s;
+    if (desc->kind != kObjectSpot || !magic || !readspot(desc, &s) || s.kind() != spotbutton) return;
+    const auto rebuild = mainglobals.hooks.setter.magicrebuild;
+    WindRecord live{};
+    Rect placed{};
+    const Rect old = spotextent(desc);
+    const int16_t how = rebuild && showscard(desc, &live) ? rebuild(desc, &placed) : kMagicNotRebuilt;
+    if (how == kMagicNotRebuilt) {
+        flushcontrols(desc, true);
+        return;
+    }
+    readspot(desc, &s);  // the rebuild may have written the spot's range
+    const Rect was = s.bounds();
+    if (how == kMagicBuiltAt && (placed.top != was.top || placed.left != was.left ||
+                                 placed.bottom != was.bottom || placed.right != was.right)) {
+        s.setbounds(placed);
+        writespot(desc, s);
+        markspot(desc, "lowsetuserprop", __LINE__);
+    }
+    if (how == kMagicBuiltAt) redrawspot(desc, old);
+}
 
-int16_t lowsetuserprop(const ObjectDescriptor* desc, ConstStr255Param name, fred* value) {
+// The value into the defined property by name; a magic one changed rebuilds the spot's control as the
+// set command does (`set`) or as the define command does.
+int16_t setbyname(const ObjectDescriptor* desc, ConstStr255Param name, fred* value, bool set) {
     ObjSlot slot{};
     if (int16_t err = writablelist(desc, &slot)) return err;
     if (int16_t err = modproperty(slothandle(slot), name, value)) return err;
     markchanged(slot, "lowsetuserprop", __LINE__);
-    magicchanged(desc, desc->kind == kObjectSpot && ismagicuprop(desc, name), true);
+    const bool magic = desc->kind == kObjectSpot && ismagicuprop(desc, name);
+    if (set)
+        magicset(desc, magic);
+    else
+        magicchanged(desc, magic, true);
     return 0;
+}
+
+}  // namespace
+
+int16_t lowsetuserprop(const ObjectDescriptor* desc, ConstStr255Param name, fred* value) {
+    return setbyname(desc, name, value, false);
 }
 
 int16_t lowsetuserpropidx(const ObjectDescriptor* desc, int32_t index, fred* value) {
@@ -79,7 +120,7 @@ int16_t setuserprop(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     if ((err = dofront(context, front, script, vartable, &count, &desc, 0, kFrontPush))) return err;
     fred value{};
     if ((err = doback(context, front + count, script, vartable, &value, &desc))) return err;
-    err = hiddenpropname(name) ? kErrNoSuchUserProperty : lowsetuserprop(&desc, name, &value);
+    err = hiddenpropname(name) ? kErrNoSuchUserProperty : setbyname(&desc, name, &value, true);
     if (err == kErrNoSuchUserProperty) errorvalue(err, name);
     writeobj(&desc);
     disposfred(&value);
@@ -93,6 +134,16 @@ int16_t lowmoveuprops(ObjectDescriptor* desc, Handle list) {
         if (HandleIsLive(old)) dumprop(old);
         setslothandle(slot, list);
         markchanged(slot, "lowmoveuprops", __LINE__);
+        // A native button of a kind made from its user properties starts again from 0 (a bevel
+        // button counts to 10) and its controls are built from the properties it now holds.
+        SpotBytes s;
+        if (readhasmagicuprops(desc) && readspot(desc, &s)) {
+            s.set16(spotcontrolvalueoff, 0);
+            s.set16(spotcontrolminoff, 0);
+            s.set16(spotcontrolmaxoff, s.style() == buttonbevel ? kMovedBevelMaximum : int16_t(0));
+            writespot(desc, s);
+            flushcontrols(desc, true);
+        }
     }
     writeobj(desc);
     return 0;

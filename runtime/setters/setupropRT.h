@@ -5,8 +5,10 @@
 //
 // Properties are created and removed only by the define command: setting one that is not defined is
 // error 68, and names beginning with two underscores are the runtime's and refused. A failed set keeps
-// the old value. The live native controls that some spot properties configure are rebuilt by the
-// controls code once it is built; until then only the stored value changes. Main thread only.
+// the old value. A magic property of a button (the one its native control is made from) set by the set
+// command rebuilds the control at once on a shown card (a live combo box or search field takes its new
+// items in place) and the button takes its control's bounds; written by the define command, the
+// button's controls are flushed and the next draw builds them. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/types/atom.h"
@@ -25,7 +27,10 @@ int16_t lowsetuserprop(const ObjectDescriptor* desc, ConstStr255Param name, fred
 int16_t lowsetuserpropidx(const ObjectDescriptor* desc, int32_t index, fred* value);
 
 // The spot's list replaced by `list` (its old one disposed with names and values), the holding record
-// marked changed; the descriptor is released here. 0.
+// marked changed; the descriptor is released here. A native button of a kind that reads magic
+// properties (radio button, bevel, pop-up, tabs, group boxes, data browser, segmented, combo box,
+// search field) gets value, minimum and maximum 0 (a bevel button maximum 10) and its controls are
+// flushed. 0.
 int16_t lowmoveuprops(ObjectDescriptor* desc, Handle list);
 // In the card's (kind 4) or else the background's spot list, spot `to` receives the list of spot
 // `from`, which is left with none; positions from 0. The answer of lowmoveuprops, or 11 for a position

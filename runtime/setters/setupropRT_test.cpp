@@ -103,3 +103,27 @@ TEST_F(UserPropTest, ByIndexAndMovedBetweenSpots) {
     EXPECT_EQ(get("the customProperties of button 1"), "");
     EXPECT_EQ(get("the b of button 2"), "second");
 }
+
+// A spot that receives a list starts its control's values again when its kind reads its content from
+// user properties; another kind keeps them.
+TEST_F(UserPropTest, AControlThatReceivesAListStartsItsValuesAgain) {
+    struct Row {
+        const char* style;
+        const char* values;  // currentValue, minimumValue, maximumValue afterwards
+    } rows[] = {{"bevel", "0 0 10"}, {"tabs", "0 0 0"}, {"slider", "60 0 100"}};
+    reftest::Lexed c("this card");
+    int32_t used = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.style);
+        define("button 1", "popupData");
+        ASSERT_EQ(run(std::string("set the style of button 2 to ") + row.style), 0);
+        ASSERT_EQ(run("set the maximumValue of button 2 to 100"), 0);
+        ASSERT_EQ(run("set the currentValue of button 2 to 60"), 0);
+        ObjectDescriptor desc{};
+        ASSERT_EQ(scanobj(nullptr, c.atoms(), c.script(), nilhandle, &used, &desc), 0);
+        EXPECT_EQ(shuffleuprops(&desc, 0, 2), 0);
+        EXPECT_EQ(get("the currentValue of button 2 && the minimumValue of button 2 && "
+                      "the maximumValue of button 2"),
+                  row.values);
+    }
+}
