@@ -61,12 +61,15 @@ void takebounds() {
     b.boundsready = 1;
 }
 
-// A finite value within the bounds, so that plain text shows it. The value's own exponent settles the
-// common case; the platform's exact comparison (which orders finite values as the bridge does) the
-// rest.
+// A finite value within the bounds, so that plain text shows it. The value's own exponent and length
+// settle the common cases: with the full mantissa as the bounds, any value of exponent at most 0 is
+// within them, and so is one of at most four words (below 2^64) with an exponent of at most 19, since
+// 2^64 x 10^19 is below 2^128 - 1. The platform's exact comparison (which orders finite values as the
+// bridge does) settles the rest.
 bool withinbounds(const NSDecimal* value) {
     const ValueCoreState& b = mainglobals.valuecore;
-    if (b.fullmantissa && NSDecimalExponent(value) <= 0 && NSDecimalLength(value) <= 8) return true;
+    const int exponent = NSDecimalExponent(value), length = NSDecimalLength(value);
+    if (b.fullmantissa && ((exponent <= 0 && length <= 8) || (exponent <= 19 && length <= 4))) return true;
     return NSDecimalCompare(value, &b.upperbound) <= 0 && NSDecimalCompare(value, &b.lowerbound) >= 0;
 }
 
