@@ -1,6 +1,7 @@
 // The runtime's decimal arithmetic over the `nsd` table: the forms of the infinities, the result check
 // with the range limit, the binary operations with their rules for infinite operands, and rounding.
 #include "runtime/cocoabridge/nsdecimal.h"
+#include "runtime/cocoabridge/nsdecimal_short.h"
 
 #include "runtime/core/mainglobals.h"
 
@@ -95,17 +96,14 @@ struct Short {
     int64_t v;  // the signed mantissa, |v| < 2^62
     int e;      // the exponent, -18 .. 0
 };
-bool shortnumber(const NSDecimal* d, Short* out) {
+inline bool shortnumber(const NSDecimal* d, Short* out) {
     const uint32_t h = d->header;
     const int exponent = int8_t(h & 0xFF);
-    if (exponent > kShortScale || exponent < -kShortScale) return false;
+    if (uint32_t(exponent + kShortScale) > uint32_t(2 * kShortScale)) return false;
     const uint32_t len = (h >> 8) & 0xF;
     if (len > 4) return false;
     if (len == 0 && (h & kNSDecimalNegative)) return false;  // the not-a-number form: NaN and the infinities
-    // The first four mantissa words, least significant first, are the magnitude's 64 low bits.
-    uint64_t m = uint64_t(d->mantissa[0]) | uint64_t(d->mantissa[1]) << 16 | uint64_t(d->mantissa[2]) << 32 |
-                 uint64_t(d->mantissa[3]) << 48;
-    if (len < 4) m &= (uint64_t(1) << (16 * len)) - 1;
+    uint64_t m = nsdlowmagnitude(d);
     int e = exponent;
     if (e > 0) {
         if (__builtin_mul_overflow(m, kPowers[e], &m)) return false;
@@ -117,11 +115,25 @@ bool shortnumber(const NSDecimal* d, Short* out) {
     return true;
 }
 
+// The commonest short number, a whole one of exponent 0 in one to four words (a loop counter, a
+// literal), read without the exponent's cases: its magnitude, below 2^62; false for every other form,
+// which shortnumber reads.
+inline bool wholemagnitude(const NSDecimal* d, uint64_t* out) {
+    const uint32_t h = d->header;
+    const uint32_t len = (h >> 8) & 0xF;
+    if ((h & 0xFF) != 0 || len - 1 > 3) return false;
+    *out = nsdlowmagnitude(d);
+    return *out < kSmallWhole;
+}
+inline int64_t signedwhole(const NSDecimal* d, uint64_t m) {
+    return NSDecimalNegative(d) ? -int64_t(m) : int64_t(m);
+}
+
 // Brings both to the smaller exponent: false when a mantissa would reach 2^62.
-bool alignshort(Short* a, Short* b) {
+inline bool alignshort(Short* a, Short* b) {
+    if (a->e == b->e) return true;
     Short* high = a->e > b->e ? a : b;
     const int low = a->e > b->e ? b->e : a->e;
-    if (high->e == low) return true;
     int64_t scaled;
     if (__builtin_mul_overflow(high->v, int64_t(kPowers[high->e - low]), &scaled)) return false;
     if (scaled >= int64_t(kSmallWhole) || scaled <= -int64_t(kSmallWhole)) return false;
@@ -130,40 +142,36 @@ bool alignshort(Short* a, Short* b) {
     return true;
 }
 
-// Writes the exact value m x 10^e (e from -36 to 0) as the bundle writes an exact result: zero as all
-// zero bytes, else the trailing decimal zeros moved into the exponent and the compact bit set.
-void packshort(NSDecimal* out, bool neg, u128 m, int e) {
-    *out = zerofilled();
-    if (m == 0) return;
+// Writes the exact value m x 10^e (m below 2^124, e from -36 to 0) as the bundle writes an exact
+// result: the trailing decimal zeros moved into the exponent until the mantissa fits 64 bits, then as
+// nsdpacksmall writes it; a mantissa that stays wider is written in as many words as it needs.
+void packwide(NSDecimal* out, bool neg, u128 m, int e) {
     while (m >> 64 && m % 10 == 0) {
         m /= 10;
         e++;
     }
+    if (!(m >> 64)) return nsdpacksmall(out, neg, uint64_t(m), e);
+    *out = zerofilled();
     uint32_t len = 0;
-    if (!(m >> 64)) {
-        uint64_t x = uint64_t(m);
-        while (x % 10 == 0) {
-            x /= 10;
-            e++;
-        }
-        len = uint32_t(64 - __builtin_clzll(x) + 15) / 16;
-        for (uint32_t i = 0; i < len; i++) out->mantissa[i] = uint16_t(x >> (16 * i));
-    } else {
-        while (m) {
-            out->mantissa[len++] = uint16_t(m);
-            m >>= 16;
-        }
+    while (m) {
+        out->mantissa[len++] = uint16_t(m);
+        m >>= 16;
     }
     out->header =
         uint32_t(uint8_t(int8_t(e))) | (len << 8) | (neg ? kNSDecimalNegative : 0) | kNSDecimalCompact;
 }
 // A sum or difference of two aligned short numbers is below 2^63.
-void packsum(NSDecimal* out, int64_t v, int e) {
-    packshort(out, v < 0, v < 0 ? u128(-v) : u128(v), e);
+inline void packsum(NSDecimal* out, int64_t v, int e) {
+    nsdpacksmall(out, v < 0, v < 0 ? 0ull - uint64_t(v) : uint64_t(v), e);
 }
-void packproduct(NSDecimal* out, const Short& a, const Short& b) {
-    const u128 ma = a.v < 0 ? u128(-a.v) : u128(a.v), mb = b.v < 0 ? u128(-b.v) : u128(b.v);
-    packshort(out, (a.v < 0) != (b.v < 0), ma * mb, a.e + b.e);
+// A product of two short numbers is below 2^124; most fit 64 bits.
+inline void packproduct(NSDecimal* out, const Short& a, const Short& b) {
+    const uint64_t ma = a.v < 0 ? 0ull - uint64_t(a.v) : uint64_t(a.v);
+    const uint64_t mb = b.v < 0 ? 0ull - uint64_t(b.v) : uint64_t(b.v);
+    const bool neg = (a.v < 0) != (b.v < 0);
+    uint64_t p;
+    if (!__builtin_mul_overflow(ma, mb, &p)) return nsdpacksmall(out, neg, p, a.e + b.e);
+    packwide(out, neg, u128(ma) * mb, a.e + b.e);
 }
 
 int16_t nanreported(NSDecimal* out, int16_t error) {
@@ -251,6 +259,11 @@ int16_t checknsderr(NSDecimal* out, const NSDecimal* computed, int16_t error, in
 // Addition and subtraction hand infinite operands to the bundle, which copies them. A sum overflows only
 // when both terms have one sign, the left operand's, so that is the sign of its infinity.
 int16_t nsdAdd(NSDecimal* out, const NSDecimal* left, const NSDecimal* right, int16_t mode) {
+    uint64_t x, y;
+    if (wholemagnitude(left, &x) && wholemagnitude(right, &y)) {
+        packsum(out, signedwhole(left, x) + signedwhole(right, y), 0);
+        return 0;
+    }
     Short a{}, b{};
     if (shortnumber(left, &a) && shortnumber(right, &b) && alignshort(&a, &b)) {
         packsum(out, a.v + b.v, a.e);
@@ -262,6 +275,11 @@ int16_t nsdAdd(NSDecimal* out, const NSDecimal* left, const NSDecimal* right, in
 }
 
 int16_t nsdSubtract(NSDecimal* out, const NSDecimal* left, const NSDecimal* right, int16_t mode) {
+    uint64_t x, y;
+    if (wholemagnitude(left, &x) && wholemagnitude(right, &y)) {
+        packsum(out, signedwhole(left, x) - signedwhole(right, y), 0);
+        return 0;
+    }
     Short a{}, b{};
     if (shortnumber(left, &a) && shortnumber(right, &b) && alignshort(&a, &b)) {
         packsum(out, a.v - b.v, a.e);
@@ -274,6 +292,17 @@ int16_t nsdSubtract(NSDecimal* out, const NSDecimal* left, const NSDecimal* righ
 
 int16_t nsdMultiply(NSDecimal* out, const NSDecimal* left, const NSDecimal* right, int16_t mode) {
     Short a{}, b{};
+    uint64_t x, y;
+    if (wholemagnitude(left, &x) && wholemagnitude(right, &y)) {
+        // A zero product is written as zero whatever the signs.
+        const bool negative = ((left->header ^ right->header) & kNSDecimalNegative) != 0;
+        uint64_t p;
+        if (!__builtin_mul_overflow(x, y, &p))
+            nsdpacksmall(out, negative, p, 0);
+        else
+            packwide(out, negative, u128(x) * y, 0);
+        return 0;
+    }
     if (shortnumber(left, &a) && shortnumber(right, &b)) {
         packproduct(out, a, b);
         return 0;

@@ -576,11 +576,138 @@ TEST_F(DecimalLayer, ShortNumbersMatchTheBundleOverARandomTable) {
     EXPECT_EQ(mismatches, 0);
 }
 
+namespace {
+// Random operands drawn where the small-number path has its edges: whole numbers just below and above
+// 2^62 and 2^63, factors near 2^31 and 2^32 whose products straddle 2^64, numbers near powers of ten
+// (trailing zeros to fold, in the exponent or kept in the mantissa), short fractions, exponents at and
+// just past -18 and 18, zeros spelled with zero words of either sign, and a few values only the bundle
+// takes: 38 digits, the range limit, NaN.
+NSDecimal edgeoperand(std::mt19937_64& random) {
+    using u128 = unsigned __int128;
+    const auto near = [&random](u128 centre) { return centre - 4 + random() % 9; };
+    u128 m = 0;
+    int e = 0;
+    switch (random() % 10) {
+    case 0:
+        m = near(u128(1) << (62 + random() % 2));
+        break;
+    case 1:
+        m = near(u128(1) << (31 + random() % 2));
+        break;
+    case 2: {
+        u128 ten = 1;
+        for (int k = int(random() % 20); k > 0; k--) ten *= 10;
+        m = ten + random() % 3 - 1;
+        if (m == 0) m = 1;
+        e = int(random() % 5) - 2;
+        break;
+    }
+    case 3:
+        m = random() % 1000000;
+        e = -int(random() % 7);
+        break;
+    case 4:
+        m = random() % 100000;
+        e = int(random() % 6) * (random() % 2 ? 1 : -1) + (random() % 2 ? 18 : -18);
+        break;
+    case 5: {  // a zero in one to four words
+        NSDecimal z{};
+        z.header = uint32_t(1 + random() % 4) << 8 | (random() % 2 ? kNSDecimalNegative : 0);
+        return z;
+    }
+    case 6:
+        m = random() % 100;
+        break;
+    case 7: {  // 38 digits, the range limit or NaN
+        const int which = int(random() % 3);
+        NSDecimal d{};
+        if (which == 0) d = D("12345678901234567890123456789012345678");
+        if (which == 1) nsdmaxval(&d);
+        if (which == 2) nsdsetnan(&d);
+        if (which != 2 && random() % 2) d.header |= kNSDecimalNegative;
+        return d;
+    }
+    default:
+        m = random() >> (random() % 64);
+        e = int(random() % 9) - 6;
+        break;
+    }
+    NSDecimal d{};
+    int len = 0;
+    for (u128 x = m; x; x >>= 16) d.mantissa[len++] = uint16_t(x);
+    d.header = uint32_t(uint8_t(int8_t(e))) | uint32_t(len) << 8;
+    if (m != 0 && random() % 2) d.header |= kNSDecimalNegative;
+    if (random() % 2) nsd()->nsdCompact(&d);
+    return d;
+}
+}  // namespace
+
+// Sums, differences and products of those operands come out byte for byte, error for error and report
+// for report as the bundle's result through the range check, and the plain text of each result is the
+// bundle's plain text.
+TEST_F(DecimalLayer, SmallNumberEdgesMatchTheBundle) {
+    std::mt19937_64 random(20261228);
+    using BundleOp = int (*)(NSDecimal*, const NSDecimal*, const NSDecimal*, int);
+    const struct {
+        const char* what;
+        Binary ours;
+        BundleOp bundle;
+        bool product;  // the sign of an overflow: the left operand's for sums, the product's sign else
+    } ops[] = {{"+", add3, nsd()->nsdAdd, false},
+               {"-", sub3, nsd()->nsdSubtract, false},
+               {"x", mul3, nsd()->nsdMultiply, true}};
+    int mismatches = 0;
+    for (int row = 0; row < 60000 && mismatches < 10; row++) {
+        const NSDecimal a = edgeoperand(random), b = edgeoperand(random);
+        for (const auto& op : ops) {
+            // An overflow marks the infinity in the header of what out held: both start alike.
+            NSDecimal raw{}, want = D("1234"), got = D("1234");
+            gReports.clear();
+            const int e = op.bundle(&raw, &a, &b, NSRoundBankers);
+            const int8_t sign = int8_t(op.product ? nsdsign(&a) ^ nsdsign(&b) : nsdsign(&a));
+            const int16_t wanterr = checknsderr(&want, &raw, int16_t(e), sign);
+            const std::vector<int16_t> wantreports = gReports;
+            gReports.clear();
+            const int16_t goterr = op.ours(&got, &a, &b);
+            char text[kNSDPlainCharsMax];
+            const size_t n = nsdplainchars(&got, text);
+            const std::string bundletext = nsdisnanform(&got) ? "" : take(nsd()->nsdCreateString(&got));
+            if (goterr != wanterr || std::memcmp(&got, &want, sizeof got) != 0 || gReports != wantreports ||
+                std::string(text, n) != bundletext) {
+                mismatches++;
+                ADD_FAILURE() << S(a) << " " << op.what << " " << S(b) << ": " << S(got) << " (" << goterr
+                              << ", text " << std::string(text, n) << ") for " << S(want) << " (" << wanterr
+                              << ", text " << bundletext << ")";
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 // Machine integers are written in the compact form the bundle's compaction gives the plain words.
 TEST_F(DecimalLayer, MachineIntegersAreWrittenCompact) {
-    for (const int64_t n : {int64_t(0), int64_t(1), int64_t(-1), int64_t(10), int64_t(-100), int64_t(1234500),
-                            int64_t(65536), int64_t(INT32_MAX), int64_t(INT32_MIN), int64_t(UINT32_MAX),
-                            int64_t(INT64_MAX), int64_t(INT64_MIN), int64_t(1000000000000000000)}) {
+    std::vector<int64_t> numbers = {int64_t(0),
+                                    int64_t(1),
+                                    int64_t(-1),
+                                    int64_t(10),
+                                    int64_t(-100),
+                                    int64_t(1234500),
+                                    int64_t(65536),
+                                    int64_t(INT32_MAX),
+                                    int64_t(INT32_MIN),
+                                    int64_t(UINT32_MAX),
+                                    int64_t(INT64_MAX),
+                                    int64_t(INT64_MIN),
+                                    int64_t(1000000000000000000)};
+    // And random ones with up to 18 trailing zeros, of both signs, near every power of ten.
+    std::mt19937_64 random(20261228);
+    for (int k = 0; k < 2000; k++) {
+        int64_t n = int64_t(random() >> (1 + random() % 63));
+        for (int z = int(random() % 19); z > 0 && n < INT64_MAX / 10; z--) n *= 10;
+        if (random() % 3 == 0) n += int64_t(random() % 3) - 1;
+        numbers.push_back(random() % 2 ? -n : n);
+    }
+    for (const int64_t n : numbers) {
         const uint64_t mag = n < 0 ? 0ull - uint64_t(n) : uint64_t(n);
         NSDecimal plain{};
         plain.header = kNSDecimalCompact | (n < 0 ? kNSDecimalNegative : 0) | 4u << 8;

@@ -2,7 +2,9 @@
 // through the bundle's formatters, scientific text, the locale helpers and the machine integers.
 #include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/nsdecimal.h"
+#include "runtime/cocoabridge/nsdecimal_short.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -160,31 +162,56 @@ char* digitsback(uint64_t x, char* end) {
     return end;
 }
 
+// The decimal digits of x (not zero): the bit width gives the count or one more, and one comparison
+// with a power of ten settles which.
+constexpr uint64_t kTens[20] = {1ull,
+                                10ull,
+                                100ull,
+                                1000ull,
+                                10000ull,
+                                100000ull,
+                                1000000ull,
+                                10000000ull,
+                                100000000ull,
+                                1000000000ull,
+                                10000000000ull,
+                                100000000000ull,
+                                1000000000000ull,
+                                10000000000000ull,
+                                100000000000000ull,
+                                1000000000000000ull,
+                                10000000000000000ull,
+                                100000000000000000ull,
+                                1000000000000000000ull,
+                                10000000000000000000ull};
+inline int decimaldigits(uint64_t x) {
+    const int t = (std::bit_width(x) * 1233) >> 12;  // 1233 / 4096 is just above log10(2)
+    return t + (x >= kTens[t] ? 1 : 0);
+}
+
 // A mantissa of at most four words (below 2^64, every number a script writes by hand) as the
 // platform writes it, digit pair by digit pair and in place: "0" for zero, else the sign, the digits
 // with the fraction's trailing zeros left out and "0." before a value below 1, the exponent's zeros
 // after an integer. At most 152 bytes, no NUL.
 size_t plainfromwords(const NSDecimal* value, char* out) {
-    uint64_t m = 0;
-    for (int i = NSDecimalLength(value) - 1; i >= 0; i--) m = (m << 16) | value->mantissa[i];
+    uint64_t m = nsdlowmagnitude(value);
     size_t n = 0;
     if (m == 0) {
         out[n++] = '0';
         return n;
     }
     int e = NSDecimalExponent(value);
-    while (e < 0 && m % 10 == 0) {
-        m /= 10;
-        e++;
-    }
-    int nd = 1;  // the digits of m
-    for (uint64_t t = m; t >= 10; t /= 10) nd++;
+    for (uint64_t q; e < 0 && nsdtenth(m, &q); e++) m = q;
+    const int nd = decimaldigits(m);
     if (NSDecimalNegative(value)) out[n++] = '-';
     // The digits are written from the last one back.
     if (e >= 0) {
         digitsback(m, out + n + nd);
         n += size_t(nd);
-        for (int i = 0; i < e; i++) out[n++] = '0';
+        if (e > 0) {
+            std::memset(out + n, '0', size_t(e));
+            n += size_t(e);
+        }
     } else if (nd + e <= 0) {  // below 1: "0." and the zeros after the point
         out[n++] = '0';
         out[n++] = '.';
@@ -420,20 +447,8 @@ namespace {
 // Writes the magnitude in the bundle's compact form (a zero as all zero bytes, trailing decimal zeros as
 // the exponent), as compacting the plain words would; done here, a loop counter costs no bundle call.
 void fromunsigned(uint64_t mag, bool negative, int maxwords, NSDecimal* out) {
-    *out = zerofilled();
     if (maxwords < 4) mag &= (uint64_t(1) << (16 * maxwords)) - 1;
-    if (mag == 0) return;
-    uint32_t exponent = 0;
-    while (mag % 10 == 0) {
-        mag /= 10;
-        exponent++;
-    }
-    uint32_t len = 0;
-    while (mag) {
-        out->mantissa[len++] = uint16_t(mag);
-        mag >>= 16;
-    }
-    out->header = exponent | (len << 8) | kNSDecimalCompact | (negative ? kNSDecimalNegative : 0);
+    nsdpacksmall(out, negative, mag, 0);
 }
 }  // namespace
 

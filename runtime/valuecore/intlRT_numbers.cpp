@@ -61,12 +61,15 @@ void takebounds() {
     b.boundsready = 1;
 }
 
-// A finite value within the bounds, so that plain text shows it. The value's own exponent settles the
-// common case; the platform's exact comparison (which orders finite values as the bridge does) the
-// rest.
+// A finite value within the bounds, so that plain text shows it. The value's own exponent and length
+// settle the common cases: with the full mantissa as the bounds, any value of exponent at most 0 is
+// within them, and so is one of at most four words (below 2^64) with an exponent of at most 19, since
+// 2^64 x 10^19 is below 2^128 - 1. The platform's exact comparison (which orders finite values as the
+// bridge does) settles the rest.
 bool withinbounds(const NSDecimal* value) {
     const ValueCoreState& b = mainglobals.valuecore;
-    if (b.fullmantissa && NSDecimalExponent(value) <= 0 && NSDecimalLength(value) <= 8) return true;
+    const int exponent = NSDecimalExponent(value), length = NSDecimalLength(value);
+    if (b.fullmantissa && ((exponent <= 0 && length <= 8) || (exponent <= 19 && length <= 4))) return true;
     return NSDecimalCompare(value, &b.upperbound) <= 0 && NSDecimalCompare(value, &b.lowerbound) >= 0;
 }
 
@@ -341,6 +344,15 @@ int16_t long_t_tostring(int64_t n, StringPtr dst) {
 
 int16_t nsd2string(const NSDecimal* value, StringPtr dst, int16_t maxplaces) {
     const ValueCoreState& fmt = mainglobals.valuecore;  // the number format's counts
+    // The commonest text, a whole number of at most four words asked for without places outside the
+    // scientific form: within the bounds (see withinbounds) and nothing to round, so the route below
+    // would give its plain text unchanged.
+    const uint32_t length = uint32_t(NSDecimalLength(value)), exponent = uint32_t(NSDecimalExponent(value));
+    if (maxplaces == 0 && !fmt.formsci && length - 1 < 4 && exponent <= 19 && fmt.boundsready &&
+        fmt.fullmantissa) {
+        nsdplainshort(value, dst);
+        return 0;
+    }
     if (nsdisminusinf(value)) {
         setshort(dst, "-INF", 4);
         return 1;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 using namespace fredkit;
 
@@ -410,8 +411,18 @@ TEST_F(Numbers, QuickTextMatchesTheBridgeRoute) {
                           "0.1",
                           "100",
                           "-100.001",
-                          "999999.9999995"})
+                          "999999.9999995",
+                          "18446744073709551615e19",  // four words at the largest exponent that stays within
+                          "-18446744073709551615e19",
+                          "18446744073709551615e20",  // beyond the bounds
+                          "65535e19",
+                          "1e21",
+                          "340282366920938463463374607431768211455e0"})
         values.push_back(dec(t));
+    // Whole numbers of one to four words with their trailing zeros in the exponent, from 0 to 22.
+    for (int e = 0; e <= 22; e++)
+        for (const char* m : {"1", "-7", "65536", "4294967295", "-281474976710655", "18446744073709551615"})
+            values.push_back(dec((std::string(m) + "e" + std::to_string(e)).c_str()));
     uint64_t seed = 88172645463325252ull;
     for (int k = 0; k < 300; k++) {
         seed ^= seed << 13;

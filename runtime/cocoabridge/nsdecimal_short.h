@@ -1,0 +1,58 @@
+// The decimal layer's small-number forms, shared by its arithmetic, its machine integers and its plain
+// text: the magnitude of a mantissa of at most four words as one 64-bit integer, the removal of its
+// trailing decimal zeros, and the compact value the bundle writes for an exact result of that size.
+#pragma once
+#include "platform/foundation/NSDecimal.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+// The first four mantissa words, least significant first, are the magnitude's 64 low bits; the words
+// beyond the length in use are left out.
+inline uint64_t nsdlowmagnitude(const NSDecimal* d) {
+    static constexpr uint64_t kWordMasks[16] = {0,     0xFFFFull, 0xFFFFFFFFull, 0xFFFFFFFFFFFFull,
+                                                ~0ull, ~0ull,     ~0ull,         ~0ull,
+                                                ~0ull, ~0ull,     ~0ull,         ~0ull,
+                                                ~0ull, ~0ull,     ~0ull,         ~0ull};
+    uint64_t m;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&m, d->mantissa, sizeof m);
+    } else {
+        m = uint64_t(d->mantissa[0]) | uint64_t(d->mantissa[1]) << 16 | uint64_t(d->mantissa[2]) << 32 |
+            uint64_t(d->mantissa[3]) << 48;
+    }
+    return m & kWordMasks[NSDecimalLength(d)];
+}
+
+// x / 10 when x is a multiple of 10 (x not zero), else false: x times the inverse of 5 modulo 2^64 is
+// x / 5 exactly when 5 divides x, and rotated right by one it is x / 10, no larger than 2^64 / 10, when
+// x is also even; any other x lands above that.
+inline bool nsdtenth(uint64_t x, uint64_t* q) {
+    constexpr uint64_t kInverseOfFive = 0xCCCCCCCCCCCCCCCDull;
+    const uint64_t r = std::rotr(x * kInverseOfFive, 1);
+    if (r > UINT64_MAX / 10) return false;
+    *q = r;
+    return true;
+}
+
+// Writes the exact value (-1)^negative x m x 10^e as the bundle writes an exact result: zero as all
+// zero bytes, else the trailing decimal zeros moved into the exponent and the compact bit set. The
+// exponent stays within the type's range for every e from -128 to 108 (m has at most 19 such zeros).
+inline void nsdpacksmall(NSDecimal* out, bool negative, uint64_t m, int e) {
+    static_assert(kNSDecimalNegative == 1u << 12, "the sign is bit 12 of the header");
+    if (m == 0) {
+        *out = NSDecimal{};
+        return;
+    }
+    for (uint64_t q; nsdtenth(m, &q); e++) m = q;
+    // The words in use: the mantissa's bits (m is not zero) in 16-bit steps.
+    const uint32_t len = uint32_t(64 + 15 - __builtin_clzll(m)) >> 4;
+    out->header = uint32_t(uint8_t(int8_t(e))) | len << 8 | uint32_t(negative) << 12 | kNSDecimalCompact;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out->mantissa, &m, sizeof m);
+        std::memset(out->mantissa + 4, 0, sizeof out->mantissa - sizeof m);
+    } else {
+        for (int i = 0; i < 8; i++) out->mantissa[i] = i < 4 ? uint16_t(m >> (16 * i)) : 0;
+    }
+}
