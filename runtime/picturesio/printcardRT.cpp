@@ -480,9 +480,20 @@ int16_t deskprint(PMPrintSession session, const PMPageFormatRecord* format, cons
 
 namespace {
 
+// The user's cancel between two cards of a run: the abort check of the statement loop, asked with the
+// tick count of now so that it looks at the event queue whenever its poll interval has passed (a card
+// takes far longer to print than a statement to run). 48 to stop, else 0.
+int16_t cardsaborted() {
+    const auto isabort = mainglobals.hooks.interp.isabort;
+    if (!isabort) return 0;
+    const auto tickcount = mainglobals.hooks.interp.tickcount;
+    return isabort(tickcount ? tickcount() : 0);
+}
+
 // Prints `count` cards of the current window from its current card on, going to each next card
-// with lockMessages set, so that no open or close messages are sent. The window stays on the last
-// card it went to.
+// with lockMessages set, so that no open or close messages are sent. After each card change the
+// user may cancel: the run stops with 48 (the page's own cancel check answers 62). The window stays
+// on the last card it went to.
 int16_t printutil(PMPrintSession session, const PMPageFormatRecord* format, int32_t count, const Rect* area) {
     PrintState& s = state();
     const uint8_t lock = mainglobals.interpreter.lockmessages;
@@ -495,7 +506,7 @@ int16_t printutil(PMPrintSession session, const PMPageFormatRecord* format, int3
             form.card.value = mainglobals.appshell.currwind.cardnum;
             err = gotowindow(&form);
             disposeform(&form);
-            if (err) break;
+            if (err || (err = cardsaborted()) != 0) break;
         }
         const WindRecord w = mainglobals.appshell.currwind;
         if ((err = deskprint(session, format, &w, area)) != 0) break;

@@ -37,8 +37,9 @@ PMPageFormatRecord printpageformat();
 int16_t printfilepath(const std::string& text, std::string* path);
 
 // Carries out the print request: its own job, or pages into the job held open. 0, 62 cancelled, or an
-// error (37 no memory for the card's pixels, 134 the card cannot be drawn, 135 the printing system
-// failed, 186 no Desktop folder, 217 no printer).
+// error (37 no memory for the card's pixels, 48 the user stopped a run of cards between two cards,
+// 134 the card cannot be drawn, 135 the printing system failed, 186 no Desktop folder, 217 no
+// printer). A job held open ends on an error; a job of its own keeps the pages printed before it.
 int16_t printjob(const PrintRequest* request);
 // Prints the current card of the window record into the open page session: 0 or an error as printjob.
 int16_t deskprint(PMPrintSession session, const PMPageFormatRecord* format, const WindRecord* window,

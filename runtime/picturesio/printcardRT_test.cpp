@@ -1,6 +1,7 @@
 // Cards printed into PDF pages: the pages, rendered back at one pixel a point, hold the card exactly as
 // the card drawing shows it (also a magnified picture, at the same scale), tiled over the pages it
-// needs, scaled, framed and labelled; and the memory that runs out while a card prints is an error.
+// needs, scaled, framed and labelled; the memory that runs out while a card prints is an error; and a
+// run of cards the user stops between two cards stops the script.
 #include "platform/print/PrintSession.h"
 #include "platform/print/Printers.h"
 #include "platform/quickdraw/Pictures.h"
@@ -10,6 +11,7 @@
 #include "runtime/objectrefs/pictcacheRT.h"
 #include "runtime/picturesio/pictinfoRT.h"
 #include "runtime/picturesio/printcardRT.h"
+#include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/rendering/cardkit_testkit.h"
@@ -283,6 +285,50 @@ TEST(PrintCard, AJobGoesToTheCupsPrinter) {
     PrintRequest q;
     EXPECT_EQ(printjob(&q), 0);
     EXPECT_EQ(mainglobals.commands.print.pagecount, 1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace playerkit;
+
+// The abort check of a user who cancels once a page of the run has printed.
+int16_t stopafterthefirstpage(uint32_t) {
+    return mainglobals.commands.print.pagecount >= 1 ? kErrAborted : int16_t(0);
+}
+
+// A run of cards the user cancels after its first page stops between the cards with 48, the error the
+// script reports (not the page's cancel, which ends the command quietly): the window stays on the
+// card it went to, lockMessages comes back, and the pages printed are kept in a job of the command's
+// own, or end the job held open with them.
+TEST(PrintCard, CancellingBetweenCardsStopsTheScript) {
+    TempProject project{"printabort", "project\nwindow \"Run\" rect 60,60,260,360\nbackground \"Plain\"\n"
+                                      "card \"one\" background \"Plain\"\ncard \"two\" background \"Plain\"\n"
+                                      "card \"three\" background \"Plain\"\n"};
+    ASSERT_TRUE(project.built) << project.error;
+    PlayerRun running;
+    ASSERT_TRUE(startplayer(project.file));
+    const PrintState saved = mainglobals.commands.print;
+    const auto isabort = mainglobals.hooks.interp.isabort;
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "a job held open" : "a job of its own");
+        const std::string pdf = (project.dir / (held ? "held.pdf" : "own.pdf")).string();
+        const std::string to = " to file \"" + pdf + "\"";
+        EXPECT_EQ(typederror("go to card 1"), 0);
+        if (held) {
+            EXPECT_EQ(typederror("open print job" + to), 0);
+        }
+        mainglobals.commands.print.pagecount = 0;
+        mainglobals.hooks.interp.isabort = stopafterthefirstpage;
+        const int16_t err = typederror(held ? "print 3 cards" : "print 3 cards" + to);
+        mainglobals.hooks.interp.isabort = isabort;
+        EXPECT_EQ(err, kErrAborted);
+        EXPECT_EQ(mainglobals.commands.print.jobstate, 0u);
+        EXPECT_EQ(typedfresh("put the number of this card && the lockMessages"), "2 false");
+        EXPECT_EQ(run("pdfinfo '" + pdf + "' | grep Pages"), "Pages:           1\n");
+    }
+    mainglobals.commands.print = saved;
 }
 
 }  // namespace
