@@ -2,7 +2,11 @@
 // patterns, pen). The registries of ports and devices live here.
 #include "platform/quickdraw/QDInternal.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 
@@ -553,6 +557,22 @@ Port* newworldport(int16_t depth, const Rect* bounds, CTabHandle ctab, GDHandle 
     return p;
 }
 
+// Asks the kernel for the whole pages of a large new block at once, before they are first written: one
+// call in place of a page fault for each page (a screen-sized world has hundreds). Where the kernel
+// cannot, the pages come one by one as they are written, as before.
+constexpr uintptr_t kFewestPrefaultPages = 16;  // a smaller block takes its few faults as it is written
+void prefault(void* block, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = (uintptr_t(block) + page - 1) & ~(page - 1);
+    const uintptr_t end = (uintptr_t(block) + bytes) & ~(page - 1);
+    if (end > first + kFewestPrefaultPages * page)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+    (void)block, (void)bytes;
+#endif
+}
+
 }  // namespace
 
 OSErr NewGWorld(GWorldPtr* world, int16_t depth, const Rect* bounds, CTabHandle ctab, GDHandle dev,
@@ -578,6 +598,7 @@ OSErr NewGWorld(GWorldPtr* world, int16_t depth, const Rect* bounds, CTabHandle 
         RGBColor w{65535, 65535, 65535};
         white = uint8_t(nearestindex(t, w));
     }
+    prefault(p->pixels, p->pixelbytes);
     std::memset(p->pixels, white, p->pixelbytes);
     *world = idof(p);
     return noErr;
