@@ -89,7 +89,7 @@ inline bool builtincommandonly(int32_t id) {
 }
 
 // nostack's test, inline for the sends: the frame it measures is the caller's.
-inline bool stackshort(int64_t bytes) {
+[[gnu::always_inline]] inline bool stackshort(int64_t bytes) {
     if (mainglobals.interpreter.stackfloor == 0) initstackfloor();
     const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     const uintptr_t floor = mainglobals.interpreter.stackfloor;
@@ -683,10 +683,19 @@ void initlevels() {
 }
 
 LevelRecord* addlevel(int16_t push) {
-    // The innermost level of a live stack, as below, in one look-up: every statement asks for it.
-    if (!push && mainglobals.interpreter.leveldepth >= 0)
-        if (uint8_t* p = HandlePtr(mainglobals.interpreter.levels))
-            return reinterpret_cast<LevelRecord*>(p) + mainglobals.interpreter.leveldepth;
+    // A live stack, as below, in one look-up: the innermost level (every statement asks for it), or a
+    // new one while the handle has room for it (every call pushes one).
+    InterpreterState& in = mainglobals.interpreter;
+    if (uint8_t* p = HandlePtr(in.levels)) {
+        LevelRecord* const records = reinterpret_cast<LevelRecord*>(p);
+        if (!push) return in.leveldepth >= 0 ? records + in.leveldepth : nullptr;
+        const int16_t depth = int16_t(in.leveldepth + 1);
+        if (depth >= 0 && depth < in.levelcount) {
+            in.leveldepth = depth;
+            records[depth] = dummylevl;
+            return records + depth;
+        }
+    }
     if (!HandleIsLive(mainglobals.interpreter.levels)) initlevels();
     if (!push)
         return mainglobals.interpreter.leveldepth >= 0 ? levelat(mainglobals.interpreter.leveldepth)
