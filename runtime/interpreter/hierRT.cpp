@@ -73,6 +73,7 @@ void fillempty(int32_t level, HierSlot* slot) {
     slot->usecount = 0;
     slot->created = 0;
     slot->used = 0;
+    slot->doomed = 0;
     slot->origin = nullptr;
 }
 
@@ -130,7 +131,7 @@ void release(uint32_t stamp) {
     if (!e) return;
     e->usecount -= 1;
     if (e->usecount > 0) return;
-    if (e->used < 0) {
+    if (e->doomed) {
         removeentry(i);
         return;
     }
@@ -219,7 +220,7 @@ int16_t makehier(Handle script, int32_t level, Handle owner, HierSlot* slot) {
             e->atomptr = reinterpret_cast<Atom*>(HandlePtr(e->atoms));
         }
         e->usecount += 1;
-        if (e->used >= 0) e->used = nextstamp();
+        if (!e->doomed) e->used = uint32_t(nextstamp());
         *slot = *e;
         return 0;
     }
@@ -279,7 +280,7 @@ int16_t makehier(Handle script, int32_t level, Handle owner, HierSlot* slot) {
     }
     s.usecount = 1;
     s.created = freshstamp();
-    s.used = int32_t(s.created);
+    s.used = s.created;
     s.origin = nullptr;
 
     // Append.
@@ -325,7 +326,7 @@ int16_t markhier(int32_t level, Handle owner) {
         if (e->usecount < 1)
             removeentry(i);
         else
-            e->used = -1;
+            e->doomed = 1;
         break;
     }
     const StaleEntryHook stalehook = mainglobals.hooks.interpreter.staleentry;
@@ -349,13 +350,17 @@ int16_t markhier(int32_t level, Handle owner) {
 }
 
 int16_t evicthier() {
+    // An entry's age is how far the shared counter has moved since its last use, taken modulo 2^32, so
+    // that the order stays right when the counter wraps between two uses.
+    const uint32_t now = uint32_t(mainglobals.recordstore.virstamp);
     int32_t n = entrycount();
     int32_t best = -1;
-    int32_t oldest = INT32_MAX;
+    uint32_t oldest = 0;
     for (int32_t i = 0; i < n; i++) {
         const HierSlot& e = entries()[i];
-        if (e.usecount <= 0 && e.used < oldest) {
-            oldest = e.used;
+        const uint32_t age = now - e.used;
+        if (e.usecount <= 0 && (best < 0 || age > oldest)) {
+            oldest = age;
             best = i;
         }
     }

@@ -5,8 +5,8 @@
 // the back scripts, and the shared project's level-7 slot, which ends every walk. A slot carries its
 // script already lexed; lexed scripts are kept in the cache (`mainglobals.interpreter.scriptcache`), keyed by
 // level and owner text. A path slot is a copy of a cache entry; the entry counts its holders (use count) and
-// leaves the cache only when nobody holds it. An entry whose script changes while held is doomed (use
-// stamp -1): it is shared as before and removed by the release that lets its last holder go.
+// leaves the cache only when nobody holds it. An entry whose script changes while held is doomed (its
+// doomed flag set): it is shared as before and removed by the release that lets its last holder go.
 //
 // The cache owns each entry's three handles (script text, atom list, owner text); slots borrow them.
 // A slot's text and atom pointers are taken when an entry is made and whenever an unused entry is taken

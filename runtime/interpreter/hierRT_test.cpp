@@ -104,6 +104,46 @@ TEST(HierRT, KeyIsLevelAndOwner) {
     for (Handle h : {script, button, menu}) DebugDisposeHandle(h);
 }
 
+// The stamp counter shared with the record cache runs past 2^31, and past 2^32 to 0, while entries are
+// made and used: a live entry never reads as doomed (a release keeps it cached, a send after the wrap
+// leaves its entry cached), and eviction takes the entry used longest ago across the wrap.
+TEST(HierRT, StampsWrapWithoutDoomingOrMisorderingEntries) {
+    // Eight entries are made, then used again in order: the counter wraps between entry 0's last use
+    // and entry 1's.
+    for (const uint32_t start : {0x7FFFFFF6u, 0xFFFFFFF6u}) {
+        ScriptKit kit;
+        setscriptcache(8);
+        mainglobals.recordstore.virstamp = int32_t(start);
+        Handle script = ScriptKit::makescript("on f\rend f\r");
+        std::vector<Handle> owners;
+        for (int i = 0; i < 9; i++) owners.push_back(text("card id " + std::to_string(i)));
+        HierSlot s{};
+        for (int round = 0; round < 2; round++)
+            for (int i = 0; i < 8; i++) {
+                ASSERT_EQ(makehier(script, 3, owners[size_t(i)], &s), 0);
+                releasehier(&s);
+            }
+        ASSERT_EQ(mainglobals.interpreter.scriptcachecount, 8) << start;
+        for (int32_t i = 0; i < 8; i++) {
+            EXPECT_EQ(entry(i)->doomed, 0) << start << " " << i;
+            EXPECT_EQ(entry(i)->usecount, 0) << start << " " << i;
+        }
+        ASSERT_EQ(makehier(script, 3, owners[8], &s), 0);
+        releasehier(&s);
+        EXPECT_EQ(mainglobals.interpreter.scriptcachecount, 8);
+        for (int32_t i = 0; i < 8; i++) EXPECT_FALSE(equalme("card id 0", 9, entry(i)->owner)) << start;
+        // A handler sent to twice after the wrap runs from one entry that stays cached.
+        kit.load("on g\rend g\r", 3, "card id 99");
+        ASSERT_EQ(kit.call("g"), 0);
+        const int32_t count = mainglobals.interpreter.scriptcachecount;
+        ASSERT_EQ(kit.call("g"), 0);
+        EXPECT_EQ(mainglobals.interpreter.scriptcachecount, count);
+        for (int32_t i = 0; i < count; i++) EXPECT_EQ(entry(i)->doomed, 0) << start << " " << i;
+        for (Handle h : owners) DebugDisposeHandle(h);
+        DebugDisposeHandle(script);
+    }
+}
+
 TEST(HierRT, ScriptCacheLimitIsClamped) {
     ScriptKit kit;
     for (auto [set, stored] : {std::pair{100, 31}, {31, 31}, {30, 30}, {8, 8}, {3, 8}, {-5, 8}}) {
@@ -163,7 +203,7 @@ TEST(HierRT, DoomedEntryServesTheRunningSend) {
     probe = [&](HierSlot*) {
         if (calls++ > 0) return;
         markhier(3, owner);
-        EXPECT_EQ(entry(0)->used, -1);
+        EXPECT_EQ(entry(0)->doomed, 1);
         cleanhiers();
         cleanhier();
         // A nested send to the same object before the handler ends shares the doomed entry.
@@ -341,7 +381,7 @@ TEST(HierRT, HoldsReachTheEntryOfTheirStamp) {
             const int32_t at = find(s.created);
             std::vector<int32_t> want = usecounts();
             if (at >= 0 && --want[size_t(at)] <= 0) {
-                if (entry(at)->used < 0)
+                if (entry(at)->doomed)
                     want.erase(want.begin() + at);
                 else
                     want[size_t(at)] = 0;

@@ -307,6 +307,23 @@ constexpr std::array<uint8_t, kStatementIds> kStatementIndex = [] {
     return index;
 }();
 
+// statementfor, inline for the executor.
+inline StatementFn statementof(int32_t atomid) {
+    if (StatementFn fn = controlstatement(atomid)) return fn;
+    if (atomid < 0 || atomid >= kStatementIds) return nullptr;
+    const uint8_t i = kStatementIndex[size_t(atomid)];
+    return i ? kStatements[size_t(i - 1)].fn : nullptr;
+}
+
+// The line after the statement at stmt: the distance the statement's first atom keeps (nextstatement),
+// inline for the executor; the first time through nextstatement, which finds and keeps it.
+inline Atom* lineafter(Atom* stmt) {
+    const uint32_t spare = stmt->spare;
+    if ((spare & (kAtomNameKey | kAtomNextStatement)) == kAtomNextStatement)
+        return stmt + (spare & ~kAtomNextStatement);
+    return nextstatement(stmt);
+}
+
 }  // namespace
 
 int16_t exitstatement(BlockState* st, Atom* stmt) {
@@ -334,10 +351,7 @@ int16_t exitstatement(BlockState* st, Atom* stmt) {
 }
 
 StatementFn statementfor(int32_t atomid) {
-    if (atomid < 0 || atomid >= kStatementIds) return nullptr;
-    if (StatementFn fn = controlstatement(atomid)) return fn;
-    const uint8_t i = kStatementIndex[size_t(atomid)];
-    return i ? kStatements[size_t(i - 1)].fn : nullptr;
+    return statementof(atomid);
 }
 
 Atom* nextstatement(Atom* stmt) {
@@ -367,17 +381,17 @@ int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars
         uint32_t ticks = hooks.tickcount ? hooks.tickcount() : 0;
         if (mainglobals.appshell.flushpending && hooks.checkflush) hooks.checkflush(ticks);
 
-        st.next = nextstatement(stmt);
+        st.next = lineafter(stmt);
         // Each statement starts with no error's words, so an error this one meets never shows a word of
         // one an earlier statement met and left behind.
         clearerrorwords();
         int16_t r;
         if (stmt->id == atom_endofline) {
             r = 0;  // an empty line
-        } else if (StatementFn fn = statementfor(stmt->id)) {
+        } else if (StatementFn fn = statementof(stmt->id)) {
             r = fn(&st, stmt);
         } else {
-            r = sendmes(slot, stmt, st.text, vars, nullptr, kLevelStatement);
+            r = sendstatementcommand(slot, stmt, st.text, vars);
             if (r > 0) post(&st, stmt);
         }
         if (r != 0) return r;

@@ -3,7 +3,8 @@
 // Each line is a statement. Its first atom selects a statement routine from two constant tables: the
 // control structures' (if, else, repeat, next, exit, switch, case, try, catch, throw, end: controlRT.h)
 // first, then this module's, the declarations (global, local, enum, constant, globals), return, pass
-// and the drop verdicts. Any other line is a command, handed whole to `sendmes` from the running
+// and the drop verdicts. Any other line is a command, handed whole to `sendstatementcommand` (the send
+// of sendmes, straight to the built-ins for a command word no script defines) from the running
 // handler's slot, so that the scripts see it before the externals and the built-ins.
 //
 // Between statements the executor keeps the program alive through the interpreter hooks of sendRT.h

@@ -7,6 +7,7 @@
 #include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/runRT.h"
+#include "runtime/types/atomids.h"
 #include "runtime/types/chartables.h"
 #include "runtime/types/errors.h"
 #include "runtime/objectrefs/namekeyRT.h"
@@ -61,8 +62,8 @@ uint32_t handlerkey(Atom* name, const uint8_t* text) {
 }
 
 // Pacing: flushes when the tick count moved since the previous send, and polls for updates once the
-// tick of the next poll has passed (both kept in the record).
-void pacing() {
+// tick of the next poll has passed (both kept in the record). Inline in both sends.
+[[gnu::always_inline]] inline void pacing() {
     const InterpHooks& hooks = mainglobals.hooks.interp;
     if (!hooks.tickcount) return;
     InterpreterState& st = mainglobals.interpreter;
@@ -78,6 +79,49 @@ void pacing() {
         st.nextpoll = now + uint32_t(interval);
         if (hooks.checkflush) hooks.checkflush(now);
     }
+}
+
+// Whether a command word's message can reach only the built-in command: no script lexed so far defines
+// a handler of that name (the lexer marks every command word it sees as a handler's name), so the walk
+// along any path would find none.
+inline bool builtincommandonly(int32_t id) {
+    return isatomcommand(id) && mainglobals.interpreter.comhandlerflags[id - atom_firstcommand] == 0;
+}
+
+// nostack's test, inline for the sends: the frame it measures is the caller's.
+[[gnu::always_inline]] inline bool stackshort(int64_t bytes) {
+    if (mainglobals.interpreter.stackfloor == 0) initstackfloor();
+    const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    const uintptr_t floor = mainglobals.interpreter.stackfloor;
+    return here <= floor || int64_t(here - floor) < bytes;
+}
+
+// The level record a send fills: a new one (push), else the innermost one, found inline when the stack
+// is live (every statement asks for it).
+inline LevelRecord* sendlevel(bool push) {
+    if (!push && mainglobals.interpreter.leveldepth >= 0)
+        if (uint8_t* p = HandlePtr(mainglobals.interpreter.levels))
+            return reinterpret_cast<LevelRecord*>(p) + mainglobals.interpreter.leveldepth;
+    return addlevel(push ? 1 : 0);
+}
+
+// Slots copied from front and back script entries take up the entry's current state.
+// The entries change only through usingRT and inithiers, which count each change: a send from the
+// first slot the last look was made from, with no change since, finds every slot as it was. A slot
+// is written only when its entry changed, and the level is read from the entry so as not to wait
+// for the copy.
+inline void refreshslots(HierSlot* start) {
+    InterpreterState& in = mainglobals.interpreter;
+    if (in.refreshedstart == start && in.refreshedstamp == in.usingstamp) return;
+    for (int32_t i = 0; i < kHierPathSlots; i++) {
+        HierSlot* s = start + i;
+        const HierSlot* from = s->origin && s->origin != s ? s->origin : s;
+        const int32_t level = from->level;
+        if (from != s && std::memcmp(s, from, sizeof *s) != 0) *s = *from;
+        if (level >= kHierLastLevel) break;
+    }
+    in.refreshedstart = start;
+    in.refreshedstamp = in.usingstamp;
 }
 
 int32_t tablecount(Handle table) {
@@ -545,12 +589,12 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
                 int16_t kind) {
     // 1-2. Pacing and the stack.
     pacing();
-    if (nostack(kStackReserve)) return kErrNoStack;
+    if (stackshort(kStackReserve)) return kErrNoStack;
     if (!start || !message) return kErrNotHandled;
 
     // The level: pushed for every kind but a statement, which takes over the innermost one.
     bool pushed = kind != kLevelStatement || mainglobals.interpreter.leveldepth < 0;
-    LevelRecord* level = pushed ? addlevel(1) : addlevel(0);
+    LevelRecord* level = sendlevel(pushed);
     if (!level) return kErrNoMemory;
     level->variables = vars;
     level->text = text;
@@ -561,30 +605,14 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
     int16_t r = kErrNotHandled;
     bool handled = false;
 
-    // Slots copied from front and back script entries take up the entry's current state.
-    // The entries change only through usingRT and inithiers, which count each change: a send from the
-    // first slot the last look was made from, with no change since, finds every slot as it was. A slot
-    // is written only when its entry changed, and the level is read from the entry so as not to wait
-    // for the copy.
-    InterpreterState& in = mainglobals.interpreter;
-    if (in.refreshedstart != start || in.refreshedstamp != in.usingstamp) {
-        for (int32_t i = 0; i < kHierPathSlots; i++) {
-            HierSlot* s = start + i;
-            const HierSlot* from = s->origin && s->origin != s ? s->origin : s;
-            const int32_t level = from->level;
-            if (from != s && std::memcmp(s, from, sizeof *s) != 0) *s = *from;
-            if (level >= kHierLastLevel) break;
-        }
-        in.refreshedstart = start;
-        in.refreshedstamp = in.usingstamp;
-    }
+    refreshslots(start);
 
     // A built-in keyword no script defines skips the walk.
     int32_t id = message->id;
     bool consult = true;
-    if (!result && id >= 2001 && id <= 2246)
-        consult = mainglobals.interpreter.comhandlerflags[id - 2001] != 0;
-    if (result && id >= 3001 && id <= 3281) consult = mainglobals.interpreter.funhandlerflags[id - 3001] != 0;
+    if (!result && isatomcommand(id)) consult = !builtincommandonly(id);
+    if (result && isatomfunction(id))
+        consult = mainglobals.interpreter.funhandlerflags[id - atom_firstfunction] != 0;
 
     // 6-10. The walk.
     const uint32_t key = consult ? walkkey(message, text) : 0;
@@ -625,6 +653,27 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
     return r;
 }
 
+int16_t sendstatementcommand(HierSlot* start, Atom* message, const uint8_t* text, Handle vars) {
+    // What sendmes does for this statement, in its order, without the walk that could find nothing.
+    if (!message || !builtincommandonly(message->id) || mainglobals.interpreter.leveldepth < 0)
+        return sendmes(start, message, text, vars, nullptr, kLevelStatement);
+    pacing();
+    if (stackshort(kStackReserve)) return kErrNoStack;
+    if (!start) return kErrNotHandled;
+    LevelRecord* level = sendlevel(false);
+    if (!level) return kErrNoMemory;
+    level->variables = vars;
+    level->text = text;
+    level->context = start;
+    level->atoms = message;
+    level->kind = uint8_t(kLevelStatement);
+    refreshslots(start);
+    const InterpHooks& hooks = mainglobals.hooks.interp;
+    const int16_t r = hooks.syscom ? hooks.syscom(start, message, text, vars) : kErrNotHandled;
+    if (const auto check = hooks.checkspeech) check();
+    return r;
+}
+
 void initlevels() {
     if (HandleIsLive(mainglobals.interpreter.levels)) DebugDisposeHandle(mainglobals.interpreter.levels);
     mainglobals.interpreter.levels = DebugNewHandleClear(Size(kLevelRecords) * Size(sizeof(LevelRecord)));
@@ -634,10 +683,19 @@ void initlevels() {
 }
 
 LevelRecord* addlevel(int16_t push) {
-    // The innermost level of a live stack, as below, in one look-up: every statement asks for it.
-    if (!push && mainglobals.interpreter.leveldepth >= 0)
-        if (uint8_t* p = HandlePtr(mainglobals.interpreter.levels))
-            return reinterpret_cast<LevelRecord*>(p) + mainglobals.interpreter.leveldepth;
+    // A live stack, as below, in one look-up: the innermost level (every statement asks for it), or a
+    // new one while the handle has room for it (every call pushes one).
+    InterpreterState& in = mainglobals.interpreter;
+    if (uint8_t* p = HandlePtr(in.levels)) {
+        LevelRecord* const records = reinterpret_cast<LevelRecord*>(p);
+        if (!push) return in.leveldepth >= 0 ? records + in.leveldepth : nullptr;
+        const int16_t depth = int16_t(in.leveldepth + 1);
+        if (depth >= 0 && depth < in.levelcount) {
+            in.leveldepth = depth;
+            records[depth] = dummylevl;
+            return records + depth;
+        }
+    }
     if (!HandleIsLive(mainglobals.interpreter.levels)) initlevels();
     if (!push)
         return mainglobals.interpreter.leveldepth >= 0 ? levelat(mainglobals.interpreter.leveldepth)
@@ -731,10 +789,7 @@ void initstackfloor() {
 }
 
 int16_t nostack(int64_t bytes) {
-    if (mainglobals.interpreter.stackfloor == 0) initstackfloor();
-    uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    if (here <= mainglobals.interpreter.stackfloor) return 1;
-    return int64_t(here - mainglobals.interpreter.stackfloor) < bytes ? 1 : 0;
+    return stackshort(bytes) ? 1 : 0;
 }
 
 int16_t sendfunction(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, fred* value) {
@@ -742,7 +797,7 @@ int16_t sendfunction(HierSlot* context, Atom* atom, const uint8_t* script, Handl
 }
 
 bool evalnostack(int64_t reserve) {
-    return nostack(reserve) != 0;
+    return stackshort(reserve);
 }
 
 void dropsparetables() {

@@ -52,6 +52,11 @@ struct LevelRecord {
 // exit to top, -1000 not handled). Only here do -997 and -996 become errors 31 and 35, and -999 0.
 int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars, fred* result, int16_t kind);
 
+// A statement of the running handler sent as sendmes sends it with kind 2, the same answer, level record,
+// hooks and order; a command word no script defines a handler for goes straight to the built-ins,
+// without the walk, which could find nothing. The statement executor's send of a command line.
+int16_t sendstatementcommand(HierSlot* start, Atom* message, const uint8_t* text, Handle vars);
+
 // The do command's sends: the message (a short string, or a text handle that is only read) is lexed and
 // sent along the path from `slot`, the running handler's own slot, with the caller's table and level
 // kind 5; the target text is the slot's owner text meanwhile. No new path is built, the send depth is

@@ -314,6 +314,88 @@ TEST(SendRT, HandlerFlagsSkipTheWalk) {
     EXPECT_EQ(probes, 1);
 }
 
+// The executor's straight send of a built-in command line against the walk every other line takes.
+// Random handlers of command lines (some caught by a handler of the script that passes them on or keeps
+// them, some failing or left unhandled), in loops left and resumed by exit repeat and next repeat, run
+// once as they are and once with every command word marked as some script's handler name, which sends
+// every line along the whole walk: the built-ins see the same lines with the same level record in the
+// same order, and the answers, results and posted errors agree.
+std::vector<std::string>* heard = nullptr;
+
+int16_t loggingsyscom(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    const uint8_t* p;
+    int32_t n;
+    atomchars(atom, text, &p, &n);
+    std::string word(reinterpret_cast<const char*>(p), size_t(n));
+    const LevelRecord* level = addlevel(0);
+    heard->push_back(word + "@" + std::to_string(atom->offset) + " depth " +
+                     std::to_string(mainglobals.interpreter.leveldepth) + " kind " +
+                     std::to_string(level->kind) + (level->atoms == atom ? " atom" : "") +
+                     (level->context == context ? " context" : "") +
+                     (level->variables == vars ? " vars" : "") + (level->text == text ? " text" : ""));
+    if (word == "answer") return atom[1].length == 1 && text[atom[1].offset] == '1' ? kErrBadParameter : 0;
+    if (word == "wait") return kErrNotHandled;
+    return 0;
+}
+
+void loggingposterror(HierSlot*, const Atom* atom, const uint8_t*) {
+    heard->push_back("error at " + std::to_string(atom->offset));
+}
+
+TEST(SendRT, BuiltinLinesAnswerAsTheWalk) {
+    mainglobals.hooks.interp = InterpHooks{.syscom = loggingsyscom, .posterror = loggingposterror};
+    uint32_t seed = 2026;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    const char* const kWords[] = {"beep", "show", "hide", "answer 2", "helper"};
+    std::function<std::string(int, bool)> block = [&](int depth, bool inloop) {
+        std::string b;
+        for (uint32_t k = 0, lines = 1 + next(5); k < lines; k++) {
+            const uint32_t r = next(12);
+            if (r < 6)
+                b += std::string(kWords[next(5)]) + "\r";
+            else if (r == 6)
+                b += next(4) == 0 ? "answer 1\r" : next(3) == 0 ? "wait\r" : "beep\r";
+            else if (r == 7 && depth < 2)
+                b += "repeat " + std::to_string(1 + next(3)) + " times\r" + block(depth + 1, true) +
+                     "end repeat\r";
+            else if (r == 8 && inloop)
+                b += next(2) ? "exit repeat\r" : "next repeat\r";
+            else if (r == 9)
+                b += next(2) ? "if 1 < 2 then show else hide\r" : "if 2 < 1 then beep\r";
+            else
+                b += "\r";
+        }
+        return b;
+    };
+    for (int round = 0; round < 300; round++) {
+        std::string script = "on run\r" + block(0, false) + "end run\ron helper\rhide\rbeep\rend helper\r";
+        if (next(2)) script += "on beep\rshow\r" + std::string(next(2) ? "pass beep\r" : "") + "end beep\r";
+        if (next(2)) script += "on show\rhide\rend show\r";
+        std::vector<std::string> logs[2];
+        int16_t answers[2] = {};
+        std::string results[2];
+        for (int walk = 0; walk < 2; walk++) {
+            heard = &logs[walk];
+            ScriptKit kit;
+            kit.load(script);
+            if (walk)
+                std::memset(mainglobals.interpreter.comhandlerflags, 1,
+                            sizeof mainglobals.interpreter.comhandlerflags);
+            answers[walk] = kit.call("run");
+            results[walk] = kit.result();
+            EXPECT_EQ(mainglobals.interpreter.leveldepth, -1);
+        }
+        ASSERT_EQ(answers[0], answers[1]) << script;
+        ASSERT_EQ(results[0], results[1]) << script;
+        ASSERT_EQ(logs[0], logs[1]) << script;
+    }
+    heard = nullptr;
+    mainglobals.hooks.interp = InterpHooks{};
+}
+
 // Recursion without end stops at the stack floor with 50, every level unwound.
 TEST(SendRT, RecursionStopsAtTheStackFloor) {
     WithCommands commands;

@@ -14,11 +14,14 @@ struct HierSlot {
     Handle script;          // the slot's copy of the script text
     Handle atoms;           // its atom list
     Handle owner;           // the owner's long reference text, or nil
+    int32_t doomed;         // 1: the script changed while held; the last release removes the entry
     const uint8_t* text;    // the script text's bytes; atom offsets count from here
     Atom* atomptr;          // the first atom
     uint32_t created;       // the stamp when the cache entry was made
-    int32_t used;           // the stamp of the latest use; -1 a doomed entry
+    uint32_t used;          // the stamp of the latest use (the counter wraps: ages are differences)
     int32_t firstcommand;   // index of the name atom of the first "on" handler, -1 none
     int32_t firstfunction;  // the same for the first "function" handler
     HierSlot* origin;       // the front or back script entry a path slot was copied from
 };
+// The doomed flag sits in what was the padding after the three handles: a slot stays 64 bytes.
+static_assert(sizeof(HierSlot) == 64);
