@@ -378,4 +378,69 @@ TEST_F(Drops, APictureThatCannotBeHadShowsItsDialog) {
     EXPECT_EQ(typed("put card field \"Target\" && the number of objects of card field \"Target\""), "abc 0");
 }
 
+// An image reader is found for a file by its name or by its first bytes. A file it is found for whose
+// bytes the reader cannot make a picture of shows the image dialog wherever it is dropped, and the drop
+// is refused with nothing made; a file of no image kind is no picture: the pointer tool skips it and
+// goes on with the drop's other items, and a file of PNG bytes under a name of no kind is a picture.
+TEST_F(Drops, AFileTheImageReaderCannotReadShowsTheImageDialog) {
+    const std::filesystem::path dir = project.dir;
+    const std::string png = (dir / "red.png").string(), photo = (dir / "photo").string(),
+                      junk = (dir / "junk.png").string(), bitmap = (dir / "odd.bmp").string(),
+                      notes = (dir / "notes.xyz").string();
+    std::ofstream(png, std::ios::binary).write(kPNG, sizeof kPNG - 1);
+    std::ofstream(photo, std::ios::binary).write(kPNG, sizeof kPNG - 1);
+    std::ofstream(junk) << "not a picture at all";
+    std::ofstream(bitmap, std::ios::binary) << std::string("BM\x46\0\0\0", 6) << std::string(64, '\x7f');
+    std::ofstream(notes) << "plain words";
+    typed("set the allowObjects of card field \"Target\" to true");
+    typed("choose pointer tool");
+    ASSERT_EQ(dropat({fileitem(png)}, Point{200, 200}), noErr);
+    typed("set the allowDrop of card graphic 1 to true");
+    const auto saved = mainglobals.hooks.error.alert;
+    mainglobals.hooks.error.alert = recordalert;
+    struct Case {
+        const char* what;
+        const char* tool;
+        std::string file;
+        Point at;
+    };
+    const Case cases[] = {
+        {"a name that promises an image, into a field", "browse", junk, kInField},
+        {"a kind no reader takes, into a field", "browse", bitmap, kInField},
+        {"a name that promises an image, onto a picture graphic", "browse", junk, Point{199, 199}},
+        {"a kind no reader takes, onto a picture graphic", "browse", bitmap, Point{199, 199}},
+        {"a name that promises an image, as a new graphic", "pointer", junk, Point{200, 200}},
+        {"a kind no reader takes, as a new graphic", "pointer", bitmap, Point{200, 200}},
+    };
+    std::vector<std::string> seen;
+    std::vector<OSErr> results;
+    for (const Case& c : cases) {
+        typed(std::string("choose ") + c.tool + " tool");
+        gDialogs.clear();
+        results.push_back(dropat({fileitem(c.file)}, c.at));
+        seen.push_back(gDialogs.empty() ? "" : gDialogs.front());
+    }
+    // Under favourites that take every file, a file of no image kind is skipped without a dialog.
+    typed("choose pointer tool");
+    mainglobals.appshell.allowFavorites = 1;
+    typed("define favoriteHFSFlavors of this card as \"****\"");
+    gDialogs.clear();
+    const OSErr skipped = dropat({fileitem(notes), textitem("after")}, Point{200, 200});
+    const size_t skipdialogs = gDialogs.size();
+    mainglobals.appshell.allowFavorites = 0;
+    mainglobals.hooks.error.alert = saved;
+    for (size_t i = 0; i < std::size(cases); i++) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(results[i], dragNotAcceptedErr);
+        EXPECT_EQ(seen[i], "Vedudaz Error Number 226:");
+    }
+    EXPECT_EQ(typed("put card field \"Target\" && the number of objects of card field \"Target\""), "abc 0");
+    EXPECT_EQ(typed("put the number of card graphics"), "1");
+    EXPECT_EQ(skipped, noErr);
+    EXPECT_EQ(skipdialogs, 0u);
+    EXPECT_EQ(typed("put the number of card fields && card field 2"), "2 after");
+    ASSERT_EQ(dropat({fileitem(photo)}, Point{200, 200}), noErr);
+    EXPECT_EQ(typed("put the number of card graphics"), "2");
+}
+
 }  // namespace
