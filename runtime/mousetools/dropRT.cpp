@@ -33,6 +33,7 @@
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/rendering/hiliteRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/spotgeomRT.h"
 #include "runtime/textengine/weRT.h"
@@ -659,14 +660,28 @@ Receiver filereceiver(DragRef drag, DragItemRef item) {
     return nullptr;
 }
 
-// The card window redrawn over its visible card area.
+// The card window redrawn over its visible card area, and the knobs of its selected spots painted
+// again over it (the redraw wipes them, and knobs are painted by exclusive-or: a selected copy left
+// without its knobs would show them once it is deselected), with the window's record current for that
+// moment.
 void finalredraw(WindowRef window) {
-    const WindRecord& w = ds().targetdesk;
+    const WindRecord w = ds().targetdesk;
     Rect r{};
     GetWindowPortBounds(window, &r);
     OffsetRect(&r, int16_t(-r.left), int16_t(-r.top));
     OffsetRect(&r, int16_t(GetControl32BitValue(w.horcontrol)), int16_t(GetControl32BitValue(w.vercontrol)));
     drawedit(&w, &r);
+    if (!w.window || !IsValidWindowRef(w.window)) return;
+    AppShellState& a = mainglobals.appshell;
+    const WindRecord saved = a.currwind;
+    a.currwind = w;
+    GrafPtr port = 0;
+    GetPort(&port);
+    SetPort(GetWindowPort(w.window));
+    drawact(w.backspots);
+    drawact(w.cardspots);
+    SetPort(port);
+    a.currwind = saved;
 }
 
 bool pointerdrop(WindowRef window, DragRef drag) {

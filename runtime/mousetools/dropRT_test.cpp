@@ -443,4 +443,66 @@ TEST_F(Drops, AFileTheImageReaderCannotReadShowsTheImageDialog) {
     EXPECT_EQ(typed("put the number of card graphics"), "2");
 }
 
+// What a card window shows after a drop, as the drop itself left it (nothing is drawn again before the
+// window is looked at). Under the pointer tool a button option-dragged within its window stands twice:
+// the source drawn again without its selection, the copy where the mouse went up with its selection
+// knobs painted over the redrawn card (knobs are painted by exclusive-or, so a copy left without them
+// would show them once deselected). Under the
+// browse tool text dropped into a scrolling field that it overflows shows selected, and the field's
+// scroll bar takes the new range.
+const char kRedrawManifest[] = "project\n"
+                               "window \"Redraws\" rect 100,100,300,420\n"
+                               "background \"B\"\n"
+                               "card \"C\" background \"B\"\n"
+                               "button \"From\" rect 20,20,50,110\n"
+                               "field \"Notes\" rect 100,20,160,300 text \"one\"\n";
+
+class DropRedraws : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(project.built) << project.error;
+        ASSERT_TRUE(startplayer(project.file));
+        typed("set the allowDragAndDrop to true");
+    }
+    // The card window's pixels as they are now.
+    std::string looks(const std::string& golden) {
+        SetPort(GetWindowPort(mainglobals.appshell.currwind.window));
+        return golden::compare(golden);
+    }
+    const TempProject project{"redraws", kRedrawManifest};
+    PlayerRun run;
+};
+
+TEST_F(DropRedraws, ASpotCopiedWithinItsWindowShowsTheSourceAndTheCopy) {
+    typed("set the allowDrag of button \"From\" to true");
+    typed("set the script of button \"From\" to \"on pointerDown\" & return & \"pick me\" & return & "
+          "\"end pointerDown\"");
+    typed("choose pointer tool");
+    typed("drag from 40,30 to 200,60 with optionKey");
+    ASSERT_EQ(typed("put the number of card buttons && the selected of button 1 && the selected of button 2"),
+              "2 false true");
+    EXPECT_EQ(looks("droppedspotcopy"), "");
+    // A click on the empty card deselects the copy: its knobs go, and none are left behind.
+    typed("click at 250,185");
+    ASSERT_EQ(typed("put the selected of button 2"), "false");
+    EXPECT_EQ(looks("droppedspotdeselected"), "");
+}
+
+TEST_F(DropRedraws, TextDroppedIntoAScrollingFieldShowsItsNewScrollBar) {
+    typed("set the style of card field \"Notes\" to scrolling");
+    typed("set the allowDrop of card field \"Notes\" to true");
+    std::string lines;
+    for (int i = 1; i <= 8; i++) lines += "line " + std::to_string(i) + "\r";
+    ASSERT_EQ(DragFakeArrive({textitem(lines)}, {global(Point{250, 250}), global(Point{110, 60})}, 0), noErr);
+    EXPECT_EQ(typed("put the number of lines of card field \"Notes\""), "8");
+    EXPECT_EQ(looks("droppedtextscrollbar"), "");
+    // Dropped before the text's first character, the new lines push it down; the field scrolls to the
+    // end of the selected lines and its bar's thumb stands at that scroll.
+    typed("put \"one\" into card field \"Notes\"");
+    typed("set the scroll of card field \"Notes\" to 0");
+    ASSERT_EQ(DragFakeArrive({textitem(lines)}, {global(Point{250, 250}), global(Point{104, 22})}, 0), noErr);
+    EXPECT_EQ(typed("put line 9 of card field \"Notes\" && the scroll of card field \"Notes\""), "one 78");
+    EXPECT_EQ(looks("droppedtextscrollbartop"), "");
+}
+
 }  // namespace
