@@ -7,6 +7,7 @@
 #include "platform/toolbox/Scrap.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/fieldext/rtfwriteRT.h"
+#include "runtime/objectrefs/miscRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/sniffRT.h"
@@ -26,6 +27,9 @@ constexpr int32_t kTextRoom = 40000;
 constexpr size_t kClippingHeader = 12;
 constexpr char kRTFDText[] = "TXT.rtf";
 constexpr char kBinaryPlist[] = "bplist00";
+// A compiled script file: its type, and the 8 bytes it begins with.
+constexpr OSType kTypeCompiledScript = FourCC("osas");
+constexpr char kCompiledScript[] = "FasdUAS ";
 constexpr char kRTFSignature[] = "{\\rtf", kPDFSignature[] = "%PDF-", kZipSignature[] = "PK\x03\x04";
 
 uint32_t be32(const uint8_t* p) {
@@ -147,9 +151,10 @@ void selectend(WEReference we) {
     WESetSelection(end, end, we);
 }
 
-// The text of a dropped text file: a clipping's counted text, a binary property list's XML text, or
-// the whole file.
-int16_t textfilebytes(const DraggedFileInfo& f, const std::string& path, bool control, Owned* text) {
+// The text of a dropped text file of the type: a clipping's counted text, a binary property list's XML
+// text, a compiled script's source text (the decompiler's failure refuses the item), or the whole file.
+int16_t textfilebytes(const DraggedFileInfo& f, const std::string& path, OSType type, bool control,
+                      Owned* text) {
     if (const int16_t err = readfile(path, kTextRoom, text)) return err;
     const std::string ext = extension(f.name);
     const uint8_t* p = HandlePtr(text->h);
@@ -160,6 +165,18 @@ int16_t textfilebytes(const DraggedFileInfo& f, const std::string& path, bool co
             keepbytes(text->h, kClippingHeader, count);
     } else if (ext == ".plist" && n >= 8 && std::memcmp(p, kBinaryPlist, 8) == 0) {
         return convertbinaryplist(text->h, nullptr);
+    } else if (type == kTypeCompiledScript && n >= 8 && std::memcmp(p, kCompiledScript, 8) == 0) {
+        FSRef ref{};
+        if (const OSErr err = FSPathMakeRef(path.c_str(), &ref, nullptr)) return err;
+        Handle source = nilhandle;
+        const int16_t err = decompilescript(&ref, &source);
+        // Without a decompiler no scripting component can read the script; one that fails did not run.
+        if (err == kDecompileFailed)
+            return mainglobals.objectrefs.decompilerpath ? int16_t(kErrScriptFailed)
+                                                         : int16_t(kErrNoScriptLanguage);
+        if (err) return err;
+        DisposeHandle(text->h);
+        text->h = source;
     }
     return 0;
 }
@@ -218,7 +235,7 @@ int16_t CollectOneDraggedTextItem(DragRef drag, uint16_t index, WEReference we) 
     if (const int16_t err = draggedfile(drag, item, &file)) return err;
     const OSType type = droppedfiletype(file, true, control);
     if (!isplaintexttype(type) && !(type == kFileTypeHTML && control)) return 0;
-    if (const int16_t err = textfilebytes(file, file.path, control, &text)) return err;
+    if (const int16_t err = textfilebytes(file, file.path, type, control, &text)) return err;
     return inserttext(drag, text.h, nilhandle, we);
 }
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -111,6 +112,31 @@ TEST_F(DragText, TextFilesArriveInTheirEncodingWithReturnsAndByteForByteWithCont
         WEGetSelection(&from, &to, we);
         EXPECT_EQ(from, int32_t(got.size()));
     }
+}
+
+// A dropped compiled script ("FasdUAS " at its start) arrives as the source text its decompiler prints;
+// without a decompiler the item is refused with that error and the instance keeps its text. A script
+// file of other bytes is read as it is.
+TEST_F(DragText, ACompiledScriptArrivesAsItsSourceText) {
+    const Handle saved = mainglobals.objectrefs.decompilerpath;
+    mainglobals.objectrefs.decompilerpath = nilhandle;
+    const WEReference we = make("> ");
+    dropfile(file("run.scpt", std::string("FasdUAS 1.101.10\0\1", 19)));
+    EXPECT_EQ(CollectOneDraggedTextItem(1, 1, we), kErrNoScriptLanguage);
+    EXPECT_EQ(textof(we), "> ");
+    const std::filesystem::path tool = folder / "decompiler";
+    std::ofstream(tool) << "#!/bin/sh\nprintf 'on run\\n  beep\\nend run\\n'\n";
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    const std::string path = tool.string();
+    mainglobals.objectrefs.decompilerpath = NewHandle(Size(path.size()));
+    std::memcpy(HandlePtr(mainglobals.objectrefs.decompilerpath), path.data(), path.size());
+    EXPECT_EQ(CollectOneDraggedTextItem(1, 1, we), 0);
+    EXPECT_EQ(textof(we), "> on run\r  beep\rend run\r");
+    dropfile(file("plain.scpt", "on idle"));
+    EXPECT_EQ(CollectOneDraggedTextItem(1, 1, we), 0);
+    EXPECT_EQ(textof(we), "> on run\r  beep\rend run\ron idle");
+    DisposeHandle(mainglobals.objectrefs.decompilerpath);
+    mainglobals.objectrefs.decompilerpath = saved;
 }
 
 TEST_F(DragText, TextFlavoursComeBeforeAFileAndADamagedFileFlavourChangesNothing) {
