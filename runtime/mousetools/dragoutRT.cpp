@@ -29,6 +29,7 @@
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/iconRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/setters/setpictRT.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/textengine/weRT.h"
@@ -41,6 +42,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -463,6 +466,40 @@ void onerunscrap(const uint8_t* trailer, uint8_t* scrap) {
     put(&colour, sizeof colour);
 }
 
+// ---- the picture of a graphic that keeps it in a file ----
+
+// The storage mode of a picture kept in a file (its path the picture block), and the longest such file
+// read for a drag.
+constexpr int32_t kStorageFile = 1;
+constexpr int64_t kLongestPictureFile = int64_t(256) << 20;
+
+// The picture of the file the path names, read as the pictures subsystem reads a dropped file (a
+// picture file, a bare picture or an image), supplied as the flavour; nothing when the file cannot be
+// found or read or is no picture.
+void supplyfilepicture(DragRef drag, DragItemRef item, Handle pathtext) {
+    const auto reader = mainglobals.hooks.drops.readpicture;
+    std::string path;
+    if (!reader || !pathtext || !picturefilepath(pathtext, &path)) return;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return;
+    const int64_t length = int64_t(in.tellg());
+    if (length <= 0 || length > kLongestPictureFile || nomemoryfor(length)) return;
+    Handle data = NewHandle(Size(length));
+    if (!data) return;
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(HandlePtr(data)), length)) {
+        DisposeHandle(data);
+        return;
+    }
+    Handle picture = nilhandle;
+    if (reader(data, 0, &picture) != 0) {
+        DisposeHandle(data);
+        return;
+    }
+    SetDragItemFlavorData(drag, item, kFlavourPicture, HandlePtr(picture), GetHandleSize(picture), 0);
+    DisposeHandle(picture);
+}
+
 // ---- the picture of a button's icon ----
 
 // Icons are 32 pixels square; a black-and-white icon wants this much memory free to be drawn.
@@ -584,6 +621,10 @@ void supplypicture(DragRef drag, DragItemRef item, const ObjectDescriptor* desc,
     const Handle info = getaltdata(alt, altpictinfo);
     PictInfo pi{};
     if (info && GetHandleSize(info) >= Size(sizeof pi)) std::memcpy(&pi, HandlePtr(info), sizeof pi);
+    if (pi.storageMode == kStorageFile) {
+        supplyfilepicture(drag, item, getaltdata(alt, altpicture));
+        return;
+    }
     if (pi.storageMode != 0) return;
     const Handle data = getaltdata(alt, altpicture);
     if (data && GetHandleSize(data) > 0)

@@ -12,11 +12,16 @@
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "testing/project/projectbuilder.h"
+#include "runtime/recordstore/transMP_lists.h"
+#include "runtime/types/pictinfo.h"
+#include "testing/startup/startupkit.h"
 #include "testing/store/storecheck.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace tp = tvproject;
@@ -75,14 +80,8 @@ struct Carried {
     RGBColor centre{};
 };
 
-// The picture the spot drag of a rectangle button of the icon id, showFill and size carries.
-Carried carried(int32_t icon, uint8_t showfill, int16_t width, int16_t height) {
-    tp::Spot b(spotrectbutton, spotbutton, 7);
-    b.flags(uint32_t(spotflagvisible)).bounds(20, 20, int16_t(20 + height), int16_t(20 + width));
-    SpotRecord s;
-    std::memcpy(&s, b.rec.data(), sizeof s);
-    setspoticonid(&s, icon);
-    setspotshowfill(&s, showfill);
+// The picture the spot drag of the spot carries.
+Carried carried(const SpotRecord& s) {
     Handle list = NewHandle(sizeof s);
     std::memcpy(HandlePtr(list), &s, sizeof s);
     ObjectDescriptor desc{};
@@ -119,6 +118,17 @@ Carried carried(int32_t icon, uint8_t showfill, int16_t width, int16_t height) {
     return c;
 }
 
+// A rectangle button of the icon id, showFill and size.
+SpotRecord iconbutton(int32_t icon, uint8_t showfill, int16_t width, int16_t height) {
+    tp::Spot b(spotrectbutton, spotbutton, 7);
+    b.flags(uint32_t(spotflagvisible)).bounds(20, 20, int16_t(20 + height), int16_t(20 + width));
+    SpotRecord s;
+    std::memcpy(&s, b.rec.data(), sizeof s);
+    setspoticonid(&s, icon);
+    setspotshowfill(&s, showfill);
+    return s;
+}
+
 TEST(ButtonIconDrags, ThePictureComesFromTheFirstSourceOfTheIconId) {
     IconProject project;
     ASSERT_TRUE(project.ctx);
@@ -144,7 +154,7 @@ TEST(ButtonIconDrags, ThePictureComesFromTheFirstSourceOfTheIconId) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Carried got = carried(c.icon, c.showfill, c.width, c.height);
+        const Carried got = carried(iconbutton(c.icon, c.showfill, c.width, c.height));
         EXPECT_EQ(got.has, c.has);
         if (!c.has || !got.has) continue;
         EXPECT_EQ(got.frame.right - got.frame.left, c.frame.right - c.frame.left);
@@ -153,6 +163,48 @@ TEST(ButtonIconDrags, ThePictureComesFromTheFirstSourceOfTheIconId) {
         EXPECT_EQ(got.centre.green >> 8, c.green);
         EXPECT_EQ(got.centre.blue >> 8, c.blue);
     }
+}
+
+// A 4 by 2 red PNG.
+const char kPNG[] = "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x04\x00"
+                    "\x00\x00\x02\x08\x02\x00\x00\x00\xf0\xca\xea\x34\x00\x00\x00\x10\x49\x44\x41\x54\x78"
+                    "\x9c\x63\xf8\xcf\xc0\x00\x47\x0c\xc8\x1c\x00\x6f\xaa\x07\xf9\x80\xdc\x00\x28\x00\x00"
+                    "\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+
+// An image graphic that keeps its picture in a file carries the file's picture; one whose file is gone
+// carries none.
+TEST(GraphicPictureDrags, APictureKeptInAFileIsReadFromIt) {
+    const auto saved = mainglobals.hooks.drops;
+    ASSERT_EQ(startupkit::install({"drophooks"}), 0);
+    ScratchFolder folder;
+    const std::string png = folder.file("red.png");
+    std::ofstream(png, std::ios::binary).write(kPNG, sizeof kPNG - 1);
+    for (const std::string& file : {png, folder.file("gone.png")}) {
+        SCOPED_TRACE(file);
+        tp::Spot g(spotrectangle, spotgraphic, 9);
+        g.flags(uint32_t(spotflagvisible)).bounds(10, 10, 40, 60);
+        SpotRecord s;
+        std::memcpy(&s, g.rec.data(), sizeof s);
+        Handle alt = NewHandle(0);
+        PictInfo info{};
+        info.storageMode = 1;
+        Handle infoblock = NewHandle(sizeof info);
+        std::memcpy(HandlePtr(infoblock), &info, sizeof info);
+        Handle path = NewHandle(Size(file.size()));
+        std::memcpy(HandlePtr(path), file.data(), file.size());
+        ASSERT_EQ(setaltdata(alt, infoblock, altpictinfo), 0);
+        ASSERT_EQ(setaltdata(alt, path, altpicture), 0);
+        setspotaltdata(&s, alt);
+        const Carried got = carried(s);
+        dumpalt(alt);
+        EXPECT_EQ(got.has, file == png);
+        if (!got.has) continue;
+        EXPECT_EQ(got.frame.right - got.frame.left, 4);
+        EXPECT_EQ(got.frame.bottom - got.frame.top, 2);
+        EXPECT_EQ(got.centre.red >> 8, 0xFF);
+        EXPECT_EQ(got.centre.green >> 8, 0);
+    }
+    mainglobals.hooks.drops = saved;
 }
 
 }  // namespace

@@ -670,8 +670,13 @@ void finalredraw(WindowRef window) {
     GetWindowPortBounds(window, &r);
     OffsetRect(&r, int16_t(-r.left), int16_t(-r.top));
     OffsetRect(&r, int16_t(GetControl32BitValue(w.horcontrol)), int16_t(GetControl32BitValue(w.vercontrol)));
+    // Only a card that was drawn again lost its knobs: painting them over knobs still shown would take
+    // them away.
+    WindRecord drawn{};
+    if (!w.window || !IsValidWindowRef(w.window) || mainglobals.appshell.windcount <= 0 ||
+        !getwind(w.window, &drawn))
+        return;
     drawedit(&w, &r);
-    if (!w.window || !IsValidWindowRef(w.window)) return;
     AppShellState& a = mainglobals.appshell;
     const WindRecord saved = a.currwind;
     a.currwind = w;
