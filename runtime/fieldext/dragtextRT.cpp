@@ -2,6 +2,7 @@
 #include "runtime/fieldext/dragtextRT.h"
 
 #include "platform/documents/Documents.h"
+#include "platform/documents/WebArchive.h"
 #include "platform/files/Files.h"
 #include "platform/foundation/CFCore.h"
 #include "platform/toolbox/Scrap.h"
@@ -27,6 +28,8 @@ constexpr int32_t kTextRoom = 40000;
 constexpr size_t kClippingHeader = 12;
 constexpr char kRTFDText[] = "TXT.rtf";
 constexpr char kBinaryPlist[] = "bplist00";
+// A web archive's file type.
+constexpr OSType kTypeWebArchive = FourCC("weba");
 // A compiled script file: its type, and the 8 bytes it begins with.
 constexpr OSType kTypeCompiledScript = FourCC("osas");
 constexpr char kCompiledScript[] = "FasdUAS ";
@@ -191,6 +194,13 @@ int16_t readrtfd(const std::string& folder, WEReference we) {
 }
 
 // Plain text from a document reader inserted at the end.
+// The text of a web archive's page, as an HTML file's.
+bool webarchivetext(const uint8_t* bytes, size_t length, std::string* text) {
+    std::string page;
+    return DocumentWebArchivePage(bytes, length, &page) &&
+           DocumentHTMLToText(reinterpret_cast<const uint8_t*>(page.data()), page.size(), text);
+}
+
 int16_t insertdocumenttext(bool (*reader)(const uint8_t*, size_t, std::string*), Handle bytes,
                            WEReference we) {
     std::string text;
@@ -262,7 +272,7 @@ int16_t CollectOneRTFItemIntoWERec(DragRef drag, uint16_t index, WEReference we)
     const bool html =
         type == kFileTypeHTML || extension(file.name) == ".html" || extension(file.name) == ".htm";
     if (type != FourCC("RTF ") && type != FourCC("RTFD") && !(isdocumenttype(type) && !control) &&
-        !(html && !control))
+        !(html && !control) && !(type == kTypeWebArchive && !control))
         return 0;
     Owned bytes;
     if (const int16_t err = readfile(file.path, kTextRoom, &bytes)) return err;
@@ -270,8 +280,8 @@ int16_t CollectOneRTFItemIntoWERec(DragRef drag, uint16_t index, WEReference we)
         returnsforlinefeeds(bytes.h);
         return WEInsert(HandlePtr(bytes.h), int32_t(GetHandleSize(bytes.h)), nilhandle, nilhandle, we);
     }
-    // The bytes say what the document is, whatever the name says: RTF, a PDF, a Word XML archive, or
-    // (for an HTML name or type) a page; each but RTF comes as the text its reader finds.
+    // The bytes say what the document is, whatever the name says: RTF, a PDF, a Word XML archive, a web
+    // archive, or (for an HTML name or type) a page; each but RTF comes as the text its reader finds.
     const uint8_t* p = HandlePtr(bytes.h);
     const size_t n = size_t(GetHandleSize(bytes.h));
     const auto starts = [&](const char* sig) {
@@ -280,6 +290,7 @@ int16_t CollectOneRTFItemIntoWERec(DragRef drag, uint16_t index, WEReference we)
     if (!starts(kRTFSignature)) {
         if (starts(kPDFSignature)) return insertdocumenttext(DocumentPDFToText, bytes.h, we);
         if (starts(kZipSignature)) return insertdocumenttext(DocumentWordXMLToText, bytes.h, we);
+        if (starts(kBinaryPlist)) return insertdocumenttext(webarchivetext, bytes.h, we);
         if (html) return insertdocumenttext(DocumentHTMLToText, bytes.h, we);
     }
     RTFReadHandleCrutch(end, end, we, bytes.h);  // a file that does not parse still counts as dropped

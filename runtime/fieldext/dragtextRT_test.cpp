@@ -3,6 +3,7 @@
 // flavours and files, RTFD packages and HTML; damaged file flavours that change nothing.
 #include "runtime/fieldext/dragtextRT.h"
 
+#include "platform/documents/WebArchive.h"
 #include "platform/files/Files.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/fieldext/dragtext_testkit.h"
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -137,6 +139,24 @@ TEST_F(DragText, ACompiledScriptArrivesAsItsSourceText) {
     EXPECT_EQ(textof(we), "> on run\r  beep\rend run\ron idle");
     DisposeHandle(mainglobals.objectrefs.decompilerpath);
     mainglobals.objectrefs.decompilerpath = saved;
+}
+
+// A dropped web archive arrives as the text of the page it keeps; a binary property list of another
+// shape under that name adds nothing.
+TEST_F(DragText, AWebArchiveArrivesAsItsPagesText) {
+    std::vector<uint8_t> archive;
+    ASSERT_TRUE(DocumentWebArchive("<html><body><p>hello <b>web</b></p></body></html>", &archive));
+    const WEReference we = make("> ");
+    dropfile(file("page.webarchive", std::string(archive.begin(), archive.end())));
+    EXPECT_EQ(CollectOneRTFItemIntoWERec(1, 1, we), 0);
+    EXPECT_EQ(textof(we).substr(0, 11), "> hello web");
+    const WEReference other = make("> ");
+    const std::string bplist =
+        std::string("bplist00\x52hi\x08", 12) +
+        std::string("\0\0\0\0\0\0\1\1\0\0\0\0\0\0\0\1\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x0b", 32);
+    dropfile(file("list.webarchive", bplist));
+    EXPECT_EQ(CollectOneRTFItemIntoWERec(1, 1, other), 0);
+    EXPECT_EQ(textof(other), "> ");
 }
 
 TEST_F(DragText, TextFlavoursComeBeforeAFileAndADamagedFileFlavourChangesNothing) {
