@@ -3,7 +3,9 @@
 
 #include <plist/plist.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 bool DocumentWebArchive(const std::string& html, std::vector<uint8_t>* out) {
     out->clear();
@@ -23,4 +25,31 @@ bool DocumentWebArchive(const std::string& html, std::vector<uint8_t>* out) {
     out->assign(reinterpret_cast<const uint8_t*>(bytes), reinterpret_cast<const uint8_t*>(bytes) + length);
     std::free(bytes);
     return true;
+}
+
+bool DocumentWebArchivePage(const uint8_t* bytes, size_t length, std::string* html) {
+    html->clear();
+    if (length < 8 || length > UINT32_MAX || std::memcmp(bytes, "bplist00", 8) != 0) return false;
+    plist_t root = nullptr;
+    plist_from_bin(reinterpret_cast<const char*>(bytes), uint32_t(length), &root);
+    if (!root) return false;
+    bool found = false;
+    if (plist_get_node_type(root) == PLIST_DICT) {
+        const plist_t resource = plist_dict_get_item(root, "WebMainResource");
+        const plist_t data = resource && plist_get_node_type(resource) == PLIST_DICT
+                                 ? plist_dict_get_item(resource, "WebResourceData")
+                                 : nullptr;
+        if (data && plist_get_node_type(data) == PLIST_DATA) {
+            char* page = nullptr;
+            uint64_t n = 0;
+            plist_get_data_val(data, &page, &n);
+            if (page) {
+                html->assign(page, size_t(n));
+                std::free(page);
+                found = true;
+            }
+        }
+    }
+    plist_free(root);
+    return found;
 }

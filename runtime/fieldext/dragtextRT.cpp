@@ -2,11 +2,13 @@
 #include "runtime/fieldext/dragtextRT.h"
 
 #include "platform/documents/Documents.h"
+#include "platform/documents/WebArchive.h"
 #include "platform/files/Files.h"
 #include "platform/foundation/CFCore.h"
 #include "platform/toolbox/Scrap.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/fieldext/rtfwriteRT.h"
+#include "runtime/objectrefs/miscRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/sniffRT.h"
@@ -26,6 +28,11 @@ constexpr int32_t kTextRoom = 40000;
 constexpr size_t kClippingHeader = 12;
 constexpr char kRTFDText[] = "TXT.rtf";
 constexpr char kBinaryPlist[] = "bplist00";
+// A web archive's file type.
+constexpr OSType kTypeWebArchive = FourCC("weba");
+// A compiled script file: its type, and the 8 bytes it begins with.
+constexpr OSType kTypeCompiledScript = FourCC("osas");
+constexpr char kCompiledScript[] = "FasdUAS ";
 constexpr char kRTFSignature[] = "{\\rtf", kPDFSignature[] = "%PDF-", kZipSignature[] = "PK\x03\x04";
 
 uint32_t be32(const uint8_t* p) {
@@ -147,9 +154,10 @@ void selectend(WEReference we) {
     WESetSelection(end, end, we);
 }
 
-// The text of a dropped text file: a clipping's counted text, a binary property list's XML text, or
-// the whole file.
-int16_t textfilebytes(const DraggedFileInfo& f, const std::string& path, bool control, Owned* text) {
+// The text of a dropped text file of the type: a clipping's counted text, a binary property list's XML
+// text, a compiled script's source text (the decompiler's failure refuses the item), or the whole file.
+int16_t textfilebytes(const DraggedFileInfo& f, const std::string& path, OSType type, bool control,
+                      Owned* text) {
     if (const int16_t err = readfile(path, kTextRoom, text)) return err;
     const std::string ext = extension(f.name);
     const uint8_t* p = HandlePtr(text->h);
@@ -160,6 +168,18 @@ int16_t textfilebytes(const DraggedFileInfo& f, const std::string& path, bool co
             keepbytes(text->h, kClippingHeader, count);
     } else if (ext == ".plist" && n >= 8 && std::memcmp(p, kBinaryPlist, 8) == 0) {
         return convertbinaryplist(text->h, nullptr);
+    } else if (type == kTypeCompiledScript && n >= 8 && std::memcmp(p, kCompiledScript, 8) == 0) {
+        FSRef ref{};
+        if (const OSErr err = FSPathMakeRef(path.c_str(), &ref, nullptr)) return err;
+        Handle source = nilhandle;
+        const int16_t err = decompilescript(&ref, &source);
+        // Without a decompiler no scripting component can read the script; one that fails did not run.
+        if (err == kDecompileFailed)
+            return mainglobals.objectrefs.decompilerpath ? int16_t(kErrScriptFailed)
+                                                         : int16_t(kErrNoScriptLanguage);
+        if (err) return err;
+        DisposeHandle(text->h);
+        text->h = source;
     }
     return 0;
 }
@@ -174,6 +194,13 @@ int16_t readrtfd(const std::string& folder, WEReference we) {
 }
 
 // Plain text from a document reader inserted at the end.
+// The text of a web archive's page, as an HTML file's.
+bool webarchivetext(const uint8_t* bytes, size_t length, std::string* text) {
+    std::string page;
+    return DocumentWebArchivePage(bytes, length, &page) &&
+           DocumentHTMLToText(reinterpret_cast<const uint8_t*>(page.data()), page.size(), text);
+}
+
 int16_t insertdocumenttext(bool (*reader)(const uint8_t*, size_t, std::string*), Handle bytes,
                            WEReference we) {
     std::string text;
@@ -218,7 +245,7 @@ int16_t CollectOneDraggedTextItem(DragRef drag, uint16_t index, WEReference we) 
     if (const int16_t err = draggedfile(drag, item, &file)) return err;
     const OSType type = droppedfiletype(file, true, control);
     if (!isplaintexttype(type) && !(type == kFileTypeHTML && control)) return 0;
-    if (const int16_t err = textfilebytes(file, file.path, control, &text)) return err;
+    if (const int16_t err = textfilebytes(file, file.path, type, control, &text)) return err;
     return inserttext(drag, text.h, nilhandle, we);
 }
 
@@ -245,7 +272,7 @@ int16_t CollectOneRTFItemIntoWERec(DragRef drag, uint16_t index, WEReference we)
     const bool html =
         type == kFileTypeHTML || extension(file.name) == ".html" || extension(file.name) == ".htm";
     if (type != FourCC("RTF ") && type != FourCC("RTFD") && !(isdocumenttype(type) && !control) &&
-        !(html && !control))
+        !(html && !control) && !(type == kTypeWebArchive && !control))
         return 0;
     Owned bytes;
     if (const int16_t err = readfile(file.path, kTextRoom, &bytes)) return err;
@@ -253,8 +280,8 @@ int16_t CollectOneRTFItemIntoWERec(DragRef drag, uint16_t index, WEReference we)
         returnsforlinefeeds(bytes.h);
         return WEInsert(HandlePtr(bytes.h), int32_t(GetHandleSize(bytes.h)), nilhandle, nilhandle, we);
     }
-    // The bytes say what the document is, whatever the name says: RTF, a PDF, a Word XML archive, or
-    // (for an HTML name or type) a page; each but RTF comes as the text its reader finds.
+    // The bytes say what the document is, whatever the name says: RTF, a PDF, a Word XML archive, a web
+    // archive, or (for an HTML name or type) a page; each but RTF comes as the text its reader finds.
     const uint8_t* p = HandlePtr(bytes.h);
     const size_t n = size_t(GetHandleSize(bytes.h));
     const auto starts = [&](const char* sig) {
@@ -263,6 +290,7 @@ int16_t CollectOneRTFItemIntoWERec(DragRef drag, uint16_t index, WEReference we)
     if (!starts(kRTFSignature)) {
         if (starts(kPDFSignature)) return insertdocumenttext(DocumentPDFToText, bytes.h, we);
         if (starts(kZipSignature)) return insertdocumenttext(DocumentWordXMLToText, bytes.h, we);
+        if (starts(kBinaryPlist)) return insertdocumenttext(webarchivetext, bytes.h, we);
         if (html) return insertdocumenttext(DocumentHTMLToText, bytes.h, we);
     }
     RTFReadHandleCrutch(end, end, we, bytes.h);  // a file that does not parse still counts as dropped

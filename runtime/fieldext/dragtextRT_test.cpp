@@ -3,6 +3,7 @@
 // flavours and files, RTFD packages and HTML; damaged file flavours that change nothing.
 #include "runtime/fieldext/dragtextRT.h"
 
+#include "platform/documents/WebArchive.h"
 #include "platform/files/Files.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/fieldext/dragtext_testkit.h"
@@ -12,10 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -111,6 +114,49 @@ TEST_F(DragText, TextFilesArriveInTheirEncodingWithReturnsAndByteForByteWithCont
         WEGetSelection(&from, &to, we);
         EXPECT_EQ(from, int32_t(got.size()));
     }
+}
+
+// A dropped compiled script ("FasdUAS " at its start) arrives as the source text its decompiler prints;
+// without a decompiler the item is refused with that error and the instance keeps its text. A script
+// file of other bytes is read as it is.
+TEST_F(DragText, ACompiledScriptArrivesAsItsSourceText) {
+    const Handle saved = mainglobals.objectrefs.decompilerpath;
+    mainglobals.objectrefs.decompilerpath = nilhandle;
+    const WEReference we = make("> ");
+    dropfile(file("run.scpt", std::string("FasdUAS 1.101.10\0\1", 19)));
+    EXPECT_EQ(CollectOneDraggedTextItem(1, 1, we), kErrNoScriptLanguage);
+    EXPECT_EQ(textof(we), "> ");
+    const std::filesystem::path tool = folder / "decompiler";
+    std::ofstream(tool) << "#!/bin/sh\nprintf 'on run\\n  beep\\nend run\\n'\n";
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    const std::string path = tool.string();
+    mainglobals.objectrefs.decompilerpath = NewHandle(Size(path.size()));
+    std::memcpy(HandlePtr(mainglobals.objectrefs.decompilerpath), path.data(), path.size());
+    EXPECT_EQ(CollectOneDraggedTextItem(1, 1, we), 0);
+    EXPECT_EQ(textof(we), "> on run\r  beep\rend run\r");
+    dropfile(file("plain.scpt", "on idle"));
+    EXPECT_EQ(CollectOneDraggedTextItem(1, 1, we), 0);
+    EXPECT_EQ(textof(we), "> on run\r  beep\rend run\ron idle");
+    DisposeHandle(mainglobals.objectrefs.decompilerpath);
+    mainglobals.objectrefs.decompilerpath = saved;
+}
+
+// A dropped web archive arrives as the text of the page it keeps; a binary property list of another
+// shape under that name adds nothing.
+TEST_F(DragText, AWebArchiveArrivesAsItsPagesText) {
+    std::vector<uint8_t> archive;
+    ASSERT_TRUE(DocumentWebArchive("<html><body><p>hello <b>web</b></p></body></html>", &archive));
+    const WEReference we = make("> ");
+    dropfile(file("page.webarchive", std::string(archive.begin(), archive.end())));
+    EXPECT_EQ(CollectOneRTFItemIntoWERec(1, 1, we), 0);
+    EXPECT_EQ(textof(we).substr(0, 11), "> hello web");
+    const WEReference other = make("> ");
+    const std::string bplist =
+        std::string("bplist00\x52hi\x08", 12) +
+        std::string("\0\0\0\0\0\0\1\1\0\0\0\0\0\0\0\1\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x0b", 32);
+    dropfile(file("list.webarchive", bplist));
+    EXPECT_EQ(CollectOneRTFItemIntoWERec(1, 1, other), 0);
+    EXPECT_EQ(textof(other), "> ");
 }
 
 TEST_F(DragText, TextFlavoursComeBeforeAFileAndADamagedFileFlavourChangesNothing) {

@@ -2,6 +2,8 @@
 #include "runtime/mousetools/dragoutRT.h"
 
 #include "platform/quickdraw/Cursors.h"
+#include "platform/quickdraw/Icons.h"
+#include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/Regions.h"
@@ -15,24 +17,33 @@
 #include "runtime/mousetools/scrollbarRT.h"
 #include "runtime/appshell/mainRT_field.h"
 #include "runtime/commands/clipRT.h"
+#include "runtime/functions/funRT.h"
 #include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/reftextRT.h"
+#include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/transMP_text.h"
+#include "runtime/rendering/controlspotRT.h"
 #include "runtime/rendering/drawcardRT.h"
+#include "runtime/rendering/iconRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/setters/setpictRT.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/textengine/weRT_dragimage.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/pictinfo.h"
+#include "runtime/valuecore/utilRT_memory.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -393,6 +404,18 @@ bool suppliestext(const SpotRecord& s) {
     return style == spotfield || style == spotscrollingfield || style == spottextgraphic;
 }
 
+// A new region of the spot's outline by its shape (an oval's oval, a polygon's polygon), its bounds for
+// a style that has none.
+RgnHandle spotoutline(const SpotRecord& s) {
+    RgnHandle rgn = getrgnfromspot(spotbytes(&s));
+    if (!rgn) rgn = NewRgn();
+    if (EmptyRgn(rgn)) {
+        const Rect b = spotbounds(&s);
+        RectRgn(rgn, &b);
+    }
+    return rgn;
+}
+
 // Adds the spot drag flavour (sender-only) with the descriptor.
 bool addspotflavour(DragRef drag, const ObjectDescriptor* desc) {
     Handle h = nilhandle;
@@ -443,8 +466,130 @@ void onerunscrap(const uint8_t* trailer, uint8_t* scrap) {
     put(&colour, sizeof colour);
 }
 
+// ---- the picture of a graphic that keeps it in a file ----
+
+// The storage mode of a picture kept in a file (its path the picture block), and the longest such file
+// read for a drag.
+constexpr int32_t kStorageFile = 1;
+constexpr int64_t kLongestPictureFile = int64_t(256) << 20;
+
+// The picture of the file the path names, read as the pictures subsystem reads a dropped file (a
+// picture file, a bare picture or an image), supplied as the flavour; nothing when the file cannot be
+// found or read or is no picture.
+void supplyfilepicture(DragRef drag, DragItemRef item, Handle pathtext) {
+    const auto reader = mainglobals.hooks.drops.readpicture;
+    std::string path;
+    if (!reader || !pathtext || !picturefilepath(pathtext, &path)) return;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return;
+    const int64_t length = int64_t(in.tellg());
+    if (length <= 0 || length > kLongestPictureFile || nomemoryfor(length)) return;
+    Handle data = NewHandle(Size(length));
+    if (!data) return;
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(HandlePtr(data)), length)) {
+        DisposeHandle(data);
+        return;
+    }
+    Handle picture = nilhandle;
+    if (reader(data, 0, &picture) != 0) {
+        DisposeHandle(data);
+        return;
+    }
+    SetDragItemFlavorData(drag, item, kFlavourPicture, HandlePtr(picture), GetHandleSize(picture), 0);
+    DisposeHandle(picture);
+}
+
+// ---- the picture of a button's icon ----
+
+// Icons are 32 pixels square; a black-and-white icon wants this much memory free to be drawn.
+constexpr int16_t kIconSide = 32;
+constexpr int64_t kIconRoom = 1024;
+constexpr OSType kResourcePicture = FourCC("PICT");
+
+int16_t icontransformof(const SpotRecord& s) {
+    return spothasflag(&s, spotflagdisabled) ? kTransformDisabled : kTransformNone;
+}
+
+// A picture of the image plotted into the rectangle (its top left at 0,0) of an offscreen world erased
+// to white; none when the image is empty or the world cannot be made.
+PicHandle iconpicture(const IconImage& image, const Rect& r, int16_t transform) {
+    GWorldPtr world = 0;
+    if (image.width <= 0 || image.height <= 0 || NewGWorld(&world, 32, &r, nilhandle, 0, 0) != noErr ||
+        !world)
+        return nilhandle;
+    CGrafPtr savedport = 0;
+    GDHandle saveddevice = 0;
+    GetGWorld(&savedport, &saveddevice);
+    SetGWorld(world, 0);
+    ClipRect(&r);
+    EraseRect(&r);
+    PlotIconImage(&image, &r, transform);
+    SetGWorld(savedport, saveddevice);
+    const PicHandle picture = PictFromWorld(world);
+    DisposeGWorld(world);
+    return picture;
+}
+
+// The colour icon's picture, 32 by 32, through the button's transform; the icon is disposed.
+PicHandle GetPictFromCicn(const SpotRecord& s, CIconHandle icon) {
+    const IconImage image = ciconimage(icon);
+    DisposeHandle(icon);
+    return iconpicture(image, Rect{0, 0, kIconSide, kIconSide}, icontransformof(s));
+}
+
+// The picture of the project's black-and-white icon of the button's id, its set bits black on white;
+// none when the icon is missing or memory is short.
+PicHandle GetPictFromICON(const SpotRecord& s) {
+    if (nomemoryfor(kIconRoom)) return nilhandle;
+    uint8_t bits[kBWIconBytes] = {};
+    if (!geticon(spoticonid(&s), bits)) return nilhandle;
+    IconImage image;
+    image.width = image.height = kIconSide;
+    image.argb.resize(size_t(kIconSide) * kIconSide);
+    for (int32_t y = 0; y < kIconSide; y++)
+        for (int32_t x = 0; x < kIconSide; x++)
+            image.argb[size_t(y * kIconSide + x)] =
+                (bits[y * (kIconSide / 8) + x / 8] & (0x80 >> (x % 8))) ? 0xFF000000u : 0xFFFFFFFFu;
+    return iconpicture(image, Rect{0, 0, kIconSide, kIconSide}, icontransformof(s));
+}
+
+// The icon family's picture, 32 pixels square, or as narrow or low as the button when it is smaller.
+PicHandle familypicture(const SpotRecord& s, IconFamilyRef family) {
+    IconImage image;
+    const OSErr err = DecodeIconFamily(HandlePtr(family), int32_t(GetHandleSize(family)), kIconSide, &image);
+    DisposeHandle(family);
+    if (err != noErr) return nilhandle;
+    const Rect b = spotbounds(&s);
+    Rect r{0, 0, kIconSide, kIconSide};
+    if (b.right - b.left < kIconSide) r.right = int16_t(b.right - b.left);
+    if (b.bottom - b.top < kIconSide) r.bottom = int16_t(b.bottom - b.top);
+    if (r.right <= 0 || r.bottom <= 0) return nilhandle;
+    return iconpicture(image, r, icontransformof(s));
+}
+
+// The picture of a button's icon, from the first source that has the button's icon id: with showFill
+// an icon family, a colour icon, a picture resource, else the black-and-white icon; without it a colour
+// icon, else the black-and-white icon. None for an icon id of 0 or when no source has it.
+PicHandle buttonpicture(const SpotRecord& s) {
+    const int32_t id = spoticonid(&s);
+    if (id == 0) return nilhandle;
+    CIconHandle cicon = nilhandle;
+    if (spotshowfill(&s)) {
+        IconFamilyRef family = nilhandle;
+        if (geticns(id, &family)) return familypicture(s, family);
+        if (getcicon(id, &cicon)) return GetPictFromCicn(s, cicon);
+        Handle picture = nilhandle;
+        if (getresourcecopy(kResourcePicture, id, &picture)) return PicHandle(picture);
+        return GetPictFromICON(s);
+    }
+    if (getcicon(id, &cicon)) return GetPictFromCicn(s, cicon);
+    return GetPictFromICON(s);
+}
+
 // The picture of a spot drag: of the selected spots for a drag of them, of the embedded picture of an
-// image graphic. Nothing for other spots, a picture kept in a file, or one that cannot be made.
+// image graphic, of a button's icon. Nothing for other spots, a picture kept in a file, or one that
+// cannot be made.
 void supplypicture(DragRef drag, DragItemRef item, const ObjectDescriptor* desc, const SpotRecord& s) {
     if (desc->kind == kObjectWindow) {
         const auto picture = mainglobals.hooks.drops.spotspicture;
@@ -461,11 +606,25 @@ void supplypicture(DragRef drag, DragItemRef item, const ObjectDescriptor* desc,
         dumpspot(selected);
         return;
     }
+    if (spotkind(&s) == spotbutton) {
+        const PicHandle picture = buttonpicture(s);
+        if (!picture) return;
+        Rect frame{};
+        QDGetPictureBounds(picture, &frame);
+        if (!EmptyRect(&frame))
+            SetDragItemFlavorData(drag, item, kFlavourPicture, HandlePtr(picture), GetHandleSize(picture), 0);
+        DisposeHandle(picture);
+        return;
+    }
     if (spotkind(&s) != spotgraphic) return;
     const Handle alt = spotaltdata(&s);
     const Handle info = getaltdata(alt, altpictinfo);
     PictInfo pi{};
     if (info && GetHandleSize(info) >= Size(sizeof pi)) std::memcpy(&pi, HandlePtr(info), sizeof pi);
+    if (pi.storageMode == kStorageFile) {
+        supplyfilepicture(drag, item, getaltdata(alt, altpicture));
+        return;
+    }
     if (pi.storageMode != 0) return;
     const Handle data = getaltdata(alt, altpicture);
     if (data && GetHandleSize(data) > 0)
@@ -497,9 +656,8 @@ bool PickSpot(const EventRecord* event, ObjectDescriptor* desc) {
     if (!mainglobals.appshell.lockCursor) SetThemeCursor(kThemeArrowCursor);
     clearDragVars();
     // The spot's outline in global coordinates.
-    RgnHandle outline = NewRgn();
-    Rect b = spotbounds(&s);
-    RectRgn(outline, &b);
+    RgnHandle outline = spotoutline(s);
+    const Rect b = spotbounds(&s);
     const Point global = cardtoglobal(Point{b.top, b.left});
     OffsetRgn(outline, int16_t(global.h - b.left), int16_t(global.v - b.top));
     bool result = false, started = false;
@@ -548,9 +706,7 @@ bool PickSelectedSpots(const EventRecord* event, ObjectDescriptor* desc) {
         SpotRecord s;
         if (!getspotat(desc->spotlist, i, &s) || spotselect(&s) == 0 || !spothasflag(&s, spotflagallowdrag))
             continue;
-        RgnHandle one = NewRgn();
-        Rect b = spotbounds(&s);
-        RectRgn(one, &b);
+        RgnHandle one = spotoutline(s);
         UnionRgn(region, one, region);
         DisposeRgn(one);
         any = true;
@@ -655,7 +811,21 @@ OSErr MakeSpotDragImage(GWorldPtr* world, RgnHandle* region, Handle list, int16_
             EraseRect(&b);
             RgnHandle clip = NewRgn();
             RectRgn(clip, &b);
+            // A hidden spot is dragged as it would show: the window shows invisible spots for the
+            // drawing, and a live control the drawing made for a hidden button does not stay behind.
+            const Handle windata = mainglobals.appshell.currwind.windata;
+            const bool flagged = validhandle(windata) && GetHandleSize(windata) >= Size(sizeof(WindObject));
+            const int32_t flags = flagged ? peek32(HandlePtr(windata), offsetof(WindObject, flags)) : 0;
+            if (flagged) poke32(HandlePtr(windata), offsetof(WindObject, flags), flags | windshowinvisibles);
             lowdrawspots(3, list, index, clip, 1, made);
+            if (flagged && validhandle(windata) && GetHandleSize(windata) >= Size(sizeof(WindObject)))
+                poke32(HandlePtr(windata), offsetof(WindObject, flags), flags);
+            SpotRecord drawn;
+            if (!spothasflag(&s, spotflagvisible) && !(flags & windshowinvisibles) &&
+                getspotat(list, index, &drawn) && isversion4spot(spotbytes(&drawn))) {
+                dumpspotcontrol(&drawn);
+                putspotat(list, index, &drawn);
+            }
             DisposeRgn(clip);
             SetGWorld(savedport, saveddevice);
             *world = made;

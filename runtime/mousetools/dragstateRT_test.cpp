@@ -11,6 +11,7 @@
 #include "runtime/mousetools/mousetools_testkit.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/player/mainRT_player_testkit.h"
+#include "runtime/rendering/cardwindRT.h"
 #include "runtime/valuecore/utilRT_strings.h"
 
 #include <gtest/gtest.h>
@@ -218,6 +219,41 @@ TEST_F(CardDrags, APickedSpotCarriesItselfAndAFieldItsTextAndStaysWhereItWas) {
     path = Path{{global(Point{50, 250}), global(Point{260, 260})}};
     typed("pick card field \"Target\"");
     EXPECT_EQ(gReceived.calls, 1);
+}
+
+// The dark pixels of the drag image a drop showed (premultiplied: a pixel darker than half its
+// opacity), -1 for a drag without an image.
+int gDarkPixels = -1;
+OSErr countdark(WindowRef, void*, DragRef drag) {
+    std::vector<uint32_t> argb;
+    int32_t width = 0, height = 0;
+    Point topleft{};
+    gDarkPixels = -1;
+    if (DragImagePixels(drag, &argb, &width, &height, &topleft)) {
+        gDarkPixels = 0;
+        for (uint32_t p : argb)
+            if ((p >> 24) && ((p >> 8) & 0xFF) * 2 < (p >> 24)) gDarkPixels++;
+    }
+    clearDragVars();
+    return noErr;
+}
+
+// A hidden spot is dragged as it would show: its picture rides under the mouse, and the window still
+// hides it afterwards.
+TEST_F(CardDrags, AHiddenSpotIsDrawnIntoItsDragImage) {
+    mainglobals.hooks.drops.receive = countdark;
+    typed("set the allowDrag of card field \"Source\" to true");
+    for (const char* shown : {"show", "hide"}) {
+        SCOPED_TRACE(shown);
+        typed(std::string(shown) + " card field \"Source\"");
+        Path path{{global(Point{50, 250}), global(Point{260, 260})}};
+        SetDragMouseSource(pathmouse, &path);
+        mainglobals.appshell.theevent.where = Point{30, 40};
+        typed("pick card field \"Source\"");
+        EXPECT_GT(gDarkPixels, 0);
+    }
+    EXPECT_EQ(typed("put the visible of card field \"Source\""), "false");
+    EXPECT_EQ(windowflags(mainglobals.appshell.currwind) & windshowinvisibles, 0);
 }
 
 TEST_F(CardDrags, PickedSelectedSpotsCarryAPictureOfThemAndLeaveOutThoseThatCannotBeDragged) {

@@ -3,6 +3,7 @@
 #include "runtime/mousetools/dragtrackRT.h"
 
 #include "platform/quickdraw/Cursors.h"
+#include "platform/quickdraw/ImageDecode.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/Regions.h"
 #include "platform/toolbox/Appearance.h"
@@ -33,6 +34,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -332,7 +334,7 @@ void browseclassify(WindowRef window, DragRef drag, int16_t tool) {
                     } else if (t == kFlavourPicture) {
                         d.isimage = 1, accepted = true;
                     } else if (!accepted) {
-                        accepted = isimagefile(t);
+                        accepted = hasimagereader(file, 0);
                         if (accepted) d.isimage = 1;
                     }
                 }
@@ -372,7 +374,7 @@ void pointerclassify(DragRef drag) {
         const OSType t = typeofextension(file);
         const bool ok = (control && t == FourCC("HTML")) || istextfile(t) || t == kFlavourRTF ||
                         t == FourCC("RTFD") || (!control && isdocument(t)) || endsinrtfd(file) ||
-                        t == kFlavourPicture || isimagefile(t);
+                        t == kFlavourPicture || hasimagereader(file, 0);
         if (!ok) return;
     }
     d.canaccept = 1;
@@ -560,6 +562,17 @@ uint32_t newfieldengine(SpotRecord* spot) {
 }
 
 }  // namespace
+
+bool hasimagereader(const std::string& path, OSType finderType) {
+    if (isimagefile(finderType) || isimagefile(typeofextension(path))) return true;
+    // A file whose name and type say nothing is told by its first bytes, as the readers tell them.
+    constexpr size_t kSignatureBytes = 16;
+    uint8_t head[kSignatureBytes] = {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    return ImageFormatOf(head, size_t(in.gcount())) != ImageFormat::unknown;
+}
 
 bool lowinsidespot(const SpotRecord* spot, Point pt) {
     Rect grown;

@@ -12,7 +12,13 @@
 #include "runtime/types/layouts.h"
 
 #include <cstdint>
+#include <string>
 
+// An image reader is found for the dragged file: its name's extension or its Finder type names an image
+// kind, or its first bytes are one the picture readers know. Tracking takes only such a file (or a
+// picture file) for a picture, and a drop reads only such a file as one; a reader that then fails on
+// the file's bytes is the drop's error.
+bool hasimagereader(const std::string& path, OSType finderType);
 // The tracking handler for every window: 0 for every message.
 OSErr MyDefaultTrackingHandler(DragTrackingMessage message, WindowRef window, void* refCon, DragRef drag);
 // One tracking step in a browse-tool or text-tool card window.

@@ -33,6 +33,7 @@
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/rendering/hiliteRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/spotgeomRT.h"
 #include "runtime/textengine/weRT.h"
@@ -464,9 +465,10 @@ bool pictureroom(Handle picture) {
     return w > 0 && h > 0 && nomemoryfor(w * h * 4) == 0;
 }
 
-// The dialogs of a picture drop onto a spot under the browse tool whose picture cannot be had: a
-// picture that cannot be read or has no room to be drawn, a picture file that cannot be opened, and an
-// image file that cannot be made into a picture.
+// The dialogs of a picture drop whose picture cannot be had (a new picture graphic under the pointer
+// tool, a picture graphic or a field under the browse tool): a picture that cannot be read or has no
+// room to be drawn, a picture file that cannot be opened or holds only its header, and an image file
+// that cannot be made into a picture.
 struct PictureDialogs {
     bool field = false;  // a field (else a picture container) was to take the picture
     int16_t shown = 0;   // the dialog for the failure, 0 for none (the error is reported as it is)
@@ -496,6 +498,8 @@ int16_t droppedpicture(DragRef drag, DragItemRef item, Handle* out, PictureDialo
         if (const int16_t err = draggedfile(drag, item, &file)) return err;
         type = droppedfiletype(file, false, false) == kTypePicture ? kTypePicture : 0;
         image = type != kTypePicture;
+        // A file no image reader is found for is no picture: refused without a dialog.
+        if (image && !hasimagereader(file.path, file.fileType)) return kErrNoImageImporter;
         std::ifstream in(file.path, std::ios::binary | std::ios::ate);
         if (file.folder || !in) {
             shown = image ? kErrExportFailed : kErrPictureFileNotOpened;
@@ -520,8 +524,9 @@ int16_t droppedpicture(DragRef drag, DragItemRef item, Handle* out, PictureDialo
     Handle picture{};
     if (const int16_t err = readpicturebytes(data, type, &picture)) {
         DisposeHandle(data);
-        // A file no image reader knows is passed over without a dialog.
-        if (err != kErrNoImageImporter) shown = image ? kErrExportFailed : kErrPictureData;
+        // An image file whose reader cannot make a picture of its bytes (damaged, or of a kind its name
+        // promises and its bytes are not) shows the image dialog.
+        if (image || err != kErrNoImageImporter) shown = image ? kErrExportFailed : kErrPictureData;
         return err;
     }
     if (!pictureroom(picture)) {
@@ -563,7 +568,7 @@ int16_t newPictureGraphic(const WindRecord& w, uint16_t index, Point drop, Handl
     desc.spotlist = list;
     if (const int16_t err = lowsetpicturedata(&desc, picture, 1)) {
         SetHandleSize(list, Size(at) * Size(sizeof(SpotRecord)));
-        doerror(err);
+        showerrordialog(kErrPictureData);
         return err;
     }
     invalspot(list, at);
@@ -650,19 +655,38 @@ Receiver filereceiver(DragRef drag, DragItemRef item) {
     if (type == kTypeRTF || type == kTypeRTFD) return ReceiveRTFDropInPointerWd;
     if (!control && isdocumenttype(type)) return ReceiveRTFDropInPointerWd;
     if (type == kFileTypeFolder && isrtfdfolder(file)) return ReceiveRTFDropInPointerWd;
-    if (type == kTypePicture || (!file.folder && mainglobals.hooks.drops.readpicture))
+    if (type == kTypePicture || (!file.folder && hasimagereader(file.path, file.fileType)))
         return ReceivePictDropInPointerWd;
     return nullptr;
 }
 
-// The card window redrawn over its visible card area.
+// The card window redrawn over its visible card area, and the knobs of its selected spots painted
+// again over it (the redraw wipes them, and knobs are painted by exclusive-or: a selected copy left
+// without its knobs would show them once it is deselected), with the window's record current for that
+// moment.
 void finalredraw(WindowRef window) {
-    const WindRecord& w = ds().targetdesk;
+    const WindRecord w = ds().targetdesk;
     Rect r{};
     GetWindowPortBounds(window, &r);
     OffsetRect(&r, int16_t(-r.left), int16_t(-r.top));
     OffsetRect(&r, int16_t(GetControl32BitValue(w.horcontrol)), int16_t(GetControl32BitValue(w.vercontrol)));
+    // Only a card that was drawn again lost its knobs: painting them over knobs still shown would take
+    // them away.
+    WindRecord drawn{};
+    if (!w.window || !IsValidWindowRef(w.window) || mainglobals.appshell.windcount <= 0 ||
+        !getwind(w.window, &drawn))
+        return;
     drawedit(&w, &r);
+    AppShellState& a = mainglobals.appshell;
+    const WindRecord saved = a.currwind;
+    a.currwind = w;
+    GrafPtr port = 0;
+    GetPort(&port);
+    SetPort(GetWindowPort(w.window));
+    drawact(w.backspots);
+    drawact(w.cardspots);
+    SetPort(port);
+    a.currwind = saved;
 }
 
 bool pointerdrop(WindowRef window, DragRef drag) {
@@ -778,11 +802,15 @@ bool ReceiveRTFDropInPointerWd(WindowRef, DragRef drag, uint16_t index, DragItem
 
 bool ReceivePictDropInPointerWd(WindowRef, DragRef drag, uint16_t index, DragItemRef item, Point drop) {
     Handle picture{};
-    const int16_t err = droppedpicture(drag, item, &picture);
-    // An unreadable flavour, or a file no image reader knows, is passed over.
-    if (err == kPassedOver || err == kErrNoImageImporter) return true;
+    PictureDialogs dialogs;
+    const int16_t err = droppedpicture(drag, item, &picture, &dialogs);
+    // A flavour whose size cannot be read is passed over.
+    if (err == kPassedOver) return true;
     if (err) {
-        doerror(err);
+        if (dialogs.shown)
+            showerrordialog(dialogs.shown);
+        else if (err != kErrNoImageImporter)
+            doerror(err);
         return false;
     }
     return newPictureGraphic(ds().targetdesk, index, drop, picture) == 0;

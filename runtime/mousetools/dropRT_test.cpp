@@ -378,4 +378,131 @@ TEST_F(Drops, APictureThatCannotBeHadShowsItsDialog) {
     EXPECT_EQ(typed("put card field \"Target\" && the number of objects of card field \"Target\""), "abc 0");
 }
 
+// An image reader is found for a file by its name or by its first bytes. A file it is found for whose
+// bytes the reader cannot make a picture of shows the image dialog wherever it is dropped, and the drop
+// is refused with nothing made; a file of no image kind is no picture: the pointer tool skips it and
+// goes on with the drop's other items, and a file of PNG bytes under a name of no kind is a picture.
+TEST_F(Drops, AFileTheImageReaderCannotReadShowsTheImageDialog) {
+    const std::filesystem::path dir = project.dir;
+    const std::string png = (dir / "red.png").string(), photo = (dir / "photo").string(),
+                      junk = (dir / "junk.png").string(), bitmap = (dir / "odd.bmp").string(),
+                      notes = (dir / "notes.xyz").string();
+    std::ofstream(png, std::ios::binary).write(kPNG, sizeof kPNG - 1);
+    std::ofstream(photo, std::ios::binary).write(kPNG, sizeof kPNG - 1);
+    std::ofstream(junk) << "not a picture at all";
+    std::ofstream(bitmap, std::ios::binary) << std::string("BM\x46\0\0\0", 6) << std::string(64, '\x7f');
+    std::ofstream(notes) << "plain words";
+    typed("set the allowObjects of card field \"Target\" to true");
+    typed("choose pointer tool");
+    ASSERT_EQ(dropat({fileitem(png)}, Point{200, 200}), noErr);
+    typed("set the allowDrop of card graphic 1 to true");
+    const auto saved = mainglobals.hooks.error.alert;
+    mainglobals.hooks.error.alert = recordalert;
+    struct Case {
+        const char* what;
+        const char* tool;
+        std::string file;
+        Point at;
+    };
+    const Case cases[] = {
+        {"a name that promises an image, into a field", "browse", junk, kInField},
+        {"a kind no reader takes, into a field", "browse", bitmap, kInField},
+        {"a name that promises an image, onto a picture graphic", "browse", junk, Point{199, 199}},
+        {"a kind no reader takes, onto a picture graphic", "browse", bitmap, Point{199, 199}},
+        {"a name that promises an image, as a new graphic", "pointer", junk, Point{200, 200}},
+        {"a kind no reader takes, as a new graphic", "pointer", bitmap, Point{200, 200}},
+    };
+    std::vector<std::string> seen;
+    std::vector<OSErr> results;
+    for (const Case& c : cases) {
+        typed(std::string("choose ") + c.tool + " tool");
+        gDialogs.clear();
+        results.push_back(dropat({fileitem(c.file)}, c.at));
+        seen.push_back(gDialogs.empty() ? "" : gDialogs.front());
+    }
+    // Under favourites that take every file, a file of no image kind is skipped without a dialog.
+    typed("choose pointer tool");
+    mainglobals.appshell.allowFavorites = 1;
+    typed("define favoriteHFSFlavors of this card as \"****\"");
+    gDialogs.clear();
+    const OSErr skipped = dropat({fileitem(notes), textitem("after")}, Point{200, 200});
+    const size_t skipdialogs = gDialogs.size();
+    mainglobals.appshell.allowFavorites = 0;
+    mainglobals.hooks.error.alert = saved;
+    for (size_t i = 0; i < std::size(cases); i++) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(results[i], dragNotAcceptedErr);
+        EXPECT_EQ(seen[i], "Vedudaz Error Number 226:");
+    }
+    EXPECT_EQ(typed("put card field \"Target\" && the number of objects of card field \"Target\""), "abc 0");
+    EXPECT_EQ(typed("put the number of card graphics"), "1");
+    EXPECT_EQ(skipped, noErr);
+    EXPECT_EQ(skipdialogs, 0u);
+    EXPECT_EQ(typed("put the number of card fields && card field 2"), "2 after");
+    ASSERT_EQ(dropat({fileitem(photo)}, Point{200, 200}), noErr);
+    EXPECT_EQ(typed("put the number of card graphics"), "2");
+}
+
+// What a card window shows after a drop, as the drop itself left it (nothing is drawn again before the
+// window is looked at). Under the pointer tool a button option-dragged within its window stands twice:
+// the source drawn again without its selection, the copy where the mouse went up with its selection
+// knobs painted over the redrawn card (knobs are painted by exclusive-or, so a copy left without them
+// would show them once deselected). Under the
+// browse tool text dropped into a scrolling field that it overflows shows selected, and the field's
+// scroll bar takes the new range.
+const char kRedrawManifest[] = "project\n"
+                               "window \"Redraws\" rect 100,100,300,420\n"
+                               "background \"B\"\n"
+                               "card \"C\" background \"B\"\n"
+                               "button \"From\" rect 20,20,50,110\n"
+                               "field \"Notes\" rect 100,20,160,300 text \"one\"\n";
+
+class DropRedraws : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(project.built) << project.error;
+        ASSERT_TRUE(startplayer(project.file));
+        typed("set the allowDragAndDrop to true");
+    }
+    // The card window's pixels as they are now.
+    std::string looks(const std::string& golden) {
+        SetPort(GetWindowPort(mainglobals.appshell.currwind.window));
+        return golden::compare(golden);
+    }
+    const TempProject project{"redraws", kRedrawManifest};
+    PlayerRun run;
+};
+
+TEST_F(DropRedraws, ASpotCopiedWithinItsWindowShowsTheSourceAndTheCopy) {
+    typed("set the allowDrag of button \"From\" to true");
+    typed("set the script of button \"From\" to \"on pointerDown\" & return & \"pick me\" & return & "
+          "\"end pointerDown\"");
+    typed("choose pointer tool");
+    typed("drag from 40,30 to 200,60 with optionKey");
+    ASSERT_EQ(typed("put the number of card buttons && the selected of button 1 && the selected of button 2"),
+              "2 false true");
+    EXPECT_EQ(looks("droppedspotcopy"), "");
+    // A click on the empty card deselects the copy: its knobs go, and none are left behind.
+    typed("click at 250,185");
+    ASSERT_EQ(typed("put the selected of button 2"), "false");
+    EXPECT_EQ(looks("droppedspotdeselected"), "");
+}
+
+TEST_F(DropRedraws, TextDroppedIntoAScrollingFieldShowsItsNewScrollBar) {
+    typed("set the style of card field \"Notes\" to scrolling");
+    typed("set the allowDrop of card field \"Notes\" to true");
+    std::string lines;
+    for (int i = 1; i <= 8; i++) lines += "line " + std::to_string(i) + "\r";
+    ASSERT_EQ(DragFakeArrive({textitem(lines)}, {global(Point{250, 250}), global(Point{110, 60})}, 0), noErr);
+    EXPECT_EQ(typed("put the number of lines of card field \"Notes\""), "8");
+    EXPECT_EQ(looks("droppedtextscrollbar"), "");
+    // Dropped before the text's first character, the new lines push it down; the field scrolls to the
+    // end of the selected lines and its bar's thumb stands at that scroll.
+    typed("put \"one\" into card field \"Notes\"");
+    typed("set the scroll of card field \"Notes\" to 0");
+    ASSERT_EQ(DragFakeArrive({textitem(lines)}, {global(Point{250, 250}), global(Point{104, 22})}, 0), noErr);
+    EXPECT_EQ(typed("put line 9 of card field \"Notes\" && the scroll of card field \"Notes\""), "one 78");
+    EXPECT_EQ(looks("droppedtextscrollbartop"), "");
+}
+
 }  // namespace
