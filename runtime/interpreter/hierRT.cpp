@@ -150,8 +150,7 @@ int32_t lexedlength(Handle text) {
 }  // namespace
 
 int32_t nextstamp() {
-    mainglobals.recordstore.virstamp = int32_t(uint32_t(mainglobals.recordstore.virstamp) + 1u);
-    return mainglobals.recordstore.virstamp;
+    return newstamp();
 }
 
 void setscriptcache(int32_t limit) {

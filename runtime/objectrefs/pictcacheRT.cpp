@@ -28,10 +28,6 @@ bool renewable(int32_t stamp) {
     return stamp >= 0 && stamp != kPictStampHeld;
 }
 
-int32_t nextstamp() {
-    mainglobals.recordstore.virstamp = int32_t(uint32_t(mainglobals.recordstore.virstamp) + 1u);
-    return mainglobals.recordstore.virstamp;
-}
 int32_t entrycount() {
     return validhandle(mainglobals.objectrefs.pictcache)
                ? GetHandleSize(mainglobals.objectrefs.pictcache) / kEntry
@@ -127,7 +123,7 @@ int16_t findpictbuffer(const SpotRecord* spot, PictCacheEntry* entry) {
     if (i < 0) return -1;
     PictCacheEntry e = readentry(i);
     if (renewable(e.stamp)) {
-        e.stamp = nextstamp();
+        e.stamp = newstamp();
         writeentry(i, e);
     }
     if (entry) *entry = e;
@@ -135,7 +131,7 @@ int16_t findpictbuffer(const SpotRecord* spot, PictCacheEntry* entry) {
 }
 
 int16_t addpictentry(PictCacheEntry* entry) {
-    entry->stamp = nextstamp();
+    entry->stamp = newstamp();
     if (!validhandle(mainglobals.objectrefs.pictcache)) mainglobals.objectrefs.pictcache = DebugNewHandle(0);
     int32_t index = INT32_MAX;
     OSErr err = qadd(mainglobals.objectrefs.pictcache, &index, kEntry);
@@ -192,7 +188,7 @@ int16_t swapictbuffer(const ObjectDescriptor* desc, int32_t oldid, int32_t newid
         DebugDisposeHandle(e.key);
         e.key = key;
     }
-    if (renewable(e.stamp)) e.stamp = nextstamp();
+    if (renewable(e.stamp)) e.stamp = newstamp();
     writeentry(i, e);
     return int16_t(i);
 }

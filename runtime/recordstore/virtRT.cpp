@@ -83,11 +83,6 @@ int32_t findvir(ProjectContext* ctx, int32_t id, uint8_t** at = nullptr) {
     return found;
 }
 
-int32_t newstamp() {
-    mainglobals.recordstore.virstamp += 1;
-    return mainglobals.recordstore.virstamp;
-}
-
 // Appends an entry. Growing the table may enter the purge, which can remove entries: the count is read
 // again once the table has grown.
 int16_t appendentry(ProjectContext* ctx, const VirEntry& e) {
@@ -191,6 +186,12 @@ OSErr filefreespace(ProjectContext* ctx, uint64_t* bytes) {
 }
 
 }  // namespace
+
+// The counter wraps as an unsigned number would: a long session passes 2^31 stamps without overflow.
+int32_t newstamp() {
+    mainglobals.recordstore.virstamp = int32_t(uint32_t(mainglobals.recordstore.virstamp) + 1u);
+    return mainglobals.recordstore.virstamp;
+}
 
 // ---- contexts and projects ----
 

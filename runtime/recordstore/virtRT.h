@@ -51,6 +51,9 @@ bool validcontext(const ProjectContext* ctx);
 int16_t openvir(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectContext* ctx);
 int16_t closevir(ProjectContext* ctx);
 
+// The next last-use stamp of the counter the record cache shares with the script and picture caches.
+int32_t newstamp();
+
 // ---- records ----
 
 // With `out`: the object, held once more (read and unpacked when not cached). Without: only tests the

@@ -481,3 +481,13 @@ TEST_F(Cache, AReaderBesideAWriterFetchesEachCommit) {
     EXPECT_EQ(a, b);
     EXPECT_EQ(closevir(rd), 0);
 }
+
+TEST(VirStamp, TheCounterWrapsPastTheLargestStamp) {
+    const int32_t saved = mainglobals.recordstore.virstamp;
+    mainglobals.recordstore.virstamp = INT32_MAX;
+    EXPECT_EQ(newstamp(), INT32_MIN);
+    EXPECT_EQ(newstamp(), INT32_MIN + 1);
+    mainglobals.recordstore.virstamp = -1;
+    EXPECT_EQ(newstamp(), 0);
+    mainglobals.recordstore.virstamp = saved;
+}
