@@ -76,13 +76,14 @@ void clearopen() {
     liveobjects().field.text = 0;
 }
 
-// Redraws the area (card coordinates, nullptr the whole card) of the window through its table record
-// and takes the whole port out of the update: nothing for a window without a record.
+// Redraws the area (card coordinates, nullptr the whole card) of the window through its table record,
+// which takes what it drew out of the update: nothing for a window without a record. The rest of a
+// pending update stays, so that a window not drawn yet (just opened, or uncovered) is still drawn
+// whole by its update after a field or text graphic of it opens or closes.
 void redraw(WindowRef window, const Rect* area) {
     WindRecord r{};
     if (!window || !getwind(window, &r)) return;
     drawedit(&r, area);
-    ValidWindow(window);
 }
 
 void collapsetoend(WEReference we) {

@@ -24,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -353,6 +355,50 @@ TEST(FieldEditing, ReferencesNameTheOpenFieldAndOneSpotPacksItsText) {
     EXPECT_EQ(spottextinstance(&s), 0u);
     putspotat(cardspots(), 1, &s);
     EXPECT_EQ(log() + typed("put card field \"B\""), "open,close,hello!");
+}
+
+// Opening or closing a field redraws the field alone and takes only that out of the window's update:
+// a window that is still to be drawn whole (just opened, or uncovered) gets its whole card from the
+// update that follows, its button and the other field too. Before, the field took the whole window
+// out of the update and the rest of the card was never drawn.
+TEST(FieldEditing, OpeningOrClosingAFieldLeavesTheRestOfTheWindowsUpdate) {
+    const TempProject project{"pending",
+                              onecardmanifest("Pending", "100,100,300,400") +
+                                  "field \"A\" rect 20,20,60,200 text \"abc\"\n"
+                                  "button \"Go\" rect 100,20,130,120\n"
+                                  "field \"B\" rect 150,20,190,200 text \"hello\"\n",
+                              {{"card.script", "on openField\nend openField\n"}}};
+    const PlayerRun run;
+    ASSERT_TRUE(project.built && startplayer(project.file));
+    ShowWindow(window());
+    BringToFront(window());
+    const auto drawpending = [] {
+        for (int i = 0; i < 20 && NextUpdateWindow(); i++) looppass();
+    };
+    drawpending();
+    const Rect b = WindowBounds(window());
+    const Rect whole{0, 0, int16_t(b.bottom - b.top), int16_t(b.right - b.left)};
+    const uint32_t kUndrawn = 0xFF00FF00u;  // a green that nothing of the card draws
+    for (const bool opening : {true, false}) {
+        SCOPED_TRACE(opening ? "opening" : "closing");
+        // Closing closes the field the first round opened.
+        ASSERT_EQ(mainglobals.appshell.openfield, opening ? -1 : 0);
+        // The window as it is before its update: nothing drawn, the whole of it to update.
+        std::vector<uint32_t>* surface = WindowSurface(window());
+        ASSERT_NE(surface, nullptr);
+        std::fill(surface->begin(), surface->end(), kUndrawn);
+        InvalWindowRect(window(), &whole);
+        if (opening)
+            putupfieldutil(window(), cardspots(), 0);
+        else
+            putdownfieldutil();
+        Rect pending{};
+        ASSERT_TRUE(GetWindowUpdateRect(window(), &pending));
+        EXPECT_EQ(pending.bottom, whole.bottom);  // the button and field B still to draw
+        drawpending();
+        EXPECT_EQ(NextUpdateWindow(), WindowRef(0));
+        EXPECT_EQ(std::count(surface->begin(), surface->end(), kUndrawn), 0);
+    }
 }
 
 // A backend with input-method updates waiting, for the length of one check.

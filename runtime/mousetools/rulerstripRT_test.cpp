@@ -47,6 +47,9 @@ TEST(RulerStrip, DraggingTheHangingMarkerIndentsTheOpenFieldsParagraph) {
     mainglobals.appshell.fgSleepTime = 0;
     typed("set the showRuler of card field 1 to true");
     typed("put \"alpha\" & return & \"beta\" into card field 1");
+    // The window is drawn first, as the main loop draws a window just shown: what is left to update
+    // at the end is the ruler's.
+    for (int i = 0; i < 20 && NextUpdateWindow(); i++) looppass();
     // A click under the strip opens the field for typing.
     post(mouseDown, Point{120, 60});
     post(mouseUp, Point{120, 60});
