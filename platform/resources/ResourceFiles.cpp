@@ -250,6 +250,31 @@ Handle GetChainNamedResource(ResType type, ConstStr255Param name, int16_t* found
     return nilhandle;
 }
 
+int16_t CountResources(ResType type) {
+    int32_t n = 0;
+    for (const OpenFile& f : chain().files)
+        n += int32_t(std::count_if(f.resources.begin(), f.resources.end(),
+                                   [&](const OneResource& r) { return r.type == type; }));
+    return int16_t(std::min<int32_t>(n, INT16_MAX));
+}
+
+bool GetIndResInfo(ResType type, int16_t index, int16_t* id, StringPtr name) {
+    const Chain& c = chain();
+    int32_t n = 0;
+    if (index >= 1)
+        for (size_t i = c.files.size(); i-- > 0;)
+            for (const OneResource& r : c.files[i].resources) {
+                if (r.type != type || ++n != index) continue;
+                *id = r.id;
+                name[0] = uint8_t(std::min<size_t>(r.name.size(), 255));
+                if (name[0]) std::memcpy(name + 1, r.name.data(), name[0]);
+                SetResError(noErr);
+                return true;
+            }
+    SetResError(resNotFound);
+    return false;
+}
+
 std::vector<ResType> Get1ResourceTypes() {
     const OpenFile* f = find(chain().current);
     return f ? f->types : std::vector<ResType>();

@@ -44,6 +44,11 @@ Handle Get1NamedResource(ResType type, ConstStr255Param name);
 // for, receives the found resource's id.
 Handle GetChainResource(ResType type, int16_t id, int16_t* foundid = nullptr);
 Handle GetChainNamedResource(ResType type, ConstStr255Param name, int16_t* foundid = nullptr);
+// The resources of a type in the whole chain, counted from the top (the file opened last first, each
+// file in the order of its map), and the id and name (empty for an unnamed one) of the n-th of them,
+// from 1, without reading its bytes: false, ResError resNotFound, for an index outside 1 to the count.
+int16_t CountResources(ResType type);
+bool GetIndResInfo(ResType type, int16_t index, int16_t* id, StringPtr name);
 // The types of the current file, in the order of its map.
 std::vector<ResType> Get1ResourceTypes();
 // The number of open resource files.

@@ -28,6 +28,7 @@ struct Res {
     ResType type;
     int16_t id;
     std::string bytes;
+    std::string name = {};  // none when empty
 };
 
 // A resource fork of the resources, grouped by type in the order given.
@@ -42,7 +43,7 @@ std::vector<uint8_t> fork(const std::vector<Res>& resources) {
     std::vector<ResType> types;
     for (const Res& r : resources)
         if (std::find(types.begin(), types.end(), r.type) == types.end()) types.push_back(r.type);
-    std::vector<uint8_t> typelist, refs;
+    std::vector<uint8_t> typelist, refs, names;
     put16(&typelist, types.empty() ? 0xFFFF : uint32_t(types.size() - 1));
     const size_t refsat = 2 + types.size() * 8;
     for (ResType t : types) {
@@ -54,7 +55,12 @@ std::vector<uint8_t> fork(const std::vector<Res>& resources) {
         put16(&typelist, uint32_t(refsat + refs.size()));
         for (size_t i : mine) {
             put16(&refs, uint16_t(resources[i].id));
-            put16(&refs, 0xFFFF);
+            const std::string& name = resources[i].name;
+            put16(&refs, name.empty() ? 0xFFFF : uint32_t(names.size()));
+            if (!name.empty()) {
+                names.push_back(uint8_t(name.size()));
+                names.insert(names.end(), name.begin(), name.end());
+            }
             put32(&refs, offsets[i]);
             put32(&refs, 0);
         }
@@ -64,9 +70,10 @@ std::vector<uint8_t> fork(const std::vector<Res>& resources) {
     put16(&map, 0);                                             // the file's reference number
     put16(&map, 0);                                             // the attributes
     put16(&map, 28);                                            // the type list
-    put16(&map, uint32_t(28 + typelist.size() + refs.size()));  // the (empty) name list
+    put16(&map, uint32_t(28 + typelist.size() + refs.size()));  // the name list
     map.insert(map.end(), typelist.begin(), typelist.end());
     map.insert(map.end(), refs.begin(), refs.end());
+    map.insert(map.end(), names.begin(), names.end());
     std::vector<uint8_t> out;
     put32(&out, 256);
     put32(&out, uint32_t(256 + data.size()));
@@ -123,6 +130,43 @@ TEST(ResourceFiles, TheChainFromTheTop) {
     EXPECT_EQ(ResError(), resFNotFound);
     CloseResFile(b);
     EXPECT_EQ(CountResourceFiles(), before);
+}
+
+// The n-th resource of a type counts through the whole chain from the top, each file in its map's
+// order, whichever file is current; other types and indexes outside the count are not found.
+TEST(ResourceFiles, TheResourcesOfATypeAcrossTheChain) {
+    const ResType snd = FourCC("snd ");
+    const int16_t before = CountResources(snd);
+    ResFileRefNum a = 0, b = 0;
+    ASSERT_EQ(
+        OpenResourceBytes(fork({{snd, 5, "x", "Zap"}, {FourCC("STR "), 1, "", "Text"}, {snd, 9, "y"}}), &a),
+        noErr);
+    ASSERT_EQ(OpenResourceBytes(fork({{snd, 7, "z", "Beep"}}), &b), noErr);
+    UseResFile(a);
+    ASSERT_EQ(CountResources(snd), before + 3);
+    EXPECT_EQ(Count1Resources(snd), 2);
+    struct Want {
+        int16_t id;
+        std::string name;
+    };
+    const Want wants[] = {{7, "Beep"}, {5, "Zap"}, {9, ""}};
+    for (int16_t k = 1; k <= 3; k++) {
+        int16_t id = 0;
+        Str255 name = {0xFF};
+        ASSERT_TRUE(GetIndResInfo(snd, k, &id, name)) << k;
+        EXPECT_EQ(id, wants[k - 1].id);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), wants[k - 1].name);
+    }
+    int16_t id = 0;
+    Str255 name;
+    for (int16_t bad : {int16_t(0), int16_t(-1), int16_t(before + 4)}) {
+        EXPECT_FALSE(GetIndResInfo(snd, bad, &id, name)) << bad;
+        EXPECT_EQ(ResError(), resNotFound);
+    }
+    EXPECT_EQ(CountResources(FourCC("ICON")), 0);
+    CloseResFile(b);
+    EXPECT_EQ(CountResources(snd), before + 2);
+    CloseResFile(a);
 }
 
 TEST(ResourceFiles, DamagedMapsAreRefused) {

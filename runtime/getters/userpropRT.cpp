@@ -1,17 +1,21 @@
 // User property getters (see userpropRT.h).
 #include "runtime/getters/userpropRT.h"
 
+#include "platform/resources/ResourceFiles.h"
+
 #include "runtime/core/mainglobals.h"
 #include "runtime/getters/objslotRT.h"
 #include "runtime/getters/proputilRT.h"
 #include "runtime/interpreter/destRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/objrefRT.h"
+#include "runtime/recordstore/starRT.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/errorwordsRT.h"
 
@@ -129,7 +133,10 @@ int16_t getmagicupropitem(const void* spot, ConstStr255Param name, int32_t line,
     if (!HandleIsLive(list) || prophandutil(list, name, &h) != 0 || !HandleIsLive(h)) return 0;
     std::string text(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
     text = text.substr(0, text.find('\0'));
-    const std::vector<std::string> lines = pieces(text, "\r");
+    std::vector<std::string> lines;
+    if (!myequalstring(name, reinterpret_cast<ConstStr255Param>("\x09popupData")) ||
+        !popupresourcenames(h, &lines))
+        lines = pieces(text, "\r");
     if (line < 1 || size_t(line) > lines.size()) return 0;
     std::string chosen = lines[size_t(line - 1)];
     if (delimiters) {
@@ -140,6 +147,31 @@ int16_t getmagicupropitem(const void* spot, ConstStr255Param name, int32_t line,
     dest[0] = uint8_t(len);
     std::memcpy(dest + 1, chosen.data(), len);
     return 0;
+}
+
+bool popupresourcenames(Handle value, std::vector<std::string>* names) {
+    names->clear();
+    constexpr Size kResourceForm = 5;
+    if (!HandleIsLive(value) || GetHandleSize(value) != kResourceForm ||
+        HandlePtr(value)[0] != kPopupResourceMarker)
+        return false;
+    const uint8_t* t = HandlePtr(value) + 1;
+    const ResType type = ResType(t[0]) << 24 | ResType(t[1]) << 16 | ResType(t[2]) << 8 | t[3];
+    for (ProjectContext* p = mainglobals.recordstore.projects; p; p = p->next) {
+        if (p->resref || p->appfile) continue;
+        const ResFileRefNum current = CurResFile();
+        ResFileRefNum r = -1;
+        if (FSOpenResourceFile(&p->fsref, fsRdPerm, &r) == noErr && r > 0) p->resref = r;
+        if (current) UseResFile(current);
+    }
+    const int16_t count = CountResources(type);
+    for (int16_t k = 1; k <= count; k++) {
+        int16_t id = 0;
+        Str255 name;
+        if (GetIndResInfo(type, k, &id, name) && name[0])
+            names->emplace_back(reinterpret_cast<const char*>(name + 1), name[0]);
+    }
+    return true;
 }
 
 int16_t getwindowlatentvis(WindowRef window) {

@@ -10,6 +10,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/getters/proputilRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/getters/userpropRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -102,6 +103,21 @@ void applymeta(MenuRef menu, int16_t item, std::string s) {
         if (t[k] >= kShownSlash && t[k] <= kShownParen) t[k] = uint8_t(kBack[t[k]]);
     }
     SetMenuItemText(menu, item, t);
+}
+
+// Appends the names of the resources a "popupData" of the resource form lists, each shown as it is
+// named; false for any other value.
+bool appendresourcenames(MenuRef menu, Handle data) {
+    std::vector<std::string> names;
+    if (!popupresourcenames(data, &names)) return false;
+    for (const std::string& n : names) {
+        Str255 item, placeholder;
+        item[0] = uint8_t(std::min<size_t>(n.size(), 255));
+        std::memcpy(item + 1, n.data(), item[0]);
+        AppendMenu(menu, pname(placeholder, "x"));
+        SetMenuItemText(menu, CountMenuItems(menu), item);
+    }
+    return true;
 }
 
 }  // namespace
@@ -247,7 +263,8 @@ MenuRef populateMenu(SpotRecord* spot, ConstStr255Param title, int16_t* selected
     const MenuRef menu = NewMenu(id, title);
     if (!menu) return 0;
     *menuID = id;
-    AppendSanitizedItems(menu, data);
+    // The resource form lists its resources' names; any other value is items.
+    if (!appendresourcenames(menu, data)) AppendSanitizedItems(menu, data);
     const int16_t count = CountMenuItems(menu);
     if ((spotflags(spot) & spotflagpercardhilite) && spottype(spot) != buttonsearchfield) {
         *selected = peek16(spot, spotcontrolvalueoff);

@@ -44,7 +44,8 @@ bool SmallIcon(StringPtr item, int16_t* icon);
 // Appends the items of the text (semicolons and returns between them, empty ones skipped) with their
 // metacharacters applied.
 void AppendSanitizedItems(MenuRef menu, Handle text);
-// The spot's pop-up menu from "popupData", with the first free id from 20000 and the title; `selected`
+// The spot's pop-up menu from "popupData" (its items, or for the resource form the names of the
+// resources of its type, popupresourcenames), with the first free id from 20000 and the title; `selected`
 // the item chosen: the spot's value when sharedHilite is false (its name then becomes that item), else
 // the first item equal to the title ignoring case, else 1. Nil (menuID 0) without "popupData", for an
 // empty one or when no menu can be made; the caller owns the menu.

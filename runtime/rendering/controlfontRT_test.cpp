@@ -12,7 +12,9 @@
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
+#include "platform/resources/ResourceFiles.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/project/projectbuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +159,41 @@ TEST(ControlMenus, PopulateMenuChoosesTheItem) {
         EXPECT_EQ(populateMenu(&p.s, reinterpret_cast<const uint8_t*>("\0"), &selected, &id), 0u);
         EXPECT_EQ(id, 0);
     }
+}
+
+// "popupData" of exactly the marker 0xA8 and a resource type lists the names of that type's resources in
+// the chain's order, unnamed ones left out, the name choosing among them; six bytes are one item.
+TEST(ControlMenus, TheResourceFormListsResourceNames) {
+    const uint32_t snd = FourCC("snd ");
+    const tvproject::Bytes fork = tvproject::makeresourcefork(
+        {{snd, 1, "Zap", {0}}, {FourCC("STR "), 2, "Words", {0}}, {snd, 3, "", {0}}, {snd, 4, "Beep", {0}}});
+    ResFileRefNum ref = 0;
+    ASSERT_EQ(OpenResourceBytes(fork, &ref), noErr);
+    struct Case {
+        std::string data;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"\xA8snd ", {"Zap", "Beep"}},
+        {"\xA8snd x", {"\xA8snd x"}},
+        {"\xA8"
+         "ICON",
+         {}},
+    };
+    for (const Case& c : cases) {
+        PopupSpot p(c.data.c_str(), "beep", 1, true);
+        int16_t selected = 0;
+        MenuID id = 0;
+        const MenuRef m = populateMenu(&p.s,
+                                       reinterpret_cast<const uint8_t*>("\x04"
+                                                                        "beep"),
+                                       &selected, &id);
+        ASSERT_TRUE(m) << c.data;
+        EXPECT_EQ(items(m), c.want) << c.data;
+        EXPECT_EQ(selected, c.want.size() == 2 ? 2 : 1) << c.data;
+        DisposeMenu(m);
+    }
+    CloseResFile(ref);
 }
 
 TEST(ControlFonts, MetaFontsOfTheSystemFont) {

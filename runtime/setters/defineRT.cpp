@@ -129,9 +129,11 @@ int16_t lowdefine(const ObjectDescriptor* desc, ConstStr255Param name, int16_t o
 namespace {
 
 // A button's control reads its content from a magic user property: once one is defined, the button
-// counts from 0 to 1 at 1, and its next drawing builds its control anew from the property.
+// counts from 0 to 1 at 1, and its next drawing builds its control anew from the property; a
+// multicolumn scrolling list's columns follow its column properties at once.
 void magicdefined(ObjectDescriptor* desc, ConstStr255Param name) {
     if (desc->kind != kObjectSpot || !ismagicuprop(desc, name)) return;
+    magiclistcolumns(desc, true);
     SpotBytes s;
     if (!readspot(desc, &s) || s.kind() != spotbutton) return;
     const Rect old = spotextent(desc);

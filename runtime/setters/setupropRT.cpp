@@ -12,6 +12,7 @@
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/seams/ListSeam.h"
 #include "runtime/setters/setcoreRT.h"
 #include "runtime/setters/setfrontRT.h"
 #include "runtime/setters/setparseRT.h"
@@ -21,6 +22,9 @@
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/errorwordsRT.h"
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -73,6 +77,31 @@ void magicset(const ObjectDescriptor* desc, bool magic) {
     if (how == kMagicBuiltAt) redrawspot(desc, old);
 }
 
+}  // namespace
+
+void magiclistcolumns(const ObjectDescriptor* desc, bool magic) {
+    SpotBytes s;
+    if (desc->kind != kObjectSpot || !magic || !readspot(desc, &s) || s.kind() != spotfieldkind ||
+        s.style() != spotscrollinglist || !(s.flags() & spotflagmulticolumn) || !s.w32(spottextinstanceoff))
+        return;
+    // The cells chosen stay chosen: the text, and so every row and column, is the same.
+    ListSeam& lists = listseam();
+    const uint32_t before = uint32_t(s.w32(spottextinstanceoff));
+    int32_t rows = 0, columns = 0, v = 0, h = 0;
+    lists.listsize(before, &rows, &columns);
+    std::vector<std::pair<int32_t, int32_t>> chosen;
+    while (lists.LGetSelect(true, &v, &h, before)) {
+        chosen.emplace_back(v, h);
+        if (++h >= columns) h = 0, v++;
+    }
+    switchlistmode(&s, desc, true, spotscrollinglist);
+    if (const uint32_t after = uint32_t(s.w32(spottextinstanceoff)))
+        for (const auto& [row, column] : chosen) lists.LSetSelect(true, row, column, after);
+    writespot(desc, s);
+}
+
+namespace {
+
 // The value into the defined property by name; a magic one changed rebuilds the spot's control as the
 // set command does (`set`) or as the define command does.
 int16_t setbyname(const ObjectDescriptor* desc, ConstStr255Param name, fred* value, bool set) {
@@ -81,6 +110,7 @@ int16_t setbyname(const ObjectDescriptor* desc, ConstStr255Param name, fred* val
     if (int16_t err = modproperty(slothandle(slot), name, value)) return err;
     markchanged(slot, "lowsetuserprop", __LINE__);
     const bool magic = desc->kind == kObjectSpot && ismagicuprop(desc, name);
+    magiclistcolumns(desc, magic);
     if (set)
         magicset(desc, magic);
     else

@@ -8,7 +8,8 @@
 // the old value. A magic property of a button (the one its native control is made from) set by the set
 // command rebuilds the control at once on a shown card (a live combo box or search field takes its new
 // items in place) and the button takes its control's bounds; written by the define command, the
-// button's controls are flushed and the next draw builds them. Main thread only.
+// button's controls are flushed and the next draw builds them. A multicolumn scrolling list's
+// "columnWidth" or "columnPad" defined or set gives its live list its columns again. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/types/atom.h"
@@ -25,6 +26,13 @@ int16_t setuserprop(HierSlot* context, Atom* atom, const uint8_t* script, Handle
 // the shared project, the application, an embedded object); or the value's memory error.
 int16_t lowsetuserprop(const ObjectDescriptor* desc, ConstStr255Param name, fred* value);
 int16_t lowsetuserpropidx(const ObjectDescriptor* desc, int32_t index, fred* value);
+
+// The columns of a multicolumn scrolling list field with a live list come from its "columnWidth" and
+// "columnPad": once one of them (`magic`) is defined or set, its list is made again from its text in
+// list mode (as a change of style does), the cells chosen kept chosen and its scroll brought back
+// within its columns, so that its cell width and the columns it can scroll to follow at once. Nothing
+// for any other spot or property.
+void magiclistcolumns(const ObjectDescriptor* desc, bool magic);
 
 // The spot's list replaced by `list` (its old one disposed with names and values), the holding record
 // marked changed; the descriptor is released here. A native button of a kind that reads magic
