@@ -234,16 +234,18 @@ TEST_F(DragText, DroppedDocumentsArriveStyledThroughTheirConversions) {
         uint16_t modifiers;
         int16_t answer;
         std::string text;
+        bool bold;     // the second word
         int32_t size;  // of the first character, in points
     } cases[] = {
-        {"html", "p.html", "<html><body><p>Hello <b>you</b></p></body></html>", 0, 0, "Hello you", 12},
-        {"word xml", "w.docx", word, 0, 0, "Hello you", 12},
-        {"word xml, control", "w.docx", word, kControlKey, 0, "Hello you", 12},
-        {"web archive", "a.webarchive", std::string(archive.begin(), archive.end()), 0, 0, "Hello you", 12},
-        {"pdf", "d.pdf", doctest::onepagepdf("Hello you"), 0, 0, "Hello you", 16},
+        {"html", "p.html", "<html><body><p>Hello <b>you</b></p></body></html>", 0, 0, "Hello you", true, 12},
+        {"word xml", "w.docx", word, 0, 0, "Hello you", true, 12},
+        {"word xml, control", "w.docx", word, kControlKey, 0, "Hello you", true, 12},
+        {"web archive", "a.webarchive", std::string(archive.begin(), archive.end()), 0, 0, "Hello you", true,
+         12},
+        {"pdf", "d.pdf", doctest::onepagepdf("Hello you"), 0, 0, "Hello you", false, 16},
         {"binary word", "old.doc", std::string("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1 words", 14), 0,
-         kErrNotConvertible, "", 0},
-        {"damaged word xml", "bad.docx", "PK\x03\x04 cut short", 0, 0, "", 0},
+         kErrNotConvertible, "", false, 0},
+        {"damaged word xml", "bad.docx", "PK\x03\x04 cut short", 0, 0, "", false, 0},
     };
     for (const auto& c : cases) {
         const WEReference we = make("");
@@ -255,7 +257,7 @@ TEST_F(DragText, DroppedDocumentsArriveStyledThroughTheirConversions) {
         uint8_t bold = 0;
         int32_t size = 0;
         EXPECT_EQ(WEGetOneAttribute(6, FourCC("bold"), &bold, 1, we), noErr);
-        EXPECT_EQ(bold, c.size == 12 ? 1 : 0) << c.what;
+        EXPECT_EQ(bold, c.bold ? 1 : 0) << c.what;
         EXPECT_EQ(WEGetOneAttribute(0, FourCC("ptsz"), &size, 4, we), noErr);
         EXPECT_EQ(size, c.size << 16) << c.what;
     }
