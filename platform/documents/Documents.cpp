@@ -11,7 +11,9 @@
 #include <plist/plist.h>
 #include <poppler.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -123,6 +125,162 @@ void wordwalk(const xmlNode* node, std::string* out, int depth) {
     }
 }
 
+// ---- styled runs ----
+
+bool samestyle(const DocumentRun& r, const DocumentRun& s) {
+    return r.bold == s.bold && r.italic == s.italic && r.underline == s.underline && r.size == s.size;
+}
+
+// Appends characters to a list of runs, a new run whenever the style changes; no run is left empty.
+struct RunBuilder {
+    std::vector<DocumentRun>* runs;
+    bool empty() const { return runs->empty(); }
+    char back() const { return runs->empty() ? '\0' : runs->back().text.back(); }
+    void pop() {
+        runs->back().text.pop_back();
+        if (runs->back().text.empty()) runs->pop_back();
+    }
+    void put(char c, const DocumentRun& style) {
+        if (runs->empty() || !samestyle(runs->back(), style)) {
+            runs->push_back(style);
+            runs->back().text.clear();
+        }
+        runs->back().text += c;
+    }
+    void put(const char* s, const DocumentRun& style) {
+        for (; *s; s++) put(*s, style);
+    }
+    // Ends the line unless the text is empty or already ends one, as endline does.
+    void endline(const DocumentRun& style) {
+        while (!empty() && (back() == ' ' || back() == '\t')) pop();
+        if (!empty() && back() != '\n') put('\n', style);
+    }
+};
+
+// The value of an element's attribute (by local name, whatever its namespace), or null.
+const char* attribute(const xmlNode* n, const char* name) {
+    for (const xmlAttr* a = n->properties; a; a = a->next)
+        if (a->name && std::strcmp(reinterpret_cast<const char*>(a->name), name) == 0)
+            return a->children && a->children->content ? reinterpret_cast<const char*>(a->children->content)
+                                                       : "";
+    return nullptr;
+}
+
+// The point sizes of an HTML font element's sizes 1 to 7, and of the headings h1 to h6.
+constexpr int32_t kFontSizes[] = {8, 10, 12, 14, 18, 24, 36};
+constexpr int32_t kHeadingSizes[] = {24, 18, 14, 12, 10, 8};
+constexpr const char* kBoldElements[] = {"b", "strong", "th"};
+constexpr const char* kItalicElements[] = {"i", "em", "cite", "var", "dfn"};
+constexpr const char* kUnderlineElements[] = {"u", "ins"};
+
+// The style inside an HTML element, from the style around it.
+DocumentRun htmlstyle(const xmlNode* n, DocumentRun style) {
+    const char* name = reinterpret_cast<const char*>(n->name);
+    if (named(n, kBoldElements, std::size(kBoldElements))) style.bold = true;
+    if (named(n, kItalicElements, std::size(kItalicElements))) style.italic = true;
+    if (named(n, kUnderlineElements, std::size(kUnderlineElements))) style.underline = true;
+    if (name[0] == 'h' && name[1] >= '1' && name[1] <= '6' && name[2] == '\0') {
+        style.bold = true;
+        style.size = kHeadingSizes[name[1] - '1'];
+    }
+    if (std::strcmp(name, "font") == 0)
+        if (const char* size = attribute(n, "size")) {
+            const bool relative = size[0] == '+' || size[0] == '-';
+            if (relative || (size[0] >= '0' && size[0] <= '9')) {
+                const long given = std::clamp(std::strtol(size, nullptr, 10), -10L, 10L);
+                style.size = kFontSizes[std::clamp<long>(relative ? 3 + given : given, 1, 7) - 1];
+            }
+        }
+    return style;
+}
+
+// As walk, with each character in the style its elements give; a list item begins with a bullet.
+void walkruns(const xmlNode* node, bool pre, const DocumentRun& style, RunBuilder* out, int depth) {
+    if (depth > 256) return;
+    for (const xmlNode* n = node; n; n = n->next) {
+        if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
+            const char* s = reinterpret_cast<const char*>(n->content);
+            for (; s && *s; s++) {
+                const char c = *s;
+                if (pre) {
+                    out->put(c == '\r' ? '\n' : c, style);
+                } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+                    if (!out->empty() && out->back() != ' ' && out->back() != '\n') out->put(' ', style);
+                } else {
+                    out->put(c, style);
+                }
+            }
+        } else if (n->type == XML_ELEMENT_NODE) {
+            if (named(n, kHidden, std::size(kHidden))) continue;
+            const char* name = reinterpret_cast<const char*>(n->name);
+            const bool block = named(n, kBlocks, std::size(kBlocks));
+            const bool cell = std::strcmp(name, "td") == 0 || std::strcmp(name, "th") == 0;
+            const DocumentRun inner = htmlstyle(n, style);
+            if (block) out->endline(style);
+            if (std::strcmp(name, "li") == 0) out->put("\xE2\x80\xA2\t", inner);
+            walkruns(n->children, pre || std::strcmp(name, "pre") == 0, inner, out, depth + 1);
+            if (block) out->endline(style);
+            if (cell && !out->empty() && out->back() != '\n') {
+                while (!out->empty() && out->back() == ' ') out->pop();
+                out->put('\t', style);
+            }
+        }
+    }
+}
+
+// A Word XML on-off property: on unless its value is "0", "false", "off" or (underline) "none".
+bool wordflag(const xmlNode* n) {
+    const char* v = attribute(n, "val");
+    return !v || !(std::strcmp(v, "0") == 0 || std::strcmp(v, "false") == 0 || std::strcmp(v, "off") == 0 ||
+                   std::strcmp(v, "none") == 0);
+}
+
+// The style of a Word XML run: its run properties over the style around it.
+DocumentRun wordstyle(const xmlNode* run, DocumentRun style) {
+    for (const xmlNode* p = run->children; p; p = p->next) {
+        if (p->type != XML_ELEMENT_NODE || !local(p, "rPr")) continue;
+        for (const xmlNode* q = p->children; q; q = q->next) {
+            if (q->type != XML_ELEMENT_NODE) continue;
+            if (local(q, "b")) style.bold = wordflag(q);
+            if (local(q, "i")) style.italic = wordflag(q);
+            if (local(q, "u")) style.underline = wordflag(q);
+            if (local(q, "sz"))
+                if (const char* v = attribute(q, "val")) {
+                    const long half = std::strtol(v, nullptr, 10);
+                    if (half > 0 && half <= 3276) style.size = int32_t((half + 1) / 2);
+                }
+        }
+    }
+    return style;
+}
+
+// As wordwalk, each run's text in its run's style; property elements hold no text and are passed over.
+void wordrunwalk(const xmlNode* node, const DocumentRun& style, RunBuilder* out, int depth) {
+    if (depth > 256) return;
+    for (const xmlNode* n = node; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE) continue;
+        if (named(n, kWordSkipped, std::size(kWordSkipped)) || local(n, "rPr") || local(n, "pPr")) continue;
+        if (local(n, "t")) {
+            for (const xmlNode* c = n->children; c; c = c->next)
+                if ((c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) && c->content)
+                    out->put(reinterpret_cast<const char*>(c->content), style);
+        } else if (local(n, "tab")) {
+            out->put('\t', style);
+        } else if (local(n, "br") || local(n, "cr")) {
+            out->put('\n', style);
+        } else {
+            wordrunwalk(n->children, local(n, "r") ? wordstyle(n, style) : style, out, depth + 1);
+            if (local(n, "p")) out->put('\n', DocumentRun{});
+        }
+    }
+}
+
+// Trailing line ends (and, for a page, spaces and tabs) taken off the runs.
+void trimruns(RunBuilder* out, bool spaces) {
+    while (!out->empty() && (out->back() == '\n' || (spaces && (out->back() == ' ' || out->back() == '\t'))))
+        out->pop();
+}
+
 }  // namespace
 
 bool DocumentHTMLToText(const uint8_t* bytes, size_t length, std::string* text) {
@@ -220,5 +378,35 @@ bool DocumentWordXMLToText(const uint8_t* bytes, size_t length, std::string* tex
     wordwalk(xmlDocGetRootElement(doc), text, 0);
     xmlFreeDoc(doc);
     while (!text->empty() && text->back() == '\n') text->pop_back();
+    return true;
+}
+
+bool DocumentHTMLToRuns(const uint8_t* bytes, size_t length, std::vector<DocumentRun>* runs) {
+    runs->clear();
+    if (length > size_t(INT_MAX)) return false;
+    if (length == 0) return true;
+    htmlDocPtr doc =
+        htmlReadMemory(reinterpret_cast<const char*>(bytes), int(length), nullptr, nullptr,
+                       HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+    if (!doc) return false;
+    RunBuilder out{runs};
+    walkruns(xmlDocGetRootElement(doc), false, DocumentRun{}, &out, 0);
+    xmlFreeDoc(doc);
+    trimruns(&out, true);
+    return true;
+}
+
+bool DocumentWordXMLToRuns(const uint8_t* bytes, size_t length, std::vector<DocumentRun>* runs) {
+    runs->clear();
+    std::string body;
+    if (!ZipReadMember(bytes, length, "word/document.xml", &body) || body.size() > size_t(INT_MAX))
+        return false;
+    xmlDocPtr doc = xmlReadMemory(body.data(), int(body.size()), nullptr, nullptr,
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!doc) return false;
+    RunBuilder out{runs};
+    wordrunwalk(xmlDocGetRootElement(doc), DocumentRun{}, &out, 0);
+    xmlFreeDoc(doc);
+    trimruns(&out, false);
     return true;
 }

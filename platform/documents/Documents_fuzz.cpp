@@ -1,16 +1,27 @@
 // libFuzzer target for the Word XML reader and the zip archive under it: any bytes either give a text
-// or answer false, without reading outside them; a member's bytes never exceed the expansion limit.
+// or answer false, without reading outside them; a member's bytes never exceed the expansion limit;
+// the styled runs of a document hold exactly its text, and the HTML runs reader takes any bytes.
 #include "platform/documents/Documents.h"
 #include "platform/documents/ZipArchive.h"
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string member;
     if (ZipReadMember(data, size, "word/document.xml", &member) && member.size() > kZipMemberMost)
         std::abort();
     std::string text;
-    DocumentWordXMLToText(data, size, &text);
+    const bool read = DocumentWordXMLToText(data, size, &text);
+    std::vector<DocumentRun> runs;
+    if (DocumentWordXMLToRuns(data, size, &runs) != read) std::abort();
+    std::string joined;
+    for (const DocumentRun& r : runs) {
+        if (r.text.empty()) std::abort();
+        joined += r.text;
+    }
+    if (read && joined != text) std::abort();
+    DocumentHTMLToRuns(data, size, &runs);
     return 0;
 }

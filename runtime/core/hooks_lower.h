@@ -151,6 +151,8 @@ struct BridgeHooks {
     NSDResultHook nsdresult = nullptr;                    // none: reports go nowhere
     NumberFormatDigitsHook formatdigits = nullptr;        // none: all three -1 (the formatter's own)
     BridgeExceptionReporter exceptionreporter = nullptr;  // none: the program ends through checkerr
+    // Rewrites an HFS path in the handle as a POSIX path in place (the file system's hfs2posix).
+    void (*hfs2posix)(Handle path) = nullptr;  // none: the path is taken as it is
 };
 
 // ---- the record store ----

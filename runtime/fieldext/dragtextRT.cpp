@@ -1,15 +1,15 @@
 // Dragged text into text instances (see dragtextRT.h).
 #include "runtime/fieldext/dragtextRT.h"
 
-#include "platform/documents/Documents.h"
-#include "platform/documents/WebArchive.h"
 #include "platform/files/Files.h"
 #include "platform/foundation/CFCore.h"
 #include "platform/toolbox/Scrap.h"
+#include "runtime/cocoabridge/docconvertRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/fieldext/rtfwriteRT.h"
 #include "runtime/objectrefs/miscRT.h"
 #include "runtime/recordstore/transMP_text.h"
+#include "runtime/rendering/portsRT.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/sniffRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,13 @@ constexpr OSType kTypeWebArchive = FourCC("weba");
 constexpr OSType kTypeCompiledScript = FourCC("osas");
 constexpr char kCompiledScript[] = "FasdUAS ";
 constexpr char kRTFSignature[] = "{\\rtf", kPDFSignature[] = "%PDF-", kZipSignature[] = "PK\x03\x04";
+// A binary Word document is a compound file, which begins with these 8 bytes.
+constexpr char kCompoundSignature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+// Word documents' file types: Word XML, Word 97 and later, and older binary Word.
+constexpr OSType kFileTypeWordXML = FourCC("DOCX"), kFileTypeWord = FourCC("W8BN"),
+                 kFileTypeWordOld = FourCC("WDBN");
+// PDF text comes in points of the page, read a third larger than the RTF's sizes say.
+constexpr float kPDFSizeScale = 1.3333334f;
 
 uint32_t be32(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
@@ -193,28 +201,33 @@ int16_t readrtfd(const std::string& folder, WEReference we) {
     return 0;
 }
 
-// Plain text from a document reader inserted at the end.
-// The text of a web archive's page, as an HTML file's.
-bool webarchivetext(const uint8_t* bytes, size_t length, std::string* text) {
-    std::string page;
-    return DocumentWebArchivePage(bytes, length, &page) &&
-           DocumentHTMLToText(reinterpret_cast<const uint8_t*>(page.data()), page.size(), text);
+// A converted document's package read into the instance and deleted: the handle holds the package's
+// path (zero-ended UTF-8) when the conversion answered 0. A document no converter reads adds nothing;
+// a path that names no folder adds nothing either.
+int16_t insertpackage(int16_t converted, Handle path, WEReference we) {
+    if (converted == kErrNotConvertible) return 0;
+    if (converted) return converted;
+    const std::string folder(
+        reinterpret_cast<const char*>(HandlePtr(path)),
+        ::strnlen(reinterpret_cast<const char*>(HandlePtr(path)), size_t(GetHandleSize(path))));
+    std::error_code error;
+    if (folder.empty() || !std::filesystem::is_directory(folder, error)) return 0;
+    const int16_t err = readrtfd(folder, we);
+    std::filesystem::remove_all(folder, error);
+    return err;
 }
 
-int16_t insertdocumenttext(bool (*reader)(const uint8_t*, size_t, std::string*), Handle bytes,
-                           WEReference we) {
-    std::string text;
-    if (!reader(HandlePtr(bytes), size_t(GetHandleSize(bytes)), &text)) return 0;
-    CFStringRef s = CFStringCreateWithBytes(nullptr, reinterpret_cast<const uint8_t*>(text.data()),
-                                            CFIndex(text.size()), kCFStringEncodingUTF8, false);
-    if (!s) return 0;
-    std::u16string units(reinterpret_cast<const char16_t*>(CFStringGetCharactersPtr(s)),
-                         size_t(CFStringGetLength(s)));
-    CFRelease(s);
-    returnsforlinefeeds(&units);
+// A document converted to RTF in place, parsed into the instance at its end (with the RTF size scale
+// factor in force for the time of the parse); a document no converter reads adds nothing.
+int16_t insertconverted(int16_t converted, Handle rtf, float sizescale, WEReference we) {
+    if (converted == kErrNotConvertible) return 0;
+    if (converted) return converted;
+    const float previous = rtfSizeScaleFactor();
+    setRTFSizeScaleFactor(sizescale);
     const int32_t end = WEGetTextLength(we);
-    return WEPut(end, end, units.data(), int32_t(units.size() * sizeof(char16_t)), kWEEncodingUnicode, 0, 0,
-                 nullptr, nullptr, we);
+    const int32_t err = RTFReadHandleCrutch(end, end, we, rtf);
+    setRTFSizeScaleFactor(previous);
+    return int16_t(err);
 }
 
 }  // namespace
@@ -271,27 +284,50 @@ int16_t CollectOneRTFItemIntoWERec(DragRef drag, uint16_t index, WEReference we)
     if (rtfd && !control) return readrtfd(file.path, we);
     const bool html =
         type == kFileTypeHTML || extension(file.name) == ".html" || extension(file.name) == ".htm";
-    if (type != FourCC("RTF ") && type != FourCC("RTFD") && !(isdocumenttype(type) && !control) &&
+    // Word documents are converted with the control key too: they have no source to show.
+    const bool word = type == kFileTypeWordXML || type == kFileTypeWord || type == kFileTypeWordOld;
+    if (type != FourCC("RTF ") && type != FourCC("RTFD") && !word && !(isdocumenttype(type) && !control) &&
         !(html && !control) && !(type == kTypeWebArchive && !control))
         return 0;
     Owned bytes;
     if (const int16_t err = readfile(file.path, kTextRoom, &bytes)) return err;
+    // The bytes say what the document is, whatever the name says: RTF, a Word XML archive, a binary Word
+    // document, a PDF, a web archive, or (for an HTML name or type) a page. Each but RTF goes through its
+    // conversion into RTF or into an RTFD package.
+    const uint8_t* p = HandlePtr(bytes.h);
+    const size_t n = size_t(GetHandleSize(bytes.h));
+    const auto starts = [&](const char* sig, size_t length) {
+        return n >= length && std::memcmp(p, sig, length) == 0;
+    };
+    const bool isrtf = starts(kRTFSignature, sizeof kRTFSignature - 1);
+    if (!isrtf && starts(kZipSignature, sizeof kZipSignature - 1))
+        return insertconverted(convertwordxmltortf(bytes.h), bytes.h, rtfSizeScaleFactor(), we);
+    if (!isrtf && starts(kCompoundSignature, sizeof kCompoundSignature - 1)) {
+        // Binary Word has no reader: its conversion's error refuses the drop.
+        if (const int16_t err = convertwordtortfd(bytes.h)) return err;
+        return insertpackage(0, bytes.h, we);
+    }
     if (control) {
         returnsforlinefeeds(bytes.h);
         return WEInsert(HandlePtr(bytes.h), int32_t(GetHandleSize(bytes.h)), nilhandle, nilhandle, we);
     }
-    // The bytes say what the document is, whatever the name says: RTF, a PDF, a Word XML archive, a web
-    // archive, or (for an HTML name or type) a page; each but RTF comes as the text its reader finds.
-    const uint8_t* p = HandlePtr(bytes.h);
-    const size_t n = size_t(GetHandleSize(bytes.h));
-    const auto starts = [&](const char* sig) {
-        return n >= std::strlen(sig) && std::memcmp(p, sig, std::strlen(sig)) == 0;
-    };
-    if (!starts(kRTFSignature)) {
-        if (starts(kPDFSignature)) return insertdocumenttext(DocumentPDFToText, bytes.h, we);
-        if (starts(kZipSignature)) return insertdocumenttext(DocumentWordXMLToText, bytes.h, we);
-        if (starts(kBinaryPlist)) return insertdocumenttext(webarchivetext, bytes.h, we);
-        if (html) return insertdocumenttext(DocumentHTMLToText, bytes.h, we);
+    if (!isrtf) {
+        if (starts(kPDFSignature, sizeof kPDFSignature - 1))
+            return insertconverted(convertpdftortf(bytes.h), bytes.h, kPDFSizeScale, we);
+        if (starts(kBinaryPlist, sizeof kBinaryPlist - 1)) {
+            Owned path;
+            path.h = NewHandle(0);
+            if (!path.h || PtrToXHand(file.path.data(), path.h, Size(file.path.size())) != noErr)
+                return memFullErr;
+            return insertpackage(convertwebarchivefiletortfd(path.h), path.h, we);
+        }
+        if (html) {
+            Owned base;
+            base.h = NewHandle(0);
+            if (!base.h || PtrToXHand(file.path.data(), base.h, Size(file.path.size())) != noErr)
+                return memFullErr;
+            return insertpackage(converthtmlandbasetortfd(bytes.h, base.h), bytes.h, we);
+        }
     }
     RTFReadHandleCrutch(end, end, we, bytes.h);  // a file that does not parse still counts as dropped
     return 0;

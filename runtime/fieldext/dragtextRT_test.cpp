@@ -3,12 +3,14 @@
 // flavours and files, RTFD packages and HTML; damaged file flavours that change nothing.
 #include "runtime/fieldext/dragtextRT.h"
 
+#include "platform/documents/Documents_testkit.h"
 #include "platform/documents/WebArchive.h"
 #include "platform/files/Files.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/fieldext/dragtext_testkit.h"
 #include "platform/toolbox/Scrap.h"
 #include "runtime/textengine/weRT_testkit.h"
+#include "runtime/types/errors.h"
 #include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +213,57 @@ TEST_F(DragText, StyledTextFromFlavoursFilesPackagesAndDocuments) {
         while (!got.empty() && got.back() == '\r' && c.text.find('\r') == std::string::npos) got.pop_back();
         EXPECT_EQ(got, c.text) << c.what;
     }
+}
+
+// Dropped documents arrive as styled text through their conversions: HTML, Word XML (also with the
+// control key) and web archives keep their bold run, PDF text is read a third larger; the packages
+// made on the way are deleted; binary Word is refused with the conversion's error, and a damaged Word
+// XML document adds nothing.
+TEST_F(DragText, DroppedDocumentsArriveStyledThroughTheirConversions) {
+    const std::filesystem::path temporary = folder / "tmp";
+    std::filesystem::create_directories(temporary);
+    ::setenv("TMPDIR", temporary.c_str(), 1);
+    std::vector<uint8_t> archive;
+    ASSERT_TRUE(DocumentWebArchive("<p>Hello <b>you</b></p>", &archive));
+    const std::string word =
+        doctest::worddocument("<w:p><w:r><w:t xml:space=\"preserve\">Hello "
+                              "</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>you</w:t></w:r></w:p>");
+    const struct {
+        const char* what;
+        std::string name, bytes;
+        uint16_t modifiers;
+        int16_t answer;
+        std::string text;
+        bool bold;     // the second word
+        int32_t size;  // of the first character, in points
+    } cases[] = {
+        {"html", "p.html", "<html><body><p>Hello <b>you</b></p></body></html>", 0, 0, "Hello you", true, 12},
+        {"word xml", "w.docx", word, 0, 0, "Hello you", true, 12},
+        {"word xml, control", "w.docx", word, kControlKey, 0, "Hello you", true, 12},
+        {"web archive", "a.webarchive", std::string(archive.begin(), archive.end()), 0, 0, "Hello you", true,
+         12},
+        {"pdf", "d.pdf", doctest::onepagepdf("Hello you"), 0, 0, "Hello you", false, 16},
+        {"binary word", "old.doc", std::string("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1 words", 14), 0,
+         kErrNotConvertible, "", false, 0},
+        {"damaged word xml", "bad.docx", "PK\x03\x04 cut short", 0, 0, "", false, 0},
+    };
+    for (const auto& c : cases) {
+        const WEReference we = make("");
+        dropfile(file(c.name, c.bytes));
+        drags.modifiers = c.modifiers;
+        EXPECT_EQ(CollectOneRTFItemIntoWERec(1, 1, we), c.answer) << c.what;
+        EXPECT_EQ(textof(we), c.text) << c.what;
+        if (c.text.empty()) continue;
+        uint8_t bold = 0;
+        int32_t size = 0;
+        EXPECT_EQ(WEGetOneAttribute(6, FourCC("bold"), &bold, 1, we), noErr);
+        EXPECT_EQ(bold, c.bold ? 1 : 0) << c.what;
+        EXPECT_EQ(WEGetOneAttribute(0, FourCC("ptsz"), &size, 4, we), noErr);
+        EXPECT_EQ(size, c.size << 16) << c.what;
+    }
+    ::unsetenv("TMPDIR");
+    EXPECT_TRUE(std::filesystem::is_empty(temporary));
+    EXPECT_FLOAT_EQ(mainglobals.rendering.rtfsizescale, 1.0f);
 }
 
 TEST_F(DragText, AMovedWordLeavesWithTheSpaceAfterItAndTheDropOffsetFollows) {

@@ -5,6 +5,7 @@
 // with its error and changes nothing.
 #include "runtime/mousetools/dropRT.h"
 
+#include "platform/documents/Documents_testkit.h"
 #include "platform/quickdraw/QDGolden_testkit.h"
 #include "platform/toolbox/Drag.h"
 #include "platform/toolbox/WindowPorts.h"
@@ -170,6 +171,26 @@ TEST_F(Drops, DroppedFilesBecomeFieldsByTheirTypes) {
     // HTML with the control key: its markup as plain text.
     ASSERT_EQ(dropat({fileitem(page)}, Point{200, 200}, kDragControlKey), noErr);
     EXPECT_EQ(typed("put card field 4"), "<p>hi</p>");
+}
+
+// Dropped documents arrive as styled text: an HTML page as a new field under the pointer tool, a Word XML
+// document at the drop caret of a field under the browse tool.
+TEST_F(Drops, DroppedDocumentsArriveAsStyledText) {
+    const std::filesystem::path dir = project.dir;
+    const std::string page = (dir / "page.html").string(), word = (dir / "letter.docx").string();
+    std::ofstream(page) << "<html><body><p>Hello <b>you</b></p></body></html>";
+    std::ofstream(word, std::ios::binary) << doctest::worddocument(
+        "<w:p><w:r><w:t>Dear </w:t></w:r><w:r><w:rPr><w:i/></w:rPr><w:t>reader</w:t></w:r></w:p>");
+    typed("choose pointer tool");
+    ASSERT_EQ(dropat({fileitem(page)}, Point{200, 200}), noErr);
+    ASSERT_EQ(typed("put the number of card fields"), "2");
+    EXPECT_EQ(typed("put card field 2"), "Hello you");
+    EXPECT_EQ(typed("put the textStyle of word 2 of card field 2"), "bold");
+    EXPECT_EQ(typed("put the textStyle of word 1 of card field 2"), "plain");
+    typed("choose browse tool");
+    ASSERT_EQ(dropat({fileitem(word)}, kInField), noErr);
+    EXPECT_EQ(typed("put card field \"Target\""), "aDear readerbc");
+    EXPECT_EQ(typed("put the textStyle of char 7 of card field \"Target\""), "italic");
 }
 
 TEST_F(Drops, ADamagedFileItemIsRefusedAndChangesNothing) {

@@ -119,6 +119,7 @@
 #include "runtime/filesystem/forksRT.h"
 #include "runtime/filesystem/newprojectRT.h"
 #include "runtime/filesystem/pathsRT.h"
+#include "runtime/filesystem/pathtextRT.h"
 #include "runtime/filesystem/prefsRT.h"
 #include "runtime/filesystem/rtfmergeRT.h"
 #include "runtime/filesystem/textimportRT.h"
@@ -213,8 +214,10 @@ const StartupInstall kStartupInstalls[] = {
     // fatal path's reporter of the bundles' exceptions.
     {"bridgehooks", "cocoabridge",
      [] {
-         mainglobals.hooks.bridge = BridgeHooks{
-             .nsdresult = nsdresult, .formatdigits = formatdigits, .exceptionreporter = doCocoaException};
+         mainglobals.hooks.bridge = BridgeHooks{.nsdresult = nsdresult,
+                                                .formatdigits = formatdigits,
+                                                .exceptionreporter = doCocoaException,
+                                                .hfs2posix = hfs2posix};
          return int16_t(0);
      }},
     // The value layer: the shell's timed flush of the card windows' buffers and the user abort for the

@@ -1,0 +1,42 @@
+// Document conversion: the documents the text engine does not read itself (Word XML, HTML, web
+// archives, PDF) turned into RTF, in place in a handle or as an RTFD package in the user's temporary
+// folder, for the drops of documents into fields.
+//
+// Every member takes one handle the caller owns and keeps, and answers 0 or an error. A member with an
+// RTF result replaces the handle's bytes with the RTF; one with a package result writes the package
+// (a folder "%8lu.rtfd" holding "TXT.rtf") and leaves in the handle its POSIX path in UTF-8 and one
+// zero byte, the handle's size being the path's length plus 1. Packages are left for the caller to
+// delete. A handle with no bytes answers 0 and stays empty. Input no reader can convert answers
+// kErrNotConvertible with the handle as it was (apart from the path rewrite of the web archive member);
+// a handle that cannot take the result answers the memory error, the handle again as it was.
+//
+// The RTF is written from the document's styled runs: its text with bold, italic, underline and point
+// size, lines apart by "\par", characters outside ASCII as "\u". Pictures are left out.
+#pragma once
+#include "platform/documents/Documents.h"
+#include "platform/memory/Memory.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Binary Word data into a package. No reader of binary Word exists here: kErrNotConvertible.
+int16_t convertwordtortfd(Handle data);
+// Word XML (.docx) data into RTF in place.
+int16_t convertwordxmltortf(Handle data);
+// HTML data into a package. `base` holds the POSIX path of the HTML file, the base of its relative
+// references; the pictures they name are left out, so it is not read.
+int16_t converthtmlandbasetortfd(Handle data, Handle base);
+// The web archive file at the HFS path the handle holds: the path is first rewritten as a POSIX path
+// in place (through the bridge hook; it stays so whatever follows), then the archive's page converted
+// into a package.
+int16_t convertwebarchivetortfd(Handle path);
+// The same for a handle that holds the file's POSIX path already.
+int16_t convertwebarchivefiletortfd(Handle path);
+// PDF data into RTF in place: the text of its pages, a paragraph a line.
+int16_t convertpdftortf(Handle data);
+
+// The RTF of styled runs (exposed for tests).
+std::string documentrunsrtf(const std::vector<DocumentRun>& runs);
+// Where packages are made: $TMPDIR, or /tmp when it is not set.
+std::string temporaryrtfdfolder();
