@@ -71,6 +71,44 @@ TEST(Worlds, DepthsRowBytesAndWhiteness) {
     EXPECT_EQ(bad, 0u);
 }
 
+// A new world's pixels are whitened on first use, not when it is made: its row bytes and validity are
+// read before that, and a world of many pages whose pixels are first taken afterwards is white all over
+// (an 8-bit world with a table whose white is not entry 0 too).
+TEST(Worlds, AWorldIsWhiteWhenFirstUsedAfterItsRowBytesAreRead) {
+    CTabHandle table = NewCTable(2);  // black, then white
+    ASSERT_TRUE(HandleValid(table));
+    const ColorSpec entries[2] = {{0, {0, 0, 0}}, {1, {65535, 65535, 65535}}};
+    std::memcpy(HandlePtr(table) + kCTabHeader, entries, sizeof entries);
+    struct Case {
+        int16_t depth;
+        CTabHandle ctab;
+        uint8_t white;
+    } cases[] = {{32, nilhandle, 0xFF}, {8, nilhandle, 0}, {8, table, 1}};
+    for (const Case& c : cases) {
+        Rect r{0, 0, 300, 400};
+        GWorldPtr world = 0;
+        ASSERT_EQ(NewGWorld(&world, c.depth, &r, c.ctab, 0, 0), noErr);
+        EXPECT_TRUE(IsValidPort(world));
+        const int16_t word = GetGWorldRowBytesWord(world);
+        PixMapHandle pm = GetGWorldPixMap(world);
+        EXPECT_EQ(word, pm->rowBytes);
+        const int32_t rb = PixRowBytes(pm), width = int32_t(r.right) * c.depth / 8;
+        size_t other = 0;
+        for (int32_t v = 0; v < r.bottom; v++)
+            for (int32_t h = 0; h < width; h++) other += GetPixBaseAddr(pm)[v * rb + h] != c.white;
+        EXPECT_EQ(other, 0u) << c.depth;
+        DisposeGWorld(world);
+    }
+    // A world never drawn goes as one drawn does.
+    Rect r{0, 0, 300, 400};
+    GWorldPtr world = 0;
+    ASSERT_EQ(NewGWorld(&world, 32, &r, nilhandle, 0, 0), noErr);
+    DisposeGWorld(world);
+    EXPECT_FALSE(IsValidPort(world));
+    EXPECT_EQ(GetGWorldRowBytesWord(world), 0);
+    DisposeCTable(table);
+}
+
 TEST(Worlds, SixteenBitPixelsAreX1R5G5B5) {
     World w(16, 2, 1);
     RGBForeColor(&kRed);

@@ -117,6 +117,36 @@ Port* newport() {
     return raw;
 }
 
+// Asks the kernel for the whole pages of a large new block at once, before they are first written: one
+// call in place of a page fault for each page (a screen-sized world has hundreds). Where the kernel
+// cannot, the pages come one by one as they are written, as before.
+constexpr uintptr_t kFewestPrefaultPages = 16;  // a smaller block takes its few faults as it is written
+void prefault(void* block, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = (uintptr_t(block) + page - 1) & ~(page - 1);
+    const uintptr_t end = (uintptr_t(block) + bytes) & ~(page - 1);
+    if (end > first + kFewestPrefaultPages * page)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+    (void)block, (void)bytes;
+#endif
+}
+
+// The port of the id as it is, a new world's pixels not yet whitened; nullptr for an unknown id.
+Port* findport(CGrafPtr id) {
+    auto& ports = state().ports;
+    auto it = ports.find(id);
+    return it == ports.end() ? nullptr : it->second.get();
+}
+
+// Fills a new world's pixels with its white, once.
+void whiten(Port* p) {
+    p->unwhitened = false;
+    prefault(p->pixels, p->pixelbytes);
+    std::memset(p->pixels, p->white, p->pixelbytes);
+}
+
 uint32_t idof(const Port* p) {
     for (auto& [id, q] : state().ports)
         if (q.get() == p) return id;
@@ -147,9 +177,9 @@ int32_t rowbytesfor(const Rect& b, int16_t depth) {
 }  // namespace
 
 Port* port(CGrafPtr id) {
-    auto& ports = state().ports;
-    auto it = ports.find(id);
-    return it == ports.end() ? nullptr : it->second.get();
+    Port* p = findport(id);
+    if (p && p->unwhitened) whiten(p);
+    return p;
 }
 Port* current() {
     Port* p = port(state().current);
@@ -503,7 +533,7 @@ void DisposePort(CGrafPtr id) {
 }
 
 bool IsValidPort(CGrafPtr id) {
-    return port(id) != nullptr;
+    return findport(id) != nullptr;
 }
 
 void GetPort(GrafPtr* out) {
@@ -557,22 +587,6 @@ Port* newworldport(int16_t depth, const Rect* bounds, CTabHandle ctab, GDHandle 
     return p;
 }
 
-// Asks the kernel for the whole pages of a large new block at once, before they are first written: one
-// call in place of a page fault for each page (a screen-sized world has hundreds). Where the kernel
-// cannot, the pages come one by one as they are written, as before.
-constexpr uintptr_t kFewestPrefaultPages = 16;  // a smaller block takes its few faults as it is written
-void prefault(void* block, size_t bytes) {
-#ifdef MADV_POPULATE_WRITE
-    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-    const uintptr_t first = (uintptr_t(block) + page - 1) & ~(page - 1);
-    const uintptr_t end = (uintptr_t(block) + bytes) & ~(page - 1);
-    if (end > first + kFewestPrefaultPages * page)
-        madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
-#else
-    (void)block, (void)bytes;
-#endif
-}
-
 }  // namespace
 
 OSErr NewGWorld(GWorldPtr* world, int16_t depth, const Rect* bounds, CTabHandle ctab, GDHandle dev,
@@ -591,15 +605,15 @@ OSErr NewGWorld(GWorldPtr* world, int16_t depth, const Rect* bounds, CTabHandle 
     Port* p = newworldport(depth, bounds, ctab, dev, flags, reinterpret_cast<uint8_t*>(pixels), rb);
     p->pixels = reinterpret_cast<uint8_t*>(pixels);
     p->pixelbytes = size_t(bytes);
-    // A new world is white.
+    // A new world is white; its pixels are filled when the world is first looked up.
     uint8_t white = depth <= 8 ? 0 : 0xFF;
     if (const CTabHandle t = p->pm.pmTable; depth == 8 && HandleValid(t)) {
         // White is the table's entry nearest white, which need not be 0.
         RGBColor w{65535, 65535, 65535};
         white = uint8_t(nearestindex(t, w));
     }
-    prefault(p->pixels, p->pixelbytes);
-    std::memset(p->pixels, white, p->pixelbytes);
+    p->white = white;
+    p->unwhitened = true;
     *world = idof(p);
     return noErr;
 }
@@ -618,7 +632,7 @@ OSErr NewGWorldFromPtr(GWorldPtr* world, int16_t depth, const Rect* bounds, CTab
 }
 
 void DisposeGWorld(GWorldPtr world) {
-    Port* p = port(world);
+    Port* p = findport(world);  // a world never drawn goes without being whitened
     if (p && p->world) DisposePort(world);
 }
 
@@ -652,6 +666,10 @@ OSErr UpdateGWorld(GWorldPtr* world, int16_t depth, const Rect* bounds, CTabHand
 PixMapHandle GetGWorldPixMap(GWorldPtr world) {
     Port* p = port(world);
     return p ? &p->pm : nullptr;
+}
+int16_t GetGWorldRowBytesWord(GWorldPtr world) {
+    const Port* p = findport(world);
+    return p ? p->pm.rowBytes : 0;
 }
 PixMapHandle GetPortPixMap(CGrafPtr id) {
     return GetGWorldPixMap(id);

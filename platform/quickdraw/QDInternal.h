@@ -30,6 +30,11 @@ struct Port {
     PixMap pm{};
     uint8_t* pixels = nullptr;  // a world's own pixels (a pointer block; none for other ports)
     size_t pixelbytes = 0;
+    // A new world's pixels are whitened when the world is first looked up (port()), not when it is
+    // made: a world made and never drawn, such as the offscreen buffer of a player without a screen,
+    // never writes its pages.
+    bool unwhitened = false;
+    uint8_t white = 0;  // the byte a new world's pixels are filled with
     bool world = false;
     bool ownstable = false;  // the world's colour table is its own copy
     int32_t locks = 0;

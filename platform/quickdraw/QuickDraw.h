@@ -177,6 +177,9 @@ void DisposeGWorld(GWorldPtr world);
 OSErr UpdateGWorld(GWorldPtr* world, int16_t depth, const Rect* bounds, CTabHandle ctab, GDHandle device,
                    GWorldFlags flags);
 PixMapHandle GetGWorldPixMap(GWorldPtr world);
+// The rowBytes word of a world's pixel map (its flag bits included; 0 for no world), read without
+// whitening a new world's pixels as GetGWorldPixMap does before handing them out.
+int16_t GetGWorldRowBytesWord(GWorldPtr world);
 PixMapHandle GetPortPixMap(CGrafPtr port);
 bool LockPixels(PixMapHandle pm);
 void UnlockPixels(PixMapHandle pm);

@@ -21,7 +21,9 @@
 #include "runtime/valuecore/utilRT_store.h"
 
 #include <pthread.h>
+#include <sys/auxv.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <vector>
@@ -768,12 +770,50 @@ int64_t usablestack() {
     return m < 262144 ? 262144 : m;
 }
 
+// The C library's record of where the stack stood when the program started (exported by the loader).
+extern "C" void* __libc_stack_end;
+
+namespace {
+
+// The kernel keeps every mapping at least this far below the main thread's stack, whatever the limit.
+constexpr uint64_t kLeastStackGap = uint64_t(128) << 20;
+
+// The main thread's stack as pthread_getattr_np answers it, without reading the process's mappings for
+// the top of the stack's mapping: that top is the page end of the program's path, the last thing the
+// kernel wrote there. The stack's top is the page above the start-up frame (the C library's stack
+// end), and its size the soft limit less what lies above that, in whole pages. False where that does
+// not hold: another thread, an unlimited or very large limit (the next mapping may then lie nearer
+// than the limit), or a top that is not above this frame.
+bool mainthreadstack(uintptr_t* bottom, uintptr_t* top) {
+    if (getpid() != gettid()) return false;
+    rlimit lim{};
+    if (getrlimit(RLIMIT_STACK, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY || lim.rlim_cur > kLeastStackGap)
+        return false;
+    const auto* path = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    if (!path || page == 0 || (page & (page - 1)) != 0) return false;
+    const uintptr_t mapend =
+        (reinterpret_cast<uintptr_t>(path) + std::strlen(path) + 1 + page - 1) & ~(page - 1);
+    const uintptr_t stackend = (reinterpret_cast<uintptr_t>(__libc_stack_end) & ~(page - 1)) + page;
+    const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (stackend > mapend || stackend <= here || mapend - stackend >= uintptr_t(lim.rlim_cur)) return false;
+    const uintptr_t size = (uintptr_t(lim.rlim_cur) - (mapend - stackend)) & ~(page - 1);
+    if (stackend - here >= size) return false;
+    *top = stackend;
+    *bottom = stackend - size;
+    return true;
+}
+
+}  // namespace
+
 void initstackfloor() {
     // The floor lies the usable size below the top of this thread's stack, and never below the bottom
-    // of its mapping (an unlimited soft limit leaves the mapping's bottom).
+    // of its mapping (an unlimited soft limit leaves the mapping's bottom). The main thread's stack is
+    // found from the top the kernel left; pthread_getattr_np, which reads the process's mappings for
+    // it, answers for other threads and the cases that rule leaves out.
     uintptr_t bottom = 0, top = 0;
     pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+    if (!mainthreadstack(&bottom, &top) && pthread_getattr_np(pthread_self(), &attr) == 0) {
         void* base = nullptr;
         size_t size = 0;
         if (pthread_attr_getstack(&attr, &base, &size) == 0) {

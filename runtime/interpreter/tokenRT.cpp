@@ -6,8 +6,6 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
 
-#include <cstdio>
-
 namespace {
 
 // Names of the ids that have no spelling of their own but a name inside the runtime.
@@ -28,10 +26,6 @@ const InternalName internalnames[] = {
     IN(1023, "\x0a_notwithin"), IN(1025, "\x08_thereis"),   IN(1026, "\x0b_thereisnot"),
 };
 #undef IN
-
-void debugmessage(const char* text) {
-    std::fprintf(stderr, "%s\n", text);
-}
 
 // Calls visit(entry, offset) for every entry in dictionary order until it answers true; the offset is
 // where the entry's lowered copy begins in tokentext (hashtokens files the copies one after the other,
@@ -62,8 +56,17 @@ uint32_t ElfHash(const uint8_t* bytes, int16_t length) {
     return h;
 }
 
+// What hashtokens files, worked out when the dictionary is generated (tokenRT_table.cpp): the lowered
+// spellings one after the other, and each spelling's hash slot with the word it holds.
+extern const int32_t tokentextfiledsize;
+extern const uint8_t tokentextfiled[];
+extern const int32_t tokenslotsfiledcount;
+extern const uint32_t tokenslotsfiled[][2];
+
 int16_t hashtokens() {
-    // A second call starts from a fresh table; the spellings in tokentext are rewritten in place.
+    // A second call starts from a fresh table; the spellings in tokentext are rewritten in place. The
+    // lowered copies and their slots come from the generated dictionary, so that start-up does not lower
+    // and hash every spelling again.
     InterpreterState& st = mainglobals.interpreter;
     if (validhandle(mainglobals.interpreter.tokenhash)) DebugDisposeHandle(mainglobals.interpreter.tokenhash);
     mainglobals.interpreter.tokenhash = DebugNewHandleClear(tokenhashslots * 4);
@@ -80,34 +83,9 @@ int16_t hashtokens() {
         }
     }
     uint32_t* slots = reinterpret_cast<uint32_t*>(HandlePtr(mainglobals.interpreter.tokenhash));
-    int32_t next = 0;
-    st.tokentextused = 0;
-    for (const LetterIndex* letter = vect; letter->table; letter++) {
-        for (int16_t i = 0; i < letter->count; i++) {
-            const TokenEntry& entry = letter->table[i];
-            const uint8_t* spelling = entry.spelling;
-            uint8_t length = spelling[0];
-            if (length == 0) continue;
-            if (next + 1 + length > tokentextsize) {
-                debugmessage("Error! Token hash table overflow!");
-                return 1;
-            }
-            uint8_t* copy = st.tokentext + next;
-            // Spellings already lowered by an earlier call sit at this very place and are rewritten
-            // unchanged.
-            copy[0] = length;
-            for (int32_t k = 1; k <= length; k++) copy[k] = lowertable[spelling[k]];
-            int32_t slot = int32_t(ElfHash(copy + 1, length) % tokenhashmodulus) * tokenhashgroup;
-            while (slot <= tokenhashlastslot && slots[slot] != 0) slot++;
-            if (slot > tokenhashlastslot) {
-                debugmessage("Error! Token hash table overflow!");
-                return 1;
-            }
-            slots[slot] = (uint32_t(next + 1) << 16) | uint16_t(entry.id);
-            next += 1 + length;
-            st.tokentextused = next;
-        }
-    }
+    std::memcpy(st.tokentext, tokentextfiled, size_t(tokentextfiledsize));
+    for (int32_t i = 0; i < tokenslotsfiledcount; i++) slots[tokenslotsfiled[i][0]] = tokenslotsfiled[i][1];
+    st.tokentextused = tokentextfiledsize;
     return 0;
 }
 

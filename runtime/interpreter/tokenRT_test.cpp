@@ -159,6 +159,36 @@ TEST(KeywordDictionary, ElfHash) {
     EXPECT_EQ(ElfHash(reinterpret_cast<const uint8_t*>("abc"), -2), 0u);
 }
 
+// The slots filed from the generated dictionary are those that lowering, hashing and probing the
+// letter tables at run time gives, each pointing at its own lowered copy.
+TEST(KeywordDictionary, TheFiledTableIsTheOneProbingTheLetterTablesGives) {
+    ASSERT_EQ(hashtokens(), 0);
+    std::vector<uint32_t> want(tokenhashslots, 0);
+    std::string text;
+    for (const LetterIndex* letter = vect; letter->table; letter++) {
+        for (int16_t i = 0; i < letter->count; i++) {
+            const TokenEntry& e = letter->table[i];
+            if (!e.spelling[0]) continue;  // an empty spelling is not filed
+            const std::string low = lower(pstr(e.spelling));
+            int32_t slot =
+                int32_t(ElfHash(reinterpret_cast<const uint8_t*>(low.data()), int16_t(low.size())) %
+                        tokenhashmodulus) *
+                tokenhashgroup;
+            while (slot <= tokenhashlastslot && want[size_t(slot)] != 0) slot++;
+            ASSERT_LE(slot, tokenhashlastslot) << low;
+            want[size_t(slot)] = (uint32_t(text.size() + 1) << 16) | uint16_t(e.id);
+            text += char(low.size());
+            text += low;
+        }
+    }
+    const uint32_t* slots = tokenhashtable();
+    ASSERT_NE(slots, nullptr);
+    for (int32_t s = 0; s < tokenhashslots; s++) ASSERT_EQ(slots[s], want[size_t(s)]) << "slot " << s;
+    ASSERT_EQ(mainglobals.interpreter.tokentextused, int32_t(text.size()));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(mainglobals.interpreter.tokentext), text.size()),
+              text);
+}
+
 TEST(KeywordDictionary, ABuildAfterTheFirstGivesTheSameTable) {
     ASSERT_EQ(hashtokens(), 0);
     EXPECT_EQ(token("mouseUp"), 2126);

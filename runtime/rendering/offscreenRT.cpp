@@ -95,7 +95,8 @@ int16_t CreateOffScreen(int16_t depth) {
         err = NewGWorld(&world, depth, &b.gLimitBounds, nilhandle, 0, 0);
     b.gOffWorld = err ? 0 : world;
     if (!b.gOffWorld) return 0;
-    b.gOffrow = uint16_t(GetGWorldPixMap(world)->rowBytes);
+    // The row bytes are read without touching the pixels: they are made white on first drawing.
+    b.gOffrow = uint16_t(GetGWorldRowBytesWord(world));
     b.gPixMapUseCount = 0;
     return 1;
 }
