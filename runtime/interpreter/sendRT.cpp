@@ -36,8 +36,9 @@ LevelRecord* levelat(int16_t i) {
     return reinterpret_cast<LevelRecord*>(HandlePtr(mainglobals.interpreter.levels)) + i;
 }
 
+// GetHandleSize answers 0 for a dead handle: one look-up of the handle answers both.
 int32_t atomcount(const HierSlot* s) {
-    return HandleIsLive(s->atoms) ? int32_t(GetHandleSize(s->atoms) / Size(sizeof(Atom))) : 0;
+    return int32_t(GetHandleSize(s->atoms) / Size(sizeof(Atom)));
 }
 
 bool endsline(const Atom* a) {
@@ -127,7 +128,7 @@ inline void refreshslots(HierSlot* start) {
 }
 
 int32_t tablecount(Handle table) {
-    return HandleIsLive(table) ? int32_t(GetHandleSize(table) / Size(sizeof(VarRecord))) : 0;
+    return int32_t(GetHandleSize(table) / Size(sizeof(VarRecord)));
 }
 
 VarRecord* tablerecord(Handle table, int32_t i) {
@@ -236,13 +237,17 @@ bool emptycell(Handle h) {
 // count when bind was done with it: while it stands, nothing has written or resized the table since, and
 // its names are those bind left (its own, or those of a kept table found right when it was kept).
 bool keepable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle table, uint32_t bound) {
-    if (!HandleIsLive(table) || tablecount(table) < 1 + formals || heldtable(table)) return false;
+    if (tablecount(table) < 1 + formals || heldtable(table)) return false;
     // The handler's atom list and text may have gone with its cache entry while it ran.
     if (!HandleIsLive(slot->atoms) || !HandleIsLive(slot->script)) return false;
     const bool named = HandleTouches(table) == bound;
     const Atom* f = slot->atomptr + nameindex + 1;
+    // The records are read in place: nothing below allocates or resizes a block.
+    const uint8_t* const records = HandleReadPtr(table);
+    if (!records) return false;
     for (int32_t k = 0; k <= formals; k++) {
-        const VarRecord r = recordof(table, k);
+        VarRecord r;
+        std::memcpy(&r, records + size_t(k) * sizeof r, sizeof r);
         if (r.byref || r.flag == kVarFlagGlobal || r.readonly || r.unused) return false;
         if (k == 0) {
             if (r.flag != 0 || !(r.name == nilhandle)) return false;
@@ -584,7 +589,9 @@ bool samename(const Atom* a, const uint8_t* atext, const Atom* b, const uint8_t*
     int32_t na, nb;
     atomchars(a, atext, &pa, &na);
     atomchars(b, btext, &pb, &nb);
-    return na == nb && na > 0 && equalchars(pa, pb, na);
+    if (na != nb || na <= 0) return false;
+    // A call spelled as its handler is (the common case) needs no folding of the letters.
+    return std::memcmp(pa, pb, size_t(na)) == 0 || equalchars(pa, pb, na);
 }
 
 int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars, fred* result,

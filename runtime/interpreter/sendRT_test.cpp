@@ -18,6 +18,7 @@
 
 #include <cstring>
 #include <functional>
+#include <random>
 
 #include <string>
 #include <vector>
@@ -394,6 +395,63 @@ TEST(SendRT, BuiltinLinesAnswerAsTheWalk) {
     }
     heard = nullptr;
     mainglobals.hooks.interp = InterpHooks{};
+}
+
+// A call that binds into the table kept from an earlier call of its handler, with other arguments,
+// answers what the same call answers into a new table: its value or result, its error and the caller's
+// variable passed by reference. Calls are drawn at random: handlers of 0 to 3 formals, functions and
+// commands, 0 to 5 arguments of numbers, texts, empty, a variable by value or by reference and a
+// nested call of a handler.
+TEST(SendRT, KeptTablesAnswerAsNewOnes) {
+    WithCommands commands;
+    ScriptKit kit;
+    kit.load("function h0\rreturn \"none\"\rend h0\r"
+             "function h1 a\rput a & \"w\" into a\rreturn a\rend h1\r"
+             "function h2 a, b\rput a & b into a\rreturn a & \"|\" & b\rend h2\r"
+             "function h3 a, b, c\rreturn a & \"|\" & b & \"|\" & c & \"|\" & h1(c)\rend h3\r"
+             "on c2 a, b\rput b & a into a\rreturn a & \"/\" & b\rend c2\r");
+    std::mt19937 rng(20261228);
+    const char* const kArgs[] = {"1", "\"t\"", "empty", "v", "@v", "h1(2)", "h2(v, 3)", "-4.5"};
+    const char* const kHandlers[] = {"h0", "h1", "h2", "h3", "c2"};
+    auto draw = [&](const char* handler) {
+        const bool command = handler[0] == 'c';
+        std::string line = std::string(handler) + (command ? " " : "(");
+        const int32_t count = int32_t(rng() % 6);
+        for (int32_t i = 0; i < count; i++) {
+            if (i) line += ", ";
+            line += kArgs[rng() % std::size(kArgs)];
+        }
+        return command ? line : line + ")";
+    };
+    struct Answer {
+        int16_t err;
+        std::string value, v;
+    };
+    auto run = [&](const std::string& line) {
+        kit.setvar("v", "7");
+        Answer a{};
+        if (line[0] == 'c') {
+            a.err = kit.call(line);
+            a.value = kit.result();
+        } else {
+            a.err = kit.callfunction(line, &a.value);
+        }
+        a.v = kit.var("v");
+        return a;
+    };
+    for (int32_t round = 0; round < 300; round++) {
+        const char* handler = kHandlers[rng() % std::size(kHandlers)];
+        const std::string warm = draw(handler), line = draw(handler);
+        SCOPED_TRACE(warm + " then " + line);
+        run(warm);
+        const Answer kept = run(line);
+        dropsparetables();
+        const Answer fresh = run(line);
+        EXPECT_EQ(kept.err, fresh.err);
+        EXPECT_EQ(kept.value, fresh.value);
+        EXPECT_EQ(kept.v, fresh.v);
+        EXPECT_EQ(mainglobals.interpreter.leveldepth, -1);
+    }
 }
 
 // Recursion without end stops at the stack floor with 50, every level unwound.
