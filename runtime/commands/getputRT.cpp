@@ -111,6 +111,75 @@ bool isnumbercell(const fred* cell) {
     return cell->type == kFredInteger || cell->type == kFredFraction;
 }
 
+// The bytes of a name where they stand, as the variable look-up reads them: the atom's own text, else
+// its bytes in the script (at most 255).
+[[gnu::always_inline]] inline void namebytes(const Atom* a, const uint8_t* text, const uint8_t** chars,
+                                             int32_t* len) {
+    if (a->text) {
+        *chars = a->text + 1;
+        *len = a->text[0];
+        return;
+    }
+    *len = std::clamp(a->length, int32_t(0), int32_t(255));
+    *chars = *len && text ? text + a->offset : nullptr;
+}
+
+[[gnu::always_inline]] inline bool matchesname(const uint8_t* remembered, const Atom* a,
+                                               const uint8_t* text) {
+    const uint8_t* chars = nullptr;
+    int32_t len = 0;
+    namebytes(a, text, &chars, &len);
+    if (remembered[0] != len) return false;
+    if (len == 0) return true;
+    if (!chars) return false;
+    for (int32_t i = 0; i < len; i++)
+        if (remembered[i + 1] != chars[i]) return false;
+    return true;
+}
+
+// Copies the name's bytes after a length byte: false (nothing kept) for a name whose bytes are not there.
+bool keepname(uint8_t* into, const Atom* a, const uint8_t* text) {
+    const uint8_t* chars = nullptr;
+    int32_t len = 0;
+    namebytes(a, text, &chars, &len);
+    if (len > 0 && !chars) return false;
+    into[0] = uint8_t(len);
+    if (len > 0) std::memcpy(into + 1, chars, size_t(len));
+    return true;
+}
+
+// The cells of the variables NAME and WORD (WORD null for a literal) as the last arithmetic statement
+// done in place found them, when the table is untouched since and the names are the same: the look-up
+// answers only from the names and the table's bytes, so its answer stands. False when it must be made.
+bool memovars(const Atom* name, const Atom* word, const uint8_t* text, Handle vars, Handle* fromcell,
+              Handle* intocell) {
+    auto& m = mainglobals.commands.arithvars;
+    uint32_t touches = 0;
+    if (m.table != vars || !HandleValidTouches(vars, &touches) || m.touches != touches ||
+        m.hasword != (word != nullptr) || !matchesname(m.name, name, text) ||
+        (word && !matchesname(m.word, word, text)))
+        return false;
+    *fromcell = m.wordcell;
+    *intocell = m.namecell;
+    return true;
+}
+
+// Remembers the cells the look-up found for NAME and WORD in the table as it stands now.
+void rememberarithvars(const Atom* name, const Atom* word, const uint8_t* text, Handle vars, Handle fromcell,
+                       Handle intocell) {
+    auto& m = mainglobals.commands.arithvars;
+    uint32_t touches = 0;
+    m.table = nilhandle;
+    if (!HandleValidTouches(vars, &touches) || !keepname(m.name, name, text) ||
+        (word && !keepname(m.word, word, text)))
+        return;
+    m.table = vars;
+    m.touches = touches;
+    m.hasword = word != nullptr;
+    m.wordcell = fromcell;
+    m.namecell = intocell;
+}
+
 // `add WORD to NAME`, `subtract WORD from NAME`, `multiply NAME by WORD` and `divide NAME by WORD`, NAME a
 // plain word naming a variable that holds a number, WORD another such or a whole number literal read
 // before, and the statement ending there, when no chunk container is being resolved: both numbers read in
@@ -129,15 +198,21 @@ int16_t wordonvariable(int32_t command, Atom* a, const uint8_t* text, Handle var
     NSDecimal literal{};
     const bool isliteral = word->id == atom_numdata && wholeliteral(word, &literal);
     if (!isliteral && !isplainword(word)) return kNotTaken;
-    VarRecord from{}, into{};
-    if (isliteral ? findvars(name, text, vars, &into) != 0
-        : adding  ? findvars(word, text, vars, &from) || findvars(name, text, vars, &into)
-                  : findvars(name, text, vars, &into) || findvars(word, text, vars, &from))
-        return kNotTaken;
-    const fred* by = isliteral ? nullptr : handfred(from.cell);
-    fred* own = handfred(into.cell);
+    Handle fromcell = nilhandle, intocell = nilhandle;
+    if (!memovars(name, isliteral ? nullptr : word, text, vars, &fromcell, &intocell)) {
+        VarRecord from{}, into{};
+        if (isliteral ? findvars(name, text, vars, &into) != 0
+            : adding  ? findvars(word, text, vars, &from) || findvars(name, text, vars, &into)
+                      : findvars(name, text, vars, &into) || findvars(word, text, vars, &from))
+            return kNotTaken;
+        fromcell = from.cell;
+        intocell = into.cell;
+        rememberarithvars(name, isliteral ? nullptr : word, text, vars, fromcell, intocell);
+    }
+    const fred* by = isliteral ? nullptr : handfred(fromcell);
+    fred* own = handfred(intocell);
     if ((!isliteral && (!by || !isnumbercell(by))) || !own || !isnumbercell(own) || own->kind != kFredBound ||
-        own->target != into.cell)
+        own->target != intocell)
         return kNotTaken;
     NSDecimal result{};
     arithresult(command, isliteral ? &literal : &by->number, &own->number, &result);

@@ -436,3 +436,70 @@ TEST_F(CommandTest, HandlerCallsOnAKeptTableAnswerAsOnANewOne) {
     }
     EXPECT_GT(reused, 0);
 }
+
+// The look-ups of the in-place path are remembered from one statement to the next. Random loops of
+// arithmetic between three variables, mixed with statements that give a variable a value of another
+// kind or make a new local (which changes the table), each run as plain words and again with every
+// operand in parentheses, in two handlers called in turn so that each binds into the table the other
+// left: both answer the same error and return the same values.
+TEST_F(CommandTest, RememberedLookupsAnswerAsTheGeneralPath) {
+    const char* names[] = {"a", "b", "c"};
+    const char* values[] = {"1", "-3", "2.5", "\"7\"", "\"abc\"", "empty", "0"};
+    uint32_t seed = 0x10c4u;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    // One random statement, plain and with its operand in parentheses.
+    auto statement = [&](std::string* quick, std::string* general) {
+        const std::string x = names[next(3)], y = names[next(3)];
+        const std::string lit = std::to_string(next(5));
+        switch (next(8)) {
+        case 0:
+            *quick = "add " + y + " to " + x, *general = "add (" + y + ") to " + x;
+            break;
+        case 1:
+            *quick = "subtract " + y + " from " + x, *general = "subtract (" + y + ") from " + x;
+            break;
+        case 2:
+            *quick = "multiply " + x + " by " + y, *general = "multiply " + x + " by (" + y + ")";
+            break;
+        case 3:
+            *quick = "divide " + x + " by " + y, *general = "divide " + x + " by (" + y + ")";
+            break;
+        case 4:
+            *quick = "add " + lit + " to " + x, *general = "add (" + lit + ") to " + x;
+            break;
+        case 5:
+            *quick = *general = "put " + std::string(values[next(std::size(values))]) + " into " + x;
+            break;
+        case 6:
+            *quick = *general = "put 1 into n" + lit;
+            break;
+        default:
+            *quick = *general = "put " + x + " into " + y;
+            break;
+        }
+    };
+    for (int trial = 0; trial < 150; trial++) {
+        std::string quick = "function quick\r  put 1 into a\r  put 2 into b\r  put 3 into c\r  repeat 3\r";
+        std::string general =
+            "function general\r  put 1 into a\r  put 2 into b\r  put 3 into c\r  repeat 3\r";
+        for (uint32_t k = 0, n = 2 + next(5); k < n; k++) {
+            std::string q, g;
+            statement(&q, &g);
+            quick += "    " + q + "\r";
+            general += "    " + g + "\r";
+        }
+        const std::string tail = "  end repeat\r  return a & \",\" & b & \",\" & c\rend ";
+        kit.load(quick + tail + "quick\r" + general + tail + "general\r");
+        for (int round = 0; round < 2; round++) {
+            std::string q, g;
+            const int16_t a = kit.callfunction("quick()", &q), b = kit.callfunction("general()", &g);
+            EXPECT_EQ(a, b) << quick;
+            if (a == 0) {
+                EXPECT_EQ(q, g) << quick;
+            }
+        }
+    }
+}

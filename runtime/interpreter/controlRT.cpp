@@ -2,6 +2,7 @@
 // exit repeat and exit switch, switch and case, try, catch, throw and the misplaced else.
 #include "runtime/interpreter/controlRT.h"
 
+#include "runtime/cocoabridge/nsdecimal_short.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/blockstepRT.h"
 #include "runtime/interpreter/compareRT.h"
@@ -510,10 +511,15 @@ int16_t endrepeat(BlockState* st, Atom* stmt) {
         }
         e->counter += e->step;
         if (fred* cell = handfred(e->variable)) {
-            if (int16_t err = longlongtofred(e->counter, cell)) {
+            // The counter as the whole number longlongtofred writes, packed here so that a pass makes
+            // no call for it.
+            if (cell->kind == kFredConstant) {
                 post(st, stmt);
-                return err;
+                return kErrReadOnly;
             }
+            const int64_t n = e->counter;
+            nsdpacksmall(&cell->number, n < 0, n < 0 ? 0ull - uint64_t(n) : uint64_t(n), 0);
+            cell->type = kFredInteger;
         }
         st->next = located(st, e->start);
         return 0;
