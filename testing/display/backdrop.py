@@ -13,10 +13,9 @@ import struct
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import underxvfb  # noqa: E402
+from displaykit import WINDOW_SECONDS, underxvfb, waitfor  # noqa: E402
 
 
 def skip(why):
@@ -24,14 +23,25 @@ def skip(why):
     sys.exit(77)
 
 
-def search(name, env, want=True, tries=300):
-    for _ in range(tries):
+def search(name, env, want=True, seconds=30):
+    """The windows of that name once there are some (or, without `want`, once there are none, as an
+    empty list), looking until the deadline by the clock; None when that never comes."""
+    def look():
         found = subprocess.run(["xdotool", "search", "--name", "^%s$" % name], env=env, capture_output=True,
                                text=True).stdout.split()
-        if bool(found) == want:
-            return found
-        time.sleep(0.1)
-    return None
+        return (found,) if bool(found) == want else None
+    seen = waitfor(look, seconds)
+    return seen[0] if seen else None
+
+
+YELLOW = b"\x33\xff\xff"  # colour 5, 255,255,51, as blue, green, red in the root image's bytes
+
+
+def painted(env):
+    """The root image once its bottom-right corner (away from the card window) shows the backdrop's
+    yellow: a backdrop window is listed before it is painted."""
+    shot = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
+    return shot if len(shot) >= 4 and shot[-4:-1] == YELLOW else None
 
 
 def main():
@@ -50,7 +60,7 @@ def main():
                             cwd=scratch.name)
     problems = []
     try:
-        if not search(title, env):
+        if not search(title, env, seconds=WINDOW_SECONDS):
             problems.append("the card window did not open")
         proc.stdin.write(b"set the backDrop to fillFore 5 and fillBack 5\n")
         proc.stdin.flush()
@@ -62,20 +72,20 @@ def main():
                                       text=True).stdout
             if "1024x768" not in geometry:
                 problems.append("the backdrop does not cover the screen: %r" % geometry)
-            time.sleep(0.5)
-            shot = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
             # The root image's last pixel (the bottom-right corner, away from the card window) is the yellow
-            # of colour 5, 255,255,51 (blue, green, red in the image's bytes).
-            if len(shot) < 4 or shot[-4:-1] != b"\x33\xff\xff":
+            # of colour 5 once the backdrop is painted.
+            shot = waitfor(lambda: painted(env), 30)
+            if not shot:
                 problems.append("the screen's corner is not the backdrop's yellow")
-            # The card window (at 100,60) stays in front of it: a point inside it is not yellow.
-            header = struct.unpack(">25I", shot[:100])
-            at = header[0] + header[19] * 12 + 150 * header[12] + 250 * 4
-            if shot[at:at + 3] == b"\x33\xff\xff":
-                problems.append("the backdrop covers the card window")
+            else:
+                # The card window (at 100,60) stays in front of it: a point inside it is not yellow.
+                header = struct.unpack(">25I", shot[:100])
+                at = header[0] + header[19] * 12 + 150 * header[12] + 250 * 4
+                if shot[at:at + 3] == YELLOW:
+                    problems.append("the backdrop covers the card window")
         proc.stdin.write(b"set the backDrop to none\n")
         proc.stdin.flush()
-        if search("Backdrop", env, want=False, tries=100) is None:
+        if search("Backdrop", env, want=False) is None:
             problems.append("the backdrop stayed after none")
     finally:
         exited = proc.poll()

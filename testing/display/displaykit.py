@@ -11,6 +11,9 @@ import threading
 import time
 
 SKIP = 77  # CTest's skip code for these tests
+# How long the player's first window may take to come: on a loaded machine the sanitized player starts
+# slowly (and the first run builds the font cache), within the tests' limit of two minutes.
+WINDOW_SECONDS = 90
 
 
 def skip(why):
@@ -25,7 +28,7 @@ def reader(stream, lines):
     lines.put(None)
 
 
-def findwindow(title, env, tries=600, last=False):
+def findwindow(title, env, tries=WINDOW_SECONDS * 10, last=False):
     """The id of the window of that title (the newest with `last`), looking every tenth of a second for
     up to `tries` tenths of a second by the clock (the first run may build the font cache, and a loaded
     machine both starts the player late and slows each look); at least one look. None when none
@@ -68,3 +71,47 @@ def startplayer(player, project, env, scratch):
     for stream, lines in ((proc.stdout, out), (proc.stderr, err)):
         threading.Thread(target=reader, args=(stream, lines), daemon=True).start()
     return proc, out, err
+
+
+def waitfor(test, seconds):
+    """The first true answer of `test`, asked every tenth of a second until `seconds` have passed by the
+    clock (a loaded machine slows each ask, so a count of tries would wait longer or shorter than meant);
+    at least one ask. None when no answer was true."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = test()
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            return None
+        time.sleep(0.1)
+
+
+def settled(shoot, test=lambda shot: True, seconds=30):
+    """A picture from `shoot` (None while there is none) for which `test` holds and that the next picture,
+    a fifth of a second later, repeats: the window has finished drawing what the test looks for, not
+    shown it half way through. None when no such picture comes within `seconds`."""
+    last = []
+
+    def steady():
+        shot = shoot()
+        if shot is None or not test(shot):
+            last.clear()
+            return None
+        if last and last[0] == shot:
+            return shot
+        last[:] = [shot]
+        time.sleep(0.1)
+        return None
+
+    return waitfor(steady, seconds)
+
+
+def focus(wid, env, seconds=30):
+    """Gives the window the keyboard focus and waits until the X server answers that it has it, so that
+    keys typed next go to it and no focus change comes between them. True when it has it."""
+    def has():
+        subprocess.run(["xdotool", "windowfocus", "--sync", wid], env=env, capture_output=True)
+        now = subprocess.run(["xdotool", "getwindowfocus"], env=env, capture_output=True, text=True).stdout
+        return now.strip() == str(int(wid, 0))
+    return bool(waitfor(has, seconds))

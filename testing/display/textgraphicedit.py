@@ -20,7 +20,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import windowshot  # noqa: E402
-from displaykit import startplayer, underxvfb  # noqa: E402
+from displaykit import WINDOW_SECONDS, focus, settled, startplayer, underxvfb  # noqa: E402
 
 # Card coordinates; the card lies in the window below its menu bar, at the offset the oval's rect shows.
 OVAL_FROM, OVAL_TO = (30, 80), (150, 140)  # the oval tool's drag, in window coordinates
@@ -84,7 +84,7 @@ def waitfor_quiet(test, seconds):
     return False
 
 
-def waitfor(what, test, seconds=10):
+def waitfor(what, test, seconds=30):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         value = test()
@@ -130,15 +130,25 @@ def main():
         return out.get(timeout=30)
 
     try:
-        found = waitfor("no window titled %r appeared" % title, lambda: windowshot.findwindow(title, env), 60)
+        found = waitfor("no window titled %r appeared" % title, lambda: windowshot.findwindow(title, env),
+                        WINDOW_SECONDS)
         wid = found[0]
-        waitfor("the window could not be dumped", lambda: windowshot.screenshot(wid, env))
-        time.sleep(0.5)
-        plain = windowshot.screenshot(wid, env)
+        # The first frame drawn in full, not a window still black or part drawn: two dumps alike.
+        plain = settled(lambda: windowshot.screenshot(wid, env))
+        if not plain:
+            fail("the window could not be dumped")
+        # The keys go to the window from the start: a focus change later would come between the
+        # selection and the cut.
+        if not focus(wid, env):
+            fail("the window did not take the keyboard focus")
         typed("choose draw oval tool")
         if asked("the tool") != "draw oval tool":
             fail("the oval tool was not chosen")
         drag(env, wid, OVAL_FROM, OVAL_TO)
+        # The player reads its standard input beside the X events: the drag is done once its oval
+        # shows, and only then is the new graphic asked about.
+        waitfor("the oval's outline does not show",
+                lambda: (s := windowshot.screenshot(wid, env)) and dark(s, OVAL_TOP) > 10, 30)
         oval = asked("the style of last card graphic && the rect of last card graphic").split()
         rect = [int(v) for v in oval[1].split(",")] if len(oval) == 2 else []
         if oval[0] != "oval" or len(rect) != 4 or rect[0] != 30 or rect[2] - rect[0] != 120 or rect[3] - rect[1] != 60:
@@ -146,33 +156,45 @@ def main():
         dy = OVAL_FROM[1] - rect[1]  # the menu bar's height above the card
         if dark(plain, OVAL_TOP) or dark(plain, moved(LINE, dy)):
             fail("the card was not empty where the oval and the text go")
-        waitfor("the oval's outline does not show",
-                lambda: (s := windowshot.screenshot(wid, env)) and dark(s, OVAL_TOP) > 10)
         typed("choose draw text tool")
-        asked("the tool")
+        if asked("the tool") != "draw text tool":
+            fail("the draw text tool was not chosen")
         drag(env, wid, moved(TEXT_FROM, dy), moved(TEXT_TO, dy))
         line = moved(LINE, dy)
         xdo(env, "type", "--delay", "50", "Hello brave world")
-        shot = waitfor("the three typed words do not show",
-                       lambda: (s := windowshot.screenshot(wid, env)) and len(words(inked(s, line))) == 3 and s)
-        first, middle, last = words(inked(shot, line))
-        if asked("the textData of card graphic 2") != "Hello brave world":
+        # The last key is taken once the graphic holds all the words (a loaded player takes the keys
+        # late); the words' places are measured after that, on a window done drawing them.
+        if not waitfor_quiet(lambda: asked("the textData of card graphic 2") == "Hello brave world", 30):
             fail("the text graphic does not hold the typed words")
+        shot = settled(lambda: windowshot.screenshot(wid, env), lambda s: len(words(inked(s, line))) == 3)
+        if not shot:
+            fail("the three typed words do not show")
+        first, middle, last = words(inked(shot, line))
         # A double click on the middle word selects it; Control-X is the command key's cut.
-        # The selection shows in the highlight colour; a double click that a loaded server delivered
-        # too slowly to count as one is made again.
+        # The selection shows in the highlight colour over the middle word and neither other, and is
+        # whole once the highlight stops changing. A double click that a loaded server delivered too
+        # slowly to count as one, or that came out as a selection other than the word, is made again.
         word = (middle[0], line[1], middle[1] + 1, line[3])
-        for _ in range(3):
+        others = [(w[0], line[1], w[1] + 1, line[3]) for w in (first, last)]
+
+        def onlyword(s):
+            return tinted(s, word) > 50 and not any(tinted(s, o) for o in others)
+
+        for clicks in range(1, 4):
             xdo(env, "mousemove", "--window", wid, (middle[0] + middle[1]) // 2, (line[1] + line[3]) // 2)
             time.sleep(0.2)
             xdo(env, "click", "--repeat", "2", "--delay", "60", 1)
-            if waitfor_quiet(lambda: (s := windowshot.screenshot(wid, env)) and tinted(s, word) > 50, 3):
+            if not waitfor_quiet(lambda: (s := windowshot.screenshot(wid, env)) and tinted(s, word) > 50, 3):
+                continue
+            if settled(lambda: windowshot.screenshot(wid, env), onlyword, 10):
                 break
         else:
-            fail("a double click on the middle word does not select it")
-        xdo(env, "windowfocus", "--sync", wid, "key", "ctrl+x")
-        cut = waitfor("the middle word's place did not go blank",
-                      lambda: (s := windowshot.screenshot(wid, env)) and len(words(inked(s, line))) == 2 and s)
+            fail("a double click on the middle word does not select it alone")
+        # The window has had the focus since the start, so the key goes to it with no focus change first.
+        xdo(env, "key", "ctrl+x")
+        cut = settled(lambda: windowshot.screenshot(wid, env), lambda s: len(words(inked(s, line))) == 2)
+        if not cut:
+            fail("the middle word's place did not go blank")
         text = asked("the textData of card graphic 2")
         if text.split() != ["Hello", "world"] or "brave" in text:
             fail("after the cut the text graphic holds %r" % text)
@@ -180,8 +202,8 @@ def main():
             writeppm(cut, keep)
         if proc.poll() is not None:
             fail("the player ended with %d" % proc.returncode)
-        print("oval drawn; text graphic typed into, its words at %s; after the cut %r at %s"
-              % ([first, middle, last], text, words(inked(cut, line))))
+        print("oval drawn; text graphic typed into, its words at %s; the middle word selected by double "
+              "click %d; after the cut %r at %s" % ([first, middle, last], clicks, text, words(inked(cut, line))))
     except queue.Empty:
         fail("the player stopped answering")
     finally:

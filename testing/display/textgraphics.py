@@ -17,6 +17,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import displaykit  # noqa: E402
 import windowshot  # noqa: E402
 
 FROM, TO = (30, 40), (230, 44)  # window coordinates of the drag, at the line of the text
@@ -42,13 +43,11 @@ def dark(shot, box):
     return sum(1 for row in region(shot, box) for p in row if sum(p) < 200)
 
 
-def waitfor(what, test, seconds=5):
-    for _ in range(int(seconds * 10)):
-        value = test()
-        if value:
-            return value
-        time.sleep(0.1)
-    fail(what)
+def waitfor(what, test, seconds=30):
+    value = displaykit.waitfor(test, seconds)
+    if not value:
+        fail(what)
+    return value
 
 
 def writeppm(shot, path):
@@ -68,14 +67,20 @@ def inner():
         shutil.copyfile(project, copy)
         proc = subprocess.Popen([player, copy], env=env, stdin=subprocess.DEVNULL)
         try:
-            found = waitfor("no window titled %r appeared" % title, lambda: windowshot.findwindow(title, env), 60)
+            found = waitfor("no window titled %r appeared" % title, lambda: windowshot.findwindow(title, env),
+                            displaykit.WINDOW_SECONDS)
             wid = found[0]
-            waitfor("the window could not be dumped", lambda: windowshot.screenshot(wid, env))
-            time.sleep(0.5)
-            plain = windowshot.screenshot(wid, env)
+            # The first frame drawn in full (two dumps alike), not a window still black or part drawn,
+            # is what the field's change and the empty lines are measured against.
+            plain = displaykit.settled(lambda: windowshot.screenshot(wid, env))
+            if not plain:
+                fail("the window could not be dumped")
             field = region(plain, FIELD)
             if dark(plain, FIRST) or dark(plain, SECOND):
                 fail("the card is not empty where the text goes")
+            # The keys typed into the new graphic go to the window with no focus change among them.
+            if not displaykit.focus(wid, env):
+                fail("the window did not take the keyboard focus")
             xdo(env, "mousemove", "--window", wid, *FROM)
             time.sleep(0.2)
             xdo(env, "mousedown", 1)
@@ -86,14 +91,15 @@ def inner():
                 time.sleep(0.05)
             xdo(env, "mouseup", 1)
             waitfor("the newGraphic handler wrote nothing", lambda: (s := windowshot.screenshot(wid, env))
-                    and region(s, FIELD) != field, 10)
+                    and region(s, FIELD) != field)
             xdo(env, "type", "--delay", "50", "Hello")
             waitfor("the typed text does not show in the text graphic",
                     lambda: (s := windowshot.screenshot(wid, env)) and dark(s, FIRST) > 20 and s)
             xdo(env, "key", "Return")
             xdo(env, "type", "--delay", "50", "world")
-            typed = waitfor("the second line does not show below the first",
-                            lambda: (s := windowshot.screenshot(wid, env)) and dark(s, SECOND) > 20 and s)
+            typed = displaykit.settled(lambda: windowshot.screenshot(wid, env), lambda s: dark(s, SECOND) > 20)
+            if not typed:
+                fail("the second line does not show below the first")
             if keep:
                 writeppm(typed, keep)
             if proc.poll() is not None:

@@ -26,6 +26,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from displaykit import WINDOW_SECONDS, waitfor  # noqa: E402
+
 TOOLS = ("xvfb-run", "xauth", "xwd", "xwininfo", "xdotool")
 SKIP = 77
 
@@ -130,38 +133,39 @@ def inner():
         shutil.copyfile(project, copy)
         proc = subprocess.Popen([player, copy], env=env, stdin=subprocess.DEVNULL)
         try:
-            found = None
-            # The first run may build the font cache, and a loaded machine starts the player slowly:
-            # wait up to 45 seconds, within the test's minute.
-            deadline = time.monotonic() + 45
-            while not found and time.monotonic() < deadline:
-                found = findwindow(title, env)
-                if not found:
-                    time.sleep(0.1)
+            # The first run may build the font cache, and a loaded machine starts the player slowly. A
+            # window listed before it has its content size is waited on too; the size it keeps is the
+            # one checked.
+            found = waitfor(lambda: findwindow(title, env), WINDOW_SECONDS)
             if not found:
                 fail("no window titled %r appeared" % title)
+            found = waitfor(lambda: (f := findwindow(title, env)) and f[1:] == (width, height) and f, 10) or found
             wid, w, h = found
 
             if (w, h) != (width, height):
                 fail("window %s is %dx%d, expected %dx%d" % (wid, w, h, width, height))
 
             def settles(want, what):
-                # The window shows the wanted pixels within a few seconds (the first frame, the click).
-                wrong = None
-                for _ in range(50):
+                # The window shows the wanted pixels within the deadline (the first frame, the click),
+                # by the clock: on a loaded machine each dump takes long, so a count of dumps is no
+                # measure of the time the player had.
+                wrong = []
+
+                def same():
                     shot = screenshot(wid, env)
                     if shot is None:
-                        time.sleep(0.1)
-                        continue
+                        return False
                     sw, sh, rows = shot
                     if (sw, sh) != (width, height):
                         fail("screenshot is %dx%d" % (sw, sh))
-                    wrong = differences(rows, want)
-                    if not wrong:
-                        return
-                    time.sleep(0.1)
-                if wrong is None:
+                    wrong[:] = [differences(rows, want)]
+                    return not wrong[0]
+
+                if waitfor(same, 30):
+                    return
+                if not wrong:
                     fail("%s: the window could not be dumped" % what)
+                wrong = wrong[0]
                 fail("%s: %d pixels differ from the headless card, first %r" % (what, len(wrong), wrong[0]))
 
             settles(first[2], "before the click")
