@@ -3,11 +3,13 @@
 
 #include "platform/files/Files.h"
 #include "platform/foundation/CFCore.h"
+#include "platform/resources/ResourceFiles.h"
 #include "platform/toolbox/Scrap.h"
 #include "runtime/cocoabridge/docconvertRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/fieldext/rtfwriteRT.h"
 #include "runtime/objectrefs/miscRT.h"
+#include "runtime/recordstore/scrapflippersMP.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/rendering/portsRT.h"
 #include "runtime/types/errors.h"
@@ -69,6 +71,31 @@ struct Owned {
         if (HandleIsLive(h)) DisposeHandle(h);
     }
 };
+
+// The first 'styl' resource of the file's resource fork in host order, the fork opened read-only for
+// the look and closed again (the current resource file put back): nil when the file has no fork, no
+// such resource or a damaged one.
+Handle firststylresource(const std::string& path) {
+    FSRef ref{};
+    Boolean isfolder = false;
+    if (FSPathMakeRef(path.c_str(), &ref, &isfolder) != noErr || isfolder) return nilhandle;
+    const ResFileRefNum saved = CurResFile();
+    ResFileRefNum fork = -1;
+    if (FSOpenResourceFile(&ref, fsRdPerm, &fork) != noErr) return nilhandle;
+    Handle styl = nilhandle;
+    int16_t id = 0;
+    Str255 name{};
+    if (Count1Resources(FourCC("styl")) > 0 && GetIndResInfo(FourCC("styl"), 1, &id, name))
+        styl = Get1Resource(FourCC("styl"), id);
+    CloseResFile(fork);
+    if (saved > 0) UseResFile(saved);
+    // The resource is stored big-endian; a damaged one is no style scrap.
+    if (styl && endianswaptestylscrap(HandlePtr(styl), uint32_t(GetHandleSize(styl)), 0) != 0) {
+        DisposeHandle(styl);
+        styl = nilhandle;
+    }
+    return styl;
+}
 
 // The flavour's data into a new handle, with room for it checked first; memFullErr on a shortage.
 int16_t readflavour(DragRef drag, DragItemRef item, OSType flavour, int32_t room, Owned* out) {
@@ -259,7 +286,9 @@ int16_t CollectOneDraggedTextItem(DragRef drag, uint16_t index, WEReference we) 
     const OSType type = droppedfiletype(file, true, control);
     if (!isplaintexttype(type) && !(type == kFileTypeHTML && control)) return 0;
     if (const int16_t err = textfilebytes(file, file.path, type, control, &text)) return err;
-    return inserttext(drag, text.h, nilhandle, we);
+    // A text file of another type than 'TEXT' may keep its styles in its resource fork.
+    if (type != kScrapFlavorTypeText) styl.h = firststylresource(file.path);
+    return inserttext(drag, text.h, styl.h, we);
 }
 
 int16_t CollectOneRTFItemIntoWERec(DragRef drag, uint16_t index, WEReference we) {

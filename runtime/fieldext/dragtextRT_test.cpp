@@ -6,11 +6,13 @@
 #include "platform/documents/Documents_testkit.h"
 #include "platform/documents/WebArchive.h"
 #include "platform/files/Files.h"
+#include "platform/resources/ResourceFiles.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/fieldext/dragtext_testkit.h"
 #include "platform/toolbox/Scrap.h"
 #include "runtime/textengine/weRT_testkit.h"
 #include "runtime/types/errors.h"
+#include "testing/project/projectbuilder.h"
 #include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +117,79 @@ TEST_F(DragText, TextFilesArriveInTheirEncodingWithReturnsAndByteForByteWithCont
         int32_t from = 0, to = 0;
         WEGetSelection(&from, &to, we);
         EXPECT_EQ(from, int32_t(got.size()));
+    }
+}
+
+// A text file of another type than 'TEXT' keeps its styles in its resource fork: the first 'styl'
+// resource is its style scrap, used when the bytes go in as they are (the control key); read as a
+// string, the text drops it. A 'TEXT' file's fork is not read.
+TEST_F(DragText, ATextFilesFirstStylResourceStylesItsBytes) {
+    using tvproject::Bytes;
+    // Two runs: "plain " in the plain face, "bold" from character 6 in bold.
+    const auto run = [](Bytes* b, uint32_t start, uint8_t face) {
+        const uint8_t entry[20] = {uint8_t(start >> 24),
+                                   uint8_t(start >> 16),
+                                   uint8_t(start >> 8),
+                                   uint8_t(start),
+                                   0,
+                                   16,
+                                   0,
+                                   12,
+                                   0,
+                                   0,
+                                   face,
+                                   0,
+                                   0,
+                                   12,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   0};
+        b->insert(b->end(), entry, entry + 20);
+    };
+    Bytes styl{0, 2};
+    run(&styl, 0, 0);
+    run(&styl, 6, 1);
+    Bytes other{0, 1};
+    run(&other, 0, 1);
+    const struct {
+        const char* what;
+        OSType type;
+        uint16_t modifiers;
+        uint8_t bold;  // of the second word
+    } cases[] = {
+        {"a 'ttxt' file with the control key", FourCC("ttxt"), kControlKey, 1},
+        {"a 'ttxt' file read as a string", FourCC("ttxt"), 0, 0},
+        {"a 'TEXT' file with the control key", FourCC("TEXT"), kControlKey, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::string("styled") + char('a' + (&c - cases)) + ".txt";
+        const std::filesystem::path p = folder / name;
+        std::ofstream(p, std::ios::binary) << "plain bold";
+        ASSERT_TRUE(tvproject::writeresourcesidecar(
+            p.string(), tvproject::makeresourcefork(
+                            {{FourCC("styl"), 200, "", styl}, {FourCC("styl"), 300, "", other}})));
+        FSRef ref{};
+        ASSERT_EQ(FSPathMakeRef(p.c_str(), &ref, nullptr), noErr);
+        FileInfo info{};
+        info.fileType = c.type;
+        ASSERT_EQ(FSSetFinderInfo(&ref, &info), noErr);
+        const ResFileRefNum before = CurResFile();
+        const int16_t open = CountResourceFiles();
+        const WEReference we = make("");
+        dropfile(flavourof(p));
+        drags.modifiers = c.modifiers;
+        EXPECT_EQ(CollectOneDraggedTextItem(1, 1, we), 0) << c.what;
+        EXPECT_EQ(textof(we), "plain bold") << c.what;
+        uint8_t plain = 9, bold = 9;
+        EXPECT_EQ(WEGetOneAttribute(1, FourCC("bold"), &plain, 1, we), noErr);
+        EXPECT_EQ(WEGetOneAttribute(7, FourCC("bold"), &bold, 1, we), noErr);
+        EXPECT_EQ(plain, 0) << c.what;
+        EXPECT_EQ(bold, c.bold) << c.what;
+        EXPECT_EQ(CurResFile(), before) << c.what;
+        EXPECT_EQ(CountResourceFiles(), open) << c.what;
     }
 }
 
