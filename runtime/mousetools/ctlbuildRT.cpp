@@ -22,8 +22,7 @@
 
 namespace {
 
-constexpr MenuID kFirstControlMenuID = 20000;  // menus made for controls take free ids from here
-constexpr int16_t kPopupArrowRoom = 32;        // a pop-up button's arrows and margins beside its text
+constexpr int16_t kPopupArrowRoom = 32;  // a pop-up button's arrows and margins beside its text
 constexpr int16_t kMinPopupWidth = 24;
 constexpr int16_t kSegmentMargin = 16, kSegmentHeight = 24;  // a segment's room beside its label
 // The button styles of this file beyond the ones spotpredRT names.
