@@ -470,8 +470,9 @@ bool pictureroom(Handle picture) {
 // room to be drawn, a picture file that cannot be opened or holds only its header, and an image file
 // that cannot be made into a picture.
 struct PictureDialogs {
-    bool field = false;  // a field (else a picture container) was to take the picture
-    int16_t shown = 0;   // the dialog for the failure, 0 for none (the error is reported as it is)
+    bool field = false;    // a field (else a picture container) was to take the picture
+    bool pointer = false;  // a new picture graphic under the pointer tool was to take it
+    int16_t shown = 0;     // the dialog for the failure, 0 for none (the error is reported as it is)
 };
 
 int16_t droppedpicture(DragRef drag, DragItemRef item, Handle* out, PictureDialogs* dialogs = nullptr) {
@@ -486,8 +487,12 @@ int16_t droppedpicture(DragRef drag, DragItemRef item, Handle* out, PictureDialo
         Size size = 0;
         if (GetFlavorDataSize(drag, item, kFlavourPicture, &size) != noErr) return kPassedOver;
         if (size <= 0) return kErrBadDragItem;
-        if (nomemory(int32_t(std::min<Size>(size, INT32_MAX))) || !(data = NewHandle(size)))
+        // Under the pointer tool a flavour without room says so in the picture dialog; the browse
+        // tool's targets report the memory error itself.
+        if (nomemory(int32_t(std::min<Size>(size, INT32_MAX))) || !(data = NewHandle(size))) {
+            if (dialogs->pointer) shown = kErrPictureData;
             return kErrNoMemory;
+        }
         Size got = size;
         if (GetFlavorData(drag, item, kFlavourPicture, HandlePtr(data), &got, 0) != noErr || got != size) {
             DisposeHandle(data);
@@ -803,6 +808,7 @@ bool ReceiveRTFDropInPointerWd(WindowRef, DragRef drag, uint16_t index, DragItem
 bool ReceivePictDropInPointerWd(WindowRef, DragRef drag, uint16_t index, DragItemRef item, Point drop) {
     Handle picture{};
     PictureDialogs dialogs;
+    dialogs.pointer = true;
     const int16_t err = droppedpicture(drag, item, &picture, &dialogs);
     // A flavour whose size cannot be read is passed over.
     if (err == kPassedOver) return true;

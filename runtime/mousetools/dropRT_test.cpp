@@ -399,6 +399,30 @@ TEST_F(Drops, APictureThatCannotBeHadShowsItsDialog) {
     EXPECT_EQ(typed("put card field \"Target\" && the number of objects of card field \"Target\""), "abc 0");
 }
 
+// Memory with room for requests of up to 200000 bytes only.
+int16_t noroom(int32_t bytes) {
+    return bytes > 200000 ? 1 : 0;
+}
+
+// A 'PICT' flavour there is no room for, dropped under the pointer tool, shows the picture dialog and
+// makes no graphic.
+TEST_F(Drops, APictureFlavourWithoutRoomShowsThePictureDialogUnderThePointerTool) {
+    typed("choose pointer tool");
+    const auto saved = mainglobals.hooks.error.alert;
+    const NoMemoryHook savedmemory = mainglobals.hooks.memory.nomemory;
+    mainglobals.hooks.error.alert = recordalert;
+    mainglobals.hooks.memory.nomemory = noroom;
+    gDialogs.clear();
+    const OSErr result =
+        dropat({DragFakeItem{{{FourCC("PICT"), std::string(300000, '\0'), 0}}}}, Point{200, 200});
+    mainglobals.hooks.memory.nomemory = savedmemory;
+    mainglobals.hooks.error.alert = saved;
+    EXPECT_EQ(result, dragNotAcceptedErr);
+    ASSERT_FALSE(gDialogs.empty());
+    EXPECT_EQ(gDialogs.front(), "Vedudaz Error Number 194:");
+    EXPECT_EQ(typed("put the number of card graphics"), "0");
+}
+
 // An image reader is found for a file by its name or by its first bytes. A file it is found for whose
 // bytes the reader cannot make a picture of shows the image dialog wherever it is dropped, and the drop
 // is refused with nothing made; a file of no image kind is no picture: the pointer tool skips it and
