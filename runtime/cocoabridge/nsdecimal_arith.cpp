@@ -73,25 +73,6 @@ int16_t copyinfinite(NSDecimal* out, const NSDecimal* v) {
 // exponent, compact), so the hot paths of scripts do not go through the bundle for them.
 constexpr uint64_t kSmallWhole = uint64_t(1) << 62;
 constexpr int kShortScale = 18;
-constexpr uint64_t kPowers[kShortScale + 1] = {1ull,
-                                               10ull,
-                                               100ull,
-                                               1000ull,
-                                               10000ull,
-                                               100000ull,
-                                               1000000ull,
-                                               10000000ull,
-                                               100000000ull,
-                                               1000000000ull,
-                                               10000000000ull,
-                                               100000000000ull,
-                                               1000000000000ull,
-                                               10000000000000ull,
-                                               100000000000000ull,
-                                               1000000000000000ull,
-                                               10000000000000000ull,
-                                               100000000000000000ull,
-                                               1000000000000000000ull};
 struct Short {
     int64_t v;  // the signed mantissa, |v| < 2^62
     int e;      // the exponent, -18 .. 0
@@ -106,7 +87,7 @@ inline bool shortnumber(const NSDecimal* d, Short* out) {
     uint64_t m = nsdlowmagnitude(d);
     int e = exponent;
     if (e > 0) {
-        if (__builtin_mul_overflow(m, kPowers[e], &m)) return false;
+        if (__builtin_mul_overflow(m, kNSDPowersOfTen[e], &m)) return false;
         e = 0;
     }
     if (m >= kSmallWhole) return false;
@@ -135,7 +116,7 @@ inline bool alignshort(Short* a, Short* b) {
     Short* high = a->e > b->e ? a : b;
     const int low = a->e > b->e ? b->e : a->e;
     int64_t scaled;
-    if (__builtin_mul_overflow(high->v, int64_t(kPowers[high->e - low]), &scaled)) return false;
+    if (__builtin_mul_overflow(high->v, int64_t(kNSDPowersOfTen[high->e - low]), &scaled)) return false;
     if (scaled >= int64_t(kSmallWhole) || scaled <= -int64_t(kSmallWhole)) return false;
     high->v = scaled;
     high->e = low;

@@ -8,6 +8,28 @@
 #include <cstdint>
 #include <cstring>
 
+// The powers of ten a 64-bit integer holds: 10^0 to 10^19.
+inline constexpr uint64_t kNSDPowersOfTen[20] = {1ull,
+                                                 10ull,
+                                                 100ull,
+                                                 1000ull,
+                                                 10000ull,
+                                                 100000ull,
+                                                 1000000ull,
+                                                 10000000ull,
+                                                 100000000ull,
+                                                 1000000000ull,
+                                                 10000000000ull,
+                                                 100000000000ull,
+                                                 1000000000000ull,
+                                                 10000000000000ull,
+                                                 100000000000000ull,
+                                                 1000000000000000ull,
+                                                 10000000000000000ull,
+                                                 100000000000000000ull,
+                                                 1000000000000000000ull,
+                                                 10000000000000000000ull};
+
 // The first four mantissa words, least significant first, are the magnitude's 64 low bits; the words
 // beyond the length in use are left out.
 inline uint64_t nsdlowmagnitude(const NSDecimal* d) {

@@ -164,29 +164,9 @@ char* digitsback(uint64_t x, char* end) {
 
 // The decimal digits of x (not zero): the bit width gives the count or one more, and one comparison
 // with a power of ten settles which.
-constexpr uint64_t kTens[20] = {1ull,
-                                10ull,
-                                100ull,
-                                1000ull,
-                                10000ull,
-                                100000ull,
-                                1000000ull,
-                                10000000ull,
-                                100000000ull,
-                                1000000000ull,
-                                10000000000ull,
-                                100000000000ull,
-                                1000000000000ull,
-                                10000000000000ull,
-                                100000000000000ull,
-                                1000000000000000ull,
-                                10000000000000000ull,
-                                100000000000000000ull,
-                                1000000000000000000ull,
-                                10000000000000000000ull};
 inline int decimaldigits(uint64_t x) {
     const int t = (std::bit_width(x) * 1233) >> 12;  // 1233 / 4096 is just above log10(2)
-    return t + (x >= kTens[t] ? 1 : 0);
+    return t + (x >= kNSDPowersOfTen[t] ? 1 : 0);
 }
 
 // A mantissa of at most four words (below 2^64, every number a script writes by hand) as the
