@@ -1,5 +1,6 @@
 // Document text: HTML pages as the text they show, and a small PDF's page text.
 #include "platform/documents/Documents.h"
+#include "platform/documents/Documents_testkit.h"
 #include "platform/documents/ZipArchive.h"
 
 #include <gtest/gtest.h>
@@ -47,32 +48,8 @@ TEST(DocumentText, DeepNestingIsCutNotOverflowed) {
     EXPECT_TRUE(DocumentHTMLToText(reinterpret_cast<const uint8_t*>(page.data()), page.size(), &text));
 }
 
-// A one-page PDF that shows "Hello PDF" in a standard font, with a correct cross-reference table.
-std::string onepagepdf() {
-    const std::string stream = "BT /F1 24 Tf 72 700 Td (Hello PDF) Tj ET";
-    const std::string objects[] = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
-        "/Resources << /Font << /F1 5 0 R >> >> >>",
-        "<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "\nendstream",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-    };
-    std::string pdf = "%PDF-1.4\n";
-    std::string xref = "xref\n0 6\n0000000000 65535 f \n";
-    for (size_t i = 0; i < std::size(objects); i++) {
-        char line[24];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", pdf.size());
-        xref += line;
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t at = pdf.size();
-    pdf += xref + "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + std::to_string(at) + "\n%%EOF\n";
-    return pdf;
-}
-
 TEST(DocumentText, PDFPagesAndRefusals) {
-    const std::string pdf = onepagepdf();
+    const std::string pdf = doctest::onepagepdf("Hello PDF");
     std::string text;
     ASSERT_TRUE(DocumentPDFToText(reinterpret_cast<const uint8_t*>(pdf.data()), pdf.size(), &text));
     EXPECT_EQ(text, "Hello PDF");
