@@ -35,6 +35,17 @@ inline Bytes bwicon() {
     return b;
 }
 
+// A 32 by 32 'ICN#' of a blank icon whose mask is a disc of radius 14 in the middle.
+inline Bytes discmaskicn() {
+    Bytes b(256, 0);
+    for (int y = 0; y < 32; y++)
+        for (int x = 0; x < 32; x++) {
+            const int dx = x - 16, dy = y - 16;
+            if (dx * dx + dy * dy < 196) b[size_t(128 + y * 4 + x / 8)] |= uint8_t(0x80 >> (x % 8));
+        }
+    return b;
+}
+
 // A w by h 'cicn' of 8-bit pixels: each pixel's index is `pixel(x, y)` into the colours given (index
 // i is colours[i]); the mask is the whole rectangle less its four corner pixels.
 template <class F> Bytes coloricon(int16_t w, int16_t h, const std::vector<uint32_t>& colours, F&& pixel) {

@@ -9,6 +9,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/virtRT.h"
 #include "testing/project/projectbuilder.h"
+#include "testing/project/resourceproject.h"
 #include "testing/store/storecheck.h"
 
 #include <gtest/gtest.h>
@@ -22,42 +23,27 @@ namespace {
 
 constexpr OSType kICON = FourCC("ICON"), kCicn = FourCC("cicn"), kIcns = FourCC("icns");
 
+// The resources of icons given as {type, id}.
+std::vector<tp::ProjectResource> iconresources(const std::vector<std::pair<OSType, int32_t>>& icons) {
+    std::vector<tp::ProjectResource> out;
+    for (size_t i = 0; i < icons.size(); i++) {
+        iconkit::Bytes data;
+        if (icons[i].first == kICON) data = iconkit::bwicon();
+        if (icons[i].first == kCicn)
+            data = iconkit::coloricon(32, 32, {0xFFFFFF, 0xE02020, 0x2050E0},
+                                      [](int x, int y) { return (x + y) % 16 < 8 ? 1 : 2; });
+        if (icons[i].first == kIcns)
+            data = iconkit::iconfamily(
+                {{"ICN#", iconkit::discmaskicn()}, {"il32", iconkit::il32(0x20, 0xA0, 0x40)}});
+        out.push_back({icons[i].first, icons[i].second, data, "icon " + std::to_string(i)});
+    }
+    return out;
+}
+
 // A project whose resource directory holds the icons given as {type, id}.
-struct IconsProject {
-    ScratchFolder folder;
-    ProjectContext* ctx = nullptr;
-    FatalHook savedhook = nullptr;
-    explicit IconsProject(const std::vector<std::pair<OSType, int32_t>>& icons,
-                          const char* name = "icons.tv") {
-        savedhook = setfatalhook(throwingfatalhook);
-        tp::Project p = tp::makeproject(tp::Shape{1, 1, 0, int32_t(icons.size()), 1});
-        iconkit::Bytes icn(256, 0);
-        for (int y = 0; y < 32; y++)
-            for (int x = 0; x < 32; x++) {
-                const int dx = x - 16, dy = y - 16;
-                if (dx * dx + dy * dy < 196) icn[size_t(128 + y * 4 + x / 8)] |= uint8_t(0x80 >> (x % 8));
-            }
-        std::vector<std::vector<int32_t>> books;
-        for (size_t i = 0; i < icons.size(); i++) {
-            iconkit::Bytes data;
-            if (icons[i].first == kICON) data = iconkit::bwicon();
-            if (icons[i].first == kCicn)
-                data = iconkit::coloricon(32, 32, {0xFFFFFF, 0xE02020, 0x2050E0},
-                                          [](int x, int y) { return (x + y) % 16 < 8 ? 1 : 2; });
-            if (icons[i].first == kIcns)
-                data = iconkit::iconfamily({{"ICN#", icn}, {"il32", iconkit::il32(0x20, 0xA0, 0x40)}});
-            p.records[size_t(p.resources[i])] = tp::stored(tp::xresrecord("icon " + std::to_string(i), data));
-            books.push_back({p.resources[i], icons[i].second, 0, int32_t(icons[i].first)});
-        }
-        p.records[size_t(p.racks[2])] = tp::rackrecord(books);
-        if (tp::writeproject(p, folder.vrefnum, folder.dirid, PName(name)) != 0) return;
-        ctx = newprojectcontext();
-        if (openvir(folder.vrefnum, folder.dirid, PName(name), ctx) != 0) ctx = nullptr;
-    }
-    ~IconsProject() {
-        if (ctx) closevir(ctx);
-        setfatalhook(savedhook);
-    }
+struct IconsProject : tp::OpenResourceProject {
+    explicit IconsProject(const std::vector<std::pair<OSType, int32_t>>& icons, const char* name = "icons.tv")
+        : tp::OpenResourceProject(iconresources(icons), name) {}
 };
 
 // A shown list of n entries (system-like, nothing held).

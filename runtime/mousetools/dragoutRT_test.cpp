@@ -12,6 +12,7 @@
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "testing/project/projectbuilder.h"
+#include "testing/project/resourceproject.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/types/pictinfo.h"
 #include "testing/startup/startupkit.h"
@@ -33,44 +34,27 @@ constexpr OSType kPicture = FourCC("PICT");
 
 // A project of a black-and-white icon, a green 24 by 24 colour icon, an icon family and a picture
 // resource, opened as the current window's project for the time of the test.
-struct IconProject {
-    ScratchFolder folder;
-    ProjectContext* ctx = nullptr;
+struct IconProject : tp::OpenResourceProject {
     ProjectContext* savedpath = nullptr;
-    FatalHook savedhook = nullptr;
-    IconProject() {
-        savedhook = setfatalhook(throwingfatalhook);
+    IconProject() : tp::OpenResourceProject(resources()) {
         savedpath = mainglobals.appshell.currwind.path;
-        tp::Project p = tp::makeproject(tp::Shape{1, 1, 0, 4, 1});
-        const iconkit::Bytes cicn =
-            iconkit::coloricon(24, 24, {0xFFFFFF, 0x20C040}, [](int, int) { return 1; });
+        mainglobals.appshell.currwind.path = ctx;
+    }
+    ~IconProject() { mainglobals.appshell.currwind.path = savedpath; }
+    static std::vector<tp::ProjectResource> resources() {
         iconkit::Bytes icn(256, 0xFF);
-        const iconkit::Bytes family =
-            iconkit::iconfamily({{"ICN#", icn}, {"il32", iconkit::il32(0x20, 0x40, 0xC0)}});
         Rect frame{0, 0, 10, 20};
         PictWriter pw;
         PictOpen(&pw, &frame);
         const PicHandle pic = PictClose(&pw);
         const iconkit::Bytes picture(HandlePtr(pic), HandlePtr(pic) + GetHandleSize(pic));
         DisposeHandle(pic);
-        const iconkit::Bytes data[4] = {iconkit::bwicon(), cicn, family, picture};
-        const int32_t ids[4] = {kIcon, kColourIcon, kFamily, kPictureOnly};
-        const OSType types[4] = {FourCC("ICON"), FourCC("cicn"), FourCC("icns"), kPicture};
-        std::vector<std::vector<int32_t>> books;
-        for (int i = 0; i < 4; i++) {
-            p.records[size_t(p.resources[size_t(i)])] = tp::stored(tp::xresrecord("icon", data[i]));
-            books.push_back({p.resources[size_t(i)], ids[i], 0, int32_t(types[i])});
-        }
-        p.records[size_t(p.racks[2])] = tp::rackrecord(books);
-        if (tp::writeproject(p, folder.vrefnum, folder.dirid, PName("icons.tv")) != 0) return;
-        ctx = newprojectcontext();
-        if (openvir(folder.vrefnum, folder.dirid, PName("icons.tv"), ctx) != 0) ctx = nullptr;
-        mainglobals.appshell.currwind.path = ctx;
-    }
-    ~IconProject() {
-        mainglobals.appshell.currwind.path = savedpath;
-        if (ctx) closevir(ctx);
-        setfatalhook(savedhook);
+        return {{FourCC("ICON"), kIcon, iconkit::bwicon()},
+                {FourCC("cicn"), kColourIcon,
+                 iconkit::coloricon(24, 24, {0xFFFFFF, 0x20C040}, [](int, int) { return 1; })},
+                {FourCC("icns"), kFamily,
+                 iconkit::iconfamily({{"ICN#", icn}, {"il32", iconkit::il32(0x20, 0x40, 0xC0)}})},
+                {kPicture, kPictureOnly, picture}};
     }
 };
 

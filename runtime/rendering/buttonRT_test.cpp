@@ -23,6 +23,7 @@
 #include "runtime/rendering/iconRT.h"
 #include "runtime/valuecore/utilRT_misc.h"
 #include "testing/project/projectbuilder.h"
+#include "testing/project/resourceproject.h"
 #include "testing/store/storecheck.h"
 
 #include <gtest/gtest.h>
@@ -124,45 +125,20 @@ void add(Card& card, SpotRecord s) {
 
 // ---- a project holding the icons ----
 
-struct IconProject {
-    ScratchFolder folder;
-    ProjectContext* ctx = nullptr;
-    FatalHook savedhook = nullptr;
-    IconProject() {
-        savedhook = setfatalhook(throwingfatalhook);
-        tp::Project p = tp::makeproject(tp::Shape{1, 1, 0, 5, 1});
-        const iconkit::Bytes cicn =
-            iconkit::coloricon(24, 24, {0xFFFFFF, 0xE02020, 0x2050E0, 0xF0C000}, [](int x, int y) {
-                return (x < 12 ? 1 : 2) + ((y / 6) % 2 == 0 && x % 6 < 3 ? 1 : 0);
-            });
-        iconkit::Bytes icn(256, 0);
-        for (int y = 0; y < 32; y++)
-            for (int x = 0; x < 32; x++) {
-                const int dx = x - 16, dy = y - 16;
-                if (dx * dx + dy * dy < 196) icn[size_t(128 + y * 4 + x / 8)] |= uint8_t(0x80 >> (x % 8));
-            }
-        const iconkit::Bytes family =
-            iconkit::iconfamily({{"ICN#", icn}, {"il32", iconkit::il32(0x20, 0xA0, 0x40)}});
-        const iconkit::Bytes big =
-            iconkit::coloricon(48, 48, {0xFFFFFF, 0x2050E0}, [](int, int) { return 1; });
-        const iconkit::Bytes data[5] = {iconkit::bwicon(), cicn, family, iconkit::Bytes(127, 0xFF), big};
-        const int32_t ids[5] = {kIcon, kColourIcon, kFamily, kShortIcon, kBigColourIcon};
-        const OSType types[5] = {FourCC("ICON"), FourCC("cicn"), FourCC("icns"), FourCC("ICON"),
-                                 FourCC("cicn")};
-        std::vector<std::vector<int32_t>> books;
-        for (int i = 0; i < 5; i++) {
-            p.records[size_t(p.resources[size_t(i)])] = tp::stored(tp::xresrecord("icon", data[i]));
-            books.push_back({p.resources[size_t(i)], ids[i], 0, int32_t(types[i])});
-        }
-        p.records[size_t(p.racks[2])] = tp::rackrecord(books);
-        if (tp::writeproject(p, folder.vrefnum, folder.dirid, PName("icons.tv")) != 0) return;
-        ctx = newprojectcontext();
-        if (openvir(folder.vrefnum, folder.dirid, PName("icons.tv"), ctx) != 0) ctx = nullptr;
-    }
-    ~IconProject() {
-        if (ctx) closevir(ctx);
-        setfatalhook(savedhook);
-    }
+struct IconProject : tp::OpenResourceProject {
+    IconProject()
+        : tp::OpenResourceProject(
+              {{FourCC("ICON"), kIcon, iconkit::bwicon()},
+               {FourCC("cicn"), kColourIcon,
+                iconkit::coloricon(
+                    24, 24, {0xFFFFFF, 0xE02020, 0x2050E0, 0xF0C000},
+                    [](int x, int y) { return (x < 12 ? 1 : 2) + ((y / 6) % 2 == 0 && x % 6 < 3 ? 1 : 0); })},
+               {FourCC("icns"), kFamily,
+                iconkit::iconfamily(
+                    {{"ICN#", iconkit::discmaskicn()}, {"il32", iconkit::il32(0x20, 0xA0, 0x40)}})},
+               {FourCC("ICON"), kShortIcon, iconkit::Bytes(127, 0xFF)},
+               {FourCC("cicn"), kBigColourIcon,
+                iconkit::coloricon(48, 48, {0xFFFFFF, 0x2050E0}, [](int, int) { return 1; })}}) {}
     Handle familydata() {
         Handle h{};
         lowicns(ctx, kFamily, &h);

@@ -17,6 +17,7 @@
 #include "runtime/rendering/listfieldRT.h"
 #include "runtime/rendering/mccellRT.h"
 #include "testing/project/projectbuilder.h"
+#include "testing/project/resourceproject.h"
 #include "testing/store/storecheck.h"
 
 #include <gtest/gtest.h>
@@ -33,23 +34,13 @@ namespace tp = tvproject;
 constexpr int32_t kIcon = 128, kColourIcon = 129, kFamily = 130, kPicture = 200;
 
 // A project holding an 'ICON', a 'cicn', an 'icns' and a 100 × 50 'PICT', made the current window's.
-struct ResourceProject {
-    ScratchFolder folder;
-    ProjectContext* ctx = nullptr;
-    FatalHook savedhook = nullptr;
-    ResourceProject() {
-        savedhook = setfatalhook(throwingfatalhook);
-        tp::Project p = tp::makeproject(tp::Shape{1, 1, 0, 4, 1});
-        const iconkit::Bytes cicn = iconkit::coloricon(16, 16, {0xFFFFFF, 0xE02020, 0x2050E0},
-                                                       [](int x, int) { return x < 8 ? 1 : 2; });
-        iconkit::Bytes icn(256, 0);
-        for (int y = 0; y < 32; y++)
-            for (int x = 0; x < 32; x++) {
-                const int dx = x - 16, dy = y - 16;
-                if (dx * dx + dy * dy < 196) icn[size_t(128 + y * 4 + x / 8)] |= uint8_t(0x80 >> (x % 8));
-            }
-        const iconkit::Bytes family =
-            iconkit::iconfamily({{"ICN#", icn}, {"il32", iconkit::il32(0x20, 0xA0, 0x40)}});
+struct ResourceProject : tp::OpenResourceProject {
+    ResourceProject() : tp::OpenResourceProject(resources(), "lists.tv") {
+        mainglobals.appshell.currwind = WindRecord{};
+        mainglobals.appshell.currwind.path = ctx;
+    }
+    ~ResourceProject() { mainglobals.appshell.currwind = WindRecord{}; }
+    static std::vector<tp::ProjectResource> resources() {
         PictWriter w;
         const Rect frame{0, 0, 50, 100};
         PictOpen(&w, &frame);
@@ -62,25 +53,16 @@ struct ResourceProject {
         const PicHandle pic = PictClose(&w);
         const iconkit::Bytes pict(HandlePtr(pic), HandlePtr(pic) + GetHandleSize(pic));
         KillPicture(pic);
-        const iconkit::Bytes data[4] = {iconkit::bwicon(), cicn, family, pict};
-        const int32_t ids[4] = {kIcon, kColourIcon, kFamily, kPicture};
-        const OSType types[4] = {FourCC("ICON"), FourCC("cicn"), FourCC("icns"), FourCC("PICT")};
-        std::vector<std::vector<int32_t>> books;
-        for (int i = 0; i < 4; i++) {
-            p.records[size_t(p.resources[size_t(i)])] = tp::stored(tp::xresrecord("r", data[i]));
-            books.push_back({p.resources[size_t(i)], ids[i], 0, int32_t(types[i])});
-        }
-        p.records[size_t(p.racks[2])] = tp::rackrecord(books);
-        if (tp::writeproject(p, folder.vrefnum, folder.dirid, PName("lists.tv")) != 0) return;
-        ctx = newprojectcontext();
-        if (openvir(folder.vrefnum, folder.dirid, PName("lists.tv"), ctx) != 0) ctx = nullptr;
-        mainglobals.appshell.currwind = WindRecord{};
-        mainglobals.appshell.currwind.path = ctx;
-    }
-    ~ResourceProject() {
-        mainglobals.appshell.currwind = WindRecord{};
-        if (ctx) closevir(ctx);
-        setfatalhook(savedhook);
+        return {{FourCC("ICON"), kIcon, iconkit::bwicon(), "r"},
+                {FourCC("cicn"), kColourIcon,
+                 iconkit::coloricon(16, 16, {0xFFFFFF, 0xE02020, 0x2050E0},
+                                    [](int x, int) { return x < 8 ? 1 : 2; }),
+                 "r"},
+                {FourCC("icns"), kFamily,
+                 iconkit::iconfamily(
+                     {{"ICN#", iconkit::discmaskicn()}, {"il32", iconkit::il32(0x20, 0xA0, 0x40)}}),
+                 "r"},
+                {FourCC("PICT"), kPicture, pict, "r"}};
     }
 };
 
