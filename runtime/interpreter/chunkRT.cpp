@@ -132,6 +132,24 @@ int16_t chunknumber(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     return 0;
 }
 
+// A chunk's bytes as a new owned text cell: inline when there are 1 to kFredInlineMax of them and no
+// tab (a tab keeps a text in a handle, as a quoted literal's does, since stored preferences tell the two
+// apart by their tabs), else in a new handle through charstonewfred. The bytes are copied before the
+// cell is freed, so they may lie in the cell's own text.
+int16_t chunktonewfred(const uint8_t* bytes, int32_t count, fred* cell) {
+    if (count < 1 || count > kFredInlineMax || !bytes || std::memchr(bytes, '\t', size_t(count)))
+        return charstonewfred(bytes, count, cell);
+    uint8_t copy[kFredInlineMax];
+    std::memcpy(copy, bytes, size_t(count));
+    disposfred(cell);
+    *cell = fred{};
+    cell->kind = kFredOwner;
+    cell->type = kFredShortText;
+    cell->text[0] = uint8_t(count);
+    std::memcpy(cell->text + 1, copy, size_t(count));
+    return 0;
+}
+
 // Chunks first..last of an inverted character range are empty, at the first character's place.
 inline bool invertedchars(int32_t from, int32_t to, int16_t type) {
     return type == atom_char && from > 0 && to < from;
@@ -227,7 +245,7 @@ int16_t sourcechunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     const uint8_t* text = scantext(&source, &len);
     start = std::clamp<int32_t>(start, 0, len);
     end = std::clamp<int32_t>(end, start, len);
-    const int16_t err = charstonewfred(text ? text + start : nullptr, end - start, value);
+    const int16_t err = chunktonewfred(text ? text + start : nullptr, end - start, value);
     if (indexed) indexstamp(&source);  // only read: the index still holds
     disposfred(&source);
     if (err) return err;
