@@ -21,6 +21,15 @@ inline bool isofin(const Atom* a) {
 
 // The cell's text for the scanners (the cell is made text first when it is not), with its length.
 const uint8_t* scantext(fred* c, int32_t* len) {
+    if (c->type == kFredHandText) {
+        // getfredsize's reading of a handle text, the handle checked once.
+        if (!validhandle(c->texthand)) {
+            *len = 0;
+            return nullptr;
+        }
+        *len = GetHandleSize(c->texthand);
+        return *len > 0 ? HandlePtr(c->texthand) : nullptr;
+    }
     *len = getfredsize(c);
     if (*len <= 0) return nullptr;
     if (c->type == kFredHandText) return validhandle(c->texthand) ? HandlePtr(c->texthand) : nullptr;
@@ -38,9 +47,10 @@ constexpr int32_t kLineGroup = 64;
 
 // True when the index is of this cell's text and nothing but `reads` reads of our own touched it since.
 bool indexcurrent(const fred* c, uint32_t reads) {
-    return c->type == kFredHandText && validhandle(c->texthand) &&
-           c->texthand == mainglobals.valuecore.lineindextext &&
-           HandleTouches(c->texthand) == mainglobals.valuecore.lineindextouches + reads;
+    uint32_t touches = 0;
+    return c->type == kFredHandText && c->texthand == mainglobals.valuecore.lineindextext &&
+           HandleValidTouches(c->texthand, &touches) &&
+           touches == mainglobals.valuecore.lineindextouches + reads;
 }
 void indexdrop() {
     mainglobals.valuecore.lineindextext = nilhandle;
