@@ -102,8 +102,9 @@ int64_t findnth(const uint8_t* p, int64_t n, uint8_t c, int64_t k, int64_t* seen
     // match a little further on is not found only after a long span was counted in full.
     constexpr int64_t kFirstSpan = 256, kSpan = 4096;
 #if defined(__SSE2__)
+    constexpr int64_t kStep = sizeof(__m128i);
     const __m128i needle = _mm_set1_epi8(char(c));
-    for (const int64_t head = std::min(n, kFirstSpan); head - i >= 16; i += 16) {
+    for (const int64_t head = std::min(n, kFirstSpan); head - i >= kStep; i += kStep) {
         uint32_t m = uint32_t(_mm_movemask_epi8(
             _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), needle)));
         for (; m != 0; m &= m - 1)
