@@ -21,6 +21,15 @@ inline bool isofin(const Atom* a) {
 
 // The cell's text for the scanners (the cell is made text first when it is not), with its length.
 const uint8_t* scantext(fred* c, int32_t* len) {
+    if (c->type == kFredHandText) {
+        // getfredsize's reading of a handle text, the handle checked once.
+        if (!validhandle(c->texthand)) {
+            *len = 0;
+            return nullptr;
+        }
+        *len = GetHandleSize(c->texthand);
+        return *len > 0 ? HandlePtr(c->texthand) : nullptr;
+    }
     *len = getfredsize(c);
     if (*len <= 0) return nullptr;
     if (c->type == kFredHandText) return validhandle(c->texthand) ? HandlePtr(c->texthand) : nullptr;
@@ -38,9 +47,10 @@ constexpr int32_t kLineGroup = 64;
 
 // True when the index is of this cell's text and nothing but `reads` reads of our own touched it since.
 bool indexcurrent(const fred* c, uint32_t reads) {
-    return c->type == kFredHandText && validhandle(c->texthand) &&
-           c->texthand == mainglobals.valuecore.lineindextext &&
-           HandleTouches(c->texthand) == mainglobals.valuecore.lineindextouches + reads;
+    uint32_t touches = 0;
+    return c->type == kFredHandText && c->texthand == mainglobals.valuecore.lineindextext &&
+           HandleValidTouches(c->texthand, &touches) &&
+           touches == mainglobals.valuecore.lineindextouches + reads;
 }
 void indexdrop() {
     mainglobals.valuecore.lineindextext = nilhandle;
@@ -106,11 +116,30 @@ void indexseek(const uint8_t* t, int32_t from, int32_t e, int32_t* line, int32_t
     }
 }
 
+// The value of an atom whose script text is 1 to 9 ASCII digits; 0 for any other atom (and for zeros).
+int32_t plaindigits(const Atom* atom, const uint8_t* script) {
+    constexpr int32_t kMostDigits = 9;  // below 2^31 whatever the digits
+    if (atom->text || !script || atom->offset < 0 || atom->length < 1 || atom->length > kMostDigits) return 0;
+    const uint8_t* p = script + atom->offset;
+    int32_t v = 0;
+    for (int32_t i = 0; i < atom->length; i++) {
+        if (p[i] < '0' || p[i] > '9') return 0;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
 // A chunk number: a number literal already converted once and directly followed by "to", "of" or "in"
 // is read from its text; anything else is an expression made a whole number.
 int16_t chunknumber(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                     int32_t* n) {
     if (atom->id == atom_numdata && atom->link == 0 && (atom[1].id == atom_to || isofin(atom + 1))) {
+        // Up to nine plain digits are the number stringtolong reads from them, without the copy.
+        if (const int32_t v = plaindigits(atom, script); v > 0) {
+            *count = 1;
+            *n = v;
+            return 0;
+        }
         Str255 s;
         atomtostring(atom, script, s);
         int32_t v = 0;
@@ -132,9 +161,89 @@ int16_t chunknumber(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     return 0;
 }
 
+// A chunk's bytes as a new owned text cell: inline when there are 1 to kFredInlineMax of them and no
+// tab (a tab keeps a text in a handle, as a quoted literal's does, since stored preferences tell the two
+// apart by their tabs), else in a new handle through charstonewfred. The bytes are copied before the
+// cell is freed, so they may lie in the cell's own text.
+int16_t chunktonewfred(const uint8_t* bytes, int32_t count, fred* cell) {
+    if (count < 1 || count > kFredInlineMax || !bytes || std::memchr(bytes, '\t', size_t(count)))
+        return charstonewfred(bytes, count, cell);
+    uint8_t copy[kFredInlineMax];
+    std::memcpy(copy, bytes, size_t(count));
+    disposfred(cell);
+    *cell = fred{};
+    cell->kind = kFredOwner;
+    cell->type = kFredShortText;
+    cell->text[0] = uint8_t(count);
+    std::memcpy(cell->text + 1, copy, size_t(count));
+    return 0;
+}
+
 // Chunks first..last of an inverted character range are empty, at the first character's place.
 inline bool invertedchars(int32_t from, int32_t to, int16_t type) {
     return type == atom_char && from > 0 && to < from;
+}
+
+// The one-byte locator over the cell's text t[0, len) as scantext gave it: `reads` is the number of
+// touches the caller made of the text since the line index was last stamped (1 for one scantext), so
+// that the index is used and kept only while nobody else touched the text.
+void narrowtext(fred* cell, const uint8_t* t, int32_t len, uint32_t reads, int32_t from, int32_t to,
+                int32_t* start, int32_t* end, int16_t type) {
+    *start = std::clamp<int32_t>(*start, 0, len);
+    *end = std::clamp<int32_t>(*end, *start, len);
+    const int32_t s = *start, e = *end;
+    const bool inverted = invertedchars(from, to, type);
+    const int32_t added = mainglobals.valuecore.addcount;
+    // The index, when it is of this text, is kept only if the caller's reads are the touches since.
+    bool indexed = indexcurrent(cell, reads);
+    if (!indexed && cell->type == kFredHandText && cell->texthand == mainglobals.valuecore.lineindextext)
+        indexdrop();
+    int32_t first = from, last = inverted ? from : to;
+    bool seeked = false;  // line `from` was looked for through the index
+    if (type == atom_line && from > kLineGroup && t) {
+        // Another range or delimiter is scanned as it stands (the index kept); another text is indexed.
+        bool use = indexed && mainglobals.valuecore.lineindexstart == s &&
+                   mainglobals.valuecore.lineindexend == e &&
+                   mainglobals.valuecore.lineindexdelimiter == mainglobals.valuecore.linedelimiter;
+        if (!indexed && cell->type == kFredHandText) use = indexed = indexstart(cell, s, e);
+        if (use) {
+            // Line `from` of [s, e) is line from - (j - 1) of [offset, e), where line j starts at offset.
+            int32_t j = 1, offset = s;
+            indexseek(t, from, e, &j, &offset);
+            seeked = true;
+            *start = offset;
+            first = from - (j - 1);
+            last = to < from ? first - 1 : to - (j - 1);
+        }
+    }
+    mainglobals.valuecore.addcount = 0;
+    scanchunkchar(t, first, last, start, end, type, false);
+    if (indexed) indexstamp(cell);
+    if (seeked && mainglobals.valuecore.addcount == 0) {
+        mainglobals.valuecore.lineindexlastline = from;
+        mainglobals.valuecore.lineindexlastoffset = *start;
+    }
+    if (inverted) *end = *start;
+    if (mainglobals.valuecore.addcount != 0) return;  // the chunk starts beyond the text
+    mainglobals.valuecore.addcount = added;           // written only for a chunk beyond the text
+    // A line or item whose start was found (the first of an empty range, or one right after a final
+    // delimiter) runs to the range's end.
+    if ((type == atom_line || type == atom_item) && from >= 1 && *start == e && (from == 1 || s < e))
+        mainglobals.valuecore.delcount = -1;
+}
+
+// True when chainset would narrow the cell through domestchunkchar alone, by line and item ranges: one-
+// byte text mode with that locator installed, a handle text that is not empty, no word or character
+// chunk, and a line and an item that are each a range or not named.
+bool directchain(const fred* cell, const ChunkChain* chain) {
+    const auto plain = [](const ChunkSpec& c) {
+        return c.mode == kChunkModeNone || c.mode == kChunkModeRange;
+    };
+    return cell->type == kFredHandText && !twobytemode() &&
+           mainglobals.hooks.chunk.locator == domestchunkchar && plain(chain->chunk[0]) &&
+           plain(chain->chunk[1]) && chain->chunk[2].mode == kChunkModeNone &&
+           chain->chunk[3].mode == kChunkModeNone && validhandle(cell->texthand) &&
+           GetHandleSize(cell->texthand) > 0;
 }
 
 }  // namespace
@@ -220,14 +329,33 @@ int16_t sourcechunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle
         disposfred(&source);
         return err;
     }
-    int32_t start = 0, end = getfredsize(&source);
-    chainset(&source, &chain, &start, &end, nullptr);
-    const bool indexed = indexcurrent(&source, 0);
-    int32_t len = 0;
-    const uint8_t* text = scantext(&source, &len);
+    int32_t start = 0, end = 0, len = 0;
+    const uint8_t* text = nullptr;
+    bool indexed = false;
+    if (directchain(&source, &chain)) {
+        // The text is read once for the whole chain: the line and the item are narrowed as chainset
+        // narrows them through chunkchar and domestchunkchar, with the index's touches counted so.
+        text = scantext(&source, &len);
+        end = len;
+        mainglobals.valuecore.addcount = 0;
+        mainglobals.valuecore.delcount = 0;
+        uint32_t reads = 1;
+        for (int16_t i = 0; i < 2; i++) {
+            const ChunkSpec& c = chain.chunk[i];
+            if (c.mode == kChunkModeNone) continue;
+            narrowtext(&source, text, len, reads, c.from, c.to, &start, &end, int16_t(atom_line + i));
+            reads = 0;
+        }
+        indexed = indexcurrent(&source, reads);
+    } else {
+        end = getfredsize(&source);
+        chainset(&source, &chain, &start, &end, nullptr);
+        indexed = indexcurrent(&source, 0);
+        text = scantext(&source, &len);
+    }
     start = std::clamp<int32_t>(start, 0, len);
     end = std::clamp<int32_t>(end, start, len);
-    const int16_t err = charstonewfred(text ? text + start : nullptr, end - start, value);
+    const int16_t err = chunktonewfred(text ? text + start : nullptr, end - start, value);
     if (indexed) indexstamp(&source);  // only read: the index still holds
     disposfred(&source);
     if (err) return err;
@@ -277,47 +405,7 @@ void domestchunkchar(fred* cell, int32_t from, int32_t to, int32_t* start, int32
     if (!cell || !start || !end) return;
     int32_t len = 0;
     const uint8_t* t = scantext(cell, &len);
-    *start = std::clamp<int32_t>(*start, 0, len);
-    *end = std::clamp<int32_t>(*end, *start, len);
-    const int32_t s = *start, e = *end;
-    const bool inverted = invertedchars(from, to, type);
-    const int32_t added = mainglobals.valuecore.addcount;
-    // The index, when it is of this text, is kept only if this call's read is the one touch since.
-    bool indexed = indexcurrent(cell, 1);
-    if (!indexed && cell->type == kFredHandText && cell->texthand == mainglobals.valuecore.lineindextext)
-        indexdrop();
-    int32_t first = from, last = inverted ? from : to;
-    bool seeked = false;  // line `from` was looked for through the index
-    if (type == atom_line && from > kLineGroup && t) {
-        // Another range or delimiter is scanned as it stands (the index kept); another text is indexed.
-        bool use = indexed && mainglobals.valuecore.lineindexstart == s &&
-                   mainglobals.valuecore.lineindexend == e &&
-                   mainglobals.valuecore.lineindexdelimiter == mainglobals.valuecore.linedelimiter;
-        if (!indexed && cell->type == kFredHandText) use = indexed = indexstart(cell, s, e);
-        if (use) {
-            // Line `from` of [s, e) is line from - (j - 1) of [offset, e), where line j starts at offset.
-            int32_t j = 1, offset = s;
-            indexseek(t, from, e, &j, &offset);
-            seeked = true;
-            *start = offset;
-            first = from - (j - 1);
-            last = to < from ? first - 1 : to - (j - 1);
-        }
-    }
-    mainglobals.valuecore.addcount = 0;
-    scanchunkchar(t, first, last, start, end, type, false);
-    if (indexed) indexstamp(cell);
-    if (seeked && mainglobals.valuecore.addcount == 0) {
-        mainglobals.valuecore.lineindexlastline = from;
-        mainglobals.valuecore.lineindexlastoffset = *start;
-    }
-    if (inverted) *end = *start;
-    if (mainglobals.valuecore.addcount != 0) return;  // the chunk starts beyond the text
-    mainglobals.valuecore.addcount = added;           // written only for a chunk beyond the text
-    // A line or item whose start was found (the first of an empty range, or one right after a final
-    // delimiter) runs to the range's end.
-    if ((type == atom_line || type == atom_item) && from >= 1 && *start == e && (from == 1 || s < e))
-        mainglobals.valuecore.delcount = -1;
+    narrowtext(cell, t, len, 1, from, to, start, end, type);
 }
 
 int32_t domestcountchar(fred* cell, int32_t start, int32_t end, int16_t type) {

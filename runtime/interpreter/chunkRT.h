@@ -60,8 +60,8 @@ int16_t buildchunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
 int16_t buildchunkchain(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                         ChunkChain* chain);
 // A chunk as a value: the chain, then its source as one primary (`factor`), narrowed in the fixed order.
-// 0 with a new owned text cell of the chunk's bytes and *count covering every atom; else an error and
-// the value untouched.
+// 0 with a new owned text cell of the chunk's bytes (inline when short and without a tab) and *count
+// covering every atom; else an error and the value untouched.
 int16_t sourcechunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                     fred* value);
 // Narrows [*start, *end) of the cell's text by one chunk of chunk type `type`: mode 0 leaves it, mode 6

@@ -413,3 +413,135 @@ TEST_F(ChunkExpressions, RandomLineWalksAnswerAsThePlainScan) {
         disposfred(&c);
     }
 }
+
+// Random chunk chains over random texts, each read through the direct narrowing the player's locator
+// allows and through chainset's general dispatch (the same locator behind another address), and with
+// its numbers as converted literals and as variables: every answer, error, count, cell text and the
+// delimiter counts left must agree, and a chunk value is inline exactly when it has 1 to 31 bytes and
+// no tab. Walks up the lines of long texts keep the line index in play between the reads.
+TEST_F(ChunkExpressions, RandomChainsAnswerAsTheGeneralPath) {
+    std::mt19937 rng(2718);
+    auto pick = [&rng](int32_t lo, int32_t hi) {
+        return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
+    };
+    const OneByteLocator direct = mainglobals.hooks.chunk.locator;
+    ASSERT_EQ(direct, &domestchunkchar);
+    const OneByteLocator dispatched = [](fred* c, int32_t f, int32_t l, int32_t* s, int32_t* e, int16_t t) {
+        domestchunkchar(c, f, l, s, e, t);
+    };
+    struct Outcome {
+        int16_t err;
+        std::string text;
+        int32_t type, count, delcount, addcount;
+        bool operator==(const Outcome&) const = default;
+    };
+    auto show = [](const Outcome& o) {
+        return std::to_string(o.err) + " [" + o.text + "] type " + std::to_string(o.type) + " count " +
+               std::to_string(o.count) + " del " + std::to_string(o.delcount) + " add " +
+               std::to_string(o.addcount);
+    };
+    auto run = [&](Line& l, OneByteLocator locator, unsigned seed) {
+        mainglobals.hooks.chunk.locator = locator;
+        srandom(seed);
+        fred value{};
+        int32_t n = 0;
+        Outcome o{};
+        o.err = sourcechunk(nullptr, l.atoms(), l.script(), vars.table, &n, &value);
+        if (o.err == 0) {
+            o.text = fredkit::celltext(value);
+            o.type = value.type;
+            o.count = n;
+            disposfred(&value);
+        }
+        o.delcount = mainglobals.valuecore.delcount;
+        o.addcount = mainglobals.valuecore.addcount;
+        mainglobals.hooks.chunk.locator = direct;
+        return o;
+    };
+    const char* const alphabet[] = {"a", "b", "7", ",", ",", "\r", "\r", " ", "\t", "x,y", "\"", "-"};
+    auto randomtext = [&](int32_t lines) {
+        std::string t;
+        for (int32_t i = 0; i < lines; i++) {
+            for (int32_t k = pick(0, 14); k > 0; k--) t += alphabet[pick(0, 11)];
+            if (i + 1 < lines || pick(0, 1)) t += '\r';
+        }
+        return t;
+    };
+    const char* const numbers[] = {"1", "2", "3", "07", "0", "12", "999999999", "1000000000", "2147483647"};
+    auto number = [&](std::string* literal, const std::string& var) {
+        const int32_t r = pick(0, 9);
+        *literal = r < 9 ? numbers[r] : std::to_string(pick(1, 400));
+        vars.set(var, *literal);
+        return var;
+    };
+    // One chunk: an ordinal, or a number or a range, as literals and as the variables named by the
+    // type's initial and a or b.
+    auto chunk = [&](const char* type, std::string* withvars) {
+        static const char* const ordinals[] = {"first", "third", "last", "middle", "any"};
+        if (pick(0, 5) == 0) {
+            const std::string o = std::string(ordinals[pick(0, 4)]) + " " + type + " of ";
+            *withvars += o;
+            return o;
+        }
+        std::string a, b;
+        std::string lit = std::string(type) + " ", var = lit;
+        var += number(&a, type[0] + std::string("a"));
+        lit += a;
+        if (pick(0, 3) == 0) {
+            var += " to " + number(&b, type[0] + std::string("b"));
+            lit += " to " + b;
+        }
+        *withvars += var + " of ";
+        return lit + " of ";
+    };
+    int32_t fastpaths = 0;
+    for (int text = 0; text < 40; text++) {
+        const bool walk = text % 4 == 0;
+        vars.set("t", randomtext(walk ? pick(100, 400) : pick(0, 12)));
+        int32_t line = 1;
+        for (int step = 0; step < 150; step++) {
+            if (pick(0, 40) == 0) mainglobals.valuecore.itemdelimiter = pick(0, 1) ? 'a' : ',';
+            if (pick(0, 60) == 0) mainglobals.valuecore.linedelimiter = pick(0, 1) ? ',' : 13;
+            std::string lit, var;
+            if (walk && pick(0, 3) != 0) {
+                vars.set("la", std::to_string(line));
+                lit = "item " + std::to_string(pick(1, 4)) + " of line " + std::to_string(line) + " of t";
+                var = "item " + lit.substr(5, lit.find(" of") - 5) + " of line la of t";
+                line += pick(0, 9) == 0 ? pick(-30, 30) : 1;
+                line = std::max(line, 1);
+            } else {
+                const int32_t r = pick(0, 9);
+                if (r < 4) {
+                    lit = chunk("item", &var) + chunk("line", &var);
+                } else if (r < 6) {
+                    lit = chunk("line", &var);
+                } else if (r < 8) {
+                    lit = chunk("item", &var);
+                } else {
+                    lit = chunk(r == 8 ? "word" : "char", &var) + chunk("item", &var);
+                }
+                const char* const sources[] = {"t", "t", "t", "\"a,b\tc,d\"", "345"};
+                const std::string src = sources[pick(0, 4)];
+                lit += src;
+                var += src;
+            }
+            Line literal(lit), variables(var);
+            const unsigned seed = unsigned(pick(1, 1000));
+            run(literal, dispatched, seed);  // converts the literals
+            const Outcome general = run(literal, dispatched, seed);
+            const Outcome fast = run(literal, direct, seed);
+            const Outcome byvars = run(variables, direct, seed);
+            ASSERT_EQ(fast, general) << lit << ": " << show(fast) << " / " << show(general);
+            ASSERT_EQ(byvars, general) << var << ": " << show(byvars) << " / " << show(general);
+            if (general.err == 0) {
+                const bool inl = !general.text.empty() && general.text.size() <= size_t(kFredInlineMax) &&
+                                 general.text.find('\t') == std::string::npos;
+                ASSERT_EQ(general.type, inl ? kFredShortText : kFredHandText) << lit;
+            }
+            fastpaths += lit.find("word") == std::string::npos && lit.find("char") == std::string::npos;
+        }
+        mainglobals.valuecore.itemdelimiter = ',';
+        mainglobals.valuecore.linedelimiter = 13;
+    }
+    EXPECT_GT(fastpaths, 2000);
+}

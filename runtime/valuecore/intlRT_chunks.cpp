@@ -95,12 +95,24 @@ int64_t findinblocks(const uint8_t* p, int64_t* i, int64_t limit, uint8_t c, int
 // The offset of the k-th byte equal to c in p[0, n) (k >= 1), or -1 with *seen the number there is.
 int64_t findnth(const uint8_t* p, int64_t n, uint8_t c, int64_t k, int64_t* seen) {
     int64_t i = 0, left = k;
-    // The first span is searched block by block, so that a match near the start (the next line of a walk
-    // through the lines) is found at once. Whole spans after it whose count falls short are passed with
-    // the counting kernel; the span that holds the match is searched block by block. The spans double, so
-    // that a match a little further on is not found only after a long span was counted in full.
+    // The first span is searched 16 bytes at a time, so that a match near the start (the next line of a
+    // walk through the lines, the next item of a short line) is found at once, each match passed by
+    // clearing its bit. Whole spans after it whose count falls short are passed with the counting
+    // kernel; the span that holds the match is searched block by block. The spans double, so that a
+    // match a little further on is not found only after a long span was counted in full.
     constexpr int64_t kFirstSpan = 256, kSpan = 4096;
+#if defined(__SSE2__)
+    constexpr int64_t kStep = sizeof(__m128i);
+    const __m128i needle = _mm_set1_epi8(char(c));
+    for (const int64_t head = std::min(n, kFirstSpan); head - i >= kStep; i += kStep) {
+        uint32_t m = uint32_t(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), needle)));
+        for (; m != 0; m &= m - 1)
+            if (--left == 0) return i + __builtin_ctz(m);
+    }
+#else
     if (const int64_t at = findinblocks(p, &i, std::min(n, kFirstSpan), c, &left); at >= 0) return at;
+#endif
     if (i == kFirstSpan) {
         for (int64_t span = kFirstSpan; n - i > span; span = span < kSpan ? span * 2 : kSpan) {
             const int64_t here = countbyte(p + i, span, c);

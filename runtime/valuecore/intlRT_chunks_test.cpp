@@ -288,6 +288,32 @@ TEST_F(Chunks, LongTextsAcrossVectorBlocks) {
     EXPECT_EQ(s, n);
 }
 
+// The n-th delimiter of random texts, sparse and dense, from every offset class of the 16-byte steps
+// and the 64-byte blocks: each search must answer the plain byte walk, found or not.
+TEST_F(Chunks, RandomDelimiterSearchesAnswerAsTheWalk) {
+    std::mt19937 rng(1618);
+    auto pick = [&rng](int32_t lo, int32_t hi) {
+        return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
+    };
+    for (int round = 0; round < 400; round++) {
+        const int32_t len = pick(0, 1) ? pick(0, 80) : pick(0, 9000);
+        const int32_t density = pick(1, 200);
+        std::string t(size_t(len), 'x');
+        for (char& c : t)
+            if (pick(1, density) == 1) c = '\r';
+        const auto* bytes = reinterpret_cast<const uint8_t*>(t.data());
+        std::vector<int32_t> after;  // the offset after each delimiter, by the walk
+        for (int32_t i = 0; i < len; i++)
+            if (t[size_t(i)] == '\r') after.push_back(i + 1);
+        ASSERT_EQ(countdelimiters(bytes, 0, len, '\r'), int32_t(after.size()));
+        for (int probe = 0; probe < 20; probe++) {
+            const int32_t k = pick(0, 3) ? pick(1, 4) : pick(1, int32_t(after.size()) + 2);
+            const int32_t want = k <= int32_t(after.size()) ? after[size_t(k) - 1] : -1;
+            ASSERT_EQ(afterdelimiters(len ? bytes : nullptr, len, '\r', k), want) << len << " " << k;
+        }
+    }
+}
+
 TEST_F(Chunks, LongTwoByteTextsCountAsTheWalk) {
     // Long ranges count two-byte characters by runs of lead bytes; the answer must be the walk's.
     mode(true);
