@@ -5,6 +5,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/nsdecimal.h"
+#include "runtime/cocoabridge/nsdecimal_short.h"
 #include "runtime/interpreter/chunkRT.h"
 #include "runtime/interpreter/compareRT.h"
 #include "runtime/interpreter/destRT.h"
@@ -165,36 +166,37 @@ int16_t operandnumber(fred* cell, NSDecimal* scratch, const NSDecimal** out) {
     *out = scratch;
     return fredtonsdecimal(cell, scratch);
 }
+// The decimal operation of an arithmetic operator (a binary operator of class 6, 7 or 8 but the
+// concatenation): r = a op b, answering the decimal layer's status. "+" for any other id.
+int16_t decimaloperate(int32_t op, NSDecimal* r, const NSDecimal* a, const NSDecimal* b) {
+    switch (op) {
+    case atom_minus:
+        return nsdSubtract(r, a, b, NSRoundBankers);
+    case atom_power:
+        return nsdPower(r, a, b);
+    case atom_mult:
+        return nsdMultiply(r, a, b, NSRoundBankers);
+    case atom_dividedby:
+        return nsdDivide(r, a, b, NSRoundBankers);
+    case atom_div:
+        return nsdDiv(r, a, b);
+    case atom_mod:
+        return nsdMod(r, a, b);
+    default:
+        return nsdAdd(r, a, b, NSRoundBankers);
+    }
+}
+// True for the operators `operate` hands to `arithmetic`.
+constexpr bool isarithmetic(int32_t op) {
+    return op == atom_minus || op == atom_power || op == atom_mult || op == atom_dividedby ||
+           op == atom_div || op == atom_mod || op == atom_plus;
+}
 int16_t arithmetic(fred* left, int32_t op, fred* right) {
     NSDecimal sa{}, sb{}, r{};
     const NSDecimal *a = nullptr, *b = nullptr;
     if (int16_t err = operandnumber(left, &sa, &a)) return err;
     if (int16_t err = operandnumber(right, &sb, &b)) return err;
-    int16_t status = 0;
-    switch (op) {
-    case atom_minus:
-        status = nsdSubtract(&r, a, b, NSRoundBankers);
-        break;
-    case atom_power:
-        status = nsdPower(&r, a, b);
-        break;
-    case atom_mult:
-        status = nsdMultiply(&r, a, b, NSRoundBankers);
-        break;
-    case atom_dividedby:
-        status = nsdDivide(&r, a, b, NSRoundBankers);
-        break;
-    case atom_div:
-        status = nsdDiv(&r, a, b);
-        break;
-    case atom_mod:
-        status = nsdMod(&r, a, b);
-        break;
-    default:
-        status = nsdAdd(&r, a, b, NSRoundBankers);
-        break;
-    }
-    nsdresult(status);
+    nsdresult(decimaloperate(op, &r, a, b));
     return numbercell(&r, left);
 }
 
@@ -558,6 +560,114 @@ void releasecells(fred* cells, int16_t first, int16_t last) {
     for (int16_t i = first; i <= last; i++)
         if (cells[i].kind != kFredReleased && !fredisblank(&cells[i])) disposfred(&cells[i]);
 }
+// The number a simple operand holds, read as readoperand reads it and copyfred copies it, when that
+// copy is a number cell with no text handle: a whole literal already converted, or a variable found
+// whose cell holds a number and no text handle. False for anything else, with nothing changed.
+bool operanddecimal(const Atom* at, const uint8_t* script, Handle vartable, NSDecimal* out) {
+    if (at->id == atom_numdata) return wholeliteral(at, out);
+    VarRecord rec{};
+    if (findvars(at, script, vartable, &rec)) return false;
+    const fred* cell = handfred(rec.cell);
+    if (!cell || (cell->type != kFredInteger && cell->type != kFredFraction) || cell->texthand) return false;
+    *out = cell->number;
+    return true;
+}
+// Applies a short row's operators by class as the operand stack does, through apply(operator, left,
+// right) on operand positions (0 the first operand); the first error apply answers stops it.
+template <typename Apply> int16_t reducerow(int16_t pairs, const int16_t* classes, Apply apply) {
+    int16_t ops[kShortRowPairs], vals[kShortRowPairs + 1];
+    int16_t nops = 0, nvals = 0;
+    auto top = [&]() -> int16_t {
+        const int16_t o = ops[--nops];
+        const int16_t r = vals[--nvals];
+        return apply(o, vals[nvals - 1], r);
+    };
+    vals[nvals++] = 0;
+    for (int16_t k = 0; k < pairs; k++) {
+        const int16_t cls = classes[k];
+        while (nops > 0) {
+            const int16_t was = classes[ops[nops - 1]];
+            if (was < cls || (was == 8 && cls == 8)) break;
+            if (int16_t err = top()) return err;
+        }
+        ops[nops++] = k;
+        vals[nvals++] = int16_t(k + 1);
+    }
+    while (nops > 0)
+        if (int16_t err = top()) return err;
+    return 0;
+}
+// The value of a row of "+", "-" and "*" whose operands and every result on the way are whole numbers
+// below 2^62 in magnitude, worked in machine integers: each of those decimal operations gives exactly
+// that whole number, written as nsdpacksmall writes it, and reports no error. False, having changed
+// nothing, for any other row.
+bool wholerow(const NSDecimal* nums, int16_t pairs, const int32_t* rowops, const int16_t* classes,
+              int64_t* out) {
+    int64_t v[kShortRowPairs + 1];
+    for (int16_t k = 0; k <= pairs; k++)
+        if (!nsdsmallwhole(&nums[k], &v[k])) return false;
+    for (int16_t k = 0; k < pairs; k++)
+        if (rowops[k] != atom_plus && rowops[k] != atom_minus && rowops[k] != atom_mult) return false;
+    constexpr int64_t kLimit = int64_t(kNSDSmallWhole);
+    const int16_t err = reducerow(pairs, classes, [&](int16_t o, int16_t l, int16_t r) -> int16_t {
+        int64_t x = 0;
+        if (rowops[o] == atom_mult) {
+            if (__builtin_mul_overflow(v[l], v[r], &x)) return 1;
+        } else {
+            x = rowops[o] == atom_plus ? v[l] + v[r] : v[l] - v[r];
+        }
+        if (x >= kLimit || x <= -kLimit) return 1;
+        v[l] = x;
+        return 0;
+    });
+    if (err) return false;
+    *out = v[0];
+    return true;
+}
+// A short row whose operators are all arithmetic and whose operands all hold numbers, reduced as
+// shortreduce reduces it but in decimals, each operator's result made a number as numbercell makes it
+// (the first operand's cell for the results that land there, a scratch cell for the others): the same
+// decimal calls in the same order, the same results reported and the same cell. A row of small whole
+// numbers is worked in machine integers, its results reported as the decimal calls report them. -1000
+// (not taken) before anything is changed but the missed word (cleared, as reading the operands clears
+// it) for any other row.
+int16_t numberrow(Atom* atom, const uint8_t* script, Handle vartable, const fred* first, int16_t pairs,
+                  const int32_t* rowops, const int32_t* operands, int32_t* count, fred* value) {
+    if ((first->type != kFredInteger && first->type != kFredFraction) || first->texthand)
+        return kErrNotHandled;
+    int16_t classes[kShortRowPairs];
+    for (int16_t k = 0; k < pairs; k++) {
+        if (!isarithmetic(rowops[k])) return kErrNotHandled;
+        classes[k] = opclasses[rowops[k] - atom_firstoperator];
+    }
+    mainglobals.interpreter.missedword = nullptr;
+    NSDecimal nums[kShortRowPairs + 1];
+    nums[0] = first->number;
+    for (int16_t k = 0; k < pairs; k++)
+        if (!operanddecimal(atom + operands[k], script, vartable, &nums[k + 1])) return kErrNotHandled;
+    fred cell = *first;
+    int64_t whole = 0;
+    if (wholerow(nums, pairs, rowops, classes, &whole)) {
+        for (int16_t k = 0; k < pairs; k++) nsdresult(0);
+        NSDecimal result;
+        nsdpacksmall(&result, whole < 0, whole < 0 ? 0ull - uint64_t(whole) : uint64_t(whole), 0);
+        if (int16_t err = numbercell(&result, &cell)) return err;
+    } else {
+        fred scratch{};
+        const int16_t err = reducerow(pairs, classes, [&](int16_t o, int16_t l, int16_t r) -> int16_t {
+            NSDecimal result{};
+            nsdresult(decimaloperate(rowops[o], &result, &nums[l], &nums[r]));
+            fred* into = l == 0 ? &cell : &scratch;
+            const int16_t e = numbercell(&result, into);
+            nums[l] = into->number;
+            return e;
+        });
+        if (err) return err;
+    }
+    *value = cell;
+    *count = operands[pairs - 1] + 1;
+    return 0;
+}
 // Reduces a short row as the operand stack would: the operands read left to right and copied, then
 // the operators applied by class, each right operand released as its operator runs; the same errors,
 // and the same names in an error's message. The stack's depth stays where it was, as the general path
@@ -565,6 +675,9 @@ void releasecells(fred* cells, int16_t first, int16_t last) {
 int16_t shortreduce(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, const fred* first,
                     int16_t pairs, const int32_t* rowops, const int32_t* operands, int32_t* count,
                     fred* value) {
+    if (const int16_t r = numberrow(atom, script, vartable, first, pairs, rowops, operands, count, value);
+        r != kErrNotHandled)
+        return r;
     fred cells[kShortRowPairs + 1];
     cells[0] = *first;
     for (int16_t k = 0; k < pairs; k++) {
