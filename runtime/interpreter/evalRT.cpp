@@ -267,8 +267,16 @@ bool literaldecimal(Atom* atom, const uint8_t* script, NSDecimal* out) {
     return true;
 }
 
-// Folds a multi-word operator at *at into its id and steps past the words it took.
-int32_t foldoperator(const Atom* atoms, int32_t* at) {
+// Folds a multi-word operator at *at into its id and steps past the words it took. Only "is", "starts"
+// and "ends" begin one; every other operator is one word, stepped past here without a call.
+int32_t foldwords(const Atom* atoms, int32_t* at);
+[[gnu::always_inline]] inline int32_t foldoperator(const Atom* atoms, int32_t* at) {
+    const int32_t op = atoms[*at].id;
+    if (op == atom_is || op == atom_starts || op == atom_ends) return foldwords(atoms, at);
+    (*at)++;
+    return op;
+}
+int32_t foldwords(const Atom* atoms, int32_t* at) {
     int32_t op = atoms[*at].id;
     (*at)++;
     auto next = [&](int32_t id) {
@@ -504,6 +512,15 @@ int16_t variable(Atom* atom, const uint8_t* script, Handle vt, fred* value) {
     return 0;
 }
 
+// wholeliteral, inline for the evaluator's own operands.
+[[gnu::always_inline]] inline bool literalwhole(const Atom* atom, NSDecimal* out) {
+    if (atom->id != atom_numdata || atom->link != 0 || NSDecimalExponent(&atom->decimal) < 0 ||
+        nsdisnanform(&atom->decimal))
+        return false;
+    *out = atom->decimal;
+    return true;
+}
+
 // An operand of an expression, whose stack the expression checked, read into a blank cell: a plain
 // word that is no call is a variable and a number literal its number, read at once as factor would read
 // them; anything else is factor's.
@@ -519,7 +536,7 @@ int16_t variable(Atom* atom, const uint8_t* script, Handle vt, fred* value) {
         // A whole literal already converted is made the operand's blank cell at once, as numbercell
         // makes it.
         NSDecimal whole;
-        if (wholeliteral(atom, &whole)) {
+        if (literalwhole(atom, &whole)) {
             *value = fred{};
             value->kind = kFredOwner;
             value->type = kFredInteger;
@@ -564,7 +581,7 @@ void releasecells(fred* cells, int16_t first, int16_t last) {
 // copy is a number cell with no text handle: a whole literal already converted, or a variable found
 // whose cell holds a number and no text handle. False for anything else, with nothing changed.
 bool operanddecimal(const Atom* at, const uint8_t* script, Handle vartable, NSDecimal* out) {
-    if (at->id == atom_numdata) return wholeliteral(at, out);
+    if (at->id == atom_numdata) return literalwhole(at, out);
     VarRecord rec{};
     if (findvars(at, script, vartable, &rec)) return false;
     const fred* cell = handfred(rec.cell);
@@ -573,8 +590,19 @@ bool operanddecimal(const Atom* at, const uint8_t* script, Handle vartable, NSDe
     return true;
 }
 // Applies a short row's operators by class as the operand stack does, through apply(operator, left,
-// right) on operand positions (0 the first operand); the first error apply answers stops it.
+// right) on operand positions (0 the first operand); the first error apply answers stops it. A row of
+// one or two operators is applied in the order the loop below takes, without it: the first operator
+// at once unless the second binds tighter (or both are "^", which groups to the right).
 template <typename Apply> int16_t reducerow(int16_t pairs, const int16_t* classes, Apply apply) {
+    if (pairs == 1) return apply(int16_t(0), int16_t(0), int16_t(1));
+    if (pairs == 2) {
+        if (classes[0] < classes[1] || (classes[0] == 8 && classes[1] == 8)) {
+            if (int16_t err = apply(int16_t(1), int16_t(1), int16_t(2))) return err;
+            return apply(int16_t(0), int16_t(0), int16_t(1));
+        }
+        if (int16_t err = apply(int16_t(0), int16_t(0), int16_t(1))) return err;
+        return apply(int16_t(1), int16_t(0), int16_t(2));
+    }
     int16_t ops[kShortRowPairs], vals[kShortRowPairs + 1];
     int16_t nops = 0, nvals = 0;
     auto top = [&]() -> int16_t {
@@ -878,11 +906,7 @@ bool expressionready() {
 }
 
 bool wholeliteral(const Atom* atom, NSDecimal* out) {
-    if (atom->id != atom_numdata || atom->link != 0 || NSDecimalExponent(&atom->decimal) < 0 ||
-        nsdisnanform(&atom->decimal))
-        return false;
-    *out = atom->decimal;
-    return true;
+    return literalwhole(atom, out);
 }
 
 int16_t borrowexpression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
