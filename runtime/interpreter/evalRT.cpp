@@ -572,6 +572,38 @@ int16_t shortrow(const Atom* atom, int32_t at, int32_t* ops, int32_t* operands) 
     }
     return pairs;
 }
+// The words of a row's shape kept in its first operator's spare word.
+constexpr uint32_t kRowShapePairs = 0x3;
+constexpr uint32_t kRowShapeWhole = 0x4;
+constexpr uint32_t kSpareMarks = kAtomNameKey | kAtomNextStatement | kAtomFormalChecked | kAtomRowShape;
+// shortrow, for a row of arithmetic operators kept in its first operator's spare word the first time it
+// is read (the atoms' ids, which alone fix the row, never change while the list lives): every such
+// operator is one word, so the operators and operands alternate. *shape is that word (kept or not), or
+// 0 for a row of any other kind.
+int16_t rowshape(Atom* atom, int32_t at, int32_t* ops, int32_t* operands, uint32_t* shape) {
+    const uint32_t spare = atom[at].spare;
+    if ((spare & kSpareMarks) == kAtomRowShape) {
+        const int16_t pairs = int16_t(spare & kRowShapePairs);
+        for (int16_t k = 0; k < pairs; k++) {
+            ops[k] = atom[at + 2 * k].id;
+            operands[k] = at + 2 * k + 1;
+        }
+        *shape = spare;
+        return pairs;
+    }
+    *shape = 0;
+    const int16_t pairs = shortrow(atom, at, ops, operands);
+    if (pairs == 0) return pairs;
+    uint32_t word = kAtomRowShape | uint32_t(pairs) | kRowShapeWhole;
+    for (int16_t k = 0; k < pairs; k++) {
+        if (!isarithmetic(ops[k])) return pairs;
+        if (ops[k] != atom_plus && ops[k] != atom_minus && ops[k] != atom_mult) word &= ~kRowShapeWhole;
+    }
+    // A spare word another reader keeps is left to it; the shape is then read afresh each time.
+    if (spare == 0) atom[at].spare = word;
+    *shape = word;
+    return pairs;
+}
 // Releases the cells [first, last] as releaseentries releases stack entries.
 void releasecells(fred* cells, int16_t first, int16_t last) {
     for (int16_t i = first; i <= last; i++)
@@ -625,17 +657,15 @@ template <typename Apply> int16_t reducerow(int16_t pairs, const int16_t* classe
         if (int16_t err = top()) return err;
     return 0;
 }
-// The value of a row of "+", "-" and "*" whose operands and every result on the way are whole numbers
-// below 2^62 in magnitude, worked in machine integers: each of those decimal operations gives exactly
-// that whole number, written as nsdpacksmall writes it, and reports no error. False, having changed
-// nothing, for any other row.
+// The value of a row of "+", "-" and "*" (the caller knows the operators) whose operands and every result on
+// the way are whole numbers below 2^62 in magnitude, worked in machine integers: each of those decimal
+// operations gives exactly that whole number, written as nsdpacksmall writes it, and reports no error. False,
+// having changed nothing, for any other row.
 bool wholerow(const NSDecimal* nums, int16_t pairs, const int32_t* rowops, const int16_t* classes,
               int64_t* out) {
     int64_t v[kShortRowPairs + 1];
     for (int16_t k = 0; k <= pairs; k++)
         if (!nsdsmallwhole(&nums[k], &v[k])) return false;
-    for (int16_t k = 0; k < pairs; k++)
-        if (rowops[k] != atom_plus && rowops[k] != atom_minus && rowops[k] != atom_mult) return false;
     constexpr int64_t kLimit = int64_t(kNSDSmallWhole);
     const int16_t err = reducerow(pairs, classes, [&](int16_t o, int16_t l, int16_t r) -> int16_t {
         int64_t x = 0;
@@ -652,7 +682,8 @@ bool wholerow(const NSDecimal* nums, int16_t pairs, const int32_t* rowops, const
     *out = v[0];
     return true;
 }
-// A short row whose operators are all arithmetic and whose operands all hold numbers, reduced as
+// A short row whose operators are all arithmetic (its shape word not 0) and whose operands all hold
+// numbers, reduced as
 // shortreduce reduces it but in decimals, each operator's result made a number as numbercell makes it
 // (the first operand's cell for the results that land there, a scratch cell for the others): the same
 // decimal calls in the same order, the same results reported and the same cell. A row of small whole
@@ -660,38 +691,39 @@ bool wholerow(const NSDecimal* nums, int16_t pairs, const int32_t* rowops, const
 // (not taken) before anything is changed but the missed word (cleared, as reading the operands clears
 // it) for any other row.
 int16_t numberrow(Atom* atom, const uint8_t* script, Handle vartable, const fred* first, int16_t pairs,
-                  const int32_t* rowops, const int32_t* operands, int32_t* count, fred* value) {
-    if ((first->type != kFredInteger && first->type != kFredFraction) || first->texthand)
+                  const int32_t* rowops, const int32_t* operands, uint32_t shape, int32_t* count,
+                  fred* value) {
+    if (!shape || (first->type != kFredInteger && first->type != kFredFraction) || first->texthand)
         return kErrNotHandled;
     int16_t classes[kShortRowPairs];
-    for (int16_t k = 0; k < pairs; k++) {
-        if (!isarithmetic(rowops[k])) return kErrNotHandled;
-        classes[k] = opclasses[rowops[k] - atom_firstoperator];
-    }
+    for (int16_t k = 0; k < pairs; k++) classes[k] = opclasses[rowops[k] - atom_firstoperator];
     mainglobals.interpreter.missedword = nullptr;
     NSDecimal nums[kShortRowPairs + 1];
     nums[0] = first->number;
     for (int16_t k = 0; k < pairs; k++)
         if (!operanddecimal(atom + operands[k], script, vartable, &nums[k + 1])) return kErrNotHandled;
-    fred cell = *first;
     int64_t whole = 0;
-    if (wholerow(nums, pairs, rowops, classes, &whole)) {
+    if ((shape & kRowShapeWhole) && wholerow(nums, pairs, rowops, classes, &whole)) {
         for (int16_t k = 0; k < pairs; k++) nsdresult(0);
-        NSDecimal result;
-        nsdpacksmall(&result, whole < 0, whole < 0 ? 0ull - uint64_t(whole) : uint64_t(whole), 0);
-        if (int16_t err = numbercell(&result, &cell)) return err;
-    } else {
-        fred scratch{};
-        const int16_t err = reducerow(pairs, classes, [&](int16_t o, int16_t l, int16_t r) -> int16_t {
-            NSDecimal result{};
-            nsdresult(decimaloperate(rowops[o], &result, &nums[l], &nums[r]));
-            fred* into = l == 0 ? &cell : &scratch;
-            const int16_t e = numbercell(&result, into);
-            nums[l] = into->number;
-            return e;
-        });
-        if (err) return err;
+        // The first operand's cell, owned and holding no text handle, made the whole result as
+        // numbercell makes it: a fresh integral cell.
+        *value = fred{};
+        value->kind = kFredOwner;
+        value->type = kFredInteger;
+        nsdpacksmall(&value->number, whole < 0, whole < 0 ? 0ull - uint64_t(whole) : uint64_t(whole), 0);
+        *count = operands[pairs - 1] + 1;
+        return 0;
     }
+    fred cell = *first, scratch{};
+    const int16_t err = reducerow(pairs, classes, [&](int16_t o, int16_t l, int16_t r) -> int16_t {
+        NSDecimal result{};
+        nsdresult(decimaloperate(rowops[o], &result, &nums[l], &nums[r]));
+        fred* into = l == 0 ? &cell : &scratch;
+        const int16_t e = numbercell(&result, into);
+        nums[l] = into->number;
+        return e;
+    });
+    if (err) return err;
     *value = cell;
     *count = operands[pairs - 1] + 1;
     return 0;
@@ -701,9 +733,10 @@ int16_t numberrow(Atom* atom, const uint8_t* script, Handle vartable, const fred
 // and the same names in an error's message. The stack's depth stays where it was, as the general path
 // leaves it.
 int16_t shortreduce(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, const fred* first,
-                    int16_t pairs, const int32_t* rowops, const int32_t* operands, int32_t* count,
-                    fred* value) {
-    if (const int16_t r = numberrow(atom, script, vartable, first, pairs, rowops, operands, count, value);
+                    int16_t pairs, const int32_t* rowops, const int32_t* operands, uint32_t shape,
+                    int32_t* count, fred* value) {
+    if (const int16_t r =
+            numberrow(atom, script, vartable, first, pairs, rowops, operands, shape, count, value);
         r != kErrNotHandled)
         return r;
     fred cells[kShortRowPairs + 1];
@@ -823,10 +856,11 @@ int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     // general path, which answers "too complex" as it always has.
     {
         int32_t rowops[kShortRowPairs], operands[kShortRowPairs];
-        const int16_t rowpairs = shortrow(atom, at, rowops, operands);
+        uint32_t shape = 0;
+        const int16_t rowpairs = rowshape(atom, at, rowops, operands, &shape);
         if (rowpairs > 0 && saved + 2 * rowpairs + 1 <= operandstacksize - 1)
-            return shortreduce(context, atom, script, vartable, &first, rowpairs, rowops, operands, count,
-                               value);
+            return shortreduce(context, atom, script, vartable, &first, rowpairs, rowops, operands, shape,
+                               count, value);
     }
 
     // Collect the row: first operand, then (operator, operand) pairs. The operand stack is never

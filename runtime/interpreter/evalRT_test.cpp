@@ -582,13 +582,20 @@ TEST_F(Eval, NumberRowsGiveTheOperandStacksAnswers) {
             wrapped += "(" + a + ")";
         }
         Line fast(plain), slow(wrapped);
-        // Twice each: the first pass converts the literals, which the second then finds in their atoms.
+        // Some rows find their first operator's spare word taken by another reader's word, which stays.
+        const uint32_t foreign = pick(6) == 0 ? kAtomNextStatement | uint32_t(pick(1000)) : 0;
+        if (foreign) fast.atoms()[1].spare = foreign;
+        // Twice each: the first pass converts the literals and keeps the row's shape, which the second
+        // then finds in their atoms.
         for (int pass = 0; pass < 2; pass++) {
             Seen a = run(fast), b = run(slow);
             same(a, b, plain);
             if (HasFatalFailure()) break;
         }
         if (HasFatalFailure()) break;
+        if (foreign) {
+            ASSERT_EQ(fast.atoms()[1].spare, foreign) << plain;
+        }
         ASSERT_EQ(mainglobals.interpreter.exprdepth, -1) << plain;
     }
 }
