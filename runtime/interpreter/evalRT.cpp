@@ -166,8 +166,8 @@ int16_t operandnumber(fred* cell, NSDecimal* scratch, const NSDecimal** out) {
     *out = scratch;
     return fredtonsdecimal(cell, scratch);
 }
-// The decimal operation of an arithmetic operator (a binary operator of class 6, 7 or 8 but the
-// concatenation): r = a op b, answering the decimal layer's status. "+" for any other id.
+// The decimal operation of an arithmetic operator (isarithmetic): r = a op b, answering the decimal
+// layer's status; "+" for any other id.
 int16_t decimaloperate(int32_t op, NSDecimal* r, const NSDecimal* a, const NSDecimal* b) {
     switch (op) {
     case atom_minus:
@@ -186,7 +186,7 @@ int16_t decimaloperate(int32_t op, NSDecimal* r, const NSDecimal* a, const NSDec
         return nsdAdd(r, a, b, NSRoundBankers);
     }
 }
-// True for the operators `operate` hands to `arithmetic`.
+// True for the operators `operate` hands to `arithmetic`: "-", "^", "*", "/", "div", "mod" and "+".
 constexpr bool isarithmetic(int32_t op) {
     return op == atom_minus || op == atom_power || op == atom_mult || op == atom_dividedby ||
            op == atom_div || op == atom_mod || op == atom_plus;
@@ -657,10 +657,10 @@ template <typename Apply> int16_t reducerow(int16_t pairs, const int16_t* classe
         if (int16_t err = top()) return err;
     return 0;
 }
-// The value of a row of "+", "-" and "*" (the caller knows the operators) whose operands and every result on
-// the way are whole numbers below 2^62 in magnitude, worked in machine integers: each of those decimal
-// operations gives exactly that whole number, written as nsdpacksmall writes it, and reports no error. False,
-// having changed nothing, for any other row.
+// The value of a row of "+", "-" and "*" (the caller knows the operators) whose operands and every
+// result on the way are whole numbers below 2^62 in magnitude, worked in machine integers: each of
+// those decimal operations gives exactly that whole number, written as nsdpacksmall writes it, and
+// reports no error. False, having changed nothing, for any other row.
 bool wholerow(const NSDecimal* nums, int16_t pairs, const int32_t* rowops, const int16_t* classes,
               int64_t* out) {
     int64_t v[kShortRowPairs + 1];
@@ -683,13 +683,12 @@ bool wholerow(const NSDecimal* nums, int16_t pairs, const int32_t* rowops, const
     return true;
 }
 // A short row whose operators are all arithmetic (its shape word not 0) and whose operands all hold
-// numbers, reduced as
-// shortreduce reduces it but in decimals, each operator's result made a number as numbercell makes it
-// (the first operand's cell for the results that land there, a scratch cell for the others): the same
-// decimal calls in the same order, the same results reported and the same cell. A row of small whole
-// numbers is worked in machine integers, its results reported as the decimal calls report them. -1000
-// (not taken) before anything is changed but the missed word (cleared, as reading the operands clears
-// it) for any other row.
+// numbers, reduced as shortreduce reduces it but in decimals, each operator's result made a number as
+// numbercell makes it (the first operand's cell for the results that land there, a scratch cell for
+// the others): the same decimal calls in the same order, the same results reported and the same cell.
+// A row of small whole numbers is worked in machine integers, its results reported as the decimal
+// calls report them. -1000 (not taken) before anything is changed but the missed word (cleared, as
+// reading the operands clears it) for any other row.
 int16_t numberrow(Atom* atom, const uint8_t* script, Handle vartable, const fred* first, int16_t pairs,
                   const int32_t* rowops, const int32_t* operands, uint32_t shape, int32_t* count,
                   fred* value) {
@@ -731,7 +730,7 @@ int16_t numberrow(Atom* atom, const uint8_t* script, Handle vartable, const fred
 // Reduces a short row as the operand stack would: the operands read left to right and copied, then
 // the operators applied by class, each right operand released as its operator runs; the same errors,
 // and the same names in an error's message. The stack's depth stays where it was, as the general path
-// leaves it.
+// leaves it. A row of numbers whose shape word (rowshape) is not 0 is numberrow's.
 int16_t shortreduce(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, const fred* first,
                     int16_t pairs, const int32_t* rowops, const int32_t* operands, uint32_t shape,
                     int32_t* count, fred* value) {
