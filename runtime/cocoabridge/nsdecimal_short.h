@@ -67,7 +67,9 @@ inline void nsdpacksmall(NSDecimal* out, bool negative, uint64_t m, int e) {
         *out = NSDecimal{};
         return;
     }
-    for (uint64_t q; nsdtenth(m, &q); e++) m = q;
+    // An odd mantissa has no trailing zero; the test costs less than the division's.
+    if (!(m & 1))
+        for (uint64_t q; nsdtenth(m, &q); e++) m = q;
     // The words in use: the mantissa's bits (m is not zero) in 16-bit steps.
     const uint32_t len = uint32_t(64 + 15 - __builtin_clzll(m)) >> 4;
     out->header = uint32_t(uint8_t(int8_t(e))) | len << 8 | uint32_t(negative) << 12 | kNSDecimalCompact;
