@@ -5,6 +5,7 @@
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/cocoabridge/nsdecimal_short.h"
 #include "runtime/interpreter/evalRT_testkit.h"
+#include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "testing/handles/handles.h"
 
@@ -597,5 +598,50 @@ TEST_F(Eval, NumberRowsGiveTheOperandStacksAnswers) {
             ASSERT_EQ(fast.atoms()[1].spare, foreign) << plain;
         }
         ASSERT_EQ(mainglobals.interpreter.exprdepth, -1) << plain;
+    }
+}
+
+// A number row whose later operand names nothing leaves the row to the cells, which answer 16 naming
+// that word and the operator before it, as they do for the same row on a number held as text; the
+// first pass keeps the row's shape and the second reads it.
+TEST_F(Eval, AMissingOperandOfANumberRowIsNamed) {
+    Vars vars;
+    vars.set("t", "5");
+    vars.set("n", "0");
+    {
+        Line line("n");
+        VarRecord rec{};
+        ASSERT_EQ(findvars(line.atoms(), line.script(), vars.table, &rec), 0);
+        fred* cell = handfred(rec.cell);
+        if (validhandle(cell->texthand)) DisposeHandle(cell->texthand);
+        cell->texthand = nilhandle;
+        cell->type = kFredInteger;
+        nsdpacksmall(&cell->number, false, 5, 0);
+    }
+    auto words = [&](Line& line, int16_t* err) {
+        clearerrorwords();
+        fred v{};
+        int32_t count = 0;
+        *err = expression(nullptr, line.atoms(), line.script(), vars.table, &count, &v);
+        if (*err == 0) disposfred(&v);
+        ErrorWords kept{};
+        keeperrorwords(&kept);
+        std::string s;
+        for (int i = 0; i < 2; i++) s += fredkit::pstr(kept.text[i]) + "|";
+        return s;
+    };
+    for (const char* row : {"# + nosuch", "# * 2 + nosuch", "2 - # * nosuch", "# + # - 1 * nosuch"}) {
+        std::string number = row, text = row;
+        for (size_t at; (at = number.find('#')) != std::string::npos;) number[at] = 'n';
+        for (size_t at; (at = text.find('#')) != std::string::npos;) text[at] = 't';
+        Line a(number), b(text);
+        for (int pass = 0; pass < 2; pass++) {
+            int16_t ea = 0, eb = 0;
+            const std::string wa = words(a, &ea), wb = words(b, &eb);
+            EXPECT_EQ(ea, kErrNoSuchVariable) << number;
+            EXPECT_EQ(eb, kErrNoSuchVariable) << text;
+            EXPECT_EQ(wa, wb) << number;
+            EXPECT_NE(wa.find("nosuch"), std::string::npos) << wa;
+        }
     }
 }
