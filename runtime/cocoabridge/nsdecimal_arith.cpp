@@ -71,8 +71,6 @@ int16_t copyinfinite(NSDecimal* out, const NSDecimal* v) {
 // product's mantissa stays below 2^124, under 10^38, with e at least -36), well inside the range
 // limit, and written below in the form the bundle gives an exact result (trailing zeros moved into the
 // exponent, compact), so the hot paths of scripts do not go through the bundle for them.
-constexpr uint64_t kSmallWhole = uint64_t(1) << 62;
-constexpr int kShortScale = 18;
 struct Short {
     int64_t v;  // the signed mantissa, |v| < 2^62
     int e;      // the exponent, -18 .. 0
@@ -80,7 +78,7 @@ struct Short {
 inline bool shortnumber(const NSDecimal* d, Short* out) {
     const uint32_t h = d->header;
     const int exponent = int8_t(h & 0xFF);
-    if (uint32_t(exponent + kShortScale) > uint32_t(2 * kShortScale)) return false;
+    if (uint32_t(exponent + kNSDShortScale) > uint32_t(2 * kNSDShortScale)) return false;
     const uint32_t len = (h >> 8) & 0xF;
     if (len > 4) return false;
     if (len == 0 && (h & kNSDecimalNegative)) return false;  // the not-a-number form: NaN and the infinities
@@ -90,7 +88,7 @@ inline bool shortnumber(const NSDecimal* d, Short* out) {
         if (__builtin_mul_overflow(m, kNSDPowersOfTen[e], &m)) return false;
         e = 0;
     }
-    if (m >= kSmallWhole) return false;
+    if (m >= kNSDSmallWhole) return false;
     out->v = (h & kNSDecimalNegative) ? -int64_t(m) : int64_t(m);
     out->e = e;
     return true;
@@ -104,7 +102,7 @@ inline bool wholemagnitude(const NSDecimal* d, uint64_t* out) {
     const uint32_t len = (h >> 8) & 0xF;
     if ((h & 0xFF) != 0 || len - 1 > 3) return false;
     *out = nsdlowmagnitude(d);
-    return *out < kSmallWhole;
+    return *out < kNSDSmallWhole;
 }
 inline int64_t signedwhole(const NSDecimal* d, uint64_t m) {
     return NSDecimalNegative(d) ? -int64_t(m) : int64_t(m);
@@ -117,7 +115,7 @@ inline bool alignshort(Short* a, Short* b) {
     const int low = a->e > b->e ? b->e : a->e;
     int64_t scaled;
     if (__builtin_mul_overflow(high->v, int64_t(kNSDPowersOfTen[high->e - low]), &scaled)) return false;
-    if (scaled >= int64_t(kSmallWhole) || scaled <= -int64_t(kSmallWhole)) return false;
+    if (scaled >= int64_t(kNSDSmallWhole) || scaled <= -int64_t(kNSDSmallWhole)) return false;
     high->v = scaled;
     high->e = low;
     return true;

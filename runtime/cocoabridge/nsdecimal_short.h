@@ -67,7 +67,9 @@ inline void nsdpacksmall(NSDecimal* out, bool negative, uint64_t m, int e) {
         *out = NSDecimal{};
         return;
     }
-    for (uint64_t q; nsdtenth(m, &q); e++) m = q;
+    // An odd mantissa has no trailing zero; the test costs less than the division's.
+    if (!(m & 1))
+        for (uint64_t q; nsdtenth(m, &q); e++) m = q;
     // The words in use: the mantissa's bits (m is not zero) in 16-bit steps.
     const uint32_t len = uint32_t(64 + 15 - __builtin_clzll(m)) >> 4;
     out->header = uint32_t(uint8_t(int8_t(e))) | len << 8 | uint32_t(negative) << 12 | kNSDecimalCompact;
@@ -77,4 +79,21 @@ inline void nsdpacksmall(NSDecimal* out, bool negative, uint64_t m, int e) {
     } else {
         for (int i = 0; i < 8; i++) out->mantissa[i] = i < 4 ? uint16_t(m >> (16 * i)) : 0;
     }
+}
+
+// Whole numbers below 2^62 in magnitude: the values the layer's short paths add, subtract and multiply
+// exactly. A finite decimal of exponent 0 to 18 and at most four mantissa words whose value is such a
+// number gives it (signed) and true; any other form gives false.
+inline constexpr uint64_t kNSDSmallWhole = uint64_t(1) << 62;
+inline constexpr int kNSDShortScale = 18;  // the largest exponent of such a number, and the deepest scale
+inline bool nsdsmallwhole(const NSDecimal* d, int64_t* out) {
+    const uint32_t h = d->header;
+    const uint32_t e = h & 0xFF;  // the exponent's byte: 0 to kNSDShortScale when the exponent is
+    const uint32_t len = (h >> 8) & 0xF;
+    if (e > uint32_t(kNSDShortScale) || len > 4 || (len == 0 && (h & kNSDecimalNegative))) return false;
+    uint64_t m = nsdlowmagnitude(d);
+    if (e > 0 && __builtin_mul_overflow(m, kNSDPowersOfTen[e], &m)) return false;
+    if (m >= kNSDSmallWhole) return false;
+    *out = (h & kNSDecimalNegative) ? -int64_t(m) : int64_t(m);
+    return true;
 }

@@ -291,7 +291,11 @@ int16_t putintovariable(Atom* p, const uint8_t* text, Handle vars, fred* value) 
         own->type != kFredHandText) {
         own->type = value->type;
         own->number = value->number;
-        disposfred(value);
+        // An owned number cell holds nothing to release: disposing of it only marks it released.
+        if (value->kind == kFredOwner && !value->texthand)
+            value->kind = kFredReleased;
+        else
+            disposfred(value);
         return 0;
     }
     fred cell = *own;

@@ -5,6 +5,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/nsdecimal.h"
+#include "runtime/cocoabridge/nsdecimal_short.h"
 #include "runtime/interpreter/chunkRT.h"
 #include "runtime/interpreter/compareRT.h"
 #include "runtime/interpreter/destRT.h"
@@ -165,36 +166,37 @@ int16_t operandnumber(fred* cell, NSDecimal* scratch, const NSDecimal** out) {
     *out = scratch;
     return fredtonsdecimal(cell, scratch);
 }
+// The decimal operation of an arithmetic operator (isarithmetic): r = a op b, answering the decimal
+// layer's status; "+" for any other id.
+int16_t decimaloperate(int32_t op, NSDecimal* r, const NSDecimal* a, const NSDecimal* b) {
+    switch (op) {
+    case atom_minus:
+        return nsdSubtract(r, a, b, NSRoundBankers);
+    case atom_power:
+        return nsdPower(r, a, b);
+    case atom_mult:
+        return nsdMultiply(r, a, b, NSRoundBankers);
+    case atom_dividedby:
+        return nsdDivide(r, a, b, NSRoundBankers);
+    case atom_div:
+        return nsdDiv(r, a, b);
+    case atom_mod:
+        return nsdMod(r, a, b);
+    default:
+        return nsdAdd(r, a, b, NSRoundBankers);
+    }
+}
+// True for the operators `operate` hands to `arithmetic`: "-", "^", "*", "/", "div", "mod" and "+".
+constexpr bool isarithmetic(int32_t op) {
+    return op == atom_minus || op == atom_power || op == atom_mult || op == atom_dividedby ||
+           op == atom_div || op == atom_mod || op == atom_plus;
+}
 int16_t arithmetic(fred* left, int32_t op, fred* right) {
     NSDecimal sa{}, sb{}, r{};
     const NSDecimal *a = nullptr, *b = nullptr;
     if (int16_t err = operandnumber(left, &sa, &a)) return err;
     if (int16_t err = operandnumber(right, &sb, &b)) return err;
-    int16_t status = 0;
-    switch (op) {
-    case atom_minus:
-        status = nsdSubtract(&r, a, b, NSRoundBankers);
-        break;
-    case atom_power:
-        status = nsdPower(&r, a, b);
-        break;
-    case atom_mult:
-        status = nsdMultiply(&r, a, b, NSRoundBankers);
-        break;
-    case atom_dividedby:
-        status = nsdDivide(&r, a, b, NSRoundBankers);
-        break;
-    case atom_div:
-        status = nsdDiv(&r, a, b);
-        break;
-    case atom_mod:
-        status = nsdMod(&r, a, b);
-        break;
-    default:
-        status = nsdAdd(&r, a, b, NSRoundBankers);
-        break;
-    }
-    nsdresult(status);
+    nsdresult(decimaloperate(op, &r, a, b));
     return numbercell(&r, left);
 }
 
@@ -265,8 +267,16 @@ bool literaldecimal(Atom* atom, const uint8_t* script, NSDecimal* out) {
     return true;
 }
 
-// Folds a multi-word operator at *at into its id and steps past the words it took.
-int32_t foldoperator(const Atom* atoms, int32_t* at) {
+// Folds a multi-word operator at *at into its id and steps past the words it took. Only "is", "starts"
+// and "ends" begin one; every other operator is one word, stepped past here without a call.
+int32_t foldwords(const Atom* atoms, int32_t* at);
+[[gnu::always_inline]] inline int32_t foldoperator(const Atom* atoms, int32_t* at) {
+    const int32_t op = atoms[*at].id;
+    if (op == atom_is || op == atom_starts || op == atom_ends) return foldwords(atoms, at);
+    (*at)++;
+    return op;
+}
+int32_t foldwords(const Atom* atoms, int32_t* at) {
     int32_t op = atoms[*at].id;
     (*at)++;
     auto next = [&](int32_t id) {
@@ -502,6 +512,15 @@ int16_t variable(Atom* atom, const uint8_t* script, Handle vt, fred* value) {
     return 0;
 }
 
+// wholeliteral, inline for the evaluator's own operands.
+[[gnu::always_inline]] inline bool literalwhole(const Atom* atom, NSDecimal* out) {
+    if (atom->id != atom_numdata || atom->link != 0 || NSDecimalExponent(&atom->decimal) < 0 ||
+        nsdisnanform(&atom->decimal))
+        return false;
+    *out = atom->decimal;
+    return true;
+}
+
 // An operand of an expression, whose stack the expression checked, read into a blank cell: a plain
 // word that is no call is a variable and a number literal its number, read at once as factor would read
 // them; anything else is factor's.
@@ -517,7 +536,7 @@ int16_t variable(Atom* atom, const uint8_t* script, Handle vt, fred* value) {
         // A whole literal already converted is made the operand's blank cell at once, as numbercell
         // makes it.
         NSDecimal whole;
-        if (wholeliteral(atom, &whole)) {
+        if (literalwhole(atom, &whole)) {
             *value = fred{};
             value->kind = kFredOwner;
             value->type = kFredInteger;
@@ -553,18 +572,172 @@ int16_t shortrow(const Atom* atom, int32_t at, int32_t* ops, int32_t* operands) 
     }
     return pairs;
 }
+// The words of a row's shape kept in its first operator's spare word.
+constexpr uint32_t kRowShapePairs = 0x3;
+constexpr uint32_t kRowShapeWhole = 0x4;
+constexpr uint32_t kSpareMarks = kAtomNameKey | kAtomNextStatement | kAtomFormalChecked | kAtomRowShape;
+// shortrow, for a row of arithmetic operators kept in its first operator's spare word the first time it
+// is read (the atoms' ids, which alone fix the row, never change while the list lives): every such
+// operator is one word, so the operators and operands alternate. *shape is that word (kept or not), or
+// 0 for a row of any other kind.
+int16_t rowshape(Atom* atom, int32_t at, int32_t* ops, int32_t* operands, uint32_t* shape) {
+    const uint32_t spare = atom[at].spare;
+    if ((spare & kSpareMarks) == kAtomRowShape) {
+        const int16_t pairs = int16_t(spare & kRowShapePairs);
+        for (int16_t k = 0; k < pairs; k++) {
+            ops[k] = atom[at + 2 * k].id;
+            operands[k] = at + 2 * k + 1;
+        }
+        *shape = spare;
+        return pairs;
+    }
+    *shape = 0;
+    const int16_t pairs = shortrow(atom, at, ops, operands);
+    if (pairs == 0) return pairs;
+    uint32_t word = kAtomRowShape | uint32_t(pairs) | kRowShapeWhole;
+    for (int16_t k = 0; k < pairs; k++) {
+        if (!isarithmetic(ops[k])) return pairs;
+        if (ops[k] != atom_plus && ops[k] != atom_minus && ops[k] != atom_mult) word &= ~kRowShapeWhole;
+    }
+    // A spare word another reader keeps is left to it; the shape is then read afresh each time.
+    if (spare == 0) atom[at].spare = word;
+    *shape = word;
+    return pairs;
+}
 // Releases the cells [first, last] as releaseentries releases stack entries.
 void releasecells(fred* cells, int16_t first, int16_t last) {
     for (int16_t i = first; i <= last; i++)
         if (cells[i].kind != kFredReleased && !fredisblank(&cells[i])) disposfred(&cells[i]);
 }
+// The number a simple operand holds, read as readoperand reads it and copyfred copies it, when that
+// copy is a number cell with no text handle: a whole literal already converted, or a variable found
+// whose cell holds a number and no text handle. False for anything else, with nothing changed.
+bool operanddecimal(const Atom* at, const uint8_t* script, Handle vartable, NSDecimal* out) {
+    if (at->id == atom_numdata) return literalwhole(at, out);
+    VarRecord rec{};
+    if (findvars(at, script, vartable, &rec)) return false;
+    const fred* cell = handfred(rec.cell);
+    if (!cell || (cell->type != kFredInteger && cell->type != kFredFraction) || cell->texthand) return false;
+    *out = cell->number;
+    return true;
+}
+// Applies a short row's operators by class as the operand stack does, through apply(operator, left,
+// right) on operand positions (0 the first operand); the first error apply answers stops it. A row of
+// one or two operators is applied in the order the loop below takes, without it: the first operator
+// at once unless the second binds tighter (or both are "^", which groups to the right).
+template <typename Apply> int16_t reducerow(int16_t pairs, const int16_t* classes, Apply apply) {
+    if (pairs == 1) return apply(int16_t(0), int16_t(0), int16_t(1));
+    if (pairs == 2) {
+        if (classes[0] < classes[1] || (classes[0] == 8 && classes[1] == 8)) {
+            if (int16_t err = apply(int16_t(1), int16_t(1), int16_t(2))) return err;
+            return apply(int16_t(0), int16_t(0), int16_t(1));
+        }
+        if (int16_t err = apply(int16_t(0), int16_t(0), int16_t(1))) return err;
+        return apply(int16_t(1), int16_t(0), int16_t(2));
+    }
+    int16_t ops[kShortRowPairs], vals[kShortRowPairs + 1];
+    int16_t nops = 0, nvals = 0;
+    auto top = [&]() -> int16_t {
+        const int16_t o = ops[--nops];
+        const int16_t r = vals[--nvals];
+        return apply(o, vals[nvals - 1], r);
+    };
+    vals[nvals++] = 0;
+    for (int16_t k = 0; k < pairs; k++) {
+        const int16_t cls = classes[k];
+        while (nops > 0) {
+            const int16_t was = classes[ops[nops - 1]];
+            if (was < cls || (was == 8 && cls == 8)) break;
+            if (int16_t err = top()) return err;
+        }
+        ops[nops++] = k;
+        vals[nvals++] = int16_t(k + 1);
+    }
+    while (nops > 0)
+        if (int16_t err = top()) return err;
+    return 0;
+}
+// The value of a row of "+", "-" and "*" (the caller knows the operators) whose operands and every
+// result on the way are whole numbers below 2^62 in magnitude, worked in machine integers: each of
+// those decimal operations gives exactly that whole number, written as nsdpacksmall writes it, and
+// reports no error. False, having changed nothing, for any other row.
+bool wholerow(const NSDecimal* nums, int16_t pairs, const int32_t* rowops, const int16_t* classes,
+              int64_t* out) {
+    int64_t v[kShortRowPairs + 1];
+    for (int16_t k = 0; k <= pairs; k++)
+        if (!nsdsmallwhole(&nums[k], &v[k])) return false;
+    constexpr int64_t kLimit = int64_t(kNSDSmallWhole);
+    const int16_t err = reducerow(pairs, classes, [&](int16_t o, int16_t l, int16_t r) -> int16_t {
+        int64_t x = 0;
+        if (rowops[o] == atom_mult) {
+            if (__builtin_mul_overflow(v[l], v[r], &x)) return 1;
+        } else {
+            x = rowops[o] == atom_plus ? v[l] + v[r] : v[l] - v[r];
+        }
+        if (x >= kLimit || x <= -kLimit) return 1;
+        v[l] = x;
+        return 0;
+    });
+    if (err) return false;
+    *out = v[0];
+    return true;
+}
+// A short row whose operators are all arithmetic (its shape word not 0) and whose operands all hold
+// numbers, reduced as shortreduce reduces it but in decimals, each operator's result made a number as
+// numbercell makes it (the first operand's cell for the results that land there, a scratch cell for
+// the others): the same decimal calls in the same order, the same results reported and the same cell.
+// A row of small whole numbers is worked in machine integers, its results reported as the decimal
+// calls report them. -1000 (not taken) before anything is changed but the missed word (cleared, as
+// reading the operands clears it) for any other row.
+int16_t numberrow(Atom* atom, const uint8_t* script, Handle vartable, const fred* first, int16_t pairs,
+                  const int32_t* rowops, const int32_t* operands, uint32_t shape, int32_t* count,
+                  fred* value) {
+    if (!shape || (first->type != kFredInteger && first->type != kFredFraction) || first->texthand)
+        return kErrNotHandled;
+    int16_t classes[kShortRowPairs];
+    for (int16_t k = 0; k < pairs; k++) classes[k] = opclasses[rowops[k] - atom_firstoperator];
+    mainglobals.interpreter.missedword = nullptr;
+    NSDecimal nums[kShortRowPairs + 1];
+    nums[0] = first->number;
+    for (int16_t k = 0; k < pairs; k++)
+        if (!operanddecimal(atom + operands[k], script, vartable, &nums[k + 1])) return kErrNotHandled;
+    int64_t whole = 0;
+    if ((shape & kRowShapeWhole) && wholerow(nums, pairs, rowops, classes, &whole)) {
+        for (int16_t k = 0; k < pairs; k++) nsdresult(0);
+        // The first operand's cell, owned and holding no text handle, made the whole result as
+        // numbercell makes it: a fresh integral cell.
+        *value = fred{};
+        value->kind = kFredOwner;
+        value->type = kFredInteger;
+        nsdpacksmall(&value->number, whole < 0, whole < 0 ? 0ull - uint64_t(whole) : uint64_t(whole), 0);
+        *count = operands[pairs - 1] + 1;
+        return 0;
+    }
+    fred cell = *first, scratch{};
+    const int16_t err = reducerow(pairs, classes, [&](int16_t o, int16_t l, int16_t r) -> int16_t {
+        NSDecimal result{};
+        nsdresult(decimaloperate(rowops[o], &result, &nums[l], &nums[r]));
+        fred* into = l == 0 ? &cell : &scratch;
+        const int16_t e = numbercell(&result, into);
+        nums[l] = into->number;
+        return e;
+    });
+    if (err) return err;
+    *value = cell;
+    *count = operands[pairs - 1] + 1;
+    return 0;
+}
 // Reduces a short row as the operand stack would: the operands read left to right and copied, then
 // the operators applied by class, each right operand released as its operator runs; the same errors,
 // and the same names in an error's message. The stack's depth stays where it was, as the general path
-// leaves it.
+// leaves it. A row of numbers whose shape word (rowshape) is not 0 is numberrow's.
 int16_t shortreduce(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, const fred* first,
-                    int16_t pairs, const int32_t* rowops, const int32_t* operands, int32_t* count,
-                    fred* value) {
+                    int16_t pairs, const int32_t* rowops, const int32_t* operands, uint32_t shape,
+                    int32_t* count, fred* value) {
+    if (const int16_t r =
+            numberrow(atom, script, vartable, first, pairs, rowops, operands, shape, count, value);
+        r != kErrNotHandled)
+        return r;
     fred cells[kShortRowPairs + 1];
     cells[0] = *first;
     for (int16_t k = 0; k < pairs; k++) {
@@ -682,10 +855,11 @@ int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     // general path, which answers "too complex" as it always has.
     {
         int32_t rowops[kShortRowPairs], operands[kShortRowPairs];
-        const int16_t rowpairs = shortrow(atom, at, rowops, operands);
+        uint32_t shape = 0;
+        const int16_t rowpairs = rowshape(atom, at, rowops, operands, &shape);
         if (rowpairs > 0 && saved + 2 * rowpairs + 1 <= operandstacksize - 1)
-            return shortreduce(context, atom, script, vartable, &first, rowpairs, rowops, operands, count,
-                               value);
+            return shortreduce(context, atom, script, vartable, &first, rowpairs, rowops, operands, shape,
+                               count, value);
     }
 
     // Collect the row: first operand, then (operator, operand) pairs. The operand stack is never
@@ -765,11 +939,7 @@ bool expressionready() {
 }
 
 bool wholeliteral(const Atom* atom, NSDecimal* out) {
-    if (atom->id != atom_numdata || atom->link != 0 || NSDecimalExponent(&atom->decimal) < 0 ||
-        nsdisnanform(&atom->decimal))
-        return false;
-    *out = atom->decimal;
-    return true;
+    return literalwhole(atom, out);
 }
 
 int16_t borrowexpression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,

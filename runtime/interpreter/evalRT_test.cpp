@@ -2,12 +2,16 @@
 // expressions, bare words, literal caching, the operand stack's limit and the hooks' defaults.
 #include "runtime/interpreter/evalRT.h"
 
+#include "runtime/cocoabridge/nsdecimal.h"
+#include "runtime/cocoabridge/nsdecimal_short.h"
 #include "runtime/interpreter/evalRT_testkit.h"
+#include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "testing/handles/handles.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -399,4 +403,245 @@ TEST_F(Eval, ShortRowsGiveTheOperandStacksAnswers) {
     // A row too long for the short cells, and one whose operand names nothing.
     EXPECT_EQ(evaluate("v0 + v0 + v0 + v0 + v0", vars.table).value, "25");
     EXPECT_EQ(evaluate("v0 + nosuch", vars.table).err, kErrNoSuchVariable);
+}
+
+// Rows whose operands hold numbers (variables whose cells are numbers, literals already converted) are
+// reduced in decimals, and rows of small whole numbers in machine integers; the same row with each
+// operand in parentheses takes the operand stack, which works every operator on cells. Over random rows
+// of the arithmetic operators (and a few others, which leave the row to the cells) on decimals of every
+// form, near the limits of the short forms, fractions, wide numbers, zeros with a sign and the
+// not-a-number forms, both give the same error, the same cell to the byte, the same result text and the
+// same reports of the decimal layer, in the same order.
+TEST_F(Eval, NumberRowsGiveTheOperandStacksAnswers) {
+    struct Reports {
+        static void record(int16_t error) { log().push_back(char('0' + error)); }
+        static std::string& log() {
+            static std::string s;
+            return s;
+        }
+    };
+    // The report hook, the result switch and the result text are the test's until it ends.
+    struct Restore {
+        NSDResultHook report = mainglobals.hooks.bridge.nsdresult;
+        uint8_t allow = mainglobals.valuecore.allowmathresults;
+        Handle result = mainglobals.valuecore.resulttext;
+        ~Restore() {
+            DisposeHandle(mainglobals.valuecore.resulttext);
+            mainglobals.valuecore.resulttext = result;
+            mainglobals.valuecore.allowmathresults = allow;
+            mainglobals.hooks.bridge.nsdresult = report;
+        }
+    } restore;
+    mainglobals.hooks.bridge.nsdresult = Reports::record;
+    mainglobals.valuecore.allowmathresults = 1;
+    mainglobals.valuecore.resulttext = NewHandle(0);
+
+    uint64_t seed = 0x9E3779B97F4A7C15ull;
+    auto next = [&]() {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    auto pick = [&](uint64_t n) { return next() % n; };
+    // A decimal of a random form: mostly small whole numbers of exponent 0 (some right at 2^62, some at
+    // the edge of a product's range), then every other form the cells may hold.
+    auto decimal = [&]() {
+        NSDecimal d{};
+        const bool negative = pick(2) == 0;
+        uint64_t m = 0;
+        int e = 0;
+        switch (pick(9)) {
+        case 0:
+        case 1:
+            m = pick(20);
+            break;
+        case 2:
+            m = pick(100000);
+            break;
+        case 3:
+            m = (uint64_t(1) << 62) - 2 + pick(4);
+            break;
+        case 4:
+            m = (uint64_t(1) << 31) + pick(3) - 1;
+            break;
+        case 5:
+            m = next() >> pick(64);
+            break;
+        case 6:
+            m = pick(1000);
+            e = int(pick(24)) - 4;
+            break;
+        case 7:
+            m = next();
+            e = int(pick(40)) - 20;
+            break;
+        default: {
+            // Raw headers: lengths beyond the words in use, wide mantissas, the not-a-number forms and
+            // the zeros with a sign.
+            d.header = uint32_t(pick(256)) & 0xFF;
+            if (pick(3) == 0) d.header = uint32_t(pick(4));
+            const uint32_t len = uint32_t(pick(9));
+            d.header |= len << 8;
+            if (negative) d.header |= kNSDecimalNegative;
+            if (pick(2)) d.header |= kNSDecimalCompact;
+            if (len == 0 && negative && pick(2)) d.header |= uint32_t(1 + pick(3)) << kNSDecimalReservedShift;
+            for (uint32_t i = 0; i < len; i++) d.mantissa[i] = pick(3) ? uint16_t(next()) : 0;
+            if (len > 0 && pick(4) == 0)
+                for (uint32_t i = 0; i < len; i++) d.mantissa[i] = 0;
+            return d;
+        }
+        }
+        if (pick(4) == 0) {  // not compacted: trailing zeros left in the mantissa
+            d.header = uint32_t(uint8_t(int8_t(e)));
+            uint32_t len = 0;
+            for (uint64_t x = m; x; x >>= 16) d.mantissa[len++] = uint16_t(x);
+            d.header |= len << 8;
+            if (negative) d.header |= kNSDecimalNegative;
+            return d;
+        }
+        nsdpacksmall(&d, negative, m, e);
+        return d;
+    };
+
+    Vars vars;
+    constexpr int kVariables = 24;
+    auto refill = [&]() {
+        for (int i = 0; i < kVariables; i++) {
+            const std::string name = "n" + std::to_string(i);
+            if (i == kVariables - 1) {
+                vars.set(name, "12");  // a number as text: no number cell
+                continue;
+            }
+            // The one before it keeps a text handle beside its number.
+            const bool keeps = i == kVariables - 2;
+            vars.set(name, keeps ? std::string(40, '7') : "0");
+            Line line(name);
+            VarRecord rec{};
+            ASSERT_EQ(findvars(line.atoms(), line.script(), vars.table, &rec), 0);
+            fred* cell = handfred(rec.cell);
+            if (!keeps) {
+                if (validhandle(cell->texthand)) DisposeHandle(cell->texthand);
+                cell->texthand = nilhandle;
+            }
+            cell->number = decimal();
+            cell->type = pick(2) ? kFredInteger : kFredFraction;
+        }
+    };
+    const char* const literals[] = {"2", "0", "1", "7", "10", "4611686018427387903", "1.5", "1000000"};
+    const char* const ops[] = {"+", "+", "-", "-", "*", "*", "/", "div", "mod", "^", "&", "<"};
+    auto operand = [&]() -> std::string {
+        if (pick(4) == 0) return literals[pick(sizeof literals / sizeof literals[0])];
+        return "n" + std::to_string(pick(kVariables));
+    };
+    struct Seen {
+        int16_t err;
+        fred cell;
+        std::string result, reports;
+    };
+    auto run = [&](Line& line) {
+        Seen s{};
+        Reports::log().clear();
+        const uint8_t mark[] = "mark";
+        SetHandleSize(mainglobals.valuecore.resulttext, 4);
+        std::memcpy(HandlePtr(mainglobals.valuecore.resulttext), mark, 4);
+        int32_t count = 0;
+        s.err = expression(nullptr, line.atoms(), line.script(), vars.table, &count, &s.cell);
+        const Handle r = mainglobals.valuecore.resulttext;
+        s.result.assign(reinterpret_cast<const char*>(HandlePtr(r)), size_t(GetHandleSize(r)));
+        s.reports = Reports::log();
+        return s;
+    };
+    auto same = [](Seen& a, Seen& b, const std::string& row) {
+        ASSERT_EQ(a.err, b.err) << row;
+        ASSERT_EQ(a.result, b.result) << row;
+        ASSERT_EQ(a.reports, b.reports) << row;
+        if (a.err) return;
+        ASSERT_EQ(a.cell.kind, b.cell.kind) << row;
+        ASSERT_EQ(a.cell.type, b.cell.type) << row;
+        if (a.cell.type == kFredInteger || a.cell.type == kFredFraction) {
+            ASSERT_EQ(std::memcmp(&a.cell, &b.cell, sizeof a.cell), 0) << row;
+        } else {
+            ASSERT_EQ(evalkit::text(&a.cell), evalkit::text(&b.cell)) << row;
+        }
+        disposfred(&a.cell);
+        disposfred(&b.cell);
+    };
+    for (int round = 0; round < 20000; round++) {
+        if (round % 50 == 0) refill();
+        const int pairs = 1 + int(pick(3));
+        std::string plain, wrapped;
+        const bool arithmetic = pick(8) != 0;
+        for (int k = 0; k <= pairs; k++) {
+            const std::string a = operand();
+            if (k > 0) {
+                const std::string op = ops[pick(arithmetic ? 10 : sizeof ops / sizeof ops[0])];
+                plain += " " + op + " ";
+                wrapped += " " + op + " ";
+            }
+            plain += a;
+            wrapped += "(" + a + ")";
+        }
+        Line fast(plain), slow(wrapped);
+        // Some rows find their first operator's spare word taken by another reader's word, which stays.
+        const uint32_t foreign = pick(6) == 0 ? kAtomNextStatement | uint32_t(pick(1000)) : 0;
+        if (foreign) fast.atoms()[1].spare = foreign;
+        // Twice each: the first pass converts the literals and keeps the row's shape, which the second
+        // then finds in their atoms.
+        for (int pass = 0; pass < 2; pass++) {
+            Seen a = run(fast), b = run(slow);
+            same(a, b, plain);
+            if (HasFatalFailure()) break;
+        }
+        if (HasFatalFailure()) break;
+        if (foreign) {
+            ASSERT_EQ(fast.atoms()[1].spare, foreign) << plain;
+        }
+        ASSERT_EQ(mainglobals.interpreter.exprdepth, -1) << plain;
+    }
+}
+
+// A number row whose later operand names nothing leaves the row to the cells, which answer 16 naming
+// that word and the operator before it, as they do for the same row on a number held as text; the
+// first pass keeps the row's shape and the second reads it.
+TEST_F(Eval, AMissingOperandOfANumberRowIsNamed) {
+    Vars vars;
+    vars.set("t", "5");
+    vars.set("n", "0");
+    {
+        Line line("n");
+        VarRecord rec{};
+        ASSERT_EQ(findvars(line.atoms(), line.script(), vars.table, &rec), 0);
+        fred* cell = handfred(rec.cell);
+        if (validhandle(cell->texthand)) DisposeHandle(cell->texthand);
+        cell->texthand = nilhandle;
+        cell->type = kFredInteger;
+        nsdpacksmall(&cell->number, false, 5, 0);
+    }
+    auto words = [&](Line& line, int16_t* err) {
+        clearerrorwords();
+        fred v{};
+        int32_t count = 0;
+        *err = expression(nullptr, line.atoms(), line.script(), vars.table, &count, &v);
+        if (*err == 0) disposfred(&v);
+        ErrorWords kept{};
+        keeperrorwords(&kept);
+        std::string s;
+        for (int i = 0; i < 2; i++) s += fredkit::pstr(kept.text[i]) + "|";
+        return s;
+    };
+    for (const char* row : {"# + nosuch", "# * 2 + nosuch", "2 - # * nosuch", "# + # - 1 * nosuch"}) {
+        std::string number = row, text = row;
+        for (size_t at; (at = number.find('#')) != std::string::npos;) number[at] = 'n';
+        for (size_t at; (at = text.find('#')) != std::string::npos;) text[at] = 't';
+        Line a(number), b(text);
+        for (int pass = 0; pass < 2; pass++) {
+            int16_t ea = 0, eb = 0;
+            const std::string wa = words(a, &ea), wb = words(b, &eb);
+            EXPECT_EQ(ea, kErrNoSuchVariable) << number;
+            EXPECT_EQ(eb, kErrNoSuchVariable) << text;
+            EXPECT_EQ(wa, wb) << number;
+            EXPECT_NE(wa.find("nosuch"), std::string::npos) << wa;
+        }
+    }
 }

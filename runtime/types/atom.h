@@ -20,8 +20,10 @@ struct Atom {
     NSDecimal decimal;    // a number atom's value once converted (the lexer: zero)
     uint32_t spare;       // handler names: the message walk's key once taken (sendRT, kAtomNameKey set);
                           // a handler's formal parameters: the name checks it passed (sendRT,
-                          // kAtomFormalChecked set); any other atom: the distance to the next
-                          // statement once found (runRT, kAtomNextStatement set); else 0
+                          // kAtomFormalChecked set); the first operator of a short arithmetic row:
+                          // the row's shape once read (evalRT, kAtomRowShape set); any other atom: the
+                          // distance to the next statement once found (runRT, kAtomNextStatement set);
+                          // else 0
 };
 static_assert(sizeof(Atom) == 48, "Atom keeps its host layout");
 
@@ -32,6 +34,9 @@ inline constexpr uint32_t kAtomNextStatement = 0x40000000u;
 // A formal parameter's name passed the variable-name check with strictVariableNames off (bit 0) or on
 // (bit 1), neither of the two marks above set.
 inline constexpr uint32_t kAtomFormalChecked = 0x20000000u;
+// The first operator of a row of one to three arithmetic operators between simple operands: the number
+// of operators (bits 0-1) and whether all are "+", "-" or "*" (bit 2), none of the three marks above set.
+inline constexpr uint32_t kAtomRowShape = 0x10000000u;
 
 // A handle of Atoms ended by an atom of id 1.
 using AtomList = Handle;
