@@ -154,15 +154,32 @@ int16_t nameentry(Handle table, int32_t k, ConstStr255Param name) {
 // only on the name, which the atom list fixes, and on strictVariableNames, so a handler called again
 // does not look its parameters' names up among the keywords. The atom's spare word is the lexer's 0
 // until then: nothing else writes it for a parameter, and one that holds anything else is checked.
-int16_t checkformal(Atom* f, ConstStr255Param name) {
+// The name is copied out of the script only when it is checked.
+int16_t checkformal(Atom* f, const uint8_t* text) {
     const uint32_t passed = mainglobals.interpreter.strictvariablenames ? 2u : 1u;
     const uint32_t spare = f->spare;
     const bool marked =
         (spare & (kAtomNameKey | kAtomNextStatement | kAtomFormalChecked)) == kAtomFormalChecked;
     if (marked && (spare & passed)) return 0;
+    Str255 name;
+    makestr(f, text, name);
     if (int16_t err = badname(name)) return err;
     if (spare == 0 || marked) f->spare = kAtomFormalChecked | (marked ? spare : 0) | passed;
     return 0;
+}
+
+// atomtofred for a message's name: a name of the script's bytes short enough for the cell's inline
+// text is written in place as atomtofred writes it (its bytes, its length, the inline type); anything
+// else goes through atomtofred.
+inline void nametocell(const Atom* atom, const uint8_t* text, fred* cell) {
+    const int32_t n = atom->length;
+    if (cell && !atom->text && text && n > 0 && n <= kFredInlineMax && cell->kind != kFredConstant) {
+        std::memcpy(cell->text + 1, text + atom->offset, size_t(n));
+        cell->text[0] = uint8_t(n);
+        cell->type = kFredShortText;
+        return;
+    }
+    atomtofred(atom, text, cell);
 }
 
 // ---- tables kept between calls ----
@@ -315,7 +332,7 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
     // a table take a nil name as an empty one).
     VarRecord rec{};
     if (reused) {
-        atomtofred(message, text, handfred(recordof(table, 0).cell));
+        nametocell(message, text, handfred(recordof(table, 0).cell));
     } else {
         rec.cell = newvarcell(false);
         rec.flag = 0;
@@ -416,15 +433,17 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
     // The formal parameters name the entries in order; those beyond the arguments are empty locals.
     Atom* f = slot->atomptr + nameindex + 1;
     for (int32_t k = 1; !endsline(f); k++) {
-        Str255 name;
-        makestr(f, slot->text, name);
-        if (int16_t err = checkformal(f, name)) return err;
+        if (int16_t err = checkformal(f, slot->text)) return err;
         if (reused) {
             // The kept record is named already; one past the arguments is an empty local.
             if (k > position) setflag(table, k, kVarFlagVariable);
         } else if (k <= position) {
+            Str255 name;
+            makestr(f, slot->text, name);
             if (int16_t err = nameentry(table, k, name)) return err;
         } else {
+            Str255 name;
+            makestr(f, slot->text, name);
             rec = VarRecord{};
             if (int16_t err = lowcreate(name, &rec, 0)) return err;
             if (int16_t err = addvars(table, &rec)) {
