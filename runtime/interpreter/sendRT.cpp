@@ -63,6 +63,16 @@ uint32_t handlerkey(Atom* name, const uint8_t* text) {
     if (!(name->spare & kNameKeyMark)) name->spare = walkkey(name, text);
     return name->spare;
 }
+// The key of a message's atom, kept in the same way when the atom's spare word is still the lexer's 0
+// (a call inside an expression); a word that keeps something else (the distance to the next statement
+// of a command line) keeps it, and the key is made each time.
+uint32_t messagekey(Atom* message, const uint8_t* text) {
+    const uint32_t spare = message->spare;
+    if (spare & kNameKeyMark) return spare;
+    const uint32_t key = walkkey(message, text);
+    if (spare == 0) message->spare = key;
+    return key;
+}
 
 // Pacing: flushes when the tick count moved since the previous send, and polls for updates once the
 // tick of the next poll has passed (both kept in the record). Inline in both sends.
@@ -643,7 +653,7 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
         consult = mainglobals.interpreter.funhandlerflags[id - atom_firstfunction] != 0;
 
     // 6-10. The walk.
-    const uint32_t key = consult ? walkkey(message, text) : 0;
+    const uint32_t key = consult ? messagekey(message, text) : 0;
     for (int32_t i = 0; consult && !handled && i < kHierPathSlots; i++) {
         HierSlot* s = start + i;
         int32_t n = s->atomptr ? atomcount(s) : 0;
