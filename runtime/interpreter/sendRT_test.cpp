@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -452,6 +453,95 @@ TEST(SendRT, KeptTablesAnswerAsNewOnes) {
         EXPECT_EQ(kept.v, fresh.v);
         EXPECT_EQ(mainglobals.interpreter.leveldepth, -1);
     }
+}
+
+// Calls answer the same warm as cold: a run of random calls into one loaded script, whose calls find
+// their names' walk keys kept in the atoms and bind into the tables kept from earlier calls, against
+// each call made alone into the script lexed anew with no table kept. Handlers of 0 to 3 formals,
+// functions and a command, called with 0 to 4 arguments and their names in any case, some calling
+// others or themselves; each body's probe records its whole table (the message's record, which the
+// params and the paramCount read, and every parameter), and the answers, values and results compare.
+TEST(SendRT, WarmCallsAnswerAsColdOnes) {
+    WithCommands commands;
+    std::mt19937 rng(20261228);
+    std::string log;
+    probe = [&](HierSlot*) {
+        const Handle table = addlevel(0)->variables;
+        const int32_t n = int32_t(GetHandleSize(table) / Size(sizeof(VarRecord)));
+        log += std::to_string(n) + ":";
+        for (int32_t i = 0; i < n; i++) {
+            VarRecord r;
+            std::memcpy(&r, HandlePtr(table) + size_t(i) * sizeof r, sizeof r);
+            const uint8_t* name = HandleIsLive(r.name) ? HandlePtr(r.name) : nullptr;
+            log += std::string(reinterpret_cast<const char*>(name), name ? size_t(GetHandleSize(r.name)) : 0);
+            log += "=" + scriptkit::celltext(handfred(r.cell)) + ";";
+        }
+        log += "|";
+    };
+    auto spell = [&](std::string name) {
+        for (char& c : name)
+            if (rng() % 2) c = char(std::toupper(static_cast<unsigned char>(c)));
+        return name;
+    };
+    const std::string script =
+        "function h0\rprobe\rreturn \"none\"\rend h0\r"
+        "function h1 a\rprobe\rput a & \"w\" into a\rreturn a\rend h1\r"
+        "function h2 a, b\rprobe\rreturn a & \"|\" & H1(b)\rend h2\r"
+        "function h3 a, b, c\rput c into d\rprobe\rreturn a & b & h2(c, a) & d\rend h3\r"
+        "function rec n\rprobe\rif n > 0 then return rEc(n - 1) & n\rreturn \"r\"\rend rec\r"
+        "on c2 a, b\rprobe\rreturn h1(a) & \"/\" & b\rend c2\r";
+    const char* const kArgs[] = {"1", "\"t\"", "empty", "v", "h1(2)", "h2(v, 3)", "-4.5", "3"};
+    const char* const kHandlers[] = {"h0", "h1", "h2", "h3", "rec", "c2"};
+    auto draw = [&] {
+        const std::string handler = kHandlers[rng() % std::size(kHandlers)];
+        const bool command = handler == "c2";
+        std::string line = spell(handler) + (command ? " " : "(");
+        const int32_t count = int32_t(rng() % 5);
+        for (int32_t i = 0; i < count; i++) {
+            if (i) line += ", ";
+            line += kArgs[rng() % std::size(kArgs)];
+        }
+        return command ? line : line + ")";
+    };
+    struct Answer {
+        int16_t err;
+        std::string value, probes;
+    };
+    auto run = [&](ScriptKit& kit, const std::string& line) {
+        kit.setvar("v", "7");
+        log.clear();
+        Answer a{};
+        if (line[0] == 'c' || line[0] == 'C') {
+            a.err = kit.call(line);
+            a.value = kit.result();
+        } else {
+            a.err = kit.callfunction(line, &a.value);
+        }
+        a.probes = log;
+        EXPECT_EQ(mainglobals.interpreter.leveldepth, -1);
+        return a;
+    };
+    for (int32_t round = 0; round < 30; round++) {
+        std::vector<std::string> lines;
+        for (int32_t i = 0; i < 12; i++) lines.push_back(draw());
+        std::vector<Answer> warm;
+        {
+            ScriptKit kit;
+            kit.load(script);
+            for (const std::string& line : lines) warm.push_back(run(kit, line));
+        }
+        for (size_t i = 0; i < lines.size(); i++) {
+            SCOPED_TRACE(lines[i]);
+            dropsparetables();
+            ScriptKit kit;
+            kit.load(script);
+            const Answer cold = run(kit, lines[i]);
+            EXPECT_EQ(warm[i].err, cold.err);
+            EXPECT_EQ(warm[i].value, cold.value);
+            EXPECT_EQ(warm[i].probes, cold.probes);
+        }
+    }
+    dropsparetables();
 }
 
 // Recursion without end stops at the stack floor with 50, every level unwound.
