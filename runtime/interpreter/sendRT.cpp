@@ -411,10 +411,12 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
             }
             rec = VarRecord{};
             if (reused && position <= formals) {
-                // The kept record's emptied cell takes the value.
-                fredtofred(&value, handfred(recordof(table, position).cell));
+                // The kept record's emptied cell takes the value. The record is read once: storing into
+                // its cell and freeing the value write other blocks, never the table.
+                const VarRecord kept = recordof(table, position);
+                fredtofred(&value, handfred(kept.cell));
                 disposfred(&value);
-                setflag(table, position, position);
+                if (kept.flag != position) setflag(table, position, position);
             } else {
                 if (position <= formals) {
                     rec.cell = newvarcell(false);
