@@ -299,7 +299,13 @@ void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, Hand
     bool keep = keepable(slot, nameindex, formals, table, bound);
     for (const InterpreterState::SpareTable& s : in.sparetables)
         if (s.atoms == slot->atoms && s.nameindex == nameindex && !(s.table == nilhandle)) keep = false;
-    for (int32_t k = 0; keep && k <= formals; k++) keep = emptycell(recordof(table, k).cell);
+    // The records are read in place: emptying a cell frees only a text handle, never the table.
+    const uint8_t* const records = keep ? HandleReadPtr(table) : nullptr;
+    for (int32_t k = 0; keep && k <= formals; k++) {
+        VarRecord r;
+        std::memcpy(&r, records + size_t(k) * sizeof r, sizeof r);
+        keep = emptycell(r.cell);
+    }
     if (!keep) {
         dumpvars(table);
         return;
