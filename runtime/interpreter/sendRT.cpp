@@ -118,6 +118,32 @@ inline LevelRecord* sendlevel(bool push) {
     return addlevel(push ? 1 : 0);
 }
 
+// A new innermost level record holding the given fields and the template's delimiters: addlevel(1) and
+// the writes of its fields, in one write and inline while the stack has room (every call pushes two).
+// Null when the stack cannot grow.
+inline LevelRecord* pushlevel(Handle vars, const uint8_t* text, HierSlot* context, Atom* atoms,
+                              int16_t kind) {
+    InterpreterState& in = mainglobals.interpreter;
+    LevelRecord* level = nullptr;
+    uint8_t* const p = HandlePtr(in.levels);
+    const int16_t depth = int16_t(in.leveldepth + 1);
+    if (p && depth >= 0 && depth < in.levelcount) {
+        in.leveldepth = depth;
+        level = reinterpret_cast<LevelRecord*>(p) + depth;
+    } else if (!(level = addlevel(1))) {
+        return nullptr;
+    }
+    *level = LevelRecord{vars,
+                         text,
+                         context,
+                         atoms,
+                         uint8_t(kind),
+                         dummylevl.linedelimiter,
+                         dummylevl.itemdelimiter,
+                         dummylevl.worddelimiter};
+    return level;
+}
+
 // Slots copied from front and back script entries take up the entry's current state.
 // The entries change only through usingRT and inithiers, which count each change: a send from the
 // first slot the last look was made from, with no change since, finds every slot as it was. A slot
@@ -259,19 +285,28 @@ bool emptycell(Handle h) {
     return true;
 }
 
+// How bind left a table: its touch count once bound, and whether an argument by reference took the
+// record of a formal parameter.
+struct BoundTable {
+    uint32_t touches = 0;
+    bool byref = false;
+};
+
 // Whether the table still has the shape bind gives it: the message's record, then the formals' records
-// named after them, none bound to another variable's cell or a global's. `bound` is the table's touch
-// count when bind was done with it: while it stands, nothing has written or resized the table since, and
-// its names are those bind left (its own, or those of a kept table found right when it was kept).
-bool keepable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle table, uint32_t bound) {
+// named after them, none bound to another variable's cell or a global's. While the table's touch count
+// is the one bind left, nothing has written or resized the table since, and its names are those bind
+// left (its own, or those of a kept table found right when it was kept); its records are then those
+// bind left too, which have that shape unless an argument by reference took a formal's record.
+bool keepable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle table, BoundTable bound) {
     if (tablecount(table) < 1 + formals || heldtable(table)) return false;
     // The handler's atom list and text may have gone with its cache entry while it ran.
     if (!HandleIsLive(slot->atoms) || !HandleIsLive(slot->script)) return false;
-    const bool named = HandleTouches(table) == bound;
+    const bool named = HandleTouches(table) == bound.touches;
     const Atom* f = slot->atomptr + nameindex + 1;
     // The records are read in place: nothing below allocates or resizes a block.
     const uint8_t* const records = HandleReadPtr(table);
     if (!records) return false;
+    if (named && !bound.byref) return true;
     for (int32_t k = 0; k <= formals; k++) {
         VarRecord r;
         std::memcpy(&r, records + size_t(k) * sizeof r, sizeof r);
@@ -294,7 +329,7 @@ bool keepable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle t
 }
 
 // Frees the handler's table after its call, or keeps it for the next call of the same handler.
-void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle table, uint32_t bound) {
+void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle table, BoundTable bound) {
     InterpreterState& in = mainglobals.interpreter;
     bool keep = keepable(slot, nameindex, formals, table, bound);
     for (const InterpreterState::SpareTable& s : in.sparetables)
@@ -332,9 +367,9 @@ void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, Hand
 
 // Binds the arguments after the message and the handler's formal parameters into a table: the one kept
 // from the handler's previous call, else a new one. *formals is the count of formal parameters, *bound
-// the table's touch count once it is bound.
+// how the table was left.
 int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, const uint8_t* text,
-             Handle vars, bool function, Handle* out, int32_t* formalcount, uint32_t* bound) {
+             Handle vars, bool function, Handle* out, int32_t* formalcount, BoundTable* bound) {
     int32_t formals = 0;
     for (Atom* f = slot->atomptr + nameindex + 1; !endsline(f); f++)
         if (f->id != atom_comma) formals++;
@@ -381,6 +416,7 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
         if (n > 0 && p[0] == '@') {
             VarRecord found{};
             if (endsline(a + 1) || findvars(a + 1, text, vars, &found) != 0) return kErrBadParameter;
+            bound->byref = true;
             rec = VarRecord{};
             if (reused && position <= formals) {
                 // The kept record takes the other variable's cell in place of its own.
@@ -477,7 +513,7 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
             return errorword(kErrExpectedEndOfLine, f, slot->text);
         }
     }
-    *bound = HandleTouches(table);
+    bound->touches = HandleTouches(table);
     return 0;
 }
 
@@ -523,7 +559,7 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message
     Atom* name = slot->atomptr + nameindex;
     Handle table = nilhandle;
     int32_t formals = 0;
-    uint32_t bound = 0;
+    BoundTable bound{};
     int16_t err =
         bind(start, slot, nameindex, message, text, vars, result != nullptr, &table, &formals, &bound);
     Atom* body = nullptr;
@@ -541,16 +577,11 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message
         if (result->kind == kFredOwner) disposfred(result);
         newfred(result, kFredOwner, kFredShortText, 0);
     }
-    LevelRecord* level = addlevel(1);
+    LevelRecord* level = pushlevel(table, slot->text, slot, body, kLevelStatement);
     if (!level) {
         dumpvars(table);
         return kErrNoMemory;
     }
-    level->variables = table;
-    level->text = slot->text;
-    level->context = slot;
-    level->atoms = body;
-    level->kind = kLevelStatement;
     uint16_t saved[3] = {mainglobals.valuecore.linedelimiter, mainglobals.valuecore.itemdelimiter,
                          mainglobals.valuecore.worddelimiter};
     if (mainglobals.interpreter.localdelimiters) {
@@ -640,13 +671,15 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
 
     // The level: pushed for every kind but a statement, which takes over the innermost one.
     bool pushed = kind != kLevelStatement || mainglobals.interpreter.leveldepth < 0;
-    LevelRecord* level = sendlevel(pushed);
+    LevelRecord* level = pushed ? pushlevel(vars, text, start, message, kind) : sendlevel(false);
     if (!level) return kErrNoMemory;
-    level->variables = vars;
-    level->text = text;
-    level->context = start;
-    level->atoms = message;
-    level->kind = uint8_t(kind);
+    if (!pushed) {
+        level->variables = vars;
+        level->text = text;
+        level->context = start;
+        level->atoms = message;
+        level->kind = uint8_t(kind);
+    }
 
     int16_t r = kErrNotHandled;
     bool handled = false;

@@ -458,9 +458,10 @@ TEST(SendRT, KeptTablesAnswerAsNewOnes) {
 // Calls answer the same warm as cold: a run of random calls into one loaded script, whose calls find
 // their names' walk keys kept in the atoms and bind into the tables kept from earlier calls, against
 // each call made alone into the script lexed anew with no table kept. Handlers of 0 to 3 formals,
-// functions and a command, called with 0 to 4 arguments and their names in any case, some calling
-// others or themselves; each body's probe records its whole table (the message's record, which the
-// params and the paramCount read, and every parameter), and the answers, values and results compare.
+// functions and a command, called with 0 to 4 arguments (by value or by reference) and their names in
+// any case, some calling others or themselves; each body's probe records its whole table (the message's
+// record, which the params and the paramCount read, and every parameter), and the answers, values,
+// results and the caller's variable compare.
 TEST(SendRT, WarmCallsAnswerAsColdOnes) {
     WithCommands commands;
     std::mt19937 rng(20261228);
@@ -490,7 +491,7 @@ TEST(SendRT, WarmCallsAnswerAsColdOnes) {
         "function h3 a, b, c\rput c into d\rprobe\rreturn a & b & h2(c, a) & d\rend h3\r"
         "function rec n\rprobe\rif n > 0 then return rEc(n - 1) & n\rreturn \"r\"\rend rec\r"
         "on c2 a, b\rprobe\rreturn h1(a) & \"/\" & b\rend c2\r";
-    const char* const kArgs[] = {"1", "\"t\"", "empty", "v", "h1(2)", "h2(v, 3)", "-4.5", "3"};
+    const char* const kArgs[] = {"1", "\"t\"", "empty", "v", "@v", "h1(2)", "h2(v, 3)", "-4.5", "3"};
     const char* const kHandlers[] = {"h0", "h1", "h2", "h3", "rec", "c2"};
     auto draw = [&] {
         const std::string handler = kHandlers[rng() % std::size(kHandlers)];
@@ -505,7 +506,7 @@ TEST(SendRT, WarmCallsAnswerAsColdOnes) {
     };
     struct Answer {
         int16_t err;
-        std::string value, probes;
+        std::string value, probes, v;
     };
     auto run = [&](ScriptKit& kit, const std::string& line) {
         kit.setvar("v", "7");
@@ -518,6 +519,7 @@ TEST(SendRT, WarmCallsAnswerAsColdOnes) {
             a.err = kit.callfunction(line, &a.value);
         }
         a.probes = log;
+        a.v = kit.var("v");
         EXPECT_EQ(mainglobals.interpreter.leveldepth, -1);
         return a;
     };
@@ -539,6 +541,7 @@ TEST(SendRT, WarmCallsAnswerAsColdOnes) {
             EXPECT_EQ(warm[i].err, cold.err);
             EXPECT_EQ(warm[i].value, cold.value);
             EXPECT_EQ(warm[i].probes, cold.probes);
+            EXPECT_EQ(warm[i].v, cold.v);
         }
     }
     dropsparetables();
