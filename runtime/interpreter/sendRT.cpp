@@ -296,17 +296,19 @@ struct BoundTable {
 // named after them, none bound to another variable's cell or a global's. While the table's touch count
 // is the one bind left, nothing has written or resized the table since, and its names are those bind
 // left (its own, or those of a kept table found right when it was kept); its records are then those
-// bind left too, which have that shape unless an argument by reference took a formal's record.
+// bind left too, which have that shape unless an argument by reference took a formal's record, and as
+// many as bind left, at least the message's and the formals'.
 bool keepable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle table, BoundTable bound) {
-    if (tablecount(table) < 1 + formals || heldtable(table)) return false;
+    const bool named = bound.touches != 0 && HandleTouches(table) == bound.touches;
     // The handler's atom list and text may have gone with its cache entry while it ran.
+    if (named && !bound.byref)
+        return !heldtable(table) && HandleIsLive(slot->atoms) && HandleIsLive(slot->script);
+    if (tablecount(table) < 1 + formals || heldtable(table)) return false;
     if (!HandleIsLive(slot->atoms) || !HandleIsLive(slot->script)) return false;
-    const bool named = HandleTouches(table) == bound.touches;
     const Atom* f = slot->atomptr + nameindex + 1;
     // The records are read in place: nothing below allocates or resizes a block.
     const uint8_t* const records = HandleReadPtr(table);
     if (!records) return false;
-    if (named && !bound.byref) return true;
     for (int32_t k = 0; k <= formals; k++) {
         VarRecord r;
         std::memcpy(&r, records + size_t(k) * sizeof r, sizeof r);
