@@ -144,6 +144,11 @@ inline LevelRecord* pushlevel(Handle vars, const uint8_t* text, HierSlot* contex
     return level;
 }
 
+// deletelevel(1), inline.
+inline void poplevel() {
+    if (mainglobals.interpreter.leveldepth >= 0) mainglobals.interpreter.leveldepth -= 1;
+}
+
 // Slots copied from front and back script entries take up the entry's current state.
 // The entries change only through usingRT and inithiers, which count each change: a send from the
 // first slot the last look was made from, with no change since, finds every slot as it was. A slot
@@ -577,7 +582,10 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message
             switchbase = mainglobals.interpreter.switchdepth;
     if (result) {
         if (result->kind == kFredOwner) disposfred(result);
-        newfred(result, kFredOwner, kFredShortText, 0);
+        // An empty owned text, as newfred makes it.
+        *result = fred{};
+        result->kind = kFredOwner;
+        result->type = kFredShortText;
     }
     LevelRecord* level = pushlevel(table, slot->text, slot, body, kLevelStatement);
     if (!level) {
@@ -604,7 +612,7 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message
     int16_t r = body < blockend ? runblock(slot, name, body, blockend, table, result) : 0;
     releasehier(&running);
 
-    deletelevel(1);
+    poplevel();
     if (mainglobals.interpreter.localdelimiters) {
         mainglobals.valuecore.linedelimiter = saved[0];
         mainglobals.valuecore.itemdelimiter = saved[1];
@@ -730,7 +738,7 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
 
     // 13.
     if (const auto check = mainglobals.hooks.interp.checkspeech) check();
-    if (pushed) deletelevel(1);
+    if (pushed) poplevel();
     return r;
 }
 
