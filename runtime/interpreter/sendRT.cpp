@@ -372,6 +372,31 @@ void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, Hand
     *into = InterpreterState::SpareTable{slot->atoms, nameindex, table};
 }
 
+// An argument that is one word naming a variable of the caller, read as the evaluator reads it without
+// the evaluator's own steps: the same stack and depth checks, the same look-up, and the value the
+// evaluator answers (the variable's cell made a cell of its own, which owns no handle here). Only a
+// variable whose cell holds no text handle is read so (its copy would take a new one); false, having
+// done nothing the evaluator does not do again, for anything else, which the evaluator then reads.
+bool plainargument(Atom* a, const uint8_t* text, Handle vars, int32_t* used, fred* value) {
+    if ((a->id != atom_unknown && a->id != atom_variable) || a[1].id == atom_leftparn ||
+        isatomoperator(a[1].id))
+        return false;
+    const auto nostack = mainglobals.hooks.eval.nostack;
+    if (!nostack || nostack(evalstackreserve) || mainglobals.interpreter.exprdepth > operandstacksize - 2 ||
+        !validhandle(mainglobals.interpreter.operandstack))
+        return false;
+    VarRecord rec{};
+    if (findvars(a, text, vars, &rec) != 0) return false;
+    const fred* cell = handfred(rec.cell);
+    if (!cell || cell->kind == kFredOwner || validhandle(cell->texthand)) return false;
+    *value = *cell;
+    value->texthand = nilhandle;
+    value->kind = kFredOwner;
+    value->target = nilhandle;
+    *used = 1;
+    return true;
+}
+
 // Binds the arguments after the message and the handler's formal parameters into a table: the one kept
 // from the handler's previous call, else a new one. *formals is the count of formal parameters, *bound
 // how the table was left.
@@ -454,7 +479,9 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
         } else {
             fred value{};
             int32_t used = 0;
-            if (int16_t err = expression(start, a, text, vars, &used, &value)) {
+            if (plainargument(a, text, vars, &used, &value)) {
+                // read as the evaluator reads it
+            } else if (int16_t err = expression(start, a, text, vars, &used, &value)) {
                 disposfred(&value);
                 return err;
             }

@@ -455,6 +455,22 @@ TEST(SendRT, KeptTablesAnswerAsNewOnes) {
     }
 }
 
+// A running handler's table as text: its count of records, then each record's name, value type and
+// value.
+std::string tablelog(Handle table) {
+    const int32_t n = int32_t(GetHandleSize(table) / Size(sizeof(VarRecord)));
+    std::string log = std::to_string(n) + ":";
+    for (int32_t i = 0; i < n; i++) {
+        VarRecord r;
+        std::memcpy(&r, HandlePtr(table) + size_t(i) * sizeof r, sizeof r);
+        const uint8_t* name = HandleIsLive(r.name) ? HandlePtr(r.name) : nullptr;
+        log += std::string(reinterpret_cast<const char*>(name), name ? size_t(GetHandleSize(r.name)) : 0);
+        fred* cell = handfred(r.cell);
+        log += "=" + std::to_string(cell ? cell->type : -1) + ":" + scriptkit::celltext(cell) + ";";
+    }
+    return log + "|";
+}
+
 // Calls answer the same warm as cold: a run of random calls into one loaded script, whose calls find
 // their names' walk keys kept in the atoms and bind into the tables kept from earlier calls, against
 // each call made alone into the script lexed anew with no table kept. Handlers of 0 to 3 formals,
@@ -466,19 +482,7 @@ TEST(SendRT, WarmCallsAnswerAsColdOnes) {
     WithCommands commands;
     std::mt19937 rng(20261228);
     std::string log;
-    probe = [&](HierSlot*) {
-        const Handle table = addlevel(0)->variables;
-        const int32_t n = int32_t(GetHandleSize(table) / Size(sizeof(VarRecord)));
-        log += std::to_string(n) + ":";
-        for (int32_t i = 0; i < n; i++) {
-            VarRecord r;
-            std::memcpy(&r, HandlePtr(table) + size_t(i) * sizeof r, sizeof r);
-            const uint8_t* name = HandleIsLive(r.name) ? HandlePtr(r.name) : nullptr;
-            log += std::string(reinterpret_cast<const char*>(name), name ? size_t(GetHandleSize(r.name)) : 0);
-            log += "=" + scriptkit::celltext(handfred(r.cell)) + ";";
-        }
-        log += "|";
-    };
+    probe = [&](HierSlot*) { log += tablelog(addlevel(0)->variables); };
     auto spell = [&](std::string name) {
         for (char& c : name)
             if (rng() % 2) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -544,6 +548,55 @@ TEST(SendRT, WarmCallsAnswerAsColdOnes) {
             EXPECT_EQ(warm[i].v, cold.v);
         }
     }
+    dropsparetables();
+}
+
+// An argument that is one word naming a variable is read as the evaluator reads it. Random calls of
+// handlers that pass their own parameters on (numbers, truth values, short and long texts, empty) with
+// arguments of plain words, words that name no variable, constants, rows and calls, run once as they
+// are and once with the evaluator's stack hook taken away (every argument then goes through the
+// evaluator), answer alike: the answer, the value, the caller's variables and every table a body sees.
+TEST(SendRT, PlainArgumentsAnswerAsTheEvaluator) {
+    WithCommands commands;
+    std::string log;
+    probe = [&](HierSlot*) { log += tablelog(addlevel(0)->variables); };
+    ScriptKit kit;
+    kit.load("function h2 a, b\rprobe\rput a & \"w\" into a\rreturn a & \"|\" & b\rend h2\r"
+             "function relay a, b, c\rprobe\rreturn h2(a, b) & h2(c) & h2(b, c, a) & h2(d, a)\rend relay\r"
+             "on c2 a, b\rprobe\rreturn relay(b, a, b)\rend c2\r");
+    std::mt19937 rng(20261229);
+    const char* const kArgs[] = {"n",     "t",   "long",  "nothing", "empty", "n + 1", "@n",
+                                 "t & n", "(n)", "2 < 3", "-n",      "h2(n)", "4.25",  "n * 0.5"};
+    auto draw = [&] {
+        const bool command = rng() % 4 == 0;
+        std::string line = command ? "c2 " : "relay(";
+        const int32_t count = int32_t(rng() % 5);
+        for (int32_t i = 0; i < count; i++) {
+            if (i) line += ", ";
+            line += kArgs[rng() % std::size(kArgs)];
+        }
+        return command ? line : line + ")";
+    };
+    const EvalHooks kept = mainglobals.hooks.eval;
+    for (int32_t round = 0; round < 300; round++) {
+        const std::string line = draw();
+        SCOPED_TRACE(line);
+        std::string answers[2];
+        for (int32_t way = 0; way < 2; way++) {
+            mainglobals.hooks.eval.nostack = way ? nullptr : kept.nostack;
+            kit.setvar("n", "12");
+            kit.setvar("t", "abc");
+            kit.setvar("long", "a text longer than a cell holds in itself, in a handle");
+            log.clear();
+            std::string value;
+            const int16_t err = line[0] == 'c' ? kit.call(line) : kit.callfunction(line, &value);
+            answers[way] = std::to_string(err) + "/" + (line[0] == 'c' ? kit.result() : value) + "/" +
+                           kit.var("n") + "/" + kit.var("t") + "/" + kit.var("long") + "/" + log;
+            EXPECT_EQ(mainglobals.interpreter.leveldepth, -1);
+        }
+        EXPECT_EQ(answers[0], answers[1]);
+    }
+    mainglobals.hooks.eval = kept;
     dropsparetables();
 }
 
