@@ -491,7 +491,8 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
                 // its cell and freeing the value write other blocks, never the table.
                 const VarRecord kept = recordof(table, position);
                 fredtofred(&value, handfred(kept.cell));
-                disposfred(&value);
+                // An owned value with no handle only goes out of use.
+                if (value.kind != kFredOwner || value.texthand) disposfred(&value);
                 if (kept.flag != position) setflag(table, position, position);
             } else {
                 if (position <= formals) {
