@@ -74,6 +74,20 @@ uint32_t messagekey(Atom* message, const uint8_t* text) {
     return key;
 }
 
+// samename for the walk, with its common case inline: a call spelled as its handler is, both names
+// their scripts' bytes, is the same name; anything else is samename's to answer.
+inline bool spelledalike(const Atom* a, const uint8_t* atext, const Atom* b, const uint8_t* btext) {
+    const int32_t n = a->length;
+    if (!a->text && !b->text && atext && btext && n > 0 && n == b->length) {
+        const uint8_t* pa = atext + a->offset;
+        const uint8_t* pb = btext + b->offset;
+        int32_t i = 0;
+        while (i < n && pa[i] == pb[i]) i++;
+        if (i == n) return true;
+    }
+    return samename(a, atext, b, btext);
+}
+
 // Pacing: flushes when the tick count moved since the previous send, and polls for updates once the
 // tick of the next poll has passed (both kept in the record). Inline in both sends.
 [[gnu::always_inline]] inline void pacing() {
@@ -741,7 +755,7 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
             Atom* name = s->atomptr + chain;
             const bool candidate =
                 handlerkey(name, s->text) == key || (name->id > 2000 && name->id == message->id);
-            if (candidate && samename(name, s->text, message, text)) {
+            if (candidate && spelledalike(name, s->text, message, text)) {
                 r = invoke(start, s, chain, message, text, vars, result);
                 if (r != kErrNotHandled) handled = true;
                 break;  // a handler that passes lets the walk go on with the next slot

@@ -551,6 +551,46 @@ TEST(SendRT, WarmCallsAnswerAsColdOnes) {
     dropsparetables();
 }
 
+// A call reaches the handler its name names, whatever the case of either: scripts of functions whose
+// names are alike but for a letter or their length, written in random case, called by every name in
+// random case; a call answers the name its handler was written with, or finds none.
+TEST(SendRT, CallsReachTheHandlerTheyName) {
+    WithCommands commands;
+    std::mt19937 rng(20261230);
+    const char* const kNames[] = {"zqa", "zqb", "zqab", "zqba", "zqaa", "zqbb", "zqabc", "zqacb"};
+    auto spell = [&](std::string name) {
+        for (char& c : name)
+            if (rng() % 2) c = char(std::toupper(static_cast<unsigned char>(c)));
+        return name;
+    };
+    for (int32_t round = 0; round < 40; round++) {
+        std::string script;
+        std::vector<std::string> written(std::size(kNames));
+        for (size_t i = 0; i < std::size(kNames); i++) {
+            if (rng() % 3 == 0) continue;
+            written[i] = spell(kNames[i]);
+            script +=
+                "function " + written[i] + "\rreturn \"" + written[i] + "\"\rend " + spell(kNames[i]) + "\r";
+        }
+        ScriptKit kit;
+        kit.load(script);
+        for (int32_t call = 0; call < 20; call++) {
+            const size_t i = rng() % std::size(kNames);
+            const std::string line = spell(kNames[i]) + "()";
+            SCOPED_TRACE(script + " called " + line);
+            std::string value;
+            const int16_t err = kit.callfunction(line, &value);
+            if (written[i].empty()) {
+                EXPECT_NE(err, 0);
+            } else {
+                EXPECT_EQ(err, 0);
+                EXPECT_EQ(value, written[i]);
+            }
+        }
+    }
+    dropsparetables();
+}
+
 // An argument that is one word naming a variable is read as the evaluator reads it. Random calls of
 // handlers that pass their own parameters on (numbers, truth values, short and long texts, empty) with
 // arguments of plain words, words that name no variable, constants, rows and calls, run once as they
