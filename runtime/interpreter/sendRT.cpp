@@ -282,20 +282,20 @@ Handle takespare(const HierSlot* slot, int32_t nameindex, int32_t formals) {
 }
 
 // Empties a variable's own cell as newvarcell makes it; false for a cell that is not one (a constant, a
-// cell bound elsewhere or a block of another size).
+// cell bound elsewhere or a block of another size). The cell's address is taken once, to read it and to
+// write it.
 bool emptycell(Handle h) {
     if (GetHandleSize(h) != Size(sizeof(fred))) return false;
-    const fred* now = reinterpret_cast<const fred*>(HandleReadPtr(h));
-    if (!now || now->kind != kFredBound || !(now->target == h)) return false;
-    if (now->type == kFredShortText && now->text[0] == 0 && now->texthand == nilhandle) {
+    fred* c = handfred(h);
+    if (!c || c->kind != kFredBound || !(c->target == h)) return false;
+    if (c->type == kFredShortText && c->text[0] == 0 && c->texthand == nilhandle) {
         // Already as new (a parameter left empty): the cell is not written.
         fred blank{};
         blank.kind = kFredBound;
         blank.type = kFredShortText;
         blank.target = h;
-        if (std::memcmp(now, &blank, sizeof blank) == 0) return true;
+        if (std::memcmp(c, &blank, sizeof blank) == 0) return true;
     }
-    fred* c = handfred(h);
     if (c->texthand) DebugDisposeHandle(c->texthand);
     *c = fred{};
     c->kind = kFredBound;
