@@ -74,17 +74,38 @@ uint32_t messagekey(Atom* message, const uint8_t* text) {
     return key;
 }
 
+// Whether n bytes are the same: one by one below four; else eight at a time, then the last four (which
+// may reach back into bytes compared already, never before the first), and the first four of what was
+// left when more than four were.
+inline bool samebytes(const uint8_t* a, const uint8_t* b, int32_t n) {
+    if (n < 4) {
+        for (int32_t i = 0; i < n; i++)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+    for (; n > 8; n -= 8, a += 8, b += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y) return false;
+    }
+    uint32_t x, y;
+    std::memcpy(&x, a + n - 4, 4);
+    std::memcpy(&y, b + n - 4, 4);
+    if (x != y) return false;
+    if (n <= 4) return true;
+    std::memcpy(&x, a, 4);
+    std::memcpy(&y, b, 4);
+    return x == y;
+}
+
 // samename for the walk, with its common case inline: a call spelled as its handler is, both names
 // their scripts' bytes, is the same name; anything else is samename's to answer.
 inline bool spelledalike(const Atom* a, const uint8_t* atext, const Atom* b, const uint8_t* btext) {
     const int32_t n = a->length;
-    if (!a->text && !b->text && atext && btext && n > 0 && n == b->length) {
-        const uint8_t* pa = atext + a->offset;
-        const uint8_t* pb = btext + b->offset;
-        int32_t i = 0;
-        while (i < n && pa[i] == pb[i]) i++;
-        if (i == n) return true;
-    }
+    if (!a->text && !b->text && atext && btext && n > 0 && n == b->length &&
+        samebytes(atext + a->offset, btext + b->offset, n))
+        return true;
     return samename(a, atext, b, btext);
 }
 

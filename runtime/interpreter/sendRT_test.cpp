@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <functional>
@@ -552,35 +553,58 @@ TEST(SendRT, WarmCallsAnswerAsColdOnes) {
 }
 
 // A call reaches the handler its name names, whatever the case of either: scripts of functions whose
-// names are alike but for a letter or their length, written in random case, called by every name in
-// random case; a call answers the name its handler was written with, or finds none.
+// names are alike but for a letter or their length (2 to 16 letters), written in random case, called in
+// random case from the test, then from a handler whose probe first makes every name's walk key in the
+// script the same one, so that its calls compare their names with every handler's; a call answers the
+// name its handler was written with, or finds none.
 TEST(SendRT, CallsReachTheHandlerTheyName) {
     WithCommands commands;
+    probe = [](HierSlot* slot) {
+        const int32_t n = int32_t(GetHandleSize(slot->atoms) / Size(sizeof(Atom)));
+        for (int32_t i = 0; i < n; i++) {
+            Atom& a = slot->atomptr[i];
+            if (a.spare == 0 || (a.spare & kAtomNameKey)) a.spare = kAtomNameKey;
+        }
+    };
     std::mt19937 rng(20261230);
-    const char* const kNames[] = {"zqa", "zqb", "zqab", "zqba", "zqaa", "zqbb", "zqabc", "zqacb"};
     auto spell = [&](std::string name) {
         for (char& c : name)
             if (rng() % 2) c = char(std::toupper(static_cast<unsigned char>(c)));
         return name;
     };
-    for (int32_t round = 0; round < 40; round++) {
-        std::string script;
-        std::vector<std::string> written(std::size(kNames));
-        for (size_t i = 0; i < std::size(kNames); i++) {
-            if (rng() % 3 == 0) continue;
-            written[i] = spell(kNames[i]);
-            script +=
-                "function " + written[i] + "\rreturn \"" + written[i] + "\"\rend " + spell(kNames[i]) + "\r";
+    for (int32_t round = 0; round < 60; round++) {
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < 8; i++) {
+            std::string name = "zq";
+            for (uint32_t k = 0, n = rng() % 15; k < n; k++) name += char('a' + rng() % 2);
+            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
         }
+        std::string script, calls, want;
+        std::vector<std::string> written(names.size());
+        for (size_t i = 0; i < names.size(); i++) {
+            if (rng() % 3 == 0) continue;
+            written[i] = spell(names[i]);
+            script +=
+                "function " + written[i] + "\rreturn \"" + written[i] + "\"\rend " + spell(names[i]) + "\r";
+            calls += std::string(calls.empty() ? "" : " & \",\" & ") + spell(names[i]) + "()";
+            want += std::string(want.empty() ? "" : ",") + written[i];
+        }
+        if (calls.empty()) continue;
+        script += "function go\rprobe\rreturn " + calls + "\rend go\r";
         ScriptKit kit;
         kit.load(script);
-        for (int32_t call = 0; call < 20; call++) {
-            const size_t i = rng() % std::size(kNames);
-            const std::string line = spell(kNames[i]) + "()";
+        // The calls from the test come first: once go has run, the handlers' names keep the key made
+        // alike, which a new message's own key does not meet.
+        for (int32_t call = 0; call < 12; call++) {
+            const size_t i = rng() % names.size();
+            const std::string line = call >= 10 ? "go()" : spell(names[i]) + "()";
             SCOPED_TRACE(script + " called " + line);
             std::string value;
             const int16_t err = kit.callfunction(line, &value);
-            if (written[i].empty()) {
+            if (line == "go()") {
+                EXPECT_EQ(err, 0);
+                EXPECT_EQ(value, want);
+            } else if (written[i].empty()) {
                 EXPECT_NE(err, 0);
             } else {
                 EXPECT_EQ(err, 0);
