@@ -50,7 +50,8 @@ int16_t returnstatement(BlockState* st, Atom* stmt) {
     fred value{};
     if (int16_t err = evaluateat(st, stmt, &a, &value)) return err;
     if (st->result) {
-        disposfred(st->result);
+        // The cell is written whole below: one that owns no handle has nothing to free.
+        if (st->result->kind != kFredOwner || st->result->texthand) disposfred(st->result);
         *st->result = value;
         return kRunDone;
     }

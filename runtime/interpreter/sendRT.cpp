@@ -63,6 +63,51 @@ uint32_t handlerkey(Atom* name, const uint8_t* text) {
     if (!(name->spare & kNameKeyMark)) name->spare = walkkey(name, text);
     return name->spare;
 }
+// The key of a message's atom, kept in the same way when the atom's spare word is still the lexer's 0
+// (a call inside an expression); a word that keeps something else (the distance to the next statement
+// of a command line) keeps it, and the key is made each time.
+uint32_t messagekey(Atom* message, const uint8_t* text) {
+    const uint32_t spare = message->spare;
+    if (spare & kNameKeyMark) return spare;
+    const uint32_t key = walkkey(message, text);
+    if (spare == 0) message->spare = key;
+    return key;
+}
+
+// Whether n bytes are the same: one by one below four; else eight at a time, then the last four (which
+// may reach back into bytes compared already, never before the first), and the first four of what was
+// left when more than four were.
+inline bool samebytes(const uint8_t* a, const uint8_t* b, int32_t n) {
+    if (n < 4) {
+        for (int32_t i = 0; i < n; i++)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+    for (; n > 8; n -= 8, a += 8, b += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y) return false;
+    }
+    uint32_t x, y;
+    std::memcpy(&x, a + n - 4, 4);
+    std::memcpy(&y, b + n - 4, 4);
+    if (x != y) return false;
+    if (n <= 4) return true;
+    std::memcpy(&x, a, 4);
+    std::memcpy(&y, b, 4);
+    return x == y;
+}
+
+// samename for the walk, with its common case inline: a call spelled as its handler is, both names
+// their scripts' bytes, is the same name; anything else is samename's to answer.
+inline bool spelledalike(const Atom* a, const uint8_t* atext, const Atom* b, const uint8_t* btext) {
+    const int32_t n = a->length;
+    if (!a->text && !b->text && atext && btext && n > 0 && n == b->length &&
+        samebytes(atext + a->offset, btext + b->offset, n))
+        return true;
+    return samename(a, atext, b, btext);
+}
 
 // Pacing: flushes when the tick count moved since the previous send, and polls for updates once the
 // tick of the next poll has passed (both kept in the record). Inline in both sends.
@@ -106,6 +151,37 @@ inline LevelRecord* sendlevel(bool push) {
         if (uint8_t* p = HandlePtr(mainglobals.interpreter.levels))
             return reinterpret_cast<LevelRecord*>(p) + mainglobals.interpreter.leveldepth;
     return addlevel(push ? 1 : 0);
+}
+
+// A new innermost level record holding the given fields and the template's delimiters: addlevel(1) and
+// the writes of its fields, in one write and inline while the stack has room (every call pushes two).
+// Null when the stack cannot grow.
+inline LevelRecord* pushlevel(Handle vars, const uint8_t* text, HierSlot* context, Atom* atoms,
+                              int16_t kind) {
+    InterpreterState& in = mainglobals.interpreter;
+    LevelRecord* level = nullptr;
+    uint8_t* const p = HandlePtr(in.levels);
+    const int16_t depth = int16_t(in.leveldepth + 1);
+    if (p && depth >= 0 && depth < in.levelcount) {
+        in.leveldepth = depth;
+        level = reinterpret_cast<LevelRecord*>(p) + depth;
+    } else if (!(level = addlevel(1))) {
+        return nullptr;
+    }
+    *level = LevelRecord{vars,
+                         text,
+                         context,
+                         atoms,
+                         uint8_t(kind),
+                         dummylevl.linedelimiter,
+                         dummylevl.itemdelimiter,
+                         dummylevl.worddelimiter};
+    return level;
+}
+
+// deletelevel(1), inline.
+inline void poplevel() {
+    if (mainglobals.interpreter.leveldepth >= 0) mainglobals.interpreter.leveldepth -= 1;
 }
 
 // Slots copied from front and back script entries take up the entry's current state.
@@ -154,15 +230,32 @@ int16_t nameentry(Handle table, int32_t k, ConstStr255Param name) {
 // only on the name, which the atom list fixes, and on strictVariableNames, so a handler called again
 // does not look its parameters' names up among the keywords. The atom's spare word is the lexer's 0
 // until then: nothing else writes it for a parameter, and one that holds anything else is checked.
-int16_t checkformal(Atom* f, ConstStr255Param name) {
+// The name is copied out of the script only when it is checked.
+int16_t checkformal(Atom* f, const uint8_t* text) {
     const uint32_t passed = mainglobals.interpreter.strictvariablenames ? 2u : 1u;
     const uint32_t spare = f->spare;
     const bool marked =
         (spare & (kAtomNameKey | kAtomNextStatement | kAtomFormalChecked)) == kAtomFormalChecked;
     if (marked && (spare & passed)) return 0;
+    Str255 name;
+    makestr(f, text, name);
     if (int16_t err = badname(name)) return err;
     if (spare == 0 || marked) f->spare = kAtomFormalChecked | (marked ? spare : 0) | passed;
     return 0;
+}
+
+// atomtofred for a message's name: a name of the script's bytes short enough for the cell's inline
+// text is written in place as atomtofred writes it (its bytes, its length, the inline type); anything
+// else goes through atomtofred.
+inline void nametocell(const Atom* atom, const uint8_t* text, fred* cell) {
+    const int32_t n = atom->length;
+    if (cell && !atom->text && text && n > 0 && n <= kFredInlineMax && cell->kind != kFredConstant) {
+        std::memcpy(cell->text + 1, text + atom->offset, size_t(n));
+        cell->text[0] = uint8_t(n);
+        cell->type = kFredShortText;
+        return;
+    }
+    atomtofred(atom, text, cell);
 }
 
 // ---- tables kept between calls ----
@@ -210,20 +303,20 @@ Handle takespare(const HierSlot* slot, int32_t nameindex, int32_t formals) {
 }
 
 // Empties a variable's own cell as newvarcell makes it; false for a cell that is not one (a constant, a
-// cell bound elsewhere or a block of another size).
+// cell bound elsewhere or a block of another size). The cell's address is taken once, to read it and to
+// write it.
 bool emptycell(Handle h) {
     if (GetHandleSize(h) != Size(sizeof(fred))) return false;
-    const fred* now = reinterpret_cast<const fred*>(HandleReadPtr(h));
-    if (!now || now->kind != kFredBound || !(now->target == h)) return false;
-    if (now->type == kFredShortText && now->text[0] == 0 && now->texthand == nilhandle) {
+    fred* c = handfred(h);
+    if (!c || c->kind != kFredBound || !(c->target == h)) return false;
+    if (c->type == kFredShortText && c->text[0] == 0 && c->texthand == nilhandle) {
         // Already as new (a parameter left empty): the cell is not written.
         fred blank{};
         blank.kind = kFredBound;
         blank.type = kFredShortText;
         blank.target = h;
-        if (std::memcmp(now, &blank, sizeof blank) == 0) return true;
+        if (std::memcmp(c, &blank, sizeof blank) == 0) return true;
     }
-    fred* c = handfred(h);
     if (c->texthand) DebugDisposeHandle(c->texthand);
     *c = fred{};
     c->kind = kFredBound;
@@ -232,15 +325,26 @@ bool emptycell(Handle h) {
     return true;
 }
 
+// How bind left a table: its touch count once bound, and whether an argument by reference took the
+// record of a formal parameter.
+struct BoundTable {
+    uint32_t touches = 0;
+    bool byref = false;
+};
+
 // Whether the table still has the shape bind gives it: the message's record, then the formals' records
-// named after them, none bound to another variable's cell or a global's. `bound` is the table's touch
-// count when bind was done with it: while it stands, nothing has written or resized the table since, and
-// its names are those bind left (its own, or those of a kept table found right when it was kept).
-bool keepable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle table, uint32_t bound) {
-    if (tablecount(table) < 1 + formals || heldtable(table)) return false;
+// named after them, none bound to another variable's cell or a global's. While the table's touch count
+// is the one bind left, nothing has written or resized the table since, and its names are those bind
+// left (its own, or those of a kept table found right when it was kept); its records are then those
+// bind left too, which have that shape unless an argument by reference took a formal's record, and as
+// many as bind left, at least the message's and the formals'.
+bool keepable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle table, BoundTable bound) {
+    const bool named = bound.touches != 0 && HandleTouches(table) == bound.touches;
     // The handler's atom list and text may have gone with its cache entry while it ran.
+    if (named && !bound.byref)
+        return !heldtable(table) && HandleIsLive(slot->atoms) && HandleIsLive(slot->script);
+    if (tablecount(table) < 1 + formals || heldtable(table)) return false;
     if (!HandleIsLive(slot->atoms) || !HandleIsLive(slot->script)) return false;
-    const bool named = HandleTouches(table) == bound;
     const Atom* f = slot->atomptr + nameindex + 1;
     // The records are read in place: nothing below allocates or resizes a block.
     const uint8_t* const records = HandleReadPtr(table);
@@ -267,12 +371,18 @@ bool keepable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle t
 }
 
 // Frees the handler's table after its call, or keeps it for the next call of the same handler.
-void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle table, uint32_t bound) {
+void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle table, BoundTable bound) {
     InterpreterState& in = mainglobals.interpreter;
     bool keep = keepable(slot, nameindex, formals, table, bound);
     for (const InterpreterState::SpareTable& s : in.sparetables)
         if (s.atoms == slot->atoms && s.nameindex == nameindex && !(s.table == nilhandle)) keep = false;
-    for (int32_t k = 0; keep && k <= formals; k++) keep = emptycell(recordof(table, k).cell);
+    // The records are read in place: emptying a cell frees only a text handle, never the table.
+    const uint8_t* const records = keep ? HandleReadPtr(table) : nullptr;
+    for (int32_t k = 0; keep && k <= formals; k++) {
+        VarRecord r;
+        std::memcpy(&r, records + size_t(k) * sizeof r, sizeof r);
+        keep = emptycell(r.cell);
+    }
     if (!keep) {
         dumpvars(table);
         return;
@@ -297,11 +407,36 @@ void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, Hand
     *into = InterpreterState::SpareTable{slot->atoms, nameindex, table};
 }
 
+// An argument that is one word naming a variable of the caller, read as the evaluator reads it without
+// the evaluator's own steps: the same stack and depth checks, the same look-up, and the value the
+// evaluator answers (the variable's cell made a cell of its own, which owns no handle here). Only a
+// variable whose cell holds no text handle is read so (its copy would take a new one); false, having
+// done nothing the evaluator does not do again, for anything else, which the evaluator then reads.
+bool plainargument(Atom* a, const uint8_t* text, Handle vars, int32_t* used, fred* value) {
+    if ((a->id != atom_unknown && a->id != atom_variable) || a[1].id == atom_leftparn ||
+        isatomoperator(a[1].id))
+        return false;
+    const auto nostack = mainglobals.hooks.eval.nostack;
+    if (!nostack || nostack(evalstackreserve) || mainglobals.interpreter.exprdepth > operandstacksize - 2 ||
+        !validhandle(mainglobals.interpreter.operandstack))
+        return false;
+    VarRecord rec{};
+    if (findvars(a, text, vars, &rec) != 0) return false;
+    const fred* cell = handfred(rec.cell);
+    if (!cell || cell->kind == kFredOwner || validhandle(cell->texthand)) return false;
+    *value = *cell;
+    value->texthand = nilhandle;
+    value->kind = kFredOwner;
+    value->target = nilhandle;
+    *used = 1;
+    return true;
+}
+
 // Binds the arguments after the message and the handler's formal parameters into a table: the one kept
 // from the handler's previous call, else a new one. *formals is the count of formal parameters, *bound
-// the table's touch count once it is bound.
+// how the table was left.
 int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, const uint8_t* text,
-             Handle vars, bool function, Handle* out, int32_t* formalcount, uint32_t* bound) {
+             Handle vars, bool function, Handle* out, int32_t* formalcount, BoundTable* bound) {
     int32_t formals = 0;
     for (Atom* f = slot->atomptr + nameindex + 1; !endsline(f); f++)
         if (f->id != atom_comma) formals++;
@@ -315,7 +450,7 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
     // a table take a nil name as an empty one).
     VarRecord rec{};
     if (reused) {
-        atomtofred(message, text, handfred(recordof(table, 0).cell));
+        nametocell(message, text, handfred(recordof(table, 0).cell));
     } else {
         rec.cell = newvarcell(false);
         rec.flag = 0;
@@ -348,6 +483,7 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
         if (n > 0 && p[0] == '@') {
             VarRecord found{};
             if (endsline(a + 1) || findvars(a + 1, text, vars, &found) != 0) return kErrBadParameter;
+            bound->byref = true;
             rec = VarRecord{};
             if (reused && position <= formals) {
                 // The kept record takes the other variable's cell in place of its own.
@@ -378,16 +514,21 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
         } else {
             fred value{};
             int32_t used = 0;
-            if (int16_t err = expression(start, a, text, vars, &used, &value)) {
+            if (plainargument(a, text, vars, &used, &value)) {
+                // read as the evaluator reads it
+            } else if (int16_t err = expression(start, a, text, vars, &used, &value)) {
                 disposfred(&value);
                 return err;
             }
             rec = VarRecord{};
             if (reused && position <= formals) {
-                // The kept record's emptied cell takes the value.
-                fredtofred(&value, handfred(recordof(table, position).cell));
-                disposfred(&value);
-                setflag(table, position, position);
+                // The kept record's emptied cell takes the value. The record is read once: storing into
+                // its cell and freeing the value write other blocks, never the table.
+                const VarRecord kept = recordof(table, position);
+                fredtofred(&value, handfred(kept.cell));
+                // An owned value with no handle only goes out of use.
+                if (value.kind != kFredOwner || value.texthand) disposfred(&value);
+                if (kept.flag != position) setflag(table, position, position);
             } else {
                 if (position <= formals) {
                     rec.cell = newvarcell(false);
@@ -416,15 +557,17 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
     // The formal parameters name the entries in order; those beyond the arguments are empty locals.
     Atom* f = slot->atomptr + nameindex + 1;
     for (int32_t k = 1; !endsline(f); k++) {
-        Str255 name;
-        makestr(f, slot->text, name);
-        if (int16_t err = checkformal(f, name)) return err;
+        if (int16_t err = checkformal(f, slot->text)) return err;
         if (reused) {
             // The kept record is named already; one past the arguments is an empty local.
             if (k > position) setflag(table, k, kVarFlagVariable);
         } else if (k <= position) {
+            Str255 name;
+            makestr(f, slot->text, name);
             if (int16_t err = nameentry(table, k, name)) return err;
         } else {
+            Str255 name;
+            makestr(f, slot->text, name);
             rec = VarRecord{};
             if (int16_t err = lowcreate(name, &rec, 0)) return err;
             if (int16_t err = addvars(table, &rec)) {
@@ -440,7 +583,7 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
             return errorword(kErrExpectedEndOfLine, f, slot->text);
         }
     }
-    *bound = HandleTouches(table);
+    bound->touches = HandleTouches(table);
     return 0;
 }
 
@@ -486,7 +629,7 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message
     Atom* name = slot->atomptr + nameindex;
     Handle table = nilhandle;
     int32_t formals = 0;
-    uint32_t bound = 0;
+    BoundTable bound{};
     int16_t err =
         bind(start, slot, nameindex, message, text, vars, result != nullptr, &table, &formals, &bound);
     Atom* body = nullptr;
@@ -502,18 +645,16 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message
             switchbase = mainglobals.interpreter.switchdepth;
     if (result) {
         if (result->kind == kFredOwner) disposfred(result);
-        newfred(result, kFredOwner, kFredShortText, 0);
+        // An empty owned text, as newfred makes it.
+        *result = fred{};
+        result->kind = kFredOwner;
+        result->type = kFredShortText;
     }
-    LevelRecord* level = addlevel(1);
+    LevelRecord* level = pushlevel(table, slot->text, slot, body, kLevelStatement);
     if (!level) {
         dumpvars(table);
         return kErrNoMemory;
     }
-    level->variables = table;
-    level->text = slot->text;
-    level->context = slot;
-    level->atoms = body;
-    level->kind = kLevelStatement;
     uint16_t saved[3] = {mainglobals.valuecore.linedelimiter, mainglobals.valuecore.itemdelimiter,
                          mainglobals.valuecore.worddelimiter};
     if (mainglobals.interpreter.localdelimiters) {
@@ -534,7 +675,7 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message
     int16_t r = body < blockend ? runblock(slot, name, body, blockend, table, result) : 0;
     releasehier(&running);
 
-    deletelevel(1);
+    poplevel();
     if (mainglobals.interpreter.localdelimiters) {
         mainglobals.valuecore.linedelimiter = saved[0];
         mainglobals.valuecore.itemdelimiter = saved[1];
@@ -603,13 +744,15 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
 
     // The level: pushed for every kind but a statement, which takes over the innermost one.
     bool pushed = kind != kLevelStatement || mainglobals.interpreter.leveldepth < 0;
-    LevelRecord* level = sendlevel(pushed);
+    LevelRecord* level = pushed ? pushlevel(vars, text, start, message, kind) : sendlevel(false);
     if (!level) return kErrNoMemory;
-    level->variables = vars;
-    level->text = text;
-    level->context = start;
-    level->atoms = message;
-    level->kind = uint8_t(kind);
+    if (!pushed) {
+        level->variables = vars;
+        level->text = text;
+        level->context = start;
+        level->atoms = message;
+        level->kind = uint8_t(kind);
+    }
 
     int16_t r = kErrNotHandled;
     bool handled = false;
@@ -624,7 +767,7 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
         consult = mainglobals.interpreter.funhandlerflags[id - atom_firstfunction] != 0;
 
     // 6-10. The walk.
-    const uint32_t key = consult ? walkkey(message, text) : 0;
+    const uint32_t key = consult ? messagekey(message, text) : 0;
     for (int32_t i = 0; consult && !handled && i < kHierPathSlots; i++) {
         HierSlot* s = start + i;
         int32_t n = s->atomptr ? atomcount(s) : 0;
@@ -633,7 +776,7 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
             Atom* name = s->atomptr + chain;
             const bool candidate =
                 handlerkey(name, s->text) == key || (name->id > 2000 && name->id == message->id);
-            if (candidate && samename(name, s->text, message, text)) {
+            if (candidate && spelledalike(name, s->text, message, text)) {
                 r = invoke(start, s, chain, message, text, vars, result);
                 if (r != kErrNotHandled) handled = true;
                 break;  // a handler that passes lets the walk go on with the next slot
@@ -658,7 +801,7 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
 
     // 13.
     if (const auto check = mainglobals.hooks.interp.checkspeech) check();
-    if (pushed) deletelevel(1);
+    if (pushed) poplevel();
     return r;
 }
 

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -452,6 +454,214 @@ TEST(SendRT, KeptTablesAnswerAsNewOnes) {
         EXPECT_EQ(kept.v, fresh.v);
         EXPECT_EQ(mainglobals.interpreter.leveldepth, -1);
     }
+}
+
+// A running handler's table as text: its count of records, then each record's name, value type and
+// value.
+std::string tablelog(Handle table) {
+    const int32_t n = int32_t(GetHandleSize(table) / Size(sizeof(VarRecord)));
+    std::string log = std::to_string(n) + ":";
+    for (int32_t i = 0; i < n; i++) {
+        VarRecord r;
+        std::memcpy(&r, HandlePtr(table) + size_t(i) * sizeof r, sizeof r);
+        const uint8_t* name = HandleIsLive(r.name) ? HandlePtr(r.name) : nullptr;
+        log += std::string(reinterpret_cast<const char*>(name), name ? size_t(GetHandleSize(r.name)) : 0);
+        fred* cell = handfred(r.cell);
+        log += "=" + std::to_string(cell ? cell->type : -1) + ":" + scriptkit::celltext(cell) + ";";
+    }
+    return log + "|";
+}
+
+// Calls answer the same warm as cold: a run of random calls into one loaded script, whose calls find
+// their names' walk keys kept in the atoms and bind into the tables kept from earlier calls, against
+// each call made alone into the script lexed anew with no table kept. Handlers of 0 to 3 formals,
+// functions and a command, called with 0 to 4 arguments (by value or by reference) and their names in
+// any case, some calling others or themselves; each body's probe records its whole table (the message's
+// record, which the params and the paramCount read, and every parameter), and the answers, values,
+// results and the caller's variable compare.
+TEST(SendRT, WarmCallsAnswerAsColdOnes) {
+    WithCommands commands;
+    std::mt19937 rng(20261228);
+    std::string log;
+    probe = [&](HierSlot*) { log += tablelog(addlevel(0)->variables); };
+    auto spell = [&](std::string name) {
+        for (char& c : name)
+            if (rng() % 2) c = char(std::toupper(static_cast<unsigned char>(c)));
+        return name;
+    };
+    const std::string script =
+        "function h0\rprobe\rreturn \"none\"\rend h0\r"
+        "function h1 a\rprobe\rput a & \"w\" into a\rreturn a\rend h1\r"
+        "function h2 a, b\rprobe\rreturn a & \"|\" & H1(b)\rend h2\r"
+        "function h3 a, b, c\rput c into d\rprobe\rreturn a & b & h2(c, a) & d\rend h3\r"
+        "function rec n\rprobe\rif n > 0 then return rEc(n - 1) & n\rreturn \"r\"\rend rec\r"
+        "on c2 a, b\rprobe\rreturn h1(a) & \"/\" & b\rend c2\r";
+    const char* const kArgs[] = {"1", "\"t\"", "empty", "v", "@v", "h1(2)", "h2(v, 3)", "-4.5", "3"};
+    const char* const kHandlers[] = {"h0", "h1", "h2", "h3", "rec", "c2"};
+    auto draw = [&] {
+        const std::string handler = kHandlers[rng() % std::size(kHandlers)];
+        const bool command = handler == "c2";
+        std::string line = spell(handler) + (command ? " " : "(");
+        const int32_t count = int32_t(rng() % 5);
+        for (int32_t i = 0; i < count; i++) {
+            if (i) line += ", ";
+            line += kArgs[rng() % std::size(kArgs)];
+        }
+        return command ? line : line + ")";
+    };
+    struct Answer {
+        int16_t err;
+        std::string value, probes, v;
+    };
+    auto run = [&](ScriptKit& kit, const std::string& line) {
+        kit.setvar("v", "7");
+        log.clear();
+        Answer a{};
+        if (line[0] == 'c' || line[0] == 'C') {
+            a.err = kit.call(line);
+            a.value = kit.result();
+        } else {
+            a.err = kit.callfunction(line, &a.value);
+        }
+        a.probes = log;
+        a.v = kit.var("v");
+        EXPECT_EQ(mainglobals.interpreter.leveldepth, -1);
+        return a;
+    };
+    for (int32_t round = 0; round < 30; round++) {
+        std::vector<std::string> lines;
+        for (int32_t i = 0; i < 12; i++) lines.push_back(draw());
+        std::vector<Answer> warm;
+        {
+            ScriptKit kit;
+            kit.load(script);
+            for (const std::string& line : lines) warm.push_back(run(kit, line));
+        }
+        for (size_t i = 0; i < lines.size(); i++) {
+            SCOPED_TRACE(lines[i]);
+            dropsparetables();
+            ScriptKit kit;
+            kit.load(script);
+            const Answer cold = run(kit, lines[i]);
+            EXPECT_EQ(warm[i].err, cold.err);
+            EXPECT_EQ(warm[i].value, cold.value);
+            EXPECT_EQ(warm[i].probes, cold.probes);
+            EXPECT_EQ(warm[i].v, cold.v);
+        }
+    }
+    dropsparetables();
+}
+
+// A call reaches the handler its name names, whatever the case of either: scripts of functions whose
+// names are alike but for a letter or their length (2 to 16 letters), written in random case, called in
+// random case from the test, then from a handler whose probe first makes every name's walk key in the
+// script the same one, so that its calls compare their names with every handler's; a call answers the
+// name its handler was written with, or finds none.
+TEST(SendRT, CallsReachTheHandlerTheyName) {
+    WithCommands commands;
+    probe = [](HierSlot* slot) {
+        const int32_t n = int32_t(GetHandleSize(slot->atoms) / Size(sizeof(Atom)));
+        for (int32_t i = 0; i < n; i++) {
+            Atom& a = slot->atomptr[i];
+            if (a.spare == 0 || (a.spare & kAtomNameKey)) a.spare = kAtomNameKey;
+        }
+    };
+    std::mt19937 rng(20261230);
+    auto spell = [&](std::string name) {
+        for (char& c : name)
+            if (rng() % 2) c = char(std::toupper(static_cast<unsigned char>(c)));
+        return name;
+    };
+    for (int32_t round = 0; round < 60; round++) {
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < 8; i++) {
+            std::string name = "zq";
+            for (uint32_t k = 0, n = rng() % 15; k < n; k++) name += char('a' + rng() % 2);
+            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+        }
+        std::string script, calls, want;
+        std::vector<std::string> written(names.size());
+        for (size_t i = 0; i < names.size(); i++) {
+            if (rng() % 3 == 0) continue;
+            written[i] = spell(names[i]);
+            script +=
+                "function " + written[i] + "\rreturn \"" + written[i] + "\"\rend " + spell(names[i]) + "\r";
+            calls += std::string(calls.empty() ? "" : " & \",\" & ") + spell(names[i]) + "()";
+            want += std::string(want.empty() ? "" : ",") + written[i];
+        }
+        if (calls.empty()) continue;
+        script += "function go\rprobe\rreturn " + calls + "\rend go\r";
+        ScriptKit kit;
+        kit.load(script);
+        // The calls from the test come first: once go has run, the handlers' names keep the key made
+        // alike, which a new message's own key does not meet.
+        for (int32_t call = 0; call < 12; call++) {
+            const size_t i = rng() % names.size();
+            const std::string line = call >= 10 ? "go()" : spell(names[i]) + "()";
+            SCOPED_TRACE(script + " called " + line);
+            std::string value;
+            const int16_t err = kit.callfunction(line, &value);
+            if (line == "go()") {
+                EXPECT_EQ(err, 0);
+                EXPECT_EQ(value, want);
+            } else if (written[i].empty()) {
+                EXPECT_NE(err, 0);
+            } else {
+                EXPECT_EQ(err, 0);
+                EXPECT_EQ(value, written[i]);
+            }
+        }
+    }
+    dropsparetables();
+}
+
+// An argument that is one word naming a variable is read as the evaluator reads it. Random calls of
+// handlers that pass their own parameters on (numbers, truth values, short and long texts, empty) with
+// arguments of plain words, words that name no variable, constants, rows and calls, run once as they
+// are and once with the evaluator's stack hook taken away (every argument then goes through the
+// evaluator), answer alike: the answer, the value, the caller's variables and every table a body sees.
+TEST(SendRT, PlainArgumentsAnswerAsTheEvaluator) {
+    WithCommands commands;
+    std::string log;
+    probe = [&](HierSlot*) { log += tablelog(addlevel(0)->variables); };
+    ScriptKit kit;
+    kit.load("function h2 a, b\rprobe\rput a & \"w\" into a\rreturn a & \"|\" & b\rend h2\r"
+             "function relay a, b, c\rprobe\rreturn h2(a, b) & h2(c) & h2(b, c, a) & h2(d, a)\rend relay\r"
+             "on c2 a, b\rprobe\rreturn relay(b, a, b)\rend c2\r");
+    std::mt19937 rng(20261229);
+    const char* const kArgs[] = {"n",     "t",   "long",  "nothing", "empty", "n + 1", "@n",
+                                 "t & n", "(n)", "2 < 3", "-n",      "h2(n)", "4.25",  "n * 0.5"};
+    auto draw = [&] {
+        const bool command = rng() % 4 == 0;
+        std::string line = command ? "c2 " : "relay(";
+        const int32_t count = int32_t(rng() % 5);
+        for (int32_t i = 0; i < count; i++) {
+            if (i) line += ", ";
+            line += kArgs[rng() % std::size(kArgs)];
+        }
+        return command ? line : line + ")";
+    };
+    const EvalHooks kept = mainglobals.hooks.eval;
+    for (int32_t round = 0; round < 300; round++) {
+        const std::string line = draw();
+        SCOPED_TRACE(line);
+        std::string answers[2];
+        for (int32_t way = 0; way < 2; way++) {
+            mainglobals.hooks.eval.nostack = way ? nullptr : kept.nostack;
+            kit.setvar("n", "12");
+            kit.setvar("t", "abc");
+            kit.setvar("long", "a text longer than a cell holds in itself, in a handle");
+            log.clear();
+            std::string value;
+            const int16_t err = line[0] == 'c' ? kit.call(line) : kit.callfunction(line, &value);
+            answers[way] = std::to_string(err) + "/" + (line[0] == 'c' ? kit.result() : value) + "/" +
+                           kit.var("n") + "/" + kit.var("t") + "/" + kit.var("long") + "/" + log;
+            EXPECT_EQ(mainglobals.interpreter.leveldepth, -1);
+        }
+        EXPECT_EQ(answers[0], answers[1]);
+    }
+    mainglobals.hooks.eval = kept;
+    dropsparetables();
 }
 
 // Recursion without end stops at the stack floor with 50, every level unwound.

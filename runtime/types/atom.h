@@ -18,7 +18,8 @@ struct Atom {
     int32_t offset;       // the first byte's position in the text
     const uint8_t* text;  // a short string standing for the atom's text, or null (the lexer: null)
     NSDecimal decimal;    // a number atom's value once converted (the lexer: zero)
-    uint32_t spare;       // handler names: the message walk's key once taken (sendRT, kAtomNameKey set);
+    uint32_t spare;       // handler names and the names of messages sent from inside a line: the
+                          // message walk's key once taken (sendRT, kAtomNameKey set);
                           // a handler's formal parameters: the name checks it passed (sendRT,
                           // kAtomFormalChecked set); the first operator of a short arithmetic row:
                           // the row's shape once read (evalRT, kAtomRowShape set); any other atom: the
