@@ -91,6 +91,19 @@ fred* itcell(Handle vartable) {
 }
 }  // namespace
 
+void numbercelltext(const fred* cell, StringPtr out) {
+    out[0] = 0;
+    // An integer's plain text (a sign, digits, no leading zero) is its own layout unless the format
+    // asks for more leading digits or for fixed decimals.
+    const ValueCoreState& fmt = mainglobals.valuecore;
+    if (nsd2string(&cell->number, out, cell->type == kFredFraction ? 37 : 0) == 0 &&
+        (fmt.formlead > 1 || (fmt.formdeci && fmt.formtrail > 0))) {
+        Str255 plain;
+        std::memcpy(plain, out, size_t(out[0]) + 1);
+        layoutinteger(plain, out);
+    }
+}
+
 int16_t formatfred(fred* cell, int16_t want) {
     if (cell->type == want) return 0;
     switch (cell->type) {
@@ -109,17 +122,7 @@ int16_t formatfred(fred* cell, int16_t want) {
     case kFredInteger:
     case kFredFraction: {
         Str255 s;
-        s[0] = 0;
-        // An integer's plain text (a sign, digits, no leading zero) is its own layout unless the format
-        // asks for more leading digits or for fixed decimals.
-        const ValueCoreState& fmt = mainglobals.valuecore;
-        if (nsd2string(&cell->number, s, cell->type == kFredFraction ? 37 : 0) == 0 &&
-            (fmt.formlead > 1 || (fmt.formdeci && fmt.formtrail > 0))) {
-            Str255 laid;
-            layoutinteger(s, laid);
-            if (!settext(cell, laid + 1, laid[0])) return 1;
-            break;
-        }
+        numbercelltext(cell, s);
         if (!settext(cell, s + 1, s[0])) return 1;
         break;
     }
