@@ -325,12 +325,17 @@ fred* besidecell(const Atom* name, const uint8_t* text, Handle vars) {
 }
 
 // Inserts k bytes at the end (after) or the start of the cell's text handle, where `pututil` inserts
-// them for a whole variable: 37 when the text would pass `maxputtext`, else doinsert's answer.
-int16_t insertbeside(fred* own, const uint8_t* bytes, int32_t k, bool after) {
+// them for a whole variable: 37 when the text would pass `maxputtext`, else doinsert's answer. Bytes
+// that do not lie in the handle (`apart`) are appended as doinsert appends them, the handle grown and
+// the bytes written after its text.
+int16_t insertbeside(fred* own, const uint8_t* bytes, int32_t k, bool after, bool apart) {
     const int32_t s = int32_t(GetHandleSize(own->texthand));
     if (int64_t(s) + k > maxputtext) return kErrNoMemory;
     if (k == 0) return 0;
-    return doinsert(bytes, k, own->texthand, after ? s : 0, after ? s : 0);
+    if (!after || !apart) return doinsert(bytes, k, own->texthand, after ? s : 0, after ? s : 0);
+    if (OSErr err = growtext(own->texthand, s, k)) return err;
+    std::memcpy(HandlePtr(own->texthand) + s, bytes, size_t(k));
+    return 0;
 }
 
 // `put VALUE after NAME` and `put VALUE before NAME` in the form besideform takes, when the variable
@@ -353,7 +358,7 @@ int16_t putbesidevariable(Atom* p, const uint8_t* text, Handle vars, fred* value
         k = int32_t(GetHandleSize(value->texthand));
         bytes = HandlePtr(value->texthand);
     }
-    const int16_t err = insertbeside(own, bytes, k, p->id == atom_after);
+    const int16_t err = insertbeside(own, bytes, k, p->id == atom_after, false);
     disposfred(value);
     return err;
 }
@@ -467,7 +472,7 @@ int16_t putjoinedbeside(Atom* a, const uint8_t* text, Handle vars) {
     }
     // The evaluator clears the missing word before it reads each operand after the first.
     mainglobals.interpreter.missedword = nullptr;
-    return insertbeside(own, joined, at, p->id == atom_after);
+    return insertbeside(own, joined, at, p->id == atom_after, true);
 }
 
 }  // namespace
