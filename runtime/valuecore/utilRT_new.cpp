@@ -188,19 +188,6 @@ int16_t constant(Atom* atom, int32_t* count, fred* value) {
 
 // ---- cells ----
 
-void atomtext(const Atom* atom, const uint8_t* script, const uint8_t** bytes, int32_t* length) {
-    *bytes = nullptr;
-    *length = 0;
-    if (!atom) return;
-    if (atom->text) {
-        *bytes = atom->text + 1;
-        *length = atom->text[0];
-    } else if (script && atom->length > 0 && atom->offset >= 0) {
-        *bytes = script + atom->offset;
-        *length = atom->length;
-    }
-}
-
 int16_t stringtonewfred(ConstStr255Param s, fred* cell) {
     freshcell(cell);
     putshort(cell, s);
