@@ -443,13 +443,10 @@ bool joinedoperand(int32_t id) {
            id == atom_numdata;
 }
 
-// `put A & B ... after NAME` (or before), a row of & and && between operands gatheroperand reads and the
-// variable one besidecell takes: the joined text the evaluator would make is gathered and inserted into
-// the variable's handle as putbesidevariable inserts it, with the same answer and the same request to
-// the memory-pressure hook. -1000 (not taken, nothing changed) for any other statement, a row the
-// operand stack could not hold, or an operand or variable it does not take.
-int16_t putjoinedbeside(Atom* a, const uint8_t* text, Handle vars) {
-    if (!isatomoperator(a[1].id) || !joinedoperand(a->id)) return kNotTaken;
+// putjoinedbeside's work once the row's first operator is & or &&, kept out of line so that the put
+// statements of other forms pay only that test.
+[[gnu::noinline]] int16_t joinbeside(Atom* a, const uint8_t* text, Handle vars) {
+    if (!joinedoperand(a->id)) return kNotTaken;
     // The row's form first, then the variable, then the operands' texts.
     Atom* p = a + 1;
     int32_t pairs = 0;
@@ -473,6 +470,14 @@ int16_t putjoinedbeside(Atom* a, const uint8_t* text, Handle vars) {
     // The evaluator clears the missing word before it reads each operand after the first.
     mainglobals.interpreter.missedword = nullptr;
     return insertbeside(own, joined, at, p->id == atom_after, true);
+}
+// `put A & B ... after NAME` (or before), a row of & and && between operands gatheroperand reads and the
+// variable one besidecell takes: the joined text the evaluator would make is gathered and inserted into
+// the variable's handle as putbesidevariable inserts it, with the same answer and the same request to
+// the memory-pressure hook. -1000 (not taken, nothing changed) for any other statement, a row the
+// operand stack could not hold, or an operand or variable it does not take.
+int16_t putjoinedbeside(Atom* a, const uint8_t* text, Handle vars) {
+    return a[1].id == atom_concat || a[1].id == atom_catspace ? joinbeside(a, text, vars) : kNotTaken;
 }
 
 }  // namespace
