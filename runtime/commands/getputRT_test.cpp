@@ -522,10 +522,11 @@ std::string wordtext(const uint8_t* s, const std::string& dest) {
 }  // namespace
 
 // Text joined with & and && from plain operands and put after or before a variable takes a shorter path
-// than the same row in parentheses. Random rows of literals (short, empty, with a tab, long), constants,
-// number literals, variables of every kind (the destination itself, one that does not exist, one too
-// long to gather), under random number formats, are put beside destinations holding text, numbers or
-// nothing, once plain and once in parentheses on a second destination given the same value: both answer
+// than the same row with its first operand in parentheses. Random rows of literals (short, empty, with a
+// tab, long), constants, number literals, variables of every kind (the destination itself, one that does
+// not exist, one too long to gather), under random number formats, are put beside destinations holding
+// text, numbers or nothing (the operand stack now and then nearly full), once plain and once with the
+// first operand in parentheses on a second destination given the same value: both answer
 // the same error with the same words, ask the memory-pressure hook for the same bytes, clear the missing
 // word alike, and leave the same text and type. Some rows run twice in a handler's loop, so that their
 // number literals are read as the evaluator left them.
