@@ -124,6 +124,11 @@ inline constexpr size_t kNSDPlainCharsMax = 320;
 size_t nsdplainchars(const NSDecimal* value, char* out);
 // The same text as a short string (cut at 255 bytes), written in place; answers its length.
 size_t nsdplainshort(const NSDecimal* value, StringPtr dst);
+// The same text of a value of at most four mantissa words (below 2^64, every number a script writes by
+// hand), digit pair by digit pair and in place: "0" for zero, else the sign, the digits with the
+// fraction's trailing zeros left out and "0." before a value below 1, the exponent's zeros after an
+// integer. At most 152 bytes, no NUL; answers the length.
+size_t nsdplainwords(const NSDecimal* value, char* out);
 
 // ---- locales ----
 // In two-byte mode replaces a locale identifier (short string, in place) of a non-Latin language by

@@ -169,11 +169,9 @@ inline int decimaldigits(uint64_t x) {
     return t + (x >= kNSDPowersOfTen[t] ? 1 : 0);
 }
 
-// A mantissa of at most four words (below 2^64, every number a script writes by hand) as the
-// platform writes it, digit pair by digit pair and in place: "0" for zero, else the sign, the digits
-// with the fraction's trailing zeros left out and "0." before a value below 1, the exponent's zeros
-// after an integer. At most 152 bytes, no NUL.
-size_t plainfromwords(const NSDecimal* value, char* out) {
+}  // namespace
+
+size_t nsdplainwords(const NSDecimal* value, char* out) {
     uint64_t m = nsdlowmagnitude(value);
     size_t n = 0;
     if (m == 0) {
@@ -210,7 +208,6 @@ size_t plainfromwords(const NSDecimal* value, char* out) {
     }
     return n;
 }
-}  // namespace
 
 // The bundle's plain text is the platform's, one byte per character: small mantissas are written here,
 // larger ones by the platform's own writer.
@@ -219,7 +216,7 @@ size_t nsdplainchars(const NSDecimal* value, char* out) {
     out[0] = 0;
     if (nsdisnanform(value)) return 0;
     if (NSDecimalLength(value) > 4) return NSDecimalToChars(value, out, kNSDPlainCharsMax, '.');
-    const size_t n = plainfromwords(value, out);
+    const size_t n = nsdplainwords(value, out);
     out[n] = 0;
     return n;
 }
@@ -228,7 +225,7 @@ size_t nsdplainshort(const NSDecimal* value, StringPtr dst) {
     dst[0] = 0;
     if (nsdisnanform(value)) return 0;
     if (NSDecimalLength(value) <= 4) {  // straight into the string: 152 bytes at most
-        const size_t n = plainfromwords(value, reinterpret_cast<char*>(dst + 1));
+        const size_t n = nsdplainwords(value, reinterpret_cast<char*>(dst + 1));
         dst[0] = uint8_t(n);
         return n;
     }

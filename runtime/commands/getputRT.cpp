@@ -20,6 +20,7 @@
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_put.h"
 #include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/utilRT_store.h"
 #include "runtime/valuecore/utilRT_strings.h"
 
 #include <algorithm>
@@ -306,18 +307,47 @@ int16_t putintovariable(Atom* p, const uint8_t* text, Handle vars, fred* value) 
     return 0;
 }
 
-// `put VALUE after NAME` and `put VALUE before NAME`, NAME a plain word and the last of the statement,
-// when no chunk container is being resolved and the variable exists and already holds a text handle in
-// its own cell: the value's bytes are inserted into that handle where `pututil` inserts them for a whole
-// variable, without the destination record and its bound copy. -1000 (not taken, the value the
-// caller's still) for any other form, a value that is not text or is the variable's own handle, a
-// variable not found, read-only, bound to another cell or holding anything but a text handle.
+// `put ... after NAME` or `before NAME`, NAME a plain word and the last of the statement, when no chunk
+// container is being resolved: the form the two paths below insert into the variable's text at once.
+bool besideform(const Atom* p) {
+    const Atom* name = p + 1;
+    return (p->id == atom_after || p->id == atom_before) &&
+           (name->id == atom_unknown || name->id == atom_variable) && name[1].id == atom_endofline &&
+           !mainglobals.interpreter.chunkcontainer;
+}
+
+// The variable's own cell when text may be inserted into it in place: the variable exists, its cell is
+// bound to itself and holds a valid text handle. Null otherwise.
+fred* besidecell(const Atom* name, const uint8_t* text, Handle vars) {
+    VarRecord rec{};
+    if (findvars(name, text, vars, &rec) != 0) return nullptr;
+    fred* own = handfred(rec.cell);
+    if (!own || own->kind != kFredBound || own->target != rec.cell || own->type != kFredHandText ||
+        !validhandle(own->texthand))
+        return nullptr;
+    return own;
+}
+
+// Inserts k bytes at the end (after) or the start of the cell's text handle, where `pututil` inserts
+// them for a whole variable: 37 when the text would pass `maxputtext`, else doinsert's answer. Bytes
+// that do not lie in the handle (`apart`) are appended as doinsert appends them, the handle grown and
+// the bytes written after its text.
+int16_t insertbeside(fred* own, const uint8_t* bytes, int32_t k, bool after, bool apart) {
+    const int32_t s = int32_t(GetHandleSize(own->texthand));
+    if (int64_t(s) + k > maxputtext) return kErrNoMemory;
+    if (k == 0) return 0;
+    if (!after || !apart) return doinsert(bytes, k, own->texthand, after ? s : 0, after ? s : 0);
+    if (OSErr err = growtext(own->texthand, s, k)) return err;
+    std::memcpy(HandlePtr(own->texthand) + s, bytes, size_t(k));
+    return 0;
+}
+
+// `put VALUE after NAME` and `put VALUE before NAME` in the form besideform takes, when the variable
+// holds a text handle in its own cell: the value's bytes are inserted into that handle without the
+// destination record and its bound copy. -1000 (not taken, the value the caller's still) for any other
+// form, a value that is not text or is the variable's own handle, or a variable besidecell refuses.
 int16_t putbesidevariable(Atom* p, const uint8_t* text, Handle vars, fred* value) {
-    Atom* name = p + 1;
-    if ((p->id != atom_after && p->id != atom_before) ||
-        (name->id != atom_unknown && name->id != atom_variable) || name[1].id != atom_endofline ||
-        mainglobals.interpreter.chunkcontainer)
-        return kNotTaken;
+    if (!besideform(p)) return kNotTaken;
     const uint8_t* bytes = nullptr;
     int32_t k = 0;
     if (value->type == kFredShortText) {
@@ -326,24 +356,132 @@ int16_t putbesidevariable(Atom* p, const uint8_t* text, Handle vars, fred* value
     } else if (value->type != kFredHandText || !validhandle(value->texthand)) {
         return kNotTaken;
     }
-    VarRecord rec{};
-    if (findvars(name, text, vars, &rec) != 0) return kNotTaken;
-    fred* own = handfred(rec.cell);
-    if (!own || own->kind != kFredBound || own->target != rec.cell || own->type != kFredHandText ||
-        !validhandle(own->texthand) || (value->type == kFredHandText && value->texthand == own->texthand))
-        return kNotTaken;
+    fred* own = besidecell(p + 1, text, vars);
+    if (!own || (value->type == kFredHandText && value->texthand == own->texthand)) return kNotTaken;
     if (value->type == kFredHandText) {
         k = int32_t(GetHandleSize(value->texthand));
         bytes = HandlePtr(value->texthand);
     }
-    const int32_t s = int32_t(GetHandleSize(own->texthand));
-    int16_t err = 0;
-    if (int64_t(s) + k > maxputtext)
-        err = kErrNoMemory;
-    else if (k > 0)
-        err = doinsert(bytes, k, own->texthand, p->id == atom_after ? s : 0, p->id == atom_after ? s : 0);
+    const int16_t err = insertbeside(own, bytes, k, p->id == atom_after, false);
     disposfred(value);
     return err;
+}
+
+// The most bytes a joined row is gathered into before they are inserted; a longer one takes the
+// evaluator.
+constexpr int32_t kJoinedMax = 256;
+
+// Adds n bytes to the gathered text; false when they would pass kJoinedMax.
+bool gather(uint8_t* joined, int32_t* at, const uint8_t* bytes, int32_t n) {
+    if (n > kJoinedMax - *at) return false;
+    if (n > 0) std::memcpy(joined + *at, bytes, size_t(n));
+    *at += n;
+    return true;
+}
+
+// Adds the text of a cell that is no text nor number (a flag, a cell of no known type), formatted in a
+// copy of the cell as the evaluator's concatenation formats its operand. False when it would not fit
+// or no handle could be had for a long text.
+bool gatherformatted(const fred* cell, uint8_t* joined, int32_t* at) {
+    fred copy = *cell;
+    copy.kind = kFredOwner;
+    copy.texthand = nilhandle;
+    copy.target = nilhandle;
+    if (formatfred(&copy, kFredShortText) != 0) {
+        disposfred(&copy);
+        return false;
+    }
+    bool fits = false;
+    if (copy.type == kFredShortText && copy.text[0] <= kFredInlineMax)
+        fits = gather(joined, at, copy.text + 1, copy.text[0]);
+    else if (copy.type == kFredHandText && validhandle(copy.texthand))
+        fits = gather(joined, at, HandlePtr(copy.texthand), int32_t(GetHandleSize(copy.texthand)));
+    disposfred(&copy);
+    return fits;
+}
+
+// Adds the text of one operand of a joined row as the evaluator reads and joins it, without a cell of
+// its own: a quoted literal, a constant word (while the installed constants are the value layer's), a
+// whole number literal the evaluator has read before, or a variable of the table. False for any other
+// operand, a word that names no variable, an operand whose cell the evaluator would read otherwise, or
+// text past kJoinedMax; nothing outside the gathered bytes is changed.
+bool gatheroperand(const Atom* a, const uint8_t* text, Handle vars, uint8_t* joined, int32_t* at) {
+    const int32_t id = a->id;
+    const uint8_t* bytes = nullptr;
+    int32_t n = 0;
+    if (id == atom_unknown || id == atom_variable) {
+        VarRecord rec{};
+        if (findvars(a, text, vars, &rec) != 0) return false;
+        const fred* cell = handfred(rec.cell);
+        if (!cell) return false;
+        if (cell->type == kFredShortText)
+            return cell->text[0] <= kFredInlineMax && gather(joined, at, cell->text + 1, cell->text[0]);
+        if (cell->type == kFredHandText)
+            return validhandle(cell->texthand) &&
+                   gather(joined, at, HandlePtr(cell->texthand), int32_t(GetHandleSize(cell->texthand)));
+        if (cell->type == kFredInteger || cell->type == kFredFraction) {
+            Str255 s;
+            numbercelltext(cell, s);
+            return gather(joined, at, s + 1, s[0]);
+        }
+        return gatherformatted(cell, joined, at);
+    }
+    if (id == atom_strdata) {
+        atomtext(a, text, &bytes, &n);
+        return n >= 2 && bytes[n - 1] == '"' && gather(joined, at, bytes + 1, n - 2);
+    }
+    if (isatomconstant(id))
+        return mainglobals.hooks.eval.constant == constant && constanttext(id, &bytes, &n) &&
+               gather(joined, at, bytes, n);
+    fred number{};
+    if (id != atom_numdata || !wholeliteral(a, &number.number)) return false;
+    Str255 s;
+    numbercelltext(&number, s);
+    return gather(joined, at, s + 1, s[0]);
+}
+
+// The atoms gatheroperand may read as one operand: a plain word, a quoted literal, a constant word, a
+// number literal.
+bool joinedoperand(int32_t id) {
+    return id == atom_unknown || id == atom_variable || id == atom_strdata || isatomconstant(id) ||
+           id == atom_numdata;
+}
+
+// putjoinedbeside's work once the row's first operator is & or &&, kept out of line so that the put
+// statements of other forms pay only that test.
+[[gnu::noinline]] int16_t joinbeside(Atom* a, const uint8_t* text, Handle vars) {
+    if (!joinedoperand(a->id)) return kNotTaken;
+    // The row's form first, then the variable, then the operands' texts.
+    Atom* p = a + 1;
+    int32_t pairs = 0;
+    for (; isatomoperator(p->id); p += 2, pairs++)
+        if ((p->id != atom_concat && p->id != atom_catspace) || !joinedoperand(p[1].id)) return kNotTaken;
+    // The evaluator stacks the first operand and an operator and an operand for each pair.
+    if (!besideform(p) || !validhandle(vars) || !expressionready() ||
+        mainglobals.interpreter.exprdepth + 2 * pairs + 1 > operandstacksize - 1)
+        return kNotTaken;
+    fred* own = besidecell(p + 1, text, vars);
+    if (!own) return kNotTaken;
+    uint8_t joined[kJoinedMax];
+    int32_t at = 0;
+    if (!gatheroperand(a, text, vars, joined, &at)) return kNotTaken;
+    for (Atom* op = a + 1; op < p; op += 2) {
+        const uint8_t space = ' ';
+        if ((op->id == atom_catspace && !gather(joined, &at, &space, 1)) ||
+            !gatheroperand(op + 1, text, vars, joined, &at))
+            return kNotTaken;
+    }
+    // The evaluator clears the missing word before it reads each operand after the first.
+    mainglobals.interpreter.missedword = nullptr;
+    return insertbeside(own, joined, at, p->id == atom_after, true);
+}
+// `put A & B ... after NAME` (or before), a row of & and && between operands gatheroperand reads and the
+// variable one besidecell takes: the joined text the evaluator would make is gathered and inserted into
+// the variable's handle as putbesidevariable inserts it, with the same answer and the same request to
+// the memory-pressure hook. -1000 (not taken, nothing changed) for any other statement, a row the
+// operand stack could not hold, or an operand or variable it does not take.
+int16_t putjoinedbeside(Atom* a, const uint8_t* text, Handle vars) {
+    return a[1].id == atom_concat || a[1].id == atom_catspace ? joinbeside(a, text, vars) : kNotTaken;
 }
 
 }  // namespace
@@ -384,6 +522,8 @@ int16_t comput(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
     fred value{};
     int32_t used = 0;
     Atom* a = atom + 1;
+    // Text joined from plain operands and put beside a variable that holds text goes in at once.
+    if (const int16_t r = putjoinedbeside(a, text, vars); r != kNotTaken) return r;
     if (int16_t err = commandvalue(context, a, text, vars, ispreposition, &used, &value)) return err;
     Atom* p = a + used;
     // No container: the message box, through the card's putMessage handler.

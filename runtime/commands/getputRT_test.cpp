@@ -8,6 +8,9 @@
 #include "runtime/types/atomids.h"
 #include "runtime/types/layouts.h"
 #include "runtime/types/objdesc.h"
+#include "runtime/valuecore/errorwordsRT.h"
+#include "runtime/valuecore/fred_testkit.h"
+#include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_misc.h"
 #include "testing/fakes/seamfakes.h"
 
@@ -15,6 +18,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 using comkit::CommandTest;
 
@@ -502,4 +506,185 @@ TEST_F(CommandTest, RememberedLookupsAnswerAsTheGeneralPath) {
             }
         }
     }
+}
+
+namespace {
+
+int64_t gAsked = 0;  // the bytes the memory-pressure hook was asked about
+
+// An error's word, the destination's name in it written "@".
+std::string wordtext(const uint8_t* s, const std::string& dest) {
+    std::string w(reinterpret_cast<const char*>(s + 1), s[0]);
+    for (size_t at; (at = w.find(dest)) != std::string::npos;) w.replace(at, dest.size(), "@");
+    return w;
+}
+
+}  // namespace
+
+// Text joined with & and && from plain operands and put after or before a variable takes a shorter path
+// than the same row with its first operand in parentheses. Random rows of literals (short, empty, with a
+// tab, long), constants, number literals, variables of every kind (the destination itself, one that does
+// not exist, one too long to gather), under random number formats, are put beside destinations holding
+// text, numbers or nothing (the operand stack now and then nearly full), once plain and once with the
+// first operand in parentheses on a second destination given the same value: both answer
+// the same error with the same words, ask the memory-pressure hook for the same bytes, clear the missing
+// word alike, and leave the same text and type. Some rows run twice in a handler's loop, so that their
+// number literals are read as the evaluator left them.
+TEST_F(CommandTest, JoinedTextPutBesideAVariableAnswersAsTheGeneralPath) {
+    const std::string longtext(40, 'x'), huge(200, 'y');
+    const std::string operands[] = {"\"line \"",
+                                    "\"\"",
+                                    "\"a\tb\"",
+                                    "\"" + longtext + "\"",
+                                    "\"" + huge + "\"",
+                                    "return",
+                                    "tab",
+                                    "space",
+                                    "empty",
+                                    "null",
+                                    "pi",
+                                    "true",
+                                    "up",
+                                    "quote",
+                                    "ten",
+                                    "7",
+                                    "2.5",
+                                    "0",
+                                    "123456789012345678901234567890",
+                                    "-3",
+                                    "a",
+                                    "b",
+                                    "c",
+                                    "d",
+                                    "e",
+                                    "f",
+                                    "g",
+                                    "@",
+                                    "zz"};
+    const std::string setup = "put 12 into a\rput 1/3 into b\rput \"abc\" into c\rput \"" + longtext +
+                              "\" into d\rput true into e\rput empty into f\rput \"" + huge + huge +
+                              "\" into g\r";
+    const char* starts[] = {"\"seed\"", "empty",   "\"\"", "\"0123456789012345678901234567890123456789\"",
+                            "5",        "2.5 * 2", "true"};
+    const char* formats[] = {"0.##############", "00.00", "0.###", "#.00", "0"};
+    uint32_t seed = 0x9a77e0du;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    // The row; for the general path its first operand in parentheses, for the shorter one between two
+    // spaces, so that both statements are of one length (the memory-pressure hook is asked about the
+    // text of a line).
+    auto row = [&](const std::vector<std::string>& picked, const std::vector<int>& spaced,
+                   const std::string& dest, bool general) {
+        std::string r;
+        for (size_t k = 0; k < picked.size(); k++) {
+            if (k) r += spaced[k] ? " && " : " & ";
+            const std::string operand = picked[k] == "@" ? dest : picked[k];
+            r += k ? operand : general ? "(" + operand + ")" : " " + operand + " ";
+        }
+        return r;
+    };
+    const NoMemoryHook oldhook = mainglobals.hooks.memory.nomemory;
+    mainglobals.hooks.memory.nomemory = [](int32_t n) -> int16_t {
+        gAsked += n;
+        return 0;
+    };
+    static const Atom kSentinel{};
+    for (size_t from = 0, at; (at = setup.find('\r', from)) != std::string::npos; from = at + 1)
+        ASSERT_EQ(kit.call(setup.substr(from, at - from)), 0) << setup.substr(from, at - from);
+    // A random row of one to four operands. A first operand that names nothing is its own text and ends
+    // the row, which in parentheses it does not: it stands only after the first.
+    auto pick = [&](std::vector<std::string>* picked, std::vector<int>* spaced) {
+        for (uint32_t k = 0, n = 1 + next(4); k < n; k++) {
+            std::string operand = operands[next(std::size(operands))];
+            while (k == 0 && operand == "zz") operand = operands[next(std::size(operands))];
+            picked->push_back(operand);
+            spaced->push_back(int(next(3) == 0));
+        }
+    };
+    int loops = 0, deep = 0;
+    for (int trial = 0; trial < 600; trial++) {
+        const std::string start = starts[next(std::size(starts))];
+        const std::string where = next(3) == 0 ? " before " : " after ";
+        const bool missing = next(12) == 0;  // the destination does not exist
+        const std::string format = formats[next(std::size(formats))];
+        fredkit::setformat(format.c_str());
+        if (next(4) == 0) {
+            // In a handler's loop, twice.
+            std::vector<std::string> picked;
+            std::vector<int> spaced;
+            pick(&picked, &spaced);
+            auto handler = [&](const std::string& name, bool general) {
+                return "function " + name + "\r" + setup + "put " + start + " into t\rrepeat 2\rput " +
+                       row(picked, spaced, "t", general) + where + "t\rend repeat\rreturn t\rend " + name +
+                       "\r";
+            };
+            const std::string what = handler("quick", false) + " (" + format + ")";
+            kit.load(handler("quick", false) + handler("plain", true));
+            std::string quick, general;
+            // The first calls lex the script; the hook is compared on the second ones.
+            kit.callfunction("quick()", &quick);
+            kit.callfunction("plain()", &general);
+            gAsked = 0;
+            const int16_t a = kit.callfunction("quick()", &quick);
+            const int64_t askedquick = gAsked;
+            gAsked = 0;
+            const int16_t b = kit.callfunction("plain()", &general);
+            EXPECT_EQ(a, b) << what;
+            EXPECT_EQ(quick, general) << what;
+            EXPECT_EQ(askedquick, gAsked) << what;
+            loops++;
+            resetnumberformat();
+            continue;
+        }
+        // Statements in turn on two destinations given the same value; a missing destination has a name
+        // of its own in each trial.
+        const std::string dests[2] = {missing ? "m" + std::to_string(trial) + "q" : "t1",
+                                      missing ? "m" + std::to_string(trial) + "g" : "t2"};
+        if (!missing) {
+            ASSERT_EQ(kit.call("put " + start + " into t1"), 0);
+            ASSERT_EQ(kit.call("put " + start + " into t2"), 0);
+        }
+        // Now and then the operand stack is nearly full, as in an expression nested deep.
+        const int16_t depth = next(10) == 0 ? int16_t(operandstacksize - 2 - next(8)) : int16_t(-1);
+        deep += depth >= 0;
+        for (uint32_t step = 0, steps = 1 + next(3); step < steps; step++) {
+            std::vector<std::string> picked;
+            std::vector<int> spaced;
+            pick(&picked, &spaced);
+            const std::string what = "put " + row(picked, spaced, dests[0], false) + where + dests[0] +
+                                     " (from " + start + ", " + format + ", depth " + std::to_string(depth) +
+                                     ")";
+            int16_t answer[2];
+            ErrorWords words[2];
+            int64_t asked[2];
+            bool cleared[2];
+            for (int k = 0; k < 2; k++) {
+                const std::string& dest = dests[k];
+                clearerrorwords();
+                mainglobals.interpreter.missedword = &kSentinel;
+                mainglobals.interpreter.exprdepth = depth;
+                gAsked = 0;
+                answer[k] = kit.call("put " + row(picked, spaced, dest, k == 1) + where + dest);
+                asked[k] = gAsked;
+                keeperrorwords(&words[k]);
+                cleared[k] = mainglobals.interpreter.missedword == nullptr;
+                mainglobals.interpreter.exprdepth = -1;
+            }
+            EXPECT_EQ(answer[0], answer[1]) << what;
+            EXPECT_EQ(words[0].error, words[1].error) << what;
+            // The words may name the destination, whose names differ.
+            for (int i = 0; i < kParamTexts; i++)
+                EXPECT_EQ(wordtext(words[0].text[i], dests[0]), wordtext(words[1].text[i], dests[1])) << what;
+            EXPECT_EQ(asked[0], asked[1]) << what;
+            EXPECT_EQ(cleared[0], cleared[1]) << what;
+            EXPECT_EQ(kit.var(dests[0]), kit.var(dests[1])) << what;
+            EXPECT_EQ(storedcell(kit.callervars(), dests[0]), storedcell(kit.callervars(), dests[1])) << what;
+        }
+        resetnumberformat();
+    }
+    mainglobals.hooks.memory.nomemory = oldhook;
+    EXPECT_GT(loops, 0);
+    EXPECT_GT(deep, 0);
 }

@@ -9,6 +9,7 @@
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/fred_testkit.h"
 #include "runtime/valuecore/utilRT_misc.h"
+#include "runtime/valuecore/utilRT_new.h"
 
 #include <gtest/gtest.h>
 

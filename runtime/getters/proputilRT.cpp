@@ -1,4 +1,4 @@
-// The getter result helpers and constants (see proputilRT.h).
+// The getter result helpers (see proputilRT.h).
 #include "runtime/getters/proputilRT.h"
 
 #include "runtime/objectrefs/spotpredRT.h"
@@ -15,36 +15,6 @@
 #include <string>
 
 namespace {
-
-struct ConstantRow {
-    int16_t id;
-    const char* text;
-    int32_t length;  // bytes of the text (null is one zero byte)
-};
-
-// The constant words with their spellings, in atom order; true, false, up and down are made as flags.
-constexpr ConstantRow kConstants[] = {
-    {atom_true, "true", 4},      {atom_false, "false", 5},
-    {atom_up, "up", 2},          {atom_down, "down", 4},
-    {atom_empty, "", 0},         {atom_quote, "\"", 1},
-    {atom_cr, "\r", 1},          {atom_space, " ", 1},
-    {atom_tab, "\t", 1},         {atom_formfeed, "\f", 1},
-    {atom_linefeed, "\n", 1},    {atom_pi, "3.141592653589793238462643383279502884", 38},
-    {atom_zero, "0", 1},         {atom_one, "1", 1},
-    {atom_two, "2", 1},          {atom_three, "3", 1},
-    {atom_four, "4", 1},         {atom_five, "5", 1},
-    {atom_six, "6", 1},          {atom_seven, "7", 1},
-    {atom_eight, "8", 1},        {atom_nine, "9", 1},
-    {atom_ten, "10", 2},         {atom_comma, ",", 1},
-    {atom_colon, ":", 1},        {atom_null, "\0", 1},
-    {atom_backspace, "\x08", 1}, {atom_forwarddelete, "\x7F", 1},
-    {atom_leftarrow, "\x1C", 1}, {atom_rightarrow, "\x1D", 1},
-    {atom_uparrow, "\x1E", 1},   {atom_downarrow, "\x1F", 1},
-    {atom_pageup, "\x0B", 1},    {atom_pagedown, "\f", 1},
-    {atom_homekey, "\x01", 1},   {atom_endkey, "\x04", 1},
-    {atom_escapekey, "\x1B", 1},
-};
-static_assert(std::size(kConstants) == atom_lastconstant - atom_firstconstant + 1);
 
 int32_t entries(Handle list) {
     return HandleIsLive(list) ? int32_t(GetHandleSize(list) / Size(sizeof(UserPropEntry))) : 0;
@@ -70,25 +40,6 @@ int16_t copyvalue(Handle list, int32_t index, fred* value) {
 }
 
 }  // namespace
-
-int16_t constant(Atom* atom, int32_t* count, fred* value) {
-    *count = 1;
-    if (!isatomconstant(atom->id)) return kErrNotAConstant;
-    // true and false are truth values and up and down up/down values, not texts, so that arithmetic
-    // refuses them as it refuses any truth value.
-    switch (atom->id) {
-    case atom_true:
-    case atom_false:
-        return booltonewfred(atom->id == atom_true, value);
-    case atom_up:
-    case atom_down:
-        return fooltonewfred(atom->id == atom_down, value);
-    default:
-        break;
-    }
-    const ConstantRow& row = kConstants[size_t(atom->id - atom_firstconstant)];
-    return charstonewfred(row.text, row.length, value);
-}
 
 int16_t proputil(Handle list, ConstStr255Param name, fred* value) {
     const int32_t index = findentry(list, name);

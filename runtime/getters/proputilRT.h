@@ -1,6 +1,6 @@
-// Getter result helpers: the value of a constant word, user-property lookups on a `UserPropList` by name
-// or index, the comma list of a list's names, the removal of a property whose value became empty, and the
-// twelve rectangle properties of one rectangle, and the hilited lines and cells of a list field's live list.
+// Getter result helpers: user-property lookups on a `UserPropList` by name or index, the comma list of a
+// list's names, the removal of a property whose value became empty, and the twelve rectangle properties
+// of one rectangle, and the hilited lines and cells of a list field's live list.
 // proputil, proputilidx, prophandutil, prophandutilidx and propuserutil are also callbacks of externals, with
 // these arguments.
 //
@@ -13,9 +13,6 @@
 #include "runtime/types/fred.h"
 
 #include <cstdint>
-
-// The constant words 5001..5037: the value as text, *count 1; 42 for any other atom.
-int16_t constant(Atom* atom, int32_t* count, fred* value);
 
 // The value of the named property copied into the value (nil: only whether it exists); 68 when the list is
 // nil or holds no such name.

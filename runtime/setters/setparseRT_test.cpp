@@ -14,6 +14,7 @@
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/textstate_testkit.h"
+#include "runtime/valuecore/utilRT_new.h"
 #include "testing/fakes/seamfakes.h"
 
 #include <gtest/gtest.h>

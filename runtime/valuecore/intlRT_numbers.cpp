@@ -344,12 +344,7 @@ int16_t long_t_tostring(int64_t n, StringPtr dst) {
 
 int16_t nsd2string(const NSDecimal* value, StringPtr dst, int16_t maxplaces) {
     const ValueCoreState& fmt = mainglobals.valuecore;  // the number format's counts
-    // The commonest text, a whole number of at most four words asked for without places outside the
-    // scientific form: within the bounds (see withinbounds) and nothing to round, so the route below
-    // would give its plain text unchanged.
-    const uint32_t length = uint32_t(NSDecimalLength(value)), exponent = uint32_t(NSDecimalExponent(value));
-    if (maxplaces == 0 && !fmt.formsci && length - 1 < 4 && exponent <= 19 && fmt.boundsready &&
-        fmt.fullmantissa) {
+    if (nsdplainwhole(value, maxplaces)) {
         nsdplainshort(value, dst);
         return 0;
     }

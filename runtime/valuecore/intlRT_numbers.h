@@ -9,6 +9,7 @@
 #pragma once
 #include "platform/foundation/NSDecimal.h"
 #include "platform/memory/MacTypes.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/errors.h"
 
 struct fred;
@@ -46,6 +47,15 @@ int16_t long_t_tostring(int64_t n, StringPtr dst);
 // bridge gives no text the destination is left unchanged. Never writes past 255 bytes: padding zeros
 // that do not fit are left out.
 int16_t nsd2string(const NSDecimal* value, StringPtr dst, int16_t maxplaces);
+// True for the commonest text nsd2string writes, a whole number of at most four words asked for
+// without places outside the scientific form: within the bounds (see withinbounds) and nothing to
+// round, so that its text is the plain one (nsdplainwords) and nsd2string answers 0.
+inline bool nsdplainwhole(const NSDecimal* value, int16_t maxplaces) {
+    const ValueCoreState& fmt = mainglobals.valuecore;
+    const uint32_t length = uint32_t(NSDecimalLength(value)), exponent = uint32_t(NSDecimalExponent(value));
+    return maxplaces == 0 && !fmt.formsci && length - 1 < 4 && exponent <= 19 && fmt.boundsready &&
+           fmt.fullmantissa;
+}
 
 // The platform's decimal record of a double and the style of its conversion.
 struct decform {

@@ -1,10 +1,11 @@
-// Constructors of new cells and new handles from native values.
+// Constructors of new cells and new handles from native values, and the constant words.
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/types/errors.h"
 
 #include "platform/text/DateText.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/atom.h"
+#include "runtime/types/atomids.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -45,20 +47,6 @@ void append(StringPtr s, const char* text) {
     if (n > room) n = room;
     std::memcpy(s + 1 + s[0], text, n);
     s[0] = uint8_t(s[0] + n);
-}
-
-// The token's text: the short string the lexer attached, else its bytes in the script text.
-void atomtext(const Atom* atom, const uint8_t* script, const uint8_t** bytes, int32_t* length) {
-    *bytes = nullptr;
-    *length = 0;
-    if (!atom) return;
-    if (atom->text) {
-        *bytes = atom->text + 1;
-        *length = atom->text[0];
-    } else if (script && atom->length > 0 && atom->offset >= 0) {
-        *bytes = script + atom->offset;
-        *length = atom->length;
-    }
 }
 
 // A new handle holding the bytes, after the memory-pressure hook agrees when `ask` is set.
@@ -131,10 +119,71 @@ int16_t converttonew(CFStringRef s, CFStringEncoding encoding, Size extra, bool 
     return 0;
 }
 
+struct ConstantRow {
+    int16_t id;
+    const char* text;
+    int32_t length;  // bytes of the text (null is one zero byte)
+};
+
+// The constant words with their spellings, in atom order; true, false, up and down are made as flags.
+constexpr ConstantRow kConstants[] = {
+    {atom_true, "true", 4},      {atom_false, "false", 5},
+    {atom_up, "up", 2},          {atom_down, "down", 4},
+    {atom_empty, "", 0},         {atom_quote, "\"", 1},
+    {atom_cr, "\r", 1},          {atom_space, " ", 1},
+    {atom_tab, "\t", 1},         {atom_formfeed, "\f", 1},
+    {atom_linefeed, "\n", 1},    {atom_pi, "3.141592653589793238462643383279502884", 38},
+    {atom_zero, "0", 1},         {atom_one, "1", 1},
+    {atom_two, "2", 1},          {atom_three, "3", 1},
+    {atom_four, "4", 1},         {atom_five, "5", 1},
+    {atom_six, "6", 1},          {atom_seven, "7", 1},
+    {atom_eight, "8", 1},        {atom_nine, "9", 1},
+    {atom_ten, "10", 2},         {atom_comma, ",", 1},
+    {atom_colon, ":", 1},        {atom_null, "\0", 1},
+    {atom_backspace, "\x08", 1}, {atom_forwarddelete, "\x7F", 1},
+    {atom_leftarrow, "\x1C", 1}, {atom_rightarrow, "\x1D", 1},
+    {atom_uparrow, "\x1E", 1},   {atom_downarrow, "\x1F", 1},
+    {atom_pageup, "\x0B", 1},    {atom_pagedown, "\f", 1},
+    {atom_homekey, "\x01", 1},   {atom_endkey, "\x04", 1},
+    {atom_escapekey, "\x1B", 1},
+};
+static_assert(std::size(kConstants) == atom_lastconstant - atom_firstconstant + 1);
+
 }  // namespace
 
 void drawmessage(fred* cell, int16_t mode) {
     if (const DrawMessageHook draw = mainglobals.hooks.value.drawmessage) draw(cell, mode);
+}
+
+// ---- constants ----
+
+bool constanttext(int32_t id, const uint8_t** bytes, int32_t* length) {
+    if (!isatomconstant(id)) return false;
+    const ConstantRow& row = kConstants[size_t(id - atom_firstconstant)];
+    *bytes = reinterpret_cast<const uint8_t*>(row.text);
+    *length = row.length;
+    return true;
+}
+
+int16_t constant(Atom* atom, int32_t* count, fred* value) {
+    *count = 1;
+    if (!isatomconstant(atom->id)) return kErrNotAConstant;
+    // true and false are truth values and up and down up/down values, not texts, so that arithmetic
+    // refuses them as it refuses any truth value.
+    switch (atom->id) {
+    case atom_true:
+    case atom_false:
+        return booltonewfred(atom->id == atom_true, value);
+    case atom_up:
+    case atom_down:
+        return fooltonewfred(atom->id == atom_down, value);
+    default:
+        break;
+    }
+    const uint8_t* bytes = nullptr;
+    int32_t length = 0;
+    constanttext(atom->id, &bytes, &length);
+    return charstonewfred(bytes, length, value);
 }
 
 // ---- cells ----

@@ -1,4 +1,4 @@
-// Constructors: new value cells and new handles from native values.
+// Constructors: new value cells and new handles from native values, and the constant words.
 //
 // Cell constructors (names ending in tonewfred) release what the cell held, clear it, make it an owning
 // cell (kind 8) holding the value and answer an error number. Text of 31 bytes or fewer goes inline
@@ -13,12 +13,34 @@
 #include "platform/foundation/NSDecimal.h"
 #include "platform/memory/Memory.h"
 #include "runtime/core/hooks_lower.h"
+#include "runtime/types/atom.h"
 #include "runtime/types/fred.h"
 #include "runtime/types/errors.h"
 
-struct Atom;
+// ---- constants ----
+// The text of a constant word (its atom id in atom_firstconstant..atom_lastconstant), the bytes a
+// constant's cell reads as: true, false, up and down as the flags they are made read. False for any
+// other id, the out-parameters then untouched.
+bool constanttext(int32_t id, const uint8_t** bytes, int32_t* length);
+// The constant words 5001..5037: the value as text in a handle (true, false, up and down as flags),
+// *count 1; 42 for any other atom.
+int16_t constant(Atom* atom, int32_t* count, fred* value);
 
 // ---- cells ----
+// The token's text: the short string the lexer attached, else its bytes in the script text (none for a
+// null token or one with no bytes).
+inline void atomtext(const Atom* atom, const uint8_t* script, const uint8_t** bytes, int32_t* length) {
+    *bytes = nullptr;
+    *length = 0;
+    if (!atom) return;
+    if (atom->text) {
+        *bytes = atom->text + 1;
+        *length = atom->text[0];
+    } else if (script && atom->length > 0 && atom->offset >= 0) {
+        *bytes = script + atom->offset;
+        *length = atom->length;
+    }
+}
 int16_t stringtonewfred(ConstStr255Param s, fred* cell);
 int16_t charstonewfred(const void* bytes, int32_t count, fred* cell);  // always type 4
 int16_t textonewfred(const char* text, fred* cell);                    // always type 4

@@ -3,6 +3,7 @@
 #include "runtime/types/errors.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/types/atom.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/intlRT_search.h"
@@ -91,6 +92,25 @@ fred* itcell(Handle vartable) {
 }
 }  // namespace
 
+void numbercelltext(const fred* cell, StringPtr out) {
+    out[0] = 0;
+    // An integer's plain text (a sign, digits, no leading zero) is its own layout unless the format
+    // asks for more leading digits or for fixed decimals; the commonest is written at once, as
+    // nsd2string writes it.
+    const ValueCoreState& fmt = mainglobals.valuecore;
+    const bool laid = fmt.formlead > 1 || (fmt.formdeci && fmt.formtrail > 0);
+    const int16_t places = cell->type == kFredFraction ? 37 : 0;
+    if (!laid && nsdplainwhole(&cell->number, places)) {
+        out[0] = uint8_t(nsdplainwords(&cell->number, reinterpret_cast<char*>(out + 1)));
+        return;
+    }
+    if (nsd2string(&cell->number, out, places) == 0 && laid) {
+        Str255 plain;
+        std::memcpy(plain, out, size_t(out[0]) + 1);
+        layoutinteger(plain, out);
+    }
+}
+
 int16_t formatfred(fred* cell, int16_t want) {
     if (cell->type == want) return 0;
     switch (cell->type) {
@@ -109,17 +129,7 @@ int16_t formatfred(fred* cell, int16_t want) {
     case kFredInteger:
     case kFredFraction: {
         Str255 s;
-        s[0] = 0;
-        // An integer's plain text (a sign, digits, no leading zero) is its own layout unless the format
-        // asks for more leading digits or for fixed decimals.
-        const ValueCoreState& fmt = mainglobals.valuecore;
-        if (nsd2string(&cell->number, s, cell->type == kFredFraction ? 37 : 0) == 0 &&
-            (fmt.formlead > 1 || (fmt.formdeci && fmt.formtrail > 0))) {
-            Str255 laid;
-            layoutinteger(s, laid);
-            if (!settext(cell, laid + 1, laid[0])) return 1;
-            break;
-        }
+        numbercelltext(cell, s);
         if (!settext(cell, s + 1, s[0])) return 1;
         break;
     }

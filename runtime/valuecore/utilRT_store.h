@@ -16,6 +16,9 @@ struct Atom;
 // inline whenever the text fits 31 bytes (a short handle text moves inline; the handle stays attached).
 // 0, or 1 when no text handle could be attached where one was needed.
 int16_t formatfred(fred* cell, int16_t want);
+// The text formatfred makes of a number cell (type 0 or 1): its number under the number format, at
+// most 255 bytes.
+void numbercelltext(const fred* cell, StringPtr out);
 // Releases the cell, makes it an owning text cell of the handle, then puts short text inline. 0.
 int16_t givehandtonewfred(Handle h, fred* cell);
 // Sets the length of the cell's text.

@@ -5,6 +5,8 @@
 #include "runtime/valuecore/fred_testkit.h"
 #include "runtime/valuecore/utilRT_read.h"
 
+#include <iterator>
+
 using namespace fredkit;
 
 namespace {
@@ -63,6 +65,45 @@ TEST_P(Stores, LongNumberTextFitsItsHandleExactly) {
         EXPECT_EQ(GetHandleSize(h), 40);
         EXPECT_EQ(celltext(cell.settled()), std::string(38, '0') + "12");
     }
+}
+
+// A whole number in a format that lays nothing out is written at once; any number in any such format
+// reads as nsd2string writes it. Random decimals (every mantissa length, exponents either side of
+// zero, both signs), as integral and fractional cells, under random formats.
+TEST(NumberCellText, WrittenAtOnceAsNsd2stringWritesIt) {
+    bridgeup();
+    const char* formats[] = {"0.##############", "0", "#", "0.###", "#.##", "0.00", "000", "0.00E", "0E"};
+    uint32_t seed = 0x5e7a11u;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    int whole = 0;
+    for (int trial = 0; trial < 4000; trial++) {
+        fred cell{};
+        cell.kind = kFredOwner;
+        cell.type = next(2) ? kFredInteger : kFredFraction;
+        const int length = next(4) ? int(1 + next(4)) : int(next(9));
+        for (int w = 0; w < length; w++) cell.number.mantissa[w] = uint16_t(next(0x10000));
+        if (length > 0 && cell.number.mantissa[length - 1] == 0) cell.number.mantissa[length - 1] = 1;
+        const int exponent = next(3) ? 0 : int(next(41)) - 20;
+        cell.number.header = uint32_t(uint8_t(int8_t(exponent))) | uint32_t(length) << 8 |
+                             (length > 0 && next(3) == 0 ? kNSDecimalNegative : 0u);
+        const char* format = formats[next(std::size(formats))];
+        setformat(format);
+        const ValueCoreState& fmt = mainglobals.valuecore;
+        if (fmt.formlead > 1 || (fmt.formdeci && fmt.formtrail > 0)) continue;  // laid out: another path
+        whole += nsdplainwhole(&cell.number, cell.type == kFredFraction ? 37 : 0);
+        Str255 got, want;
+        numbercelltext(&cell, got);
+        want[0] = 0;
+        nsd2string(&cell.number, want, cell.type == kFredFraction ? 37 : 0);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(got + 1), got[0]),
+                  std::string(reinterpret_cast<char*>(want + 1), want[0]))
+            << format << " header " << cell.number.header;
+    }
+    EXPECT_GT(whole, 100);
+    resetnumberformat();
 }
 
 TEST_P(Stores, TruthWordsAndTheTwoTextForms) {

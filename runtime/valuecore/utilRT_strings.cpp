@@ -139,6 +139,14 @@ OSErr handtohand(Handle src, Handle dst) {
     return noErr;
 }
 
+OSErr growtext(Handle h, Size size, int32_t k) {
+    // The purge layer is asked about the growth only: the text already held is no new memory, and
+    // asking for all of it made each append of a long text count as a new text of its length.
+    if (int64_t(size) + k > 0x7FFFFFFF || nomemory(k) != 0) return kErrNoMemory;
+    if (DebugSetHandleSize(h, size + k) != noErr) return kErrNoMemory;
+    return noErr;
+}
+
 OSErr doinsert(const void* bytes, int32_t k, Handle h, int32_t s, int32_t e) {
     if (!validhandle(h)) return kErrNoMemory;
     Size size = GetHandleSize(h);
@@ -159,10 +167,7 @@ OSErr doinsert(const void* bytes, int32_t k, Handle h, int32_t s, int32_t e) {
     const uint8_t* src = static_cast<const uint8_t*>(bytes);
     bool inside = src >= base && src < base + size;
     size_t at = inside ? size_t(src - base) : 0;
-    // The purge layer is asked about the growth only: the text already held is no new memory, and
-    // asking for all of it made each append of a long text count as a new text of its length.
-    if (int64_t(size) + k > 0x7FFFFFFF || nomemory(k) != 0) return kErrNoMemory;
-    if (DebugSetHandleSize(h, size + k) != noErr) return kErrNoMemory;
+    if (OSErr err = growtext(h, size, k)) return err;
     base = data(h);
     std::memmove(base + s + k, base + s, size_t(size - s));
     if (inside) {

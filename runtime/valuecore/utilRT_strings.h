@@ -23,6 +23,10 @@ OSErr appendstringtohand(ConstStr255Param s, Handle h);
 OSErr appendcharhand(Handle h, uint8_t c);
 OSErr handtohand(Handle src, Handle dst);
 OSErr doinsert(const void* bytes, int32_t count, Handle h, int32_t start, int32_t end);
+// Grows a valid text handle of `size` bytes by k (at least 1) as doinsert grows it for an insertion:
+// the purge layer is asked about the growth only, then the handle is resized. 37 (no memory) when
+// the text would pass 2^31 - 1 bytes, the purge layer refuses or the handle cannot grow.
+OSErr growtext(Handle h, Size size, int32_t k);
 void myreplacechar(Handle h, int32_t ignored, uint8_t oldc, uint8_t newc);
 OSErr appendstop(Handle h);
 OSErr crterminate(Handle h);
