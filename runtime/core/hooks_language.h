@@ -76,7 +76,12 @@ struct InterpHooks {
     void (*checkflush)(uint32_t ticks) = nullptr;  // the timed flush of buffered windows
     void (*checkspeech)() = nullptr;               // while speech channels exist
     int16_t (*isabort)(uint32_t ticks) = nullptr;  // 48 when the user cancels
-    void (*fitqueues)() = nullptr;                 // fits the repeat and switch queues to their depths
+    // The abort check whose calls with no tick count the statement loop may count in line: while the
+    // interrupt key has not come it answers 0 to each such call that leaves mainglobals.player.abortskips
+    // below `abortclockcalls`, only adding one to it. Used only while it is the installed isabort.
+    int16_t (*countedabort)(uint32_t ticks) = nullptr;
+    uint32_t abortclockcalls = 0;
+    void (*fitqueues)() = nullptr;  // fits the repeat and switch queues to their depths
 };
 
 // The flag of a front or back script entry the main loop must rebuild (hierRT.h).

@@ -10,6 +10,7 @@
 #include "runtime/interpreter/compareRT.h"
 #include "runtime/interpreter/destRT.h"
 #include "runtime/interpreter/lexRT.h"
+#include "runtime/interpreter/sendRT.h"
 #include "runtime/objectrefs/cellsRT.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
@@ -73,7 +74,12 @@ uintptr_t stackfloor() {
     return st.stackbase;
 }
 bool stackshort() {
-    if (hooks().nostack) return hooks().nostack(evalstackreserve);
+    // With the interpreter's own guard installed its test is made here, on this frame, without the
+    // call; another guard (a test's) is asked.
+    const auto nostack = hooks().nostack;
+    if (nostack == evalnostack)
+        return stackshortat(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), evalstackreserve);
+    if (nostack) return nostack(evalstackreserve);
     const uintptr_t floor = stackfloor();
     if (!floor) return false;
     char here = 0;

@@ -397,7 +397,9 @@ int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars
         }
         if (r != 0) return r;
 
-        if (hooks.isabort) {
+        // The player's check answers most calls with no tick count by counting them: that count is made
+        // here without the call (see InterpHooks::countedabort).
+        if (hooks.isabort && !abortcountedinline(ticks)) {
             if (int16_t abort = hooks.isabort(ticks)) {
                 post(&st, st.next);
                 return abort;

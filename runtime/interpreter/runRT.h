@@ -11,6 +11,7 @@
 // (busy cursor, sound, window flushing, the autorelease pool, the abort key).
 #pragma once
 #include "platform/memory/Memory.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/hierslot.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/types/fred.h"
@@ -43,6 +44,17 @@ StatementFn statementfor(int32_t atomid);
 // Runs the block from `first` up to `end` for the handler whose name atom is `name`. 0 when it ran to
 // its end, a positive error, or a statement result code (-995 .. -1000).
 int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars, fred* result);
+// True when the installed abort check would answer 0 to `ticks` by only counting the call (see
+// InterpHooks::countedabort): the count is made here and the check need not be called.
+[[gnu::always_inline]] inline bool abortcountedinline(uint32_t ticks) {
+    const InterpHooks& hooks = mainglobals.hooks.interp;
+    PlayerState& p = mainglobals.player;
+    if (ticks != 0 || hooks.isabort != hooks.countedabort || p.interruptkey ||
+        p.abortskips + 1 >= hooks.abortclockcalls)
+        return false;
+    ++p.abortskips;
+    return true;
+}
 
 // The first atom of the line after the one `stmt` is on (the end-of-list atom when there is none).
 Atom* nextstatement(Atom* stmt);

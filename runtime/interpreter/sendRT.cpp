@@ -138,10 +138,7 @@ inline bool builtincommandonly(int32_t id) {
 
 // nostack's test, inline for the sends: the frame it measures is the caller's.
 [[gnu::always_inline]] inline bool stackshort(int64_t bytes) {
-    if (mainglobals.interpreter.stackfloor == 0) initstackfloor();
-    const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    const uintptr_t floor = mainglobals.interpreter.stackfloor;
-    return here <= floor || int64_t(here - floor) < bytes;
+    return stackshortat(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), bytes);
 }
 
 // The level record a send fills: a new one (push), else the innermost one, found inline when the stack

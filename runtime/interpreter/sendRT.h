@@ -17,6 +17,7 @@
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/core/hooks_lower.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/hierslot.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/types/fred.h"
@@ -92,6 +93,14 @@ int64_t usablestack();
 // never below the stack's mapped bottom. The shell calls it at start-up, after raising the soft limit;
 // nostack derives it itself when it is unset.
 void initstackfloor();
+// The test of nostack and evalnostack for a frame at `here`: true when fewer than `bytes` bytes are left
+// above the stack floor (derived first when unset). Inline, so that a caller makes it on its own frame
+// without a call.
+[[gnu::always_inline]] inline bool stackshortat(uintptr_t here, int64_t bytes) {
+    if (mainglobals.interpreter.stackfloor == 0) initstackfloor();
+    const uintptr_t floor = mainglobals.interpreter.stackfloor;
+    return here <= floor || int64_t(here - floor) < bytes;
+}
 
 // The invocation as the evaluator's hooks: a function message along the path from the context (level
 // kind 6), and the stack guard (true when fewer than `reserve` bytes are left).

@@ -687,6 +687,36 @@ TEST(SendRT, NostackMeasuresAboveTheFloor) {
     mainglobals.interpreter.stackfloor = saved;
 }
 
+// The evaluator tests the interpreter's own stack guard in line: for random floors, away from the few
+// frames by which the two measuring points differ, it answers as the guard asked through a hook does.
+TEST(SendRT, InlineStackGuardAnswersAsTheHook) {
+    ScriptKit kit;
+    ASSERT_EQ(initeval(), 0);
+    const uintptr_t saved = mainglobals.interpreter.stackfloor;
+    const auto guard = mainglobals.hooks.eval.nostack;
+    ASSERT_EQ(guard, evalnostack);
+    const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    constexpr int64_t kMargin = 8192;  // far more than the frames between the two measuring points
+    std::mt19937 rng(20261228);
+    std::uniform_int_distribution<int64_t> distance(-100000, 200000);
+    int32_t shortanswers = 0, readyanswers = 0;
+    for (int32_t i = 0; i < 4000; i++) {
+        const int64_t d = distance(rng);
+        if (d > evalstackreserve - kMargin && d < evalstackreserve + kMargin) continue;
+        mainglobals.interpreter.stackfloor = uintptr_t(int64_t(here) - d);
+        mainglobals.hooks.eval.nostack = evalnostack;
+        const bool inlined = expressionready();
+        mainglobals.hooks.eval.nostack = [](int64_t reserve) { return evalnostack(reserve); };
+        const bool asked = expressionready();
+        mainglobals.hooks.eval.nostack = guard;
+        ASSERT_EQ(inlined, asked) << "floor " << d << " bytes below";
+        (inlined ? readyanswers : shortanswers)++;
+    }
+    mainglobals.interpreter.stackfloor = saved;
+    EXPECT_GT(shortanswers, 100);
+    EXPECT_GT(readyanswers, 100);
+}
+
 // The level stack grows one record at a time past its first 30 and keeps its storage.
 TEST(SendRT, LevelStackGrowsByOne) {
     ScriptKit kit;

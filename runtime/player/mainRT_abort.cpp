@@ -12,7 +12,6 @@
 namespace {
 
 constexpr uint32_t kAbortPollTicks = 30;     // the check asks the system at most this often
-constexpr uint32_t kAbortClockCalls = 64;    // calls without a tick count that read the clock once
 constexpr int32_t kTraceMemory = 14000;      // what turning tracing on needs
 constexpr uint16_t kTraceKeptBits = 0x3E0;   // the trace state word's bits that tracing on keeps
 constexpr uint16_t kTraceDisplayOpen = 0x1;  // the bit that opens the trace display

@@ -11,6 +11,9 @@
 // it at that; else the waiting events are dropped, and with the Option key held tracing is turned on
 // instead of stopping.
 int16_t isabort(uint32_t ticks);
+// Calls without a tick count (ticks 0) read the clock once in this many, and at once when the interrupt
+// key came; the others answer 0 at once.
+inline constexpr uint32_t kAbortClockCalls = 64;
 
 // Catches the terminal's interrupt key for the abort check (on), or gives SIGINT its default back
 // (off), which ends the program.

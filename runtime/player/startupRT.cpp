@@ -368,6 +368,8 @@ const StartupInstall kStartupInstalls[] = {
              .posterror = posterror,
              .checkflush = checkflush,
              .isabort = isabort,
+             .countedabort = isabort,
+             .abortclockcalls = kAbortClockCalls,
              .fitqueues = fitbothqueues,
          };
          return int16_t(0);

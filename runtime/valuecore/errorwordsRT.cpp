@@ -114,11 +114,6 @@ bool errornamesanother(int16_t n, const Atom* atom, const uint8_t* script) {
     return std::memcmp(zero, name, size_t(name[0]) + 1) != 0;
 }
 
-void clearerrorwords() {
-    for (int16_t k = 0; k < kParamTexts; k++) mainglobals.appshell.paramtext[k][0] = 0;
-    mainglobals.appshell.paramerror = 0;
-}
-
 void keeperrorwords(ErrorWords* kept) {
     std::memcpy(kept->text, mainglobals.appshell.paramtext, sizeof kept->text);
     kept->error = mainglobals.appshell.paramerror;

@@ -14,6 +14,7 @@
 // line". Every text is cut at 255 bytes. Main thread only.
 #pragma once
 #include "platform/memory/MacTypes.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/core/subsystems.h"
 
 #include <cstdint>
@@ -45,8 +46,12 @@ int16_t errornowords(int16_t n);
 bool errorwordsfor(int16_t n);
 // Whether the words are those of error n and name another word than this atom's (as ^0).
 bool errornamesanother(int16_t n, const Atom* atom, const uint8_t* script);
-// Empties the four parameter texts; they belong to no error.
-void clearerrorwords();
+// Empties the four parameter texts; they belong to no error. Inline: every statement of a handler
+// starts with it.
+inline void clearerrorwords() {
+    for (auto& text : mainglobals.appshell.paramtext) text[0] = 0;
+    mainglobals.appshell.paramerror = 0;
+}
 
 // The parameter texts as they stand, to put back after a routine that may replace them.
 struct ErrorWords {
