@@ -121,7 +121,9 @@ bool isnumbercell(const fred* cell) {
         *len = a->text[0];
         return;
     }
-    *len = std::clamp(a->length, int32_t(0), int32_t(255));
+    // A length in range is taken with one compare.
+    const int32_t n = a->length;
+    *len = uint32_t(n) <= 255 ? n : n < 0 ? 0 : 255;
     *chars = *len && text ? text + a->offset : nullptr;
 }
 

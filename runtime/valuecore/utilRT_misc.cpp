@@ -133,7 +133,9 @@ int16_t findvars(const Atom* token, const uint8_t* script, Handle table, VarReco
         chars = token->text + 1;
         len = token->text[0];
     } else {
-        len = token->length < 0 ? 0 : token->length > 255 ? 255 : token->length;
+        // At most 255 bytes, none for a negative length; a length in range is taken with one compare.
+        const int32_t n = token->length;
+        len = uint32_t(n) <= 255 ? n : n < 0 ? 0 : 255;
         if (len && script) chars = script + token->offset;
     }
     uint32_t before = 0;
@@ -141,8 +143,12 @@ int16_t findvars(const Atom* token, const uint8_t* script, Handle table, VarReco
     // The answer depends only on the name and the table's bytes (the key is the name's): a remembered
     // answer for the same two stands, and neither the name is copied, nor its key made, nor the table
     // searched.
+    // The slot is the atom's address in 16-byte units: an atom is three such units, and three is prime to
+    // the slot count (a power of two), so the atoms of a row still fall in distinct slots.
+    static_assert(sizeof(Atom) % 16 == 0 && (sizeof(Atom) / 16) % 2 == 1 &&
+                  (kVarLookupMemos & (kVarLookupMemos - 1)) == 0);
     VarLookupMemo& memo =
-        mainglobals.valuecore.varmemos[(reinterpret_cast<uintptr_t>(token) / sizeof(Atom)) % kVarLookupMemos];
+        mainglobals.valuecore.varmemos[(reinterpret_cast<uintptr_t>(token) >> 4) % kVarLookupMemos];
     if (memo.table == table && memo.touches == before && memo.name[0] == len &&
         (len == 0 || (chars && samebytes(memo.name + 1, chars, len)))) {
         *out = memo.rec;
