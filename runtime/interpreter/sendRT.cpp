@@ -129,25 +129,9 @@ inline bool spelledalike(const Atom* a, const uint8_t* atext, const Atom* b, con
     }
 }
 
-// Whether a command word's message can reach only the built-in command: no script lexed so far defines
-// a handler of that name (the lexer marks every command word it sees as a handler's name), so the walk
-// along any path would find none.
-inline bool builtincommandonly(int32_t id) {
-    return isatomcommand(id) && mainglobals.interpreter.comhandlerflags[id - atom_firstcommand] == 0;
-}
-
 // nostack's test, inline for the sends: the frame it measures is the caller's.
 [[gnu::always_inline]] inline bool stackshort(int64_t bytes) {
     return stackshortat(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), bytes);
-}
-
-// The level record a send fills: a new one (push), else the innermost one, found inline when the stack
-// is live (every statement asks for it).
-inline LevelRecord* sendlevel(bool push) {
-    if (!push && mainglobals.interpreter.leveldepth >= 0)
-        if (uint8_t* p = HandlePtr(mainglobals.interpreter.levels))
-            return reinterpret_cast<LevelRecord*>(p) + mainglobals.interpreter.leveldepth;
-    return addlevel(push ? 1 : 0);
 }
 
 // A new innermost level record holding the given fields and the template's delimiters: addlevel(1) and
@@ -802,7 +786,7 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
     return r;
 }
 
-int16_t sendstatementcommand(HierSlot* start, Atom* message, const uint8_t* text, Handle vars) {
+int16_t sendstatementsend(HierSlot* start, Atom* message, const uint8_t* text, Handle vars) {
     // What sendmes does for this statement, in its order, without the walk that could find nothing.
     if (!message || !builtincommandonly(message->id) || mainglobals.interpreter.leveldepth < 0)
         return sendmes(start, message, text, vars, nullptr, kLevelStatement);

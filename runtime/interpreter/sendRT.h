@@ -20,6 +20,8 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/hierslot.h"
 #include "runtime/interpreter/lexRT.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
 #include "runtime/types/fred.h"
 
 #include <cstdint>
@@ -56,7 +58,10 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
 // A statement of the running handler sent as sendmes sends it with kind 2, the same answer, level record,
 // hooks and order; a command word no script defines a handler for goes straight to the built-ins,
 // without the walk, which could find nothing. The statement executor's send of a command line.
-int16_t sendstatementcommand(HierSlot* start, Atom* message, const uint8_t* text, Handle vars);
+// sendstatementcommand's whole work, out of line: the general send, or the straight one to the
+// built-ins with the pacing and the path's refresh it may need.
+int16_t sendstatementsend(HierSlot* start, Atom* message, const uint8_t* text, Handle vars);
+inline int16_t sendstatementcommand(HierSlot* start, Atom* message, const uint8_t* text, Handle vars);
 
 // The do command's sends: the message (a short string, or a text handle that is only read) is lexed and
 // sent along the path from `slot`, the running handler's own slot, with the caller's table and level
@@ -100,6 +105,45 @@ void initstackfloor();
     if (mainglobals.interpreter.stackfloor == 0) initstackfloor();
     const uintptr_t floor = mainglobals.interpreter.stackfloor;
     return here <= floor || int64_t(here - floor) < bytes;
+}
+
+// Whether a command word's message can reach only the built-in command: no script lexed so far defines
+// a handler of that name (the lexer marks every command word it sees as a handler's name), so the walk
+// along any path would find none.
+inline bool builtincommandonly(int32_t id) {
+    return isatomcommand(id) && mainglobals.interpreter.comhandlerflags[id - atom_firstcommand] == 0;
+}
+
+// The level record a send fills: a new one (push), else the innermost one, found inline when the stack
+// is live (every statement asks for it).
+inline LevelRecord* sendlevel(bool push) {
+    if (!push && mainglobals.interpreter.leveldepth >= 0)
+        if (uint8_t* p = HandlePtr(mainglobals.interpreter.levels))
+            return reinterpret_cast<LevelRecord*>(p) + mainglobals.interpreter.leveldepth;
+    return addlevel(push ? 1 : 0);
+}
+
+// sendstatementsend, inline in the statement executor for the common statement: a command word only
+// the built-ins answer, with no tick count to pace by and the path's slots refreshed for this start,
+// so that the pacing and the refresh would do nothing. Anything else is sendstatementsend's.
+inline int16_t sendstatementcommand(HierSlot* start, Atom* message, const uint8_t* text, Handle vars) {
+    const InterpreterState& in = mainglobals.interpreter;
+    const InterpHooks& hooks = mainglobals.hooks.interp;
+    if (!message || !start || !builtincommandonly(message->id) || in.leveldepth < 0 || hooks.tickcount ||
+        in.refreshedstart != start || in.refreshedstamp != in.usingstamp)
+        return sendstatementsend(start, message, text, vars);
+    if (stackshortat(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), kStackReserve))
+        return kErrNoStack;
+    LevelRecord* level = sendlevel(false);
+    if (!level) return kErrNoMemory;
+    level->variables = vars;
+    level->text = text;
+    level->context = start;
+    level->atoms = message;
+    level->kind = uint8_t(kLevelStatement);
+    const int16_t r = hooks.syscom ? hooks.syscom(start, message, text, vars) : kErrNotHandled;
+    if (const auto check = hooks.checkspeech) check();
+    return r;
 }
 
 // The invocation as the evaluator's hooks: a function message along the path from the context (level

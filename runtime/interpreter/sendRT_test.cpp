@@ -321,9 +321,15 @@ TEST(SendRT, HandlerFlagsSkipTheWalk) {
 // Random handlers of command lines (some caught by a handler of the script that passes them on or keeps
 // them, some failing or left unhandled), in loops left and resumed by exit repeat and next repeat, run
 // once as they are and once with every command word marked as some script's handler name, which sends
-// every line along the whole walk: the built-ins see the same lines with the same level record in the
-// same order, and the answers, results and posted errors agree.
+// every line along the whole walk, and once more with a tick count hook that never moves, which leaves
+// the executor's inline send and takes every line through the out-of-line one: the built-ins see the
+// same lines with the same level record in the same order, and the answers, results and posted errors
+// agree.
 std::vector<std::string>* heard = nullptr;
+
+uint32_t stilltickcount() {
+    return 0;
+}
 
 int16_t loggingsyscom(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     const uint8_t* p;
@@ -377,23 +383,30 @@ TEST(SendRT, BuiltinLinesAnswerAsTheWalk) {
         std::string script = "on run\r" + block(0, false) + "end run\ron helper\rhide\rbeep\rend helper\r";
         if (next(2)) script += "on beep\rshow\r" + std::string(next(2) ? "pass beep\r" : "") + "end beep\r";
         if (next(2)) script += "on show\rhide\rend show\r";
-        std::vector<std::string> logs[2];
-        int16_t answers[2] = {};
-        std::string results[2];
-        for (int walk = 0; walk < 2; walk++) {
+        std::vector<std::string> logs[3];
+        int16_t answers[3] = {};
+        std::string results[3];
+        for (int walk = 0; walk < 3; walk++) {
             heard = &logs[walk];
             ScriptKit kit;
             kit.load(script);
-            if (walk)
+            if (walk == 1)
                 std::memset(mainglobals.interpreter.comhandlerflags, 1,
                             sizeof mainglobals.interpreter.comhandlerflags);
+            mainglobals.hooks.interp.tickcount = walk == 2 ? stilltickcount : nullptr;
+            mainglobals.interpreter.lastticks = 0;
+            mainglobals.interpreter.nextpoll = 0;
             answers[walk] = kit.call("run");
             results[walk] = kit.result();
             EXPECT_EQ(mainglobals.interpreter.leveldepth, -1);
+            EXPECT_EQ(mainglobals.interpreter.lastticks, 0u);
+            mainglobals.hooks.interp.tickcount = nullptr;
         }
-        ASSERT_EQ(answers[0], answers[1]) << script;
-        ASSERT_EQ(results[0], results[1]) << script;
-        ASSERT_EQ(logs[0], logs[1]) << script;
+        for (int walk = 1; walk < 3; walk++) {
+            ASSERT_EQ(answers[0], answers[walk]) << walk << script;
+            ASSERT_EQ(results[0], results[walk]) << walk << script;
+            ASSERT_EQ(logs[0], logs[walk]) << walk << script;
+        }
     }
     heard = nullptr;
     mainglobals.hooks.interp = InterpHooks{};
