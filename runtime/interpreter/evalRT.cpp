@@ -432,9 +432,18 @@ int16_t thereis(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int
     return booltonewfred(exists != negate ? 1 : 0, value);
 }
 
-// A function call "name(...)" [via object]; *count covers the name, the group and the via part.
-int16_t functioncall(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int32_t* count,
-                     fred* value) {
+// The atoms of a call from its name to the atom after its closing bracket: kept in the opening
+// bracket's spare word once scanned, since the scan reads only atom ids, which never change while the
+// list lives. kErrOpenCall when the line ends first (nothing is kept then).
+int16_t callspan(Atom* atom, int32_t* span) {
+    constexpr uint32_t kMarks =
+        kAtomNameKey | kAtomNextStatement | kAtomFormalChecked | kAtomRowShape | kAtomCallSpan;
+    constexpr uint32_t kSpanMax = kAtomCallSpan - 1;
+    const uint32_t spare = atom[1].spare;
+    if ((spare & kMarks) == kAtomCallSpan) {
+        *span = int32_t(spare & kSpanMax);
+        return 0;
+    }
     int32_t at = 1, depth = 0;
     do {
         const int32_t id = atom[at].id;
@@ -443,6 +452,16 @@ int16_t functioncall(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt
         if (id == atom_rightparn) depth--;
         at++;
     } while (depth > 0);
+    if (spare == 0 && uint32_t(at) <= kSpanMax) atom[1].spare = kAtomCallSpan | uint32_t(at);
+    *span = at;
+    return 0;
+}
+
+// A function call "name(...)" [via object]; *count covers the name, the group and the via part.
+int16_t functioncall(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int32_t* count,
+                     fred* value) {
+    int32_t at = 0;
+    if (int16_t err = callspan(atom, &at)) return err;
     if (atom[at].id == atom_via) {
         at++;
         ObjectDescriptor desc{};

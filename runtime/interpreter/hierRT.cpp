@@ -130,12 +130,7 @@ void release(uint32_t stamp) {
     HierSlot* e = findstamp(stamp, &i);
     if (!e) return;
     e->usecount -= 1;
-    if (e->usecount > 0) return;
-    if (e->doomed) {
-        removeentry(i);
-        return;
-    }
-    e->usecount = 0;
+    settlerelease(e, i);
 }
 
 bool madehiers() {
@@ -298,14 +293,30 @@ int16_t makehier(Handle script, int32_t level, Handle owner, HierSlot* slot) {
     return 0;
 }
 
-void holdhier(const HierSlot* slot) {
-    if (!slot || slot->created == 0) return;
-    int32_t i = -1;
-    if (HierSlot* e = findstamp(slot->created, &i)) e->usecount += 1;
+// While holders are left nothing more; else the entry is removed when doomed, or kept unused with
+// its count at 0.
+void settlerelease(HierSlot* e, int32_t index) {
+    if (e->usecount > 0) return;
+    if (e->doomed) {
+        removeentry(index);
+        return;
+    }
+    e->usecount = 0;
 }
 
-void releasehier(const HierSlot* slot) {
-    if (slot) release(slot->created);
+int32_t scanhier(uint32_t stamp) {
+    return scanstamp(stamp);
+}
+
+void holdhierat(int32_t index) {
+    if (index >= 0) entries()[index].usecount += 1;
+}
+
+void releasehierat(int32_t index) {
+    if (index < 0) return;
+    HierSlot* e = entries() + index;
+    e->usecount -= 1;
+    settlerelease(e, index);
 }
 
 void dumphier(HierPath* path) {

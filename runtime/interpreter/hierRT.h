@@ -18,6 +18,7 @@
 // requested level, which holds no handlers, never ends a walk early and is released by nobody.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/hierslot.h"
 
 #include <cstdint>
@@ -68,8 +69,46 @@ int16_t buildhandle(HierSlot* slot, Handle body);
 // One more hold on, or one hold less from, the cache entry a slot was copied from (found by its creation
 // stamp). A handler that runs holds its slot's entry, so a script that changes or removes itself while it
 // runs keeps its atoms until it returns. A slot of no entry (the empty slot) does nothing.
-void holdhier(const HierSlot* slot);
-void releasehier(const HierSlot* slot);
+// Both are inline: the entry is first looked for at the index found last (the cache's hint), as the
+// full search tries it, and only a miss scans the cache, out of line; a release that lets the last
+// holder go finishes out of line too.
+// scanhier answers the index of the entry made at `stamp` (-1 none) and makes it the hint; holdhierat
+// and releasehierat take a hold from, or give one back to, the entry it found (nothing for -1);
+// settlerelease finishes a release that brought entry `index`'s count to 0 or below.
+int32_t scanhier(uint32_t stamp);
+void holdhierat(int32_t index);
+void releasehierat(int32_t index);
+void settlerelease(HierSlot* entry, int32_t index);
+
+// The cache entry at the hint when it was made at `stamp`, else nullptr. One look-up of the cache
+// handle answers both its size and its address.
+inline HierSlot* hintedentry(uint32_t stamp) {
+    const int32_t hint = mainglobals.interpreter.scriptcachehint;
+    if (hint < 0 || hint >= mainglobals.interpreter.scriptcachecount) return nullptr;
+    uint8_t* p =
+        HandlePtrAtLeast(mainglobals.interpreter.scriptcache, Size(hint + 1) * Size(sizeof(HierSlot)));
+    HierSlot* e = p ? reinterpret_cast<HierSlot*>(p) + hint : nullptr;
+    return e && e->created == stamp ? e : nullptr;
+}
+
+inline void holdhier(const HierSlot* slot) {
+    if (!slot || slot->created == 0) return;
+    if (HierSlot* e = hintedentry(slot->created)) {
+        e->usecount += 1;
+        return;
+    }
+    holdhierat(scanhier(slot->created));
+}
+
+inline void releasehier(const HierSlot* slot) {
+    if (!slot || slot->created == 0) return;
+    if (HierSlot* e = hintedentry(slot->created)) {
+        e->usecount -= 1;
+        if (e->usecount <= 0) settlerelease(e, mainglobals.interpreter.scriptcachehint);
+        return;
+    }
+    releasehierat(scanhier(slot->created));
+}
 
 // Sets the scriptCache property: above 30 stores 31, below 8 stores 8.
 void setscriptcache(int32_t limit);

@@ -404,6 +404,77 @@ TEST(HierRT, HoldsReachTheEntryOfTheirStamp) {
     DebugDisposeHandle(script);
 }
 
+// The same random makes, holds, releases, marks and evictions, with the hint moved at random (in range,
+// past the end, negative), run once through holdhier and releasehier and once through a plain scan of
+// the cache for every hold and release: after every step both runs leave the same entries, with the
+// same stamps, counts and doomed flags, and the same hint.
+TEST(HierRT, InlineHoldsAnswerAsTheScan) {
+    ScriptKit kit;
+    setscriptcache(8);
+    Handle script = ScriptKit::makescript("on f\rend f\r");
+    std::vector<Handle> owners;
+    for (int i = 0; i < 12; i++) owners.push_back(text("card id " + std::to_string(i)));
+    const int32_t startstamp = mainglobals.recordstore.virstamp;
+    auto run = [&](bool inlined, uint32_t seed) {
+        mainglobals.recordstore.virstamp = startstamp;
+        mainglobals.interpreter.scriptcachehint = 0;
+        auto next = [&seed](uint32_t n) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) % n;
+        };
+        std::vector<std::string> trace;
+        std::vector<HierSlot> held;
+        for (int step = 0; step < 3000; step++) {
+            const uint32_t op = next(8);
+            if (op == 0 || held.empty()) {
+                HierSlot s{};
+                EXPECT_EQ(makehier(script, 3, owners[next(12)], &s), 0);
+                held.push_back(s);
+            } else if (op <= 2) {
+                const HierSlot s = held[next(uint32_t(held.size()))];
+                if (inlined)
+                    holdhier(&s);
+                else
+                    holdhierat(scanhier(s.created));
+                held.push_back(s);
+            } else if (op <= 5) {
+                const size_t k = next(uint32_t(held.size()));
+                const HierSlot s = held[k];
+                held.erase(held.begin() + std::ptrdiff_t(k));
+                if (inlined)
+                    releasehier(&s);
+                else if (s.created != 0)
+                    releasehierat(scanhier(s.created));
+            } else if (op == 6) {
+                const uint32_t n = uint32_t(mainglobals.interpreter.scriptcachecount);
+                mainglobals.interpreter.scriptcachehint = int32_t(next(n + 3)) - 1;
+            } else if (next(2) == 0) {
+                markhier(3, owners[next(12)]);
+            } else {
+                evicthier();
+            }
+            std::string line = std::to_string(mainglobals.interpreter.scriptcachehint) + ":";
+            for (int32_t i = 0; i < mainglobals.interpreter.scriptcachecount; i++) {
+                const HierSlot* e = entry(i);
+                line += " " + std::to_string(e->created) + "/" + std::to_string(e->usecount) +
+                        (e->doomed ? "d" : "");
+            }
+            trace.push_back(line);
+        }
+        for (HierSlot& s : held) releasehier(&s);
+        cleanhiers();
+        return trace;
+    };
+    for (uint32_t seed : {1u, 77u, 4242u}) {
+        const std::vector<std::string> fast = run(true, seed), scan = run(false, seed);
+        ASSERT_EQ(fast.size(), scan.size());
+        for (size_t i = 0; i < fast.size(); i++)
+            ASSERT_EQ(fast[i], scan[i]) << "seed " << seed << " step " << i;
+    }
+    for (Handle h : owners) DebugDisposeHandle(h);
+    DebugDisposeHandle(script);
+}
+
 // A new entry never takes 0 or a stamp an entry holds, even when the shared counter comes round to it.
 TEST(HierRT, NewEntrySkipsStampsInUse) {
     ScriptKit kit;

@@ -762,3 +762,89 @@ TEST(SendRT, LocalDelimiters) {
     mainglobals.valuecore.itemdelimiter = ',';
 }
 }  // namespace
+
+// A call's span is scanned once and then read from its opening bracket: random expressions of calls
+// nested in calls and in parentheses, some with a bracket left open or one too many, each returned by
+// a handler of one script called three times (the later calls read the spans kept), against each
+// handler called once from the script lexed anew; every answer and value compares, and the spans were
+// kept.
+TEST(SendRT, KeptCallSpansAnswerAsTheScan) {
+    std::mt19937 rng(20261229);
+    std::function<std::string(int32_t)> gen = [&](int32_t depth) -> std::string {
+        const uint32_t pick = depth > 3 ? rng() % 2 : rng() % 6;
+        if (pick == 0) return std::to_string(rng() % 10);
+        if (pick == 1) return "\"s\"";
+        if (pick == 2) return "(" + gen(depth + 1) + ")";
+        if (pick == 3) return gen(depth + 1) + " & " + gen(depth + 1);
+        std::string call = pick == 4 ? "f(" : "G(";
+        const uint32_t count = rng() % 4;
+        for (uint32_t i = 0; i < count; i++) call += (i ? ", " : "") + gen(depth + 1);
+        return call + ")";
+    };
+    auto mutate = [&](std::string e) {
+        const uint32_t pick = rng() % 6;
+        if (pick == 0) {
+            const size_t at = e.rfind(')');
+            if (at != std::string::npos) e.erase(at, 1);
+        } else if (pick == 1) {
+            e.insert(rng() % (e.size() + 1), ")");
+        } else if (pick == 2) {
+            e.insert(0, "f(");
+        }
+        return e;
+    };
+    const std::string handlers = "function f a, b\rreturn \"f[\" & a & \"|\" & b & \"]\"\rend f\r"
+                                 "function g a\rreturn \"g[\" & a & \"]\"\rend g\r";
+    struct Answer {
+        int16_t err;
+        std::string value;
+    };
+    int32_t kept = 0, openerrors = 0, answered = 0;
+    for (int32_t round = 0; round < 40; round++) {
+        std::vector<std::string> exprs;
+        std::string script = handlers;
+        for (int32_t i = 0; i < 8; i++) {
+            exprs.push_back(mutate(gen(0)));
+            script += "function e" + std::to_string(i) + "\rreturn " + exprs.back() + "\rend e" +
+                      std::to_string(i) + "\r";
+        }
+        std::vector<Answer> warm;
+        {
+            ScriptKit kit;
+            kit.load(script);
+            for (int32_t pass = 0; pass < 3; pass++)
+                for (size_t i = 0; i < exprs.size(); i++) {
+                    Answer a{};
+                    a.err = kit.callfunction("e" + std::to_string(i) + "()", &a.value);
+                    warm.push_back(a);
+                }
+            // The spans kept in the atoms of every cached script.
+            const HierSlot* entries =
+                reinterpret_cast<const HierSlot*>(HandlePtr(mainglobals.interpreter.scriptcache));
+            for (int32_t e = 0; e < mainglobals.interpreter.scriptcachecount; e++) {
+                const Atom* atoms = reinterpret_cast<const Atom*>(HandlePtr(entries[e].atoms));
+                const int32_t n = int32_t(GetHandleSize(entries[e].atoms) / Size(sizeof(Atom)));
+                for (int32_t k = 0; k < n; k++)
+                    if ((atoms[k].spare & ~(kAtomCallSpan - 1)) == kAtomCallSpan) kept++;
+            }
+        }
+        for (size_t i = 0; i < exprs.size(); i++) {
+            SCOPED_TRACE(exprs[i]);
+            dropsparetables();
+            ScriptKit kit;
+            kit.load(script);
+            Answer cold{};
+            cold.err = kit.callfunction("e" + std::to_string(i) + "()", &cold.value);
+            if (cold.err == kErrOpenCall) openerrors++;
+            if (cold.err == 0 && cold.value.find('[') != std::string::npos) answered++;
+            for (size_t pass = 0; pass < 3; pass++) {
+                EXPECT_EQ(warm[pass * exprs.size() + i].err, cold.err);
+                EXPECT_EQ(warm[pass * exprs.size() + i].value, cold.value);
+            }
+        }
+    }
+    dropsparetables();
+    EXPECT_GT(kept, 100);
+    EXPECT_GT(openerrors, 5);
+    EXPECT_GT(answered, 50);
+}

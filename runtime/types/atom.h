@@ -24,7 +24,8 @@ struct Atom {
                           // kAtomFormalChecked set); the first operator of a short arithmetic row:
                           // the row's shape once read (evalRT, kAtomRowShape set); any other atom: the
                           // distance to the next statement once found (runRT, kAtomNextStatement set);
-                          // else 0
+                          // the opening bracket of a function call: the call's span once scanned
+                          // (evalRT, kAtomCallSpan set); else 0
 };
 static_assert(sizeof(Atom) == 48, "Atom keeps its host layout");
 
@@ -38,6 +39,9 @@ inline constexpr uint32_t kAtomFormalChecked = 0x20000000u;
 // The first operator of a row of one to three arithmetic operators between simple operands: the number
 // of operators (bits 0-1) and whether all are "+", "-" or "*" (bit 2), none of the three marks above set.
 inline constexpr uint32_t kAtomRowShape = 0x10000000u;
+// The opening bracket right after a function call's name: the distance in atoms from the name to the
+// atom after its matching closing bracket (the rest of the word), none of the four marks above set.
+inline constexpr uint32_t kAtomCallSpan = 0x08000000u;
 
 // A handle of Atoms ended by an atom of id 1.
 using AtomList = Handle;
