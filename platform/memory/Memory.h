@@ -108,7 +108,21 @@ inline Size GetHandleSize(Handle h) {
     memtable::gMemErr = e ? noErr : nilHandleErr;
     return e ? Size(e->size) : 0;
 }
-void SetHandleSize(Handle h, Size newSize);  // MemError: memFullErr when it cannot grow
+// SetHandleSize's every case, under the table's lock. MemError: memFullErr when it cannot grow.
+void SetHandleSizeLocked(Handle h, Size newSize);
+// Resizes the block; MemError: memFullErr when it cannot grow. A size within the bytes the block has
+// already taken is set in line without the lock: like HandlePtr's count it writes only the handle's
+// own entry (its size and touch count), as SetHandleSizeLocked writes it there.
+inline void SetHandleSize(Handle h, Size newSize) {
+    memtable::Entry* e = memtable::lookup(h);
+    if (e && e->data && newSize >= 0 && uint32_t(newSize) <= e->room) {
+        e->touches++;
+        e->size = uint32_t(newSize);
+        memtable::gMemErr = noErr;
+        return;
+    }
+    SetHandleSizeLocked(h, newSize);
+}
 // the block's address; nullptr for a nil, stale or empty handle
 inline uint8_t* HandlePtr(Handle h) {
     memtable::Entry* e = memtable::lookup(h);
@@ -193,8 +207,13 @@ void BlockMove(const void* src, void* dst, Size len);
 void BlockZero(void* dst, Size len);
 
 // ---- errors ----
-OSErr MemError();
-OSErr LMGetMemErr();
+// The last error of this thread's memory calls; inline, as every resize's caller reads it.
+inline OSErr MemError() {
+    return memtable::gMemErr;
+}
+inline OSErr LMGetMemErr() {
+    return memtable::gMemErr;
+}
 
 // ---- introspection and test switches ----
 Size HandleCapacity(Handle h);  // bytes reserved for the block (its size plus headroom)

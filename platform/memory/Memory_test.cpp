@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <cstring>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -352,3 +353,84 @@ TEST(HandlesDeathTest, PoolOverrunsAreSeen) {
         "AddressSanitizer");
 }
 #endif
+
+// SetHandleSize sets a size within the block's taken bytes in line; random resizes of twin handles,
+// one through SetHandleSize and one through the locked routine, leave the same error, size,
+// capacity, bytes, touch count and allocation count, over fresh, reserved, cleared, pooled, large,
+// emptied and disposed blocks, with allocations failing at random.
+TEST(Handles, InlineResizeAnswersAsTheLockedResize) {
+    std::mt19937 rng(20261228);
+    auto pick = [&](uint32_t n) { return uint32_t(rng() % n); };
+    auto randomsize = [&](Size current) -> Size {
+        switch (pick(6)) {
+        case 0:
+            return -Size(pick(3)) - 1;
+        case 1:
+            return 0;
+        case 2:
+            return current > 0 ? Size(pick(uint32_t(current) + 1)) : 0;
+        case 3:
+            return current + Size(pick(64));
+        case 4:
+            return Size(pick(5000));
+        default:
+            return Size(pick(1 << 17));
+        }
+    };
+    for (int round = 0; round < 300; round++) {
+        const Size size = Size(pick(3000));
+        const Size reserve = size + Size(pick(2)) * Size(pick(6000));
+        const bool clear = pick(2) == 0;
+        Handle h[2] = {NewHandleReserved(size, reserve, clear), NewHandleReserved(size, reserve, clear)};
+        uint32_t base[2] = {HandleTouches(h[0]), HandleTouches(h[1])};
+        for (int step = 0; step < 40; step++) {
+            const Size current = GetHandleSize(h[0]);
+            const Size n = randomsize(current);
+            const bool fail = pick(8) == 0;
+            const bool empty = pick(30) == 0;
+            OSErr err[2];
+            uint64_t allocations[2];
+            for (int k = 0; k < 2; k++) {
+                if (empty) EmptyHandle(h[k]);
+                const uint64_t before = GetMemStats().allocations;
+                MemTestFailAllocation(fail ? 1 : 0);
+                if (k == 0)
+                    SetHandleSize(h[k], n);
+                else
+                    SetHandleSizeLocked(h[k], n);
+                err[k] = MemError();
+                MemTestFailAllocation(0);
+                allocations[k] = GetMemStats().allocations - before;
+                if (err[k] == noErr) EXPECT_TRUE(HandleValid(h[k]));
+            }
+            ASSERT_EQ(err[0], err[1]) << round << " " << step << " " << n;
+            EXPECT_EQ(allocations[0], allocations[1]);
+            EXPECT_EQ(GetHandleSize(h[0]), GetHandleSize(h[1]));
+            EXPECT_EQ(HandleCapacity(h[0]), HandleCapacity(h[1]));
+            EXPECT_EQ(HandleValid(h[0]), HandleValid(h[1]));
+            EXPECT_EQ(HandleTouches(h[0]) - base[0], HandleTouches(h[1]) - base[1]);
+            const Size held = GetHandleSize(h[0]);
+            if (HandleValid(h[0]) && held > 0) {
+                ASSERT_EQ(std::memcmp(HandlePtr(h[0]), HandlePtr(h[1]), size_t(held)), 0);
+                // New bytes for the next step, the same in both.
+                const uint8_t b = uint8_t(rng());
+                HandlePtr(h[0])[held - 1] = b;
+                HandlePtr(h[1])[held - 1] = b;
+            }
+            if (pick(60) == 0) {
+                for (Handle& x : h) DisposeHandle(x);
+                SetHandleSize(h[0], 4);
+                EXPECT_EQ(MemError(), nilHandleErr);
+                SetHandleSizeLocked(h[1], 4);
+                EXPECT_EQ(MemError(), nilHandleErr);
+                h[0] = NewHandle(Size(pick(100)));
+                h[1] = NewHandle(GetHandleSize(h[0]));
+                base[0] = HandleTouches(h[0]);
+                base[1] = HandleTouches(h[1]);
+                if (GetHandleSize(h[0]) > 0)
+                    std::memcpy(HandlePtr(h[1]), HandlePtr(h[0]), size_t(GetHandleSize(h[0])));
+            }
+        }
+        for (Handle x : h) DisposeHandle(x);
+    }
+}
