@@ -12,6 +12,10 @@
 #pragma once
 #include "platform/memory/MacTypes.h"
 
+#include <bit>
+#include <cstddef>
+#include <cstring>
+
 // 1 when this build runs under AddressSanitizer, which then sees the pooled blocks' bounds and the
 // disposed blocks too. gcc defines __SANITIZE_ADDRESS__; clang answers __has_feature instead.
 #if defined(__SANITIZE_ADDRESS__)
@@ -83,14 +87,22 @@ extern Entry* gChunks[kChunks];
 // no call of an initialisation wrapper.
 extern constinit thread_local OSErr gMemErr;
 
+// The entry's generation and flags read as one word: the generation in the low 16 bits, the flags in
+// the next 8.
+inline constexpr size_t kGenFlagsAt = offsetof(Entry, gen);
+static_assert(offsetof(Entry, flags) == kGenFlagsAt + 2 && std::endian::native == std::endian::little);
+inline constexpr uint32_t kGenLiveMask = 0xFFFFu | (uint32_t(kLive) << 16);
+
+// The live entry an id names, or nullptr. A live entry's generation is never 0, so an id of generation
+// 0 matches none; the generation and the live flag are compared in one test.
 inline Entry* lookup(Handle h) {
     const uint32_t index = h.id & kIndexMask;
-    const uint32_t gen = h.id >> kIndexBits;
-    if (gen == 0) return nullptr;
     Entry* chunk = gChunks[index >> kChunkBits];
     if (!chunk) return nullptr;
     Entry* e = &chunk[index & (kChunkSize - 1)];
-    if (!(e->flags & kLive) || e->gen != gen) return nullptr;
+    uint32_t genflags;
+    std::memcpy(&genflags, reinterpret_cast<const uint8_t*>(e) + kGenFlagsAt, sizeof genflags);
+    if ((genflags & kGenLiveMask) != ((h.id >> kIndexBits) | (uint32_t(kLive) << 16))) return nullptr;
     return e;
 }
 }  // namespace memtable

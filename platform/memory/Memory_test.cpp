@@ -401,7 +401,9 @@ TEST(Handles, InlineResizeAnswersAsTheLockedResize) {
                 err[k] = MemError();
                 MemTestFailAllocation(0);
                 allocations[k] = GetMemStats().allocations - before;
-                if (err[k] == noErr) EXPECT_TRUE(HandleValid(h[k]));
+                if (err[k] == noErr) {
+                    EXPECT_TRUE(HandleValid(h[k]));
+                }
             }
             ASSERT_EQ(err[0], err[1]) << round << " " << step << " " << n;
             EXPECT_EQ(allocations[0], allocations[1]);
@@ -433,4 +435,58 @@ TEST(Handles, InlineResizeAnswersAsTheLockedResize) {
         }
         for (Handle x : h) DisposeHandle(x);
     }
+}
+
+// The table's look-up tests the generation and the live flag in one compare: for random ids (live,
+// disposed, of another or of no generation, of slots never used) it finds the entry that the test of
+// each field alone finds.
+TEST(Handles, LookupAnswersAsTheFieldByFieldTest) {
+    auto fieldbyfield = [](Handle h) -> memtable::Entry* {
+        const uint32_t index = h.id & memtable::kIndexMask;
+        const uint32_t gen = h.id >> memtable::kIndexBits;
+        if (gen == 0) return nullptr;
+        memtable::Entry* chunk = memtable::gChunks[index >> memtable::kChunkBits];
+        if (!chunk) return nullptr;
+        memtable::Entry* e = &chunk[index & (memtable::kChunkSize - 1)];
+        if (!(e->flags & memtable::kLive) || e->gen != gen) return nullptr;
+        return e;
+    };
+    std::mt19937 rng(122818);
+    std::vector<Handle> live, dead;
+    int32_t found = 0, missed = 0;
+    for (int i = 0; i < 20000; i++) {
+        if (rng() % 3 == 0 || live.empty()) {
+            live.push_back(NewHandle(Size(rng() % 64)));
+            if (rng() % 4 == 0) HLock(live.back());
+            if (rng() % 5 == 0) EmptyHandle(live.back());
+        } else if (rng() % 3 == 0) {
+            const size_t k = rng() % live.size();
+            DisposeHandle(live[k]);
+            dead.push_back(live[k]);
+            live.erase(live.begin() + std::ptrdiff_t(k));
+        }
+        const Handle base = rng() % 2 || dead.empty() ? live[rng() % live.size()] : dead[rng() % dead.size()];
+        const uint32_t index = base.id & memtable::kIndexMask;
+        uint32_t gen = base.id >> memtable::kIndexBits;
+        switch (rng() % 5) {
+        case 0:
+            gen = 0;
+            break;
+        case 1:
+            gen = (gen + 1) & ((1u << (32 - memtable::kIndexBits)) - 1);
+            break;
+        case 2:
+            gen = rng() >> memtable::kIndexBits;
+            break;
+        default:
+            break;
+        }
+        const Handle h{rng() % 20 == 0 ? uint32_t(rng()) : (gen << memtable::kIndexBits) | index};
+        memtable::Entry* want = fieldbyfield(h);
+        ASSERT_EQ(memtable::lookup(h), want) << std::hex << h.id;
+        (want ? found : missed)++;
+    }
+    for (Handle h : live) DisposeHandle(h);
+    EXPECT_GT(found, 1000);
+    EXPECT_GT(missed, 1000);
 }

@@ -339,8 +339,12 @@ TEST_F(Cache, AsksKeepTheRunningTotalAsItsModel) {
         EXPECT_EQ(mainglobals.recordstore.memrequested, sum >= virPurgeThreshold ? 0u : sum)
             << total << " " << n;
         EXPECT_EQ(mainglobals.recordstore.mempurging, 0);
-        if (!purges) EXPECT_EQ(gHierCalls, 0) << total << " " << n;
-        if (failed) EXPECT_GT(gHierCalls, 0);
+        if (!purges) {
+            EXPECT_EQ(gHierCalls, 0) << total << " " << n;
+        }
+        if (failed) {
+            EXPECT_GT(gHierCalls, 0);
+        }
         DisposeHandle(h);
     }
 }
