@@ -1,6 +1,7 @@
 #include "platform/memory/Memory.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -383,6 +384,7 @@ TEST(Handles, InlineResizeAnswersAsTheLockedResize) {
         const bool clear = pick(2) == 0;
         Handle h[2] = {NewHandleReserved(size, reserve, clear), NewHandleReserved(size, reserve, clear)};
         uint32_t base[2] = {HandleTouches(h[0]), HandleTouches(h[1])};
+        Size filled = 0;  // the leading bytes both blocks were given alike
         for (int step = 0; step < 40; step++) {
             const Size current = GetHandleSize(h[0]);
             const Size n = randomsize(current);
@@ -411,14 +413,19 @@ TEST(Handles, InlineResizeAnswersAsTheLockedResize) {
             EXPECT_EQ(HandleCapacity(h[0]), HandleCapacity(h[1]));
             EXPECT_EQ(HandleValid(h[0]), HandleValid(h[1]));
             EXPECT_EQ(HandleTouches(h[0]) - base[0], HandleTouches(h[1]) - base[1]);
+            // The bytes both blocks were given before the step are kept by both (a grown block's new
+            // bytes are whatever the allocator gave); then both are filled alike for the next step.
             const Size held = GetHandleSize(h[0]);
             if (HandleValid(h[0]) && held > 0) {
-                ASSERT_EQ(std::memcmp(HandlePtr(h[0]), HandlePtr(h[1]), size_t(held)), 0);
-                // New bytes for the next step, the same in both.
+                const Size kept = std::min(held, filled);
+                if (kept > 0) {
+                    ASSERT_EQ(std::memcmp(HandlePtr(h[0]), HandlePtr(h[1]), size_t(kept)), 0);
+                }
                 const uint8_t b = uint8_t(rng());
-                HandlePtr(h[0])[held - 1] = b;
-                HandlePtr(h[1])[held - 1] = b;
+                std::memset(HandlePtr(h[0]), b, size_t(held));
+                std::memset(HandlePtr(h[1]), b, size_t(held));
             }
+            filled = HandleValid(h[0]) ? held : 0;
             if (pick(60) == 0) {
                 for (Handle& x : h) DisposeHandle(x);
                 SetHandleSize(h[0], 4);
@@ -429,8 +436,7 @@ TEST(Handles, InlineResizeAnswersAsTheLockedResize) {
                 h[1] = NewHandle(GetHandleSize(h[0]));
                 base[0] = HandleTouches(h[0]);
                 base[1] = HandleTouches(h[1]);
-                if (GetHandleSize(h[0]) > 0)
-                    std::memcpy(HandlePtr(h[1]), HandlePtr(h[0]), size_t(GetHandleSize(h[0])));
+                filled = 0;
             }
         }
         for (Handle x : h) DisposeHandle(x);
@@ -465,7 +471,8 @@ TEST(Handles, LookupAnswersAsTheFieldByFieldTest) {
             dead.push_back(live[k]);
             live.erase(live.begin() + std::ptrdiff_t(k));
         }
-        const Handle base = rng() % 2 || dead.empty() ? live[rng() % live.size()] : dead[rng() % dead.size()];
+        const bool fromdead = !dead.empty() && (live.empty() || rng() % 2 == 0);
+        const Handle base = fromdead ? dead[rng() % dead.size()] : live[rng() % live.size()];
         const uint32_t index = base.id & memtable::kIndexMask;
         uint32_t gen = base.id >> memtable::kIndexBits;
         switch (rng() % 5) {
