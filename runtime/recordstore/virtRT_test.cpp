@@ -335,7 +335,10 @@ TEST_F(Cache, AsksKeepTheRunningTotalAsItsModel) {
         }
         const uint32_t sum = total + n;
         const bool purges = failed || sum >= virPurgeThreshold;
-        EXPECT_EQ(virnomemory(n), 0) << total << " " << n;
+        // A purge's target is the ask plus the total; one that comes to the ask for everything
+        // purges everything and answers that not all was freed.
+        const bool all = sum >= virPurgeThreshold && ((n + sum) & virPurgeAll) == virPurgeAll;
+        EXPECT_EQ(virnomemory(n), all ? 1 : 0) << total << " " << n;
         EXPECT_EQ(mainglobals.recordstore.memrequested, sum >= virPurgeThreshold ? 0u : sum)
             << total << " " << n;
         EXPECT_EQ(mainglobals.recordstore.mempurging, 0);
