@@ -552,7 +552,7 @@ void DisposeHandle(Handle h) {
     gMemErr = noErr;
 }
 
-void SetHandleSize(Handle h, Size newSize) {
+void SetHandleSizeLocked(Handle h, Size newSize) {
     std::lock_guard<TableLock> g(gLock);
     Entry* e = lookup(h);
     if (!e || !e->data) {
@@ -796,13 +796,6 @@ void BlockMove(const void* src, void* dst, Size len) {
 }
 void BlockZero(void* dst, Size len) {
     if (len > 0) std::memset(dst, 0, size_t(len));
-}
-
-OSErr MemError() {
-    return gMemErr;
-}
-OSErr LMGetMemErr() {
-    return gMemErr;
 }
 
 Size HandleCapacity(Handle h) {

@@ -12,6 +12,10 @@
 #pragma once
 #include "platform/memory/MacTypes.h"
 
+#include <bit>
+#include <cstddef>
+#include <cstring>
+
 // 1 when this build runs under AddressSanitizer, which then sees the pooled blocks' bounds and the
 // disposed blocks too. gcc defines __SANITIZE_ADDRESS__; clang answers __has_feature instead.
 #if defined(__SANITIZE_ADDRESS__)
@@ -83,14 +87,22 @@ extern Entry* gChunks[kChunks];
 // no call of an initialisation wrapper.
 extern constinit thread_local OSErr gMemErr;
 
+// The entry's generation and flags read as one word: the generation in the low 16 bits, the flags in
+// the next 8.
+inline constexpr size_t kGenFlagsAt = offsetof(Entry, gen);
+static_assert(offsetof(Entry, flags) == kGenFlagsAt + 2 && std::endian::native == std::endian::little);
+inline constexpr uint32_t kGenLiveMask = 0xFFFFu | (uint32_t(kLive) << 16);
+
+// The live entry an id names, or nullptr. A live entry's generation is never 0, so an id of generation
+// 0 matches none; the generation and the live flag are compared in one test.
 inline Entry* lookup(Handle h) {
     const uint32_t index = h.id & kIndexMask;
-    const uint32_t gen = h.id >> kIndexBits;
-    if (gen == 0) return nullptr;
     Entry* chunk = gChunks[index >> kChunkBits];
     if (!chunk) return nullptr;
     Entry* e = &chunk[index & (kChunkSize - 1)];
-    if (!(e->flags & kLive) || e->gen != gen) return nullptr;
+    uint32_t genflags;
+    std::memcpy(&genflags, reinterpret_cast<const uint8_t*>(e) + kGenFlagsAt, sizeof genflags);
+    if ((genflags & kGenLiveMask) != ((h.id >> kIndexBits) | (uint32_t(kLive) << 16))) return nullptr;
     return e;
 }
 }  // namespace memtable
@@ -108,7 +120,21 @@ inline Size GetHandleSize(Handle h) {
     memtable::gMemErr = e ? noErr : nilHandleErr;
     return e ? Size(e->size) : 0;
 }
-void SetHandleSize(Handle h, Size newSize);  // MemError: memFullErr when it cannot grow
+// SetHandleSize's every case, under the table's lock. MemError: memFullErr when it cannot grow.
+void SetHandleSizeLocked(Handle h, Size newSize);
+// Resizes the block; MemError: memFullErr when it cannot grow. A size within the bytes the block has
+// already taken is set in line without the lock: like HandlePtr's count it writes only the handle's
+// own entry (its size and touch count), as SetHandleSizeLocked writes it there.
+inline void SetHandleSize(Handle h, Size newSize) {
+    memtable::Entry* e = memtable::lookup(h);
+    if (e && e->data && newSize >= 0 && uint32_t(newSize) <= e->room) {
+        e->touches++;
+        e->size = uint32_t(newSize);
+        memtable::gMemErr = noErr;
+        return;
+    }
+    SetHandleSizeLocked(h, newSize);
+}
 // the block's address; nullptr for a nil, stale or empty handle
 inline uint8_t* HandlePtr(Handle h) {
     memtable::Entry* e = memtable::lookup(h);
@@ -193,8 +219,13 @@ void BlockMove(const void* src, void* dst, Size len);
 void BlockZero(void* dst, Size len);
 
 // ---- errors ----
-OSErr MemError();
-OSErr LMGetMemErr();
+// The last error of this thread's memory calls; inline, as every resize's caller reads it.
+inline OSErr MemError() {
+    return memtable::gMemErr;
+}
+inline OSErr LMGetMemErr() {
+    return memtable::gMemErr;
+}
 
 // ---- introspection and test switches ----
 Size HandleCapacity(Handle h);  // bytes reserved for the block (its size plus headroom)

@@ -1,7 +1,9 @@
 #include "platform/memory/Memory.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -352,3 +354,146 @@ TEST(HandlesDeathTest, PoolOverrunsAreSeen) {
         "AddressSanitizer");
 }
 #endif
+
+// SetHandleSize sets a size within the block's taken bytes in line; random resizes of twin handles,
+// one through SetHandleSize and one through the locked routine, leave the same error, size,
+// capacity, bytes, touch count and allocation count, over fresh, reserved, cleared, pooled, large,
+// emptied and disposed blocks, with allocations failing at random.
+TEST(Handles, InlineResizeAnswersAsTheLockedResize) {
+    std::mt19937 rng(20261228);
+    auto pick = [&](uint32_t n) { return uint32_t(rng() % n); };
+    auto randomsize = [&](Size current) -> Size {
+        switch (pick(6)) {
+        case 0:
+            return -Size(pick(3)) - 1;
+        case 1:
+            return 0;
+        case 2:
+            return current > 0 ? Size(pick(uint32_t(current) + 1)) : 0;
+        case 3:
+            return current + Size(pick(64));
+        case 4:
+            return Size(pick(5000));
+        default:
+            return Size(pick(1 << 17));
+        }
+    };
+    for (int round = 0; round < 300; round++) {
+        const Size size = Size(pick(3000));
+        const Size reserve = size + Size(pick(2)) * Size(pick(6000));
+        const bool clear = pick(2) == 0;
+        Handle h[2] = {NewHandleReserved(size, reserve, clear), NewHandleReserved(size, reserve, clear)};
+        uint32_t base[2] = {HandleTouches(h[0]), HandleTouches(h[1])};
+        Size filled = 0;  // the leading bytes both blocks were given alike
+        for (int step = 0; step < 40; step++) {
+            const Size current = GetHandleSize(h[0]);
+            const Size n = randomsize(current);
+            const bool fail = pick(8) == 0;
+            const bool empty = pick(30) == 0;
+            OSErr err[2];
+            uint64_t allocations[2];
+            for (int k = 0; k < 2; k++) {
+                if (empty) EmptyHandle(h[k]);
+                const uint64_t before = GetMemStats().allocations;
+                MemTestFailAllocation(fail ? 1 : 0);
+                if (k == 0)
+                    SetHandleSize(h[k], n);
+                else
+                    SetHandleSizeLocked(h[k], n);
+                err[k] = MemError();
+                MemTestFailAllocation(0);
+                allocations[k] = GetMemStats().allocations - before;
+                if (err[k] == noErr) {
+                    EXPECT_TRUE(HandleValid(h[k]));
+                }
+            }
+            ASSERT_EQ(err[0], err[1]) << round << " " << step << " " << n;
+            EXPECT_EQ(allocations[0], allocations[1]);
+            EXPECT_EQ(GetHandleSize(h[0]), GetHandleSize(h[1]));
+            EXPECT_EQ(HandleCapacity(h[0]), HandleCapacity(h[1]));
+            EXPECT_EQ(HandleValid(h[0]), HandleValid(h[1]));
+            EXPECT_EQ(HandleTouches(h[0]) - base[0], HandleTouches(h[1]) - base[1]);
+            // The bytes both blocks were given before the step are kept by both (a grown block's new
+            // bytes are whatever the allocator gave); then both are filled alike for the next step.
+            const Size held = GetHandleSize(h[0]);
+            if (HandleValid(h[0]) && held > 0) {
+                const Size kept = std::min(held, filled);
+                if (kept > 0) {
+                    ASSERT_EQ(std::memcmp(HandlePtr(h[0]), HandlePtr(h[1]), size_t(kept)), 0);
+                }
+                const uint8_t b = uint8_t(rng());
+                std::memset(HandlePtr(h[0]), b, size_t(held));
+                std::memset(HandlePtr(h[1]), b, size_t(held));
+            }
+            filled = HandleValid(h[0]) ? held : 0;
+            if (pick(60) == 0) {
+                for (Handle& x : h) DisposeHandle(x);
+                SetHandleSize(h[0], 4);
+                EXPECT_EQ(MemError(), nilHandleErr);
+                SetHandleSizeLocked(h[1], 4);
+                EXPECT_EQ(MemError(), nilHandleErr);
+                h[0] = NewHandle(Size(pick(100)));
+                h[1] = NewHandle(GetHandleSize(h[0]));
+                base[0] = HandleTouches(h[0]);
+                base[1] = HandleTouches(h[1]);
+                filled = 0;
+            }
+        }
+        for (Handle x : h) DisposeHandle(x);
+    }
+}
+
+// The table's look-up tests the generation and the live flag in one compare: for random ids (live,
+// disposed, of another or of no generation, of slots never used) it finds the entry that the test of
+// each field alone finds.
+TEST(Handles, LookupAnswersAsTheFieldByFieldTest) {
+    auto fieldbyfield = [](Handle h) -> memtable::Entry* {
+        const uint32_t index = h.id & memtable::kIndexMask;
+        const uint32_t gen = h.id >> memtable::kIndexBits;
+        if (gen == 0) return nullptr;
+        memtable::Entry* chunk = memtable::gChunks[index >> memtable::kChunkBits];
+        if (!chunk) return nullptr;
+        memtable::Entry* e = &chunk[index & (memtable::kChunkSize - 1)];
+        if (!(e->flags & memtable::kLive) || e->gen != gen) return nullptr;
+        return e;
+    };
+    std::mt19937 rng(122818);
+    std::vector<Handle> live, dead;
+    int32_t found = 0, missed = 0;
+    for (int i = 0; i < 20000; i++) {
+        if (rng() % 3 == 0 || live.empty()) {
+            live.push_back(NewHandle(Size(rng() % 64)));
+            if (rng() % 4 == 0) HLock(live.back());
+            if (rng() % 5 == 0) EmptyHandle(live.back());
+        } else if (rng() % 3 == 0) {
+            const size_t k = rng() % live.size();
+            DisposeHandle(live[k]);
+            dead.push_back(live[k]);
+            live.erase(live.begin() + std::ptrdiff_t(k));
+        }
+        const bool fromdead = !dead.empty() && (live.empty() || rng() % 2 == 0);
+        const Handle base = fromdead ? dead[rng() % dead.size()] : live[rng() % live.size()];
+        const uint32_t index = base.id & memtable::kIndexMask;
+        uint32_t gen = base.id >> memtable::kIndexBits;
+        switch (rng() % 5) {
+        case 0:
+            gen = 0;
+            break;
+        case 1:
+            gen = (gen + 1) & ((1u << (32 - memtable::kIndexBits)) - 1);
+            break;
+        case 2:
+            gen = rng() >> memtable::kIndexBits;
+            break;
+        default:
+            break;
+        }
+        const Handle h{rng() % 20 == 0 ? uint32_t(rng()) : (gen << memtable::kIndexBits) | index};
+        memtable::Entry* want = fieldbyfield(h);
+        ASSERT_EQ(memtable::lookup(h), want) << std::hex << h.id;
+        (want ? found : missed)++;
+    }
+    for (Handle h : live) DisposeHandle(h);
+    EXPECT_GT(found, 1000);
+    EXPECT_GT(missed, 1000);
+}

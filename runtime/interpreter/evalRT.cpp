@@ -73,18 +73,22 @@ uintptr_t stackfloor() {
     }
     return st.stackbase;
 }
-bool stackshort() {
-    // With the interpreter's own guard installed its test is made here, on this frame, without the
-    // call; another guard (a test's) is asked.
-    const auto nostack = hooks().nostack;
-    if (nostack == evalnostack)
-        return stackshortat(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), evalstackreserve);
-    if (nostack) return nostack(evalstackreserve);
+// The stack guard when it is not the interpreter's own: a test's guard is asked; with none the
+// thread's stack base stands for the floor.
+[[gnu::noinline]] bool stackshortasked() {
+    if (const auto nostack = hooks().nostack) return nostack(evalstackreserve);
     const uintptr_t floor = stackfloor();
     if (!floor) return false;
     char here = 0;
     const uintptr_t at = reinterpret_cast<uintptr_t>(&here);
     return at < floor || at - floor < uintptr_t(evalstackreserve);
+}
+// True when the evaluator's stack reserve is not left. With the interpreter's own guard installed its
+// test is made in line, on the caller's frame, without a call; any other guard is asked.
+[[gnu::always_inline]] inline bool stackshort() {
+    if (hooks().nostack == evalnostack)
+        return stackshortat(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), evalstackreserve);
+    return stackshortasked();
 }
 
 // ---- the operand stack ----

@@ -115,6 +115,13 @@ int16_t virnomemory(uint32_t n) {
     // A purge does not allocate; a request made while one runs cannot be helped by another.
     if (mainglobals.recordstore.mempurging) return 1;
     bool failed = n != virPurgeAll && MemError() == memFullErr;
+    // The common ask: nothing failed and the running total stays under the threshold, so the total
+    // only grows (the purging mark would be set and cleared around nothing).
+    if (!failed && n != virPurgeAll && n < virPurgeThreshold &&
+        mainglobals.recordstore.memrequested < virPurgeThreshold - n) {
+        mainglobals.recordstore.memrequested += n;
+        return 0;
+    }
     if (failed) mainglobals.recordstore.sysfreevmemat = 0;  // what the system has changed
     mainglobals.recordstore.mempurging = 1;
     if (failed) purgestep();

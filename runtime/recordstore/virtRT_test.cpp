@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
 namespace tp = tvproject;
@@ -300,6 +301,55 @@ TEST_F(Cache, AskingCallsPurgeOnlyOnceTheyReachTheThreshold) {
     mainglobals.recordstore.memrequested = 4800000;
     EXPECT_EQ(virnomemory(400000), 0);
     EXPECT_EQ(gHierCalls, 0);
+}
+
+// Random asks against the running total's model (32-bit sums): an ask that keeps the total under the
+// threshold only adds to it (whether it takes the short way or not); one that reaches it purges and
+// starts the total again; a failed request purges first whatever the total. The purging mark is clear
+// after each, and the caches are asked only by a purge.
+TEST_F(Cache, AsksKeepTheRunningTotalAsItsModel) {
+    std::mt19937 rng(1228);
+    gFree = 0x7FFFFFFF;  // every purge's target is covered at once
+    for (int i = 0; i < 3000; i++) {
+        const uint32_t near = virPurgeThreshold - uint32_t(rng() % 1000);
+        const uint32_t totals[] = {0, uint32_t(rng() % virPurgeThreshold), near,
+                                   0xFFFFFFFFu - uint32_t(rng() % 8)};
+        const uint32_t asks[] = {1,
+                                 uint32_t(rng() % 4096),
+                                 uint32_t(rng() % 2000),
+                                 virPurgeThreshold - near,
+                                 virPurgeThreshold,
+                                 uint32_t(rng()),
+                                 virPurgeAll - 1};
+        const uint32_t total = totals[rng() % 4];
+        const uint32_t n = asks[rng() % 7];
+        const bool failed = rng() % 10 == 0;
+        mainglobals.recordstore.memrequested = total;
+        gHierCalls = 0;
+        Handle h = NewHandle(1);
+        if (failed) {
+            MemTestFailAllocation(1);
+            SetHandleSize(h, 1 << 20);
+            MemTestFailAllocation(0);
+            ASSERT_EQ(MemError(), memFullErr);
+        }
+        const uint32_t sum = total + n;
+        const bool purges = failed || sum >= virPurgeThreshold;
+        // A purge's target is the ask plus the total; one that comes to the ask for everything
+        // purges everything and answers that not all was freed.
+        const bool all = sum >= virPurgeThreshold && ((n + sum) & virPurgeAll) == virPurgeAll;
+        EXPECT_EQ(virnomemory(n), all ? 1 : 0) << total << " " << n;
+        EXPECT_EQ(mainglobals.recordstore.memrequested, sum >= virPurgeThreshold ? 0u : sum)
+            << total << " " << n;
+        EXPECT_EQ(mainglobals.recordstore.mempurging, 0);
+        if (!purges) {
+            EXPECT_EQ(gHierCalls, 0) << total << " " << n;
+        }
+        if (failed) {
+            EXPECT_GT(gHierCalls, 0);
+        }
+        DisposeHandle(h);
+    }
 }
 
 TEST_F(Cache, AskingForEverythingEmptiesEveryCache) {

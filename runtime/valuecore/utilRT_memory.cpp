@@ -72,8 +72,9 @@ Handle DebugNewHandleClear(Size n) {
 
 OSErr DebugSetHandleSize(Handle h, Size n) {
     if (!validhandle(h)) return memAdrErr;
+    // A resize that succeeds leaves the block live and non-empty, so it needs no second validity test.
     SetHandleSize(h, n);
-    if (LMGetMemErr() == noErr && validhandle(h)) return noErr;
+    if (LMGetMemErr() == noErr) return noErr;
     if (nomemory(n) == 0) {
         SetHandleSize(h, n);
         if (LMGetMemErr() == noErr && validhandle(h)) return noErr;
