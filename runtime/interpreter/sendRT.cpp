@@ -795,11 +795,7 @@ int16_t sendstatementsend(HierSlot* start, Atom* message, const uint8_t* text, H
     if (!start) return kErrNotHandled;
     LevelRecord* level = sendlevel(false);
     if (!level) return kErrNoMemory;
-    level->variables = vars;
-    level->text = text;
-    level->context = start;
-    level->atoms = message;
-    level->kind = uint8_t(kLevelStatement);
+    statementlevel(level, start, message, text, vars);
     refreshslots(start);
     const InterpHooks& hooks = mainglobals.hooks.interp;
     const int16_t r = hooks.syscom ? hooks.syscom(start, message, text, vars) : kErrNotHandled;

@@ -123,6 +123,17 @@ inline LevelRecord* sendlevel(bool push) {
     return addlevel(push ? 1 : 0);
 }
 
+// The innermost level record made the record of a statement line: its variables, text, context, first
+// atom and kind, as both ways of sending a command line write it before the command runs.
+inline void statementlevel(LevelRecord* level, HierSlot* start, Atom* message, const uint8_t* text,
+                           Handle vars) {
+    level->variables = vars;
+    level->text = text;
+    level->context = start;
+    level->atoms = message;
+    level->kind = uint8_t(kLevelStatement);
+}
+
 // sendstatementsend, inline in the statement executor for the common statement: a command word only
 // the built-ins answer, with no tick count to pace by and the path's slots refreshed for this start,
 // so that the pacing and the refresh would do nothing. Anything else is sendstatementsend's.
@@ -136,11 +147,7 @@ inline int16_t sendstatementcommand(HierSlot* start, Atom* message, const uint8_
         return kErrNoStack;
     LevelRecord* level = sendlevel(false);
     if (!level) return kErrNoMemory;
-    level->variables = vars;
-    level->text = text;
-    level->context = start;
-    level->atoms = message;
-    level->kind = uint8_t(kLevelStatement);
+    statementlevel(level, start, message, text, vars);
     const int16_t r = hooks.syscom ? hooks.syscom(start, message, text, vars) : kErrNotHandled;
     if (const auto check = hooks.checkspeech) check();
     return r;
