@@ -27,6 +27,20 @@
 
 namespace {
 
+// A random call of the handler spelled `name`: a command ("name a, b") or a function ("name(a, b)") of
+// fewer than `most` arguments drawn from `args`.
+template <size_t N>
+std::string randomcall(std::mt19937& rng, const std::string& name, bool command, const char* const (&args)[N],
+                       uint32_t most) {
+    std::string line = name + (command ? " " : "(");
+    const int32_t count = int32_t(rng() % most);
+    for (int32_t i = 0; i < count; i++) {
+        if (i) line += ", ";
+        line += args[rng() % N];
+    }
+    return command ? line : line + ")";
+}
+
 // A stand-in for the built-in commands: "put EXPR into NAME" stores into an existing variable (270 for a
 // constant), and "probe" calls the test's probe with the running handler's slot.
 std::function<void(HierSlot*)> probe;
@@ -428,16 +442,7 @@ TEST(SendRT, KeptTablesAnswerAsNewOnes) {
     std::mt19937 rng(20261228);
     const char* const kArgs[] = {"1", "\"t\"", "empty", "v", "@v", "h1(2)", "h2(v, 3)", "-4.5"};
     const char* const kHandlers[] = {"h0", "h1", "h2", "h3", "c2"};
-    auto draw = [&](const char* handler) {
-        const bool command = handler[0] == 'c';
-        std::string line = std::string(handler) + (command ? " " : "(");
-        const int32_t count = int32_t(rng() % 6);
-        for (int32_t i = 0; i < count; i++) {
-            if (i) line += ", ";
-            line += kArgs[rng() % std::size(kArgs)];
-        }
-        return command ? line : line + ")";
-    };
+    auto draw = [&](const char* handler) { return randomcall(rng, handler, handler[0] == 'c', kArgs, 6); };
     struct Answer {
         int16_t err;
         std::string value, v;
@@ -513,14 +518,7 @@ TEST(SendRT, WarmCallsAnswerAsColdOnes) {
     const char* const kHandlers[] = {"h0", "h1", "h2", "h3", "rec", "c2"};
     auto draw = [&] {
         const std::string handler = kHandlers[rng() % std::size(kHandlers)];
-        const bool command = handler == "c2";
-        std::string line = spell(handler) + (command ? " " : "(");
-        const int32_t count = int32_t(rng() % 5);
-        for (int32_t i = 0; i < count; i++) {
-            if (i) line += ", ";
-            line += kArgs[rng() % std::size(kArgs)];
-        }
-        return command ? line : line + ")";
+        return randomcall(rng, spell(handler), handler == "c2", kArgs, 5);
     };
     struct Answer {
         int16_t err;
