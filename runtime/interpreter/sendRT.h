@@ -134,6 +134,8 @@ inline void statementlevel(LevelRecord* level, HierSlot* start, Atom* message, c
     level->kind = uint8_t(kLevelStatement);
 }
 
+void postscripterror(HierSlot* context, const Atom* atom, const uint8_t* text);
+
 // sendstatementsend, inline in the statement executor for the common statement: a command word only
 // the built-ins answer, with no tick count to pace by and the path's slots refreshed for this start,
 // so that the pacing and the refresh would do nothing. Anything else is sendstatementsend's.
@@ -148,7 +150,15 @@ inline int16_t sendstatementcommand(HierSlot* start, Atom* message, const uint8_
     LevelRecord* level = sendlevel(false);
     if (!level) return kErrNoMemory;
     statementlevel(level, start, message, text, vars);
-    const int16_t r = hooks.syscom ? hooks.syscom(start, message, text, vars) : kErrNotHandled;
+    int16_t r;
+    const auto dispatch = hooks.syscom;
+    if (dispatch && dispatch == hooks.commanddispatcher && hooks.commandprocs) {
+        // The dispatcher's own step for a word of the command range, without its call.
+        r = hooks.commandprocs[message->id - atom_firstcommand](start, message, text, vars);
+        if (r > 0) postscripterror(start, message, text);
+    } else {
+        r = dispatch ? dispatch(start, message, text, vars) : kErrNotHandled;
+    }
     if (const auto check = hooks.checkspeech) check();
     return r;
 }
