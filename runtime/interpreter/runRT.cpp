@@ -373,6 +373,9 @@ Atom* nextstatement(Atom* stmt) {
 int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars, fred* result) {
     if (!first || first >= end) return 0;
     if (nostack(kStackReserve)) return kErrNoStack;
+    // nostack measured on its own frame, below this one: while the floor it measured against stands,
+    // this frame has the reserve left too.
+    const uintptr_t reserved = mainglobals.interpreter.stackfloor;
     const InterpHooks& hooks = mainglobals.hooks.interp;
     BlockState st{slot, slot->text, name, end,    vars, result, mainglobals.interpreter.repeatdepth,
                   0,    0,          0,    nullptr};
@@ -392,7 +395,7 @@ int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars
         } else if (StatementFn fn = statementof(stmt->id)) {
             r = fn(&st, stmt);
         } else {
-            r = sendstatementcommand(slot, stmt, st.text, vars);
+            r = sendstatementcommand(slot, stmt, st.text, vars, reserved);
             if (r > 0) post(&st, stmt);
         }
         if (r != 0) return r;
