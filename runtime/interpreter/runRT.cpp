@@ -372,9 +372,10 @@ Atom* nextstatement(Atom* stmt) {
 
 int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars, fred* result) {
     if (!first || first >= end) return 0;
-    if (nostack(kStackReserve)) return kErrNoStack;
-    // nostack measured on its own frame, below this one: while the floor it measured against stands,
-    // this frame has the reserve left too.
+    // nostack's test, made in line on this frame: while the floor it measured against stands, the
+    // straight sends from this frame have the reserve left too.
+    if (stackshortat(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), kStackReserve))
+        return kErrNoStack;
     const uintptr_t reserved = mainglobals.interpreter.stackfloor;
     const InterpHooks& hooks = mainglobals.hooks.interp;
     BlockState st{slot, slot->text, name, end,    vars, result, mainglobals.interpreter.repeatdepth,

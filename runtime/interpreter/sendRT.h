@@ -61,8 +61,8 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
 // sendstatementcommand's whole work, out of line: the general send, or the straight one to the
 // built-ins with the pacing and the path's refresh it may need.
 int16_t sendstatementsend(HierSlot* start, Atom* message, const uint8_t* text, Handle vars);
-// `reserved` is the stack floor (non-zero) for which the statement executor found the reserve left on a
-// frame below the one it sends from (0: none): while the floor stands the send need not measure again.
+// `reserved` is the stack floor (non-zero) for which the statement executor found the reserve left on the
+// frame it sends from (0: none): while the floor stands the send need not measure again.
 inline int16_t sendstatementcommand(HierSlot* start, Atom* message, const uint8_t* text, Handle vars,
                                     uintptr_t reserved);
 
