@@ -531,7 +531,7 @@ int16_t repeatstatement(BlockState* st, Atom* stmt) {
     return 0;
 }
 
-// The counter of a loop whose cell is read-only: 7, posted at the end repeat line.
+// The counter of a loop whose cell is read-only: 270, posted at the end repeat line.
 [[gnu::noinline]] int16_t readonlycounter(BlockState* st, Atom* stmt) {
     post(st, stmt);
     return kErrReadOnly;

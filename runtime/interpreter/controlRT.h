@@ -82,7 +82,7 @@ inline StatementFn controlstatement(int32_t atomid) {
 }
 
 // The end repeat line: the next pass of the innermost open loop or its end; 19 for more words after
-// "repeat", 29 outside a loop, 7 for a read-only counter (each posted), or a chunk loop's error.
+// "repeat", 29 outside a loop, 270 for a read-only counter (each posted), or a chunk loop's error.
 // endrepeat takes a counting loop's pass that goes on in its own few steps and leaves the rest to
 // endrepeatwalk, which takes every case the same way.
 int16_t endrepeat(BlockState* st, Atom* stmt);
