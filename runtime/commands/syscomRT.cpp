@@ -512,6 +512,10 @@ const char* commandname(int32_t id) {
     return row ? row->name : "comothers";
 }
 
+const CommandProc* commandprocs() {
+    return kMessageProcs.data();
+}
+
 int16_t syscom(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     const int32_t id = atom->id;
     const CommandProc proc = procforid(kMessageProcs, atom_firstcommand, isatomcommand(id), id, commandproc);

@@ -23,6 +23,9 @@
 using CommandProc = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 
 int16_t syscom(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+// syscom's handlers of the command range, by id less atom_firstcommand (the table syscom reads), for
+// the statement executor's own dispatch (InterpHooks::commandprocs).
+const CommandProc* commandprocs();
 
 // 0 for id 0 and the ids of the command range; 1 for every other id.
 int16_t comothers(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);

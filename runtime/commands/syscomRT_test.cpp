@@ -2,6 +2,12 @@
 #include "runtime/commands/comRT_testkit.h"
 #include "runtime/types/atomids.h"
 
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
 using comkit::CommandTest;
 using comkit::posted;
 
@@ -70,6 +76,111 @@ TEST_F(CommandTest, CommandsInsideHandlersAndTheErrorPosition) {
     EXPECT_EQ(kit.global("n"), "24");
     EXPECT_EQ(kit.call("bad"), kErrExpectedEndOfLine);
     EXPECT_EQ(mainglobals.interpreter.erroroffset, int32_t(script.find("put 2 into n extra")));
+    for (Handle* h : {&mainglobals.interpreter.repeatque, &mainglobals.interpreter.switchque,
+                      &mainglobals.interpreter.errorobject})
+        if (HandleIsLive(*h)) DebugDisposeHandle(*h);
+    mainglobals.interpreter.repeatque = mainglobals.interpreter.switchque =
+        mainglobals.interpreter.errorobject = nilhandle;
+    mainglobals.interpreter.repeatblocks = mainglobals.interpreter.switchblocks = 0;
+    mainglobals.interpreter.erroroffset = -1;
+}
+
+// The statement executor runs a command line's handler from the dispatcher's own table: every word of
+// the command range finds there the handler the dispatcher gives it.
+TEST_F(CommandTest, TheExecutorsTableIsTheDispatchers) {
+    const CommandProc* table = commandprocs();
+    for (int32_t id = atom_firstcommand; id <= atom_lastcommand; id++)
+        ASSERT_EQ(table[id - atom_firstcommand], commandproc(id)) << commandname(id);
+    EXPECT_EQ(mainglobals.hooks.interp.commandprocs, table);
+    EXPECT_EQ(mainglobals.hooks.interp.commanddispatcher, syscom);
+}
+
+// Loops of random shapes around command lines answer alike whether the executor runs each line's
+// handler from the table or hands the line to the dispatcher: their values, answers, posted positions
+// and error words. The lines add, subtract, multiply, divide and put into the loop's variable and
+// others, fail (an unknown word, words after the line's end, a division by zero, a read-only
+// constant), reach message words and a handler the script defines for one of the commands.
+TEST_F(CommandTest, CommandLinesInLoopsAnswerAsTheDispatcher) {
+    startupkit::install({"initqueues", "interphooks"});
+    mainglobals.hooks.interp.posterror = [](HierSlot*, const Atom* atom, const uint8_t*) {
+        posted.push_back({atom->id, atom->offset});
+    };
+    std::mt19937 rng(20261228);
+    auto pick = [&](uint32_t n) { return uint32_t(rng() % n); };
+    const char* const kLines[] = {
+        "add i to x",       "add 2 to x",           "subtract i from x",       "multiply x by 2",
+        "divide x by 3",    "put i * 2 + 1 into y", "put x & \",\" after out", "put i into x",
+        "put 10 into i",    "add 1 to i",           "put \"w\" into i",        "mouseUp",
+        "put 1 into x y",   "frobnicate",           "divide x by 0",           "add 1 to c",
+        "put empty into i", "subtract 1 from i",
+    };
+    std::function<std::string(int)> block = [&](int depth) {
+        std::string b;
+        for (uint32_t k = 0, lines = 1 + pick(4); k < lines; k++) {
+            const uint32_t r = pick(10);
+            if (r < 5) {
+                b += std::string(kLines[pick(std::size(kLines))]) + "\r";
+            } else if (r == 5 && depth > 0) {
+                b += pick(2) ? "if x > 5 then exit repeat\r" : "if x mod 2 = 0 then next repeat\r";
+            } else if (r < 9 && depth < 3) {
+                // A while or until loop counts its own passes in a variable of its depth that no other line
+                // writes.
+                const char* const kHeads[] = {"repeat with i = 1 to 4\r",
+                                              "repeat with i = 3 down to -1\r",
+                                              "repeat 3 times\r",
+                                              "put 0 into k\rrepeat while k < 4\rput k + 1 into k\r",
+                                              "put 0 into k\rrepeat until k > 2\rput k + 1 into k\r",
+                                              "repeat for each line i in rows\r",
+                                              "repeat with j = 2 to 3\r",
+                                              "repeat with i = 1 to 0\r"};
+                std::string head = kHeads[pick(std::size(kHeads))];
+                for (size_t at = head.find('k'); at != std::string::npos; at = head.find('k', at + 2))
+                    head.insert(at + 1, std::to_string(depth));
+                b += head + block(depth + 1) + "end repeat\r";
+            } else {
+                b += "put i & \":\" & x after out\r";
+            }
+        }
+        return b;
+    };
+    int32_t failed = 0, ran = 0;
+    for (int round = 0; round < 400; round++) {
+        std::string script =
+            "on t\rglobal out, i, x, y\rconstant local c is 1\rput 1 into x\rput empty into out\r"
+            "put empty into i\rput empty into y\r"
+            "put \"p\" & return & \"q\" into rows\r" +
+            block(0) + "end t\r";
+        if (pick(4) == 0) script += "on add\rput \"+\" after out\rend add\r";
+        struct Answer {
+            int16_t answer;
+            std::string out, i, x, y, result;
+            std::vector<std::pair<int32_t, int32_t>> at;
+            std::vector<std::string> words;
+            bool operator==(const Answer&) const = default;
+        } answers[2];
+        for (int way = 0; way < 2; way++) {
+            mainglobals.hooks.interp.commanddispatcher = way == 0 ? syscom : nullptr;
+            posted.clear();
+            kit.load(script);
+            Answer& a = answers[way];
+            a.answer = kit.call("t");
+            for (const char* name : {"out", "i", "x", "y"})
+                (name[0] == 'o'   ? a.out
+                 : name[0] == 'i' ? a.i
+                 : name[0] == 'x' ? a.x
+                                  : a.y) = kit.global(name);
+            a.result = kit.result();
+            for (const comkit::Posted& p : posted) a.at.emplace_back(p.atomid, p.offset);
+            for (auto& w : mainglobals.appshell.paramtext)
+                a.words.emplace_back(reinterpret_cast<const char*>(w + 1), w[0]);
+            EXPECT_EQ(mainglobals.interpreter.repeatdepth, -1);
+        }
+        ASSERT_TRUE(answers[0] == answers[1])
+            << script << "answers " << answers[0].answer << " and " << answers[1].answer;
+        (answers[0].answer > 0 ? failed : ran)++;
+    }
+    EXPECT_GT(failed, 40);
+    EXPECT_GT(ran, 40);
     for (Handle* h : {&mainglobals.interpreter.repeatque, &mainglobals.interpreter.switchque,
                       &mainglobals.interpreter.errorobject})
         if (HandleIsLive(*h)) DebugDisposeHandle(*h);

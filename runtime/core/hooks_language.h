@@ -82,6 +82,12 @@ struct InterpHooks {
     int16_t (*countedabort)(uint32_t ticks) = nullptr;
     uint32_t abortclockcalls = 0;
     void (*fitqueues)() = nullptr;  // fits the repeat and switch queues to their depths
+    // The command dispatcher's handlers of the command range, by id less atom_firstcommand, and the
+    // dispatcher they belong to: while `syscom` is that dispatcher, the statement executor runs a command
+    // line's handler from the table itself and posts its positive answer at the command word, as the
+    // dispatcher does.
+    int16_t (*const* commandprocs)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*commanddispatcher)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
 };
 
 // The flag of a front or back script entry the main loop must rebuild (hierRT.h).

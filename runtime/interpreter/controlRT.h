@@ -81,5 +81,12 @@ inline StatementFn controlstatement(int32_t atomid) {
     return isatomcontrol(atomid) ? kControlByWord[size_t(atomid - atom_firstcontrol)] : nullptr;
 }
 
+// The end repeat line: the next pass of the innermost open loop or its end; 19 for more words after
+// "repeat", 29 outside a loop, 270 for a read-only counter (each posted), or a chunk loop's error.
+// endrepeat takes a counting loop's pass that goes on in its own few steps and leaves the rest to
+// endrepeatwalk, which takes every case the same way.
+int16_t endrepeat(BlockState* st, Atom* stmt);
+int16_t endrepeatwalk(BlockState* st, Atom* stmt);
+
 // Fits the repeat and switch queues to their depths (the handler invocation's `fitqueues` hook).
 void fitbothqueues();

@@ -6,10 +6,16 @@
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
+#include "runtime/interpreter/lexRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/objectrefs/cellsRT.h"
+#include "testing/script/scriptkit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -366,6 +372,206 @@ TEST(ControlRT, QueuesGrowAndShrinkInBlocks) {
     EXPECT_EQ(mainglobals.interpreter.repeatdepth, -1);
     EXPECT_EQ(mainglobals.interpreter.repeatblocks, 1);
     EXPECT_EQ(GetHandleSize(mainglobals.interpreter.repeatque), Size(kQueueBlock * sizeof(RepeatEntry)));
+}
+
+// The error positions a step posts, as offsets from the first atom.
+std::vector<int64_t>* postedat = nullptr;
+const Atom* postbase = nullptr;
+void loggingposterror(HierSlot*, const Atom* atom, const uint8_t*) {
+    if (postedat) postedat->push_back(atom - postbase);
+}
+
+// What an end repeat step leaves that anything could see: its answer, where the block goes on, the
+// queue's depth, entries and touches, the loop's cells (their bytes, their texts' bytes and touches),
+// the posted positions, the error's words and the memory error.
+struct EndRepeatOutcome {
+    int16_t answer = 0;
+    int64_t next = 0;
+    int16_t depth = 0, blocks = 0;
+    std::vector<uint8_t> entries;
+    uint32_t queuetouches = 0;
+    std::vector<std::vector<uint8_t>> cells;
+    std::vector<uint32_t> celltouches;
+    std::vector<int64_t> posted;
+    std::vector<std::string> words;
+    int16_t paramerror = 0;
+    OSErr memerr = noErr;
+    bool operator==(const EndRepeatOutcome&) const = default;
+};
+
+std::vector<uint8_t> blockbytes(Handle h) {
+    if (!validhandle(h)) return {};
+    const uint8_t* p = HandlePtr(h);
+    return std::vector<uint8_t>(p, p + GetHandleSize(h));
+}
+
+// One random state of the repeat queue and the loop cells, made the same way from the same seed: an
+// end repeat line with or without more words, a depth at, above or below the handler's base, a queue
+// that may be gone, entries of every kind (forever, counting up or down at or short of their bound, near
+// the ends of the counter's range, chunks of lines), and loop variables that are missing, stale, too
+// short, read-only, numbers or texts. The step runs as `step` and what it leaves is read back.
+EndRepeatOutcome endrepeatstep(uint32_t seed, Atom* atoms, const uint8_t* text, int64_t natoms,
+                               int16_t (*step)(BlockState*, Atom*)) {
+    std::mt19937 rng(seed);
+    auto pick = [&](uint32_t n) { return uint32_t(rng() % n); };
+    InterpreterState& in = mainglobals.interpreter;
+    std::vector<Handle> cells;  // the handles made for this state, disposed at the end
+    auto makecell = [&](bool text) {
+        Handle h = DebugNewHandle(Size(sizeof(fred)));
+        fred c{};
+        c.kind = pick(4) == 0 ? kFredConstant : kFredOwner;
+        if (text) {
+            const char* kTexts[] = {"a\rbb\rccc", "one\rtwo\r", "", "x"};
+            const char* t = kTexts[pick(4)];
+            c.type = kFredShortText;
+            c.text[0] = uint8_t(std::strlen(t));
+            std::memcpy(c.text + 1, t, c.text[0]);
+            if (pick(3) == 0) {
+                c.type = kFredHandText;
+                c.texthand = DebugNewHandle(Size(std::strlen(t)));
+                if (*t) std::memcpy(HandlePtr(c.texthand), t, std::strlen(t));
+            }
+        } else {
+            c.type = pick(5) == 0 ? kFredShortText : kFredInteger;
+            longlongtofred(int64_t(pick(100)) - 50, &c);
+        }
+        std::memcpy(HandlePtr(h), &c, sizeof c);
+        cells.push_back(h);
+        return h;
+    };
+    auto loopcell = [&]() -> Handle {
+        switch (pick(8)) {
+        case 0:
+            return nilhandle;
+        case 1: {
+            Handle h = DebugNewHandle(8);  // too short to hold a cell
+            std::memset(HandlePtr(h), 0, 8);
+            cells.push_back(h);
+            return h;
+        }
+        case 2: {
+            Handle h = DebugNewHandle(Size(sizeof(fred)));
+            DebugDisposeHandle(h);  // stale
+            return h;
+        }
+        default:
+            return makecell(pick(4) == 0);
+        }
+    };
+
+    const int16_t depth = int16_t(int32_t(pick(5)) - 1);
+    in.repeatbase = int16_t(int32_t(pick(5)) - 1);
+    if (in.repeatbase > depth) in.repeatbase = depth;
+    if (pick(6) == 0) in.repeatbase = depth;
+    in.repeatdepth = depth;
+    trimrepeatque();
+    for (int16_t i = 0; i <= depth; i++) {
+        RepeatEntry e{};
+        const uint32_t form = pick(6);
+        e.start = int32_t(pick(uint32_t(natoms)));
+        if (form == 0) {
+            e.step = 0;
+        } else if (form == 1) {
+            e.step = 1;
+            e.chunk = int16_t(pick(2) ? atom_line : atom_character);
+            e.container = makecell(true);
+            e.variable = pick(4) ? makecell(true) : loopcell();
+            e.counter = int64_t(pick(12));
+        } else {
+            e.step = pick(2) ? 1 : -1;
+            const int64_t kEdges[] = {0, 1, 9, 10, 99, -100, (int64_t(1) << 62) - 2, -(int64_t(1) << 62) + 2};
+            e.lower = kEdges[pick(8)] - int64_t(pick(3));
+            e.upper = e.lower + int64_t(pick(4));
+            e.counter = e.lower + int64_t(pick(5));
+            e.variable = loopcell();
+        }
+        std::memcpy(HandlePtr(in.repeatque) + size_t(i) * sizeof(RepeatEntry), &e, sizeof e);
+    }
+    const Handle queue = in.repeatque;
+    if (pick(12) == 0) in.repeatque = nilhandle;  // no queue at all
+
+    // The statement: "end repeat" (atom 0) or "end repeat now" (atom 3).
+    const int64_t at = pick(3) == 0 ? 3 : 0;
+    HierSlot slot{};
+    BlockState st{&slot, text, atoms, atoms + natoms,           nilhandle, nullptr, in.repeatbase,
+                  0,     0,    0,     atoms + (at == 0 ? 3 : 7)};
+    EndRepeatOutcome out;
+    for (auto& w : mainglobals.appshell.paramtext) w[0] = 0;
+    mainglobals.appshell.paramerror = 0;
+    postedat = &out.posted;
+    postbase = atoms;
+    std::vector<uint32_t> touchesbefore;
+    for (Handle h : cells) touchesbefore.push_back(HandleTouches(h));
+    const uint32_t queuebefore = HandleTouches(queue);
+    (void)GetHandleSize(queue);  // leaves the memory error noErr
+    out.answer = step(&st, atoms + at);
+    out.memerr = MemError();
+    postedat = nullptr;
+    in.repeatque = queue;
+    out.next = st.next ? st.next - atoms : -1;
+    out.depth = in.repeatdepth;
+    out.blocks = in.repeatblocks;
+    out.queuetouches = HandleTouches(queue) - queuebefore;
+    // The entries as bytes, with the cells they name given as their place among the cells made.
+    for (int16_t i = 0; i <= depth; i++) {
+        RepeatEntry e;
+        std::memcpy(&e, HandlePtr(queue) + size_t(i) * sizeof(RepeatEntry), sizeof e);
+        for (Handle* h : {&e.variable, &e.container}) {
+            auto it = std::find(cells.begin(), cells.end(), *h);
+            h->id = it == cells.end() ? (*h == nilhandle ? 0u : 1u) : uint32_t(it - cells.begin() + 2);
+        }
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(&e);
+        out.entries.insert(out.entries.end(), p, p + sizeof e);
+    }
+    for (size_t i = 0; i < cells.size(); i++) {
+        std::vector<uint8_t> b = blockbytes(cells[i]);
+        out.celltouches.push_back(HandleTouches(cells[i]) - touchesbefore[i]);
+        if (b.size() == sizeof(fred)) {
+            fred c;
+            std::memcpy(&c, b.data(), sizeof c);
+            if (validhandle(c.texthand)) {
+                std::vector<uint8_t> t = blockbytes(c.texthand);
+                DebugDisposeHandle(c.texthand);
+                c.texthand.id = 1;
+                std::memcpy(b.data(), &c, sizeof c);
+                b.insert(b.end(), t.begin(), t.end());
+            }
+        }
+        out.cells.push_back(b);
+        DebugDisposeHandle(cells[i]);
+    }
+    for (auto& w : mainglobals.appshell.paramtext)
+        out.words.emplace_back(reinterpret_cast<char*>(w + 1), w[0]);
+    out.paramerror = mainglobals.appshell.paramerror;
+    in.repeatdepth = -1;
+    in.repeatbase = -1;
+    trimrepeatque();
+    return out;
+}
+
+// end repeat's own steps for a counting pass answer as the walk that takes every case: for random
+// queues, entries and loop cells, both leave everything alike.
+TEST(ControlRT, EndRepeatStepsAnswerAsTheWalk) {
+    ControlKit ck;
+    mainglobals.hooks.interp.posterror = loggingposterror;
+    Handle script = ScriptKit::maketext("end repeat\rend repeat now\rput 1 into x\r");
+    Handle list = nilhandle;
+    ASSERT_EQ(tokenize(script, &list), 0);
+    Atom* atoms = reinterpret_cast<Atom*>(HandlePtr(list));
+    int64_t natoms = 0;
+    while (atoms[natoms].id != atom_endofhand) natoms++;
+    int32_t passes = 0, errors = 0;
+    for (uint32_t seed = 1; seed <= 6000; seed++) {
+        const EndRepeatOutcome fast = endrepeatstep(seed, atoms, HandlePtr(script), natoms, endrepeat);
+        const EndRepeatOutcome walk = endrepeatstep(seed, atoms, HandlePtr(script), natoms, endrepeatwalk);
+        ASSERT_TRUE(fast == walk) << "seed " << seed << ": answers " << fast.answer << " and " << walk.answer;
+        passes += fast.answer == 0 && fast.depth >= 0;
+        errors += fast.answer > 0;
+    }
+    EXPECT_GT(passes, 1000);
+    EXPECT_GT(errors, 300);
+    DebugDisposeHandle(list);
+    DebugDisposeHandle(script);
 }
 
 }  // namespace

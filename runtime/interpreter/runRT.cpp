@@ -372,7 +372,11 @@ Atom* nextstatement(Atom* stmt) {
 
 int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars, fred* result) {
     if (!first || first >= end) return 0;
-    if (nostack(kStackReserve)) return kErrNoStack;
+    // nostack's test, made in line on this frame: while the floor it measured against stands, the
+    // straight sends from this frame have the reserve left too.
+    if (stackshortat(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), kStackReserve))
+        return kErrNoStack;
+    const uintptr_t reserved = mainglobals.interpreter.stackfloor;
     const InterpHooks& hooks = mainglobals.hooks.interp;
     BlockState st{slot, slot->text, name, end,    vars, result, mainglobals.interpreter.repeatdepth,
                   0,    0,          0,    nullptr};
@@ -392,7 +396,7 @@ int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars
         } else if (StatementFn fn = statementof(stmt->id)) {
             r = fn(&st, stmt);
         } else {
-            r = sendstatementcommand(slot, stmt, st.text, vars);
+            r = sendstatementcommand(slot, stmt, st.text, vars, reserved);
             if (r > 0) post(&st, stmt);
         }
         if (r != 0) return r;

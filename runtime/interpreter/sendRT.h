@@ -61,7 +61,10 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
 // sendstatementcommand's whole work, out of line: the general send, or the straight one to the
 // built-ins with the pacing and the path's refresh it may need.
 int16_t sendstatementsend(HierSlot* start, Atom* message, const uint8_t* text, Handle vars);
-inline int16_t sendstatementcommand(HierSlot* start, Atom* message, const uint8_t* text, Handle vars);
+// `reserved` is the stack floor (non-zero) for which the statement executor found the reserve left on the
+// frame it sends from (0: none): while the floor stands the send need not measure again.
+inline int16_t sendstatementcommand(HierSlot* start, Atom* message, const uint8_t* text, Handle vars,
+                                    uintptr_t reserved);
 
 // The do command's sends: the message (a short string, or a text handle that is only read) is lexed and
 // sent along the path from `slot`, the running handler's own slot, with the caller's table and level
@@ -134,21 +137,33 @@ inline void statementlevel(LevelRecord* level, HierSlot* start, Atom* message, c
     level->kind = uint8_t(kLevelStatement);
 }
 
+void postscripterror(HierSlot* context, const Atom* atom, const uint8_t* text);
+
 // sendstatementsend, inline in the statement executor for the common statement: a command word only
 // the built-ins answer, with no tick count to pace by and the path's slots refreshed for this start,
 // so that the pacing and the refresh would do nothing. Anything else is sendstatementsend's.
-inline int16_t sendstatementcommand(HierSlot* start, Atom* message, const uint8_t* text, Handle vars) {
+inline int16_t sendstatementcommand(HierSlot* start, Atom* message, const uint8_t* text, Handle vars,
+                                    uintptr_t reserved) {
     const InterpreterState& in = mainglobals.interpreter;
     const InterpHooks& hooks = mainglobals.hooks.interp;
     if (!message || !start || !builtincommandonly(message->id) || in.leveldepth < 0 || hooks.tickcount ||
         in.refreshedstart != start || in.refreshedstamp != in.usingstamp)
         return sendstatementsend(start, message, text, vars);
-    if (stackshortat(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), kStackReserve))
+    if ((reserved == 0 || in.stackfloor != reserved) &&
+        stackshortat(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), kStackReserve))
         return kErrNoStack;
     LevelRecord* level = sendlevel(false);
     if (!level) return kErrNoMemory;
     statementlevel(level, start, message, text, vars);
-    const int16_t r = hooks.syscom ? hooks.syscom(start, message, text, vars) : kErrNotHandled;
+    int16_t r;
+    const auto dispatch = hooks.syscom;
+    if (dispatch && dispatch == hooks.commanddispatcher && hooks.commandprocs) {
+        // The dispatcher's own step for a word of the command range, without its call.
+        r = hooks.commandprocs[message->id - atom_firstcommand](start, message, text, vars);
+        if (r > 0) postscripterror(start, message, text);
+    } else {
+        r = dispatch ? dispatch(start, message, text, vars) : kErrNotHandled;
+    }
     if (const auto check = hooks.checkspeech) check();
     return r;
 }

@@ -371,6 +371,8 @@ const StartupInstall kStartupInstalls[] = {
              .countedabort = isabort,
              .abortclockcalls = kAbortClockCalls,
              .fitqueues = fitbothqueues,
+             .commandprocs = commandprocs(),
+             .commanddispatcher = syscom,
          };
          return int16_t(0);
      }},
