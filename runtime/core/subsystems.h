@@ -91,6 +91,7 @@ struct VarLookupMemo {
     uint32_t key = 0;
     uint8_t name[256] = {};  // the name as looked up, a length byte first
     VarRecord rec{};
+    int32_t index = 0;  // the record's place in the table
 };
 inline constexpr int32_t kVarLookupMemos = 32;  // slots, by the address of the looked-up atom
 
