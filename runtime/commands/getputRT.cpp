@@ -1,8 +1,10 @@
 // get, put, putMessage, start and stop, and the arithmetic commands.
 #include "runtime/commands/comRT.h"
 
+#include "platform/memory/MemoryRead.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/nsdecimal.h"
+#include "runtime/cocoabridge/nsdecimal_short.h"
 #include "runtime/interpreter/destRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/varsRT.h"
@@ -87,12 +89,27 @@ int16_t currentnumber(ObjectDescriptor* dest, NSDecimal* out) {
 }
 
 // The arithmetic of the two numbers by the command.
+// Two whole numbers below 2^62 in magnitude (nsdsmallwhole) are added and subtracted in machine integers
+// and the exact result packed as nsdAdd and nsdSubtract pack it: for such operands both read the same
+// two integers at exponent 0 and write nsdpacksmall's form of the sum, which cannot overflow.
 void arithresult(int32_t command, const NSDecimal* by, const NSDecimal* current, NSDecimal* result) {
+    int64_t x = 0, y = 0;
     switch (command) {
     case atom_add:
+        if (nsdsmallwhole(by, &x) && nsdsmallwhole(current, &y)) {
+            const int64_t sum = x + y;
+            nsdpacksmall(result, sum < 0, sum < 0 ? 0ull - uint64_t(sum) : uint64_t(sum), 0);
+            break;
+        }
         nsdAdd(result, by, current, NSRoundBankers);
         break;
     case atom_subtract:
+        if (nsdsmallwhole(current, &y) && nsdsmallwhole(by, &x)) {
+            const int64_t difference = y - x;
+            nsdpacksmall(result, difference < 0,
+                         difference < 0 ? 0ull - uint64_t(difference) : uint64_t(difference), 0);
+            break;
+        }
         nsdSubtract(result, current, by, NSRoundBankers);
         break;
     case atom_multiply:
@@ -112,75 +129,24 @@ bool isnumbercell(const fred* cell) {
     return cell->type == kFredInteger || cell->type == kFredFraction;
 }
 
-// The bytes of a name where they stand, as the variable look-up reads them: the atom's own text, else
-// its bytes in the script (at most 255).
-[[gnu::always_inline]] inline void namebytes(const Atom* a, const uint8_t* text, const uint8_t** chars,
-                                             int32_t* len) {
-    if (a->text) {
-        *chars = a->text + 1;
-        *len = a->text[0];
-        return;
-    }
-    // A length in range is taken with one compare.
-    const int32_t n = a->length;
-    *len = uint32_t(n) <= 255 ? n : n < 0 ? 0 : 255;
-    *chars = *len && text ? text + a->offset : nullptr;
-}
-
-[[gnu::always_inline]] inline bool matchesname(const uint8_t* remembered, const Atom* a,
-                                               const uint8_t* text) {
-    const uint8_t* chars = nullptr;
-    int32_t len = 0;
-    namebytes(a, text, &chars, &len);
-    if (remembered[0] != len) return false;
-    if (len == 0) return true;
-    if (!chars) return false;
-    for (int32_t i = 0; i < len; i++)
-        if (remembered[i + 1] != chars[i]) return false;
+// The cells of the variables NAME and WORD (WORD null for a literal) from the look-up answers their atoms
+// keep (keptvar), the table read once for both: the cells findvars answers. False when either keeps no
+// answer that stands, and findvars must be asked.
+bool keptcells(const Atom* name, const Atom* word, const uint8_t* text, Handle vars, Handle* fromcell,
+               Handle* intocell) {
+    uint32_t size = 0, touches = 0;
+    const uint8_t* records = HandleReadSpan(vars, &size, &touches);
+    if (!records) return false;
+    const int32_t n = keptvar(name, text, vars, size, touches);
+    const int32_t w = word ? keptvar(word, text, vars, size, touches) : 0;
+    if (n < 0 || w < 0) return false;
+    auto cellat = [records](int32_t index, Handle* cell) {
+        std::memcpy(cell, records + size_t(index) * sizeof(VarRecord) + offsetof(VarRecord, cell),
+                    sizeof *cell);
+    };
+    cellat(n, intocell);
+    if (word) cellat(w, fromcell);
     return true;
-}
-
-// Copies the name's bytes after a length byte: false (nothing kept) for a name whose bytes are not there.
-bool keepname(uint8_t* into, const Atom* a, const uint8_t* text) {
-    const uint8_t* chars = nullptr;
-    int32_t len = 0;
-    namebytes(a, text, &chars, &len);
-    if (len > 0 && !chars) return false;
-    into[0] = uint8_t(len);
-    if (len > 0) std::memcpy(into + 1, chars, size_t(len));
-    return true;
-}
-
-// The cells of the variables NAME and WORD (WORD null for a literal) as the last arithmetic statement
-// done in place found them, when the table is untouched since and the names are the same: the look-up
-// answers only from the names and the table's bytes, so its answer stands. False when it must be made.
-bool memovars(const Atom* name, const Atom* word, const uint8_t* text, Handle vars, Handle* fromcell,
-              Handle* intocell) {
-    auto& m = mainglobals.commands.arithvars;
-    uint32_t touches = 0;
-    if (m.table != vars || !HandleValidTouches(vars, &touches) || m.touches != touches ||
-        m.hasword != (word != nullptr) || !matchesname(m.name, name, text) ||
-        (word && !matchesname(m.word, word, text)))
-        return false;
-    *fromcell = m.wordcell;
-    *intocell = m.namecell;
-    return true;
-}
-
-// Remembers the cells the look-up found for NAME and WORD in the table as it stands now.
-void rememberarithvars(const Atom* name, const Atom* word, const uint8_t* text, Handle vars, Handle fromcell,
-                       Handle intocell) {
-    auto& m = mainglobals.commands.arithvars;
-    uint32_t touches = 0;
-    m.table = nilhandle;
-    if (!HandleValidTouches(vars, &touches) || !keepname(m.name, name, text) ||
-        (word && !keepname(m.word, word, text)))
-        return;
-    m.table = vars;
-    m.touches = touches;
-    m.hasword = word != nullptr;
-    m.wordcell = fromcell;
-    m.namecell = intocell;
 }
 
 // `add WORD to NAME`, `subtract WORD from NAME`, `multiply NAME by WORD` and `divide NAME by WORD`, NAME a
@@ -202,7 +168,7 @@ int16_t wordonvariable(int32_t command, Atom* a, const uint8_t* text, Handle var
     const bool isliteral = word->id == atom_numdata && wholeliteral(word, &literal);
     if (!isliteral && !isplainword(word)) return kNotTaken;
     Handle fromcell = nilhandle, intocell = nilhandle;
-    if (!memovars(name, isliteral ? nullptr : word, text, vars, &fromcell, &intocell)) {
+    if (!keptcells(name, isliteral ? nullptr : word, text, vars, &fromcell, &intocell)) {
         VarRecord from{}, into{};
         if (isliteral ? findvars(name, text, vars, &into) != 0
             : adding  ? findvars(word, text, vars, &from) || findvars(name, text, vars, &into)
@@ -210,7 +176,6 @@ int16_t wordonvariable(int32_t command, Atom* a, const uint8_t* text, Handle var
             return kNotTaken;
         fromcell = from.cell;
         intocell = into.cell;
-        rememberarithvars(name, isliteral ? nullptr : word, text, vars, fromcell, intocell);
     }
     const fred* by = isliteral ? nullptr : handfred(fromcell);
     fred* own = handfred(intocell);
@@ -273,24 +238,29 @@ int16_t putintovariable(Atom* p, const uint8_t* text, Handle vars, fred* value) 
     if (p->id != atom_into || (name->id != atom_unknown && name->id != atom_variable) ||
         name[1].id != atom_endofline || mainglobals.interpreter.chunkcontainer)
         return kNotTaken;
-    VarRecord rec{};
-    if (!mainglobals.interpreter.explicitvars) {
-        if (int16_t err = createvars(name, text, vars, &rec)) {
+    // A variable the name's atom keeps is the one both look-ups find (keptcell).
+    Handle found = nilhandle;
+    if (!keptcell(name, text, vars, &found)) {
+        VarRecord rec{};
+        if (!mainglobals.interpreter.explicitvars) {
+            if (int16_t err = createvars(name, text, vars, &rec)) {
+                disposfred(value);
+                return err;
+            }
+        } else if (int16_t err = findvars(name, text, vars, &rec)) {
             disposfred(value);
-            return err;
+            return err == kErrNoSuchVariable ? kErrCannotReceive : err;
         }
-    } else if (int16_t err = findvars(name, text, vars, &rec)) {
-        disposfred(value);
-        return err == kErrNoSuchVariable ? kErrCannotReceive : err;
+        found = rec.cell;
     }
-    fred* own = handfred(rec.cell);
+    fred* own = handfred(found);
     if (!own) {
         disposfred(value);
         return kErrCannotReceive;
     }
     // A number into the variable's own cell, which holds no text handle, is the number and its type
     // written in place: what taking it into a bound copy and releasing the copy come to.
-    if (own->kind == kFredBound && own->target == rec.cell && isnumbercell(value) &&
+    if (own->kind == kFredBound && own->target == found && isnumbercell(value) &&
         own->type != kFredHandText) {
         own->type = value->type;
         own->number = value->number;

@@ -1,5 +1,6 @@
 // get, put, putMessage, start and stop, and the arithmetic commands, run as statements.
 #include "runtime/commands/comRT_testkit.h"
+#include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/sendRT.h"
@@ -366,6 +367,89 @@ TEST_F(CommandTest, ArithmeticWithALiteralAnswersAsTheGeneralPath) {
                 EXPECT_EQ(quick, general) << line(literal) << " on " << value;
             }
         }
+    }
+}
+
+namespace {
+
+// The number cell of a variable of the table, found as the commands find it.
+fred* numbercell(Handle table, const char* name) {
+    Str255 s;
+    s[0] = uint8_t(std::strlen(name));
+    std::memcpy(s + 1, name, s[0]);
+    Atom a{};
+    a.id = atom_unknown;
+    a.text = s;
+    a.length = s[0];
+    VarRecord rec{};
+    return findvars(&a, nullptr, table, &rec) == 0 ? handfred(rec.cell) : nullptr;
+}
+
+}  // namespace
+
+// Adding and subtracting two whole numbers in place is done in machine integers. Random decimals of
+// every form around the limits of that path (magnitudes near 2^62 and 2^63, exponents up to 20, unused
+// or zero mantissa words, negative zero, the not-a-number form), written straight into two variables'
+// cells, are added and subtracted by `add a to b` and `subtract a from b`: the number left in b is, byte
+// for byte, what nsdAdd and nsdSubtract answer for the same two.
+TEST_F(CommandTest, InPlaceWholeArithmeticIsTheDecimalLayers) {
+    ASSERT_EQ(kit.call("put 1 into a"), 0);
+    ASSERT_EQ(kit.call("put 2 into b"), 0);
+    uint64_t seed = 0x62u;
+    auto next = [&seed](uint64_t n) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return (seed >> 11) % n;
+    };
+    const uint64_t limit = uint64_t(1) << 62;
+    auto randomdecimal = [&] {
+        uint64_t m = 0;
+        switch (next(6)) {
+        case 0:
+            m = next(1000);
+            break;
+        case 1:
+            m = limit - 1 - next(3) + next(3);  // either side of the limit
+            break;
+        case 2:
+            m = (limit >> next(62)) + next(5);
+            break;
+        case 3:
+            m = (uint64_t(1) << 63) + next(1000);
+            break;
+        case 4:
+            m = next(uint64_t(1) << 62) * (next(2) ? 10 : 1);
+            break;
+        default:
+            m = seed;
+            break;
+        }
+        NSDecimal d{};
+        const uint32_t words = m == 0 ? 0 : uint32_t(64 + 15 - __builtin_clzll(m)) >> 4;
+        const uint32_t len = std::min<uint32_t>(8, words + (next(6) == 0 ? 1 + uint32_t(next(3)) : 0));
+        const int exponent = next(4) == 0 ? int(next(21)) : next(8) == 0 ? -int(next(3)) : 0;
+        d.header = uint32_t(uint8_t(int8_t(exponent))) | len << 8 | (next(3) == 0 ? kNSDecimalNegative : 0) |
+                   (next(2) ? kNSDecimalCompact : 0);
+        for (uint32_t i = 0; i < 4; i++) d.mantissa[i] = uint16_t(m >> (16 * i));
+        return d;
+    };
+    for (int trial = 0; trial < 4000; trial++) {
+        const bool adding = next(2) == 0;
+        const NSDecimal by = randomdecimal(), current = randomdecimal();
+        for (const char* name : {"a", "b"}) {
+            fred* cell = numbercell(kit.callervars(), name);
+            ASSERT_TRUE(cell);
+            cell->type = kFredFraction;
+            cell->number = std::strcmp(name, "a") == 0 ? by : current;
+        }
+        NSDecimal want{};
+        if (adding)
+            nsdAdd(&want, &by, &current, NSRoundBankers);
+        else
+            nsdSubtract(&want, &current, &by, NSRoundBankers);
+        ASSERT_EQ(kit.call(adding ? "add a to b" : "subtract a from b"), 0) << trial;
+        const fred* b = numbercell(kit.callervars(), "b");
+        ASSERT_TRUE(b);
+        EXPECT_EQ(std::memcmp(&b->number, &want, sizeof want), 0) << trial;
     }
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 #include "platform/files/Files.h"
 #include "platform/memory/Memory.h"
+#include "platform/memory/MemoryRead.h"
 #include "platform/quickdraw/QDTypes.h"
 #include "runtime/core/hooks_lower.h"
 #include "runtime/types/atom.h"
@@ -68,6 +69,18 @@ inline int32_t keptvar(const Atom* token, const uint8_t* script, Handle table, u
         (uint32_t(index) + 1) * sizeof(VarRecord) > size)
         return -1;
     return index;
+}
+
+// The cell of the record findvars answers for the token, from the answer the token keeps (keptvar),
+// the table read once; false when it keeps none that stands, and findvars must be asked.
+inline bool keptcell(const Atom* token, const uint8_t* script, Handle table, Handle* cell) {
+    uint32_t size = 0, touches = 0;
+    const uint8_t* records = HandleReadSpan(table, &size, &touches);
+    if (!records) return false;
+    const int32_t index = keptvar(token, script, table, size, touches);
+    if (index < 0) return false;
+    std::memcpy(cell, records + size_t(index) * sizeof(VarRecord) + offsetof(VarRecord, cell), sizeof *cell);
+    return true;
 }
 
 // ---- words ----
