@@ -324,6 +324,10 @@ TEST_F(MiscFixture, KeptLookupsAnswerAsAPlainSearchWhateverTheListsDo) {
                 if (found) {
                     ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << step;
                 }
+                Handle cell = nilhandle;
+                if (keptcell(a, HandleReadPtr(script), table, &cell)) {
+                    ASSERT_TRUE(found && cell == want.cell) << step;
+                }
             }
             ASSERT_EQ(HandleTouches(table), touches) << step;
             if ((a->id != atom_unknown && a->id != atom_variable) || a->text) {
