@@ -648,13 +648,9 @@ void releasecells(fred* cells, int16_t first, int16_t last) {
 // whose cell holds a number and no text handle. False for anything else, with nothing changed.
 bool operanddecimal(const Atom* at, const uint8_t* script, Handle vartable, NSDecimal* out) {
     if (at->id == atom_numdata) return literalwhole(at, out);
-    Handle found = nilhandle;
-    if (!keptcell(at, script, vartable, &found)) {
-        VarRecord rec{};
-        if (findvars(at, script, vartable, &rec)) return false;
-        found = rec.cell;
-    }
-    const fred* cell = handfred(found);
+    VarRecord rec{};
+    if (findvars(at, script, vartable, &rec)) return false;
+    const fred* cell = handfred(rec.cell);
     if (!cell || (cell->type != kFredInteger && cell->type != kFredFraction) || cell->texthand) return false;
     *out = cell->number;
     return true;
