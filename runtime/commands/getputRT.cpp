@@ -88,28 +88,29 @@ int16_t currentnumber(ObjectDescriptor* dest, NSDecimal* out) {
     return numberin(&dest->cell, dest->start, dest->end, out);
 }
 
-// The arithmetic of the two numbers by the command.
-// Two whole numbers below 2^62 in magnitude (nsdsmallwhole) are added and subtracted in machine integers
-// and the exact result packed as nsdAdd and nsdSubtract pack it: for such operands both read the same
-// two integers at exponent 0 and write nsdpacksmall's form of the sum, which cannot overflow.
-void arithresult(int32_t command, const NSDecimal* by, const NSDecimal* current, NSDecimal* result) {
+// `add` and `subtract` of two whole numbers below 2^62 in magnitude (nsdsmallwhole), in machine integers,
+// the exact result packed as nsdAdd and nsdSubtract pack it: for such operands both read the same two
+// integers at exponent 0 and write nsdpacksmall's form of the sum, which cannot overflow. False, nothing
+// written, for another command or other operands. `result` may be `current`: both are read first.
+[[gnu::always_inline]] inline bool wholearith(int32_t command, const NSDecimal* by, const NSDecimal* current,
+                                              NSDecimal* result) {
     int64_t x = 0, y = 0;
+    if ((command != atom_add && command != atom_subtract) || !nsdsmallwhole(by, &x) ||
+        !nsdsmallwhole(current, &y))
+        return false;
+    const int64_t r = command == atom_add ? x + y : y - x;
+    nsdpacksmall(result, r < 0, r < 0 ? 0ull - uint64_t(r) : uint64_t(r), 0);
+    return true;
+}
+
+// The arithmetic of the two numbers by the command.
+void arithresult(int32_t command, const NSDecimal* by, const NSDecimal* current, NSDecimal* result) {
+    if (wholearith(command, by, current, result)) return;
     switch (command) {
     case atom_add:
-        if (nsdsmallwhole(by, &x) && nsdsmallwhole(current, &y)) {
-            const int64_t sum = x + y;
-            nsdpacksmall(result, sum < 0, sum < 0 ? 0ull - uint64_t(sum) : uint64_t(sum), 0);
-            break;
-        }
         nsdAdd(result, by, current, NSRoundBankers);
         break;
     case atom_subtract:
-        if (nsdsmallwhole(current, &y) && nsdsmallwhole(by, &x)) {
-            const int64_t difference = y - x;
-            nsdpacksmall(result, difference < 0,
-                         difference < 0 ? 0ull - uint64_t(difference) : uint64_t(difference), 0);
-            break;
-        }
         nsdSubtract(result, current, by, NSRoundBankers);
         break;
     case atom_multiply:
@@ -182,10 +183,14 @@ int16_t wordonvariable(int32_t command, Atom* a, const uint8_t* text, Handle var
     if ((!isliteral && (!by || !isnumbercell(by))) || !own || !isnumbercell(own) || own->kind != kFredBound ||
         own->target != intocell)
         return kNotTaken;
-    NSDecimal result{};
-    arithresult(command, isliteral ? &literal : &by->number, &own->number, &result);
+    // Whole numbers are added and subtracted straight into the cell.
+    const NSDecimal* operand = isliteral ? &literal : &by->number;
+    if (!wholearith(command, operand, &own->number, &own->number)) {
+        NSDecimal result{};
+        arithresult(command, operand, &own->number, &result);
+        own->number = result;
+    }
     own->type = kFredFraction;
-    own->number = result;
     return 0;
 }
 

@@ -390,8 +390,8 @@ fred* numbercell(Handle table, const char* name) {
 // Adding and subtracting two whole numbers in place is done in machine integers. Random decimals of
 // every form around the limits of that path (magnitudes near 2^62 and 2^63, exponents up to 20, unused
 // or zero mantissa words, negative zero, the not-a-number form), written straight into two variables'
-// cells, are added and subtracted by `add a to b` and `subtract a from b`: the number left in b is, byte
-// for byte, what nsdAdd and nsdSubtract answer for the same two.
+// cells, are added and subtracted by `add a to b` and `subtract a from b` (now and then `add b to b`): the
+// number left in b is, byte for byte, what nsdAdd and nsdSubtract answer for the same two.
 TEST_F(CommandTest, InPlaceWholeArithmeticIsTheDecimalLayers) {
     ASSERT_EQ(kit.call("put 1 into a"), 0);
     ASSERT_EQ(kit.call("put 2 into b"), 0);
@@ -434,7 +434,9 @@ TEST_F(CommandTest, InPlaceWholeArithmeticIsTheDecimalLayers) {
     };
     for (int trial = 0; trial < 4000; trial++) {
         const bool adding = next(2) == 0;
-        const NSDecimal by = randomdecimal(), current = randomdecimal();
+        const bool itself = next(8) == 0;  // the operand is the variable changed: `add b to b`
+        const NSDecimal current = randomdecimal();
+        const NSDecimal by = itself ? current : randomdecimal();
         for (const char* name : {"a", "b"}) {
             fred* cell = numbercell(kit.callervars(), name);
             ASSERT_TRUE(cell);
@@ -446,7 +448,9 @@ TEST_F(CommandTest, InPlaceWholeArithmeticIsTheDecimalLayers) {
             nsdAdd(&want, &by, &current, NSRoundBankers);
         else
             nsdSubtract(&want, &current, &by, NSRoundBankers);
-        ASSERT_EQ(kit.call(adding ? "add a to b" : "subtract a from b"), 0) << trial;
+        const std::string operand = itself ? "b" : "a";
+        ASSERT_EQ(kit.call(adding ? "add " + operand + " to b" : "subtract " + operand + " from b"), 0)
+            << trial;
         const fred* b = numbercell(kit.callervars(), "b");
         ASSERT_TRUE(b);
         EXPECT_EQ(std::memcmp(&b->number, &want, sizeof want), 0) << trial;
