@@ -133,8 +133,8 @@ bool isnumbercell(const fred* cell) {
 // The cells of the variables NAME and WORD (WORD null for a literal) from the look-up answers their atoms
 // keep (keptvar), the table read once for both: the cells findvars answers. False when either keeps no
 // answer that stands, and findvars must be asked.
-bool keptcells(const Atom* name, const Atom* word, const uint8_t* text, Handle vars, Handle* fromcell,
-               Handle* intocell) {
+bool keptoperands(const Atom* name, const Atom* word, const uint8_t* text, Handle vars, Handle* fromcell,
+                  Handle* intocell) {
     uint32_t size = 0, touches = 0;
     const uint8_t* records = HandleReadSpan(vars, &size, &touches);
     if (!records) return false;
@@ -169,7 +169,7 @@ int16_t wordonvariable(int32_t command, Atom* a, const uint8_t* text, Handle var
     const bool isliteral = word->id == atom_numdata && wholeliteral(word, &literal);
     if (!isliteral && !isplainword(word)) return kNotTaken;
     Handle fromcell = nilhandle, intocell = nilhandle;
-    if (!keptcells(name, isliteral ? nullptr : word, text, vars, &fromcell, &intocell)) {
+    if (!keptoperands(name, isliteral ? nullptr : word, text, vars, &fromcell, &intocell)) {
         VarRecord from{}, into{};
         if (isliteral ? findvars(name, text, vars, &into) != 0
             : adding  ? findvars(word, text, vars, &from) || findvars(name, text, vars, &into)

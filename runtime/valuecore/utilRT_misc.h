@@ -40,12 +40,13 @@ bool findprop(Handle list, int16_t* index, ConstStr255Param name);
 // A plain word of a script keeps the answer in its own atom (AtomVarAnswer) and findvars reads it back
 // while it stands: the same table id and touch count (its bytes as they were searched, HandleTouches),
 // the name read from the same address and of the same length. The answer depends only on the name's
-// bytes and the table's, and neither changed: a table id names one block until its slot's generation
-// wraps, and the touch count of a slot only grows; an atom list's text is never written while the list
-// lives (hierRT keeps each lexed script's own copy, a lexed line its own text), and a list made anew
-// is made of zeroed atoms, so that an atom made again at a freed atom's address keeps nothing. An atom
-// given a literal text (a copy another routine respells) or of another id keeps nothing: number atoms
-// keep their value in the same field.
+// bytes and the table's, and neither changed: a live table id and its touch count stand for one state
+// of one block's bytes (HandleTouches; the look-up memo below relies on the same), and an atom list's
+// text is never written while the list lives (hierRT keeps each lexed script's own copy, a lexed line
+// its own text). A list is made of zeroed atoms, so that an atom made again at a freed atom's address,
+// or lexed again into the same list, keeps nothing; a copied list keeps its atoms' answers, which stand
+// for it only where it is read over the same bytes. An atom given a literal text (a copy another routine
+// respells) or of another id keeps nothing: number atoms keep their value in the same field.
 int16_t findvars(const Atom* token, const uint8_t* script, Handle table, VarRecord* out);
 
 // The index of the record findvars answers for the token in the table, read as HandleReadSpan reads it
