@@ -130,24 +130,45 @@ bool isnumbercell(const fred* cell) {
     return cell->type == kFredInteger || cell->type == kFredFraction;
 }
 
-// The cells of the variables NAME and WORD (WORD null for a literal) from the look-up answers their atoms
-// keep (keptvar), the table read once for both: the cells findvars answers. False when either keeps no
-// answer that stands, and findvars must be asked.
-bool keptoperands(const Atom* name, const Atom* word, const uint8_t* text, Handle vars, Handle* fromcell,
-                  Handle* intocell) {
+// The cells of the variables NAME and WORD (WORD null for a literal) of the arithmetic statement whose
+// command atom is `statement`, from the records it keeps (AtomArithAnswer), the table read once: the
+// cells findvars answers for the two. The records were kept when both names were found in this table
+// as its touch count stands (its bytes unchanged), over the same script; findvars' answer depends only
+// on the table's bytes and the name's, and the two atoms beside the command, never written but for the
+// answers they keep, read the same bytes of the same script: so the records are still its answers. An
+// atom given a literal text keeps nothing. False when the statement keeps no answer that stands.
+bool keptoperands(const Atom* statement, const Atom* name, const Atom* word, const uint8_t* text, Handle vars,
+                  Handle* fromcell, Handle* intocell) {
     uint32_t size = 0, touches = 0;
     const uint8_t* records = HandleReadSpan(vars, &size, &touches);
-    if (!records) return false;
-    const int32_t n = keptvar(name, text, vars, size, touches);
-    const int32_t w = word ? keptvar(word, text, vars, size, touches) : 0;
-    if (n < 0 || w < 0) return false;
-    auto cellat = [records](int32_t index, Handle* cell) {
+    if (!records || !text) return false;
+    AtomArithAnswer k;
+    std::memcpy(&k, &statement->decimal, sizeof k);
+    if (k.table != vars.id || k.touches != touches || k.script != text || name->text ||
+        (word ? word->text || k.word == kArithLiteral : k.word != kArithLiteral) ||
+        (uint32_t(k.name) + 1) * sizeof(VarRecord) > size ||
+        (word && (uint32_t(k.word) + 1) * sizeof(VarRecord) > size))
+        return false;
+    auto cellat = [records](uint16_t index, Handle* cell) {
         std::memcpy(cell, records + size_t(index) * sizeof(VarRecord) + offsetof(VarRecord, cell),
                     sizeof *cell);
     };
-    cellat(n, intocell);
-    if (word) cellat(w, fromcell);
+    cellat(k.name, intocell);
+    if (word) cellat(k.word, fromcell);
     return true;
+}
+
+// Keeps in the statement's command atom the records findvars just found its two variables at, taken
+// from the answers the two atoms keep (keptvar) for the table as it stands; nothing when either keeps
+// none (a name of more than 255 bytes, a table of more records than an index holds).
+void keepoperands(Atom* statement, const Atom* name, const Atom* word, const uint8_t* text, Handle vars) {
+    uint32_t size = 0, touches = 0;
+    if (!HandleReadSpan(vars, &size, &touches) || !text) return;
+    const int32_t n = keptvar(name, text, vars, size, touches);
+    const int32_t w = word ? keptvar(word, text, vars, size, touches) : kArithLiteral;
+    if (n < 0 || w < 0 || (word && w == kArithLiteral)) return;
+    const AtomArithAnswer k{vars.id, touches, text, uint16_t(n), uint16_t(w)};
+    std::memcpy(&statement->decimal, &k, sizeof k);
 }
 
 // `add WORD to NAME`, `subtract WORD from NAME`, `multiply NAME by WORD` and `divide NAME by WORD`, NAME a
@@ -157,7 +178,9 @@ bool keptoperands(const Atom* name, const Atom* word, const uint8_t* text, Handl
 // reading the container's number and releasing a bound copy of its cell come to for two numbers. -1000
 // (not taken, and nothing done) for any other form, for a variable not found, holding text or bound to
 // another cell, and for a read-only one, so that the general path answers those with its own errors.
-int16_t wordonvariable(int32_t command, Atom* a, const uint8_t* text, Handle vars) {
+int16_t wordonvariable(Atom* statement, const uint8_t* text, Handle vars) {
+    const int32_t command = statement->id;
+    Atom* a = statement + 1;
     const bool adding = command == atom_add || command == atom_subtract;
     const int32_t joiner = command == atom_add ? atom_to : command == atom_subtract ? atom_from : atom_by;
     Atom* word = adding ? a : a + 2;
@@ -169,7 +192,7 @@ int16_t wordonvariable(int32_t command, Atom* a, const uint8_t* text, Handle var
     const bool isliteral = word->id == atom_numdata && wholeliteral(word, &literal);
     if (!isliteral && !isplainword(word)) return kNotTaken;
     Handle fromcell = nilhandle, intocell = nilhandle;
-    if (!keptoperands(name, isliteral ? nullptr : word, text, vars, &fromcell, &intocell)) {
+    if (!keptoperands(statement, name, isliteral ? nullptr : word, text, vars, &fromcell, &intocell)) {
         VarRecord from{}, into{};
         if (isliteral ? findvars(name, text, vars, &into) != 0
             : adding  ? findvars(word, text, vars, &from) || findvars(name, text, vars, &into)
@@ -177,6 +200,7 @@ int16_t wordonvariable(int32_t command, Atom* a, const uint8_t* text, Handle var
             return kNotTaken;
         fromcell = from.cell;
         intocell = into.cell;
+        keepoperands(statement, name, isliteral ? nullptr : word, text, vars);
     }
     const fred* by = isliteral ? nullptr : handfred(fromcell);
     fred* own = handfred(intocell);
@@ -564,7 +588,7 @@ int16_t comarith(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     const int32_t command = atom->id;
     const bool adding = command == atom_add || command == atom_subtract;
     // One variable's number with another's is done in place.
-    if (const int16_t r = wordonvariable(command, atom + 1, text, vars); r != kNotTaken) return r;
+    if (const int16_t r = wordonvariable(atom, text, vars); r != kNotTaken) return r;
     fred operand{};
     int32_t used = 0;
     Atom* p = nullptr;

@@ -61,5 +61,21 @@ struct AtomVarAnswer {
 static_assert(sizeof(AtomVarAnswer) == sizeof(NSDecimal) && offsetof(Atom, decimal) % 8 == 0,
               "the kept look-up fills the decimal field, its address aligned");
 
+// What the command word of `add WORD to NAME`, `subtract`, `multiply` and `divide` in that form keeps in
+// its decimal field, which a keyword atom leaves unused: the table's id and touch count and the script's
+// address as its two variables were last found there, and the two records' indices (word: kArithLiteral
+// for a number literal). Zero, table id 0, keeps nothing.
+#pragma pack(push, 4)
+struct AtomArithAnswer {
+    uint32_t table;
+    uint32_t touches;
+    const uint8_t* script;
+    uint16_t name;
+    uint16_t word;
+};
+#pragma pack(pop)
+static_assert(sizeof(AtomArithAnswer) == sizeof(NSDecimal), "the kept variables fill the decimal field");
+inline constexpr uint16_t kArithLiteral = 0xFFFF;
+
 // A handle of Atoms ended by an atom of id 1.
 using AtomList = Handle;
