@@ -10,3 +10,14 @@ inline const uint8_t* HandleReadPtr(Handle h) {
     memtable::Entry* e = memtable::lookup(h);
     return e ? e->data : nullptr;
 }
+
+// HandleValidTouches and HandleReadPtr in one look-up, with the block's size: the address for reading
+// only, its size and touch count, for a handle HandleValid accepts; nullptr (nothing written) otherwise.
+inline const uint8_t* HandleReadSpan(Handle h, uint32_t* size, uint32_t* touches) {
+    if (!PointerPasses32(h.id)) return nullptr;
+    memtable::Entry* e = memtable::lookup(h);
+    if (!e || !e->data) return nullptr;
+    *size = e->size;
+    *touches = e->touches;
+    return e->data;
+}

@@ -1,8 +1,10 @@
 // get, put, putMessage, start and stop, and the arithmetic commands.
 #include "runtime/commands/comRT.h"
 
+#include "platform/memory/MemoryRead.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/nsdecimal.h"
+#include "runtime/cocoabridge/nsdecimal_short.h"
 #include "runtime/interpreter/destRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/varsRT.h"
@@ -86,8 +88,24 @@ int16_t currentnumber(ObjectDescriptor* dest, NSDecimal* out) {
     return numberin(&dest->cell, dest->start, dest->end, out);
 }
 
+// `add` and `subtract` of two whole numbers below 2^62 in magnitude (nsdsmallwhole), in machine integers,
+// the exact result packed as nsdAdd and nsdSubtract pack it: for such operands both read the same two
+// integers at exponent 0 and write nsdpacksmall's form of the sum, which cannot overflow. False, nothing
+// written, for another command or other operands. `result` may be `current`: both are read first.
+[[gnu::always_inline]] inline bool wholearith(int32_t command, const NSDecimal* by, const NSDecimal* current,
+                                              NSDecimal* result) {
+    int64_t x = 0, y = 0;
+    if ((command != atom_add && command != atom_subtract) || !nsdsmallwhole(by, &x) ||
+        !nsdsmallwhole(current, &y))
+        return false;
+    const int64_t r = command == atom_add ? x + y : y - x;
+    nsdpacksmall(result, r < 0, r < 0 ? 0ull - uint64_t(r) : uint64_t(r), 0);
+    return true;
+}
+
 // The arithmetic of the two numbers by the command.
 void arithresult(int32_t command, const NSDecimal* by, const NSDecimal* current, NSDecimal* result) {
+    if (wholearith(command, by, current, result)) return;
     switch (command) {
     case atom_add:
         nsdAdd(result, by, current, NSRoundBankers);
@@ -112,75 +130,45 @@ bool isnumbercell(const fred* cell) {
     return cell->type == kFredInteger || cell->type == kFredFraction;
 }
 
-// The bytes of a name where they stand, as the variable look-up reads them: the atom's own text, else
-// its bytes in the script (at most 255).
-[[gnu::always_inline]] inline void namebytes(const Atom* a, const uint8_t* text, const uint8_t** chars,
-                                             int32_t* len) {
-    if (a->text) {
-        *chars = a->text + 1;
-        *len = a->text[0];
-        return;
-    }
-    // A length in range is taken with one compare.
-    const int32_t n = a->length;
-    *len = uint32_t(n) <= 255 ? n : n < 0 ? 0 : 255;
-    *chars = *len && text ? text + a->offset : nullptr;
-}
-
-[[gnu::always_inline]] inline bool matchesname(const uint8_t* remembered, const Atom* a,
-                                               const uint8_t* text) {
-    const uint8_t* chars = nullptr;
-    int32_t len = 0;
-    namebytes(a, text, &chars, &len);
-    if (remembered[0] != len) return false;
-    if (len == 0) return true;
-    if (!chars) return false;
-    for (int32_t i = 0; i < len; i++)
-        if (remembered[i + 1] != chars[i]) return false;
-    return true;
-}
-
-// Copies the name's bytes after a length byte: false (nothing kept) for a name whose bytes are not there.
-bool keepname(uint8_t* into, const Atom* a, const uint8_t* text) {
-    const uint8_t* chars = nullptr;
-    int32_t len = 0;
-    namebytes(a, text, &chars, &len);
-    if (len > 0 && !chars) return false;
-    into[0] = uint8_t(len);
-    if (len > 0) std::memcpy(into + 1, chars, size_t(len));
-    return true;
-}
-
-// The cells of the variables NAME and WORD (WORD null for a literal) as the last arithmetic statement
-// done in place found them, when the table is untouched since and the names are the same: the look-up
-// answers only from the names and the table's bytes, so its answer stands. False when it must be made.
-bool memovars(const Atom* name, const Atom* word, const uint8_t* text, Handle vars, Handle* fromcell,
-              Handle* intocell) {
-    auto& m = mainglobals.commands.arithvars;
-    uint32_t touches = 0;
-    if (m.table != vars || !HandleValidTouches(vars, &touches) || m.touches != touches ||
-        m.hasword != (word != nullptr) || !matchesname(m.name, name, text) ||
-        (word && !matchesname(m.word, word, text)))
+// The cells of the variables NAME and WORD (WORD null for a literal) of the arithmetic statement whose
+// command atom is `statement`, from the records it keeps (AtomArithAnswer), the table read once: the
+// cells findvars answers for the two. The records were kept when both names were found in this table
+// as its touch count stands (its bytes unchanged), over the same script; findvars' answer depends only
+// on the table's bytes and the name's, and the two atoms beside the command, never written but for the
+// answers they keep, read the same bytes of the same script: so the records are still its answers. An
+// atom given a literal text keeps nothing. False when the statement keeps no answer that stands.
+bool keptoperands(const Atom* statement, const Atom* name, const Atom* word, const uint8_t* text, Handle vars,
+                  Handle* fromcell, Handle* intocell) {
+    uint32_t size = 0, touches = 0;
+    const uint8_t* records = HandleReadSpan(vars, &size, &touches);
+    if (!records || !text) return false;
+    AtomArithAnswer k;
+    std::memcpy(&k, &statement->decimal, sizeof k);
+    if (k.table != vars.id || k.touches != touches || k.script != text || name->text ||
+        (word ? word->text || k.word == kArithLiteral : k.word != kArithLiteral) ||
+        (uint32_t(k.name) + 1) * sizeof(VarRecord) > size ||
+        (word && (uint32_t(k.word) + 1) * sizeof(VarRecord) > size))
         return false;
-    *fromcell = m.wordcell;
-    *intocell = m.namecell;
+    auto cellat = [records](uint16_t index, Handle* cell) {
+        std::memcpy(cell, records + size_t(index) * sizeof(VarRecord) + offsetof(VarRecord, cell),
+                    sizeof *cell);
+    };
+    cellat(k.name, intocell);
+    if (word) cellat(k.word, fromcell);
     return true;
 }
 
-// Remembers the cells the look-up found for NAME and WORD in the table as it stands now.
-void rememberarithvars(const Atom* name, const Atom* word, const uint8_t* text, Handle vars, Handle fromcell,
-                       Handle intocell) {
-    auto& m = mainglobals.commands.arithvars;
-    uint32_t touches = 0;
-    m.table = nilhandle;
-    if (!HandleValidTouches(vars, &touches) || !keepname(m.name, name, text) ||
-        (word && !keepname(m.word, word, text)))
-        return;
-    m.table = vars;
-    m.touches = touches;
-    m.hasword = word != nullptr;
-    m.wordcell = fromcell;
-    m.namecell = intocell;
+// Keeps in the statement's command atom the records findvars just found its two variables at, taken
+// from the answers the two atoms keep (keptvar) for the table as it stands; nothing when either keeps
+// none (a name of more than 255 bytes, a table of more records than an index holds).
+void keepoperands(Atom* statement, const Atom* name, const Atom* word, const uint8_t* text, Handle vars) {
+    uint32_t size = 0, touches = 0;
+    if (!HandleReadSpan(vars, &size, &touches) || !text) return;
+    const int32_t n = keptvar(name, text, vars, size, touches);
+    const int32_t w = word ? keptvar(word, text, vars, size, touches) : kArithLiteral;
+    if (n < 0 || w < 0 || (word && w == kArithLiteral)) return;
+    const AtomArithAnswer k{vars.id, touches, text, uint16_t(n), uint16_t(w)};
+    std::memcpy(&statement->decimal, &k, sizeof k);
 }
 
 // `add WORD to NAME`, `subtract WORD from NAME`, `multiply NAME by WORD` and `divide NAME by WORD`, NAME a
@@ -190,7 +178,9 @@ void rememberarithvars(const Atom* name, const Atom* word, const uint8_t* text, 
 // reading the container's number and releasing a bound copy of its cell come to for two numbers. -1000
 // (not taken, and nothing done) for any other form, for a variable not found, holding text or bound to
 // another cell, and for a read-only one, so that the general path answers those with its own errors.
-int16_t wordonvariable(int32_t command, Atom* a, const uint8_t* text, Handle vars) {
+int16_t wordonvariable(Atom* statement, const uint8_t* text, Handle vars) {
+    const int32_t command = statement->id;
+    Atom* a = statement + 1;
     const bool adding = command == atom_add || command == atom_subtract;
     const int32_t joiner = command == atom_add ? atom_to : command == atom_subtract ? atom_from : atom_by;
     Atom* word = adding ? a : a + 2;
@@ -202,7 +192,7 @@ int16_t wordonvariable(int32_t command, Atom* a, const uint8_t* text, Handle var
     const bool isliteral = word->id == atom_numdata && wholeliteral(word, &literal);
     if (!isliteral && !isplainword(word)) return kNotTaken;
     Handle fromcell = nilhandle, intocell = nilhandle;
-    if (!memovars(name, isliteral ? nullptr : word, text, vars, &fromcell, &intocell)) {
+    if (!keptoperands(statement, name, isliteral ? nullptr : word, text, vars, &fromcell, &intocell)) {
         VarRecord from{}, into{};
         if (isliteral ? findvars(name, text, vars, &into) != 0
             : adding  ? findvars(word, text, vars, &from) || findvars(name, text, vars, &into)
@@ -210,17 +200,21 @@ int16_t wordonvariable(int32_t command, Atom* a, const uint8_t* text, Handle var
             return kNotTaken;
         fromcell = from.cell;
         intocell = into.cell;
-        rememberarithvars(name, isliteral ? nullptr : word, text, vars, fromcell, intocell);
+        keepoperands(statement, name, isliteral ? nullptr : word, text, vars);
     }
     const fred* by = isliteral ? nullptr : handfred(fromcell);
     fred* own = handfred(intocell);
     if ((!isliteral && (!by || !isnumbercell(by))) || !own || !isnumbercell(own) || own->kind != kFredBound ||
         own->target != intocell)
         return kNotTaken;
-    NSDecimal result{};
-    arithresult(command, isliteral ? &literal : &by->number, &own->number, &result);
+    // Whole numbers are added and subtracted straight into the cell.
+    const NSDecimal* operand = isliteral ? &literal : &by->number;
+    if (!wholearith(command, operand, &own->number, &own->number)) {
+        NSDecimal result{};
+        arithresult(command, operand, &own->number, &result);
+        own->number = result;
+    }
     own->type = kFredFraction;
-    own->number = result;
     return 0;
 }
 
@@ -273,24 +267,29 @@ int16_t putintovariable(Atom* p, const uint8_t* text, Handle vars, fred* value) 
     if (p->id != atom_into || (name->id != atom_unknown && name->id != atom_variable) ||
         name[1].id != atom_endofline || mainglobals.interpreter.chunkcontainer)
         return kNotTaken;
-    VarRecord rec{};
-    if (!mainglobals.interpreter.explicitvars) {
-        if (int16_t err = createvars(name, text, vars, &rec)) {
+    // A variable the name's atom keeps is the one both look-ups find (keptcell).
+    Handle found = nilhandle;
+    if (!keptcell(name, text, vars, &found)) {
+        VarRecord rec{};
+        if (!mainglobals.interpreter.explicitvars) {
+            if (int16_t err = createvars(name, text, vars, &rec)) {
+                disposfred(value);
+                return err;
+            }
+        } else if (int16_t err = findvars(name, text, vars, &rec)) {
             disposfred(value);
-            return err;
+            return err == kErrNoSuchVariable ? kErrCannotReceive : err;
         }
-    } else if (int16_t err = findvars(name, text, vars, &rec)) {
-        disposfred(value);
-        return err == kErrNoSuchVariable ? kErrCannotReceive : err;
+        found = rec.cell;
     }
-    fred* own = handfred(rec.cell);
+    fred* own = handfred(found);
     if (!own) {
         disposfred(value);
         return kErrCannotReceive;
     }
     // A number into the variable's own cell, which holds no text handle, is the number and its type
     // written in place: what taking it into a bound copy and releasing the copy come to.
-    if (own->kind == kFredBound && own->target == rec.cell && isnumbercell(value) &&
+    if (own->kind == kFredBound && own->target == found && isnumbercell(value) &&
         own->type != kFredHandText) {
         own->type = value->type;
         own->number = value->number;
@@ -589,7 +588,7 @@ int16_t comarith(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     const int32_t command = atom->id;
     const bool adding = command == atom_add || command == atom_subtract;
     // One variable's number with another's is done in place.
-    if (const int16_t r = wordonvariable(command, atom + 1, text, vars); r != kNotTaken) return r;
+    if (const int16_t r = wordonvariable(atom, text, vars); r != kNotTaken) return r;
     fred operand{};
     int32_t used = 0;
     Atom* p = nullptr;

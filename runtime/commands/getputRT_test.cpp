@@ -1,6 +1,9 @@
 // get, put, putMessage, start and stop, and the arithmetic commands, run as statements.
 #include "runtime/commands/comRT_testkit.h"
+#include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/lexRT.h"
+#include "platform/memory/MemoryRead.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/objectrefs/varsRT.h"
@@ -369,6 +372,246 @@ TEST_F(CommandTest, ArithmeticWithALiteralAnswersAsTheGeneralPath) {
     }
 }
 
+namespace {
+
+// The number cell of a variable of the table, found as the commands find it.
+fred* numbercell(Handle table, const char* name) {
+    Str255 s;
+    s[0] = uint8_t(std::strlen(name));
+    std::memcpy(s + 1, name, s[0]);
+    Atom a{};
+    a.id = atom_unknown;
+    a.text = s;
+    a.length = s[0];
+    VarRecord rec{};
+    return findvars(&a, nullptr, table, &rec) == 0 ? handfred(rec.cell) : nullptr;
+}
+
+}  // namespace
+
+// Adding and subtracting two whole numbers in place is done in machine integers. Random decimals of
+// every form around the limits of that path (magnitudes near 2^62 and 2^63, exponents up to 20, unused
+// or zero mantissa words, negative zero, the not-a-number form), written straight into two variables'
+// cells, are added and subtracted by `add a to b` and `subtract a from b` (now and then `add b to b`): the
+// number left in b is, byte for byte, what nsdAdd and nsdSubtract answer for the same two.
+TEST_F(CommandTest, InPlaceWholeArithmeticIsTheDecimalLayers) {
+    ASSERT_EQ(kit.call("put 1 into a"), 0);
+    ASSERT_EQ(kit.call("put 2 into b"), 0);
+    uint64_t seed = 0x62u;
+    auto next = [&seed](uint64_t n) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return (seed >> 11) % n;
+    };
+    const uint64_t limit = uint64_t(1) << 62;
+    auto randomdecimal = [&] {
+        uint64_t m = 0;
+        switch (next(6)) {
+        case 0:
+            m = next(1000);
+            break;
+        case 1:
+            m = limit - 1 - next(3) + next(3);  // either side of the limit
+            break;
+        case 2:
+            m = (limit >> next(62)) + next(5);
+            break;
+        case 3:
+            m = (uint64_t(1) << 63) + next(1000);
+            break;
+        case 4:
+            m = next(uint64_t(1) << 62) * (next(2) ? 10 : 1);
+            break;
+        default:
+            m = seed;
+            break;
+        }
+        NSDecimal d{};
+        const uint32_t words = m == 0 ? 0 : uint32_t(64 + 15 - __builtin_clzll(m)) >> 4;
+        const uint32_t len = std::min<uint32_t>(8, words + (next(6) == 0 ? 1 + uint32_t(next(3)) : 0));
+        const int exponent = next(4) == 0 ? int(next(21)) : next(8) == 0 ? -int(next(3)) : 0;
+        d.header = uint32_t(uint8_t(int8_t(exponent))) | len << 8 | (next(3) == 0 ? kNSDecimalNegative : 0) |
+                   (next(2) ? kNSDecimalCompact : 0);
+        for (uint32_t i = 0; i < 4; i++) d.mantissa[i] = uint16_t(m >> (16 * i));
+        return d;
+    };
+    for (int trial = 0; trial < 4000; trial++) {
+        const bool adding = next(2) == 0;
+        const bool itself = next(8) == 0;  // the operand is the variable changed: `add b to b`
+        const NSDecimal current = randomdecimal();
+        const NSDecimal by = itself ? current : randomdecimal();
+        for (const char* name : {"a", "b"}) {
+            fred* cell = numbercell(kit.callervars(), name);
+            ASSERT_TRUE(cell);
+            cell->type = kFredFraction;
+            cell->number = std::strcmp(name, "a") == 0 ? by : current;
+        }
+        NSDecimal want{};
+        if (adding)
+            nsdAdd(&want, &by, &current, NSRoundBankers);
+        else
+            nsdSubtract(&want, &current, &by, NSRoundBankers);
+        const std::string operand = itself ? "b" : "a";
+        ASSERT_EQ(kit.call(adding ? "add " + operand + " to b" : "subtract " + operand + " from b"), 0)
+            << trial;
+        const fred* b = numbercell(kit.callervars(), "b");
+        ASSERT_TRUE(b);
+        EXPECT_EQ(std::memcmp(&b->number, &want, sizeof want), 0) << trial;
+    }
+}
+
+// An arithmetic statement between two variables keeps in its command word where they were found. One
+// lexed statement is run again and again while its table's records are swapped, added and taken away,
+// the table copied to another handle, the statement's text rewritten with other names and lexed again
+// into the same list, where the old atoms lay, and a copy of the list read over another statement's
+// text: the variable changed always ends as the decimal layer's sum or difference of the two found by a
+// plain search, and the operand is unchanged.
+TEST_F(CommandTest, KeptOperandsAnswerAsAPlainLookUp) {
+    const char* const names[] = {"a", "b", "cc", "Dd"};
+    uint64_t seed = 0x0b5u;
+    auto next = [&seed](uint64_t n) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return uint32_t((seed >> 33) % n);
+    };
+    auto lexed = [](const std::string& line, Handle* text, Handle* list) {
+        *text = ScriptKit::maketext(line);
+        ASSERT_EQ(tokenize(*text, list), 0);
+    };
+    // The record of the name a plain search from the table's end finds, or -1.
+    auto plain = [](Handle table, const std::string& name) {
+        for (int32_t i = GetHandleSize(table) / int32_t(sizeof(VarRecord)) - 1; i >= 0; i--) {
+            VarRecord v;
+            std::memcpy(&v, HandleReadPtr(table) + size_t(i) * sizeof v, sizeof v);
+            std::string stored(reinterpret_cast<const char*>(HandleReadPtr(v.name)),
+                               size_t(GetHandleSize(v.name)));
+            if (stored.size() == name.size() &&
+                std::equal(stored.begin(), stored.end(), name.begin(), [](char x, char y) {
+                    return std::tolower(uint8_t(x)) == std::tolower(uint8_t(y));
+                }))
+                return i;
+        }
+        return int32_t(-1);
+    };
+    Handle table = DebugNewHandle(0);
+    auto make = [&](const std::string& name) {
+        Handle text{}, list{};
+        lexed(name, &text, &list);
+        VarRecord rec{};
+        ASSERT_EQ(createvars(reinterpret_cast<Atom*>(HandlePtr(list)), HandleReadPtr(text), table, &rec), 0);
+        DebugDisposeHandle(list);
+        DebugDisposeHandle(text);
+    };
+    for (const char* n : names) make(n);
+    std::string x = "a", y = "b";
+    bool adding = true;
+    auto statementtext = [&] {
+        return (adding ? "add " + x + " to " + y : "subtract " + x + " from " + y) + std::string(8, ' ');
+    };
+    Handle text{}, list{};
+    lexed(statementtext(), &text, &list);
+    // Runs the statement of `atoms` over `script`, naming `x` and `y`, and checks what it leaves.
+    auto run = [&](Handle atoms, Handle script, const std::string& from, const std::string& to, int step) {
+        VarRecord f, into;
+        std::memcpy(&f, HandleReadPtr(table) + size_t(plain(table, from)) * sizeof f, sizeof f);
+        std::memcpy(&into, HandleReadPtr(table) + size_t(plain(table, to)) * sizeof into, sizeof into);
+        fred* by = handfred(f.cell);
+        by->type = kFredInteger;
+        NSDecimalFromLongLong(int64_t(next(2000)) - 1000, &by->number);
+        fred* own = handfred(into.cell);
+        if (f.cell != into.cell) {
+            own->type = kFredInteger;
+            NSDecimalFromLongLong(int64_t(next(2000)) - 1000, &own->number);
+        }
+        const NSDecimal operand = by->number, current = own->number;
+        NSDecimal want{};
+        if (adding)
+            nsdAdd(&want, &operand, &current, NSRoundBankers);
+        else
+            nsdSubtract(&want, &current, &operand, NSRoundBankers);
+        ASSERT_EQ(comarith(nullptr, reinterpret_cast<Atom*>(HandlePtr(atoms)), HandleReadPtr(script), table),
+                  0)
+            << step;
+        ASSERT_EQ(std::memcmp(&handfred(into.cell)->number, &want, sizeof want), 0) << step;
+        if (f.cell != into.cell) {
+            ASSERT_EQ(std::memcmp(&handfred(f.cell)->number, &operand, sizeof operand), 0) << step;
+        }
+    };
+    int32_t extra = 0;
+    for (int step = 0; step < 6000; step++) {
+        const int32_t count = GetHandleSize(table) / int32_t(sizeof(VarRecord));
+        switch (next(12)) {
+        case 0: {
+            // Another statement where the last one lay: the same handles, lexed again.
+            x = names[next(4)];
+            y = names[next(4)];
+            adding = next(2) == 0;
+            std::string t = statementtext();
+            t.resize(22, ' ');
+            t += std::string("\r\0", 2);
+            SetHandleSize(text, Size(t.size()));
+            ASSERT_EQ(MemError(), noErr);
+            std::memcpy(HandlePtr(text), t.data(), t.size());
+            ASSERT_EQ(atomize(text, list, nullptr), 0);
+            break;
+        }
+        case 1: {
+            const uint32_t i = next(uint32_t(count)), k = next(uint32_t(count));
+            uint8_t r[2][sizeof(VarRecord)];
+            uint8_t* p = HandlePtr(table);
+            std::memcpy(r[0], p + i * sizeof(VarRecord), sizeof r[0]);
+            std::memcpy(r[1], p + k * sizeof(VarRecord), sizeof r[1]);
+            std::memcpy(p + i * sizeof(VarRecord), r[1], sizeof r[1]);
+            std::memcpy(p + k * sizeof(VarRecord), r[0], sizeof r[0]);
+            break;
+        }
+        case 2:
+            if (count < 12) make("e" + std::to_string(++extra));
+            break;
+        case 3: {
+            // The newest record goes when it is one of the extra names.
+            VarRecord last;
+            std::memcpy(&last, HandleReadPtr(table) + size_t(count - 1) * sizeof last, sizeof last);
+            if (HandleReadPtr(last.name)[0] != 'e') break;
+            DebugDisposeHandle(last.name);
+            killfred(last.cell);
+            SetHandleSize(table, Size(count - 1) * Size(sizeof(VarRecord)));
+            break;
+        }
+        case 4: {
+            Handle copy = table;
+            ASSERT_EQ(HandToHand(&copy), noErr);
+            DisposeHandle(table);
+            table = copy;
+            break;
+        }
+        case 5: {
+            // A copy of the list read over another statement of the same layout: other names of the
+            // same lengths where the statement's names lie.
+            auto samelength = [&](const std::string& n) {
+                std::string m;
+                do m = names[next(4)];
+                while (m.size() != n.size());
+                return m;
+            };
+            const std::string ox = samelength(x), oy = samelength(y);
+            const std::string t = adding ? "add " + ox + " to " + oy : "subtract " + ox + " from " + oy;
+            Handle other = ScriptKit::maketext(t + std::string(8, ' '));
+            Handle copy = list;
+            ASSERT_EQ(HandToHand(&copy), noErr);
+            run(copy, other, ox, oy, step);
+            DebugDisposeHandle(copy);
+            DebugDisposeHandle(other);
+            break;
+        }
+        default:
+            run(list, text, x, y, step);
+            break;
+        }
+    }
+    DebugDisposeHandle(list);
+    DebugDisposeHandle(text);
+    dumpvars(table);
+}
+
 // A handler's next call binds into the table its previous call left, emptied. Random calls of one
 // handler with 0 to 4 arguments (texts, numbers, a variable passed by reference), whose body makes
 // locals, declares a global, writes its parameters and reads the ones left out, are run once on the
@@ -443,9 +686,9 @@ TEST_F(CommandTest, HandlerCallsOnAKeptTableAnswerAsOnANewOne) {
 
 // The look-ups of the in-place path are remembered from one statement to the next. Random loops of
 // arithmetic between three variables, mixed with statements that give a variable a value of another
-// kind or make a new local (which changes the table), each run as plain words and again with every
-// operand in parentheses, in two handlers called in turn so that each binds into the table the other
-// left: both answer the same error and return the same values.
+// kind, make a new local or release one and make it again (which change the table), each run as plain words
+// and again with every operand in parentheses, in two handlers called in turn so that each binds into the
+// table the other left: both answer the same error and return the same values.
 TEST_F(CommandTest, RememberedLookupsAnswerAsTheGeneralPath) {
     const char* names[] = {"a", "b", "c"};
     const char* values[] = {"1", "-3", "2.5", "\"7\"", "\"abc\"", "empty", "0"};
@@ -458,7 +701,7 @@ TEST_F(CommandTest, RememberedLookupsAnswerAsTheGeneralPath) {
     auto statement = [&](std::string* quick, std::string* general) {
         const std::string x = names[next(3)], y = names[next(3)];
         const std::string lit = std::to_string(next(5));
-        switch (next(8)) {
+        switch (next(9)) {
         case 0:
             *quick = "add " + y + " to " + x, *general = "add (" + y + ") to " + x;
             break;
@@ -479,6 +722,10 @@ TEST_F(CommandTest, RememberedLookupsAnswerAsTheGeneralPath) {
             break;
         case 6:
             *quick = *general = "put 1 into n" + lit;
+            break;
+        case 7:
+            // The variable goes and comes back as the table's newest record: the others move down.
+            *quick = *general = "release " + x + "\r    put " + lit + " into " + x;
             break;
         default:
             *quick = *general = "put " + x + " into " + y;

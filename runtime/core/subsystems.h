@@ -91,6 +91,7 @@ struct VarLookupMemo {
     uint32_t key = 0;
     uint8_t name[256] = {};  // the name as looked up, a length byte first
     VarRecord rec{};
+    int32_t index = 0;  // the record's place in the table
 };
 inline constexpr int32_t kVarLookupMemos = 32;  // slots, by the address of the looked-up atom
 
@@ -396,18 +397,6 @@ struct CommandsState {
     Handle cardproj{};  // the long reference text of the card's project
     int32_t cardwin = 0, cardback = 0, cardsave = 0, carduser = 0, winduser = 0, cardtotal = 0;
     CardListEntry cardword{};
-
-    // ---- the arithmetic commands: the variables of the last statement done in place (getputRT.cpp) ----
-    // The look-up of both names stands while the table's touch count and the two names are the same.
-    struct ArithVarsMemo {
-        Handle table = nilhandle;
-        uint32_t touches = 0;
-        uint8_t hasword = 0;     // 1: the operand is a variable, 0 a literal
-        uint8_t word[256] = {};  // the operand's name, a length byte first (empty for a literal)
-        uint8_t name[256] = {};  // the changed variable's name, a length byte first
-        Handle wordcell = nilhandle;
-        Handle namecell = nilhandle;
-    } arithvars{};
 };
 
 // ---- the built-in functions (functions) ----

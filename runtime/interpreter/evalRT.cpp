@@ -529,14 +529,19 @@ int16_t theform(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int
 }
 
 int16_t variable(Atom* atom, const uint8_t* script, Handle vt, fred* value) {
-    // A table that is no handle finds nothing, and is then no error: the look-up itself tells it.
-    VarRecord rec{};
-    if (int16_t err = findvars(atom, script, vt, &rec)) {
-        if (!validhandle(vt)) return 0;
-        if (err == kErrNoSuchVariable) mainglobals.interpreter.missedword = atom;
-        return err;
+    // The answer the atom keeps is the look-up's (keptcell); else the look-up. A table that is no handle
+    // finds nothing, and is then no error: the look-up itself tells it.
+    Handle found = nilhandle;
+    if (!keptcell(atom, script, vt, &found)) {
+        VarRecord rec{};
+        if (int16_t err = findvars(atom, script, vt, &rec)) {
+            if (!validhandle(vt)) return 0;
+            if (err == kErrNoSuchVariable) mainglobals.interpreter.missedword = atom;
+            return err;
+        }
+        found = rec.cell;
     }
-    const fred* cell = handfred(rec.cell);
+    const fred* cell = handfred(found);
     if (cell) *value = *cell;
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "platform/foundation/NSDecimal.h"
 #include "platform/memory/Memory.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // One token. Nothing stores atoms outside memory, so the record is laid out for the host: the length is
@@ -17,7 +18,8 @@ struct Atom {
                           // the structure links; numbers: non-zero until the evaluator caches the value
     int32_t offset;       // the first byte's position in the text
     const uint8_t* text;  // a short string standing for the atom's text, or null (the lexer: null)
-    NSDecimal decimal;    // a number atom's value once converted (the lexer: zero)
+    NSDecimal decimal;    // a number atom's value once converted; a plain word's kept variable
+                          // look-up (AtomVarAnswer, the value layer's findvars) (the lexer: zero)
     uint32_t spare;       // handler names and the names of messages sent from inside a line: the
                           // message walk's key once taken (sendRT, kAtomNameKey set);
                           // a handler's formal parameters: the name checks it passed (sendRT,
@@ -42,6 +44,38 @@ inline constexpr uint32_t kAtomRowShape = 0x10000000u;
 // The opening bracket right after a function call's name: the distance in atoms from the name to the
 // atom after its matching closing bracket (the rest of the word), none of the four marks above set.
 inline constexpr uint32_t kAtomCallSpan = 0x08000000u;
+
+// What a plain word (id atom_unknown or atom_variable, no literal text) keeps in its decimal field, which
+// only number atoms use otherwise: the variable look-up's last answer for it, the table's id and touch
+// count as searched, the address and length the name was read from, and the found record's index. The
+// lexer makes every atom with the field zero, and table id 0 names no table, so a new atom keeps nothing.
+#pragma pack(push, 4)
+struct AtomVarAnswer {
+    uint32_t table;
+    uint32_t touches;
+    const uint8_t* chars;
+    uint16_t length;
+    uint16_t index;
+};
+#pragma pack(pop)
+static_assert(sizeof(AtomVarAnswer) == sizeof(NSDecimal) && offsetof(Atom, decimal) % 8 == 0,
+              "the kept look-up fills the decimal field, its address aligned");
+
+// What the command word of `add WORD to NAME`, `subtract`, `multiply` and `divide` in that form keeps in
+// its decimal field, which a keyword atom leaves unused: the table's id and touch count and the script's
+// address as its two variables were last found there, and the two records' indices (word: kArithLiteral
+// for a number literal). Zero, table id 0, keeps nothing.
+#pragma pack(push, 4)
+struct AtomArithAnswer {
+    uint32_t table;
+    uint32_t touches;
+    const uint8_t* script;
+    uint16_t name;
+    uint16_t word;
+};
+#pragma pack(pop)
+static_assert(sizeof(AtomArithAnswer) == sizeof(NSDecimal), "the kept variables fill the decimal field");
+inline constexpr uint16_t kArithLiteral = 0xFFFF;
 
 // A handle of Atoms ended by an atom of id 1.
 using AtomList = Handle;

@@ -104,6 +104,7 @@ namespace {
         memo.key = key;
         std::memcpy(memo.name, name, size_t(name[0]) + 1);
         memo.rec = v;
+        memo.index = i;
         return 0;
     }
     return kErrNoSuchVariable;
@@ -123,9 +124,25 @@ bool samebytes(const uint8_t* a, const uint8_t* b, int32_t n) {
     return true;
 }
 
-}  // namespace
+// Keeps findvars' answer, the record at `index` of the table as its touch count `touches` stands, in a
+// plain word's atom (keptvar reads it back); nothing for any other atom, a name not read from the script,
+// or an index past the field's width. The atom lies in an atom list, which findvars' callers hold
+// writable; only the field no reader of a plain word looks at is written.
+void keepanswer(const Atom* token, const uint8_t* script, Handle table, uint32_t touches, int32_t index) {
+    const uint32_t len = uint32_t(token->length);
+    if ((token->id != atom_unknown && token->id != atom_variable) || token->text || !script || len == 0 ||
+        len > 255 || uint32_t(index) > UINT16_MAX)
+        return;
+    const AtomVarAnswer k{table.id, touches, script + token->offset, uint16_t(len), uint16_t(index)};
+    std::memcpy(&const_cast<Atom*>(token)->decimal, &k, sizeof k);
+}
 
-int16_t findvars(const Atom* token, const uint8_t* script, Handle table, VarRecord* out) {
+// findvars when the atom keeps no answer that stands: the remembered answer of the atom's memo slot,
+// else the search; either is then kept in the atom. Kept apart so that the kept path is a leaf.
+[[gnu::noinline]] int16_t findvarsanew(const Atom* token, const uint8_t* script, Handle table,
+                                       VarRecord* out) {
+    uint32_t before = 0;
+    if (!HandleValidTouches(table, &before)) return kErrNoSuchVariable;
     // The name's characters where they stand: the token's literal text, else its bytes in the script.
     const uint8_t* chars = nullptr;
     int32_t len;
@@ -138,8 +155,6 @@ int16_t findvars(const Atom* token, const uint8_t* script, Handle table, VarReco
         len = uint32_t(n) <= 255 ? n : n < 0 ? 0 : 255;
         if (len && script) chars = script + token->offset;
     }
-    uint32_t before = 0;
-    if (!HandleValidTouches(table, &before)) return kErrNoSuchVariable;
     // The answer depends only on the name and the table's bytes (the key is the name's): a remembered
     // answer for the same two stands, and neither the name is copied, nor its key made, nor the table
     // searched.
@@ -152,9 +167,26 @@ int16_t findvars(const Atom* token, const uint8_t* script, Handle table, VarReco
     if (memo.table == table && memo.touches == before && memo.name[0] == len &&
         (len == 0 || (chars && samebytes(memo.name + 1, chars, len)))) {
         *out = memo.rec;
+        keepanswer(token, script, table, before, memo.index);
         return 0;
     }
-    return searchvars(chars, len, before, table, memo, out);
+    const int16_t err = searchvars(chars, len, before, table, memo, out);
+    if (err == 0) keepanswer(token, script, table, before, memo.index);
+    return err;
+}
+
+}  // namespace
+
+int16_t findvars(const Atom* token, const uint8_t* script, Handle table, VarRecord* out) {
+    // The atom's own kept answer first (why it stands: utilRT_misc.h).
+    uint32_t size = 0, before = 0;
+    if (const uint8_t* records = HandleReadSpan(table, &size, &before)) {
+        if (const int32_t kept = keptvar(token, script, table, size, before); kept >= 0) {
+            std::memcpy(out, records + size_t(kept) * sizeof(VarRecord), sizeof *out);
+            return 0;
+        }
+    }
+    return findvarsanew(token, script, table, out);
 }
 
 // ---- words ----
