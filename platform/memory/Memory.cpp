@@ -26,7 +26,7 @@
 using namespace memtable;
 
 namespace memtable {
-Entry* gChunks[kChunks];
+Entry gTable[kEntries];
 constinit thread_local OSErr gMemErr = noErr;
 }  // namespace memtable
 
@@ -117,7 +117,7 @@ uint32_t gRingHead = 0, gRingCount = 0;
 constexpr uint32_t kFetchAhead = 16;
 
 Entry* entryat(uint32_t index) {
-    return &gChunks[index >> kChunkBits][index & (kChunkSize - 1)];
+    return &gTable[index];
 }
 
 // Makes room in the ring for one more slot; false when it cannot grow.
@@ -360,15 +360,7 @@ Handle newHandle(Size size, Size reservation, bool clear) {
             return nilhandle;
         }
         index = gUsed;
-        Entry*& chunk = gChunks[index >> kChunkBits];
-        if (!chunk) {
-            if (index == 0) tuneallocator();
-            chunk = static_cast<Entry*>(std::calloc(kChunkSize, sizeof(Entry)));
-            if (!chunk) {
-                gMemErr = memFullErr;
-                return nilhandle;
-            }
-        }
+        if (index == 0) tuneallocator();
     }
     uint8_t pooled;
     uint8_t* data = reserve(uint32_t(size), clear, &pooled);

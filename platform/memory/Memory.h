@@ -58,9 +58,7 @@ inline bool PointerPasses(const void* p) {
 namespace memtable {
 inline constexpr uint32_t kIndexBits = 22;
 inline constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
-inline constexpr uint32_t kChunkBits = 12;
-inline constexpr uint32_t kChunkSize = 1u << kChunkBits;
-inline constexpr uint32_t kChunks = (1u << kIndexBits) / kChunkSize;
+inline constexpr uint32_t kEntries = 1u << kIndexBits;
 inline constexpr uint8_t kLive = 1;
 
 // `cap` is the block's reservation: it may grow to that size without counting as an allocation or
@@ -82,7 +80,10 @@ struct Entry {
 };
 static_assert(sizeof(Entry) == 32);
 
-extern Entry* gChunks[kChunks];
+// Every entry an id can name, in one array of static storage: 128 MB of address space, whose pages the
+// system gives (zeroed) only as entries are first written, in index order. An entry never written reads
+// as generation 0, which no id of a live handle has.
+extern Entry gTable[kEntries];
 // Constant-initialised, so that a read or write of it from another file is a plain thread-local access, with
 // no call of an initialisation wrapper.
 extern constinit thread_local OSErr gMemErr;
@@ -96,10 +97,7 @@ inline constexpr uint32_t kGenLiveMask = 0xFFFFu | (uint32_t(kLive) << 16);
 // The live entry an id names, or nullptr. A live entry's generation is never 0, so an id of generation
 // 0 matches none; the generation and the live flag are compared in one test.
 inline Entry* lookup(Handle h) {
-    const uint32_t index = h.id & kIndexMask;
-    Entry* chunk = gChunks[index >> kChunkBits];
-    if (!chunk) return nullptr;
-    Entry* e = &chunk[index & (kChunkSize - 1)];
+    Entry* e = &gTable[h.id & kIndexMask];
     uint32_t genflags;
     std::memcpy(&genflags, reinterpret_cast<const uint8_t*>(e) + kGenFlagsAt, sizeof genflags);
     if ((genflags & kGenLiveMask) != ((h.id >> kIndexBits) | (uint32_t(kLive) << 16))) return nullptr;
@@ -154,11 +152,9 @@ inline uint32_t HandleTouches(Handle h) {
     return e ? e->touches : 0;
 }
 // Starts fetching the handle's table entry into the cache, so that a look-up of it a little later does
-// not wait for memory; nothing for an id whose chunk does not exist. Reads nothing but the chunk table.
+// not wait for memory. Reads nothing.
 inline void HandlePrefetch(Handle h) {
-    const uint32_t index = h.id & memtable::kIndexMask;
-    if (memtable::Entry* chunk = memtable::gChunks[index >> memtable::kChunkBits])
-        __builtin_prefetch(&chunk[index & (memtable::kChunkSize - 1)]);
+    __builtin_prefetch(&memtable::gTable[h.id & memtable::kIndexMask]);
 }
 // The block's address when it holds at least `n` bytes (counted as HandlePtr counts it), else nullptr;
 // MemError as GetHandleSize leaves it. The pair GetHandleSize and HandlePtr in one look-up.

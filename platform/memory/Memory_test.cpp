@@ -451,9 +451,7 @@ TEST(Handles, LookupAnswersAsTheFieldByFieldTest) {
         const uint32_t index = h.id & memtable::kIndexMask;
         const uint32_t gen = h.id >> memtable::kIndexBits;
         if (gen == 0) return nullptr;
-        memtable::Entry* chunk = memtable::gChunks[index >> memtable::kChunkBits];
-        if (!chunk) return nullptr;
-        memtable::Entry* e = &chunk[index & (memtable::kChunkSize - 1)];
+        memtable::Entry* e = &memtable::gTable[index];
         if (!(e->flags & memtable::kLive) || e->gen != gen) return nullptr;
         return e;
     };
