@@ -31,6 +31,14 @@ constinit thread_local OSErr gMemErr = noErr;
 }  // namespace memtable
 
 namespace {
+// The one entry whose key 0 would match an id (0, at index 0) is marked not live before any other
+// initialisation runs, so that the nil id names nothing even before the first handle is made.
+[[gnu::constructor(101)]] void marktable() {
+    gTable[0].key = idlekey(0, 0);
+}
+}  // namespace
+
+namespace {
 
 constexpr uint32_t kGenMax = (1u << (32 - kIndexBits)) - 1;  // generations 1 .. kGenMax
 
@@ -379,10 +387,11 @@ Handle newHandle(Size size, Size reservation, bool clear) {
         gUsed++;
     }
     Entry* e = entryat(index);
-    uint32_t gen = e->gen + 1u;
+    uint32_t gen = entrygen(*e) + 1u;
     if (gen > kGenMax) gen = 1;
     // Generation 1 at index 0 gives id 0x400000: every id is far above 0x8000.
-    e->gen = uint16_t(gen);
+    const Handle h{(gen << kIndexBits) | index};
+    e->key = h.id;
     e->data = data;
     e->size = uint32_t(size);
     e->cap = uint32_t(reservation);
@@ -393,7 +402,7 @@ Handle newHandle(Size size, Size reservation, bool clear) {
     if (reservation > size) e->touches++;  // as the resize from the reservation to the size would
     bump(gLive, 1);
     gMemErr = noErr;
-    return Handle{(gen << kIndexBits) | index};
+    return h;
 }
 
 // Gives the entry's block back (to the pool or the C allocator), leaving it empty with no reservation.
@@ -538,6 +547,7 @@ void DisposeHandle(Handle h) {
     }
     freeblock(e);
     e->flags = 0;
+    e->key = idlekey(h.id & kIndexMask, entrygen(*e));
     gFreeRing[(gRingHead + gRingCount) & (gRingCap - 1)] = h.id & kIndexMask;
     gRingCount++;
     bump(gLive, -1);
