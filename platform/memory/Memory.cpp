@@ -27,7 +27,7 @@ using namespace memtable;
 
 namespace memtable {
 Entry gTable[kEntries];
-constinit thread_local OSErr gMemErr = noErr;
+constinit thread_local OSErr gMemErr [[gnu::tls_model("initial-exec")]] = noErr;
 }  // namespace memtable
 
 namespace {
@@ -104,8 +104,10 @@ class TableLock {
         if (tRole == kUnknown) tRole = kOther;
     }
 
-    static thread_local uint8_t tRole;
-    static thread_local bool tOwnerQueued;  // the owner holds the mutex, not its mark
+    // Of the initial-exec model, as gMemErr is, so that taking the lock makes no call. tOwnerQueued: the
+    // owner holds the mutex, not its mark.
+    static thread_local uint8_t tRole [[gnu::tls_model("initial-exec")]];
+    static thread_local bool tOwnerQueued [[gnu::tls_model("initial-exec")]];
     std::once_flag decided_;
     bool biased_ = false;  // written once, before any thread takes the lock
     std::mutex mutex_;

@@ -90,8 +90,11 @@ static_assert(sizeof(Entry) == 32);
 // system gives (zeroed) only as entries are first written, in index order.
 extern Entry gTable[kEntries];
 // Constant-initialised, so that a read or write of it from another file is a plain thread-local access, with
-// no call of an initialisation wrapper.
-extern constinit thread_local OSErr gMemErr;
+// no call of an initialisation wrapper; of the initial-exec model, so that the access is a load of its
+// offset and a store, not the call of the general model, which the compiler must treat as a call that
+// clobbers registers. A module loaded at run time that held the memory layer would take static
+// thread-local room for it; none does (the bridge bundle holds none of it).
+extern constinit thread_local OSErr gMemErr [[gnu::tls_model("initial-exec")]];
 
 // The generation an entry was last handed out at (0: never), live or not.
 inline constexpr uint32_t entrygen(const Entry& e) {
@@ -165,7 +168,8 @@ inline void HandlePrefetch(Handle h) {
 inline uint8_t* HandlePtrAtLeast(Handle h, Size n) {
     memtable::Entry* e = memtable::lookup(h);
     memtable::gMemErr = e ? noErr : nilHandleErr;
-    if (!e || Size(e->size) < n || !e->data) return nullptr;
+    // An empty block has size 0, so a block of at least one byte has an address.
+    if (!e || Size(e->size) < n || (n <= 0 && !e->data)) return nullptr;
     e->touches++;
     return e->data;
 }

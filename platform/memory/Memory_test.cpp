@@ -446,8 +446,9 @@ TEST(Handles, InlineResizeAnswersAsTheLockedResize) {
 
 // The table's look-up compares an entry's key with the id: for random ids (live, disposed, of another
 // or of no generation, of slots never used, failing the pointer test) it finds the entry that the test
-// of each field alone finds, and the validity tests answer as the pointer test and that entry do. New
-// handles reuse the slots freed longest ago, at the next generation, or else the next slot never used.
+// of each field alone finds, the validity tests answer as the pointer test and that entry do, and the
+// address of at least n bytes is the one the size and the entry give. New handles reuse the slots
+// freed longest ago, at the next generation, or else the next slot never used.
 TEST(Handles, LookupAnswersAsTheFieldByFieldTest) {
     constexpr uint32_t kGenMax = (1u << (32 - memtable::kIndexBits)) - 1;
     auto fieldbyfield = [](Handle h) -> memtable::Entry* {
@@ -532,6 +533,13 @@ TEST(Handles, LookupAnswersAsTheFieldByFieldTest) {
         uint32_t touches = 0xABCD;
         ASSERT_EQ(HandleValidTouches(h, &touches), valid) << std::hex << h.id;
         ASSERT_EQ(touches, valid ? want->touches : 0xABCD) << std::hex << h.id;
+        // The block's address for at least n bytes, as the size and the address asked apart answer it.
+        const Size n = Size(rng() % 80) - 8;
+        const uint32_t before = HandleTouches(h);
+        uint8_t* const at = HandlePtrAtLeast(h, n);
+        ASSERT_EQ(MemError(), want ? noErr : nilHandleErr) << std::hex << h.id;
+        ASSERT_EQ(at, want && GetHandleSize(h) >= n ? want->data : nullptr) << std::hex << h.id << " " << n;
+        ASSERT_EQ(HandleTouches(h), before + (at ? 1 : 0)) << std::hex << h.id;
         (want ? found : missed)++;
     }
     for (Handle h : live) DisposeHandle(h);
