@@ -26,9 +26,17 @@
 using namespace memtable;
 
 namespace memtable {
-Entry* gChunks[kChunks];
-constinit thread_local OSErr gMemErr = noErr;
+Entry gTable[kEntries];
+constinit thread_local OSErr gMemErr [[gnu::tls_model("initial-exec")]] = noErr;
 }  // namespace memtable
+
+namespace {
+// The one entry whose key 0 would match an id (0, at index 0) is marked not live before any other
+// initialisation runs, so that the nil id names nothing even before the first handle is made.
+[[gnu::constructor(101)]] void marktable() {
+    gTable[0].key = idlekey(0, 0);
+}
+}  // namespace
 
 namespace {
 
@@ -96,8 +104,10 @@ class TableLock {
         if (tRole == kUnknown) tRole = kOther;
     }
 
-    static thread_local uint8_t tRole;
-    static thread_local bool tOwnerQueued;  // the owner holds the mutex, not its mark
+    // Of the initial-exec model, as gMemErr is, so that taking the lock makes no call. tOwnerQueued: the
+    // owner holds the mutex, not its mark.
+    static thread_local uint8_t tRole [[gnu::tls_model("initial-exec")]];
+    static thread_local bool tOwnerQueued [[gnu::tls_model("initial-exec")]];
     std::once_flag decided_;
     bool biased_ = false;  // written once, before any thread takes the lock
     std::mutex mutex_;
@@ -117,7 +127,7 @@ uint32_t gRingHead = 0, gRingCount = 0;
 constexpr uint32_t kFetchAhead = 16;
 
 Entry* entryat(uint32_t index) {
-    return &gChunks[index >> kChunkBits][index & (kChunkSize - 1)];
+    return &gTable[index];
 }
 
 // Makes room in the ring for one more slot; false when it cannot grow.
@@ -360,15 +370,7 @@ Handle newHandle(Size size, Size reservation, bool clear) {
             return nilhandle;
         }
         index = gUsed;
-        Entry*& chunk = gChunks[index >> kChunkBits];
-        if (!chunk) {
-            if (index == 0) tuneallocator();
-            chunk = static_cast<Entry*>(std::calloc(kChunkSize, sizeof(Entry)));
-            if (!chunk) {
-                gMemErr = memFullErr;
-                return nilhandle;
-            }
-        }
+        if (index == 0) tuneallocator();
     }
     uint8_t pooled;
     uint8_t* data = reserve(uint32_t(size), clear, &pooled);
@@ -387,10 +389,11 @@ Handle newHandle(Size size, Size reservation, bool clear) {
         gUsed++;
     }
     Entry* e = entryat(index);
-    uint32_t gen = e->gen + 1u;
+    uint32_t gen = entrygen(*e) + 1u;
     if (gen > kGenMax) gen = 1;
     // Generation 1 at index 0 gives id 0x400000: every id is far above 0x8000.
-    e->gen = uint16_t(gen);
+    const Handle h{(gen << kIndexBits) | index};
+    e->key = h.id;
     e->data = data;
     e->size = uint32_t(size);
     e->cap = uint32_t(reservation);
@@ -401,7 +404,7 @@ Handle newHandle(Size size, Size reservation, bool clear) {
     if (reservation > size) e->touches++;  // as the resize from the reservation to the size would
     bump(gLive, 1);
     gMemErr = noErr;
-    return Handle{(gen << kIndexBits) | index};
+    return h;
 }
 
 // Gives the entry's block back (to the pool or the C allocator), leaving it empty with no reservation.
@@ -546,6 +549,7 @@ void DisposeHandle(Handle h) {
     }
     freeblock(e);
     e->flags = 0;
+    e->key = idlekey(h.id & kIndexMask, entrygen(*e));
     gFreeRing[(gRingHead + gRingCount) & (gRingCap - 1)] = h.id & kIndexMask;
     gRingCount++;
     bump(gLive, -1);

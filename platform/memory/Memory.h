@@ -58,9 +58,7 @@ inline bool PointerPasses(const void* p) {
 namespace memtable {
 inline constexpr uint32_t kIndexBits = 22;
 inline constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
-inline constexpr uint32_t kChunkBits = 12;
-inline constexpr uint32_t kChunkSize = 1u << kChunkBits;
-inline constexpr uint32_t kChunks = (1u << kIndexBits) / kChunkSize;
+inline constexpr uint32_t kEntries = 1u << kIndexBits;
 inline constexpr uint8_t kLive = 1;
 
 // `cap` is the block's reservation: it may grow to that size without counting as an allocation or
@@ -68,42 +66,49 @@ inline constexpr uint8_t kLive = 1;
 // all at once, when the block first grows into it (a reservation is bookkeeping, so a small block
 // reserved with headroom that never grows stays a small allocation). `zerotail`: the reservation was
 // made cleared, so the bytes from room to cap read as zeros when they are taken.
+//
+// `key` is the id that names the entry while it is live, so that a look-up is one compare. While the
+// entry is not live it keeps the generation last handed out in its upper bits, over an index that is
+// not the entry's own (its index with the lowest bit flipped), which no id naming the entry matches.
+// An entry never written has key 0: its generation is 0, and its index part is its own only for the
+// entry at index 0, which the table marks not live before anything runs.
 struct Entry {
     uint8_t* data;
     uint32_t size;
     uint32_t cap;
     uint32_t room;
-    uint16_t gen;
+    uint32_t key;
     uint8_t flags;
     uint8_t zerotail;
     uint8_t pool;  // the small-block pool's size class of the block + 1; 0: the C allocator's
-    uint8_t spare[3];
+    uint8_t spare;
     uint32_t touches;  // block addresses handed out and resizes; kept when the slot is reused
 };
 static_assert(sizeof(Entry) == 32);
 
-extern Entry* gChunks[kChunks];
+// Every entry an id can name, in one array of static storage: 128 MB of address space, whose pages the
+// system gives (zeroed) only as entries are first written, in index order.
+extern Entry gTable[kEntries];
 // Constant-initialised, so that a read or write of it from another file is a plain thread-local access, with
-// no call of an initialisation wrapper.
-extern constinit thread_local OSErr gMemErr;
+// no call of an initialisation wrapper; of the initial-exec model, so that the access is a load of its
+// offset and a store, not the call of the general model, which the compiler must treat as a call that
+// clobbers registers. A module loaded at run time that held the memory layer would take static
+// thread-local room for it; none does (the bridge bundle holds none of it).
+extern constinit thread_local OSErr gMemErr [[gnu::tls_model("initial-exec")]];
 
-// The entry's generation and flags read as one word: the generation in the low 16 bits, the flags in
-// the next 8.
-inline constexpr size_t kGenFlagsAt = offsetof(Entry, gen);
-static_assert(offsetof(Entry, flags) == kGenFlagsAt + 2 && std::endian::native == std::endian::little);
-inline constexpr uint32_t kGenLiveMask = 0xFFFFu | (uint32_t(kLive) << 16);
+// The generation an entry was last handed out at (0: never), live or not.
+inline constexpr uint32_t entrygen(const Entry& e) {
+    return e.key >> kIndexBits;
+}
+// The key of the entry at `index` while it is not live, last handed out at generation `gen`.
+inline constexpr uint32_t idlekey(uint32_t index, uint32_t gen) {
+    return (gen << kIndexBits) | (index ^ 1u);
+}
 
-// The live entry an id names, or nullptr. A live entry's generation is never 0, so an id of generation
-// 0 matches none; the generation and the live flag are compared in one test.
+// The live entry an id names, or nullptr: the entry at the id's index when its key is the id.
 inline Entry* lookup(Handle h) {
-    const uint32_t index = h.id & kIndexMask;
-    Entry* chunk = gChunks[index >> kChunkBits];
-    if (!chunk) return nullptr;
-    Entry* e = &chunk[index & (kChunkSize - 1)];
-    uint32_t genflags;
-    std::memcpy(&genflags, reinterpret_cast<const uint8_t*>(e) + kGenFlagsAt, sizeof genflags);
-    if ((genflags & kGenLiveMask) != ((h.id >> kIndexBits) | (uint32_t(kLive) << 16))) return nullptr;
-    return e;
+    Entry* e = &gTable[h.id & kIndexMask];
+    return e->key == h.id ? e : nullptr;
 }
 }  // namespace memtable
 
@@ -154,33 +159,32 @@ inline uint32_t HandleTouches(Handle h) {
     return e ? e->touches : 0;
 }
 // Starts fetching the handle's table entry into the cache, so that a look-up of it a little later does
-// not wait for memory; nothing for an id whose chunk does not exist. Reads nothing but the chunk table.
+// not wait for memory. Reads nothing.
 inline void HandlePrefetch(Handle h) {
-    const uint32_t index = h.id & memtable::kIndexMask;
-    if (memtable::Entry* chunk = memtable::gChunks[index >> memtable::kChunkBits])
-        __builtin_prefetch(&chunk[index & (memtable::kChunkSize - 1)]);
+    __builtin_prefetch(&memtable::gTable[h.id & memtable::kIndexMask]);
 }
 // The block's address when it holds at least `n` bytes (counted as HandlePtr counts it), else nullptr;
 // MemError as GetHandleSize leaves it. The pair GetHandleSize and HandlePtr in one look-up.
 inline uint8_t* HandlePtrAtLeast(Handle h, Size n) {
     memtable::Entry* e = memtable::lookup(h);
     memtable::gMemErr = e ? noErr : nilHandleErr;
-    if (!e || Size(e->size) < n || !e->data) return nullptr;
+    // An empty block has size 0, so a block of at least one byte has an address.
+    if (!e || Size(e->size) < n || (n <= 0 && !e->data)) return nullptr;
     e->touches++;
     return e->data;
 }
 // The block's touch count (HandleTouches) when the handle is valid (HandleValid); false when it is not.
 // The pair HandleValid and HandleTouches in one look-up.
 inline bool HandleValidTouches(Handle h, uint32_t* touches) {
-    if (!PointerPasses32(h.id)) return false;
     memtable::Entry* e = memtable::lookup(h);
     if (!e || !e->data) return false;
     *touches = e->touches;
     return true;
 }
-// live and not empty: the runtime's validity rule
+// Live and not empty: the runtime's validity rule. An id that fails the pointer test names no live
+// entry (its generation is 0, or it is 0xFFFFFFFF, whose index is never handed out), so the look-up
+// alone answers it.
 inline bool HandleValid(Handle h) {
-    if (!PointerPasses32(h.id)) return false;
     memtable::Entry* e = memtable::lookup(h);
     return e && e->data;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <deque>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -443,32 +444,51 @@ TEST(Handles, InlineResizeAnswersAsTheLockedResize) {
     }
 }
 
-// The table's look-up tests the generation and the live flag in one compare: for random ids (live,
-// disposed, of another or of no generation, of slots never used) it finds the entry that the test of
-// each field alone finds.
+// The table's look-up compares an entry's key with the id: for random ids (live, disposed, of another
+// or of no generation, of slots never used, failing the pointer test) it finds the entry that the test
+// of each field alone finds, the validity tests answer as the pointer test and that entry do, and the
+// address of at least n bytes is the one the size and the entry give. New handles reuse the slots
+// freed longest ago, at the next generation, or else the next slot never used.
 TEST(Handles, LookupAnswersAsTheFieldByFieldTest) {
+    constexpr uint32_t kGenMax = (1u << (32 - memtable::kIndexBits)) - 1;
     auto fieldbyfield = [](Handle h) -> memtable::Entry* {
         const uint32_t index = h.id & memtable::kIndexMask;
         const uint32_t gen = h.id >> memtable::kIndexBits;
         if (gen == 0) return nullptr;
-        memtable::Entry* chunk = memtable::gChunks[index >> memtable::kChunkBits];
-        if (!chunk) return nullptr;
-        memtable::Entry* e = &chunk[index & (memtable::kChunkSize - 1)];
-        if (!(e->flags & memtable::kLive) || e->gen != gen) return nullptr;
+        memtable::Entry* e = &memtable::gTable[index];
+        if (!(e->flags & memtable::kLive) || memtable::entrygen(*e) != gen) return nullptr;
         return e;
     };
+    // The slots other tests freed are reused first; they are taken until a slot never used comes, so
+    // that from then on every slot reused is one this test freed.
+    std::vector<Handle> drained{NewHandle(0)};
+    while (drained.back().id >> memtable::kIndexBits != 1) drained.push_back(NewHandle(0));
+    uint32_t fresh = drained.back().id & memtable::kIndexMask;
     std::mt19937 rng(122818);
     std::vector<Handle> live, dead;
-    int32_t found = 0, missed = 0;
+    std::deque<Handle> freed;  // disposed here, oldest first, not yet reused
+    int32_t found = 0, missed = 0, reused = 0;
     for (int i = 0; i < 20000; i++) {
         if (rng() % 3 == 0 || live.empty()) {
-            live.push_back(NewHandle(Size(rng() % 64)));
+            const Handle n = NewHandle(Size(rng() % 64));
+            if (!freed.empty() &&
+                (freed.front().id & memtable::kIndexMask) == (n.id & memtable::kIndexMask)) {
+                const uint32_t gen = (freed.front().id >> memtable::kIndexBits) + 1;
+                ASSERT_EQ(n.id >> memtable::kIndexBits, gen > kGenMax ? 1 : gen) << std::hex << n.id;
+                freed.pop_front();
+                reused++;
+            } else {
+                ASSERT_TRUE(freed.empty()) << std::hex << n.id;
+                ASSERT_EQ(n.id, (1u << memtable::kIndexBits) | ++fresh);
+            }
+            live.push_back(n);
             if (rng() % 4 == 0) HLock(live.back());
             if (rng() % 5 == 0) EmptyHandle(live.back());
         } else if (rng() % 3 == 0) {
             const size_t k = rng() % live.size();
             DisposeHandle(live[k]);
             dead.push_back(live[k]);
+            freed.push_back(live[k]);
             live.erase(live.begin() + std::ptrdiff_t(k));
         }
         const bool fromdead = !dead.empty() && (live.empty() || rng() % 2 == 0);
@@ -480,7 +500,7 @@ TEST(Handles, LookupAnswersAsTheFieldByFieldTest) {
             gen = 0;
             break;
         case 1:
-            gen = (gen + 1) & ((1u << (32 - memtable::kIndexBits)) - 1);
+            gen = (gen + 1) & kGenMax;
             break;
         case 2:
             gen = rng() >> memtable::kIndexBits;
@@ -488,12 +508,43 @@ TEST(Handles, LookupAnswersAsTheFieldByFieldTest) {
         default:
             break;
         }
-        const Handle h{rng() % 20 == 0 ? uint32_t(rng()) : (gen << memtable::kIndexBits) | index};
+        uint32_t id = (gen << memtable::kIndexBits) | index;
+        switch (rng() % 40) {
+        case 0:
+            id = uint32_t(rng());
+            break;
+        case 1:
+            id = rng() % 0x8000u;
+            break;
+        case 2:
+            id = 0xFFFFFFFFu;
+            break;
+        case 3:
+            id = (uint32_t(rng()) & ~memtable::kIndexMask) | (fresh + 1 + rng() % 1000);
+            break;
+        default:
+            break;
+        }
+        const Handle h{id};
         memtable::Entry* want = fieldbyfield(h);
         ASSERT_EQ(memtable::lookup(h), want) << std::hex << h.id;
+        const bool valid = PointerPasses32(h.id) && want && want->data;
+        ASSERT_EQ(HandleValid(h), valid) << std::hex << h.id;
+        uint32_t touches = 0xABCD;
+        ASSERT_EQ(HandleValidTouches(h, &touches), valid) << std::hex << h.id;
+        ASSERT_EQ(touches, valid ? want->touches : 0xABCD) << std::hex << h.id;
+        // The block's address for at least n bytes, as the size and the address asked apart answer it.
+        const Size n = Size(rng() % 80) - 8;
+        const uint32_t before = HandleTouches(h);
+        uint8_t* const at = HandlePtrAtLeast(h, n);
+        ASSERT_EQ(MemError(), want ? noErr : nilHandleErr) << std::hex << h.id;
+        ASSERT_EQ(at, want && GetHandleSize(h) >= n ? want->data : nullptr) << std::hex << h.id << " " << n;
+        ASSERT_EQ(HandleTouches(h), before + (at ? 1 : 0)) << std::hex << h.id;
         (want ? found : missed)++;
     }
     for (Handle h : live) DisposeHandle(h);
+    for (Handle h : drained) DisposeHandle(h);
     EXPECT_GT(found, 1000);
     EXPECT_GT(missed, 1000);
+    EXPECT_GT(reused, 100);
 }

@@ -19,10 +19,10 @@ bool startswith(const uint8_t* p, size_t n, const uint8_t* sig, size_t len) {
     return n >= len && std::memcmp(p, sig, len) == 0;
 }
 
-void dropfront(Handle h, size_t n) {
-    const Size size = GetHandleSize(h);
-    std::memmove(HandlePtr(h), HandlePtr(h) + n, size_t(size) - n);
-    SetHandleSize(h, size - Size(n));
+// Drops the first n bytes of the handle's `size` bytes (n at most size).
+void dropfront(Handle h, size_t size, size_t n) {
+    std::memmove(HandlePtr(h), HandlePtr(h) + n, size - n);
+    SetHandleSize(h, Size(size - n));
 }
 
 // The well-formed UTF-8 sequences: a lead byte range, the range of the second byte, and how many
@@ -113,15 +113,15 @@ CFStringEncoding sniffEncoding(Handle h) {
     if (startswith(p, n, kRtfSignature, sizeof kRtfSignature)) return kCFStringEncodingMacRoman;
     if (n <= 1) return kCFStringEncodingMacRoman;
     if (startswith(p, n, kUtf8Mark, sizeof kUtf8Mark)) {
-        dropfront(h, sizeof kUtf8Mark);
+        dropfront(h, n, sizeof kUtf8Mark);
         return kCFStringEncodingUTF8;
     }
     if (p[0] == 0xFE && p[1] == 0xFF) {
-        dropfront(h, 2);
+        dropfront(h, n, 2);
         return kCFStringEncodingUTF16BE;
     }
     if (p[0] == 0xFF && p[1] == 0xFE) {
-        dropfront(h, 2);
+        dropfront(h, n, 2);
         return kCFStringEncodingUTF16LE;
     }
     int16_t order = 0;
