@@ -25,6 +25,7 @@
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/sendRT.h"
+#include "runtime/objectrefs/varsRT.h"
 #include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_read.h"
@@ -44,7 +45,6 @@ namespace {
     X(comcapture)                                                                                            \
     X(comdial)                                                                                               \
     X(comrecord)                                                                                             \
-    X(dumpvar)                                                                                               \
     X(comreply)                                                                                              \
     X(comrequest)                                                                                            \
     X(comsay)
