@@ -4,6 +4,7 @@
 
 #include "platform/memory/MemoryRead.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/controlRT.h"
 #include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/runRT.h"
@@ -666,7 +667,9 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message
     mainglobals.interpreter.switchdepth = switchbase;
     mainglobals.interpreter.repeatbase = outerrepeatbase;
     mainglobals.interpreter.switchbase = outerswitchbase;
-    if (const auto fit = mainglobals.hooks.interp.fitqueues) fit();
+    // The queues' own fit is skipped, in line, when it would change nothing.
+    if (const auto fit = mainglobals.hooks.interp.fitqueues; fit && !(fit == fitbothqueues && queuesfitted()))
+        fit();
 
     if (r == kRunExitRepeat)
         r = kErrExitRepeatOutside;
