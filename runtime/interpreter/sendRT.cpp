@@ -193,6 +193,30 @@ VarRecord* tablerecord(Handle table, int32_t i) {
     return reinterpret_cast<VarRecord*>(HandlePtr(table)) + i;
 }
 
+// A block as one look-up of its handle finds it: its bytes for reading, its size and its touch count,
+// counted as a touch by none of them (as HandleReadPtr, GetHandleSize and HandleTouches read them); all
+// zero for a dead handle.
+struct BlockView {
+    bool live = false;
+    const uint8_t* data = nullptr;
+    Size size = 0;
+    uint32_t touches = 0;
+};
+inline BlockView viewblock(Handle h) {
+    const memtable::Entry* e = memtable::lookup(h);
+    return e ? BlockView{true, e->data, Size(e->size), e->touches} : BlockView{};
+}
+
+// The cell a handle holds when its block is exactly one cell, else nullptr: GetHandleSize and then
+// handfred in one look-up, with the memory error and the touch count they leave.
+inline fred* exactcell(Handle h) {
+    memtable::Entry* e = memtable::lookup(h);
+    memtable::gMemErr = e ? noErr : nilHandleErr;
+    if (!e || e->size != sizeof(fred) || !e->data) return nullptr;
+    e->touches++;
+    return reinterpret_cast<fred*>(e->data);
+}
+
 // Names entry k of the handler's table after a formal parameter.
 int16_t nameentry(Handle table, int32_t k, ConstStr255Param name) {
     VarRecord rec;
@@ -268,15 +292,21 @@ bool heldtable(Handle table) {
 }
 
 // The kept table of the handler whose name atom is at `nameindex` of the slot's list, taken out of the
-// spare list; nil when none is kept. A kept table holds exactly the message's and the formals' records;
-// one that does not is freed.
-Handle takespare(const HierSlot* slot, int32_t nameindex, int32_t formals) {
+// spare list, and its records for reading (*records); nil when none is kept. A kept table holds exactly
+// the message's and the formals' records; one that does not is freed. One look-up of the table answers
+// whether it lives, its count and its records.
+Handle takespare(const HierSlot* slot, int32_t nameindex, int32_t formals, const uint8_t** records) {
     for (InterpreterState::SpareTable& s : mainglobals.interpreter.sparetables) {
         if (!(s.table == nilhandle) && s.atoms == slot->atoms && s.nameindex == nameindex) {
             const Handle t = s.table;
             s = InterpreterState::SpareTable{};
-            if (!HandleIsLive(t)) return nilhandle;
-            if (tablecount(t) == 1 + formals) return t;
+            const BlockView view = viewblock(t);
+            if (!view.live) return nilhandle;
+            memtable::gMemErr = noErr;  // as the count's GetHandleSize leaves it
+            if (view.size / Size(sizeof(VarRecord)) == 1 + formals && view.data) {
+                *records = view.data;
+                return t;
+            }
             dumpvars(t);
             return nilhandle;
         }
@@ -288,8 +318,7 @@ Handle takespare(const HierSlot* slot, int32_t nameindex, int32_t formals) {
 // cell bound elsewhere or a block of another size). The cell's address is taken once, to read it and to
 // write it.
 bool emptycell(Handle h) {
-    if (GetHandleSize(h) != Size(sizeof(fred))) return false;
-    fred* c = handfred(h);
+    fred* c = exactcell(h);
     if (!c || c->kind != kFredBound || !(c->target == h)) return false;
     if (c->type == kFredShortText && c->text[0] == 0 && c->texthand == nilhandle) {
         // Already as new (a parameter left empty): the cell is not written.
@@ -320,16 +349,17 @@ struct BoundTable {
 // left (its own, or those of a kept table found right when it was kept); its records are then those
 // bind left too, which have that shape unless an argument by reference took a formal's record, and as
 // many as bind left, at least the message's and the formals'.
-bool keepable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle table, BoundTable bound) {
-    const bool named = bound.touches != 0 && HandleTouches(table) == bound.touches;
+bool keepable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle table, BoundTable bound,
+              const BlockView& view) {
+    const bool named = bound.touches != 0 && view.touches == bound.touches;
     // The handler's atom list and text may have gone with its cache entry while it ran.
     if (named && !bound.byref)
         return !heldtable(table) && HandleIsLive(slot->atoms) && HandleIsLive(slot->script);
-    if (tablecount(table) < 1 + formals || heldtable(table)) return false;
+    if (view.size / Size(sizeof(VarRecord)) < 1 + formals || heldtable(table)) return false;
     if (!HandleIsLive(slot->atoms) || !HandleIsLive(slot->script)) return false;
     const Atom* f = slot->atomptr + nameindex + 1;
     // The records are read in place: nothing below allocates or resizes a block.
-    const uint8_t* const records = HandleReadPtr(table);
+    const uint8_t* const records = view.data;
     if (!records) return false;
     for (int32_t k = 0; k <= formals; k++) {
         VarRecord r;
@@ -352,14 +382,16 @@ bool keepable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle t
     return true;
 }
 
-// Frees the handler's table after its call, or keeps it for the next call of the same handler.
+// Frees the handler's table after its call, or keeps it for the next call of the same handler. The
+// table is looked up once: nothing here resizes it before its records past the formals are freed.
 void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle table, BoundTable bound) {
     InterpreterState& in = mainglobals.interpreter;
-    bool keep = keepable(slot, nameindex, formals, table, bound);
+    const BlockView view = viewblock(table);
+    bool keep = keepable(slot, nameindex, formals, table, bound, view);
     for (const InterpreterState::SpareTable& s : in.sparetables)
         if (s.atoms == slot->atoms && s.nameindex == nameindex && !(s.table == nilhandle)) keep = false;
     // The records are read in place: emptying a cell frees only a text handle, never the table.
-    const uint8_t* const records = keep ? HandleReadPtr(table) : nullptr;
+    const uint8_t* const records = keep ? view.data : nullptr;
     for (int32_t k = 0; keep && k <= formals; k++) {
         VarRecord r;
         std::memcpy(&r, records + size_t(k) * sizeof r, sizeof r);
@@ -370,9 +402,10 @@ void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, Hand
         return;
     }
     // The records past the formals, as dumpvars frees them.
-    const int32_t n = tablecount(table);
+    const int32_t n = int32_t(view.size / Size(sizeof(VarRecord)));
     for (int32_t i = 1 + formals; i < n; i++) {
-        const VarRecord r = recordof(table, i);
+        VarRecord r;
+        std::memcpy(&r, records + size_t(i) * sizeof r, sizeof r);
         if (r.flag == kVarFlagGlobal) continue;
         DebugDisposeHandle(r.name);
         if (!r.byref) killfred(r.cell);
@@ -398,8 +431,10 @@ bool plainargument(Atom* a, const uint8_t* text, Handle vars, int32_t* used, fre
     if ((a->id != atom_unknown && a->id != atom_variable) || a[1].id == atom_leftparn ||
         isatomoperator(a[1].id))
         return false;
+    // The evaluator's stack guard, tested in line when it is the interpreter's own.
     const auto nostack = mainglobals.hooks.eval.nostack;
-    if (!nostack || nostack(evalstackreserve) || mainglobals.interpreter.exprdepth > operandstacksize - 2 ||
+    if (!nostack || (nostack == evalnostack ? stackshort(evalstackreserve) : nostack(evalstackreserve)) ||
+        mainglobals.interpreter.exprdepth > operandstacksize - 2 ||
         !validhandle(mainglobals.interpreter.operandstack))
         return false;
     VarRecord rec{};
@@ -423,7 +458,10 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
     for (Atom* f = slot->atomptr + nameindex + 1; !endsline(f); f++)
         if (f->id != atom_comma) formals++;
     *formalcount = formals;
-    const Handle spare = takespare(slot, nameindex, formals);
+    // A kept table's records are read in place until the evaluator runs (nothing else here resizes the
+    // table while its arguments bind into the formals' records).
+    const uint8_t* records = nullptr;
+    const Handle spare = takespare(slot, nameindex, formals, &records);
     const bool reused = !(spare == nilhandle);
     // Room for the message, the formal parameters and a few locals, taken at once.
     Handle table = reused ? spare : newvartable(1 + formals + kHandlerLocalsRoom);
@@ -432,7 +470,9 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
     // a table take a nil name as an empty one).
     VarRecord rec{};
     if (reused) {
-        nametocell(message, text, handfred(recordof(table, 0).cell));
+        VarRecord first;
+        std::memcpy(&first, records, sizeof first);
+        nametocell(message, text, handfred(first.cell));
     } else {
         rec.cell = newvarcell(false);
         rec.flag = 0;
@@ -501,12 +541,15 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
             } else if (int16_t err = expression(start, a, text, vars, &used, &value)) {
                 disposfred(&value);
                 return err;
+            } else if (reused) {
+                records = HandleReadPtr(table);
             }
             rec = VarRecord{};
             if (reused && position <= formals) {
                 // The kept record's emptied cell takes the value. The record is read once: storing into
                 // its cell and freeing the value write other blocks, never the table.
-                const VarRecord kept = recordof(table, position);
+                VarRecord kept;
+                std::memcpy(&kept, records + size_t(position) * sizeof kept, sizeof kept);
                 fredtofred(&value, handfred(kept.cell));
                 // An owned value with no handle only goes out of use.
                 if (value.kind != kFredOwner || value.texthand) disposfred(&value);
@@ -573,8 +616,11 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
 // begins with "end" and anything but if, switch, try or repeat must name the handler. 0 or 17.
 // A block found once is kept in the link of the "on" or "function" word before the name (the index of
 // its last line's end), which the lexer leaves at -1: the atom list does not change while it lives.
-int16_t findend(HierSlot* slot, int32_t nameindex, Atom** body, Atom** blockend) {
-    int32_t n = atomcount(slot);
+// `counted` is the count of the atoms of the list `countedatoms`, which the walk took; another list is
+// counted here.
+int16_t findend(HierSlot* slot, int32_t nameindex, Handle countedatoms, int32_t counted, Atom** body,
+                Atom** blockend) {
+    const int32_t n = slot->atoms == countedatoms ? counted : atomcount(slot);
     Atom* atoms = slot->atomptr;
     Atom* opener = nameindex >= 1 && nameindex < n ? atoms + nameindex - 1 : nullptr;
     if (opener && opener->id != atom_on && opener->id != atom_function) opener = nullptr;
@@ -605,9 +651,11 @@ int16_t findend(HierSlot* slot, int32_t nameindex, Atom** body, Atom** blockend)
     }
 }
 
-// Binds and runs the handler whose name atom is at `nameindex` of the slot's list.
-int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, const uint8_t* text,
-               Handle vars, fred* result) {
+// Binds and runs the handler whose name atom is at `nameindex` of the slot's list, of `count` atoms as
+// the walk counted them.
+int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count, Atom* message,
+               const uint8_t* text, Handle vars, fred* result) {
+    const Handle atoms = slot->atoms;
     Atom* name = slot->atomptr + nameindex;
     Handle table = nilhandle;
     int32_t formals = 0;
@@ -616,7 +664,7 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message
         bind(start, slot, nameindex, message, text, vars, result != nullptr, &table, &formals, &bound);
     Atom* body = nullptr;
     Atom* blockend = nullptr;
-    if (err == 0) err = findend(slot, nameindex, &body, &blockend);
+    if (err == 0) err = findend(slot, nameindex, atoms, count, &body, &blockend);
     if (err != 0) {
         dumpvars(table);
         postscripterror(slot, name, slot->text);
@@ -761,7 +809,7 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
             const bool candidate =
                 handlerkey(name, s->text) == key || (name->id > 2000 && name->id == message->id);
             if (candidate && spelledalike(name, s->text, message, text)) {
-                r = invoke(start, s, chain, message, text, vars, result);
+                r = invoke(start, s, chain, n, message, text, vars, result);
                 if (r != kErrNotHandled) handled = true;
                 break;  // a handler that passes lets the walk go on with the next slot
             }
