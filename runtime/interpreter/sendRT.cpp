@@ -110,6 +110,19 @@ inline bool spelledalike(const Atom* a, const uint8_t* atext, const Atom* b, con
     return samename(a, atext, b, btext);
 }
 
+// Whether a function call's name keeps the walk through the first slot (the call's own script): the
+// name lies inside the slot's atom list, in its text, followed by its opening bracket and not after "on"
+// or "function" (a handler's own name keeps its chain in its link). Its link, the lexer's -1 until then,
+// keeps the index of the handler name the walk found first in the list's function chain, or 0 when it
+// found none: the list and its chains do not change while it lives, so the walk through that slot finds
+// the same.
+inline bool keepswalk(const HierSlot* s, int32_t n, const Atom* message, const uint8_t* text) {
+    const auto first = reinterpret_cast<uintptr_t>(s->atomptr), at = reinterpret_cast<uintptr_t>(message);
+    return first && text == s->text && at > first && at < first + uintptr_t(n - 1) * sizeof(Atom) &&
+           (at - first) % sizeof(Atom) == 0 && message[1].id == atom_leftparn &&
+           message[-1].id != atom_function && message[-1].id != atom_on;
+}
+
 // Pacing: flushes when the tick count moved since the previous send, and polls for updates once the
 // tick of the next poll has passed (both kept in the record). Inline in both sends.
 [[gnu::always_inline]] inline void pacing() {
@@ -798,17 +811,33 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
     if (result && isatomfunction(id))
         consult = mainglobals.interpreter.funhandlerflags[id - atom_firstfunction] != 0;
 
-    // 6-10. The walk.
+    // 6-10. The walk. A function call that keeps the first slot's walk takes its handler from there (or
+    // goes on with the next slot) at once.
     const uint32_t key = consult ? messagekey(message, text) : 0;
-    for (int32_t i = 0; consult && !handled && i < kHierPathSlots; i++) {
+    int32_t i = 0;
+    if (consult && result && message->link >= 0) {
+        const int32_t n = start->atomptr ? atomcount(start) : 0;
+        const int32_t kept = message->link;
+        if (kept < n && keepswalk(start, n, message, text)) {
+            if (kept > 0) {
+                r = invoke(start, start, kept, n, message, text, vars, result);
+                if (r != kErrNotHandled) handled = true;
+            }
+            i = start->level >= kHierLastLevel ? kHierPathSlots : 1;
+        }
+    }
+    for (; consult && !handled && i < kHierPathSlots; i++) {
         HierSlot* s = start + i;
         int32_t n = s->atomptr ? atomcount(s) : 0;
         int32_t chain = result ? s->firstfunction : s->firstcommand;
+        const bool keep = i == 0 && result && message->link == -1 && keepswalk(s, n, message, text);
+        if (keep) message->link = 0;
         while (chain > 0 && chain < n) {
             Atom* name = s->atomptr + chain;
             const bool candidate =
                 handlerkey(name, s->text) == key || (name->id > 2000 && name->id == message->id);
             if (candidate && spelledalike(name, s->text, message, text)) {
+                if (keep) message->link = chain;
                 r = invoke(start, s, chain, n, message, text, vars, result);
                 if (r != kErrNotHandled) handled = true;
                 break;  // a handler that passes lets the walk go on with the next slot
