@@ -100,14 +100,25 @@ inline void holdhier(const HierSlot* slot) {
     holdhierat(scanhier(slot->created));
 }
 
-inline void releasehier(const HierSlot* slot) {
-    if (!slot || slot->created == 0) return;
+// releasehier, answering whether the entry is known to stay cached with a holder left, holding the
+// slot's atom list and text: an entry's handles are its own and go only with it, so both are then live.
+// False when that is not known.
+inline bool releasehierheld(const HierSlot* slot) {
+    if (!slot || slot->created == 0) return false;
     if (HierSlot* e = hintedentry(slot->created)) {
         e->usecount -= 1;
-        if (e->usecount <= 0) settlerelease(e, mainglobals.interpreter.scriptcachehint);
-        return;
+        if (e->usecount <= 0) {
+            settlerelease(e, mainglobals.interpreter.scriptcachehint);
+            return false;
+        }
+        return e->atoms == slot->atoms && e->script == slot->script;
     }
     releasehierat(scanhier(slot->created));
+    return false;
+}
+
+inline void releasehier(const HierSlot* slot) {
+    releasehierheld(slot);
 }
 
 // Sets the scriptCache property: above 30 stores 31, below 8 stores 8.

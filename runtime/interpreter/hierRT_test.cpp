@@ -342,7 +342,7 @@ std::vector<int32_t> usecounts() {
 // Random makes, holds, releases, marks and evictions over a dozen owners: each hold or release changes
 // exactly the entry whose stamp a scan of the cache finds, by one (a doomed entry's last release removes
 // it and nothing else), whichever entry the previous one touched and however entries moved since; and
-// no two entries ever share a stamp.
+// no two entries ever share a stamp. A release that answers its entry still held is right.
 TEST(HierRT, HoldsReachTheEntryOfTheirStamp) {
     ScriptKit kit;
     setscriptcache(8);
@@ -360,6 +360,7 @@ TEST(HierRT, HoldsReachTheEntryOfTheirStamp) {
             if (entry(i)->created == stamp) return i;
         return -1;
     };
+    int32_t stillheld = 0;
     for (int step = 0; step < 4000; step++) {
         const uint32_t op = next(6);
         if (op == 0 || held.empty()) {
@@ -386,7 +387,14 @@ TEST(HierRT, HoldsReachTheEntryOfTheirStamp) {
                 else
                     want[size_t(at)] = 0;
             }
-            releasehier(&s);
+            // A release that answers the entry still held leaves it cached with a holder, and the
+            // slot's atom list and text live.
+            if (releasehierheld(&s)) {
+                ASSERT_GE(find(s.created), 0) << step;
+                EXPECT_GT(want[size_t(find(s.created))], 0) << step;
+                EXPECT_TRUE(HandleIsLive(s.atoms) && HandleIsLive(s.script)) << step;
+                stillheld++;
+            }
             ASSERT_EQ(usecounts(), want) << step;
         } else if (next(2) == 0) {
             markhier(3, owners[next(12)]);
@@ -398,6 +406,7 @@ TEST(HierRT, HoldsReachTheEntryOfTheirStamp) {
             ASSERT_EQ(find(entry(i)->created), i) << step;
         }
     }
+    EXPECT_GT(stillheld, 100);
     for (HierSlot& s : held) releasehier(&s);
     cleanhiers();
     for (Handle h : owners) DebugDisposeHandle(h);

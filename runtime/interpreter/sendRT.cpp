@@ -361,15 +361,16 @@ struct BoundTable {
 // is the one bind left, nothing has written or resized the table since, and its names are those bind
 // left (its own, or those of a kept table found right when it was kept); its records are then those
 // bind left too, which have that shape unless an argument by reference took a formal's record, and as
-// many as bind left, at least the message's and the formals'.
+// many as bind left, at least the message's and the formals'. `live`: the handler's atom list and text
+// are known to be live.
 bool keepable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle table, BoundTable bound,
-              const BlockView& view) {
+              const BlockView& view, bool live) {
     const bool named = bound.touches != 0 && view.touches == bound.touches;
     // The handler's atom list and text may have gone with its cache entry while it ran.
-    if (named && !bound.byref)
-        return !heldtable(table) && HandleIsLive(slot->atoms) && HandleIsLive(slot->script);
+    live = live || (HandleIsLive(slot->atoms) && HandleIsLive(slot->script));
+    if (named && !bound.byref) return !heldtable(table) && live;
     if (view.size / Size(sizeof(VarRecord)) < 1 + formals || heldtable(table)) return false;
-    if (!HandleIsLive(slot->atoms) || !HandleIsLive(slot->script)) return false;
+    if (!live) return false;
     const Atom* f = slot->atomptr + nameindex + 1;
     // The records are read in place: nothing below allocates or resizes a block.
     const uint8_t* const records = view.data;
@@ -397,10 +398,12 @@ bool keepable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle t
 
 // Frees the handler's table after its call, or keeps it for the next call of the same handler. The
 // table is looked up once: nothing here resizes it before its records past the formals are freed.
-void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle table, BoundTable bound) {
+// `live`: the handler's atom list and text are known to be live.
+void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle table, BoundTable bound,
+                  bool live) {
     InterpreterState& in = mainglobals.interpreter;
     const BlockView view = viewblock(table);
-    bool keep = keepable(slot, nameindex, formals, table, bound, view);
+    bool keep = keepable(slot, nameindex, formals, table, bound, view, live);
     for (const InterpreterState::SpareTable& s : in.sparetables)
         if (s.atoms == slot->atoms && s.nameindex == nameindex && !(s.table == nilhandle)) keep = false;
     // The records are read in place: emptying a cell frees only a text handle, never the table.
@@ -433,6 +436,18 @@ void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, Hand
         dumpvars(into->table);
     }
     *into = InterpreterState::SpareTable{slot->atoms, nameindex, table};
+}
+
+// fredtofred of an argument's value into its parameter's cell, a number into a cell that holds no text
+// handle in line (fredtofred then writes only the type and the number).
+inline void storeargument(const fred* value, fred* cell) {
+    if (cell && cell != value && cell->kind != kFredConstant && cell->type != kFredHandText &&
+        (value->type == kFredInteger || value->type == kFredFraction)) {
+        cell->type = value->type;
+        cell->number = value->number;
+        return;
+    }
+    fredtofred(value, cell);
 }
 
 // An argument that is one word naming a variable of the caller, read as the evaluator reads it without
@@ -563,7 +578,7 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
                 // its cell and freeing the value write other blocks, never the table.
                 VarRecord kept;
                 std::memcpy(&kept, records + size_t(position) * sizeof kept, sizeof kept);
-                fredtofred(&value, handfred(kept.cell));
+                storeargument(&value, handfred(kept.cell));
                 // An owned value with no handle only goes out of use.
                 if (value.kind != kFredOwner || value.texthand) disposfred(&value);
                 if (kept.flag != position) setflag(table, position, position);
@@ -716,7 +731,8 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
     const HierSlot running = *slot;
     holdhier(&running);
     int16_t r = body < blockend ? runblock(slot, name, body, blockend, table, result) : 0;
-    releasehier(&running);
+    // An entry still held after this hold is given back keeps the handler's atom list and text.
+    const bool live = releasehierheld(&running);
 
     poplevel();
     if (mainglobals.interpreter.localdelimiters) {
@@ -739,7 +755,7 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
     else if (r == kRunDone)
         r = 0;
     if (r > 0) postscripterror(slot, body, running.text);
-    releasetable(&running, nameindex, formals, table, bound);
+    releasetable(&running, nameindex, formals, table, bound, live);
     if (r > 0) postscripterror(slot, name, running.text);
     return r;
 }
