@@ -291,11 +291,13 @@ VarRecord recordof(Handle table, int32_t i) {
     return r;
 }
 
-// Sets a record's flag, writing the table only when it changes (a write counts as a touch).
-void setflag(Handle table, int32_t i, int16_t flag) {
-    if (recordof(table, i).flag == flag) return;
+// Sets a record's flag, writing the table only when it changes (a write counts as a touch); true when
+// it wrote.
+bool setflag(Handle table, int32_t i, int16_t flag) {
+    if (recordof(table, i).flag == flag) return false;
     VarRecord* r = tablerecord(table, i);
     std::memcpy(&r->flag, &flag, sizeof flag);
+    return true;
 }
 
 bool heldtable(Handle table) {
@@ -305,10 +307,11 @@ bool heldtable(Handle table) {
 }
 
 // The kept table of the handler whose name atom is at `nameindex` of the slot's list, taken out of the
-// spare list, and its records for reading (*records); nil when none is kept. A kept table holds exactly
-// the message's and the formals' records; one that does not is freed. One look-up of the table answers
-// whether it lives, its count and its records.
-Handle takespare(const HierSlot* slot, int32_t nameindex, int32_t formals, const uint8_t** records) {
+// spare list, its records for reading (*records) and its touch count (*touches); nil when none is kept.
+// A kept table holds exactly the message's and the formals' records; one that does not is freed. One
+// look-up of the table answers whether it lives, its count, its records and its count of touches.
+Handle takespare(const HierSlot* slot, int32_t nameindex, int32_t formals, const uint8_t** records,
+                 uint32_t* touches) {
     for (InterpreterState::SpareTable& s : mainglobals.interpreter.sparetables) {
         if (!(s.table == nilhandle) && s.atoms == slot->atoms && s.nameindex == nameindex) {
             const Handle t = s.table;
@@ -318,6 +321,7 @@ Handle takespare(const HierSlot* slot, int32_t nameindex, int32_t formals, const
             memtable::gMemErr = noErr;  // as the count's GetHandleSize leaves it
             if (view.size / Size(sizeof(VarRecord)) == 1 + formals && view.data) {
                 *records = view.data;
+                *touches = view.touches;
                 return t;
             }
             dumpvars(t);
@@ -488,8 +492,11 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
     *formalcount = formals;
     // A kept table's records are read in place until the evaluator runs (nothing else here resizes the
     // table while its arguments bind into the formals' records).
+    // Its touch count stays the one taken while nothing writes it and the evaluator does not run.
     const uint8_t* records = nullptr;
-    const Handle spare = takespare(slot, nameindex, formals, &records);
+    uint32_t takentouches = 0;
+    bool touched = false;
+    const Handle spare = takespare(slot, nameindex, formals, &records, &takentouches);
     const bool reused = !(spare == nilhandle);
     // Room for the message, the formal parameters and a few locals, taken at once.
     Handle table = reused ? spare : newvartable(1 + formals + kHandlerLocalsRoom);
@@ -535,6 +542,7 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
             if (endsline(a + 1) || findvars(a + 1, text, vars, &found) != 0) return kErrBadParameter;
             bound->byref = true;
             rec = VarRecord{};
+            touched = true;
             if (reused && position <= formals) {
                 // The kept record takes the other variable's cell in place of its own.
                 VarRecord* r = tablerecord(table, position);
@@ -571,6 +579,7 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
                 return err;
             } else if (reused) {
                 records = HandleReadPtr(table);
+                touched = true;
             }
             rec = VarRecord{};
             if (reused && position <= formals) {
@@ -581,8 +590,9 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
                 storeargument(&value, handfred(kept.cell));
                 // An owned value with no handle only goes out of use.
                 if (value.kind != kFredOwner || value.texthand) disposfred(&value);
-                if (kept.flag != position) setflag(table, position, position);
+                if (kept.flag != position) touched |= setflag(table, position, position);
             } else {
+                touched = true;
                 if (position <= formals) {
                     rec.cell = newvarcell(false);
                 } else if (int16_t err = lowcreate(nullptr, &rec, 0)) {
@@ -613,7 +623,7 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
         if (int16_t err = checkformal(f, slot->text)) return err;
         if (reused) {
             // The kept record is named already; one past the arguments is an empty local.
-            if (k > position) setflag(table, k, kVarFlagVariable);
+            if (k > position) touched |= setflag(table, k, kVarFlagVariable);
         } else if (k <= position) {
             Str255 name;
             makestr(f, slot->text, name);
@@ -636,7 +646,7 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
             return errorword(kErrExpectedEndOfLine, f, slot->text);
         }
     }
-    bound->touches = HandleTouches(table);
+    bound->touches = reused && !touched ? takentouches : HandleTouches(table);
     return 0;
 }
 
@@ -1049,10 +1059,6 @@ void initstackfloor() {
     const uintptr_t usable = uintptr_t(usablestack());
     const uintptr_t floor = top > usable ? top - usable : 0;
     mainglobals.interpreter.stackfloor = floor < bottom ? bottom : floor;
-}
-
-int16_t nostack(int64_t bytes) {
-    return stackshort(bytes) ? 1 : 0;
 }
 
 int16_t sendfunction(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, fred* value) {
