@@ -115,12 +115,11 @@ inline bool spelledalike(const Atom* a, const uint8_t* atext, const Atom* b, con
 // or "function" (a handler's own name keeps its chain in its link). Its link, the lexer's -1 until then,
 // keeps the index of the handler name the walk found first in the list's function chain, or 0 when it
 // found none: the list and its chains do not change while it lives, so the walk through that slot finds
-// the same.
+// the same. (An atom within the list's bytes is one of its atoms: no other block overlaps them.)
 inline bool keepswalk(const HierSlot* s, int32_t n, const Atom* message, const uint8_t* text) {
     const auto first = reinterpret_cast<uintptr_t>(s->atomptr), at = reinterpret_cast<uintptr_t>(message);
     return first && text == s->text && at > first && at < first + uintptr_t(n - 1) * sizeof(Atom) &&
-           (at - first) % sizeof(Atom) == 0 && message[1].id == atom_leftparn &&
-           message[-1].id != atom_function && message[-1].id != atom_on;
+           message[1].id == atom_leftparn && message[-1].id != atom_function && message[-1].id != atom_on;
 }
 
 // Pacing: flushes when the tick count moved since the previous send, and polls for updates once the
@@ -319,7 +318,10 @@ Handle takespare(const HierSlot* slot, int32_t nameindex, int32_t formals, const
             const BlockView view = viewblock(t);
             if (!view.live) return nilhandle;
             memtable::gMemErr = noErr;  // as the count's GetHandleSize leaves it
-            if (view.size / Size(sizeof(VarRecord)) == 1 + formals && view.data) {
+            // Its count, size / record, is 1 + formals: compared without the division.
+            constexpr Size kRecord = Size(sizeof(VarRecord));
+            if (view.size >= Size(1 + formals) * kRecord && view.size < Size(2 + formals) * kRecord &&
+                view.data) {
                 *records = view.data;
                 *touches = view.touches;
                 return t;
@@ -373,7 +375,7 @@ bool keepable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle t
     // The handler's atom list and text may have gone with its cache entry while it ran.
     live = live || (HandleIsLive(slot->atoms) && HandleIsLive(slot->script));
     if (named && !bound.byref) return !heldtable(table) && live;
-    if (view.size / Size(sizeof(VarRecord)) < 1 + formals || heldtable(table)) return false;
+    if (view.size < Size(1 + formals) * Size(sizeof(VarRecord)) || heldtable(table)) return false;
     if (!live) return false;
     const Atom* f = slot->atomptr + nameindex + 1;
     // The records are read in place: nothing below allocates or resizes a block.
@@ -421,8 +423,10 @@ void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, Hand
         dumpvars(table);
         return;
     }
-    // The records past the formals, as dumpvars frees them.
-    const int32_t n = int32_t(view.size / Size(sizeof(VarRecord)));
+    // The records past the formals, as dumpvars frees them (the count is taken only when there are).
+    const int32_t n = view.size >= Size(2 + formals) * Size(sizeof(VarRecord))
+                          ? int32_t(view.size / Size(sizeof(VarRecord)))
+                          : 1 + formals;
     for (int32_t i = 1 + formals; i < n; i++) {
         VarRecord r;
         std::memcpy(&r, records + size_t(i) * sizeof r, sizeof r);
