@@ -1065,6 +1065,23 @@ void initstackfloor() {
     mainglobals.interpreter.stackfloor = floor < bottom ? bottom : floor;
 }
 
+namespace {
+
+// nostack before the floor is derived.
+[[gnu::noinline]] int16_t nostackfirst(uintptr_t here, int64_t bytes) {
+    return stackshortat(here, bytes) ? 1 : 0;
+}
+
+}  // namespace
+
+int16_t nostack(int64_t bytes) {
+    // This frame is the one measured; the floor's first derivation is out of line, so that the test
+    // itself saves no registers.
+    const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (mainglobals.interpreter.stackfloor == 0) return nostackfirst(here, bytes);
+    return stackshortat(here, bytes) ? 1 : 0;
+}
+
 int16_t sendfunction(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, fred* value) {
     return sendmes(context, atom, script, vartable, value, kLevelFunction);
 }

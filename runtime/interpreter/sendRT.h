@@ -86,9 +86,12 @@ int16_t globalutil(Atom* name, const uint8_t* text, Handle vars, int16_t isconst
 // Every record of the global table with flag -1 becomes a global (-2).
 void localtoglobal();
 
+// 1 when fewer than `bytes` bytes of stack are left above the stack floor (a position below the floor
+// counts as none left), else 0.
 // The stack every send and block keeps in reserve.
 inline constexpr int64_t kStackReserve = 32768;
 
+int16_t nostack(int64_t bytes);
 // The usable stack: the soft stack limit (its top bit cleared) less 64 KB, at least 256 KB.
 int64_t usablestack();
 // Derives mainglobals.interpreter.stackfloor: the top of the calling thread's stack less the usable stack,
@@ -102,11 +105,6 @@ void initstackfloor();
     if (mainglobals.interpreter.stackfloor == 0) initstackfloor();
     const uintptr_t floor = mainglobals.interpreter.stackfloor;
     return here <= floor || int64_t(here - floor) < bytes;
-}
-// 1 when fewer than `bytes` bytes of stack are left above the stack floor (a position below the floor
-// counts as none left), else 0: measured on the caller's frame, in line.
-[[gnu::always_inline]] inline int16_t nostack(int64_t bytes) {
-    return stackshortat(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), bytes) ? 1 : 0;
 }
 
 // Whether a command word's message can reach only the built-in command: no script lexed so far defines
