@@ -220,6 +220,7 @@ struct InterpreterState {
     int16_t scriptcachecount = 0;        // its entries
     int32_t scriptcachelimit = 31;       // scriptCache, 8..31
     int32_t scriptcachehint = 0;         // the index a hold or release found its entry at last
+    uint32_t scriptcachemoves = 0;       // counts each growth, shrink or new handle of the cache (hierRT)
     uint8_t refreshinsertedscripts = 0;  // refreshInsertedScripts
     Handle targhand{};                   // work handle in which senders build owner texts
     HierSlot* hierpath = nullptr;        // the first slot of the current send's path

@@ -121,6 +121,41 @@ inline void releasehier(const HierSlot* slot) {
     releasehierheld(slot);
 }
 
+// A hold taken through holdhierkept: the entry's address and index, and the cache's count of moves
+// when it was taken (no entry when the hold was not taken at the hint).
+struct KeptHold {
+    HierSlot* entry = nullptr;
+    int32_t index = -1;
+    uint32_t moves = 0;
+};
+
+// holdhier, answering where the entry lies.
+inline KeptHold holdhierkept(const HierSlot* slot) {
+    if (!slot || slot->created == 0) return KeptHold{};
+    if (HierSlot* e = hintedentry(slot->created)) {
+        e->usecount += 1;
+        return KeptHold{e, mainglobals.interpreter.scriptcachehint, mainglobals.interpreter.scriptcachemoves};
+    }
+    holdhierat(scanhier(slot->created));
+    return KeptHold{};
+}
+
+// releasehierheld for a hold taken by holdhierkept: while the cache has not moved since, its entries
+// lie where they lay, so the entry is released at its address without a look-up, and the hint is left
+// at its index as the look-up would leave it.
+inline bool releasehierkept(const HierSlot* slot, const KeptHold& hold) {
+    HierSlot* const e = hold.entry;
+    if (!e || hold.moves != mainglobals.interpreter.scriptcachemoves || e->created != slot->created)
+        return releasehierheld(slot);
+    mainglobals.interpreter.scriptcachehint = hold.index;
+    e->usecount -= 1;
+    if (e->usecount <= 0) {
+        settlerelease(e, hold.index);
+        return false;
+    }
+    return e->atoms == slot->atoms && e->script == slot->script;
+}
+
 // Sets the scriptCache property: above 30 stores 31, below 8 stores 8.
 void setscriptcache(int32_t limit);
 

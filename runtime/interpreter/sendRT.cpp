@@ -743,10 +743,10 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
     // The running handler holds its entry; the slot itself may be refreshed from a front or back script
     // entry while it runs, so the hold is given back by the copy taken here.
     const HierSlot running = *slot;
-    holdhier(&running);
+    const KeptHold hold = holdhierkept(&running);
     int16_t r = body < blockend ? runblock(slot, name, body, blockend, table, result) : 0;
     // An entry still held after this hold is given back keeps the handler's atom list and text.
-    const bool live = releasehierheld(&running);
+    const bool live = releasehierkept(&running, hold);
 
     poplevel();
     if (mainglobals.interpreter.localdelimiters) {
