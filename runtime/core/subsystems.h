@@ -210,17 +210,26 @@ struct InterpreterState {
     uint8_t funhandlerflags[atom_lastfunction - atom_firstfunction + 1] = {};
 
     // ---- message path, compiled-script cache, sends and handlers ----
-    Handle emptyscript{};                // the empty script: no text, only the 24-byte trailer
-    HierSlot emptyhier{};                // the empty slot (inithiers)
-    HierSlot prehiers[6] = {};           // front scripts
-    HierSlot posthiers[6] = {};          // back scripts
-    HierSlot editprehiers[4] = {};       // the editor's front scripts
-    HierSlot editposthiers[4] = {};      // the editor's back scripts
-    Handle scriptcache{};                // the compiled-script cache: a handle of HierSlots
-    int16_t scriptcachecount = 0;        // its entries
-    int32_t scriptcachelimit = 31;       // scriptCache, 8..31
-    int32_t scriptcachehint = 0;         // the index a hold or release found its entry at last
-    uint32_t scriptcachemoves = 0;       // counts each growth, shrink or new handle of the cache (hierRT)
+    Handle emptyscript{};            // the empty script: no text, only the 24-byte trailer
+    HierSlot emptyhier{};            // the empty slot (inithiers)
+    HierSlot prehiers[6] = {};       // front scripts
+    HierSlot posthiers[6] = {};      // back scripts
+    HierSlot editprehiers[4] = {};   // the editor's front scripts
+    HierSlot editposthiers[4] = {};  // the editor's back scripts
+    Handle scriptcache{};            // the compiled-script cache: a handle of HierSlots
+    int16_t scriptcachecount = 0;    // its entries
+    int32_t scriptcachelimit = 31;   // scriptCache, 8..31
+    int32_t scriptcachehint = 0;     // the index a hold or release found its entry at last
+    uint32_t scriptcachemoves = 0;   // counts each growth, shrink or new handle of the cache (hierRT)
+    // Where the last hold through holdhierkept found its entry (hierRT): the entry's stamp, the cache's
+    // count of moves then, its index and its address.
+    struct LastHold {
+        uint32_t created = 0;
+        uint32_t moves = 0;
+        int32_t index = -1;
+        HierSlot* entry = nullptr;
+    };
+    LastHold lasthold;
     uint8_t refreshinsertedscripts = 0;  // refreshInsertedScripts
     Handle targhand{};                   // work handle in which senders build owner texts
     HierSlot* hierpath = nullptr;        // the first slot of the current send's path

@@ -129,12 +129,21 @@ struct KeptHold {
     uint32_t moves = 0;
 };
 
-// holdhier, answering where the entry lies.
+// holdhier, answering where the entry lies. The entry the last such hold found is taken at its address
+// while the cache has not moved since, the hint left at its index as the look-up would leave it.
 inline KeptHold holdhierkept(const HierSlot* slot) {
     if (!slot || slot->created == 0) return KeptHold{};
+    InterpreterState& in = mainglobals.interpreter;
+    const InterpreterState::LastHold& last = in.lasthold;
+    if (last.entry && last.created == slot->created && last.moves == in.scriptcachemoves) {
+        in.scriptcachehint = last.index;
+        last.entry->usecount += 1;
+        return KeptHold{last.entry, last.index, last.moves};
+    }
     if (HierSlot* e = hintedentry(slot->created)) {
         e->usecount += 1;
-        return KeptHold{e, mainglobals.interpreter.scriptcachehint, mainglobals.interpreter.scriptcachemoves};
+        in.lasthold = InterpreterState::LastHold{slot->created, in.scriptcachemoves, in.scriptcachehint, e};
+        return KeptHold{e, in.scriptcachehint, in.scriptcachemoves};
     }
     holdhierat(scanhier(slot->created));
     return KeptHold{};

@@ -415,9 +415,10 @@ TEST(HierRT, HoldsReachTheEntryOfTheirStamp) {
 
 // The same random makes, holds, releases, marks and evictions, with the hint moved at random (in range,
 // past the end, negative), run once through holdhier and releasehier, once through a plain scan of the
-// cache for every hold and release, and once through holdhierkept and releasehierkept (a release at the
-// entry's address kept from its hold while the cache has not moved): after every step the runs leave the
-// same entries, with the same stamps, counts and doomed flags, and the same hint.
+// cache for every hold and release, and once through holdhierkept and releasehierkept (while the cache
+// has not moved, a hold at the address the last such hold found and a release at the address its hold
+// found): after every step the runs leave the same entries, with the same stamps, counts and doomed
+// flags, and the same hint.
 TEST(HierRT, InlineHoldsAnswerAsTheScan) {
     ScriptKit kit;
     setscriptcache(8);
