@@ -149,12 +149,17 @@ inline bool keepswalk(const HierSlot* s, int32_t n, const Atom* message, const u
 
 // A new innermost level record holding the given fields and the template's delimiters: addlevel(1) and
 // the writes of its fields, in one write and inline while the stack has room (every call pushes two).
-// Null when the stack cannot grow.
+// Null when the stack cannot grow. The stack's block is looked up once while it neither grows nor is
+// made anew (only addlevel and initlevels do either, and they forget the address).
 inline LevelRecord* pushlevel(Handle vars, const uint8_t* text, HierSlot* context, Atom* atoms,
                               int16_t kind) {
     InterpreterState& in = mainglobals.interpreter;
     LevelRecord* level = nullptr;
-    uint8_t* const p = HandlePtr(in.levels);
+    if (!(in.levelsof == in.levels) || !in.levelsat) {
+        in.levelsof = in.levels;
+        in.levelsat = HandlePtr(in.levels);
+    }
+    uint8_t* const p = in.levelsat;
     const int16_t depth = int16_t(in.leveldepth + 1);
     if (p && depth >= 0 && depth < in.levelcount) {
         in.leveldepth = depth;
@@ -914,6 +919,7 @@ int16_t sendstatementsend(HierSlot* start, Atom* message, const uint8_t* text, H
 }
 
 void initlevels() {
+    mainglobals.interpreter.levelsat = nullptr;
     if (HandleIsLive(mainglobals.interpreter.levels)) DebugDisposeHandle(mainglobals.interpreter.levels);
     mainglobals.interpreter.levels = DebugNewHandleClear(Size(kLevelRecords) * Size(sizeof(LevelRecord)));
     mainglobals.interpreter.levelcount = HandleIsLive(mainglobals.interpreter.levels) ? kLevelRecords : 0;
@@ -942,6 +948,7 @@ LevelRecord* addlevel(int16_t push) {
     int16_t depth = int16_t(mainglobals.interpreter.leveldepth + 1);
     if (depth < 0) return nullptr;  // 32,767 nested levels
     if (depth >= mainglobals.interpreter.levelcount) {
+        mainglobals.interpreter.levelsat = nullptr;
         if (DebugSetHandleSize(mainglobals.interpreter.levels, Size(depth + 1) * Size(sizeof(LevelRecord))) !=
             noErr)
             return nullptr;

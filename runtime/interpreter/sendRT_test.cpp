@@ -963,3 +963,63 @@ TEST(SendRT, KeptWalksAnswerAsTheWalk) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sends' pushes take the level stack's block at the address they looked it up at until the stack
+// grows or is made anew: random recursions of 1 to 70 calls (past the records the stack starts with,
+// so that it grows while calls run), the stack made anew between some rounds, run once as they are and
+// once with the address forgotten at every probe (every push then looks the block up); each probe
+// records the whole level stack (each record's kind, table, text, slot and atom), and the records, the
+// answers and the values compare.
+TEST(SendRT, PushesAnswerAsLookedUpOnes) {
+    WithCommands commands;
+    std::mt19937 rng(20261232);
+    std::string log;
+    bool forget = false;
+    probe = [&](HierSlot*) {
+        const InterpreterState& in = mainglobals.interpreter;
+        log += std::to_string(in.leveldepth) + "/" + std::to_string(in.levelcount) + ":";
+        for (int16_t i = 0; i <= in.leveldepth; i++) {
+            LevelRecord r;
+            std::memcpy(&r, HandlePtr(in.levels) + size_t(i) * sizeof r, sizeof r);
+            const auto* text = r.text;
+            log += std::to_string(r.kind) + "," + std::to_string(r.variables.id != 0) + "," +
+                   std::to_string(text != nullptr) + "," + std::to_string(r.context != nullptr) + "," +
+                   std::to_string(r.atoms ? r.atoms->id : -1) + ";";
+        }
+        if (forget) mainglobals.interpreter.levelsat = nullptr;
+    };
+    const std::string script = "function down n\rprobe\rif n > 1 then return down(n - 1) & \".\" & n\r"
+                               "return \"end\"\rend down\r"
+                               "on cdown n\rprobe\rif n > 1 then cdown n - 1\rreturn n\rend cdown\r";
+    for (int32_t round = 0; round < 30; round++) {
+        std::vector<std::string> lines;
+        for (int32_t i = 0; i < 4; i++) {
+            const std::string n = std::to_string(1 + rng() % 70);
+            lines.push_back(rng() % 3 ? "down(" + n + ")" : "cdown " + n);
+        }
+        const bool anew = rng() % 2;
+        std::string answers[2];
+        for (int32_t way = 0; way < 2; way++) {
+            forget = way == 1;
+            ScriptKit kit;
+            kit.load(script);
+            if (anew) initlevels();
+            for (const std::string& line : lines) {
+                log.clear();
+                std::string value;
+                const int16_t err = line[0] == 'c' ? kit.call(line) : kit.callfunction(line, &value);
+                answers[way] +=
+                    std::to_string(err) + "/" + (line[0] == 'c' ? kit.result() : value) + "/" + log + "|";
+                EXPECT_EQ(mainglobals.interpreter.leveldepth, -1);
+            }
+        }
+        EXPECT_EQ(answers[0], answers[1])
+            << lines[0] << " " << lines[1] << " " << lines[2] << " " << lines[3];
+    }
+    forget = false;
+    dropsparetables();
+}
+
+}  // namespace
