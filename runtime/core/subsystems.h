@@ -224,6 +224,20 @@ struct InterpreterState {
     uint8_t refreshinsertedscripts = 0;  // refreshInsertedScripts
     Handle targhand{};                   // work handle in which senders build owner texts
     HierSlot* hierpath = nullptr;        // the first slot of the current send's path
+
+    // Counts each growth, shrink or new handle of the script cache (hierRT): while it stands, every
+    // entry lies where it lay.
+    uint32_t scriptcachemoves = 0;
+    // Where the last hold through holdhierkept found its entry (hierRT): the entry's stamp, the cache's
+    // count of moves then, its index and its address.
+    struct LastHold {
+        uint32_t created = 0;
+        uint32_t moves = 0;
+        int32_t index = -1;
+        HierSlot* entry = nullptr;
+    };
+    LastHold lasthold;
+
     int16_t senddepth = 0;
     Handle targettext{};  // the reference text of the current send's object ("target")
     // 1: the front or back script entry of the same index must be rebuilt (its object's script changed
@@ -244,6 +258,12 @@ struct InterpreterState {
     int16_t repeatdepth = -1;  // the repeat queue's depth
     int16_t switchdepth = -1;  // the switch queue's depth
     int16_t trydepth = 0;
+
+    // The level handle whose block lies at levelsat, as the sends' pushes last looked it up; each resize
+    // of the level stack and each new level handle forgets the address (sendRT).
+    Handle levelsof{};
+    uint8_t* levelsat = nullptr;
+
     uint8_t localdelimiters = 1;        // localDelimiters
     int32_t foregroundscripttime = 90;  // foregroundScriptTime, ticks between polls in front
     int32_t backgroundscripttime = 5;   // backgroundScriptTime, behind

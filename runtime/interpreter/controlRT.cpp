@@ -89,12 +89,6 @@ int16_t mustend(BlockState* st, const Atom* a) {
 
 // ---- the queues ----
 
-int16_t blocksfor(int16_t depth) {
-    int32_t entries = depth + 1;
-    int32_t blocks = (entries + kQueueBlock - 1) / kQueueBlock;
-    return int16_t(blocks < 1 ? 1 : blocks);
-}
-
 // Fits a queue's handle to its depth; false when it cannot grow.
 bool fitqueue(Handle* h, int16_t* blocks, int16_t depth, Size entrysize) {
     int16_t want = blocksfor(depth);
@@ -170,11 +164,9 @@ void popswitches(int16_t count) {
 }  // namespace
 
 void fitbothqueues() {
-    // Every handler's end asks: a queue already fitted to its depth is left without a resize.
-    const InterpreterState& in = mainglobals.interpreter;
-    if (in.repeatblocks == blocksfor(in.repeatdepth) && in.switchblocks == blocksfor(in.switchdepth) &&
-        validhandle(in.repeatque) && validhandle(in.switchque))
-        return;
+    // Every handler's end asks: queues already fitted to their depths are left without a look at their
+    // handles (the trims fit only a valid queue, and a valid one whose blocks are right stays so).
+    if (queuesfitted()) return;
     trimrepeatque();
     trimswitchque();
 }

@@ -15,6 +15,7 @@
 // Queue entries locate atoms by their distance from the running handler's name atom, so that an entry
 // keeps its recorded size on every host; the entries of one handler all lie in its own atom list.
 #pragma once
+#include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/runRT.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/atomids.h"
@@ -87,6 +88,21 @@ inline StatementFn controlstatement(int32_t atomid) {
 // endrepeatwalk, which takes every case the same way.
 int16_t endrepeat(BlockState* st, Atom* stmt);
 int16_t endrepeatwalk(BlockState* st, Atom* stmt);
+
+// The blocks of kQueueBlock entries a queue of `depth` + 1 entries takes: at least one.
+inline int16_t blocksfor(int16_t depth) {
+    const int32_t entries = depth + 1;
+    const int32_t blocks = (entries + kQueueBlock - 1) / kQueueBlock;
+    return int16_t(blocks < 1 ? 1 : blocks);
+}
+
+// Whether both queues hold the blocks their depths take, so that fitting them changes nothing: a queue
+// of a valid handle is then left as it is, and one of an invalid handle is never fitted. Inline for the
+// handler invocation, which asks at every handler's end.
+inline bool queuesfitted() {
+    const InterpreterState& in = mainglobals.interpreter;
+    return in.repeatblocks == blocksfor(in.repeatdepth) && in.switchblocks == blocksfor(in.switchdepth);
+}
 
 // Fits the repeat and switch queues to their depths (the handler invocation's `fitqueues` hook).
 void fitbothqueues();

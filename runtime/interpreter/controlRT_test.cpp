@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -572,6 +573,65 @@ TEST(ControlRT, EndRepeatStepsAnswerAsTheWalk) {
     EXPECT_GT(errors, 300);
     DebugDisposeHandle(list);
     DebugDisposeHandle(script);
+}
+
+// Fitting both queues answers as their two trims: random depths, block counts and handles (valid, of
+// the size their blocks take, emptied or nil) fitted once by fitbothqueues and once by the trims leave
+// the same block counts, the same handles and the same sizes.
+TEST(ControlRT, FittingBothQueuesAnswersAsTheTrims) {
+    ControlKit ck;
+    InterpreterState& in = mainglobals.interpreter;
+    const InterpreterState kept = in;
+    std::mt19937 rng(20261228);
+    struct Queue {
+        int16_t depth, blocks;
+        uint32_t form;  // 0 valid, 1 emptied, 2 nil
+    };
+    auto draw = [&] {
+        const int16_t depths[] = {-1, 0, 1, 254, 255, 256, 300, 511, 512, 700};
+        return Queue{depths[rng() % std::size(depths)], int16_t(rng() % 4), uint32_t(rng() % 3)};
+    };
+    auto make = [](const Queue& q, Size entry) {
+        if (q.form == 2) return nilhandle;
+        Handle h = DebugNewHandle(Size(q.blocks < 1 ? 1 : q.blocks) * kQueueBlock * entry);
+        if (q.form == 1) EmptyHandle(h);
+        return h;
+    };
+    auto look = [](Handle h, Handle made) {
+        return std::to_string(h == made) + "/" + std::to_string(validhandle(h)) + "/" +
+               std::to_string(GetHandleSize(h));
+    };
+    for (int32_t round = 0; round < 400; round++) {
+        const Queue r = draw(), s = draw();
+        std::string answers[2];
+        for (int32_t way = 0; way < 2; way++) {
+            const Handle rq = make(r, Size(sizeof(RepeatEntry))), sq = make(s, Size(sizeof(SwitchEntry)));
+            in.repeatque = rq;
+            in.switchque = sq;
+            in.repeatdepth = r.depth;
+            in.repeatblocks = r.blocks;
+            in.switchdepth = s.depth;
+            in.switchblocks = s.blocks;
+            if (way == 0) {
+                fitbothqueues();
+            } else {
+                trimrepeatque();
+                trimswitchque();
+            }
+            answers[way] = std::to_string(in.repeatblocks) + "," + std::to_string(in.switchblocks) + "," +
+                           look(in.repeatque, rq) + "," + look(in.switchque, sq);
+            if (HandleIsLive(rq)) DisposeHandle(rq);
+            if (HandleIsLive(sq)) DisposeHandle(sq);
+        }
+        EXPECT_EQ(answers[0], answers[1]) << r.depth << " " << r.blocks << " " << r.form << " / " << s.depth
+                                          << " " << s.blocks << " " << s.form;
+    }
+    in.repeatque = kept.repeatque;
+    in.switchque = kept.switchque;
+    in.repeatdepth = kept.repeatdepth;
+    in.repeatblocks = kept.repeatblocks;
+    in.switchdepth = kept.switchdepth;
+    in.switchblocks = kept.switchblocks;
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ int32_t entrycount() {
 
 bool ensurecache() {
     if (HandleIsLive(mainglobals.interpreter.scriptcache)) return true;
+    mainglobals.interpreter.scriptcachemoves += 1;
     mainglobals.interpreter.scriptcache = DebugNewHandle(0);
     mainglobals.interpreter.scriptcachecount = 0;
     return HandleIsLive(mainglobals.interpreter.scriptcache);
@@ -53,6 +54,7 @@ OSErr closegap(int32_t i) {
     if (i < 0 || i >= n) return paramErr;
     HierSlot* e = entries();
     if (i + 1 < n) std::memmove(e + i, e + i + 1, size_t(n - i - 1) * sizeof(HierSlot));
+    mainglobals.interpreter.scriptcachemoves += 1;
     mainglobals.interpreter.scriptcachecount = int16_t(n - 1);
     return DebugSetHandleSize(mainglobals.interpreter.scriptcache, Size(n - 1) * kSlotSize);
 }
@@ -278,6 +280,7 @@ int16_t makehier(Handle script, int32_t level, Handle owner, HierSlot* slot) {
     s.origin = nullptr;
 
     // Append.
+    mainglobals.interpreter.scriptcachemoves += 1;
     if (DebugPtrAndHand(&s, mainglobals.interpreter.scriptcache, kSlotSize) != noErr) {
         disposeifvalid(s.script);
         disposeifvalid(s.atoms);

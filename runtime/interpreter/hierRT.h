@@ -100,14 +100,69 @@ inline void holdhier(const HierSlot* slot) {
     holdhierat(scanhier(slot->created));
 }
 
-inline void releasehier(const HierSlot* slot) {
-    if (!slot || slot->created == 0) return;
+// releasehier, answering whether the entry is known to stay cached with a holder left, holding the
+// slot's atom list and text: an entry's handles are its own and go only with it, so both are then live.
+// False when that is not known.
+inline bool releasehierheld(const HierSlot* slot) {
+    if (!slot || slot->created == 0) return false;
     if (HierSlot* e = hintedentry(slot->created)) {
         e->usecount -= 1;
-        if (e->usecount <= 0) settlerelease(e, mainglobals.interpreter.scriptcachehint);
-        return;
+        if (e->usecount <= 0) {
+            settlerelease(e, mainglobals.interpreter.scriptcachehint);
+            return false;
+        }
+        return e->atoms == slot->atoms && e->script == slot->script;
     }
     releasehierat(scanhier(slot->created));
+    return false;
+}
+
+inline void releasehier(const HierSlot* slot) {
+    releasehierheld(slot);
+}
+
+// A hold taken through holdhierkept: the entry's address and index, and the cache's count of moves
+// when it was taken (no entry when the hold was not taken at the hint).
+struct KeptHold {
+    HierSlot* entry = nullptr;
+    int32_t index = -1;
+    uint32_t moves = 0;
+};
+
+// holdhier, answering where the entry lies. The entry the last such hold found is taken at its address
+// while the cache has not moved since, the hint left at its index as the look-up would leave it.
+inline KeptHold holdhierkept(const HierSlot* slot) {
+    if (!slot || slot->created == 0) return KeptHold{};
+    InterpreterState& in = mainglobals.interpreter;
+    const InterpreterState::LastHold& last = in.lasthold;
+    if (last.entry && last.created == slot->created && last.moves == in.scriptcachemoves) {
+        in.scriptcachehint = last.index;
+        last.entry->usecount += 1;
+        return KeptHold{last.entry, last.index, last.moves};
+    }
+    if (HierSlot* e = hintedentry(slot->created)) {
+        e->usecount += 1;
+        in.lasthold = InterpreterState::LastHold{slot->created, in.scriptcachemoves, in.scriptcachehint, e};
+        return KeptHold{e, in.scriptcachehint, in.scriptcachemoves};
+    }
+    holdhierat(scanhier(slot->created));
+    return KeptHold{};
+}
+
+// releasehierheld for a hold taken by holdhierkept: while the cache has not moved since, its entries
+// lie where they lay, so the entry is released at its address without a look-up, and the hint is left
+// at its index as the look-up would leave it.
+inline bool releasehierkept(const HierSlot* slot, const KeptHold& hold) {
+    HierSlot* const e = hold.entry;
+    if (!e || hold.moves != mainglobals.interpreter.scriptcachemoves || e->created != slot->created)
+        return releasehierheld(slot);
+    mainglobals.interpreter.scriptcachehint = hold.index;
+    e->usecount -= 1;
+    if (e->usecount <= 0) {
+        settlerelease(e, hold.index);
+        return false;
+    }
+    return e->atoms == slot->atoms && e->script == slot->script;
 }
 
 // Sets the scriptCache property: above 30 stores 31, below 8 stores 8.

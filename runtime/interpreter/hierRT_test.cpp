@@ -342,7 +342,7 @@ std::vector<int32_t> usecounts() {
 // Random makes, holds, releases, marks and evictions over a dozen owners: each hold or release changes
 // exactly the entry whose stamp a scan of the cache finds, by one (a doomed entry's last release removes
 // it and nothing else), whichever entry the previous one touched and however entries moved since; and
-// no two entries ever share a stamp.
+// no two entries ever share a stamp. A release that answers its entry still held is right.
 TEST(HierRT, HoldsReachTheEntryOfTheirStamp) {
     ScriptKit kit;
     setscriptcache(8);
@@ -360,6 +360,7 @@ TEST(HierRT, HoldsReachTheEntryOfTheirStamp) {
             if (entry(i)->created == stamp) return i;
         return -1;
     };
+    int32_t stillheld = 0;
     for (int step = 0; step < 4000; step++) {
         const uint32_t op = next(6);
         if (op == 0 || held.empty()) {
@@ -386,7 +387,14 @@ TEST(HierRT, HoldsReachTheEntryOfTheirStamp) {
                 else
                     want[size_t(at)] = 0;
             }
-            releasehier(&s);
+            // A release that answers the entry still held leaves it cached with a holder, and the
+            // slot's atom list and text live.
+            if (releasehierheld(&s)) {
+                ASSERT_GE(find(s.created), 0) << step;
+                EXPECT_GT(want[size_t(find(s.created))], 0) << step;
+                EXPECT_TRUE(HandleIsLive(s.atoms) && HandleIsLive(s.script)) << step;
+                stillheld++;
+            }
             ASSERT_EQ(usecounts(), want) << step;
         } else if (next(2) == 0) {
             markhier(3, owners[next(12)]);
@@ -398,6 +406,7 @@ TEST(HierRT, HoldsReachTheEntryOfTheirStamp) {
             ASSERT_EQ(find(entry(i)->created), i) << step;
         }
     }
+    EXPECT_GT(stillheld, 100);
     for (HierSlot& s : held) releasehier(&s);
     cleanhiers();
     for (Handle h : owners) DebugDisposeHandle(h);
@@ -405,9 +414,11 @@ TEST(HierRT, HoldsReachTheEntryOfTheirStamp) {
 }
 
 // The same random makes, holds, releases, marks and evictions, with the hint moved at random (in range,
-// past the end, negative), run once through holdhier and releasehier and once through a plain scan of
-// the cache for every hold and release: after every step both runs leave the same entries, with the
-// same stamps, counts and doomed flags, and the same hint.
+// past the end, negative), run once through holdhier and releasehier, once through a plain scan of the
+// cache for every hold and release, and once through holdhierkept and releasehierkept (while the cache
+// has not moved, a hold at the address the last such hold found and a release at the address its hold
+// found): after every step the runs leave the same entries, with the same stamps, counts and doomed
+// flags, and the same hint.
 TEST(HierRT, InlineHoldsAnswerAsTheScan) {
     ScriptKit kit;
     setscriptcache(8);
@@ -415,7 +426,9 @@ TEST(HierRT, InlineHoldsAnswerAsTheScan) {
     std::vector<Handle> owners;
     for (int i = 0; i < 12; i++) owners.push_back(text("card id " + std::to_string(i)));
     const int32_t startstamp = mainglobals.recordstore.virstamp;
-    auto run = [&](bool inlined, uint32_t seed) {
+    enum class Way { inlined, scan, kept };
+    int32_t keptreleases = 0;
+    auto run = [&](Way way, uint32_t seed) {
         mainglobals.recordstore.virstamp = startstamp;
         mainglobals.interpreter.scriptcachehint = 0;
         auto next = [&seed](uint32_t n) {
@@ -424,26 +437,37 @@ TEST(HierRT, InlineHoldsAnswerAsTheScan) {
         };
         std::vector<std::string> trace;
         std::vector<HierSlot> held;
+        std::vector<KeptHold> holds;
         for (int step = 0; step < 3000; step++) {
             const uint32_t op = next(8);
             if (op == 0 || held.empty()) {
                 HierSlot s{};
                 EXPECT_EQ(makehier(script, 3, owners[next(12)], &s), 0);
                 held.push_back(s);
+                holds.push_back(KeptHold{});
             } else if (op <= 2) {
                 const HierSlot s = held[next(uint32_t(held.size()))];
-                if (inlined)
+                KeptHold hold{};
+                if (way == Way::inlined)
                     holdhier(&s);
-                else
+                else if (way == Way::scan)
                     holdhierat(scanhier(s.created));
+                else
+                    hold = holdhierkept(&s);
                 held.push_back(s);
+                holds.push_back(hold);
             } else if (op <= 5) {
                 const size_t k = next(uint32_t(held.size()));
                 const HierSlot s = held[k];
+                const KeptHold hold = holds[k];
                 held.erase(held.begin() + std::ptrdiff_t(k));
-                if (inlined)
+                holds.erase(holds.begin() + std::ptrdiff_t(k));
+                if (way == Way::inlined)
                     releasehier(&s);
-                else if (s.created != 0)
+                else if (way == Way::kept) {
+                    if (hold.entry && hold.moves == mainglobals.interpreter.scriptcachemoves) keptreleases++;
+                    releasehierkept(&s, hold);
+                } else if (s.created != 0)
                     releasehierat(scanhier(s.created));
             } else if (op == 6) {
                 const uint32_t n = uint32_t(mainglobals.interpreter.scriptcachecount);
@@ -466,11 +490,16 @@ TEST(HierRT, InlineHoldsAnswerAsTheScan) {
         return trace;
     };
     for (uint32_t seed : {1u, 77u, 4242u}) {
-        const std::vector<std::string> fast = run(true, seed), scan = run(false, seed);
+        const std::vector<std::string> fast = run(Way::inlined, seed), scan = run(Way::scan, seed),
+                                       kept = run(Way::kept, seed);
         ASSERT_EQ(fast.size(), scan.size());
-        for (size_t i = 0; i < fast.size(); i++)
+        ASSERT_EQ(kept.size(), scan.size());
+        for (size_t i = 0; i < fast.size(); i++) {
             ASSERT_EQ(fast[i], scan[i]) << "seed " << seed << " step " << i;
+            ASSERT_EQ(kept[i], scan[i]) << "seed " << seed << " step " << i;
+        }
     }
+    EXPECT_GT(keptreleases, 100);
     for (Handle h : owners) DebugDisposeHandle(h);
     DebugDisposeHandle(script);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/memory/MemoryRead.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/controlRT.h"
 #include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/runRT.h"
@@ -109,6 +110,18 @@ inline bool spelledalike(const Atom* a, const uint8_t* atext, const Atom* b, con
     return samename(a, atext, b, btext);
 }
 
+// Whether a function call's name keeps the walk through the first slot (the call's own script): the
+// name lies inside the slot's atom list, in its text, followed by its opening bracket and not after "on"
+// or "function" (a handler's own name keeps its chain in its link). Its link, the lexer's -1 until then,
+// keeps the index of the handler name the walk found first in the list's function chain, or 0 when it
+// found none: the list and its chains do not change while it lives, so the walk through that slot finds
+// the same. (An atom within the list's bytes is one of its atoms: no other block overlaps them.)
+inline bool keepswalk(const HierSlot* s, int32_t n, const Atom* message, const uint8_t* text) {
+    const auto first = reinterpret_cast<uintptr_t>(s->atomptr), at = reinterpret_cast<uintptr_t>(message);
+    return first && text == s->text && at > first && at < first + uintptr_t(n - 1) * sizeof(Atom) &&
+           message[1].id == atom_leftparn && message[-1].id != atom_function && message[-1].id != atom_on;
+}
+
 // Pacing: flushes when the tick count moved since the previous send, and polls for updates once the
 // tick of the next poll has passed (both kept in the record). Inline in both sends.
 [[gnu::always_inline]] inline void pacing() {
@@ -136,12 +149,17 @@ inline bool spelledalike(const Atom* a, const uint8_t* atext, const Atom* b, con
 
 // A new innermost level record holding the given fields and the template's delimiters: addlevel(1) and
 // the writes of its fields, in one write and inline while the stack has room (every call pushes two).
-// Null when the stack cannot grow.
+// Null when the stack cannot grow. The stack's block is looked up once while it neither grows nor is
+// made anew (only addlevel and initlevels do either, and they forget the address).
 inline LevelRecord* pushlevel(Handle vars, const uint8_t* text, HierSlot* context, Atom* atoms,
                               int16_t kind) {
     InterpreterState& in = mainglobals.interpreter;
     LevelRecord* level = nullptr;
-    uint8_t* const p = HandlePtr(in.levels);
+    if (!(in.levelsof == in.levels) || !in.levelsat) {
+        in.levelsof = in.levels;
+        in.levelsat = HandlePtr(in.levels);
+    }
+    uint8_t* const p = in.levelsat;
     const int16_t depth = int16_t(in.leveldepth + 1);
     if (p && depth >= 0 && depth < in.levelcount) {
         in.leveldepth = depth;
@@ -190,6 +208,30 @@ int32_t tablecount(Handle table) {
 
 VarRecord* tablerecord(Handle table, int32_t i) {
     return reinterpret_cast<VarRecord*>(HandlePtr(table)) + i;
+}
+
+// A block as one look-up of its handle finds it: its bytes for reading, its size and its touch count,
+// counted as a touch by none of them (as HandleReadPtr, GetHandleSize and HandleTouches read them); all
+// zero for a dead handle.
+struct BlockView {
+    bool live = false;
+    const uint8_t* data = nullptr;
+    Size size = 0;
+    uint32_t touches = 0;
+};
+inline BlockView viewblock(Handle h) {
+    const memtable::Entry* e = memtable::lookup(h);
+    return e ? BlockView{true, e->data, Size(e->size), e->touches} : BlockView{};
+}
+
+// The cell a handle holds when its block is exactly one cell, else nullptr: GetHandleSize and then
+// handfred in one look-up, with the memory error and the touch count they leave.
+inline fred* exactcell(Handle h) {
+    memtable::Entry* e = memtable::lookup(h);
+    memtable::gMemErr = e ? noErr : nilHandleErr;
+    if (!e || e->size != sizeof(fred) || !e->data) return nullptr;
+    e->touches++;
+    return reinterpret_cast<fred*>(e->data);
 }
 
 // Names entry k of the handler's table after a formal parameter.
@@ -253,11 +295,13 @@ VarRecord recordof(Handle table, int32_t i) {
     return r;
 }
 
-// Sets a record's flag, writing the table only when it changes (a write counts as a touch).
-void setflag(Handle table, int32_t i, int16_t flag) {
-    if (recordof(table, i).flag == flag) return;
+// Sets a record's flag, writing the table only when it changes (a write counts as a touch); true when
+// it wrote.
+bool setflag(Handle table, int32_t i, int16_t flag) {
+    if (recordof(table, i).flag == flag) return false;
     VarRecord* r = tablerecord(table, i);
     std::memcpy(&r->flag, &flag, sizeof flag);
+    return true;
 }
 
 bool heldtable(Handle table) {
@@ -267,15 +311,26 @@ bool heldtable(Handle table) {
 }
 
 // The kept table of the handler whose name atom is at `nameindex` of the slot's list, taken out of the
-// spare list; nil when none is kept. A kept table holds exactly the message's and the formals' records;
-// one that does not is freed.
-Handle takespare(const HierSlot* slot, int32_t nameindex, int32_t formals) {
+// spare list, its records for reading (*records) and its touch count (*touches); nil when none is kept.
+// A kept table holds exactly the message's and the formals' records; one that does not is freed. One
+// look-up of the table answers whether it lives, its count, its records and its count of touches.
+Handle takespare(const HierSlot* slot, int32_t nameindex, int32_t formals, const uint8_t** records,
+                 uint32_t* touches) {
     for (InterpreterState::SpareTable& s : mainglobals.interpreter.sparetables) {
         if (!(s.table == nilhandle) && s.atoms == slot->atoms && s.nameindex == nameindex) {
             const Handle t = s.table;
             s = InterpreterState::SpareTable{};
-            if (!HandleIsLive(t)) return nilhandle;
-            if (tablecount(t) == 1 + formals) return t;
+            const BlockView view = viewblock(t);
+            if (!view.live) return nilhandle;
+            memtable::gMemErr = noErr;  // as the count's GetHandleSize leaves it
+            // Its count, size / record, is 1 + formals: compared without the division.
+            constexpr Size kRecord = Size(sizeof(VarRecord));
+            if (view.size >= Size(1 + formals) * kRecord && view.size < Size(2 + formals) * kRecord &&
+                view.data) {
+                *records = view.data;
+                *touches = view.touches;
+                return t;
+            }
             dumpvars(t);
             return nilhandle;
         }
@@ -287,8 +342,7 @@ Handle takespare(const HierSlot* slot, int32_t nameindex, int32_t formals) {
 // cell bound elsewhere or a block of another size). The cell's address is taken once, to read it and to
 // write it.
 bool emptycell(Handle h) {
-    if (GetHandleSize(h) != Size(sizeof(fred))) return false;
-    fred* c = handfred(h);
+    fred* c = exactcell(h);
     if (!c || c->kind != kFredBound || !(c->target == h)) return false;
     if (c->type == kFredShortText && c->text[0] == 0 && c->texthand == nilhandle) {
         // Already as new (a parameter left empty): the cell is not written.
@@ -318,17 +372,19 @@ struct BoundTable {
 // is the one bind left, nothing has written or resized the table since, and its names are those bind
 // left (its own, or those of a kept table found right when it was kept); its records are then those
 // bind left too, which have that shape unless an argument by reference took a formal's record, and as
-// many as bind left, at least the message's and the formals'.
-bool keepable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle table, BoundTable bound) {
-    const bool named = bound.touches != 0 && HandleTouches(table) == bound.touches;
+// many as bind left, at least the message's and the formals'. `live`: the handler's atom list and text
+// are known to be live.
+bool keepable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle table, BoundTable bound,
+              const BlockView& view, bool live) {
+    const bool named = bound.touches != 0 && view.touches == bound.touches;
     // The handler's atom list and text may have gone with its cache entry while it ran.
-    if (named && !bound.byref)
-        return !heldtable(table) && HandleIsLive(slot->atoms) && HandleIsLive(slot->script);
-    if (tablecount(table) < 1 + formals || heldtable(table)) return false;
-    if (!HandleIsLive(slot->atoms) || !HandleIsLive(slot->script)) return false;
+    live = live || (HandleIsLive(slot->atoms) && HandleIsLive(slot->script));
+    if (named && !bound.byref) return !heldtable(table) && live;
+    if (view.size < Size(1 + formals) * Size(sizeof(VarRecord)) || heldtable(table)) return false;
+    if (!live) return false;
     const Atom* f = slot->atomptr + nameindex + 1;
     // The records are read in place: nothing below allocates or resizes a block.
-    const uint8_t* const records = HandleReadPtr(table);
+    const uint8_t* const records = view.data;
     if (!records) return false;
     for (int32_t k = 0; k <= formals; k++) {
         VarRecord r;
@@ -351,14 +407,18 @@ bool keepable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle t
     return true;
 }
 
-// Frees the handler's table after its call, or keeps it for the next call of the same handler.
-void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle table, BoundTable bound) {
+// Frees the handler's table after its call, or keeps it for the next call of the same handler. The
+// table is looked up once: nothing here resizes it before its records past the formals are freed.
+// `live`: the handler's atom list and text are known to be live.
+void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle table, BoundTable bound,
+                  bool live) {
     InterpreterState& in = mainglobals.interpreter;
-    bool keep = keepable(slot, nameindex, formals, table, bound);
+    const BlockView view = viewblock(table);
+    bool keep = keepable(slot, nameindex, formals, table, bound, view, live);
     for (const InterpreterState::SpareTable& s : in.sparetables)
         if (s.atoms == slot->atoms && s.nameindex == nameindex && !(s.table == nilhandle)) keep = false;
     // The records are read in place: emptying a cell frees only a text handle, never the table.
-    const uint8_t* const records = keep ? HandleReadPtr(table) : nullptr;
+    const uint8_t* const records = keep ? view.data : nullptr;
     for (int32_t k = 0; keep && k <= formals; k++) {
         VarRecord r;
         std::memcpy(&r, records + size_t(k) * sizeof r, sizeof r);
@@ -368,10 +428,13 @@ void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, Hand
         dumpvars(table);
         return;
     }
-    // The records past the formals, as dumpvars frees them.
-    const int32_t n = tablecount(table);
+    // The records past the formals, as dumpvars frees them (the count is taken only when there are).
+    const int32_t n = view.size >= Size(2 + formals) * Size(sizeof(VarRecord))
+                          ? int32_t(view.size / Size(sizeof(VarRecord)))
+                          : 1 + formals;
     for (int32_t i = 1 + formals; i < n; i++) {
-        const VarRecord r = recordof(table, i);
+        VarRecord r;
+        std::memcpy(&r, records + size_t(i) * sizeof r, sizeof r);
         if (r.flag == kVarFlagGlobal) continue;
         DebugDisposeHandle(r.name);
         if (!r.byref) killfred(r.cell);
@@ -388,6 +451,18 @@ void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, Hand
     *into = InterpreterState::SpareTable{slot->atoms, nameindex, table};
 }
 
+// fredtofred of an argument's value into its parameter's cell, a number into a cell that holds no text
+// handle in line (fredtofred then writes only the type and the number).
+inline void storeargument(const fred* value, fred* cell) {
+    if (cell && cell != value && cell->kind != kFredConstant && cell->type != kFredHandText &&
+        (value->type == kFredInteger || value->type == kFredFraction)) {
+        cell->type = value->type;
+        cell->number = value->number;
+        return;
+    }
+    fredtofred(value, cell);
+}
+
 // An argument that is one word naming a variable of the caller, read as the evaluator reads it without
 // the evaluator's own steps: the same stack and depth checks, the same look-up, and the value the
 // evaluator answers (the variable's cell made a cell of its own, which owns no handle here). Only a
@@ -397,8 +472,10 @@ bool plainargument(Atom* a, const uint8_t* text, Handle vars, int32_t* used, fre
     if ((a->id != atom_unknown && a->id != atom_variable) || a[1].id == atom_leftparn ||
         isatomoperator(a[1].id))
         return false;
+    // The evaluator's stack guard, tested in line when it is the interpreter's own.
     const auto nostack = mainglobals.hooks.eval.nostack;
-    if (!nostack || nostack(evalstackreserve) || mainglobals.interpreter.exprdepth > operandstacksize - 2 ||
+    if (!nostack || (nostack == evalnostack ? stackshort(evalstackreserve) : nostack(evalstackreserve)) ||
+        mainglobals.interpreter.exprdepth > operandstacksize - 2 ||
         !validhandle(mainglobals.interpreter.operandstack))
         return false;
     VarRecord rec{};
@@ -422,7 +499,13 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
     for (Atom* f = slot->atomptr + nameindex + 1; !endsline(f); f++)
         if (f->id != atom_comma) formals++;
     *formalcount = formals;
-    const Handle spare = takespare(slot, nameindex, formals);
+    // A kept table's records are read in place until the evaluator runs (nothing else here resizes the
+    // table while its arguments bind into the formals' records).
+    // Its touch count stays the one taken while nothing writes it and the evaluator does not run.
+    const uint8_t* records = nullptr;
+    uint32_t takentouches = 0;
+    bool touched = false;
+    const Handle spare = takespare(slot, nameindex, formals, &records, &takentouches);
     const bool reused = !(spare == nilhandle);
     // Room for the message, the formal parameters and a few locals, taken at once.
     Handle table = reused ? spare : newvartable(1 + formals + kHandlerLocalsRoom);
@@ -431,7 +514,9 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
     // a table take a nil name as an empty one).
     VarRecord rec{};
     if (reused) {
-        nametocell(message, text, handfred(recordof(table, 0).cell));
+        VarRecord first;
+        std::memcpy(&first, records, sizeof first);
+        nametocell(message, text, handfred(first.cell));
     } else {
         rec.cell = newvarcell(false);
         rec.flag = 0;
@@ -466,6 +551,7 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
             if (endsline(a + 1) || findvars(a + 1, text, vars, &found) != 0) return kErrBadParameter;
             bound->byref = true;
             rec = VarRecord{};
+            touched = true;
             if (reused && position <= formals) {
                 // The kept record takes the other variable's cell in place of its own.
                 VarRecord* r = tablerecord(table, position);
@@ -500,17 +586,22 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
             } else if (int16_t err = expression(start, a, text, vars, &used, &value)) {
                 disposfred(&value);
                 return err;
+            } else if (reused) {
+                records = HandleReadPtr(table);
+                touched = true;
             }
             rec = VarRecord{};
             if (reused && position <= formals) {
                 // The kept record's emptied cell takes the value. The record is read once: storing into
                 // its cell and freeing the value write other blocks, never the table.
-                const VarRecord kept = recordof(table, position);
-                fredtofred(&value, handfred(kept.cell));
+                VarRecord kept;
+                std::memcpy(&kept, records + size_t(position) * sizeof kept, sizeof kept);
+                storeargument(&value, handfred(kept.cell));
                 // An owned value with no handle only goes out of use.
                 if (value.kind != kFredOwner || value.texthand) disposfred(&value);
-                if (kept.flag != position) setflag(table, position, position);
+                if (kept.flag != position) touched |= setflag(table, position, position);
             } else {
+                touched = true;
                 if (position <= formals) {
                     rec.cell = newvarcell(false);
                 } else if (int16_t err = lowcreate(nullptr, &rec, 0)) {
@@ -541,7 +632,7 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
         if (int16_t err = checkformal(f, slot->text)) return err;
         if (reused) {
             // The kept record is named already; one past the arguments is an empty local.
-            if (k > position) setflag(table, k, kVarFlagVariable);
+            if (k > position) touched |= setflag(table, k, kVarFlagVariable);
         } else if (k <= position) {
             Str255 name;
             makestr(f, slot->text, name);
@@ -564,7 +655,7 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
             return errorword(kErrExpectedEndOfLine, f, slot->text);
         }
     }
-    bound->touches = HandleTouches(table);
+    bound->touches = reused && !touched ? takentouches : HandleTouches(table);
     return 0;
 }
 
@@ -572,8 +663,11 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
 // begins with "end" and anything but if, switch, try or repeat must name the handler. 0 or 17.
 // A block found once is kept in the link of the "on" or "function" word before the name (the index of
 // its last line's end), which the lexer leaves at -1: the atom list does not change while it lives.
-int16_t findend(HierSlot* slot, int32_t nameindex, Atom** body, Atom** blockend) {
-    int32_t n = atomcount(slot);
+// `counted` is the count of the atoms of the list `countedatoms`, which the walk took; another list is
+// counted here.
+int16_t findend(HierSlot* slot, int32_t nameindex, Handle countedatoms, int32_t counted, Atom** body,
+                Atom** blockend) {
+    const int32_t n = slot->atoms == countedatoms ? counted : atomcount(slot);
     Atom* atoms = slot->atomptr;
     Atom* opener = nameindex >= 1 && nameindex < n ? atoms + nameindex - 1 : nullptr;
     if (opener && opener->id != atom_on && opener->id != atom_function) opener = nullptr;
@@ -604,9 +698,11 @@ int16_t findend(HierSlot* slot, int32_t nameindex, Atom** body, Atom** blockend)
     }
 }
 
-// Binds and runs the handler whose name atom is at `nameindex` of the slot's list.
-int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, const uint8_t* text,
-               Handle vars, fred* result) {
+// Binds and runs the handler whose name atom is at `nameindex` of the slot's list, of `count` atoms as
+// the walk counted them.
+int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count, Atom* message,
+               const uint8_t* text, Handle vars, fred* result) {
+    const Handle atoms = slot->atoms;
     Atom* name = slot->atomptr + nameindex;
     Handle table = nilhandle;
     int32_t formals = 0;
@@ -615,7 +711,7 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message
         bind(start, slot, nameindex, message, text, vars, result != nullptr, &table, &formals, &bound);
     Atom* body = nullptr;
     Atom* blockend = nullptr;
-    if (err == 0) err = findend(slot, nameindex, &body, &blockend);
+    if (err == 0) err = findend(slot, nameindex, atoms, count, &body, &blockend);
     if (err != 0) {
         dumpvars(table);
         postscripterror(slot, name, slot->text);
@@ -652,9 +748,10 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message
     // The running handler holds its entry; the slot itself may be refreshed from a front or back script
     // entry while it runs, so the hold is given back by the copy taken here.
     const HierSlot running = *slot;
-    holdhier(&running);
+    const KeptHold hold = holdhierkept(&running);
     int16_t r = body < blockend ? runblock(slot, name, body, blockend, table, result) : 0;
-    releasehier(&running);
+    // An entry still held after this hold is given back keeps the handler's atom list and text.
+    const bool live = releasehierkept(&running, hold);
 
     poplevel();
     if (mainglobals.interpreter.localdelimiters) {
@@ -666,7 +763,9 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message
     mainglobals.interpreter.switchdepth = switchbase;
     mainglobals.interpreter.repeatbase = outerrepeatbase;
     mainglobals.interpreter.switchbase = outerswitchbase;
-    if (const auto fit = mainglobals.hooks.interp.fitqueues) fit();
+    // The queues' own fit is skipped, in line, when it would change nothing.
+    if (const auto fit = mainglobals.hooks.interp.fitqueues; fit && !(fit == fitbothqueues && queuesfitted()))
+        fit();
 
     if (r == kRunExitRepeat)
         r = kErrExitRepeatOutside;
@@ -675,7 +774,7 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message
     else if (r == kRunDone)
         r = 0;
     if (r > 0) postscripterror(slot, body, running.text);
-    releasetable(&running, nameindex, formals, table, bound);
+    releasetable(&running, nameindex, formals, table, bound, live);
     if (r > 0) postscripterror(slot, name, running.text);
     return r;
 }
@@ -747,18 +846,34 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
     if (result && isatomfunction(id))
         consult = mainglobals.interpreter.funhandlerflags[id - atom_firstfunction] != 0;
 
-    // 6-10. The walk.
+    // 6-10. The walk. A function call that keeps the first slot's walk takes its handler from there (or
+    // goes on with the next slot) at once.
     const uint32_t key = consult ? messagekey(message, text) : 0;
-    for (int32_t i = 0; consult && !handled && i < kHierPathSlots; i++) {
+    int32_t i = 0;
+    if (consult && result && message->link >= 0) {
+        const int32_t n = start->atomptr ? atomcount(start) : 0;
+        const int32_t kept = message->link;
+        if (kept < n && keepswalk(start, n, message, text)) {
+            if (kept > 0) {
+                r = invoke(start, start, kept, n, message, text, vars, result);
+                if (r != kErrNotHandled) handled = true;
+            }
+            i = start->level >= kHierLastLevel ? kHierPathSlots : 1;
+        }
+    }
+    for (; consult && !handled && i < kHierPathSlots; i++) {
         HierSlot* s = start + i;
         int32_t n = s->atomptr ? atomcount(s) : 0;
         int32_t chain = result ? s->firstfunction : s->firstcommand;
+        const bool keep = i == 0 && result && message->link == -1 && keepswalk(s, n, message, text);
+        if (keep) message->link = 0;
         while (chain > 0 && chain < n) {
             Atom* name = s->atomptr + chain;
             const bool candidate =
                 handlerkey(name, s->text) == key || (name->id > 2000 && name->id == message->id);
             if (candidate && spelledalike(name, s->text, message, text)) {
-                r = invoke(start, s, chain, message, text, vars, result);
+                if (keep) message->link = chain;
+                r = invoke(start, s, chain, n, message, text, vars, result);
                 if (r != kErrNotHandled) handled = true;
                 break;  // a handler that passes lets the walk go on with the next slot
             }
@@ -804,6 +919,7 @@ int16_t sendstatementsend(HierSlot* start, Atom* message, const uint8_t* text, H
 }
 
 void initlevels() {
+    mainglobals.interpreter.levelsat = nullptr;
     if (HandleIsLive(mainglobals.interpreter.levels)) DebugDisposeHandle(mainglobals.interpreter.levels);
     mainglobals.interpreter.levels = DebugNewHandleClear(Size(kLevelRecords) * Size(sizeof(LevelRecord)));
     mainglobals.interpreter.levelcount = HandleIsLive(mainglobals.interpreter.levels) ? kLevelRecords : 0;
@@ -832,6 +948,7 @@ LevelRecord* addlevel(int16_t push) {
     int16_t depth = int16_t(mainglobals.interpreter.leveldepth + 1);
     if (depth < 0) return nullptr;  // 32,767 nested levels
     if (depth >= mainglobals.interpreter.levelcount) {
+        mainglobals.interpreter.levelsat = nullptr;
         if (DebugSetHandleSize(mainglobals.interpreter.levels, Size(depth + 1) * Size(sizeof(LevelRecord))) !=
             noErr)
             return nullptr;
@@ -955,8 +1072,21 @@ void initstackfloor() {
     mainglobals.interpreter.stackfloor = floor < bottom ? bottom : floor;
 }
 
+namespace {
+
+// nostack before the floor is derived.
+[[gnu::noinline]] int16_t nostackfirst(uintptr_t here, int64_t bytes) {
+    return stackshortat(here, bytes) ? 1 : 0;
+}
+
+}  // namespace
+
 int16_t nostack(int64_t bytes) {
-    return stackshort(bytes) ? 1 : 0;
+    // This frame is the one measured; the floor's first derivation is out of line, so that the test
+    // itself saves no registers.
+    const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (mainglobals.interpreter.stackfloor == 0) return nostackfirst(here, bytes);
+    return stackshortat(here, bytes) ? 1 : 0;
 }
 
 int16_t sendfunction(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, fred* value) {

@@ -846,3 +846,180 @@ TEST(SendRT, KeptCallSpansAnswerAsTheScan) {
     EXPECT_GT(openerrors, 5);
     EXPECT_GT(answered, 50);
 }
+
+namespace {
+
+// A function call inside a handler takes its handler from its own script's list as the walk found it
+// there, or goes on past the script at once when the walk found none: random scripts of handlers of 0
+// to 3 formals that call later ones (with literal, parameter, row and nested-call arguments, their names
+// in any case), a handler of two definitions, one that passes, one without return, one that exits, a
+// recursion, a global's handler, a body that fails and calls of functions no script defines, each line
+// run warm (the calls keep their walks from earlier lines) and again in a kit whose probe, at the start
+// of every body, puts back every atom's link as the lexer left it (so that every call walks). The
+// answers, values, every table a body sees, the caller's variable and the global compare.
+TEST(SendRT, KeptWalksAnswerAsTheWalk) {
+    WithCommands commands;
+    std::mt19937 rng(20261231);
+    std::string log;
+    bool walkall = false;
+    std::vector<int32_t> lexed;
+    probe = [&](HierSlot* slot) {
+        log += tablelog(addlevel(0)->variables);
+        Atom* atoms = slot->atomptr;
+        const int32_t n = int32_t(GetHandleSize(slot->atoms) / Size(sizeof(Atom)));
+        if (lexed.empty())
+            for (int32_t i = 0; i < n; i++) lexed.push_back(atoms[i].link);
+        if (walkall && int32_t(lexed.size()) == n)
+            for (int32_t i = 0; i < n; i++) atoms[i].link = lexed[size_t(i)];
+    };
+    auto spell = [&](std::string name) {
+        for (char& c : name)
+            if (rng() % 2) c = char(std::toupper(static_cast<unsigned char>(c)));
+        return name;
+    };
+    constexpr int32_t kHandlers = 6;
+    const char* const kFixed[] = {"dup(", "pa(", "nr(", "ex(", "rec(", "gl(", "bad(", "nothere("};
+    std::vector<int32_t> formals(kHandlers);
+    // A call of a handler after `from` (or of a fixed one), of up to three arguments over `params`.
+    std::function<std::string(int32_t, int32_t, int32_t)> call = [&](int32_t from, int32_t params,
+                                                                     int32_t depth) -> std::string {
+        std::string line;
+        const int32_t to = from + 1 + int32_t(rng() % uint32_t(kHandlers));
+        if (to < kHandlers && rng() % 3) {
+            line = spell("h" + std::to_string(to)) + "(";
+        } else {
+            line = spell(kFixed[rng() % std::size(kFixed)]);
+        }
+        const int32_t count = int32_t(rng() % 4);
+        for (int32_t i = 0; i < count; i++) {
+            if (i) line += ", ";
+            const uint32_t pick = rng() % (depth < 2 ? 6 : 5);
+            if (pick == 0) line += std::to_string(rng() % 9);
+            if (pick == 1) line += "\"t\"";
+            if (pick == 2) line += params ? "p" + std::to_string(1 + rng() % uint32_t(params)) : "v";
+            if (pick == 3) line += params ? "p1 * 2" : "3 + 4";
+            if (pick == 4) line += "empty";
+            if (pick == 5) line += call(from, params, depth + 1);
+        }
+        return line + ")";
+    };
+    struct Answer {
+        int16_t err;
+        std::string value, probes, v, g;
+    };
+    auto run = [&](ScriptKit& kit, const std::string& line) {
+        kit.setvar("v", "7");
+        log.clear();
+        Answer a{};
+        a.err = kit.callfunction(line, &a.value);
+        a.probes = log;
+        a.v = kit.var("v");
+        a.g = kit.global("g");
+        EXPECT_EQ(mainglobals.interpreter.leveldepth, -1);
+        return a;
+    };
+    for (int32_t round = 0; round < 40; round++) {
+        std::string script =
+            "function dup a\rprobe\rreturn \"first\" & a\rend dup\r"
+            "function pa a\rprobe\rpass pa\rend pa\r"
+            "function nr a\rprobe\rend nr\r"
+            "function ex a\rprobe\rexit ex\rend ex\r"
+            "function rec n\rprobe\rif n > 0 then return rEc(n - 1) & n\rreturn \"r\"\rend rec\r"
+            "function gl a\rglobal g\rprobe\rput a into g\rreturn g & h5(a)\rend gl\r"
+            "function bad a\rprobe\rreturn a +\rend bad\r"
+            "function dup a\rprobe\rreturn \"second\" & a\rend dup\r";
+        for (int32_t k = kHandlers - 1; k >= 0; k--) {
+            formals[size_t(k)] = int32_t(rng() % 4);
+            std::string head = "function h" + std::to_string(k);
+            for (int32_t f = 1; f <= formals[size_t(k)]; f++)
+                head += (f > 1 ? ", p" : " p") + std::to_string(f);
+            std::string body = "return \"" + std::to_string(k) + "\"";
+            for (uint32_t c = 0, n = rng() % 3; c < n; c++) body += " & " + call(k, formals[size_t(k)], 0);
+            script += head + "\rprobe\r" + body + "\rend h" + std::to_string(k) + "\r";
+        }
+        std::vector<std::string> lines;
+        for (int32_t i = 0; i < 10; i++) lines.push_back(call(-1, 0, 0));
+        std::vector<Answer> answers[2];
+        for (int32_t way = 0; way < 2; way++) {
+            walkall = way == 1;
+            lexed.clear();
+            dropsparetables();
+            ScriptKit kit;
+            kit.load(script);
+            kit.setvar("g", "");
+            for (const std::string& line : lines) answers[way].push_back(run(kit, line));
+        }
+        for (size_t i = 0; i < lines.size(); i++) {
+            SCOPED_TRACE(script + " called " + lines[i]);
+            EXPECT_EQ(answers[0][i].err, answers[1][i].err);
+            EXPECT_EQ(answers[0][i].value, answers[1][i].value);
+            EXPECT_EQ(answers[0][i].probes, answers[1][i].probes);
+            EXPECT_EQ(answers[0][i].v, answers[1][i].v);
+            EXPECT_EQ(answers[0][i].g, answers[1][i].g);
+        }
+    }
+    walkall = false;
+    dropsparetables();
+}
+
+}  // namespace
+
+namespace {
+
+// The sends' pushes take the level stack's block at the address they looked it up at until the stack
+// grows or is made anew: random recursions of 1 to 70 calls (past the records the stack starts with,
+// so that it grows while calls run), the stack made anew between some rounds, run once as they are and
+// once with the address forgotten at every probe (every push then looks the block up); each probe
+// records the whole level stack (each record's kind, table, text, slot and atom), and the records, the
+// answers and the values compare.
+TEST(SendRT, PushesAnswerAsLookedUpOnes) {
+    WithCommands commands;
+    std::mt19937 rng(20261232);
+    std::string log;
+    bool forget = false;
+    probe = [&](HierSlot*) {
+        const InterpreterState& in = mainglobals.interpreter;
+        log += std::to_string(in.leveldepth) + "/" + std::to_string(in.levelcount) + ":";
+        for (int16_t i = 0; i <= in.leveldepth; i++) {
+            LevelRecord r;
+            std::memcpy(&r, HandlePtr(in.levels) + size_t(i) * sizeof r, sizeof r);
+            const auto* text = r.text;
+            log += std::to_string(r.kind) + "," + std::to_string(r.variables.id != 0) + "," +
+                   std::to_string(text != nullptr) + "," + std::to_string(r.context != nullptr) + "," +
+                   std::to_string(r.atoms ? r.atoms->id : -1) + ";";
+        }
+        if (forget) mainglobals.interpreter.levelsat = nullptr;
+    };
+    const std::string script = "function down n\rprobe\rif n > 1 then return down(n - 1) & \".\" & n\r"
+                               "return \"end\"\rend down\r"
+                               "on cdown n\rprobe\rif n > 1 then cdown n - 1\rreturn n\rend cdown\r";
+    for (int32_t round = 0; round < 30; round++) {
+        std::vector<std::string> lines;
+        for (int32_t i = 0; i < 4; i++) {
+            const std::string n = std::to_string(1 + rng() % 70);
+            lines.push_back(rng() % 3 ? "down(" + n + ")" : "cdown " + n);
+        }
+        const bool anew = rng() % 2;
+        std::string answers[2];
+        for (int32_t way = 0; way < 2; way++) {
+            forget = way == 1;
+            ScriptKit kit;
+            kit.load(script);
+            if (anew) initlevels();
+            for (const std::string& line : lines) {
+                log.clear();
+                std::string value;
+                const int16_t err = line[0] == 'c' ? kit.call(line) : kit.callfunction(line, &value);
+                answers[way] +=
+                    std::to_string(err) + "/" + (line[0] == 'c' ? kit.result() : value) + "/" + log + "|";
+                EXPECT_EQ(mainglobals.interpreter.leveldepth, -1);
+            }
+        }
+        EXPECT_EQ(answers[0], answers[1])
+            << lines[0] << " " << lines[1] << " " << lines[2] << " " << lines[3];
+    }
+    forget = false;
+    dropsparetables();
+}
+
+}  // namespace
