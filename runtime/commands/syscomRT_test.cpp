@@ -11,6 +11,22 @@
 using comkit::CommandTest;
 using comkit::posted;
 
+namespace {
+
+// Frees the repeat and switch queues and the error object the statements left, and clears the error
+// position, so that the next test starts without them.
+void dropinterpreterstate() {
+    for (Handle* h : {&mainglobals.interpreter.repeatque, &mainglobals.interpreter.switchque,
+                      &mainglobals.interpreter.errorobject})
+        if (HandleIsLive(*h)) DebugDisposeHandle(*h);
+    mainglobals.interpreter.repeatque = mainglobals.interpreter.switchque =
+        mainglobals.interpreter.errorobject = nilhandle;
+    mainglobals.interpreter.repeatblocks = mainglobals.interpreter.switchblocks = 0;
+    mainglobals.interpreter.erroroffset = -1;
+}
+
+}  // namespace
+
 TEST_F(CommandTest, StatementsAnswerByTheKindOfTheirWord) {
     struct Case {
         const char* statement;
@@ -76,13 +92,7 @@ TEST_F(CommandTest, CommandsInsideHandlersAndTheErrorPosition) {
     EXPECT_EQ(kit.global("n"), "24");
     EXPECT_EQ(kit.call("bad"), kErrExpectedEndOfLine);
     EXPECT_EQ(mainglobals.interpreter.erroroffset, int32_t(script.find("put 2 into n extra")));
-    for (Handle* h : {&mainglobals.interpreter.repeatque, &mainglobals.interpreter.switchque,
-                      &mainglobals.interpreter.errorobject})
-        if (HandleIsLive(*h)) DebugDisposeHandle(*h);
-    mainglobals.interpreter.repeatque = mainglobals.interpreter.switchque =
-        mainglobals.interpreter.errorobject = nilhandle;
-    mainglobals.interpreter.repeatblocks = mainglobals.interpreter.switchblocks = 0;
-    mainglobals.interpreter.erroroffset = -1;
+    dropinterpreterstate();
 }
 
 // The statement executor runs a command line's handler from the dispatcher's own table: every word of
@@ -181,11 +191,5 @@ TEST_F(CommandTest, CommandLinesInLoopsAnswerAsTheDispatcher) {
     }
     EXPECT_GT(failed, 40);
     EXPECT_GT(ran, 40);
-    for (Handle* h : {&mainglobals.interpreter.repeatque, &mainglobals.interpreter.switchque,
-                      &mainglobals.interpreter.errorobject})
-        if (HandleIsLive(*h)) DebugDisposeHandle(*h);
-    mainglobals.interpreter.repeatque = mainglobals.interpreter.switchque =
-        mainglobals.interpreter.errorobject = nilhandle;
-    mainglobals.interpreter.repeatblocks = mainglobals.interpreter.switchblocks = 0;
-    mainglobals.interpreter.erroroffset = -1;
+    dropinterpreterstate();
 }

@@ -118,6 +118,36 @@ TEST_F(MiscFixture, FindVarsTakesTheLastMatch) {
     dumpvars(table);
 }
 
+// The record a search from the table's end finds for the name (the case rule of ASCII letters), as
+// findvars must answer; `touch`: the table read through HandlePtr (which counts a touch), else through
+// HandleReadPtr, so that the answers kept before stand.
+bool plainsearch(Handle table, const uint8_t* chars, int32_t len, bool touch, VarRecord* out) {
+    for (int32_t i = GetHandleSize(table) / int32_t(sizeof(VarRecord)) - 1; i >= 0; i--) {
+        VarRecord v;
+        const uint8_t* records = touch ? HandlePtr(table) : HandleReadPtr(table);
+        std::memcpy(&v, records + size_t(i) * sizeof v, sizeof v);
+        if (GetHandleSize(v.name) != Size(len)) continue;
+        bool same = true;
+        for (int32_t k = 0; k < len; k++)
+            same = same && std::tolower(HandlePtr(v.name)[k]) == std::tolower(chars[k]);
+        if (!same) continue;
+        *out = v;
+        return true;
+    }
+    return false;
+}
+
+// Appends a variable of the name and flag to the table.
+void addvar(Handle table, const char* name, int16_t flag) {
+    VarRecord v{};
+    Str255 s;
+    pstr(name, s);
+    getkey(s, &v.key);
+    v.flag = flag;
+    v.name = hand(name);
+    ASSERT_EQ(addvars(table, &v), 0);
+}
+
 // findvars remembers its answers; whatever happens to the tables between look-ups (records added,
 // duplicates of a name added later, a record rewritten in place, tables freed and made again, the same
 // atom given another name), each answer is the one a plain search from the end gives.
@@ -125,29 +155,6 @@ TEST_F(MiscFixture, FindVarsAnswersAsAPlainSearchWhateverTheTablesDo) {
     const char* const names[] = {"i", "x", "Total", "total", "n", "a_long_variable_name"};
     const uint8_t script[] = "i x Total total n a_long_variable_name";
     const int32_t offsets[] = {0, 2, 4, 10, 16, 18};
-    auto plain = [&](Handle table, const std::string& name, VarRecord* out) {
-        for (int32_t i = GetHandleSize(table) / int32_t(sizeof(VarRecord)) - 1; i >= 0; i--) {
-            VarRecord v;
-            std::memcpy(&v, HandlePtr(table) + size_t(i) * sizeof v, sizeof v);
-            if (GetHandleSize(v.name) != Size(name.size())) continue;
-            bool same = true;
-            for (size_t k = 0; k < name.size(); k++)
-                same = same && std::tolower(HandlePtr(v.name)[k]) == std::tolower(uint8_t(name[k]));
-            if (!same) continue;
-            *out = v;
-            return true;
-        }
-        return false;
-    };
-    auto add = [](Handle table, const char* name, int16_t flag) {
-        VarRecord v{};
-        Str255 s;
-        pstr(name, s);
-        getkey(s, &v.key);
-        v.flag = flag;
-        v.name = hand(name);
-        ASSERT_EQ(addvars(table, &v), 0);
-    };
     std::mt19937 rng(5);
     Handle tables[2] = {DebugNewHandle(0), DebugNewHandle(0)};
     Atom atoms[4] = {};
@@ -157,7 +164,7 @@ TEST_F(MiscFixture, FindVarsAnswersAsAPlainSearchWhateverTheTablesDo) {
         const int which = int(rng() % 6);
         switch (rng() % 8) {
         case 0:
-            add(table, names[which], ++flag);
+            addvar(table, names[which], ++flag);
             break;
         case 1:
             if (GetHandleSize(table) >= Size(sizeof(VarRecord))) {
@@ -177,7 +184,8 @@ TEST_F(MiscFixture, FindVarsAnswersAsAPlainSearchWhateverTheTablesDo) {
             a.offset = offsets[which];
             a.length = int32_t(std::strlen(names[which]));
             VarRecord got{}, want{};
-            const bool found = plain(table, names[which], &want);
+            const bool found = plainsearch(table, reinterpret_cast<const uint8_t*>(names[which]),
+                                           int32_t(std::strlen(names[which])), true, &want);
             ASSERT_EQ(findvars(&a, script, table, &got), found ? 0 : kErrNoSuchVariable) << step;
             if (found) {
                 EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << step << " " << names[which];
@@ -201,30 +209,6 @@ TEST_F(MiscFixture, KeptLookupsAnswerAsAPlainSearchWhateverTheListsDo) {
     const char* const names[] = {"i", "x", "y", "total", "TOTAL", "ab", "cd", "n2", "a_long_variable_name"};
     const uint8_t literal[] = "\x02"
                               "cd";
-    auto plain = [](Handle table, const uint8_t* chars, int32_t len, VarRecord* out) {
-        for (int32_t i = GetHandleSize(table) / int32_t(sizeof(VarRecord)) - 1; i >= 0; i--) {
-            VarRecord v;
-            // Read without a touch, so that the answers kept before stand.
-            std::memcpy(&v, HandleReadPtr(table) + size_t(i) * sizeof v, sizeof v);
-            if (GetHandleSize(v.name) != Size(len)) continue;
-            bool same = true;
-            for (int32_t k = 0; k < len; k++)
-                same = same && std::tolower(HandlePtr(v.name)[k]) == std::tolower(chars[k]);
-            if (!same) continue;
-            *out = v;
-            return true;
-        }
-        return false;
-    };
-    auto add = [](Handle table, const char* name, int16_t flag) {
-        VarRecord v{};
-        Str255 s;
-        pstr(name, s);
-        getkey(s, &v.key);
-        v.flag = flag;
-        v.name = hand(name);
-        ASSERT_EQ(addvars(table, &v), 0);
-    };
     std::mt19937 rng(11);
     // A line of random words, lexed; its list and text are freed together, as a `do` line's are.
     struct Line {
@@ -286,7 +270,7 @@ TEST_F(MiscFixture, KeptLookupsAnswerAsAPlainSearchWhateverTheListsDo) {
             break;
         }
         case 2:
-            add(table, names[rng() % std::size(names)], ++flag);
+            addvar(table, names[rng() % std::size(names)], ++flag);
             break;
         case 3:
             if (GetHandleSize(table) >= Size(sizeof(VarRecord))) {
@@ -312,7 +296,7 @@ TEST_F(MiscFixture, KeptLookupsAnswerAsAPlainSearchWhateverTheListsDo) {
             const uint8_t* chars = a->text ? a->text + 1 : HandlePtr(script) + a->offset;
             const int32_t len = a->text ? a->text[0] : a->length;
             VarRecord got{}, want{};
-            const bool found = plain(table, chars, len, &want);
+            const bool found = plainsearch(table, chars, len, false, &want);
             const uint32_t touches = HandleTouches(table);
             for (int twice = 0; twice < 2; twice++) {
                 const bool kept =
