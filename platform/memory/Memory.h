@@ -173,6 +173,15 @@ inline uint8_t* HandlePtrAtLeast(Handle h, Size n) {
     e->touches++;
     return e->data;
 }
+// The block's address when it holds exactly `n` bytes, n at least 1 (counted as HandlePtr counts it),
+// else nullptr; MemError as GetHandleSize leaves it. GetHandleSize and HandlePtr in one look-up.
+inline uint8_t* HandlePtrExactly(Handle h, Size n) {
+    memtable::Entry* e = memtable::lookup(h);
+    memtable::gMemErr = e ? noErr : nilHandleErr;
+    if (!e || Size(e->size) != n || !e->data) return nullptr;
+    e->touches++;
+    return e->data;
+}
 // The block's touch count (HandleTouches) when the handle is valid (HandleValid); false when it is not.
 // The pair HandleValid and HandleTouches in one look-up.
 inline bool HandleValidTouches(Handle h, uint32_t* touches) {

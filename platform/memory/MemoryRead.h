@@ -21,3 +21,17 @@ inline const uint8_t* HandleReadSpan(Handle h, uint32_t* size, uint32_t* touches
     *touches = e->touches;
     return e->data;
 }
+
+// One look-up of a handle for reading: whether it lives, its block's address (nullptr once emptied),
+// size and touch count, none of them counted as a touch and MemError left as it was; all zero for a
+// dead id.
+struct HandleView {
+    bool live = false;
+    const uint8_t* data = nullptr;
+    Size size = 0;
+    uint32_t touches = 0;
+};
+inline HandleView HandleReadView(Handle h) {
+    const memtable::Entry* e = memtable::lookup(h);
+    return e ? HandleView{true, e->data, Size(e->size), e->touches} : HandleView{};
+}

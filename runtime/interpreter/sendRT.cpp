@@ -210,28 +210,10 @@ VarRecord* tablerecord(Handle table, int32_t i) {
     return reinterpret_cast<VarRecord*>(HandlePtr(table)) + i;
 }
 
-// A block as one look-up of its handle finds it: its bytes for reading, its size and its touch count,
-// counted as a touch by none of them (as HandleReadPtr, GetHandleSize and HandleTouches read them); all
-// zero for a dead handle.
-struct BlockView {
-    bool live = false;
-    const uint8_t* data = nullptr;
-    Size size = 0;
-    uint32_t touches = 0;
-};
-inline BlockView viewblock(Handle h) {
-    const memtable::Entry* e = memtable::lookup(h);
-    return e ? BlockView{true, e->data, Size(e->size), e->touches} : BlockView{};
-}
-
 // The cell a handle holds when its block is exactly one cell, else nullptr: GetHandleSize and then
 // handfred in one look-up, with the memory error and the touch count they leave.
 inline fred* exactcell(Handle h) {
-    memtable::Entry* e = memtable::lookup(h);
-    memtable::gMemErr = e ? noErr : nilHandleErr;
-    if (!e || e->size != sizeof(fred) || !e->data) return nullptr;
-    e->touches++;
-    return reinterpret_cast<fred*>(e->data);
+    return reinterpret_cast<fred*>(HandlePtrExactly(h, Size(sizeof(fred))));
 }
 
 // Names entry k of the handler's table after a formal parameter.
@@ -320,9 +302,9 @@ Handle takespare(const HierSlot* slot, int32_t nameindex, int32_t formals, const
         if (!(s.table == nilhandle) && s.atoms == slot->atoms && s.nameindex == nameindex) {
             const Handle t = s.table;
             s = InterpreterState::SpareTable{};
-            const BlockView view = viewblock(t);
+            const HandleView view = HandleReadView(t);
             if (!view.live) return nilhandle;
-            memtable::gMemErr = noErr;  // as the count's GetHandleSize leaves it
+            GetHandleSize(t);  // MemError as the count's GetHandleSize leaves it
             // Its count, size / record, is 1 + formals: compared without the division.
             constexpr Size kRecord = Size(sizeof(VarRecord));
             if (view.size >= Size(1 + formals) * kRecord && view.size < Size(2 + formals) * kRecord &&
@@ -375,7 +357,7 @@ struct BoundTable {
 // many as bind left, at least the message's and the formals'. `live`: the handler's atom list and text
 // are known to be live.
 bool keepable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle table, BoundTable bound,
-              const BlockView& view, bool live) {
+              const HandleView& view, bool live) {
     const bool named = bound.touches != 0 && view.touches == bound.touches;
     // The handler's atom list and text may have gone with its cache entry while it ran.
     live = live || (HandleIsLive(slot->atoms) && HandleIsLive(slot->script));
@@ -413,7 +395,7 @@ bool keepable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle t
 void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle table, BoundTable bound,
                   bool live) {
     InterpreterState& in = mainglobals.interpreter;
-    const BlockView view = viewblock(table);
+    const HandleView view = HandleReadView(table);
     bool keep = keepable(slot, nameindex, formals, table, bound, view, live);
     for (const InterpreterState::SpareTable& s : in.sparetables)
         if (s.atoms == slot->atoms && s.nameindex == nameindex && !(s.table == nilhandle)) keep = false;
