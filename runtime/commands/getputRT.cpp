@@ -525,7 +525,12 @@ int16_t comput(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
     Atom* a = atom + 1;
     // Text joined from plain operands and put beside a variable that holds text goes in at once.
     if (const int16_t r = putjoinedbeside(a, text, vars); r != kNotTaken) return r;
-    if (int16_t err = commandvalue(context, a, text, vars, ispreposition, &used, &value)) return err;
+    // A number the evaluator makes without its operand stack is had at once; a literal row that quick
+    // arithmetic reads is commandvalue's.
+    const bool quickform =
+        a[0].id == atom_numdata && isquickop(a[1].id) && a[2].id == atom_numdata && ispreposition(a[3].id);
+    if (quickform || !numbervalue(a, text, vars, &used, &value))
+        if (int16_t err = commandvalue(context, a, text, vars, ispreposition, &used, &value)) return err;
     Atom* p = a + used;
     // No container: the message box, through the card's putMessage handler.
     if (p->id == atom_endofline) {

@@ -614,7 +614,8 @@ constexpr uint32_t kSpareMarks = kAtomNameKey | kAtomNextStatement | kAtomFormal
 // is read (the atoms' ids, which alone fix the row, never change while the list lives): every such
 // operator is one word, so the operators and operands alternate. *shape is that word (kept or not), or
 // 0 for a row of any other kind.
-int16_t rowshape(Atom* atom, int32_t at, int32_t* ops, int32_t* operands, uint32_t* shape) {
+[[gnu::always_inline]] inline int16_t rowshape(Atom* atom, int32_t at, int32_t* ops, int32_t* operands,
+                                               uint32_t* shape) {
     const uint32_t spare = atom[at].spare;
     if ((spare & kSpareMarks) == kAtomRowShape) {
         const int16_t pairs = int16_t(spare & kRowShapePairs);
@@ -643,23 +644,43 @@ void releasecells(fred* cells, int16_t first, int16_t last) {
     for (int16_t i = first; i <= last; i++)
         if (cells[i].kind != kFredReleased && !fredisblank(&cells[i])) disposfred(&cells[i]);
 }
+// A simple operand that holds a number with no text handle, as numbervalue reads it: a plain word no
+// call follows naming a variable whose cell is such (*cell), or a whole literal read before (*literal,
+// *cell null). False for any other operand.
+[[gnu::always_inline]] inline bool numberoperand(const Atom* atom, const uint8_t* script, Handle vartable,
+                                                 const fred** cell, NSDecimal* literal) {
+    const int32_t id = atom->id;
+    if ((id == atom_unknown || id == atom_variable) && atom[1].id != atom_leftparn) {
+        Handle found = nilhandle;
+        if (!keptcell(atom, script, vartable, &found)) {
+            VarRecord rec{};
+            if (findvars(atom, script, vartable, &rec)) return false;
+            found = rec.cell;
+        }
+        const fred* c = handfred(found);
+        if (!c || (c->type != kFredInteger && c->type != kFredFraction) || c->texthand) return false;
+        *cell = c;
+        return true;
+    }
+    *cell = nullptr;
+    return literalwhole(atom, literal);
+}
 // The number a simple operand holds, read as readoperand reads it and copyfred copies it, when that
 // copy is a number cell with no text handle: a whole literal already converted, or a variable found
 // whose cell holds a number and no text handle. False for anything else, with nothing changed.
-bool operanddecimal(const Atom* at, const uint8_t* script, Handle vartable, NSDecimal* out) {
-    if (at->id == atom_numdata) return literalwhole(at, out);
-    VarRecord rec{};
-    if (findvars(at, script, vartable, &rec)) return false;
-    const fred* cell = handfred(rec.cell);
-    if (!cell || (cell->type != kFredInteger && cell->type != kFredFraction) || cell->texthand) return false;
-    *out = cell->number;
+[[gnu::always_inline]] inline bool operanddecimal(const Atom* at, const uint8_t* script, Handle vartable,
+                                                  NSDecimal* out) {
+    const fred* cell = nullptr;
+    if (!numberoperand(at, script, vartable, &cell, out)) return false;
+    if (cell) *out = cell->number;
     return true;
 }
 // Applies a short row's operators by class as the operand stack does, through apply(operator, left,
 // right) on operand positions (0 the first operand); the first error apply answers stops it. A row of
 // one or two operators is applied in the order the loop below takes, without it: the first operator
 // at once unless the second binds tighter (or both are "^", which groups to the right).
-template <typename Apply> int16_t reducerow(int16_t pairs, const int16_t* classes, Apply apply) {
+template <typename Apply>
+[[gnu::always_inline]] inline int16_t reducerow(int16_t pairs, const int16_t* classes, Apply apply) {
     if (pairs == 1) return apply(int16_t(0), int16_t(0), int16_t(1));
     if (pairs == 2) {
         if (classes[0] < classes[1] || (classes[0] == 8 && classes[1] == 8)) {
@@ -695,8 +716,8 @@ template <typename Apply> int16_t reducerow(int16_t pairs, const int16_t* classe
 // result on the way are whole numbers below 2^62 in magnitude, worked in machine integers: each of
 // those decimal operations gives exactly that whole number, written as nsdpacksmall writes it, and
 // reports no error. False, having changed nothing, for any other row.
-bool wholerow(const NSDecimal* nums, int16_t pairs, const int32_t* rowops, const int16_t* classes,
-              int64_t* out) {
+[[gnu::always_inline]] inline bool wholerow(const NSDecimal* nums, int16_t pairs, const int32_t* rowops,
+                                            const int16_t* classes, int64_t* out) {
     int64_t v[kShortRowPairs + 1];
     for (int16_t k = 0; k <= pairs; k++)
         if (!nsdsmallwhole(&nums[k], &v[k])) return false;
@@ -716,6 +737,75 @@ bool wholerow(const NSDecimal* nums, int16_t pairs, const int32_t* rowops, const
     *out = v[0];
     return true;
 }
+// numberoperand and nsdsmallwhole in one: the small whole number a simple operand holds. A literal's
+// kept decimal is read in place: the small whole forms are those of exponent 0 to 18, none of them a
+// NaN form, which is what literalwhole asks besides.
+[[gnu::always_inline]] inline bool smalloperand(const Atom* atom, const uint8_t* script, Handle vartable,
+                                                int64_t* out) {
+    if (atom->id == atom_numdata) return atom->link == 0 && nsdsmallwhole(&atom->decimal, out);
+    const fred* cell = nullptr;
+    NSDecimal unused;
+    return numberoperand(atom, script, vartable, &cell, &unused) && nsdsmallwhole(&cell->number, out);
+}
+// wholerow over machine integers already read: a row of "+", "-" and "*" applied as reducerow applies
+// it by class, which comes to products folded left to right and their sum folded left to right, each
+// sum taken when the operator after its right term is no "*" (or at the end): the same steps on the
+// same values, so the same results and the same step that leaves the small whole numbers. False when a
+// step does.
+[[gnu::always_inline]] inline bool wholeproducts(const int64_t* v, int16_t pairs, const int32_t* rowops,
+                                                 int64_t* out) {
+    constexpr int64_t kLimit = int64_t(kNSDSmallWhole);
+    auto small = [](int64_t x) { return x < kLimit && x > -kLimit; };
+    int64_t sum = 0, term = v[0];
+    int32_t sumop = 0;  // the "+" or "-" before the term; 0 while the sum is the first term alone
+    for (int16_t k = 0; k < pairs; k++) {
+        const int32_t op = rowops[k];
+        if (op == atom_mult) {
+            if (__builtin_mul_overflow(term, v[k + 1], &term) || !small(term)) return false;
+            continue;
+        }
+        if (sumop) {
+            sum = sumop == atom_plus ? sum + term : sum - term;
+            if (!small(sum)) return false;
+        } else {
+            sum = term;
+        }
+        sumop = op;
+        term = v[k + 1];
+    }
+    if (sumop) {
+        sum = sumop == atom_plus ? sum + term : sum - term;
+        if (!small(sum)) return false;
+    } else {
+        sum = term;
+    }
+    *out = sum;
+    return true;
+}
+// nsdresult(0) once for each of a row's operators: the result text emptied when math results are on.
+// A result text already empty is only measured, as setresult measures it, without the call.
+[[gnu::always_inline]] inline void clearmathresults(int16_t pairs) {
+    for (int16_t k = 0; k < pairs; k++) {
+        if (!mainglobals.valuecore.allowmathresults) return;
+        const Handle h = mainglobals.valuecore.resulttext;
+        if (!validhandle(h)) return;
+        if (GetHandleSize(h) != 0) nsdresult(0);
+    }
+}
+// The cell a row of small whole numbers answers (wholerow): each operator's decimal call reports no
+// error, and the first operand's cell, owned and holding no text handle, is made the whole result as
+// numbercell makes it: a fresh integral cell.
+[[gnu::always_inline]] inline void wholerowcell(int64_t whole, int16_t pairs, fred* value) {
+    clearmathresults(pairs);
+    *value = fred{};
+    value->kind = kFredOwner;
+    value->type = kFredInteger;
+    nsdpacksmall(&value->number, whole < 0, whole < 0 ? 0ull - uint64_t(whole) : uint64_t(whole), 0);
+}
+// The class of each of a short row's operators.
+[[gnu::always_inline]] inline void rowclasses(const int32_t* rowops, int16_t pairs, int16_t* classes) {
+    for (int16_t k = 0; k < pairs; k++) classes[k] = opclasses[rowops[k] - atom_firstoperator];
+}
 // A short row whose operators are all arithmetic (its shape word not 0) and whose operands all hold
 // numbers, reduced as shortreduce reduces it but in decimals, each operator's result made a number as
 // numbercell makes it (the first operand's cell for the results that land there, a scratch cell for
@@ -729,7 +819,7 @@ int16_t numberrow(Atom* atom, const uint8_t* script, Handle vartable, const fred
     if (!shape || (first->type != kFredInteger && first->type != kFredFraction) || first->texthand)
         return kErrNotHandled;
     int16_t classes[kShortRowPairs];
-    for (int16_t k = 0; k < pairs; k++) classes[k] = opclasses[rowops[k] - atom_firstoperator];
+    rowclasses(rowops, pairs, classes);
     mainglobals.interpreter.missedword = nullptr;
     NSDecimal nums[kShortRowPairs + 1];
     nums[0] = first->number;
@@ -737,13 +827,7 @@ int16_t numberrow(Atom* atom, const uint8_t* script, Handle vartable, const fred
         if (!operanddecimal(atom + operands[k], script, vartable, &nums[k + 1])) return kErrNotHandled;
     int64_t whole = 0;
     if ((shape & kRowShapeWhole) && wholerow(nums, pairs, rowops, classes, &whole)) {
-        for (int16_t k = 0; k < pairs; k++) nsdresult(0);
-        // The first operand's cell, owned and holding no text handle, made the whole result as
-        // numbercell makes it: a fresh integral cell.
-        *value = fred{};
-        value->kind = kFredOwner;
-        value->type = kFredInteger;
-        nsdpacksmall(&value->number, whole < 0, whole < 0 ? 0ull - uint64_t(whole) : uint64_t(whole), 0);
+        wholerowcell(whole, pairs, value);
         *count = operands[pairs - 1] + 1;
         return 0;
     }
@@ -857,8 +941,8 @@ void reseteval() {
     mainglobals.interpreter.exprdepth = -1;
 }
 
-int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
-                   fred* value) {
+[[gnu::hot]] int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
+                                int32_t* count, fred* value) {
     *count = 0;
     if (stackshort()) return kErrNoStack;
     if (mainglobals.interpreter.exprdepth > operandstacksize - 2) return kErrTooComplex;
@@ -967,6 +1051,53 @@ int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     return 0;
 }
 
+[[gnu::hot]] bool numbervalue(Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                              fred* value) {
+    // The first operand as readoperand reads it and copyfred copies it: a variable's cell (a number
+    // with no text handle, so the copy makes no handle), or a whole literal's; then the entry checks
+    // expression makes, which then meets no error of its own on these paths.
+    if (!simpleoperand(atom)) return false;
+    const fred* cell = nullptr;
+    NSDecimal literal;
+    if (!numberoperand(atom, script, vartable, &cell, &literal) || stackshort() ||
+        mainglobals.interpreter.exprdepth > operandstacksize - 2 ||
+        !validhandle(mainglobals.interpreter.operandstack))
+        return false;
+    if (!isatomoperator(atom[1].id)) {
+        if (cell) {
+            *value = *cell;
+            if (value->kind != kFredOwner) {
+                value->kind = kFredOwner;
+                value->target = nilhandle;
+            }
+        } else {
+            *value = fred{};
+            value->kind = kFredOwner;
+            value->type = kFredInteger;
+            value->number = literal;
+        }
+        *count = 1;
+        return true;
+    }
+    // A short row of small whole numbers, worked as shortreduce and numberrow work it.
+    int32_t rowops[kShortRowPairs], operands[kShortRowPairs];
+    uint32_t shape = 0;
+    const int16_t pairs = rowshape(atom, 1, rowops, operands, &shape);
+    if (pairs == 0 || !(shape & kRowShapeWhole) ||
+        mainglobals.interpreter.exprdepth + 2 * pairs + 1 > operandstacksize - 1)
+        return false;
+    int64_t v[kShortRowPairs + 1];
+    if (!nsdsmallwhole(cell ? &cell->number : &literal, &v[0])) return false;
+    for (int16_t k = 0; k < pairs; k++)
+        if (!smalloperand(atom + operands[k], script, vartable, &v[k + 1])) return false;
+    int64_t whole = 0;
+    if (!wholeproducts(v, pairs, rowops, &whole)) return false;
+    mainglobals.interpreter.missedword = nullptr;
+    wholerowcell(whole, pairs, value);
+    *count = operands[pairs - 1] + 1;
+    return true;
+}
+
 bool expressionready() {
     return !stackshort() && mainglobals.interpreter.exprdepth <= operandstacksize - 2 &&
            validhandle(mainglobals.interpreter.operandstack);
@@ -1038,8 +1169,8 @@ int16_t operate(fred* left, int32_t op, fred* right) {
     }
 }
 
-int16_t factor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
-               fred* value) {
+[[gnu::hot]] int16_t factor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
+                            int32_t* count, fred* value) {
     *count = 1;
     // Many forms reach factor again without passing through `expression`: unary operators, "the length
     // of the length of ...", "there is a card there is a card ...", "field field ... 1", "the first char

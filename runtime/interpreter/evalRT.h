@@ -50,6 +50,13 @@ int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
 // True when `expression` would get past its entry checks (machine stack, operand stack depth, the stack
 // made): a caller that reads a lone variable in place may then skip the evaluator and meet no other error.
 bool expressionready();
+// `expression` at `atom` when its value is a number the evaluator makes without its operand stack: a
+// plain word naming a variable that holds a number and no text handle, a whole literal read before, or
+// a short row of "+", "-" and "*" over such operands whose every step stays a small whole number. True
+// with the same cell, count and effects as `expression` (the missed word cleared and the math result
+// set for each operator of a row); false, nothing changed but the look-ups' kept answers, for any other
+// value, which is then the evaluator's.
+bool numbervalue(Atom* atom, const uint8_t* script, Handle vartable, int32_t* count, fred* value);
 // True, with its number, for a number literal the evaluator has read before (its value kept beside the
 // atom) whose value is whole: one that `expression` answers as an integral cell holding exactly that
 // number. False for any other atom, which is then the evaluator's.

@@ -411,7 +411,8 @@ TEST_F(Eval, ShortRowsGiveTheOperandStacksAnswers) {
 // of the arithmetic operators (and a few others, which leave the row to the cells) on decimals of every
 // form, near the limits of the short forms, fractions, wide numbers, zeros with a sign and the
 // not-a-number forms, both give the same error, the same cell to the byte, the same result text and the
-// same reports of the decimal layer, in the same order.
+// same reports of the decimal layer, in the same order. numbervalue, which puts and the like ask first,
+// answers each row and lone operand it takes exactly as the evaluator does.
 TEST_F(Eval, NumberRowsGiveTheOperandStacksAnswers) {
     struct Reports {
         static void record(int16_t error) { log().push_back(char('0' + error)); }
@@ -446,12 +447,12 @@ TEST_F(Eval, NumberRowsGiveTheOperandStacksAnswers) {
     auto pick = [&](uint64_t n) { return next() % n; };
     // A decimal of a random form: mostly small whole numbers of exponent 0 (some right at 2^62, some at
     // the edge of a product's range), then every other form the cells may hold.
-    auto decimal = [&]() {
+    auto decimal = [&](bool whole) {
         NSDecimal d{};
         const bool negative = pick(2) == 0;
         uint64_t m = 0;
         int e = 0;
-        switch (pick(9)) {
+        switch (pick(whole ? 6 : 9)) {
         case 0:
         case 1:
             m = pick(20);
@@ -506,7 +507,9 @@ TEST_F(Eval, NumberRowsGiveTheOperandStacksAnswers) {
 
     Vars vars;
     constexpr int kVariables = 24;
-    auto refill = [&]() {
+    // Every other refill gives every number cell a whole number below 2^62 or near it (the rows
+    // numbervalue takes), the others numbers of every form.
+    auto refill = [&](bool whole) {
         for (int i = 0; i < kVariables; i++) {
             const std::string name = "n" + std::to_string(i);
             if (i == kVariables - 1) {
@@ -524,7 +527,7 @@ TEST_F(Eval, NumberRowsGiveTheOperandStacksAnswers) {
                 if (validhandle(cell->texthand)) DisposeHandle(cell->texthand);
                 cell->texthand = nilhandle;
             }
-            cell->number = decimal();
+            cell->number = decimal(whole);
             cell->type = pick(2) ? kFredInteger : kFredFraction;
         }
     };
@@ -538,18 +541,25 @@ TEST_F(Eval, NumberRowsGiveTheOperandStacksAnswers) {
         int16_t err;
         fred cell;
         std::string result, reports;
+        int32_t count;
+        const Atom* missed;
     };
-    auto run = [&](Line& line) {
+    // The line evaluated by the evaluator, or (quick) by numbervalue, whose answer is then 0 when it
+    // took the value and -1 when it left it; the missed word starts at a sentinel.
+    static const Atom kSentinel{};
+    auto run = [&](Line& line, bool quick = false) {
         Seen s{};
         Reports::log().clear();
         const uint8_t mark[] = "mark";
         SetHandleSize(mainglobals.valuecore.resulttext, 4);
         std::memcpy(HandlePtr(mainglobals.valuecore.resulttext), mark, 4);
-        int32_t count = 0;
-        s.err = expression(nullptr, line.atoms(), line.script(), vars.table, &count, &s.cell);
+        mainglobals.interpreter.missedword = const_cast<Atom*>(&kSentinel);
+        s.err = quick ? (numbervalue(line.atoms(), line.script(), vars.table, &s.count, &s.cell) ? 0 : -1)
+                      : expression(nullptr, line.atoms(), line.script(), vars.table, &s.count, &s.cell);
         const Handle r = mainglobals.valuecore.resulttext;
         s.result.assign(reinterpret_cast<const char*>(HandlePtr(r)), size_t(GetHandleSize(r)));
         s.reports = Reports::log();
+        s.missed = mainglobals.interpreter.missedword;
         return s;
     };
     auto same = [](Seen& a, Seen& b, const std::string& row) {
@@ -560,22 +570,35 @@ TEST_F(Eval, NumberRowsGiveTheOperandStacksAnswers) {
         ASSERT_EQ(a.cell.kind, b.cell.kind) << row;
         ASSERT_EQ(a.cell.type, b.cell.type) << row;
         if (a.cell.type == kFredInteger || a.cell.type == kFredFraction) {
-            ASSERT_EQ(std::memcmp(&a.cell, &b.cell, sizeof a.cell), 0) << row;
+            // A lone operand's copy of a text handle is a handle of its own on each path: its bytes
+            // are compared, the rest of the cell to the byte.
+            fred x = a.cell, y = b.cell;
+            ASSERT_EQ(validhandle(x.texthand), validhandle(y.texthand)) << row;
+            if (validhandle(x.texthand)) {
+                ASSERT_EQ(tvhandles::handbytes(x.texthand), tvhandles::handbytes(y.texthand)) << row;
+                x.texthand = y.texthand = nilhandle;
+            }
+            ASSERT_EQ(std::memcmp(&x, &y, sizeof x), 0) << row;
         } else {
             ASSERT_EQ(evalkit::text(&a.cell), evalkit::text(&b.cell)) << row;
         }
         disposfred(&a.cell);
         disposfred(&b.cell);
     };
+    int quick = 0;
     for (int round = 0; round < 20000; round++) {
-        if (round % 50 == 0) refill();
-        const int pairs = 1 + int(pick(3));
+        const bool wholes = (round / 50) % 2 == 1;
+        if (round % 50 == 0) refill(wholes);
+        // Now and then a lone operand, which numbervalue also answers.
+        const int pairs = pick(8) == 0 ? 0 : 1 + int(pick(3));
         std::string plain, wrapped;
         const bool arithmetic = pick(8) != 0;
         for (int k = 0; k <= pairs; k++) {
             const std::string a = operand();
             if (k > 0) {
-                const std::string op = ops[pick(arithmetic ? 10 : sizeof ops / sizeof ops[0])];
+                const std::string op = ops[pick(wholes && pick(2) ? 6
+                                                : arithmetic      ? 10
+                                                                  : sizeof ops / sizeof ops[0])];
                 plain += " " + op + " ";
                 wrapped += " " + op + " ";
             }
@@ -588,8 +611,25 @@ TEST_F(Eval, NumberRowsGiveTheOperandStacksAnswers) {
         if (foreign) fast.atoms()[1].spare = foreign;
         // Twice each: the first pass converts the literals and keeps the row's shape, which the second
         // then finds in their atoms.
+        // numbervalue, when it takes a row, answers as the evaluator does on the same state: the same
+        // cell, count, result text, reports and missed word; when it leaves the row it changes none of
+        // them. It runs first on each pass, so that the first pass finds the row as yet unread.
         for (int pass = 0; pass < 2; pass++) {
-            Seen a = run(fast), b = run(slow);
+            Seen q = run(fast, true), a = run(fast), b = run(slow);
+            if (q.err == 0) {
+                quick++;
+                ASSERT_EQ(a.err, 0) << plain;
+                ASSERT_EQ(std::memcmp(&q.cell, &a.cell, sizeof q.cell), 0) << plain;
+                ASSERT_EQ(q.count, a.count) << plain;
+                ASSERT_EQ(q.result, a.result) << plain;
+                ASSERT_EQ(q.reports, a.reports) << plain;
+                ASSERT_EQ(q.missed, a.missed) << plain;
+                disposfred(&q.cell);
+            } else {
+                ASSERT_EQ(q.result, "mark") << plain;
+                ASSERT_EQ(q.reports, "") << plain;
+                ASSERT_EQ(q.missed, &kSentinel) << plain;
+            }
             same(a, b, plain);
             if (HasFatalFailure()) break;
         }
@@ -599,6 +639,7 @@ TEST_F(Eval, NumberRowsGiveTheOperandStacksAnswers) {
         }
         ASSERT_EQ(mainglobals.interpreter.exprdepth, -1) << plain;
     }
+    EXPECT_GT(quick, 2000) << "numbervalue took too few rows to be tested";
 }
 
 // A number row whose later operand names nothing leaves the row to the cells, which answer 16 naming
