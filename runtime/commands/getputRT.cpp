@@ -589,11 +589,14 @@ int16_t comstartstop(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
     return comlisten ? comlisten(context, atom, text, vars) : kErrNotHandled;
 }
 
-int16_t comarith(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+namespace {
+
+// The arithmetic commands' general steps: the operand evaluated, the container resolved, its number
+// worked and written back. Apart from comarith, so that the statement done in place pays for none of
+// their frame.
+[[gnu::noinline]] int16_t arithsteps(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     const int32_t command = atom->id;
     const bool adding = command == atom_add || command == atom_subtract;
-    // One variable's number with another's is done in place.
-    if (const int16_t r = wordonvariable(atom, text, vars); r != kNotTaken) return r;
     fred operand{};
     int32_t used = 0;
     Atom* p = nullptr;
@@ -663,4 +666,12 @@ int16_t comarith(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     newfred(&cell, kFredOwner, kFredFraction, 0);
     cell.number = result;
     return pututil(&dest, &cell, atom_into);
+}
+
+}  // namespace
+
+int16_t comarith(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    // One variable's number with another's is done in place.
+    if (const int16_t r = wordonvariable(atom, text, vars); r != kNotTaken) return r;
+    return arithsteps(context, atom, text, vars);
 }

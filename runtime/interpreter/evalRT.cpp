@@ -75,7 +75,9 @@ uintptr_t stackfloor() {
 }
 // The stack guard when it is not the interpreter's own: a test's guard is asked; with none the
 // thread's stack base stands for the floor.
-[[gnu::noinline]] bool stackshortasked() {
+}  // namespace
+
+[[gnu::noinline]] bool evalstackshortasked() {
     if (const auto nostack = hooks().nostack) return nostack(evalstackreserve);
     const uintptr_t floor = stackfloor();
     if (!floor) return false;
@@ -83,12 +85,11 @@ uintptr_t stackfloor() {
     const uintptr_t at = reinterpret_cast<uintptr_t>(&here);
     return at < floor || at - floor < uintptr_t(evalstackreserve);
 }
-// True when the evaluator's stack reserve is not left. With the interpreter's own guard installed its
-// test is made in line, on the caller's frame, without a call; any other guard is asked.
+namespace {
+
+// True when the evaluator's stack reserve is not left (evalstackshort).
 [[gnu::always_inline]] inline bool stackshort() {
-    if (hooks().nostack == evalnostack)
-        return stackshortat(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), evalstackreserve);
-    return stackshortasked();
+    return evalstackshort();
 }
 
 // ---- the operand stack ----
@@ -1096,11 +1097,6 @@ void reseteval() {
     wholerowcell(whole, pairs, value);
     *count = operands[pairs - 1] + 1;
     return true;
-}
-
-bool expressionready() {
-    return !stackshort() && mainglobals.interpreter.exprdepth <= operandstacksize - 2 &&
-           validhandle(mainglobals.interpreter.operandstack);
 }
 
 bool wholeliteral(const Atom* atom, NSDecimal* out) {

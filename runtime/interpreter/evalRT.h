@@ -21,11 +21,14 @@
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/core/hooks_language.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/sendRT.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/fred.h"
 #include "runtime/types/hierslot.h"
+#include "runtime/valuecore/utilRT_memory.h"
 
 #include <cstdint>
 
@@ -47,9 +50,22 @@ inline constexpr int64_t evalstackreserve = 32768;
 // 1, bare-word count raised) and nothing behind it is read.
 int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                    fred* value);
+// The evaluator's stack guard when it is not the interpreter's own: a test's guard is asked; with none
+// the thread's stack base stands for the floor. True when the reserve is not left.
+bool evalstackshortasked();
+// True when the evaluator's stack reserve is not left. With the interpreter's own guard installed its
+// test is made in line, on the caller's frame, without a call; any other guard is asked.
+[[gnu::always_inline]] inline bool evalstackshort() {
+    if (mainglobals.hooks.eval.nostack == evalnostack)
+        return stackshortat(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), evalstackreserve);
+    return evalstackshortasked();
+}
 // True when `expression` would get past its entry checks (machine stack, operand stack depth, the stack
 // made): a caller that reads a lone variable in place may then skip the evaluator and meet no other error.
-bool expressionready();
+[[gnu::always_inline]] inline bool expressionready() {
+    return !evalstackshort() && mainglobals.interpreter.exprdepth <= operandstacksize - 2 &&
+           validhandle(mainglobals.interpreter.operandstack);
+}
 // `expression` at `atom` when its value is a number the evaluator makes without its operand stack: a
 // plain word naming a variable that holds a number and no text handle, a whole literal read before, or
 // a short row of "+", "-" and "*" over such operands whose every step stays a small whole number. True
