@@ -2,11 +2,11 @@
 // a copy of the project of bench/interp, and each case is one message-box line that calls a function of
 // the card's script (a counting loop with add, 100,000 calls of a one-line function, put x * 2 + 1 into
 // y in a loop, 100,000 appends with put … after, offset over a 1.4 MB global, item 3 of line i over
-// 10,000 lines), timed from writing the line to reading its answer, best of three. Tcl 8.6 (procs, so
-// that Tcl compiles them) and Python 3 (functions) run the same work in the same run, each timing
-// itself; start-up is the time from launching each program to its first answer. Each case reports our
-// ns per operation, each peer's, and our rate over the peer's (vs_tcl, vs_python: above 1 we are
-// faster).
+// 10,000 lines), timed from writing the line to reading its answer, best of three rounds (TV_BENCH_ROUNDS
+// sets another count). Tcl 8.6 (procs, so that Tcl compiles them) and Python 3 (functions) run the same
+// work in the same run, each timing itself; start-up is the time from launching each program to its
+// first answer. Each case reports our ns per operation, each peer's, and our rate over the peer's
+// (vs_tcl, vs_python: above 1 we are faster).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -200,18 +200,26 @@ void report(benchmark::State& state, double ours, double tcl, double python) {
     }
 }
 
-// The best of three rounds each, ours, Tcl's and Python's in turn, so that the ratios do not depend on
+// The rounds each case takes: TV_BENCH_ROUNDS (1 to 99), else three.
+int rounds() {
+    const char* v = std::getenv("TV_BENCH_ROUNDS");
+    const int n = v ? std::atoi(v) : 3;
+    return n >= 1 && n <= 99 ? n : 3;
+}
+
+// The best of the rounds each, ours, Tcl's and Python's in turn, so that the ratios do not depend on
 // how the machine's load moved.
 void BM_Interp(benchmark::State& state, const Case& c) {
     Child& p = player();
     if (!p.pid) return state.SkipWithError("the player did not start");
     const bool withpython = !std::getenv("TV_BENCH_NO_PYTHON");
+    const int n = rounds();
     double best = 0, tcl = 0, python = 0;
     auto keep = [](double* b, double ns) {
         if (ns > 0 && (*b == 0 || ns < *b)) *b = ns;
     };
     for (auto _ : state) {
-        for (int r = 0; r < 3; r++) {
+        for (int r = 0; r < n; r++) {
             std::string answer;
             const auto t0 = Clock::now();
             if (!p.ask(c.line, &answer)) return state.SkipWithError("the player stopped");

@@ -587,12 +587,6 @@ int16_t variable(Atom* atom, const uint8_t* script, Handle vt, fred* value) {
 // At most this many operators in a row that is reduced in the expression's own cells.
 constexpr int16_t kShortRowPairs = 3;
 
-// A plain word that is no call, or a number literal: the operands readoperand reads at once, which
-// never evaluate an expression of their own.
-bool simpleoperand(const Atom* a) {
-    return ((a->id == atom_unknown || a->id == atom_variable) && a[1].id != atom_leftparn) ||
-           a->id == atom_numdata;
-}
 // The number of operators in the row after the first operand, which ends at `at`, when every operand
 // after it is simple and there are at most kShortRowPairs of them; each operator (folded) and the
 // position of the operand after it are written out. 0 when the row is no short row.
@@ -1052,12 +1046,11 @@ void reseteval() {
     return 0;
 }
 
-[[gnu::hot]] bool numbervalue(Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
-                              fred* value) {
+[[gnu::hot]] bool numbervalueat(Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                                fred* value) {
     // The first operand as readoperand reads it and copyfred copies it: a variable's cell (a number
     // with no text handle, so the copy makes no handle), or a whole literal's; then the entry checks
     // expression makes, which then meets no error of its own on these paths.
-    if (!simpleoperand(atom)) return false;
     const fred* cell = nullptr;
     NSDecimal literal;
     if (!numberoperand(atom, script, vartable, &cell, &literal) || stackshort() ||

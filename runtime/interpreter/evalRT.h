@@ -66,13 +66,24 @@ bool evalstackshortasked();
     return !evalstackshort() && mainglobals.interpreter.exprdepth <= operandstacksize - 2 &&
            validhandle(mainglobals.interpreter.operandstack);
 }
+// A plain word that is no call, or a number literal: the operands the evaluator reads at once, which
+// never evaluate an expression of their own.
+inline bool simpleoperand(const Atom* a) {
+    return ((a->id == atom_unknown || a->id == atom_variable) && a[1].id != atom_leftparn) ||
+           a->id == atom_numdata;
+}
+// numbervalue for a value whose first operand is simple.
+bool numbervalueat(Atom* atom, const uint8_t* script, Handle vartable, int32_t* count, fred* value);
 // `expression` at `atom` when its value is a number the evaluator makes without its operand stack: a
 // plain word naming a variable that holds a number and no text handle, a whole literal read before, or
 // a short row of "+", "-" and "*" over such operands whose every step stays a small whole number. True
 // with the same cell, count and effects as `expression` (the missed word cleared and the math result
 // set for each operator of a row); false, nothing changed but the look-ups' kept answers, for any other
-// value, which is then the evaluator's.
-bool numbervalue(Atom* atom, const uint8_t* script, Handle vartable, int32_t* count, fred* value);
+// value, which is then the evaluator's. The first operand is tested in line, so that a value of any
+// other form costs no call.
+inline bool numbervalue(Atom* atom, const uint8_t* script, Handle vartable, int32_t* count, fred* value) {
+    return simpleoperand(atom) && numbervalueat(atom, script, vartable, count, value);
+}
 // True, with its number, for a number literal the evaluator has read before (its value kept beside the
 // atom) whose value is whole: one that `expression` answers as an integral cell holding exactly that
 // number. False for any other atom, which is then the evaluator's.
