@@ -936,6 +936,9 @@ void reseteval() {
     mainglobals.interpreter.exprdepth = -1;
 }
 
+// The evaluator's entry points are marked hot: the compiler then takes every block of them for one run
+// often, where its own guess takes the blocks behind several tests for rare ones and clears or copies
+// a cell there with a string instruction, whose start-up costs more than the whole of a short row.
 [[gnu::hot]] int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
                                 int32_t* count, fred* value) {
     *count = 0;
