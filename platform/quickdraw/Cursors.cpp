@@ -1,36 +1,23 @@
-// The mouse cursor's shape and its hidden-until-moved state, kept for the windowing layer.
+// The cursor's hidden-until-moved state, kept for the windowing layer.
 #include "platform/quickdraw/Cursors.h"
 
 namespace {
 
-struct CursorState {
-    ThemeCursor shape = kThemeArrowCursor;
-    bool obscured = false;
-};
-
-CursorState& state() {
-    static CursorState s;
-    return s;
+bool& obscured() {
+    static bool o = false;
+    return o;
 }
 
 }  // namespace
 
-void SetThemeCursor(ThemeCursor cursor) {
-    state().shape = cursor;
-}
-
-ThemeCursor GetThemeCursor() {
-    return state().shape;
-}
-
 void ObscureCursor() {
-    state().obscured = true;
+    obscured() = true;
 }
 
 void ShowMovedCursor() {
-    state().obscured = false;
+    obscured() = false;
 }
 
 bool IsCursorObscured() {
-    return state().obscured;
+    return obscured();
 }

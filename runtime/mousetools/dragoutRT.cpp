@@ -1,7 +1,7 @@
 // Drags of field text and of spots out of card windows, their send procedures, and the drop caret.
 #include "runtime/mousetools/dragoutRT.h"
 
-#include "platform/quickdraw/Cursors.h"
+#include "platform/toolbox/Feedback.h"
 #include "platform/quickdraw/Icons.h"
 #include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QDText.h"

@@ -2,7 +2,7 @@
 // its feedback on every step, and the feedback's removal on leaving.
 #include "runtime/mousetools/dragtrackRT.h"
 
-#include "platform/quickdraw/Cursors.h"
+#include "platform/toolbox/Feedback.h"
 #include "platform/quickdraw/ImageDecode.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/Regions.h"

@@ -1,7 +1,7 @@
 // The receive handler of card windows and the drops of the browse and pointer tools.
 #include "runtime/mousetools/dropRT.h"
 
-#include "platform/quickdraw/Cursors.h"
+#include "platform/toolbox/Feedback.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/Regions.h"

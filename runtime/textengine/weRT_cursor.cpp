@@ -1,6 +1,6 @@
 // The mouse cursor over an instance: the I-beam over its visible text, the arrow over a selection that
 // a drag could take, and the mouse region narrowed to the area where that cursor holds.
-#include "platform/quickdraw/Cursors.h"
+#include "platform/toolbox/Feedback.h"
 #include "platform/quickdraw/Regions.h"
 #include "platform/time/Timing.h"
 #include "runtime/seams/WindowSeam.h"

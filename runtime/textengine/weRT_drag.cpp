@@ -8,7 +8,7 @@
 // is recognised.
 #include "runtime/textengine/weRT_dragimage.h"
 
-#include "platform/quickdraw/Cursors.h"
+#include "platform/toolbox/Feedback.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/Regions.h"
 #include "platform/time/Timing.h"

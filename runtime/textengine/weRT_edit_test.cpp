@@ -2,7 +2,7 @@
 // and their undo, two-byte characters kept whole, grouped and single-level undo and the modification
 // count, style and paragraph changes of the selection, formatting runs laid over inserted text,
 // copying, cutting and pasting through the clipboard, the cursor and the click loop's scrolling.
-#include "platform/quickdraw/Cursors.h"
+#include "platform/toolbox/Feedback.h"
 #include "platform/quickdraw/Regions.h"
 #include "platform/time/Timing.h"
 #include "runtime/core/mainglobals.h"
@@ -625,7 +625,9 @@ TEST_F(Pointer, TheCursorIsTheIBeamOverTextAndTheArrowOverADraggableSelection) {
     SetRectRgn(area, -1000, -1000, 1000, 1000);
     SetThemeCursor(kThemeArrowCursor);
     EXPECT_TRUE(WEAdjustCursor(Point{60, 110}, area, we));  // global: 10 below, 10 right of the port's origin
-    EXPECT_EQ(GetThemeCursor(), kThemeIBeamCursor);
+    EXPECT_EQ(CurrentCursor(), kThemeIBeamCursor);
+    // The cursor the windows show, not one kept apart from them.
+    EXPECT_STREQ(CurrentCursorName(), "text");
     Rect bounds;
     GetRegionBounds(area, &bounds);
     EXPECT_EQ(bounds.left, 100);  // the view, in global coordinates
@@ -645,11 +647,12 @@ TEST_F(Pointer, TheCursorIsTheIBeamOverTextAndTheArrowOverADraggableSelection) {
     r->clickStamp = TickCount();
     mouse.dbl = 1000;
     EXPECT_TRUE(WEAdjustCursor(over, nilhandle, we));
-    EXPECT_EQ(GetThemeCursor(), kThemeIBeamCursor);
+    EXPECT_EQ(CurrentCursor(), kThemeIBeamCursor);
     mouse.dbl = 0;
     r->clickStamp = TickCount() - 5;
     EXPECT_TRUE(WEAdjustCursor(over, nilhandle, we));
-    EXPECT_EQ(GetThemeCursor(), kThemeArrowCursor);
+    EXPECT_EQ(CurrentCursor(), kThemeArrowCursor);
+    EXPECT_STREQ(CurrentCursorName(), "default");
     DisposeRgn(area);
     WEDispose(we);
     made.pop_back();
