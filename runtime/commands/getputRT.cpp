@@ -40,12 +40,18 @@ bool ispreposition(int32_t id) {
     return id == atom_into || id == atom_after || id == atom_before;
 }
 
+// Whether the value at `a` is number-operator-number with an atom after it that `follows` accepts: the
+// form quick arithmetic reads.
+bool quickform(const Atom* a, bool (*follows)(int32_t)) {
+    return a[0].id == atom_numdata && isquickop(a[1].id) && a[2].id == atom_numdata && follows(a[3].id);
+}
+
 // The value at `a`: number-operator-number by quick arithmetic when `follows` accepts the atom after it,
 // else the evaluator. *used counts the value's atoms.
 int16_t commandvalue(HierSlot* context, Atom* a, const uint8_t* text, Handle vars, bool (*follows)(int32_t),
                      int32_t* used, fred* value) {
     *used = 0;
-    if (a[0].id == atom_numdata && isquickop(a[1].id) && a[2].id == atom_numdata && follows(a[3].id)) {
+    if (quickform(a, follows)) {
         if (miniexpression(context, a, text, vars, used, value) == 0) return 0;
         *used = 0;
     }
@@ -527,9 +533,7 @@ int16_t comput(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
     if (const int16_t r = putjoinedbeside(a, text, vars); r != kNotTaken) return r;
     // A number the evaluator makes without its operand stack is had at once; a literal row that quick
     // arithmetic reads is commandvalue's.
-    const bool quickform =
-        a[0].id == atom_numdata && isquickop(a[1].id) && a[2].id == atom_numdata && ispreposition(a[3].id);
-    if (quickform || !numbervalue(a, text, vars, &used, &value))
+    if (quickform(a, ispreposition) || !numbervalue(a, text, vars, &used, &value))
         if (int16_t err = commandvalue(context, a, text, vars, ispreposition, &used, &value)) return err;
     Atom* p = a + used;
     // No container: the message box, through the card's putMessage handler.
