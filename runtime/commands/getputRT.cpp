@@ -137,44 +137,67 @@ bool isnumbercell(const fred* cell) {
 }
 
 // The cells of the variables NAME and WORD (WORD null for a literal) of the arithmetic statement whose
-// command atom is `statement`, from the records it keeps (AtomArithAnswer), the table read once: the
-// cells findvars answers for the two. The records were kept when both names were found in this table
-// as its touch count stands (its bytes unchanged), over the same script; findvars' answer depends only
-// on the table's bytes and the name's, and the two atoms beside the command, never written but for the
-// answers they keep, read the same bytes of the same script: so the records are still its answers. An
-// atom given a literal text keeps nothing. False when the statement keeps no answer that stands.
-bool keptoperands(const Atom* statement, const Atom* name, const Atom* word, const uint8_t* text, Handle vars,
-                  Handle* fromcell, Handle* intocell) {
-    uint32_t size = 0, touches = 0;
-    const uint8_t* records = HandleReadSpan(vars, &size, &touches);
-    if (!records || !text) return false;
-    AtomArithAnswer k;
-    std::memcpy(&k, &statement->decimal, sizeof k);
-    if (k.table != vars.id || k.touches != touches || k.script != text || name->text ||
-        (word ? word->text || k.word == kArithLiteral : k.word != kArithLiteral) ||
-        (uint32_t(k.name) + 1) * sizeof(VarRecord) > size ||
-        (word && (uint32_t(k.word) + 1) * sizeof(VarRecord) > size))
+// command atom is `statement` and joining atom `joiner`, from the records they keep (AtomArithAnswer,
+// AtomArithCells), the table read once: the cells findvars answers for the two. The records were kept
+// when both names were found in this table as its touch count stands (its bytes unchanged), over the
+// same script, together with the cells the two records held; findvars' answer depends only on the
+// table's bytes and the name's, and the atoms of the statement, never written but for the answers they
+// keep, read the same bytes of the same script: so the cells are still its answers. An atom given a
+// literal text keeps nothing. False when the statement keeps no answer that stands.
+[[gnu::always_inline]] inline bool keptoperands(const Atom* statement, const Atom* joiner, const Atom* name,
+                                                const Atom* word, const uint8_t* text, Handle vars,
+                                                Handle* fromcell, Handle* intocell) {
+    // Each field is read apart, so that none is copied through the stack.
+    const uint8_t* kept = reinterpret_cast<const uint8_t*>(&statement->decimal);
+    auto field = [](const uint8_t* at, auto* v) { std::memcpy(v, at, sizeof *v); };
+    uint32_t table, touches;
+    const uint8_t* script;
+    uint16_t keptword;
+    field(kept + offsetof(AtomArithAnswer, table), &table);
+    field(kept + offsetof(AtomArithAnswer, script), &script);
+    field(kept + offsetof(AtomArithAnswer, word), &keptword);
+    // A table id kept passed the handle test when it was kept, so a table of the same id passes it.
+    if (table != vars.id || script != text || !text || name->text ||
+        (word ? word->text || keptword == kArithLiteral : keptword != kArithLiteral))
         return false;
-    auto cellat = [records](uint16_t index, Handle* cell) {
-        std::memcpy(cell, records + size_t(index) * sizeof(VarRecord) + offsetof(VarRecord, cell),
-                    sizeof *cell);
-    };
-    cellat(k.name, intocell);
-    if (word) cellat(k.word, fromcell);
+    field(kept + offsetof(AtomArithAnswer, touches), &touches);
+    const memtable::Entry* e = memtable::lookup(vars);
+    if (!e || !e->data || e->touches != touches) return false;
+    const uint8_t* cells = reinterpret_cast<const uint8_t*>(&joiner->decimal);
+    field(cells + offsetof(AtomArithCells, from), &fromcell->id);
+    field(cells + offsetof(AtomArithCells, into), &intocell->id);
     return true;
 }
 
-// Keeps in the statement's command atom the records findvars just found its two variables at, taken
-// from the answers the two atoms keep (keptvar) for the table as it stands; nothing when either keeps
-// none (a name of more than 255 bytes, a table of more records than an index holds).
-void keepoperands(Atom* statement, const Atom* name, const Atom* word, const uint8_t* text, Handle vars) {
+// Keeps in the statement's command and joining atoms the records findvars just found its two variables
+// at, taken from the answers the two atoms keep (keptvar) for the table as it stands, and the cells
+// those records hold; nothing when either keeps none (a name of more than 255 bytes, a table of more
+// records than an index holds).
+void keepoperands(Atom* statement, Atom* joiner, const Atom* name, const Atom* word, const uint8_t* text,
+                  Handle vars) {
     uint32_t size = 0, touches = 0;
-    if (!HandleReadSpan(vars, &size, &touches) || !text) return;
+    const uint8_t* records = HandleReadSpan(vars, &size, &touches);
+    if (!records || !text) return;
     const int32_t n = keptvar(name, text, vars, size, touches);
     const int32_t w = word ? keptvar(word, text, vars, size, touches) : kArithLiteral;
     if (n < 0 || w < 0 || (word && w == kArithLiteral)) return;
+    auto cellat = [records](int32_t index) {
+        Handle cell;
+        std::memcpy(&cell, records + size_t(index) * sizeof(VarRecord) + offsetof(VarRecord, cell),
+                    sizeof cell);
+        return cell.id;
+    };
     const AtomArithAnswer k{vars.id, touches, text, uint16_t(n), uint16_t(w)};
+    const AtomArithCells c{word ? cellat(w) : 0u, cellat(n), {}};
     std::memcpy(&statement->decimal, &k, sizeof k);
+    std::memcpy(&joiner->decimal, &c, sizeof c);
+}
+
+// The value cell a cell handle holds, read for reading only: no touch counted and MemError as it was.
+// Null for a handle that holds no cell.
+[[gnu::always_inline]] inline const fred* readfred(Handle h) {
+    const memtable::Entry* e = memtable::lookup(h);
+    return e && e->data && e->size >= sizeof(fred) ? reinterpret_cast<const fred*>(e->data) : nullptr;
 }
 
 // `add WORD to NAME`, `subtract WORD from NAME`, `multiply NAME by WORD` and `divide NAME by WORD`, NAME a
@@ -198,7 +221,7 @@ int16_t wordonvariable(Atom* statement, const uint8_t* text, Handle vars) {
     const bool isliteral = word->id == atom_numdata && wholeliteral(word, &literal);
     if (!isliteral && !isplainword(word)) return kNotTaken;
     Handle fromcell = nilhandle, intocell = nilhandle;
-    if (!keptoperands(statement, name, isliteral ? nullptr : word, text, vars, &fromcell, &intocell)) {
+    if (!keptoperands(statement, a + 1, name, isliteral ? nullptr : word, text, vars, &fromcell, &intocell)) {
         VarRecord from{}, into{};
         if (isliteral ? findvars(name, text, vars, &into) != 0
             : adding  ? findvars(word, text, vars, &from) || findvars(name, text, vars, &into)
@@ -206,9 +229,9 @@ int16_t wordonvariable(Atom* statement, const uint8_t* text, Handle vars) {
             return kNotTaken;
         fromcell = from.cell;
         intocell = into.cell;
-        keepoperands(statement, name, isliteral ? nullptr : word, text, vars);
+        keepoperands(statement, a + 1, name, isliteral ? nullptr : word, text, vars);
     }
-    const fred* by = isliteral ? nullptr : handfred(fromcell);
+    const fred* by = isliteral ? nullptr : readfred(fromcell);
     fred* own = handfred(intocell);
     if ((!isliteral && (!by || !isnumbercell(by))) || !own || !isnumbercell(own) || own->kind != kFredBound ||
         own->target != intocell)
@@ -220,6 +243,66 @@ int16_t wordonvariable(Atom* statement, const uint8_t* text, Handle vars) {
         arithresult(command, operand, &own->number, &result);
         own->number = result;
     }
+    own->type = kFredFraction;
+    return 0;
+}
+
+// expressionready's answer made with no call on its way, for the kept case below: the interpreter's own
+// guard, its floor derived, with the reserve measured from the stack pointer; false for any other guard
+// or an underived floor, which wordonvariable then asks as expressionready asks.
+[[gnu::always_inline]] inline bool readyinline() {
+    const InterpreterState& in = mainglobals.interpreter;
+    if (mainglobals.hooks.eval.nostack != evalnostack || in.stackfloor == 0) return false;
+    uintptr_t here;
+#if defined(__x86_64__)
+    asm("mov %%rsp, %0" : "=r"(here));
+#else
+    here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+#endif
+    return here > in.stackfloor && int64_t(here - in.stackfloor) >= evalstackreserve &&
+           in.exprdepth <= operandstacksize - 2 && validhandle(in.operandstack);
+}
+
+// wordonvariable's most common case in line, with no call on its way: `add WORD to NAME` or `subtract
+// WORD from NAME` whose operands the statement keeps (keptoperands), two small whole numbers (a
+// variable's, or a literal's read before), the result one too. The same checks in the same order, the
+// same cells read and the same bytes written; -1000 (nothing done) for anything else, which
+// wordonvariable then answers.
+[[gnu::always_inline]] inline int16_t keptwholearith(Atom* statement, const uint8_t* text, Handle vars) {
+    const int32_t command = statement->id;
+    if (command != atom_add && command != atom_subtract) return kNotTaken;
+    Atom* word = statement + 1;
+    Atom* joiner = statement + 2;
+    Atom* name = statement + 3;
+    if (!isplainword(name) || joiner->id != (command == atom_add ? atom_to : atom_from) ||
+        name[1].id != atom_endofline || mainglobals.interpreter.chunkcontainer || !readyinline())
+        return kNotTaken;
+    const bool isliteral = word->id == atom_numdata;
+    int64_t x = 0;
+    if (isliteral) {
+        if (word->link != 0 || !nsdsmallwhole(&word->decimal, &x)) return kNotTaken;
+    } else if (!isplainword(word)) {
+        return kNotTaken;
+    }
+    Handle fromcell, intocell;
+    if (!keptoperands(statement, joiner, name, isliteral ? nullptr : word, text, vars, &fromcell, &intocell))
+        return kNotTaken;
+    if (!isliteral) {
+        const fred* by = readfred(fromcell);
+        if (!by || !isnumbercell(by) || !nsdsmallwhole(&by->number, &x)) return kNotTaken;
+    }
+    memtable::Entry* e = memtable::lookup(intocell);
+    if (!e || e->size < sizeof(fred)) return kNotTaken;
+    fred* own = reinterpret_cast<fred*>(e->data);
+    int64_t y = 0;
+    if (!isnumbercell(own) || own->kind != kFredBound || own->target != intocell ||
+        !nsdsmallwhole(&own->number, &y))
+        return kNotTaken;
+    // handfred's count of the address handed out, and its MemError.
+    e->touches++;
+    memtable::gMemErr = noErr;
+    const int64_t r = command == atom_add ? x + y : y - x;
+    nsdpacksmall(&own->number, r < 0, r < 0 ? 0ull - uint64_t(r) : uint64_t(r), 0);
     own->type = kFredFraction;
     return 0;
 }
@@ -672,10 +755,18 @@ namespace {
     return pututil(&dest, &cell, atom_into);
 }
 
-}  // namespace
-
-int16_t comarith(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    // One variable's number with another's is done in place.
+// The arithmetic commands but for the kept whole numbers' case: in place when they can be, else the
+// general steps. Apart from comarith, so that the kept case pays for none of their frame.
+[[gnu::noinline]] int16_t arithcommand(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     if (const int16_t r = wordonvariable(atom, text, vars); r != kNotTaken) return r;
     return arithsteps(context, atom, text, vars);
+}
+
+}  // namespace
+
+// Flattened, so that the kept case's every step is made in line.
+[[gnu::flatten]] int16_t comarith(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    // One variable's number with another's is done in place.
+    if (const int16_t r = keptwholearith(atom, text, vars); r != kNotTaken) return r;
+    return arithcommand(context, atom, text, vars);
 }

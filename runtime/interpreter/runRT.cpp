@@ -48,7 +48,10 @@ void markreadonly(Handle table, Handle cell) {
 int16_t returnstatement(BlockState* st, Atom* stmt) {
     Atom* a = stmt + 1;
     fred value{};
-    if (int16_t err = evaluateat(st, stmt, &a, &value)) return err;
+    // A number made without the operand stack is the value the evaluator gives, made at once.
+    int32_t used = 0;
+    if (!numbervalue(a, st->text, st->vars, &used, &value))
+        if (int16_t err = evaluateat(st, stmt, &a, &value)) return err;
     if (st->result) {
         // The cell is written whole below: one that owns no handle has nothing to free.
         if (st->result->kind != kFredOwner || st->result->texthand) disposfred(st->result);
@@ -408,6 +411,14 @@ int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars
                 post(&st, st.next);
                 return abort;
             }
+        }
+        // The `end repeat` line after a statement of a loop's body is taken in the same pass of this
+        // loop, as the routine the line's word names takes it, but without a pacing and abort check of
+        // its own: the body's statement made them, and a body of none takes the line as any other.
+        if (Atom* line = st.next; line < end && line->id == atom_end && line[1].id == atom_repeat) {
+            st.next = lineafter(line);
+            clearerrorwords();
+            if (int16_t r = endrepeat(&st, line)) return r;
         }
         if (st.next >= end || st.next->id == atom_endofhand) {
             if (mainglobals.interpreter.repeatdepth == st.repeatbase) return st.pending;

@@ -188,17 +188,21 @@ TEST_F(AbortFixture, TheStatementLoopsInLineCountAnswersAsTheCheck) {
 }
 
 // The start-up table gives the statements and the waits the check: a handler that would loop for two
-// seconds and a wait stop at once on a waiting Control-period with error 48, and the next line runs.
+// seconds, a counting loop of a hundred million passes whose `end repeat` is taken with its body's
+// statement, and a wait stop at once on a waiting Control-period with error 48, and the next line runs.
 TEST(AbortThroughThePlayer, ACancelStopsARunningHandlerAndAWait) {
-    const TempProject project("abort", onecardmanifest("Abort"),
-                              {{"card.script", "on spin\n  put the ticks + 120 into deadline\n"
-                                               "  repeat until the ticks > deadline\n  end repeat\n"
-                                               "  put \"spun\"\nend spin\n"}});
+    const TempProject project(
+        "abort", onecardmanifest("Abort"),
+        {{"card.script", "on spin\n  put the ticks + 120 into deadline\n"
+                         "  repeat until the ticks > deadline\n  end repeat\n"
+                         "  put \"spun\"\nend spin\n"
+                         "on tally\n  put 0 into n\n  repeat with i = 1 to 100000000\n    add i to n\n"
+                         "  end repeat\n  put \"counted\"\nend tally\n"}});
     ASSERT_TRUE(project.built) << project.error;
     PlayerRun run;
     ASSERT_TRUE(startplayer(project.file));
     std::string out;
-    for (const char* line : {"spin", "wait 2 seconds"}) {
+    for (const char* line : {"spin", "tally", "wait 2 seconds"}) {
         const EventRecord cancel{keyDown, kPeriod, TickCount(), Point{0, 0}, cmdKey};
         PostHeadlessEvent(&cancel);
         const uint32_t start = TickCount();
@@ -209,6 +213,7 @@ TEST(AbortThroughThePlayer, ACancelStopsARunningHandlerAndAWait) {
     }
     out += typed("put 1 + 1");
     EXPECT_EQ(out, "<> Vedudaz Error Number 48: The script was stopped.\n"
+                   "<> Vedudaz Error Number 48: The script was stopped.\n"
                    "<> Vedudaz Error Number 48: The script was stopped.\n2");
 }
 

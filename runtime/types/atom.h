@@ -21,7 +21,9 @@ struct Atom {
     int32_t offset;       // the first byte's position in the text
     const uint8_t* text;  // a short string standing for the atom's text, or null (the lexer: null)
     NSDecimal decimal;    // a number atom's value once converted; a plain word's kept variable
-                          // look-up (AtomVarAnswer, the value layer's findvars) (the lexer: zero)
+                          // look-up (AtomVarAnswer, the value layer's findvars); the command and
+                          // joining words of an arithmetic statement: its kept operands
+                          // (AtomArithAnswer, AtomArithCells) (the lexer: zero)
     uint32_t spare;       // handler names and the names of messages sent from inside a line: the
                           // message walk's key once taken (sendRT, kAtomNameKey set);
                           // a handler's formal parameters: the name checks it passed (sendRT,
@@ -78,6 +80,17 @@ struct AtomArithAnswer {
 #pragma pack(pop)
 static_assert(sizeof(AtomArithAnswer) == sizeof(NSDecimal), "the kept variables fill the decimal field");
 inline constexpr uint16_t kArithLiteral = 0xFFFF;
+// What the joining word of such a statement ("to", "from", "by", a keyword that leaves its decimal field
+// unused) keeps beside its command word's answer: the cells the two records held when they were kept
+// (from: 0 for a literal), written with that answer and standing exactly while it stands.
+#pragma pack(push, 4)
+struct AtomArithCells {
+    uint32_t from;
+    uint32_t into;
+    uint32_t unused[3];
+};
+#pragma pack(pop)
+static_assert(sizeof(AtomArithCells) == sizeof(NSDecimal), "the kept cells fill the decimal field");
 
 // A handle of Atoms ended by an atom of id 1.
 using AtomList = Handle;
