@@ -2,18 +2,21 @@
 // a copy of the project of bench/interp, and each case is one message-box line that calls a function of
 // the card's script (a counting loop with add, 100,000 calls of a one-line function, put x * 2 + 1 into
 // y in a loop, 100,000 appends with put … after, offset over a 1.4 MB global, item 3 of line i over
-// 10,000 lines), timed from writing the line to reading its answer, best of three rounds (TV_BENCH_ROUNDS
+// 10,000 lines), timed from writing the line to reading its answer, in three rounds (TV_BENCH_ROUNDS
 // sets another count). Tcl 8.6 (procs, so that Tcl compiles them) and Python 3 (functions) run the same
-// work in the same run, each timing itself; start-up is the time from launching each program to its
-// first answer. Each case reports our ns per operation, each peer's, and our rate over the peer's
-// (vs_tcl, vs_python: above 1 we are faster).
+// work in the same run, each timing itself, each round's three on one CPU; start-up is the time from
+// launching each program to its first answer. Each case reports our ns per operation, each peer's (the
+// best round of each), and our rate over the peer's (vs_tcl, vs_python: above 1 we are faster), the
+// median of the rounds' rates, or for start-up the rate of the best launches.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -188,16 +191,27 @@ Child& player() {
     return *c;
 }
 
-void report(benchmark::State& state, double ours, double tcl, double python) {
+// The counters of a case: each program's ns per operation and our rate over each peer's, the peer's
+// ns over ours unless the rounds' paired rates are given (`paired`, not zero), which then stand.
+void report(benchmark::State& state, double ours, double tcl, double python, double pairedtcl = 0,
+            double pairedpython = 0) {
     state.counters["ours_ns_per_op"] = ours;
     if (tcl > 0) {
         state.counters["tcl_ns_per_op"] = tcl;
-        state.counters["vs_tcl"] = tcl / ours;
+        state.counters["vs_tcl"] = pairedtcl > 0 ? pairedtcl : tcl / ours;
     }
     if (python > 0) {
         state.counters["python_ns_per_op"] = python;
-        state.counters["vs_python"] = python / ours;
+        state.counters["vs_python"] = pairedpython > 0 ? pairedpython : python / ours;
     }
+}
+
+// The median of the rates (0 for none).
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
 // The rounds each case takes: TV_BENCH_ROUNDS (1 to 99), else three.
@@ -207,29 +221,77 @@ int rounds() {
     return n >= 1 && n <= 99 ? n : 3;
 }
 
-// The best of the rounds each, ours, Tcl's and Python's in turn, so that the ratios do not depend on
-// how the machine's load moved.
+// Each round runs the player and the peers on one CPU, the next round on the next one this process may
+// use (the peers inherit this process's CPU): on a shared machine whose cores are not equally busy, a
+// program that kept one core for the whole run would keep its speed, good or bad, while the peers,
+// started anew each round, would take the best of several; so each program's best round is one of a
+// quiet core. Put back as it was when the rounds end.
+class RoundCPUs {
+  public:
+    explicit RoundCPUs(pid_t child) : child_(child) {
+        CPU_ZERO(&saved_);
+        if (sched_getaffinity(0, sizeof saved_, &saved_) != 0) return;
+        for (int cpu = 0; cpu < CPU_SETSIZE; cpu++)
+            if (CPU_ISSET(cpu, &saved_)) cpus_.push_back(cpu);
+    }
+    ~RoundCPUs() {
+        if (cpus_.empty()) return;
+        sched_setaffinity(child_, sizeof saved_, &saved_);
+        sched_setaffinity(0, sizeof saved_, &saved_);
+    }
+    RoundCPUs(const RoundCPUs&) = delete;
+    RoundCPUs& operator=(const RoundCPUs&) = delete;
+    void round(int r) {
+        if (cpus_.empty()) return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpus_[size_t(r) % cpus_.size()], &one);
+        sched_setaffinity(child_, sizeof one, &one);
+        sched_setaffinity(0, sizeof one, &one);
+    }
+
+  private:
+    pid_t child_;
+    cpu_set_t saved_;
+    std::vector<int> cpus_;
+};
+
+// Ours, Tcl's and Python's in turn on one CPU a round (RoundCPUs): each program's best round, and our
+// rate over each peer's as the median of the rounds' rates, each of them the two programs on the same
+// CPU in the same seconds, which moves far less with the machine's load than the rate of the two best
+// rounds (a quiet moment of a core seldom comes to both).
 void BM_Interp(benchmark::State& state, const Case& c) {
     Child& p = player();
     if (!p.pid) return state.SkipWithError("the player did not start");
     const bool withpython = !std::getenv("TV_BENCH_NO_PYTHON");
     const int n = rounds();
     double best = 0, tcl = 0, python = 0;
+    std::vector<double> vstcl, vspython;
     auto keep = [](double* b, double ns) {
         if (ns > 0 && (*b == 0 || ns < *b)) *b = ns;
     };
+    RoundCPUs cpus(p.pid);
     for (auto _ : state) {
         for (int r = 0; r < n; r++) {
+            cpus.round(r);
             std::string answer;
             const auto t0 = Clock::now();
             if (!p.ask(c.line, &answer)) return state.SkipWithError("the player stopped");
-            keep(&best, std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / c.ops);
+            const double ours = std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / c.ops;
+            keep(&best, ours);
             if (answer != c.answer) return state.SkipWithError(("the player answered " + answer).c_str());
-            keep(&tcl, peer("tclsh", kTcl, c.tcl));
-            if (withpython) keep(&python, peer("python3 -", kPython, c.python));
+            if (const double t = peer("tclsh", kTcl, c.tcl); t > 0) {
+                keep(&tcl, t);
+                vstcl.push_back(t / ours);
+            }
+            if (!withpython) continue;
+            if (const double py = peer("python3 -", kPython, c.python); py > 0) {
+                keep(&python, py);
+                vspython.push_back(py / ours);
+            }
         }
     }
-    report(state, best, tcl, python);
+    report(state, best, tcl, python, median(vstcl), median(vspython));
 }
 
 // Seconds from launching the program to its first byte of answer to the line written at once.
