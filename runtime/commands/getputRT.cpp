@@ -161,8 +161,8 @@ bool isnumbercell(const fred* cell) {
         (word ? word->text || keptword == kArithLiteral : keptword != kArithLiteral))
         return false;
     field(kept + offsetof(AtomArithAnswer, touches), &touches);
-    const memtable::Entry* e = memtable::lookup(vars);
-    if (!e || !e->data || e->touches != touches) return false;
+    const HandleView view = HandleReadView(vars);
+    if (!view.data || view.touches != touches) return false;
     const uint8_t* cells = reinterpret_cast<const uint8_t*>(&joiner->decimal);
     field(cells + offsetof(AtomArithCells, from), &fromcell->id);
     field(cells + offsetof(AtomArithCells, into), &intocell->id);
@@ -196,8 +196,8 @@ void keepoperands(Atom* statement, Atom* joiner, const Atom* name, const Atom* w
 // The value cell a cell handle holds, read for reading only: no touch counted and MemError as it was.
 // Null for a handle that holds no cell.
 [[gnu::always_inline]] inline const fred* readfred(Handle h) {
-    const memtable::Entry* e = memtable::lookup(h);
-    return e && e->data && e->size >= sizeof(fred) ? reinterpret_cast<const fred*>(e->data) : nullptr;
+    const HandleView view = HandleReadView(h);
+    return view.data && view.size >= Size(sizeof(fred)) ? reinterpret_cast<const fred*>(view.data) : nullptr;
 }
 
 // `add WORD to NAME`, `subtract WORD from NAME`, `multiply NAME by WORD` and `divide NAME by WORD`, NAME a
@@ -291,16 +291,11 @@ int16_t wordonvariable(Atom* statement, const uint8_t* text, Handle vars) {
         const fred* by = readfred(fromcell);
         if (!by || !isnumbercell(by) || !nsdsmallwhole(&by->number, &x)) return kNotTaken;
     }
-    memtable::Entry* e = memtable::lookup(intocell);
-    if (!e || e->size < sizeof(fred)) return kNotTaken;
-    fred* own = reinterpret_cast<fred*>(e->data);
+    fred* own = handfred(intocell);
     int64_t y = 0;
-    if (!isnumbercell(own) || own->kind != kFredBound || own->target != intocell ||
+    if (!own || !isnumbercell(own) || own->kind != kFredBound || own->target != intocell ||
         !nsdsmallwhole(&own->number, &y))
         return kNotTaken;
-    // handfred's count of the address handed out, and its MemError.
-    e->touches++;
-    memtable::gMemErr = noErr;
     const int64_t r = command == atom_add ? x + y : y - x;
     nsdpacksmall(&own->number, r < 0, r < 0 ? 0ull - uint64_t(r) : uint64_t(r), 0);
     own->type = kFredFraction;
