@@ -460,9 +460,14 @@ bool plainargument(Atom* a, const uint8_t* text, Handle vars, int32_t* used, fre
         mainglobals.interpreter.exprdepth > operandstacksize - 2 ||
         !validhandle(mainglobals.interpreter.operandstack))
         return false;
-    VarRecord rec{};
-    if (findvars(a, text, vars, &rec) != 0) return false;
-    const fred* cell = handfred(rec.cell);
+    // A variable the word's atom keeps is the one findvars finds (keptcell).
+    Handle found = nilhandle;
+    if (!keptcell(a, text, vars, &found)) {
+        VarRecord rec{};
+        if (findvars(a, text, vars, &rec) != 0) return false;
+        found = rec.cell;
+    }
+    const fred* cell = handfred(found);
     if (!cell || cell->kind == kFredOwner || validhandle(cell->texthand)) return false;
     *value = *cell;
     value->texthand = nilhandle;

@@ -118,11 +118,15 @@ inline bool builtincommandonly(int32_t id) {
 }
 
 // The level record a send fills: a new one (push), else the innermost one, found inline when the stack
-// is live (every statement asks for it).
+// is live (every statement asks for it): at the address the sends' pushes keep while the stack neither
+// grows nor is made anew (InterpreterState::levelsat), else looked up.
 inline LevelRecord* sendlevel(bool push) {
-    if (!push && mainglobals.interpreter.leveldepth >= 0)
-        if (uint8_t* p = HandlePtr(mainglobals.interpreter.levels))
-            return reinterpret_cast<LevelRecord*>(p) + mainglobals.interpreter.leveldepth;
+    const InterpreterState& in = mainglobals.interpreter;
+    if (!push && in.leveldepth >= 0) {
+        if (in.levelsof == in.levels && in.levelsat)
+            return reinterpret_cast<LevelRecord*>(in.levelsat) + in.leveldepth;
+        if (uint8_t* p = HandlePtr(in.levels)) return reinterpret_cast<LevelRecord*>(p) + in.leveldepth;
+    }
     return addlevel(push ? 1 : 0);
 }
 
