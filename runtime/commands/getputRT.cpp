@@ -259,8 +259,8 @@ int16_t wordonvariable(Atom* statement, const uint8_t* text, Handle vars) {
 #else
     here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
 #endif
-    return here > in.stackfloor && int64_t(here - in.stackfloor) >= evalstackreserve &&
-           in.exprdepth <= operandstacksize - 2 && validhandle(in.operandstack);
+    return !stackshortat(here, evalstackreserve) && in.exprdepth <= operandstacksize - 2 &&
+           validhandle(in.operandstack);
 }
 
 // wordonvariable's most common case in line, with no call on its way: `add WORD to NAME` or `subtract

@@ -418,7 +418,7 @@ int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars
         if (Atom* line = st.next; line < end && line->id == atom_end && line[1].id == atom_repeat) {
             st.next = lineafter(line);
             clearerrorwords();
-            if (int16_t r = endrepeat(&st, line)) return r;
+            if (const int16_t ended = endrepeat(&st, line)) return ended;
         }
         if (st.next >= end || st.next->id == atom_endofhand) {
             if (mainglobals.interpreter.repeatdepth == st.repeatbase) return st.pending;
