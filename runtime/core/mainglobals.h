@@ -4,13 +4,18 @@
 //
 // The record holds the hook records and the installed seams, then one sub-record a library, named after
 // it (mainglobals.valuecore, mainglobals.interpreter, ...; their records are in subsystems.h). Every
-// field sits in the sub-record of the library that owns it: add a field to its owner's record.
+// field sits in the sub-record of the library that owns it: add a field to its owner's record. What
+// only one library reads and writes sits in that library's own record instead (`mainglobals.own`),
+// declared in the library's header (librarystate.h).
 #pragma once
 #include "runtime/core/hooks.h"
+#include "runtime/core/librarystate.h"
 #include "runtime/core/seams.h"
 #include "runtime/core/subsystems.h"
 
-struct MainGlobals {
+// The shared part of the record: the hooks, the seams and the libraries' shared records. It is a plain
+// value: a test may copy it whole and put it back (testing/state/keepstate.h).
+struct SharedGlobals {
     // ---- the hook records (hooks.h), built whole by the player at start-up ----
     Hooks hooks{};
     // ---- the installed seams (seams.h), filled by the player at start-up ----
@@ -35,6 +40,11 @@ struct MainGlobals {
     DialogMenusState dialogmenus{};
     PicturesIOState picturesio{};
     PlayerState player{};
+};
+
+struct MainGlobals : SharedGlobals {
+    // ---- each library's own record, reached only through that library (librarystate.h) ----
+    LibraryStates own{};
 };
 
 extern MainGlobals mainglobals;

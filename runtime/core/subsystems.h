@@ -191,15 +191,6 @@ struct ObjectRefsState {
     int32_t pictcachelimit = 20;  // pictureCache, 1..20
     Handle decompilerpath{};      // the script decompiler's program path; nil: there is none
     int32_t debugfilecount = 0;   // PrintCard files written in this run
-
-    // ---- the library's own state between calls: caches, values built once, counters ----
-    uint32_t itkey = 0;  // the name key of "it", taken on first use
-    uint8_t itkeytaken = 0;
-    // getitvars' last answer: the record of "it" in the table, valid while the table's touch count is
-    // the one noted (HandleTouches: its bytes are those searched).
-    Handle ittable{};
-    uint32_t ittouches = 0;
-    VarRecord itrecord{};
 };
 
 // ---- the interpreter (interpreter) ----

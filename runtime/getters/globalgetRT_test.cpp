@@ -9,6 +9,7 @@
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/textstate_testkit.h"
 #include "runtime/valuecore/utilRT_cells.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ TEST_F(GlobalGetTest, TheIsRequiredAndOnlyGlobalsAnswer) {
 
 TEST_F(GlobalGetTest, ValuesBeyondAPlainField) {
     MainGlobals& g = mainglobals;
-    const MainGlobals saved = g;
+    const KeepState keep(g.valuecore, g.appshell, g.rendering);
     g.valuecore.allowlossy = 7;
     EXPECT_EQ(get(atom_allowlossyconversion), "true");
     g.valuecore.allowlossy = 0;
@@ -98,7 +99,6 @@ TEST_F(GlobalGetTest, ValuesBeyondAPlainField) {
     g.appshell.penwidth = 2, g.appshell.penheight = 3;
     EXPECT_EQ(get(atom_linesize), "2");
     EXPECT_EQ(get(atom_language), "English");
-    g = saved;
 }
 
 TEST_F(GlobalGetTest, StoredTextsAreCutAndLoseTrailingNuls) {

@@ -1,5 +1,6 @@
 // Variable tables, the variable "it" and variables' own value cells.
 #include "runtime/objectrefs/varsRT.h"
+#include "runtime/objectrefs/objectrefsown.h"
 
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/atom.h"
@@ -153,7 +154,7 @@ Handle newvarcell(bool readonly) {
 void getitvars(Handle table, VarRecord* out) {
     static const uint8_t kIt[] = {2, 'i', 't'};
     // The name key of "it", taken on first use and kept in the record.
-    ObjectRefsState& st = mainglobals.objectrefs;
+    ObjectRefsOwn& st = objectrefsown();
     if (!st.itkeytaken) {
         getkey(kIt, &st.itkey);
         st.itkeytaken = 1;

@@ -11,6 +11,7 @@
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,8 @@ TEST(Extent, ByKindAndStyle) {
 // shadowBlur and shadowOffset blocks in its alternate data.
 struct ShadowWindow : ::testing::Test {
     Handle windata{}, alts{};
-    MainGlobals saved = mainglobals;
+    KeepState<WindRecord, OffScreenBuffer, int16_t> keep{
+        mainglobals.appshell.currwind, mainglobals.rendering.offscreen, mainglobals.appshell.bufferMode};
     void SetUp() override {
         windata = NewHandleClear(sizeof(WindObject));
         alts = NewHandle(0);
@@ -139,9 +141,6 @@ struct ShadowWindow : ::testing::Test {
         mainglobals.appshell.bufferMode = 32;
     }
     void TearDown() override {
-        mainglobals.appshell.currwind = saved.appshell.currwind;
-        mainglobals.rendering.offscreen = saved.rendering.offscreen;
-        mainglobals.appshell.bufferMode = saved.appshell.bufferMode;
         drawpass().capturing = drawpass().clipboardimage = 0;
         dumpalt(alts);
         DisposeHandle(windata);

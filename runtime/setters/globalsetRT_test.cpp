@@ -49,7 +49,7 @@ class GlobalSetTest : public CommandTest {
         const Handle result = mainglobals.valuecore.resulttext, msgbox = mainglobals.appshell.msgboxtext;
         const Handle levels = mainglobals.interpreter.levels, globals = mainglobals.valuecore.globalvars;
         const int16_t levelcount = mainglobals.interpreter.levelcount;
-        mainglobals = saved;
+        static_cast<SharedGlobals&>(mainglobals) = saved;
         mainglobals.valuecore.resulttext = result, mainglobals.appshell.msgboxtext = msgbox;
         mainglobals.interpreter.levels = levels, mainglobals.interpreter.levelcount = levelcount,
         mainglobals.valuecore.globalvars = globals;
@@ -67,7 +67,7 @@ class GlobalSetTest : public CommandTest {
         DebugDisposeHandle(text);
         return err;
     }
-    MainGlobals saved{};
+    SharedGlobals saved{};
 };
 
 }  // namespace

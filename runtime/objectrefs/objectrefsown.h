@@ -1,0 +1,25 @@
+// The object references' own state between calls: what only this library's code reads and writes,
+// reached through objectrefsown() (the global record keeps the record, runtime/core/librarystate.h).
+#pragma once
+#include "runtime/core/mainglobals.h"
+#include "runtime/types/varrecord.h"
+
+#include <cstdint>
+
+struct ObjectRefsOwn {
+    uint32_t itkey = 0;  // the name key of "it", taken on first use
+    uint8_t itkeytaken = 0;
+    // getitvars' last answer: the record of "it" in the table, valid while the table's touch count is
+    // the one noted (HandleTouches: its bytes are those searched).
+    Handle ittable{};
+    uint32_t ittouches = 0;
+    VarRecord itrecord{};
+};
+
+// The record, made on first use.
+inline ObjectRefsOwn& objectrefsown() {
+    LibraryState<ObjectRefsOwn>& own = mainglobals.own.objectrefs;
+    if (!own) [[unlikely]]
+        own.reset(new ObjectRefsOwn{}, [](ObjectRefsOwn* p) { delete p; });
+    return *own;
+}
