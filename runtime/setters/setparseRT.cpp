@@ -383,11 +383,6 @@ int16_t evaldate(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
     return 0;
 }
 
-bool isgrcont(const Atom* atom) {
-    if (atom->id == atom_graphic) return true;
-    return (atom->id == atom_card || atom->id == atom_background) && atom[1].id == atom_graphic;
-}
-
 int16_t modproperty(Handle list, ConstStr255Param name, fred* value) {
     int16_t index = -1;
     if (!HandleIsLive(list) || !findprop(list, &index, name)) return kErrNoSuchUserProperty;

@@ -67,8 +67,6 @@ int16_t getchardel(fred* value, uint16_t* ch);
 // One operand as a date: 87 when it is empty (released), else the value and *count.
 int16_t evaldate(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                  fred* value);
-// True at "graphic"/"grc", or "card"/"background" followed by "graphic".
-bool isgrcont(const Atom* atom);
 // The value's text written into the named (or 0-based index's) existing user property; 68 without it.
 int16_t modproperty(Handle list, ConstStr255Param name, fred* value);
 int16_t modpropertyidx(Handle list, int32_t index, fred* value);
