@@ -485,3 +485,24 @@ int16_t setterentries(HierSlot* context, Atom* value, const uint8_t* script, Han
     disposfred(&cell);
     return err;
 }
+
+int16_t restated(HierSlot* context, const char* head, const Atom* from, const Atom* to, const char* key,
+                 const Atom* value, const Atom* end, const uint8_t* script, Handle vars,
+                 int16_t (*setter)(HierSlot*, Atom*, const uint8_t*, Handle, int16_t), int16_t prop) {
+    Handle text = DebugNewHandle(0);
+    if (!text) return kErrNoMemory;
+    int16_t err = PtrAndHand(head, text, Size(std::strlen(head))) == noErr ? int16_t(0) : kErrNoMemory;
+    if (!err) err = atomstohand(from, to, script, text);
+    if (!err) err = PtrAndHand(key, text, Size(std::strlen(key))) == noErr ? int16_t(0) : kErrNoMemory;
+    if (!err) err = atomstohand(value, end, script, text);
+    fred cell{};
+    Handle list{}, words{};
+    if (!err) err = handtonewfred(text, &cell);
+    DebugDisposeHandle(text);
+    if (!err) err = tokenizefred(&cell, &list, &words);
+    if (!err) err = setter(context, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(words), vars, prop);
+    if (HandleIsLive(words)) DebugDisposeHandle(words);
+    if (HandleIsLive(list)) DebugDisposeHandle(list);
+    disposfred(&cell);
+    return err;
+}
