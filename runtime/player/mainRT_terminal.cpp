@@ -175,28 +175,19 @@ void drawvalue(const fred* value, int16_t resultline) {
     // On a display the message box window shows it too.
     drawmessage(value, resultline);
     // The box shows the value's text up to its first return; the caller keeps the value.
-    fred cell{};
-    newfred(&cell, kFredOwner, kFredShortText, 0);
-    fredtofred(value, &cell);
-    Handle h = nilhandle;
-    const int16_t err = fredtonewh(&cell, &h);
-    disposfred(&cell);
-    if (err != 0 || !HandleIsLive(h)) return;
-    const uint8_t* text = HandlePtr(h);
-    size_t n = size_t(GetHandleSize(h));
-    if (const void* cr = n ? std::memchr(text, '\r', n) : nullptr)
-        n = size_t(static_cast<const uint8_t*>(cr) - text);
+    std::string line;
+    if (!boxline(value, &line)) return;
+    size_t n = line.size();
     if (resultline) {
         if (n > kResultLineBytes) n = kResultLineBytes;
         mainglobals.appshell.msgboxstatus[0] = uint8_t(n);
-        if (n) std::memcpy(mainglobals.appshell.msgboxstatus + 1, text, n);
+        if (n) std::memcpy(mainglobals.appshell.msgboxstatus + 1, line.data(), n);
         mainglobals.player.terminalshown = kShownResult;
     } else {
         if (!HandleIsLive(mainglobals.appshell.msgboxtext)) mainglobals.appshell.msgboxtext = NewHandle(0);
-        PtrToXHand(text, mainglobals.appshell.msgboxtext, Size(n));
+        PtrToXHand(line.data(), mainglobals.appshell.msgboxtext, Size(n));
         mainglobals.player.terminalshown = kShownText;
     }
-    DisposeHandle(h);
 }
 
 void drawmessagebox(fred* cell, int16_t mode) {
