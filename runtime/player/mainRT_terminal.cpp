@@ -98,17 +98,6 @@ class TerminalMessageBox final : public PendingMessageBox {
 };
 TerminalMessageBox gTerminalBox;
 
-std::string convert(TextEncoding from, TextEncoding to, const uint8_t* bytes, size_t length) {
-    std::u16string units;
-    if (!TextDecodeToUTF16(from, bytes, length, &units))
-        return std::string(reinterpret_cast<const char*>(bytes), length);
-    std::string out(units.size() * size_t(TextEncodingMaxBytesPerUnit(to) + 1), '\0');
-    const TextEncodeResult r = TextEncodeFromUTF16(to, units.data(), units.size(), '?', false,
-                                                   reinterpret_cast<uint8_t*>(out.data()), out.size());
-    out.resize(r.bytesWritten);
-    return out;
-}
-
 // The per-pass reset the main loop makes before each event, made before and after each line.
 void resetpass() {
     reseteval();
@@ -203,11 +192,12 @@ void disposeoffscreen() {
 }  // namespace
 
 std::string macromantoutf8(const uint8_t* bytes, size_t length) {
-    return convert(kTextEncodingMacRoman, kTextEncodingUTF8, bytes, length);
+    return TextConvert(kTextEncodingMacRoman, kTextEncodingUTF8, bytes, length);
 }
 
 std::string utf8tomacroman(const char* bytes, size_t length) {
-    return convert(kTextEncodingUTF8, kTextEncodingMacRoman, reinterpret_cast<const uint8_t*>(bytes), length);
+    return TextConvert(kTextEncodingUTF8, kTextEncodingMacRoman, reinterpret_cast<const uint8_t*>(bytes),
+                       length);
 }
 
 int16_t msgboxline(const uint8_t* text, int32_t length, bool* shown) {
