@@ -542,3 +542,14 @@ TextEncodeResult TextEncodeFromUTF16(TextEncoding encoding, const char16_t* unit
     r.bytesWritten = w;
     return r;
 }
+
+std::string TextConvert(TextEncoding from, TextEncoding to, const uint8_t* bytes, size_t length) {
+    std::u16string units;
+    if (!TextDecodeToUTF16(from, bytes, length, &units))
+        return std::string(reinterpret_cast<const char*>(bytes), length);
+    std::string out(units.size() * size_t(TextEncodingMaxBytesPerUnit(to) + 1), '\0');
+    const TextEncodeResult r = TextEncodeFromUTF16(to, units.data(), units.size(), '?', false,
+                                                   reinterpret_cast<uint8_t*>(out.data()), out.size());
+    out.resize(r.bytesWritten);
+    return out;
+}

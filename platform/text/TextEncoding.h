@@ -73,3 +73,7 @@ struct TextEncodeResult {
 // first for the unmarked Unicode forms.
 TextEncodeResult TextEncodeFromUTF16(TextEncoding encoding, const char16_t* units, size_t count,
                                      uint8_t lossByte, bool external, uint8_t* buffer, size_t capacity);
+
+// The bytes in `from` rewritten in `to`, a character `to` cannot hold becoming "?"; the bytes as they
+// are when they are not valid in `from` or `from` is not supported.
+std::string TextConvert(TextEncoding from, TextEncoding to, const uint8_t* bytes, size_t length);

@@ -96,14 +96,7 @@ Rect screenbounds() {
 
 // The tooltip's text (MacRoman) as the desktop shows it, in UTF-8.
 std::string desktoptext(const uint8_t* bytes, size_t length) {
-    std::u16string units;
-    if (!TextDecodeToUTF16(kTextEncodingMacRoman, bytes, length, &units))
-        return std::string(reinterpret_cast<const char*>(bytes), length);
-    std::string out(units.size() * size_t(TextEncodingMaxBytesPerUnit(kTextEncodingUTF8) + 1), '\0');
-    const TextEncodeResult r = TextEncodeFromUTF16(kTextEncodingUTF8, units.data(), units.size(), '?', false,
-                                                   reinterpret_cast<uint8_t*>(out.data()), out.size());
-    out.resize(r.bytesWritten);
-    return out;
+    return TextConvert(kTextEncodingMacRoman, kTextEncodingUTF8, bytes, length);
 }
 
 // The width of the tooltip's text in its font at size 11.

@@ -12,6 +12,7 @@
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "testing/fakes/memoryclipboard.h"
 #include "testing/fakes/seamfakes.h"
 #include "testing/store/storecheck.h"
 
@@ -32,27 +33,7 @@ constexpr auto typed = playerkit::typedfresh;
 
 constexpr auto entered = playerkit::typederror;
 
-// The system clipboard as a map of flavours, for the text engine's copy and paste.
-class MemoryClipboard : public fakes::BlankClipboard {
-  public:
-    std::map<OSType, std::string> flavours;
-    int16_t ClearCurrentScrap() override {
-        flavours.clear();
-        return 0;
-    }
-    int16_t PutScrapFlavor(OSType flavour, const void* data, int32_t size) override {
-        flavours[flavour] = std::string(static_cast<const char*>(data), size_t(size));
-        return 0;
-    }
-    int16_t GetScrapFlavor(OSType flavour, Handle* out) override {
-        *out = nilhandle;
-        const auto it = flavours.find(flavour);
-        if (it == flavours.end()) return kErrNoScrapFlavor;
-        *out = NewHandle(Size(it->second.size()));
-        std::memcpy(HandlePtr(*out), it->second.data(), it->second.size());
-        return 0;
-    }
-};
+using fakes::MemoryClipboard;
 
 // One of every spot kind on the card of the first window, a field with two styled runs among them, and
 // a second window with a card on its own background.

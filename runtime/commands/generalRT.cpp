@@ -88,19 +88,6 @@ int16_t wholenumber(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
     return err;
 }
 
-// The text of the expression at the atom as a C++ string (MacRoman bytes).
-int16_t textvalue(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
-                  std::string* out) {
-    fred v{};
-    if (int16_t err = expression(context, atom, text, vars, used, &v)) return err;
-    Handle h = DebugNewHandle(0);
-    int16_t err = HandleIsLive(h) ? fredtohand(&v, h) : int16_t(kErrNoMemory);
-    disposfred(&v);
-    if (!err) out->assign(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
-    if (HandleIsLive(h)) DebugDisposeHandle(h);
-    return err;
-}
-
 int16_t endsor19(Atom* a, const uint8_t* text) {
     return atomends(a) ? int16_t(0) : errorword(kErrExpectedEndOfLine, a, text);
 }
@@ -247,6 +234,18 @@ int32_t speed(Atom** at) {
 constexpr OSType kSizeTag = FourCC("ptsz");
 
 }  // namespace
+
+int16_t textvalue(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
+                  std::string* out) {
+    fred v{};
+    if (int16_t err = expression(context, atom, text, vars, used, &v)) return err;
+    Handle h = DebugNewHandle(0);
+    int16_t err = HandleIsLive(h) ? fredtohand(&v, h) : int16_t(kErrNoMemory);
+    disposfred(&v);
+    if (!err) out->assign(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+    if (HandleIsLive(h)) DebugDisposeHandle(h);
+    return err;
+}
 
 int16_t combumptextsize(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     int32_t used = 0, n = 0;

@@ -13,6 +13,12 @@
 #include "runtime/types/hierslot.h"
 
 #include <cstdint>
+#include <string>
+
+// The text of the expression at the atom into *out as MacRoman bytes, *used covering it: 0, the
+// expression's error, or 37 when memory is low.
+int16_t textvalue(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
+                  std::string* out);
 
 int16_t combeep(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 // flush object: the edits open on a window, card, background or spot are put down (2 for other objects).

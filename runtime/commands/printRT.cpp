@@ -10,6 +10,7 @@
 
 #include "platform/memory/Memory.h"
 #include "platform/print/Printers.h"
+#include "runtime/commands/generalRT.h"
 #include "runtime/commands/moveRT.h"
 #include "runtime/commands/pendingRT.h"
 #include "runtime/core/mainglobals.h"
@@ -47,19 +48,6 @@ void setresulttext(const std::string& s) {
 std::string resultitem(int16_t item) {
     const StringPtr s = resultstr(item);
     return s ? std::string(reinterpret_cast<const char*>(s + 1), s[0]) : std::string();
-}
-
-// The text of the expression at the atom (MacRoman bytes); *used covers it.
-int16_t textof(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
-               std::string* out) {
-    fred v{};
-    if (int16_t err = expression(context, atom, text, vars, used, &v)) return err;
-    Handle h = DebugNewHandle(0);
-    int16_t err = HandleIsLive(h) ? fredtohand(&v, h) : int16_t(kErrNoMemory);
-    disposfred(&v);
-    if (!err) out->assign(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
-    if (HandleIsLive(h)) DebugDisposeHandle(h);
-    return err;
 }
 
 // One point at the atom ("h, v"); *used covers it.
@@ -129,7 +117,7 @@ int16_t options(HierSlot* context, Atom* a, const uint8_t* text, Handle vars, bo
             if (atomends(a + 1)) return errorword(kErrBadParameter, a, text);
             std::string name;
             int32_t used = 0;
-            if (int16_t err = textof(context, a + 1, text, vars, &used, &name)) return err;
+            if (int16_t err = textvalue(context, a + 1, text, vars, &used, &name)) return err;
             if (!held) {
                 s.jobtext = name.substr(0, 255);
                 s.options |= kPrintJobName;
@@ -147,7 +135,7 @@ int16_t options(HierSlot* context, Atom* a, const uint8_t* text, Handle vars, bo
                 if (held) return errorword(kErrPrintJobOpen, a + 1, text);
                 std::string path;
                 int32_t used = 0;
-                if (int16_t err = textof(context, a + 2, text, vars, &used, &path)) return err;
+                if (int16_t err = textvalue(context, a + 2, text, vars, &used, &path)) return err;
                 s.jobtext = path.substr(0, 255);
                 s.options |= kPrintToFile;
                 s.dialogmode = kPrintNoDialogs;

@@ -36,17 +36,6 @@ void down(ItemBox* b, int16_t d) {
     b->bottom = int16_t(b->bottom + d);
 }
 
-std::string convert(TextEncoding from, TextEncoding to, const uint8_t* bytes, size_t length) {
-    std::u16string units;
-    if (!TextDecodeToUTF16(from, bytes, length, &units))
-        return std::string(reinterpret_cast<const char*>(bytes), length);
-    std::string out(units.size() * size_t(TextEncodingMaxBytesPerUnit(to) + 1), '\0');
-    const TextEncodeResult r = TextEncodeFromUTF16(to, units.data(), units.size(), '?', false,
-                                                   reinterpret_cast<uint8_t*>(out.data()), out.size());
-    out.resize(r.bytesWritten);
-    return out;
-}
-
 }  // namespace
 
 AnswerLayout answerlayout() {
@@ -189,7 +178,7 @@ void answerbuttons(int16_t w, int16_t count, int16_t wanted[3]) {
 }
 
 std::string toplatform(const uint8_t* bytes, size_t length) {
-    std::string s = convert(kTextEncodingMacRoman, kTextEncodingUTF8, bytes, length);
+    std::string s = TextConvert(kTextEncodingMacRoman, kTextEncodingUTF8, bytes, length);
     std::replace(s.begin(), s.end(), '\r', '\n');
     return s;
 }
@@ -199,8 +188,8 @@ std::string toplatform(ConstStr255Param s) {
 }
 
 std::string fromplatform(const std::string& utf8) {
-    std::string s = convert(kTextEncodingUTF8, kTextEncodingMacRoman,
-                            reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size());
+    std::string s = TextConvert(kTextEncodingUTF8, kTextEncodingMacRoman,
+                                reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size());
     std::replace(s.begin(), s.end(), '\n', '\r');
     return s;
 }

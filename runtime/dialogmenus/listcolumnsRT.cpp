@@ -41,18 +41,6 @@ Handle linestext(const std::vector<std::string>& lines) {
     return h;
 }
 
-std::vector<std::string_view> splitat(std::string_view s, char at) {
-    std::vector<std::string_view> out;
-    size_t i = 0;
-    while (true) {
-        const size_t c = s.find(at, i);
-        out.push_back(s.substr(i, c == std::string_view::npos ? std::string_view::npos : c - i));
-        if (c == std::string_view::npos) break;
-        i = c + 1;
-    }
-    return out;
-}
-
 // The item as its column shows it in text.
 std::string itemtext(const ColumnTable* t, const ColumnEntry& c, std::string_view item) {
     const int16_t type = (t->flags & kTabType) ? c.type : kColText;

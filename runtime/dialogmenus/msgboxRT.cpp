@@ -18,21 +18,28 @@ constexpr int kFindCaret = 6;
 
 }  // namespace
 
-void drawmessage(const fred* value, int16_t status) {
-    if (toolbox().headless()) return;
+bool boxline(const fred* value, std::string* line) {
     fred cell{};
     newfred(&cell, kFredOwner, kFredShortText, 0);
     fredtofred(value, &cell);
     Handle h = nilhandle;
     const int16_t err = fredtonewh(&cell, &h);
     disposfred(&cell);
-    if (err != 0 || !HandleIsLive(h)) return;
-    const uint8_t* text = HandlePtr(h);
+    if (err != 0 || !HandleIsLive(h)) return false;
+    const char* text = reinterpret_cast<const char*>(HandlePtr(h));
     size_t n = size_t(GetHandleSize(h));
     if (const void* cr = n ? std::memchr(text, '\r', n) : nullptr)
-        n = size_t(static_cast<const uint8_t*>(cr) - text);
-    const std::string shown = toplatform(text, n);
+        n = size_t(static_cast<const char*>(cr) - text);
+    line->assign(text, n);
     DisposeHandle(h);
+    return true;
+}
+
+void drawmessage(const fred* value, int16_t status) {
+    if (toolbox().headless()) return;
+    std::string line;
+    if (!boxline(value, &line)) return;
+    const std::string shown = toplatform(reinterpret_cast<const uint8_t*>(line.data()), line.size());
     ShowMessageWindow();
     if (status) {
         SetMessageWindowStatus(shown);

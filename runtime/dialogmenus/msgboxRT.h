@@ -7,9 +7,13 @@
 #include "runtime/types/fred.h"
 
 #include <cstdint>
+#include <string>
 
 // Shows the value in the box's line, or with `status` non-zero in its status line; the box is shown.
 // The caller keeps the value.
 void drawmessage(const fred* value, int16_t status);
+// The line of the value that the box shows, as MacRoman bytes: its text up to its first return (the
+// whole text without one). False when the value gives no text. The caller keeps the value.
+bool boxline(const fred* value, std::string* line);
 void showmes();
 void hidemes();

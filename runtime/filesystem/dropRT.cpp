@@ -49,30 +49,6 @@ bool readwhole(const std::string& posix, std::string* bytes) {
     return ok;
 }
 
-// UTF-8 as the system text encoding with returns for line ends; "?" for characters it cannot spell.
-std::string systemtext(const std::string& bytes, CFStringEncoding from) {
-    CFStringRef s = CFStringCreateWithBytes(nullptr, reinterpret_cast<const uint8_t*>(bytes.data()),
-                                            CFIndex(bytes.size()), from, false);
-    if (!s)
-        s = CFStringCreateWithBytes(nullptr, reinterpret_cast<const uint8_t*>(bytes.data()),
-                                    CFIndex(bytes.size()), kCFStringEncodingMacRoman, false);
-    if (!s) return std::string();
-    const CFIndex units = CFStringGetLength(s);
-    CFIndex used = 0;
-    CFStringGetBytes(s, CFRangeMake(0, units), current_text_encoding(), '?', false, nullptr, 0, &used);
-    std::string out(size_t(used), '\0');
-    CFStringGetBytes(s, CFRangeMake(0, units), current_text_encoding(), '?', false,
-                     reinterpret_cast<uint8_t*>(out.data()), used, &used);
-    out.resize(size_t(used));
-    CFRelease(s);
-    std::string lines;
-    for (size_t i = 0; i < out.size(); i++) {
-        if (out[i] == '\r' && i + 1 < out.size() && out[i + 1] == '\n') continue;
-        lines += out[i] == '\n' ? '\r' : out[i];
-    }
-    return lines;
-}
-
 OSErr fillwith(const std::string& text, Handle fill) {
     return PtrToXHand(text.data(), fill, Size(text.size()));
 }
@@ -160,7 +136,7 @@ OSErr translatehfsproc(const DroppedFile& item, OSType requested, Handle fill) {
         if (OSErr err = fillwith(bytes, fill)) return err;
         const CFStringEncoding from = sniffEncoding(fill);
         const std::string found(reinterpret_cast<const char*>(HandlePtr(fill)), size_t(GetHandleSize(fill)));
-        return fillwith(systemtext(found, from), fill);
+        return fillwith(systemtext(reinterpret_cast<const uint8_t*>(found.data()), found.size(), from), fill);
     }
     // Command and shift: the text the document shows.
     std::string shown;
@@ -174,5 +150,7 @@ OSErr translatehfsproc(const DroppedFile& item, OSType requested, Handle fill) {
     else
         return fillwith(bytes, fill);
     if (!read) return kErrNoDocumentReader;
-    return fillwith(systemtext(shown, kCFStringEncodingUTF8), fill);
+    return fillwith(
+        systemtext(reinterpret_cast<const uint8_t*>(shown.data()), shown.size(), kCFStringEncodingUTF8),
+        fill);
 }

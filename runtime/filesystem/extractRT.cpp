@@ -88,29 +88,6 @@ void setresultitem(int16_t item) {
     if (HandleIsLive(result)) stringtohand(resultstr(item), result);
 }
 
-// Bytes in an encoding as text of the system text encoding with returns for line ends; characters it
-// cannot spell become "?". Bytes not valid in the encoding are read as MacRoman.
-std::string systemtext(const uint8_t* bytes, size_t n, CFStringEncoding from) {
-    CFStringRef s = CFStringCreateWithBytes(nullptr, bytes, CFIndex(n), from, false);
-    if (!s) s = CFStringCreateWithBytes(nullptr, bytes, CFIndex(n), kCFStringEncodingMacRoman, false);
-    if (!s) return std::string();
-    const CFIndex units = CFStringGetLength(s);
-    CFIndex used = 0;
-    CFStringGetBytes(s, CFRangeMake(0, units), current_text_encoding(), '?', false, nullptr, 0, &used);
-    std::string out(size_t(used), '\0');
-    CFStringGetBytes(s, CFRangeMake(0, units), current_text_encoding(), '?', false,
-                     reinterpret_cast<uint8_t*>(out.data()), used, &used);
-    out.resize(size_t(used));
-    CFRelease(s);
-    std::string lines;
-    lines.reserve(out.size());
-    for (size_t i = 0; i < out.size(); i++) {
-        if (out[i] == '\r' && i + 1 < out.size() && out[i + 1] == '\n') continue;
-        lines += out[i] == '\n' ? '\r' : out[i];
-    }
-    return lines;
-}
-
 // The bytes read in the sniffed encoding, as system text.
 std::string sniffedtext(Handle bytes) {
     const CFStringEncoding from = sniffEncoding(bytes);

@@ -33,6 +33,10 @@ int16_t allowUnixCallbacks();
 // character has no form in the second.
 bool recodetext(const uint8_t* bytes, size_t length, CFStringEncoding from, CFStringEncoding to,
                 std::string* out);
+// Bytes in an encoding as text of the system text encoding (current_text_encoding) with returns for line
+// ends (a return and line feed pair, or a line feed alone, becomes one return); characters it cannot spell
+// become "?". Bytes not valid in the encoding are read as MacRoman.
+std::string systemtext(const uint8_t* bytes, size_t n, CFStringEncoding from);
 
 // The absolute POSIX path (UTF-8) of an HFS path given in UTF-8, a relative one counted from `base` (an
 // absolute POSIX folder path). bdNamErr for a component longer than 255 bytes, ".", "..", or "::" past

@@ -162,18 +162,30 @@ int16_t visibleform(const Atom* atom, int32_t* count, fred* value) {
     return booltonewfred(flag, value);
 }
 
-bool isgraphicref(const Atom* a) {
-    if (a->id == atom_grc) return true;
-    return (a->id == atom_card || a->id == atom_background) && a[1].id == atom_grc;
-}
-
 // *the disabled of filter n of graphic*: the filter list of the graphic's picture information.
 int16_t filterform(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count) {
+    Atom* word = nullptr;
+    if (int16_t err =
+            filterphrase(context, atom, script, vartable, kErrBadParameter, kErrNotAGraphic, &word, count))
+        return err;
+    // The filter lists belong to the pictures, which are not built yet.
+    return notbuiltyet(kPendingProperty, word, script);
+}
+
+}  // namespace
+
+bool isgrcont(const Atom* atom) {
+    if (atom->id == atom_graphic) return true;
+    return (atom->id == atom_card || atom->id == atom_background) && atom[1].id == atom_graphic;
+}
+
+int16_t filterphrase(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t notfilter,
+                     int16_t notspot, Atom** word, int32_t* count) {
     int32_t n = atom->id == atom_the ? 2 : 1;
     if (atom[n].id != atom_of) return kErrChunkNoOf;
     n++;
-    if (atom[n].id != atom_filter) return kErrBadParameter;
-    Atom* word = atom + n;
+    if (atom[n].id != atom_filter) return notfilter;
+    *word = atom + n;
     n++;
     fred which{};
     int32_t used = 0;
@@ -182,19 +194,17 @@ int16_t filterform(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     n += used;
     if (atom[n].id != atom_of) return kErrChunkNoOf;
     n++;
-    if (!isgraphicref(atom + n)) return kErrNotAGraphic;
+    if (!isgrcont(atom + n)) return kErrNotAGraphic;
     ObjectDescriptor desc{};
-    if (int16_t err = scanobj(context, atom + n, script, vartable, &used, &desc)) return err;
+    if (int16_t err = readobj(context, atom + n, script, vartable, &used, &desc)) return err;
     SpotBytes s;
-    const bool graphic = desc.kind == kObjectSpot && readspot(&desc, &s) && s.kind() == spotgraphic;
+    const bool spot = desc.kind == kObjectSpot && readspot(&desc, &s);
     writeobj(&desc);
-    if (!graphic) return kErrNotAGraphic;
+    if (!spot) return notspot;
+    if (s.kind() != spotgraphic) return kErrNotAGraphic;
     *count = n + used;
-    // The filter lists belong to the pictures, which are not built yet.
-    return notbuiltyet(kPendingProperty, word, script);
+    return 0;
 }
-
-}  // namespace
 
 int16_t windowmodified(WindowRef window) {
     if (!window) return 0;

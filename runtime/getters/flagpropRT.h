@@ -19,5 +19,15 @@ int16_t propflags(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
 // window or menu item without it) or 205 (sharedHilite of a spot that is no background button).
 int16_t objectflag(const ObjectDescriptor* desc, int32_t id, int16_t* flag);
 
+// True at "graphic"/"grc", or "card"/"background" followed by "graphic".
+bool isgrcont(const Atom* atom);
+// The phrase of one picture filter of a graphic, *[the] disabled of filter f of graphic…*, read alike by
+// the getter and the setter: the filter's expression is read and dropped, and the reference resolved.
+// 0 with *word the word `filter` and *count the atoms up to the end of the reference; else kErrChunkNoOf
+// for a missing "of", `notfilter` when no `filter` follows it, kErrNotAGraphic for a reference that names
+// no graphic, `notspot` for one that resolves to no spot, or the expression's or the reference's error.
+int16_t filterphrase(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t notfilter,
+                     int16_t notspot, Atom** word, int32_t* count);
+
 // A card window's modified mark (false for no window).
 int16_t windowmodified(WindowRef window);

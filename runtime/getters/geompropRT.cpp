@@ -175,6 +175,29 @@ int16_t propscroll(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     return longtonewfred(v, value);
 }
 
+int16_t mostscroll(const SpotBytes& s, int32_t* most) {
+    // The text instance: the field's own while it has one, else one made for the measurement.
+    TextEngineSeam& te = textengine();
+    WEReference we = WEReference(s.w32(spottextinstanceoff));
+    const bool temporary = !we;
+    LongRect dest{}, view{};
+    if (temporary) {
+        fieldseam().ldestview(s.b, &dest, &view);
+        if (view.bottom <= view.top) return kErrFieldsNotAvailable;
+        SpotBytes copy = s;
+        we = createwerec(copy.b, &dest, &view);
+        if (!we) return kErrTextEngineNotAvailable;
+    }
+    te.WEGetDestRect(&dest, we);
+    te.WEGetViewRect(&view, we);
+    Rect margins{};
+    fieldseam().fldmargins(s.b, &margins);
+    const int32_t room = (view.bottom - view.top) - margins.top - margins.bottom;
+    *most = std::max<int32_t>(0, (dest.bottom - dest.top) - room);
+    if (temporary) te.WEDispose(we);
+    return 0;
+}
+
 int16_t propmaxscroll(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                       fred* value) {
     ObjectDescriptor desc{};
@@ -185,23 +208,7 @@ int16_t propmaxscroll(HierSlot* context, Atom* atom, const uint8_t* script, Hand
     writeobj(&desc);
     if (!spot) return kind == kObjectSpot ? kErrNotASpot : kErrBadParameter;
     if (s.style() != spotscrollingfield) return kErrNotScrolling;
-    // The text instance: the field's own while it has one, else one made for the measurement.
-    TextEngineSeam& te = textengine();
-    WEReference we = WEReference(s.w32(spottextinstanceoff));
-    const bool temporary = !we;
-    LongRect dest{}, view{};
-    if (temporary) {
-        fieldseam().ldestview(s.b, &dest, &view);
-        if (view.bottom <= view.top) return kErrFieldsNotAvailable;
-        we = createwerec(s.b, &dest, &view);
-        if (!we) return kErrTextEngineNotAvailable;
-    }
-    te.WEGetDestRect(&dest, we);
-    te.WEGetViewRect(&view, we);
-    Rect margins{};
-    fieldseam().fldmargins(s.b, &margins);
-    const int32_t room = (view.bottom - view.top) - margins.top - margins.bottom;
-    const int32_t most = std::max<int32_t>(0, (dest.bottom - dest.top) - room);
-    if (temporary) te.WEDispose(we);
+    int32_t most = 0;
+    if (int16_t err = mostscroll(s, &most)) return err;
     return longtonewfred(most, value);
 }

@@ -9,6 +9,7 @@
 #include "runtime/picturesio/drawpictRT.h"
 #include "runtime/picturesio/filtersRT.h"
 #include "runtime/picturesio/pictinfoRT.h"
+#include "runtime/picturesio/quarters_testkit.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/rendering/cardkit_testkit.h"
 #include "testing/startup/startupkit.h"
@@ -18,23 +19,6 @@
 #include <cstring>
 
 namespace {
-
-// A 40 x 20 picture of four coloured quarters in a black frame.
-PicHandle quarters() {
-    Rect frame{0, 0, 20, 40};
-    PictWriter w;
-    PictOpen(&w, &frame);
-    const RGBColor colors[] = {{65535, 0, 0}, {0, 50000, 0}, {0, 0, 65535}, {65535, 50000, 0}};
-    const Rect parts[] = {{0, 0, 10, 20}, {0, 20, 10, 40}, {10, 0, 20, 20}, {10, 20, 20, 40}};
-    for (int i = 0; i < 4; i++) {
-        PictRGBFore(&w, &colors[i]);
-        PictRect(&w, kQDGrafVerbPaint, &parts[i]);
-    }
-    const RGBColor black{0, 0, 0};
-    PictRGBFore(&w, &black);
-    PictRect(&w, kQDGrafVerbFrame, &frame);
-    return PictClose(&w);
-}
 
 // The renderer's picture hook, the cache's eviction and its buffer deletion as the player installs them, put
 // back at the end; the cache emptied.
@@ -62,7 +46,7 @@ template <typename Change> Handle imagespot(cardkit::Card& c, int32_t id, Change
     PictInfoNew(p);
     p->imageRect = p->sourceRect = Rect{0, 0, 20, 40};
     EXPECT_EQ(setaltdata(list, rec, altpictinfo), 0);
-    EXPECT_EQ(setaltdata(list, quarters(), altpicture), 0);
+    EXPECT_EQ(setaltdata(list, quarters(40, 20, true), altpicture), 0);
     change(p, &s);
     setspotpictalt(&s, list);
     cardkit::append(c.card(), s);

@@ -6,6 +6,7 @@
 #include "runtime/picturesio/pictgeomRT.h"
 #include "runtime/picturesio/pictinfoRT.h"
 #include "runtime/objectrefs/pictcacheRT.h"
+#include "runtime/picturesio/quarters_testkit.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "testing/startup/startupkit.h"
 
@@ -14,24 +15,6 @@
 #include <cstring>
 
 namespace {
-
-// A 20 x 10 picture: four coloured quarters with a black frame, so that placement, scale and clipping
-// all show.
-PicHandle quarters() {
-    Rect frame{0, 0, 10, 20};
-    PictWriter w;
-    PictOpen(&w, &frame);
-    const RGBColor colors[] = {{65535, 0, 0}, {0, 50000, 0}, {0, 0, 65535}, {65535, 50000, 0}};
-    const Rect parts[] = {{0, 0, 5, 10}, {0, 10, 5, 20}, {5, 0, 10, 10}, {5, 10, 10, 20}};
-    for (int i = 0; i < 4; i++) {
-        PictRGBFore(&w, &colors[i]);
-        PictRect(&w, kQDGrafVerbPaint, &parts[i]);
-    }
-    const RGBColor black{0, 0, 0};
-    PictRGBFore(&w, &black);
-    PictRect(&w, kQDGrafVerbFrame, &frame);
-    return PictClose(&w);
-}
 
 TEST(DrawPicture, EveryAspectModeMatchesItsGoldenImage) {
     // The cache's buffers are deleted through the renderer, as the player installs it.
@@ -62,7 +45,7 @@ TEST(DrawPicture, EveryAspectModeMatchesItsGoldenImage) {
         p->aspect = c.aspect;
         p->imageRect = p->sourceRect = Rect{0, 0, 10, 20};
         ASSERT_EQ(setaltdata(list, rec, altpictinfo), 0);
-        ASSERT_EQ(setaltdata(list, quarters(), altpicture), 0);
+        ASSERT_EQ(setaltdata(list, quarters(20, 10, true), altpicture), 0);
         std::memcpy(spot + spotpictaltoff, &list, sizeof list);
         DrawPictureInfo(spot);
         EXPECT_EQ(golden::compare(c.name), "");

@@ -11,6 +11,7 @@
 #include "runtime/objectrefs/pictcacheRT.h"
 #include "runtime/picturesio/pictinfoRT.h"
 #include "runtime/picturesio/printcardRT.h"
+#include "runtime/picturesio/quarters_testkit.h"
 #include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/recordstore/transMP_lists.h"
@@ -69,20 +70,6 @@ std::vector<Page> pages(const std::string& pdf) {
     return out;
 }
 
-// A 40 x 20 picture of four coloured quarters.
-PicHandle quarters() {
-    Rect frame{0, 0, 20, 40};
-    PictWriter w;
-    PictOpen(&w, &frame);
-    const RGBColor colors[] = {{65535, 0, 0}, {0, 50000, 0}, {0, 0, 65535}, {65535, 50000, 0}};
-    const Rect parts[] = {{0, 0, 10, 20}, {0, 20, 10, 40}, {10, 0, 20, 20}, {10, 20, 20, 40}};
-    for (int i = 0; i < 4; i++) {
-        PictRGBFore(&w, &colors[i]);
-        PictRect(&w, kQDGrafVerbPaint, &parts[i]);
-    }
-    return PictClose(&w);
-}
-
 // The card drawing's picture hook and the record store's, as the player installs them; the print
 // state, the current window's background record and the picture cache put back at the end.
 struct Printing {
@@ -129,7 +116,7 @@ struct Printing {
         p->imageRect = p->sourceRect = Rect{0, 0, 20, 40};
         change(p);
         EXPECT_EQ(setaltdata(list, rec, altpictinfo), 0);
-        EXPECT_EQ(setaltdata(list, quarters(), altpicture), 0);
+        EXPECT_EQ(setaltdata(list, quarters(40, 20, false), altpicture), 0);
         setspotpictalt(&s, list);
         cardkit::append(c.card(), s);
         lists.push_back(list);

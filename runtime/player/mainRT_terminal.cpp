@@ -98,17 +98,6 @@ class TerminalMessageBox final : public PendingMessageBox {
 };
 TerminalMessageBox gTerminalBox;
 
-std::string convert(TextEncoding from, TextEncoding to, const uint8_t* bytes, size_t length) {
-    std::u16string units;
-    if (!TextDecodeToUTF16(from, bytes, length, &units))
-        return std::string(reinterpret_cast<const char*>(bytes), length);
-    std::string out(units.size() * size_t(TextEncodingMaxBytesPerUnit(to) + 1), '\0');
-    const TextEncodeResult r = TextEncodeFromUTF16(to, units.data(), units.size(), '?', false,
-                                                   reinterpret_cast<uint8_t*>(out.data()), out.size());
-    out.resize(r.bytesWritten);
-    return out;
-}
-
 // The per-pass reset the main loop makes before each event, made before and after each line.
 void resetpass() {
     reseteval();
@@ -175,28 +164,19 @@ void drawvalue(const fred* value, int16_t resultline) {
     // On a display the message box window shows it too.
     drawmessage(value, resultline);
     // The box shows the value's text up to its first return; the caller keeps the value.
-    fred cell{};
-    newfred(&cell, kFredOwner, kFredShortText, 0);
-    fredtofred(value, &cell);
-    Handle h = nilhandle;
-    const int16_t err = fredtonewh(&cell, &h);
-    disposfred(&cell);
-    if (err != 0 || !HandleIsLive(h)) return;
-    const uint8_t* text = HandlePtr(h);
-    size_t n = size_t(GetHandleSize(h));
-    if (const void* cr = n ? std::memchr(text, '\r', n) : nullptr)
-        n = size_t(static_cast<const uint8_t*>(cr) - text);
+    std::string line;
+    if (!boxline(value, &line)) return;
+    size_t n = line.size();
     if (resultline) {
         if (n > kResultLineBytes) n = kResultLineBytes;
         mainglobals.appshell.msgboxstatus[0] = uint8_t(n);
-        if (n) std::memcpy(mainglobals.appshell.msgboxstatus + 1, text, n);
+        if (n) std::memcpy(mainglobals.appshell.msgboxstatus + 1, line.data(), n);
         mainglobals.player.terminalshown = kShownResult;
     } else {
         if (!HandleIsLive(mainglobals.appshell.msgboxtext)) mainglobals.appshell.msgboxtext = NewHandle(0);
-        PtrToXHand(text, mainglobals.appshell.msgboxtext, Size(n));
+        PtrToXHand(line.data(), mainglobals.appshell.msgboxtext, Size(n));
         mainglobals.player.terminalshown = kShownText;
     }
-    DisposeHandle(h);
 }
 
 void drawmessagebox(fred* cell, int16_t mode) {
@@ -212,11 +192,12 @@ void disposeoffscreen() {
 }  // namespace
 
 std::string macromantoutf8(const uint8_t* bytes, size_t length) {
-    return convert(kTextEncodingMacRoman, kTextEncodingUTF8, bytes, length);
+    return TextConvert(kTextEncodingMacRoman, kTextEncodingUTF8, bytes, length);
 }
 
 std::string utf8tomacroman(const char* bytes, size_t length) {
-    return convert(kTextEncodingUTF8, kTextEncodingMacRoman, reinterpret_cast<const uint8_t*>(bytes), length);
+    return TextConvert(kTextEncodingUTF8, kTextEncodingMacRoman, reinterpret_cast<const uint8_t*>(bytes),
+                       length);
 }
 
 int16_t msgboxline(const uint8_t* text, int32_t length, bool* shown) {

@@ -1,9 +1,6 @@
 // Compaction into a new file renamed over the project: what it keeps, what a crash in it leaves, and the
 // projects it compacts in place instead.
-#include "runtime/recordstore/starRT.h"
-
-#include "runtime/core/fatalRT_testkit.h"
-#include "testing/store/storecheck.h"
+#include "runtime/recordstore/starRT_testkit.h"
 
 #include <gtest/gtest.h>
 #include <csignal>
@@ -22,51 +19,9 @@ uint64_t inodeof(const std::string& path) {
     return stat(path.c_str(), &st) == 0 ? uint64_t(st.st_ino) : 0;
 }
 
-struct Compact : ::testing::Test {
-    ScratchFolder folder;
-    PName name{"c.tv45"};
-    ProjectContext* ctx = nullptr;
-    std::mt19937 rng{21};
-    StoreModel model;
+struct Compact : StoreProjectTest {
+    Compact() : StoreProjectTest("c.tv45", 21) {}
 
-    void SetUp() override { setfatalhook(throwingfatalhook); }
-    void TearDown() override {
-        close();
-        EXPECT_EQ(FSCountOpenForks(), 0);
-    }
-    std::string path() const { return folder.file("c.tv45"); }
-    int16_t open(const PName& as) {
-        close();
-        ctx = new ProjectContext{};
-        return openstar(folder.vrefnum, folder.dirid, as, ctx);
-    }
-    int16_t open() { return open(name); }
-    void close() {
-        if (!ctx) return;
-        if (ctx->forkref) closestar(ctx);
-        delete ctx;
-        ctx = nullptr;
-    }
-    void flush() {
-        ctx->headchanged = 1;
-        ASSERT_EQ(flushstar(ctx), 0);
-    }
-    int32_t add(uint32_t size) {
-        std::vector<uint8_t> r = rackrecord(rng, size);
-        Handle h = fileorderhand(r);
-        int32_t id = -1;
-        EXPECT_EQ(addstar(ctx, &id, h), 0);
-        DisposeHandle(h);
-        model.records[id] = r;
-        return id;
-    }
-    void save(int32_t id, uint32_t size) {
-        std::vector<uint8_t> r = rackrecord(rng, size);
-        Handle h = hand(r);
-        EXPECT_EQ(savestar(ctx, id, h), 0);
-        DisposeHandle(h);
-        model.records[id] = r;
-    }
     // A flushed project of 600 records of 100 to 8,000 bytes (about 2.5 MB) with every third run of 20
     // deleted: compacting it moves far more than a journal batch.
     void build() {

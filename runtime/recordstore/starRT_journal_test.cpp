@@ -1,8 +1,5 @@
 // The rollback journal beside a project: what it costs, and what a journal found at open does.
-#include "runtime/recordstore/starRT.h"
-
-#include "runtime/core/fatalRT_testkit.h"
-#include "testing/store/storecheck.h"
+#include "runtime/recordstore/starRT_testkit.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -31,53 +28,15 @@ void overwrite(const std::string& path, const std::vector<uint8_t>& bytes) {
     ::close(fd);
 }
 
-struct Journal : ::testing::Test {
-    ScratchFolder folder;
-    std::string leaf = "j.tv45";
-    PName name{leaf};
-    ProjectContext* ctx = nullptr;
-    std::mt19937 rng{11};
-    StoreModel model;
-
-    void SetUp() override { setfatalhook(throwingfatalhook); }
+struct Journal : StoreProjectTest {
+    Journal() : StoreProjectTest("j.tv45", 11) {}
     void TearDown() override {
         close();
         chmod(path().c_str(), 0644);
-        EXPECT_EQ(FSCountOpenForks(), 0);
+        StoreProjectTest::TearDown();
     }
-    std::string path() const { return folder.file(leaf); }
     std::string journal() const { return path() + "-journal"; }
-    int16_t open() {
-        close();
-        ctx = new ProjectContext{};
-        return openstar(folder.vrefnum, folder.dirid, name, ctx);
-    }
-    void close() {
-        if (!ctx) return;
-        if (ctx->forkref) closestar(ctx);
-        delete ctx;
-        ctx = nullptr;
-    }
-    void flush() {
-        ctx->headchanged = 1;
-        ASSERT_EQ(flushstar(ctx), 0);
-    }
-    int32_t add(uint32_t size) {
-        std::vector<uint8_t> r = rackrecord(rng, size);
-        Handle h = fileorderhand(r);
-        int32_t id = -1;
-        EXPECT_EQ(addstar(ctx, &id, h), 0);
-        DisposeHandle(h);
-        model.records[id] = r;
-        return id;
-    }
-    void save(int32_t id, uint32_t size) {
-        std::vector<uint8_t> r = rackrecord(rng, size);
-        Handle h = hand(r);
-        EXPECT_EQ(savestar(ctx, id, h), 0);
-        DisposeHandle(h);
-        model.records[id] = r;
-    }
+
     // A flushed project of 20 records; the flushed file's bytes in *flushed.
     void flushedproject(std::vector<uint8_t>* flushed) {
         ASSERT_EQ(createstar(folder.vrefnum, folder.dirid, name), 0);

@@ -4,6 +4,7 @@
 #include "platform/toolbox/Windows.h"
 #include "runtime/commands/pendingRT.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/getters/flagpropRT.h"
 #include "runtime/getters/flagtableRT.h"
 #include "runtime/getters/geompropRT.h"
 #include "runtime/getters/proputilRT.h"
@@ -85,28 +86,11 @@ int16_t visibleform(HierSlot* context, Atom* atom, const uint8_t* script, Handle
 
 // *the disabled of filter f of graphic to v*: the graphic's picture filters.
 int16_t filterform(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t front) {
-    int32_t n = atom->id == atom_the ? 2 : 1;
-    if (atom[n].id != atom_of) return kErrChunkNoOf;
-    n++;
-    if (atom[n].id != atom_filter) return front;
-    Atom* word = atom + n;
-    n++;
-    fred which{};
-    int32_t used = 0;
-    if (int16_t err = expression(context, atom + n, script, vartable, &used, &which)) return err;
-    disposfred(&which);
-    n += used;
-    if (atom[n].id != atom_of) return kErrChunkNoOf;
-    n++;
-    if (!isgrcont(atom + n)) return kErrNotAGraphic;
-    ObjectDescriptor desc{};
-    if (int16_t err = readobj(context, atom + n, script, vartable, &used, &desc)) return err;
-    SpotBytes s;
-    const bool spot = desc.kind == kObjectSpot && readspot(&desc, &s);
-    writeobj(&desc);
-    if (!spot) return kErrNotASpot;
-    if (s.kind() != spotgraphic) return kErrNotAGraphic;
-    if (atom[n + used].id != atom_to) return kErrChunkBadIndex;
+    Atom* word = nullptr;
+    int32_t n = 0;
+    if (int16_t err = filterphrase(context, atom, script, vartable, front, kErrNotASpot, &word, &n))
+        return err;
+    if (atom[n].id != atom_to) return kErrChunkBadIndex;
     // The filter lists belong to the pictures, which are not built yet.
     return notbuiltyet(kPendingProperty, word, script);
 }

@@ -9,10 +9,8 @@
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
-#include "runtime/recordstore/transMP_text.h"
 #include "runtime/seams/DrawSeam.h"
 #include "runtime/seams/FieldSeam.h"
-#include "runtime/seams/TextEngineSeam.h"
 #include "runtime/setters/setcoreRT.h"
 #include "runtime/setters/setfrontRT.h"
 #include "runtime/setters/setparseRT.h"
@@ -183,29 +181,6 @@ Handle polygonof(const std::vector<Point>& given) {
         poke16(b, 12 + 4 * i, points[i].h);
     }
     return poly;
-}
-
-// The largest useful scroll of a scrolling field: the text's height less the view's, or -1 when the
-// field cannot be measured.
-int32_t mostscroll(const SpotBytes& s) {
-    TextEngineSeam& te = textengine();
-    WEReference we = WEReference(s.w32(spottextinstanceoff));
-    const bool temporary = !we;
-    LongRect dest{}, view{};
-    if (temporary) {
-        fieldseam().ldestview(s.b, &dest, &view);
-        if (view.bottom <= view.top) return -1;
-        SpotBytes copy = s;
-        we = createwerec(copy.b, &dest, &view);
-        if (!we) return -1;
-    }
-    te.WEGetDestRect(&dest, we);
-    te.WEGetViewRect(&view, we);
-    Rect margins{};
-    fieldseam().fldmargins(s.b, &margins);
-    if (temporary) te.WEDispose(we);
-    return std::max<int32_t>(0, (dest.bottom - dest.top) -
-                                    ((view.bottom - view.top) - margins.top - margins.bottom));
 }
 
 int16_t readscrollpoint(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* used,
@@ -425,8 +400,8 @@ int16_t setscroll(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
     FieldSeam& fs = fieldseam();
     if (s.style() == spotscrollinglist && !table) v = std::min(v, kMaxListScroll);
     if (s.style() == spotscrollingfield) {
-        const int32_t most = mostscroll(s);
-        if (most >= 0) v = std::min(v, most);
+        int32_t most = 0;
+        if (mostscroll(s, &most) == 0) v = std::min(v, most);
     }
     const int32_t oldv = fs.getfieldscroll(s.b);
     const int16_t oldh = s.w16(spotfieldhscrolloff);

@@ -383,11 +383,6 @@ int16_t evaldate(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
     return 0;
 }
 
-bool isgrcont(const Atom* atom) {
-    if (atom->id == atom_graphic) return true;
-    return (atom->id == atom_card || atom->id == atom_background) && atom[1].id == atom_graphic;
-}
-
 int16_t modproperty(Handle list, ConstStr255Param name, fred* value) {
     int16_t index = -1;
     if (!HandleIsLive(list) || !findprop(list, &index, name)) return kErrNoSuchUserProperty;
@@ -487,6 +482,27 @@ int16_t setterentries(HierSlot* context, Atom* value, const uint8_t* script, Han
         if (HandleIsLive(words)) DebugDisposeHandle(words);
         if (HandleIsLive(list)) DebugDisposeHandle(list);
     }
+    disposfred(&cell);
+    return err;
+}
+
+int16_t restated(HierSlot* context, const char* head, const Atom* from, const Atom* to, const char* key,
+                 const Atom* value, const Atom* end, const uint8_t* script, Handle vars,
+                 int16_t (*setter)(HierSlot*, Atom*, const uint8_t*, Handle, int16_t), int16_t prop) {
+    Handle text = DebugNewHandle(0);
+    if (!text) return kErrNoMemory;
+    int16_t err = PtrAndHand(head, text, Size(std::strlen(head))) == noErr ? int16_t(0) : kErrNoMemory;
+    if (!err) err = atomstohand(from, to, script, text);
+    if (!err) err = PtrAndHand(key, text, Size(std::strlen(key))) == noErr ? int16_t(0) : kErrNoMemory;
+    if (!err) err = atomstohand(value, end, script, text);
+    fred cell{};
+    Handle list{}, words{};
+    if (!err) err = handtonewfred(text, &cell);
+    DebugDisposeHandle(text);
+    if (!err) err = tokenizefred(&cell, &list, &words);
+    if (!err) err = setter(context, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(words), vars, prop);
+    if (HandleIsLive(words)) DebugDisposeHandle(words);
+    if (HandleIsLive(list)) DebugDisposeHandle(list);
     disposfred(&cell);
     return err;
 }

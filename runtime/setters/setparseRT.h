@@ -67,8 +67,6 @@ int16_t getchardel(fred* value, uint16_t* ch);
 // One operand as a date: 87 when it is empty (released), else the value and *count.
 int16_t evaldate(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                  fred* value);
-// True at "graphic"/"grc", or "card"/"background" followed by "graphic".
-bool isgrcont(const Atom* atom);
 // The value's text written into the named (or 0-based index's) existing user property; 68 without it.
 int16_t modproperty(Handle list, ConstStr255Param name, fred* value);
 int16_t modpropertyidx(Handle list, int32_t index, fred* value);
@@ -89,5 +87,11 @@ void spincursor(TMTask* task);
 // when it is a literal. The setters that restate a statement as another property's statement build it with
 // this. 0 or 37.
 int16_t atomstohand(const Atom* from, const Atom* to, const uint8_t* script, Handle out);
+// One property's set restated as a statement of the list property that holds it: the text `head`, the
+// atoms `from` up to `to`, the text `key` and the atoms `value` up to `end`, lexed and given to the list
+// property's setter with `prop`. The setter's answer, or 37 when memory is low.
+int16_t restated(HierSlot* context, const char* head, const Atom* from, const Atom* to, const char* key,
+                 const Atom* value, const Atom* end, const uint8_t* script, Handle vars,
+                 int16_t (*setter)(HierSlot*, Atom*, const uint8_t*, Handle, int16_t), int16_t prop);
 // The value as the slot's new text handle (an empty text leaves the slot empty); 37 when memory is low.
 int16_t contentutil(fred* value, Handle* slot);

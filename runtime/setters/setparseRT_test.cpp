@@ -4,6 +4,7 @@
 #include "runtime/setters/setparseRT.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/getters/flagpropRT.h"
 #include "runtime/getters/proputilRT.h"
 #include "runtime/interpreter/evalRT_testkit.h"
 #include "runtime/objectrefs/spotpredRT.h"

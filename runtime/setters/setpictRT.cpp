@@ -106,30 +106,6 @@ int16_t aspectword(fred* v, int16_t* mode) {
     return kErrBadParameter;
 }
 
-// The atoms `from` to `to` written back as text after `head` and `tail`, lexed and set as a pictureInfo
-// statement.
-int16_t restated(HierSlot* context, const char* head, const Atom* from, const Atom* to, const char* key,
-                 const Atom* value, const Atom* end, const uint8_t* script, Handle vars) {
-    Handle text = DebugNewHandle(0);
-    if (!text) return kErrNoMemory;
-    int16_t err = PtrAndHand(head, text, Size(std::strlen(head))) == noErr ? int16_t(0) : kErrNoMemory;
-    if (!err) err = atomstohand(from, to, script, text);
-    if (!err) err = PtrAndHand(key, text, Size(std::strlen(key))) == noErr ? int16_t(0) : kErrNoMemory;
-    if (!err) err = atomstohand(value, end, script, text);
-    fred cell{};
-    Handle list{}, words{};
-    if (!err) err = handtonewfred(text, &cell);
-    DebugDisposeHandle(text);
-    if (!err) err = tokenizefred(&cell, &list, &words);
-    if (!err)
-        err = setpictureinfo(context, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(words), vars,
-                             atom_pictinfo);
-    if (HandleIsLive(words)) DebugDisposeHandle(words);
-    if (HandleIsLive(list)) DebugDisposeHandle(list);
-    disposfred(&cell);
-    return err;
-}
-
 // The keyword of a single picture property, as the pictureInfo text spells its key.
 struct KeyName {
     int32_t atom;
@@ -358,7 +334,8 @@ int16_t spotgrcproc(HierSlot* context, Atom* atom, const uint8_t* script, Handle
         if (!haspicture) return 0;
     }
     const Atom* of = prop + 1;
-    return restated(context, "the pictureinfo ", of, to + 1, key->key, to + 1, end, script, vars);
+    return restated(context, "the pictureinfo ", of, to + 1, key->key, to + 1, end, script, vars,
+                    setpictureinfo, atom_pictinfo);
 }
 
 int16_t lowsetpicturedata(ObjectDescriptor* desc, Handle picture, int16_t isdata) {

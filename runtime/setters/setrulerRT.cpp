@@ -263,23 +263,6 @@ int16_t spotfldproc(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     if (to->id != atom_to) return kErrChunkBadIndex;
     Atom* end = to + 1;
     while (!entriesend(end, 0)) end++;
-    Handle text = DebugNewHandle(0);
-    if (!text) return kErrNoMemory;
-    const char* head = "the rulerinfo ";
-    int16_t err = PtrAndHand(head, text, Size(std::strlen(head))) == noErr ? int16_t(0) : kErrNoMemory;
-    if (!err) err = atomstohand(prop + 1, to + 1, script, text);
-    if (!err) err = PtrAndHand(e->key, text, Size(std::strlen(e->key))) == noErr ? int16_t(0) : kErrNoMemory;
-    if (!err) err = atomstohand(to + 1, end, script, text);
-    fred cell{};
-    Handle list{}, words{};
-    if (!err) err = handtonewfred(text, &cell);
-    DebugDisposeHandle(text);
-    if (!err) err = tokenizefred(&cell, &list, &words);
-    if (!err)
-        err = setrulerinfo(context, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(words), vars,
-                           atom_rulerinfo);
-    if (HandleIsLive(words)) DebugDisposeHandle(words);
-    if (HandleIsLive(list)) DebugDisposeHandle(list);
-    disposfred(&cell);
-    return err;
+    return restated(context, "the rulerinfo ", prop + 1, to + 1, e->key, to + 1, end, script, vars,
+                    setrulerinfo, atom_rulerinfo);
 }

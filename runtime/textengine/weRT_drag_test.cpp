@@ -3,6 +3,7 @@
 // the selection itself and of items without text, the smart space of a drop, a drag started from the
 // selection with its flavours made when asked, and the drop on the trash.
 #include "runtime/core/mainglobals.h"
+#include "runtime/fieldext/dragtext_testkit.h"
 #include "runtime/textengine/weRT_dragimage.h"
 #include "runtime/textengine/weRT_testkit.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -24,12 +25,10 @@ std::string textof(WEReference we) {
     return std::string(reinterpret_cast<const char*>(_WEText(r)), size_t(r->textByteCount));
 }
 
-// A drag of items, each a map of flavours; the mouse where the test puts it.
-class MemoryDrags : public DragSeam {
+// A drag of items, each a map of flavours, the mouse where the test puts it, which goes to the trash or
+// does not move when the test says, and whose tracking asks the sender for every promised flavour.
+class MemoryDrags : public dragtest::MemoryDrags {
   public:
-    std::vector<std::map<OSType, std::string>> items;
-    Point mouse{0, 0};
-    uint16_t modifiers = 0;
     bool trash = false, moved = true;
     bool image = false;  // TrackDrag was given a picture of the dragged text
     std::vector<OSType> promised;
@@ -38,37 +37,6 @@ class MemoryDrags : public DragSeam {
     // What TrackDrag asked the sender for, by flavour.
     std::map<OSType, std::string> sent;
 
-    int16_t CountDragItems(DragRef, uint16_t* count) override {
-        *count = uint16_t(items.size());
-        return 0;
-    }
-    int16_t GetDragItemReferenceNumber(DragRef, uint16_t index, DragItemRef* item) override {
-        if (index < 1 || index > items.size()) return paramErr;
-        *item = index;
-        return 0;
-    }
-    int16_t GetFlavorData(DragRef, DragItemRef item, OSType flavour, Handle data) override {
-        const auto& flavours = items.at(item - 1);
-        auto it = flavours.find(flavour);
-        if (it == flavours.end()) return kErrBadFlavour;
-        if (HandleIsLive(data)) {
-            SetHandleSize(data, Size(it->second.size()));
-            if (!it->second.empty()) std::memcpy(HandlePtr(data), it->second.data(), it->second.size());
-        }
-        return 0;
-    }
-    int16_t GetDragModifiers(DragRef, uint16_t* now, uint16_t* down, uint16_t* up) override {
-        *now = *down = *up = modifiers;
-        return 0;
-    }
-    int16_t GetDragMouse(DragRef, Point* p) override {
-        *p = mouse;
-        return 0;
-    }
-    int16_t GetDragAttributes(DragRef, uint32_t* attributes) override {
-        *attributes = kDragHasLeftSenderWindow;
-        return 0;
-    }
     bool DraggedToTrash(DragRef) override { return trash; }
     bool WaitMouseMoved(Point) override { return moved; }
     int16_t TrackDrag(DragItemRef item, const OSType* flavours, int32_t count, DragSendProc proc, RgnHandle,
@@ -90,7 +58,6 @@ class MemoryDrags : public DragSeam {
         *drag = 1;
         return 0;
     }
-    void DisposeDrag(DragRef) override {}
 };
 
 struct Drag : EngineFixture {

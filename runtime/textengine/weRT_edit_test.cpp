@@ -8,6 +8,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/textengine/weRT_testkit.h"
 #include "runtime/types/errors.h"
+#include "testing/fakes/memoryclipboard.h"
 #include "testing/fakes/seamfakes.h"
 
 #include <cstring>
@@ -476,25 +477,7 @@ TEST_F(Edit, ParagraphRunsSkipParagraphsTheRangeOnlyPartlyCovers) {
 
 // ---- the clipboard ----
 
-class MemoryClipboard : public fakes::BlankClipboard {
-  public:
-    std::map<OSType, std::string> flavours;
-    int16_t ClearCurrentScrap() override {
-        flavours.clear();
-        return 0;
-    }
-    int16_t PutScrapFlavor(OSType flavour, const void* data, int32_t size) override {
-        flavours[flavour] = std::string(static_cast<const char*>(data), size_t(size));
-        return 0;
-    }
-    int16_t GetScrapFlavor(OSType flavour, Handle* out) override {
-        *out = nilhandle;
-        auto it = flavours.find(flavour);
-        if (it == flavours.end()) return kErrNoScrapFlavor;
-        *out = tvhandles::hand(it->second);
-        return 0;
-    }
-};
+using fakes::MemoryClipboard;
 
 struct Clipboard : Edit {
     MemoryClipboard clip;

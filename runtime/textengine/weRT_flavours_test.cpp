@@ -7,6 +7,7 @@
 #include "runtime/textengine/weRT_testkit.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "testing/fakes/memoryclipboard.h"
 #include "testing/fakes/seamfakes.h"
 
 #include <cstring>
@@ -297,28 +298,7 @@ TEST_F(Flavours, ADamagedFlavourIsRefusedBeforeTheTextChanges) {
 
 // ---- the clipboard copy ----
 
-class MemoryClipboard : public fakes::BlankClipboard {
-  public:
-    std::vector<OSType> order;
-    std::map<OSType, std::string> flavours;
-    int16_t ClearCurrentScrap() override {
-        order.clear();
-        flavours.clear();
-        return 0;
-    }
-    int16_t PutScrapFlavor(OSType flavour, const void* data, int32_t size) override {
-        order.push_back(flavour);
-        flavours[flavour] = std::string(static_cast<const char*>(data), size_t(size));
-        return 0;
-    }
-    int16_t GetScrapFlavor(OSType flavour, Handle* out) override {
-        *out = nilhandle;
-        auto it = flavours.find(flavour);
-        if (it == flavours.end()) return kErrNoScrapFlavor;
-        *out = tvhandles::hand(it->second);
-        return 0;
-    }
-};
+using fakes::MemoryClipboard;
 
 struct Copying : Flavours {
     MemoryClipboard clip;
