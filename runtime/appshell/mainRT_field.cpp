@@ -327,16 +327,6 @@ int16_t putdownwerecs(Handle list, int16_t dispose) {
     return 0;
 }
 
-void putdownallwerecs() {
-    WindRecord r{};
-    for (int16_t i = 0; windat(i, &r); i++) {
-        if (!r.window) continue;
-        putdownwerecs(r.cardspots, 1);
-        putdownwerecs(r.backspots, 1);
-        EconomyFlush(GetWindowPort(r.window), RgnHandle{});
-    }
-}
-
 void putdowncardwerecs(const WindRecord* record, int16_t dispose) {
     if (!record) return;
     // The text graphic being edited there keeps its typed text too: closed when the card goes, its text
@@ -501,10 +491,6 @@ int16_t drawread(const ObjectDescriptor* desc) {
         OffsetRect(&area, int16_t(-area.left), int16_t(-area.top));
     }
     drawedit(&r, &area);
-    return 0;
-}
-
-int16_t putdownpdfs(Handle) {
     return 0;
 }
 

@@ -71,8 +71,6 @@ int16_t putdownspotwerec(uint8_t* spot, int16_t dispose);
 // Every text field of the list as putdownspotwerec, without closing the open field: disposing the open
 // field's instance leaves no field open. 0.
 int16_t putdownwerecs(Handle list, int16_t dispose);
-// putdownwerecs with dispose of the card's and the background's spots of every window.
-void putdownallwerecs();
 // putdownwerecs of the record's card and background spots: what the card window's fields hold goes
 // into their records (before a save, without dispose; when the card is left, with it).
 void putdowncardwerecs(const WindRecord* record, int16_t dispose);
@@ -109,8 +107,6 @@ WEReference getreadwerec(const ObjectDescriptor* desc);
 // Redraws the named spot's drawn bounds in its window (or, for a descriptor of no spot, the window
 // object's stored rectangle): 0.
 int16_t drawread(const ObjectDescriptor* desc);
-// Drops the cached PDF renderings of the list (none are cached yet): 0.
-int16_t putdownpdfs(Handle list);
 
 // ---- the open field for one operation ----
 // Makes entry `index` of the list in the window the open field without a message and without

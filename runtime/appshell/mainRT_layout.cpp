@@ -473,14 +473,6 @@ void CalculateZoomOutRect(WindowRef window, Rect* out) {
     *out = r;
 }
 
-void CalculateDeskZoomOutRect(const WindRecord* record, Rect* out) {
-    if (!record || !IsValidWindowRef(record->window)) return;
-    const WindRecord saved = mainglobals.appshell.currwind;
-    mainglobals.appshell.currwind = *record;
-    CalculateZoomOutRect(record->window, out);
-    mainglobals.appshell.currwind = saved;
-}
-
 void ConstrainZoomRect(Rect* r) {
     const WindRecord& c = mainglobals.appshell.currwind;
     const Rect& g = mainglobals.appshell.growlimits;

@@ -42,8 +42,6 @@ void autosizespots(const WindRecord* w, int16_t kind);
 // is written only for a window with a table record.
 void CalculateZoomInRect(WindowRef window, Rect* out);
 void CalculateZoomOutRect(WindowRef window, Rect* out);
-// CalculateZoomOutRect for the record's window; nothing for an invalid record or window.
-void CalculateDeskZoomOutRect(const WindRecord* record, Rect* out);
 // Limits a target to the growing limits, the background (a limited window) and the usable screen.
 void ConstrainZoomRect(Rect* r);
 // The two zoom steps: 0 (a refused zoom moves nothing).

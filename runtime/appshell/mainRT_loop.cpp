@@ -476,10 +476,6 @@ void SaveDeskScrapSeed() {
     mainglobals.appshell.deskscrapref = clipboardseam().scrapreference();
 }
 
-void stopmainloop() {
-    mainglobals.appshell.stop = 1;
-}
-
 void looppass() {
     MainGlobals& g = mainglobals;
     const uint32_t t = TickCount();

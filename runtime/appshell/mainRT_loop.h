@@ -49,8 +49,6 @@ inline constexpr int16_t kEventNotHandled = -9874;
 void looppass();
 // Passes until the quit flag is set (the quit ends the process unless a quit hook is installed).
 void mainloop();
-// Sets the flag that ends `mainloop` after its pass.
-void stopmainloop();
 
 // For nested loops: the next event of the mask without sleeping; 1 when one to handle was stored.
 // Operating-system events are seen only once the main loop has started; suspend and resume are
@@ -126,4 +124,5 @@ void updatewindow(WindowRef window, int16_t askScripts);
 // it is the dialog's own or names no window.
 int16_t updateBehind(WindowRef dialogwindow, const EventRecord* event);
 // Redraws every card window.
+// Kept for the movies and the callback procedure table, which call it.
 void redrawbehind();

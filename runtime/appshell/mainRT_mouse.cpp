@@ -274,17 +274,6 @@ int16_t trackmouse(Handle list, int16_t index) {
     return enter(list, index, stamp);
 }
 
-int16_t minidrawedit(const WindRecord* record, const Rect* area) {
-    if (!record || !record->window || mainglobals.appshell.windcount <= 0) return 0;
-    const WindRecord saved = shell().currwind;
-    if (!makewindowcurrent(record->window)) return 0;
-    SetPort(windowport());
-    const int16_t result = runmain(kStepResize, 1, record->window);
-    drawedit(&shell().currwind, area);
-    shell().currwind = saved;
-    return result;
-}
-
 // ---- cursors ----
 
 void objectcursor(int16_t atom) {

@@ -23,8 +23,6 @@ int16_t sendmous(int16_t atom);
 // The cursor step's decision for the spot found under the mouse (index -1 for none): mouseLeave,
 // mouseEnter, mouseWithin at most every half second, or a leave and an enter when the spot changed.
 int16_t trackmouse(Handle list, int16_t index);
-// Redraws the record's window: the area (grown by 4) or its interior, after a resize step with 1.
-int16_t minidrawedit(const WindRecord* record, const Rect* area);
 
 // ---- cursors ----
 // The cursor update of the idle path: the cursor step of the card window under the mouse, the arrow
@@ -45,6 +43,7 @@ void preparetooltip();
 // is still over its spot, and removes it seven seconds later.
 void checktooltip(uint32_t now);
 // Shows the tooltip window.
+// Kept for the card layout window, which calls it.
 void updatetooltip();
 // Removes the tooltip, if any.
 void cleartooltip();

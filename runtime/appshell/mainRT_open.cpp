@@ -637,10 +637,6 @@ void setuptran(int16_t withplace) {
     CFRelease(domain);
 }
 
-void purgescriptbuffer() {
-    cleanhiers();
-}
-
 int32_t availmem() {
     // The address space left under the process's limit (none set: more than a 32-bit count holds).
     int64_t free = INT32_MAX;

@@ -97,8 +97,6 @@ void setuptran(int16_t withplace);
 // The editor's preferences domain.
 inline constexpr const char* kEditorPrefsDomain = "org.tolvane.pellamy";
 
-// Frees the compiled scripts that no script uses.
-void purgescriptbuffer();
 // The largest free block of the address space (at most 2147483647) less a reserve of 120000 bytes
 // with colour or 60000 without; negative when less than the reserve is free.
 int32_t availmem();

@@ -270,18 +270,6 @@ int16_t FSCopyFileMgrAttributes(const FSRef* source, const FSRef* dest, uint8_t 
     return 0;
 }
 
-int16_t FSGetVolParms(int16_t, int32_t size, void* buffer, int32_t* actual) {
-    if (!buffer || !actual) return paramErr;
-    const int32_t n = std::clamp<int32_t>(size, 0, kVolParmsSize);
-    std::memset(buffer, 0, size_t(n));
-    if (n >= 2) {
-        const uint16_t version = kVolParmsVersion;
-        std::memcpy(buffer, &version, 2);
-    }
-    *actual = n;
-    return 0;
-}
-
 // ---- the standalone's temporary copy ----
 
 namespace {
@@ -363,20 +351,4 @@ int16_t getproxypath(std::string* text) {
         colon += path[i] == '/' ? ':' : path[i] == ':' ? '/' : path[i];
     *text = colon;
     return 1;
-}
-
-int16_t setErrorCode(int16_t code) {
-    mainglobals.core.fatalerror = code;
-    return code;
-}
-
-int16_t PfileRTthefilter() {
-    return 0;
-}
-
-uintptr_t StaticBaseAddress() {
-    Dl_info info{};
-    return dladdr(reinterpret_cast<void*>(&StaticBaseAddress), &info)
-               ? reinterpret_cast<uintptr_t>(info.dli_fbase)
-               : 0;
 }

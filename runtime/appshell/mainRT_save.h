@@ -33,9 +33,6 @@ int16_t FSCopyFile(const FSRef* source, const FSRef* folder, ConstStr255Param na
 // Gives the destination the source's dates, permissions and Finder information, the has-been-inited
 // flag cleared, and the locked flag cleared unless `copylock`. 0 or a file error.
 int16_t FSCopyFileMgrAttributes(const FSRef* source, const FSRef* dest, uint8_t copylock);
-// The volume's parameter block (a version word and zeros on this system) into the buffer: 0, or -50
-// for a null buffer or output.
-int16_t FSGetVolParms(int16_t vrefnum, int32_t size, void* buffer, int32_t* actual);
 
 // ---- the standalone's temporary copy of its project ("CloneOnLaunch") ----
 // The copy's path: "." + the bundle's instance UUID + ".tv45" in the temporary-items folder. With
@@ -51,9 +48,3 @@ int16_t killproxy();
 int16_t getproxypath(std::string* text);
 
 // ---- one-line helpers ----
-// Records the fatal error number the crash log prints; answers it.
-int16_t setErrorCode(int16_t code);
-// A file filter that accepts everything: 0.
-int16_t PfileRTthefilter();
-// The load address of the program's text segment (for the crash log's call stack).
-uintptr_t StaticBaseAddress();

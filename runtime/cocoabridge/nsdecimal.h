@@ -58,7 +58,6 @@ void nsdreport(int16_t error);
 int16_t checknsderr(NSDecimal* out, const NSDecimal* computed, int16_t error, int8_t sign);
 // The range limits (10^38 - 1) x 10^90 and its negative.
 void nsdmaxval(NSDecimal* out);
-void nsdminval(NSDecimal* out);
 
 // ---- arithmetic (out may not be an operand) ----
 int16_t nsdAdd(NSDecimal* out, const NSDecimal* left, const NSDecimal* right, int16_t mode);

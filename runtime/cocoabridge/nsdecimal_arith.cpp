@@ -191,11 +191,6 @@ void nsdmaxval(NSDecimal* out) {
     *out = mainglobals.cocoabridge.maxval;
 }
 
-void nsdminval(NSDecimal* out) {
-    buildrange();
-    *out = mainglobals.cocoabridge.minval;
-}
-
 int16_t checknsderr(NSDecimal* out, const NSDecimal* computed, int16_t error, int8_t sign) {
     buildrange();
     if (error == NSCalculationOverflow || error == NSCalculationDivideByZero) {

@@ -133,6 +133,7 @@ int16_t getloclist(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
     return 0;
 }
 
+// Kept for the capture command, which calls it.
 int16_t getidlist(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                   Handle* list) {
     *list = nilhandle;

@@ -21,6 +21,7 @@ int16_t comsend(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
 // Delivers the message text (NUL-terminated) to the descriptor's object. 2 for no object; 0 with
 // nothing sent for kind 7 and the embedded objects; 79 for a menu neither in the current set nor the
 // Dock menu, or an object whose window is not open; else the send's answer.
+// Kept for the externals' callbacks, which call it.
 int16_t lowsend(const char* message, HierSlot* context, Handle vars, ObjectDescriptor desc);
 // The same for a text handle; kind 7 and the embedded objects answer 2.
 int16_t lowsendlong(Handle message, HierSlot* context, Handle vars, ObjectDescriptor* desc);

@@ -485,9 +485,6 @@ struct SettersState {
 
 // ---- the text engine (textengine) ----
 struct TextEngineState {
-    // The instance registry of the plain text engine: a handle of slots (plaintextRT.cpp), made on first
-    // use.
-    Handle slots{};
     // The styled-text engine's measuring cache: a handle of font strikes (the widths and metrics of a
     // font, size and face, weRT_measure.cpp), made on first use, and the strike measured last.
     Handle strikes{};

@@ -17,10 +17,6 @@ constexpr int16_t kCancelResult = 1;  // list 1007: a cancelled dialog
 
 }  // namespace
 
-const char* instrumentname(int32_t number) {
-    return number >= 1 && number <= kInstrumentCount ? midinumtoname(number) : nullptr;
-}
-
 int16_t askinstrument(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars) {
     Atom* a = atom;
     Str255 prompt = {0};

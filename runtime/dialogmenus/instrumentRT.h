@@ -10,8 +10,6 @@ struct HierSlot;
 
 inline constexpr int16_t kInstrumentCount = 128;
 
-// The instrument's name (1 to 128), null outside.
-const char* instrumentname(int32_t number);
 // "ask instrument" prompt ["with" default], the atoms after "instrument". A cancelled picker leaves
 // `it` empty and the result text item 1 of list 1007.
 int16_t askinstrument(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars);

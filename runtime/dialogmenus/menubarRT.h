@@ -42,6 +42,7 @@ bool istitle(ConstStr255Param title, int16_t item);
 
 int16_t asianizeStringEllipses(StringPtr s, int16_t on);
 void asianizeStringEllipsesWithPeriods(StringPtr s);
+// Kept for the editor's menus, which call it.
 void asianizeMenuEllipses(MenuRef menu);
 
 // ---- the Font menu ----

@@ -832,13 +832,6 @@ void checkdialogs() {
     }
 }
 
-int16_t isresourcedialog(int32_t number) {
-    if (number == 0) return 0;
-    for (int32_t slot : state().scriptdialogslots)
-        if (slot == number && scriptdialog(slot)) return 1;
-    return 0;
-}
-
 int16_t fundialog(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                   fred* value) {
     Atom* a = atom + 1;

@@ -60,8 +60,6 @@ std::string getitemstring(const ScriptDialogRecord& dialog, int16_t n);
 int16_t getitemvars(Handle table, int16_t n, VarRecord* out, bool create, int32_t* index = nullptr);
 // The main loop's poll: disposes of every registered script dialog.
 void checkdialogs();
-// 1 when the number names a registered script dialog.
-int16_t isresourcedialog(int32_t number);
 
 // The filters, for the headless loop and tests: the display filter's keys (the character, Command
 // held) answer true with *item set when they end the dialog; the view filter looks at the clock only.

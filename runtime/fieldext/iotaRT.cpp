@@ -193,8 +193,6 @@ int16_t InstallIotaObject(WEReference we) {
     return noErr;
 }
 
-void DisposeIotaObject() {}
-
 // ---- 'Iota' ----
 
 OSErr HandleNewIota(Point* size, WEObjectReference object) {

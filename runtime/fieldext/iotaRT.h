@@ -28,8 +28,6 @@ inline constexpr const char* kUntitledObjectName = "<Untitled>";
 // Registers the 'Iota' handlers (new, free, draw, clik, strm) and then the 'iota' ones with the
 // instance, stopping at and answering the first error.
 int16_t InstallIotaObject(WEReference we);
-// The counterpart of the installer: there is nothing to undo.
-void DisposeIotaObject();
 
 // The 'Iota' handlers, in the engine's shapes.
 OSErr HandleNewIota(Point* size, WEObjectReference object);

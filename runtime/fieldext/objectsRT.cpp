@@ -76,8 +76,6 @@ int16_t InstallTIFFObject(WEReference we) {
     return WEInstallObjectHandler(kObjectTypeTIFF, FourCC("draw"), &drawn, we);
 }
 
-void DisposePictureObject() {}
-
 OSErr HandleNewPicture(Point* size, WEObjectReference object) {
     WEObjectDesc* d = _WEObjectOf(object);
     if (!d || !HandleIsLive(d->objectData)) return noErr;

@@ -18,7 +18,6 @@ inline constexpr OSType kObjectTypeTIFF = FourCC("TIFF");
 // stopping at and answering the first error.
 int16_t InstallPictureObject(WEReference we);
 int16_t InstallTIFFObject(WEReference we);
-void DisposePictureObject();
 
 OSErr HandleNewPicture(Point* size, WEObjectReference object);
 OSErr HandleDisposePicture(WEObjectReference object);

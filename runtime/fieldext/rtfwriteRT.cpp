@@ -139,11 +139,6 @@ void RTFBufferedOutputStream::Put(const void* data, uint32_t length) {
     }
 }
 
-void RTFBufferedOutputStream::Flush() {
-    WriteOut(buffer.get(), count);
-    count = 0;
-}
-
 RTFHandleOutputStream::RTFHandleOutputStream(Handle h) : target(h) {
     check(DebugSetHandleSize(target, 0));
 }
@@ -901,26 +896,6 @@ int32_t RTFDReadHandleFolder(int32_t start, int32_t end, WEReference we, Handle 
     return guarded(kRTFErrReadOther, [&] {
         MyHandleStream stream(rtf);
         return readcrutch(start, end, we, stream, folder);
-    });
-}
-
-int32_t RTFWriteFileCrutch(int32_t start, int32_t end, WEReference we, OSType type, int16_t forkRefNum,
-                           const FSRef* base, const char* footer) {
-    return guarded(kRTFErrWriteOther, [&] {
-        RTFWriter writer(start, end, we);
-        // An RTFD package's text: its pictures go into the package's folder, the folder of the base file.
-        std::string folder;
-        if (type == FourCC("RTFD") && base && FSRefMakePath(base, &folder) == noErr) {
-            FSRef ref{};
-            Boolean isfolder = false;
-            if (FSPathMakeRef(folder.c_str(), &ref, &isfolder) != noErr || !isfolder)
-                folder = folder.substr(0, folder.rfind('/'));
-            writer.SetAttachmentFolder(folder.c_str());
-        }
-        RTFFileOutputStream stream(forkRefNum, kRTFFileBufferSize);
-        if (footer) writer.SetFooter(footer);
-        writer.Write(stream, 1);
-        return int32_t(0);
     });
 }
 

@@ -47,7 +47,6 @@ class RTFBufferedOutputStream : public RTFOutputStream {
   public:
     explicit RTFBufferedOutputStream(uint32_t capacity);
     void Put(const void* data, uint32_t length) override;
-    void Flush();
 
   protected:
     virtual void WriteOut(const void* data, uint32_t length) = 0;
@@ -167,13 +166,12 @@ class RTFWriter {
 inline constexpr int32_t kRTFErrWriteOther = 118;
 
 extern "C" {
+// Kept for the card layout window, which calls it.
 int32_t RTFReadFileCrutch(int32_t start, int32_t end, WEReference we, int16_t forkRefNum, const FSRef* base);
 int32_t RTFReadHandleCrutch(int32_t start, int32_t end, WEReference we, Handle rtf);
 int32_t RTFDReadHandleCrutch(int32_t start, int32_t end, WEReference we, Handle rtf, const FSRef* base);
 // The RTF text of an RTFD package whose folder (a POSIX path; nil for none) holds its attachments.
 int32_t RTFDReadHandleFolder(int32_t start, int32_t end, WEReference we, Handle rtf, const char* folder);
-int32_t RTFWriteFileCrutch(int32_t start, int32_t end, WEReference we, OSType type, int16_t forkRefNum,
-                           const FSRef* base, const char* footer);
 int32_t RTFWriteHandleCrutch(int32_t start, int32_t end, WEReference we, Handle out, const char* footer,
                              int16_t finalParagraphMark);
 // The RTF text of an RTFD package into the handle, its pictures written as attachment files into the

@@ -69,6 +69,7 @@ OSStatus STUPFillControl(ControlRef control, int16_t resid);
 void TPPaneDrawProc(ControlRef control, int16_t part);
 int16_t TPPaneHitTestProc(ControlRef control, Point where);
 int16_t TPPaneTrackingProc(ControlRef control, Point where, ControlActionUPP action);
+// Kept for the callback procedure table, which calls it.
 void TPPaneIdleProc(ControlRef control);
 int16_t TPPaneKeyDownProc(ControlRef control, int16_t keyCode, int16_t charCode, int16_t modifiers);
 void TPPaneActivateProc(ControlRef control, bool activating);

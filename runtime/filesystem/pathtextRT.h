@@ -26,6 +26,7 @@ int16_t two_byte_script();                 // the two-byte script code, whatever
 int16_t two_byte_script_is_active();       // both the flag and the script code are set
 CFStringEncoding current_text_encoding();  // the script code while active, else MacRoman
 CFStringEncoding current_path_encoding();  // UTF-8 while a two-byte script is active, else MacRoman
+// Kept for the bridge bundles' text services, which call it.
 int16_t allowUnixCallbacks();
 
 // ---- conversions ----
@@ -57,11 +58,14 @@ bool fileurltoposix(const std::string& url, std::string* posix);
 // cannot be converted. A POSIX source's leading "~" is the home folder.
 void convertPathTypeAndEncoding(Handle path, int16_t fromstyle, CFStringEncoding fromenc, int16_t tostyle,
                                 CFStringEncoding toenc);
+// Kept for the one converter of path forms, which calls it.
 void posixutf2posixutf(Handle path);
 void posix2posixutf(Handle path);
 void posixutf2posix(Handle path);
+// Kept for the one converter of path forms, which calls it.
 void posix2posix(Handle path);
 void posixutf2hfs(Handle path);
+// Kept for the bridge bundles' text services, which call it.
 void posix2hfs(Handle path);
 void hfs2posix(Handle path);
 void hfs2posixutf(Handle path);

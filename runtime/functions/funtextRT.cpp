@@ -428,15 +428,3 @@ int16_t lowstringtohex(Handle text, Handle* out) {
     *out = h;
     return 0;
 }
-
-uint8_t* cr2lf(uint8_t* bytes, int32_t length) {
-    for (int32_t i = 0; i < length; i++)
-        if (bytes[i] == 13) bytes[i] = 10;
-    return bytes;
-}
-
-uint8_t* lf2cr(uint8_t* bytes, int32_t length) {
-    for (int32_t i = 0; i < length; i++)
-        if (bytes[i] == 10) bytes[i] = 13;
-    return bytes;
-}

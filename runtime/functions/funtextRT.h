@@ -40,9 +40,6 @@ int16_t lowflatten(Handle text, int16_t keepreturns, Handle extra, Handle drop, 
 int16_t lowhextostring(Handle text, Handle* out);
 // Each byte as two upper-case hexadecimal digits. 0 or 37.
 int16_t lowstringtohex(Handle text, Handle* out);
-// Every return into a line feed, or every line feed into a return, in place; the buffer.
-uint8_t* cr2lf(uint8_t* bytes, int32_t length);
-uint8_t* lf2cr(uint8_t* bytes, int32_t length);
 
 // ---- merge ----
 // The cell's text with each "[[expression]]" replaced by its value in the running handler and each

@@ -152,12 +152,6 @@ std::span<const UnderlineName> ustyles() {
 std::span<const SerialName> serial() {
     return kSerial;
 }
-std::span<const StyleBitName> stylebits() {
-    return kStyleBits;
-}
-std::span<const StyleBitName> liststylebits() {
-    return kListStyleBits;
-}
 
 int16_t modetonewfred(int16_t mode, int16_t shaded, fred* value) {
     char text[16];

@@ -40,9 +40,6 @@ struct StyleBitName {
     uint16_t bit;
     const char* name;
 };
-std::span<const StyleBitName> stylebits();
-// The list selection style bits with their names, in the order they are written.
-std::span<const StyleBitName> liststylebits();
 
 // The name of a transfer mode (flag 0: "unknown" for a mode without one) or its shaded form (flag not 0:
 // "shad1".."shad10" for 0..9, "gray1".."gray5" for 10..14, error 2 otherwise), as a new cell.

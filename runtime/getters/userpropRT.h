@@ -31,7 +31,9 @@ int16_t objectuserprops(const ObjectDescriptor* desc, Handle* list);
 // By name (value nil: only whether it exists), by 0-based index, and the entry's value handle itself
 // (the list keeps owning it): 0, 68 (no list or no such entry) or 2.
 int16_t lowuserprop(const ObjectDescriptor* desc, ConstStr255Param name, fred* value);
+// Kept for the callback procedure table and the externals' callbacks, which call it.
 int16_t lowuserpropidx(const ObjectDescriptor* desc, int32_t index, fred* value);
+// Kept for the callback procedure table and the externals' callbacks, which call it.
 int16_t lowuserprophand(const ObjectDescriptor* desc, ConstStr255Param name, Handle* out);
 
 // Line `line` (from 1) of the spot's user property `name` into `dest`, runs of returns counting as one

@@ -1042,9 +1042,3 @@ RepeatEntry* repeattop() {
         return nullptr;
     return repeatat(mainglobals.interpreter.repeatdepth);
 }
-
-SwitchEntry* switchtop() {
-    if (mainglobals.interpreter.switchdepth < 0 || !validhandle(mainglobals.interpreter.switchque))
-        return nullptr;
-    return switchat(mainglobals.interpreter.switchdepth);
-}

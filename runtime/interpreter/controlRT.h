@@ -60,7 +60,6 @@ void trimrepeatque();
 void trimswitchque();
 // The innermost entries (null when the queue is empty).
 RepeatEntry* repeattop();
-SwitchEntry* switchtop();
 
 // The crawlers: they find the extent of a then part (from the atom after "then"), of an else part (from
 // the atom after "else") or of a whole if structure (from the "if" atom), and cache it in that atom's

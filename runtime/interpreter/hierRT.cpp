@@ -389,10 +389,6 @@ int16_t cleanhiers() {
     return 1;
 }
 
-int16_t killhier(int32_t index) {
-    return closegap(index);
-}
-
 int16_t buildback(HierSlot* slot) {
     int32_t backid = 0;
     Handle script = nilhandle;

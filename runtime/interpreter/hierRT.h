@@ -57,8 +57,6 @@ int16_t markhier(int32_t level, Handle owner);
 int16_t evicthier();
 // Removes every unused entry: 1 when the cache exists and held entries, else 0.
 int16_t cleanhiers();
-// Closes the gap of entry `index` without releasing its handles; the shrink's memory error.
-int16_t killhier(int32_t index);
 // A background slot (level 4) of the current window: the owner text is "bkgnd ID n of " and the text
 // the caller left in targhand.
 int16_t buildback(HierSlot* slot);

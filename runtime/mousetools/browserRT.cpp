@@ -153,15 +153,6 @@ ControlRef BuildDataBrowser(SpotRecord* spot, const Rect* bounds) {
 OSStatus MyGetSetItemData(ControlRef, uint32_t, OSType, void*, bool set) {
     return set ? errDataBrowserPropertyNotSupported : OSStatus(0);
 }
-bool MyItemComparison(ControlRef, uint32_t, uint32_t, OSType) {
-    return false;
-}
 bool MyAcceptDrag(ControlRef, uint32_t) {
     return false;
-}
-bool MyReceiveDrag(ControlRef, uint32_t) {
-    return true;
-}
-bool MyAddDragItem(ControlRef, uint32_t) {
-    return true;
 }

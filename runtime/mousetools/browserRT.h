@@ -36,7 +36,4 @@ ControlRef BuildDataBrowser(SpotRecord* spot, const Rect* bounds);
 // The callbacks: item data (set: errDataBrowserPropertyNotSupported, else 0 with nothing supplied),
 // the item comparison (false), drag acceptance (false), drag receipt and drag items (true).
 OSStatus MyGetSetItemData(ControlRef browser, uint32_t item, OSType property, void* data, bool set);
-bool MyItemComparison(ControlRef browser, uint32_t one, uint32_t two, OSType property);
 bool MyAcceptDrag(ControlRef browser, uint32_t item);
-bool MyReceiveDrag(ControlRef browser, uint32_t item);
-bool MyAddDragItem(ControlRef browser, uint32_t item);

@@ -105,11 +105,6 @@ void ringof(RgnHandle region) {
 
 }  // namespace
 
-bool DragText() {
-    bool started = false;
-    return dragtext(mainglobals.appshell.theevent.where, &started);
-}
-
 bool dragtext(Point where, bool* ran) {
     *ran = false;
     const AppShellState& a = mainglobals.appshell;

@@ -15,10 +15,6 @@
 // The spot drag flavour: which spot of which window, valid only in this process.
 inline constexpr FlavorType kSpotDragFlavor = FourCC("ZIRI");
 
-// Drags the open field's selected text from the current mouse event (card coordinates): true when a
-// drag ran and a receiver took it. Text dropped on the trash is removed from the field unless the
-// option key was held.
-bool DragText();
 // The same from a press at the point (card coordinates), telling whether a drag ran at all (false:
 // the click is an ordinary one).
 bool dragtext(Point where, bool* ran);

@@ -104,14 +104,6 @@ Point cardtoglobal(Point card) {
                  int16_t(card.h + b.left - GetControl32BitValue(c.horcontrol))};
 }
 
-Point globaltocard(Point global) {
-    const WindRecord& c = mainglobals.appshell.currwind;
-    if (!c.window || !IsValidWindowRef(c.window)) return global;
-    const Rect b = WindowBounds(c.window);
-    return Point{int16_t(global.v - b.top + GetControl32BitValue(c.vercontrol)),
-                 int16_t(global.h - b.left + GetControl32BitValue(c.horcontrol))};
-}
-
 bool dragmousesource(Point* global, void*) {
     Point card;
     getmouse(&card);

@@ -12,4 +12,3 @@ DragSeam& toolboxdrags();
 bool dragmousesource(Point* global, void* user);
 // A point of the current card window's card coordinates (scrolled) as a global one, and back.
 Point cardtoglobal(Point card);
-Point globaltocard(Point global);

@@ -34,6 +34,7 @@ bool lowinpicturespot(const SpotRecord* spot, Point pt);
 // The drop hilite: a ring along the region (inside it or outside it), of 3 pixels (6 in the message
 // box window), drawn over saved pixels, redrawn only when it changes; and its removal.
 void myShowDragHilite(DragRef drag, RgnHandle region, int16_t inside);
+// Kept for the card layout editor's drags, which call it.
 void myHideDragHilite(DragRef drag);
 void HiliteDragField(DragRef drag, Handle list, int16_t index);
 void HiliteDragWindow(DragRef drag, WindowRef window);

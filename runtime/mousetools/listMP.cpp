@@ -86,20 +86,6 @@ void dumplist(ListHandle list) {
     LDispose(list);
 }
 
-void purgelist(ListHandle list) {
-    if (!IsValidList(list)) return;
-    LSetDrawingMode(false, list);
-    LDelRow(0, 0, list);
-    if (HandleValid(ids(list))) SetHandleSize(ids(list), 0);
-    Rect view;
-    GetListViewBounds(list, &view);
-    GrafPtr saved = 0;
-    GetPort(&saved);
-    SetPort(GetListPort(list));
-    EraseRect(&view);
-    SetPort(saved);
-}
-
 void invalist(ListHandle list, int16_t extra) {
     const GrafPtr port = GetListPort(list);
     const WindowRef window = port ? GetWindowFromPort(port) : 0;
@@ -233,13 +219,5 @@ bool getseltext(ListHandle list, Str255 text, Cell* cell) {
     text[0] = uint8_t(s.size());
     std::memcpy(text + 1, s.data(), s.size());
     *cell = c;
-    return true;
-}
-
-bool setseltext(ListHandle list, ConstStr255Param text) {
-    Cell c{0, 0};
-    if (!LGetSelect(true, &c, list)) return false;
-    LSetDrawingMode(true, list);
-    LSetCell(text + 1, text[0], c, list);
     return true;
 }

@@ -17,9 +17,8 @@ inline constexpr int16_t kHitSame = 1, kHitOther = 2, kHitNone = 3, kHitDouble =
 ListHandle initlist(const Rect* r, int16_t barwidth);
 // Releases the ids and disposes the list.
 void dumplist(ListHandle list);
-// Drawing off, every row deleted, the view erased.
-void purgelist(ListHandle list);
 // Invalidates the view widened on the right by extra and grown by 4 on every side.
+// Kept for the editor, which calls it.
 void invalist(ListHandle list, int16_t extra);
 // Appends a row holding the text (length-prefixed) and its id.
 void addlist(ListHandle list, ConstStr255Param text, int32_t id);
@@ -28,6 +27,7 @@ void orderlist(ListHandle list);
 // Tracks a click at the point; one of kHit..., *id the selected row's id for all but kHitNone.
 int16_t hitlist(ListHandle list, Point where, int32_t* id);
 // Draws the list, with the list-box frame when asked.
+// Kept for the editor, which calls it.
 void drawlist(ListHandle list, bool frame);
 // Deselects the first selected row, then selects and shows the row of the id: whether there is one.
 bool selectmem(ListHandle list, int32_t id);
@@ -37,5 +37,5 @@ bool getselid(ListHandle list, int32_t* id);
 bool getselidx(ListHandle list, int16_t* row);
 // The first selected cell's text (at most 255 characters) and the cell; false and cell (0, 0) when
 // nothing is selected.
+// Kept for the editor, which calls it.
 bool getseltext(ListHandle list, Str255 text, Cell* cell);
-bool setseltext(ListHandle list, ConstStr255Param text);

@@ -38,4 +38,5 @@ int16_t sendnewspotmessage(const WindRecord* record, Handle list);
 // Empties clickText, clickLine and clickChunk and forgets the field object clicked.
 void clearclicks();
 // Always 0 (false): the callback table's slot 58.
+// Kept for the callback procedure table, which calls it.
 int16_t PtoolsRTfalseproc();

@@ -144,21 +144,6 @@ void initquads(const Rect* r, const Point pts[4], Quad source, Quad dest) {
     for (int i = 0; i < 4; i++) dest[i] = {pts[i].h * kFixedOne, pts[i].v * kFixedOne};
 }
 
-void initquads3(const Rect* r, Quad source, Quad dest) {
-    GrafPtr port = 0;
-    GetPort(&port);
-    Rect bounds{};
-    GetPortBounds(port, &bounds);
-    int32_t height = bounds.bottom - bounds.top;
-    source[0] = {r->left * kFixedOne, (height - r->bottom) * kFixedOne};
-    source[1] = {r->right * kFixedOne, (height - r->bottom) * kFixedOne};
-    source[2] = {r->right * kFixedOne, (height - r->top) * kFixedOne};
-    source[3] = {r->left * kFixedOne, (height - r->top) * kFixedOne};
-    for (int i = 0; i < 4; i++) dest[i] = source[i];
-    dest[2].y -= 20 * kFixedOne;
-    dest[3].y -= 20 * kFixedOne;
-}
-
 // ---- names and strings ----
 
 TextEncoding systemtextencoding() {

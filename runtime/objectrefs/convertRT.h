@@ -59,9 +59,6 @@ void HIRectToQDRect(const HIRect* r, Rect* out);
 void getrectinfo(const Rect* r, int16_t* width, int16_t* height, int16_t* centreh, int16_t* centrev);
 void getquadbounds(const Point pts[4], Rect* out);
 void initquads(const Rect* r, const Point pts[4], Quad source, Quad dest);
-// The rectangle's corners with y growing upward in the current port (its bounds' height); the
-// destination lowers the third and fourth corners by 20.
-void initquads3(const Rect* r, Quad source, Quad dest);
 
 // ---- names and strings ----
 // The system text encoding of these conversions.

@@ -205,16 +205,6 @@ void purgepictbuffer() {
     }
 }
 
-int16_t movepicts() {
-    // No renderer service unlocks an entry's pixels in this runtime: every entry stays as it is.
-    return 1;
-}
-
-void purgeold(ProjectContext* ctx) {
-    while (killold(ctx)) {
-    }
-}
-
 int32_t setpictcachelimit(int32_t limit) {
     mainglobals.objectrefs.pictcachelimit = limit < kPictCacheMin   ? kPictCacheMin
                                             : limit > kPictCacheMax ? kPictCacheMax

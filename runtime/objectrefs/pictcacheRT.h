@@ -64,10 +64,6 @@ int16_t swapictbuffer(const ObjectDescriptor* desc, int32_t oldid, int32_t newid
 int16_t lowcleanpicts();
 // Empties the cache (entries held with kPictStampHeld stay).
 void purgepictbuffer();
-// The unlock of every entry's buffer pixels: nothing to do in this runtime, every entry stays; 1.
-int16_t movepicts();
-// Drops the project's unheld cached records until none more can be dropped.
-void purgeold(struct ProjectContext* ctx);
 // The pictureCache limit: the value kept within 1..20 and answered.
 int32_t setpictcachelimit(int32_t limit);
 // Number of entries now.

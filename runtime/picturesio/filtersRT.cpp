@@ -168,22 +168,11 @@ void SetPictFilterHandle(Handle list, Handle filters) {
         deletealt(list, altpictfilters);
 }
 
-Handle getfilters(const ObjectDescriptor* desc) {
-    SpotRecord spot;
-    if (!getspotat(desc->spotlist, desc->spotindex, &spot)) return nilhandle;
-    if (spotkind(&spot) != spotgraphic || spottype(&spot) == spotline) return nilhandle;
-    return GetPictFilterHandle(spotpictalt(&spot));
-}
-
 int16_t countfilters(Handle filters) {
     if (!listok(filters)) return 0;
     int16_t n;
     std::memcpy(&n, HandlePtr(filters), 2);
     return n;
-}
-
-void setfiltercount(Handle filters, int16_t count) {
-    if (listok(filters)) std::memcpy(HandlePtr(filters), &count, 2);
 }
 
 int32_t getfilteroffsetbyidx(Handle filters, int16_t index) {
@@ -247,11 +236,6 @@ bool filternametoidx(Handle filters, ConstStr255Param name, int16_t* index) {
         at += size;
     }
     return false;
-}
-
-Handle getfilterbyname(Handle filters, ConstStr255Param name) {
-    int16_t i;
-    return filternametoidx(filters, name, &i) ? getfilterbyidx(filters, i) : nilhandle;
 }
 
 bool filteridxtoname(Handle filters, int16_t index, Str255 name) {

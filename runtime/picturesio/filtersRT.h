@@ -35,10 +35,7 @@ bool unFlattenFilterInfo(Handle entry, OSType* effect, uint8_t* reserved, int16_
 Handle GetPictFilterHandle(Handle list);
 // Stores the filter list (nil removes them) as the list's filters, disposing of the old ones.
 void SetPictFilterHandle(Handle list, Handle filters);
-// The filter list of the descriptor's spot: nil for a spot other than a graphic or for a line.
-Handle getfilters(const ObjectDescriptor* desc);
 int16_t countfilters(Handle filters);
-void setfiltercount(Handle filters, int16_t count);
 int32_t getfilteroffsetbyidx(Handle filters, int16_t index);
 // Appends a copy of the entry (the list made when *filters is nil): 0, kErrTooManyFilters, kErrNoMemory.
 int16_t addfilter(Handle* filters, Handle entry);
@@ -47,7 +44,6 @@ int16_t addfilter(Handle* filters, Handle entry);
 int16_t setfilterbyidx(Handle* filters, Handle entry, int16_t index);
 // A copy of an entry (the caller's), or nil.
 Handle getfilterbyidx(Handle filters, int16_t index);
-Handle getfilterbyname(Handle filters, ConstStr255Param name);
 // The index of the first entry of the name (letter case ignored): true, or false and -1.
 bool filternametoidx(Handle filters, ConstStr255Param name, int16_t* index);
 bool filteridxtoname(Handle filters, int16_t index, Str255 name);

@@ -96,15 +96,6 @@ Handle GetPictPathHandle(Handle list) {
     return getaltdata(list, altpicture);
 }
 
-int16_t getPicturePathEncoding(Handle list) {
-    PictInfo* p = info(list);
-    return p ? p->pathEncoding : 0;
-}
-
-void SetPicturePathEncoding(Handle list, int16_t encoding) {
-    if (PictInfo* p = info(list)) p->pathEncoding = encoding;
-}
-
 Rect GetImageRect(Handle list) {
     PictInfo* p = info(list);
     return p ? p->imageRect : Rect{};

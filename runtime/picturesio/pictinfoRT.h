@@ -34,8 +34,6 @@ int16_t getStorageMode(Handle list);
 void SetStorageMode(Handle list, int16_t mode);
 Handle GetPictDataHandle(Handle list);
 Handle GetPictPathHandle(Handle list);
-int16_t getPicturePathEncoding(Handle list);
-void SetPicturePathEncoding(Handle list, int16_t encoding);
 Rect GetImageRect(Handle list);
 Rect GetSourceRect(Handle list);
 Rect GetDestRect(Handle list);
@@ -58,6 +56,7 @@ int16_t GetOpacity(Handle list);
 void SetOpacity(Handle list, int16_t opacity);
 int16_t GetDontCacheMode(Handle list);
 // Drops the spot's decoded picture, then sets or clears the don't-cache flag of its picture information.
+// Kept for the paint and resource editors, which call it.
 void SetDontCacheMode(uint8_t* spot, int16_t on);
 // Copies the list's transform matrix (36 bytes) out: true when it has one.
 bool GetPictMatrix(Handle list, uint8_t out[kPictMatrixSize]);

@@ -15,12 +15,11 @@ inline constexpr int16_t kSlotUpropFilter = 171, kSlotUpropScroll = 172, kSlotUp
 // Opening the editor for an object's user property (by name or by index): nothing opens; 0.
 int16_t edituprop(ObjectDescriptor* desc, const uint8_t* name);
 int16_t editupropbyidx(ObjectDescriptor* desc, int32_t index);
-// Bringing the open editor up to date: there is none.
-void updateupropeditor();
 // The editor's modal event filter (dialog, event, item hit out): false, the event is not handled here
 // and the item hit is left as it is.
 bool PdialogRTfilterprop(uint32_t dialog, EventRecord* event, int16_t* itemhit);
 // The editor's scroll bar action (control, part): no scrolling happens.
+// Kept for the callback procedure table, which calls it.
 void PdialogRTupropscroll(ControlRef control, int16_t part);
 // The click-loop routine of the editor's text (the text instance): true, tracking goes on.
 bool PdialogRTautotext(uint32_t we);

@@ -127,7 +127,6 @@
 #include "runtime/valuecore/sniffRT.h"
 #include "runtime/filesystem/userfilesRT.h"
 #include "runtime/filesystem/volumesRT.h"
-#include "runtime/textengine/plaintextRT.h"
 #include "runtime/textengine/weseamRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"

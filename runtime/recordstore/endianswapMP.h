@@ -13,12 +13,6 @@
 #include <cstdint>
 
 // ---- fixed parts of the record kinds ----
-void endianswaphead(void* p);  // 42 bytes
-void endianswapmenu(void* p);  // 46 bytes
-void endianswapitem(void* p);  // one 42-byte menu item
-void endianswapcard(void* p);  // 56 bytes
-void endianswapback(void* p);  // 52 bytes
-void endianswapxres(void* p);  // 14 bytes
 // The directory fixed part and its racks, the window fixed part and its card list: 0, or
 // kErrDamagedRecord (nothing converted) when the entries do not fit in `size` bytes or their count is
 // negative.
@@ -32,36 +26,19 @@ void endianswapspotLtoB(void* p);
 void endianswapspotBtoL(void* p);
 // Only the kind-dependent bytes 70 to 81 of a spot record whose style is in host order.
 void endianswapbranch(void* p, int16_t kind);
-// The 16-bit numbers at 0, 2, 4, 6 and 10 of a 12-byte block.
-void endianswapthemespot(void* p);
 // 1 for a button (kind 1) whose flags word has 0x200000, else 0.
 int16_t endianspotisversion4(int16_t kind, int32_t flags);
 
 // ---- entries and small elements ----
-void endianswapiota(void* p);       // an embedded object header: eight 32-bit numbers
-void endianswapuprop(void* p);      // one user-property entry: three 32-bit numbers
-void endianswapalt(void* p);        // one alternate-data entry: two 32-bit numbers
 void endianswapscriptail(void* p);  // the 24-byte script tail: twelve 16-bit numbers
 // The tail at the end of a script text handle; a handle shorter than its tail is left alone.
 void endianswapscript(Handle h);
-void endianswapscrapelement(void* p);  // one 20-byte style element
-void endianswapictinfo(void* p);       // picture information, 102 bytes (its floats reversed bit-exactly)
-void endianswapshare(void* p);         // four 16-bit numbers
-void endianswapshorts(void* p, int32_t count);
-void endianswapbooks(void* p, int32_t count);  // 16-byte directory entries
-void endianswapbook(void* p);
-// `count` 64-byte card-list entries: of each the first eight numbers; the eight search-hint numbers of
-// the first entry are converted once for every entry walked, and no other entry's hint is converted.
-// The editor's fast-find signatures rely on hints lying in the file as they lie in memory.
-void endianswapwords(void* p, int32_t count);
-void endianswapword(void* p);  // one entry, all sixteen numbers
-// A page record: its kind, then (size - 2) / 64 entries from offset 2 as endianswapwords does.
+void endianswapictinfo(void* p);  // picture information, 102 bytes (its floats reversed bit-exactly)
+void endianswapword(void* p);     // one entry, all sixteen numbers
+// A page record: its kind, then (size - 2) / 64 entries from offset 2 as the card-list entries are converted.
 void endianswapage(Handle h);
 void endianswaprefs(void* p, int32_t count);  // 6-byte entries: a 16-bit and a 32-bit number
 // In the 16-bit units 0 to n: finds the highest unit at or below n that holds zero; unless it is unit
 // 129, converts the 32-bit number made of the unit below it and the zero unit. Nothing when no unit
 // from 1 to n is zero. Reads units 0 to n only.
 void endianswapvirname(void* p, int16_t n);
-void endianswaprect(void* p);
-void endianswapoint(void* p);
-void endianswaprgb(void* p);

@@ -155,31 +155,6 @@ int16_t endianswapimportedxresbytes(void* p, uint32_t size, OSType type, int16_t
     }
 }
 
-void endianswapbrushes(void* p) {
-    flip16s(bytes(p), 16);
-}
-void endianswapixmap(void* p) {
-    fliprun(bytes(p), kPixMapRuns);
-}
-void endianswapbitmap(void* p) {
-    fliprun(bytes(p), kBitMapRuns);
-}
-void endianswapmatrix(void* p) {
-    flip32s(bytes(p), 9);
-}
-void endianswapsndcommand(void* p) {
-    fliprun(bytes(p), kSndCommandRuns);
-}
-void endianswapsoundheader(void* p) {
-    fliprun(bytes(p), kSoundHeaderRuns);
-}
-void endianswapextsoundheader(void* p) {
-    fliprun(bytes(p), kExtSoundHeaderRuns);
-}
-void endianswapcmpsoundheader(void* p) {
-    fliprun(bytes(p), kCmpSoundHeaderRuns);
-}
-
 int32_t mySwapFixed(int32_t v) {
     return int32_t(__builtin_bswap32(uint32_t(v)));
 }

@@ -41,17 +41,6 @@ int16_t endianswapcurs(Handle h);  // the hot spot, a point at 64
 // A 'PAT#' list: only its count; the patterns are bytes.
 int16_t endianswapatterns(Handle h);
 int16_t endianswapatternsBtoL(Handle h);
-int16_t endianswapatternsLtoB(Handle h);
-
-// ---- fixed-size records ----
-void endianswapbrushes(void* p);         // sixteen 16-bit numbers
-void endianswapixmap(void* p);           // a 50-byte pixel map
-void endianswapbitmap(void* p);          // a 14-byte bitmap
-void endianswapmatrix(void* p);          // nine 32-bit numbers
-void endianswapsndcommand(void* p);      // 8 bytes
-void endianswapsoundheader(void* p);     // the five 32-bit numbers of a standard sound header
-void endianswapextsoundheader(void* p);  // a 64-byte extended sound header
-void endianswapcmpsoundheader(void* p);  // a 64-byte compressed sound header
 
 // ---- numbers ----
 // Each reverses the four bytes of the bit pattern; nothing is normalised, so every pattern (a

@@ -24,20 +24,11 @@
 int16_t endianswapackedrecord(uint8_t* rec, uint32_t size, int16_t dir);
 // The same on a record handle; a nil or empty handle answers 0.
 int16_t endianswapackedstar(Handle h, int16_t dir);
+// Kept for the editor's project store, which calls it.
 int16_t endianswapackedstarLtoB(Handle h);
 int16_t endianswapackedstarBtoL(Handle h);
-// Whole-record walks of one kind (the kind itself is not checked): 0 or kErrDamagedRecord.
-int16_t endianswapackedhead(Handle h, int16_t dir);
-int16_t endianswapackedwind(Handle h, int16_t dir);
-int16_t endianswapackedmenu(Handle h, int16_t dir);
+// A card's whole-record walk (the kind itself is not checked): 0 or kErrDamagedRecord.
 int16_t endianswapackedcard(Handle h, int16_t dir);
-int16_t endianswapackedback(Handle h, int16_t dir);
-int16_t endianswapackedlib(Handle h, int16_t dir);
-int16_t endianswapackedxres(Handle h, int16_t dir);
-// A page or rack: the kind, then the entries that the handle's size holds (a page's search hints as
-// endianswapwords converts them).
-int16_t endianswapackedpage(Handle h);
-int16_t endianswapackedrack(Handle h);
 
 // ---- sub-blocks (p at the length word) ----
 int16_t endianswapackedobj(uint8_t* p, uint32_t avail, uint32_t* outsize, int16_t dir);
@@ -45,7 +36,6 @@ int16_t endianswapackedscript(uint8_t* p, uint32_t avail, uint32_t* outsize, int
 int16_t endianswapackeduprops(uint8_t* p, uint32_t avail, uint32_t* outsize, int16_t dir);
 int16_t endianswapackedalts(uint8_t* p, uint32_t avail, uint32_t* outsize, int16_t dir);
 int16_t endianswapackedpatterns(uint8_t* p, uint32_t avail, uint32_t* outsize, int16_t dir);
-int16_t endianswapackedbrushes(uint8_t* p, uint32_t avail, uint32_t* outsize, int16_t dir);
 // One text block; the out size counts the pad byte of an odd length only when `pad` is non-zero.
 int16_t endianswapfieldata(uint8_t* p, uint32_t avail, uint32_t* outsize, int16_t pad, int16_t dir);
 

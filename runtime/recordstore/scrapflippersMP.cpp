@@ -198,27 +198,6 @@ int16_t endianswaptestylscrap(void* p, uint32_t size, int16_t dir) {
     return checkthenconvert(dir, [&](const Walk& w) { return walkstyl(bytes(p), size, w); });
 }
 
-void endianswapwestreamheader(void* p) {
-    flip32s(bytes(p), 6);
-}
-void endianswapwerecordheader(void* p) {
-    flip32s(bytes(p), 4);
-}
-void endianswapwelistheader(void* p) {
-    flip32s(bytes(p), 4);
-}
-void endianswapwefontableheader(void* p) {
-    flip32s(bytes(p), 4);
-}
-void endianswapwekeyitemheader(void* p) {
-    flip32s(bytes(p), 3);
-}
-void endianswapwefontablentry(void* p) {
-    fliprun(bytes(p), kFontEntryRuns);
-}
-void endianswapsoup(void* p) {
-    fliprun(bytes(p), kSoupRuns);
-}
 void endianswapTHPrint(void* p) {
     flipprint(bytes(p));
 }
@@ -231,12 +210,6 @@ void endianswapTPrStyl(void* p) {
 void endianswapTPrXInfo(void* p) {
     flip16s(bytes(p), 5);
 }
-void endianswapTPrXInfo_wrap(void* p) {
-    endianswapTPrXInfo(p);
-}
 void endianswapTPrJob(void* p) {
     fliprun(bytes(p), kJobRuns);
-}
-void endianswapobjectplacement(void* p) {
-    flip16s(bytes(p), 3);
 }

@@ -37,17 +37,8 @@ void endianswapweparagraphformat(void* p, uint32_t size);
 int16_t endianswaptestylscrap(void* p, uint32_t size, int16_t dir);
 
 // ---- headers and fixed records ----
-void endianswapwestreamheader(void* p);    // 24 bytes: six 32-bit numbers
-void endianswapwerecordheader(void* p);    // 16 bytes: four 32-bit numbers
-void endianswapwelistheader(void* p);      // the same
-void endianswapwefontableheader(void* p);  // the same
-void endianswapwekeyitemheader(void* p);   // 12 bytes: three 32-bit numbers
-void endianswapwefontablentry(void* p);    // 16 bytes: 16, 16, 32, 32, 32
-void endianswapsoup(void* p);              // one 24-byte object record header
-void endianswapTHPrint(void* p);           // the 120-byte print record
-void endianswapTPrInfo(void* p);           // printer information: seven 16-bit numbers
-void endianswapTPrStyl(void* p);           // style: three 16-bit numbers
-void endianswapTPrXInfo(void* p);          // band information: five 16-bit numbers
-void endianswapTPrXInfo_wrap(void* p);
-void endianswapTPrJob(void* p);           // the job record
-void endianswapobjectplacement(void* p);  // three 16-bit numbers
+void endianswapTHPrint(void* p);   // the 120-byte print record
+void endianswapTPrInfo(void* p);   // printer information: seven 16-bit numbers
+void endianswapTPrStyl(void* p);   // style: three 16-bit numbers
+void endianswapTPrXInfo(void* p);  // band information: five 16-bit numbers
+void endianswapTPrJob(void* p);    // the job record

@@ -94,10 +94,6 @@ int16_t emptyblock(Handle dest, int32_t* pos, int32_t* cap) {
     return append32(dest, pos, cap, 0);
 }
 
-void patchpresence(Handle dest, int32_t at, Handle h) {
-    poke32(HandlePtr(dest), size_t(at), validhandle(h) ? kPresent : 0);
-}
-
 int16_t flatprops(Handle dest, int32_t* pos, int32_t* cap, Handle list) {
     if (!validhandle(list)) return noErr;
     // Incomplete entries go first, with what they hold, so that the table, the blocks and the count
@@ -246,10 +242,6 @@ int16_t fastobj(Handle dest, int32_t* pos, int32_t* cap, Handle src) {
 int16_t packobj(Handle dest, int32_t* pos, int32_t* cap, Handle src) {
     if (int16_t err = fastobj(dest, pos, cap, src)) return err;
     return validhandle(src) ? DebugDisposeHandle(src) : noErr;
-}
-
-int16_t packobjnodispose(Handle dest, int32_t* pos, int32_t* cap, Handle src) {
-    return fastobj(dest, pos, cap, src);
 }
 
 int16_t fastprop(Handle dest, int32_t* pos, int32_t* cap, Handle list) {

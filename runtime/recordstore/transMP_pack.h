@@ -35,9 +35,6 @@ inline constexpr int32_t fastgrowth = 10000;
 // its fixed part or a structure that does not fit; -108 when a handle cannot be made. On a failure
 // every handle made is released again and the record's slots are left nil: the caller disposes it.
 int16_t unpack(Handle rec);
-int16_t unpackwind(Handle rec);
-int16_t unpackcard(Handle rec);
-int16_t unpackback(Handle rec);
 // An unpacked object into its stored form, in place; consumes the object's handles. A background's field
 // spots lose their contents (kept as empty blocks) and their second alternate data first: those belong
 // to the cards. 0 for an invalid handle and the directories; kErrDamagedRecord for a kind outside 0 to 8;
@@ -114,11 +111,11 @@ void emptypackedtext(uint8_t out[16]);
 int16_t fastone(Handle dest, int32_t* pos, int32_t* cap, Handle src);
 int16_t fastobj(Handle dest, int32_t* pos, int32_t* cap, Handle src);
 int16_t packobj(Handle dest, int32_t* pos, int32_t* cap, Handle src);
-int16_t packobjnodispose(Handle dest, int32_t* pos, int32_t* cap, Handle src);
 // Append a spot list, a UserPropList or an AltList as one sub-block in stored form, leaving the list
 // usable (fastprop removes incomplete entries from it, freeing what they had).
 int16_t fastspot(Handle dest, int32_t* pos, int32_t* cap, Handle list);
 int16_t fastprop(Handle dest, int32_t* pos, int32_t* cap, Handle list);
+// Kept for the editor's project store, which calls it.
 int16_t fastalt(Handle dest, int32_t* pos, int32_t* cap, Handle list);
 // The stored form of an object into `dest`, sized to fit; the object stays as it was. 0 and nothing
 // written when the object has no data; kErrDamagedRecord for a kind outside 0 to 8; else the first

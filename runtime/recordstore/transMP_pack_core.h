@@ -29,8 +29,6 @@ int16_t beginblock(Handle dest, int32_t* pos, int32_t* cap, int32_t* start);
 int16_t endblock(Handle dest, int32_t* pos, int32_t* cap, int32_t start);
 // An empty sub-block (a missing block whose place must be kept).
 int16_t emptyblock(Handle dest, int32_t* pos, int32_t* cap);
-// The word at dest + at: kPresent for a handle that is there, else 0.
-void patchpresence(Handle dest, int32_t at, Handle h);
 
 // Flatteners. `packing`: alternate data as packalt writes it (entries without a block left out).
 int16_t flatprops(Handle dest, int32_t* pos, int32_t* cap, Handle list);

@@ -327,16 +327,6 @@ int16_t unpack(Handle rec) {
     return unpackobject(rec, kind);
 }
 
-int16_t unpackwind(Handle rec) {
-    return unpack(rec);
-}
-int16_t unpackcard(Handle rec) {
-    return unpack(rec);
-}
-int16_t unpackback(Handle rec) {
-    return unpack(rec);
-}
-
 // ---- packing and flattening ----
 
 int16_t pack(Handle obj) {

@@ -5,7 +5,8 @@
 #include "runtime/types/layouts.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/transMP_pack.h"
-#include "runtime/textengine/plaintextRT.h"
+#include "runtime/textengine/weRT.h"
+#include "runtime/textengine/weseamRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
 #include "testing/fakes/seamfakes.h"
@@ -50,7 +51,7 @@ std::string prop(Handle list, const char* name) {
 // and lists are the fakes.
 struct TextFixture : ::testing::Test {
     fakes::FakeSeams seams;
-    fakes::RecordingTextEngine te{plaintextengine()};
+    fakes::RecordingTextEngine te{weengine()};
     Handle userprops{};
     std::vector<uint8_t> spot = std::vector<uint8_t>(98, 0);
     const WETextStyle geneva12{3, 0, 0, 12, {0, 0, 0}};
@@ -98,8 +99,8 @@ TEST(PackedColour, PacksTenBitsAComponent) {
 
 TEST_F(TextFixture, OldFormSingleStyle) {
     WEReference we = te.make("abc", palatinobold);
-    te.inner.WESetAlignment(1, we);  // centred
-    setfieldflags(we, 0x20005);
+    te.inner.WESetAlignment(1, we);    // centred
+    _WERecOf(we)->refValue = 0x20005;  // the field flags above, the stored word below
     Handle dest = DebugNewHandle(0);
     ASSERT_EQ(wepacktext(dest, &userprops, we, 1), 0);
     ASSERT_EQ(GetHandleSize(dest), 19);  // count, three characters, trailer
@@ -190,8 +191,8 @@ TEST_F(TextFixture, OldFormRunsRoundTrip) {
 }
 
 TEST_F(TextFixture, NewFormRoundTripsWithTwoRuns) {
-    // The style runs of the new form travel in the engine's style streams, which the plain engine does
-    // not give: this round trip runs on the fake engine's own streams.
+    // The style runs of the new form travel in the engine's style streams: this round trip runs on the
+    // fake engine's own streams, whose alignment the test sets directly.
     mainglobals.seams.textengine = &seams.te;
     uint8_t* s = field(301);
     poke16(s, 14, 5);  // bounds top

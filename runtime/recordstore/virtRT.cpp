@@ -524,7 +524,3 @@ int32_t setobjectcache(int32_t value) {
     mainglobals.recordstore.objectcache = value;
     return value;
 }
-
-int32_t getobjectcache() {
-    return mainglobals.recordstore.objectcache;
-}

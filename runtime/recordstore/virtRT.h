@@ -83,7 +83,6 @@ bool nodiskspace(ProjectContext* ctx, uint32_t bytes);
 
 // The objectCache global property: stores the value clamped to 10..254 and answers it.
 int32_t setobjectcache(int32_t value);
-int32_t getobjectcache();
 
 // ---- eviction and the memory-pressure purge ----
 

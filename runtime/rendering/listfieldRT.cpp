@@ -610,24 +610,6 @@ int16_t forcelistload(uint8_t* spot, bool reuse) {
     return shimfield(spot);
 }
 
-ListHandle getorfudgelistrec(uint8_t* spot) {
-    if (!islist(spot)) return 0;
-    if (const ListHandle list = spotlist(spot)) return list;
-    const WindowRef window = mainglobals.appshell.currwind.window;
-    if (!window) return 0;
-    Rect view = listviewrect(spot);
-    if (ismulticolumn(spot) && styleof(spot) == spotscrollinglist)
-        view.bottom = int16_t(view.bottom - fieldbarwidth(spot));
-    const Rect data{0, 0, 0, 1};
-    const ListHandle list =
-        LNew(&view, &data, Point{0, 0}, MyListDefinition, window, false, false, false, false);
-    if (!list) return 0;
-    SetListSelectionFlags(list, uint8_t(peek16(spot, spotliststyleoff) & 0xFF));
-    poke32(spot, spottextinstanceoff, int32_t(list));
-    shimfield(spot);
-    return list;
-}
-
 int16_t setlistmode(uint8_t* spot, bool on, int16_t style) {
     if (peek16(spot, spotkindoff) != spotfieldkind) return on;
     auto dispose = [&] {
@@ -1008,23 +990,6 @@ void SetTextFont(const TextFontRecord* record) {
     TextFont(record->font);
     TextFace(record->face);
     TextSize(record->size);
-}
-
-void GetTextState(TextStateRecord* record) {
-    GrafPtr port = 0;
-    GetPort(&port);
-    GetPortTextStyle(port, &record->font, &record->size, &record->face);
-    record->filler = 0;
-    record->mode = GetPortTextMode(port);
-    GetForeColor(&record->fore);
-}
-
-void SetTextState(const TextStateRecord* record) {
-    TextFont(record->font);
-    TextFace(record->face);
-    TextMode(record->mode);
-    TextSize(record->size);
-    RGBForeColor(&record->fore);
 }
 
 // ---- the seam ----

@@ -79,8 +79,6 @@ void setcellsize(uint8_t* spot);
 // Makes the spot's list when reuse is false or it has none (the list's handle into the spot), then
 // rebuilds its record. 0, the creation or memory error; 0 without a current card window.
 int16_t forcelistload(uint8_t* spot, bool reuse);
-// The spot's list, made bare (no scroll bars) when it has none; 0 when the spot is no list.
-ListHandle getorfudgelistrec(uint8_t* spot);
 // Switches a field spot's list on (the style set, a fresh list) or off (its list disposed); answers
 // the flag, and does nothing for other spots.
 int16_t setlistmode(uint8_t* spot, bool on, int16_t style);
@@ -117,6 +115,7 @@ bool listShouldBeGrayed(WindowRef window);
 // Scrolls every list field of the spot list back to its first row and column and deselects it.
 void cleanspots(Handle spots);
 // cleanspots on the current card's spots, then on its background's.
+// Kept for the thumbnailer, which calls it.
 void cleanlist();
 // Leaving a card: every list field of the spot list is scrolled back and deselected (cleanspots), then
 // its live list is switched off (setlistmode off), so the list lives no longer than its card is shown.
@@ -141,8 +140,6 @@ struct TextStateRecord {
 static_assert(sizeof(TextStateRecord) == 14);
 void GetTextFont(TextFontRecord* record);
 void SetTextFont(const TextFontRecord* record);
-void GetTextState(TextStateRecord* record);
-void SetTextState(const TextStateRecord* record);
 
 // The lists of list fields behind the list seam.
 ListSeam& fieldlists();

@@ -255,5 +255,3 @@ int16_t SetPortPenVisibility(CGrafPtr port, int16_t level) {
 }
 
 void UpdateWatchCursor() {}
-
-void drawdgrow() {}

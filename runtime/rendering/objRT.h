@@ -32,5 +32,5 @@ Point InvertQDPoint(Point p, const Rect* r);
 void QDSetPictureBounds(PicHandle picture, const Rect* r);
 // Shows or hides the pen of the port (which must be current) until its level is reached.
 int16_t SetPortPenVisibility(CGrafPtr port, int16_t level);
+// Kept for the remote process list, which calls it.
 void UpdateWatchCursor();
-void drawdgrow();

@@ -262,8 +262,6 @@ int16_t CreateTempBuffer(int16_t depth, const Rect* r, TempBuffer* buffer) {
     return 1;
 }
 
-void MoveTempBuffer() {}
-
 void DeleteTempBuffer(GWorldPtr* world) {
     if (!world || !*world) return;
     if (PointerPasses32(*world) && IsValidPort(*world)) DisposeGWorld(*world);

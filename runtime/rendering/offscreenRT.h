@@ -65,7 +65,6 @@ struct TempBuffer {
 };
 // A scratch world at the depth (other depths become 1) with the current card window's colour table.
 int16_t CreateTempBuffer(int16_t depth, const Rect* r, TempBuffer* buffer);
-void MoveTempBuffer();
 void DeleteTempBuffer(GWorldPtr* world);
 
 // What the buffer asks of other subsystems when it changes is `mainglobals.hooks.offscreen`

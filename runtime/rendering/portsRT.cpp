@@ -211,11 +211,3 @@ int16_t fldusestabs(const SpotRecord* spot) {
     std::memcpy(&flags, reinterpret_cast<const uint8_t*>(spot) + offsetof(SpotRecord, flags), 4);
     return (uint32_t(flags) & kAllowTabsBit) ? 1 : 0;
 }
-
-void showpals() {
-    windowseam().ShowFloatingWindows();
-}
-
-void hidepals() {
-    windowseam().HideFloatingWindows();
-}

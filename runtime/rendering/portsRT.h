@@ -19,6 +19,7 @@ void openport(CGrafPtr* port);
 void closeport(CGrafPtr port);
 CGrafPtr currport();
 int16_t getdepth();
+// Kept for the editor's canvas and windows, which call it.
 void setstdprocs(CQDProcs* procs);
 void setstandarderaseprocs(CGrafPtr port);
 void restcolor();
@@ -41,5 +42,3 @@ void setdefaultail(TextTrailer* trailer);
 void setRTFSizeScaleFactor(float factor);
 float rtfSizeScaleFactor();
 int16_t fldusestabs(const SpotRecord* spot);
-void showpals();
-void hidepals();

@@ -555,54 +555,6 @@ int16_t setfiletype(HierSlot* context, Atom* at, const uint8_t* script, Handle v
 
 }  // namespace
 
-bool iseffectglobal(int16_t prop) {
-    switch (prop) {
-    case atom_allowdraganddrop:
-    case atom_allowinlineinput:
-    case atom_allowinterrupts:
-    case atom_allowmodal:
-    case atom_allowmousemessages:
-    case atom_allowobjectcursors:
-    case atom_allowtextservices:
-    case atom_allowtooltips:
-    case atom_dontlimitwds:
-    case atom_idlecontrols:
-    case atom_modernlook:
-    case atom_pastepicturedata:
-    case atom_quartzpicts:
-    case atom_quartztext:
-    case atom_showgroups:
-    case atom_cursor:
-    case atom_defaultcursor:
-    case atom_windowlimit:
-    case atom_backdrop:
-    case atom_papersize:
-    case atom_printer:
-    case atom_printcopies:
-    case atom_printorientation:
-    case atom_printrange:
-    case atom_printlabel:
-    case atom_serialcontrol:
-    case atom_soundvolume:
-    case atom_audiovolume:
-    case atom_pictcompression:
-    case atom_interpolation:
-    case atom_buffermode:
-    case atom_translucentdragopacity:
-    case atom_transitionloc:
-    case atom_trandelay:
-    case atom_transtep:
-    case atom_allowrecog:
-    case atom_recogphrases:
-    case atom_defaultfolder:
-    case atom_filetype:
-    case atom_editorname:
-        return true;
-    default:
-        return false;
-    }
-}
-
 int16_t seteffectglobal(HierSlot* context, Atom* at, const uint8_t* script, Handle vars, int16_t prop) {
     MainGlobals& g = mainglobals;
     switch (prop) {

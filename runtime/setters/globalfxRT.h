@@ -15,8 +15,6 @@
 
 #include <cstdint>
 
-// Whether the property is one of these setters'.
-bool iseffectglobal(int16_t prop);
 // Sets the property from the value at `value` (the atom after "to"): 0, or a script error.
 int16_t seteffectglobal(HierSlot* context, Atom* value, const uint8_t* script, Handle vars, int16_t prop);
 

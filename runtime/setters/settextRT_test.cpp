@@ -5,9 +5,9 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/seams/seams_pending.h"
 #include "runtime/setters/objset_testkit.h"
-#include "runtime/textengine/plaintextRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
+#include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ class StyleApplication : public ::testing::Test {
   protected:
     void SetUp() override {
         saved = mainglobals.seams.textengine;
-        mainglobals.seams.textengine = &plaintextengine();
+        ASSERT_EQ(startupkit::install({"textengineseam"}), 0);
         const LongRect r{0, 0, 100, 200};
         ASSERT_EQ(textengine().WENew(&r, &r, 0, &we), 0);
         textengine().WEInsert("some text", 9, we);
@@ -74,10 +74,11 @@ TEST_F(StyleApplication, StyleWordsReplaceTheFace) {
 
 TEST_F(StyleApplication, SizesStopAtMinusOneAndColoursWrapAroundTheTable) {
     WETextStyle ts{};
+    // The setter stops a size at -1, which the engine holds as its least size, 1; 0 gives its default, 12.
     EXPECT_EQ(apply(atom_textsize, "-5", &ts), 0);
-    EXPECT_EQ(ts.tsSize, -1);
+    EXPECT_EQ(ts.tsSize, 1);
     EXPECT_EQ(apply(atom_textsize, "0", &ts), 0);
-    EXPECT_EQ(ts.tsSize, 0);
+    EXPECT_EQ(ts.tsSize, 12);
     // Number 0 is the table's last entry (black), 257 its first (white).
     EXPECT_EQ(apply(atom_textcolor, "0", &ts), 0);
     EXPECT_EQ(ts.tsColor.red, 0);
@@ -111,7 +112,7 @@ class OpenFieldText : public objset::ObjectSetTest {
         ObjectSetTest::SetUp();
         savedte = mainglobals.seams.textengine;
         savedfs = mainglobals.seams.field;
-        mainglobals.seams.textengine = &plaintextengine();
+        ASSERT_EQ(startupkit::install({"textengineseam"}), 0);
         mainglobals.seams.field = &open;
         const LongRect r{0, 0, 100, 200};
         ASSERT_EQ(textengine().WENew(&r, &r, 0, &we), 0);

@@ -384,18 +384,6 @@ int16_t windflags(ObjectDescriptor* desc, int32_t atom, int16_t value) {
     return 0;
 }
 
-void setzoomlimits() {
-    WindowSeam& ws = windowseam();
-    for (int16_t i = 0; const WindRecord* r = ws.windowrecord(i); i++) {
-        if (!r->window) continue;
-        if (!IsValidWindowRef(r->window)) break;
-        Rect bounds{};
-        ws.devicebounds(std::max<int16_t>(ws.greatestareadevice(r->window), 1), &bounds);
-        drawseam().limitwindowrect(r, &bounds);
-        SetWindowStandardState(r->window, &bounds);
-    }
-}
-
 int16_t setwind(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t prop) {
     if (prop == atom_opacity && isbackdrop(atom)) return backdropopacity(context, atom, script, vartable);
     ObjectDescriptor desc{};

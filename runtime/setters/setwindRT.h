@@ -19,5 +19,3 @@ int16_t setwind(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
 // Stores the flag (1 or 0) of the atom in the descriptor's window record and applies it to the open
 // window: 0, or 43 for an atom that is no window flag. The caller marks the record changed.
 int16_t windflags(ObjectDescriptor* desc, int32_t atom, int16_t value);
-
-void setzoomlimits();

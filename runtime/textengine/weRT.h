@@ -412,6 +412,7 @@ void WEDispose(WEReference we);
 int32_t WECountInstances();
 OSErr WEReset(WEReference we);
 OSErr WEUseText(Handle text, WEReference we);
+// Kept for the script editor, which calls it.
 void _WEResetStyleTable(WERec* r);
 int32_t WEVersion();
 int16_t WEFeatureFlag(int16_t feature, int16_t action, WEReference we);
@@ -438,11 +439,11 @@ int32_t WECountParaRuns(WEReference we);
 int32_t WEOffsetToParaRun(int32_t offset, WEReference we);
 void WEGetParaRunRange(int32_t paraRun, int32_t* start, int32_t* end, WEReference we);
 void _WEGetIndRuler(int32_t paraRun, WEParaInfo* info, WEReference we);
+// Kept for the callback procedure table and the externals' callbacks, which call it.
 void WEGetIndParaInfo(int32_t paraRun, WEParaInfo* info, WEReference we);
 void WEGetParaInfo(int32_t offset, WEParaInfo* info, WEReference we);
 void _WEGetExtParaInfo(int32_t offset, WEParaInfo* info, WEReference we);
 int16_t WEGetAlignment(WEReference we);
-int16_t WEGetDirection(WEReference we);
 void WEGetDestRect(LongRect* r, WEReference we);
 void WESetDestRect(const LongRect* r, WEReference we);
 void WEGetViewRect(LongRect* r, WEReference we);
@@ -456,7 +457,6 @@ OSErr _WESplice(Handle h, const void* source, int32_t delta, int32_t position);
 void _WEReorder(int32_t* a, int32_t* b);
 int32_t _WEPinInRange(int32_t value, int32_t low, int32_t high);
 bool _WEBlockCmp(const void* a, const void* b, size_t length);
-void _WEBlockClr(void* block, size_t length);
 void maketiffname(uint8_t* buffer, uint32_t number);
 
 // The table entries of an instance, bounds-checked: an index outside the table ends the program
@@ -584,16 +584,6 @@ TV_WE_HOOK_KINDS(TV_WE_UPP)
 
 bool InvokeWEClickLoopUPP(WEReference we, WEClickLoopUPP upp);
 void InvokeWEScrollUPP(WEReference we, WEScrollUPP upp);
-void InvokeWETSMPreUpdateUPP(WEReference we, WETSMPreUpdateUPP upp);
-void InvokeWETSMPostUpdateUPP(WEReference we, int32_t fixLength, int32_t inputAreaStart, int32_t inputAreaEnd,
-                              int32_t pinRangeStart, int32_t pinRangeEnd, WETSMPostUpdateUPP upp);
-OSErr InvokeWEPreTrackDragUPP(DragRef drag, WEReference we, WEPreTrackDragUPP upp);
-OSErr InvokeWETranslateDragUPP(DragRef drag, DragItemRef item, OSType flavour, Handle data,
-                               int32_t dropOffset, WEReference we, WETranslateDragUPP upp);
-OSErr InvokeWEHiliteDropAreaUPP(DragRef drag, bool show, WEReference we, WEHiliteDropAreaUPP upp);
-OSErr InvokeWEFontIDToNameUPP(int16_t family, StringPtr name, WEFontIDToNameUPP upp);
-OSErr InvokeWEFontNameToIDUPP(ConstStr255Param name, int16_t oldFamily, int16_t* newFamily,
-                              WEFontNameToIDUPP upp);
 void InvokeWEDrawTextUPP(const uint8_t* text, int32_t length, Fixed slop, int16_t position, WEReference we,
                          WEDrawTextUPP upp);
 int16_t InvokeWEPixelToCharUPP(const uint8_t* text, int32_t length, Fixed slop, Fixed* width,
@@ -602,8 +592,6 @@ int16_t InvokeWEPixelToCharUPP(const uint8_t* text, int32_t length, Fixed slop, 
 int16_t InvokeWECharToPixelUPP(const uint8_t* text, int32_t length, Fixed slop, int32_t offset,
                                int16_t direction, int16_t position, int16_t callerValue, WEReference we,
                                WECharToPixelUPP upp);
-uint8_t InvokeWELineBreakUPP(const uint8_t* text, int32_t textLength, int32_t runStart, int32_t runEnd,
-                             Fixed* width, int32_t* breakOffset, WEReference we, WELineBreakUPP upp);
 void InvokeWEWordBreakUPP(const uint8_t* text, int16_t length, int16_t offset, uint8_t edge,
                           WEOffsetTable* breaks, int16_t script, WEReference we, WEWordBreakUPP upp);
 int16_t InvokeWECharByteUPP(const uint8_t* text, int16_t offset, int16_t script, WEReference we,
@@ -611,18 +599,8 @@ int16_t InvokeWECharByteUPP(const uint8_t* text, int16_t offset, int16_t script,
 int16_t InvokeWECharTypeUPP(const uint8_t* text, int16_t offset, int16_t script, WEReference we,
                             WECharTypeUPP upp);
 void InvokeWEEraseUPP(const Rect* r, WEReference we, WEEraseUPP upp);
-void InvokeWEFluxUPP(int32_t offset, int32_t delta, WEReference we, WEFluxUPP upp);
 void InvokeWEDrawTSMHiliteUPP(const Rect* segment, int16_t hiliteStyle, WEReference we,
                               WEDrawTSMHiliteUPP upp);
-OSErr InvokeWENewObjectUPP(Point* defaultSize, WEObjectReference object, WENewObjectUPP upp);
-OSErr InvokeWEDisposeObjectUPP(WEObjectReference object, WEDisposeObjectUPP upp);
-OSErr InvokeWEDrawObjectUPP(const Rect* destRect, WEObjectReference object, WEDrawObjectUPP upp);
-bool InvokeWEClickObjectUPP(Point hitPt, uint16_t modifiers, uint32_t clickTime, WEObjectReference object,
-                            WEClickObjectUPP upp);
-OSErr InvokeWEStreamObjectUPP(int16_t destKind, OSType* flavour, Handle data, WEObjectReference object,
-                              WEStreamObjectUPP upp);
-OSErr InvokeWEHoverObjectUPP(int16_t mouseAction, Point mouseLoc, RgnHandle mouseRgn,
-                             WEObjectReference object, WEHoverObjectUPP upp);
 
 // ---------------------------------------------------------------------------------------------------
 // Measuring text in a font (weRT_measure.cpp): the widths of a font, size and face kept in the
@@ -716,9 +694,6 @@ OSErr WEUpdateFontTable(Handle table, WEFontNameToIDUPP hook, bool* changed);
 OSErr WEUpdateStyleScrap(Handle styl, Handle table);
 OSErr _WEMapFontName(ConstStr255Param name, int16_t written, uint32_t encoding, WEFontNameToIDUPP hook,
                      int16_t* family);
-OSErr _WEQDFontNameToFontFamily(ConstStr255Param name, int16_t written, uint32_t encoding,
-                                WEFontNameToIDUPP hook, int16_t* family);
-OSErr _WEFontFamilyToQDFontName(int16_t family, StringPtr name, WEFontIDToNameUPP hook);
 
 // ---------------------------------------------------------------------------------------------------
 // Line layout (weRT_layout.cpp)
@@ -818,7 +793,6 @@ void WEFindLine(int32_t offset, int8_t edge, int32_t* start, int32_t* end, WERef
 void WEFindParagraph(int32_t offset, int8_t edge, int32_t* start, int32_t* end, WEReference we);
 void WEFindWord(int32_t offset, int8_t edge, int32_t* start, int32_t* end, WEReference we);
 int16_t _WEGetContext(int32_t offset, int8_t edge, int32_t* start, int32_t* end, WEReference we);
-int16_t _WEGetRestrictedContext(int32_t offset, int32_t* start, int32_t* end, WEReference we);
 int16_t WECharByte(int32_t offset, WEReference we);
 int16_t WECharType(int32_t offset, WEReference we);
 bool _WEOffsetInRange(int32_t offset, int8_t edge, int32_t start, int32_t end);
@@ -1039,7 +1013,6 @@ OSErr _WESmartSetFont(int32_t start, int32_t end, bool extend, const RunStyle* s
 // The selected paragraphs take the ruler fields of mode.
 OSErr WESetRuler(uint32_t mode, const RulerRecord* ruler, WEReference we);
 OSErr WESetAlignment(int8_t alignment, WEReference we);
-OSErr WESetDirection(int8_t direction, WEReference we);
 OSErr WEChangeCase(int16_t upper, WEReference we);
 OSErr WEUseStyleScrap(Handle styl, WEReference we);
 
@@ -1146,7 +1119,6 @@ OSErr _WEBuildSoup(int32_t start, int32_t end, int16_t destKind, Handle out, WER
 // "STXT": {2, 0, "ktxt", "TEXT", t}, the text (padded to even), {"ksty", "styl", s}, the "styl" scrap.
 inline constexpr int32_t kSTXTFixedBytes = 32;
 OSErr _WEBuildSTXT(int32_t start, int32_t end, Handle out, WEReference we);
-int32_t _WECalcTextEditStyleScrapSize(int32_t start, int32_t end, WEReference we);
 // "TEXT", "styl" and "SOUP" (object destination kind 2) of [start, end), into each handle given.
 OSErr WECopyRange(int32_t start, int32_t end, Handle text, Handle styl, Handle soup, WEReference we);
 // Frees a parsed style array and the objects its styles carry.
@@ -1201,6 +1173,7 @@ OSType WEGetObjectType(WEObjectReference object);
 Handle WEGetObjectDataHandle(WEObjectReference object);
 WEReference WEGetObjectOwner(WEObjectReference object);
 uint32_t WEGetObjectRefCon(WEObjectReference object);
+// Kept for the callback procedure table and the externals' callbacks, which call it.
 void WESetObjectRefCon(WEObjectReference object, uint32_t value);
 void WESetObjectDataHandle(WEObjectReference object, Handle data);
 int32_t WEGetObjectOffset(WEObjectReference object);
@@ -1209,6 +1182,7 @@ int16_t WEGetObjectBaseline(WEObjectReference object);
 OSErr WEGetObjectFrame(WEObjectReference object, LongRect* frame);
 OSErr WESetObjectSize(WEObjectReference object, Point size);
 OSErr WESetObjectBaseline(WEObjectReference object, int16_t baseline);
+// Kept for the callback procedure table and the externals' callbacks, which call it.
 OSErr WESetObjectPlacement(WEObjectReference object, const WEObjectPlacement* placement);
 OSErr WESetObjectProperty(WEObjectReference object, OSType tag, OSType id, int32_t size, const void* data);
 OSErr WEGetObjectProperty(WEObjectReference object, OSType tag, OSType id, int32_t size, int32_t* actualSize,
@@ -1327,7 +1301,6 @@ OSErr _WEHandleUpdateActiveInputArea(const WETSMEvent* event);
 OSErr _WEHandlePositionToOffset(const WETSMEvent* event, WETSMReply* reply);
 OSErr _WEHandleOffsetToPosition(const WETSMEvent* event, WETSMReply* reply);
 OSErr _WEHandleGetSelectedText(const WETSMEvent* event, WETSMReply* reply);
-OSErr _WEHiliteRangeArray(const WEHiliteRange* ranges, int32_t count, WEReference we);
 // A composition as the desktop's input method gives it (UTF-8, byte offsets: the confirmed length or -1
 // for all, the caret, the stretches by conversion state, from the text's start) made the update event
 // of the instance, its text in the encoding of the font where it goes.
@@ -1395,9 +1368,7 @@ inline constexpr OSType kWESenderFlavour = FourCC("WE* ");
 inline constexpr OSErr kWENoDrag = 128;
 // The tracking messages of a drag over an instance are the drag layer's (kDragTracking…).
 bool _WEIsOptionDrag(DragRef drag);
-bool _WEIsShiftDrag(DragRef drag);
 bool _WEIsControlDrag(DragRef drag);
-bool _WEIsCommandDrag(DragRef drag);
 bool _WEIsWarpOriginatedDrag(DragRef drag, WEReference we);
 OSErr _WEGetFlavor(DragRef drag, DragItemRef item, OSType type, Handle data, int32_t dropOffset,
                    WEReference we);
@@ -1411,6 +1382,7 @@ bool WEDraggedToTrash(DragRef drag);
 void _WEUpdateDragCaret(int32_t offset, WEReference we);
 // Drags the selection from a mouse-down at the point (the port's coordinates).
 OSErr _WEDrag(Point hitPt, uint16_t modifiers, uint32_t clickTime, WEReference we);
+// Kept for the script editor, which calls it.
 OSErr WETrackDrag(int16_t message, DragRef drag, WEReference we);
 OSErr _WEReceiveDragItem(DragRef drag, DragItemRef item, int32_t dropOffset, WEReference we);
 OSErr WEReceiveDrag(DragRef drag, WEReference we);

@@ -73,14 +73,8 @@ int32_t offsetat(Point pt, int8_t* edge, WEReference we) {
 bool _WEIsOptionDrag(DragRef drag) {
     return modifierdown(drag, kModOption);
 }
-bool _WEIsShiftDrag(DragRef drag) {
-    return modifierdown(drag, kModShift);
-}
 bool _WEIsControlDrag(DragRef drag) {
     return modifierdown(drag, kModControl);
-}
-bool _WEIsCommandDrag(DragRef drag) {
-    return modifierdown(drag, kModCommand);
 }
 
 bool _WEIsWarpOriginatedDrag(DragRef drag, WEReference we) {

@@ -243,15 +243,3 @@ OSErr _WEMapFontName(ConstStr255Param name, int16_t written, uint32_t encoding, 
     *family = mapname(name, encoding);
     return hook ? hook(name, written, family) : noErr;
 }
-
-OSErr _WEQDFontNameToFontFamily(ConstStr255Param name, int16_t written, uint32_t encoding,
-                                WEFontNameToIDUPP hook, int16_t* family) {
-    // The drawing layer has one family lookup, so both mappings ask it alike; the script of a text
-    // encoding is its low byte, as the encodings of the scripts are numbered.
-    return _WEMapFontName(name, written, encoding, hook, family);
-}
-
-OSErr _WEFontFamilyToQDFontName(int16_t family, StringPtr name, WEFontIDToNameUPP hook) {
-    GetFontName(_WEResolveFontDesignator(family), name);
-    return hook ? hook(family, name) : noErr;
-}

@@ -270,14 +270,6 @@ int16_t _WEGetContext(int32_t offset, int8_t edge, int32_t* start, int32_t* end,
     return script;
 }
 
-int16_t _WEGetRestrictedContext(int32_t offset, int32_t* start, int32_t* end, WEReference we) {
-    WEExtRunInfo info{};
-    _WEGetExtRunInfo(offset, &info, we);
-    if (start) *start = std::clamp(info.runStart, offset - kWEContextLimit, offset);
-    if (end) *end = std::clamp(info.runEnd, offset, offset + kWEContextLimit);
-    return int16_t(FontToScript(info.style.ts.fontFamily));
-}
-
 void WEFindWord(int32_t offset, int8_t edge, int32_t* start, int32_t* end, WEReference we) {
     WERec* r = _WERecOf(we);
     if (!r) return;

@@ -87,12 +87,6 @@ void WEStopInlineSession(WEReference we) {
     _WEHandleUpdateActiveInputArea(&confirm);
 }
 
-OSErr _WEHiliteRangeArray(const WEHiliteRange* ranges, int32_t count, WEReference we) {
-    const WERec* r = _WERecOf(we);
-    if (!r) return paramErr;
-    return applyhilites(ranges, count, r->inputFrom, we);
-}
-
 OSErr _WEHandleUpdateActiveInputArea(const WETSMEvent* event) {
     const WEReference we = event->instance;
     WERec* r = _WERecOf(we);

@@ -483,12 +483,6 @@ int16_t WEGetAlignment(WEReference we) {
     return p.ruler.alignment;
 }
 
-int16_t WEGetDirection(WEReference we) {
-    WEParaInfo p{};
-    WEGetParaInfo(-1, &p, we);
-    return p.ruler.paraDirection;
-}
-
 void WEGetDestRect(LongRect* lr, WEReference we) {
     const WERec* r = _WERecOf(we);
     *lr = r ? r->destBounds : LongRect{};
@@ -576,10 +570,6 @@ int32_t _WEPinInRange(int32_t value, int32_t low, int32_t high) {
 
 bool _WEBlockCmp(const void* a, const void* b, size_t length) {
     return std::memcmp(a, b, length) == 0;
-}
-
-void _WEBlockClr(void* block, size_t length) {
-    std::memset(block, 0, length);
 }
 
 void maketiffname(uint8_t* buffer, uint32_t number) {

@@ -677,12 +677,6 @@ OSErr _WEBuildSoup(int32_t start, int32_t end, int16_t destKind, Handle out, WER
     return noErr;
 }
 
-int32_t _WECalcTextEditStyleScrapSize(int32_t start, int32_t end, WEReference we) {
-    const WERec* r = _WERecOf(we);
-    if (!r) return 0;
-    return kStylElementSize * (_WEOffsetToRun(r, end - 1) - _WEOffsetToRun(r, start)) + 2 + kStylElementSize;
-}
-
 OSErr _WEBuildSTXT(int32_t start, int32_t end, Handle out, WEReference we) {
     const WERec* r = _WERecOf(we);
     if (!r) return paramErr;

@@ -41,6 +41,7 @@ int16_t utf2macromanstr(StringPtr s);
 int16_t utf2twobytestr(StringPtr s);  // in two-byte mode only
 // At most 255 bytes of the string's UTF-8 into s, then utf2twobytestr.
 int16_t cfstrtotwobytestr(CFStringRef cf, StringPtr s);
+// Kept for the editor's project store, which calls it.
 int16_t utf2legacystr(StringPtr s);  // UTF-8 to the system encoding
 int16_t makeutfstr(StringPtr s);
 int16_t deutfstr(StringPtr s);

@@ -331,17 +331,6 @@ int16_t longtostring(int32_t n, StringPtr dst) {
     return int16_t(len);
 }
 
-int16_t longlongtostring(int64_t n, StringPtr dst) {
-    char buf[24];
-    int len = std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(n));
-    setshort(dst, buf, size_t(len));
-    return int16_t(len);
-}
-
-int16_t long_t_tostring(int64_t n, StringPtr dst) {
-    return longlongtostring(n, dst);
-}
-
 int16_t nsd2string(const NSDecimal* value, StringPtr dst, int16_t maxplaces) {
     const ValueCoreState& fmt = mainglobals.valuecore;  // the number format's counts
     if (nsdplainwhole(value, maxplaces)) {
@@ -592,17 +581,11 @@ int16_t nsdecimaltofred(const NSDecimal* value, fred* cell) {
 
 // ---- the number format ----
 
-int16_t numlead() {
-    return mainglobals.valuecore.formlead;
-}
 int16_t numtrail() {
     return mainglobals.valuecore.formtrail;
 }
 int16_t numpound() {
     return mainglobals.valuecore.formpound;
-}
-int16_t isformsci() {
-    return mainglobals.valuecore.formsci;
 }
 
 void initnumberformats() {

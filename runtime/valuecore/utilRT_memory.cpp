@@ -166,31 +166,6 @@ Size DebugGetPtrSize(Ptr p) {
     return GetPtrSize(p);
 }
 
-void* DebugMalloc(size_t n) {
-    errno = 0;
-    void* p = std::malloc(n);
-    if (errno == ENOMEM) checkerr(memFullErr, kModule, "DebugMalloc", __LINE__);
-    return p;
-}
-
-void* DebugCalloc(size_t count, size_t n) {
-    errno = 0;
-    void* p = std::calloc(count, n);
-    if (errno == ENOMEM) checkerr(memFullErr, kModule, "DebugCalloc", __LINE__);
-    return p;
-}
-
-void* DebugRealloc(void* p, size_t n) {
-    errno = 0;
-    void* q = std::realloc(p, n);
-    if (errno == ENOMEM) checkerr(memFullErr, kModule, "DebugRealloc", __LINE__);
-    return q;
-}
-
-void DebugFree(void* p) {
-    std::free(p);
-}
-
 bool DebugEqualString(ConstStr255Param a, ConstStr255Param b, bool caseSensitive, bool diacSensitive) {
     // The platform's comparison: with case insensitivity, MacRoman letters fold to upper case; without
     // diacritical sensitivity, accented letters compare as their base letters.
@@ -241,9 +216,6 @@ void DebugBlockMoveData(const void* src, void* dst, Size len) {
     BlockMoveData(src, dst, len);
 }
 void DebugBlockZero(void* dst, Size len) {
-    BlockZero(dst, len);
-}
-void zero(void* dst, Size len) {
     BlockZero(dst, len);
 }
 

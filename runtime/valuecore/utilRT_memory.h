@@ -26,6 +26,7 @@ Handle DebugNewHandle(Size n);
 Handle DebugNewHandleClear(Size n);
 OSErr DebugSetHandleSize(Handle h, Size n);
 OSErr DebugHandToHand(Handle* h);
+// Kept for the editor, which calls it.
 OSErr DebugPtrToHand(const void* src, Handle* h, Size len);
 OSErr DebugPtrAndHand(const void* src, Handle h, Size len);
 OSErr DebugHandAndHand(Handle src, Handle dst);
@@ -33,21 +34,20 @@ OSErr DebugPtrToXHand(const void* src, Handle h, Size len);
 RgnHandle DebugNewRgn();
 Ptr DebugNewPtr(Size n);
 Ptr DebugNewPtrClear(Size n);
+// Kept for the editor's project store, which calls it.
 OSErr DebugSetPtrSize(Ptr p, Size n);
 OSErr DebugDisposeRgn(RgnHandle r);
 OSErr DebugDisposeHandle(Handle h);
 OSErr DebugForgetHandle(Handle* h);
 Size DebugGetHandleSize(Handle h);
 void DebugDisposePtr(Ptr p);
+// Kept for the editor's project store, which calls it.
 Size DebugGetPtrSize(Ptr p);
-void* DebugMalloc(size_t n);
-void* DebugCalloc(size_t count, size_t n);
-void* DebugRealloc(void* p, size_t n);
-void DebugFree(void* p);
 bool DebugEqualString(ConstStr255Param a, ConstStr255Param b, bool caseSensitive, bool diacSensitive);
+// Kept for the editor, which calls it.
 void DebugBlockMoveData(const void* src, void* dst, Size len);
+// Kept for the editor, which calls it.
 void DebugBlockZero(void* dst, Size len);
-void zero(void* dst, Size len);
 void* AllocateVirtualMemory(Size n);
 int32_t DeallocateVirtualMemory(void* p, Size n);
 

@@ -307,15 +307,6 @@ int16_t newtodayfred(fred* cell) {
     return stringtonewfred(s, cell);
 }
 
-int16_t phrasestonewfred(fred* cell) {
-    freshcell(cell);
-    cell->type = kFredShortText;
-    Handle h = DebugNewHandle(0);
-    cell->texthand = h;
-    cell->type = kFredHandText;
-    return 0;
-}
-
 int16_t cfstrtonewfred(CFStringRef s, fred* cell) {
     freshcell(cell);
     cell->type = kFredShortText;
@@ -488,14 +479,6 @@ int16_t stripnulls(Handle h) {
     PtrToXHand(HandlePtr(scratch), h, kept);
     DebugDisposeHandle(scratch);
     return 0;
-}
-
-void debugput(ConstStr255Param s) {
-    fred cell{};
-    stringtonewfred(s, &cell);
-    drawmessage(&cell, 0);
-    disposfred(&cell);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // 30 ticks
 }
 
 void debugmsg(ConstStr255Param s) {

@@ -60,8 +60,6 @@ int16_t doubloctonewfred(double h, double v, fred* cell);
 int16_t quadtonewfred(const Point quad[4], fred* cell);
 int16_t restypetonewfred(OSType code, fred* cell);
 int16_t newtodayfred(fred* cell);
-// The speech recogniser's phrase list: empty text, for recognition is off in this runtime.
-int16_t phrasestonewfred(fred* cell);
 // Nil gives empty inline text and 0; on success type 4 even for short text; 237 leaves empty text.
 int16_t cfstrtonewfred(CFStringRef s, fred* cell);
 // These two clear the cell without releasing it (callers hand in an empty cell).
@@ -96,7 +94,6 @@ void fredtotexthand(fred* cell, Handle* out);
 // the converted text), 37 when the handle cannot be resized; nil string or handle: 0.
 int16_t cfstrtohand(CFStringRef s, Handle h);
 int16_t stripnulls(Handle h);
-void debugput(ConstStr255Param s);
 void debugmsg(ConstStr255Param s);
 
 // ---- services of later subsystems ----

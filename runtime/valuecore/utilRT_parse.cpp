@@ -138,12 +138,6 @@ int16_t handtolonglong(Handle h, int64_t* value) {
     return 0;
 }
 
-int16_t handtodouble(Handle h, double* value) {
-    Str255 s;
-    handtext(h, s);
-    return stringtodouble(s, value);
-}
-
 bool handtopoint(Handle h, Point* pt) {
     if (!validhandle(h)) return false;
     int16_t f[2];

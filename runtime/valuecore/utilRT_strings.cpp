@@ -108,13 +108,6 @@ OSErr stringtohand(ConstStr255Param s, Handle h) {
     return noErr;
 }
 
-OSErr stringtopresizedhand(ConstStr255Param s, Handle h) {
-    if (!s || !h || !HandlePtr(h)) return 1;
-    Size n = GetHandleSize(h);
-    std::memcpy(data(h), s + 1, size_t(s[0] < n ? s[0] : n));
-    return noErr;
-}
-
 OSErr stringandhand(ConstStr255Param s, Handle h) {
     if (!h || !HandlePtr(h)) return 1;
     if (s[0] == 0) return noErr;

@@ -5,6 +5,7 @@
 
 // ---- short strings ----
 StringPtr pstrcpy(StringPtr dst, ConstStr255Param src);
+// Kept for the externals and the editor, which call it.
 void stringtostring(ConstStr255Param src, StringPtr dst);
 StringPtr pstrcat(StringPtr dst, ConstStr255Param src);
 void appendstring(ConstStr255Param src, StringPtr dst);
@@ -17,8 +18,8 @@ void cstrtopstr(const char* src, StringPtr dst);
 
 // ---- text handles ----
 OSErr stringtohand(ConstStr255Param s, Handle h);
-OSErr stringtopresizedhand(ConstStr255Param s, Handle h);
 OSErr stringandhand(ConstStr255Param s, Handle h);
+// Kept for the messages between programs, which call it.
 OSErr appendstringtohand(ConstStr255Param s, Handle h);
 OSErr appendcharhand(Handle h, uint8_t c);
 OSErr handtohand(Handle src, Handle dst);
