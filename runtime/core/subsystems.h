@@ -479,9 +479,8 @@ struct FunctionsState {
 };
 
 // ---- the setters (setters) ----
-struct SettersState {
-    Handle atomstack{};  // the property atoms pushed by the set command, in push order (setfrontRT.h)
-};
+// The setters share nothing: their state is their own (runtime/setters/settersown.h).
+struct SettersState {};
 
 // ---- the text engine (textengine) ----
 struct TextEngineState {
