@@ -6,10 +6,10 @@
 // Every field is valid default-constructed (handles and pointers nil, counters 0, "built" flags clear,
 // the settings at their defaults), so that the state is rebuilt after a reset of the record.
 //
-// The records a library's state needs whole (the locale cache, the drawing pass, the offscreen buffer,
-// ...) are defined here too; the library's header includes this one and keeps its accessor.
+// The records a library's shared state needs whole (the drawing pass, the offscreen buffer, the paint
+// state ...) are defined here too; the library's header includes this one and keeps its accessor. What
+// only one library reads and writes is in that library's own record instead (librarystate.h).
 #pragma once
-#include "platform/cf/CFLocale.h"
 #include "platform/foundation/CFCore.h"
 #include "platform/foundation/NSDecimal.h"
 #include "platform/memory/Memory.h"
@@ -411,40 +411,8 @@ struct CommandsState {
 };
 
 // ---- the built-in functions (functions) ----
-// The locale cache (lcacheRT.h): the runtime's locale, the system and GMT zones and the date formatters.
-struct LocaleCache {
-    int16_t inited;  // 1 while built; -1 until its first use builds it (deferlcache)
-    int16_t isLatin;
-    CFLocaleRef enUSLocale;
-    int32_t builds;
-    CFDateFormatterRef isoFormatter;  // "yyyy-MM-dd HH:mm:ss ZZZ", en_US, GMT
-    CFTimeZoneRef systemZone;
-    CFTimeZoneRef gmtZone;
-    CFLocaleRef systemLocale;
-    CFLocaleRef userLocale;
-    CFDateFormatterRef isoDateFormatter;  // "yyyy-MM-dd", en_US, GMT
-    CFDateFormatterRef fullDate;
-    CFDateFormatterRef longDate;
-    CFDateFormatterRef mediumDate;
-    CFDateFormatterRef shortDate;
-    CFDateFormatterRef abbrevDate;
-    CFDateFormatterRef isoTimeFormatter;  // "HH:mm:ss ZZZ", en_US, GMT
-    CFDateFormatterRef fullTime;
-    CFDateFormatterRef longTime;  // "h:mm:ss a" in every locale
-    CFDateFormatterRef mediumTime;
-    CFDateFormatterRef shortTime;
-    CFDateFormatterRef shortTime2;
-    uint8_t orderKnown;  // 0xFF once the short date's order is known
-    uint8_t monthPos;
-    uint8_t dayPos;
-    uint8_t yearPos;
-    char dateScanFormat[64];  // "%hd/%hd/%hd" with the short date's separator
-};
-
 struct FunctionsState {
-    // ---- the hardware reports, clicks, the cancel flag and the found texts ----
-    Handle profilerplain{};       // the plain hardware report (CR line ends, NUL-terminated), once read
-    Handle profilerxml{};         // the XML hardware report, once read
+    // ---- clicks, the cancel flag and the found texts ----
     Point clickloc{};             // the last click, in the current card window's coordinates
     uint32_t trackedcontrol = 0;  // the control being tracked now (a card scroll bar), 0 none
     Handle clickchunk{};          // the chunk, line and text clicked last in a field (the click handling)
@@ -459,23 +427,6 @@ struct FunctionsState {
     Handle foundline{};
     Handle foundtext{};
     Handle foundwindow{};
-
-    // ---- the library's own state between calls: caches, values built once, counters ----
-    LocaleCache lcache{};
-    uint8_t gotclick = 0;  // a click came while the click function's queue was read
-    // The number parts of the last style and locale the number reader asked for (numkindRT_read.cpp),
-    // valid while the style, the locale, the locale cache's build count and the two-byte mode agree.
-    int16_t partsstyle = -1;
-    Str255 partsusing = {};
-    int32_t partsbuild = -1;
-    int16_t partstwobyte = -1;
-    uint8_t partsdecimal = 0;
-    uint8_t partsgrouping = 0;
-    char partscurrency[32] = {};
-    char partslocale[32] = {};
-    // The number guess's copy of the text, made on first use, and its size.
-    Handle guessbuffer{};
-    int32_t guesssize = 0;
 };
 
 // ---- the setters (setters) ----
