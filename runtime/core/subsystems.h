@@ -18,7 +18,6 @@
 #include "platform/toolbox/Processes.h"
 #include "runtime/core/nsdprocs.h"
 #include "runtime/types/atomids.h"
-#include "runtime/types/cardform.h"
 #include "runtime/types/hierslot.h"
 #include "runtime/types/layouts.h"
 #include "runtime/types/objdesc.h"
@@ -323,19 +322,6 @@ struct InterpreterState {
     std::vector<Handle> heldtables;
 };
 
-// The find command's state between finds (findRT.h): where the last match lies and how the next find
-// knows whether it goes on after it.
-struct FindState {
-    int16_t findincard = 0;  // 0 nothing shown, 1 the match lies in a card field, 2 in a background field
-    Handle findhand{};       // the spot list of the shown match (the current card's or background's)
-    int16_t findoff = 0;     // the index of the matched field in its list (moved by every scan)
-    int32_t findbeg = 0;     // the match's byte offsets in the field's text, the end after its last byte
-    int32_t findend = 0;
-    int16_t findlook = 0;  // the layer of the field the "in" clause named: 0 none, 4 card, 5 background
-    FormPart findgive{};   // how that field was named, kept to tell whether the next find names it again
-    int16_t findbail = 0;  // the card-list change count as the last find saw it
-};
-
 // ---- the built-in commands (commands) ----
 // ---- printing (runtime/commands/printRT.h) ----
 // The printing state of the whole run: what the print commands, the print jobs held open and the
@@ -369,16 +355,8 @@ struct PrintState {
 };
 
 struct CommandsState {
-    // ---- find: the state between finds ----
-    FindState find{};
-
-    // ---- unmount: the system volume ----
-    uint64_t systemvolumedevice = 0;  // the device of sysvol, the volume unmount never ejects (0: not noted)
-
-    // ---- the display fade (kept for the life of the program) ----
-    int16_t faded = 0;                   // 1 while the displays are faded and captured
-    uint32_t fadetoken = 0;              // the display-fade reservation, 0 when none is held
-    float fadecolour[4] = {0, 0, 0, 1};  // red, green, blue (and a fourth, unused) of the last fade-out
+    // ---- the display fade ----
+    int16_t faded = 0;  // 1 while the displays are faded and captured
 
     // ---- the card history (lists of reference texts, newest first; recentRT.h) ----
     Handle recentcards{};   // the cards visited, the current card first
@@ -386,28 +364,20 @@ struct CommandsState {
     Handle pushcards{};     // the stack of "push" and "pop"
     int16_t recentoff = 0;  // while non-zero no arrival is recorded
 
-    // ---- send: the buffer a literal message is assembled in, made on first use and kept ----
-    Handle sendwork{};
-
     // ---- the small general commands (generalRT.h) ----
-    int16_t history = 0;          // the history switch: state alone, only the history command sets it
-    int16_t historydisabled = 0;  // while set the plain history command does not toggle the switch
-    int32_t dblclicktime = 0;     // the doubleClickTime setting; 0 the system's own
-    int16_t printflags = 0;       // 0, 1 without the print dialog, 2 without any dialog (open printing)
-    PrintState print;             // printing (runtime/commands/printRT.h)
+    int16_t history = 0;       // the history switch: state alone, only the history command sets it
+    int32_t dblclicktime = 0;  // the doubleClickTime setting; 0 the system's own
+    int16_t printflags = 0;    // 0, 1 without the print dialog, 2 without any dialog (open printing)
+    PrintState print;          // printing (runtime/commands/printRT.h)
 
     // ---- the clipboards (clipRT.h) ----
     // The object clipboard: a spot list of independent copies (nil or empty when it holds none), and the
     // colour table that travels with its spots (empty when none).
     Handle objectclip{};
     Handle clipclut{};
-    // The card clipboard: one card's and its background's packed records behind a header of their
-    // sizes, and where the card came from. hascard is 1 exactly while it holds a card.
+    // The card clipboard's flag: 1 exactly while it holds a card (its block and where the card came from
+    // are the library's own).
     int16_t hascard = 0;
-    Handle cardclip{};
-    Handle cardproj{};  // the long reference text of the card's project
-    int32_t cardwin = 0, cardback = 0, cardsave = 0, carduser = 0, winduser = 0, cardtotal = 0;
-    CardListEntry cardword{};
 };
 
 // ---- the built-in functions (functions) ----
