@@ -408,29 +408,13 @@ struct TextEngineState {
     // The instance registry of the plain text engine: a handle of slots (plaintextRT.cpp), made on first
     // use.
     Handle slots{};
-    // The styled-text engine's measuring cache: a handle of font strikes (the widths and metrics of a
-    // font, size and face, weRT_measure.cpp), made on first use, and the strike measured last.
-    Handle strikes{};
-    int32_t laststrike = -1;
-    // The running width of the widest-line measure over the current paragraph (weRT_layout.cpp).
-    int32_t runningwidth = 0;
-    // The selection region of the instance being drawn and its port's hilite colour, rebuilt by each
-    // drawing of lines (weRT_draw.cpp); one instance is drawn at a time.
-    RgnHandle hiliteRgn{};
-    RGBColor hiliteColor{};
     // The styled-paste switch: 0 while a paste must bring no formatting (the paste commands lower it
     // around such a paste), and the Unicode preference of the next paste (WESetPreferUTXTFlag).
     int16_t styledpaste = 1;
     int16_t preferutxt = 0;
-    // The styled-text engine's live instances (made by WENew, not yet disposed): what leak tests count.
-    int32_t instances = 0;
     // The embedded-object handlers registered for every instance (weRT_objects.cpp), made on the first
-    // registration with no instance; and the scratch handle the clipboard copy builds each flavour in
-    // (weRT_stream.cpp), made by the first copy and kept.
+    // registration with no instance.
     Handle objecthandlers{};
-    Handle copyscratch{};
-    // Whether the four input-method handlers are installed (weRT_inline.cpp).
-    int16_t tsmhandlers = 0;
 };
 
 // ---- the rendering (rendering) ----
