@@ -31,9 +31,8 @@
 #include <vector>
 
 struct ProjectContext;
-struct ErrorWords;    // runtime/valuecore/errorwordsRT.h
-struct CGColorSpace;  // CGColorSpaceRef
-struct CGContext;     // CGContextRef
+struct ErrorWords;  // runtime/valuecore/errorwordsRT.h
+struct CGContext;   // CGContextRef
 struct PixMap;
 class LzssCrew;
 
@@ -418,12 +417,6 @@ struct TextEngineState {
 };
 
 // ---- the rendering (rendering) ----
-// The crutch-picture recording state the drawing routines raise (colorRT.h).
-struct CaptureState {
-    int16_t capturing;  // gCapturingPDF
-    const void* spot;   // gCaptureSpot: the SpotRecord being recorded
-};
-
 // The state of a drawing pass that the spot drawing routines share (drawpassRT.h).
 struct DrawPass {
     // The Quartz statics of the pass.
@@ -483,12 +476,6 @@ struct EffectEntry {
 };
 inline constexpr int16_t kMaxEffects = 10;
 
-// The document of a crutch and the stamp of the spot it was recorded from.
-struct CrutchStamp {
-    uint32_t pdf;
-    uint64_t stamp;
-};
-
 // The bitmap open for painting (at most one in the program) and its layers: every layer is a handle of
 // 8-bit pixels over `sourcerect` (the spot's bounds in window coordinates), the mask 1-bit.
 struct PaintState {
@@ -542,12 +529,11 @@ struct RenderingState {
     int16_t remapcolor = 1;        // remapColor
     int16_t fieldtextdrawing = 0;  // raised while field text draws (myEraseRect erases plainly)
     OffScreenBuffer offscreen{};
-    int16_t requesteddepth = 0;   // the depth start-up and bufferMode asked for
-    int16_t lastscreendepth = 0;  // the screen depth resyncoffscreen saw last (0: not yet)
-    Handle palette256{};          // the program's palette: 256 ColorInfo entries
-    int16_t allowpalettes = 1;    // allowPalettes
-    int16_t paletteopacity = 0;   // paletteOpacity, a percentage
-    int16_t showgroups = 0;       // showGroups
+    int16_t requesteddepth = 0;  // the depth start-up and bufferMode asked for
+    Handle palette256{};         // the program's palette: 256 ColorInfo entries
+    int16_t allowpalettes = 1;   // allowPalettes
+    int16_t paletteopacity = 0;  // paletteOpacity, a percentage
+    int16_t showgroups = 0;      // showGroups
     // The visual effects queued for the next card change (at most kMaxEffects; a further one is
     // dropped), played by the card change.
     EffectEntry effects[kMaxEffects] = {};
@@ -560,38 +546,21 @@ struct RenderingState {
     // Raised while a card is printed, copied as a picture or made into a drag image: the native controls
     // take no idle time then (controlspotRT.h).
     int16_t printing = 0;
-    // The virtual clock visual effects are paced on under the headless backend: a wait moves it
-    // forward instead of sleeping. `effectframes` counts the frames of transitions shown.
-    uint64_t effectclockns = 0;
-    int32_t effectframes = 0;
     PaintState paint{};
-    GDHandle curdev = 0;  // addsearch: the device current before it, and the one it made
-    GDHandle glodev = 0;
 
-    // ---- the library's own state between calls: caches, values built once, counters ----
-    CaptureState capture{0, nullptr};
+    // ---- the drawing passes, the objects edited live and the rendered-graphic cache ----
     // A card being exported or printed as a PDF: the flag (raised while its spot lists are drawn) and
     // the PDF context the spot drawing draws into as vectors (pdfspotRT.h).
     uint8_t pdfexporting = 0;
     CGContext* pdfcontext = nullptr;
-    // Raised while a spot goes into the PDF page whose focus ring was stroked there: its drawing and
-    // its image then leave the ring out (pdfspotRT.h).
-    uint8_t pdfringstroked = 0;
     DrawPass pass{};
     LiveObjects live{};
-    CGColorSpace* genericrgb = nullptr;  // the generic RGB colour space, made on first use
-    int32_t dispatches = 0;              // card drawings dispatched (drawcardRT.h)
     // The rendered-graphic cache (pdfcacheRT.h): a handle of PdqListEntry records, made on first use
-    // and kept for the life of the program; and the crutches built since start-up.
+    // and kept for the life of the program.
     Handle pdqtable{};
-    int32_t crutchesmade = 0;
-    // What each live crutch was recorded from (crutchRT.cpp): a cached rendering whose spot no longer
-    // matches is recorded again, whoever changed the spot.
-    std::vector<CrutchStamp> crutchstamps;
     // ---- lists (listfieldRT.h): the geometry of the list the update or a click set up last, shared by
-    // the update, the click engine and its tracking helpers, and the clip regions the update keeps ----
+    // the update, the click engine and its tracking helpers ----
     ListGeometryState listgeometry{};
-    Handle listsaveclip{}, listtmprgn{}, listrgn{};
     // The spot and list a list field's drawing or click is busy with (0 otherwise).
     const uint8_t* listspot = nullptr;
     uint32_t listbusy = 0;
