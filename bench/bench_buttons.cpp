@@ -6,6 +6,7 @@
 #include "runtime/rendering/cardkit_testkit.h"
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/pdfcacheRT.h"
+#include "runtime/rendering/renderingown.h"
 #include "runtime/recordstore/transMP_lists.h"
 
 #include <benchmark/benchmark.h>
@@ -131,7 +132,7 @@ void BM_CardWithButtonsAntialiasedWithShadows(benchmark::State& st) {
     setaltdata(alt, befloats({3, 5}), altshadowoffset);
     pokehandle(HandlePtr(c.windata), offsetof(WindObject, altdata), alt);
     c.draw();
-    const int32_t made = mainglobals.rendering.crutchesmade;
+    const int32_t made = renderingown().crutchesmade;
     std::vector<double> ms;
     for (auto _ : st) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -144,7 +145,7 @@ void BM_CardWithButtonsAntialiasedWithShadows(benchmark::State& st) {
         st.counters["p50_ms"] = ms[ms.size() / 2];
         st.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
     }
-    st.counters["crutches_remade"] = mainglobals.rendering.crutchesmade - made;
+    st.counters["crutches_remade"] = renderingown().crutchesmade - made;
     pdqdump(c.card());
     pdqdump(c.back());
     dumpalt(alt);

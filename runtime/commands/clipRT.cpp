@@ -1,5 +1,6 @@
 // The object and card clipboards and the copy, cut, paste, undo and redo commands (see clipRT.h).
 #include "runtime/commands/clipRT.h"
+#include "runtime/commands/commandsown.h"
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "runtime/commands/clearRT.h"
@@ -307,7 +308,7 @@ namespace {
 // The clipboard card's packed records, after the header has been checked against the block: false
 // when the block is missing or its sizes do not add up.
 bool cardclipparts(int32_t* cardsize, int32_t* backsize) {
-    const Handle h = mainglobals.commands.cardclip;
+    const Handle h = commandsown().cardclip;
     if (!mainglobals.commands.hascard || !validhandle(h) || GetHandleSize(h) < kCardClipHeader) return false;
     CardClipHeader head{};
     std::memcpy(&head, HandlePtr(h), sizeof head);
@@ -322,7 +323,7 @@ bool cardclipparts(int32_t* cardsize, int32_t* backsize) {
 Handle unpackpart(Size at, int32_t size) {
     Handle h = DebugNewHandle(size);
     if (!validhandle(h)) return nilhandle;
-    std::memcpy(HandlePtr(h), HandlePtr(mainglobals.commands.cardclip) + at, size_t(size));
+    std::memcpy(HandlePtr(h), HandlePtr(commandsown().cardclip) + at, size_t(size));
     if (unpack(h) != 0) {
         DebugDisposeHandle(h);
         return nilhandle;
@@ -346,7 +347,7 @@ bool windowhasback(ProjectContext* project, Handle windrecord, int32_t backrecor
 
 bool sameproject(ProjectContext* project) {
     Handle now = DebugNewHandle(0);
-    const Handle then = mainglobals.commands.cardproj;
+    const Handle then = commandsown().cardproj;
     bool same = false;
     if (validhandle(now) && validhandle(then) && buildfilename(project, atom_long, now) == 0)
         same = GetHandleSize(now) == GetHandleSize(then) &&
@@ -378,7 +379,8 @@ int16_t cardcopy(WindRecord* window) {
     checkerr(fast(w.cardata, card), kModule, "cardcopy", __LINE__);
     checkerr(fast(w.backdata, back), kModule, "cardcopy", __LINE__);
     const CardClipHeader head{kCardClipMagic, int32_t(GetHandleSize(card)), int32_t(GetHandleSize(back))};
-    Handle& clip = mainglobals.commands.cardclip;
+    CommandsOwn& c = commandsown();
+    Handle& clip = c.cardclip;
     if (!validhandle(clip)) clip = DebugNewHandle(0);
     if (!validhandle(clip) || DebugSetHandleSize(clip, 0) != noErr ||
         DebugPtrAndHand(&head, clip, kCardClipHeader) != noErr ||
@@ -390,8 +392,7 @@ int16_t cardcopy(WindRecord* window) {
     }
     DebugDisposeHandle(card);
     DebugDisposeHandle(back);
-    CommandsState& c = mainglobals.commands;
-    c.hascard = 1;
+    mainglobals.commands.hascard = 1;
     c.cardwin = w.windid;
     c.cardback = w.backid;
     c.cardsave = w.backuser;
@@ -419,7 +420,8 @@ int16_t cardpaste() {
         mainglobals.commands.hascard = 0;
         return 0;
     }
-    if (nomemoryfor(int64_t(2) * mainglobals.commands.cardtotal + kCardPasteSlack)) return kErrNoMemory;
+    const CommandsOwn& c = commandsown();
+    if (nomemoryfor(int64_t(2) * c.cardtotal + kCardPasteSlack)) return kErrNoMemory;
     mainglobals.appshell.cardlistchanges++;
     Handle card = unpackpart(kCardClipHeader, cardsize);
     Handle back = unpackpart(kCardClipHeader + cardsize, backsize);
@@ -430,7 +432,6 @@ int16_t cardpaste() {
     }
     ProjectContext* project = w.path;
     Handle wind = w.windata;
-    const CommandsState& c = mainglobals.commands;
     int32_t backrecord = c.cardback, backid = c.cardsave;
     if (w.windid == c.cardwin && sameproject(project) && windowhasback(project, wind, c.cardback)) {
         dump(back);
@@ -457,8 +458,8 @@ int16_t cardpaste() {
 
 int16_t cardclipref(Handle* out) {
     *out = nilhandle;
-    const CommandsState& c = mainglobals.commands;
-    if (!c.hascard) return 0;
+    if (!mainglobals.commands.hascard) return 0;
+    const CommandsOwn& c = commandsown();
     char head[96];
     const int n = std::snprintf(head, sizeof head, "Card ID %ld of window ID %ld of ", long(c.carduser),
                                 long(c.winduser));
@@ -478,7 +479,7 @@ void killall() {
     }
     if (validhandle(mainglobals.commands.clipclut)) DebugSetHandleSize(mainglobals.commands.clipclut, 0);
     if (mainglobals.commands.hascard) {
-        if (validhandle(mainglobals.commands.cardclip)) DebugSetHandleSize(mainglobals.commands.cardclip, 0);
+        if (const Handle card = commandsown().cardclip; validhandle(card)) DebugSetHandleSize(card, 0);
         mainglobals.commands.hascard = 0;
     }
 }

@@ -2,6 +2,7 @@
 // pasted within a project and into another one equal their originals in every stored byte but their
 // ids, the store stays sound, and cut, paste and clear of field text undo and redo exactly.
 #include "runtime/commands/clipRT.h"
+#include "runtime/commands/commandsown.h"
 
 #include "runtime/appshell/mainRT_field.h"
 #include "runtime/core/mainglobals.h"
@@ -231,7 +232,7 @@ TEST_F(Clipboards, ACardPastesAfterTheCurrentOneSharingItsBackgroundOrWithANewOn
 
 TEST_F(Clipboards, ACardClipboardWhoseSizesDoNotMatchItsBlockIsNotUnpacked) {
     EXPECT_EQ(typed("copy card"), "");
-    Handle clip = mainglobals.commands.cardclip;
+    Handle clip = commandsown().cardclip;
     ASSERT_TRUE(validhandle(clip));
     SetHandleSize(clip, GetHandleSize(clip) - 3);
     EXPECT_EQ(typed("paste card"), "");

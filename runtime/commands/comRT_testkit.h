@@ -3,6 +3,7 @@
 // along the kit's path, the message box's drawing and the posted error positions are recorded.
 #pragma once
 #include "runtime/core/mainglobals.h"
+#include "runtime/commands/commandsown.h"
 #include "runtime/commands/comRT.h"
 #include "runtime/commands/syscomRT.h"
 #include "runtime/interpreter/lexRT.h"
@@ -101,7 +102,7 @@ class CommandTest : public ::testing::Test {
             DebugDisposeHandle(mainglobals.appshell.msgboxtext);
         mainglobals.appshell.msgboxtext = nilhandle;
         mainglobals.commands.faded = 0;
-        mainglobals.commands.fadetoken = 0;
+        commandsown().fadetoken = 0;
     }
 
     ScriptKit kit;

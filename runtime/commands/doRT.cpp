@@ -2,6 +2,7 @@
 // meanwhile (window flushing, the abort key, and the main loop's event pump when it is installed;
 // headless a wait only sleeps).
 #include "runtime/commands/comRT.h"
+#include "runtime/commands/commandsown.h"
 
 #include "platform/time/Timing.h"
 #include "runtime/core/mainglobals.h"
@@ -175,14 +176,14 @@ int16_t comwait(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
 
 int16_t lowfade(int16_t flag, float seconds, const float* colour) {
     WindowSeam& ws = windowseam();
+    CommandsOwn& own = commandsown();
     if (flag == 0) {
         if (mainglobals.commands.faded) return 0;
-        if (colour)
-            std::memcpy(mainglobals.commands.fadecolour, colour, sizeof mainglobals.commands.fadecolour);
+        if (colour) std::memcpy(own.fadecolour, colour, sizeof own.fadecolour);
         uint32_t token = 0;
         if (ws.CGAcquireDisplayFadeReservation(15.0f, &token) != 0) return 1;
-        mainglobals.commands.fadetoken = token;
-        const float* c = mainglobals.commands.fadecolour;
+        own.fadetoken = token;
+        const float* c = own.fadecolour;
         ws.CGDisplayFade(token, seconds, 0.0f, 1.0f, c[0], c[1], c[2]);
         const int32_t r = ws.CGCaptureAllDisplays();
         mainglobals.commands.faded = 1;
@@ -191,10 +192,10 @@ int16_t lowfade(int16_t flag, float seconds, const float* colour) {
     if (!mainglobals.commands.faded) return 0;
     for (int i = 0; i < 40; i++) usleepfor(1000);
     const int32_t r = ws.CGReleaseAllDisplays();
-    const float* c = mainglobals.commands.fadecolour;
-    ws.CGDisplayFade(mainglobals.commands.fadetoken, seconds, 1.0f, 0.0f, c[0], c[1], c[2]);
-    ws.CGReleaseDisplayFadeReservation(mainglobals.commands.fadetoken);
-    mainglobals.commands.fadetoken = 0;
+    const float* c = own.fadecolour;
+    ws.CGDisplayFade(own.fadetoken, seconds, 1.0f, 0.0f, c[0], c[1], c[2]);
+    ws.CGReleaseDisplayFadeReservation(own.fadetoken);
+    own.fadetoken = 0;
     mainglobals.commands.faded = 0;
     return int16_t(r);
 }

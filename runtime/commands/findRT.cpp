@@ -1,6 +1,7 @@
 // The find command (see findRT.h): the field matcher over stored texts, the order of fields and cards,
 // and the command with its found texts.
 #include "runtime/commands/findRT.h"
+#include "runtime/commands/commandsown.h"
 
 #include "runtime/commands/goRT.h"
 #include "runtime/core/fatalRT.h"
@@ -48,7 +49,7 @@ constexpr int16_t kInCard = 1, kInBackground = 2;  // findincard: where the matc
 constexpr Rect kEmptyFindRect{32767, 32767, -32768, -32768};
 
 FindState& state() {
-    return mainglobals.commands.find;
+    return commandsown().find;
 }
 
 int16_t spotsin(Handle list) {

@@ -4,8 +4,8 @@
 //
 // Fields are searched in their stored form: the text bytes of a field's packed text are read in place
 // and no text instance is built for a field that is only searched. The state between finds is
-// `mainglobals.commands.find` (FindState); the five found texts, the find rectangle and the find frame
-// window are fields of mainglobals that the found functions and the card window's redraw read. Showing
+// `commandsown().find` (FindState, commandsown.h); the five found texts, the find rectangle and the find
+// frame window are fields of mainglobals that the found functions and the card window's redraw read. Showing
 // a match (scrolling its field, framing it) is the shell's, reached through
 // `mainglobals.hooks.command.findshow`. Main thread only; not re-entrant.
 #pragma once

@@ -1,6 +1,7 @@
 // The small general commands, open and close, window selection, reshape, cycle, play, launch, pick and
 // grab (see generalRT.h).
 #include "runtime/commands/generalRT.h"
+#include "runtime/commands/commandsown.h"
 
 #include "platform/process/Process.h"
 #include "platform/text/TextEncoding.h"
@@ -354,16 +355,17 @@ int16_t comousegesture(HierSlot*, Atom*, const uint8_t*, Handle) {
 }
 
 int16_t comhistory(HierSlot*, Atom* atom, const uint8_t*, Handle) {
-    auto& c = mainglobals.commands;
+    CommandsState& c = mainglobals.commands;
+    int16_t& disabled = commandsown().historydisabled;
     const int32_t word = atom[1].id;
-    if (atomends(atom + 1) && !c.historydisabled)
+    if (atomends(atom + 1) && !disabled)
         c.history = c.history ? 0 : 1;
     else if (word == atom_disable)
-        c.historydisabled = 1;
+        disabled = 1;
     else if (word == atom_enable)
-        c.historydisabled = 0;
+        disabled = 0;
     else
-        c.history = word == atom_on && !c.historydisabled ? 1 : 0;
+        c.history = word == atom_on && !disabled ? 1 : 0;
     return 0;
 }
 

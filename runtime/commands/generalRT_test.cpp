@@ -1,6 +1,7 @@
 // The small general commands: the history switch and its latch, the alert sounds, the attention
 // request, reshape's selection states, and launch handing its words to a program as its arguments.
 #include "runtime/commands/comRT_testkit.h"
+#include "runtime/commands/commandsown.h"
 #include "runtime/commands/generalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/seams/TextEngineSeam.h"
@@ -26,7 +27,7 @@ TEST_F(CommandTest, HistoryTogglesUnlessDisabled) {
         int16_t history;
     };
     mainglobals.commands.history = 0;
-    mainglobals.commands.historydisabled = 0;
+    commandsown().historydisabled = 0;
     const Step steps[] = {
         {"history", 1}, {"history", 0},    {"history on", 1},     {"history off", 0}, {"history disable", 0},
         {"history", 0}, {"history on", 0}, {"history enable", 0}, {"history on", 1},  {"history", 0},

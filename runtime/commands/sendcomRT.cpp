@@ -1,5 +1,6 @@
 // The send command and the delivery of a message text to a resolved object (see sendcomRT.h).
 #include "runtime/commands/sendcomRT.h"
+#include "runtime/commands/commandsown.h"
 
 #include "runtime/commands/pendingRT.h"
 #include "runtime/commands/syscomRT.h"
@@ -54,7 +55,7 @@ bool incurrentset(const ObjectDescriptor* desc) {
 }  // namespace
 
 int16_t putinvariables(Handle message, Handle vars) {
-    Handle& work = mainglobals.commands.sendwork;
+    Handle& work = commandsown().sendwork;
     if (!validhandle(work)) {
         work = DebugNewHandle(kWorkReserve);
         if (!HandleIsLive(work)) return kErrNoMemory;

@@ -2,6 +2,7 @@
 #include "platform/mounts/Mounts.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/commands/comRT.h"
+#include "runtime/commands/commandsown.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -57,9 +58,9 @@ int16_t comunmount(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
         setresult(kNoVolumeItem);
         return 0;
     }
-    if (mainglobals.commands.systemvolumedevice == 0)
-        mainglobals.commands.systemvolumedevice = SystemVolumeDevice();
-    if (device == mainglobals.commands.systemvolumedevice) {
+    uint64_t& systemdevice = commandsown().systemvolumedevice;
+    if (systemdevice == 0) systemdevice = SystemVolumeDevice();
+    if (device == systemdevice) {
         setresult(kSystemVolumeItem);
         return 0;
     }

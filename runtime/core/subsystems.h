@@ -6,10 +6,10 @@
 // Every field is valid default-constructed (handles and pointers nil, counters 0, "built" flags clear,
 // the settings at their defaults), so that the state is rebuilt after a reset of the record.
 //
-// The records a library's state needs whole (the locale cache, the drawing pass, the offscreen buffer,
-// ...) are defined here too; the library's header includes this one and keeps its accessor.
+// The records a library's shared state needs whole (the drawing pass, the offscreen buffer, the paint
+// state ...) are defined here too; the library's header includes this one and keeps its accessor. What
+// only one library reads and writes is in that library's own record instead (librarystate.h).
 #pragma once
-#include "platform/cf/CFLocale.h"
 #include "platform/foundation/CFCore.h"
 #include "platform/foundation/NSDecimal.h"
 #include "platform/memory/Memory.h"
@@ -18,7 +18,6 @@
 #include "platform/toolbox/Processes.h"
 #include "runtime/core/nsdprocs.h"
 #include "runtime/types/atomids.h"
-#include "runtime/types/cardform.h"
 #include "runtime/types/hierslot.h"
 #include "runtime/types/layouts.h"
 #include "runtime/types/objdesc.h"
@@ -32,9 +31,8 @@
 #include <vector>
 
 struct ProjectContext;
-struct ErrorWords;    // runtime/valuecore/errorwordsRT.h
-struct CGColorSpace;  // CGColorSpaceRef
-struct CGContext;     // CGContextRef
+struct ErrorWords;  // runtime/valuecore/errorwordsRT.h
+struct CGContext;   // CGContextRef
 struct PixMap;
 class LzssCrew;
 
@@ -323,19 +321,6 @@ struct InterpreterState {
     std::vector<Handle> heldtables;
 };
 
-// The find command's state between finds (findRT.h): where the last match lies and how the next find
-// knows whether it goes on after it.
-struct FindState {
-    int16_t findincard = 0;  // 0 nothing shown, 1 the match lies in a card field, 2 in a background field
-    Handle findhand{};       // the spot list of the shown match (the current card's or background's)
-    int16_t findoff = 0;     // the index of the matched field in its list (moved by every scan)
-    int32_t findbeg = 0;     // the match's byte offsets in the field's text, the end after its last byte
-    int32_t findend = 0;
-    int16_t findlook = 0;  // the layer of the field the "in" clause named: 0 none, 4 card, 5 background
-    FormPart findgive{};   // how that field was named, kept to tell whether the next find names it again
-    int16_t findbail = 0;  // the card-list change count as the last find saw it
-};
-
 // ---- the built-in commands (commands) ----
 // ---- printing (runtime/commands/printRT.h) ----
 // The printing state of the whole run: what the print commands, the print jobs held open and the
@@ -369,16 +354,8 @@ struct PrintState {
 };
 
 struct CommandsState {
-    // ---- find: the state between finds ----
-    FindState find{};
-
-    // ---- unmount: the system volume ----
-    uint64_t systemvolumedevice = 0;  // the device of sysvol, the volume unmount never ejects (0: not noted)
-
-    // ---- the display fade (kept for the life of the program) ----
-    int16_t faded = 0;                   // 1 while the displays are faded and captured
-    uint32_t fadetoken = 0;              // the display-fade reservation, 0 when none is held
-    float fadecolour[4] = {0, 0, 0, 1};  // red, green, blue (and a fourth, unused) of the last fade-out
+    // ---- the display fade ----
+    int16_t faded = 0;  // 1 while the displays are faded and captured
 
     // ---- the card history (lists of reference texts, newest first; recentRT.h) ----
     Handle recentcards{};   // the cards visited, the current card first
@@ -386,65 +363,25 @@ struct CommandsState {
     Handle pushcards{};     // the stack of "push" and "pop"
     int16_t recentoff = 0;  // while non-zero no arrival is recorded
 
-    // ---- send: the buffer a literal message is assembled in, made on first use and kept ----
-    Handle sendwork{};
-
     // ---- the small general commands (generalRT.h) ----
-    int16_t history = 0;          // the history switch: state alone, only the history command sets it
-    int16_t historydisabled = 0;  // while set the plain history command does not toggle the switch
-    int32_t dblclicktime = 0;     // the doubleClickTime setting; 0 the system's own
-    int16_t printflags = 0;       // 0, 1 without the print dialog, 2 without any dialog (open printing)
-    PrintState print;             // printing (runtime/commands/printRT.h)
+    int16_t history = 0;       // the history switch: state alone, only the history command sets it
+    int32_t dblclicktime = 0;  // the doubleClickTime setting; 0 the system's own
+    int16_t printflags = 0;    // 0, 1 without the print dialog, 2 without any dialog (open printing)
+    PrintState print;          // printing (runtime/commands/printRT.h)
 
     // ---- the clipboards (clipRT.h) ----
     // The object clipboard: a spot list of independent copies (nil or empty when it holds none), and the
     // colour table that travels with its spots (empty when none).
     Handle objectclip{};
     Handle clipclut{};
-    // The card clipboard: one card's and its background's packed records behind a header of their
-    // sizes, and where the card came from. hascard is 1 exactly while it holds a card.
+    // The card clipboard's flag: 1 exactly while it holds a card (its block and where the card came from
+    // are the library's own).
     int16_t hascard = 0;
-    Handle cardclip{};
-    Handle cardproj{};  // the long reference text of the card's project
-    int32_t cardwin = 0, cardback = 0, cardsave = 0, carduser = 0, winduser = 0, cardtotal = 0;
-    CardListEntry cardword{};
 };
 
 // ---- the built-in functions (functions) ----
-// The locale cache (lcacheRT.h): the runtime's locale, the system and GMT zones and the date formatters.
-struct LocaleCache {
-    int16_t inited;  // 1 while built; -1 until its first use builds it (deferlcache)
-    int16_t isLatin;
-    CFLocaleRef enUSLocale;
-    int32_t builds;
-    CFDateFormatterRef isoFormatter;  // "yyyy-MM-dd HH:mm:ss ZZZ", en_US, GMT
-    CFTimeZoneRef systemZone;
-    CFTimeZoneRef gmtZone;
-    CFLocaleRef systemLocale;
-    CFLocaleRef userLocale;
-    CFDateFormatterRef isoDateFormatter;  // "yyyy-MM-dd", en_US, GMT
-    CFDateFormatterRef fullDate;
-    CFDateFormatterRef longDate;
-    CFDateFormatterRef mediumDate;
-    CFDateFormatterRef shortDate;
-    CFDateFormatterRef abbrevDate;
-    CFDateFormatterRef isoTimeFormatter;  // "HH:mm:ss ZZZ", en_US, GMT
-    CFDateFormatterRef fullTime;
-    CFDateFormatterRef longTime;  // "h:mm:ss a" in every locale
-    CFDateFormatterRef mediumTime;
-    CFDateFormatterRef shortTime;
-    CFDateFormatterRef shortTime2;
-    uint8_t orderKnown;  // 0xFF once the short date's order is known
-    uint8_t monthPos;
-    uint8_t dayPos;
-    uint8_t yearPos;
-    char dateScanFormat[64];  // "%hd/%hd/%hd" with the short date's separator
-};
-
 struct FunctionsState {
-    // ---- the hardware reports, clicks, the cancel flag and the found texts ----
-    Handle profilerplain{};       // the plain hardware report (CR line ends, NUL-terminated), once read
-    Handle profilerxml{};         // the XML hardware report, once read
+    // ---- clicks, the cancel flag and the found texts ----
     Point clickloc{};             // the last click, in the current card window's coordinates
     uint32_t trackedcontrol = 0;  // the control being tracked now (a card scroll bar), 0 none
     Handle clickchunk{};          // the chunk, line and text clicked last in a field (the click handling)
@@ -459,64 +396,24 @@ struct FunctionsState {
     Handle foundline{};
     Handle foundtext{};
     Handle foundwindow{};
-
-    // ---- the library's own state between calls: caches, values built once, counters ----
-    LocaleCache lcache{};
-    uint8_t gotclick = 0;  // a click came while the click function's queue was read
-    // The number parts of the last style and locale the number reader asked for (numkindRT_read.cpp),
-    // valid while the style, the locale, the locale cache's build count and the two-byte mode agree.
-    int16_t partsstyle = -1;
-    Str255 partsusing = {};
-    int32_t partsbuild = -1;
-    int16_t partstwobyte = -1;
-    uint8_t partsdecimal = 0;
-    uint8_t partsgrouping = 0;
-    char partscurrency[32] = {};
-    char partslocale[32] = {};
-    // The number guess's copy of the text, made on first use, and its size.
-    Handle guessbuffer{};
-    int32_t guesssize = 0;
 };
 
 // ---- the setters (setters) ----
-struct SettersState {
-    Handle atomstack{};  // the property atoms pushed by the set command, in push order (setfrontRT.h)
-};
+// The setters share nothing: their state is their own (runtime/setters/settersown.h).
+struct SettersState {};
 
 // ---- the text engine (textengine) ----
 struct TextEngineState {
-    // The styled-text engine's measuring cache: a handle of font strikes (the widths and metrics of a
-    // font, size and face, weRT_measure.cpp), made on first use, and the strike measured last.
-    Handle strikes{};
-    int32_t laststrike = -1;
-    // The running width of the widest-line measure over the current paragraph (weRT_layout.cpp).
-    int32_t runningwidth = 0;
-    // The selection region of the instance being drawn and its port's hilite colour, rebuilt by each
-    // drawing of lines (weRT_draw.cpp); one instance is drawn at a time.
-    RgnHandle hiliteRgn{};
-    RGBColor hiliteColor{};
     // The styled-paste switch: 0 while a paste must bring no formatting (the paste commands lower it
     // around such a paste), and the Unicode preference of the next paste (WESetPreferUTXTFlag).
     int16_t styledpaste = 1;
     int16_t preferutxt = 0;
-    // The styled-text engine's live instances (made by WENew, not yet disposed): what leak tests count.
-    int32_t instances = 0;
     // The embedded-object handlers registered for every instance (weRT_objects.cpp), made on the first
-    // registration with no instance; and the scratch handle the clipboard copy builds each flavour in
-    // (weRT_stream.cpp), made by the first copy and kept.
+    // registration with no instance.
     Handle objecthandlers{};
-    Handle copyscratch{};
-    // Whether the four input-method handlers are installed (weRT_inline.cpp).
-    int16_t tsmhandlers = 0;
 };
 
 // ---- the rendering (rendering) ----
-// The crutch-picture recording state the drawing routines raise (colorRT.h).
-struct CaptureState {
-    int16_t capturing;  // gCapturingPDF
-    const void* spot;   // gCaptureSpot: the SpotRecord being recorded
-};
-
 // The state of a drawing pass that the spot drawing routines share (drawpassRT.h).
 struct DrawPass {
     // The Quartz statics of the pass.
@@ -576,12 +473,6 @@ struct EffectEntry {
 };
 inline constexpr int16_t kMaxEffects = 10;
 
-// The document of a crutch and the stamp of the spot it was recorded from.
-struct CrutchStamp {
-    uint32_t pdf;
-    uint64_t stamp;
-};
-
 // The bitmap open for painting (at most one in the program) and its layers: every layer is a handle of
 // 8-bit pixels over `sourcerect` (the spot's bounds in window coordinates), the mask 1-bit.
 struct PaintState {
@@ -635,12 +526,11 @@ struct RenderingState {
     int16_t remapcolor = 1;        // remapColor
     int16_t fieldtextdrawing = 0;  // raised while field text draws (myEraseRect erases plainly)
     OffScreenBuffer offscreen{};
-    int16_t requesteddepth = 0;   // the depth start-up and bufferMode asked for
-    int16_t lastscreendepth = 0;  // the screen depth resyncoffscreen saw last (0: not yet)
-    Handle palette256{};          // the program's palette: 256 ColorInfo entries
-    int16_t allowpalettes = 1;    // allowPalettes
-    int16_t paletteopacity = 0;   // paletteOpacity, a percentage
-    int16_t showgroups = 0;       // showGroups
+    int16_t requesteddepth = 0;  // the depth start-up and bufferMode asked for
+    Handle palette256{};         // the program's palette: 256 ColorInfo entries
+    int16_t allowpalettes = 1;   // allowPalettes
+    int16_t paletteopacity = 0;  // paletteOpacity, a percentage
+    int16_t showgroups = 0;      // showGroups
     // The visual effects queued for the next card change (at most kMaxEffects; a further one is
     // dropped), played by the card change.
     EffectEntry effects[kMaxEffects] = {};
@@ -653,38 +543,21 @@ struct RenderingState {
     // Raised while a card is printed, copied as a picture or made into a drag image: the native controls
     // take no idle time then (controlspotRT.h).
     int16_t printing = 0;
-    // The virtual clock visual effects are paced on under the headless backend: a wait moves it
-    // forward instead of sleeping. `effectframes` counts the frames of transitions shown.
-    uint64_t effectclockns = 0;
-    int32_t effectframes = 0;
     PaintState paint{};
-    GDHandle curdev = 0;  // addsearch: the device current before it, and the one it made
-    GDHandle glodev = 0;
 
-    // ---- the library's own state between calls: caches, values built once, counters ----
-    CaptureState capture{0, nullptr};
+    // ---- the drawing passes, the objects edited live and the rendered-graphic cache ----
     // A card being exported or printed as a PDF: the flag (raised while its spot lists are drawn) and
     // the PDF context the spot drawing draws into as vectors (pdfspotRT.h).
     uint8_t pdfexporting = 0;
     CGContext* pdfcontext = nullptr;
-    // Raised while a spot goes into the PDF page whose focus ring was stroked there: its drawing and
-    // its image then leave the ring out (pdfspotRT.h).
-    uint8_t pdfringstroked = 0;
     DrawPass pass{};
     LiveObjects live{};
-    CGColorSpace* genericrgb = nullptr;  // the generic RGB colour space, made on first use
-    int32_t dispatches = 0;              // card drawings dispatched (drawcardRT.h)
     // The rendered-graphic cache (pdfcacheRT.h): a handle of PdqListEntry records, made on first use
-    // and kept for the life of the program; and the crutches built since start-up.
+    // and kept for the life of the program.
     Handle pdqtable{};
-    int32_t crutchesmade = 0;
-    // What each live crutch was recorded from (crutchRT.cpp): a cached rendering whose spot no longer
-    // matches is recorded again, whoever changed the spot.
-    std::vector<CrutchStamp> crutchstamps;
     // ---- lists (listfieldRT.h): the geometry of the list the update or a click set up last, shared by
-    // the update, the click engine and its tracking helpers, and the clip regions the update keeps ----
+    // the update, the click engine and its tracking helpers ----
     ListGeometryState listgeometry{};
-    Handle listsaveclip{}, listtmprgn{}, listrgn{};
     // The spot and list a list field's drawing or click is busy with (0 otherwise).
     const uint8_t* listspot = nullptr;
     uint32_t listbusy = 0;

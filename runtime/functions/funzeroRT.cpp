@@ -6,6 +6,7 @@
 // functions that list things (windows, menus, printers, codes, the machine's lists) are in
 // funzeroRT_lists.cpp.
 #include "runtime/functions/funRT.h"
+#include "runtime/functions/functionsown.h"
 
 #include "platform/text/LongDate.h"
 #include "platform/time/Timing.h"
@@ -48,7 +49,7 @@
 
 namespace {
 
-// mainglobals.functions.gotclick is set by clickH, clickV and clickLoc when they take a click, so that
+// functionsown().gotclick is set by clickH, clickV and clickLoc when they take a click, so that
 // mouseClick still reports it.
 
 int16_t handlevalue(Handle h, fred* value) {
@@ -92,8 +93,9 @@ bool takeclick() {
 int16_t mouseclick(fred* value) {
     bool any = false;
     while (takeclick()) any = true;
-    const bool clicked = any || mainglobals.functions.gotclick;
-    mainglobals.functions.gotclick = 0;
+    FunctionsOwn& own = functionsown();
+    const bool clicked = any || own.gotclick;
+    own.gotclick = 0;
     if (clicked) {
         WindowSeam& ws = windowseam();
         while (ws.WaitMouseUp()) usleepfor(kMicrosecondsPerTick);
@@ -538,7 +540,7 @@ int16_t zerocase(int16_t fn, int16_t modifier, HierSlot* context, Handle vars, f
     case atom_clickh:
     case atom_clickv:
     case atom_clickloc:
-        if (takeclick()) mainglobals.functions.gotclick = 1;
+        if (takeclick()) functionsown().gotclick = 1;
         if (fn == atom_clickh) return longtonewfred(mainglobals.functions.clickloc.h, value);
         if (fn == atom_clickv) return longtonewfred(mainglobals.functions.clickloc.v, value);
         return pointvalue(mainglobals.functions.clickloc, value);

@@ -184,12 +184,13 @@ void releaselocaleformatters() {
 }
 
 int16_t deferlcache() {
-    if (mainglobals.functions.lcache.inited == 0) mainglobals.functions.lcache.inited = -1;
+    LocaleCache& c = functionsown().lcache;
+    if (c.inited == 0) c.inited = -1;
     return 1;
 }
 
 int16_t initlcache() {
-    if (mainglobals.functions.lcache.inited < 0) mainglobals.functions.lcache.inited = 0;
+    if (LocaleCache& c = functionsown().lcache; c.inited < 0) c.inited = 0;
     if (lcache().inited) dumplcache(1);
     if (!lcache().enUSLocale) lcache().enUSLocale = localeof("en_US");
     lcache().systemLocale = CFLocaleCopyCurrent();
@@ -211,7 +212,7 @@ int16_t initlcache() {
 
 void dumplcache(int16_t) {
     // A record whose build was put off holds nothing yet: it is only no longer to be built.
-    if (mainglobals.functions.lcache.inited < 0) mainglobals.functions.lcache.inited = 0;
+    if (LocaleCache& c = functionsown().lcache; c.inited < 0) c.inited = 0;
     if (!lcache().inited) return;
     release(&lcache().systemLocale);
     release(&lcache().gmtZone);

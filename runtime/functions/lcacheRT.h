@@ -9,7 +9,7 @@
 // twoByteScript setters, and start-up, call the rebuild. Main thread only.
 #pragma once
 #include "platform/cf/CFLocale.h"
-#include "runtime/core/mainglobals.h"
+#include "runtime/functions/functionsown.h"
 
 #include <cstdint>
 
@@ -19,10 +19,10 @@ int16_t initlcache();
 // no date makes none of its formatters, which are most of what start-up would otherwise spend. 1.
 int16_t deferlcache();
 
-// The record (LocaleCache, runtime/core/subsystems.h) is mainglobals.functions.lcache; one whose build
+// The record (LocaleCache, functionsown.h) is functionsown().lcache; one whose build
 // start-up put off is built here first.
 inline LocaleCache& lcache() {
-    LocaleCache& c = mainglobals.functions.lcache;
+    LocaleCache& c = functionsown().lcache;
     if (c.inited < 0) {
         c.inited = 0;
         initlcache();

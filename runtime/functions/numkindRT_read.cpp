@@ -5,6 +5,7 @@
 // the one the formatter reads the text with. The tests ask for their parts one after another, so the
 // cache holds the last answer only; it is asked again whenever the style or the locale changes.
 #include "runtime/functions/numkindRT.h"
+#include "runtime/functions/functionsown.h"
 
 #include "platform/foundation/NumberFormatter.h"
 #include "runtime/core/mainglobals.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr int32_t kGuessBufferSize = 1024;
 
 // The last question and answer of ns_get_number_parts, and the guess's copy of the text (guessbuffer of
-// guesssize bytes, made on first use), are kept in the record (mainglobals.functions).
+// guesssize bytes, made on first use), are kept in the record (functionsown()).
 
 bool twobytemode() {
     return mainglobals.valuecore.twobyte != 0 && mainglobals.valuecore.scriptcode != 0;
@@ -231,7 +232,7 @@ int16_t wordsstyle(const uint8_t* t, int32_t n, ConstStr255Param usingtext) {
 
 // The cleaned copy in the buffer (NUL-ended at n) read by the formatter of the style: 0 read, 1 not.
 int16_t readcopy(int32_t n, int16_t style, NSDecimal* out, ConstStr255Param usingtext) {
-    uint8_t* copy = HandlePtr(mainglobals.functions.guessbuffer);
+    uint8_t* copy = HandlePtr(functionsown().guessbuffer);
     copy[n] = 0;
     if (!twobytemode())
         return nsdInitWithFormattedStringUsingLocale(reinterpret_cast<const char*>(copy), out, style,
@@ -249,7 +250,7 @@ int16_t readcopy(int32_t n, int16_t style, NSDecimal* out, ConstStr255Param usin
 
 // Gives the buffer room for n bytes and a NUL; false when memory is short.
 bool bufferfor(int32_t n) {
-    FunctionsState& st = mainglobals.functions;
+    FunctionsOwn& st = functionsown();
     if (!validhandle(st.guessbuffer)) {
         st.guessbuffer = DebugNewHandle(kGuessBufferSize);
         if (!validhandle(st.guessbuffer)) return false;
@@ -263,7 +264,7 @@ bool bufferfor(int32_t n) {
 }
 
 void shrinkbuffer() {
-    FunctionsState& st = mainglobals.functions;
+    FunctionsOwn& st = functionsown();
     if (st.guesssize > kGuessBufferSize && DebugSetHandleSize(st.guessbuffer, kGuessBufferSize) == 0)
         st.guesssize = kGuessBufferSize;
 }
@@ -275,8 +276,9 @@ int16_t guess(const uint8_t* text, int32_t length, NSDecimal* out, ConstStr255Pa
     const int32_t n = e - b;
     if (n == 0) return -1;
     if (!bufferfor(n)) return -1;
-    std::memcpy(HandlePtr(mainglobals.functions.guessbuffer), text + b, size_t(n));
-    const uint8_t* t = HandlePtr(mainglobals.functions.guessbuffer);
+    const Handle buffer = functionsown().guessbuffer;
+    std::memcpy(HandlePtr(buffer), text + b, size_t(n));
+    const uint8_t* t = HandlePtr(buffer);
     int16_t style = -1;
     if (n > 1 && currencyfits(t, n, usingtext))
         style = kFormatterCurrencyStyle;
@@ -332,7 +334,7 @@ void ns_get_number_parts(int16_t style, ConstStr255Param usingtext, NumberParts*
         RomanizeUsingStringAsNeeded(id);
     }
     const int16_t twobyte = twobytemode() ? 1 : 0;
-    FunctionsState& st = mainglobals.functions;
+    FunctionsOwn& st = functionsown();
     if (style != st.partsstyle || std::memcmp(id, st.partsusing, size_t(id[0]) + 1) != 0 ||
         lcache().builds != st.partsbuild || twobyte != st.partstwobyte) {
         st.partsdecimal = st.partsgrouping = 0;
@@ -355,7 +357,7 @@ void ns_get_number_parts(int16_t style, ConstStr255Param usingtext, NumberParts*
 }
 
 int32_t guessbuffersize() {
-    return mainglobals.functions.guesssize;
+    return functionsown().guesssize;
 }
 
 int16_t GuessFormattedStringToNSDecimal(const uint8_t* text, int32_t length, NSDecimal* out,

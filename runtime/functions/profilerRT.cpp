@@ -1,5 +1,6 @@
 // The hardware profiler (see profilerRT.h). The reports are read whole, however long.
 #include "runtime/functions/profilerRT.h"
+#include "runtime/functions/functionsown.h"
 
 #include "platform/resources/Resources.h"
 #include "platform/sysinfo/SystemProfiler.h"
@@ -61,7 +62,7 @@ void utf8answer(const std::string& text, StringPtr answer) {
 }
 
 int16_t plainmode(StringPtr answer) {
-    Handle& cache = mainglobals.functions.profilerplain;
+    Handle& cache = functionsown().profilerplain;
     if (!HandleIsLive(cache)) {
         std::string report;
         if (!runreport(false, &report)) return kErrCommandFailed;
@@ -125,7 +126,7 @@ void resultdescription() {
 }
 
 int16_t xmlmode(int16_t selector, StringPtr answer) {
-    Handle& cache = mainglobals.functions.profilerxml;
+    Handle& cache = functionsown().profilerxml;
     if (!HandleIsLive(cache)) {
         std::string report;
         if (!runreport(true, &report)) return 0;
@@ -199,7 +200,8 @@ int16_t hardware_profiler(int16_t selector, StringPtr answer) {
 }
 
 void resetprofiler() {
-    for (Handle* h : {&mainglobals.functions.profilerplain, &mainglobals.functions.profilerxml}) {
+    FunctionsOwn& own = functionsown();
+    for (Handle* h : {&own.profilerplain, &own.profilerxml}) {
         if (HandleIsLive(*h)) DebugDisposeHandle(*h);
         *h = nilhandle;
     }

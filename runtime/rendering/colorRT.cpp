@@ -1,5 +1,6 @@
 // Fill, pen and text colours with the dimmed looks, pen modes and shadow pens.
 #include "runtime/rendering/colorRT.h"
+#include "runtime/rendering/renderingown.h"
 
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/objdesc.h"
@@ -81,7 +82,7 @@ void setcolors(uint8_t fore, uint8_t back, bool dim, const GreyRule& rule) {
 }  // namespace
 
 CaptureState& capturestate() {
-    return mainglobals.rendering.capture;
+    return renderingown().capture;
 }
 
 void setfillforeback(uint8_t fore, uint8_t back) {

@@ -9,6 +9,7 @@
 #pragma once
 #include "platform/quickdraw/QuickDraw.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/rendering/renderingown.h"
 #include "runtime/types/layouts.h"
 
 #include <cstdint>
@@ -30,6 +31,6 @@ void shadowpat(int16_t style);
 // Appends the bytes to the growable data handle given as the consumer's information; answers count.
 size_t PutBytes(void* info, const void* bytes, size_t count);
 
-// The crutch-picture recording state the drawing routines raise (CaptureState, runtime/core/subsystems.h:
-// mainglobals.rendering.capture).
+// The crutch-picture recording state the drawing routines raise (CaptureState, renderingown.h:
+// renderingown().capture).
 CaptureState& capturestate();

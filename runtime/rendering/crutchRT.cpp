@@ -1,5 +1,6 @@
 // PDF crutches; see crutchRT.h.
 #include "runtime/rendering/crutchRT.h"
+#include "runtime/rendering/renderingown.h"
 
 #include "platform/quartz/QDVector.h"
 #include "platform/quickdraw/Pictures.h"
@@ -259,14 +260,14 @@ uint64_t crutchstamp(const SpotRecord* spot) {
 }
 
 uint64_t stampof(CGPDFDocumentRef pdf) {
-    for (const CrutchStamp& s : mainglobals.rendering.crutchstamps)
+    for (const CrutchStamp& s : renderingown().crutchstamps)
         if (s.pdf == pdf) return s.stamp;
     return 0;
 }
 
 // Notes the stamp of a new crutch, dropping the stamps of crutches that are gone.
 void keepstamp(CGPDFDocumentRef pdf, uint64_t stamp) {
-    std::vector<CrutchStamp>& v = mainglobals.rendering.crutchstamps;
+    std::vector<CrutchStamp>& v = renderingown().crutchstamps;
     std::erase_if(v, [](const CrutchStamp& s) { return CGPDFDocumentGetNumberOfPages(s.pdf) == 0; });
     v.push_back(CrutchStamp{pdf, stamp});
 }
@@ -490,7 +491,7 @@ CGPDFDocumentRef CreatePDFCrutch(const SpotRecord* spot, std::span<const CrutchP
     }
     const CGPDFDocumentRef doc = CGPDFContextCreateDocument(c);
     CGContextRelease(c);
-    if (doc) mainglobals.rendering.crutchesmade++;
+    if (doc) renderingown().crutchesmade++;
     return doc;
 }
 

@@ -3,6 +3,7 @@
 // rendering once and keeps or drops it; the opacity and shadow rules of a crutch's drawing; and the
 // Quartz helpers' geometry.
 #include "runtime/rendering/crutchRT.h"
+#include "runtime/rendering/renderingown.h"
 
 #include "platform/quartz/Images.h"
 #include "platform/quartz/PDF.h"
@@ -100,7 +101,7 @@ TEST(QuartzGolden, TheSameCardDrawnPlainAntialiasedAndWithShadows) {
         c.draw();
         EXPECT_EQ(golden::compare("quartzoff"), "");
         EXPECT_LE(edgecolours(c), 4u);
-        EXPECT_EQ(mainglobals.rendering.crutchesmade, 0);
+        EXPECT_EQ(renderingown().crutchesmade, 0);
     }
     {
         QuartzCard c(windantialiased);
@@ -188,11 +189,11 @@ TEST(QuartzGolden, ButtonsTextBitmapsAndGroupsDrawnPlainAntialiasedAndWithShadow
         ASSERT_EQ(c.load(kItems, {{"dots.txt", dots()}}), "");
         addpolygonbutton(c);
         if (k.flags & windshadows) setshadowdata(c.windata, 4, 3, 5);
-        const int32_t made = mainglobals.rendering.crutchesmade;
+        const int32_t made = renderingown().crutchesmade;
         c.draw();
         EXPECT_EQ(golden::compare(k.golden), "") << k.golden;
         // Both buttons, the text graphic, the bitmap, the group's two members and the band.
-        EXPECT_EQ(mainglobals.rendering.crutchesmade - made, k.flags ? 7 : 0) << k.golden;
+        EXPECT_EQ(renderingown().crutchesmade - made, k.flags ? 7 : 0) << k.golden;
         if (k.flags) {
             // The name's glyphs keep their coverage: greys between black and white.
             std::set<uint16_t> greys;
@@ -221,7 +222,7 @@ TEST(QuartzCrutch, AButtonsStatesAreThePagesOfOneRecording) {
     ASSERT_EQ(c.load("project\nwindow Main rect 40,40,200,280\nbackground Back\ncard One background Back\n"
                      "button Go rect 10,10,50,110\n"),
               "");
-    const int32_t start = mainglobals.rendering.crutchesmade;
+    const int32_t start = renderingown().crutchesmade;
     // The fill inside the frame, away from the name, and the darkest pixel of the name.
     struct Look {
         uint16_t fill, darkest;
@@ -239,7 +240,7 @@ TEST(QuartzCrutch, AButtonsStatesAreThePagesOfOneRecording) {
     };
     const Look normal = drawwith(0), hilite = drawwith(spotflaghilite),
                disabled = drawwith(spotflaghilite | spotflagdisabled);
-    EXPECT_EQ(mainglobals.rendering.crutchesmade - start, 1);
+    EXPECT_EQ(renderingown().crutchesmade - start, 1);
     EXPECT_EQ(normal.fill, 0xFFFF);  // white fill, black name
     EXPECT_EQ(normal.darkest, 0);
     EXPECT_EQ(hilite.fill, 0);  // the fill colours exchanged
@@ -298,13 +299,13 @@ TEST(QuartzCrutch, PicturesDrawnThroughQuartzWhileQuartzPicturesIsOn) {
 TEST(QuartzCache, AGraphicDrawnTwiceIsRecordedOnceAndDroppedByAChangeThatStalesIt) {
     QuartzCard c(windantialiased);
     ASSERT_EQ(c.load(kShapes), "");
-    const int32_t start = mainglobals.rendering.crutchesmade;
+    const int32_t start = renderingown().crutchesmade;
     c.draw();
-    const int32_t first = mainglobals.rendering.crutchesmade - start;
+    const int32_t first = renderingown().crutchesmade - start;
     EXPECT_EQ(first, 7);  // every shape of both layers
     const golden::Image once = golden::capture();
     c.draw();
-    EXPECT_EQ(mainglobals.rendering.crutchesmade - start, first);  // the second time from the cache
+    EXPECT_EQ(renderingown().crutchesmade - start, first);  // the second time from the cache
     EXPECT_EQ(golden::capture().rgb, once.rgb);
 
     SpotRecord disc;
@@ -312,22 +313,22 @@ TEST(QuartzCache, AGraphicDrawnTwiceIsRecordedOnceAndDroppedByAChangeThatStalesI
     pdqcheck(c.card(), &disc, atom_opacity);  // applied when drawn: the rendering stays
     pdqcheck(c.card(), &disc, atom_hilite);   // a graphic's hilite is not one of those
     c.draw();
-    EXPECT_EQ(mainglobals.rendering.crutchesmade - start, first + 1);
+    EXPECT_EQ(renderingown().crutchesmade - start, first + 1);
     pdqcut(c.card(), spotid(&disc));
     pdqcut(c.card(), spotid(&disc));  // a second cut finds nothing
     c.draw();
-    EXPECT_EQ(mainglobals.rendering.crutchesmade - start, first + 2);
+    EXPECT_EQ(renderingown().crutchesmade - start, first + 2);
     // A spot changed behind the cache's back (its fill colour) is recorded again and drawn anew;
     // its hilite is applied when drawn and keeps the recording.
     ASSERT_TRUE(getspotat(c.card(), 0, &disc));
     setspotflags(&disc, spotflags(&disc) | spotflaghilite);
     putspotat(c.card(), 0, &disc);
     c.draw();
-    EXPECT_EQ(mainglobals.rendering.crutchesmade - start, first + 2);
+    EXPECT_EQ(renderingown().crutchesmade - start, first + 2);
     setspotfillfore(&disc, 35);
     putspotat(c.card(), 0, &disc);
     c.draw();
-    EXPECT_EQ(mainglobals.rendering.crutchesmade - start, first + 3);
+    EXPECT_EQ(renderingown().crutchesmade - start, first + 3);
     EXPECT_EQ(c.pixel(60, 55).green, 0);  // red now
 }
 

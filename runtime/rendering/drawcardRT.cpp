@@ -1,5 +1,6 @@
 // Drawing a card and its spots; see drawcardRT.h.
 #include "runtime/rendering/drawcardRT.h"
+#include "runtime/rendering/renderingown.h"
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Appearance.h"
@@ -321,7 +322,7 @@ LiveObjects& liveobjects() {
 }
 
 int32_t drawdispatchcount() {
-    return mainglobals.rendering.dispatches;
+    return renderingown().dispatches;
 }
 
 void drawmodes(int16_t tool, int16_t theback, int16_t* backmode, int16_t* cardmode) {
@@ -449,6 +450,7 @@ void lowdrawspots(int16_t mode, Handle spots, int16_t index, RgnHandle update, i
     Rect extent;
     lowcalc(&spot, &extent);
     DrawPass& pass = drawpass();
+    RenderingOwn& own = renderingown();
     if (!pass.capturing) {
         if (update && !RectInRgn(&extent, update)) return;
     } else {
@@ -473,7 +475,7 @@ void lowdrawspots(int16_t mode, Handle spots, int16_t index, RgnHandle update, i
     }
     drawscratchregion();
     if (windowseam().IsMetalWindow(w.window)) setstandarderaseprocs(port);
-    mainglobals.rendering.dispatches++;
+    own.dispatches++;
     drawroutine(spottype(&spot))(DrawCall{&spot, mode, spots, index, depth, port});
     if (mainglobals.appshell.drawdirty) {
         checkerr(changevir(w.path, w.cardid), "source/c/draw2RT", "lowdrawspots", 1857);
@@ -483,8 +485,7 @@ void lowdrawspots(int16_t mode, Handle spots, int16_t index, RgnHandle update, i
     const bool isfield = spotkind(&spot) == spotfieldkind;
     // Into a PDF page the ring was stroked already (pdfspotRT.h).
     if (spothasflag(&spot, spotflagfocushilite) && !fieldseam().isversion4spot(spotbytes(&spot)) &&
-        !islive(live.field, spots, index) && !(isfield && pass.capturing) &&
-        !mainglobals.rendering.pdfringstroked) {
+        !islive(live.field, spots, index) && !(isfield && pass.capturing) && !own.pdfringstroked) {
         // The outline of the spot's rectangle until the spot outline regions of the functions land.
         const Rect b = spotbounds(&spot);
         DrawThemeFocusRect(&b, ishighlighted());

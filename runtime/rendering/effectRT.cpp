@@ -2,6 +2,7 @@
 // see effectRT.h.
 #include "runtime/rendering/controlspotRT.h"
 #include "runtime/rendering/effectRT.h"
+#include "runtime/rendering/renderingown.h"
 
 #include "platform/time/Timing.h"
 #include "platform/toolbox/Appearance.h"
@@ -418,13 +419,13 @@ namespace {
 
 // Now on the pacing clock, in nanoseconds.
 uint64_t clocknow() {
-    if (toolbox().headless()) return mainglobals.rendering.effectclockns;
+    if (toolbox().headless()) return renderingown().effectclockns;
     return Microseconds() * 1000;
 }
 
 void clockwait(uint64_t ns) {
     if (toolbox().headless()) {
-        mainglobals.rendering.effectclockns += ns;
+        renderingown().effectclockns += ns;
         return;
     }
     usleepfor((ns + 999) / 1000);
@@ -539,7 +540,7 @@ bool transition(OSType type, int16_t order, int16_t speed, CGrafPtr window, GWor
         const uint64_t start = clocknow();
         composeeffect(type, frame, count, a, b, out);
         showin(window, outWorld, &seq, r);
-        mainglobals.rendering.effectframes++;
+        renderingown().effectframes++;
         const uint64_t spent = clocknow() - start;
         if (spent < period) clockwait(period - spent);
     }

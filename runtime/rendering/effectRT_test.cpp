@@ -3,6 +3,7 @@
 // in a card window of the headless player: the queue played in order on a card change and on unlock
 // screen, paced on the virtual clock, ending on the card.
 #include "runtime/rendering/effectRT.h"
+#include "runtime/rendering/renderingown.h"
 
 #include "platform/quickdraw/QDGolden_testkit.h"
 #include "platform/toolbox/WindowPorts.h"
@@ -253,33 +254,34 @@ TEST(EffectPlay, TheQueueIsPlayedOnTheCardChangeAndEndsOnTheCard) {
     ASSERT_NE(one, two);
 
     // Very slow to black, then a dissolve at speed 0 to the card: 42 and 6 frames of 1/240 s each.
-    int32_t frames = r.effectframes;
-    uint64_t clock = r.effectclockns;
+    int32_t frames = renderingown().effectframes;
+    uint64_t clock = renderingown().effectclockns;
     playerkit::typed("flip");
-    EXPECT_EQ(r.effectframes - frames, (6 + 1) * transtep + (0 + 1) * transtep);
-    EXPECT_EQ(r.effectclockns - clock, uint64_t((6 + 1) * transtep + transtep) * kEffectPeriodNs);
+    EXPECT_EQ(renderingown().effectframes - frames, (6 + 1) * transtep + (0 + 1) * transtep);
+    EXPECT_EQ(renderingown().effectclockns - clock,
+              uint64_t((6 + 1) * transtep + transtep) * kEffectPeriodNs);
     EXPECT_EQ(windowpixels(), two);
     EXPECT_FALSE(effectsqueued());
     EXPECT_EQ(r.effectcount, 0);
 
     // Eleven effects: ten play, the eleventh was dropped.
-    frames = r.effectframes;
+    frames = renderingown().effectframes;
     playerkit::typed("many");
-    EXPECT_EQ(r.effectframes - frames, 10 * transtep);
+    EXPECT_EQ(renderingown().effectframes - frames, 10 * transtep);
     EXPECT_EQ(windowpixels(), one);
 
     // trandelay makes each frame last that many ticks.
     playerkit::typed("set the trandelay to 2");
-    clock = r.effectclockns;
+    clock = renderingown().effectclockns;
     playerkit::typed("locked");
-    EXPECT_EQ(r.effectclockns - clock, uint64_t((4 + 1) * transtep) * 2 * kEffectTickNs);
+    EXPECT_EQ(renderingown().effectclockns - clock, uint64_t((4 + 1) * transtep) * 2 * kEffectTickNs);
     EXPECT_EQ(windowpixels(), two);
     playerkit::typed("set the trandelay to 0");
 
     // Effects that nothing holds show the card at once.
-    frames = r.effectframes;
+    frames = renderingown().effectframes;
     playerkit::typed("unknown");
-    EXPECT_EQ(r.effectframes, frames);
+    EXPECT_EQ(renderingown().effectframes, frames);
     EXPECT_EQ(windowpixels(), one);
 
     // A locked screen leaves the queue for the unlock.
@@ -299,12 +301,11 @@ TEST(EffectPlay, RevertAndTheCardAlreadyShownPlayTheQueue) {
     ASSERT_TRUE(project.built) << project.error;
     playerkit::PlayerRun run;
     ASSERT_TRUE(playerkit::startplayer(project.file));
-    RenderingState& r = mainglobals.rendering;
     const int32_t transtep = mainglobals.appshell.transtep;
     for (const char* line : {"rev", "again"}) {
-        const int32_t frames = r.effectframes;
+        const int32_t frames = renderingown().effectframes;
         playerkit::typed(line);
-        EXPECT_EQ(r.effectframes - frames, transtep) << line;
+        EXPECT_EQ(renderingown().effectframes - frames, transtep) << line;
         EXPECT_FALSE(effectsqueued()) << line;
     }
 }

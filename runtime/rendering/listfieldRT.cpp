@@ -1,6 +1,7 @@
 // List fields: the row record, the list's life, the list update, the cell definition and drawing a list
 // field into a card (see listfieldRT.h).
 #include "runtime/rendering/listfieldRT.h"
+#include "runtime/rendering/renderingown.h"
 
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -287,7 +288,7 @@ void drawcells(ListHandle list) {
         const uintptr_t address = reinterpret_cast<uintptr_t>(proc);
         def = address > kLowestProcAddress && address != ~uintptr_t(0) ? proc : MyListDefinition;
     }
-    RgnHandle& saveclip = mainglobals.rendering.listsaveclip;
+    RgnHandle& saveclip = renderingown().listsaveclip;
     if (!saveclip) saveclip = NewRgn();
     GetClip(saveclip);
     NormalizeThemeDrawingState();
@@ -795,7 +796,7 @@ void refreshlist(bool flush) {
     GetQDGlobalsWhite(&white);
     BackPat(&white);
     EraseRect(&lp->rView);
-    RgnHandle& rgn = mainglobals.rendering.listrgn;
+    RgnHandle& rgn = renderingown().listrgn;
     if (!rgn) rgn = NewRgn();
     GetPortVisibleRegion(lp->port, rgn);
     drawcells(list);

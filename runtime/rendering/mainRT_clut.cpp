@@ -1,6 +1,7 @@
 // Colour tables of cards and backgrounds, the palette of the front window, the temporary 8-bit
 // device and translucent palette windows.
 #include "runtime/rendering/mainRT_clut.h"
+#include "runtime/rendering/renderingown.h"
 
 #include "platform/quickdraw/QDText.h"
 #include "platform/resources/Resources.h"
@@ -225,7 +226,8 @@ int16_t applyclut(ObjectDescriptor* desc, int32_t id) {
 
 void addsearch(int16_t flag) {
     if (!flag || !mainglobals.rendering.hascolor) return;
-    mainglobals.rendering.curdev = GetGDevice();
+    RenderingOwn& own = renderingown();
+    own.curdev = GetGDevice();
     PixMapHandle port = GetPortPixMap(currport());
     PixMap pm{};
     if (port) {
@@ -240,18 +242,19 @@ void addsearch(int16_t flag) {
     pm.cmpSize = 8;
     pm.hRes = pm.vRes = 72 << 16;
     pm.pmTable = HandleValid(mainglobals.rendering.curclut) ? mainglobals.rendering.curclut : GetCTable(8);
-    mainglobals.rendering.glodev = NewGDevice(&pm);  // takes its own copy of the table
+    own.glodev = NewGDevice(&pm);  // takes its own copy of the table
     if (pm.pmTable != mainglobals.rendering.curclut) DisposeCTable(pm.pmTable);
-    MakeITable(mainglobals.rendering.glodev, 4);
-    SetGDevice(mainglobals.rendering.glodev);
+    MakeITable(own.glodev, 4);
+    SetGDevice(own.glodev);
     restcolor();
 }
 
 void delsearch(int16_t flag) {
     if (!flag || !mainglobals.rendering.hascolor) return;
-    SetGDevice(mainglobals.rendering.curdev);
-    DisposeGDevice(mainglobals.rendering.glodev);
-    mainglobals.rendering.glodev = 0;
+    RenderingOwn& own = renderingown();
+    SetGDevice(own.curdev);
+    DisposeGDevice(own.glodev);
+    own.glodev = 0;
     restcolor();
 }
 

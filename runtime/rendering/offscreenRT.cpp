@@ -1,5 +1,6 @@
 // The shared offscreen buffer and its scratch worlds.
 #include "runtime/rendering/offscreenRT.h"
+#include "runtime/rendering/renderingown.h"
 
 #include "runtime/core/mainglobals.h"
 #include "runtime/rendering/portsRT.h"
@@ -105,8 +106,9 @@ void DisposeOffScreen() {
     disposeworld();
     // The colour space the buffer's contexts are made with goes too: the record is reset after this at
     // shut-down, and a space still held there would be lost with it.
-    CGColorSpaceRelease(mainglobals.rendering.genericrgb);
-    mainglobals.rendering.genericrgb = nullptr;
+    CGColorSpace*& space = renderingown().genericrgb;
+    CGColorSpaceRelease(space);
+    space = nullptr;
 }
 
 GWorldPtr GetOffScreenWorld() {
@@ -152,8 +154,9 @@ int16_t ChangeOffScreenDepth(int16_t depth) {
 
 void resyncoffscreen() {
     int16_t now = getdepth();
-    int16_t last = mainglobals.rendering.lastscreendepth;
-    mainglobals.rendering.lastscreendepth = now;
+    int16_t& seen = renderingown().lastscreendepth;
+    const int16_t last = seen;
+    seen = now;
     if (last == 0 || last == now) return;
     if (gooddepth(now)) {
         disposeworld();
@@ -237,7 +240,7 @@ int16_t OffToOnScreen(const Rect* source, const Rect* destination, int16_t mode,
 }
 
 CGColorSpaceRef GetGenericRGBColorspace() {
-    CGColorSpaceRef& space = mainglobals.rendering.genericrgb;  // made on first use, kept to the buffer's end
+    CGColorSpaceRef& space = renderingown().genericrgb;  // made on first use, kept to the buffer's end
     if (!space) space = CGColorSpaceCreateWithName(kCGColorSpaceGenericRGB);
     return space;
 }

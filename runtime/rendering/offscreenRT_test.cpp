@@ -1,6 +1,7 @@
 // The shared offscreen buffer: creation, size and depth, the nested pixel lock, the Quartz bracket,
 // the copy to a port and scratch worlds.
 #include "runtime/rendering/offscreenRT.h"
+#include "runtime/rendering/renderingown.h"
 
 #include "runtime/core/mainglobals.h"
 
@@ -48,9 +49,9 @@ TEST_F(Buffer, DisposeReleasesTheColourSpace) {
     CGContextRef c = nullptr;
     QDBeginOffScreenContext(&c);
     QDEndOffScreenContext(c);
-    ASSERT_NE(mainglobals.rendering.genericrgb, nullptr);
+    ASSERT_NE(renderingown().genericrgb, nullptr);
     DisposeOffScreen();
-    EXPECT_EQ(mainglobals.rendering.genericrgb, nullptr);
+    EXPECT_EQ(renderingown().genericrgb, nullptr);
     EXPECT_NE(GetGenericRGBColorspace(), nullptr);
 }
 
@@ -127,7 +128,7 @@ TEST_F(Buffer, ResyncFollowsTheScreenDepth) {
     gRedraws = 0;
     Rect screen{0, 0, 768, 1024};
     QDConfigureScreens(&screen, 1, 32);
-    mainglobals.rendering.lastscreendepth = 0;
+    renderingown().lastscreendepth = 0;
     resyncoffscreen();  // the first pass only remembers
     EXPECT_EQ(gRedraws, 0);
     QDConfigureScreens(&screen, 1, 16);
@@ -140,7 +141,7 @@ TEST_F(Buffer, ResyncFollowsTheScreenDepth) {
     EXPECT_EQ(GetOffScreenDepth(), 16);
     EXPECT_EQ(gRedraws, 2);
     QDConfigureScreens(&screen, 1, 32);
-    mainglobals.rendering.lastscreendepth = 0;
+    renderingown().lastscreendepth = 0;
     mainglobals.hooks.offscreen.redrawwindow = nullptr;
 }
 

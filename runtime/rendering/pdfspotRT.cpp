@@ -1,5 +1,6 @@
 // The spots of a card drawn into a PDF page (see pdfspotRT.h).
 #include "runtime/rendering/pdfspotRT.h"
+#include "runtime/rendering/renderingown.h"
 
 #include "platform/quartz/QDVector.h"
 #include "platform/toolbox/Appearance.h"
@@ -63,11 +64,12 @@ void pdfdrawspot(int16_t mode, Handle spots, int16_t index, RgnHandle update, CG
     SpotRecord spot;
     if (!getspotat(spots, index, &spot)) return;
     // The flag is the outer spot's again when this one is done (a group's members come through here).
+    uint8_t& stroked = renderingown().pdfringstroked;
     struct RingFlag {
         uint8_t& flag;
         uint8_t was;
         ~RingFlag() { flag = was; }
-    } ringflag{mainglobals.rendering.pdfringstroked, mainglobals.rendering.pdfringstroked};
+    } ringflag{stroked, stroked};
     ringflag.flag = 0;
     const bool shown = spothasflag(&spot, spotflagvisible) ||
                        (windowflags(mainglobals.appshell.currwind) & windshowinvisibles);

@@ -1,5 +1,6 @@
 // The bitmap being painted and one-bit bitmaps; see spotimageRT.h.
 #include "runtime/rendering/spotimageRT.h"
+#include "runtime/rendering/renderingown.h"
 
 #include "platform/quickdraw/Fill.h"
 #include "platform/quickdraw/Regions.h"
@@ -148,8 +149,7 @@ void drawimage(int16_t mode, Handle spots, int16_t index, const SpotRecord* spot
         }
     }
     // An image for a PDF page leaves out a ring stroked into the page already (pdfspotRT.h).
-    if (spothasflag(spot, spotflagfocushilite) && !nativecontrol(spot) &&
-        !mainglobals.rendering.pdfringstroked) {
+    if (spothasflag(spot, spotflagfocushilite) && !nativecontrol(spot) && !renderingown().pdfringstroked) {
         const Rect ring = focusoutline(spot);
         DrawThemeFocusRect(&ring, windowactive());
     }

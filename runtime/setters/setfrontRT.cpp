@@ -1,5 +1,6 @@
 // Set target resolution and the atom stack (see setfrontRT.h).
 #include "runtime/setters/setfrontRT.h"
+#include "runtime/setters/settersown.h"
 
 #include "runtime/core/mainglobals.h"
 #include "runtime/getters/objpropRT.h"
@@ -37,9 +38,9 @@ void misuse(const char* line) {
     logline(line);
 }
 
-// The stack is mainglobals.setters.atomstack: the entries in push order, the last the top.
+// The stack is settersown().atomstack: the entries in push order, the last the top.
 int32_t depth() {
-    const Handle stack = mainglobals.setters.atomstack;
+    const Handle stack = settersown().atomstack;
     return HandleIsLive(stack) ? int32_t(GetHandleSize(stack) / Size(sizeof(AtomStackEntry))) : 0;
 }
 
@@ -53,7 +54,7 @@ Atom* lookup(const AtomStackEntry& e) {
 
 AtomStackEntry top() {
     AtomStackEntry e;
-    std::memcpy(&e, HandlePtr(mainglobals.setters.atomstack) + size_t(depth() - 1) * sizeof e, sizeof e);
+    std::memcpy(&e, HandlePtr(settersown().atomstack) + size_t(depth() - 1) * sizeof e, sizeof e);
     return e;
 }
 
@@ -90,7 +91,7 @@ void pushatom(HierSlot* context, Atom* atom) {
             e = {context->atoms, int32_t((at - base) / Size(sizeof(Atom))), nullptr};
         }
     }
-    Handle& stack = mainglobals.setters.atomstack;
+    Handle& stack = settersown().atomstack;
     if (!HandleIsLive(stack)) stack = DebugNewHandle(0);
     if (!HandleIsLive(stack)) return;
     PtrAndHand(&e, stack, Size(sizeof e));
@@ -110,7 +111,7 @@ void popatom(Atom** out) {
         return;
     }
     const AtomStackEntry e = top();
-    SetHandleSize(mainglobals.setters.atomstack, Size(depth() - 1) * Size(sizeof e));
+    SetHandleSize(settersown().atomstack, Size(depth() - 1) * Size(sizeof e));
     if (out) *out = lookup(e);
 }
 

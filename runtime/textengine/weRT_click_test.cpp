@@ -2,6 +2,7 @@
 // and tracking that extends by words backwards after a double click, through a scripted mouse.
 #include "runtime/core/mainglobals.h"
 #include "runtime/textengine/weRT_testkit.h"
+#include "runtime/textengine/textengineown.h"
 #include "testing/fakes/seamfakes.h"
 
 #include <algorithm>
@@ -35,7 +36,7 @@ struct Click : EngineFixture {
     }
     void TearDown() override {
         mainglobals.seams.window = previous;
-        _WEForgetRgn(&mainglobals.textengine.hiliteRgn);
+        _WEForgetRgn(&textengineown().hiliteRgn);
         EngineFixture::TearDown();
     }
     Point at(int32_t offset, WEReference we) {

@@ -8,6 +8,7 @@
 // never needed.
 #include "runtime/core/mainglobals.h"
 #include "runtime/textengine/weRT.h"
+#include "runtime/textengine/textengineown.h"
 
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/Regions.h"
@@ -107,15 +108,16 @@ bool SLDraw(LineRecord* line, const StyleRecord* style, const RulerRecord* ruler
         Rect R;
         WELongRectToRect(&dc->drawBounds, &R);
         if (dc->eraseFirst) InvokeWEEraseUPP(&R, we, r->eraseHook);
-        if (dc->hiliteClipRgn && mainglobals.textengine.hiliteRgn) {
+        if (const TextEngineOwn* own = dc->hiliteClipRgn ? &textengineown() : nullptr;
+            own && own->hiliteRgn) {
             Rect painted = R;
             painted.right = Narrow(SelectionRight(r, R));
             RectRgn(dc->hiliteClipRgn, &painted);
-            SectRgn(dc->hiliteClipRgn, mainglobals.textengine.hiliteRgn, dc->hiliteClipRgn);
+            SectRgn(dc->hiliteClipRgn, own->hiliteRgn, dc->hiliteClipRgn);
             if (!EmptyRgn(dc->hiliteClipRgn)) {
                 RGBColor back;
                 GetBackColor(&back);
-                RGBBackColor(&mainglobals.textengine.hiliteColor);
+                RGBBackColor(&own->hiliteColor);
                 EraseRgn(dc->hiliteClipRgn);
                 RGBBackColor(&back);
             }
@@ -192,7 +194,7 @@ OSErr _WEDrawLines(int32_t firstLine, int32_t lastLine, bool eraseFirst, WERefer
     WEDrawContext dc{};
     dc.useColor = (r->statusWord & statusColorQD) && !(r->featureWord & (1u << featureNoColor));
     dc.eraseFirst = eraseFirst;
-    TextEngineState& g = mainglobals.textengine;
+    TextEngineOwn& g = textengineown();
     _WEForgetRgn(&g.hiliteRgn);
     if (r->selFrom != r->selTo && (r->statusWord & statusActive)) {
         g.hiliteRgn = WEGetHiliteRgn(r->selFrom, r->selTo, we);

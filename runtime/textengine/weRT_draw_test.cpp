@@ -4,6 +4,7 @@
 // inactive, scrolled to its middle.
 #include "platform/quickdraw/QDGolden_testkit.h"
 #include "runtime/textengine/weRT_testkit.h"
+#include "runtime/textengine/textengineown.h"
 
 #include <cstdlib>
 #include <string>
@@ -33,7 +34,7 @@ struct World {
 
 struct Draw : EngineFixture {
     void TearDown() override {
-        _WEForgetRgn(&mainglobals.textengine.hiliteRgn);
+        _WEForgetRgn(&textengineown().hiliteRgn);
         EngineFixture::TearDown();
     }
     void setstyle(WEReference we, int32_t a, int32_t b, uint32_t mode, RunStyle s) {

@@ -9,6 +9,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/seams/ClipboardSeam.h"
 #include "runtime/textengine/weRT.h"
+#include "runtime/textengine/textengineown.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
@@ -360,7 +361,7 @@ OSErr WECopy(WEReference we) {
                                            kFlavourRulers, kFlavourCharRuns, kFlavourStyles, kFlavourSoup};
     const bool mono = (r->featureWord & (1u << featureMonoStyled)) != 0;
     const size_t count = mono ? 1 : sizeof kStandard / sizeof kStandard[0];
-    Handle& temp = mainglobals.textengine.copyscratch;
+    Handle& temp = textengineown().copyscratch;
     if (!HandleIsLive(temp)) temp = DebugNewHandle(0);
     if (!HandleIsLive(temp)) return memFullErr;
     for (size_t i = 0; i < count; i++) {

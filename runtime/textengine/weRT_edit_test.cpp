@@ -7,6 +7,7 @@
 #include "platform/time/Timing.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/textengine/weRT_testkit.h"
+#include "runtime/textengine/textengineown.h"
 #include "runtime/types/errors.h"
 #include "testing/fakes/memoryclipboard.h"
 #include "testing/fakes/seamfakes.h"
@@ -585,7 +586,7 @@ struct Pointer : Edit {
     }
     void TearDown() override {
         mainglobals.seams.window = previous;
-        _WEForgetRgn(&mainglobals.textengine.hiliteRgn);
+        _WEForgetRgn(&textengineown().hiliteRgn);
         Edit::TearDown();
     }
 };

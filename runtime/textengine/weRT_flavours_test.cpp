@@ -5,6 +5,7 @@
 #include "platform/text/TextEncoding.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/textengine/weRT_testkit.h"
+#include "runtime/textengine/textengineown.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/fakes/memoryclipboard.h"
@@ -323,7 +324,7 @@ TEST_F(Copying, ACopyPutsTheFlavourListAndASelectedObjectItsOwnFlavour) {
     EXPECT_EQ(clip.flavours[kText], "Hello\x01 w");
     EXPECT_EQ(clip.flavours[kSoup].size(), size_t(kSoupHeaderSize + 3));
     // The scratch handle is empty between copies.
-    EXPECT_EQ(GetHandleSize(mainglobals.textengine.copyscratch), 0);
+    EXPECT_EQ(GetHandleSize(textengineown().copyscratch), 0);
     WESetSelection(5, 6, s);
     ASSERT_EQ(WECopy(s), noErr);
     EXPECT_EQ(clip.order, std::vector<OSType>{kPict});

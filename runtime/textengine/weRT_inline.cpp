@@ -8,6 +8,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/TextEncoding.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/textengine/textengineown.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/types/errors.h"
@@ -59,13 +60,14 @@ OSErr _WERegisterWithTSM(WEReference we) {
 }
 
 OSErr WEInstallTSMHandlers() {
-    mainglobals.textengine.tsmhandlers = 1;
+    textengineown().tsmhandlers = 1;
     return noErr;
 }
 
 OSErr WERemoveTSMHandlers() {
-    if (!mainglobals.textengine.tsmhandlers) return kErrAEHandlerNotFound;
-    mainglobals.textengine.tsmhandlers = 0;
+    int16_t& installed = textengineown().tsmhandlers;
+    if (!installed) return kErrAEHandlerNotFound;
+    installed = 0;
     return noErr;
 }
 

@@ -4,6 +4,7 @@
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/textengine/weRT.h"
+#include "runtime/textengine/textengineown.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
@@ -196,18 +197,18 @@ OSErr WENew(const LongRect* destRect, const LongRect* viewRect, uint32_t feature
     }
     // The instance answers the input method's events for itself.
     _WERegisterWithTSM(*we);
-    mainglobals.textengine.instances++;
+    textengineown().instances++;
     return noErr;
 }
 
 void WEDispose(WEReference we) {
     if (!_WERecOf(we)) return;
     destroy(Handle{we});
-    mainglobals.textengine.instances--;
+    textengineown().instances--;
 }
 
 int32_t WECountInstances() {
-    return mainglobals.textengine.instances;
+    return textengineown().instances;
 }
 
 void _WEResetStyleTable(WERec* r) {

@@ -8,6 +8,7 @@
 // falls where an old break was, past the edited range; the line tops after it are only shifted.
 #include "runtime/core/mainglobals.h"
 #include "runtime/textengine/weRT.h"
+#include "runtime/textengine/textengineown.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
@@ -325,7 +326,7 @@ bool SLCalcSlop(LineRecord* line, const StyleRecord* style, const RulerRecord* r
     const bool endsparagraph = segmentStart + segmentLength >= r->textByteCount ||
                                (segmentLength > 0 && text[segmentLength - 1] == kCarriageReturn);
     if (r->statusWord & statusMeasureWidest) {
-        int32_t& running = mainglobals.textengine.runningwidth;
+        int32_t& running = textengineown().runningwidth;
         if (segmentStart == 0) r->widestLine = running = 0;
         running += _WETextWidth(text, segmentLength);
         if (endsparagraph) {

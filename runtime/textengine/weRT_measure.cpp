@@ -1,7 +1,7 @@
 // Measuring text for the styled-text engine: font metrics, the font designators, the text encoding of a
 // family, and the widths of text in the current port font.
 //
-// Widths come from a cache of strikes (mainglobals.textengine.strikes): for a font, size and face,
+// Widths come from a cache of strikes (textengineown().strikes): for a font, size and face,
 // the metrics and the whole-pixel width of each of the 256 single-byte characters, taken once from the
 // drawing layer. A text's width is the sum of its characters' widths, as the drawing layer measures
 // and draws it (it shapes without kerning or ligatures). A font of a two-byte script measures its
@@ -9,6 +9,7 @@
 // The slop of a justified segment is shared out among its spaces.
 #include "runtime/core/mainglobals.h"
 #include "runtime/textengine/weRT.h"
+#include "runtime/textengine/textengineown.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
@@ -34,13 +35,12 @@ struct Strike {
     int16_t widths[256];
 };
 
-int32_t strikecount() {
-    const Handle h = mainglobals.textengine.strikes;
-    return HandleIsLive(h) ? int32_t(GetHandleSize(h) / Size(sizeof(Strike))) : 0;
+int32_t strikecount(Handle strikes) {
+    return HandleIsLive(strikes) ? int32_t(GetHandleSize(strikes) / Size(sizeof(Strike))) : 0;
 }
 
-Strike* strikeat(int32_t i) {
-    return reinterpret_cast<Strike*>(HandlePtr(mainglobals.textengine.strikes)) + i;
+Strike* strikeat(Handle strikes, int32_t i) {
+    return reinterpret_cast<Strike*>(HandlePtr(strikes)) + i;
 }
 
 void buildstrike(Strike* s, int16_t font, int16_t size, uint8_t face) {
@@ -67,24 +67,24 @@ void buildstrike(Strike* s, int16_t font, int16_t size, uint8_t face) {
 const Strike* strikefor(int16_t font, int16_t size, uint8_t face) {
     font = _WEResolveFontDesignator(font);
     if (size <= 0) size = 12;
-    TextEngineState& te = mainglobals.textengine;
-    const int32_t n = strikecount();
+    TextEngineOwn& te = textengineown();
+    const int32_t n = strikecount(te.strikes);
     auto same = [&](const Strike* s) { return s->font == font && s->size == size && s->face == face; };
-    if (te.laststrike >= 0 && te.laststrike < n && same(strikeat(te.laststrike)))
-        return strikeat(te.laststrike);
+    if (te.laststrike >= 0 && te.laststrike < n && same(strikeat(te.strikes, te.laststrike)))
+        return strikeat(te.strikes, te.laststrike);
     for (int32_t i = 0; i < n; i++)
-        if (same(strikeat(i))) {
+        if (same(strikeat(te.strikes, i))) {
             te.laststrike = i;
-            return strikeat(i);
+            return strikeat(te.strikes, i);
         }
     Strike made;
     buildstrike(&made, font, size, face);
     if (!HandleIsLive(te.strikes)) te.strikes = DebugNewHandle(0);
     const int32_t at = n >= kMaxStrikes ? 0 : n;
     DebugSetHandleSize(te.strikes, Size(at + 1) * Size(sizeof(Strike)));
-    *strikeat(at) = made;
+    *strikeat(te.strikes, at) = made;
     te.laststrike = at;
-    return strikeat(at);
+    return strikeat(te.strikes, at);
 }
 
 const Strike* portstrike() {

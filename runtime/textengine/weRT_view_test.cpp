@@ -4,6 +4,7 @@
 #include "platform/time/Timing.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/textengine/weRT_testkit.h"
+#include "runtime/textengine/textengineown.h"
 
 #include <string>
 
@@ -32,7 +33,7 @@ struct World {
 struct View : EngineFixture {
     World w;
     void TearDown() override {
-        _WEForgetRgn(&mainglobals.textengine.hiliteRgn);
+        _WEForgetRgn(&textengineown().hiliteRgn);
         EngineFixture::TearDown();
     }
     // A text of `lines` short paragraphs in a view `height` pixels tall, active, auto-scrolling.

@@ -1,0 +1,55 @@
+// The rendering's own state between calls: what only this library's code reads and writes (the
+// crutch-picture recording state, the crutches' stamps and counts, the list drawing's clip regions, the
+// visual effects' headless clock, values made on first use ...), reached through renderingown() (the
+// global record keeps the record, runtime/core/librarystate.h).
+#pragma once
+#include "platform/memory/Memory.h"
+#include "platform/quickdraw/QDTypes.h"
+#include "runtime/core/mainglobals.h"
+
+#include <cstdint>
+#include <vector>
+
+struct CGColorSpace;  // CGColorSpaceRef
+
+// The crutch-picture recording state the drawing routines raise (colorRT.h).
+struct CaptureState {
+    int16_t capturing;  // gCapturingPDF
+    const void* spot;   // gCaptureSpot: the SpotRecord being recorded
+};
+
+// The document of a crutch and the stamp of the spot it was recorded from.
+struct CrutchStamp {
+    uint32_t pdf;
+    uint64_t stamp;
+};
+
+struct RenderingOwn {
+    int16_t lastscreendepth = 0;  // the screen depth resyncoffscreen saw last (0: not yet)
+    // The virtual clock visual effects are paced on under the headless backend: a wait moves it
+    // forward instead of sleeping. `effectframes` counts the frames of transitions shown.
+    uint64_t effectclockns = 0;
+    int32_t effectframes = 0;
+    GDHandle curdev = 0;  // addsearch: the device current before it, and the one it made
+    GDHandle glodev = 0;
+    CaptureState capture{0, nullptr};
+    // Raised while a spot goes into the PDF page whose focus ring was stroked there: its drawing and
+    // its image then leave the ring out (pdfspotRT.h).
+    uint8_t pdfringstroked = 0;
+    CGColorSpace* genericrgb = nullptr;  // the generic RGB colour space, made on first use
+    int32_t dispatches = 0;              // card drawings dispatched (drawcardRT.h)
+    int32_t crutchesmade = 0;            // the crutches built since start-up
+    // What each live crutch was recorded from (crutchRT.cpp): a cached rendering whose spot no longer
+    // matches is recorded again, whoever changed the spot.
+    std::vector<CrutchStamp> crutchstamps;
+    // The clip regions the list update keeps (listfieldRT.h), made on first use.
+    Handle listsaveclip{}, listtmprgn{}, listrgn{};
+};
+
+// The record, made on first use.
+inline RenderingOwn& renderingown() {
+    LibraryState<RenderingOwn>& own = mainglobals.own.rendering;
+    if (!own) [[unlikely]]
+        own.reset(new RenderingOwn{}, [](RenderingOwn* p) { delete p; });
+    return *own;
+}
