@@ -17,13 +17,16 @@
 #include "platform/toolbox/Drag.h"
 #include "platform/toolbox/Processes.h"
 #include "runtime/core/nsdprocs.h"
+#include "runtime/types/atom.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/cardform.h"
+#include "runtime/types/fred.h"
 #include "runtime/types/hierslot.h"
 #include "runtime/types/layouts.h"
 #include "runtime/types/objdesc.h"
 #include "runtime/types/varrecord.h"
 
+#include <array>
 #include <csignal>
 #include <memory>
 #include <cstdint>
@@ -378,6 +381,12 @@ struct PrintState {
 };
 
 struct CommandsState {
+    // ---- the dispatch table: the handler of every id of the command range, by id less
+    // atom_firstcommand; the start-up fills it from the command rows of the libraries the program links
+    // (syscomRT.h), and syscom reads it with one indexed load ----
+    using Proc = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+    std::array<Proc, atom_lastcommand - atom_firstcommand + 1> procs{};
+
     // ---- find: the state between finds ----
     FindState find{};
 
@@ -451,6 +460,13 @@ struct LocaleCache {
 };
 
 struct FunctionsState {
+    // ---- the dispatch table: the handler of every id of the function range, by id less
+    // atom_firstfunction; the start-up fills it from the function rows of the libraries the program
+    // links (sysfunRT.h) ----
+    using Proc = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                             fred* value);
+    std::array<Proc, atom_lastfunction - atom_firstfunction + 1> procs{};
+
     // ---- the hardware reports, clicks, the cancel flag and the found texts ----
     Handle profilerplain{};       // the plain hardware report (CR line ends, NUL-terminated), once read
     Handle profilerxml{};         // the XML hardware report, once read
