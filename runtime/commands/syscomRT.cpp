@@ -157,7 +157,7 @@ constexpr CommandRow kCommands[] = {
     ROW(help, comhelp),
     ROW(hide, comhide),
     ROW(history, comhistory),
-    ROW(import, comimport),
+    ROW(import, comnotlinked),
     ROW(insert, comnotlinked),
     ROW(keyinfield, comnotlinked),
     ROW(keystroke, comkeystroke),

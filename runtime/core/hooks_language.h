@@ -245,9 +245,6 @@ struct CommandHooks {
     // Packs the typed text of the text graphic being edited into its record, leaving it open (the
     // shell's packgraph): what the text getters do before they read that graphic.
     void (*packgraph)() = nullptr;
-    // The import command (the pictures subsystem's importclut), given the "import" atom, the result
-    // already emptied; until installed it answers that it is not available yet.
-    int16_t (*importclut)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // Printing (the pictures subsystem's printjob): prints what the print command read (printRT.h);
     // until installed print answers that it is not available yet.
     int16_t (*printjob)(const PrintRequest* request) = nullptr;

@@ -110,6 +110,7 @@
 #include "runtime/rendering/objRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/rendering/listfieldRT.h"
+#include "runtime/picturesio/builtinsRT.h"
 #include "runtime/picturesio/drawpictRT.h"
 #include "runtime/picturesio/filtersRT.h"
 #include "runtime/picturesio/importRT.h"
@@ -218,8 +219,8 @@ int16_t referencescript(Handle reference, Handle* script) {
 }  // namespace
 
 std::vector<std::span<const CommandRow>> linkedcommands() {
-    return {kFunctionCommands,  kSetterCommands,     kShellCommands,
-            kMouseToolCommands, kDialogMenuCommands, kFileSystemCommands};
+    return {kFunctionCommands,   kSetterCommands,   kShellCommands,     kMouseToolCommands,
+            kDialogMenuCommands, kPicturesCommands, kFileSystemCommands};
 }
 
 std::vector<std::span<const FunctionRow>> linkedfunctions() {
@@ -611,7 +612,6 @@ const StartupInstall kStartupInstalls[] = {
              .findputdown = findputdown,
              .findshow = findshow,
              .packgraph = packgraph,
-             .importclut = importclut,
              .printjob = printjob,
              .openprintjob = openbatchprintsession,
              .closeprintjob = closebatchprintsession,
