@@ -172,9 +172,6 @@ struct CommandHooks {
     int16_t (*closefile)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*deletefile)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*newfolder)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    // "new calendar", "new event", "new task" and "new alarm" (the bridge's calendar service), given the
-    // word after "new"; until installed they answer that the calendar service is not available.
-    int16_t (*newcaldata)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // "new [invisible] project" (the file system), given the word "project"; until installed, not
     // available.
     int16_t (*newproject)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,

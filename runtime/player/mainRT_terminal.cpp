@@ -6,6 +6,7 @@
 
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_save.h"
+#include "runtime/commands/comRT.h"
 
 #include "platform/text/TextEncoding.h"
 #include "platform/toolbox/MessageWindow.h"
@@ -386,6 +387,7 @@ int16_t installfatalservices() {
         .writerrlog = writerrlog,
         .dumpglobs = dumpglobs,
         .disposeoffscreen = disposeoffscreen,
+        .fadein = [] { lowfade(1, 0.5f, mainglobals.commands.fadecolour); },
     };
     return 0;
 }
