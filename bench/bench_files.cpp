@@ -7,6 +7,7 @@
 #include "runtime/filesystem/userfilesRT.h"
 #include "runtime/functions/sysfunRT.h"
 #include "testing/script/scriptkit.h"
+#include "testing/startup/startupkit.h"
 
 #include "bench/peer.h"
 
@@ -53,8 +54,7 @@ struct Kit {
         mainglobals.hooks.interp.syscom = syscom;
         mainglobals.hooks.interp.sysfun = sysfun;
         mainglobals.hooks.eval.sysfun = sysfun;
-        mainglobals.hooks.command.comread = comread;
-        mainglobals.hooks.command.comwrite = comwrite;
+        startupkit::install({"commandtable", "functiontable"});
         mainglobals.hooks.command.openfile = openfilex;
         mainglobals.hooks.command.closefile = closefilex;
         if (chdir(scratch().c_str()) != 0) std::abort();

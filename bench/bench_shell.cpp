@@ -53,7 +53,7 @@ const std::map<std::string, double>& python() {
 
 ScriptKit& kit() {
     static ScriptKit* k = [] {
-        startupkit::install({"evalhooks", "interphooks"});
+        startupkit::install({"evalhooks", "commandtable", "functiontable", "interphooks"});
         mainglobals.appshell.appleEventTimeout = -1;
         mainglobals.appshell.allowUnixCallbacks = 1;
         return new ScriptKit;

@@ -83,14 +83,14 @@ void Replace(benchmark::State& state) {
 
 // Through a script, as "replicate" is called.
 void Replicate(benchmark::State& state) {
-    startupkit::install({"evalhooks", "interphooks", "fileseam"});
+    startupkit::install({"evalhooks", "commandtable", "functiontable", "interphooks", "fileseam"});
     ScriptKit kit;
     for (auto _ : state) kit.call("put replicate(\"abcdefgh\", 1310720) into r");
     report(state, "replicate", kTenMB);
 }
 
 void Merge(benchmark::State& state) {
-    startupkit::install({"evalhooks", "interphooks", "fileseam"});
+    startupkit::install({"evalhooks", "commandtable", "functiontable", "interphooks", "fileseam"});
     ScriptKit kit;
     std::string tpl;
     for (int i = 0; i < 10000; i++) tpl += "x [[1 + 2]] ";
@@ -111,7 +111,7 @@ void Base64(benchmark::State& state) {
 }
 
 void UrlEncode(benchmark::State& state) {
-    startupkit::install({"evalhooks", "interphooks", "fileseam"});
+    startupkit::install({"evalhooks", "commandtable", "functiontable", "interphooks", "fileseam"});
     ScriptKit kit;
     kit.setvar("t", sampletext().substr(0, 1048576));
     for (auto _ : state) kit.call("put urlEncode(t) into r");

@@ -26,7 +26,7 @@ set(TV_BENCH_DEPS_bench_card tv_rendering tv_textengine tv_testing_project tv_re
 set(TV_BENCH_DEPS_bench_open tv_objectrefs tv_testing_project tv_testing_store tv_testing_fakes sqlite3)
 set(TV_BENCH_DEPS_bench_textlayout tv_textengine PkgConfig::TV_PANGO)
 set(TV_BENCH_DEPS_bench_textdraw tv_textengine PkgConfig::TV_PANGO)
-set(TV_BENCH_DEPS_bench_files tv_filesystem tv_commands tv_functions tv_interpreter tv_testing_script)
+set(TV_BENCH_DEPS_bench_files tv_filesystem tv_commands tv_functions tv_interpreter tv_testing_script tv_testing_startup)
 set(TV_BENCH_DEPS_bench_interp "")
 set(TV_BENCH_DEPS_bench_buttons tv_rendering tv_textengine tv_testing_project tv_recordstore)
 set(TV_BENCH_DEPS_bench_controls tv_rendering tv_textengine tv_testing_project tv_recordstore plat_toolbox)

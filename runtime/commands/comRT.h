@@ -38,7 +38,8 @@ inline constexpr int32_t kDoLineMax = 8192;
 
 // Fades every display out to the colour (flag 0) or back in (flag 1) over the duration in seconds. 0,
 // 1 when no fade reservation can be had, or the platform's error. A fade-out while faded and a fade-in
-// while not faded do nothing.
+// while not faded do nothing. A fade-in goes back from the colour of the fade-out (its colour is not
+// read; a fade-out without one uses the last).
 int16_t lowfade(int16_t flag, float seconds, const float* colour);
 
 // The services of later subsystems are the hooks of `mainglobals.hooks.command` (CommandHooks); each

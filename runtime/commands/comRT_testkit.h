@@ -74,7 +74,7 @@ class FadeWindow : public fakes::BlankWindow {
 class CommandTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        startupkit::install({"evalhooks", "interphooks"});
+        startupkit::install({"evalhooks", "commandtable", "functiontable", "interphooks"});
         mainglobals.hooks.interp.posterror = [](HierSlot*, const Atom* atom, const uint8_t*) {
             posted.push_back({atom->id, atom->offset});
         };

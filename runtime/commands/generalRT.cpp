@@ -922,13 +922,6 @@ int16_t complay(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     return mediaseam().play(context, atom + 1, text, vars);
 }
 
-int16_t comimport(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    const auto import = mainglobals.hooks.command.importclut;
-    if (!import) return notbuiltyet(kPendingCommand, atom, text);
-    clearresult();
-    return import(context, atom, text, vars);
-}
-
 int16_t comautosize(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     const auto autosize = mainglobals.hooks.command.autosize;
     if (!autosize) return notbuiltyet(kPendingCommand, atom, text);

@@ -58,9 +58,6 @@ int16_t complay(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
 // its window is not open.
 int16_t comautosize(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comlaunch(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
-// import clut from SOURCE [as NAME] [into OBJECT]: the pictures subsystem's import of a picture's
-// colours as a 'clut' resource (mainglobals.hooks.command.importclut).
-int16_t comimport(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comrelaunch(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t compick(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comgrab(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);

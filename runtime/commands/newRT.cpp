@@ -573,8 +573,8 @@ int16_t comnew(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
     }
     if (word->id == atom_calendar || word->id == atom_event || word->id == atom_task ||
         word->id == atom_alarm) {
-        const auto hook = mainglobals.hooks.command.newcaldata;
-        return hook ? hook(context, word, text, vars) : kErrCalendarNotAvailable;
+        // The calendar service is not built: its forms answer that it is not available.
+        return kErrCalendarNotAvailable;
     }
     const bool invisible = word->id == atom_invisible;
     if (invisible) word++;

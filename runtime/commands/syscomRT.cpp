@@ -39,8 +39,11 @@
 namespace {
 
 // Handlers whose commands are not built yet: each answers that its command is not available yet, naming
-// it (pendingRT.h). A command that is built moves out of this list into its own module.
+// it (pendingRT.h). A command that is built moves out of this list into its own module. `comnotlinked`
+// stands for the commands that another library implements (its row of the dispatch table is that
+// library's, which the program's start-up merges): it answers while the program does not link it.
 #define TV_PENDING_COMMANDS(X)                                                                               \
+    X(comnotlinked)                                                                                          \
     X(comappleevent)                                                                                         \
     X(comcapture)                                                                                            \
     X(comdial)                                                                                               \
@@ -67,22 +70,6 @@ namespace {
 TV_PENDING_COMMANDS(TV_PENDING)
 #undef TV_PENDING
 
-// The read and write commands belong to the file system (installed as command hooks).
-int16_t comread(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    const auto hook = mainglobals.hooks.command.comread;
-    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
-}
-int16_t comwrite(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    const auto hook = mainglobals.hooks.command.comwrite;
-    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
-}
-
-// The rtfMerge command belongs to the file system, over the field text's RTF reader and writer.
-int16_t comRTFmerge(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    const auto hook = mainglobals.hooks.command.rtfmerge;
-    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
-}
-
 // The built-in scriptError command: the script error dialog for a whole number, clamped to 16 bits; more
 // words after the number are error 19. Every file the scripts opened is closed first.
 int16_t comerror(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
@@ -104,62 +91,6 @@ constexpr const char* kPendingCommands[] = {TV_PENDING_COMMANDS(TV_PENDING_NAME)
                                                 TV_PARTLY_PENDING_COMMANDS(TV_PENDING_NAME)};
 #undef TV_PENDING_NAME
 
-// The convert command belongs to the functions (the player installs it as a command hook).
-int16_t comconvert(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    const auto hook = mainglobals.hooks.command.comconvert;
-    return hook ? hook(context, atom, text, vars) : kErrNotHandled;
-}
-
-// The define and undefine commands belong to the setters (installed as a command hook).
-int16_t comdefine(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    const auto hook = mainglobals.hooks.command.comdefine;
-    return hook ? hook(context, atom, text, vars) : kErrNotHandled;
-}
-
-// The set command belongs to the setters (installed as a command hook).
-int16_t comset(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    const auto hook = mainglobals.hooks.command.comset;
-    return hook ? hook(context, atom, text, vars) : kErrNotHandled;
-}
-
-// The key commands of the card windows belong to the shell (installed as command hooks).
-int16_t comtab(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    const auto hook = mainglobals.hooks.command.comtab;
-    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
-}
-int16_t comweretin(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    const auto hook = mainglobals.hooks.command.comweretin;
-    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
-}
-int16_t comwekeyinfield(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    const auto hook = mainglobals.hooks.command.comwekeyinfield;
-    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
-}
-int16_t comenter(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    const auto hook = mainglobals.hooks.command.comenter;
-    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
-}
-int16_t comtype(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    const auto hook = mainglobals.hooks.command.comtype;
-    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
-}
-int16_t comarrow(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    const auto hook = mainglobals.hooks.command.comarrow;
-    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
-}
-// The click, drag and listKey commands belong to the mouse tools (installed as command hooks).
-int16_t comclick(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    const auto hook = mainglobals.hooks.command.comclick;
-    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
-}
-int16_t comdrag(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    const auto hook = mainglobals.hooks.command.comdrag;
-    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
-}
-int16_t comlistkey(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    const auto hook = mainglobals.hooks.command.comlistkey;
-    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
-}
 // returnKey and enterKey: the runtime takes no action for these keys beyond the messages themselves.
 int16_t comreturn(HierSlot*, Atom*, const uint8_t*, Handle) {
     return 0;
@@ -167,57 +98,6 @@ int16_t comreturn(HierSlot*, Atom*, const uint8_t*, Handle) {
 int16_t comentermsg(HierSlot*, Atom*, const uint8_t*, Handle) {
     return 0;
 }
-
-// The alert, answer and ask commands belong to the dialogs (installed as command hooks).
-int16_t comalert(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    const auto hook = mainglobals.hooks.command.comalert;
-    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
-}
-int16_t comanswer(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    const auto hook = mainglobals.hooks.command.comanswer;
-    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
-}
-int16_t comask(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    const auto hook = mainglobals.hooks.command.comask;
-    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
-}
-
-int16_t comsetdialogitem(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    const auto hook = mainglobals.hooks.command.comsetdialogitem;
-    return hook ? hook(context, atom, text, vars) : notbuiltyet(kPendingCommand, atom, text);
-}
-
-// The menu commands belong to the dialogs and menus (installed as command hooks).
-int16_t cominsert(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    const auto hook = mainglobals.hooks.command.cominsert;
-    return hook ? hook(context, atom, text, vars) : kErrNotHandled;
-}
-int16_t comremove(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    const auto hook = mainglobals.hooks.command.comremove;
-    return hook ? hook(context, atom, text, vars) : kErrNotHandled;
-}
-int16_t comenabdisab(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    const auto hook = mainglobals.hooks.command.comenabdisab;
-    return hook ? hook(context, atom, text, vars) : kErrNotHandled;
-}
-int16_t comdomenu(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    const auto hook = mainglobals.hooks.command.comdomenu;
-    return hook ? hook(context, atom, text, vars) : kErrNotHandled;
-}
-int16_t compopup(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    const auto hook = mainglobals.hooks.command.compopup;
-    return hook ? hook(context, atom, text, vars) : kErrNotHandled;
-}
-int16_t comprotect(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    const auto hook = mainglobals.hooks.command.comprotect;
-    return hook ? hook(context, atom, text, vars) : kErrNotHandled;
-}
-int16_t comunprotect(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    const auto hook = mainglobals.hooks.command.comunprotect;
-    return hook ? hook(context, atom, text, vars) : kErrNotHandled;
-}
-
-using CommandRow = HandlerRow<CommandProc>;
 
 #define ROW(word, proc)                                                                                      \
     { atom_##word, proc, #proc }
@@ -227,11 +107,11 @@ constexpr CommandRow kCommands[] = {
     ROW(divide, comarith),
     ROW(multiply, comarith),
     ROW(subtract, comarith),
-    ROW(alert, comalert),
-    ROW(answer, comanswer),
+    ROW(alert, comnotlinked),
+    ROW(answer, comnotlinked),
     ROW(ae, comappleevent),
-    ROW(arrowkey, comarrow),
-    ROW(ask, comask),
+    ROW(arrowkey, comnotlinked),
+    ROW(ask, comnotlinked),
     ROW(autosize, comautosize),
     ROW(beep, combeep),
     ROW(bringfront, combring),
@@ -243,28 +123,28 @@ constexpr CommandRow kCommands[] = {
     ROW(choose, comchoose),
     ROW(clear, comdelete),
     ROW(delete, comdelete),
-    ROW(click, comclick),
+    ROW(click, comnotlinked),
     ROW(clickfieldobject, comclickfieldobject),
     ROW(clone, comclone),
     ROW(close, comclose),
     ROW(compact, compact),
     ROW(constrain, comconstrain),
     ROW(contextclick, comcontextclick),
-    ROW(convert, comconvert),
+    ROW(convert, comnotlinked),
     ROW(copy, comcopy),
     ROW(cut, comcut),
     ROW(cycle, comcycle),
-    ROW(define, comdefine),
-    ROW(undefine, comdefine),
+    ROW(define, comnotlinked),
+    ROW(undefine, comnotlinked),
     ROW(dial, comdial),
-    ROW(disable, comenabdisab),
-    ROW(enable, comenabdisab),
+    ROW(disable, comnotlinked),
+    ROW(enable, comnotlinked),
     ROW(display, comdisplay),
     ROW(do, comdo),
-    ROW(domenu, comdomenu),
+    ROW(domenu, comnotlinked),
     ROW(doubleclickfieldobject, comdblclickfieldobject),
-    ROW(drag, comdrag),
-    ROW(enterinfield, comenter),
+    ROW(drag, comnotlinked),
+    ROW(enterinfield, comnotlinked),
     ROW(enterkey, comentermsg),
     ROW(export, comexport),
     ROW(fade, comfade),
@@ -277,12 +157,12 @@ constexpr CommandRow kCommands[] = {
     ROW(help, comhelp),
     ROW(hide, comhide),
     ROW(history, comhistory),
-    ROW(import, comimport),
-    ROW(insert, cominsert),
-    ROW(keyinfield, comwekeyinfield),
+    ROW(import, comnotlinked),
+    ROW(insert, comnotlinked),
+    ROW(keyinfield, comnotlinked),
     ROW(keystroke, comkeystroke),
     ROW(launch, comlaunch),
-    ROW(listkey, comlistkey),
+    ROW(listkey, comnotlinked),
     ROW(load, comtrace),
     ROW(lock, comlock),
     ROW(menukey, comenukey),
@@ -295,35 +175,35 @@ constexpr CommandRow kCommands[] = {
     ROW(paste, compaste),
     ROW(play, complay),
     ROW(pop, compop),
-    ROW(popup, compopup),
+    ROW(popup, comnotlinked),
     ROW(print, comprint),
-    ROW(protect, comprotect),
+    ROW(protect, comnotlinked),
     ROW(push, compush),
     ROW(put, comput),
     ROW(putmsg, computmsg),
     ROW(quit, comquit),
-    ROW(read, comread),
+    ROW(read, comnotlinked),
     ROW(record, comrecord),
     ROW(redo, comredo),
     ROW(relaunch, comrelaunch),
     ROW(release, dumpvar),
-    ROW(remove, comremove),
+    ROW(remove, comnotlinked),
     ROW(reply, comreply),
     ROW(request, comrequest),
     ROW(reset, comreset),
     ROW(reshape, comreshape),
-    ROW(returninfield, comweretin),
+    ROW(returninfield, comnotlinked),
     ROW(returnkey, comreturn),
     ROW(revert, comrevert),
     ROW(rotate, comrotate),
-    ROW(rtfmerge, comRTFmerge),
+    ROW(rtfmerge, comnotlinked),
     ROW(save, comsave),
     ROW(say, comsay),
     ROW(scripterror, comerror),
     ROW(select, comselect),
     ROW(send, comsend),
-    ROW(set, comset),
-    ROW(setdialogitem, comsetdialogitem),
+    ROW(set, comnotlinked),
+    ROW(setdialogitem, comnotlinked),
     ROW(setwindow, comsetwindow),
     ROW(show, comshow),
     ROW(shuffleback, comshuffle),
@@ -332,16 +212,16 @@ constexpr CommandRow kCommands[] = {
     ROW(spin, comspin),
     ROW(start, comstartstop),
     ROW(stop, comstartstop),
-    ROW(tabkey, comtab),
-    ROW(type, comtype),
+    ROW(tabkey, comnotlinked),
+    ROW(type, comnotlinked),
     ROW(undo, comundo),
     ROW(ungroup, comungroup),
     ROW(unlock, comunlock),
     ROW(unmount, comunmount),
-    ROW(unprotect, comunprotect),
+    ROW(unprotect, comnotlinked),
     ROW(visual, comvisi),
     ROW(wait, comwait),
-    ROW(write, comwrite),
+    ROW(write, comnotlinked),
     ROW(zoom, comzoom),
     // The system messages: a message that no script handles ends here (comothers answers 0).
     ROW(cardclick, comothers),
@@ -477,13 +357,6 @@ constexpr const CommandRow* findrow(int32_t id) {
     return findhandlerrow(kCommands, id);
 }
 
-// The handler of every id of the command range, by id less atom_firstcommand.
-constexpr auto kMessageProcs =
-    procsbyid<CommandProc, atom_lastcommand - atom_firstcommand + 1>(atom_firstcommand, [](int32_t id) {
-        const CommandRow* row = findrow(id);
-        return row ? row->proc : comothers;
-    });
-
 }  // namespace
 
 int16_t comothers(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
@@ -492,17 +365,38 @@ int16_t comothers(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
     return errorword(kErrUnknownCommand, atom, text);
 }
 
+void initcommandtable() {
+    auto& procs = mainglobals.commands.procs;
+    for (size_t i = 0; i < procs.size(); i++) {
+        const CommandRow* row = findrow(atom_firstcommand + int32_t(i));
+        procs[i] = row ? row->proc : comothers;
+    }
+}
+
+int16_t mergecommands(std::span<const CommandRow> rows) {
+    for (const CommandRow& row : rows) {
+        if (!isatomcommand(row.id)) return kErrBadParameter;
+        mainglobals.commands.procs[size_t(row.id - atom_firstcommand)] = row.proc;
+    }
+    return 0;
+}
+
 CommandProc commandproc(int32_t id) {
+    if (isatomcommand(id)) return mainglobals.commands.procs[size_t(id - atom_firstcommand)];
     const CommandRow* row = findrow(id);
     return row ? row->proc : comothers;
 }
 
-std::vector<HandlerStatus> commandtable() {
+std::vector<HandlerStatus> commandtable(std::span<const std::span<const CommandRow>> linked) {
     std::vector<HandlerStatus> rows;
     for (const CommandRow& row : kCommands) {
+        const char* name = row.name;
+        for (const std::span<const CommandRow> table : linked)
+            for (const CommandRow& other : table)
+                if (other.id == row.id) name = other.name;
         bool pending = false;
-        for (const char* name : kPendingCommands) pending = pending || std::strcmp(name, row.name) == 0;
-        rows.push_back(HandlerStatus{row.id, row.name, pending});
+        for (const char* p : kPendingCommands) pending = pending || std::strcmp(p, name) == 0;
+        rows.push_back(HandlerStatus{row.id, name, pending});
     }
     return rows;
 }
@@ -513,12 +407,13 @@ const char* commandname(int32_t id) {
 }
 
 const CommandProc* commandprocs() {
-    return kMessageProcs.data();
+    return mainglobals.commands.procs.data();
 }
 
 int16_t syscom(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     const int32_t id = atom->id;
-    const CommandProc proc = procforid(kMessageProcs, atom_firstcommand, isatomcommand(id), id, commandproc);
+    const CommandProc proc =
+        procforid(mainglobals.commands.procs, atom_firstcommand, isatomcommand(id), id, commandproc);
     const int16_t r = proc(context, atom, text, vars);
     if (r > 0) postscripterror(context, atom, text);
     return r;

@@ -81,7 +81,7 @@ TEST_F(CommandTest, AHandlerErrorIsPostedOnceWithItsOwnNumber) {
 // Inside a handler, with the control structures and the interpreter's own error posting: the commands
 // run in loops, and a failing statement's position is its command word in the handler's script.
 TEST_F(CommandTest, CommandsInsideHandlersAndTheErrorPosition) {
-    startupkit::install({"initqueues", "interphooks"});
+    startupkit::install({"initqueues", "commandtable", "functiontable", "interphooks"});
     mainglobals.interpreter.erroroffset = -1;
     const std::string script =
         "on t\r  global n\r  put 0 into n\r  repeat 4 times\r    add 2 to n\r  end repeat\r"
@@ -105,13 +105,32 @@ TEST_F(CommandTest, TheExecutorsTableIsTheDispatchers) {
     EXPECT_EQ(mainglobals.hooks.interp.commanddispatcher, syscom);
 }
 
+// A word whose handler another library implements answers that its command is not available yet, naming
+// it, until that library's rows are merged; a merged row then takes its place, and a row outside the
+// command range is refused.
+TEST_F(CommandTest, AWordOfALibraryNotLinkedIsNotAvailableUntilItsRowIsMerged) {
+    initcommandtable();
+    EXPECT_EQ(kit.call("write \"x\" to file \"y\""), kErrNotBuiltYet);
+    EXPECT_EQ(kit.call("set the itemDelimiter to \",\""), kErrNotBuiltYet);
+    const CommandRow rows[] = {{atom_write, comothers, "comothers"}};
+    EXPECT_EQ(mergecommands(rows), 0);
+    EXPECT_EQ(commandproc(atom_write), comothers);
+    EXPECT_EQ(kit.call("write \"x\" to file \"y\""), 0);
+    const CommandRow outside[] = {{atom_pick, comothers, "comothers"}};
+    EXPECT_EQ(mergecommands(outside), kErrBadParameter);
+    EXPECT_NE(commandproc(atom_pick), comothers);
+    startupkit::install({"commandtable"});
+    EXPECT_NE(commandproc(atom_write), comothers);
+    dropinterpreterstate();
+}
+
 // Loops of random shapes around command lines answer alike whether the executor runs each line's
 // handler from the table or hands the line to the dispatcher: their values, answers, posted positions
 // and error words. The lines add, subtract, multiply, divide and put into the loop's variable and
 // others, fail (an unknown word, words after the line's end, a division by zero, a read-only
 // constant), reach message words and a handler the script defines for one of the commands.
 TEST_F(CommandTest, CommandLinesInLoopsAnswerAsTheDispatcher) {
-    startupkit::install({"initqueues", "interphooks"});
+    startupkit::install({"initqueues", "commandtable", "functiontable", "interphooks"});
     mainglobals.hooks.interp.posterror = [](HierSlot*, const Atom* atom, const uint8_t*) {
         posted.push_back({atom->id, atom->offset});
     };

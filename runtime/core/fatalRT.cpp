@@ -80,8 +80,6 @@ int16_t showalert(ConstStr255Param prompt, ConstStr255Param explanation, bool tw
     else
         b2[0] = 0;
     mainglobals.core.fatalalert = 1;
-    if (mainglobals.hooks.fatal.arrowcursor) mainglobals.hooks.fatal.arrowcursor();
-    if (mainglobals.hooks.fatal.bringtofront) mainglobals.hooks.fatal.bringtofront();
     auto alert = mainglobals.hooks.fatal.alert ? mainglobals.hooks.fatal.alert : headlessfatalalert;
     return alert(prompt, explanation, b1, b2);
 }
@@ -195,7 +193,6 @@ void startuperror(int16_t n) {
     topstring("OK", ok);
     Str255 none;
     none[0] = 0;
-    if (mainglobals.hooks.fatal.arrowcursor) mainglobals.hooks.fatal.arrowcursor();
     (mainglobals.hooks.fatal.alert ? mainglobals.hooks.fatal.alert : headlessfatalalert)(shown, none, ok,
                                                                                          none);
     releaseandend();

@@ -157,13 +157,6 @@ struct SenderHooks {
 struct CommandHooks {
     // The global property of the atom id (the getters): 0 with the value, 43 for no global property.
     int16_t (*lowglobal)(int32_t id, fred* value) = nullptr;
-    // The set command (the setters): given the "set" atom; until installed, set is not handled.
-    int16_t (*comset)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    // The define and undefine commands (the setters, which own the objects' property slots); until
-    // installed, not handled.
-    int16_t (*comdefine)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    // The convert command (the functions): given the "convert" atom; until installed, not handled.
-    int16_t (*comconvert)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // The paint and text properties back to their start-up values (reset paint; the player's).
     void (*lowreset)() = nullptr;
     // Speech recognition's start and stop listening (media); reads the command word itself.
@@ -173,48 +166,19 @@ struct CommandHooks {
     // The external host: loads an external for debugging from the bundle the statement names; the atom
     // is the kind word ("xcmd", "xfcn", "xrtn" or "external"). Until installed "load" does nothing.
     int16_t (*xload)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    // The file system: the read and write commands (given their command word), and the file forms of
-    // open, close, delete and new (given the word "file" or "folder"); until installed, not handled.
-    int16_t (*comread)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    // The key commands of the card windows (the shell): tabKey, returnInField, keyInField, enterInField,
-    // type and arrowKey; until installed each answers that it is not available yet.
-    int16_t (*comtab)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    int16_t (*comweretin)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    int16_t (*comwekeyinfield)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    int16_t (*comenter)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    int16_t (*comtype)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    int16_t (*comarrow)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    int16_t (*comwrite)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // The file system: the file forms of open, close, delete and new (given the word "file" or
+    // "folder"); until installed, not handled.
     int16_t (*openfile)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*closefile)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*deletefile)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*newfolder)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    // "new calendar", "new event", "new task" and "new alarm" (the bridge's calendar service), given the
-    // word after "new"; until installed they answer that the calendar service is not available.
-    int16_t (*newcaldata)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // "new [invisible] project" (the file system), given the word "project"; until installed, not
     // available.
     int16_t (*newproject)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
                           int16_t invisible) = nullptr;
-    // The menu commands (the dialogs and menus): insert, remove, enable and disable, doMenu, popUp,
-    // protect and unprotect; until installed, not handled.
-    int16_t (*cominsert)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    int16_t (*comremove)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    int16_t (*comenabdisab)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    int16_t (*comdomenu)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    int16_t (*compopup)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    int16_t (*comprotect)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    int16_t (*comunprotect)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // Deletes the menu or menu item the descriptor names and releases the descriptor (the menus'
     // menuclear); until installed the clear command answers that it is not available yet.
     int16_t (*menuclear)(ObjectDescriptor* desc) = nullptr;
-    // The dialog commands (the dialogs and menus): alert, answer and ask; until installed, each answers
-    // that it is not available yet.
-    int16_t (*comalert)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    int16_t (*comanswer)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    int16_t (*comask)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    // setDialogItem (the dialogs and menus); until installed it is not available yet.
-    int16_t (*comsetdialogitem)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // The menu bar and the message box window shown and hidden (the menus' showmenu and hidemenu, the
     // message box's showmes and hidemes); until installed those forms of show, hide and the visible
     // property answer that they are not available yet.
@@ -257,19 +221,11 @@ struct CommandHooks {
     // The preference form of delete (the file system's deletepreference), given the word "preference";
     // until installed it answers that it is not available yet.
     int16_t (*deletepreference)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    // The rtfMerge command (the file system's rtfmerge, over the field text extensions' RTF reader and
-    // writer), given the command's atom; until installed it answers that it is not available yet.
-    int16_t (*rtfmerge)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // Ends painting (the renderer's putdownbmap: "closePaint" sent, the bitmap stored) and the editing
     // of a text graphic (the shell's putdowngraph): what choose does when it leaves those tools; until
     // installed nothing is being painted or edited.
     int16_t (*putdownbmap)() = nullptr;
     void (*putdowngraph)() = nullptr;
-    // The mouse commands (the mouse tools): click and drag as the tools' simulated mouse, and listKey;
-    // until installed each answers that it is not available yet.
-    int16_t (*comclick)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    int16_t (*comdrag)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    int16_t (*comlistkey)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // The pick command's drag of spots out of the current card window (the mouse tools): one spot (the
     // descriptor resolved, `selected` 0) or the selected spots of the descriptor's list under the mouse
     // (`selected` 1); the event is the current mouse event with its location made global. True when a
@@ -286,9 +242,6 @@ struct CommandHooks {
     // Packs the typed text of the text graphic being edited into its record, leaving it open (the
     // shell's packgraph): what the text getters do before they read that graphic.
     void (*packgraph)() = nullptr;
-    // The import command (the pictures subsystem's importclut), given the "import" atom, the result
-    // already emptied; until installed it answers that it is not available yet.
-    int16_t (*importclut)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // Printing (the pictures subsystem's printjob): prints what the print command read (printRT.h);
     // until installed print answers that it is not available yet.
     int16_t (*printjob)(const PrintRequest* request) = nullptr;
@@ -396,28 +349,9 @@ struct FunctionHooks {
     void (*childevent)(uint8_t processappleevents) = nullptr;
     // The hardware profiler's reports; until installed, this machine's own report.
     ProfilerSource profilersource = nullptr;
-    // commonProps: the common properties of a window's selected spots (the getters).
-    EvalHandler commonprops = nullptr;
-    // The file system: the extractText function, with the function handler's shape; until installed it
-    // is not available.
-    int16_t (*extracttext)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
-                           fred* value) = nullptr;
     // The card window's hit test of spot `index` (from 0) of a spot list at a point, for "within": 1 on
     // a hit. Until installed "within" tests the point against the spot's outline region.
     int16_t (*spothit)(Handle spots, int16_t index, Point p) = nullptr;
-    // The dialog function of script dialogs (the dialogs and menus); until installed it is not
-    // available yet.
-    int16_t (*fundialog)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
-                         fred* value) = nullptr;
-    // getSelected and hasSelected (the getters), and the field text measures and conversions
-    // textHeightSum, textMargins, textWidthMax, fieldToUTF8 and fieldToUTF16 (the field text
-    // extensions); until installed each is not available yet.
-    EvalHandler getselected = nullptr;
-    EvalHandler haselected = nullptr;
-    EvalHandler textheightsum = nullptr;
-    EvalHandler textmargins = nullptr;
-    EvalHandler textwidthmax = nullptr;
-    EvalHandler fieldtounicode = nullptr;
 };
 
 // What a locale change reaches in later subsystems (lcacheRT.h).

@@ -158,8 +158,6 @@ struct FatalServices {
     // The release at the end of the program (fatal 1, quit 0).
     void (*dumpglobs)(int16_t fatal) = nullptr;
     void (*disposeoffscreen)() = nullptr;
-    void (*arrowcursor)() = nullptr;
-    void (*bringtofront)() = nullptr;
     void (*fadein)() = nullptr;  // fades the displays back in (0.5 seconds)
 };
 

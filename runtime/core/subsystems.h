@@ -17,12 +17,15 @@
 #include "platform/toolbox/Drag.h"
 #include "platform/toolbox/Processes.h"
 #include "runtime/core/nsdprocs.h"
+#include "runtime/types/atom.h"
 #include "runtime/types/atomids.h"
+#include "runtime/types/fred.h"
 #include "runtime/types/hierslot.h"
 #include "runtime/types/layouts.h"
 #include "runtime/types/objdesc.h"
 #include "runtime/types/varrecord.h"
 
+#include <array>
 #include <csignal>
 #include <memory>
 #include <cstdint>
@@ -354,6 +357,12 @@ struct PrintState {
 };
 
 struct CommandsState {
+    // ---- the dispatch table: the handler of every id of the command range, by id less
+    // atom_firstcommand; the start-up fills it from the command rows of the libraries the program links
+    // (syscomRT.h), and syscom reads it with one indexed load ----
+    using Proc = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+    std::array<Proc, atom_lastcommand - atom_firstcommand + 1> procs{};
+
     // ---- the display fade ----
     int16_t faded = 0;  // 1 while the displays are faded and captured
 
@@ -381,6 +390,13 @@ struct CommandsState {
 
 // ---- the built-in functions (functions) ----
 struct FunctionsState {
+    // ---- the dispatch table: the handler of every id of the function range, by id less
+    // atom_firstfunction; the start-up fills it from the function rows of the libraries the program
+    // links (sysfunRT.h) ----
+    using Proc = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                             fred* value);
+    std::array<Proc, atom_lastfunction - atom_firstfunction + 1> procs{};
+
     // ---- clicks, the cancel flag and the found texts ----
     Point clickloc{};             // the last click, in the current card window's coordinates
     uint32_t trackedcontrol = 0;  // the control being tracked now (a card scroll bar), 0 none

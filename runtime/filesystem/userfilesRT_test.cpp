@@ -46,8 +46,7 @@ struct Scratch {
 struct UserFiles : CommandTest {
     void SetUp() override {
         CommandTest::SetUp();
-        mainglobals.hooks.command = CommandHooks{
-            .comread = comread, .comwrite = comwrite, .openfile = openfilex, .closefile = closefilex};
+        mainglobals.hooks.command = CommandHooks{.openfile = openfilex, .closefile = closefilex};
     }
     int32_t searchuses() const {
         Handle h = mainglobals.appshell.searchfolders;

@@ -27,7 +27,8 @@ class ConvertTest : public DateTest {
   protected:
     void SetUp() override {
         DateTest::SetUp();
-        startupkit::install({"initnumberformats", "bridgehooks", "commandhooks"});
+        startupkit::install(
+            {"initnumberformats", "bridgehooks", "commandtable", "functiontable", "commandhooks"});
         if (!validhandle(mainglobals.valuecore.resulttext))
             mainglobals.valuecore.resulttext = DebugNewHandle(0);
     }

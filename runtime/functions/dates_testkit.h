@@ -47,7 +47,8 @@ using scriptkit::celltext;
 class DateTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        startupkit::install({"hashtokens", "lexhooks", "evalhooks", "interphooks", "valuehooks"});
+        startupkit::install({"hashtokens", "lexhooks", "evalhooks", "commandtable", "functiontable",
+                             "interphooks", "valuehooks"});
         CFSetClockProc(fixedclock);
         for (const char* name : {"TZ", "LANG", "LC_ALL", "LC_TIME", "LC_NUMERIC", "LANGUAGE"}) {
             const char* v = std::getenv(name);

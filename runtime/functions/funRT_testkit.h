@@ -19,7 +19,9 @@ inline std::string evalput(ScriptKit& kit, const std::string& expr) {
 
 class FunctionScriptTest : public ::testing::Test {
   protected:
-    void SetUp() override { startupkit::install({"evalhooks", "interphooks", "fileseam"}); }
+    void SetUp() override {
+        startupkit::install({"evalhooks", "commandtable", "functiontable", "interphooks", "fileseam"});
+    }
     std::string eval(const std::string& expr) { return evalput(kit, expr); }
     struct Case {
         const char* expr;

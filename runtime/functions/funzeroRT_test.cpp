@@ -31,7 +31,9 @@ namespace {
 
 class FunzeroTest : public ::testing::Test {
   protected:
-    void SetUp() override { startupkit::install({"evalhooks", "interphooks"}); }
+    void SetUp() override {
+        startupkit::install({"evalhooks", "commandtable", "functiontable", "interphooks"});
+    }
     void TearDown() override {
         mainglobals.hooks.interp = InterpHooks{};
         mainglobals.hooks.function.profilersource = nullptr;

@@ -15,7 +15,9 @@ namespace {
 
 class OSATest : public ::testing::Test {
   protected:
-    void SetUp() override { startupkit::install({"evalhooks", "interphooks"}); }
+    void SetUp() override {
+        startupkit::install({"evalhooks", "commandtable", "functiontable", "interphooks"});
+    }
     std::string eval(const std::string& expr) {
         const int16_t err = kit.call("put " + expr + " into r");
         return err ? "error " + std::to_string(err) : kit.var("r");

@@ -29,7 +29,7 @@ int openfds() {
 class ShellTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        startupkit::install({"evalhooks", "interphooks"});
+        startupkit::install({"evalhooks", "commandtable", "functiontable", "interphooks"});
         mainglobals.appshell.allowUnixCallbacks = 1;
         mainglobals.appshell.appleEventTimeout = -1;
     }

@@ -24,7 +24,11 @@ namespace {
 
 // Handlers whose functions are not built yet: each answers that its function is not available yet,
 // naming it (pendingRT.h). A function that is built moves out of this list into its own module.
+// `funnotlinked` stands for the functions that another library implements (its row of the dispatch
+// table is that library's, which the program's start-up merges): it answers while the program does not
+// link it.
 #define TV_PENDING_FUNCTIONS(X)                                                                              \
+    X(funnotlinked)                                                                                          \
     X(funtasks)                                                                                              \
     X(funcalendars)                                                                                          \
     X(funevents)                                                                                             \
@@ -43,43 +47,10 @@ TV_PENDING_FUNCTIONS(TV_PENDING)
 // Handlers built for some of their forms only: the row still counts as pending.
 #define TV_PARTLY_PENDING_FUNCTIONS(X) X(fundescribe)
 
-// getSelected and hasSelected belong to the getters, the field text measures and conversions to the
-// field text extensions (installed as function hooks).
-#define TV_FUNCTION_HOOK(name, slot)                                                                         \
-    int16_t name(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,            \
-                 fred* value) {                                                                              \
-        const auto hook = mainglobals.hooks.function.slot;                                                   \
-        return hook ? hook(context, atom, text, vars, count, value)                                          \
-                    : notbuiltyet(kPendingFunction, handlerword(atom), text);                                \
-    }
-TV_FUNCTION_HOOK(getselected, getselected)
-TV_FUNCTION_HOOK(haselected, haselected)
-TV_FUNCTION_HOOK(funtextheightsum, textheightsum)
-TV_FUNCTION_HOOK(funtextmargins, textmargins)
-TV_FUNCTION_HOOK(funtextwidthmax, textwidthmax)
-TV_FUNCTION_HOOK(funfieldrangeasunicode, fieldtounicode)
-#undef TV_FUNCTION_HOOK
-
-// extractText belongs to the file system (installed as a function hook).
-int16_t funextractext(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
-                      fred* value) {
-    const auto hook = mainglobals.hooks.function.extracttext;
-    return hook ? hook(context, atom, text, vars, count, value)
-                : notbuiltyet(kPendingFunction, handlerword(atom), text);
-}
-
 #define TV_PENDING_NAME(name) #name,
 constexpr const char* kPendingFunctions[] = {TV_PENDING_FUNCTIONS(TV_PENDING_NAME)
                                                  TV_PARTLY_PENDING_FUNCTIONS(TV_PENDING_NAME)};
 #undef TV_PENDING_NAME
-
-// dialog belongs to the dialogs and menus (installed as a function hook).
-int16_t fundialog(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
-                  fred* value) {
-    const auto hook = mainglobals.hooks.function.fundialog;
-    return hook ? hook(context, atom, text, vars, count, value)
-                : notbuiltyet(kPendingFunction, handlerword(atom), text);
-}
 
 // offset and lineOffset live with the value layer's searches, whose evaluator hook takes the address of
 // the variable table's handle as its target.
@@ -88,16 +59,6 @@ int16_t funoffsproc(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
     return funoffs(reinterpret_cast<ScriptContext*>(context), atom, text, reinterpret_cast<fred*>(&vars),
                    count, value);
 }
-
-// commonProps is the getters': the common properties of the selected spots of a window.
-int16_t funcommon(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
-                  fred* value) {
-    if (const EvalHandler getter = mainglobals.hooks.function.commonprops)
-        return getter(context, atom, text, vars, count, value);
-    return notbuiltyet(kPendingFunction, handlerword(atom), text);
-}
-
-using FunctionRow = HandlerRow<FunctionProc>;
 
 #define ROW(word, proc)                                                                                      \
     { atom_##word, proc, #proc }
@@ -341,8 +302,8 @@ constexpr FunctionRow kFunctions[] = {
     ROW(version, fundisk),
     ROW(event, funevents),
     ROW(events, funevents),
-    ROW(fieldtoutf8, funfieldrangeasunicode),
-    ROW(fieldtoutf16, funfieldrangeasunicode),
+    ROW(fieldtoutf8, funnotlinked),
+    ROW(fieldtoutf16, funnotlinked),
     ROW(intersect, fungraph),
     ROW(within, fungraph),
     ROW(globalloc, funlocs),
@@ -355,15 +316,15 @@ constexpr FunctionRow kFunctions[] = {
     ROW(applescript, funapplescript),
     ROW(backgroundtask, funbkgndtask),
     ROW(callstack, funcallstack),
-    ROW(commonprops, funcommon),
+    ROW(commonprops, funnotlinked),
     ROW(date, fundate),
     ROW(describe, fundescribe),
-    ROW(dialog, fundialog),
+    ROW(dialog, funnotlinked),
     ROW(doasmsg, fundoasmsg),
     ROW(dragdata, fundragdata),
     ROW(errortext, funerrortext),
     ROW(exists, funexists),
-    ROW(extracttext, funextractext),
+    ROW(extracttext, funnotlinked),
     ROW(flattentext, funflattentext),
     ROW(bundleinfo, fungetbundleplistkey),
     ROW(hasmemory, funhasmemory),
@@ -377,15 +338,15 @@ constexpr FunctionRow kFunctions[] = {
     ROW(replicate, funreplicate),
     ROW(shell, funshell2),
     ROW(spellcheck, funspellcheck),
-    ROW(textheightsum, funtextheightsum),
-    ROW(textmargins, funtextmargins),
-    ROW(textwidthmax, funtextwidthmax),
+    ROW(textheightsum, funnotlinked),
+    ROW(textmargins, funnotlinked),
+    ROW(textwidthmax, funnotlinked),
     ROW(time, funtime),
     ROW(unixtask, fununixtask2),
     ROW(urldecode, fununrldecodewithoptions),
     ROW(urlencode, fununrlencodewithoptions),
-    ROW(getselected, getselected),
-    ROW(hasselected, haselected),
+    ROW(getselected, funnotlinked),
+    ROW(hasselected, funnotlinked),
     ROW(scripthierarchy, listlevels),
     // Beyond the function range: looked up on every call.
     ROW(carbonversion, funzero),
@@ -402,13 +363,6 @@ constexpr const FunctionRow* findrow(int32_t id) {
     return findhandlerrow(kFunctions, id);
 }
 
-// The handler of every id of the function range, by id less atom_firstfunction.
-constexpr auto kFunctionProcs =
-    procsbyid<FunctionProc, atom_lastfunction - atom_firstfunction + 1>(atom_firstfunction, [](int32_t id) {
-        const FunctionRow* row = findrow(id);
-        return row ? row->proc : neverfunproc;
-    });
-
 }  // namespace
 
 int16_t neverfunproc(HierSlot*, Atom* atom, const uint8_t* text, Handle, int32_t*, fred*) {
@@ -424,17 +378,38 @@ int16_t funcase(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
     return proc(context, atom, text, vars, count, value);
 }
 
+void initfunctiontable() {
+    auto& procs = mainglobals.functions.procs;
+    for (size_t i = 0; i < procs.size(); i++) {
+        const FunctionRow* row = findrow(atom_firstfunction + int32_t(i));
+        procs[i] = row ? row->proc : neverfunproc;
+    }
+}
+
+int16_t mergefunctions(std::span<const FunctionRow> rows) {
+    for (const FunctionRow& row : rows) {
+        if (!isatomfunction(row.id)) return kErrBadParameter;
+        mainglobals.functions.procs[size_t(row.id - atom_firstfunction)] = row.proc;
+    }
+    return 0;
+}
+
 FunctionProc functionproc(int32_t id) {
+    if (isatomfunction(id)) return mainglobals.functions.procs[size_t(id - atom_firstfunction)];
     const FunctionRow* row = findrow(id);
     return row ? row->proc : neverfunproc;
 }
 
-std::vector<HandlerStatus> functiontable() {
+std::vector<HandlerStatus> functiontable(std::span<const std::span<const FunctionRow>> linked) {
     std::vector<HandlerStatus> rows;
     for (const FunctionRow& row : kFunctions) {
+        const char* name = row.name;
+        for (const std::span<const FunctionRow> table : linked)
+            for (const FunctionRow& other : table)
+                if (other.id == row.id) name = other.name;
         bool pending = false;
-        for (const char* name : kPendingFunctions) pending = pending || std::strcmp(name, row.name) == 0;
-        rows.push_back(HandlerStatus{row.id, row.name, pending});
+        for (const char* p : kPendingFunctions) pending = pending || std::strcmp(p, name) == 0;
+        rows.push_back(HandlerStatus{row.id, name, pending});
     }
     return rows;
 }
@@ -448,7 +423,7 @@ int16_t sysfun(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, 
     int32_t id = atom->id;
     if (id == atom_the) id = atom[1].id;
     const FunctionProc proc =
-        procforid(kFunctionProcs, atom_firstfunction, isatomfunction(id), id, functionproc);
+        procforid(mainglobals.functions.procs, atom_firstfunction, isatomfunction(id), id, functionproc);
     const int16_t r = proc(context, atom, text, vars, count, value);
     if (r > 0) postscripterror(context, atom, text);
     return r;

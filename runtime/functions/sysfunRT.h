@@ -2,21 +2,27 @@
 // "the F", "the F of x", "F of x" (the evaluator calls it directly) and "F(...)" (it arrives as a
 // function message that no script function and no external took).
 //
-// The handler of an id is chosen from the function table once, at compile time, into a constant table
-// indexed by the id less 3001; the ids the dispatcher answers beyond the function range (carbonVersion,
-// number, script and the name forms) are looked up on every call. A handler's positive answer is posted once,
+// The handler of an id of the function range is read from the dispatch table of the library's record
+// (mainglobals.functions.procs, indexed by the id less 3001), which the program's start-up fills: first
+// from the function library's own rows (`initfunctiontable`), then from the function rows of each
+// library the program links (`mergefunctions`). A word whose handler belongs to another library has a
+// row here that answers that its function is not available yet until that library's row takes its
+// place. The ids the dispatcher answers beyond the function range (carbonVersion, number, script and
+// the name forms) are looked up on every call. A handler's positive answer is posted once,
 // here, at the call's first atom.
 //
 // Handlers of functions not built yet answer 41 (no such function), as `neverfunproc` does, and leave
 // the value cell as it came. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "runtime/commands/handlerrowRT.h"
 #include "runtime/commands/pendingRT.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/fred.h"
 #include "runtime/types/hierslot.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // A function handler: the running script's slot, the call's first atom ("the" when the call begins
@@ -25,6 +31,16 @@
 using FunctionProc = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
                                  int32_t* count, fred* value);
 
+// A row of a library's function table: the word's id, its handler and the handler's name.
+using FunctionRow = HandlerRow<FunctionProc>;
+
+// Fills the dispatch table from the function library's own rows (neverfunproc for an id it does not
+// list).
+void initfunctiontable();
+// Puts each row's handler into the dispatch table in place of the one there. Every row's id lies in
+// the function range: 0, or kErrBadParameter for a row outside it (the rows before it are merged).
+int16_t mergefunctions(std::span<const FunctionRow> rows);
+
 int16_t sysfun(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value);
 // 41, touching nothing.
 int16_t neverfunproc(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
@@ -32,11 +48,14 @@ int16_t neverfunproc(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
 // The name forms "short", "long", "abbr" and "intl": the date or time function after them, else 41.
 int16_t funcase(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count, fred* value);
 
-// The handler the table gives an id (neverfunproc for an id it does not list), and its name.
+// The handler sysfun runs for an id (the dispatch table's, neverfunproc for an id no row lists), and
+// the name of the function library's own row for it.
 FunctionProc functionproc(int32_t id);
 const char* functionname(int32_t id);
-// Every row of the function table with its handler and whether that handler is pending.
-std::vector<HandlerStatus> functiontable();
+// Every row of the function table with its handler and whether that handler is pending, as a program
+// that merges the `linked` tables has them: a row of a linked table takes the place of the own row for
+// its word.
+std::vector<HandlerStatus> functiontable(std::span<const std::span<const FunctionRow>> linked = {});
 
 // The one argument of "the F of x", "F of x" ("in" may stand for "of"; the argument is one factor) or
 // "F(x)" (the whole parenthesised expression), evaluated into the zeroed cell; *count covers the call.

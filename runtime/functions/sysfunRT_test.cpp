@@ -45,7 +45,7 @@ int16_t fakereadobj(HierSlot*, Atom* atom, const uint8_t* script, Handle, int32_
 class FunctionTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        startupkit::install({"evalhooks", "interphooks", "fileseam"});
+        startupkit::install({"evalhooks", "commandtable", "functiontable", "interphooks", "fileseam"});
         mainglobals.hooks.eval.readobj = fakereadobj;
     }
     void TearDown() override {

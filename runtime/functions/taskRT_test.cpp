@@ -18,7 +18,7 @@ class TaskTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_EQ(bindbridgefortests(), 0);
-        startupkit::install({"evalhooks", "interphooks"});
+        startupkit::install({"evalhooks", "commandtable", "functiontable", "interphooks"});
     }
     std::string eval(const std::string& expr) {
         const int16_t err = kit.call("put " + expr + " into r");

@@ -24,7 +24,7 @@ class GlobalGetTest : public CommandTest {
   protected:
     void SetUp() override {
         CommandTest::SetUp();
-        ASSERT_EQ(startupkit::install({"evalhooks", "commandhooks"}), 0);
+        ASSERT_EQ(startupkit::install({"evalhooks", "commandtable", "functiontable", "commandhooks"}), 0);
     }
 };
 

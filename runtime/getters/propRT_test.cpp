@@ -39,7 +39,7 @@ class GetterTest : public CommandTest {
   protected:
     void SetUp() override {
         CommandTest::SetUp();
-        ASSERT_EQ(startupkit::install({"evalhooks", "commandhooks"}), 0);
+        ASSERT_EQ(startupkit::install({"evalhooks", "commandtable", "functiontable", "commandhooks"}), 0);
     }
 };
 

@@ -395,6 +395,12 @@ int32_t addres(OSType type, ConstStr255Param name, Handle data, ProjectContext* 
     return id;
 }
 
+int16_t comimport(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars) {
+    if (HandleIsLive(mainglobals.valuecore.resulttext))
+        DebugSetHandleSize(mainglobals.valuecore.resulttext, 0);
+    return importclut(context, atom, script, vars);
+}
+
 int16_t importclut(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars) {
     Atom* a = atom + 1;
     if (a->id != atom_clut) return errorword(kErrBadParameter, a, script);

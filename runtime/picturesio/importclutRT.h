@@ -5,8 +5,8 @@
 // path]), the clipboard ("clipBoard"), or a spot's own picture (any other object reference).
 //
 // A picture that cannot be had, or that yields no colours, is no error: the result says why (items 46,
-// 13 and 9 of the result message list) and it stays empty. The command module reaches it through
-// mainglobals.hooks.command.importclut. Main thread only.
+// 13 and 9 of the result message list) and it stays empty. `comimport` is the command's row of the
+// command table (builtinsRT.h). Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -27,6 +27,8 @@ inline constexpr int32_t kClutMostColours = 256;
 // The command, given the "import" atom: 0 or a script error (2 for a word 1 other than "clut", 46
 // without "from", 11 for an object that is no spot, 19 for words left at the end).
 int16_t importclut(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars);
+// The import command's handler: the result emptied, then importclut.
+int16_t comimport(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars);
 // The colours the picture's drawing leaves on its frame (pixels it paints over any background), the
 // most used first, at most kClutMostColours, as a new host-order colour table; nil when it paints
 // nothing or memory is short.

@@ -6,6 +6,7 @@
 
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_save.h"
+#include "runtime/commands/comRT.h"
 
 #include "platform/text/TextEncoding.h"
 #include "platform/toolbox/MessageWindow.h"
@@ -367,6 +368,7 @@ int16_t installfatalservices() {
         .writerrlog = writerrlog,
         .dumpglobs = dumpglobs,
         .disposeoffscreen = disposeoffscreen,
+        .fadein = [] { lowfade(1, 0.5f, nullptr); },
     };
     return 0;
 }

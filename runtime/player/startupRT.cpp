@@ -7,11 +7,14 @@
 #include "runtime/rendering/effectRT.h"
 #include "runtime/rendering/mainRT_clut.h"
 #include "runtime/rendering/paintRT.h"
+#include "runtime/appshell/builtinsRT.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_textclip.h"
 #include "runtime/commands/clipRT.h"
+#include "runtime/setters/builtinsRT.h"
 #include "runtime/setters/defineRT.h"
 #include "runtime/setters/setresRT.h"
+#include "runtime/fieldext/builtinsRT.h"
 #include "runtime/fieldext/iotaRT.h"
 #include "runtime/fieldext/linkRT.h"
 #include "runtime/fieldext/objectsRT.h"
@@ -23,6 +26,7 @@
 #include "runtime/player/mainRT_start.h"
 #include "runtime/appshell/mainRT_menus.h"
 #include "runtime/appshell/mainRT_mouse.h"
+#include "runtime/mousetools/builtinsRT.h"
 #include "runtime/mousetools/ctlbuildRT.h"
 #include "runtime/mousetools/mousetextRT.h"
 #include "runtime/mousetools/dragoutRT.h"
@@ -39,6 +43,7 @@
 #include "runtime/mousetools/toolsRT.h"
 #include "runtime/mousetools/toolmsgRT.h"
 #include "runtime/dialogmenus/answerRT.h"
+#include "runtime/dialogmenus/builtinsRT.h"
 #include "runtime/dialogmenus/askRT.h"
 #include "runtime/dialogmenus/dialogRT.h"
 #include "runtime/dialogmenus/menuRT.h"
@@ -66,10 +71,12 @@
 #include "runtime/commands/recentRT.h"
 #include "runtime/commands/syscomRT.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/functions/builtinsRT.h"
 #include "runtime/functions/convertRT.h"
 #include "runtime/functions/datesRT.h"
 #include "runtime/functions/lcacheRT.h"
 #include "runtime/functions/sysfunRT.h"
+#include "runtime/getters/builtinsRT.h"
 #include "runtime/getters/commpropRT.h"
 #include "runtime/getters/globalgetRT.h"
 #include "runtime/getters/propRT.h"
@@ -103,6 +110,7 @@
 #include "runtime/rendering/objRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/rendering/listfieldRT.h"
+#include "runtime/picturesio/builtinsRT.h"
 #include "runtime/picturesio/drawpictRT.h"
 #include "runtime/picturesio/filtersRT.h"
 #include "runtime/picturesio/importRT.h"
@@ -112,6 +120,7 @@
 #include "runtime/picturesio/printcardRT.h"
 #include "runtime/picturesio/pictospotRT.h"
 #include "runtime/picturesio/spotpictRT.h"
+#include "runtime/filesystem/builtinsRT.h"
 #include "runtime/filesystem/extractRT.h"
 #include "runtime/filesystem/fileopsRT.h"
 #include "runtime/filesystem/filetypesRT.h"
@@ -205,6 +214,19 @@ int16_t referencescript(Handle reference, Handle* script) {
     DisposeHandle(text);
     return err;
 }
+
+}  // namespace
+
+std::vector<std::span<const CommandRow>> linkedcommands() {
+    return {kFunctionCommands,   kSetterCommands,   kShellCommands,     kMouseToolCommands,
+            kDialogMenuCommands, kPicturesCommands, kFileSystemCommands};
+}
+
+std::vector<std::span<const FunctionRow>> linkedfunctions() {
+    return {kGetterFunctions, kFieldExtFunctions, kDialogMenuFunctions, kFileSystemFunctions};
+}
+
+namespace {
 
 const StartupInstall kStartupInstalls[] = {
     // The value layer: the number formats.
@@ -355,6 +377,25 @@ const StartupInstall kStartupInstalls[] = {
     {"initlevels", "interpreter", calling<initlevels>},
     // The control structures' queues.
     {"initqueues", "interpreter", initqueues},
+    // The built-in commands and functions: each dispatcher's table takes its own library's rows, then
+    // the rows of the libraries that implement more of them, in the order linkedcommands() and
+    // linkedfunctions() give.
+    {"commandtable", "commands",
+     [] {
+         initcommandtable();
+         int16_t first = 0;
+         for (const std::span<const CommandRow> rows : linkedcommands())
+             if (const int16_t err = mergecommands(rows); err && !first) first = err;
+         return first;
+     }},
+    {"functiontable", "functions",
+     [] {
+         initfunctiontable();
+         int16_t first = 0;
+         for (const std::span<const FunctionRow> rows : linkedfunctions())
+             if (const int16_t err = mergefunctions(rows); err && !first) first = err;
+         return first;
+     }},
     // The sends' services: the built-in command and function dispatchers as the last stop of a message,
     // the error position that every failing statement posts, the timed flush of the card windows'
     // buffers (the shell's), the user abort after each statement, and the queue fitting after each
@@ -521,41 +562,20 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.seams.file = &pathservices();
          return int16_t(0);
      }},
-    // The built-in commands' later services: the global properties of get (the getters), the set,
-    // define and undefine commands (the setters) and the convert command (the functions).
+    // The built-in commands' later services: the global properties of get (the getters), the file
+    // forms of open, close, delete and new (the file system), the menus, the dialogs, the shell and the
+    // rendering.
     {"commandhooks", "commands",
      [] {
          mainglobals.hooks.command = CommandHooks{
              .lowglobal = lowglobal,
-             .comset = comset,
-             .comdefine = comdefine,
-             .comconvert = comconvert,
              .lowreset = lowreset,
-             .comread = comread,
-             .comtab = comtab,
-             .comweretin = comweretin,
-             .comwekeyinfield = comwekeyinfield,
-             .comenter = comenter,
-             .comtype = comtype,
-             .comarrow = comarrow,
-             .comwrite = comwrite,
              .openfile = openfilex,
              .closefile = closefilex,
              .deletefile = deletefilex,
              .newfolder = newfolderx,
              .newproject = newprojectx,
-             .cominsert = cominsert,
-             .comremove = comremove,
-             .comenabdisab = comenabdisab,
-             .comdomenu = comdomenu,
-             .compopup = compopup,
-             .comprotect = comprotect,
-             .comunprotect = comunprotect,
              .menuclear = menuclear,
-             .comalert = comalert,
-             .comanswer = comanswer,
-             .comask = comask,
-             .comsetdialogitem = comsetdialogitem,
              .showmenu = showmenu,
              .hidemenu = hidemenu,
              .showmes = showmes,
@@ -585,17 +605,12 @@ const StartupInstall kStartupInstalls[] = {
              .selview = selview,
              .autosize = autosizespots,
              .deletepreference = deletepreference,
-             .rtfmerge = rtfmerge,
              .putdownbmap = putdownbmap,
              .putdowngraph = putdowngraph,
-             .comclick = comclick,
-             .comdrag = comdrag,
-             .comlistkey = comlistkey,
              .pick = pickspots,
              .findputdown = findputdown,
              .findshow = findshow,
              .packgraph = packgraph,
-             .importclut = importclut,
              .printjob = printjob,
              .openprintjob = openbatchprintsession,
              .closeprintjob = closebatchprintsession,
@@ -687,22 +702,11 @@ const StartupInstall kStartupInstalls[] = {
     // The locale cache, built at its first use once the globals are set up.
     {"initlcache", "functions", calling<deferlcache>},
     // The global setter's side effects that the shell serves: the palette windows' transparency.
-    // The built-in functions: the error position reads the script of the error object, and commonProps
-    // is the getters'.
+    // The built-in functions: the error position reads the script of the error object.
     {"functionhooks", "functions",
      [] {
-         mainglobals.hooks.function = FunctionHooks{.isvolume = isvolume,
-                                                    .objectscript = referencescript,
-                                                    .commonprops = commonprops,
-                                                    .extracttext = funextractext,
-                                                    .spothit = ptinspot,
-                                                    .fundialog = fundialog,
-                                                    .getselected = getselected,
-                                                    .haselected = haselected,
-                                                    .textheightsum = funtextheightsum,
-                                                    .textmargins = funtextmargins,
-                                                    .textwidthmax = funtextwidthmax,
-                                                    .fieldtounicode = funfieldrangeasunicode};
+         mainglobals.hooks.function =
+             FunctionHooks{.isvolume = isvolume, .objectscript = referencescript, .spothit = ptinspot};
          return int16_t(0);
      }},
     {"globalsethooks", "setters",

@@ -8,9 +8,13 @@
 // work does). Tests that need some of these installs run them from the same table by name
 // (testing/startup). A subsystem that adds a hook or seam install adds its row here.
 #pragma once
+#include "runtime/commands/syscomRT.h"
+#include "runtime/functions/sysfunRT.h"
+
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 struct StartupInstall {
     const char* name;      // the call that makes the install, as its subsystem names it
@@ -29,3 +33,8 @@ int16_t runinstalls(std::span<const StartupInstall> rows);
 
 // Makes every install of the start-up table: runinstalls(startupinstalls()).
 int16_t runstartupinstalls();
+
+// The command and function rows of the libraries this program links, in the order the "commandtable"
+// and "functiontable" rows merge them into the dispatchers' tables after the dispatchers' own rows.
+std::vector<std::span<const CommandRow>> linkedcommands();
+std::vector<std::span<const FunctionRow>> linkedfunctions();

@@ -1,6 +1,7 @@
 // The vocabulary's handler tables: every command, function and property word of the vocabulary has a
 // row in its table (or, for a command, a statement of the executor), every row's handler is built or
-// pending, and the README's list of the words that are not built yet is the one these tables give.
+// pending, and the README's list of the words that are not built yet is the one these tables give. A word
+// whose handler another library implements counts as built when the player links that library's row.
 // The test prints, per table, how many rows are built and which words are pending.
 #include "runtime/commands/pendingRT.h"
 #include "runtime/commands/syscomRT.h"
@@ -8,6 +9,7 @@
 #include "runtime/getters/propRT.h"
 #include "runtime/interpreter/runRT.h"
 #include "runtime/interpreter/tokenRT.h"
+#include "runtime/player/startupRT.h"
 #include "runtime/setters/setRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/valuecore/utilRT_misc.h"
@@ -45,9 +47,10 @@ std::set<std::string> pendingwords(const Table& t) {
     return words;
 }
 
+// The tables as the player has them: the dispatchers' own rows with the rows of the libraries it links.
 std::vector<Table> tables() {
-    return {{"commands", commandtable()},
-            {"functions", functiontable()},
+    return {{"commands", commandtable(linkedcommands())},
+            {"functions", functiontable(linkedfunctions())},
             {"getters", gettertable()},
             {"setters", settertable()}};
 }

@@ -33,7 +33,7 @@ class GlobalSetTest : public CommandTest {
   protected:
     void SetUp() override {
         CommandTest::SetUp();
-        ASSERT_EQ(startupkit::install({"evalhooks", "commandhooks"}), 0);
+        ASSERT_EQ(startupkit::install({"evalhooks", "commandtable", "functiontable", "commandhooks"}), 0);
         saved = mainglobals;
         mainglobals.hooks.globalset = GlobalSetHooks{};
     }

@@ -31,7 +31,8 @@ class ObjectSetTest : public ::testing::Test {
         ctx = reftest::openspotted(world, "Main");
         kit = std::make_unique<ScriptKit>();
         ASSERT_EQ(startupkit::install({"initeval", "chunkhooks", "expressionhooks", "refevaluators",
-                                       "evalhooks", "interphooks", "interpreterhooks", "commandhooks"}),
+                                       "evalhooks", "commandtable", "functiontable", "interphooks",
+                                       "interpreterhooks", "commandhooks"}),
                   0);
     }
     void TearDown() override {

@@ -20,7 +20,7 @@ class SetTest : public CommandTest {
   protected:
     void SetUp() override {
         CommandTest::SetUp();
-        ASSERT_EQ(startupkit::install({"evalhooks", "commandhooks"}), 0);
+        ASSERT_EQ(startupkit::install({"evalhooks", "commandtable", "functiontable", "commandhooks"}), 0);
     }
     void setresult(const char* text) {
         if (!HandleIsLive(mainglobals.valuecore.resulttext)) mainglobals.valuecore.resulttext = NewHandle(0);

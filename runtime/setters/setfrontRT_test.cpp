@@ -32,9 +32,10 @@ struct Front : ::testing::Test {
     void SetUp() override {
         ctx = openspotted(world, "Main");
         // The real evaluator in place of the fixture's, with the constants.
-        ASSERT_EQ(startupkit::install({"initeval", "chunkhooks", "expressionhooks", "refevaluators",
-                                       "evalhooks", "interpreterhooks", "commandhooks"}),
-                  0);
+        ASSERT_EQ(
+            startupkit::install({"initeval", "chunkhooks", "expressionhooks", "refevaluators", "evalhooks",
+                                 "interpreterhooks", "commandtable", "functiontable", "commandhooks"}),
+            0);
         logged.clear();
         beeps = 0;
         mainglobals.hooks.setter.setlog = [](const char* line) { logged.push_back(line); };

@@ -1,0 +1,8 @@
+// The functions library's rows of the command table: the convert command, which the program's start-up
+// merges into the command dispatcher's table (syscomRT.h).
+#pragma once
+#include "runtime/commands/syscomRT.h"
+
+#include <span>
+
+extern const std::span<const CommandRow> kFunctionCommands;
