@@ -880,15 +880,6 @@ struct FieldExtState {
     int16_t pasting = 0;
     // Set by the drop receivers while dropped RTF is parsed into a field (parsingRTF, setParsingRTF).
     int16_t parsingrtf = 0;
-    // Set for the whole of a field's printing (DoPrint).
-    int16_t printingfield = 0;
-    // The scrolling text pane being clicked (its pane data, nil none) and the scroll bar's value when a
-    // drag of its thumb began.
-    Handle clickedpane{};
-    int32_t thumbstart = 0;
-    // The descent of the picture being measured for an embedded object: set to 0 before it is played,
-    // written by the picture-comment procedure while it plays (objectsRT.h).
-    int16_t picturedescent = 0;
 };
 
 // ---- the mouse tools (mousetools) ----
