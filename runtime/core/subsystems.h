@@ -23,7 +23,6 @@
 #include "runtime/types/varrecord.h"
 
 #include <csignal>
-#include <memory>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -924,17 +923,6 @@ struct MenuSet {
     Handle lines;
     int16_t count;
 };
-// A sheet alert waiting for its button: the platform's sheet, the card window it belongs to and the
-// buttons' titles as named (MacRoman).
-struct PendingSheet {
-    uint32_t sheet = 0;
-    WindowRef parent = 0;
-    std::string buttons[3];
-    int16_t count = 0;
-};
-// A dialog a script made from its resources (scriptdialogRT.h).
-struct ScriptDialogRecord;
-inline constexpr int16_t kScriptDialogSlots = 20;  // the most script dialogs the main loop disposes of
 struct DialogMenusState {
     // ---- the menu sets; the current one is appshell.menuSet ----
     MenuSet menusets[kMenuSetCount] = {};
@@ -946,22 +934,9 @@ struct DialogMenusState {
     uint32_t fontmenu = 0;
     uint32_t windowsmenu = 0;
     int16_t fontsownface = 0;  // the Font menu shows each font in its own face
-    Handle fontmenus{};        // the cache of font menus by locale key (FontMenuEntry records)
     // ---- the dialogs ----
     int16_t nocancel = 0;         // "without cancel": the next dialog has no cancel item; cleared after it
     int16_t extensionhidden = 0;  // the save chooser's extension: 0 as it is, 1 shown, 2 hidden
-    int16_t currentmodifier = 0;  // the modifier key that changed the list dialog's default button
-    std::vector<PendingSheet> sheets;  // the sheet alerts up, oldest first
-    // ---- the script dialogs: every live one, the registry the main loop empties, the next number,
-    // the view filter's deadline (ticks, 0 not armed) and the item lists setDialogItem gave menus ----
-    std::vector<std::shared_ptr<ScriptDialogRecord>> scriptdialogs;
-    int32_t scriptdialogslots[kScriptDialogSlots] = {};
-    int32_t nextscriptdialog = 0;
-    uint32_t viewdeadline = 0;
-    std::vector<std::pair<int16_t, std::vector<std::string>>> dialogmenus;
-    // ---- the file chooser's filter while the file form of answer runs it (navfilterRT.h): the file
-    // types, the name extensions as the script gave them and the content types ----
-    std::vector<std::string> navtypes, navextensions, navutis;
 };
 
 // ---- pictures (picturesio) ----
