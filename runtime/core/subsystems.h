@@ -940,18 +940,8 @@ struct DialogMenusState {
 };
 
 // ---- pictures (picturesio) ----
-struct PicturesIOState {
-    // The record of defaults that the picture accessors read and write for a list without picture
-    // information (refilled on each use; kPictInfoSize bytes, in host order).
-    alignas(4) uint8_t pictscratch[kPictInfoSize] = {};
-    // The Java class binding (javabindRT.h): the global reference that keeps the class alive (null
-    // while unbound) and the identifiers of its two methods (-1 while unbound).
-    void* javaclass = nullptr;
-    intptr_t javasetlocation = -1, javaconstructor = -1;
-    // The state of the picture being taken apart into spots (pictospotRT.cpp's Gather), set for the
-    // length of one pass and null otherwise.
-    void* gather = nullptr;
-};
+// Its state is all its own (runtime/picturesio/picturesioown.h).
+struct PicturesIOState {};
 
 // ---- the player (player) ----
 struct PlayerState {
