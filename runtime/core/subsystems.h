@@ -24,7 +24,6 @@
 
 #include <csignal>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -945,18 +944,8 @@ struct PicturesIOState {};
 
 // ---- the player (player) ----
 struct PlayerState {
-    // The line of the terminal's message box that the line being entered drew last (0 none, else
-    // kShownText or kShownResult of mainRT_terminal.h): the one the terminal prints.
-    uint8_t terminalshown = 0;
-    // The terminal's message box beside the windows: the descriptor it reads typed lines from (-1 none),
-    // the output it prints on, what has been read but not entered yet, and whether the input ended.
-    int32_t terminalfd = -1;
-    FILE* terminalout = nullptr;
-    std::string terminalinput;
-    uint8_t terminalended = 0;
     // The terminal's interrupt key (SIGINT) waits to be seen by the abort check: set by the signal
     // handler, so a sig_atomic_t; cleared when the check acts on it and whenever no script runs.
     volatile std::sig_atomic_t interruptkey = 0;
-    uint32_t abortstamp = 0;  // the abort check asks again only after this tick count
     uint32_t abortskips = 0;  // calls without a tick count since the check last read the clock
 };
