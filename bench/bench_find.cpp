@@ -7,6 +7,7 @@
 //
 // The files go to TV_BENCH_DIR, else /dev/shm when it exists, else the temporary folder.
 #include "runtime/core/mainglobals.h"
+#include "runtime/player/playerown.h"
 #include "runtime/player/mainRT_player_testkit.h"
 
 #include <benchmark/benchmark.h>
@@ -157,7 +158,7 @@ void BM_FindWordOnLastOf10000Cards(benchmark::State& state) {
             state.SkipWithError("the player did not start");
             break;
         }
-        mainglobals.player.terminalshown = 0;
+        playerown().terminalshown = 0;
         bool r1 = false, r2 = false;
         cold = playerfind(&r1);
         playerkit::typed("go card 1");

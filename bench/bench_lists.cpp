@@ -5,6 +5,7 @@
 // needs a display: the benchmark uses $DISPLAY, else starts an Xvfb of its own when there is one, else
 // reports peer_skipped = 1 and times only our lists.
 #include "bench/peer.h"
+#include "runtime/mousetools/mousetoolsown.h"
 #include "platform/toolbox/Lists.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/mousetools/listclickRT.h"
@@ -152,13 +153,13 @@ struct Ours {
         getspotat(card.card(), 0, &s);
         LScroll(0, kRows, l);
         const ListRec* lp = GetListRec(l);
-        MouseToolsState& t = mainglobals.mousetools;
-        t.sender = 1;
+        MouseToolsOwn& t = mousetoolsown();
+        mainglobals.mousetools.sender = 1;
         t.startpt = Point{int16_t(lp->rView.top + (kRows - 1 - lp->visible.top) * lp->cellSize.v + 2),
                           int16_t(lp->rView.left + 10)};
-        mainglobals.mousetools.listclicktime = 0;
+        mousetoolsown().listclicktime = 0;
         myLClick(t.startpt, 0, l);
-        t.sender = 0;
+        mainglobals.mousetools.sender = 0;
     }
     void unselect() {
         LSetRowSelect(false, kRows - 1, list());

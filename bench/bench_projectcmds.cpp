@@ -9,6 +9,7 @@
 // the change outlives a crash; the folder is TV_BENCH_DIR, else /dev/shm when it exists (where a flush
 // costs nothing, as it costs SQLite nothing), else the temporary folder.
 #include "runtime/core/mainglobals.h"
+#include "runtime/player/playerown.h"
 #include "runtime/player/mainRT_player_testkit.h"
 
 #include <benchmark/benchmark.h>
@@ -58,7 +59,7 @@ double playerline(const std::string& name, const std::string& m, const std::stri
     if (!project.built) return 0;
     playerkit::PlayerRun run;
     if (!playerkit::startplayer(project.file)) return 0;
-    mainglobals.player.terminalshown = 0;
+    playerown().terminalshown = 0;
     const auto t0 = Clock::now();
     playerkit::typed(line);
     return seconds(t0) * 1e9 / kCards;

@@ -1,5 +1,6 @@
 // The card window's run routine, drawing and scrolling (see mainRT_edit.h).
 #include "runtime/appshell/mainRT_edit.h"
+#include "runtime/appshell/appshellown.h"
 #include "runtime/appshell/findRT_show.h"
 
 #include "platform/toolbox/ToolboxBackend.h"
@@ -388,7 +389,7 @@ void drawcase(int16_t flag) {
     PenNormal();
     Rect interior;
     getinterior(&interior);
-    RgnHandle& clip = mainglobals.appshell.marginclip;  // made on first use and kept
+    RgnHandle& clip = appshellown().marginclip;  // made on first use and kept
     if (!clip) clip = NewRgn();
     GetClip(clip);
     ClipRect(&interior);
@@ -430,8 +431,9 @@ void drawcase(int16_t flag) {
     Rect bounds;
     GetPortBounds(port, &bounds);
     OffsetRect(&box, int16_t(-bounds.left), int16_t(-bounds.top));
-    mainglobals.appshell.drawcount++;
-    mainglobals.appshell.lastdrawn = box;
+    AppShellOwn& own = appshellown();
+    own.drawcount++;
+    own.lastdrawn = box;
 }
 
 void drawedit(const WindRecord* record, const Rect* area) {
@@ -574,7 +576,8 @@ void checkflush(uint32_t ticks) {
     MainGlobals& g = mainglobals;
     if (!g.appshell.flushpending) return;
     if (ticks == 0) ticks = TickCount();
-    if (ticks <= g.appshell.lastflushticks) return;
+    AppShellOwn& own = appshellown();
+    if (ticks <= own.lastflushticks) return;
     const uint64_t now = windowseam().UpTime();
     const uint64_t zero = 0;
     bool pending = false;
@@ -595,7 +598,7 @@ void checkflush(uint32_t ticks) {
         if (const uint64_t stamp = flushstamp(box)) {
             if (now - stamp < kFlushIntervalNanoseconds) {
                 g.appshell.flushpending = 1;
-                g.appshell.lastflushticks = ticks;
+                own.lastflushticks = ticks;
                 return;
             }
             flushwindow(box);
@@ -606,7 +609,7 @@ void checkflush(uint32_t ticks) {
         }
     }
     g.appshell.flushpending = pending ? 1 : 0;
-    g.appshell.lastflushticks = ticks;
+    own.lastflushticks = ticks;
 }
 
 int16_t markspotscripts(const ObjectDescriptor* desc) {
@@ -628,8 +631,8 @@ int16_t markspotscripts(const ObjectDescriptor* desc) {
 }
 
 int32_t drawcount() {
-    return mainglobals.appshell.drawcount;
+    return appshellown().drawcount;
 }
 Rect lastdrawnarea() {
-    return mainglobals.appshell.lastdrawn;
+    return appshellown().lastdrawn;
 }

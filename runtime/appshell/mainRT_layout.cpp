@@ -1,5 +1,6 @@
 // Spot layout on window resize, window zooming and window dragging; see mainRT_layout.h.
 #include "runtime/appshell/mainRT_layout.h"
+#include "runtime/appshell/appshellown.h"
 
 #include "platform/toolbox/Controls.h"
 #include "platform/toolbox/ToolboxBackend.h"
@@ -581,7 +582,7 @@ bool lowdrag(WindowRef window, Point start, int16_t locked) {
 }
 
 void windowmanagermove(WindowRef window, const Rect* previous) {
-    auto& d = mainglobals.appshell.wmdrag;
+    auto& d = appshellown().wmdrag;
     if (d.window && d.window != window) finishwindowmanagerdrag(1);
     if (!d.window) {
         d.window = window;
@@ -598,7 +599,7 @@ void windowmanagermove(WindowRef window, const Rect* previous) {
 }
 
 void finishwindowmanagerdrag(int16_t force) {
-    auto& d = mainglobals.appshell.wmdrag;
+    auto& d = appshellown().wmdrag;
     if (!d.window) return;
     if (!force && !toolbox().headless() && (Button() || TickCount() - d.lastmove < kDragSettleTicks)) return;
     const WindowRef window = d.window;

@@ -2,6 +2,7 @@
 // states, the size properties, a refused zoom) and window dragging (live messages, a window that may
 // not move), through the headless player.
 #include "runtime/appshell/mainRT_layout.h"
+#include "runtime/appshell/appshellown.h"
 
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
@@ -272,7 +273,7 @@ TEST(Drag, TheWindowManagersMovesAreOneDrag) {
     EXPECT_EQ(moves(kWindDraggable | windlivedragmessages, {5, 5}),
               printed("resize,resize,drag, %d,%d", start.top + 25, start.left + 25));
     EXPECT_EQ(moves(kWindDraggable, {5, -5}), printed(" %d,%d", start.top + 25, start.left + 25));
-    EXPECT_EQ(mainglobals.appshell.wmdrag.window, WindowRef(0));
+    EXPECT_EQ(appshellown().wmdrag.window, WindowRef(0));
 }
 
 }  // namespace

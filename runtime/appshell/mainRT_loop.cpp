@@ -1,5 +1,6 @@
 // The main event loop, the dispatcher, the run steps and updates (see mainRT_loop.h).
 #include "runtime/appshell/mainRT_loop.h"
+#include "runtime/appshell/appshellown.h"
 
 #include "runtime/appshell/mainRT_field.h"
 #include "runtime/appshell/mainRT_layout.h"
@@ -321,7 +322,7 @@ void idlepath() {
     const WindowRef top = topwindow();
     WindRecord r;
     if (top && getwind(top, &r) && IsWindowShown(top) && !floatinglayer(top)) {
-        AppShellState& st = mainglobals.appshell;
+        AppShellOwn& st = appshellown();
         const int32_t lastflip = st.lastflip;
         ProjectContext* lastproject = st.lastproject;
         st.lastflip = r.windflip, st.lastproject = r.path;
@@ -421,7 +422,7 @@ bool thisprocessinfront(ProcessSerialNumber* mine) {
 
 // The front test of the loop and of checkfront: the background flag and the menu bar's visibility.
 void fronttest() {
-    mainglobals.appshell.inbackground = thisprocessinfront(&mainglobals.appshell.fronttestpsn) ? 0 : 1;
+    mainglobals.appshell.inbackground = thisprocessinfront(&appshellown().fronttestpsn) ? 0 : 1;
     mainglobals.appshell.menubarvisible = IsMenuBarVisible() ? 1 : 0;
 }
 
@@ -434,11 +435,11 @@ int16_t checkfront() {
 }
 
 int16_t weAreFrontApp() {
-    return thisprocessinfront(&mainglobals.appshell.frontapppsn) ? 1 : 0;
+    return thisprocessinfront(&appshellown().frontapppsn) ? 1 : 0;
 }
 
 int16_t weAreFrontProcess() {
-    return thisprocessinfront(&mainglobals.appshell.frontprocesspsn) ? 1 : 0;
+    return thisprocessinfront(&appshellown().frontprocesspsn) ? 1 : 0;
 }
 
 void bringapptofront(int16_t flag) {
@@ -478,6 +479,7 @@ void SaveDeskScrapSeed() {
 
 void looppass() {
     MainGlobals& g = mainglobals;
+    AppShellOwn& own = appshellown();
     const uint32_t t = TickCount();
     g.appshell.loopstarted = 1;
     fronttest();
@@ -498,7 +500,7 @@ void looppass() {
     if (g.appshell.curdrag && !Button()) g.appshell.curdrag = 0;
     if (g.appshell.flushpending) checkflush(t);  // the timed flush (mainRT_edit.h)
     const uint32_t sleep =
-        g.appshell.lastcame
+        own.lastcame
             ? 0
             : uint32_t(uint16_t(g.appshell.curdrag || !g.appshell.inbackground ? g.appshell.fgSleepTime
                                                                                : g.appshell.bgSleepTime));
@@ -506,7 +508,7 @@ void looppass() {
     bool came = FetchEventFromInternalQueue(&e);
     // A line typed on the terminal's message box is the pass's event when the runtime posted none.
     if (!came && mainglobals.hooks.loop.terminalline && mainglobals.hooks.loop.terminalline()) {
-        g.appshell.lastcame = 1;
+        own.lastcame = 1;
         return;
     }
     if (!came) came = WaitNextEvent(everyEvent, &e, sleep);
@@ -520,7 +522,7 @@ void looppass() {
     g.appshell.theevent.when = e.when;
     g.appshell.theevent.where = e.where;
     g.appshell.theevent.modifiers = int16_t(e.modifiers);
-    g.appshell.lastcame = came ? 1 : 0;
+    own.lastcame = came ? 1 : 0;
     checkbackgroundtasks();
     HandleEvent(came ? 1 : 0, t);
     if (came) g.appshell.contextclick = 0;
@@ -538,8 +540,9 @@ void looppass() {
 }
 
 void mainloop() {
-    mainglobals.appshell.stop = 0;
-    while (!mainglobals.appshell.stop) looppass();
+    AppShellOwn& own = appshellown();
+    own.stop = 0;
+    while (!own.stop) looppass();
 }
 
 int16_t getnextevent(uint16_t mask, EventRecord* event) {
@@ -777,7 +780,7 @@ int16_t runmain(int16_t step, int32_t value, WindowRef window) {
 }
 
 int16_t dclick(Point where, uint32_t time) {
-    Point& last = mainglobals.appshell.lastclick;
+    Point& last = appshellown().lastclick;
     const bool near =
         where.v >= last.v - 2 && where.v < last.v + 2 && where.h >= last.h - 2 && where.h < last.h + 2;
     const bool soon = uint32_t(time - mainglobals.appshell.lastclicktime) <= kDoubleClickTicks;

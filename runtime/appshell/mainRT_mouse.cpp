@@ -1,6 +1,7 @@
 // The mouse in card windows: tracking over spots, cursors, tooltips, the wheel and gestures (see
 // mainRT_mouse.h).
 #include "runtime/appshell/mainRT_mouse.h"
+#include "runtime/appshell/appshellown.h"
 #include "runtime/commands/findRT.h"
 
 #include "platform/quickdraw/QDText.h"
@@ -215,7 +216,7 @@ int16_t enter(Handle list, int16_t index, int16_t stamp) {
     a.mouselist = list;
     a.mousespot = index;
     a.mousewind = a.currwind.window;
-    a.mousbail = stamp;
+    appshellown().mousbail = stamp;
     objectcursor(atom_mouseenter);
     return sendmous(atom_mouseenter);
 }
@@ -226,7 +227,7 @@ int16_t enter(Handle list, int16_t index, int16_t stamp) {
 
 int16_t sendmous(int16_t atom) {
     AppShellState& a = shell();
-    if (a.mousespot == -1 || a.currwind.thetool != kToolBrowse || a.changestamp != a.mousbail ||
+    if (a.mousespot == -1 || a.currwind.thetool != kToolBrowse || a.changestamp != appshellown().mousbail ||
         a.inbackground) {
         cleartooltip();
         a.mousespot = -1;
@@ -261,10 +262,11 @@ int16_t trackmouse(Handle list, int16_t index) {
     }
     if (a.mousespot == -1) return enter(list, index, a.changestamp);
     if (index == a.mousespot && WindowRef(a.mousewind) == a.currwind.window && list == a.mouselist) {
+        AppShellOwn& own = appshellown();
         const uint32_t now = TickCount();
-        if (!a.allowMouseWithin || now <= a.deltime) return 0;
-        a.deltime = now + kMouseWithinTicks;
-        a.mousbail = a.changestamp;
+        if (!a.allowMouseWithin || now <= own.deltime) return 0;
+        own.deltime = now + kMouseWithinTicks;
+        own.mousbail = a.changestamp;
         return sendmous(atom_mousewithin);
     }
     const int16_t stamp = a.changestamp;
@@ -425,15 +427,17 @@ void preparetooltip() {
         !spotproperty(&spot, "ToolTip", text))
         return;
     cleartooltip();
-    std::memcpy(a.tooltext, text, size_t(text[0]) + 1);
-    a.toolwind = 1;
-    a.tooltick = TickCount() + kToolTipDelay;
+    AppShellOwn& own = appshellown();
+    std::memcpy(own.tooltext, text, size_t(text[0]) + 1);
+    own.toolwind = 1;
+    own.tooltick = TickCount() + kToolTipDelay;
 }
 
 void checktooltip(uint32_t now) {
-    AppShellState& a = shell();
-    if (!a.toolwind) return;
-    if (!ToolTipShown() && now >= a.tooltick) {
+    const AppShellState& a = shell();
+    AppShellOwn& own = appshellown();
+    if (!own.toolwind) return;
+    if (!ToolTipShown() && now >= own.tooltick) {
         SpotRecord spot;
         Point mouse;
         GetMouse(&mouse);
@@ -450,7 +454,7 @@ void checktooltip(uint32_t now) {
         if (!over) {
             cleartooltip();
         } else {
-            const std::string text(reinterpret_cast<const char*>(a.tooltext + 1), a.tooltext[0]);
+            const std::string text(reinterpret_cast<const char*>(own.tooltext + 1), own.tooltext[0]);
             const int16_t width = int16_t(tooltipwidth(text) + kToolTipWidthPad);
             Rect box{int16_t(mouse.v + kToolTipBelow), int16_t(mouse.h + kToolTipRight),
                      int16_t(mouse.v + kToolTipBelow + kToolTipHeight),
@@ -460,21 +464,22 @@ void checktooltip(uint32_t now) {
             if (box.bottom > screen.bottom)
                 OffsetRect(&box, 0, int16_t(-(box.bottom - screen.bottom + kToolTipLift)));
             if (box.right > screen.right) OffsetRect(&box, int16_t(-(box.right - screen.right)), 0);
-            ShowToolTip(desktoptext(a.tooltext + 1, a.tooltext[0]), box);
+            ShowToolTip(desktoptext(own.tooltext + 1, own.tooltext[0]), box);
         }
     }
-    if (a.toolwind && now > a.tooltick + kToolTipLife) cleartooltip();
+    if (own.toolwind && now > own.tooltick + kToolTipLife) cleartooltip();
 }
 
 void updatetooltip() {
-    if (!shell().toolwind) return;
-    ShowToolTip(desktoptext(shell().tooltext + 1, shell().tooltext[0]), ToolTipBounds());
+    const AppShellOwn& own = appshellown();
+    if (!own.toolwind) return;
+    ShowToolTip(desktoptext(own.tooltext + 1, own.tooltext[0]), ToolTipBounds());
 }
 
 void cleartooltip() {
-    AppShellState& a = shell();
-    if (a.toolwind && ToolTipShown()) HideToolTip();
-    a.toolwind = 0;
+    AppShellOwn& own = appshellown();
+    if (own.toolwind && ToolTipShown()) HideToolTip();
+    own.toolwind = 0;
 }
 
 // ---- wheel and gestures ----

@@ -2,6 +2,7 @@
 // step, the cursor shapes by tool and spot, a spot's tooltip, and the wheel scrolling a field's text
 // and the card.
 #include "runtime/appshell/mainRT_mouse.h"
+#include "runtime/appshell/appshellown.h"
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Feedback.h"
@@ -175,7 +176,7 @@ TEST(MouseToolTips, ASpotsToolTipShowsHalfASecondAfterEnteringAndGoesSevenSecond
     // The mouse rests on A, at global 130,150.
     NoteMousePosition(Point{130, 150});
     runedit(kStepCursor, packed(Point{30, 50}), w);
-    const uint32_t due = mainglobals.appshell.tooltick;
+    const uint32_t due = appshellown().tooltick;
     checktooltip(due - 1);
     EXPECT_FALSE(ToolTipShown());
     checktooltip(due);
@@ -191,13 +192,13 @@ TEST(MouseToolTips, ASpotsToolTipShowsHalfASecondAfterEnteringAndGoesSevenSecond
     runedit(kStepCursor, packed(Point{180, 250}), w);
     runedit(kStepCursor, packed(Point{30, 50}), w);
     runedit(kStepCursor, packed(Point{180, 250}), w);
-    checktooltip(mainglobals.appshell.tooltick);
+    checktooltip(appshellown().tooltick);
     EXPECT_FALSE(ToolTipShown());
     // Near the screen's bottom right the box moves up and left to stay on it.
     const Rect small{0, 0, 160, 250};
     QDConfigureScreens(&small, 1, 32);
     runedit(kStepCursor, packed(Point{30, 50}), w);
-    checktooltip(mainglobals.appshell.tooltick);
+    checktooltip(appshellown().tooltick);
     const Rect moved = ToolTipBounds();
     EXPECT_EQ(printed("%d %d", moved.bottom, moved.right), "136 246");
     const Rect screen{0, 0, 768, 1024};
@@ -207,7 +208,7 @@ TEST(MouseToolTips, ASpotsToolTipShowsHalfASecondAfterEnteringAndGoesSevenSecond
     EXPECT_FALSE(ToolTipShown());
     runedit(kStepCursor, packed(Point{180, 250}), w);
     runedit(kStepCursor, packed(Point{30, 50}), w);
-    checktooltip(mainglobals.appshell.tooltick);
+    checktooltip(appshellown().tooltick);
     ASSERT_TRUE(ToolTipShown());
     runedit(kStepClick, packed(Point{180, 250}), w);
     EXPECT_FALSE(ToolTipShown());

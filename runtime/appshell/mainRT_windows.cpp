@@ -1,5 +1,6 @@
 // The window table and the window seam over it (see mainRT_windows.h).
 #include "runtime/appshell/mainRT_windows.h"
+#include "runtime/appshell/appshellown.h"
 
 #include "runtime/rendering/pdfcacheRT.h"
 
@@ -77,8 +78,8 @@ class ShellWindows : public PendingWindows {
     int16_t windowcount() override { return count(); }
     GrafPtr GetWindowPort(WindowRef window) override { return ::GetWindowPort(window); }
     WindowRef GetWindowFromPort(GrafPtr port) override { return ::GetWindowFromPort(port); }
-    GrafPtr GetPort() override { return mainglobals.appshell.seamport; }
-    void SetPort(GrafPtr p) override { mainglobals.appshell.seamport = p; }
+    GrafPtr GetPort() override { return appshellown().seamport; }
+    void SetPort(GrafPtr p) override { appshellown().seamport = p; }
     bool IsWindowVisible(WindowRef window) override { return IsWindowShown(window); }
     int16_t GetWindowKind(WindowRef window) override { return WindowKind(window); }
     bool IsWindowHilited(WindowRef window) override { return window && window == currentcardwindow(); }
@@ -110,7 +111,7 @@ class ShellWindows : public PendingWindows {
     void GetMouse(Point* where) override {
         Point p;
         ::GetMouse(&p);
-        if (const GrafPtr port = mainglobals.appshell.seamport) ::GlobalToLocal(port, &p);
+        if (const GrafPtr port = appshellown().seamport) ::GlobalToLocal(port, &p);
         *where = p;
     }
     void GlobalToLocal(GrafPtr p, Point* where) override { ::GlobalToLocal(p, where); }

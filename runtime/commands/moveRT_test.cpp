@@ -2,6 +2,7 @@
 // default, "jump n" about n steps a segment), relative points accumulate, and each step redraws only
 // the union of the spot's old and new places.
 #include "runtime/commands/moveRT.h"
+#include "runtime/player/playerown.h"
 
 #include "runtime/commands/drawcount_testkit.h"
 #include "runtime/core/mainglobals.h"
@@ -56,7 +57,7 @@ TEST(Move, EachStepRedrawsTheSpotsOldAndNewPlaceOnly) {
     EXPECT_EQ(last.right, drawn.right);
     EXPECT_EQ(last.top, drawn.top);
     EXPECT_EQ(last.bottom, drawn.bottom);
-    mainglobals.player.terminalshown = 0;
+    playerown().terminalshown = 0;
     EXPECT_EQ(playerkit::typed("put the loc of button 1"), "60,20");
 }
 

@@ -14,8 +14,6 @@
 #include "platform/foundation/NSDecimal.h"
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
-#include "platform/toolbox/Drag.h"
-#include "platform/toolbox/Processes.h"
 #include "runtime/core/nsdprocs.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/atomids.h"
@@ -27,9 +25,7 @@
 
 #include <array>
 #include <csignal>
-#include <memory>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -694,13 +690,6 @@ struct AppShellState {
     int16_t streamMode = 0;
     int16_t allowDragAndDrop = 0, allowMouseWithin = 0, allowMouseMessages = 0, modernLook = 0;
     int32_t curdrag = 0;
-    // A drag of a window by the window manager, reported as a run of moves: the window, its bounds when
-    // the run began and the tick of the last move (no window: none under way).
-    struct WindowManagerDrag {
-        WindowRef window = 0;
-        Rect start{};
-        uint32_t lastmove = 0;
-    } wmdrag;
     int16_t hasDragMgr = 0, hasAppearanceMgr = 0, wysiwygFontMenu = 0;
     int32_t appleEventTimeout = 0;
     int16_t showFocusRects = 0, allowRecog = 0, hasQTVRMgr = 0, hasSpeechRecogMgr = 0, hasTextToSpeechMgr = 0;
@@ -765,30 +754,6 @@ struct AppShellState {
     uint32_t soundvolume = 0x01000100;
     Handle defaultfolder{};  // defaultFolder: the folder's path, nil when none
     Point transitionLoc{};   // transitionLoc: where the window transitions run; 0,0 until set
-
-    // ---- the library's own state between calls: caches, values built once, counters ----
-    uint8_t stop = 0;                       // the main loop ends after its pass
-    uint8_t lastcame = 0;                   // the last pass fetched an event: the next one does not sleep
-    Point lastclick{0, 0};                  // where the last click was, for the double-click test
-    int32_t lastflip = 0;                   // the front card window's flip count at the last idle
-    ProjectContext* lastproject = nullptr;  //   and its project
-    int32_t drawcount = 0;                  // card drawings (drawcount, lastdrawnarea)
-    Rect lastdrawn{};
-    RgnHandle marginclip{};       // drawcase's saved clip, made on first use
-    uint32_t lastflushticks = 0;  // the tick of the last timed flush
-    // This process's serial number as each front test took it.
-    ProcessSerialNumber fronttestpsn{};
-    ProcessSerialNumber frontapppsn{};
-    ProcessSerialNumber frontprocesspsn{};
-    GrafPtr seamport = 0;  // the window seam's current port
-    // The mouse over the spots: changestamp when the mouse entered the remembered spot, and the earliest
-    // tick of the next "mouseWithin".
-    int16_t mousbail = 0;
-    uint32_t deltime = 0;
-    // The tooltip: its window (0 none), the text it shows and the tick it is due to show at.
-    uint32_t toolwind = 0;
-    Str255 tooltext{};
-    uint32_t tooltick = 0;
 };
 
 // ---- the field text extensions (fieldext) ----
@@ -798,142 +763,44 @@ struct FieldExtState {
     int16_t pasting = 0;
     // Set by the drop receivers while dropped RTF is parsed into a field (parsingRTF, setParsingRTF).
     int16_t parsingrtf = 0;
-    // Set for the whole of a field's printing (DoPrint).
-    int16_t printingfield = 0;
-    // The scrolling text pane being clicked (its pane data, nil none) and the scroll bar's value when a
-    // drag of its thumb began.
-    Handle clickedpane{};
-    int32_t thumbstart = 0;
-    // The descent of the picture being measured for an embedded object: set to 0 before it is played,
-    // written by the picture-comment procedure while it plays (objectsRT.h).
-    int16_t picturedescent = 0;
 };
 
 // ---- the mouse tools (mousetools) ----
 // The simulated mouse of the tools, the click record and the state of one click. Every tool action
 // rewrites the simulated mouse; the click record is saved and restored by the dispatcher around each
 // browse click, because a script run by the click may start another one.
-// ---- drag and drop (runtime/mousetools/dragstateRT.h) ----
-// The drag state that dragging out, tracking and receiving share. Cleared by clearDragVars.
-inline constexpr OSType kDragFlavorNone = 0x20202020;  // four blanks: no class of data chosen
-struct DragStateRecord {
-    // The handlers while they are installed (allowDragAndDrop true).
-    DragTrackingHandler tracker = nullptr;
-    DragReceiveHandler receiver = nullptr;
-    ObjectDescriptor dragread{};          // the object dragged out of a card window (kind 3 or 6)
-    SpotRecord dragspot{};                // copy of the spot dragread names, taken when a spot drag enters
-    uint32_t sourcerec = 0;               // the field text engine whose selection is being dragged
-    OSType dragflavor = kDragFlavorNone;  // the class of data chosen for a browse-tool window
-    uint8_t istext = 0, isimage = 0, isrtf = 0, isspot = 0, isicon = 0;  // what a one-item drag carries
-    int16_t canaccept = 0;         // the window entered can take the drag
-    int16_t isfavorite = 0;        // the last step matched a favourite flavour
-    int16_t iswindowfavorite = 0;  // the whole-window favourite hilite shows
-    int16_t cursorincontent = 0;   // the last step found a target and drew its feedback
-    WindRecord targetdesk{};       // the record of the drag window
-    Handle targetq{};              // spot list of the target (or the list that receives new spots)
-    int16_t targetidx = -1;        // the target's index in targetq, -1 none
-    SpotRecord targetobj{};        // copy of the target spot
-    uint32_t targetrec = 0;        // text engine of the target field
-    uint8_t inopenfield = 0;       // the target field is the open field
-    uint32_t carettime = 0;        // ticks of the drop caret's last blink change
-    int32_t caretoffset = -1;      // where the drop caret is drawn now, -1 none
-    int16_t caretshow = 0;         // the caret's blink phase (1 shown)
-    int32_t lastoffset = -1;       // the insertion offset of the previous step
-    int32_t insertposition = -1;   // where a drop into the target field inserts, -1 none
-    uint8_t duplicatingspot = 0;   // spots dragged inside their own window are being duplicated
-    WindowRef topwdbeforedrag = 0;
-    // Of the drag being tracked or received.
-    DragRef current = 0;
-    WindowRef dragwindow = 0;
-    int16_t iscardwindow = 0;
-    int16_t trackingmessage = 0;
-    RgnHandle hiliteregion{};  // the ring drawn as drop feedback
-    uint32_t hilitebits = 0;   // the screen pixels under it (SaveRegionBits)
-    int16_t dropinprogress = 0, dropverdict = 0;
-    int32_t busy = 0;  // raised around every drag out of a card window
-    // The previous drag and drag window the hilite was drawn for.
-    DragRef prevdrag = 0;
-    WindowRef prevwindow = 0;
-};
-
 struct MouseToolsState {
-    // ---- the search field's and combo box's handlers (searchfieldRT) ----
-    std::string searchoriginal;                       // a search field's text when it gained the focus
-    std::string combooriginal;                        // a combo box's text when it gained the focus
-    uint32_t combothisclick = 0, combolastclick = 0;  // ticks of the last two list choices
     // ---- the simulated mouse: 0 the real mouse, 1 a scripted click, 2 a scripted drag ----
     int16_t sender = 0;
-    Point startpt{};        // where the click or drag starts (card coordinates)
-    Point finishpt{};       // where a drag ends (a click: the same point)
-    Point movept{};         // the current simulated point of a drag
-    int16_t butdown = 0;    // the simulated button of a drag; 1 at the start
-    int16_t sendfirst = 0;  // 1 until the first pointer read of a drag
     // The click and drag commands raise it around the dispatcher: a release outside the spot still
     // counts as one inside, and a drawn click never ends in "mouseRelease".
     int16_t scriptclick = 0;
     // ---- the click record and the click being tracked ----
     ObjectDescriptor trackread{};                // the spot whose click is being tracked
     const ObjectDescriptor* curclick = nullptr;  // the spot a click is redrawing or tracking
-    uint32_t prevCtl = 0;  // the control and part of the last call of the tracking action
-    int16_t prevCode = 0;
-    int16_t trackerror = 0;      // a non-zero message result of the tracking action
-    int16_t controldump = 0;     // a live control was disposed of while the click ran
-    int16_t scrollbarclick = 0;  // the click went to a scrolling field's scroll bar
-    int32_t clickobject = 0;     // the number of the field object clicked, 0 none
-    int16_t polygonlatch = 0;    // a polygon tool started a polygon in this event
+    int16_t trackerror = 0;                      // a non-zero message result of the tracking action
+    int16_t controldump = 0;                     // a live control was disposed of while the click ran
+    int16_t scrollbarclick = 0;                  // the click went to a scrolling field's scroll bar
+    int32_t clickobject = 0;                     // the number of the field object clicked, 0 none
+    int16_t polygonlatch = 0;                    // a polygon tool started a polygon in this event
     // ---- listKey's type-ahead: the list typed into last (its live list), the bytes typed so far and the
     // tick count of the last key ----
     uint32_t typeaheadlist = 0;
     uint8_t typeahead[255] = {};
     int16_t typeaheadlength = 0;
     uint32_t typeaheadtick = 0;
-    // ---- list clicks (listclickRT.h): the list a click tracks and whether its click loop ran yet, the
-    // auto-scroll delay in milliseconds, the ticks of the latest click and the one before it (for every
-    // list), and the latest click's point ----
-    uint32_t listclicked = 0;
-    int16_t firstclick = 0;
-    uint32_t gScrollInterval = 500;
-    uint32_t listclicktime = 0, listprevclicktime = 0;
-    Point listclickloc{-1, -1};
     int16_t carbonnest = 0;  // tracking runs a nested event loop
-    // ---- field scroll bars and clicks in fields (scrollbarRT.h, fieldclickRT.h) ----
-    uint32_t globcontrol = 0;  // the window's shared field scroll bar while it is up over the open field
-    int32_t globscroll = 0;    // scrolltext moved the text during the current scroll-bar click
-    int32_t pintop = 0;        // the visible text band of the field last measured (view top + top margin,
-    int32_t pinbot = 0;        //   view bottom - bottom margin)
-    // The ruler control over the open field's ruler strip while a click in the strip is tracked (a
-    // ControlRef), 0 otherwise.
-    uint32_t globruler = 0;
     // ---- the creation tools (createRT.h) ----
-    float dashphase = 0;    // where every marquee starts its dash pattern
-    uint32_t dashtick = 0;  // the tick of its last change, 0 before the first
+    float dashphase = 0;  // where every marquee starts its dash pattern
     // Spots were dropped into a window while a selection click ran (the drop receiver sets it, the
     // pointer tool clears it at the start of its click): the click then ends without changing the
     // selection.
     int16_t dropinclick = 0;
-    // The arc being reshaped: its direction (0 clockwise, 1 counter-clockwise) and its last extent in
-    // degrees, so that the arc stays continuous while the pointer circles the oval.
-    int16_t arcdir = 0, arclen = 0;
-    DragStateRecord drag;  // drag and drop (dragstateRT.h)
 };
 
 // ---- the file system (filesystem) ----
-// The files scripts open with the file commands: at most this many at once.
-inline constexpr int32_t kUserFileSlots = 64;
-// One file a script opened: the path text exactly as the script gave it (nil marks a free slot), the
-// open data fork and the offsets at which the next plain write and read start.
-struct UserFileEntry {
-    Handle path{};
-    int16_t fork = 0;
-    uint64_t writepos = 0;
-    uint64_t readpos = 0;
-};
-struct FileSystemState {
-    UserFileEntry files[kUserFileSlots] = {};
-    int16_t lastsyserr = 0;        // the platform's code behind the last file error 227
-    uint32_t tempcount = 0;        // names the temporary files of whole-file replacements apart
-    std::vector<OSType> navtypes;  // the file types the open dialog offers while it is up
-};
+// Its state is all its own (runtime/filesystem/filesystemown.h).
+struct FileSystemState {};
 
 // ---- dialogs and menus (dialogmenus) ----
 // One menu set: a handle of MenuLine records in menu-bar order, and how many are in use.
@@ -941,17 +808,6 @@ struct MenuSet {
     Handle lines;
     int16_t count;
 };
-// A sheet alert waiting for its button: the platform's sheet, the card window it belongs to and the
-// buttons' titles as named (MacRoman).
-struct PendingSheet {
-    uint32_t sheet = 0;
-    WindowRef parent = 0;
-    std::string buttons[3];
-    int16_t count = 0;
-};
-// A dialog a script made from its resources (scriptdialogRT.h).
-struct ScriptDialogRecord;
-inline constexpr int16_t kScriptDialogSlots = 20;  // the most script dialogs the main loop disposes of
 struct DialogMenusState {
     // ---- the menu sets; the current one is appshell.menuSet ----
     MenuSet menusets[kMenuSetCount] = {};
@@ -963,52 +819,19 @@ struct DialogMenusState {
     uint32_t fontmenu = 0;
     uint32_t windowsmenu = 0;
     int16_t fontsownface = 0;  // the Font menu shows each font in its own face
-    Handle fontmenus{};        // the cache of font menus by locale key (FontMenuEntry records)
     // ---- the dialogs ----
     int16_t nocancel = 0;         // "without cancel": the next dialog has no cancel item; cleared after it
     int16_t extensionhidden = 0;  // the save chooser's extension: 0 as it is, 1 shown, 2 hidden
-    int16_t currentmodifier = 0;  // the modifier key that changed the list dialog's default button
-    std::vector<PendingSheet> sheets;  // the sheet alerts up, oldest first
-    // ---- the script dialogs: every live one, the registry the main loop empties, the next number,
-    // the view filter's deadline (ticks, 0 not armed) and the item lists setDialogItem gave menus ----
-    std::vector<std::shared_ptr<ScriptDialogRecord>> scriptdialogs;
-    int32_t scriptdialogslots[kScriptDialogSlots] = {};
-    int32_t nextscriptdialog = 0;
-    uint32_t viewdeadline = 0;
-    std::vector<std::pair<int16_t, std::vector<std::string>>> dialogmenus;
-    // ---- the file chooser's filter while the file form of answer runs it (navfilterRT.h): the file
-    // types, the name extensions as the script gave them and the content types ----
-    std::vector<std::string> navtypes, navextensions, navutis;
 };
 
 // ---- pictures (picturesio) ----
-struct PicturesIOState {
-    // The record of defaults that the picture accessors read and write for a list without picture
-    // information (refilled on each use; kPictInfoSize bytes, in host order).
-    alignas(4) uint8_t pictscratch[kPictInfoSize] = {};
-    // The Java class binding (javabindRT.h): the global reference that keeps the class alive (null
-    // while unbound) and the identifiers of its two methods (-1 while unbound).
-    void* javaclass = nullptr;
-    intptr_t javasetlocation = -1, javaconstructor = -1;
-    // The state of the picture being taken apart into spots (pictospotRT.cpp's Gather), set for the
-    // length of one pass and null otherwise.
-    void* gather = nullptr;
-};
+// Its state is all its own (runtime/picturesio/picturesioown.h).
+struct PicturesIOState {};
 
 // ---- the player (player) ----
 struct PlayerState {
-    // The line of the terminal's message box that the line being entered drew last (0 none, else
-    // kShownText or kShownResult of mainRT_terminal.h): the one the terminal prints.
-    uint8_t terminalshown = 0;
-    // The terminal's message box beside the windows: the descriptor it reads typed lines from (-1 none),
-    // the output it prints on, what has been read but not entered yet, and whether the input ended.
-    int32_t terminalfd = -1;
-    FILE* terminalout = nullptr;
-    std::string terminalinput;
-    uint8_t terminalended = 0;
     // The terminal's interrupt key (SIGINT) waits to be seen by the abort check: set by the signal
     // handler, so a sig_atomic_t; cleared when the check acts on it and whenever no script runs.
     volatile std::sig_atomic_t interruptkey = 0;
-    uint32_t abortstamp = 0;  // the abort check asks again only after this tick count
     uint32_t abortskips = 0;  // calls without a tick count since the check last read the clock
 };

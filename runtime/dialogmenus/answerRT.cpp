@@ -1,5 +1,6 @@
 // The alert and answer commands (see answerRT.h).
 #include "runtime/dialogmenus/answerRT.h"
+#include "runtime/dialogmenus/dialogmenusown.h"
 
 #include "platform/toolbox/Dialogs.h"
 #include "runtime/commands/pendingRT.h"
@@ -110,7 +111,7 @@ int16_t runalert(ConstStr255Param prompt, ConstStr255Param explanation, ConstStr
         pending.sheet = shown, pending.parent = parent, pending.count = count;
         for (int16_t i = 0; i < count; i++)
             pending.buttons[i].assign(reinterpret_cast<const char*>(buttons[i] + 1), buttons[i][0]);
-        mainglobals.dialogmenus.sheets.push_back(pending);
+        dialogmenusown().sheets.push_back(pending);
         return 0;
     }
     const int16_t item = RunButtonDialog(d);
@@ -210,7 +211,7 @@ void checksheets() {
     uint32_t sheet = 0;
     int16_t item = 0;
     while (TakeSheetChoice(&sheet, &item)) {
-        auto& sheets = mainglobals.dialogmenus.sheets;
+        auto& sheets = dialogmenusown().sheets;
         const auto at = std::find_if(sheets.begin(), sheets.end(),
                                      [&](const PendingSheet& p) { return p.sheet == sheet; });
         if (at == sheets.end()) continue;
@@ -427,7 +428,7 @@ int16_t comanswer(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
                                                  ChooserKind::volume, ChooserKind::picture};
         c.kind = kKinds[form];
         c.prompt = toplatform(prompt);
-        DialogMenusState& dm = mainglobals.dialogmenus;
+        DialogMenusOwn& dm = dialogmenusown();
         if (form == file && (!types.empty() || !extensions.empty())) {
             c.extensions = chooserextensions(types, extensions);
             // Four characters name a file type; a longer name with a dot is a content type.

@@ -1,5 +1,6 @@
 // The ask command (see askRT.h).
 #include "runtime/dialogmenus/askRT.h"
+#include "runtime/dialogmenus/dialogmenusown.h"
 
 #include "platform/toolbox/Dialogs.h"
 #include "runtime/core/mainglobals.h"
@@ -242,7 +243,7 @@ int16_t asklist(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
     d.cancel = mainglobals.dialogmenus.nocancel == 0;
     d.h = h, d.v = v;
     std::vector<int32_t> chosen;
-    mainglobals.dialogmenus.currentmodifier = 0;
+    dialogmenusown().currentmodifier = 0;
     const int16_t item = RunListDialog(d, &chosen);
     closecolumnlist(&columns);
     mainglobals.dialogmenus.nocancel = 0;

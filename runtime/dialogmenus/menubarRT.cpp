@@ -1,5 +1,6 @@
 // The menu bar, the Font menu and the ellipsis helpers (see menubarRT.h).
 #include "runtime/dialogmenus/menubarRT.h"
+#include "runtime/dialogmenus/dialogmenusown.h"
 
 #include "platform/quickdraw/QDText.h"
 #include "platform/resources/Resources.h"
@@ -378,14 +379,15 @@ void rebuildfontmenu(const char* oldkey, const char* newkey) {
         return;
     }
     if (mainglobals.appshell.showAllFonts) oldkey = newkey = "NONE";
-    if (!validhandle(g.fontmenus)) g.fontmenus = DebugNewHandle(0);
-    const int32_t n = int32_t(GetHandleSize(g.fontmenus) / Size(sizeof(FontMenuEntry)));
+    DialogMenusOwn& own = dialogmenusown();
+    if (!validhandle(own.fontmenus)) own.fontmenus = DebugNewHandle(0);
+    const int32_t n = int32_t(GetHandleSize(own.fontmenus) / Size(sizeof(FontMenuEntry)));
     uint8_t oldk[64], newk[64];
     keyof(oldkey, oldk);
     keyof(newkey, newk);
     auto entry = [&](int32_t i) {
         FontMenuEntry e;
-        std::memcpy(&e, HandlePtr(g.fontmenus) + size_t(i) * sizeof e, sizeof e);
+        std::memcpy(&e, HandlePtr(own.fontmenus) + size_t(i) * sizeof e, sizeof e);
         return e;
     };
     bool stored = false;
@@ -394,7 +396,7 @@ void rebuildfontmenu(const char* oldkey, const char* newkey) {
         if (myequalstring(e.key, oldk)) {
             e.menu = g.fontmenu;
             e.ownface = g.fontsownface;
-            std::memcpy(HandlePtr(g.fontmenus) + size_t(i) * sizeof e, &e, sizeof e);
+            std::memcpy(HandlePtr(own.fontmenus) + size_t(i) * sizeof e, &e, sizeof e);
             stored = true;
         }
     }
@@ -403,7 +405,7 @@ void rebuildfontmenu(const char* oldkey, const char* newkey) {
         e.menu = g.fontmenu;
         std::memcpy(e.key, oldk, sizeof oldk);
         e.ownface = g.fontsownface;
-        DebugPtrAndHand(&e, g.fontmenus, Size(sizeof e));
+        DebugPtrAndHand(&e, own.fontmenus, Size(sizeof e));
     }
     bool found = false;
     for (int32_t i = 0; i < n && !found; i++) {

@@ -1,5 +1,7 @@
 // Tests of the ellipsis helpers of East Asian systems and of the Font menu cache.
 #include "runtime/dialogmenus/menubarRT.h"
+#include "runtime/dialogmenus/dialogmenusown.h"
+#include "testing/state/keepstate.h"
 
 #include "runtime/core/mainglobals.h"
 
@@ -43,10 +45,10 @@ TEST(Ellipses, AFinalEllipsisTakesTheAsianFormAndBack) {
 }
 
 TEST(FontMenus, TheFirstRebuildMakesANewMenuAndTheSecondFindsTheStoredOne) {
-    DialogMenusState kept = mainglobals.dialogmenus;
+    KeepState keep(mainglobals.dialogmenus, dialogmenusown().fontmenus);
     const MenuRef original = NewMenu(20000, reinterpret_cast<ConstStr255Param>("\x00"));
     mainglobals.dialogmenus.fontmenu = original;
-    mainglobals.dialogmenus.fontmenus = nilhandle;
+    dialogmenusown().fontmenus = nilhandle;
     rebuildfontmenu("NONE", "NONE");
     const MenuRef made = mainglobals.dialogmenus.fontmenu;
     EXPECT_NE(made, original) << "the entry stored by the call is no candidate";
@@ -61,8 +63,7 @@ TEST(FontMenus, TheFirstRebuildMakesANewMenuAndTheSecondFindsTheStoredOne) {
     DisposeMenu(original);
     DisposeMenu(made);
     DisposeMenu(german);
-    DisposeHandle(mainglobals.dialogmenus.fontmenus);
-    mainglobals.dialogmenus = kept;
+    DisposeHandle(dialogmenusown().fontmenus);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The file chooser's filter (see navfilterRT.h).
 #include "runtime/dialogmenus/navfilterRT.h"
+#include "runtime/dialogmenus/dialogmenusown.h"
 
 #include "platform/files/Files.h"
 #include "runtime/core/mainglobals.h"
@@ -67,7 +68,7 @@ OSType filetypeof(const std::string& path) {
 
 bool typematches(OSType type) {
     if (!type) return false;
-    for (const std::string& t : mainglobals.dialogmenus.navtypes)
+    for (const std::string& t : dialogmenusown().navtypes)
         if (sameletters(t, fourchars(type))) return true;
     return false;
 }
@@ -76,7 +77,7 @@ bool typematches(OSType type) {
 bool conforms(OSType type, const std::string& name) {
     const std::string ext =
         name.rfind('.') == std::string::npos ? std::string() : name.substr(name.rfind('.'));
-    for (const std::string& id : mainglobals.dialogmenus.navutis)
+    for (const std::string& id : dialogmenusown().navutis)
         for (const ContentType& c : kContentTypes) {
             if (id != c.identifier) continue;
             for (const char* t : c.types)
@@ -100,7 +101,7 @@ bool extensionmatches(const std::string& name) {
     const size_t dot = n.rfind('.');
     if (dot == std::string::npos) return false;
     const std::string ext = n.substr(dot);
-    for (const std::string& e : mainglobals.dialogmenus.navextensions)
+    for (const std::string& e : dialogmenusown().navextensions)
         if (sameletters(ext, e)) return true;
     return false;
 }

@@ -2,6 +2,7 @@
 // from the Finder information or the name, content types, folders and packages, and symbolic links
 // judged by their targets (a missing target by its name).
 #include "runtime/dialogmenus/navfilterRT.h"
+#include "runtime/dialogmenus/dialogmenusown.h"
 
 #include "platform/files/Files.h"
 #include "runtime/core/mainglobals.h"
@@ -27,9 +28,9 @@ struct Folder {
     }
     ~Folder() {
         std::filesystem::remove_all(path);
-        mainglobals.dialogmenus.navtypes.clear();
-        mainglobals.dialogmenus.navextensions.clear();
-        mainglobals.dialogmenus.navutis.clear();
+        dialogmenusown().navtypes.clear();
+        dialogmenusown().navextensions.clear();
+        dialogmenusown().navutis.clear();
     }
     std::string file(const std::string& name) {
         std::ofstream(path + "/" + name) << "x";
@@ -78,9 +79,9 @@ TEST(NavFilter, WhatTheChooserOffers) {
         {{}, {".txt"}, {}, "missing.txt", false},  // nothing there
     };
     for (const Case& c : cases) {
-        mainglobals.dialogmenus.navtypes = c.types;
-        mainglobals.dialogmenus.navextensions = c.extensions;
-        mainglobals.dialogmenus.navutis = c.utis;
+        dialogmenusown().navtypes = c.types;
+        dialogmenusown().navextensions = c.extensions;
+        dialogmenusown().navutis = c.utis;
         EXPECT_EQ(NavLaunchServicesFilterProc(f.path + "/" + c.name), c.offered) << c.name;
     }
 }

@@ -1,5 +1,6 @@
 // Script dialogs (see scriptdialogRT.h).
 #include "runtime/dialogmenus/scriptdialogRT.h"
+#include "runtime/dialogmenus/dialogmenusown.h"
 
 #include "platform/memory/Memory.h"
 #include "platform/resources/ResourceFiles.h"
@@ -46,8 +47,8 @@ constexpr int16_t kHeader = 5;
 constexpr int32_t kMaxListRows =
     32000;  // the most rows a list holds  // the item state text's header characters
 
-DialogMenusState& state() {
-    return mainglobals.dialogmenus;
+DialogMenusOwn& state() {
+    return dialogmenusown();
 }
 
 uint8_t folded(uint8_t c) {
@@ -508,7 +509,7 @@ int16_t preload(fred* arg, Handle vars, fred* value) {
     record->model.items = std::move(items);
     record->model.itemdraws.assign(record->model.items.size(), 0);
     record->model.shown = t.visible;
-    DialogMenusState& s = state();
+    DialogMenusOwn& s = state();
     if (++s.nextscriptdialog <= 0) s.nextscriptdialog = 1;
     record->number = s.nextscriptdialog;
     s.scriptdialogs.push_back(record);
@@ -522,7 +523,7 @@ int16_t preload(fred* arg, Handle vars, fred* value) {
 }
 
 void dispose(int32_t number) {
-    DialogMenusState& s = state();
+    DialogMenusOwn& s = state();
     s.scriptdialogs.erase(std::remove_if(s.scriptdialogs.begin(), s.scriptdialogs.end(),
                                          [&](const auto& r) { return r->number == number; }),
                           s.scriptdialogs.end());
@@ -824,7 +825,7 @@ void txtscroll(DialogItem* control, int16_t part) {
 }
 
 void checkdialogs() {
-    DialogMenusState& s = state();
+    DialogMenusOwn& s = state();
     for (int32_t& slot : s.scriptdialogslots) {
         if (slot == 0 || !scriptdialog(slot)) continue;
         const int32_t number = slot;

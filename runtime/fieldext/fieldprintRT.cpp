@@ -1,5 +1,6 @@
 // Field printing (see fieldprintRT.h).
 #include "runtime/fieldext/fieldprintRT.h"
+#include "runtime/fieldext/fieldextown.h"
 
 #include "runtime/core/mainglobals.h"
 
@@ -43,7 +44,7 @@ void CalculatePageRect(const Rect* paper, const PrintMargins* m, Rect* out) {
 
 int16_t DoPrint(const FieldPrintRequest* q) {
     if (!q) return 0;
-    mainglobals.fieldext.printingfield = 1;
+    fieldextown().printingfield = 1;
     WEPrintSessionRef session = nilhandle;
     PMRect paperrect{}, pagerect{};
     if (PMGetAdjustedPaperRect(q->pageFormat, &paperrect) == 0 &&
@@ -76,7 +77,7 @@ int16_t DoPrint(const FieldPrintRequest* q) {
         }
     }
     if (session) WEDisposePrintSession(session);
-    mainglobals.fieldext.printingfield = 0;
+    fieldextown().printingfield = 0;
     return 0;
 }
 

@@ -2,6 +2,7 @@
 // whose pages, read back with pdftotext, break between lines, cut none and hold every line once; page
 // ranges clamped to the text, and a cancel keystroke that ends the job after the page being drawn.
 #include "platform/print/PrintSession.h"
+#include "runtime/fieldext/fieldextown.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/core/mainglobals.h"
@@ -130,7 +131,7 @@ TEST_F(FieldPrint, TwentyPagesBreakBetweenLinesAndHoldEveryLineOnce) {
     WEReference we = lines(count, width);
     const std::string pdf = dir + "/field.pdf";
     ASSERT_EQ(printfieldtopdf(we, pdf, &format, 1, kPMPrintAllPages), 0);
-    EXPECT_EQ(mainglobals.fieldext.printingfield, 0);
+    EXPECT_EQ(fieldextown().printingfield, 0);
 
     const std::vector<std::vector<int>> got = pages(pdf);
     ASSERT_EQ(got.size(), 20u);
@@ -189,7 +190,7 @@ TEST_F(FieldPrint, PageRangesAreClampedToTheTextAndACancelStopsTheJob) {
     escape.message = kEscapeCharacter;
     PostHeadlessEvent(&escape);
     EXPECT_EQ(printed(1, kPMPrintAllPages), 0);
-    EXPECT_EQ(mainglobals.fieldext.printingfield, 0);
+    EXPECT_EQ(fieldextown().printingfield, 0);
     // The keystroke arriving while the first page is drawn: that page is finished, no other begun.
     FlushEvents(everyEvent);
     ASSERT_EQ(HeadlessEventCount(), 0);

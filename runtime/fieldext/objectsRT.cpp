@@ -1,6 +1,7 @@
 // Embedded pictures and TIFF images: their handler sets, the descent of a picture from its comments,
 // and the image-file helpers.
 #include "runtime/fieldext/objectsRT.h"
+#include "runtime/fieldext/fieldextown.h"
 
 #include "platform/quickdraw/ImageDecode.h"
 #include "platform/quickdraw/Pictures.h"
@@ -42,7 +43,7 @@ int16_t measuredescent(Handle picture, const Rect* frame, WEReference we) {
         GetClip(clip);
         SetClip(none);
     }
-    mainglobals.fieldext.picturedescent = 0;
+    fieldextown().picturedescent = 0;
     DrawPicture(picture, frame);
     if (clip && none) SetClip(clip);
     if (clip) DisposeRgn(clip);
@@ -50,7 +51,7 @@ int16_t measuredescent(Handle picture, const Rect* frame, WEReference we) {
     ShowPen();
     SetPortGrafProcs(port, &own);
     SetPort(kept);
-    return mainglobals.fieldext.picturedescent;
+    return fieldextown().picturedescent;
 }
 
 }  // namespace
@@ -95,10 +96,10 @@ void _WEProcessPictureComment(int16_t kind, int16_t dataSize, Handle dataHandle)
     const uint8_t* p = HandlePtr(dataHandle);
     if (kind == kDescentCommentKind && dataSize >= kDescentMinimum &&
         std::memcmp(p, kDescentMark, sizeof kDescentMark) == 0 && p[4] == 0 && p[5] == 0)
-        mainglobals.fieldext.picturedescent = little16(p + 8);
+        fieldextown().picturedescent = little16(p + 8);
     else if (kind == kDescentCommentLongKind && dataSize == kDescentLongSize &&
              std::memcmp(p + 16, kDescentLongMark, sizeof kDescentLongMark) == 0)
-        mainglobals.fieldext.picturedescent = little16(p + 4);
+        fieldextown().picturedescent = little16(p + 4);
 }
 
 OSErr HandleNewTIFF(Point* size, WEObjectReference object) {

@@ -28,7 +28,7 @@ OSErr HandleDisposeTIFF(WEObjectReference object);
 OSErr HandleDrawTIFF(const Rect* dest, WEObjectReference object);
 
 // The comment procedure while a picture is measured: the descent comments set the picture descent
-// (mainglobals.fieldext.picturedescent), every other comment changes nothing.
+// (fieldextown().picturedescent, fieldextown.h), every other comment changes nothing.
 void _WEProcessPictureComment(int16_t kind, int16_t dataSize, Handle dataHandle);
 // The picture comments that carry a descent: kind 100 of more than 11 bytes beginning with its 4-byte
 // mark and a zero word (the descent at byte 8), and kind 498 of exactly 24 bytes with its 8-byte mark at

@@ -4,6 +4,7 @@
 // scrolled to the top, and its value is the first line shown. The text's view is kept a whole number of
 // lines tall, so that a scroll by lines never leaves part of a line at the bottom.
 #include "runtime/fieldext/textpaneRT.h"
+#include "runtime/fieldext/fieldextown.h"
 
 #include "runtime/core/mainglobals.h"
 #include "runtime/seams/ClipboardSeam.h"
@@ -190,7 +191,7 @@ OSStatus STUPCloseControl(ControlRef control) {
     STUPPaneData* p = STUPPaneOf(control);
     if (!p) return 0;
     const Handle h = Handle{GetControlReference(control)};
-    if (mainglobals.fieldext.clickedpane == h) mainglobals.fieldext.clickedpane = nilhandle;
+    if (Handle& clicked = fieldextown().clickedpane; clicked == h) clicked = nilhandle;
     if (p->scrollBar) DisposeControl(p->scrollBar);
     if (p->text) WEDispose(p->text);
     p = reinterpret_cast<STUPPaneData*>(HandlePtr(h));
@@ -426,19 +427,19 @@ int16_t TPPaneTrackingProc(ControlRef control, Point where, ControlActionUPP) {
     p = STUPPaneOf(control);
     if (PtInRect(where, &p->hitRect)) {
         SetThemeCursor(kThemeIBeamCursor);
-        mainglobals.fieldext.clickedpane = Handle{GetControlReference(control)};
+        fieldextown().clickedpane = Handle{GetControlReference(control)};
         GrafPtr saved;
         GetPort(&saved);
         SetPort(p->port);
         WEClick(where, GetCurrentKeyModifiers(), TickCount(), p->text);
         SetPort(saved);
-        mainglobals.fieldext.clickedpane = nilhandle;
+        fieldextown().clickedpane = nilhandle;
         TPRecalculateTextParams(STUPPaneOf(control), false);
         return kSTUPTextPart;
     }
     if (PtInRect(where, &p->scrollRect)) {
         if (TestControl(p->scrollBar, where) == kControlIndicatorPart)
-            mainglobals.fieldext.thumbstart = GetControl32BitValue(p->scrollBar);
+            fieldextown().thumbstart = GetControl32BitValue(p->scrollBar);
         TrackControl(p->scrollBar, where, TPScrollActionProc);
         return kSTUPScrollPart;
     }
@@ -446,7 +447,7 @@ int16_t TPPaneTrackingProc(ControlRef control, Point where, ControlActionUPP) {
 }
 
 bool TPTEClickLoopProc(WEReference we) {
-    const Handle h = mainglobals.fieldext.clickedpane;
+    const Handle h = fieldextown().clickedpane;
     if (!HandleIsLive(h) || GetHandleSize(h) < Size(sizeof(STUPPaneData))) return Button();
     STUPPaneData* p = STUPPaneOf(reinterpret_cast<STUPPaneData*>(HandlePtr(h))->pane);
     if (!p || p->text != we) return Button();

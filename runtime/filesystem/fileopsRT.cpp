@@ -1,5 +1,6 @@
 // Creating, copying, renaming and deleting files and folders, and their attributes (see fileopsRT.h).
 #include "runtime/filesystem/fileopsRT.h"
+#include "runtime/filesystem/filesystemown.h"
 
 #include "runtime/core/mainglobals.h"
 #include "runtime/filesystem/pathtextRT.h"
@@ -42,7 +43,7 @@ constexpr int16_t kFolderInTheWayItem = 116;
 // The package extensions, compared with regard to case.
 
 int16_t fileerror(OSErr err) {
-    mainglobals.filesystem.lastsyserr = err;
+    filesystemown().lastsyserr = err;
     return kErrNoSuchPath;
 }
 
@@ -131,7 +132,7 @@ int16_t fscreatedir(Handle path) {
     if (FSPathMakeRef(posix.c_str(), &ref, &folder) == noErr) return folder ? int16_t(0) : kErrNoSuchPath;
     const OSErr err = FSCreateDirectoryAt(posix.c_str(), nullptr);
     if (err == noErr) return 0;
-    mainglobals.filesystem.lastsyserr = err;
+    filesystemown().lastsyserr = err;
     return err == permErr ? kErrAccessDenied : kErrNoSuchPath;
 }
 
@@ -150,7 +151,7 @@ int16_t fscopyfile(Handle fromtext, Handle totext) {
     if (exists && (folder || FSIsLocked(&dest))) return fileerror(fLckdErr);
     // Into a new file beside the destination, renamed over it once whole.
     char tag[40];
-    std::snprintf(tag, sizeof tag, "/.%u.copy.", unsigned(++mainglobals.filesystem.tempcount));
+    std::snprintf(tag, sizeof tag, "/.%u.copy.", unsigned(++filesystemown().tempcount));
     const std::string temp = parentof(to) + tag + leafof(to).substr(0, 200);
     FSRef tempref{};
     if (OSErr err = FSCreateFileLike(temp.c_str(), &source, &tempref)) return fileerror(err);

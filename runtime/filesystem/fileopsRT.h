@@ -3,7 +3,7 @@
 //
 // Paths are the path texts of the file commands (userfilesRT.h): HFS colon paths, bare names in the
 // default folder or POSIX paths, in the system text encoding. The operations answer 0 or the file error
-// 227 with the platform's code in mainglobals.filesystem.lastsyserr, or the platform's code itself where
+// 227 with the platform's code in filesystemown().lastsyserr, or the platform's code itself where
 // a comment says so. A locked item is one without write permission.
 #pragma once
 #include "platform/files/Files.h"

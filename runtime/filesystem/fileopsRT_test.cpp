@@ -1,6 +1,7 @@
 // Creating, copying, renaming, deleting and the attributes, on a scratch folder that is the default
 // folder while each test runs.
 #include "runtime/filesystem/fileopsRT.h"
+#include "runtime/filesystem/filesystemown.h"
 
 #include "runtime/core/mainglobals.h"
 #include "runtime/filesystem/userfilesRT.h"
@@ -83,7 +84,7 @@ TEST_F(FileOps, CreatingFilesAndFolders) {
     EXPECT_EQ(fscreatedir(path(":box")), 0);
     EXPECT_EQ(fscreatedir(path("new.dat")), kErrNoSuchPath);
     EXPECT_EQ(fscreatedir(path(":missing:box")), kErrNoSuchPath);
-    EXPECT_EQ(mainglobals.filesystem.lastsyserr, fnfErr);
+    EXPECT_EQ(filesystemown().lastsyserr, fnfErr);
     uint32_t seed = 42;
     std::string name;
     ASSERT_EQ(GenerateUniqueHFSUniStr(&seed, &r, &name), dirNFErr);  // a file is no folder to look in
@@ -141,7 +142,7 @@ TEST_F(FileOps, DeletingFilesAndWholeFolders) {
     EXPECT_EQ(fsdeletefile(path("locked")), 0);
     EXPECT_FALSE(exists("locked"));
     EXPECT_EQ(fsdeletefile(path("locked")), kErrNoSuchPath);
-    EXPECT_EQ(mainglobals.filesystem.lastsyserr, fnfErr);
+    EXPECT_EQ(filesystemown().lastsyserr, fnfErr);
     // A tree of folders and locked files, with a link that points outside it.
     ASSERT_EQ(mkdir((dir + "/tree").c_str(), 0755), 0);
     ASSERT_EQ(mkdir((dir + "/tree/sub").c_str(), 0755), 0);

@@ -1,5 +1,6 @@
 // Forks of files and a project's resource fork (see forksRT.h).
 #include "runtime/filesystem/forksRT.h"
+#include "runtime/filesystem/filesystemown.h"
 
 #include "platform/resources/ResourceFiles.h"
 #include "runtime/core/mainglobals.h"
@@ -15,7 +16,7 @@ namespace {
 constexpr int16_t kReadOnlyItem = 34;  // of the result list: the file was opened read-only
 
 int16_t fileerror(OSErr err) {
-    mainglobals.filesystem.lastsyserr = err;
+    filesystemown().lastsyserr = err;
     return kErrNoSuchPath;
 }
 

@@ -20,7 +20,7 @@ struct ProjectContext;
 OSErr myFSOpenFork(const FSRef* ref, int8_t permission, int16_t* fork);
 // Closes a fork: the file system's code.
 OSErr myFSCloseFork(int16_t fork);
-// Opens the data fork read-write: 0, or 227 with the code in mainglobals.filesystem.lastsyserr (227
+// Opens the data fork read-write: 0, or 227 with the code in filesystemown().lastsyserr (227
 // and lastsyserr untouched for a reference never made).
 int16_t fsrefopenfile(const FSRef* ref, int16_t* fork);
 // Opens the resource fork of the file `name` (length-prefixed UTF-8) in the folder: 0 with the

@@ -1,6 +1,7 @@
 // Forks and a project's resource fork, on a scratch folder: the read-only note of an open, opening by
 // location, and the resource fork that opens and closes with a project.
 #include "runtime/filesystem/forksRT.h"
+#include "runtime/filesystem/filesystemown.h"
 
 #include "platform/resources/ResourceFiles.h"
 #include "runtime/core/mainglobals.h"
@@ -107,10 +108,10 @@ TEST_F(Forks, AReadOnlyOpenLeavesItsNote) {
     // Read-write by reference; a reference never made is the file error without a platform code.
     ASSERT_EQ(fsrefopenfile(&ref, &fork), 0);
     EXPECT_EQ(myFSCloseFork(fork), noErr);
-    mainglobals.filesystem.lastsyserr = 0;
+    filesystemown().lastsyserr = 0;
     const FSRef none{};
     EXPECT_EQ(fsrefopenfile(&none, &fork), kErrNoSuchPath);
-    EXPECT_EQ(mainglobals.filesystem.lastsyserr, 0);
+    EXPECT_EQ(filesystemown().lastsyserr, 0);
 }
 
 TEST_F(Forks, ResourceForksByLocation) {
@@ -129,10 +130,10 @@ TEST_F(Forks, ResourceForksByLocation) {
     CloseResFile(r);
     EXPECT_EQ(fspopenresfile(vol, folder, reinterpret_cast<ConstStr255Param>("\x07without"), fsRdPerm, &r),
               kErrNoSuchPath);
-    EXPECT_EQ(mainglobals.filesystem.lastsyserr, eofErr);
+    EXPECT_EQ(filesystemown().lastsyserr, eofErr);
     EXPECT_EQ(fspopenresfile(vol, folder, reinterpret_cast<ConstStr255Param>("\x04gone"), fsRdPerm, &r),
               kErrNoSuchPath);
-    EXPECT_EQ(mainglobals.filesystem.lastsyserr, fnfErr);
+    EXPECT_EQ(filesystemown().lastsyserr, fnfErr);
 }
 
 TEST_F(Forks, AProjectsResourceForkOpensAndClosesWithIt) {

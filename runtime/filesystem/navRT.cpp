@@ -1,5 +1,6 @@
 // The file layer's dialogs (see navRT.h).
 #include "runtime/filesystem/navRT.h"
+#include "runtime/filesystem/filesystemown.h"
 
 #include "platform/text/TextEncoding.h"
 #include "platform/toolbox/ToolboxEvents.h"
@@ -57,7 +58,7 @@ OSType filetypeof(const std::string& path) {
 }
 
 bool oftype(const std::string& path) {
-    const std::vector<OSType>& types = mainglobals.filesystem.navtypes;
+    const std::vector<OSType>& types = filesystemown().navtypes;
     return std::find(types.begin(), types.end(), filetypeof(path)) != types.end();
 }
 
@@ -121,23 +122,24 @@ OSErr myNavPutDialog(ConstStr255Param prompt, StringPtr name, OSType, OSType, in
 }
 
 OSErr myNavGetDialog(ConstStr255Param prompt, StringPtr name, Handle types, bool, FSRef* ref) {
-    mainglobals.filesystem.navtypes.clear();
+    std::vector<OSType>& navtypes = filesystemown().navtypes;
+    navtypes.clear();
     if (types && HandleIsLive(types)) {
         const Size n = GetHandleSize(types) / Size(sizeof(OSType));
         for (Size i = 0; i < n; i++) {
             OSType t = 0;
             std::memcpy(&t, HandlePtr(types) + i * Size(sizeof t), sizeof t);
-            mainglobals.filesystem.navtypes.push_back(t);
+            navtypes.push_back(t);
         }
     }
     if (types && HandleIsLive(types)) DisposeHandle(types);
     Chooser c;
     c.prompt = macromantoutf8(text(prompt));
-    if (!mainglobals.filesystem.navtypes.empty()) c.accept = oftype;
+    if (!navtypes.empty()) c.accept = oftype;
     startindefaultfolder(&c);
     std::string path;
     const int16_t err = dialogseam().choose(c, &path);
-    mainglobals.filesystem.navtypes.clear();
+    navtypes.clear();
     if (err == kUserCanceled) return 0;
     if (err) return err;
     return chosenfile(path, name, ref);

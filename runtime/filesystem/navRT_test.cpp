@@ -1,5 +1,6 @@
 // Tests of the file layer's dialogs over a dialog seam that answers what the test chose.
 #include "runtime/filesystem/navRT.h"
+#include "runtime/filesystem/filesystemown.h"
 
 #include "runtime/core/mainglobals.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -136,7 +137,7 @@ TEST_F(NavDialogs, TheOpenDialogOffersItsTypesAndDisposesOfTheList) {
     EXPECT_FALSE(HandleIsLive(types));
     EXPECT_EQ(text(name), "a.txt");
     ASSERT_TRUE(dialog.asked.accept);
-    EXPECT_TRUE(mainglobals.filesystem.navtypes.empty());
+    EXPECT_TRUE(filesystemown().navtypes.empty());
 }
 
 TEST_F(NavDialogs, EveryDialogStartsInTheDefaultFolderWhenOneIsSet) {

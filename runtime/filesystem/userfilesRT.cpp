@@ -1,5 +1,6 @@
 // The user-file table and the file commands (see userfilesRT.h).
 #include "runtime/filesystem/userfilesRT.h"
+#include "runtime/filesystem/filesystemown.h"
 
 #include "platform/files/Files.h"
 #include "runtime/core/mainglobals.h"
@@ -50,7 +51,7 @@ constexpr uint32_t kScanBlock = 65536;
 constexpr char kDefaultFileType[] = "ttxtTEXT";
 
 UserFileEntry* slots() {
-    return mainglobals.filesystem.files;
+    return filesystemown().files;
 }
 
 void emptyresult() {
@@ -158,8 +159,7 @@ OSErr replacewhole(UserFileEntry* slot, const uint8_t* bytes, uint32_t count) {
     OSErr err = dupFNErr;
     for (int attempt = 0; attempt < 100 && err == dupFNErr; attempt++) {
         char tag[40];
-        std::snprintf(tag, sizeof tag, ".%d.%u.", int(getpid()),
-                      unsigned(++mainglobals.filesystem.tempcount));
+        std::snprintf(tag, sizeof tag, ".%d.%u.", int(getpid()), unsigned(++filesystemown().tempcount));
         temp = folder + "/" + tag + leaf.substr(0, std::min<size_t>(leaf.size(), 200)) + ".tmp";
         err = FSCreateFileLike(temp.c_str(), &model, &tempref);
     }

@@ -1,4 +1,4 @@
-// The files scripts open: the user-file table (mainglobals.filesystem.files), the open, close, read and
+// The files scripts open: the user-file table (filesystemown().files), the open, close, read and
 // write file commands, the list of open files and the clean-up after a script error.
 //
 // A script names a file by a path text in the system text encoding: a bare name (in the default folder,

@@ -1,6 +1,7 @@
 // The user-file table through the file commands: the 64-slot limit, the search-folder uses of open
 // files, files that are not regular, reads past the text limit and the whole-file replacement.
 #include "runtime/filesystem/userfilesRT.h"
+#include "runtime/filesystem/filesystemown.h"
 
 #include "platform/files/Files.h"
 #include "runtime/commands/comRT_testkit.h"

@@ -2,6 +2,7 @@
 // rendering): no selection, one spot, spots that agree and differ, a mixed selection, the universal
 // tool's two layers and the call forms. Through the player.
 #include "runtime/getters/commpropRT.h"
+#include "runtime/player/playerown.h"
 
 #include "runtime/objectrefs/refs_testkit.h"
 #include "runtime/player/mainRT_player_testkit.h"
@@ -23,7 +24,7 @@ using playerkit::TempProject;
 
 // A line typed into the message box and what it printed (nothing left over from the line before).
 std::string typed(const std::string& line) {
-    mainglobals.player.terminalshown = 0;
+    playerown().terminalshown = 0;
     return playerkit::typed(line);
 }
 

@@ -1,6 +1,7 @@
 // The browse tool's click on a spot: entry, drawn buttons, classic pop-ups, double clicks and the
 // clean-up (see browseRT.h).
 #include "runtime/mousetools/browseRT.h"
+#include "runtime/mousetools/mousetoolsown.h"
 
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -265,8 +266,8 @@ bool classicpopup(const SpotRecord& s) {
 
 // The release point: where the mouse went up (the simulated pointer for a scripted click).
 Point releasepoint(int16_t sender) {
-    if (sender == 1) return tools().startpt;
-    if (sender == 2) return tools().movept;
+    if (sender == 1) return mousetoolsown().startpt;
+    if (sender == 2) return mousetoolsown().movept;
     return realmouse();
 }
 

@@ -1,5 +1,6 @@
 // Browse clicks on live native controls (see controlclickRT.h).
 #include "runtime/mousetools/controlclickRT.h"
+#include "runtime/mousetools/mousetoolsown.h"
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Controls.h"
@@ -61,7 +62,7 @@ bool scrollingwindow() {
 // The part messages of combo boxes and search fields ("mouseDown text", ...), once a change of part.
 int16_t partmessage(const ClickEntry* e, const char* verb, int16_t style, ControlRef control, int16_t part,
                     bool withoutside) {
-    MouseToolsState& t = tools();
+    MouseToolsOwn& t = mousetoolsown();
     if (ControlRef(t.prevCtl) == control && t.prevCode == part) return 0;
     const char* name = "in";
     if (part == kControlEditTextPart)
@@ -160,8 +161,9 @@ int16_t controlclick(const ClickEntry* e, Point where, int16_t sender) {
     MouseToolsState& t = tools();
     const WindRecord& c = mainglobals.appshell.currwind;
     const bool background = e->list == c.backspots;
-    t.prevCtl = 0;
-    t.prevCode = 0;
+    MouseToolsOwn& own = mousetoolsown();
+    own.prevCtl = 0;
+    own.prevCode = 0;
     ObjectDescriptor& read = t.trackread;
     read = ObjectDescriptor{};
     read.kind = kObjectSpot;
@@ -271,7 +273,7 @@ int16_t controlclick(const ClickEntry* e, Point where, int16_t sender) {
         getspotat(e->list, e->index, &s);
         if (sender == 0) inside = ptinspot(e->list, e->index, realmouse()) != 0;
     }
-    const Point now = sender == 0 ? realmouse() : (sender == 1 ? t.startpt : t.movept);
+    const Point now = sender == 0 ? realmouse() : (sender == 1 ? own.startpt : own.movept);
     mainglobals.functions.trackedcontrol = 0;
     if (pending) return end(pending);
     if (changed()) return end(kToolListsChanged);

@@ -1,6 +1,7 @@
 // What the creation tools share (see createRT.h): the modifier rules, the dash phase, the new record
 // and appending it.
 #include "runtime/mousetools/createRT.h"
+#include "runtime/mousetools/mousetoolsown.h"
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/time/Timing.h"
@@ -213,11 +214,12 @@ void procon(Point fixed, Point grabbed, Point* pointer, int16_t* axis) {
 }
 
 void bumpdashphase() {
-    MouseToolsState& t = mainglobals.mousetools;
+    float& phase = mainglobals.mousetools.dashphase;
+    uint32_t& tick = mousetoolsown().dashtick;
     const uint32_t now = TickCount();
-    if (now == t.dashtick) return;
-    t.dashphase = t.dashtick == 0 ? 0.0f : t.dashphase + 1.0f;
-    t.dashtick = now;
+    if (now == tick) return;
+    phase = tick == 0 ? 0.0f : phase + 1.0f;
+    tick = now;
 }
 
 int16_t creationmemory(int32_t reserve) {

@@ -1,5 +1,6 @@
 // Drags of field text and of spots out of card windows, their send procedures, and the drop caret.
 #include "runtime/mousetools/dragoutRT.h"
+#include "runtime/mousetools/mousetoolsown.h"
 
 #include "platform/toolbox/Feedback.h"
 #include "platform/quickdraw/Icons.h"
@@ -62,7 +63,7 @@ constexpr Size kStyleScrapOneRun = kPackedCount + kPackedStyleElement;
 static_assert(sizeof(TextTrailer) == size_t(kPackedTrailer) && sizeof(RGBColor) == 6);
 
 DragStateRecord& ds() {
-    return mainglobals.mousetools.drag;
+    return mousetoolsown().drag;
 }
 
 void* weref(uint32_t we) {

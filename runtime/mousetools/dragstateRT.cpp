@@ -1,5 +1,6 @@
 // The drag handlers' installation, the drag state's emptying and the placing of a dropped spot.
 #include "runtime/mousetools/dragstateRT.h"
+#include "runtime/mousetools/mousetoolsown.h"
 
 #include "platform/quickdraw/Regions.h"
 #include "runtime/commands/newRT.h"
@@ -24,7 +25,7 @@ constexpr int16_t kResultNoDragManager = 67;
 constexpr char kModule[] = "dragRT";
 
 DragStateRecord& ds() {
-    return mainglobals.mousetools.drag;
+    return mousetoolsown().drag;
 }
 
 // The receive handler: the receiving side's, else every drop is refused.

@@ -1,7 +1,7 @@
 // The ground of drag and drop in card windows: the drag handlers installed while allowDragAndDrop is
-// true, the drag state that dragging out, tracking and receiving share (mainglobals.mousetools.drag),
-// the one routine that empties it, and the placing of a spot a drop has just copied into a card.
-// Main thread only; the handlers run inside the drag layer's calls.
+// true, the drag state that dragging out, tracking and receiving share (mousetoolsown().drag,
+// mousetoolsown.h), the one routine that empties it, and the placing of a spot a drop has just copied into a
+// card. Main thread only; the handlers run inside the drag layer's calls.
 #pragma once
 #include "platform/quickdraw/QDTypes.h"
 #include "platform/toolbox/Drag.h"

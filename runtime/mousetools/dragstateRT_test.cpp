@@ -3,6 +3,7 @@
 // caret, the state left after a drop, a spot picked and what its drag carries, and a dropped spot's
 // placing.
 #include "runtime/mousetools/dragstateRT.h"
+#include "runtime/mousetools/mousetoolsown.h"
 
 #include "platform/toolbox/Drag.h"
 #include "runtime/mousetools/dragoutRT.h"
@@ -50,7 +51,7 @@ struct Snapshot {
 Snapshot gSeen;
 OSErr snapshot(DragTrackingMessage message, WindowRef, void*, DragRef) {
     if (message != kDragTrackingInWindow) return noErr;
-    const DragStateRecord& d = mainglobals.mousetools.drag;
+    const DragStateRecord& d = mousetoolsown().drag;
     gSeen = Snapshot{d.canaccept, d.dragflavor, d.istext, d.isrtf, d.isimage, d.targetidx, d.insertposition};
     return noErr;
 }
@@ -186,7 +187,7 @@ TEST_F(CardDrags, TextDroppedOnAFieldGoesInAtTheCaretAndTheDragStateIsEmptyAfter
     EXPECT_EQ(gSeen.targetidx, 1);
     EXPECT_EQ(gSeen.insertposition, 1);
     EXPECT_EQ(typed("put card field \"Target\""), "aXYbc");
-    const DragStateRecord& d = mainglobals.mousetools.drag;
+    const DragStateRecord& d = mousetoolsown().drag;
     EXPECT_EQ(d.targetidx, -1);
     EXPECT_EQ(d.caretoffset, -1);
     EXPECT_EQ(d.insertposition, -1);
@@ -307,7 +308,7 @@ TEST_F(CardDrags, AFieldWithoutStyleRunsCarriesAStyleOfOneRunFromItsTrailer) {
 
 TEST_F(CardDrags, ACopiedSpotGetsANewIdAndIsSelectedAndMovedByTheDropOffset) {
     typed("put the id of card graphic \"Stroke\" into oldid");
-    DragStateRecord& d = mainglobals.mousetools.drag;
+    DragStateRecord& d = mousetoolsown().drag;
     d.targetq = list;
     d.targetdesk = mainglobals.appshell.currwind;
     SpotRecord s;

@@ -1,6 +1,7 @@
 // The tracking handler of card windows: classification on entering a window, the target search and
 // its feedback on every step, and the feedback's removal on leaving.
 #include "runtime/mousetools/dragtrackRT.h"
+#include "runtime/mousetools/mousetoolsown.h"
 
 #include "platform/toolbox/Feedback.h"
 #include "platform/quickdraw/ImageDecode.h"
@@ -58,7 +59,7 @@ constexpr int16_t kHitSlop = 2;
 constexpr int16_t kRingWidth = 3, kMessageBoxRingWidth = 6;
 
 DragStateRecord& ds() {
-    return mainglobals.mousetools.drag;
+    return mousetoolsown().drag;
 }
 
 bool browsetool(int16_t tool) {

@@ -3,7 +3,7 @@
 // moves inside (the open field, another field, a graphic that takes a picture, or the whole window of
 // a pointer-tool window), and draws the feedback: a ring around the target over saved screen pixels,
 // the drop caret in a target field, the arrow or copy-arrow cursor. Leaving takes the feedback away.
-// The state it leaves (mainglobals.mousetools.drag) is what the receiving side acts on. Main thread
+// The state it leaves (mousetoolsown().drag, mousetoolsown.h) is what the receiving side acts on. Main thread
 // only; called synchronously by the drag layer.
 #pragma once
 #include "platform/memory/Memory.h"

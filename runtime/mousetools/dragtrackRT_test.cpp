@@ -2,6 +2,7 @@
 // card, background, window and spots (what a pointer window accepts, the whole-window favourite, the
 // spot that asks for the drag) and the drop that follows.
 #include "runtime/mousetools/dragtrackRT.h"
+#include "runtime/mousetools/mousetoolsown.h"
 
 #include "platform/quickdraw/Regions.h"
 #include "platform/toolbox/Controls.h"
@@ -63,7 +64,7 @@ OSErr snapshot(DragTrackingMessage message, WindowRef, void*, DragRef drag) {
     Point mouse{};
     GetDragMouse(drag, &mouse, nullptr);
     if (mouse.v == gCountAt.v && mouse.h == gCountAt.h) gStepsAt++;
-    const DragStateRecord& d = mainglobals.mousetools.drag;
+    const DragStateRecord& d = mousetoolsown().drag;
     gSeen = Seen{d.canaccept,       d.isfavorite, d.iswindowfavorite,
                  d.cursorincontent, d.targetidx,  d.hiliteregion && !EmptyRgn(d.hiliteregion)};
     return noErr;
@@ -168,7 +169,7 @@ TEST_F(Favourites, AWindowFavouriteRingsTheWholeWindowAndTheCardHearsTheDrop) {
     EXPECT_EQ(gSeen.targetidx, -1);
     EXPECT_TRUE(gSeen.ringed);
     EXPECT_EQ(typed("put log"), "C");
-    const DragStateRecord& d = mainglobals.mousetools.drag;
+    const DragStateRecord& d = mousetoolsown().drag;
     EXPECT_EQ(d.iswindowfavorite, 0);
     EXPECT_FALSE(d.hiliteregion);
     // Without favourites the same drag finds nothing to take it.

@@ -1,5 +1,6 @@
 // The receive handler of card windows and the drops of the browse and pointer tools.
 #include "runtime/mousetools/dropRT.h"
+#include "runtime/mousetools/mousetoolsown.h"
 
 #include "platform/toolbox/Feedback.h"
 #include "platform/quickdraw/QDText.h"
@@ -71,7 +72,7 @@ constexpr int16_t kPaletteWindowKind = 115;
 constexpr OSType kTypeRTF = FourCC("RTF "), kTypeRTFD = FourCC("RTFD"), kTypePicture = FourCC("PICT");
 
 DragStateRecord& ds() {
-    return mainglobals.mousetools.drag;
+    return mousetoolsown().drag;
 }
 
 // The message as a Pascal string.

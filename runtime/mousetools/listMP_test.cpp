@@ -1,6 +1,7 @@
 // Simple id lists: the view cut to whole rows, sorting that keeps every row's id and puts empty rows
 // last, and what a click reports.
 #include "runtime/mousetools/listMP.h"
+#include "runtime/mousetools/mousetoolsown.h"
 
 #include "platform/quickdraw/QDText.h"
 #include "platform/time/Timing.h"
@@ -59,8 +60,8 @@ class IdLists : public ::testing::Test {
     }
     int16_t click(int16_t row, int32_t* id) {
         const ListRec* lp = GetListRec(list);
-        MouseToolsState& t = mainglobals.mousetools;
-        t.sender = 1;
+        MouseToolsOwn& t = mousetoolsown();
+        mainglobals.mousetools.sender = 1;
         t.startpt = Point{int16_t(lp->rView.top + row * lp->cellSize.v + 2), int16_t(lp->rView.left + 5)};
         return hitlist(list, t.startpt, id);
     }
@@ -102,13 +103,13 @@ TEST_F(IdLists, AClickReportsWhatItDid) {
     addlist(list, pascal("two"), 22);
     addlist(list, pascal(""), 33);
     int32_t id = 0;
-    mainglobals.mousetools.listclicktime = TickCount() - 1000;
+    mousetoolsown().listclicktime = TickCount() - 1000;
     EXPECT_EQ(click(0, &id), kHitOther);
     EXPECT_EQ(id, 11);
-    mainglobals.mousetools.listclicktime = TickCount() - 1000;
+    mousetoolsown().listclicktime = TickCount() - 1000;
     EXPECT_EQ(click(0, &id), kHitSame);
     EXPECT_EQ(click(0, &id), kHitDouble);
-    mainglobals.mousetools.listclicktime = TickCount() - 1000;
+    mousetoolsown().listclicktime = TickCount() - 1000;
     id = -1;
     EXPECT_EQ(click(2, &id), kHitNone);  // the empty row takes no highlight
     EXPECT_EQ(id, -1);

@@ -1,5 +1,6 @@
 // The program's own list click, its tracking helpers and the press in a list field (see listclickRT.h).
 #include "runtime/mousetools/listclickRT.h"
+#include "runtime/mousetools/mousetoolsown.h"
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Appearance.h"
@@ -105,7 +106,7 @@ void scrollone(ListRec* lp, int16_t delta) {
 
 void scrollpace(bool scrolled) {
     if (!scrolled) return;
-    uint32_t& interval = clicks().gScrollInterval;
+    uint32_t& interval = mousetoolsown().gScrollInterval;
     if (interval > kListScrollFloor)
         interval = std::max<uint32_t>(interval - kListScrollStep, kListScrollFloor);
     scrolldelay(interval);
@@ -129,7 +130,7 @@ bool singletrack(Track& t, Cell clicked, Point where) {
     deselectall(t);
     selectunlessempty(t, clicked.v, clicked);
     redraw(true);
-    clicks().gScrollInterval = kListScrollStart;
+    mousetoolsown().gScrollInterval = kListScrollStart;
     t.current = clicked;
     bool ended = false;
     const ListGeometryState& g = geo();
@@ -297,7 +298,7 @@ bool rangetrack(Track& t, Cell clicked, Point where, uint16_t modifiers) {
         }
     }
     t.current = clicked;
-    clicks().gScrollInterval = kListScrollStart;
+    mousetoolsown().gScrollInterval = kListScrollStart;
     const ListGeometryState& g = geo();
     while (stilldown()) {
         Point m;
@@ -362,7 +363,7 @@ bool myLClick(Point where, uint16_t modifiers, ListHandle list) {
         return false;
     }
     if (!PtInRect(where, &g.frame)) return false;
-    MouseToolsState& c = clicks();
+    MouseToolsOwn& c = mousetoolsown();
     c.listprevclicktime = c.listclicktime;
     c.listclicktime = TickCount();
     lp->clikTime = c.listclicktime;
@@ -397,7 +398,7 @@ int16_t scrolldelay(uint32_t ms) {
         Point m;
         getmouse(&m);
         if (!PtInRect(m, &geo().rTrack)) {
-            clicks().gScrollInterval = kListScrollFloor;
+            mousetoolsown().gScrollInterval = kListScrollFloor;
             return 0;
         }
         if (poll && now + kMicrosecondsPerTick < end) {
@@ -508,7 +509,7 @@ bool dblclick(Point where) {
     const Cell cell = cellat(lp, where);
     const uint32_t now = TickCount();
     const bool same = cell.v == lp->lastClick.v && cell.h == lp->lastClick.h;
-    const bool dbl = same && uint32_t(now - clicks().listprevclicktime) <= windowseam().GetDblTime();
+    const bool dbl = same && uint32_t(now - mousetoolsown().listprevclicktime) <= windowseam().GetDblTime();
     lp->lastClick = cell;
     lp->clikTime = now;
     lp->clikLoc = where;
@@ -517,7 +518,7 @@ bool dblclick(Point where) {
 }
 
 bool myNewlClikLoop() {
-    MouseToolsState& c = clicks();
+    MouseToolsOwn& c = mousetoolsown();
     ListRec* lp = GetListRec(c.listclicked);
     if (!lp) {
         c.firstclick = 0;
@@ -549,7 +550,7 @@ bool myNewlClikLoop() {
 }
 
 bool myOldlClikLoop() {
-    MouseToolsState& c = clicks();
+    MouseToolsOwn& c = mousetoolsown();
     ListRec* lp = GetListRec(c.listclicked);
     if (!lp) return false;
     // The list's own click keeps the press point as the click's point.
@@ -643,14 +644,15 @@ int16_t activatethelist(SpotRecord* spot, Point where, int16_t* scrolled, int16_
     const bool oldstyle = scrolling && multi;
     const bool nohilite = (GetListSelectionFlags(list) & lNoNilHilite) != 0;
     MouseToolsState& c = clicks();
-    c.listclicked = list;
+    MouseToolsOwn& own = mousetoolsown();
+    own.listclicked = list;
     if (!taken) {
-        c.firstclick = 1;
+        own.firstclick = 1;
         const bool installed = !GetListClickLoop(list);
         if (installed) SetListClickLoop(list, oldstyle ? myOldlClikLoop : myNewlClikLoop);
         const int16_t scriptedsender = c.sender;
         if (mode == 1 && c.sender == 0) c.sender = 1;  // tracking ends at once: the press is its own release
-        if (mode == 1) c.startpt = where;
+        if (mode == 1) own.startpt = where;
         // A scrolling multicolumn list tracks its horizontal bar itself; the program's own click
         // knows only the vertical one.
         Rect hbar{};

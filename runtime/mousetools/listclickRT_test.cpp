@@ -2,6 +2,7 @@
 // a click, a shift-, command- or option-click and a drag leave by the list's selection flags, clicks
 // outside the rows, the double click, and the live scroll bar's pages.
 #include "runtime/mousetools/listclickRT.h"
+#include "runtime/mousetools/mousetoolsown.h"
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/time/Timing.h"
@@ -67,10 +68,10 @@ class ListClicks : public ::testing::Test {
     }
     // A press at the row, released there or dragged to the other row.
     bool press(ListHandle l, int16_t row, uint16_t modifiers = 0, int16_t to = -1) {
-        MouseToolsState& t = mainglobals.mousetools;
+        MouseToolsOwn& t = mousetoolsown();
         t.startpt = rowpoint(l, row);
         t.finishpt = to < 0 ? t.startpt : rowpoint(l, to);
-        t.sender = to < 0 ? 1 : 2;
+        mainglobals.mousetools.sender = to < 0 ? 1 : 2;
         t.butdown = 1;
         t.sendfirst = 1;
         return myLClick(t.startpt, modifiers, l);
@@ -122,7 +123,7 @@ TEST_F(ListClicks, ClicksAndDragsSelectByTheFlagsAndModifiers) {
         const ListHandle l = list(spotlistfield, "a|b|c|d|e||g|h");
         SetListSelectionFlags(l, c.flags);
         for (int16_t r : c.before) LSetRowSelect(true, r, l);
-        mainglobals.mousetools.listclicktime = TickCount() - 1000;
+        mousetoolsown().listclicktime = TickCount() - 1000;
         EXPECT_FALSE(press(l, c.row, c.modifiers, c.to)) << c.what;
         EXPECT_EQ(selection(l), c.after) << c.what;
     }
@@ -148,9 +149,9 @@ TEST_F(ListClicks, ANativeExternalThatTakesTheListClickSuppressesIt) {
     made.push_back(l);
     for (const int16_t taken : {1, 0}) {
         answer = taken;
-        MouseToolsState& t = mainglobals.mousetools;
+        MouseToolsOwn& t = mousetoolsown();
         t.startpt = t.finishpt = rowpoint(l, 1);
-        t.sender = 1;
+        mainglobals.mousetools.sender = 1;
         t.listclicktime = TickCount() - 1000;
         int16_t scrolled = -1;
         activatethelist(&s, t.startpt, &scrolled, 0);
@@ -164,12 +165,12 @@ TEST_F(ListClicks, ANativeExternalThatTakesTheListClickSuppressesIt) {
 TEST_F(ListClicks, PressesOutsideTheRowsChangeNothing) {
     const ListHandle l = list(spotlistfield, "a|b|c");
     LSetRowSelect(true, 1, l);
-    mainglobals.mousetools.listclicktime = TickCount() - 1000;
+    mousetoolsown().listclicktime = TickCount() - 1000;
     EXPECT_FALSE(press(l, 5));  // below the last row
     EXPECT_EQ(selection(l), "1");
     EXPECT_EQ(GetListRec(l)->lastClick.v, 5);  // the click was still recorded
-    MouseToolsState& t = mainglobals.mousetools;
-    t.sender = 1;
+    MouseToolsOwn& t = mousetoolsown();
+    mainglobals.mousetools.sender = 1;
     t.startpt = Point{5, 5};  // outside the view
     EXPECT_FALSE(myLClick(t.startpt, 0, l));
     // The vertical bar of a scrolling list whose rows all fit.
@@ -205,10 +206,10 @@ TEST_F(ListClicks, DraggingBelowAListAtItsEndSelectsItsLastRow) {
         ASSERT_NE((lp->rView.bottom - lp->rView.top) % lp->cellSize.v, 0) << "the view shows a part row";
         LScroll(0, c.rows, l);
         const int16_t from = int16_t(std::min<int16_t>(lp->visible.bottom, lp->dataBounds.bottom) - 2);
-        MouseToolsState& t = mainglobals.mousetools;
+        MouseToolsOwn& t = mousetoolsown();
         t.startpt = rowpoint(l, from);
         t.finishpt = Point{int16_t(lp->rView.bottom + 8), t.startpt.h};
-        t.sender = 2;
+        mainglobals.mousetools.sender = 2;
         t.butdown = 1;
         t.sendfirst = 1;
         t.listclicktime = TickCount() - 1000;
@@ -250,7 +251,7 @@ TEST_F(ListClicks, TheRedrawDuringAClickShowsTheBarAtTheScroll) {
 TEST_F(ListClicks, ASecondClickSoonIsADoubleClickForAnyList) {
     const ListHandle a = list(spotlistfield, "a|b|c");
     const ListHandle b = list(spotlistfield, "x|y");
-    mainglobals.mousetools.listclicktime = TickCount() - 1000;
+    mousetoolsown().listclicktime = TickCount() - 1000;
     EXPECT_FALSE(press(a, 0));
     EXPECT_TRUE(press(a, 1));
     // One set of click times for every list.
@@ -311,11 +312,11 @@ TEST_F(ListClicks, TheWaitPollsTheSystemOnlyWhenLong) {
         flushes = sounds = movies = aborts = 0;
         cancel = c.cancel;
         mainglobals.rendering.listgeometry.rTrack = c.track;
-        mainglobals.mousetools.gScrollInterval = kListScrollStart;
+        mousetoolsown().gScrollInterval = kListScrollStart;
         const uint64_t start = Microseconds();
         EXPECT_EQ(scrolldelay(c.ms), c.result) << c.what;
         const uint64_t took = Microseconds() - start;
-        EXPECT_EQ(mainglobals.mousetools.gScrollInterval, c.interval) << c.what;
+        EXPECT_EQ(mousetoolsown().gScrollInterval, c.interval) << c.what;
         EXPECT_EQ(flushes > 0, c.polled) << c.what;
         EXPECT_EQ(sounds > 0, c.polled) << c.what;
         EXPECT_EQ(movies > 0, c.polled) << c.what;

@@ -1,5 +1,6 @@
 // The marquee selection (see marqueeRT.h).
 #include "runtime/mousetools/marqueeRT.h"
+#include "runtime/mousetools/mousetoolsown.h"
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/ToolboxEvents.h"
@@ -216,8 +217,9 @@ void rotspot(Handle list, int16_t index, Point start) {
 }
 
 int16_t arcutil(const Rect* oval, int16_t s, int16_t e, int16_t reset) {
-    int16_t& dir = mainglobals.mousetools.arcdir;
-    int16_t& len = mainglobals.mousetools.arclen;
+    MouseToolsOwn& own = mousetoolsown();
+    int16_t& dir = own.arcdir;
+    int16_t& len = own.arclen;
     auto extent = [&](int16_t d) {
         if (d == 0) return int16_t(s < e ? e - s : e - s + kFullTurn);
         return int16_t(e <= s ? s - e : s - e + kFullTurn);

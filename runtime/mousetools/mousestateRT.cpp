@@ -1,6 +1,7 @@
 // The simulated mouse, the press hilite of drawn buttons and the tracking action of live controls
 // (see mousestateRT.h).
 #include "runtime/mousetools/mousestateRT.h"
+#include "runtime/mousetools/mousetoolsown.h"
 
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
@@ -126,8 +127,9 @@ Point realmouse() {
 }
 
 void getmouse(Point* where) {
-    MouseToolsState& t = tools();
-    switch (t.sender) {
+    const int16_t sender = tools().sender;
+    MouseToolsOwn& t = mousetoolsown();
+    switch (sender) {
     case 1:
         *where = t.startpt;
         return;
@@ -150,9 +152,9 @@ void getmouse(Point* where) {
 }
 
 bool stilldown() {
-    const MouseToolsState& t = tools();
-    if (t.sender == 1) return false;
-    if (t.sender == 2) return t.butdown != 0;
+    const int16_t sender = tools().sender;
+    if (sender == 1) return false;
+    if (sender == 2) return mousetoolsown().butdown != 0;
     if (!Button()) return false;
     // Each test takes the next move of the mouse; the release ends the press where it happened.
     // Without a display the scripted events are all there is: none left is a release where it is.
@@ -203,6 +205,7 @@ void invertutil(Handle list, int16_t index, int16_t on, int16_t release) {
 
 void PtoolRTtrackbtn(ControlRef control, int16_t part) {
     MouseToolsState& t = tools();
+    MouseToolsOwn& own = mousetoolsown();
     const ObjectDescriptor& read = t.trackread;
     if (!read.spotlist) return;
     SpotRecord s;
@@ -230,7 +233,7 @@ void PtoolRTtrackbtn(ControlRef control, int16_t part) {
             const Rect sb = spotbounds(&s);
             if (PtInRect(m, &sb)) p = kControlIndicatorPart;
         }
-        if (!(ControlRef(t.prevCtl) == control && t.prevCode == p)) {
+        if (!(ControlRef(own.prevCtl) == control && own.prevCode == p)) {
             store(value);
             std::snprintf(text, sizeof text, "mouseStillDown %s", p ? "in" : "out");
             result = sendtracked(text);
@@ -265,8 +268,8 @@ void PtoolRTtrackbtn(ControlRef control, int16_t part) {
     } else if (style != buttonpopupmenu) {
         result = sendtracked("mouseStillDown");
     }
-    t.prevCtl = control;
-    t.prevCode = part;
+    own.prevCtl = control;
+    own.prevCode = part;
     if (result) {
         t.trackerror = result;
         return;

@@ -1,6 +1,7 @@
 // The simulated mouse (the reads a scripted click and drag give, the point stepping) and the tracking
 // action of live controls (the still-down messages and values by button style).
 #include "runtime/mousetools/mousestateRT.h"
+#include "runtime/mousetools/mousetoolsown.h"
 
 #include "runtime/commands/moveRT.h"
 #include "runtime/mousetools/controlclickRT.h"
@@ -21,8 +22,8 @@ struct Read {
 
 // What the tools see when they read the pointer and test the button until it goes up.
 std::vector<Read> reads(int16_t sender, Point start, Point finish, int16_t speed) {
-    MouseToolsState& t = mainglobals.mousetools;
-    t.sender = sender;
+    MouseToolsOwn& t = mousetoolsown();
+    mainglobals.mousetools.sender = sender;
     t.startpt = start;
     t.finishpt = finish;
     t.butdown = 1;
@@ -36,7 +37,8 @@ std::vector<Read> reads(int16_t sender, Point start, Point finish, int16_t speed
         if (!out.back().down) break;
     }
     mainglobals.appshell.dragSpeed = 0;
-    t = MouseToolsState{};
+    t = MouseToolsOwn{};
+    mainglobals.mousetools = MouseToolsState{};
     return out;
 }
 
@@ -126,8 +128,8 @@ struct Tracking : ::testing::Test {
         t.spotlist = w.cardspots;
         t.spotindex = 0;
         t.spotowner = w.cardid;
-        mainglobals.mousetools.prevCtl = 0;
-        mainglobals.mousetools.prevCode = 0;
+        mousetoolsown().prevCtl = 0;
+        mousetoolsown().prevCode = 0;
         typed("put empty into log");
     }
     int16_t value() {

@@ -1,5 +1,6 @@
 // The field ruler strip (see rulerstripRT.h).
 #include "runtime/mousetools/rulerstripRT.h"
+#include "runtime/mousetools/mousetoolsown.h"
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/Regions.h"
@@ -12,12 +13,13 @@
 #include "runtime/types/layouts.h"
 
 void rulerup(Handle spots) {
+    MouseToolsOwn& own = mousetoolsown();
     SpotRecord spot;
     if (!getspotat(spots, mainglobals.appshell.openfield, &spot)) return;
     const uint8_t* b = reinterpret_cast<const uint8_t*>(&spot);
     Rect strip;
     rulercontrolrect(b, &strip);
-    if (EmptyRect(&strip) || mainglobals.mousetools.globruler) return;
+    if (EmptyRect(&strip) || own.globruler) return;
     const WindowRef window = mainglobals.appshell.currwind.window;
     RulerOptions options{};
     options.flags = kRulerOptionsOfFields;
@@ -39,11 +41,12 @@ void rulerup(Handle spots) {
     if (!ruler) return;
     ShowControl(ruler);
     HiliteControl(ruler, FrontWindow() == window ? int16_t(0) : kControlInactivePart);
-    mainglobals.mousetools.globruler = ruler;
+    own.globruler = ruler;
 }
 
 void rulerdown() {
-    const ControlRef ruler = mainglobals.mousetools.globruler;
+    MouseToolsOwn& own = mousetoolsown();
+    const ControlRef ruler = own.globruler;
     if (!ruler) return;
     const WindowRef window = GetControlOwner(ruler);
     RgnHandle clip = NewRgn();
@@ -54,7 +57,7 @@ void rulerdown() {
     ClipRect(&none);
     SetControlBounds(ruler, &none);
     DisposeControl(ruler);
-    mainglobals.mousetools.globruler = 0;
+    own.globruler = 0;
     if (IsValidWindowRef(window)) ValidWindowRect(window, &bounds);
     SetClip(clip);
     DisposeRgn(clip);
@@ -65,7 +68,7 @@ int16_t runrulercontrol(Handle spots, Point where) {
     ControlRef hit = 0;
     FindControl(where, mainglobals.appshell.currwind.window, &hit);
     int16_t part = 0;
-    if (hit && hit == mainglobals.mousetools.globruler) {
+    if (hit && hit == mousetoolsown().globruler) {
         mainglobals.functions.trackedcontrol = hit;
         part = TrackControl(hit, where, nullptr);
         mainglobals.functions.trackedcontrol = 0;

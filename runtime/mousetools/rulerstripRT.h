@@ -2,7 +2,7 @@
 // clicks the strip is a drawn image; a click into the strip of the open field makes a live ruler
 // control over it (`rulerup`), lets the control track the click, which changes the paragraph indents of
 // the field's text instance, and puts the control down again (`rulerdown`) without anything drawn or
-// left to update. The control lives in mainglobals.mousetools.globruler meanwhile.
+// left to update. The control lives in mousetoolsown().globruler meanwhile.
 //
 // The entry point is `runrulercontrol`: the open field's click handling calls it for a mouse-down that
 // lies in the field's ruler strip (fieldgeomRT's rulercontrolrect), then marks the text instance changed

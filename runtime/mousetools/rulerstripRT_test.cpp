@@ -2,6 +2,7 @@
 // marker dragged by scripted events through the headless event queue changing the paragraph's indents;
 // and the units of a field's ruler.
 #include "runtime/mousetools/rulerstripRT.h"
+#include "runtime/mousetools/mousetoolsown.h"
 
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
@@ -60,7 +61,7 @@ TEST(RulerStrip, DraggingTheHangingMarkerIndentsTheOpenFieldsParagraph) {
     ASSERT_NE(mainglobals.appshell.openfieldtext, 0u);
     // Where the hanging marker is: the ruler is made and put down again, leaving nothing up.
     rulerup(list);
-    const ControlRef ruler = mainglobals.mousetools.globruler;
+    const ControlRef ruler = mousetoolsown().globruler;
     ASSERT_NE(ruler, 0u);
     EXPECT_TRUE(IsControlVisible(ruler));
     Rect strip;
@@ -74,7 +75,7 @@ TEST(RulerStrip, DraggingTheHangingMarkerIndentsTheOpenFieldsParagraph) {
     Rect marker = GetIndicatorRect(kRulerHangingPart, GetRulerDataRec(ruler));
     OffsetRect(&marker, strip.left, strip.top);
     rulerdown();
-    EXPECT_EQ(mainglobals.mousetools.globruler, 0u);
+    EXPECT_EQ(mousetoolsown().globruler, 0u);
     EXPECT_FALSE(IsValidControlHandle(ruler));
     // Pressed on the marker, dragged 18 points right, released.
     const Point press{int16_t(marker.top + 5), int16_t(marker.left + 5)};
@@ -86,7 +87,7 @@ TEST(RulerStrip, DraggingTheHangingMarkerIndentsTheOpenFieldsParagraph) {
     post(mouseUp, Point{press.v, int16_t(press.h + 18)});
     mainglobals.appshell.openfieldchanged = 0;
     EXPECT_EQ(runrulercontrol(list, press), kRulerHangingPart);
-    EXPECT_EQ(mainglobals.mousetools.globruler, 0u);
+    EXPECT_EQ(mousetoolsown().globruler, 0u);
     EXPECT_EQ(mainglobals.appshell.openfieldchanged, 1);
     EXPECT_EQ(typed("put the leftIndent of card field 1 && the firstLineIndent of card field 1"), "18 -18");
     // A click in the strip away from the markers changes nothing.
@@ -147,7 +148,7 @@ TEST(RulerStrip, APressInTheStripThroughTheLoopDragsTheMarker) {
     const Handle list = mainglobals.appshell.currwind.cardspots;
     ASSERT_EQ(mainglobals.appshell.openfield, 0);
     rulerup(list);
-    const ControlRef ruler = mainglobals.mousetools.globruler;
+    const ControlRef ruler = mousetoolsown().globruler;
     ASSERT_NE(ruler, 0u);
     Rect strip;
     GetControlBounds(ruler, &strip);
@@ -160,7 +161,7 @@ TEST(RulerStrip, APressInTheStripThroughTheLoopDragsTheMarker) {
     post(osEvt, Point{press.v, int16_t(press.h + 18)});
     post(mouseUp, Point{press.v, int16_t(press.h + 18)});
     while (HeadlessEventCount()) looppass();
-    EXPECT_EQ(mainglobals.mousetools.globruler, 0u);
+    EXPECT_EQ(mousetoolsown().globruler, 0u);
     EXPECT_EQ(typed("put the leftIndent of card field 1 && the firstLineIndent of card field 1"), "18 -18");
 }
 

@@ -1,5 +1,6 @@
 // Field scroll bars and clicks in the open field's area (see scrollbarRT.h).
 #include "runtime/mousetools/scrollbarRT.h"
+#include "runtime/mousetools/mousetoolsown.h"
 
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowProperties.h"
@@ -25,9 +26,6 @@
 
 namespace {
 
-MouseToolsState& tools() {
-    return mainglobals.mousetools;
-}
 AppShellState& shell() {
     return mainglobals.appshell;
 }
@@ -89,7 +87,7 @@ bool objectended(int16_t* clicked, int16_t* result) {
 // After the engine tracked a click (it may have scrolled its text to follow the mouse), the bar takes
 // the field's range and value again before it goes down.
 void syncbar(Handle list) {
-    const ControlRef c = tools().globcontrol;
+    const ControlRef c = mousetoolsown().globcontrol;
     if (!c) return;
     int32_t value = 0, minimum = 0, maximum = 0;
     recalcfldscroll(list, shell().openfield, shell().openfieldtext, 0, 0, &value, &minimum, &maximum,
@@ -154,8 +152,9 @@ int16_t recalcfldscroll(Handle list, int16_t index, WEReference we, int16_t upda
         if (update) te.WEUpdate(RgnHandle{}, we);
         changed = 1;
     }
-    tools().pintop = top;
-    tools().pinbot = bottom;
+    MouseToolsOwn& own = mousetoolsown();
+    own.pintop = top;
+    own.pinbot = bottom;
     if (value) *value = now;
     if (maximum) *maximum = most;
     if (viewsize) *viewsize = u;
@@ -175,7 +174,7 @@ void controlup(Handle list, int32_t* value, int32_t* minimum, int32_t* maximum, 
         bar = inwindow(bar);
     }
     const ControlRef c = sharedbar_v(shell().currwind.window, &bar);
-    tools().globcontrol = c;
+    mousetoolsown().globcontrol = c;
     if (!c) return;
     if (setbounds) SetControlBounds(c, &bar);
     SetControl32BitMinimum(c, lo);
@@ -190,7 +189,7 @@ void controlup(Handle list, int32_t* value, int32_t* minimum, int32_t* maximum, 
 }
 
 void controldown(Handle list) {
-    const ControlRef c = tools().globcontrol;
+    const ControlRef c = mousetoolsown().globcontrol;
     if (!c) return;
     Rect old;
     GetControlBounds(c, &old);
@@ -201,17 +200,17 @@ void controldown(Handle list) {
     }
     const Rect empty{0, 0, 0, 0};
     SetControlBounds(c, &empty);
-    tools().globcontrol = 0;
+    mousetoolsown().globcontrol = 0;
     if (const WindowRef w = GetControlOwner(c)) ValidWindowRect(w, &old);
 }
 
 void scrolltext() {
-    const ControlRef c = tools().globcontrol;
+    MouseToolsOwn& own = mousetoolsown();
+    const ControlRef c = own.globcontrol;
     const WEReference we = shell().openfieldtext;
     if (!c || !we || shell().openfield < 0) return;
-    if (scrollfieldtext(shell().openfieldlist, shell().openfield, we, tools().pintop,
-                        GetControl32BitValue(c)))
-        tools().globscroll = 1;
+    if (scrollfieldtext(shell().openfieldlist, shell().openfield, we, own.pintop, GetControl32BitValue(c)))
+        own.globscroll = 1;
 }
 
 int16_t handlenavkeys(int16_t key) {
@@ -219,7 +218,7 @@ int16_t handlenavkeys(int16_t key) {
     const Handle list = shell().openfieldlist;
     int32_t value = 0, minimum = 0, maximum = 0;
     controlup(list, &value, &minimum, &maximum, 1);
-    const ControlRef c = tools().globcontrol;
+    const ControlRef c = mousetoolsown().globcontrol;
     const WEReference we = shell().openfieldtext;
     int16_t used = 0;
     if (c && we && (key == kHome || key == kEnd || key == kPageUp || key == kPageDown)) {
@@ -243,9 +242,10 @@ int16_t handlenavkeys(int16_t key) {
 }
 
 void PcreateRTcontrolscroll(ControlRef control, int16_t part) {
-    if (!control || control != tools().globcontrol) return;
+    const MouseToolsOwn& own = mousetoolsown();
+    if (!control || control != own.globcontrol) return;
     const int32_t v = GetControl32BitValue(control);
-    const int32_t page = tools().pinbot - tools().pintop;
+    const int32_t page = own.pinbot - own.pintop;
     const int32_t step = shell().fieldScrollStep;
     switch (part) {
     case kControlUpButtonPart:
@@ -301,7 +301,7 @@ int16_t rulerclick(Handle list, const SpotRecord& s, Point where) {
 
 int16_t scrollclick(Handle list, Point where, int16_t* clicked) {
     if (clicked) *clicked = 0;
-    MouseToolsState& t = tools();
+    MouseToolsOwn& t = mousetoolsown();
     t.globscroll = 0;
     mainglobals.appshell.objectresult = 0;
     SpotRecord s;

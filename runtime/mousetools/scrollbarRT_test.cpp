@@ -3,6 +3,7 @@
 // click sends and the clicks that scroll nothing; and the range arithmetic pulling a text back to the
 // band.
 #include "runtime/mousetools/scrollbarRT.h"
+#include "runtime/mousetools/mousetoolsown.h"
 
 #include "runtime/appshell/mainRT_keys.h"
 
@@ -97,7 +98,7 @@ TEST_F(FieldScrollBars, ArrowsStepByTheScrollStepAndSendOneScrollField) {
     getspotat(list, 0, &spot);
     LongRect dest;
     textengine().WEGetDestRect(&dest, spottextinstance(&spot));
-    EXPECT_EQ(dest.top, mainglobals.mousetools.pintop - 15);
+    EXPECT_EQ(dest.top, mousetoolsown().pintop - 15);
     // No field is left open by the bar, and no mouse message went to the field.
     EXPECT_LT(mainglobals.appshell.openfield, 0);
     EXPECT_EQ(typed("put log"), "scrolled,scrolled,");
@@ -107,7 +108,7 @@ TEST_F(FieldScrollBars, PageDownMovesByTheBand) {
     // Below the thumb: one band, the view's height between its margins.
     press(Point{int16_t(bar.bottom - 20), int16_t(bar.left + 7)});
     EXPECT_EQ(scroll(), band);
-    EXPECT_EQ(mainglobals.mousetools.pinbot - mainglobals.mousetools.pintop, band);
+    EXPECT_EQ(mousetoolsown().pinbot - mousetoolsown().pintop, band);
     press(Point{int16_t(bar.bottom - 20), int16_t(bar.left + 7)});
     EXPECT_EQ(scroll(), 2 * band);
     EXPECT_EQ(typed("put log"), "scrolled,scrolled,");
@@ -145,7 +146,7 @@ TEST_F(FieldScrollBars, TheBarOfTheOpenFieldScrollsItWithoutClickInField) {
     ASSERT_EQ(mainglobals.appshell.openfield, 0);
     LongRect dest;
     textengine().WEGetDestRect(&dest, mainglobals.appshell.openfieldtext);
-    EXPECT_EQ(dest.top, mainglobals.mousetools.pintop - 10);
+    EXPECT_EQ(dest.top, mousetoolsown().pintop - 10);
 }
 
 TEST_F(FieldScrollBars, TypingPastTheBottomBringsTheScrollAlong) {
@@ -158,7 +159,7 @@ TEST_F(FieldScrollBars, TypingPastTheBottomBringsTheScrollAlong) {
     EXPECT_GT(scroll(), maximum() - 10);
     LongRect dest;
     textengine().WEGetDestRect(&dest, mainglobals.appshell.openfieldtext);
-    EXPECT_EQ(scroll(), mainglobals.mousetools.pintop - dest.top);
+    EXPECT_EQ(scroll(), mousetoolsown().pintop - dest.top);
     EXPECT_EQ(typed("put the scroll of card field \"Long\" > 0"), "true");
 }
 
@@ -187,7 +188,7 @@ TEST_F(FieldScrollBars, AdjustPullsATextThatRoseAboveTheBandDownToIt) {
     LongRect d;
     te.WEGetDestRect(&d, we);
     const int32_t height = d.bottom - d.top;
-    const int32_t bottom = mainglobals.mousetools.pinbot;
+    const int32_t bottom = mousetoolsown().pinbot;
     d.bottom = bottom - 30;
     d.top = d.bottom - height;
     te.WESetDestRect(&d, we);

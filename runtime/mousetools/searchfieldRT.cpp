@@ -1,5 +1,6 @@
 // The user's doings in live native controls (see searchfieldRT.h).
 #include "runtime/mousetools/searchfieldRT.h"
+#include "runtime/mousetools/mousetoolsown.h"
 
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -23,10 +24,6 @@
 #include <string>
 
 namespace {
-
-MouseToolsState& tools() {
-    return mainglobals.mousetools;
-}
 
 constexpr uint8_t kReturn = 13, kEnter = 3, kTab = 9;
 // The room the text of an edit part leaves at the frame's sides, and at the left of a search field for
@@ -201,7 +198,7 @@ bool livecontrolspot(ControlRef control, Handle* spots, int16_t* index) {
 
 int16_t searchfieldevent(const ControlUserEvent* e, Handle spots, int16_t index) {
     const ControlRef c = e->control;
-    MouseToolsState& t = tools();
+    MouseToolsOwn& t = mousetoolsown();
     int16_t r = 0;
     switch (e->kind) {
     case kControlUserFocus:
@@ -255,7 +252,7 @@ int16_t searchfieldevent(const ControlUserEvent* e, Handle spots, int16_t index)
 
 int16_t comboboxevent(const ControlUserEvent* e, Handle spots, int16_t index) {
     const ControlRef c = e->control;
-    MouseToolsState& t = tools();
+    MouseToolsOwn& t = mousetoolsown();
     switch (e->kind) {
     case kControlUserFocus:
     case kControlUserBlur:

@@ -1,5 +1,6 @@
 // The selection tools (see selectRT.h).
 #include "runtime/mousetools/selectRT.h"
+#include "runtime/mousetools/mousetoolsown.h"
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/time/Timing.h"
@@ -53,8 +54,7 @@ int16_t knobpress(Handle list, int16_t index, Point where, int16_t knob, int16_t
     GetPort(&port);
     if (const int16_t r = sendpointerdown(0, list, index)) return r;
     // A scripted drag holds its own button down; a scripted click is released at once.
-    const MouseToolsState& t = mainglobals.mousetools;
-    const bool held = t.sender == 2 ? t.butdown != 0 : Button();
+    const bool held = mainglobals.mousetools.sender == 2 ? mousetoolsown().butdown != 0 : Button();
     if (dropped() || !held || !IsValidPort(port)) return 0;
     switch (knob) {
     case kHandlesCorners:

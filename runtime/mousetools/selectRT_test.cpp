@@ -3,6 +3,7 @@
 // notes every tool message it hears. Each step gives the select words and rects it must leave and the
 // messages it must send; the moved and resized rects must survive saving and opening the project again.
 #include "runtime/mousetools/selectRT.h"
+#include "runtime/appshell/appshellown.h"
 
 #include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/core/mainglobals.h"
@@ -75,7 +76,7 @@ std::string describe(const Spots& s) {
 
 // No earlier click counts towards a double click.
 void forgetclicks() {
-    mainglobals.appshell.lastclick = Point{-1000, -1000};
+    appshellown().lastclick = Point{-1000, -1000};
     mainglobals.appshell.lastclicktime = 0;
 }
 

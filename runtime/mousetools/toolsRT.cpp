@@ -1,5 +1,6 @@
 // The tool dispatcher (see toolsRT.h).
 #include "runtime/mousetools/toolsRT.h"
+#include "runtime/mousetools/mousetoolsown.h"
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Controls.h"
@@ -358,10 +359,10 @@ int16_t hittool(Handle list, Point where) {
 }
 
 int16_t handletools(Point start, Point finish, int16_t sender) {
-    MouseToolsState& t = tools();
+    MouseToolsOwn& t = mousetoolsown();
     t.startpt = start;
     t.finishpt = finish;
-    t.sender = sender;
+    tools().sender = sender;
     t.butdown = 1;
     t.sendfirst = 1;
     const WindRecord& c = mainglobals.appshell.currwind;

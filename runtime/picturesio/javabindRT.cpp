@@ -1,5 +1,6 @@
 // The Java class binding (see javabindRT.h).
 #include "runtime/picturesio/javabindRT.h"
+#include "runtime/picturesio/picturesioown.h"
 
 #include "runtime/core/mainglobals.h"
 
@@ -19,7 +20,7 @@ jmethodID asmethod(intptr_t id) {
 }  // namespace
 
 extern "C" jclass use_RelocatablePlugin(JNIEnv* env) {
-    PicturesIOState& s = mainglobals.picturesio;
+    PicturesIOOwn& s = picturesioown();
     if (s.javaclass) return static_cast<jclass>(s.javaclass);
     jclass found = env->FindClass(kClassName);
     if (!found) return nullptr;
@@ -32,7 +33,7 @@ extern "C" jclass use_RelocatablePlugin(JNIEnv* env) {
 }
 
 extern "C" void unuse_RelocatablePlugin(JNIEnv* env) {
-    PicturesIOState& s = mainglobals.picturesio;
+    PicturesIOOwn& s = picturesioown();
     if (!s.javaclass) return;
     s.javasetlocation = kUnbound;
     s.javaconstructor = kUnbound;
@@ -41,9 +42,9 @@ extern "C" void unuse_RelocatablePlugin(JNIEnv* env) {
 }
 
 jmethodID RelocatablePluginSetLocation() {
-    return asmethod(mainglobals.picturesio.javasetlocation);
+    return asmethod(picturesioown().javasetlocation);
 }
 
 jmethodID RelocatablePluginNew() {
-    return asmethod(mainglobals.picturesio.javaconstructor);
+    return asmethod(picturesioown().javaconstructor);
 }

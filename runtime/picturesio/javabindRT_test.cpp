@@ -1,6 +1,7 @@
 // The Java class binding against a host's environment whose calls are counted: bound once, looked up
 // through its reference while bound, released, and bound anew.
 #include "runtime/picturesio/javabindRT.h"
+#include "runtime/picturesio/picturesioown.h"
 
 #include "runtime/core/mainglobals.h"
 
@@ -52,8 +53,9 @@ struct Binding : ::testing::Test {
         env.functions = &table;
     }
     void TearDown() override {
-        mainglobals.picturesio.javaclass = nullptr;
-        mainglobals.picturesio.javasetlocation = mainglobals.picturesio.javaconstructor = -1;
+        PicturesIOOwn& own = picturesioown();
+        own.javaclass = nullptr;
+        own.javasetlocation = own.javaconstructor = -1;
         host = nullptr;
     }
 };

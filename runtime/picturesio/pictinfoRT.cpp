@@ -1,5 +1,6 @@
 // The picture information record of image spots and its accessors.
 #include "runtime/picturesio/pictinfoRT.h"
+#include "runtime/picturesio/picturesioown.h"
 
 #include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/pictcacheRT.h"
@@ -16,7 +17,7 @@ const RGBColor kWhite{65535, 65535, 65535};
 enum class Found { none, defaults, record };
 
 PictInfo* scratch() {
-    PictInfo* p = reinterpret_cast<PictInfo*>(mainglobals.picturesio.pictscratch);
+    PictInfo* p = reinterpret_cast<PictInfo*>(picturesioown().pictscratch);
     SetPictInfo_NotValid(p);
     return p;
 }

@@ -1,5 +1,6 @@
 // A picture taken apart into graphic spots (see pictospotRT.h).
 #include "runtime/picturesio/pictospotRT.h"
+#include "runtime/picturesio/picturesioown.h"
 
 #include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QDText.h"
@@ -76,7 +77,7 @@ struct Gather {
 };
 
 Gather& state() {
-    return *static_cast<Gather*>(mainglobals.picturesio.gather);
+    return *static_cast<Gather*>(picturesioown().gather);
 }
 
 CGrafPtr thisport() {
@@ -778,8 +779,9 @@ Handle getlayer(PicHandle picture) {
     g.clut = validhandle(mainglobals.commands.clipclut) && GetHandleSize(mainglobals.commands.clipclut) > 0
                  ? mainglobals.commands.clipclut
                  : nilhandle;
-    void* const outer = mainglobals.picturesio.gather;
-    mainglobals.picturesio.gather = &g;
+    void*& current = picturesioown().gather;
+    void* const outer = current;
+    current = &g;
     CQDProcs procs;
     SetStdCProcs(&procs);
     procs.textProc = PscrapRTgathertext;
@@ -807,7 +809,7 @@ Handle getlayer(PicHandle picture) {
     closeleftovers();
     ShowPen();
     SetPortGrafProcs(port, &saved);
-    mainglobals.picturesio.gather = outer;
+    current = outer;
     const Handle list = g.levels[0].list;
     if (g.memerror) {
         dumpspot(list);

@@ -1,5 +1,6 @@
 // The user abort (see mainRT_abort.h).
 #include "runtime/player/mainRT_abort.h"
+#include "runtime/player/playerown.h"
 
 #include "platform/time/Timing.h"
 #include "platform/toolbox/ToolboxEvents.h"
@@ -31,8 +32,9 @@ int16_t isabort(uint32_t ticks) {
         p.abortskips = 0;
         ticks = TickCount();
     }
-    if (ticks <= p.abortstamp) return 0;
-    p.abortstamp = ticks + kAbortPollTicks;
+    uint32_t& stamp = playerown().abortstamp;
+    if (ticks <= stamp) return 0;
+    stamp = ticks + kAbortPollTicks;
     if (!p.interruptkey && !CheckEventQueueForUserCancel()) return 0;
     mainglobals.functions.interrupted = 1;
     if (!mainglobals.appshell.allowInterrupts) return 0;

@@ -2,6 +2,8 @@
 // allowInterrupts and the Option key's tracing, and a running handler stopped through the start-up
 // table's hooks.
 #include "runtime/player/mainRT_abort.h"
+#include "testing/state/keepstate.h"
+#include "runtime/player/playerown.h"
 
 #include "platform/time/Timing.h"
 #include "platform/toolbox/ToolboxBackend.h"
@@ -24,10 +26,10 @@ constexpr uint16_t kPeriod = '.';
 
 // The abort check's state and the platform's events as a test found them, put back at its end.
 struct AbortFixture : ::testing::Test {
-    int16_t allow = mainglobals.appshell.allowInterrupts;
+    KeepState<int16_t> keepallow{mainglobals.appshell.allowInterrupts};
     void SetUp() override {
         FlushEvents(everyEvent);
-        mainglobals.player.abortstamp = 0;
+        playerown().abortstamp = 0;
         mainglobals.player.interruptkey = 0;
         mainglobals.functions.interrupted = 0;
         mainglobals.appshell.allowInterrupts = 1;
@@ -35,12 +37,11 @@ struct AbortFixture : ::testing::Test {
     void TearDown() override {
         FlushEvents(everyEvent);
         holdmodifiers(0);
-        mainglobals.player.abortstamp = 0;
+        playerown().abortstamp = 0;
         mainglobals.player.interruptkey = 0;
         mainglobals.functions.interrupted = 0;
         mainglobals.functions.traceison = 0;
         mainglobals.functions.traceflags = 0;
-        mainglobals.appshell.allowInterrupts = allow;
     }
     static void post(uint8_t c, uint16_t modifiers) {
         const EventRecord key{keyDown, c, TickCount(), Point{0, 0}, modifiers};
@@ -130,7 +131,7 @@ TEST_F(AbortFixture, TheInterruptKeyOfTheTerminalIsACancel) {
 // way (the in-line count, else the call) answers and leaves everything as the call alone does; another
 // check installed is always called.
 TEST_F(AbortFixture, TheStatementLoopsInLineCountAnswersAsTheCheck) {
-    const InterpHooks saved = mainglobals.hooks.interp;
+    KeepState keephooks(mainglobals.hooks.interp);
     struct After {
         int16_t answer;
         uint32_t skips;
@@ -154,7 +155,7 @@ TEST_F(AbortFixture, TheStatementLoopsInLineCountAnswersAsTheCheck) {
             mainglobals.hooks.interp.abortclockcalls = kAbortClockCalls;
             mainglobals.player.abortskips = skips;
             mainglobals.player.interruptkey = key;
-            mainglobals.player.abortstamp = stamp;
+            playerown().abortstamp = stamp;
             mainglobals.functions.interrupted = 0;
             mainglobals.appshell.allowInterrupts = allow;
             FlushEvents(everyEvent);
@@ -167,7 +168,7 @@ TEST_F(AbortFixture, TheStatementLoopsInLineCountAnswersAsTheCheck) {
             }
             return After{answer,
                          mainglobals.player.abortskips,
-                         mainglobals.player.abortstamp != stamp,
+                         playerown().abortstamp != stamp,
                          int(mainglobals.player.interruptkey),
                          int(mainglobals.functions.interrupted),
                          HeadlessEventCount()};
@@ -183,7 +184,6 @@ TEST_F(AbortFixture, TheStatementLoopsInLineCountAnswersAsTheCheck) {
     }
     EXPECT_GT(counted, 1000);
     EXPECT_GT(called, 500);
-    mainglobals.hooks.interp = saved;
     mainglobals.player.abortskips = 0;
 }
 

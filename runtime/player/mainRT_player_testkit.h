@@ -4,6 +4,7 @@
 // place, and a line typed into the message box.
 #pragma once
 #include "platform/toolbox/Controls.h"
+#include "runtime/player/playerown.h"
 #include "runtime/player/mainRT_start.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/player/mainRT_terminal.h"
@@ -59,7 +60,7 @@ inline std::string typed(const std::string& line) {
 // Types the line as a fresh line of the terminal (the message box taken as not shown, so that each
 // answer prints) and answers what it printed.
 inline std::string typedfresh(const std::string& line) {
-    mainglobals.player.terminalshown = 0;
+    playerown().terminalshown = 0;
     return typed(line);
 }
 

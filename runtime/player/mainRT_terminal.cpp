@@ -1,5 +1,6 @@
 // The message box on the terminal, and the shell's services of the fatal path (see mainRT_terminal.h).
 #include "runtime/player/mainRT_terminal.h"
+#include "runtime/player/playerown.h"
 
 #include "runtime/dialogmenus/menuRT.h"
 #include "runtime/dialogmenus/msgboxRT.h"
@@ -124,7 +125,7 @@ int16_t enterline(Handle line) {
 // Prints the line of the box that was drawn last, its text or its result line, and forgets it.
 void writeshown(FILE* out) {
     std::string s;
-    if (mainglobals.player.terminalshown == kShownResult) {
+    if (playerown().terminalshown == kShownResult) {
         const uint8_t* status = mainglobals.appshell.msgboxstatus;
         s = macromantoutf8(status + 1, status[0]);
     } else {
@@ -134,7 +135,7 @@ void writeshown(FILE* out) {
     s += '\n';
     std::fwrite(s.data(), 1, s.size(), out);
     std::fflush(out);
-    mainglobals.player.terminalshown = 0;
+    playerown().terminalshown = 0;
 }
 
 // Enters one line read from the terminal (UTF-8, without its line feed; a carriage return before it
@@ -172,11 +173,11 @@ void drawvalue(const fred* value, int16_t resultline) {
         if (n > kResultLineBytes) n = kResultLineBytes;
         mainglobals.appshell.msgboxstatus[0] = uint8_t(n);
         if (n) std::memcpy(mainglobals.appshell.msgboxstatus + 1, line.data(), n);
-        mainglobals.player.terminalshown = kShownResult;
+        playerown().terminalshown = kShownResult;
     } else {
         if (!HandleIsLive(mainglobals.appshell.msgboxtext)) mainglobals.appshell.msgboxtext = NewHandle(0);
         PtrToXHand(line.data(), mainglobals.appshell.msgboxtext, Size(n));
-        mainglobals.player.terminalshown = kShownText;
+        playerown().terminalshown = kShownText;
     }
 }
 
@@ -210,7 +211,7 @@ int16_t msgboxline(const uint8_t* text, int32_t length, bool* shown) {
     if (length) std::memcpy(HandlePtr(line), text, size_t(length));
     // Every line starts from the state a pass of the main loop starts an event with, the first too.
     resetpass();
-    mainglobals.player.terminalshown = 0;
+    playerown().terminalshown = 0;
     int16_t err = 0;
     if (const WindowRef window = windowseam().currentcardwindow()) {
         // A project is open: the line goes along the card's message path as the senders enter it; the
@@ -219,7 +220,7 @@ int16_t msgboxline(const uint8_t* text, int32_t length, bool* shown) {
     } else {
         err = enterline(line);
     }
-    *shown = mainglobals.player.terminalshown != 0;
+    *shown = playerown().terminalshown != 0;
     localtoglobal();
     resetpass();
     DisposeHandle(line);
@@ -256,7 +257,7 @@ void reportscripterror(int16_t n) {
 
 int runterminal(FILE* in, FILE* out) {
     // What the opening project's handlers or the launch messages showed before the first line.
-    if (mainglobals.player.terminalshown) writeshown(out);
+    if (playerown().terminalshown) writeshown(out);
     std::string line;
     for (;;) {
         line.clear();
@@ -275,7 +276,7 @@ int runterminal(FILE* in, FILE* out) {
 bool openterminalbox(int32_t fd, FILE* out) {
     struct stat st {};
     if (fd < 0 || fstat(fd, &st) != 0 || !(isatty(fd) || S_ISFIFO(st.st_mode))) return false;
-    PlayerState& p = mainglobals.player;
+    PlayerOwn& p = playerown();
     p.terminalfd = fd, p.terminalout = out, p.terminalended = 0;
     p.terminalinput.clear();
     if (p.terminalshown) writeshown(out);
@@ -284,7 +285,7 @@ bool openterminalbox(int32_t fd, FILE* out) {
 }
 
 void closeterminalbox() {
-    PlayerState& p = mainglobals.player;
+    PlayerOwn& p = playerown();
     if (p.terminalfd < 0) return;
     p.terminalfd = -1, p.terminalout = nullptr, p.terminalended = 0;
     p.terminalinput.clear();
@@ -292,7 +293,7 @@ void closeterminalbox() {
 }
 
 int16_t terminalline() {
-    PlayerState& p = mainglobals.player;
+    PlayerOwn& p = playerown();
     // A line typed into the message box window is entered as a line typed on the terminal.
     std::string typed;
     if (TakeMessageWindowLine(&typed)) {
@@ -300,7 +301,7 @@ int16_t terminalline() {
         return 1;
     }
     if (p.terminalfd < 0) return 0;
-    p.interruptkey = 0;  // no script runs between two events
+    mainglobals.player.interruptkey = 0;  // no script runs between two events
     // What the events of the windows showed in the box since the last pass.
     if (p.terminalshown) writeshown(p.terminalout);
     size_t end = p.terminalinput.find('\n');

@@ -43,7 +43,7 @@ void reportscripterror(int16_t n);
 // The error line: "Vedudaz Error Number N: TEXT" (the text of the script-error list, UTF-8).
 std::string scripterrorline(int16_t n);
 
-// The line of the box a line drew (mainglobals.player.terminalshown): its text, or its result line.
+// The line of the box a line drew (playerown().terminalshown, playerown.h): its text, or its result line.
 inline constexpr uint8_t kShownText = 1, kShownResult = 2;
 
 // Reads lines until the end of input, entering each; answers the exit status (0).

@@ -2,6 +2,7 @@
 // beside the windows. What the message box does with a line is tested through the built player
 // (testing/scripts).
 #include "runtime/core/fatalRT_testkit.h"
+#include "runtime/player/playerown.h"
 #include "runtime/player/mainRT_crashlog.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Windows.h"
@@ -715,7 +716,7 @@ TEST(TerminalBox, ReadsWholeLinesBesideTheWindowsUntilTheEndOfInput) {
         std::free(buffer);
         buffer = nullptr;
         out = open_memstream(&buffer, &size);
-        mainglobals.player.terminalout = out;
+        playerown().terminalout = out;
     };
     pass("put 3 + 4\n1 +");
     pass("");
@@ -730,7 +731,7 @@ TEST(TerminalBox, ReadsWholeLinesBesideTheWindowsUntilTheEndOfInput) {
     pass("");
     pass("");
     EXPECT_EQ(log, "[7\n][][2\n][][clicked\n][9\n][]");
-    EXPECT_EQ(mainglobals.player.terminalfd, -1);
+    EXPECT_EQ(playerown().terminalfd, -1);
     EXPECT_EQ(mainglobals.appshell.windcount, 1);
     std::fclose(out);
     std::free(buffer);

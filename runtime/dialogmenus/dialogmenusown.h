@@ -1,0 +1,49 @@
+// Dialogs' and menus' own state between calls: what only this library's code reads and writes,
+// reached through dialogmenusown() (the global record keeps the record, runtime/core/librarystate.h).
+#pragma once
+#include "platform/memory/Memory.h"
+#include "platform/quickdraw/QDTypes.h"
+#include "runtime/core/mainglobals.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A sheet alert waiting for its button: the platform's sheet, the card window it belongs to and the
+// buttons' titles as named (MacRoman).
+struct PendingSheet {
+    uint32_t sheet = 0;
+    WindowRef parent = 0;
+    std::string buttons[3];
+    int16_t count = 0;
+};
+// A dialog a script made from its resources (scriptdialogRT.h).
+struct ScriptDialogRecord;
+inline constexpr int16_t kScriptDialogSlots = 20;  // the most script dialogs the main loop disposes of
+
+struct DialogMenusOwn {
+    Handle fontmenus{};  // the cache of font menus by locale key (FontMenuEntry records)
+    // ---- the dialogs ----
+    int16_t currentmodifier = 0;       // the modifier key that changed the list dialog's default button
+    std::vector<PendingSheet> sheets;  // the sheet alerts up, oldest first
+    // ---- the script dialogs: every live one, the registry the main loop empties, the next number,
+    // the view filter's deadline (ticks, 0 not armed) and the item lists setDialogItem gave menus ----
+    std::vector<std::shared_ptr<ScriptDialogRecord>> scriptdialogs;
+    int32_t scriptdialogslots[kScriptDialogSlots] = {};
+    int32_t nextscriptdialog = 0;
+    uint32_t viewdeadline = 0;
+    std::vector<std::pair<int16_t, std::vector<std::string>>> dialogmenus;
+    // ---- the file chooser's filter while the file form of answer runs it (navfilterRT.h): the file
+    // types, the name extensions as the script gave them and the content types ----
+    std::vector<std::string> navtypes, navextensions, navutis;
+};
+
+// The record, made on first use.
+inline DialogMenusOwn& dialogmenusown() {
+    LibraryState<DialogMenusOwn>& own = mainglobals.own.dialogmenus;
+    if (!own) [[unlikely]]
+        own.reset(new DialogMenusOwn{}, [](DialogMenusOwn* p) { delete p; });
+    return *own;
+}

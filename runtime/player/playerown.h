@@ -1,0 +1,29 @@
+// The player's own state between calls: what only this library's code reads and writes, reached
+// through playerown() (the global record keeps the record, runtime/core/librarystate.h).
+#pragma once
+#include "runtime/core/mainglobals.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+struct PlayerOwn {
+    // The line of the terminal's message box that the line being entered drew last (0 none, else
+    // kShownText or kShownResult of mainRT_terminal.h): the one the terminal prints.
+    uint8_t terminalshown = 0;
+    // The terminal's message box beside the windows: the descriptor it reads typed lines from (-1 none),
+    // the output it prints on, what has been read but not entered yet, and whether the input ended.
+    int32_t terminalfd = -1;
+    FILE* terminalout = nullptr;
+    std::string terminalinput;
+    uint8_t terminalended = 0;
+    uint32_t abortstamp = 0;  // the abort check asks again only after this tick count
+};
+
+// The record, made on first use.
+inline PlayerOwn& playerown() {
+    LibraryState<PlayerOwn>& own = mainglobals.own.player;
+    if (!own) [[unlikely]]
+        own.reset(new PlayerOwn{}, [](PlayerOwn* p) { delete p; });
+    return *own;
+}
