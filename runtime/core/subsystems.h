@@ -10,13 +10,11 @@
 // ...) are defined here too; the library's header includes this one and keeps its accessor.
 #pragma once
 #include "platform/cf/CFLocale.h"
-#include "platform/foundation/CFCore.h"
 #include "platform/foundation/NSDecimal.h"
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
 #include "platform/toolbox/Drag.h"
 #include "platform/toolbox/Processes.h"
-#include "runtime/core/nsdprocs.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/cardform.h"
 #include "runtime/types/hierslot.h"
@@ -54,32 +52,6 @@ struct CocoaBridgeState {
     void* nsdtable = nullptr;           // the bridge's decimal-function table (cocoabridge)
     const void* bridgebundles[3] = {};  // the loaded 10.4, 10.5 and 10.6 bundles (CFBundleRef), or null
     int32_t bridgebusy = 0;             // busy counter: the first bundle renews its pool only while it is 0
-
-    // ---- the library's own state between calls: caches, values built once, counters ----
-    // The four tables of bundle functions (bridgetables.h), zero-filled until bound, and the pointers
-    // through which the runtime reaches them: null until their binder ran.
-    NSDProcs nsdblock{};
-    void* cocoablock[kCocoaProcsSlotCount] = {};
-    void* calblock[kCalSlotCount] = {};
-    void* panelsblock[kPanelsSlotCount] = {};
-    NSDProcs* nsd = nullptr;
-    void** cocoaprocs = nullptr;
-    void** cal = nullptr;
-    void** panels = nullptr;
-    // The private Frameworks folder; empty: the executable's, found on first use. Start-up's reset of the
-    // record keeps it.
-    std::string folder;
-    std::string failure;  // the name the last binding missed
-    // The decimal layer's values built once through the `nsd` table: the angle factors (pi / 180 and
-    // 180 / pi), the range limit of every result and its negative.
-    NSDecimal anglefactor[2] = {};
-    uint8_t anglefactorbuilt[2] = {};
-    NSDecimal maxval{};
-    NSDecimal minval{};
-    uint8_t rangebuilt = 0;
-    // The locale string of the last formatted number and the short string it was made from.
-    Str255 localekey = {};
-    CFStringRef localestring = nullptr;
 };
 
 // ---- the value layer (valuecore) ----
