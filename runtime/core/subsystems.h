@@ -10,7 +10,6 @@
 // ...) are defined here too; the library's header includes this one and keeps its accessor.
 #pragma once
 #include "platform/cf/CFLocale.h"
-#include "platform/foundation/NSDecimal.h"
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
 #include "platform/toolbox/Drag.h"
@@ -34,7 +33,6 @@ struct ErrorWords;    // runtime/valuecore/errorwordsRT.h
 struct CGColorSpace;  // CGColorSpaceRef
 struct CGContext;     // CGContextRef
 struct PixMap;
-class LzssCrew;
 
 // ---- the fatal path (core) ----
 struct CoreState {
@@ -55,18 +53,6 @@ struct CocoaBridgeState {
 };
 
 // ---- the value layer (valuecore) ----
-// One remembered answer of findvars: the record the table gave for the name, valid while the table's
-// touch count is the one noted (HandleTouches: its bytes are those searched).
-struct VarLookupMemo {
-    Handle table = nilhandle;
-    uint32_t touches = 0;
-    uint32_t key = 0;
-    uint8_t name[256] = {};  // the name as looked up, a length byte first
-    VarRecord rec{};
-    int32_t index = 0;  // the record's place in the table
-};
-inline constexpr int32_t kVarLookupMemos = 32;  // slots, by the address of the looked-up atom
-
 struct ValueCoreState {
     // ---- text mode (values and text utilities) ----
     int16_t twobyte = 0;          // the two-byte flag
@@ -77,8 +63,6 @@ struct ValueCoreState {
     uint16_t linedelimiter = 13;
     uint8_t allowlossy = 1;   // allowLossyConversion
     uint8_t lossychar = 192;  // lossyConversionChar
-    uint8_t firstchar = 0;    // a held lead byte of a keyStroke text (0 none)
-    uint8_t firstcharf = 0;   // a held lead byte of a keyInField text (0 none)
 
     // ---- chunk locating and finding (read right after each locating or find call) ----
     int32_t delcount = 0;  // delimiters after the located chunk (1 / -1 lines and items; words: count)
@@ -89,9 +73,7 @@ struct ValueCoreState {
     Handle lineindex = nilhandle;      // int32_t offsets, host order
     Handle lineindextext = nilhandle;  // the text handle indexed
     uint32_t lineindextouches = 0;     // its touch count after the evaluator's last read
-    // findvars' remembered answers, so that a loop's variables are not searched for on every use.
-    VarLookupMemo varmemos[kVarLookupMemos] = {};
-    int32_t lineindexstart = 0;  // the range indexed
+    int32_t lineindexstart = 0;        // the range indexed
     int32_t lineindexend = 0;
     uint16_t lineindexdelimiter = 0;  // the line delimiter it was made with
     uint8_t lineindexcomplete = 0;    // 1: no line group follows the last offset
@@ -113,25 +95,6 @@ struct ValueCoreState {
     int16_t probeallowed = 0;  // validateUserProps: the handle probes may be switched on
     int16_t probeon = 0;       // the handle probes look at their handle (installsigcatchers)
     Handle globalvars{};       // the global variable table
-
-    // ---- the library's own state between calls: caches, values built once, counters ----
-    // The number format's five counts (intlRT_numbers.h).
-    int16_t formlead = 1;   // digits required before the point
-    int16_t formdeci = 1;   // 1 when the format has a point
-    int16_t formtrail = 0;  // digits required after the point
-    int16_t formpound = 6;  // further optional digits after the point
-    int16_t formsci = 0;    // 1 for scientific notation
-    // The largest and smallest decimal numbers with exponent 0, taken once, and whether they are the full
-    // 128-bit mantissa.
-    NSDecimal upperbound{};
-    NSDecimal lowerbound{};
-    uint8_t fullmantissa = 0;
-    uint8_t boundsready = 0;
-    // The buffers upstrsrc and resultstr answer.
-    Str255 upstrsrcbuffer = {};
-    Str255 resultstrbuffer = {};
-    RgnHandle dirtyscratch{};      // EconomyFlush's scratch region, made on first use
-    LzssCrew* lzsscrew = nullptr;  // the LZSS threads kept between calls, made on first use, never freed
 };
 
 // ---- the record store (recordstore) ----
