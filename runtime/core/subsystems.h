@@ -103,20 +103,12 @@ struct RecordStoreState {
     Handle settings{};                   // resource 'STAT' 0
     int32_t objectcache = 254;           // record-cache limit, 10..254
     int32_t virstamp = 0;                // record-cache stamp counter
-    uint32_t memrequested = 0;           // nomemory's running total of requested bytes since the last purge
-    int16_t mempurging = 0;              // nomemory is giving memory back
-    uint32_t sysfreevmem = 0;            // the system's available memory as last read (less 2 MB)
-    int64_t sysfreevmemat = 0;           // when it was read (steady-clock ns); 0: never, or read again
     ProjectContext* projects = nullptr;  // open-project list, newest first
     ProjectContext* sharedproject = nullptr;
     Handle sharedhead{};  // the shared project's head record (id 0), held while it is open
     int16_t openresourceforks = 0;
     int16_t windowrebuild = 0;
     int16_t modaldialog = 0;
-
-    // ---- the library's own state between calls: caches, values built once, counters ----
-    uint32_t passte = 0;        // the password dialog's hidden text-edit record (a TEHandle), 0 none
-    uint32_t lastdatetime = 0;  // the last stamp stardatetime answered
 };
 
 // ---- the object references (objectrefs) ----
