@@ -67,22 +67,8 @@ struct ValueCoreState {
     // ---- chunk locating and finding (read right after each locating or find call) ----
     int32_t delcount = 0;  // delimiters after the located chunk (1 / -1 lines and items; words: count)
     int32_t addcount = 0;  // delimiters missing before a line or item beyond the text
-    // The line index of the text last located by line number (the chunk evaluator's): the start offsets
-    // of lines 1, 65, 129 ... of one range of one text handle, valid while the handle's touch count is
-    // where the evaluator left it (HandleTouches).
-    Handle lineindex = nilhandle;      // int32_t offsets, host order
-    Handle lineindextext = nilhandle;  // the text handle indexed
-    uint32_t lineindextouches = 0;     // its touch count after the evaluator's last read
-    int32_t lineindexstart = 0;        // the range indexed
-    int32_t lineindexend = 0;
-    uint16_t lineindexdelimiter = 0;  // the line delimiter it was made with
-    uint8_t lineindexcomplete = 0;    // 1: no line group follows the last offset
-    // The last line located through the index and its start offset (line 0: none yet), so that the next
-    // line of an ascending walk is found from there.
-    int32_t lineindexlastline = 0;
-    int32_t lineindexlastoffset = 0;
-    int32_t tempbeg = 0;  // the find command's found range: byte offset of a match
-    int32_t tempend = 0;  //   and of the byte after it
+    int32_t tempbeg = 0;   // the find command's found range: byte offset of a match
+    int32_t tempend = 0;   //   and of the byte after it
 
     // ---- numbers: the number format and the result switches ----
     Handle numberformat{};  // numberFormat text
@@ -138,49 +124,17 @@ struct InterpreterState {
     Handle scriptcache{};                // the compiled-script cache: a handle of HierSlots
     int16_t scriptcachecount = 0;        // its entries
     int32_t scriptcachelimit = 31;       // scriptCache, 8..31
-    int32_t scriptcachehint = 0;         // the index a hold or release found its entry at last
     uint8_t refreshinsertedscripts = 0;  // refreshInsertedScripts
     Handle targhand{};                   // work handle in which senders build owner texts
     HierSlot* hierpath = nullptr;        // the first slot of the current send's path
-
-    // Counts each growth, shrink or new handle of the script cache (hierRT): while it stands, every
-    // entry lies where it lay.
-    uint32_t scriptcachemoves = 0;
-    // Where the last hold through holdhierkept found its entry (hierRT): the entry's stamp, the cache's
-    // count of moves then, its index and its address.
-    struct LastHold {
-        uint32_t created = 0;
-        uint32_t moves = 0;
-        int32_t index = -1;
-        HierSlot* entry = nullptr;
-    };
-    LastHold lasthold;
-
     int16_t senddepth = 0;
-    Handle targettext{};  // the reference text of the current send's object ("target")
-    // 1: the front or back script entry of the same index must be rebuilt (its object's script changed
-    // while refreshInsertedScripts was set).
-    int16_t prehierstale[6] = {};
-    int16_t posthierstale[6] = {};
-    int16_t editprehierstale[4] = {};
-    int16_t editposthierstale[4] = {};
-    // Counts the changes of the front and back script entries (usingRT, inithiers). A send whose path
-    // slots were brought up to the entries at this count, from the same first slot (refreshedstart,
-    // refreshedstamp), need not look at them again.
-    uint32_t usingstamp = 0;
-    const HierSlot* refreshedstart = nullptr;
-    uint32_t refreshedstamp = 0;
+    Handle targettext{};       // the reference text of the current send's object ("target")
     Handle levels{};           // the level stack: a handle of LevelRecords
     int16_t leveldepth = -1;   // the innermost level, -1 when nothing runs
     int16_t levelcount = 0;    // records the level handle holds
     int16_t repeatdepth = -1;  // the repeat queue's depth
     int16_t switchdepth = -1;  // the switch queue's depth
     int16_t trydepth = 0;
-
-    // The level handle whose block lies at levelsat, as the sends' pushes last looked it up; each resize
-    // of the level stack and each new level handle forgets the address (sendRT).
-    Handle levelsof{};
-    uint8_t* levelsat = nullptr;
 
     uint8_t localdelimiters = 1;        // localDelimiters
     int32_t foregroundscripttime = 90;  // foregroundScriptTime, ticks between polls in front
@@ -221,33 +175,8 @@ struct InterpreterState {
     // The atom of the last variable lookup that found nothing (compared only, never read): an operand
     // whose error 16 is its own lookup's is named in the message.
     const Atom* missedword = nullptr;
-    uint8_t explicitvars = 0;  // explicitVars: a put never creates a variable
-
-    // ---- the library's own state between calls: caches, values built once, counters ----
-    // The lowered keyword spellings, one length byte and the characters each, in dictionary order;
-    // allocated once by hashtokens (tokenRT.h), null before.
-    uint8_t* tokentext = nullptr;
-    int32_t tokentextused = 0;  // the bytes of it filed
-    uint32_t lastticks = 0;     // pacing: the tick count the previous send saw
-    uint32_t nextpoll = 0;      //   and the tick of the next poll
-    int32_t poolcounter = 0;    // block entries since the autorelease pool was last renewed
-    uintptr_t stackbase = 0;    // the lowest address of the main thread's stack (0 unknown)
-    uint8_t stackbasetaken = 0;
+    uint8_t explicitvars = 0;    // explicitVars: a put never creates a variable
     uint8_t chunkcontainer = 0;  // destchunk is resolving the container of a chunk
-    // Handlers' variable tables kept between calls (sendRT): a handler that returns leaves its table
-    // here with its parameters' cells emptied, and its next call binds into that table instead of
-    // making one. A table is known by the handler's atom list and the index of its name atom.
-    struct SpareTable {
-        Handle atoms{};
-        int32_t nameindex = 0;
-        Handle table{};
-    };
-    static constexpr int32_t kSpareTables = 4;
-    SpareTable sparetables[kSpareTables] = {};
-    int32_t nextspare = 0;  // the entry a full list gives up next
-    // Tables something keeps past their handler's return (a script dialog writes its items' variables
-    // into them later): never kept for another call.
-    std::vector<Handle> heldtables;
 };
 
 // The find command's state between finds (findRT.h): where the last match lies and how the next find
