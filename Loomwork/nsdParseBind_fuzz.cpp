@@ -1,10 +1,10 @@
-// The fuzz target's `nsd` table, filled in the record from the bundle code linked into it (the runtime's
-// header and the bundle's declare functions of the same names, so this lives apart).
+// The fuzz target's `nsd` table, filled in the bridge's record from the bundle code linked into it (the
+// runtime's header and the bundle's declare functions of the same names, so this lives apart).
 #include "Loomwork/LoomworkExports.h"
 #include "runtime/cocoabridge/bridgetables.h"
 
 void bindfuzztable() {
-    NSDProcs& table = mainglobals.cocoabridge.nsdblock;
+    NSDProcs& table = cocoabridgeown().nsdblock;
     table.nsdZero = ::nsdZero;
     table.nsdCopy = ::nsdCopy;
     table.nsdCompare = ::nsdCompare;
@@ -13,5 +13,5 @@ void bindfuzztable() {
     table.nsdLegacyInitWithStringAndFormat = ::nsdLegacyInitWithStringAndFormat;
     table.nsdCreateString = ::nsdCreateString;
     table.isLatinLanguage = ::isLatinLanguage;
-    mainglobals.cocoabridge.nsd = &table;
+    cocoabridgeown().nsd = &table;
 }

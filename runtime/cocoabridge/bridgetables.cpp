@@ -16,8 +16,8 @@
 #include <string>
 
 namespace {
-CocoaBridgeState& bridge() {
-    return mainglobals.cocoabridge;
+CocoaBridgeOwn& bridge() {
+    return cocoabridgeown();
 }
 
 // The host procedures of the callback record: the two tests read mainglobals; the reporter stands in
@@ -249,7 +249,7 @@ int16_t nsinitcarbonprocs() {
 
 int16_t InitCocoaBundles() {
     static const char* const kNames[3] = {"10.4.bundle", "10.5.bundle", "10.6.bundle"};
-    CocoaBridgeState& tables = bridge();
+    CocoaBridgeOwn& tables = bridge();
     tables.failure.clear();
     tables.nsdblock = NSDProcs{};
     std::memset(tables.cocoablock, 0, sizeof tables.cocoablock);

@@ -5,17 +5,18 @@
 // of the runtime reaches a bridge service only through these slots. `nsd` holds the decimal functions
 // of the first bundle; `cocoaprocs`, `cal` and `panels` are bound as their services are built.
 #pragma once
+#include "runtime/cocoabridge/cocoabridgeown.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/core/nsdprocs.h"
 
 #include <cstdint>
 
-// The tables are held by the global record (mainglobals.cocoabridge), zero-filled until bound: `nsd`
+// The tables are held by the bridge's own record (cocoabridgeown()), zero-filled until bound: `nsd`
 // (also reachable as mainglobals.cocoabridge.nsdtable), `cocoaprocs` (82 slots; slot 0 will hold the spell
 // document tag), `cal` (31 slots) and `panels` (2 slots), each null until its binder ran. The decimal table
 // is read through nsd().
 inline NSDProcs* nsd() {
-    return mainglobals.cocoabridge.nsd;
+    return cocoabridgeown().nsd;
 }
 
 // The exported name of each `nsd` slot.

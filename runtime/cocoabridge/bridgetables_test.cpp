@@ -61,10 +61,10 @@ TEST_F(Binding, BuiltBundleBindsEveryDecimalName) {
         else
             EXPECT_NE(slots[i], nullptr) << kNSDSlotNames[i];
     }
-    ASSERT_NE(mainglobals.cocoabridge.cocoaprocs, nullptr);
-    EXPECT_NE(mainglobals.cocoabridge.cocoaprocs[50], nullptr);  // nslog
-    EXPECT_EQ(mainglobals.cocoabridge.cal, nullptr);
-    EXPECT_EQ(mainglobals.cocoabridge.panels, nullptr);
+    ASSERT_NE(cocoabridgeown().cocoaprocs, nullptr);
+    EXPECT_NE(cocoabridgeown().cocoaprocs[50], nullptr);  // nslog
+    EXPECT_EQ(cocoabridgeown().cal, nullptr);
+    EXPECT_EQ(cocoabridgeown().panels, nullptr);
     // The table works: one plus one through the bundle.
     NSDecimal one, two{};
     nsd()->nsdOne(&one);

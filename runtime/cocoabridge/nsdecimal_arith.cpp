@@ -1,6 +1,7 @@
 // The runtime's decimal arithmetic over the `nsd` table: the forms of the infinities, the result check
 // with the range limit, the binary operations with their rules for infinite operands, and rounding.
 #include "runtime/cocoabridge/nsdecimal.h"
+#include "runtime/cocoabridge/cocoabridgeown.h"
 #include "runtime/cocoabridge/nsdecimal_short.h"
 
 #include "runtime/core/mainglobals.h"
@@ -24,7 +25,7 @@ NSDecimal fresh(uint32_t header) {
 // maxval = (10^38 - 1) x 10^90, from the bundle's one: 10^38 (exponent byte 38), less one, exponent 90.
 // Built once into the record, with minval its negative.
 void buildrange() {
-    CocoaBridgeState& b = mainglobals.cocoabridge;
+    CocoaBridgeOwn& b = cocoabridgeown();
     if (b.rangebuilt) return;
     NSDecimal one, ten38, nines = zerofilled();
     nsd()->nsdOne(&one);
@@ -188,7 +189,7 @@ void nsdreport(int16_t error) {
 
 void nsdmaxval(NSDecimal* out) {
     buildrange();
-    *out = mainglobals.cocoabridge.maxval;
+    *out = cocoabridgeown().maxval;
 }
 
 int16_t checknsderr(NSDecimal* out, const NSDecimal* computed, int16_t error, int8_t sign) {
@@ -216,12 +217,13 @@ int16_t checknsderr(NSDecimal* out, const NSDecimal* computed, int16_t error, in
         return error;
     }
     NSDecimal v = *computed;
-    if (nsd()->nsdCompare(&v, &mainglobals.cocoabridge.minval) < 0) {
+    CocoaBridgeOwn& own = cocoabridgeown();
+    if (own.nsd->nsdCompare(&v, &own.minval) < 0) {
         nsdmakeminusinf(out);
         nsdreport(NSCalculationOverflow);
         return NSCalculationOverflow;
     }
-    if (nsd()->nsdCompare(&v, &mainglobals.cocoabridge.maxval) > 0) {
+    if (own.nsd->nsdCompare(&v, &own.maxval) > 0) {
         nsdmakeplusinf(out);
         nsdreport(NSCalculationOverflow);
         return NSCalculationOverflow;

@@ -1,5 +1,6 @@
 // The language's mathematical functions over the bundle's decimal maths library: what each answers for
 // the runtime's infinities, which arguments are refused, and the common result check.
+#include "runtime/cocoabridge/cocoabridgeown.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 
 #include <cstring>
@@ -89,8 +90,9 @@ const char* const kPi = "3.141592653589793238462643383279502884";
 // The factor of radians (pi / 180) or degrees (180 / pi), built once into the record. A rounded
 // quotient is the factor's nature, so only a failing division (2 and above) is answered.
 int16_t factor(bool radians, NSDecimal* out) {
-    uint8_t* built = mainglobals.cocoabridge.anglefactorbuilt;
-    NSDecimal* value = mainglobals.cocoabridge.anglefactor;
+    CocoaBridgeOwn& own = cocoabridgeown();
+    uint8_t* built = own.anglefactorbuilt;
+    NSDecimal* value = own.anglefactor;
     int k = radians ? 0 : 1;
     if (!built[k]) {
         NSDecimal pi = parsed(kPi), d180 = parsed("180"), f = zerofilled();

@@ -1,6 +1,7 @@
 // Decimal numbers and text: plain parsing with the runtime's own syntax check, parsing and formatting
 // through the bundle's formatters, scientific text, the locale helpers and the machine integers.
 #include "runtime/core/mainglobals.h"
+#include "runtime/cocoabridge/cocoabridgeown.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/cocoabridge/nsdecimal_short.h"
 
@@ -349,8 +350,9 @@ namespace {
 // The locale string of the last formatted number, kept in the record: scripts format many numbers in
 // one locale. A new string the caller releases.
 CFStringRef localestring(ConstStr255Param id) {
-    uint8_t* key = mainglobals.cocoabridge.localekey;
-    CFStringRef& kept = mainglobals.cocoabridge.localestring;
+    CocoaBridgeOwn& own = cocoabridgeown();
+    uint8_t* key = own.localekey;
+    CFStringRef& kept = own.localestring;
     if (!kept || std::memcmp(key, id, size_t(id[0]) + 1) != 0) {
         CFStringRef s = cfpstring(id, kCFStringEncodingMacRoman);
         if (!s) return nullptr;

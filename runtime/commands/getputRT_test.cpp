@@ -2,6 +2,7 @@
 #include "runtime/commands/comRT_testkit.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/lexRT.h"
 #include "platform/memory/MemoryRead.h"
 #include "runtime/interpreter/evalRT.h"
@@ -656,12 +657,12 @@ TEST_F(CommandTest, HandlerCallsOnAKeptTableAnswerAsOnANewOne) {
         };
         // "anew" runs on a new table each time: the table its call leaves is freed at once.
         auto fresh = [&](std::string* value) {
-            InterpreterState::SpareTable before[InterpreterState::kSpareTables];
-            std::copy(std::begin(mainglobals.interpreter.sparetables),
-                      std::end(mainglobals.interpreter.sparetables), before);
+            InterpreterOwn::SpareTable before[InterpreterOwn::kSpareTables];
+            std::copy(std::begin(interpreterown().sparetables), std::end(interpreterown().sparetables),
+                      before);
             const int16_t err = kit.callfunction(call("anew"), value);
-            for (int32_t i = 0; i < InterpreterState::kSpareTables; i++) {
-                InterpreterState::SpareTable& s = mainglobals.interpreter.sparetables[i];
+            for (int32_t i = 0; i < InterpreterOwn::kSpareTables; i++) {
+                InterpreterOwn::SpareTable& s = interpreterown().sparetables[i];
                 if (s.table == before[i].table) continue;
                 dumpvars(s.table);
                 s = before[i];
@@ -669,11 +670,11 @@ TEST_F(CommandTest, HandlerCallsOnAKeptTableAnswerAsOnANewOne) {
             return err;
         };
         Handle keptbefore = nilhandle;
-        for (const InterpreterState::SpareTable& s : mainglobals.interpreter.sparetables)
+        for (const InterpreterOwn::SpareTable& s : interpreterown().sparetables)
             if (HandleIsLive(s.table)) keptbefore = s.table;
         std::string kept, anew;
         const int16_t a = kit.callfunction(call("kept"), &kept);
-        for (const InterpreterState::SpareTable& s : mainglobals.interpreter.sparetables)
+        for (const InterpreterOwn::SpareTable& s : interpreterown().sparetables)
             if (HandleIsLive(keptbefore) && s.table == keptbefore) reused++;
         const int16_t b = fresh(&anew);
         EXPECT_EQ(a, b) << list;

@@ -1,6 +1,6 @@
 // The layout of the bridge's tables of bundle functions: the `nsd` table of the decimal functions slot
-// by slot, and the slot counts of the other three tables. The global record holds the tables
-// (mainglobals.cocoabridge); runtime/cocoabridge/bridgetables.h binds them.
+// by slot, and the slot counts of the other three tables. The bridge's own record holds the tables
+// (cocoabridgeown(), runtime/cocoabridge/cocoabridgeown.h); runtime/cocoabridge/bridgetables.h binds them.
 #pragma once
 #include "platform/foundation/LoomworkTypes.h"
 #include "platform/foundation/CFCore.h"

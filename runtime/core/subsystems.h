@@ -1,20 +1,17 @@
-// The records of the global record: one record a library, the field of MainGlobals named after it
-// (mainglobals.valuecore, mainglobals.interpreter, ...). Each record holds every field its library
-// owns: first the settings and state it shares with the other libraries (the global properties, the
-// current send, the open field ...), under headings by topic, then what it keeps between calls for
-// itself: values built on first use or at start-up, caches, counters and the state of its passes.
-// Every field is valid default-constructed (handles and pointers nil, counters 0, "built" flags clear,
-// the settings at their defaults), so that the state is rebuilt after a reset of the record.
+// The libraries' shared records: one record a library, the field of MainGlobals named after it
+// (mainglobals.valuecore, mainglobals.interpreter, ...). Each record holds what its library shares with
+// the others: the global properties and settings it owns, and the state other libraries read or write
+// (the current send, the open field ...), under headings by topic. What a library keeps for itself
+// between calls (values built on first use, caches, counters, the state of its passes) is in that
+// library's own record instead, declared in its own header (librarystate.h). Every field is valid
+// default-constructed (handles and pointers nil, counters 0, the settings at their defaults), so that
+// the state is rebuilt after a reset of the record.
 //
 // The records a library's shared state needs whole (the drawing pass, the offscreen buffer, the paint
-// state ...) are defined here too; the library's header includes this one and keeps its accessor. What
-// only one library reads and writes is in that library's own record instead (librarystate.h).
+// state ...) are defined here too; the library's header includes this one and keeps its accessor.
 #pragma once
-#include "platform/foundation/CFCore.h"
-#include "platform/foundation/NSDecimal.h"
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
-#include "runtime/core/nsdprocs.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/fred.h"
@@ -33,7 +30,6 @@ struct ProjectContext;
 struct ErrorWords;  // runtime/valuecore/errorwordsRT.h
 struct CGContext;   // CGContextRef
 struct PixMap;
-class LzssCrew;
 
 // ---- the fatal path (core) ----
 struct CoreState {
@@ -51,47 +47,9 @@ struct CocoaBridgeState {
     void* nsdtable = nullptr;           // the bridge's decimal-function table (cocoabridge)
     const void* bridgebundles[3] = {};  // the loaded 10.4, 10.5 and 10.6 bundles (CFBundleRef), or null
     int32_t bridgebusy = 0;             // busy counter: the first bundle renews its pool only while it is 0
-
-    // ---- the library's own state between calls: caches, values built once, counters ----
-    // The four tables of bundle functions (bridgetables.h), zero-filled until bound, and the pointers
-    // through which the runtime reaches them: null until their binder ran.
-    NSDProcs nsdblock{};
-    void* cocoablock[kCocoaProcsSlotCount] = {};
-    void* calblock[kCalSlotCount] = {};
-    void* panelsblock[kPanelsSlotCount] = {};
-    NSDProcs* nsd = nullptr;
-    void** cocoaprocs = nullptr;
-    void** cal = nullptr;
-    void** panels = nullptr;
-    // The private Frameworks folder; empty: the executable's, found on first use. Start-up's reset of the
-    // record keeps it.
-    std::string folder;
-    std::string failure;  // the name the last binding missed
-    // The decimal layer's values built once through the `nsd` table: the angle factors (pi / 180 and
-    // 180 / pi), the range limit of every result and its negative.
-    NSDecimal anglefactor[2] = {};
-    uint8_t anglefactorbuilt[2] = {};
-    NSDecimal maxval{};
-    NSDecimal minval{};
-    uint8_t rangebuilt = 0;
-    // The locale string of the last formatted number and the short string it was made from.
-    Str255 localekey = {};
-    CFStringRef localestring = nullptr;
 };
 
 // ---- the value layer (valuecore) ----
-// One remembered answer of findvars: the record the table gave for the name, valid while the table's
-// touch count is the one noted (HandleTouches: its bytes are those searched).
-struct VarLookupMemo {
-    Handle table = nilhandle;
-    uint32_t touches = 0;
-    uint32_t key = 0;
-    uint8_t name[256] = {};  // the name as looked up, a length byte first
-    VarRecord rec{};
-    int32_t index = 0;  // the record's place in the table
-};
-inline constexpr int32_t kVarLookupMemos = 32;  // slots, by the address of the looked-up atom
-
 struct ValueCoreState {
     // ---- text mode (values and text utilities) ----
     int16_t twobyte = 0;          // the two-byte flag
@@ -102,30 +60,12 @@ struct ValueCoreState {
     uint16_t linedelimiter = 13;
     uint8_t allowlossy = 1;   // allowLossyConversion
     uint8_t lossychar = 192;  // lossyConversionChar
-    uint8_t firstchar = 0;    // a held lead byte of a keyStroke text (0 none)
-    uint8_t firstcharf = 0;   // a held lead byte of a keyInField text (0 none)
 
     // ---- chunk locating and finding (read right after each locating or find call) ----
     int32_t delcount = 0;  // delimiters after the located chunk (1 / -1 lines and items; words: count)
     int32_t addcount = 0;  // delimiters missing before a line or item beyond the text
-    // The line index of the text last located by line number (the chunk evaluator's): the start offsets
-    // of lines 1, 65, 129 ... of one range of one text handle, valid while the handle's touch count is
-    // where the evaluator left it (HandleTouches).
-    Handle lineindex = nilhandle;      // int32_t offsets, host order
-    Handle lineindextext = nilhandle;  // the text handle indexed
-    uint32_t lineindextouches = 0;     // its touch count after the evaluator's last read
-    // findvars' remembered answers, so that a loop's variables are not searched for on every use.
-    VarLookupMemo varmemos[kVarLookupMemos] = {};
-    int32_t lineindexstart = 0;  // the range indexed
-    int32_t lineindexend = 0;
-    uint16_t lineindexdelimiter = 0;  // the line delimiter it was made with
-    uint8_t lineindexcomplete = 0;    // 1: no line group follows the last offset
-    // The last line located through the index and its start offset (line 0: none yet), so that the next
-    // line of an ascending walk is found from there.
-    int32_t lineindexlastline = 0;
-    int32_t lineindexlastoffset = 0;
-    int32_t tempbeg = 0;  // the find command's found range: byte offset of a match
-    int32_t tempend = 0;  //   and of the byte after it
+    int32_t tempbeg = 0;   // the find command's found range: byte offset of a match
+    int32_t tempend = 0;   //   and of the byte after it
 
     // ---- numbers: the number format and the result switches ----
     Handle numberformat{};  // numberFormat text
@@ -138,25 +78,6 @@ struct ValueCoreState {
     int16_t probeallowed = 0;  // validateUserProps: the handle probes may be switched on
     int16_t probeon = 0;       // the handle probes look at their handle (installsigcatchers)
     Handle globalvars{};       // the global variable table
-
-    // ---- the library's own state between calls: caches, values built once, counters ----
-    // The number format's five counts (intlRT_numbers.h).
-    int16_t formlead = 1;   // digits required before the point
-    int16_t formdeci = 1;   // 1 when the format has a point
-    int16_t formtrail = 0;  // digits required after the point
-    int16_t formpound = 6;  // further optional digits after the point
-    int16_t formsci = 0;    // 1 for scientific notation
-    // The largest and smallest decimal numbers with exponent 0, taken once, and whether they are the full
-    // 128-bit mantissa.
-    NSDecimal upperbound{};
-    NSDecimal lowerbound{};
-    uint8_t fullmantissa = 0;
-    uint8_t boundsready = 0;
-    // The buffers upstrsrc and resultstr answer.
-    Str255 upstrsrcbuffer = {};
-    Str255 resultstrbuffer = {};
-    RgnHandle dirtyscratch{};      // EconomyFlush's scratch region, made on first use
-    LzssCrew* lzsscrew = nullptr;  // the LZSS threads kept between calls, made on first use, never freed
 };
 
 // ---- the record store (recordstore) ----
@@ -165,20 +86,12 @@ struct RecordStoreState {
     Handle settings{};                   // resource 'STAT' 0
     int32_t objectcache = 254;           // record-cache limit, 10..254
     int32_t virstamp = 0;                // record-cache stamp counter
-    uint32_t memrequested = 0;           // nomemory's running total of requested bytes since the last purge
-    int16_t mempurging = 0;              // nomemory is giving memory back
-    uint32_t sysfreevmem = 0;            // the system's available memory as last read (less 2 MB)
-    int64_t sysfreevmemat = 0;           // when it was read (steady-clock ns); 0: never, or read again
     ProjectContext* projects = nullptr;  // open-project list, newest first
     ProjectContext* sharedproject = nullptr;
     Handle sharedhead{};  // the shared project's head record (id 0), held while it is open
     int16_t openresourceforks = 0;
     int16_t windowrebuild = 0;
     int16_t modaldialog = 0;
-
-    // ---- the library's own state between calls: caches, values built once, counters ----
-    uint32_t passte = 0;        // the password dialog's hidden text-edit record (a TEHandle), 0 none
-    uint32_t lastdatetime = 0;  // the last stamp stardatetime answered
 };
 
 // ---- the object references (objectrefs) ----
@@ -208,49 +121,17 @@ struct InterpreterState {
     Handle scriptcache{};                // the compiled-script cache: a handle of HierSlots
     int16_t scriptcachecount = 0;        // its entries
     int32_t scriptcachelimit = 31;       // scriptCache, 8..31
-    int32_t scriptcachehint = 0;         // the index a hold or release found its entry at last
     uint8_t refreshinsertedscripts = 0;  // refreshInsertedScripts
     Handle targhand{};                   // work handle in which senders build owner texts
     HierSlot* hierpath = nullptr;        // the first slot of the current send's path
-
-    // Counts each growth, shrink or new handle of the script cache (hierRT): while it stands, every
-    // entry lies where it lay.
-    uint32_t scriptcachemoves = 0;
-    // Where the last hold through holdhierkept found its entry (hierRT): the entry's stamp, the cache's
-    // count of moves then, its index and its address.
-    struct LastHold {
-        uint32_t created = 0;
-        uint32_t moves = 0;
-        int32_t index = -1;
-        HierSlot* entry = nullptr;
-    };
-    LastHold lasthold;
-
     int16_t senddepth = 0;
-    Handle targettext{};  // the reference text of the current send's object ("target")
-    // 1: the front or back script entry of the same index must be rebuilt (its object's script changed
-    // while refreshInsertedScripts was set).
-    int16_t prehierstale[6] = {};
-    int16_t posthierstale[6] = {};
-    int16_t editprehierstale[4] = {};
-    int16_t editposthierstale[4] = {};
-    // Counts the changes of the front and back script entries (usingRT, inithiers). A send whose path
-    // slots were brought up to the entries at this count, from the same first slot (refreshedstart,
-    // refreshedstamp), need not look at them again.
-    uint32_t usingstamp = 0;
-    const HierSlot* refreshedstart = nullptr;
-    uint32_t refreshedstamp = 0;
+    Handle targettext{};       // the reference text of the current send's object ("target")
     Handle levels{};           // the level stack: a handle of LevelRecords
     int16_t leveldepth = -1;   // the innermost level, -1 when nothing runs
     int16_t levelcount = 0;    // records the level handle holds
     int16_t repeatdepth = -1;  // the repeat queue's depth
     int16_t switchdepth = -1;  // the switch queue's depth
     int16_t trydepth = 0;
-
-    // The level handle whose block lies at levelsat, as the sends' pushes last looked it up; each resize
-    // of the level stack and each new level handle forgets the address (sendRT).
-    Handle levelsof{};
-    uint8_t* levelsat = nullptr;
 
     uint8_t localdelimiters = 1;        // localDelimiters
     int32_t foregroundscripttime = 90;  // foregroundScriptTime, ticks between polls in front
@@ -291,33 +172,8 @@ struct InterpreterState {
     // The atom of the last variable lookup that found nothing (compared only, never read): an operand
     // whose error 16 is its own lookup's is named in the message.
     const Atom* missedword = nullptr;
-    uint8_t explicitvars = 0;  // explicitVars: a put never creates a variable
-
-    // ---- the library's own state between calls: caches, values built once, counters ----
-    // The lowered keyword spellings, one length byte and the characters each, in dictionary order;
-    // allocated once by hashtokens (tokenRT.h), null before.
-    uint8_t* tokentext = nullptr;
-    int32_t tokentextused = 0;  // the bytes of it filed
-    uint32_t lastticks = 0;     // pacing: the tick count the previous send saw
-    uint32_t nextpoll = 0;      //   and the tick of the next poll
-    int32_t poolcounter = 0;    // block entries since the autorelease pool was last renewed
-    uintptr_t stackbase = 0;    // the lowest address of the main thread's stack (0 unknown)
-    uint8_t stackbasetaken = 0;
+    uint8_t explicitvars = 0;    // explicitVars: a put never creates a variable
     uint8_t chunkcontainer = 0;  // destchunk is resolving the container of a chunk
-    // Handlers' variable tables kept between calls (sendRT): a handler that returns leaves its table
-    // here with its parameters' cells emptied, and its next call binds into that table instead of
-    // making one. A table is known by the handler's atom list and the index of its name atom.
-    struct SpareTable {
-        Handle atoms{};
-        int32_t nameindex = 0;
-        Handle table{};
-    };
-    static constexpr int32_t kSpareTables = 4;
-    SpareTable sparetables[kSpareTables] = {};
-    int32_t nextspare = 0;  // the entry a full list gives up next
-    // Tables something keeps past their handler's return (a script dialog writes its items' variables
-    // into them later): never kept for another call.
-    std::vector<Handle> heldtables;
 };
 
 // ---- the built-in commands (commands) ----

@@ -2,6 +2,7 @@
 #include "runtime/interpreter/chunkRT.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/types/atomids.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_cells.h"
@@ -46,73 +47,71 @@ const uint8_t* scantext(fred* c, int32_t* len) {
 constexpr int32_t kLineGroup = 64;
 
 // True when the index is of this cell's text and nothing but `reads` reads of our own touched it since.
-bool indexcurrent(const fred* c, uint32_t reads) {
+bool indexcurrent(const InterpreterOwn& own, const fred* c, uint32_t reads) {
     uint32_t touches = 0;
-    return c->type == kFredHandText && c->texthand == mainglobals.valuecore.lineindextext &&
-           HandleValidTouches(c->texthand, &touches) &&
-           touches == mainglobals.valuecore.lineindextouches + reads;
+    return c->type == kFredHandText && c->texthand == own.lineindextext &&
+           HandleValidTouches(c->texthand, &touches) && touches == own.lineindextouches + reads;
 }
-void indexdrop() {
-    mainglobals.valuecore.lineindextext = nilhandle;
+void indexdrop(InterpreterOwn& own) {
+    own.lineindextext = nilhandle;
 }
-void indexstamp(const fred* c) {
-    mainglobals.valuecore.lineindextouches = HandleTouches(c->texthand);
+void indexstamp(InterpreterOwn& own, const fred* c) {
+    own.lineindextouches = HandleTouches(c->texthand);
 }
-int32_t indexcount() {
-    return validhandle(mainglobals.valuecore.lineindex)
-               ? int32_t(GetHandleSize(mainglobals.valuecore.lineindex) / 4)
-               : 0;
+int32_t indexcount(const InterpreterOwn& own) {
+    return validhandle(own.lineindex) ? int32_t(GetHandleSize(own.lineindex) / 4) : 0;
 }
-int32_t indexat(int32_t g) {
+int32_t indexat(const InterpreterOwn& own, int32_t g) {
     int32_t v;
-    std::memcpy(&v, HandlePtr(mainglobals.valuecore.lineindex) + size_t(g) * 4, 4);
+    std::memcpy(&v, HandlePtr(own.lineindex) + size_t(g) * 4, 4);
     return v;
 }
-bool indexappend(int32_t offset) {
-    const Size n = GetHandleSize(mainglobals.valuecore.lineindex);
-    SetHandleSize(mainglobals.valuecore.lineindex, n + 4);
+bool indexappend(InterpreterOwn& own, int32_t offset) {
+    const Size n = GetHandleSize(own.lineindex);
+    SetHandleSize(own.lineindex, n + 4);
     if (MemError() != noErr) return false;
-    std::memcpy(HandlePtr(mainglobals.valuecore.lineindex) + n, &offset, 4);
+    std::memcpy(HandlePtr(own.lineindex) + n, &offset, 4);
     return true;
 }
 // Starts an index of text[s, e) of the cell; false when no memory is left for it.
-bool indexstart(const fred* c, int32_t s, int32_t e) {
-    indexdrop();
-    if (!validhandle(mainglobals.valuecore.lineindex)) mainglobals.valuecore.lineindex = NewHandle(0);
-    if (!validhandle(mainglobals.valuecore.lineindex)) return false;
-    SetHandleSize(mainglobals.valuecore.lineindex, 0);
-    if (!indexappend(s)) return false;
-    mainglobals.valuecore.lineindextext = c->texthand;
-    mainglobals.valuecore.lineindexstart = s;
-    mainglobals.valuecore.lineindexend = e;
-    mainglobals.valuecore.lineindexdelimiter = mainglobals.valuecore.linedelimiter;
-    mainglobals.valuecore.lineindexcomplete = 0;
-    mainglobals.valuecore.lineindexlastline = 0;
+bool indexstart(InterpreterOwn& own, const fred* c, int32_t s, int32_t e) {
+    indexdrop(own);
+    if (!validhandle(own.lineindex)) own.lineindex = NewHandle(0);
+    if (!validhandle(own.lineindex)) return false;
+    SetHandleSize(own.lineindex, 0);
+    if (!indexappend(own, s)) return false;
+    own.lineindextext = c->texthand;
+    own.lineindexstart = s;
+    own.lineindexend = e;
+    own.lineindexdelimiter = mainglobals.valuecore.linedelimiter;
+    own.lineindexcomplete = 0;
+    own.lineindexlastline = 0;
     return true;
 }
 // Line `from` (from >= 1) of text[s, e) through the index: grows it up to that line's group and answers
 // the group's first line number and start offset, or the last line located when it lies between those
 // and `from` (a walk through ascending line numbers), from which the scanner walks the rest.
-void indexseek(const uint8_t* t, int32_t from, int32_t e, int32_t* line, int32_t* offset) {
+void indexseek(InterpreterOwn& own, const uint8_t* t, int32_t from, int32_t e, int32_t* line,
+               int32_t* offset) {
     const int32_t want = (from - 1) / kLineGroup;
-    int32_t n = indexcount();
-    while (n - 1 < want && !mainglobals.valuecore.lineindexcomplete) {
-        int32_t st = indexat(n - 1), en = e;
+    int32_t n = indexcount(own);
+    while (n - 1 < want && !own.lineindexcomplete) {
+        int32_t st = indexat(own, n - 1), en = e;
         mainglobals.valuecore.addcount = 0;
         scanchunkchar(t, kLineGroup + 1, kLineGroup, &st, &en, atom_line, false);
-        if (mainglobals.valuecore.addcount != 0 || st >= e || !indexappend(st)) {
-            mainglobals.valuecore.lineindexcomplete = 1;
+        if (mainglobals.valuecore.addcount != 0 || st >= e || !indexappend(own, st)) {
+            own.lineindexcomplete = 1;
             break;
         }
         n++;
     }
     const int32_t g = std::min(want, n - 1);
     *line = g * kLineGroup + 1;
-    *offset = indexat(g);
-    const int32_t last = mainglobals.valuecore.lineindexlastline;
+    *offset = indexat(own, g);
+    const int32_t last = own.lineindexlastline;
     if (last > *line && last <= from) {
         *line = last;
-        *offset = mainglobals.valuecore.lineindexlastoffset;
+        *offset = own.lineindexlastoffset;
     }
 }
 
@@ -195,21 +194,20 @@ void narrowtext(fred* cell, const uint8_t* t, int32_t len, uint32_t reads, int32
     const bool inverted = invertedchars(from, to, type);
     const int32_t added = mainglobals.valuecore.addcount;
     // The index, when it is of this text, is kept only if the caller's reads are the touches since.
-    bool indexed = indexcurrent(cell, reads);
-    if (!indexed && cell->type == kFredHandText && cell->texthand == mainglobals.valuecore.lineindextext)
-        indexdrop();
+    InterpreterOwn& own = interpreterown();
+    bool indexed = indexcurrent(own, cell, reads);
+    if (!indexed && cell->type == kFredHandText && cell->texthand == own.lineindextext) indexdrop(own);
     int32_t first = from, last = inverted ? from : to;
     bool seeked = false;  // line `from` was looked for through the index
     if (type == atom_line && from > kLineGroup && t) {
         // Another range or delimiter is scanned as it stands (the index kept); another text is indexed.
-        bool use = indexed && mainglobals.valuecore.lineindexstart == s &&
-                   mainglobals.valuecore.lineindexend == e &&
-                   mainglobals.valuecore.lineindexdelimiter == mainglobals.valuecore.linedelimiter;
-        if (!indexed && cell->type == kFredHandText) use = indexed = indexstart(cell, s, e);
+        bool use = indexed && own.lineindexstart == s && own.lineindexend == e &&
+                   own.lineindexdelimiter == mainglobals.valuecore.linedelimiter;
+        if (!indexed && cell->type == kFredHandText) use = indexed = indexstart(own, cell, s, e);
         if (use) {
             // Line `from` of [s, e) is line from - (j - 1) of [offset, e), where line j starts at offset.
             int32_t j = 1, offset = s;
-            indexseek(t, from, e, &j, &offset);
+            indexseek(own, t, from, e, &j, &offset);
             seeked = true;
             *start = offset;
             first = from - (j - 1);
@@ -218,10 +216,10 @@ void narrowtext(fred* cell, const uint8_t* t, int32_t len, uint32_t reads, int32
     }
     mainglobals.valuecore.addcount = 0;
     scanchunkchar(t, first, last, start, end, type, false);
-    if (indexed) indexstamp(cell);
+    if (indexed) indexstamp(own, cell);
     if (seeked && mainglobals.valuecore.addcount == 0) {
-        mainglobals.valuecore.lineindexlastline = from;
-        mainglobals.valuecore.lineindexlastoffset = *start;
+        own.lineindexlastline = from;
+        own.lineindexlastoffset = *start;
     }
     if (inverted) *end = *start;
     if (mainglobals.valuecore.addcount != 0) return;  // the chunk starts beyond the text
@@ -331,6 +329,7 @@ int16_t sourcechunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     }
     int32_t start = 0, end = 0, len = 0;
     const uint8_t* text = nullptr;
+    InterpreterOwn& own = interpreterown();
     bool indexed = false;
     if (directchain(&source, &chain)) {
         // The text is read once for the whole chain: the line and the item are narrowed as chainset
@@ -346,17 +345,17 @@ int16_t sourcechunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle
             narrowtext(&source, text, len, reads, c.from, c.to, &start, &end, int16_t(atom_line + i));
             reads = 0;
         }
-        indexed = indexcurrent(&source, reads);
+        indexed = indexcurrent(own, &source, reads);
     } else {
         end = getfredsize(&source);
         chainset(&source, &chain, &start, &end, nullptr);
-        indexed = indexcurrent(&source, 0);
+        indexed = indexcurrent(own, &source, 0);
         text = scantext(&source, &len);
     }
     start = std::clamp<int32_t>(start, 0, len);
     end = std::clamp<int32_t>(end, start, len);
     const int16_t err = chunktonewfred(text ? text + start : nullptr, end - start, value);
-    if (indexed) indexstamp(&source);  // only read: the index still holds
+    if (indexed) indexstamp(own, &source);  // only read: the index still holds
     disposfred(&source);
     if (err) return err;
     *count = n + used;

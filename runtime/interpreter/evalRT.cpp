@@ -4,6 +4,7 @@
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/cocoabridge/nsdecimal_short.h"
 #include "runtime/interpreter/chunkRT.h"
@@ -60,7 +61,7 @@ constexpr int8_t opclasses[atom_lastoperator - atom_firstoperator + 1] = {
 // The lowest address of the current thread's stack, measured once into the record (the evaluator runs
 // on the main thread only); 0 when it cannot be had.
 uintptr_t stackfloor() {
-    InterpreterState& st = mainglobals.interpreter;
+    InterpreterOwn& st = interpreterown();
     if (!st.stackbasetaken) {
         st.stackbasetaken = 1;
         pthread_attr_t attr;

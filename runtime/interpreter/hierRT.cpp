@@ -2,6 +2,7 @@
 #include "runtime/interpreter/hierRT.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/secureRT.h"
 #include "runtime/recordstore/virtRT.h"
@@ -31,7 +32,7 @@ int32_t entrycount() {
 
 bool ensurecache() {
     if (HandleIsLive(mainglobals.interpreter.scriptcache)) return true;
-    mainglobals.interpreter.scriptcachemoves += 1;
+    interpreterown().scriptcachemoves += 1;
     mainglobals.interpreter.scriptcache = DebugNewHandle(0);
     mainglobals.interpreter.scriptcachecount = 0;
     return HandleIsLive(mainglobals.interpreter.scriptcache);
@@ -54,7 +55,7 @@ OSErr closegap(int32_t i) {
     if (i < 0 || i >= n) return paramErr;
     HierSlot* e = entries();
     if (i + 1 < n) std::memmove(e + i, e + i + 1, size_t(n - i - 1) * sizeof(HierSlot));
-    mainglobals.interpreter.scriptcachemoves += 1;
+    interpreterown().scriptcachemoves += 1;
     mainglobals.interpreter.scriptcachecount = int16_t(n - 1);
     return DebugSetHandleSize(mainglobals.interpreter.scriptcache, Size(n - 1) * kSlotSize);
 }
@@ -86,7 +87,7 @@ void fillempty(int32_t level, HierSlot* slot) {
     const HierSlot* const all = entries();
     for (int32_t i = 0; i < n; i++) {
         if (all[i].created != stamp) continue;
-        mainglobals.interpreter.scriptcachehint = i;
+        interpreterown().scriptcachehint = i;
         return i;
     }
     return -1;
@@ -96,7 +97,7 @@ void fillempty(int32_t level, HierSlot* slot) {
 // found last is tried first: a running handler holds and releases the same entry on every call, and an
 // entry moves only when one before it leaves, so the scan is seldom needed.
 HierSlot* findstamp(uint32_t stamp, int32_t* index) {
-    const int32_t hint = mainglobals.interpreter.scriptcachehint;
+    const int32_t hint = interpreterown().scriptcachehint;
     if (hint >= 0 && hint < mainglobals.interpreter.scriptcachecount) {
         // One look-up of the cache handle answers both its size and its address.
         uint8_t* p = HandlePtrAtLeast(mainglobals.interpreter.scriptcache, Size(hint + 1) * kSlotSize);
@@ -184,7 +185,7 @@ void inithiers() {
     atomizetext(e.script, lexedlength(e.script), e.atoms, &e);
     e.text = HandlePtr(e.script);
     e.atomptr = reinterpret_cast<Atom*>(HandlePtr(e.atoms));
-    mainglobals.interpreter.usingstamp++;
+    interpreterown().usingstamp++;
     for (HierSlot* group : {mainglobals.interpreter.prehiers, mainglobals.interpreter.posthiers})
         for (int i = 0; i < 6; i++) {
             group[i] = e;
@@ -280,7 +281,7 @@ int16_t makehier(Handle script, int32_t level, Handle owner, HierSlot* slot) {
     s.origin = nullptr;
 
     // Append.
-    mainglobals.interpreter.scriptcachemoves += 1;
+    interpreterown().scriptcachemoves += 1;
     if (DebugPtrAndHand(&s, mainglobals.interpreter.scriptcache, kSlotSize) != noErr) {
         disposeifvalid(s.script);
         disposeifvalid(s.atoms);

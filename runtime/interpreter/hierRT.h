@@ -19,6 +19,7 @@
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/types/hierslot.h"
 
 #include <cstdint>
@@ -80,8 +81,7 @@ void settlerelease(HierSlot* entry, int32_t index);
 
 // The cache entry at the hint when it was made at `stamp`, else nullptr. One look-up of the cache
 // handle answers both its size and its address.
-inline HierSlot* hintedentry(uint32_t stamp) {
-    const int32_t hint = mainglobals.interpreter.scriptcachehint;
+inline HierSlot* hintedentry(uint32_t stamp, int32_t hint) {
     if (hint < 0 || hint >= mainglobals.interpreter.scriptcachecount) return nullptr;
     uint8_t* p =
         HandlePtrAtLeast(mainglobals.interpreter.scriptcache, Size(hint + 1) * Size(sizeof(HierSlot)));
@@ -91,7 +91,7 @@ inline HierSlot* hintedentry(uint32_t stamp) {
 
 inline void holdhier(const HierSlot* slot) {
     if (!slot || slot->created == 0) return;
-    if (HierSlot* e = hintedentry(slot->created)) {
+    if (HierSlot* e = hintedentry(slot->created, interpreterown().scriptcachehint)) {
         e->usecount += 1;
         return;
     }
@@ -103,10 +103,11 @@ inline void holdhier(const HierSlot* slot) {
 // False when that is not known.
 inline bool releasehierheld(const HierSlot* slot) {
     if (!slot || slot->created == 0) return false;
-    if (HierSlot* e = hintedentry(slot->created)) {
+    const int32_t hint = interpreterown().scriptcachehint;
+    if (HierSlot* e = hintedentry(slot->created, hint)) {
         e->usecount -= 1;
         if (e->usecount <= 0) {
-            settlerelease(e, mainglobals.interpreter.scriptcachehint);
+            settlerelease(e, hint);
             return false;
         }
         return e->atoms == slot->atoms && e->script == slot->script;
@@ -131,17 +132,17 @@ struct KeptHold {
 // while the cache has not moved since, the hint left at its index as the look-up would leave it.
 inline KeptHold holdhierkept(const HierSlot* slot) {
     if (!slot || slot->created == 0) return KeptHold{};
-    InterpreterState& in = mainglobals.interpreter;
-    const InterpreterState::LastHold& last = in.lasthold;
-    if (last.entry && last.created == slot->created && last.moves == in.scriptcachemoves) {
-        in.scriptcachehint = last.index;
+    InterpreterOwn& own = interpreterown();
+    const InterpreterOwn::LastHold& last = own.lasthold;
+    if (last.entry && last.created == slot->created && last.moves == own.scriptcachemoves) {
+        own.scriptcachehint = last.index;
         last.entry->usecount += 1;
         return KeptHold{last.entry, last.index, last.moves};
     }
-    if (HierSlot* e = hintedentry(slot->created)) {
+    if (HierSlot* e = hintedentry(slot->created, own.scriptcachehint)) {
         e->usecount += 1;
-        in.lasthold = InterpreterState::LastHold{slot->created, in.scriptcachemoves, in.scriptcachehint, e};
-        return KeptHold{e, in.scriptcachehint, in.scriptcachemoves};
+        own.lasthold = InterpreterOwn::LastHold{slot->created, own.scriptcachemoves, own.scriptcachehint, e};
+        return KeptHold{e, own.scriptcachehint, own.scriptcachemoves};
     }
     holdhierat(scanhier(slot->created));
     return KeptHold{};
@@ -152,9 +153,9 @@ inline KeptHold holdhierkept(const HierSlot* slot) {
 // at its index as the look-up would leave it.
 inline bool releasehierkept(const HierSlot* slot, const KeptHold& hold) {
     HierSlot* const e = hold.entry;
-    if (!e || hold.moves != mainglobals.interpreter.scriptcachemoves || e->created != slot->created)
-        return releasehierheld(slot);
-    mainglobals.interpreter.scriptcachehint = hold.index;
+    InterpreterOwn& own = interpreterown();
+    if (!e || hold.moves != own.scriptcachemoves || e->created != slot->created) return releasehierheld(slot);
+    own.scriptcachehint = hold.index;
     e->usecount -= 1;
     if (e->usecount <= 0) {
         settlerelease(e, hold.index);

@@ -2,6 +2,7 @@
 #include "runtime/interpreter/hierRT.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/types/errors.h"
 #include "runtime/interpreter/secureRT.h"
@@ -430,7 +431,7 @@ TEST(HierRT, InlineHoldsAnswerAsTheScan) {
     int32_t keptreleases = 0;
     auto run = [&](Way way, uint32_t seed) {
         mainglobals.recordstore.virstamp = startstamp;
-        mainglobals.interpreter.scriptcachehint = 0;
+        interpreterown().scriptcachehint = 0;
         auto next = [&seed](uint32_t n) {
             seed = seed * 1103515245u + 12345u;
             return (seed >> 16) % n;
@@ -465,19 +466,19 @@ TEST(HierRT, InlineHoldsAnswerAsTheScan) {
                 if (way == Way::inlined)
                     releasehier(&s);
                 else if (way == Way::kept) {
-                    if (hold.entry && hold.moves == mainglobals.interpreter.scriptcachemoves) keptreleases++;
+                    if (hold.entry && hold.moves == interpreterown().scriptcachemoves) keptreleases++;
                     releasehierkept(&s, hold);
                 } else if (s.created != 0)
                     releasehierat(scanhier(s.created));
             } else if (op == 6) {
                 const uint32_t n = uint32_t(mainglobals.interpreter.scriptcachecount);
-                mainglobals.interpreter.scriptcachehint = int32_t(next(n + 3)) - 1;
+                interpreterown().scriptcachehint = int32_t(next(n + 3)) - 1;
             } else if (next(2) == 0) {
                 markhier(3, owners[next(12)]);
             } else {
                 evicthier();
             }
-            std::string line = std::to_string(mainglobals.interpreter.scriptcachehint) + ":";
+            std::string line = std::to_string(interpreterown().scriptcachehint) + ":";
             for (int32_t i = 0; i < mainglobals.interpreter.scriptcachecount; i++) {
                 const HierSlot* e = entry(i);
                 line += " " + std::to_string(e->created) + "/" + std::to_string(e->usecount) +

@@ -4,6 +4,7 @@
 
 #include "platform/memory/MemoryRead.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/controlRT.h"
 #include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/evalRT.h"
@@ -127,7 +128,7 @@ inline bool keepswalk(const HierSlot* s, int32_t n, const Atom* message, const u
 [[gnu::always_inline]] inline void pacing() {
     const InterpHooks& hooks = mainglobals.hooks.interp;
     if (!hooks.tickcount) return;
-    InterpreterState& st = mainglobals.interpreter;
+    InterpreterOwn& st = interpreterown();
     uint32_t now = hooks.tickcount();
     if (now != st.lastticks) {
         mainglobals.appshell.flushpending = 1;
@@ -154,12 +155,13 @@ inline bool keepswalk(const HierSlot* s, int32_t n, const Atom* message, const u
 inline LevelRecord* pushlevel(Handle vars, const uint8_t* text, HierSlot* context, Atom* atoms,
                               int16_t kind) {
     InterpreterState& in = mainglobals.interpreter;
+    InterpreterOwn& own = interpreterown();
     LevelRecord* level = nullptr;
-    if (!(in.levelsof == in.levels) || !in.levelsat) {
-        in.levelsof = in.levels;
-        in.levelsat = HandlePtr(in.levels);
+    if (!(own.levelsof == in.levels) || !own.levelsat) {
+        own.levelsof = in.levels;
+        own.levelsat = HandlePtr(in.levels);
     }
-    uint8_t* const p = in.levelsat;
+    uint8_t* const p = own.levelsat;
     const int16_t depth = int16_t(in.leveldepth + 1);
     if (p && depth >= 0 && depth < in.levelcount) {
         in.leveldepth = depth;
@@ -189,8 +191,8 @@ inline void poplevel() {
 // is written only when its entry changed, and the level is read from the entry so as not to wait
 // for the copy.
 inline void refreshslots(HierSlot* start) {
-    InterpreterState& in = mainglobals.interpreter;
-    if (in.refreshedstart == start && in.refreshedstamp == in.usingstamp) return;
+    InterpreterOwn& own = interpreterown();
+    if (own.refreshedstart == start && own.refreshedstamp == own.usingstamp) return;
     for (int32_t i = 0; i < kHierPathSlots; i++) {
         HierSlot* s = start + i;
         const HierSlot* from = s->origin && s->origin != s ? s->origin : s;
@@ -198,8 +200,8 @@ inline void refreshslots(HierSlot* start) {
         if (from != s && std::memcmp(s, from, sizeof *s) != 0) *s = *from;
         if (level >= kHierLastLevel) break;
     }
-    in.refreshedstart = start;
-    in.refreshedstamp = in.usingstamp;
+    own.refreshedstart = start;
+    own.refreshedstamp = own.usingstamp;
 }
 
 int32_t tablecount(Handle table) {
@@ -287,7 +289,7 @@ bool setflag(Handle table, int32_t i, int16_t flag) {
 }
 
 bool heldtable(Handle table) {
-    for (const Handle& h : mainglobals.interpreter.heldtables)
+    for (const Handle& h : interpreterown().heldtables)
         if (h == table) return true;
     return false;
 }
@@ -298,10 +300,10 @@ bool heldtable(Handle table) {
 // look-up of the table answers whether it lives, its count, its records and its count of touches.
 Handle takespare(const HierSlot* slot, int32_t nameindex, int32_t formals, const uint8_t** records,
                  uint32_t* touches) {
-    for (InterpreterState::SpareTable& s : mainglobals.interpreter.sparetables) {
+    for (InterpreterOwn::SpareTable& s : interpreterown().sparetables) {
         if (!(s.table == nilhandle) && s.atoms == slot->atoms && s.nameindex == nameindex) {
             const Handle t = s.table;
-            s = InterpreterState::SpareTable{};
+            s = InterpreterOwn::SpareTable{};
             const HandleView view = HandleReadView(t);
             if (!view.live) return nilhandle;
             GetHandleSize(t);  // MemError as the count's GetHandleSize leaves it
@@ -394,10 +396,10 @@ bool keepable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle t
 // `live`: the handler's atom list and text are known to be live.
 void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle table, BoundTable bound,
                   bool live) {
-    InterpreterState& in = mainglobals.interpreter;
+    InterpreterOwn& own = interpreterown();
     const HandleView view = HandleReadView(table);
     bool keep = keepable(slot, nameindex, formals, table, bound, view, live);
-    for (const InterpreterState::SpareTable& s : in.sparetables)
+    for (const InterpreterOwn::SpareTable& s : own.sparetables)
         if (s.atoms == slot->atoms && s.nameindex == nameindex && !(s.table == nilhandle)) keep = false;
     // The records are read in place: emptying a cell frees only a text handle, never the table.
     const uint8_t* const records = keep ? view.data : nullptr;
@@ -422,15 +424,15 @@ void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, Hand
         if (!r.byref) killfred(r.cell);
     }
     if (n > 1 + formals) SetHandleSize(table, Size(1 + formals) * Size(sizeof(VarRecord)));
-    InterpreterState::SpareTable* into = nullptr;
-    for (InterpreterState::SpareTable& s : in.sparetables)
+    InterpreterOwn::SpareTable* into = nullptr;
+    for (InterpreterOwn::SpareTable& s : own.sparetables)
         if (!into && s.table == nilhandle) into = &s;
     if (!into) {
-        into = &in.sparetables[in.nextspare];
-        in.nextspare = (in.nextspare + 1) % InterpreterState::kSpareTables;
+        into = &own.sparetables[own.nextspare];
+        own.nextspare = (own.nextspare + 1) % InterpreterOwn::kSpareTables;
         dumpvars(into->table);
     }
-    *into = InterpreterState::SpareTable{slot->atoms, nameindex, table};
+    *into = InterpreterOwn::SpareTable{slot->atoms, nameindex, table};
 }
 
 // fredtofred of an argument's value into its parameter's cell, a number into a cell that holds no text
@@ -906,7 +908,7 @@ int16_t sendstatementsend(HierSlot* start, Atom* message, const uint8_t* text, H
 }
 
 void initlevels() {
-    mainglobals.interpreter.levelsat = nullptr;
+    interpreterown().levelsat = nullptr;
     if (HandleIsLive(mainglobals.interpreter.levels)) DebugDisposeHandle(mainglobals.interpreter.levels);
     mainglobals.interpreter.levels = DebugNewHandleClear(Size(kLevelRecords) * Size(sizeof(LevelRecord)));
     mainglobals.interpreter.levelcount = HandleIsLive(mainglobals.interpreter.levels) ? kLevelRecords : 0;
@@ -935,7 +937,7 @@ LevelRecord* addlevel(int16_t push) {
     int16_t depth = int16_t(mainglobals.interpreter.leveldepth + 1);
     if (depth < 0) return nullptr;  // 32,767 nested levels
     if (depth >= mainglobals.interpreter.levelcount) {
-        mainglobals.interpreter.levelsat = nullptr;
+        interpreterown().levelsat = nullptr;
         if (DebugSetHandleSize(mainglobals.interpreter.levels, Size(depth + 1) * Size(sizeof(LevelRecord))) !=
             noErr)
             return nullptr;
@@ -1085,14 +1087,14 @@ bool evalnostack(int64_t reserve) {
 }
 
 void dropsparetables() {
-    for (InterpreterState::SpareTable& s : mainglobals.interpreter.sparetables) {
+    for (InterpreterOwn::SpareTable& s : interpreterown().sparetables) {
         if (!(s.table == nilhandle)) dumpvars(s.table);
-        s = InterpreterState::SpareTable{};
+        s = InterpreterOwn::SpareTable{};
     }
 }
 
 void keepvartable(Handle table) {
-    std::vector<Handle>& held = mainglobals.interpreter.heldtables;
+    std::vector<Handle>& held = interpreterown().heldtables;
     // Tables freed since they were marked are forgotten (a freed table's id never comes back).
     std::erase_if(held, [](Handle h) { return !HandleIsLive(h); });
     if (HandleIsLive(table) && !heldtable(table)) held.push_back(table);

@@ -18,6 +18,7 @@
 #include "platform/memory/Memory.h"
 #include "runtime/core/hooks_lower.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/types/hierslot.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/types/atomids.h"
@@ -119,12 +120,13 @@ inline bool builtincommandonly(int32_t id) {
 
 // The level record a send fills: a new one (push), else the innermost one, found inline when the stack
 // is live (every statement asks for it): at the address the sends' pushes keep while the stack neither
-// grows nor is made anew (InterpreterState::levelsat), else looked up.
+// grows nor is made anew (InterpreterOwn::levelsat), else looked up.
 inline LevelRecord* sendlevel(bool push) {
     const InterpreterState& in = mainglobals.interpreter;
     if (!push && in.leveldepth >= 0) {
-        if (in.levelsof == in.levels && in.levelsat)
-            return reinterpret_cast<LevelRecord*>(in.levelsat) + in.leveldepth;
+        const InterpreterOwn& own = interpreterown();
+        if (own.levelsof == in.levels && own.levelsat)
+            return reinterpret_cast<LevelRecord*>(own.levelsat) + in.leveldepth;
         if (uint8_t* p = HandlePtr(in.levels)) return reinterpret_cast<LevelRecord*>(p) + in.leveldepth;
     }
     return addlevel(push ? 1 : 0);
@@ -149,9 +151,10 @@ void postscripterror(HierSlot* context, const Atom* atom, const uint8_t* text);
 inline int16_t sendstatementcommand(HierSlot* start, Atom* message, const uint8_t* text, Handle vars,
                                     uintptr_t reserved) {
     const InterpreterState& in = mainglobals.interpreter;
+    const InterpreterOwn& own = interpreterown();
     const InterpHooks& hooks = mainglobals.hooks.interp;
     if (!message || !start || !builtincommandonly(message->id) || in.leveldepth < 0 || hooks.tickcount ||
-        in.refreshedstart != start || in.refreshedstamp != in.usingstamp)
+        own.refreshedstart != start || own.refreshedstamp != own.usingstamp)
         return sendstatementsend(start, message, text, vars);
     if ((reserved == 0 || in.stackfloor != reserved) &&
         stackshortat(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), kStackReserve))

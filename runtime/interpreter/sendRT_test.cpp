@@ -2,6 +2,7 @@
 #include "runtime/interpreter/sendRT.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/runRT.h"
 #include "runtime/types/errors.h"
 #include "runtime/interpreter/hierRT.h"
@@ -408,12 +409,12 @@ TEST(SendRT, BuiltinLinesAnswerAsTheWalk) {
                 std::memset(mainglobals.interpreter.comhandlerflags, 1,
                             sizeof mainglobals.interpreter.comhandlerflags);
             mainglobals.hooks.interp.tickcount = walk == 2 ? stilltickcount : nullptr;
-            mainglobals.interpreter.lastticks = 0;
-            mainglobals.interpreter.nextpoll = 0;
+            interpreterown().lastticks = 0;
+            interpreterown().nextpoll = 0;
             answers[walk] = kit.call("run");
             results[walk] = kit.result();
             EXPECT_EQ(mainglobals.interpreter.leveldepth, -1);
-            EXPECT_EQ(mainglobals.interpreter.lastticks, 0u);
+            EXPECT_EQ(interpreterown().lastticks, 0u);
             mainglobals.hooks.interp.tickcount = nullptr;
         }
         for (int walk = 1; walk < 3; walk++) {
@@ -988,7 +989,7 @@ TEST(SendRT, PushesAnswerAsLookedUpOnes) {
                    std::to_string(text != nullptr) + "," + std::to_string(r.context != nullptr) + "," +
                    std::to_string(r.atoms ? r.atoms->id : -1) + ";";
         }
-        if (forget) mainglobals.interpreter.levelsat = nullptr;
+        if (forget) interpreterown().levelsat = nullptr;
     };
     const std::string script = "function down n\rprobe\rif n > 1 then return down(n - 1) & \".\" & n\r"
                                "return \"end\"\rend down\r"

@@ -3,6 +3,7 @@
 #include "runtime/interpreter/senderRT.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/destRT.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/evalRT.h"
@@ -625,9 +626,9 @@ TEST_F(SenderTest, AStaleEntryWhoseObjectIsGoneIsDroppedAndTheOthersKeepTheirOrd
     usingscript(kUsingFront, nullptr, &b, 1);
     mainglobals.interpreter.refreshinsertedscripts = 1;
     markhier(2, mainglobals.interpreter.prehiers[5].owner);  // A's script changed
-    EXPECT_EQ(mainglobals.interpreter.prehierstale[5], 1);
+    EXPECT_EQ(interpreterown().prehierstale[5], 1);
     checkusings();  // A's project is not on disk: its reference resolves to nothing
-    EXPECT_EQ(mainglobals.interpreter.prehierstale[5], 0);
+    EXPECT_EQ(interpreterown().prehierstale[5], 0);
     EXPECT_EQ(mainglobals.interpreter.prehiers[4].level, 0);
     fred cell{};
     hiertofred(1, &cell);
@@ -649,7 +650,7 @@ TEST_F(SenderTest, WithoutRefreshAnInsertedScriptKeepsTheTextItHadWhenInserted) 
     std::memcpy(HandlePtr(script), HandlePtr(fresh), size_t(GetHandleSize(fresh)));
     DebugDisposeHandle(fresh);
     markhier(3, mainglobals.interpreter.posthiers[5].owner);
-    EXPECT_EQ(mainglobals.interpreter.posthierstale[5], 0);
+    EXPECT_EQ(interpreterown().posthierstale[5], 0);
     checkusings();
     EXPECT_EQ(windsend(P("mouseUp"), w.window), 0);
     EXPECT_EQ(log(), (Log{"old"}));  // the window's path: no card slot, the back script's old text

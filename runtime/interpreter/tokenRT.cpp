@@ -1,5 +1,6 @@
 // The keyword dictionary: building the lowered spellings and the hash table, and the three lookups.
 #include "runtime/interpreter/tokenRT.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/types/errors.h"
 
 #include "runtime/valuecore/utilRT_compare.h"
@@ -43,7 +44,7 @@ template <class Visit> void eachentry(Visit visit) {
 
 // The spelling handed out for the entry: its lowered copy once hashtokens filed it, else the table's.
 const uint8_t* spellingat(const TokenEntry& entry, int32_t offset) {
-    const InterpreterState& st = mainglobals.interpreter;
+    const InterpreterOwn& st = interpreterown();
     if (!st.tokentext || !entry.spelling[0] || offset >= st.tokentextused) return entry.spelling;
     return st.tokentext + offset;
 }
@@ -67,7 +68,7 @@ int16_t hashtokens() {
     // A second call starts from a fresh table; the spellings in tokentext are rewritten in place. The
     // lowered copies and their slots come from the generated dictionary, so that start-up does not lower
     // and hash every spelling again.
-    InterpreterState& st = mainglobals.interpreter;
+    InterpreterOwn& st = interpreterown();
     if (validhandle(mainglobals.interpreter.tokenhash)) DebugDisposeHandle(mainglobals.interpreter.tokenhash);
     mainglobals.interpreter.tokenhash = DebugNewHandleClear(tokenhashslots * 4);
     if (!validhandle(mainglobals.interpreter.tokenhash)) {
@@ -147,7 +148,7 @@ int16_t getsynonyms(int16_t id, StringPtr word) {
 }
 
 void disposetokens() {
-    auto& st = mainglobals.interpreter;
+    InterpreterOwn& st = interpreterown();
     if (st.tokentext) DisposePtr(reinterpret_cast<Ptr>(st.tokentext));
     st.tokentext = nullptr;
     st.tokentextused = 0;

@@ -14,6 +14,7 @@
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/chartables.h"
 
@@ -75,7 +76,7 @@ const uint32_t* tokenhashtable();
 // Probes for a word already lowered, whose ElfHash is `hash`: the id, or 4. The lexer calls this inline.
 inline int16_t tokenprobe(const uint32_t* slots, const uint8_t* lowered, int32_t length, uint32_t hash) {
     if (!slots || length <= 0 || length > 255) return atom_unknown;
-    const uint8_t* text = mainglobals.interpreter.tokentext;
+    const uint8_t* text = interpreterown().tokentext;
     for (int32_t s = int32_t(hash % tokenhashmodulus) * tokenhashgroup; s <= tokenhashlastslot; s++) {
         uint32_t v = slots[s];
         if (v == 0) return atom_unknown;

@@ -1,5 +1,6 @@
 // The keyword dictionary against its vocabulary file, and the lookups' edge cases.
 #include "runtime/interpreter/tokenRT.h"
+#include "runtime/interpreter/interpreterown.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ TEST(KeywordDictionary, EveryEntryLandsInsideItsOwnGroup) {
     for (int32_t s = 0; s < tokenhashslots; s++) {
         if (!slots[s]) continue;
         filled++;
-        const uint8_t* spelling = mainglobals.interpreter.tokentext + (slots[s] >> 16) - 1;
+        const uint8_t* spelling = interpreterown().tokentext + (slots[s] >> 16) - 1;
         int32_t group = int32_t(ElfHash(spelling + 1, spelling[0]) % tokenhashmodulus);
         EXPECT_GE(s, group * 8) << pstr(spelling);
         EXPECT_LT(s, group * 8 + 6) << pstr(spelling);
@@ -184,9 +185,8 @@ TEST(KeywordDictionary, TheFiledTableIsTheOneProbingTheLetterTablesGives) {
     const uint32_t* slots = tokenhashtable();
     ASSERT_NE(slots, nullptr);
     for (int32_t s = 0; s < tokenhashslots; s++) ASSERT_EQ(slots[s], want[size_t(s)]) << "slot " << s;
-    ASSERT_EQ(mainglobals.interpreter.tokentextused, int32_t(text.size()));
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(mainglobals.interpreter.tokentext), text.size()),
-              text);
+    ASSERT_EQ(interpreterown().tokentextused, int32_t(text.size()));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(interpreterown().tokentext), text.size()), text);
 }
 
 TEST(KeywordDictionary, ABuildAfterTheFirstGivesTheSameTable) {

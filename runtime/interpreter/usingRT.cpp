@@ -2,6 +2,7 @@
 #include "runtime/interpreter/usingRT.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/lexRT.h"
@@ -30,16 +31,16 @@ struct Group {
 bool groupof(int16_t kind, Group* g) {
     switch (kind) {
     case kUsingFront:
-        *g = {mainglobals.interpreter.prehiers, mainglobals.interpreter.prehierstale, 6};
+        *g = {mainglobals.interpreter.prehiers, interpreterown().prehierstale, 6};
         return true;
     case kUsingEditFront:
-        *g = {mainglobals.interpreter.editprehiers, mainglobals.interpreter.editprehierstale, 4};
+        *g = {mainglobals.interpreter.editprehiers, interpreterown().editprehierstale, 4};
         return true;
     case kUsingBack:
-        *g = {mainglobals.interpreter.posthiers, mainglobals.interpreter.posthierstale, 6};
+        *g = {mainglobals.interpreter.posthiers, interpreterown().posthierstale, 6};
         return true;
     case kUsingEditBack:
-        *g = {mainglobals.interpreter.editposthiers, mainglobals.interpreter.editposthierstale, 4};
+        *g = {mainglobals.interpreter.editposthiers, interpreterown().editposthierstale, 4};
         return true;
     default:
         return false;
@@ -58,7 +59,7 @@ bool groupofentry(const HierSlot* e, Group* g, int16_t* index) {
 }
 
 void emptyentry(Group& g, int16_t i) {
-    mainglobals.interpreter.usingstamp++;
+    interpreterown().usingstamp++;
     g.entries[i] = mainglobals.interpreter.emptyhier;
     g.entries[i].origin = &g.entries[i];
     g.stale[i] = 0;
@@ -67,7 +68,7 @@ void emptyentry(Group& g, int16_t i) {
 // Closes the gap at `index`: the entries below move up by one (keeping the origin of their new place,
 // bringing their stale flags), entry 0 becomes empty. The entry's cache use is the caller's.
 void closegap(Group& g, int16_t index) {
-    mainglobals.interpreter.usingstamp++;
+    interpreterown().usingstamp++;
     for (int16_t i = index; i > 0; i--) {
         g.entries[i] = g.entries[i - 1];
         g.entries[i].origin = &g.entries[i];
@@ -117,7 +118,7 @@ bool buildkey(const ObjectDescriptor* d) {
 // Fills the entry with the object's script at its kind's level, targhand holding the key; its origin
 // becomes itself.
 void fillentry(HierSlot* e, const ObjectDescriptor* d) {
-    mainglobals.interpreter.usingstamp++;
+    interpreterown().usingstamp++;
     ObjectDescriptor o{};
     o.kind = d->kind;
     const WindRecord* cur = windowseam().currentwindowrecord();

@@ -2,6 +2,7 @@
 #include "runtime/interpreter/usingRT.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/sendRT.h"
@@ -61,9 +62,9 @@ TEST(FrontScripts, AStaleEntryIsRebuiltFromItsObjectsNewScriptInTheNextPass) {
         mainglobals.interpreter.refreshinsertedscripts = 1;
         setcardscript(w, "on openCard\rend openCard\r");
         markhier(3, e.owner);
-        EXPECT_EQ(mainglobals.interpreter.prehierstale[5], 1);
+        EXPECT_EQ(interpreterown().prehierstale[5], 1);
         checkusings();
-        EXPECT_EQ(mainglobals.interpreter.prehierstale[5], 0);
+        EXPECT_EQ(interpreterown().prehierstale[5], 0);
         EXPECT_EQ(e.level, 3);
         EXPECT_EQ(e.origin, &e);
         EXPECT_EQ(scripttext(e), "on openCard\rend openCard\r");

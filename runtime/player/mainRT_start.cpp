@@ -22,6 +22,7 @@
 #include "runtime/mousetools/dragstateRT.h"
 #include "runtime/player/startupRT.h"
 #include "runtime/cocoabridge/bridgetables.h"
+#include "runtime/cocoabridge/cocoabridgeown.h"
 #include "runtime/filesystem/filetypesRT.h"
 #include "runtime/filesystem/furlRT.h"
 #include "runtime/functions/lcacheRT.h"
@@ -324,10 +325,10 @@ void freerecord() {
 int16_t tvstartup(int argc, char** argv) {
     // The record starts afresh; only the folder the bridge bundles are loaded from, which the caller may
     // have set before (setprivateframeworksfolder), is kept.
-    std::string frameworks = std::move(mainglobals.cocoabridge.folder);
+    std::string frameworks = std::move(cocoabridgeown().folder);
     freerecord();
     mainglobals = MainGlobals{};
-    mainglobals.cocoabridge.folder = std::move(frameworks);
+    cocoabridgeown().folder = std::move(frameworks);
     MainGlobals& g = mainglobals;
     g.appshell.filesearch = 1;
     g.appshell.mainbundle = CFBundleGetBundlePath();

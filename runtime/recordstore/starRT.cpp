@@ -21,6 +21,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/recordstore/recordstoreown.h"
 #include "runtime/recordstore/dress.h"
 #include "runtime/recordstore/endianswapMP_store.h"
 #include "runtime/recordstore/starRT_io.h"
@@ -226,7 +227,7 @@ int16_t starheadsound(const StarHeader* h, int64_t filesize, int64_t* tail) {
 }
 
 uint32_t stardatetime() {
-    uint32_t& last = mainglobals.recordstore.lastdatetime;
+    uint32_t& last = recordstoreown().lastdatetime;
     uint32_t now = uint32_t(std::time(nullptr)) + kMacEpochOffset;
     if (now <= last) now = last + 1;
     if (now == 0) now = 1;

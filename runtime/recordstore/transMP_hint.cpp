@@ -2,6 +2,7 @@
 #include "runtime/recordstore/transMP_hint.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/recordstore/recordstoreown.h"
 #include "runtime/types/layouts.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -41,12 +42,12 @@ int16_t checkpassword() {
 }
 
 void newpasste() {
-    TEHandle& passte = mainglobals.recordstore.passte;
+    TEHandle& passte = recordstoreown().passte;
     if (!passte) passte = messageboxseam().TENew();
 }
 
 void disposepasste() {
-    TEHandle& passte = mainglobals.recordstore.passte;
+    TEHandle& passte = recordstoreown().passte;
     if (!passte) return;
     MessageBoxSeam& m = messageboxseam();
     // The typed password must not outlive the dialog: overwrite it, then empty the record.
@@ -59,7 +60,7 @@ void disposepasste() {
 }
 
 bool PtransMPpassfilter(DialogRef dialog, EventRecord* event, int16_t* itemhit) {
-    const TEHandle passte = mainglobals.recordstore.passte;
+    const TEHandle passte = recordstoreown().passte;
     MessageBoxSeam& m = messageboxseam();
     m.dlogcursor(dialog);
     const WindowRef window = m.GetDialogWindow(dialog);

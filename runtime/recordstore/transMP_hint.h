@@ -7,7 +7,7 @@
 //
 // The project password belongs to the editor's build of the store: `checkpassword` grants access at
 // once here. The password dialog's filter shows bullets in the dialog's text item while the typed
-// characters go to a hidden text-edit record, `passte` (mainglobals.recordstore.passte); the code that runs
+// characters go to a hidden text-edit record, `passte` (recordstoreown().passte); the code that runs
 // the dialog makes that record with `newpasste` before and disposes of it with `disposepasste` after, which
 // clears the typed password first. Dialogs and text-edit records are reached through the message-box seam.
 // Main thread only.

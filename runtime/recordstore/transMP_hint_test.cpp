@@ -1,6 +1,7 @@
 #include "runtime/recordstore/transMP_hint.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/recordstore/recordstoreown.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/fakes/seamfakes.h"
@@ -94,7 +95,7 @@ struct PasswordFixture : ::testing::Test {
         return decided;
     }
     std::string shown() { return seams.msg.records[item].text; }
-    std::string typed() { return seams.msg.records[mainglobals.recordstore.passte].text; }
+    std::string typed() { return seams.msg.records[recordstoreown().passte].text; }
 };
 
 TEST_F(PasswordFixture, TypedCharactersShowAsBullets) {
@@ -139,9 +140,9 @@ TEST_F(PasswordFixture, UpdatesDrawTheDialogAndDisposingClearsThePassword) {
               (fakes::Log{"dlogcursor", "BeginUpdate", "setdefault", "DrawDialog", "EndUpdate"}));
     key('s');
     key('e');
-    TEHandle record = mainglobals.recordstore.passte;
+    TEHandle record = recordstoreown().passte;
     disposepasste();
-    EXPECT_EQ(mainglobals.recordstore.passte, 0u);
+    EXPECT_EQ(recordstoreown().passte, 0u);
     EXPECT_TRUE(seams.msg.records[record].disposed);
     EXPECT_EQ(seams.msg.records[record].atdispose, "");  // no password left behind
 }

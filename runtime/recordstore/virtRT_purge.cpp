@@ -7,6 +7,7 @@
 // gives back what the caches hold before its retry, whatever the running total says.
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/recordstore/recordstoreown.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -89,7 +90,7 @@ uint32_t readfreevmem() {
 // /proc each time would cost more than the texts.
 uint32_t systemfreevmem() {
     constexpr int64_t kFreshNs = 1000000000;
-    RecordStoreState& rs = mainglobals.recordstore;
+    RecordStoreOwn& rs = recordstoreown();
     const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
                             std::chrono::steady_clock::now().time_since_epoch())
                             .count();
@@ -112,28 +113,28 @@ bool purgestep() {
 
 int16_t virnomemory(uint32_t n) {
     if (n == 0) return 0;
+    RecordStoreOwn& own = recordstoreown();
     // A purge does not allocate; a request made while one runs cannot be helped by another.
-    if (mainglobals.recordstore.mempurging) return 1;
+    if (own.mempurging) return 1;
     bool failed = n != virPurgeAll && MemError() == memFullErr;
     // The common ask: nothing failed and the running total stays under the threshold, so the total
     // only grows (the purging mark would be set and cleared around nothing).
-    if (!failed && n != virPurgeAll && n < virPurgeThreshold &&
-        mainglobals.recordstore.memrequested < virPurgeThreshold - n) {
-        mainglobals.recordstore.memrequested += n;
+    if (!failed && n != virPurgeAll && n < virPurgeThreshold && own.memrequested < virPurgeThreshold - n) {
+        own.memrequested += n;
         return 0;
     }
-    if (failed) mainglobals.recordstore.sysfreevmemat = 0;  // what the system has changed
-    mainglobals.recordstore.mempurging = 1;
+    if (failed) own.sysfreevmemat = 0;  // what the system has changed
+    own.mempurging = 1;
     if (failed) purgestep();
     uint32_t target;
     if (n != virPurgeAll) {
-        mainglobals.recordstore.memrequested += n;
-        if (mainglobals.recordstore.memrequested < virPurgeThreshold) {
-            mainglobals.recordstore.mempurging = 0;
+        own.memrequested += n;
+        if (own.memrequested < virPurgeThreshold) {
+            own.mempurging = 0;
             return 0;
         }
-        target = n + mainglobals.recordstore.memrequested;
-        mainglobals.recordstore.memrequested = 0;
+        target = n + own.memrequested;
+        own.memrequested = 0;
     } else {
         target = virPurgeAll;
     }
@@ -141,13 +142,13 @@ int16_t virnomemory(uint32_t n) {
     for (int pass = 0; pass < 2; pass++) {
         for (;;) {
             if (target != virPurgeAll && FreeVMem() >= target) {
-                mainglobals.recordstore.mempurging = 0;
+                own.mempurging = 0;
                 return 0;
             }
             if (!purgestep()) break;
         }
     }
-    mainglobals.recordstore.mempurging = 0;
+    own.mempurging = 0;
     return 1;
 }
 

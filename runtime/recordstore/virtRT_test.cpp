@@ -4,6 +4,7 @@
 
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/recordstore/recordstoreown.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/project/projectbuilder.h"
@@ -48,7 +49,7 @@ struct Cache : ::testing::Test {
         mainglobals.hooks.store.freevmem = fakefree;
         gHier = gPicts = gHierCalls = 0;
         gFree = 0;
-        mainglobals.recordstore.memrequested = 0;
+        recordstoreown().memrequested = 0;
     }
     void TearDown() override {
         if (ctx) {
@@ -285,7 +286,7 @@ TEST_F(Cache, AskingCallsPurgeOnlyOnceTheyReachTheThreshold) {
         EXPECT_EQ(virnomemory(400000), 0) << i;
         EXPECT_EQ(gHierCalls, 0) << i;
     }
-    EXPECT_EQ(mainglobals.recordstore.memrequested, 4800000u);
+    EXPECT_EQ(recordstoreown().memrequested, 4800000u);
     // The thirteenth reaches 5,200,000: it purges towards 5,600,000 bytes and starts the total again.
     gFree = 5599999;
     ASSERT_EQ(hold(card(0)), 0);
@@ -293,12 +294,12 @@ TEST_F(Cache, AskingCallsPurgeOnlyOnceTheyReachTheThreshold) {
     EXPECT_EQ(virnomemory(400000), 1);  // the fake free memory never grows
     EXPECT_EQ(gHier, 0);
     EXPECT_EQ(ctx->vircount, 0);
-    EXPECT_EQ(mainglobals.recordstore.memrequested, 0u);
+    EXPECT_EQ(recordstoreown().memrequested, 0u);
     // With the target covered nothing goes.
     gHier = 5;
     gHierCalls = 0;
     gFree = 5600000;
-    mainglobals.recordstore.memrequested = 4800000;
+    recordstoreown().memrequested = 4800000;
     EXPECT_EQ(virnomemory(400000), 0);
     EXPECT_EQ(gHierCalls, 0);
 }
@@ -324,7 +325,7 @@ TEST_F(Cache, AsksKeepTheRunningTotalAsItsModel) {
         const uint32_t total = totals[rng() % 4];
         const uint32_t n = asks[rng() % 7];
         const bool failed = rng() % 10 == 0;
-        mainglobals.recordstore.memrequested = total;
+        recordstoreown().memrequested = total;
         gHierCalls = 0;
         Handle h = NewHandle(1);
         if (failed) {
@@ -339,9 +340,8 @@ TEST_F(Cache, AsksKeepTheRunningTotalAsItsModel) {
         // purges everything and answers that not all was freed.
         const bool all = sum >= virPurgeThreshold && ((n + sum) & virPurgeAll) == virPurgeAll;
         EXPECT_EQ(virnomemory(n), all ? 1 : 0) << total << " " << n;
-        EXPECT_EQ(mainglobals.recordstore.memrequested, sum >= virPurgeThreshold ? 0u : sum)
-            << total << " " << n;
-        EXPECT_EQ(mainglobals.recordstore.mempurging, 0);
+        EXPECT_EQ(recordstoreown().memrequested, sum >= virPurgeThreshold ? 0u : sum) << total << " " << n;
+        EXPECT_EQ(recordstoreown().mempurging, 0);
         if (!purges) {
             EXPECT_EQ(gHierCalls, 0) << total << " " << n;
         }
@@ -356,7 +356,7 @@ TEST_F(Cache, AskingForEverythingEmptiesEveryCache) {
     gHier = 3;
     gPicts = 2;
     gFree = 0x7FFFFFFF;  // ignored for this request
-    mainglobals.recordstore.memrequested = 1234;
+    recordstoreown().memrequested = 1234;
     for (int i = 0; i < 4; i++) ASSERT_EQ(hold(card(i)), 0);
     ASSERT_EQ(putvir(ctx, card(1)), 0);
     ASSERT_EQ(putvir(ctx, card(3)), 0);
@@ -366,7 +366,7 @@ TEST_F(Cache, AskingForEverythingEmptiesEveryCache) {
     EXPECT_EQ(ctx->vircount, 2);  // the held cards stay
     EXPECT_EQ(entry(card(0)).hold, 1);
     EXPECT_EQ(entry(card(2)).hold, 1);
-    EXPECT_EQ(mainglobals.recordstore.memrequested, 1234u);
+    EXPECT_EQ(recordstoreown().memrequested, 1234u);
     EXPECT_FALSE(cleanobjects());  // every cached record is held
     ASSERT_EQ(putvir(ctx, card(0)), 0);
     ASSERT_EQ(putvir(ctx, card(2)), 0);
@@ -387,7 +387,7 @@ TEST_F(Cache, AFailedAllocationPurgesBeforeItsRetry) {
     EXPECT_TRUE(HandleValid(h));
     DisposeHandle(h);
     EXPECT_EQ(ctx->vircount, 1);  // the unheld records went before the retry
-    EXPECT_LT(mainglobals.recordstore.memrequested, virPurgeThreshold);
+    EXPECT_LT(recordstoreown().memrequested, virPurgeThreshold);
     ASSERT_EQ(putvir(ctx, card(3)), 0);
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/text/ScriptManager.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/valuecore/valuecoreown.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
@@ -652,9 +653,9 @@ void selectext(int32_t a, int32_t b, int16_t placement) {
 }
 
 int32_t keystrokestr(char* buf, uint8_t typed) {
-    return keytext(buf, typed, &mainglobals.valuecore.firstchar, "keyStroke \"%c\"", "keyStroke \"%c%c\"");
+    return keytext(buf, typed, &valuecoreown().firstchar, "keyStroke \"%c\"", "keyStroke \"%c%c\"");
 }
 
 int32_t keyinfieldstr(char* buf, uint8_t typed) {
-    return keytext(buf, typed, &mainglobals.valuecore.firstcharf, "keyInField \"%c\"", "keyInField \"%c%c\"");
+    return keytext(buf, typed, &valuecoreown().firstcharf, "keyInField \"%c\"", "keyInField \"%c%c\"");
 }

@@ -3,6 +3,7 @@
 #include "platform/text/ScriptManager.h"
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/valuecore/valuecoreown.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include "runtime/valuecore/textstate_testkit.h"
@@ -468,7 +469,7 @@ TEST_F(Chunks, KeystrokeTexts) {
     char buf[256];
     for (const Case& c : cases) {
         mode(c.two, c.script);
-        mainglobals.valuecore.firstchar = 0;
+        valuecoreown().firstchar = 0;
         for (const Step& s : c.steps) {
             SCOPED_TRACE(testing::Message() << "script " << c.script << " byte " << int(s.typed));
             EXPECT_EQ(keystrokestr(buf, s.typed), int32_t(s.want.size()));
@@ -477,7 +478,7 @@ TEST_F(Chunks, KeystrokeTexts) {
     }
     // The keyInField text holds its own lead byte.
     mode(true);
-    mainglobals.valuecore.firstchar = mainglobals.valuecore.firstcharf = 0;
+    valuecoreown().firstchar = valuecoreown().firstcharf = 0;
     EXPECT_EQ(keystrokestr(buf, 0x82), 0);
     EXPECT_EQ(keyinfieldstr(buf, 0x61), int32_t(strlen("keyInField \"a\"")));
     EXPECT_STREQ(buf, "keyInField \"a\"");

@@ -3,6 +3,7 @@
 #include "runtime/types/errors.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/valuecore/valuecoreown.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/types/fred.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -47,7 +48,7 @@ bool cftoshort(CFStringRef s, StringPtr dst) {
 // record. When they are the full 128-bit mantissa, no value with an exponent of at most 0 lies beyond
 // them.
 void takebounds() {
-    ValueCoreState& b = mainglobals.valuecore;
+    ValueCoreOwn& b = valuecoreown();
     if (b.boundsready) return;
     nsdMaximumDecimalNumber(&b.upperbound);
     NSDecimalSetExponent(&b.upperbound, 0);
@@ -67,7 +68,7 @@ void takebounds() {
 // 2^64 x 10^19 is below 2^128 - 1. The platform's exact comparison (which orders finite values as the
 // bridge does) settles the rest.
 bool withinbounds(const NSDecimal* value) {
-    const ValueCoreState& b = mainglobals.valuecore;
+    const ValueCoreOwn& b = valuecoreown();
     const int exponent = NSDecimalExponent(value), length = NSDecimalLength(value);
     if (b.fullmantissa && ((exponent <= 0 && length <= 8) || (exponent <= 19 && length <= 4))) return true;
     return NSDecimalCompare(value, &b.upperbound) <= 0 && NSDecimalCompare(value, &b.lowerbound) >= 0;
@@ -127,7 +128,7 @@ bool readformat(Handle h, FormatCounts* c) {
 }
 
 void applycounts(const FormatCounts& c) {
-    ValueCoreState& fmt = mainglobals.valuecore;
+    ValueCoreOwn& fmt = valuecoreown();
     fmt.formlead = c.lead;
     fmt.formdeci = c.deci;
     fmt.formtrail = c.trail;
@@ -145,7 +146,7 @@ void setbuiltindefault() {
 }  // namespace
 
 void formatdigits(int16_t* lead, int16_t* trail, int16_t* pound) {
-    const ValueCoreState& fmt = mainglobals.valuecore;
+    const ValueCoreOwn& fmt = valuecoreown();
     *lead = fmt.formlead;
     *trail = fmt.formtrail;
     *pound = fmt.formpound;
@@ -332,7 +333,7 @@ int16_t longtostring(int32_t n, StringPtr dst) {
 }
 
 int16_t nsd2string(const NSDecimal* value, StringPtr dst, int16_t maxplaces) {
-    const ValueCoreState& fmt = mainglobals.valuecore;  // the number format's counts
+    const ValueCoreOwn& fmt = valuecoreown();  // the number format's counts
     if (nsdplainwhole(value, maxplaces)) {
         nsdplainshort(value, dst);
         return 0;
@@ -582,10 +583,10 @@ int16_t nsdecimaltofred(const NSDecimal* value, fred* cell) {
 // ---- the number format ----
 
 int16_t numtrail() {
-    return mainglobals.valuecore.formtrail;
+    return valuecoreown().formtrail;
 }
 int16_t numpound() {
-    return mainglobals.valuecore.formpound;
+    return valuecoreown().formpound;
 }
 
 void initnumberformats() {
@@ -604,10 +605,11 @@ void resetnumberformat() {
 
 void initdefaultformat() {
     setbuiltindefault();
-    mainglobals.valuecore.formlead = 1;
-    mainglobals.valuecore.formdeci = 1;
-    mainglobals.valuecore.formtrail = 0;
-    mainglobals.valuecore.formpound = 6;
+    ValueCoreOwn& fmt = valuecoreown();
+    fmt.formlead = 1;
+    fmt.formdeci = 1;
+    fmt.formtrail = 0;
+    fmt.formpound = 6;
 }
 
 OSErr initformat() {

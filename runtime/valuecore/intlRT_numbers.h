@@ -10,6 +10,7 @@
 #include "platform/foundation/NSDecimal.h"
 #include "platform/memory/MacTypes.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/valuecore/valuecoreown.h"
 #include "runtime/types/errors.h"
 
 struct fred;
@@ -49,7 +50,7 @@ int16_t nsd2string(const NSDecimal* value, StringPtr dst, int16_t maxplaces);
 // without places outside the scientific form: within the bounds (see withinbounds) and nothing to
 // round, so that its text is the plain one (nsdplainwords) and nsd2string answers 0.
 inline bool nsdplainwhole(const NSDecimal* value, int16_t maxplaces) {
-    const ValueCoreState& fmt = mainglobals.valuecore;
+    const ValueCoreOwn& fmt = valuecoreown();
     const uint32_t length = uint32_t(NSDecimalLength(value)), exponent = uint32_t(NSDecimalExponent(value));
     return maxplaces == 0 && !fmt.formsci && length - 1 < 4 && exponent <= 19 && fmt.boundsready &&
            fmt.fullmantissa;
@@ -92,7 +93,7 @@ int16_t doubletofred(double x, fred* cell);
 int16_t nsdecimaltofred(const NSDecimal* value, fred* cell);
 
 // ---- the number format ----
-// The five settings are mainglobals.valuecore.formlead, formdeci, formtrail, formpound and formsci
+// The five settings are valuecoreown().formlead, formdeci, formtrail, formpound and formsci
 // (read through the accessors by the formatters elsewhere).
 
 int16_t numtrail();

@@ -2,12 +2,13 @@
 // back afterwards (the rest of the record belongs to other subsystems' tests).
 #pragma once
 #include "runtime/core/mainglobals.h"
+#include "runtime/valuecore/valuecoreown.h"
 
 struct SavedTextState {
     int16_t twobyte = mainglobals.valuecore.twobyte, scriptcode = mainglobals.valuecore.scriptcode;
     uint16_t item = mainglobals.valuecore.itemdelimiter, word = mainglobals.valuecore.worddelimiter,
              line = mainglobals.valuecore.linedelimiter;
-    uint8_t firstchar = mainglobals.valuecore.firstchar, firstcharf = mainglobals.valuecore.firstcharf;
+    uint8_t firstchar = valuecoreown().firstchar, firstcharf = valuecoreown().firstcharf;
     Handle resulttext = mainglobals.valuecore.resulttext;
     int16_t openfield = mainglobals.appshell.openfield,
             openfieldchanged = mainglobals.appshell.openfieldchanged;
@@ -19,8 +20,8 @@ struct SavedTextState {
         mainglobals.valuecore.itemdelimiter = item;
         mainglobals.valuecore.worddelimiter = word;
         mainglobals.valuecore.linedelimiter = line;
-        mainglobals.valuecore.firstchar = firstchar;
-        mainglobals.valuecore.firstcharf = firstcharf;
+        valuecoreown().firstchar = firstchar;
+        valuecoreown().firstcharf = firstcharf;
         mainglobals.valuecore.resulttext = resulttext;
         mainglobals.appshell.openfield = openfield;
         mainglobals.appshell.openfieldchanged = openfieldchanged;

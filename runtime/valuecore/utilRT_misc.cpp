@@ -6,6 +6,7 @@
 #include "platform/memory/MemoryRead.h"
 #include "platform/quickdraw/Regions.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/valuecore/valuecoreown.h"
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/chartables.h"
@@ -163,7 +164,7 @@ void keepanswer(const Atom* token, const uint8_t* script, Handle table, uint32_t
     static_assert(sizeof(Atom) % 16 == 0 && (sizeof(Atom) / 16) % 2 == 1 &&
                   (kVarLookupMemos & (kVarLookupMemos - 1)) == 0);
     VarLookupMemo& memo =
-        mainglobals.valuecore.varmemos[(reinterpret_cast<uintptr_t>(token) >> 4) % kVarLookupMemos];
+        valuecoreown().varmemos[(reinterpret_cast<uintptr_t>(token) >> 4) % kVarLookupMemos];
     if (memo.table == table && memo.touches == before && memo.name[0] == len &&
         (len == 0 || (chars && samebytes(memo.name + 1, chars, len)))) {
         *out = memo.rec;
@@ -396,7 +397,7 @@ void EconomyFlush(GrafPtr port, RgnHandle region) {
     }
     if (!validregion(region)) return;
     // The scratch region is made on first use and kept in the record for the run.
-    RgnHandle& scratch = mainglobals.valuecore.dirtyscratch;
+    RgnHandle& scratch = valuecoreown().dirtyscratch;
     if (!validregion(scratch)) scratch = DebugNewRgn();
     w.QDGetDirtyRegion(port, scratch);
     UnionRgn(scratch, region, scratch);

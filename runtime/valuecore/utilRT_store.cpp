@@ -3,6 +3,7 @@
 #include "runtime/types/errors.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/valuecore/valuecoreown.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/types/atom.h"
 #include "runtime/valuecore/intlRT_numbers.h"
@@ -46,7 +47,7 @@ bool settext(fred* cell, const uint8_t* bytes, int n) {
 // digits, a point when the format has fixed or optional decimals to show, formtrail fixed decimals and at
 // most formpound further ones. Never more than 255 bytes.
 void layoutinteger(ConstStr255Param s, StringPtr out) {
-    const ValueCoreState& fmt = mainglobals.valuecore;  // the number format's counts
+    const ValueCoreOwn& fmt = valuecoreown();  // the number format's counts
     int len = s[0], i = 1;
     uint8_t buf[256];
     int o = 0;
@@ -97,7 +98,7 @@ void numbercelltext(const fred* cell, StringPtr out) {
     // An integer's plain text (a sign, digits, no leading zero) is its own layout unless the format
     // asks for more leading digits or for fixed decimals; the commonest is written at once, as
     // nsd2string writes it.
-    const ValueCoreState& fmt = mainglobals.valuecore;
+    const ValueCoreOwn& fmt = valuecoreown();
     const bool laid = fmt.formlead > 1 || (fmt.formdeci && fmt.formtrail > 0);
     const int16_t places = cell->type == kFredFraction ? 37 : 0;
     if (!laid && nsdplainwhole(&cell->number, places)) {

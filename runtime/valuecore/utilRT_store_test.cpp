@@ -1,6 +1,7 @@
 #include "runtime/valuecore/utilRT_store.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/valuecore/valuecoreown.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/valuecore/fred_testkit.h"
 #include "runtime/valuecore/utilRT_read.h"
@@ -91,7 +92,7 @@ TEST(NumberCellText, WrittenAtOnceAsNsd2stringWritesIt) {
                              (length > 0 && next(3) == 0 ? kNSDecimalNegative : 0u);
         const char* format = formats[next(std::size(formats))];
         setformat(format);
-        const ValueCoreState& fmt = mainglobals.valuecore;
+        const ValueCoreOwn& fmt = valuecoreown();
         if (fmt.formlead > 1 || (fmt.formdeci && fmt.formtrail > 0)) continue;  // laid out: another path
         whole += nsdplainwhole(&cell.number, cell.type == kFredFraction ? 37 : 0);
         Str255 got, want;

@@ -4,6 +4,7 @@
 
 #include "platform/resources/Resources.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/valuecore/valuecoreown.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <cctype>
@@ -258,13 +259,13 @@ OSErr qdelete(Handle h, int32_t index, int16_t z) {
 // ---- message texts and ROT13 ----
 
 StringPtr upstrsrc(int16_t item) {
-    StringPtr buffer = mainglobals.valuecore.upstrsrcbuffer;
+    StringPtr buffer = valuecoreown().upstrsrcbuffer;
     GetIndString(buffer, 1005, item);
     return buffer;
 }
 
 StringPtr resultstr(int16_t item) {
-    StringPtr buffer = mainglobals.valuecore.resultstrbuffer;
+    StringPtr buffer = valuecoreown().resultstrbuffer;
     GetIndString(buffer, 1007, item);
     return buffer;
 }

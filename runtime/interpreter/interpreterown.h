@@ -1,0 +1,98 @@
+// The interpreter's own state between calls: what only this library's code reads and writes (the
+// lowered keyword spellings, the pacing ticks, the script cache's hints and its last hold, the marks of
+// the front and back script entries, the level stack's address, the line index of the chunk evaluator
+// and the handlers' spare variable tables), reached through interpreterown() (the global record keeps
+// the record, runtime/core/librarystate.h).
+#pragma once
+#include "platform/memory/Memory.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/types/hierslot.h"
+
+#include <cstdint>
+#include <vector>
+
+struct InterpreterOwn {
+    // ---- keywords ----
+    // The lowered keyword spellings, one length byte and the characters each, in dictionary order;
+    // allocated once by hashtokens (tokenRT.h), null before.
+    uint8_t* tokentext = nullptr;
+    int32_t tokentextused = 0;  // the bytes of it filed
+
+    // ---- the compiled-script cache ----
+    int32_t scriptcachehint = 0;  // the index a hold or release found its entry at last
+    // Counts each growth, shrink or new handle of the script cache (hierRT): while it stands, every
+    // entry lies where it lay.
+    uint32_t scriptcachemoves = 0;
+    // Where the last hold through holdhierkept found its entry (hierRT): the entry's stamp, the cache's
+    // count of moves then, its index and its address.
+    struct LastHold {
+        uint32_t created = 0;
+        uint32_t moves = 0;
+        int32_t index = -1;
+        HierSlot* entry = nullptr;
+    };
+    LastHold lasthold;
+
+    // ---- the front and back script entries ----
+    // 1: the front or back script entry of the same index must be rebuilt (its object's script changed
+    // while refreshInsertedScripts was set).
+    int16_t prehierstale[6] = {};
+    int16_t posthierstale[6] = {};
+    int16_t editprehierstale[4] = {};
+    int16_t editposthierstale[4] = {};
+    // Counts the changes of the front and back script entries (usingRT, inithiers). A send whose path
+    // slots were brought up to the entries at this count, from the same first slot (refreshedstart,
+    // refreshedstamp), need not look at them again.
+    uint32_t usingstamp = 0;
+    const HierSlot* refreshedstart = nullptr;
+    uint32_t refreshedstamp = 0;
+
+    // ---- sends ----
+    // The level handle whose block lies at levelsat, as the sends' pushes last looked it up; each resize
+    // of the level stack and each new level handle forgets the address (sendRT).
+    Handle levelsof{};
+    uint8_t* levelsat = nullptr;
+    uint32_t lastticks = 0;   // pacing: the tick count the previous send saw
+    uint32_t nextpoll = 0;    //   and the tick of the next poll
+    int32_t poolcounter = 0;  // block entries since the autorelease pool was last renewed
+    uintptr_t stackbase = 0;  // the lowest address of the main thread's stack (0 unknown)
+    uint8_t stackbasetaken = 0;
+    // Handlers' variable tables kept between calls (sendRT): a handler that returns leaves its table
+    // here with its parameters' cells emptied, and its next call binds into that table instead of
+    // making one. A table is known by the handler's atom list and the index of its name atom.
+    struct SpareTable {
+        Handle atoms{};
+        int32_t nameindex = 0;
+        Handle table{};
+    };
+    static constexpr int32_t kSpareTables = 4;
+    SpareTable sparetables[kSpareTables] = {};
+    int32_t nextspare = 0;  // the entry a full list gives up next
+    // Tables something keeps past their handler's return (a script dialog writes its items' variables
+    // into them later): never kept for another call.
+    std::vector<Handle> heldtables;
+
+    // ---- the chunk evaluator's line index ----
+    // The line index of the text last located by line number: the start offsets of lines 1, 65, 129 ...
+    // of one range of one text handle, valid while the handle's touch count is where the evaluator left
+    // it (HandleTouches).
+    Handle lineindex = nilhandle;      // int32_t offsets, host order
+    Handle lineindextext = nilhandle;  // the text handle indexed
+    uint32_t lineindextouches = 0;     // its touch count after the evaluator's last read
+    int32_t lineindexstart = 0;        // the range indexed
+    int32_t lineindexend = 0;
+    uint16_t lineindexdelimiter = 0;  // the line delimiter it was made with
+    uint8_t lineindexcomplete = 0;    // 1: no line group follows the last offset
+    // The last line located through the index and its start offset (line 0: none yet), so that the next
+    // line of an ascending walk is found from there.
+    int32_t lineindexlastline = 0;
+    int32_t lineindexlastoffset = 0;
+};
+
+// The record, made on first use.
+inline InterpreterOwn& interpreterown() {
+    LibraryState<InterpreterOwn>& own = mainglobals.own.interpreter;
+    if (!own) [[unlikely]]
+        own.reset(new InterpreterOwn{}, [](InterpreterOwn* p) { delete p; });
+    return *own;
+}
