@@ -459,7 +459,6 @@ struct AppShellState {
     Handle selgraphiclist{};       // that spot list (98-byte SpotRecords)
     WindowRef selgraphicwind = 0;  // the window that shows it
     int16_t drawdirty = 0;         // drawing changed stored spot data (setdirtyflag)
-    uint64_t zirinonce = 0;        // this run's nonce in the spot drag flavour (0 until first drawn)
     uint32_t curtext = 0;          // the current text-engine instance (0 none)
     Handle msgboxtext{};           // the message box's text
     Str255 msgboxstatus{};         // the message box's result line under its text (at most 255 bytes)

@@ -14,6 +14,7 @@ struct ObjectRefsOwn {
     Handle ittable{};
     uint32_t ittouches = 0;
     VarRecord itrecord{};
+    uint64_t zirinonce = 0;  // this run's nonce in the spot drag flavour (0 until first drawn)
 };
 
 // The record, made on first use.

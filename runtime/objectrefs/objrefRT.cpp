@@ -8,6 +8,7 @@
 #include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/objectrefs/lookupRT.h"
 #include "runtime/objectrefs/menurefRT.h"
+#include "runtime/objectrefs/objectrefsown.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/objectrefs/spotrefRT.h"
 #include "runtime/recordstore/starRT.h"
@@ -318,13 +319,14 @@ bool holdskind(uint16_t kind) {
 }
 
 uint64_t runnonce() {
-    if (mainglobals.appshell.zirinonce == 0) {
+    uint64_t& nonce = objectrefsown().zirinonce;
+    if (nonce == 0) {
         uint64_t v = 0;
         if (getrandom(&v, sizeof v, 0) != ssize_t(sizeof v))
             v = (uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
-        mainglobals.appshell.zirinonce = v ? v : 1;
+        nonce = v ? v : 1;
     }
-    return mainglobals.appshell.zirinonce;
+    return nonce;
 }
 
 }  // namespace
@@ -498,9 +500,8 @@ int16_t unpackziri(Handle data, ObjectDescriptor* desc) {
     if (!validhandle(data) || GetHandleSize(data) != Size(sizeof(ZiriFlavour))) return kErrBadParameter;
     ZiriFlavour f;
     std::memcpy(&f, HandlePtr(data), sizeof f);
-    if (f.pid != uint32_t(getpid()) || mainglobals.appshell.zirinonce == 0 ||
-        f.nonce != mainglobals.appshell.zirinonce)
-        return kErrBadParameter;
+    const uint64_t nonce = objectrefsown().zirinonce;
+    if (f.pid != uint32_t(getpid()) || nonce == 0 || f.nonce != nonce) return kErrBadParameter;
     *desc = f.desc;
     return 0;
 }
