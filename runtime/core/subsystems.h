@@ -420,8 +420,8 @@ struct RenderingState {
     CGContext* pdfcontext = nullptr;
     DrawPass pass{};
     LiveObjects live{};
-    // The rendered-graphic cache (pdfcacheRT.h): a handle of PdqListEntry records, made on first use
-    // and kept for the life of the program.
+    // The rendered-graphic cache (pdfcacheRT.h): a handle of PdqListEntry records, made empty at
+    // start-up (or on first use) and kept for the life of the program.
     Handle pdqtable{};
     // ---- lists (listfieldRT.h): the geometry of the list the update or a click set up last, shared by
     // the update, the click engine and its tracking helpers ----
@@ -536,7 +536,6 @@ struct AppShellState {
     uint32_t backDrop = 0;
     int16_t backdroptransparency = 0;  // 100 minus the backdrop window's opacity in percent
     int16_t cleanaftercardchange = 0;
-    Handle pdqtable{};
     uint8_t graypattern[8] = {};
     int16_t hasquicktime = 0, moviecount = 0;
     Handle movietable{};

@@ -341,7 +341,7 @@ int16_t tvstartup(int argc, char** argv) {
     g.appshell.hasTSM = 0, g.appshell.hasTSMTE = 0, g.appshell.savedfontforce = 0;
     g.appshell.sysversion = kPlatformSystemVersion, g.rendering.hascolor = 1, g.valuecore.smartprecision = 1;
     g.appshell.on106 = g.appshell.sysversion >= 0x1060;
-    g.appshell.pdqtable = NewHandle(0);
+    g.rendering.pdqtable = NewHandle(0);
     // The fatal path's services come first: every later step may end in it. The bridge's hooks come
     // before the binding, which hands the first bundle the fatal path's exception reporter.
     findstartupinstall("installfatalservices")->install();
