@@ -19,6 +19,7 @@ namespace {
 
 class Variables : public ::testing::Test {
   protected:
+    KeepLexHooks keep;
     Vars vars;
     void SetUp() override {
         setup();
@@ -28,7 +29,6 @@ class Variables : public ::testing::Test {
     }
     void TearDown() override {
         mainglobals.hooks.refs.levelwalker = nullptr;
-        teardown();
         mainglobals.interpreter.strictvariablenames = 0;
     }
     int32_t count(Handle table) { return GetHandleSize(table) / int32_t(sizeof(VarRecord)); }
