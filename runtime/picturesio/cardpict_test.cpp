@@ -13,6 +13,7 @@
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/rendering/cardkit_testkit.h"
 #include "testing/startup/startupkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -176,15 +177,16 @@ TEST(CardPicture, DontCacheAndTheCacheLimit) {
     }
     // With a limit of one entry two spots drawn in turn evict each other.
     Handle b = imagespot(c, 2, [](PictInfo*, SpotRecord*) {});
-    const int32_t limit = mainglobals.objectrefs.pictcachelimit;
-    mainglobals.objectrefs.pictcachelimit = setpictcachelimit(1);
-    c.draw();
-    EXPECT_EQ(pictcachecount(), 1);
-    SpotRecord second;
-    getspotat(c.card(), 1, &second);
-    EXPECT_GE(findpictbuffer(&second, nullptr), 0);
-    EXPECT_LT(findpictbuffer(&s, nullptr), 0);
-    mainglobals.objectrefs.pictcachelimit = limit;
+    {
+        KeepState keep(mainglobals.objectrefs.pictcachelimit);
+        mainglobals.objectrefs.pictcachelimit = setpictcachelimit(1);
+        c.draw();
+        EXPECT_EQ(pictcachecount(), 1);
+        SpotRecord second;
+        getspotat(c.card(), 1, &second);
+        EXPECT_GE(findpictbuffer(&second, nullptr), 0);
+        EXPECT_LT(findpictbuffer(&s, nullptr), 0);
+    }
     purgepictbuffer();
     dumpalt(a);
     dumpalt(b);
