@@ -131,5 +131,4 @@ TEST_F(GlobalGetTest, DelimitersReadTwoBytesOnlyInATwoByteScript) {
         for (int32_t id : {atom_itemdel, atom_linedel, atom_worddel})
             EXPECT_EQ(get(id), c.reads) << std::hex << c.stored << " " << c.twobyte << c.script;
     }
-    saved.restore();
 }

@@ -19,6 +19,7 @@
 #include "testing/fakes/seamfakes.h"
 #include "testing/handles/handles.h"
 #include "testing/startup/startupkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -392,7 +393,7 @@ TEST_F(MiscFixture, FileReferencesAndVolumes) {
     FSRef none{};
     EXPECT_NE(decomposefsref(&none, name, &vol, &parent), noErr);
 
-    Handle saved = mainglobals.appshell.volumelist;
+    KeepState keep(mainglobals.appshell.volumelist);
     mainglobals.appshell.volumelist = nilhandle;
     ASSERT_EQ(addVolumeToList(pvol, name), 1);
     EXPECT_GT(name[0], 0);
@@ -406,7 +407,6 @@ TEST_F(MiscFixture, FileReferencesAndVolumes) {
     EXPECT_EQ(fredkit::pstr(name), "Unknown");
     EXPECT_EQ(GetHandleSize(mainglobals.appshell.volumelist), Size(sizeof(VolumeEntry)));
     DebugDisposeHandle(mainglobals.appshell.volumelist);
-    mainglobals.appshell.volumelist = saved;
 }
 
 TEST_F(MiscFixture, BackgroundTasksFromTheBridge) {
