@@ -411,7 +411,7 @@ TEST_F(MiscFixture, FileReferencesAndVolumes) {
 
 TEST_F(MiscFixture, BackgroundTasksFromTheBridge) {
     ASSERT_NE(nsd(), nullptr);
-    BridgeProc saved = nsd()->list_tasks;
+    KeepState keep(nsd()->list_tasks);
     using ListTasks = int (*)(CFStringRef*);
     ListTasks fake = [](CFStringRef* out) {
         *out = CFStringCreateWithCString(nullptr, "12\t0\t/bin/ls\r13\t1\t/bin/caf\xc3\xa9",
@@ -425,7 +425,6 @@ TEST_F(MiscFixture, BackgroundTasksFromTheBridge) {
     nsd()->list_tasks = nullptr;
     EXPECT_EQ(buildbkgndtasks(h), 0);
     EXPECT_EQ(GetHandleSize(h), 0);
-    nsd()->list_tasks = saved;
     DebugDisposeHandle(h);
 }
 
