@@ -24,13 +24,12 @@ namespace {
 // The renderer's picture hook, the cache's eviction and its buffer deletion as the player installs them, put
 // back at the end; the cache emptied.
 struct Installed {
-    SpotPictureHooks spotpicture = mainglobals.hooks.spotpicture;
+    KeepState<SpotPictureHooks> keep{mainglobals.hooks.spotpicture};
     RefHooks refs = mainglobals.hooks.refs;
     StoreHooks store = mainglobals.hooks.store;
     Installed() { startupkit::install({"storehooks", "refhooks", "spotpicturehooks"}); }
     ~Installed() {
         purgepictbuffer();
-        mainglobals.hooks.spotpicture = spotpicture;
         mainglobals.hooks.refs = refs;
         mainglobals.hooks.store = store;
     }
