@@ -16,6 +16,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/layouts.h"
 #include "runtime/seams/WindowSeam.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -53,9 +54,8 @@ void cellcard(int16_t) {
 // A card window of the style over a card of the size, opened through setprocid into the table.
 struct CardWindow {
     WindRecord r{};
-    WindowSeam* previous = nullptr;
+    KeepState<WindowSeam*> keep{mainglobals.seams.window};
     CardWindow(int16_t style, Rect content, int16_t cardheight, int16_t cardwidth) {
-        previous = mainglobals.seams.window;
         mainglobals.seams.window = &shellwindows();
         mainglobals.appshell.scrollbarwidth = 15;
         mainglobals.appshell.cardScrollStep = 20;
@@ -81,7 +81,6 @@ struct CardWindow {
     }
     ~CardWindow() {
         mainglobals.hooks.shell.drawcard = nullptr;
-        mainglobals.seams.window = previous;
         dumpwind(r.window);
         DisposeWindow(r.window);
         DisposeHandle(r.windata);

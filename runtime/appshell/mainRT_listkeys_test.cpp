@@ -10,6 +10,7 @@
 #include "runtime/rendering/cardkit_testkit.h"
 #include "runtime/rendering/listfieldRT.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,9 @@ namespace {
 
 class ListKeyboard : public ::testing::Test {
   protected:
+    KeepState<WindowSeam*, MessageBoxSeam*> keep{mainglobals.seams.window, mainglobals.seams.messagebox};
     void SetUp() override {
-        saved = mainglobals.seams.window;
         mainglobals.seams.window = &windows;
-        savedbox = mainglobals.seams.messagebox;
         mainglobals.seams.messagebox = &box;
         mainglobals.appshell.scrollbarwidth = 15;
         const Rect bounds{100, 100, 400, 500};
@@ -40,8 +40,6 @@ class ListKeyboard : public ::testing::Test {
         DisposeWindow(window);
         mainglobals.appshell.currwind.window = 0;
         mainglobals.appshell.scrollbarwidth = 0;
-        mainglobals.seams.window = saved;
-        mainglobals.seams.messagebox = savedbox;
     }
     // A scrolling list field of the rows ("|" a return), 60 pixels high.
     void make(std::string rows) {
@@ -74,8 +72,6 @@ class ListKeyboard : public ::testing::Test {
     }
     fakes::BlankWindow windows;
     fakes::BlankMessageBox box;
-    WindowSeam* saved = nullptr;
-    MessageBoxSeam* savedbox = nullptr;
     WindowRef window = 0;
     GrafPtr savedport = 0;
     ListHandle list = 0;

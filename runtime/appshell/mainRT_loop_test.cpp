@@ -16,6 +16,7 @@
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -120,7 +121,7 @@ bool samerect(const Rect& a, const Rect& b) {
 }
 
 TEST(WindowStyles, ResetprocPlacesTheWindowByItsFlags) {
-    const Rect offscreen = mainglobals.rendering.offscreen.gLimitBounds;
+    KeepState keep(mainglobals.rendering.offscreen.gLimitBounds);
     mainglobals.rendering.offscreen.gLimitBounds = Rect{0, 0, 600, 800};
     struct Case {
         const char* what;
@@ -160,7 +161,6 @@ TEST(WindowStyles, ResetprocPlacesTheWindowByItsFlags) {
         EXPECT_TRUE(samerect(w.stored(), c.want));
         EXPECT_TRUE(samerect(WindowBounds(w.r.window), c.want));
     }
-    mainglobals.rendering.offscreen.gLimitBounds = offscreen;
 }
 
 TEST(WindowStyles, ResetprocGivesTheLookAndTheZoomStates) {
@@ -526,12 +526,9 @@ class ScrapSeam : public fakes::BlankClipboard {
 };
 
 TEST(MainLoop, AClipboardAnotherProgramChangedReloadsThePrivateClipboards) {
+    KeepState keep(mainglobals.seams.clipboard, mainglobals.cocoabridge);
     ScrapSeam seam;
-    ClipboardSeam* old = mainglobals.seams.clipboard;
     mainglobals.seams.clipboard = &seam;
-    const void* saved[3];
-    std::copy(std::begin(mainglobals.cocoabridge.bridgebundles),
-              std::end(mainglobals.cocoabridge.bridgebundles), saved);
     static const int bundle = 0;
     struct Case {
         const char* what;
@@ -563,9 +560,7 @@ TEST(MainLoop, AClipboardAnotherProgramChangedReloadsThePrivateClipboards) {
     SaveDeskScrapSeed();
     EXPECT_EQ(ScrapSeedHasChanged(), 0);
     EXPECT_EQ(mainglobals.appshell.deskscrapref, 11u);
-    std::copy(std::begin(saved), std::end(saved), mainglobals.cocoabridge.bridgebundles);
     mainglobals.appshell.scrapref = mainglobals.appshell.deskscrapref = 0;
-    mainglobals.seams.clipboard = old;
 }
 
 TEST(MainLoop, NestedFetchSeesSuspendAndResumeOnlyOnceTheLoopStarted) {
@@ -752,8 +747,8 @@ class OneMenuSeam : public fakes::BlankMessageBox {
 std::vector<int32_t> gCommands;
 
 TEST(Dispatcher, AModalCardWindowKeepsTheMouseAndItsCommandKeys) {
+    KeepState keep(mainglobals.seams.messagebox);
     OneMenuSeam seam;
-    MessageBoxSeam* oldseam = mainglobals.seams.messagebox;
     mainglobals.seams.messagebox = &seam;
     LoopHooks hooks = mainglobals.hooks.loop;
     hooks.menukey = [](uint8_t c) { return c == 'k' ? int32_t(5 << 16 | 2) : 0; };
@@ -810,7 +805,6 @@ TEST(Dispatcher, AModalCardWindowKeepsTheMouseAndItsCommandKeys) {
     pass(mouseDown, Point{200, 200}, 0, 0);
     EXPECT_EQ(FrontWindow(), d.window);
     mainglobals.hooks.loop = LoopHooks{};
-    mainglobals.seams.messagebox = oldseam;
     for (WindRecord* r : {&d, &m}) {
         dumpwind(r->window);
         DisposeWindow(r->window);

@@ -7,6 +7,7 @@
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 #include "testing/startup/startupkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -40,14 +41,11 @@ struct Calls {
 Calls* gCalls = nullptr;
 
 struct ShellScrapTest : ::testing::Test {
-    ClipboardHooks saved{};
-    ClipboardSeam* savedseam = nullptr;
+    KeepState<ClipboardHooks, ClipboardSeam*> keep{mainglobals.hooks.clipboards, mainglobals.seams.clipboard};
     Calls calls;
     ClipboardSeam& clip = shellclipboard();
     void SetUp() override {
         ResetScrapForTesting();
-        saved = mainglobals.hooks.clipboards;
-        savedseam = mainglobals.seams.clipboard;
         ASSERT_EQ(startupkit::install({"clipboardseam"}), 0);
         gCalls = &calls;
         mainglobals.hooks.clipboards = {
@@ -77,8 +75,6 @@ struct ShellScrapTest : ::testing::Test {
         };
     }
     void TearDown() override {
-        mainglobals.hooks.clipboards = saved;
-        mainglobals.seams.clipboard = savedseam;
         if (calls.objects) DisposeHandle(calls.objects);
         gCalls = nullptr;
         ResetScrapForTesting();

@@ -6,6 +6,7 @@
 #include "platform/toolbox/Windows.h"
 #include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/rendering/widgetRT.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -89,10 +90,11 @@ TEST(ShapedWindow, TheShapeIsTheStructureGraphicsLessTheKnockoutsAndClicksOutsid
     };
     for (const Case& c : cases) EXPECT_EQ(s.at(c.v, c.h), c.part) << c.v << "," << c.h;
     // The close box of a window that is not highlighted is content.
-    const WindowRef current = mainglobals.appshell.currwind.window;
-    mainglobals.appshell.currwind.window = behind;
-    EXPECT_EQ(s.at(170, 130), "3");
-    mainglobals.appshell.currwind.window = current;
+    {
+        KeepState keep(mainglobals.appshell.currwind.window);
+        mainglobals.appshell.currwind.window = behind;
+        EXPECT_EQ(s.at(170, 130), "3");
+    }
     DisposeWindow(behind);
     DisposeRgn(shape);
 }

@@ -27,6 +27,7 @@
 #include "runtime/types/layouts.h"
 #include "testing/fakes/seamfakes.h"
 #include "testing/project/manifest.h"
+#include "testing/state/keepstate.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -56,19 +57,12 @@ WindRecord record(WindowRef window, int32_t windflip) {
 }
 
 struct TableFixture : ::testing::Test {
+    KeepState<Handle, int16_t> keep{mainglobals.appshell.windtable, mainglobals.appshell.windcount};
     void SetUp() override {
-        saved = mainglobals.appshell.windtable;
-        savedcount = mainglobals.appshell.windcount;
         mainglobals.appshell.windtable = NewHandle(0);
         mainglobals.appshell.windcount = 0;
     }
-    void TearDown() override {
-        DisposeHandle(mainglobals.appshell.windtable);
-        mainglobals.appshell.windtable = saved;
-        mainglobals.appshell.windcount = savedcount;
-    }
-    Handle saved{};
-    int16_t savedcount = 0;
+    void TearDown() override { DisposeHandle(mainglobals.appshell.windtable); }
 };
 
 TEST_F(TableFixture, LookupsTakeTheFirstMatchAndLeaveTheOutputAloneOnAMiss) {
@@ -381,7 +375,7 @@ TEST(ProjectWindows, ADestinationIsRefusedWhenItIsAnOpenProjectOrAnotherFile) {
                      ";";
         }
     } messages;
-    DialogSeam* const installed = mainglobals.seams.dialog;
+    KeepState keep(mainglobals.seams.dialog);
     mainglobals.seams.dialog = &messages;
     int16_t vrefnum = 0;
     int32_t dirid = 0;
@@ -393,7 +387,6 @@ TEST(ProjectWindows, ADestinationIsRefusedWhenItIsAnOpenProjectOrAnotherFile) {
         std::memcpy(n + 1, name, n[0]);
         answers += std::to_string(fsdesterr(vrefnum, dirid, n));
     }
-    mainglobals.seams.dialog = installed;
     EXPECT_EQ(printed("answers %s shown %s", answers.c_str(), messages.shown.c_str()),
               "answers 00011 shown 1001/10;1001/3 notes.txt;");
 }
@@ -571,7 +564,7 @@ TEST(ProjectWindows, TheHandBackToTheEditorNamesTheProjectAndItsPlace) {
 // The free address space less the reserve: capped at 2147483647 before it, negative when the limit
 // leaves less than the reserve.
 TEST(ShellHelpers, AvailableMemoryKeepsItsReserve) {
-    const int16_t saved = mainglobals.rendering.hascolor;
+    KeepState keep(mainglobals.rendering.hascolor);
     mainglobals.rendering.hascolor = 1;
     EXPECT_EQ(availmem(), INT32_MAX - 120000);
     mainglobals.rendering.hascolor = 0;
@@ -586,7 +579,6 @@ TEST(ShellHelpers, AvailableMemoryKeepsItsReserve) {
     mainglobals.rendering.hascolor = 1;
     const int32_t left = setrlimit(RLIMIT_AS, &lim) == 0 ? availmem() : 0;
     ASSERT_EQ(setrlimit(RLIMIT_AS, &before), 0);
-    mainglobals.rendering.hascolor = saved;
     EXPECT_EQ(printed("negative %d", int(left < 0)), "negative 1");
 }
 
@@ -794,7 +786,7 @@ TEST(Manifest, ABadManifestIsReportedWithItsFileAndLine) {
 // The shell's window seam reads the platform's mouse and button, in the current port's coordinates:
 // what the mouse functions and the click tracking see.
 TEST(HeadlessWindows, TheSeamReadsTheMouseInTheCurrentPortsCoordinates) {
-    WindowSeam* const saved = mainglobals.seams.window;
+    KeepState keep(mainglobals.seams.window);
     mainglobals.seams.window = &shellwindows();
     WindowSeam& ws = windowseam();
     const Rect bounds{100, 200, 300, 500};
@@ -816,5 +808,4 @@ TEST(HeadlessWindows, TheSeamReadsTheMouseInTheCurrentPortsCoordinates) {
     EXPECT_FALSE(ws.Button());
     ws.SetPort(0);
     DisposeWindow(w);
-    mainglobals.seams.window = saved;
 }

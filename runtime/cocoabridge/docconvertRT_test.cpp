@@ -10,6 +10,7 @@
 #include "runtime/textengine/weRT_testkit.h"
 #include "runtime/types/errors.h"
 #include "testing/handles/handles.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -189,13 +190,12 @@ TEST_F(DocConvert, DamagedInputIsRefusedWithTheHandleAsItWas) {
 // The web archive member rewrites its HFS path through the bridge hook first; the path stays
 // rewritten when the conversion then fails.
 TEST_F(DocConvert, TheWebArchiveMemberRewritesItsPathFirst) {
-    const BridgeHooks saved = mainglobals.hooks.bridge;
+    KeepState keep(mainglobals.hooks.bridge);
     mainglobals.hooks.bridge.hfs2posix = [](Handle path) { PtrToXHand("/no/such/file", path, 13); };
     Handle h = tvhandles::hand("Disk:no:such:file");
     EXPECT_EQ(convertwebarchivetortfd(h), kErrNotConvertible);
     EXPECT_EQ(bytesof(h), "/no/such/file");
     DisposeHandle(h);
-    mainglobals.hooks.bridge = saved;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "testing/fakes/memoryclipboard.h"
 #include "testing/fakes/seamfakes.h"
 #include "testing/store/storecheck.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ struct Clipboards : ::testing::Test {
     std::string othererror;
     std::unique_ptr<PlayerRun> run;
     MemoryClipboard clipboard;
-    ClipboardSeam* saved = nullptr;
+    KeepState<ClipboardSeam*> keep{mainglobals.seams.clipboard};
     void SetUp() override {
         ASSERT_TRUE(project.built) << project.error;
         const auto src = project.dir / "othersrc";
@@ -90,12 +91,10 @@ struct Clipboards : ::testing::Test {
             << othererror;
         run = std::make_unique<PlayerRun>();
         ASSERT_TRUE(playerkit::startplayer(project.file));
-        saved = mainglobals.seams.clipboard;
         mainglobals.seams.clipboard = &clipboard;
     }
     void TearDown() override {
         killall();
-        mainglobals.seams.clipboard = saved;
         run.reset();
     }
     WindRecord& w() { return mainglobals.appshell.currwind; }

@@ -16,6 +16,7 @@
 #include "testing/fakes/seamfakes.h"
 #include "testing/script/scriptkit.h"
 #include "testing/startup/startupkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -85,16 +86,12 @@ class CommandTest : public ::testing::Test {
             fredtostring(cell, s);
             shown.push_back(std::string(reinterpret_cast<const char*>(s + 1), s[0]));
         };
-        oldmsg = mainglobals.seams.messagebox;
         mainglobals.seams.messagebox = &msgbox;
-        oldwindow = mainglobals.seams.window;
         mainglobals.seams.window = &window;
         current = &kit;
     }
     void TearDown() override {
         current = nullptr;
-        mainglobals.seams.messagebox = oldmsg;
-        mainglobals.seams.window = oldwindow;
         mainglobals.hooks.value.drawmessage = nullptr;
         mainglobals.hooks.command = CommandHooks{};
         mainglobals.hooks.interp = InterpHooks{};
@@ -108,8 +105,7 @@ class CommandTest : public ::testing::Test {
     ScriptKit kit;
     PathMessageBox msgbox;
     FadeWindow window;
-    MessageBoxSeam* oldmsg = nullptr;
-    WindowSeam* oldwindow = nullptr;
+    KeepState<MessageBoxSeam*, WindowSeam*> keep{mainglobals.seams.messagebox, mainglobals.seams.window};
 };
 
 }  // namespace comkit

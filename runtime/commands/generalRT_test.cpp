@@ -8,6 +8,7 @@
 #include "testing/startup/startupkit.h"
 #include "platform/toolbox/Feedback.h"
 #include "runtime/types/layouts.h"
+#include "testing/state/keepstate.h"
 
 #include <cstdio>
 #include <fstream>
@@ -71,7 +72,7 @@ TEST_F(CommandTest, ReshapeMarksOnlySelectedArcsAndPolygons) {
         poke16(HandlePtr(list) + i * sizeof(SpotRecord), spottypeoff, spots[i].style);
         poke16(HandlePtr(list) + i * sizeof(SpotRecord), spotselectoff, spots[i].selected);
     }
-    const WindRecord saved = mainglobals.appshell.currwind;
+    KeepState keep(mainglobals.appshell.currwind);
     mainglobals.appshell.currwind = WindRecord{};
     mainglobals.appshell.currwind.cardspots = list;
     EXPECT_EQ(kit.call("reshape polygon"), 0);
@@ -82,7 +83,6 @@ TEST_F(CommandTest, ReshapeMarksOnlySelectedArcsAndPolygons) {
         EXPECT_EQ(peek16(HandlePtr(list) + i * sizeof(SpotRecord), spotselectoff), spots[i].afterarc) << i;
     EXPECT_EQ(kit.call("reshape arc now"), kErrExpectedEndOfLine);
     EXPECT_EQ(kit.call("reshape oval"), kErrBadParameter);
-    mainglobals.appshell.currwind = saved;
     DebugDisposeHandle(list);
 }
 
@@ -117,7 +117,7 @@ TEST_F(CommandTest, LaunchGivesTheDocumentAsOneArgumentAndNoShellReadsIt) {
 // bumpSelectedTextSize: each size run of the open field's selection grows (or shrinks, never below 1),
 // the text outside it keeps its sizes; nothing happens without an open field or a selection.
 TEST_F(CommandTest, BumpSelectedTextSizeGrowsEachRunOfTheSelection) {
-    TextEngineSeam* saved = mainglobals.seams.textengine;
+    KeepState keep(mainglobals.seams.textengine);
     ASSERT_EQ(startupkit::install({"textengineseam"}), 0);
     TextEngineSeam& te = textengine();
     const LongRect r{0, 0, 200, 300};
@@ -159,7 +159,6 @@ TEST_F(CommandTest, BumpSelectedTextSizeGrowsEachRunOfTheSelection) {
     mainglobals.appshell.openfieldtext = 0;
     mainglobals.appshell.openfieldchanged = 0;
     te.WEDispose(we);
-    mainglobals.seams.textengine = saved;
 }
 
 // A field-object click message that reaches the built-ins was passed: the click count then says so.

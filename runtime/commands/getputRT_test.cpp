@@ -17,6 +17,7 @@
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_misc.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/state/keepstate.h"
 
 #include <algorithm>
 #include <cstring>
@@ -221,8 +222,8 @@ std::string fieldtext() {
 }  // namespace
 
 TEST_F(CommandTest, ArithmeticOnAFieldHoldsNoRecordsWhileTheOperandIsComputed) {
+    KeepState keep(mainglobals.seams.field);
     CountingField field;
-    FieldSeam* oldfield = mainglobals.seams.field;
     mainglobals.seams.field = &field;
     mainglobals.hooks.eval.readobj = fieldreadobj;
     mainglobals.hooks.eval.constant = threeconstant;
@@ -252,7 +253,6 @@ TEST_F(CommandTest, ArithmeticOnAFieldHoldsNoRecordsWhileTheOperandIsComputed) {
     DebugDisposeHandle(packed);
     DebugDisposeHandle(gSpots);
     gSpots = nilhandle;
-    mainglobals.seams.field = oldfield;
 }
 
 namespace {
@@ -833,7 +833,7 @@ TEST_F(CommandTest, JoinedTextPutBesideAVariableAnswersAsTheGeneralPath) {
         }
         return r;
     };
-    const NoMemoryHook oldhook = mainglobals.hooks.memory.nomemory;
+    KeepState keep(mainglobals.hooks.memory.nomemory);
     mainglobals.hooks.memory.nomemory = [](int32_t n) -> int16_t {
         gAsked += n;
         return 0;
@@ -932,7 +932,6 @@ TEST_F(CommandTest, JoinedTextPutBesideAVariableAnswersAsTheGeneralPath) {
         }
         resetnumberformat();
     }
-    mainglobals.hooks.memory.nomemory = oldhook;
     EXPECT_GT(loops, 0);
     EXPECT_GT(deep, 0);
 }

@@ -3,6 +3,7 @@
 #include "runtime/commands/printRT.h"
 
 #include "runtime/core/mainglobals.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,8 @@
 
 namespace {
 
-// Puts the print state back when a test ends.
-struct SavedPrintState {
-    PrintState saved = mainglobals.commands.print;
-    ~SavedPrintState() { mainglobals.commands.print = saved; }
-};
-
 TEST(PrintDialogs, HeadlessDialogsCountAsAcceptedAndKeepTheSettings) {
-    SavedPrintState keep;
+    KeepState keep(mainglobals.commands.print);
     PrintState& s = mainglobals.commands.print;
     const struct {
         int16_t mode, after;
@@ -43,7 +38,7 @@ TEST(PrintDialogs, HeadlessDialogsCountAsAcceptedAndKeepTheSettings) {
 }
 
 TEST(PrintDialogs, HeadlessPageSetupSettlesTheModeOnce) {
-    SavedPrintState keep;
+    KeepState keep(mainglobals.commands.print);
     PrintState& s = mainglobals.commands.print;
     for (const auto& c :
          {std::pair<int16_t, int16_t>{0, kPrintNoPageSetup}, {kPrintNoDialogs, kPrintNoDialogs}}) {

@@ -11,6 +11,7 @@
 #include "testing/project/projectbuilder.h"
 #include "testing/project/resourceproject.h"
 #include "testing/store/storecheck.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ TEST(IconPicker, EachIdOnceFamiliesOverColourOverBlackAndWhite) {
 TEST(IconPicker, TheListShownFirstFollowsTheDefault) {
     IconsProject mine({{kICON, 128}}, "mine.tv"), shared({{kICON, 128}, {kICON, 200}}, "shared.tv");
     ASSERT_TRUE(mine.ctx && shared.ctx);
-    ProjectContext* saved = mainglobals.recordstore.sharedproject;
+    KeepState keep(mainglobals.recordstore.sharedproject);
     mainglobals.recordstore.sharedproject = shared.ctx;
     struct Case {
         int32_t id;
@@ -113,14 +114,13 @@ TEST(IconPicker, TheListShownFirstFollowsTheDefault) {
     EXPECT_FALSE(iconkey(&p, '2', true, &item));  // its button is hidden
     releaseiconlists(&p);
     mine.ctx->appfile = 0;
-    mainglobals.recordstore.sharedproject = saved;
 }
 
 TEST(IconPicker, TheAnswerNamesTheIconItsProjectAndACollision) {
     IconsProject mine({{kCicn, 200}, {kICON, 300}}, "mine.tv"),
         shared({{kICON, 200}, {kICON, 300}, {kIcns, 400}}, "shared.tv");
     ASSERT_TRUE(mine.ctx && shared.ctx);
-    ProjectContext* saved = mainglobals.recordstore.sharedproject;
+    KeepState keep(mainglobals.recordstore.sharedproject);
     mainglobals.recordstore.sharedproject = shared.ctx;
     IconPicker p;
     buildiconlists(&p, mine.ctx, 200);
@@ -144,7 +144,6 @@ TEST(IconPicker, TheAnswerNamesTheIconItsProjectAndACollision) {
     p.selections[kIconListSystem] = 18;
     EXPECT_EQ(iconanswer(p, kIconItemOK), "trsh\ricns");
     releaseiconlists(&p);
-    mainglobals.recordstore.sharedproject = saved;
 }
 
 TEST(IconPicker, ScrollMaximumCountsRowsBeyondTheFourShown) {

@@ -13,6 +13,7 @@
 #include "runtime/valuecore/utilRT_store.h"
 #include "testing/project/projectbuilder.h"
 #include "testing/startup/startupkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -33,15 +34,12 @@ DialogItem item(int16_t type, DialogRect r, const std::string& text = std::strin
 // A dialog record over its own variable table (disposed with it), the variables' hooks installed.
 struct Dialog {
     ScriptDialogRecord d;
-    VariableHooks saved = mainglobals.hooks.variables;
+    KeepState<VariableHooks> keep{mainglobals.hooks.variables};
     Dialog() {
         startupkit::install({"variablehooks"});
         d.vars = newvartable(0);
     }
-    ~Dialog() {
-        dumpvars(d.vars);
-        mainglobals.hooks.variables = saved;
-    }
+    ~Dialog() { dumpvars(d.vars); }
     void add(const DialogItem& i) {
         d.model.items.push_back(i);
         d.model.itemdraws.push_back(0);

@@ -14,6 +14,7 @@
 #include "runtime/types/errors.h"
 #include "testing/project/projectbuilder.h"
 #include "testing/startup/startupkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -42,14 +43,13 @@ std::string utf16le(const std::string& ascii) {
 
 struct DragText : wetest::EngineFixture {
     dragtest::MemoryDrags drags;
-    DragSeam* previous = nullptr;
+    KeepState<DragSeam*> keep{mainglobals.seams.drag};
     ValueHooks hooks;
     std::filesystem::path folder;
     void SetUp() override {
         EngineFixture::SetUp();
         hooks = mainglobals.hooks.value;
         ASSERT_EQ(startupkit::install({"valuehooks"}), 0);
-        previous = mainglobals.seams.drag;
         mainglobals.seams.drag = &drags;
         folder = std::filesystem::temp_directory_path() /
                  ("tv_dragtext_" + std::to_string(::getpid()) + "_" +
@@ -57,7 +57,6 @@ struct DragText : wetest::EngineFixture {
         std::filesystem::create_directories(folder);
     }
     void TearDown() override {
-        mainglobals.seams.drag = previous;
         mainglobals.hooks.value = hooks;
         std::filesystem::remove_all(folder);
         EngineFixture::TearDown();
@@ -197,7 +196,7 @@ TEST_F(DragText, ATextFilesFirstStylResourceStylesItsBytes) {
 // without a decompiler the item is refused with that error and the instance keeps its text. A script
 // file of other bytes is read as it is.
 TEST_F(DragText, ACompiledScriptArrivesAsItsSourceText) {
-    const Handle saved = mainglobals.objectrefs.decompilerpath;
+    KeepState keeppath(mainglobals.objectrefs.decompilerpath);
     mainglobals.objectrefs.decompilerpath = nilhandle;
     const WEReference we = make("> ");
     dropfile(file("run.scpt", std::string("FasdUAS 1.101.10\0\1", 19)));
@@ -215,7 +214,6 @@ TEST_F(DragText, ACompiledScriptArrivesAsItsSourceText) {
     EXPECT_EQ(CollectOneDraggedTextItem(1, 1, we), 0);
     EXPECT_EQ(textof(we), "> on run\r  beep\rend run\ron idle");
     DisposeHandle(mainglobals.objectrefs.decompilerpath);
-    mainglobals.objectrefs.decompilerpath = saved;
 }
 
 // A dropped web archive arrives as the text of the page it keeps; a binary property list of another
@@ -344,7 +342,7 @@ TEST_F(DragText, DroppedDocumentsArriveStyledThroughTheirConversions) {
 TEST_F(DragText, AMovedWordLeavesWithTheSpaceAfterItAndTheDropOffsetFollows) {
     const WEReference we = make("one two three");
     WEFeatureFlag(featureUndo, weBitSet, we);
-    const uint32_t open = mainglobals.appshell.openfieldtext;
+    KeepState keepopen(mainglobals.appshell.openfieldtext);
     mainglobals.appshell.openfieldtext = we;
     WESetSelection(4, 7, we);
     int32_t at = 13;
@@ -358,7 +356,6 @@ TEST_F(DragText, AMovedWordLeavesWithTheSpaceAfterItAndTheDropOffsetFollows) {
     weAdjustInsertPtForMove(&at);
     EXPECT_EQ(textof(we), "one tee");
     EXPECT_EQ(at, 1);
-    mainglobals.appshell.openfieldtext = open;
     mainglobals.appshell.openfieldchanged = 0;
 }
 

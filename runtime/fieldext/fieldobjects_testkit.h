@@ -25,6 +25,7 @@
 #include "testing/fakes/seamfakes.h"
 #include "testing/handles/handles.h"
 #include "testing/script/scriptkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ struct ObjectsFixture : ::testing::Test {
     CGrafPtr savedport = 0;
     GDHandle saveddev = 0;
     Desk desk;
-    WindowSeam* savedseam = nullptr;
+    KeepState<WindowSeam*> keepseam{mainglobals.seams.window};
     ScriptKit kit;
     ProjectContext project{};
     std::vector<Handle> owned;
@@ -112,7 +113,6 @@ struct ObjectsFixture : ::testing::Test {
         TextFont(kFont);
         TextSize(12);
         TextFace(0);
-        savedseam = mainglobals.seams.window;
         mainglobals.seams.window = &desk;
         mainglobals.hooks.interp.syscom = logsyscom;
         mainglobals.hooks.interpreter.currentbackground = currentbackground;
@@ -159,7 +159,6 @@ struct ObjectsFixture : ::testing::Test {
         mainglobals.hooks.interp = InterpHooks{};
         mainglobals.hooks.interpreter.currentbackground = nullptr;
         mainglobals.hooks.eval.targettext = nullptr;
-        mainglobals.seams.window = savedseam;
         gLog = nullptr;
         for (Handle h : owned)
             if (HandleIsLive(h)) DebugDisposeHandle(h);

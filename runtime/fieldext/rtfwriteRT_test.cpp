@@ -7,6 +7,7 @@
 #include "runtime/textengine/weRT_testkit.h"
 #include "runtime/types/errors.h"
 #include "testing/handles/handles.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -202,13 +203,12 @@ TEST_F(RTFWrite, RandomStyledTextsRoundTrip) {
 TEST_F(RTFWrite, TheEngineStreamsRichTextThroughTheWriter) {
     WEReference we = styled("rich");
     Handle out = NewHandle(0);
-    const RTFHooks saved = mainglobals.hooks.rtf;
+    KeepState keep(mainglobals.hooks.rtf);
     mainglobals.hooks.rtf = RTFHooks{};
     EXPECT_EQ(WEStreamRange(0, 4, FourCC("RTF "), 0, out, we), kErrBadFlavour);
     mainglobals.hooks.rtf = RTFHooks{.readhandle = RTFReadHandleCrutch, .writehandle = RTFWriteHandleCrutch};
     ASSERT_EQ(WEStreamRange(0, 4, FourCC("RTF "), 0, out, we), noErr);
     EXPECT_EQ(tvhandles::text(out), write(we, 0, 4, 0));
-    mainglobals.hooks.rtf = saved;
     DisposeHandle(out);
 }
 

@@ -11,6 +11,7 @@
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/textengine/weRT_testkit.h"
 #include "runtime/textengine/weseamRT.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +30,10 @@ struct RulerFixture : wetest::EngineFixture {
     WEReference we = 0;
     ControlRef ruler = 0;
     GrafPtr saved = 0;
-    TextEngineSeam* savedengine = nullptr;
+    KeepState<TextEngineSeam*> keep{mainglobals.seams.textengine};
     void SetUp() override {
         wetest::EngineFixture::SetUp();
         // The field's text margin is kept through the engine seam.
-        savedengine = mainglobals.seams.textengine;
         mainglobals.seams.textengine = &weengine();
         GetPort(&saved);
         const Rect bounds{100, 100, 260, 440};
@@ -50,7 +50,6 @@ struct RulerFixture : wetest::EngineFixture {
         if (we) WEDispose(we);
         DisposeWindow(window);
         SetPort(saved);
-        mainglobals.seams.textengine = savedengine;
         wetest::EngineFixture::TearDown();
     }
     void make(int16_t units, Fixed left, Fixed right, Fixed first) {

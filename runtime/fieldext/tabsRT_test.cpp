@@ -10,6 +10,7 @@
 #include "runtime/fieldext/tabsRT.h"
 #include "runtime/types/layouts.h"
 #include "testing/handles/handles.h"
+#include "testing/state/keepstate.h"
 
 #include <cstring>
 #include <string>
@@ -20,14 +21,12 @@ using namespace wetest;
 using fieldexttest::World;
 
 struct Tabs : EngineFixture {
-    int16_t savedglobal = 0;
+    KeepState<int16_t> keep{mainglobals.appshell.tabSize};
     void SetUp() override {
         EngineFixture::SetUp();
-        savedglobal = mainglobals.appshell.tabSize;
         mainglobals.appshell.tabSize = 36;
     }
     void TearDown() override {
-        mainglobals.appshell.tabSize = savedglobal;
         mainglobals.fieldext.pasting = 0;
         EngineFixture::TearDown();
     }

@@ -7,6 +7,7 @@
 #include "runtime/fieldext/fieldext_testkit.h"
 #include "runtime/fieldext/underlineRT.h"
 #include "testing/startup/startupkit.h"
+#include "testing/state/keepstate.h"
 
 #include <string>
 
@@ -131,15 +132,10 @@ TEST(Underline, ColoursThicknessAndThePortLeftAsItWas) {
 }
 
 struct UnderlinedField : wetest::EngineFixture {
-    FieldExtHooks saved{};
+    KeepState<FieldExtHooks> keep{mainglobals.hooks.fieldext};
     void SetUp() override {
         EngineFixture::SetUp();
-        saved = mainglobals.hooks.fieldext;
         ASSERT_EQ(startupkit::install({"fieldexthooks"}), 0);
-    }
-    void TearDown() override {
-        mainglobals.hooks.fieldext = saved;
-        EngineFixture::TearDown();
     }
 };
 

@@ -5,6 +5,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -31,14 +32,12 @@ class ChosenDialog : public fakes::BlankDialog {
 
 struct NavDialogs : ::testing::Test {
     void SetUp() override {
-        saved = mainglobals.seams.dialog;
         mainglobals.seams.dialog = &dialog;
         char t[] = "/tmp/tvnavXXXXXX";
         ASSERT_TRUE(mkdtemp(t));
         folder = t;
     }
     void TearDown() override {
-        mainglobals.seams.dialog = saved;
         std::string cmd = "rm -rf '" + folder + "'";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
@@ -47,7 +46,7 @@ struct NavDialogs : ::testing::Test {
         std::ofstream(p) << "x";
         return p;
     }
-    DialogSeam* saved = nullptr;
+    KeepState<DialogSeam*> keep{mainglobals.seams.dialog};
     ChosenDialog dialog;
     std::string folder;
 };

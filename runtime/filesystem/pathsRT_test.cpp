@@ -7,6 +7,7 @@
 #include "runtime/filesystem/userfilesRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +134,6 @@ class WhereIsDialog : public fakes::BlankDialog {
 struct Finders : ::testing::Test {
     void SetUp() override {
         clearsearchfolders();
-        saved = mainglobals.seams.dialog;
         mainglobals.seams.dialog = &dialog;
         char t[] = "/tmp/tvfindXXXXXX";
         ASSERT_TRUE(mkdtemp(t));
@@ -144,7 +144,6 @@ struct Finders : ::testing::Test {
         ASSERT_EQ(FSFolderForPath((root + "/b").c_str(), &bvol, &bdir), noErr);
     }
     void TearDown() override {
-        mainglobals.seams.dialog = saved;
         clearsearchfolders();
         DebugForgetHandle(&mainglobals.appshell.defaultfolder);
         ASSERT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
@@ -164,7 +163,7 @@ struct Finders : ::testing::Test {
         for (char& c : h) c = c == '/' ? ':' : c;
         return h;
     }
-    DialogSeam* saved = nullptr;
+    KeepState<DialogSeam*> keep{mainglobals.seams.dialog};
     WhereIsDialog dialog;
     std::string root;
     int16_t avol = 0, bvol = 0;

@@ -4,6 +4,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@ namespace {
 
 struct Volumes : ::testing::Test {
     void SetUp() override {
-        saved = mainglobals.appshell.volumelist;
         mainglobals.appshell.volumelist = DebugNewHandle(0);
         for (const auto& [ref, name] : {std::pair<int16_t, const char*>{1, "Main"}, {2, ""}, {3, "Spare"}}) {
             VolumeEntry e{};
@@ -25,11 +25,8 @@ struct Volumes : ::testing::Test {
             DebugPtrAndHand(&e, mainglobals.appshell.volumelist, sizeof e);
         }
     }
-    void TearDown() override {
-        DebugDisposeHandle(mainglobals.appshell.volumelist);
-        mainglobals.appshell.volumelist = saved;
-    }
-    Handle saved{};
+    void TearDown() override { DebugDisposeHandle(mainglobals.appshell.volumelist); }
+    KeepState<Handle> keep{mainglobals.appshell.volumelist};
 };
 
 TEST_F(Volumes, NamesRemovalsAndLocks) {

@@ -7,6 +7,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/fieldext/dragtext_testkit.h"
 #include "testing/handles/handles.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +21,14 @@ constexpr DragRef kDrag = 1;
 
 struct DragData : ::testing::Test {
     dragtest::MemoryDrags drags;
-    DragSeam* previous = nullptr;
+    KeepState<DragSeam*> keep{mainglobals.seams.drag};
     std::filesystem::path folder;
     void SetUp() override {
-        previous = mainglobals.seams.drag;
         mainglobals.seams.drag = &drags;
         folder = std::filesystem::temp_directory_path() / ("tv_dragdata_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
     }
-    void TearDown() override {
-        mainglobals.seams.drag = previous;
-        std::filesystem::remove_all(folder);
-    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
     std::string data(DragRef drag, int32_t item, OSType flavour, bool type = false) {
         Handle h = GetDragData(drag, item, flavour, type);
         EXPECT_TRUE(h);

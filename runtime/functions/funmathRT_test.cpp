@@ -6,6 +6,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/script/scriptkit.h"
 #include "testing/startup/startupkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -109,22 +110,24 @@ TEST_F(MathFunctionTest, ListFunctionsAndIif) {
 }
 
 TEST_F(MathFunctionTest, MemoryAndHandleProbes) {
-    NoMemoryHook before = std::exchange(mainglobals.hooks.memory.nomemory, recordask);
-    check({
-        {"hasMemory(1000)", "true"},
-        {"the hasMemory of 10", "true"},
-    });
-    gAsked = -1;
-    EXPECT_EQ(eval("hasMemory(-1)"), "true");
-    EXPECT_EQ(gAsked, 2147483647);
-    gAsked = -1;
-    EXPECT_EQ(eval("hasMemory(\"lots\")"), "true");
-    EXPECT_EQ(gAsked, 2147483647);
-    gRefuseBig = true;
-    EXPECT_EQ(eval("hasMemory(2000000000)"), "false");
-    EXPECT_EQ(eval("hasMemory(5)"), "true");
-    gRefuseBig = false;
-    mainglobals.hooks.memory.nomemory = before;
+    {
+        KeepState keep(mainglobals.hooks.memory.nomemory);
+        mainglobals.hooks.memory.nomemory = recordask;
+        check({
+            {"hasMemory(1000)", "true"},
+            {"the hasMemory of 10", "true"},
+        });
+        gAsked = -1;
+        EXPECT_EQ(eval("hasMemory(-1)"), "true");
+        EXPECT_EQ(gAsked, 2147483647);
+        gAsked = -1;
+        EXPECT_EQ(eval("hasMemory(\"lots\")"), "true");
+        EXPECT_EQ(gAsked, 2147483647);
+        gRefuseBig = true;
+        EXPECT_EQ(eval("hasMemory(2000000000)"), "false");
+        EXPECT_EQ(eval("hasMemory(5)"), "true");
+        gRefuseBig = false;
+    }
 
     kit.load(
         "function inner\r  return the callStack & \"|\" & callStack() & \"|\" & callStack(true)\rend inner\r"

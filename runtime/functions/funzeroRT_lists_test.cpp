@@ -15,6 +15,7 @@
 #include "runtime/valuecore/intlRT_chunks.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -243,11 +244,9 @@ TEST_F(ZeroListsTest, WhatTheSeamsGive) {
     FakeMedia media;
     FakeEngine engine;
     FakeFiles files;
-    MediaSeam* m = mainglobals.seams.media;
+    KeepState keep(mainglobals.seams.media, mainglobals.seams.textengine, mainglobals.seams.file);
     mainglobals.seams.media = &media;
-    TextEngineSeam* e = mainglobals.seams.textengine;
     mainglobals.seams.textengine = &engine;
-    FileSeam* f = mainglobals.seams.file;
     mainglobals.seams.file = &files;
     check({{"the sound", "Boing"},
            {"filePlayTime()", "0:01:05"},
@@ -257,9 +256,6 @@ TEST_F(ZeroListsTest, WhatTheSeamsGive) {
            {"the mouseObject", "card field 1"},
            {"mouseChunk()", "char 3 to 6 of card field 1"},
            {"the files", "3\tRW\t0\t10\t/tmp/notes.txt"}});
-    mainglobals.seams.media = m;
-    mainglobals.seams.textengine = e;
-    mainglobals.seams.file = f;
 }
 
 TEST_F(ZeroListsTest, HistoryListsAndBackgroundTasks) {
@@ -419,9 +415,8 @@ TEST_F(ZeroListsTest, TheOpenFieldsSelection) {
         std::memcpy(HandlePtr(spots) + size_t(i) * sizeof(SpotRecord) + offsetof(SpotRecord, kind), &k, 2);
     }
     OpenFieldEngine engine;
-    TextEngineSeam* saved = mainglobals.seams.textengine;
+    KeepState keep(mainglobals.seams.textengine, mainglobals.hooks.chunk);
     mainglobals.seams.textengine = &engine;
-    const ChunkHooks savedhooks = mainglobals.hooks.chunk;
     mainglobals.hooks.chunk.getselection = openselection;
     mainglobals.appshell.openfield = 2;
     mainglobals.appshell.openfieldtext = 1;
@@ -440,8 +435,6 @@ TEST_F(ZeroListsTest, TheOpenFieldsSelection) {
     mainglobals.appshell.openfield = -1;
     mainglobals.appshell.openfieldtext = 0;
     mainglobals.appshell.openfieldlist = nilhandle;
-    mainglobals.hooks.chunk = savedhooks;
-    mainglobals.seams.textengine = saved;
     DisposeHandle(spots);
     world.closeall();
 }

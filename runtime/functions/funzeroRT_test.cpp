@@ -15,6 +15,7 @@
 #include "testing/fakes/seamfakes.h"
 #include "testing/script/scriptkit.h"
 #include "testing/startup/startupkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -272,7 +273,7 @@ TEST_F(FunzeroTest, ProgramFacts) {
     ASSERT_FALSE(bundle.empty());
     EXPECT_EQ(application.rfind(bundle + "/", 0), 0u) << application;
     EXPECT_EQ(eval("bundlePath()"), bundle);
-    const uint32_t saved = mainglobals.appshell.appsignature;
+    KeepState keep(mainglobals.appshell.appsignature);
     const std::pair<uint32_t, const char*> kinds[] = {{FourCC("DAVa"), "Tolvane"},
                                                       {FourCC("tvPx"), "Tolvane Player"},
                                                       {FourCC("abcd"), "Standalone Application"}};
@@ -280,7 +281,6 @@ TEST_F(FunzeroTest, ProgramFacts) {
         mainglobals.appshell.appsignature = signature;
         EXPECT_EQ(eval("the environment"), name);
     }
-    mainglobals.appshell.appsignature = saved;
 }
 
 TEST_F(FunzeroTest, FrontAndBackScriptsInUse) {
@@ -318,7 +318,7 @@ void advancequeue() {
 
 TEST_F(FunzeroTest, SpeechBusyLetsTheQueueAdvanceFirst) {
     mainglobals.hooks.interp.checkspeech = advancequeue;
-    const int16_t had = mainglobals.appshell.hasTextToSpeechMgr;
+    KeepState keep(mainglobals.appshell.hasTextToSpeechMgr);
     mainglobals.functions.speechcount = 2;
     mainglobals.appshell.hasTextToSpeechMgr = 0;
     EXPECT_EQ(eval("the speechBusy"), "0");  // no speech: nothing counts
@@ -326,5 +326,4 @@ TEST_F(FunzeroTest, SpeechBusyLetsTheQueueAdvanceFirst) {
     mainglobals.functions.speechcount = 5;
     EXPECT_EQ(eval("speechBusy()"), "1");
     mainglobals.functions.speechcount = 0;
-    mainglobals.appshell.hasTextToSpeechMgr = had;
 }

@@ -102,7 +102,7 @@ TEST_F(GlobalGetTest, ValuesBeyondAPlainField) {
 }
 
 TEST_F(GlobalGetTest, StoredTextsAreCutAndLoseTrailingNuls) {
-    const Handle saved = mainglobals.appshell.printlabel;
+    KeepState keep(mainglobals.appshell.printlabel);
     EXPECT_EQ(get(atom_printlabel), "");
     mainglobals.appshell.printlabel = DebugNewHandle(0);
     PtrToXHand("label\0\0", mainglobals.appshell.printlabel, 7);
@@ -111,7 +111,6 @@ TEST_F(GlobalGetTest, StoredTextsAreCutAndLoseTrailingNuls) {
     PtrToXHand(longtext.data(), mainglobals.appshell.printlabel, Size(longtext.size()));
     EXPECT_EQ(get(atom_printlabel), std::string(255, 'a'));
     DebugDisposeHandle(mainglobals.appshell.printlabel);
-    mainglobals.appshell.printlabel = saved;
 }
 
 TEST_F(GlobalGetTest, DelimitersReadTwoBytesOnlyInATwoByteScript) {
@@ -132,5 +131,4 @@ TEST_F(GlobalGetTest, DelimitersReadTwoBytesOnlyInATwoByteScript) {
         for (int32_t id : {atom_itemdel, atom_linedel, atom_worddel})
             EXPECT_EQ(get(id), c.reads) << std::hex << c.stored << " " << c.twobyte << c.script;
     }
-    saved.restore();
 }

@@ -18,9 +18,9 @@ namespace {
 
 class ChunkExpressions : public ::testing::Test {
   protected:
+    KeepLexHooks keep;
     Vars vars;
     void SetUp() override { setup(); }
-    void TearDown() override { teardown(); }
 
     // Evaluates the chunk expression at the start of `source`: the error, and the text in *out.
     int16_t eval(const std::string& source, std::string* out, int32_t* count = nullptr) {
@@ -441,6 +441,7 @@ TEST_F(ChunkExpressions, RandomChainsAnswerAsTheGeneralPath) {
                std::to_string(o.addcount);
     };
     auto run = [&](Line& l, OneByteLocator locator, unsigned seed) {
+        KeepState keeplocator(mainglobals.hooks.chunk.locator);
         mainglobals.hooks.chunk.locator = locator;
         srandom(seed);
         fred value{};
@@ -455,7 +456,6 @@ TEST_F(ChunkExpressions, RandomChainsAnswerAsTheGeneralPath) {
         }
         o.delcount = mainglobals.valuecore.delcount;
         o.addcount = mainglobals.valuecore.addcount;
-        mainglobals.hooks.chunk.locator = direct;
         return o;
     };
     const char* const alphabet[] = {"a", "b", "7", ",", ",", "\r", "\r", " ", "\t", "x,y", "\"", "-"};

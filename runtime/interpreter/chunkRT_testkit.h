@@ -15,6 +15,7 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
 #include "runtime/valuecore/utilRT_words.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -64,17 +65,17 @@ inline int16_t testfactor(HierSlot* ctx, Atom* atom, const uint8_t* script, Hand
     return 0;
 }
 
-// The keyword lookup and the spelling the tests found, put back by teardown: with the dictionary left
-// installed, later tests of the same program would find their names reserved words.
-inline KeywordHook gSavedKeyword = nullptr;
-inline SpellingHook gSavedSpelling = nullptr;
+// The keyword lookup and the spelling that setup() replaces, put back when a fixture holding this goes:
+// with the dictionary left installed, later tests of the same program would find their names reserved
+// words.
+struct KeepLexHooks {
+    KeepState<KeywordHook, SpellingHook> keep{mainglobals.hooks.lex.keyword, mainglobals.hooks.refs.spelling};
+};
 
 // The dictionary, the hooks of the variables and the chunk scanners, and the stand-in evaluator.
 inline void setup() {
     fredkit::bridgeup();
     tokenhashtable();
-    gSavedKeyword = mainglobals.hooks.lex.keyword;
-    gSavedSpelling = mainglobals.hooks.refs.spelling;
     mainglobals.hooks.lex.keyword = stringtotoken;
     mainglobals.hooks.refs.spelling = tokentostring;
     startupkit::install({"chunkhooks"});
@@ -86,12 +87,6 @@ inline void setup() {
     mainglobals.valuecore.twobyte = 0;
     mainglobals.valuecore.scriptcode = 0;
     if (!validhandle(mainglobals.valuecore.resulttext)) mainglobals.valuecore.resulttext = DebugNewHandle(0);
-}
-
-// Puts back the keyword lookup and the spelling setup replaced.
-inline void teardown() {
-    mainglobals.hooks.lex.keyword = gSavedKeyword;
-    mainglobals.hooks.refs.spelling = gSavedSpelling;
 }
 
 // One script line lexed: its text (a stop handle) and its atoms.

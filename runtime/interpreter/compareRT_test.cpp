@@ -44,11 +44,11 @@ void make(const Val& v, fred* c) {
 
 class Comparisons : public ::testing::Test {
   protected:
+    KeepLexHooks keep;
     void SetUp() override {
         setup();
         mainglobals.interpreter.intlcompare = 0;
     }
-    void TearDown() override { teardown(); }
     // The truth value that the operator gives for the two values, through the evaluator's entry point.
     int op(const Val& a, int32_t atom, const Val& b) {
         fred l{}, r{};

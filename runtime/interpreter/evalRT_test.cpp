@@ -8,6 +8,7 @@
 #include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "testing/handles/handles.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -421,18 +422,13 @@ TEST_F(Eval, NumberRowsGiveTheOperandStacksAnswers) {
             return s;
         }
     };
-    // The report hook, the result switch and the result text are the test's until it ends.
-    struct Restore {
-        NSDResultHook report = mainglobals.hooks.bridge.nsdresult;
-        uint8_t allow = mainglobals.valuecore.allowmathresults;
-        Handle result = mainglobals.valuecore.resulttext;
-        ~Restore() {
-            DisposeHandle(mainglobals.valuecore.resulttext);
-            mainglobals.valuecore.resulttext = result;
-            mainglobals.valuecore.allowmathresults = allow;
-            mainglobals.hooks.bridge.nsdresult = report;
-        }
-    } restore;
+    // The report hook, the result switch and the result text are the test's until it ends; its result
+    // text is disposed of before the kept one is put back.
+    KeepState keep(mainglobals.hooks.bridge.nsdresult, mainglobals.valuecore.allowmathresults,
+                   mainglobals.valuecore.resulttext);
+    struct DisposeResult {
+        ~DisposeResult() { DisposeHandle(mainglobals.valuecore.resulttext); }
+    } disposeresult;
     mainglobals.hooks.bridge.nsdresult = Reports::record;
     mainglobals.valuecore.allowmathresults = 1;
     mainglobals.valuecore.resulttext = NewHandle(0);

@@ -12,6 +12,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_parse.h"
 #include "testing/script/scriptkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -275,10 +276,12 @@ TEST(HierRT, RefusedScriptsAreNotCached) {
     ScriptKit kit;
     Handle script = ScriptKit::makescript("function f\rreturn 1\rend f\r");
     Handle owner = text("card id 5");
-    NoMemoryHook old = std::exchange(mainglobals.hooks.memory.nomemory, [](int32_t) -> int16_t { return 1; });
     HierSlot s{};
-    EXPECT_EQ(makehier(script, 3, owner, &s), kErrNoMemory);
-    mainglobals.hooks.memory.nomemory = old;
+    {
+        KeepState keep(mainglobals.hooks.memory.nomemory);
+        mainglobals.hooks.memory.nomemory = [](int32_t) -> int16_t { return 1; };
+        EXPECT_EQ(makehier(script, 3, owner, &s), kErrNoMemory);
+    }
     EXPECT_EQ(s.level, 3);
     EXPECT_EQ(s.firstfunction, -1);
     EXPECT_EQ(mainglobals.interpreter.scriptcachecount, 0);

@@ -8,6 +8,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/fakes/seamfakes.h"
 #include "testing/handles/handles.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -123,8 +124,8 @@ TEST(Indent, CallbackEntriesIndentInPlace) {
 }
 
 TEST(Indent, FailuresBeepAndChangeNothing) {
+    KeepState keep(mainglobals.seams.messagebox);
     BeepCounter counter;
-    MessageBoxSeam* old = mainglobals.seams.messagebox;
     mainglobals.seams.messagebox = &counter;
     int32_t start = 3, end = 4;
     EXPECT_EQ(indent(nilhandle, &start, &end, 3, 1), nilhandle);
@@ -153,7 +154,6 @@ TEST(Indent, FailuresBeepAndChangeNothing) {
     EXPECT_EQ(text(partial).substr(0, 12), "on a\r   beep");
     DisposeHandle(partial);
     DisposeHandle(h);
-    mainglobals.seams.messagebox = old;
 }
 
 // A text engine with a line table.
@@ -173,8 +173,8 @@ struct LineTable : fakes::BlankTextEngine {
 };
 
 TEST(Indent, LiveHookSetsLineLevelsWithoutChangingText) {
+    KeepState keep(mainglobals.seams.textengine, mainglobals.seams.messagebox);
     LineTable te;
-    TextEngineSeam* old = mainglobals.seams.textengine;
     mainglobals.seams.textengine = &te;
     const std::string src = "on mouseUp\r  if x then\rbeep \xc2\rput 1\rend if\rend mouseUp";
     te.text = hand(src);
@@ -193,13 +193,10 @@ TEST(Indent, LiveHookSetsLineLevelsWithoutChangingText) {
     DisposeHandle(te.text);
 
     BeepCounter counter;
-    MessageBoxSeam* oldbox = mainglobals.seams.messagebox;
     mainglobals.seams.messagebox = &counter;
     te.text = nilhandle;
     PscriRTautoindentproc(0, 0, 7);
     EXPECT_EQ(counter.beeps, 1);
-    mainglobals.seams.messagebox = oldbox;
-    mainglobals.seams.textengine = old;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "runtime/interpreter/tokenRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/handles/handles.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -627,9 +628,11 @@ TEST(AtomLists, BuildmessAndBuildlongmess) {
     DisposeHandle(list);
 
     // No memory for the text: no stop handle, and a list that holds only its end.
-    NoMemoryHook old = std::exchange(mainglobals.hooks.memory.nomemory, refusinghook);
-    buildlongmess(text, &stop, &list);
-    mainglobals.hooks.memory.nomemory = old;
+    {
+        KeepState keep(mainglobals.hooks.memory.nomemory);
+        mainglobals.hooks.memory.nomemory = refusinghook;
+        buildlongmess(text, &stop, &list);
+    }
     EXPECT_EQ(stop, nilhandle);
     ASSERT_EQ(atomsof(list).size(), 1u);
     EXPECT_EQ(atomsof(list)[0].id, atom_endofhand);

@@ -14,6 +14,7 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
 #include "testing/script/scriptkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -653,7 +654,8 @@ TEST(SendRT, PlainArgumentsAnswerAsTheEvaluator) {
         }
         return command ? line : line + ")";
     };
-    const EvalHooks kept = mainglobals.hooks.eval;
+    KeepState keep(mainglobals.hooks.eval);
+    const EvalHooks& kept = std::get<0>(keep.saved());
     for (int32_t round = 0; round < 300; round++) {
         const std::string line = draw();
         SCOPED_TRACE(line);
@@ -672,7 +674,6 @@ TEST(SendRT, PlainArgumentsAnswerAsTheEvaluator) {
         }
         EXPECT_EQ(answers[0], answers[1]);
     }
-    mainglobals.hooks.eval = kept;
     dropsparetables();
 }
 
@@ -689,14 +690,13 @@ TEST(SendRT, RecursionStopsAtTheStackFloor) {
 }
 
 TEST(SendRT, NostackMeasuresAboveTheFloor) {
-    uintptr_t saved = mainglobals.interpreter.stackfloor;
+    KeepState keep(mainglobals.interpreter.stackfloor);
     uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     mainglobals.interpreter.stackfloor = here - 100000;
     EXPECT_EQ(nostack(kStackReserve), 0);
     EXPECT_EQ(nostack(200000), 1);
     mainglobals.interpreter.stackfloor = here + 4096;  // below the floor: nothing left
     EXPECT_EQ(nostack(1), 1);
-    mainglobals.interpreter.stackfloor = saved;
 }
 
 // The evaluator tests the interpreter's own stack guard in line: for random floors, away from the few
@@ -704,9 +704,8 @@ TEST(SendRT, NostackMeasuresAboveTheFloor) {
 TEST(SendRT, InlineStackGuardAnswersAsTheHook) {
     ScriptKit kit;
     ASSERT_EQ(initeval(), 0);
-    const uintptr_t saved = mainglobals.interpreter.stackfloor;
-    const auto guard = mainglobals.hooks.eval.nostack;
-    ASSERT_EQ(guard, evalnostack);
+    KeepState keep(mainglobals.interpreter.stackfloor, mainglobals.hooks.eval.nostack);
+    ASSERT_EQ(std::get<1>(keep.saved()), evalnostack);
     const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     constexpr int64_t kMargin = 8192;  // far more than the frames between the two measuring points
     std::mt19937 rng(20261228);
@@ -720,11 +719,9 @@ TEST(SendRT, InlineStackGuardAnswersAsTheHook) {
         const bool inlined = expressionready();
         mainglobals.hooks.eval.nostack = [](int64_t reserve) { return evalnostack(reserve); };
         const bool asked = expressionready();
-        mainglobals.hooks.eval.nostack = guard;
         ASSERT_EQ(inlined, asked) << "floor " << d << " bytes below";
         (inlined ? readyanswers : shortanswers)++;
     }
-    mainglobals.interpreter.stackfloor = saved;
     EXPECT_GT(shortanswers, 100);
     EXPECT_GT(readyanswers, 100);
 }

@@ -23,6 +23,7 @@
 #include "runtime/valuecore/utilRT_store.h"
 #include "testing/fakes/seamfakes.h"
 #include "testing/script/scriptkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -147,15 +148,12 @@ class SenderTest : public ::testing::Test {
     ScriptKit kit;
     Desk desk;
     MenuSet menus;
-    WindowSeam* savedseam = nullptr;
-    MessageBoxSeam* savedmenus = nullptr;
+    KeepState<WindowSeam*, MessageBoxSeam*> keepseams{mainglobals.seams.window, mainglobals.seams.messagebox};
     ProjectContext project{}, shared{};
     std::vector<Handle> owned;
 
     void SetUp() override {
-        savedseam = mainglobals.seams.window;
         mainglobals.seams.window = &desk;
-        savedmenus = mainglobals.seams.messagebox;
         mainglobals.seams.messagebox = &menus;
         mainglobals.hooks.interp.syscom = fakesyscom;
         // The senders' and the front and back scripts' hooks as the player installs them.
@@ -183,8 +181,6 @@ class SenderTest : public ::testing::Test {
         mainglobals.hooks.interpreter.objecteval = nullptr;
         mainglobals.hooks.interpreter.currentbackground = nullptr;
         mainglobals.hooks.interpreter.staleentry = nullptr;
-        mainglobals.seams.window = savedseam;
-        mainglobals.seams.messagebox = savedmenus;
         mainglobals.hooks.error = ErrorHooks{};
         gProbe = nullptr;
         for (Handle h : owned)

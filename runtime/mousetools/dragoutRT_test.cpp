@@ -17,6 +17,7 @@
 #include "runtime/types/pictinfo.h"
 #include "testing/startup/startupkit.h"
 #include "testing/store/storecheck.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -35,12 +36,8 @@ constexpr OSType kPicture = FourCC("PICT");
 // A project of a black-and-white icon, a green 24 by 24 colour icon, an icon family and a picture
 // resource, opened as the current window's project for the time of the test.
 struct IconProject : tp::OpenResourceProject {
-    ProjectContext* savedpath = nullptr;
-    IconProject() : tp::OpenResourceProject(resources()) {
-        savedpath = mainglobals.appshell.currwind.path;
-        mainglobals.appshell.currwind.path = ctx;
-    }
-    ~IconProject() { mainglobals.appshell.currwind.path = savedpath; }
+    KeepState<ProjectContext*> keep{mainglobals.appshell.currwind.path};
+    IconProject() : tp::OpenResourceProject(resources()) { mainglobals.appshell.currwind.path = ctx; }
     static std::vector<tp::ProjectResource> resources() {
         iconkit::Bytes icn(256, 0xFF);
         Rect frame{0, 0, 10, 20};
@@ -158,7 +155,7 @@ const char kPNG[] = "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x4
 // An image graphic that keeps its picture in a file carries the file's picture; one whose file is gone
 // carries none.
 TEST(GraphicPictureDrags, APictureKeptInAFileIsReadFromIt) {
-    const auto saved = mainglobals.hooks.drops;
+    KeepState keep(mainglobals.hooks.drops);
     ASSERT_EQ(startupkit::install({"drophooks"}), 0);
     ScratchFolder folder;
     const std::string png = folder.file("red.png");
@@ -188,7 +185,6 @@ TEST(GraphicPictureDrags, APictureKeptInAFileIsReadFromIt) {
         EXPECT_EQ(got.centre.red >> 8, 0xFF);
         EXPECT_EQ(got.centre.green >> 8, 0);
     }
-    mainglobals.hooks.drops = saved;
 }
 
 }  // namespace

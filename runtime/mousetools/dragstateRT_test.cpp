@@ -14,6 +14,7 @@
 #include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/rendering/cardwindRT.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -115,13 +116,12 @@ class CardDrags : public ::testing::Test {
     }
     void TearDown() override {
         RemoveTrackingHandler(snapshot, 0);
-        mainglobals.hooks.drops.receive = savedreceive;
         SetDragMouseSource(dragmousesource, nullptr);
     }
     const TempProject project{"carddrags", kManifest};
     PlayerRun run;
     Handle list{};
-    OSErr (*savedreceive)(WindowRef, void*, DragRef) = mainglobals.hooks.drops.receive;
+    KeepState<OSErr (*)(WindowRef, void*, DragRef)> keep{mainglobals.hooks.drops.receive};
 };
 
 TEST_F(CardDrags, TheHandlersAreInstalledOnceWhileAllowDragAndDropIsTrue) {

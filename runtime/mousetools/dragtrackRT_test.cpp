@@ -15,6 +15,7 @@
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/textengine/weRT.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -321,13 +322,12 @@ TEST_F(Favourites, TheWindowFavouritesSearchStopsAtTheItemWhereMemoryRunsShort) 
     drag({item(kZ), item(kQ)}, kOnNothing);
     EXPECT_EQ(gSeen.iswindowfavorite, 1);
     // Short of memory the first item that does not match ends the search.
-    const NoMemoryHook saved = mainglobals.hooks.memory.nomemory;
+    KeepState keep(mainglobals.hooks.memory.nomemory);
     mainglobals.hooks.memory.nomemory = noroom;
     drag({item(kZ), item(kQ)}, kOnNothing);
     const int16_t shortofroom = gSeen.iswindowfavorite;
     drag({item(kQ), item(kZ)}, kOnNothing);
     const int16_t firstmatches = gSeen.iswindowfavorite;
-    mainglobals.hooks.memory.nomemory = saved;
     EXPECT_EQ(shortofroom, 0);
     EXPECT_EQ(firstmatches, 1);
 }

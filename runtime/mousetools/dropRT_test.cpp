@@ -15,6 +15,7 @@
 #include "runtime/mousetools/dragstateRT.h"
 #include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/rendering/spotfieldsRT.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -370,8 +371,6 @@ TEST_F(Drops, APictureThatCannotBeHadShowsItsDialog) {
     ASSERT_EQ(dropat({fileitem(png)}, Point{200, 200}), noErr);
     typed("choose browse tool");
     typed("set the allowDrop of card graphic 1 to true");
-    const auto saved = mainglobals.hooks.error.alert;
-    mainglobals.hooks.error.alert = recordalert;
     struct Case {
         const char* what;
         std::string file;
@@ -385,12 +384,15 @@ TEST_F(Drops, APictureThatCannotBeHadShowsItsDialog) {
     };
     std::vector<std::string> seen;
     std::vector<OSErr> results;
-    for (const Case& c : cases) {
-        gDialogs.clear();
-        results.push_back(dropat({fileitem(c.file)}, c.at));
-        seen.push_back(gDialogs.empty() ? "" : gDialogs.front());
+    {
+        KeepState keep(mainglobals.hooks.error.alert);
+        mainglobals.hooks.error.alert = recordalert;
+        for (const Case& c : cases) {
+            gDialogs.clear();
+            results.push_back(dropat({fileitem(c.file)}, c.at));
+            seen.push_back(gDialogs.empty() ? "" : gDialogs.front());
+        }
     }
-    mainglobals.hooks.error.alert = saved;
     for (size_t i = 0; i < std::size(cases); i++) {
         SCOPED_TRACE(cases[i].what);
         EXPECT_EQ(results[i], dragNotAcceptedErr);
@@ -408,15 +410,14 @@ int16_t noroom(int32_t bytes) {
 // makes no graphic.
 TEST_F(Drops, APictureFlavourWithoutRoomShowsThePictureDialogUnderThePointerTool) {
     typed("choose pointer tool");
-    const auto saved = mainglobals.hooks.error.alert;
-    const NoMemoryHook savedmemory = mainglobals.hooks.memory.nomemory;
-    mainglobals.hooks.error.alert = recordalert;
-    mainglobals.hooks.memory.nomemory = noroom;
-    gDialogs.clear();
-    const OSErr result =
-        dropat({DragFakeItem{{{FourCC("PICT"), std::string(300000, '\0'), 0}}}}, Point{200, 200});
-    mainglobals.hooks.memory.nomemory = savedmemory;
-    mainglobals.hooks.error.alert = saved;
+    OSErr result = noErr;
+    {
+        KeepState keep(mainglobals.hooks.error.alert, mainglobals.hooks.memory.nomemory);
+        mainglobals.hooks.error.alert = recordalert;
+        mainglobals.hooks.memory.nomemory = noroom;
+        gDialogs.clear();
+        result = dropat({DragFakeItem{{{FourCC("PICT"), std::string(300000, '\0'), 0}}}}, Point{200, 200});
+    }
     EXPECT_EQ(result, dragNotAcceptedErr);
     ASSERT_FALSE(gDialogs.empty());
     EXPECT_EQ(gDialogs.front(), "Vedudaz Error Number 194:");
@@ -441,8 +442,6 @@ TEST_F(Drops, AFileTheImageReaderCannotReadShowsTheImageDialog) {
     typed("choose pointer tool");
     ASSERT_EQ(dropat({fileitem(png)}, Point{200, 200}), noErr);
     typed("set the allowDrop of card graphic 1 to true");
-    const auto saved = mainglobals.hooks.error.alert;
-    mainglobals.hooks.error.alert = recordalert;
     struct Case {
         const char* what;
         const char* tool;
@@ -459,21 +458,26 @@ TEST_F(Drops, AFileTheImageReaderCannotReadShowsTheImageDialog) {
     };
     std::vector<std::string> seen;
     std::vector<OSErr> results;
-    for (const Case& c : cases) {
-        typed(std::string("choose ") + c.tool + " tool");
+    OSErr skipped = noErr;
+    size_t skipdialogs = 0;
+    {
+        KeepState keep(mainglobals.hooks.error.alert);
+        mainglobals.hooks.error.alert = recordalert;
+        for (const Case& c : cases) {
+            typed(std::string("choose ") + c.tool + " tool");
+            gDialogs.clear();
+            results.push_back(dropat({fileitem(c.file)}, c.at));
+            seen.push_back(gDialogs.empty() ? "" : gDialogs.front());
+        }
+        // Under favourites that take every file, a file of no image kind is skipped without a dialog.
+        typed("choose pointer tool");
+        mainglobals.appshell.allowFavorites = 1;
+        typed("define favoriteHFSFlavors of this card as \"****\"");
         gDialogs.clear();
-        results.push_back(dropat({fileitem(c.file)}, c.at));
-        seen.push_back(gDialogs.empty() ? "" : gDialogs.front());
+        skipped = dropat({fileitem(notes), textitem("after")}, Point{200, 200});
+        skipdialogs = gDialogs.size();
+        mainglobals.appshell.allowFavorites = 0;
     }
-    // Under favourites that take every file, a file of no image kind is skipped without a dialog.
-    typed("choose pointer tool");
-    mainglobals.appshell.allowFavorites = 1;
-    typed("define favoriteHFSFlavors of this card as \"****\"");
-    gDialogs.clear();
-    const OSErr skipped = dropat({fileitem(notes), textitem("after")}, Point{200, 200});
-    const size_t skipdialogs = gDialogs.size();
-    mainglobals.appshell.allowFavorites = 0;
-    mainglobals.hooks.error.alert = saved;
     for (size_t i = 0; i < std::size(cases); i++) {
         SCOPED_TRACE(cases[i].what);
         EXPECT_EQ(results[i], dragNotAcceptedErr);

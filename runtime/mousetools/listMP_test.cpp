@@ -9,6 +9,7 @@
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,6 @@ namespace {
 class IdLists : public ::testing::Test {
   protected:
     void SetUp() override {
-        saved = mainglobals.seams.window;
         mainglobals.seams.window = &windows;
         const Rect bounds{100, 100, 400, 500};
         window = CreateNewWindow(6, 0, 1024, &bounds);
@@ -33,7 +33,6 @@ class IdLists : public ::testing::Test {
         dumplist(list);
         SetPort(savedport);
         DisposeWindow(window);
-        mainglobals.seams.window = saved;
         mainglobals.mousetools.sender = 0;
     }
     static const uint8_t* pascal(const char* s) {
@@ -66,7 +65,7 @@ class IdLists : public ::testing::Test {
         return hitlist(list, t.startpt, id);
     }
     fakes::BlankWindow windows;
-    WindowSeam* saved = nullptr;
+    KeepState<WindowSeam*> keep{mainglobals.seams.window};
     WindowRef window = 0;
     GrafPtr savedport = 0;
     ListHandle list = 0;

@@ -15,6 +15,7 @@
 #include "runtime/rendering/cardkit_testkit.h"
 #include "runtime/rendering/listfieldRT.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,6 @@ class ListClicks : public ::testing::Test {
     void SetUp() override {
         mainglobals.appshell.scrollbarwidth = 15;
         mainglobals.appshell.listscrollbarwidth = 11;
-        saved = mainglobals.seams.window;
         mainglobals.seams.window = &windows;
         const Rect bounds{100, 100, 400, 500};
         window = CreateNewWindow(6, 0, 1024, &bounds);
@@ -43,7 +43,6 @@ class ListClicks : public ::testing::Test {
         SetPort(savedport);
         DisposeWindow(window);
         mainglobals.appshell.currwind.window = 0;
-        mainglobals.seams.window = saved;
         mainglobals.mousetools.sender = 0;
         mainglobals.appshell.dragSpeed = 0;
     }
@@ -85,7 +84,7 @@ class ListClicks : public ::testing::Test {
         return out;
     }
     fakes::BlankWindow windows;
-    WindowSeam* saved = nullptr;
+    KeepState<WindowSeam*> keep{mainglobals.seams.window};
     WindowRef window = 0;
     GrafPtr savedport = 0;
     std::vector<ListHandle> made;

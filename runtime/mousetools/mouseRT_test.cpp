@@ -13,6 +13,7 @@
 #include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/types/layouts.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -65,9 +66,7 @@ struct ListKeys : ::testing::Test {
         onecardmanifest("Lists") + "field \"L\" rect 20,20,100,200\nfield \"T\" rect 120,20,160,200\n",
         {{"card.script", "on clickList\n  global log\n  put \"click,\" after log\nend clickList\n"}}};
     Items items;
-    ListSeam* saved = nullptr;
-    void SetUp() override { saved = mainglobals.seams.list; }
-    void TearDown() override { mainglobals.seams.list = saved; }
+    KeepState<ListSeam*> keep{mainglobals.seams.list};
     // Starts the player, then puts the stand-in in the place of the lists it installed, with field L
     // made a list of the style.
     [[nodiscard]] bool start(const char* style) {

@@ -11,6 +11,7 @@
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -192,7 +193,7 @@ TEST_F(Resolve, AProjectAnotherProgramWritesIsBusyOrOpensReadOnlyAndSaysSo) {
     ProjectContext writer{};
     ASSERT_EQ(openstar(world.folder.vrefnum, world.folder.dirid, PName("Busy"), &writer), 0);
     ASSERT_EQ(writer.cantmodify, 0);
-    Handle saved = mainglobals.valuecore.resulttext;
+    KeepState keep(mainglobals.valuecore.resulttext);
     mainglobals.valuecore.resulttext = tvhandles::hand("old");
     int32_t window = 0, card = 0;
     ProjectContext* other = nullptr;
@@ -215,7 +216,6 @@ TEST_F(Resolve, AProjectAnotherProgramWritesIsBusyOrOpensReadOnlyAndSaysSo) {
     EXPECT_EQ(tvhandles::text(mainglobals.valuecore.resulttext), "");
     dumpfile(other);
     DebugDisposeHandle(mainglobals.valuecore.resulttext);
-    mainglobals.valuecore.resulttext = saved;
 }
 
 struct LowCard : Resolve {

@@ -7,6 +7,7 @@
 #include "runtime/valuecore/fred_testkit.h"
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_words.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -92,16 +93,18 @@ TEST_F(CellSetters, HandleWriters) {
     EXPECT_EQ(doubletohand(0, h), 0);
     EXPECT_EQ(tvhandles::text(h), "0");
     EXPECT_EQ(longtohand(5, nilhandle), 1);
-    NoMemoryHook old = std::exchange(mainglobals.hooks.memory.nomemory, [](int32_t) -> int16_t { return 1; });
-    EXPECT_EQ(booltohand(1, h), 37);
-    mainglobals.hooks.memory.nomemory = old;
+    {
+        KeepState keep(mainglobals.hooks.memory.nomemory);
+        mainglobals.hooks.memory.nomemory = [](int32_t) -> int16_t { return 1; };
+        EXPECT_EQ(booltohand(1, h), 37);
+    }
     DebugDisposeHandle(h);
 }
 
 TEST_F(CellSetters, AbsoluteTimeThroughTheDateReader) {
     fred c{};
     double at = -1;
-    LongDateHook old = mainglobals.hooks.value.longdate;
+    KeepState keep(mainglobals.hooks.value.longdate);
     mainglobals.hooks.value.longdate = nullptr;
     EXPECT_EQ(fredtoabsolutetime(&c, &at), 87);
     // 1 January 2001 00:00 local time, in seconds since 1904
@@ -113,7 +116,6 @@ TEST_F(CellSetters, AbsoluteTimeThroughTheDateReader) {
     EXPECT_LT(std::fabs(at), 86400.0);  // within a day of the reference date, whatever the zone
     mainglobals.hooks.value.longdate = [](fred*, int64_t*, int16_t) -> int16_t { return 1; };
     EXPECT_EQ(fredtoabsolutetime(&c, &at), 87);
-    mainglobals.hooks.value.longdate = old;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +142,7 @@ TEST(ControlKinds, Nibbles) {
 // A card window record whose spot lists are the given records.
 struct SpotWindow {
     Handle card{}, back{};
-    WindRecord saved = mainglobals.appshell.currwind;
+    KeepState<WindRecord> keep{mainglobals.appshell.currwind};
     SpotWindow(const std::vector<Spot>& cards, const std::vector<Spot>& backs) {
         card = fill(cards);
         back = fill(backs);
@@ -152,7 +153,6 @@ struct SpotWindow {
     ~SpotWindow() {
         DisposeHandle(card);
         DisposeHandle(back);
-        mainglobals.appshell.currwind = saved;
     }
     static Handle fill(const std::vector<Spot>& spots) {
         Handle h = NewHandle(Size(spots.size() * 98));

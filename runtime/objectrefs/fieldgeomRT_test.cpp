@@ -7,6 +7,7 @@
 #include "runtime/objectrefs/refs_testkit.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/types/layouts.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -126,8 +127,8 @@ TEST_F(FieldGeometry, TheRectanglesOfTextFields) {
 // A scrolling list scrolls (and its text moves up a pixel) only under the text tool; its margins ignore
 // wide margins, which its rectangles still take.
 TEST_F(FieldGeometry, ListFieldsUnderTheBrowseAndTextTools) {
+    KeepState keep(mainglobals.seams.window);
     reftest::TableSeam windows;
-    WindowSeam* saved = mainglobals.seams.window;
     mainglobals.seams.window = &windows;
     windows.hascurrent = true;
     const SpotBytes98 list = field(spotscrollinglist, Rect{10, 20, 110, 220}, spotflagwidemargins);
@@ -144,7 +145,6 @@ TEST_F(FieldGeometry, ListFieldsUnderTheBrowseAndTextTools) {
     Rect h;
     hcontrolrect(list.data(), &h);
     EXPECT_EQ(str(h), "95,20,110,205");
-    mainglobals.seams.window = saved;
 }
 
 TEST_F(FieldGeometry, TheStoredScrollValuesKeepTheirLimits) {

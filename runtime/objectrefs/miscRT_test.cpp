@@ -6,6 +6,7 @@
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/handles/handles.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ using tvhandles::text;
 namespace {
 
 TEST(MaskPrintError, NoPrinterBecomesAQuietSuccess) {
-    Handle saved = mainglobals.valuecore.resulttext;
+    KeepState keep(mainglobals.valuecore.resulttext);
     mainglobals.valuecore.resulttext = hand("old");
     for (int16_t err : {int16_t(0), int16_t(-108), int16_t(123)}) EXPECT_EQ(maskBadOSVersionErr(err), err);
     EXPECT_EQ(text(mainglobals.valuecore.resulttext), "old");
@@ -33,7 +34,6 @@ TEST(MaskPrintError, NoPrinterBecomesAQuietSuccess) {
     DebugDisposeHandle(mainglobals.valuecore.resulttext);
     mainglobals.valuecore.resulttext = nilhandle;
     EXPECT_EQ(maskBadOSVersionErr(kErrNoPrinter), 0);  // no result text: still 0
-    mainglobals.valuecore.resulttext = saved;
 }
 
 Handle effect(const std::string& type, int16_t order, uint32_t length, const std::string& params) {
@@ -96,11 +96,9 @@ class Decompile : public ::testing::Test {
     void SetUp() override {
         char templ[] = "/tmp/tvdecompileXXXXXX";
         dir = mkdtemp(templ);
-        saved = mainglobals.objectrefs.decompilerpath;
     }
     void TearDown() override {
         DebugDisposeHandle(mainglobals.objectrefs.decompilerpath);
-        mainglobals.objectrefs.decompilerpath = saved;
         std::string cmd = "rm -rf '" + dir + "'";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
@@ -118,7 +116,7 @@ class Decompile : public ::testing::Test {
         EXPECT_EQ(FSPathMakeRef(path.c_str(), &r, nullptr), 0);
         return r;
     }
-    Handle saved{};
+    KeepState<Handle> keep{mainglobals.objectrefs.decompilerpath};
 };
 
 TEST_F(Decompile, PathsReachTheToolAsOneArgument) {
@@ -172,7 +170,7 @@ int16_t recordimage(Handle name, Handle data, OSType type) {
 
 TEST(DebugDump, NumberedPictFiles) {
     NewImageFileHook old = std::exchange(mainglobals.hooks.refs.newimagefile, recordimage);
-    int32_t savedcount = mainglobals.objectrefs.debugfilecount;
+    KeepState keep(mainglobals.objectrefs.debugfilecount);
     mainglobals.objectrefs.debugfilecount = 0;
     written.clear();
     Handle pict = hand("pict");
@@ -180,7 +178,6 @@ TEST(DebugDump, NumberedPictFiles) {
     EXPECT_EQ(written, (std::vector<std::string>{"PrintCard 1.PICT PICT pict", "PrintCard 2.PICT PICT pict",
                                                  "PrintCard 3.PICT PICT pict"}));
     DebugDisposeHandle(pict);
-    mainglobals.objectrefs.debugfilecount = savedcount;
     mainglobals.hooks.refs.newimagefile = old;
 }
 

@@ -20,6 +20,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/fakes/seamfakes.h"
 #include "testing/startup/startupkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -233,9 +234,8 @@ TEST_F(Refs, SafeReleaseFreesTheDescriptorsOwnRecords) {
 TEST_F(Refs, FieldContents) {
     fakes::FakeTextEngine engine;
     fakes::FakeField field;
-    TextEngineSeam* savedte = mainglobals.seams.textengine;
+    KeepState keep(mainglobals.seams.textengine, mainglobals.seams.field);
     mainglobals.seams.textengine = &engine;
-    FieldSeam* savedfs = mainglobals.seams.field;
     mainglobals.seams.field = &field;
     auto contents = [&](const char* source, std::string* out) {
         Lexed l(source);
@@ -273,8 +273,6 @@ TEST_F(Refs, FieldContents) {
     EXPECT_EQ(s, "on screen");
     field.isedited = false;
     mainglobals.appshell.openfieldtext = 0;
-    mainglobals.seams.textengine = savedte;
-    mainglobals.seams.field = savedfs;
 }
 
 // A list of two rows of three cells; loading it puts the reference 5 into the spot unless it fails.
@@ -298,7 +296,7 @@ class Lists : public fakes::BlankList {
 // Cells of list fields: the card field "Name" and the background field "Notes" made lists.
 TEST_F(Refs, ListCells) {
     Lists lists;
-    ListSeam* saved = mainglobals.seams.list;
+    KeepState keep(mainglobals.seams.list);
     mainglobals.seams.list = &lists;
     const WindRecord& w = world.windows.table[0];
     poke16(HandlePtr(w.cardspots) + sizeof(SpotRecord), offsetof(SpotRecord, style), spotlistfield);
@@ -340,7 +338,6 @@ TEST_F(Refs, ListCells) {
     EXPECT_EQ(sourcecell(nullptr, l.atoms(), l.script(), nilhandle, &n, &text), kErrUnknownCommand);
     EXPECT_EQ(holds(), before);
     poke32(HandlePtr(w.backspots) + sizeof(SpotRecord), offsetof(SpotRecord, runtime78), 0);
-    mainglobals.seams.list = saved;
 }
 
 // Fields as destinations through the evaluator's hooks as the shell installs them: the stored text's
@@ -422,15 +419,12 @@ namespace {
 struct Embedded : Refs {
     fakes::FakeTextEngine engine;
     fakes::FakeField field;
-    TextEngineSeam* savedte = nullptr;
-    FieldSeam* savedfs = nullptr;
+    KeepState<TextEngineSeam*, FieldSeam*> keepseams{mainglobals.seams.textengine, mainglobals.seams.field};
     std::vector<Handle> blocks;
     WEReference we = 0;
     void SetUp() override {
         Refs::SetUp();
-        savedte = mainglobals.seams.textengine;
         mainglobals.seams.textengine = &engine;
-        savedfs = mainglobals.seams.field;
         mainglobals.seams.field = &field;
         we = engine.make("a picture and two objects", engine.defaultstyle);
         auto object = [&](OSType type, int32_t id, const char* name) {
@@ -457,8 +451,6 @@ struct Embedded : Refs {
     void TearDown() override {
         keep(0);
         for (Handle h : blocks) DisposeHandle(h);
-        mainglobals.seams.textengine = savedte;
-        mainglobals.seams.field = savedfs;
         Refs::TearDown();
     }
     int16_t resolve(const char* source, ObjectDescriptor* desc, int32_t* consumed) {

@@ -8,6 +8,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/handles/handles.h"
 #include "testing/startup/startupkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -52,12 +53,8 @@ class PictCache : public ::testing::Test {
     void SetUp() override {
         startupkit::install({"storehooks"});
         purgepictbuffer();
-        saved = mainglobals.objectrefs.pictcachelimit;
     }
-    void TearDown() override {
-        purgepictbuffer();
-        mainglobals.objectrefs.pictcachelimit = saved;
-    }
+    void TearDown() override { purgepictbuffer(); }
     // Adds an entry for the spot as the picture code does, of kind 1 (the spot's own data).
     void draw(const PictSpot& p, int32_t kind = pictspotdata) {
         Str255 key;
@@ -74,7 +71,7 @@ class PictCache : public ::testing::Test {
         ASSERT_EQ(addpictentry(&e), 0);
     }
     bool cached(const PictSpot& p) { return findpictbuffer(&p.spot, nullptr) >= 0; }
-    int32_t saved = 20;
+    KeepState<int32_t> keep{mainglobals.objectrefs.pictcachelimit};
 };
 
 TEST_F(PictCache, KeysFromPathOrEmbeddedData) {
@@ -188,11 +185,10 @@ TEST_F(PictCache, SwapMovesOrDropsTheEntry) {
 }
 
 TEST(PictCacheLimit, KeptWithinOneToTwenty) {
-    int32_t saved = mainglobals.objectrefs.pictcachelimit;
+    KeepState keep(mainglobals.objectrefs.pictcachelimit);
     EXPECT_EQ(setpictcachelimit(0), 1);
     EXPECT_EQ(setpictcachelimit(50), 20);
     EXPECT_EQ(setpictcachelimit(7), 7);
-    mainglobals.objectrefs.pictcachelimit = saved;
 }
 
 }  // namespace

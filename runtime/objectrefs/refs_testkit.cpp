@@ -205,9 +205,7 @@ const uint8_t* Lexed::script() const {
 
 World::World() {
     fredkit::bridgeup();
-    savedwindows = mainglobals.seams.window;
     mainglobals.seams.window = &windows;
-    savedmenus = mainglobals.seams.messagebox;
     mainglobals.seams.messagebox = &menus;
     mainglobals.seams.file = &pathservices();
     clearsearchfolders();
@@ -222,8 +220,6 @@ World::~World() {
     mainglobals.hooks.refeval = RefEvaluators{};
     clearsearchfolders();
     mainglobals.seams.file = nullptr;
-    mainglobals.seams.window = savedwindows;
-    mainglobals.seams.messagebox = savedmenus;
     setfatalhook(nullptr);
 }
 

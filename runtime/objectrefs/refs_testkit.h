@@ -10,6 +10,8 @@
 #include "testing/fakes/seamfakes.h"
 #include "testing/project/projectbuilder.h"
 #include "testing/store/storecheck.h"
+#include "runtime/core/mainglobals.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -123,8 +125,7 @@ class World {
     void release(ObjectDescriptor* desc);
 
   private:
-    WindowSeam* savedwindows;
-    MessageBoxSeam* savedmenus;
+    KeepState<WindowSeam*, MessageBoxSeam*> keepseams{mainglobals.seams.window, mainglobals.seams.messagebox};
     struct Held {
         ProjectContext* project;
         int32_t id;

@@ -7,6 +7,7 @@
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ TEST(SpotPredicates, StylesAndFlags) {
 // With the text tool chosen a scrolling list field is edited as text: no list, and it scrolls.
 TEST(SpotPredicates, TheTextToolTurnsListsIntoText) {
     reftest::TableSeam windows;
-    WindowSeam* saved = mainglobals.seams.window;
+    KeepState keep(mainglobals.seams.window);
     mainglobals.seams.window = &windows;
     windows.hascurrent = true;
     const auto list = spot(spotscrollinglist, spotfieldkind, spotflagmulticolumn);
@@ -77,17 +78,15 @@ TEST(SpotPredicates, TheTextToolTurnsListsIntoText) {
         EXPECT_EQ(istable(list.data()), text ? 0 : 1) << tool;
         EXPECT_EQ(fieldcanscroll(list.data()), text ? 1 : 0) << tool;
     }
-    mainglobals.seams.window = saved;
 }
 
 // cleanwerecs with only clean set leaves an instance with unsaved changes; without it packs that
 // instance's text into its spot first.
 TEST(FieldHelpers, CleanWerecsPacksBeforeItDisposes) {
     fakes::FakeTextEngine engine;
-    TextEngineSeam* savedte = mainglobals.seams.textengine;
+    KeepState keep(mainglobals.seams.textengine, mainglobals.seams.window);
     mainglobals.seams.textengine = &engine;
     reftest::TableSeam windows;
-    WindowSeam* savedw = mainglobals.seams.window;
     mainglobals.seams.window = &windows;
     const WEReference we = engine.make("typed", engine.defaultstyle);
     engine.at(we).userinfo[FourCC("DIRT")] = 1;
@@ -114,23 +113,22 @@ TEST(FieldHelpers, CleanWerecsPacksBeforeItDisposes) {
     EXPECT_EQ(cleanwerecs(0), 0) << "nothing left to dispose of";
     DisposeHandle(text);
     DisposeHandle(list);
-    mainglobals.seams.window = savedw;
-    mainglobals.seams.textengine = savedte;
 }
 
 TEST(FieldHelpers, SettingsAndFlags) {
-    fakes::FakeTextEngine engine;
-    TextEngineSeam* saved = mainglobals.seams.textengine;
-    mainglobals.seams.textengine = &engine;
-    const WEReference we = engine.make("", engine.defaultstyle);
-    SetAutoIndentSize(we, 4);
-    EXPECT_EQ(GetAutoIndentSize(we), 4);
-    EXPECT_EQ(GetScriptClickFlag(we), 0) << "never set, whatever the indent size";
-    SetScriptClickFlag(we, 1);
-    EXPECT_EQ(GetScriptClickFlag(we), 1);
-    EXPECT_EQ(GetAutoIndentSpaceWidth(we), 0);
-    EXPECT_EQ(GetAutoIndentSize(0), 0);
-    mainglobals.seams.textengine = saved;
+    {
+        fakes::FakeTextEngine engine;
+        KeepState keep(mainglobals.seams.textengine);
+        mainglobals.seams.textengine = &engine;
+        const WEReference we = engine.make("", engine.defaultstyle);
+        SetAutoIndentSize(we, 4);
+        EXPECT_EQ(GetAutoIndentSize(we), 4);
+        EXPECT_EQ(GetScriptClickFlag(we), 0) << "never set, whatever the indent size";
+        SetScriptClickFlag(we, 1);
+        EXPECT_EQ(GetScriptClickFlag(we), 1);
+        EXPECT_EQ(GetAutoIndentSpaceWidth(we), 0);
+        EXPECT_EQ(GetAutoIndentSize(0), 0);
+    }
 
     setdirtyflag(1);
     EXPECT_EQ(getdirtyflag(), 1);
@@ -171,7 +169,7 @@ class Controls : public fakes::BlankList {
 
 TEST(FieldHelpers, ControlToSpot) {
     Controls controls;
-    ListSeam* saved = mainglobals.seams.list;
+    KeepState keep(mainglobals.seams.list);
     mainglobals.seams.list = &controls;
     Handle list = NewHandle(3 * 98);
     for (int32_t i = 0; i < 3; i++) {
@@ -196,16 +194,14 @@ TEST(FieldHelpers, ControlToSpot) {
         EXPECT_EQ(index, -1) << c;
     }
     DisposeHandle(list);
-    mainglobals.seams.list = saved;
 }
 
 // A field that only moved keeps its scroll position; a resized one is re-wrapped from its top.
 TEST(FieldHelpers, ResyncWerects) {
     fakes::FakeTextEngine engine;
     fakes::FakeField field;
-    TextEngineSeam* savedte = mainglobals.seams.textengine;
+    KeepState keep(mainglobals.seams.textengine, mainglobals.seams.field);
     mainglobals.seams.textengine = &engine;
-    FieldSeam* savedfs = mainglobals.seams.field;
     mainglobals.seams.field = &field;
     auto s = spot(spotscrollingfield, spotfieldkind);
     poke32(s.data(), offsetof(SpotRecord, scroll72), 30);
@@ -230,17 +226,14 @@ TEST(FieldHelpers, ResyncWerects) {
     resyncwerects(s.data());
     EXPECT_EQ(engine.at(we).dest.top, 50) << "shown from its top";
     EXPECT_TRUE(fakes::logged(engine.log, "WECalText"));
-    mainglobals.seams.field = savedfs;
-    mainglobals.seams.textengine = savedte;
 }
 
 // Undo histories are reset for every kept instance with changes except the open field's.
 TEST(FieldHelpers, CleanWeundos) {
     fakes::FakeTextEngine engine;
-    TextEngineSeam* savedte = mainglobals.seams.textengine;
+    KeepState keep(mainglobals.seams.textengine, mainglobals.seams.window);
     mainglobals.seams.textengine = &engine;
     reftest::TableSeam windows;
-    WindowSeam* savedw = mainglobals.seams.window;
     mainglobals.seams.window = &windows;
     const WEReference a = engine.make("a", engine.defaultstyle), b = engine.make("b", engine.defaultstyle);
     Handle list = NewHandle(2 * 98);
@@ -265,8 +258,6 @@ TEST(FieldHelpers, CleanWeundos) {
     EXPECT_EQ(WEGetAutoIndentFlag(b), 1);
     EXPECT_EQ(WEGetAutoIndentFlag(a), 0);
     DisposeHandle(list);
-    mainglobals.seams.window = savedw;
-    mainglobals.seams.textengine = savedte;
 }
 
 }  // namespace

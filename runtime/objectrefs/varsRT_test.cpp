@@ -7,6 +7,7 @@
 #include "runtime/objectrefs/cellsRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ namespace {
 
 class Variables : public ::testing::Test {
   protected:
+    KeepLexHooks keep;
     Vars vars;
     void SetUp() override {
         setup();
@@ -28,7 +30,6 @@ class Variables : public ::testing::Test {
     }
     void TearDown() override {
         mainglobals.hooks.refs.levelwalker = nullptr;
-        teardown();
         mainglobals.interpreter.strictvariablenames = 0;
     }
     int32_t count(Handle table) { return GetHandleSize(table) / int32_t(sizeof(VarRecord)); }
@@ -130,9 +131,12 @@ TEST_F(Variables, CreatingRefusesBadNamesAndFindsAnyCase) {
 TEST_F(Variables, ATableThatCannotGrowHandsOutNothing) {
     Line l("spare");
     VarRecord r{};
-    NoMemoryHook old = std::exchange(mainglobals.hooks.memory.nomemory, [](int32_t) -> int16_t { return 1; });
-    const int16_t err = createvars(l.atoms(), l.script(), vars.table, &r);
-    mainglobals.hooks.memory.nomemory = old;
+    int16_t err = 0;
+    {
+        KeepState keepmemory(mainglobals.hooks.memory.nomemory);
+        mainglobals.hooks.memory.nomemory = [](int32_t) -> int16_t { return 1; };
+        err = createvars(l.atoms(), l.script(), vars.table, &r);
+    }
     EXPECT_EQ(err, 37);
     EXPECT_EQ(count(vars.table), 0);
 }

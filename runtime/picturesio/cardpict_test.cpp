@@ -13,6 +13,7 @@
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/rendering/cardkit_testkit.h"
 #include "testing/startup/startupkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +24,12 @@ namespace {
 // The renderer's picture hook, the cache's eviction and its buffer deletion as the player installs them, put
 // back at the end; the cache emptied.
 struct Installed {
-    SpotPictureHooks spotpicture = mainglobals.hooks.spotpicture;
+    KeepState<SpotPictureHooks> keep{mainglobals.hooks.spotpicture};
     RefHooks refs = mainglobals.hooks.refs;
     StoreHooks store = mainglobals.hooks.store;
     Installed() { startupkit::install({"storehooks", "refhooks", "spotpicturehooks"}); }
     ~Installed() {
         purgepictbuffer();
-        mainglobals.hooks.spotpicture = spotpicture;
         mainglobals.hooks.refs = refs;
         mainglobals.hooks.store = store;
     }
@@ -176,15 +176,16 @@ TEST(CardPicture, DontCacheAndTheCacheLimit) {
     }
     // With a limit of one entry two spots drawn in turn evict each other.
     Handle b = imagespot(c, 2, [](PictInfo*, SpotRecord*) {});
-    const int32_t limit = mainglobals.objectrefs.pictcachelimit;
-    mainglobals.objectrefs.pictcachelimit = setpictcachelimit(1);
-    c.draw();
-    EXPECT_EQ(pictcachecount(), 1);
-    SpotRecord second;
-    getspotat(c.card(), 1, &second);
-    EXPECT_GE(findpictbuffer(&second, nullptr), 0);
-    EXPECT_LT(findpictbuffer(&s, nullptr), 0);
-    mainglobals.objectrefs.pictcachelimit = limit;
+    {
+        KeepState keep(mainglobals.objectrefs.pictcachelimit);
+        mainglobals.objectrefs.pictcachelimit = setpictcachelimit(1);
+        c.draw();
+        EXPECT_EQ(pictcachecount(), 1);
+        SpotRecord second;
+        getspotat(c.card(), 1, &second);
+        EXPECT_GE(findpictbuffer(&second, nullptr), 0);
+        EXPECT_LT(findpictbuffer(&s, nullptr), 0);
+    }
     purgepictbuffer();
     dumpalt(a);
     dumpalt(b);

@@ -4,6 +4,7 @@
 #include "platform/quickdraw/Pictures.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/errors.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +31,8 @@ std::vector<uint32_t> photo() {
 
 // The setting for the length of a test.
 struct Setting {
-    int16_t saved = mainglobals.appshell.pictCompression;
+    KeepState<int16_t> keep{mainglobals.appshell.pictCompression};
     explicit Setting(int16_t v) { mainglobals.appshell.pictCompression = v; }
-    ~Setting() { mainglobals.appshell.pictCompression = saved; }
 };
 
 PicHandle jpegpicture(const std::vector<uint32_t>& px, int16_t codecquality) {

@@ -8,6 +8,7 @@
 #include "runtime/rendering/mainRT_clut.h"
 #include "testing/fakes/seamfakes.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -160,7 +161,7 @@ TEST(ImportClut, FromTheClipboard) {
     Imported p("");
     ASSERT_TRUE(p.ok) << p.project.error;
     PictureClipboard clipboard;
-    ClipboardSeam* const saved = mainglobals.seams.clipboard;
+    KeepState keep(mainglobals.seams.clipboard);
     mainglobals.seams.clipboard = &clipboard;
     typed("import clut from clipBoard as \"Clip\"");
     EXPECT_EQ(typed("put it & \"|\" & the result"), "|No picture was found there.");
@@ -169,7 +170,6 @@ TEST(ImportClut, FromTheClipboard) {
     const std::string id = typed("put it");
     ASSERT_FALSE(id.empty());
     EXPECT_EQ(projectclut(int16_t(std::stoi(id))), "FFFF00000000 00000000FFFF 0000FFFF0000");
-    mainglobals.seams.clipboard = saved;
     KillPicture(clipboard.picture);
 }
 

@@ -11,6 +11,7 @@
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -314,10 +315,12 @@ TEST_F(PictToSpot, APictureMadeIntoSpotsDrawsBackAsItWas) {
     Spots s(picture(draw));
     ASSERT_EQ(s.size(), 4u);
     // Drawn through the colour table the spots came with, as a paste maps them.
-    const Handle savedclut = mainglobals.rendering.curclut;
-    mainglobals.rendering.curclut = mainglobals.commands.clipclut;
-    PicHandle back = spotopic(s.list);
-    mainglobals.rendering.curclut = savedclut;
+    PicHandle back{};
+    {
+        KeepState keep(mainglobals.rendering.curclut);
+        mainglobals.rendering.curclut = mainglobals.commands.clipclut;
+        back = spotopic(s.list);
+    }
     ASSERT_TRUE(back);
     const Rect both{0, 0, 100, 320}, left = kFrame;
     std::vector<uint32_t> pixels(size_t(320) * 100, 0);

@@ -18,6 +18,7 @@
 #include "runtime/rendering/cardkit_testkit.h"
 #include "runtime/rendering/cardwindRT.h"
 #include "testing/startup/startupkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -73,11 +74,10 @@ std::vector<Page> pages(const std::string& pdf) {
 // The card drawing's picture hook and the record store's, as the player installs them; the print
 // state, the current window's background record and the picture cache put back at the end.
 struct Printing {
-    SpotPictureHooks spotpicture = mainglobals.hooks.spotpicture;
+    KeepState<SpotPictureHooks, PrintState> keep{mainglobals.hooks.spotpicture, mainglobals.commands.print};
     RefHooks refs = mainglobals.hooks.refs;
     StoreHooks store = mainglobals.hooks.store;
     MemoryHooks memory = mainglobals.hooks.memory;
-    PrintState saved = mainglobals.commands.print;
     std::string dir;
     Handle back = nilhandle;
     std::vector<Handle> lists;
@@ -91,11 +91,9 @@ struct Printing {
         purgepictbuffer();
         for (Handle l : lists) dumpalt(l);
         if (back) DisposeHandle(back);
-        mainglobals.hooks.spotpicture = spotpicture;
         mainglobals.hooks.refs = refs;
         mainglobals.hooks.store = store;
         mainglobals.hooks.memory = memory;
-        mainglobals.commands.print = saved;
         std::filesystem::remove_all(dir);
     }
     // The current window's card is width by height: its background record says so.
@@ -296,8 +294,7 @@ TEST(PrintCard, CancellingBetweenCardsStopsTheScript) {
     ASSERT_TRUE(project.built) << project.error;
     PlayerRun running;
     ASSERT_TRUE(startplayer(project.file));
-    const PrintState saved = mainglobals.commands.print;
-    const auto isabort = mainglobals.hooks.interp.isabort;
+    KeepState keep(mainglobals.commands.print);
     for (const bool held : {false, true}) {
         SCOPED_TRACE(held ? "a job held open" : "a job of its own");
         const std::string pdf = (project.dir / (held ? "held.pdf" : "own.pdf")).string();
@@ -307,15 +304,17 @@ TEST(PrintCard, CancellingBetweenCardsStopsTheScript) {
             EXPECT_EQ(typederror("open print job" + to), 0);
         }
         mainglobals.commands.print.pagecount = 0;
-        mainglobals.hooks.interp.isabort = stopafterthefirstpage;
-        const int16_t err = typederror(held ? "print 3 cards" : "print 3 cards" + to);
-        mainglobals.hooks.interp.isabort = isabort;
+        int16_t err = 0;
+        {
+            KeepState keepabort(mainglobals.hooks.interp.isabort);
+            mainglobals.hooks.interp.isabort = stopafterthefirstpage;
+            err = typederror(held ? "print 3 cards" : "print 3 cards" + to);
+        }
         EXPECT_EQ(err, kErrAborted);
         EXPECT_EQ(mainglobals.commands.print.jobstate, 0u);
         EXPECT_EQ(typedfresh("put the number of this card && the lockMessages"), "2 false");
         EXPECT_EQ(run("pdfinfo '" + pdf + "' | grep Pages"), "Pages:           1\n");
     }
-    mainglobals.commands.print = saved;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "runtime/textengine/weRT_testkit.h"
 #include "runtime/types/errors.h"
 #include "testing/startup/startupkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,9 @@ namespace {
 
 struct TextFiles : wetest::EngineFixture {
     std::filesystem::path dir;
-    TextEngineSeam* saved = nullptr;
+    KeepState<TextEngineSeam*> keep{mainglobals.seams.textengine};
     void SetUp() override {
         wetest::EngineFixture::SetUp();
-        saved = mainglobals.seams.textengine;
         startupkit::install({"textengineseam"});
         dir = std::filesystem::temp_directory_path() / ("tvtextfiles" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
@@ -31,7 +31,6 @@ struct TextFiles : wetest::EngineFixture {
     }
     void TearDown() override {
         std::filesystem::remove_all(dir);
-        mainglobals.seams.textengine = saved;
         wetest::EngineFixture::TearDown();
     }
     std::string path(const char* name) const { return (dir / name).string(); }

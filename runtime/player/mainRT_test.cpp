@@ -26,6 +26,7 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
 #include "testing/project/manifest.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
@@ -219,13 +220,10 @@ TEST(CrashLog, VariablesOfTheRunningLevel) {
     level.variables = table;
     Handle levels = NewHandle(Size(sizeof level));
     std::memcpy(HandlePtr(levels), &level, sizeof level);
-    const Handle savedlevels = mainglobals.interpreter.levels;
-    const int16_t saveddepth = mainglobals.interpreter.leveldepth;
+    KeepState keep(mainglobals.interpreter.levels, mainglobals.interpreter.leveldepth);
     mainglobals.interpreter.levels = levels;
     mainglobals.interpreter.leveldepth = 0;
     const std::string s = logvariables();
-    mainglobals.interpreter.levels = savedlevels;
-    mainglobals.interpreter.leveldepth = saveddepth;
     char want[256];
     std::snprintf(want, sizeof want, "%-32s LB  0\r%-32s GT  a\\rb\r%-32s LT  ", "total", "shared", "long");
     EXPECT_EQ(s, std::string(want) + std::string(150, 'x') + "\r\r");
@@ -385,7 +383,7 @@ TEST(PlayerStartup, SettingsRecordSizesAndTheTracerSizeClamp) {
 }
 
 TEST(PlayerStartup, SettingsDefaultsAndStartValues) {
-    const Handle saved = mainglobals.recordstore.settings;
+    KeepState keep(mainglobals.recordstore.settings);
     mainglobals.recordstore.settings = nilhandle;
     loadprefs();
     for (int16_t w = 0; w < kSettingsWords; w++) EXPECT_EQ(settingsword(w), kSettingsDefaults[w]) << w;
@@ -402,7 +400,6 @@ TEST(PlayerStartup, SettingsDefaultsAndStartValues) {
     EXPECT_EQ(mainglobals.appshell.findrect.bottom, -32768);
     EXPECT_EQ(mainglobals.appshell.allowLaunchArgs, 1);
     DisposeHandle(mainglobals.recordstore.settings);
-    mainglobals.recordstore.settings = saved;
 }
 
 // The global properties as start-up leaves them, read through the global getter.
@@ -557,12 +554,11 @@ TEST(PlayerStartup, StackFloorFromTheRealStack) {
     ASSERT_EQ(pthread_attr_getstack(&attr, &base, &size), 0);
     pthread_attr_destroy(&attr);
     const uintptr_t bottom = reinterpret_cast<uintptr_t>(base), top = bottom + size;
-    const uintptr_t saved = mainglobals.interpreter.stackfloor;
+    KeepState keep(mainglobals.interpreter.stackfloor);
     initstackfloor();
     const uintptr_t expect = top - uintptr_t(want) < bottom ? bottom : top - uintptr_t(want);
     EXPECT_EQ(mainglobals.interpreter.stackfloor, expect);
     EXPECT_EQ(nostack(kStackReserve), 0);
-    mainglobals.interpreter.stackfloor = saved;
 }
 
 // The whole start-up without a screen: one virtual screen of 1024 × 768 at 32 bits and an offscreen

@@ -28,6 +28,7 @@
 #include "runtime/valuecore/utilRT_store.h"
 #include "runtime/valuecore/utilRT_tokens.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -151,7 +152,7 @@ TEST_F(Startup, TheMessageBoxAndEvalsendRunThroughTheInstalledVocabulary) {
     ASSERT_EQ(bindbridgefortests(), 0);
     ASSERT_EQ(runstartupinstalls(), 0);
     OneWindow desk;
-    WindowSeam* saved = mainglobals.seams.window;
+    KeepState keep(mainglobals.seams.window);
     mainglobals.seams.window = &desk;
     mainglobals.hooks.sender = SenderHooks{.drawmessage = [](const fred* value, int16_t) {
         fred copy = *value;
@@ -189,7 +190,6 @@ TEST_F(Startup, TheMessageBoxAndEvalsendRunThroughTheInstalledVocabulary) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h))), "6");
     DebugDisposeHandle(h);
     mainglobals.hooks.sender = SenderHooks{};
-    mainglobals.seams.window = saved;
 }
 
 // Every row runs after a failed one; the first error is the answer.

@@ -10,6 +10,7 @@
 #include "testing/project/projectbuilder.h"
 #include "testing/startup/startupkit.h"
 #include "testing/store/storecheck.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -533,11 +534,10 @@ TEST_F(Cache, AReaderBesideAWriterFetchesEachCommit) {
 }
 
 TEST(VirStamp, TheCounterWrapsPastTheLargestStamp) {
-    const int32_t saved = mainglobals.recordstore.virstamp;
+    KeepState keep(mainglobals.recordstore.virstamp);
     mainglobals.recordstore.virstamp = INT32_MAX;
     EXPECT_EQ(newstamp(), INT32_MIN);
     EXPECT_EQ(newstamp(), INT32_MIN + 1);
     mainglobals.recordstore.virstamp = -1;
     EXPECT_EQ(newstamp(), 0);
-    mainglobals.recordstore.virstamp = saved;
 }

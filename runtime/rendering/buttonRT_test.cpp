@@ -25,6 +25,7 @@
 #include "testing/project/projectbuilder.h"
 #include "testing/project/resourceproject.h"
 #include "testing/store/storecheck.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -512,7 +513,7 @@ TEST(Buttons, ATransparentIconButtonIsHitOnItsIconUnderTheBrowseTool) {
     std::memcpy(HandlePtr(props), &e, sizeof e);
     setspotuserprops(&b, props);
     add(card, b);
-    const int16_t savedtool = mainglobals.appshell.currwind.thetool;
+    KeepState keep(mainglobals.appshell.currwind.thetool);
     mainglobals.appshell.currwind.thetool = kToolBrowse;
     card.draw();
     int32_t painted = 0, wrong = 0;
@@ -528,7 +529,6 @@ TEST(Buttons, ATransparentIconButtonIsHitOnItsIconUnderTheBrowseTool) {
     EXPECT_EQ(ptinspot(card.card(), 0, Point{2, 2}), 1);
     mainglobals.appshell.currwind.thetool = kToolBrowse;
     EXPECT_EQ(ptinspot(card.card(), 0, Point{2, 2}), 0);
-    mainglobals.appshell.currwind.thetool = savedtool;
     disposebuttons(card.card());
     mainglobals.appshell.currwind.path = nullptr;
 }

@@ -5,6 +5,7 @@
 #include "runtime/types/layouts.h"
 #include "runtime/seams/WindowSeam.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,8 @@ namespace {
 struct CardWindow : fakes::BlankWindow {
     bool hilited = true, rootactive = true;
     WindowRef window = 0x42;
-    WindowSeam* previous;
-    CardWindow() {
-        previous = mainglobals.seams.window;
-        mainglobals.seams.window = this;
-    }
-    ~CardWindow() override { mainglobals.seams.window = previous; }
+    KeepState<WindowSeam*> keep{mainglobals.seams.window};
+    CardWindow() { mainglobals.seams.window = this; }
     WindowRef currentcardwindow() override { return window; }
     bool IsWindowHilited(WindowRef) override { return hilited; }
     bool IsRootControlActive(WindowRef) override { return rootactive; }

@@ -15,6 +15,7 @@
 #include "platform/resources/ResourceFiles.h"
 #include "testing/fakes/seamfakes.h"
 #include "testing/project/projectbuilder.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -284,10 +285,9 @@ TEST(ControlFonts, SetControlFontReachesTheGroupsButtons) {
 // keeps no user-property list and the store-changed flag stays down, even where properties can be
 // defined.
 struct DefiningFields : fakes::BlankField {
-    FieldSeam* old = mainglobals.seams.field;
+    KeepState<FieldSeam*> keep{mainglobals.seams.field};
     int16_t defined = 0;
     DefiningFields() { mainglobals.seams.field = this; }
-    ~DefiningFields() override { mainglobals.seams.field = old; }
     int16_t lowdefineprop(Handle*, ConstStr255Param) override {
         defined++;
         return 0;

@@ -19,6 +19,7 @@
 #include "runtime/rendering/spotfieldsRT.h"
 #include "testing/fakes/seamfakes.h"
 #include "testing/project/projectbuilder.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -33,15 +34,11 @@ using cardkit::Card;
 
 // The window seam of one open card window, highlighted, whose record is the one the test keeps.
 struct OneWindow : fakes::BlankWindow {
-    WindowSeam* previous = nullptr;
+    KeepState<WindowSeam*> keep{mainglobals.seams.window};
     WindRecord record{};
     bool hilited = true;
     bool metal = false;
-    OneWindow() {
-        previous = mainglobals.seams.window;
-        mainglobals.seams.window = this;
-    }
-    ~OneWindow() override { mainglobals.seams.window = previous; }
+    OneWindow() { mainglobals.seams.window = this; }
     const WindRecord* windowrecord(int16_t index) override { return index == 0 ? &record : nullptr; }
     int16_t windowcount() override { return 1; }
     bool IsWindowHilited(WindowRef) override { return hilited; }
@@ -198,7 +195,7 @@ TEST(ControlColourProc, WorksInTheControlsOwnWindowRecord) {
     ASSERT_TRUE(IsValidControlHandle(c));
     // Another window is current: the owner's record is swapped in for the call and put back.
     cc.seam.record = mainglobals.appshell.currwind;
-    const WindRecord mine = mainglobals.appshell.currwind;
+    KeepState keep(mainglobals.appshell.currwind);
     mainglobals.appshell.currwind.window = 0;
     mainglobals.appshell.currwind.cardspots = nilhandle;
     EXPECT_EQ(Pfindbehindcolor(c, kControlMsgSetUpBackground, 32, true), 0);
@@ -207,7 +204,6 @@ TEST(ControlColourProc, WorksInTheControlsOwnWindowRecord) {
     EXPECT_TRUE(same(got, grey(kThemeGreyTabPane)));
     EXPECT_EQ(mainglobals.appshell.currwind.window, 0u);
     EXPECT_FALSE(HandleValid(mainglobals.appshell.currwind.cardspots));
-    mainglobals.appshell.currwind = mine;
 }
 
 // ---- the draw handlers ----

@@ -6,6 +6,7 @@
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/seams/WindowSeam.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,8 @@ namespace {
 
 struct CardWindow : fakes::BlankWindow {
     bool hilited = true, rootactive = true;
-    WindowSeam* previous;
-    CardWindow() {
-        previous = mainglobals.seams.window;
-        mainglobals.seams.window = this;
-    }
-    ~CardWindow() override { mainglobals.seams.window = previous; }
+    KeepState<WindowSeam*> keep{mainglobals.seams.window};
+    CardWindow() { mainglobals.seams.window = this; }
     WindowRef currentcardwindow() override { return 0x42; }
     bool IsWindowHilited(WindowRef w) override { return w == 0x42 && hilited; }
     bool IsRootControlActive(WindowRef w) override { return w == 0x42 && rootactive; }

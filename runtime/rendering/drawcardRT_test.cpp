@@ -15,6 +15,7 @@
 #include "runtime/rendering/spotgeomRT.h"
 #include "runtime/seams/ListSeam.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -375,7 +376,7 @@ TEST(CardDrawing, FailingToMarkTheChangedRecordsIsFatal) {
     setspotkind(&s, spotfieldkind);
     cardkit::append(c.card(), s);
     LoadingLists lists;
-    ListSeam* old = mainglobals.seams.list;
+    KeepState keep(mainglobals.seams.list);
     mainglobals.seams.list = &lists;
     const FatalHook oldfatal = setfatalhook(throwingfatalhook);
     mainglobals.appshell.currwind.cardid = 12;
@@ -388,7 +389,6 @@ TEST(CardDrawing, FailingToMarkTheChangedRecordsIsFatal) {
         EXPECT_EQ(e.line, 1857);
     }
     setfatalhook(oldfatal);
-    mainglobals.seams.list = old;
     mainglobals.appshell.drawdirty = 0;
     clearspotbeingdrawn();
     cleardrawpassquartz();

@@ -5,6 +5,7 @@
 
 #include "runtime/functions/funRT.h"
 #include "runtime/rendering/cardkit_testkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -162,15 +163,16 @@ TEST(HitTest, TheToleranceRules) {
     SpotRecord picture = graphic(spotrectangle, 6, Rect{10, 10, 50, 50});
     setspotshowpen(&picture, 0);
     setspotpictalt(&picture, NewHandleClear(8));
-    const int16_t tool = mainglobals.appshell.currwind.thetool;
-    mainglobals.appshell.currwind.thetool = kToolPointer;
-    EXPECT_EQ(printed(picture, {{9, 30}, {30, 30}}), "1 1");
-    mainglobals.appshell.currwind.thetool = kToolBrowse;
-    EXPECT_EQ(printed(picture, {{9, 30}, {30, 30}}), "0 1");
-    setspotshowpen(&picture, 1);
-    setspotshowfill(&picture, 1);
-    EXPECT_EQ(printed(picture, {{9, 30}, {30, 30}}), "1 1");
-    mainglobals.appshell.currwind.thetool = tool;
+    {
+        KeepState keep(mainglobals.appshell.currwind.thetool);
+        mainglobals.appshell.currwind.thetool = kToolPointer;
+        EXPECT_EQ(printed(picture, {{9, 30}, {30, 30}}), "1 1");
+        mainglobals.appshell.currwind.thetool = kToolBrowse;
+        EXPECT_EQ(printed(picture, {{9, 30}, {30, 30}}), "0 1");
+        setspotshowpen(&picture, 1);
+        setspotshowfill(&picture, 1);
+        EXPECT_EQ(printed(picture, {{9, 30}, {30, 30}}), "1 1");
+    }
     DisposeHandle(spotpictalt(&picture));
     // A style no test knows is never hit.
     SpotRecord other = button(208, 5, Rect{10, 10, 50, 50});

@@ -14,6 +14,7 @@
 #include "runtime/rendering/cardkit_testkit.h"
 #include "runtime/valuecore/utilRT_misc.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -69,11 +70,9 @@ class ListFields : public ::testing::Test {
     void SetUp() override {
         mainglobals.appshell.scrollbarwidth = 15;
         mainglobals.appshell.listscrollbarwidth = 11;
-        saved = mainglobals.seams.window;
         mainglobals.seams.window = &windows;
     }
     void TearDown() override {
-        mainglobals.seams.window = saved;
         mainglobals.appshell.scrollbarwidth = 0;
         mainglobals.appshell.listscrollbarwidth = 0;
     }
@@ -98,7 +97,7 @@ class ListFields : public ::testing::Test {
         }
     };
     HilitedWindows windows;
-    WindowSeam* saved = nullptr;
+    KeepState<WindowSeam*> keep{mainglobals.seams.window};
 };
 
 TEST_F(ListFields, RowsAndCellsComeFromTheText) {

@@ -12,6 +12,7 @@
 #include "testing/fakes/seamfakes.h"
 #include "testing/project/projectbuilder.h"
 #include "testing/store/storecheck.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -30,12 +31,8 @@ struct Windows : fakes::BlankWindow {
     std::map<WindowRef, float> alpha;
     WindowRef under = 0;
     int activations = 0;
-    WindowSeam* previous = nullptr;
-    Windows() {
-        previous = mainglobals.seams.window;
-        mainglobals.seams.window = this;
-    }
-    ~Windows() override { mainglobals.seams.window = previous; }
+    KeepState<WindowSeam*> keep{mainglobals.seams.window};
+    Windows() { mainglobals.seams.window = this; }
     const WindRecord* topwindowrecord() override { return records.empty() ? nullptr : &records[0]; }
     const WindRecord* windowrecord(int16_t i) override {
         return i < int16_t(records.size()) ? &records[size_t(i)] : nullptr;

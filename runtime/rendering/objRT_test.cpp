@@ -5,6 +5,7 @@
 #include "runtime/types/layouts.h"
 #include "runtime/seams/WindowSeam.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,8 @@ struct Screen : fakes::BlankWindow {
     std::string log;
     bool metal = false;
     CGrafPtr port = 0;
-    WindowSeam* previous;
-    Screen() {
-        previous = mainglobals.seams.window;
-        mainglobals.seams.window = this;
-    }
-    ~Screen() override { mainglobals.seams.window = previous; }
+    KeepState<WindowSeam*> keep{mainglobals.seams.window};
+    Screen() { mainglobals.seams.window = this; }
     void DisableScreenUpdates() override { log += "off "; }
     void EnableScreenUpdates() override { log += "on "; }
     WindowRef currentcardwindow() override { return port ? 0x77 : 0; }

@@ -4,6 +4,7 @@
 #include "runtime/rendering/renderingown.h"
 
 #include "runtime/core/mainglobals.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -179,7 +180,7 @@ TEST(StartUp, LargestWidthAndHeightNotTheUnion) {
     EXPECT_EQ(GetOffScreenDepth(), 32);
     DisposeOffScreen();
     // The settings replace the size and the depth; a depth that cannot be had steps down.
-    Handle saved = mainglobals.recordstore.settings;
+    KeepState keep(mainglobals.recordstore.settings);
     mainglobals.recordstore.settings = NewHandleClear(36);
     const int16_t words[3] = {16, 300, 200};
     std::memcpy(HandlePtr(mainglobals.recordstore.settings) + 16, words, 6);
@@ -192,7 +193,6 @@ TEST(StartUp, LargestWidthAndHeightNotTheUnion) {
     EXPECT_EQ(GetOffScreenBounds().bottom, 200);
     DisposeOffScreen();
     DisposeHandle(mainglobals.recordstore.settings);
-    mainglobals.recordstore.settings = saved;
     Rect one{0, 0, 768, 1024};
     QDConfigureScreens(&one, 1, 32);
 }

@@ -10,6 +10,7 @@
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/seams/WindowSeam.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +24,8 @@ namespace {
 // A card window whose highlight the test sets.
 struct CardWindow : fakes::BlankWindow {
     bool hilited = true;
-    WindowSeam* previous;
-    CardWindow() {
-        previous = mainglobals.seams.window;
-        mainglobals.seams.window = this;
-    }
-    ~CardWindow() override { mainglobals.seams.window = previous; }
+    KeepState<WindowSeam*> keep{mainglobals.seams.window};
+    CardWindow() { mainglobals.seams.window = this; }
     WindowRef currentcardwindow() override { return 0x42; }
     bool IsWindowHilited(WindowRef) override { return hilited; }
 };

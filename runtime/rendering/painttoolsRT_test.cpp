@@ -19,6 +19,7 @@
 #include "runtime/types/errors.h"
 #include "runtime/player/mainRT_player_testkit.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -489,9 +490,8 @@ TEST(PaintSelection, ARectangleMovesAndALassoTakesWhatItEncloses) {
 class MemoryClipboard : public fakes::BlankClipboard {
   public:
     std::map<OSType, std::vector<uint8_t>> flavours;
-    ClipboardSeam* saved = mainglobals.seams.clipboard;
+    KeepState<ClipboardSeam*> keep{mainglobals.seams.clipboard};
     MemoryClipboard() { mainglobals.seams.clipboard = this; }
-    ~MemoryClipboard() override { mainglobals.seams.clipboard = saved; }
     int16_t ClearCurrentScrap() override {
         flavours.clear();
         return 0;

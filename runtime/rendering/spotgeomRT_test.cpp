@@ -237,13 +237,9 @@ TEST(Bounds, UnionsByWhichAndTheInvertedRectangle) {
 }
 
 struct InvalWindow : fakes::BlankWindow {
-    WindowSeam* previous;
+    KeepState<WindowSeam*> keep{mainglobals.seams.window};
     std::vector<Rect> invalid;
-    InvalWindow() {
-        previous = mainglobals.seams.window;
-        mainglobals.seams.window = this;
-    }
-    ~InvalWindow() override { mainglobals.seams.window = previous; }
+    InvalWindow() { mainglobals.seams.window = this; }
     WindowRef GetWindowFromPort(GrafPtr port) override { return port ? 9 : 0; }
     void InvalWindowRect(WindowRef window, const Rect* r) override {
         if (window == 9) invalid.push_back(*r);
@@ -391,17 +387,10 @@ TEST_F(Refit, PlainStylesTakeTheRectangleAndOthersStay) {
 
 // A scrolling field's open text instance: 500 pixels of text in a view 100 tall, margins of 4.
 struct FieldText : fakes::BlankField, fakes::BlankTextEngine {
-    FieldSeam* oldfield;
-    TextEngineSeam* oldengine;
+    KeepState<FieldSeam*, TextEngineSeam*> keepseams{mainglobals.seams.field, mainglobals.seams.textengine};
     FieldText() {
-        oldfield = mainglobals.seams.field;
         mainglobals.seams.field = this;
-        oldengine = mainglobals.seams.textengine;
         mainglobals.seams.textengine = this;
-    }
-    ~FieldText() override {
-        mainglobals.seams.field = oldfield;
-        mainglobals.seams.textengine = oldengine;
     }
     void fldmargins(const uint8_t*, Rect* m) override { *m = Rect{4, 4, 4, 4}; }
     void WEGetDestRect(LongRect* r, WEReference we) override {

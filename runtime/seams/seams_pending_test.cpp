@@ -5,6 +5,7 @@
 
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/errors.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,8 @@
 namespace {
 
 struct NothingInstalled : ::testing::Test {
-    Seams saved{};
-    void SetUp() override {
-        saved = mainglobals.seams;
-        mainglobals.seams = Seams{};
-    }
-    void TearDown() override { mainglobals.seams = saved; }
+    KeepState<Seams> keep{mainglobals.seams};
+    void SetUp() override { mainglobals.seams = Seams{}; }
 };
 
 std::string text(const uint8_t* s) {

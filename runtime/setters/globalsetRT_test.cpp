@@ -18,6 +18,7 @@
 #include "runtime/valuecore/textstate_testkit.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -225,7 +226,7 @@ TEST_F(GlobalSetTest, PatternsStayWithinTheProjectsList) {
     const int16_t count = 5;
     std::memcpy(HandlePtr(patterns), &count, sizeof count);
     pokehandle(HandlePtr(window.record.headata), offsetof(HeadObject, patterns), patterns);
-    WindowSeam* old = mainglobals.seams.window;
+    KeepState keep(mainglobals.seams.window);
     mainglobals.seams.window = &window;
     EXPECT_EQ(set("the x to 40", atom_fillpat), 0);
     EXPECT_EQ(get(atom_fillpat), "5");
@@ -235,7 +236,6 @@ TEST_F(GlobalSetTest, PatternsStayWithinTheProjectsList) {
     SetHandleSize(patterns, 2 + 2 * 8);
     EXPECT_EQ(set("the x to 40", atom_penpat), 0);
     EXPECT_EQ(get(atom_penpat), "2");
-    mainglobals.seams.window = old;
     DebugDisposeHandle(patterns);
     DebugDisposeHandle(window.record.headata);
 }
@@ -269,7 +269,6 @@ TEST_F(GlobalSetTest, DelimitersAndTheirLocalCopies) {
     EXPECT_EQ(get(atom_linedel), "\x82\xA0");
     EXPECT_EQ(set("the x to \"abc\"", atom_linedel), kErrBadParameter);
     EXPECT_EQ(mainglobals.valuecore.linedelimiter, 0x82A0);
-    text.restore();
 }
 
 TEST_F(GlobalSetTest, TwoByteModeAndScript) {

@@ -8,6 +8,7 @@
 #include "runtime/setters/setfrontRT.h"
 #include "runtime/types/errors.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/state/keepstate.h"
 
 #include <set>
 #include <utility>
@@ -49,7 +50,6 @@ class HilitedTest : public ObjectSetTest {
   protected:
     void SetUp() override {
         ObjectSetTest::SetUp();
-        saved = mainglobals.seams.list;
         mainglobals.seams.list = &lists;
         // The card field becomes a scrolling list field.
         uint8_t* field = HandlePtr(world.windows.current.cardspots) + sizeof(SpotRecord);
@@ -59,7 +59,6 @@ class HilitedTest : public ObjectSetTest {
     void TearDown() override {
         uint8_t* field = HandlePtr(world.windows.current.cardspots) + sizeof(SpotRecord);
         poke32(field, spottextinstanceoff, 0);
-        mainglobals.seams.list = saved;
         ObjectSetTest::TearDown();
     }
     void multicolumn(bool on) {
@@ -68,7 +67,7 @@ class HilitedTest : public ObjectSetTest {
         poke32(field, spotflagsoff, on ? flags | 0x40000000 : flags & ~0x40000000);
     }
     RowsList lists;
-    ListSeam* saved = nullptr;
+    KeepState<ListSeam*> keep{mainglobals.seams.list};
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "runtime/valuecore/textstate_testkit.h"
 #include "runtime/valuecore/utilRT_new.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -255,7 +256,6 @@ TEST_F(Parse, ModesUnderlinesAndDelimiters) {
         EXPECT_EQ(ch, c.ch) << (c.text ? c.text : "5");
         disposfred(&v);
     }
-    saved.restore();
 }
 
 TEST_F(Parse, DatesAndGraphicReferences) {
@@ -422,9 +422,8 @@ TEST(WindowServices, ClicksThatDoNotActivateAndTheCursorTimer) {
     EXPECT_EQ(choice, kActivateAndIgnoreClick);
 
     FrontWindow window;
-    WindowSeam* saved = mainglobals.seams.window;
+    KeepState keep(mainglobals.seams.window, mainglobals.interpreter.isfront);
     mainglobals.seams.window = &window;
-    const uint8_t wasfront = mainglobals.interpreter.isfront;
     TMTask task;
     task.tmAddr = spincursor;
     InsTime(&task);
@@ -456,9 +455,7 @@ TEST(WindowServices, ClicksThatDoNotActivateAndTheCursorTimer) {
     EXPECT_EQ(task.armed, 1);  // re-armed for 500 ms
     EXPECT_EQ(RunTimeTasks(), 0);
     RmvTime(&task);
-    mainglobals.interpreter.isfront = wasfront;
     mainglobals.interpreter.cursorstep = 0;
-    mainglobals.seams.window = saved;
 }
 
 namespace {
@@ -476,7 +473,7 @@ class AliasFiles : public fakes::BlankFile {
 
 TEST(AliasNames, ReplacedOnlyWhenTheyNameAnAlias) {
     AliasFiles files;
-    FileSeam* saved = mainglobals.seams.file;
+    KeepState keep(mainglobals.seams.file);
     mainglobals.seams.file = &files;
     Handle alias = text("old:link");
     EXPECT_EQ(resolvenamethrualias(alias), 0);
@@ -491,5 +488,4 @@ TEST(AliasNames, ReplacedOnlyWhenTheyNameAnAlias) {
     DisposeHandle(alias);
     DisposeHandle(plain);
     DisposeHandle(empty);
-    mainglobals.seams.file = saved;
 }

@@ -8,6 +8,7 @@
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "testing/startup/startupkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -25,17 +26,13 @@ Handle text(const std::string& s) {
 class StyleApplication : public ::testing::Test {
   protected:
     void SetUp() override {
-        saved = mainglobals.seams.textengine;
         ASSERT_EQ(startupkit::install({"textengineseam"}), 0);
         const LongRect r{0, 0, 100, 200};
         ASSERT_EQ(textengine().WENew(&r, &r, 0, &we), 0);
         textengine().WEInsert("some text", 9, we);
         textengine().WESetSelection(0, 4, we);
     }
-    void TearDown() override {
-        textengine().WEDispose(we);
-        mainglobals.seams.textengine = saved;
-    }
+    void TearDown() override { textengine().WEDispose(we); }
     // Applies the value and answers the error; *style the selection's style afterwards.
     int16_t apply(int16_t property, const std::string& value, WETextStyle* style = nullptr) {
         Handle v = text(value);
@@ -47,7 +44,7 @@ class StyleApplication : public ::testing::Test {
         }
         return err;
     }
-    TextEngineSeam* saved = nullptr;
+    KeepState<TextEngineSeam*> keeptextengine{mainglobals.seams.textengine};
     WEReference we = 0;
 };
 
@@ -110,8 +107,6 @@ class OpenFieldText : public objset::ObjectSetTest {
   protected:
     void SetUp() override {
         ObjectSetTest::SetUp();
-        savedte = mainglobals.seams.textengine;
-        savedfs = mainglobals.seams.field;
         ASSERT_EQ(startupkit::install({"textengineseam"}), 0);
         mainglobals.seams.field = &open;
         const LongRect r{0, 0, 100, 200};
@@ -125,13 +120,11 @@ class OpenFieldText : public objset::ObjectSetTest {
         mainglobals.appshell.openfieldtext = 0;
         mainglobals.appshell.openfieldchanged = 0;
         textengine().WEDispose(we);
-        mainglobals.seams.textengine = savedte;
-        mainglobals.seams.field = savedfs;
         ObjectSetTest::TearDown();
     }
     OpenField open;
-    TextEngineSeam* savedte = nullptr;
-    FieldSeam* savedfs = nullptr;
+    KeepState<TextEngineSeam*> keeptextengine{mainglobals.seams.textengine};
+    KeepState<FieldSeam*> keepfield{mainglobals.seams.field};
     WEReference we = 0;
 };
 

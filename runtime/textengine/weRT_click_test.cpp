@@ -4,6 +4,7 @@
 #include "runtime/textengine/weRT_testkit.h"
 #include "runtime/textengine/textengineown.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/state/keepstate.h"
 
 #include <algorithm>
 #include <string>
@@ -28,14 +29,12 @@ class ScriptedMouse : public fakes::BlankWindow {
 
 struct Click : EngineFixture {
     ScriptedMouse mouse;
-    WindowSeam* previous = nullptr;
+    KeepState<WindowSeam*> keep{mainglobals.seams.window};
     void SetUp() override {
         EngineFixture::SetUp();
-        previous = mainglobals.seams.window;
         mainglobals.seams.window = &mouse;
     }
     void TearDown() override {
-        mainglobals.seams.window = previous;
         _WEForgetRgn(&textengineown().hiliteRgn);
         EngineFixture::TearDown();
     }

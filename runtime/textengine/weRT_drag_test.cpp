@@ -9,6 +9,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/Regions.h"
 #include "runtime/types/errors.h"
+#include "testing/state/keepstate.h"
 
 #include <map>
 #include <string>
@@ -62,16 +63,12 @@ class MemoryDrags : public dragtest::MemoryDrags {
 
 struct Drag : EngineFixture {
     MemoryDrags drags;
-    DragSeam* previous = nullptr;
+    KeepState<DragSeam*> keepdrag{mainglobals.seams.drag};
     void SetUp() override {
         EngineFixture::SetUp();
-        previous = mainglobals.seams.drag;
         mainglobals.seams.drag = &drags;
     }
-    void TearDown() override {
-        mainglobals.seams.drag = previous;
-        EngineFixture::TearDown();
-    }
+    void TearDown() override { EngineFixture::TearDown(); }
     // The mouse over the edge before the offset of the one-line text.
     void mouseat(int32_t offset) { drags.mouse = Point{5, int16_t(offset * cw('a'))}; }
     // A drag of the text from the instance itself: the sender flavour names it.
@@ -195,7 +192,7 @@ TEST_F(Drag, TheDragPictureOfTheSelectionIsMadeOnlyUpToTheTranslucentLimit) {
     DisposeRgn(hilite);
     const int32_t area = int32_t(expected.right - expected.left) * int32_t(expected.bottom - expected.top);
     ASSERT_GT(area, 0);
-    const int32_t saved = mainglobals.appshell.translucentDragLimit;
+    KeepState keep(mainglobals.appshell.translucentDragLimit);
     struct Case {
         int32_t limit;
         bool picture;
@@ -220,7 +217,6 @@ TEST_F(Drag, TheDragPictureOfTheSelectionIsMadeOnlyUpToTheTranslucentLimit) {
         }
         DisposeRgn(region);
     }
-    mainglobals.appshell.translucentDragLimit = saved;
 }
 
 TEST_F(Drag, WithoutADragServiceNothingCanBeDragged) {

@@ -11,6 +11,7 @@
 #include "runtime/types/errors.h"
 #include "testing/fakes/memoryclipboard.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/state/keepstate.h"
 
 #include <cstring>
 #include <map>
@@ -482,15 +483,10 @@ using fakes::MemoryClipboard;
 
 struct Clipboard : Edit {
     MemoryClipboard clip;
-    ClipboardSeam* previous = nullptr;
+    KeepState<ClipboardSeam*> keep{mainglobals.seams.clipboard};
     void SetUp() override {
         Edit::SetUp();
-        previous = mainglobals.seams.clipboard;
         mainglobals.seams.clipboard = &clip;
-    }
-    void TearDown() override {
-        mainglobals.seams.clipboard = previous;
-        Edit::TearDown();
     }
 };
 
@@ -578,14 +574,12 @@ class Mouse : public fakes::BlankWindow {
 
 struct Pointer : Edit {
     Mouse mouse;
-    WindowSeam* previous = nullptr;
+    KeepState<WindowSeam*> keep{mainglobals.seams.window};
     void SetUp() override {
         Edit::SetUp();
-        previous = mainglobals.seams.window;
         mainglobals.seams.window = &mouse;
     }
     void TearDown() override {
-        mainglobals.seams.window = previous;
         _WEForgetRgn(&textengineown().hiliteRgn);
         Edit::TearDown();
     }

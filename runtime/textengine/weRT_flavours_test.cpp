@@ -10,6 +10,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/fakes/memoryclipboard.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/state/keepstate.h"
 
 #include <cstring>
 #include <map>
@@ -303,16 +304,12 @@ using fakes::MemoryClipboard;
 
 struct Copying : Flavours {
     MemoryClipboard clip;
-    ClipboardSeam* previous = nullptr;
+    KeepState<ClipboardSeam*> keepclipboard{mainglobals.seams.clipboard};
     void SetUp() override {
         Flavours::SetUp();
-        previous = mainglobals.seams.clipboard;
         mainglobals.seams.clipboard = &clip;
     }
-    void TearDown() override {
-        mainglobals.seams.clipboard = previous;
-        Flavours::TearDown();
-    }
+    void TearDown() override { Flavours::TearDown(); }
 };
 
 TEST_F(Copying, ACopyPutsTheFlavourListAndASelectedObjectItsOwnFlavour) {

@@ -8,6 +8,7 @@
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/state/keepstate.h"
 
 #include <string>
 #include <vector>
@@ -60,17 +61,15 @@ OSErr onstream(int16_t kind, OSType*, Handle data, WEObjectReference) {
 
 struct Objects : EngineFixture {
     Calls calls;
-    Handle savedglobal{};
+    KeepState<Handle> keepobjecthandlers{mainglobals.textengine.objecthandlers};
     void SetUp() override {
         EngineFixture::SetUp();
         gCalls = &calls;
-        savedglobal = mainglobals.textengine.objecthandlers;
         mainglobals.textengine.objecthandlers = nilhandle;
     }
     void TearDown() override {
         EngineFixture::TearDown();
         if (mainglobals.textengine.objecthandlers) DisposeHandle(mainglobals.textengine.objecthandlers);
-        mainglobals.textengine.objecthandlers = savedglobal;
         gCalls = nullptr;
     }
     template <class F> void install(OSType type, const char (&selector)[5], F routine, WEReference we) {
@@ -363,7 +362,7 @@ class StillMouse : public fakes::BlankWindow {
 
 TEST_F(Objects, WhileTheMouseIsTrackedAnObjectUnderItTakesAPlainClick) {
     StillMouse mouse;
-    WindowSeam* previous = mainglobals.seams.window;
+    KeepState keep(mainglobals.seams.window);
     mainglobals.seams.window = &mouse;
     const WEReference we = make("ab", 200);
     install(kPict, "clik", &onclick, we);
@@ -395,7 +394,6 @@ TEST_F(Objects, WhileTheMouseIsTrackedAnObjectUnderItTakesAPlainClick) {
             EXPECT_EQ(rec(we)->clickOffset, -1);
         }
     }
-    mainglobals.seams.window = previous;
 }
 
 TEST_F(Objects, PropertiesAreKeptPerObject) {

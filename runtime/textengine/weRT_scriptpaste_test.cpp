@@ -6,6 +6,7 @@
 #include "runtime/types/errors.h"
 #include "testing/fakes/memoryclipboard.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/state/keepstate.h"
 
 #include <cstring>
 #include <map>
@@ -24,18 +25,10 @@ using fakes::MemoryClipboard;
 
 struct ScriptPaste : EngineFixture {
     MemoryClipboard clip;
-    ClipboardSeam* previous = nullptr;
-    int16_t twobyte = 0;
+    KeepState<ClipboardSeam*, int16_t> keep{mainglobals.seams.clipboard, mainglobals.valuecore.twobyte};
     void SetUp() override {
         EngineFixture::SetUp();
-        previous = mainglobals.seams.clipboard;
         mainglobals.seams.clipboard = &clip;
-        twobyte = mainglobals.valuecore.twobyte;
-    }
-    void TearDown() override {
-        mainglobals.valuecore.twobyte = twobyte;
-        mainglobals.seams.clipboard = previous;
-        EngineFixture::TearDown();
     }
 };
 

@@ -6,6 +6,7 @@
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "testing/state/keepstate.h"
 
 #include <cstring>
 #include <string>
@@ -434,7 +435,7 @@ TEST_F(Instance, StandardTextDrawingSharesTheSlopAndMarksGroups) {
     }
     const uint8_t* text = reinterpret_cast<const uint8_t*>("ab");
     const uint8_t* cr = reinterpret_cast<const uint8_t*>("\rb");
-    const int16_t saved = mainglobals.rendering.showgroups;
+    KeepState keep(mainglobals.rendering.showgroups);
     int32_t plain, marked, markedcr, faceafter;
     {
         Canvas canvas;
@@ -465,7 +466,6 @@ TEST_F(Instance, StandardTextDrawingSharesTheSlopAndMarksGroups) {
         _WEStdDrawText(cr, 2, 0, kOnlySegment, we);
         markedcr = canvas.inked();
     }
-    mainglobals.rendering.showgroups = saved;
     EXPECT_GT(plain, 0);
     EXPECT_EQ(faceafter, 0x80);   // the group bit is given back to the port
     EXPECT_GT(marked, plain);     // the grey mark under the text

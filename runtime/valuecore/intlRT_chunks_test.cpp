@@ -26,12 +26,10 @@ namespace {
 struct Chunks : ::testing::Test {
     SavedTextState saved;
     std::vector<Handle> handles;
-    const ChunkHooks savedhooks = mainglobals.hooks.chunk;
+    KeepState<ChunkHooks> keephooks{mainglobals.hooks.chunk};
     void SetUp() override { setfatalhook(throwingfatalhook); }
     void TearDown() override {
         for (Handle h : handles) DisposeHandle(h);
-        saved.restore();
-        mainglobals.hooks.chunk = savedhooks;
         setfatalhook(nullptr);
     }
     void mode(bool twobyte, int16_t script = smJapanese) {

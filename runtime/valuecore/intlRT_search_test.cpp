@@ -21,7 +21,6 @@ namespace {
 
 struct Search : ::testing::Test {
     SavedTextState saved;
-    void TearDown() override { saved.restore(); }
     void mode(bool two) {
         mainglobals.valuecore.twobyte = two ? 1 : 0;
         mainglobals.valuecore.scriptcode = two ? smJapanese : 0;

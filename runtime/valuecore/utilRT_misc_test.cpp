@@ -19,6 +19,7 @@
 #include "testing/fakes/seamfakes.h"
 #include "testing/handles/handles.h"
 #include "testing/startup/startupkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -392,7 +393,7 @@ TEST_F(MiscFixture, FileReferencesAndVolumes) {
     FSRef none{};
     EXPECT_NE(decomposefsref(&none, name, &vol, &parent), noErr);
 
-    Handle saved = mainglobals.appshell.volumelist;
+    KeepState keep(mainglobals.appshell.volumelist);
     mainglobals.appshell.volumelist = nilhandle;
     ASSERT_EQ(addVolumeToList(pvol, name), 1);
     EXPECT_GT(name[0], 0);
@@ -406,12 +407,11 @@ TEST_F(MiscFixture, FileReferencesAndVolumes) {
     EXPECT_EQ(fredkit::pstr(name), "Unknown");
     EXPECT_EQ(GetHandleSize(mainglobals.appshell.volumelist), Size(sizeof(VolumeEntry)));
     DebugDisposeHandle(mainglobals.appshell.volumelist);
-    mainglobals.appshell.volumelist = saved;
 }
 
 TEST_F(MiscFixture, BackgroundTasksFromTheBridge) {
     ASSERT_NE(nsd(), nullptr);
-    BridgeProc saved = nsd()->list_tasks;
+    KeepState keep(nsd()->list_tasks);
     using ListTasks = int (*)(CFStringRef*);
     ListTasks fake = [](CFStringRef* out) {
         *out = CFStringCreateWithCString(nullptr, "12\t0\t/bin/ls\r13\t1\t/bin/caf\xc3\xa9",
@@ -425,7 +425,6 @@ TEST_F(MiscFixture, BackgroundTasksFromTheBridge) {
     nsd()->list_tasks = nullptr;
     EXPECT_EQ(buildbkgndtasks(h), 0);
     EXPECT_EQ(GetHandleSize(h), 0);
-    nsd()->list_tasks = saved;
     DebugDisposeHandle(h);
 }
 

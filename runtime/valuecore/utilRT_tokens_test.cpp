@@ -15,6 +15,7 @@
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_words.h"
 #include "testing/startup/startupkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -217,7 +218,7 @@ TEST_F(TokenFixture, DatesWithoutATimeEndOrStartTheirDay) {
 }
 
 TEST_F(TokenFixture, GlobalSize) {
-    Handle saved = mainglobals.valuecore.globalvars;
+    KeepState keep(mainglobals.valuecore.globalvars);
     mainglobals.valuecore.globalvars = DebugNewHandle(0);
     int32_t count = -1, size = -1;
     EXPECT_EQ(getglobalsize(&count, &size), 0);
@@ -240,7 +241,6 @@ TEST_F(TokenFixture, GlobalSize) {
     EXPECT_EQ(count, 2);
     EXPECT_EQ(size, 10 + 3 + 152 + 1 + 1 + 152);
     dumpvars(mainglobals.valuecore.globalvars);
-    mainglobals.valuecore.globalvars = saved;
 }
 
 TEST_F(TokenFixture, PreferenceValuesByType) {

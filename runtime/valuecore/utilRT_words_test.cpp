@@ -24,10 +24,7 @@ void setp(StringPtr s, const std::string& t) {
 struct Words : ::testing::Test {
     SavedTextState saved;
     const ValueHooks savedhooks = mainglobals.hooks.value;
-    void TearDown() override {
-        saved.restore();
-        mainglobals.hooks.value = savedhooks;
-    }
+    void TearDown() override { mainglobals.hooks.value = savedhooks; }
 };
 }  // namespace
 

@@ -22,6 +22,7 @@
 #include "runtime/interpreter/tokenRT.h"
 #include "runtime/valuecore/utilRT_new.h"
 #include "testing/startup/startupkit.h"
+#include "testing/state/keepstate.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -155,7 +156,7 @@ void ScriptKit::load(std::string_view text, int32_t level, std::string_view owne
 
 int16_t ScriptKit::send(std::string_view message, bool function, std::string* value) {
     HierPath* path = new HierPath{};
-    HierSlot* previous = mainglobals.interpreter.hierpath;
+    KeepState keep(mainglobals.interpreter.hierpath);
     int16_t err = makehier(HandleIsLive(script_) ? script_ : mainglobals.interpreter.emptyscript, level_,
                            owner_, &path->slots[0]);
     if (err == 0)
@@ -178,7 +179,6 @@ int16_t ScriptKit::send(std::string_view message, bool function, std::string* va
         mainglobals.interpreter.senddepth -= 1;
     }
     dumphier(path);
-    mainglobals.interpreter.hierpath = previous;
     path_ = nullptr;
     delete path;
     return err;
