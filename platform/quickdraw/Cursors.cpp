@@ -1,11 +1,13 @@
 // The cursor's hidden-until-moved state, kept for the windowing layer.
 #include "platform/quickdraw/Cursors.h"
+#include "platform/quickdraw/LayerState.h"
+
+constinit PlatQuickDrawState platquickdraw;
 
 namespace {
 
 bool& obscured() {
-    static bool o = false;
-    return o;
+    return platquickdraw.cursorobscured;
 }
 
 }  // namespace
