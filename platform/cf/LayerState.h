@@ -1,0 +1,29 @@
+// The Core Foundation layer's state: one record, `platcf`, valid when default-constructed.
+#pragma once
+#include "platform/cf/CFBundle.h"
+#include "platform/memory/FirstUse.h"
+#include <plist/plist.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+
+struct PlatCFState {
+    // ---- the main bundle's information (CFBundle.cpp), under bundlelock ----
+    std::mutex bundlelock;
+    std::string infopath;  // empty: beside the program
+    bool inforead = false;
+    bool infofound = false;
+    CFInfoValue info;
+    std::string bundlepath;  // CFBundleGetBundlePath's answer
+
+    // ---- preferences (CFPreferences.cpp), under preferencelock ----
+    std::mutex preferencelock;
+    struct Domain {
+        plist_t dict = nullptr;  // the domain's values
+        bool dirty = false;
+    };
+    FirstUse<std::map<std::string, Domain>> domains;  // by file path
+    std::string currentapp = "Tolvane";
+};
+extern constinit PlatCFState platcf;
