@@ -1,6 +1,7 @@
 // The system clipboard: the scrap's flavours in this process, what the backend reads of another
 // program's clipboard, and the conversions between our flavours and the targets other programs use.
 #include "platform/toolbox/Scrap.h"
+#include "platform/toolbox/LayerState.h"
 
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/ImageDecode.h"
@@ -13,27 +14,11 @@
 
 namespace {
 
-struct Flavour {
-    ScrapFlavorType type;
-    ScrapFlavorFlags flags;
-    bool promised;  // its bytes are still to be made (by the keeper, or from another program's clipboard)
-    std::string data;
-};
-
-struct ScrapState {
-    ScrapRef ref = 1;
-    std::vector<Flavour> flavours;
-    ScrapPromiseKeeper keeper = nullptr;
-    void* keeperdata = nullptr;
-    // Another program holds the clipboard: its targets, and the backend's count when it was seen.
-    bool foreign = false;
-    std::vector<std::string> targets;
-    uint32_t foreignseen = 0;
-};
+using Flavour = PlatToolboxState::ScrapFlavour;
+using ScrapState = PlatToolboxState::ScrapState;
 
 ScrapState& state() {
-    static ScrapState s;
-    return s;
+    return plattoolbox.scrap;
 }
 
 constexpr char kPrivatePrefix[] = "application/x-tolvane-flavour-";
