@@ -83,6 +83,6 @@ struct Loomwork104State {
     std::vector<UnicodeSymbol> unicode;
     std::vector<CompoundSymbol> compound;
     bool symbolstried = false;
-    std::u16string symbolset;
+    FirstUse<std::u16string> symbolset;
 };
 extern constinit Loomwork104State loomwork104;

@@ -15,7 +15,6 @@
 #include <vector>
 
 namespace {
-constexpr int kStyles = Loomwork104State::kStyles;
 constexpr int kGuests = Loomwork104State::kGuests;
 constexpr int kKeyBytes = 63;
 

@@ -197,8 +197,8 @@ template <class T> void readsymbols(const char* name, std::vector<T>* into, bool
         putfield(r.symbol, sym);
         putfield(r.replacement, rep);
         into->push_back(r);
-        if (firstchars && loomwork104.symbolset.find(sym[0]) == std::u16string::npos)
-            loomwork104.symbolset.push_back(sym[0]);
+        if (firstchars && loomwork104.symbolset.get().find(sym[0]) == std::u16string::npos)
+            loomwork104.symbolset.get().push_back(sym[0]);
     }
     sorttable<T>(*into, [](const T& r) -> const char* { return r.symbol; });
 }
@@ -207,7 +207,7 @@ void loadsymbols() {
     if (loomwork104.symbolstried) return;
     loomwork104.unicode.clear();
     loomwork104.compound.clear();
-    loomwork104.symbolset.clear();
+    loomwork104.symbolset.get().clear();
     readsymbols("Unicode Currency Symbols", &loomwork104.unicode, true);
     readsymbols("Compound Currency Symbols", &loomwork104.compound, false);
     loomwork104.symbolstried = !loomwork104.unicode.empty();
@@ -261,7 +261,7 @@ void ResetTextListTables() {
     loomwork104.unicode.clear();
     loomwork104.compound.clear();
     loomwork104.symbolstried = false;
-    loomwork104.symbolset.clear();
+    loomwork104.symbolset.get().clear();
 }
 
 bool ScientificOverrideListed(const char* identifier) {
@@ -323,5 +323,5 @@ const CompoundSymbol* FindCompoundSymbol(const char* symbol) {
 
 const std::u16string& CurrencySymbolSet() {
     loadsymbols();
-    return loomwork104.symbolset;
+    return loomwork104.symbolset.get();
 }

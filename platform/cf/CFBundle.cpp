@@ -13,6 +13,10 @@
 
 namespace {
 
+PlatCFState::BundleInfo& bundleinfo() {
+    return platcf.bundle.get();
+}
+
 std::string programfolder() {
     char buf[4096];
     const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -95,10 +99,11 @@ CFInfoValue convert(plist_t node) {
 }
 
 void readinfo() {
-    platcf.inforead = true;
-    platcf.infofound = false;
-    platcf.info = CFInfoValue{};
-    const std::string path = platcf.infopath.empty() ? programfolder() + "Info.plist" : platcf.infopath;
+    PlatCFState::BundleInfo& b = bundleinfo();
+    b.read = true;
+    b.found = false;
+    b.info = CFInfoValue{};
+    const std::string path = b.path.empty() ? programfolder() + "Info.plist" : b.path;
     std::ifstream in(path, std::ios::binary);
     if (!in) return;
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -106,8 +111,8 @@ void readinfo() {
     plist_from_memory(bytes.data(), uint32_t(bytes.size()), &root);
     if (!root) return;
     if (plist_get_node_type(root) == PLIST_DICT) {
-        platcf.info = convert(root);
-        platcf.infofound = true;
+        b.info = convert(root);
+        b.found = true;
     }
     plist_free(root);
 }
@@ -116,8 +121,9 @@ void readinfo() {
 
 const CFInfoValue* CFBundleGetInfoDictionary() {
     std::lock_guard<std::mutex> hold(platcf.bundlelock);
-    if (!platcf.inforead) readinfo();
-    return platcf.infofound ? &platcf.info : nullptr;
+    PlatCFState::BundleInfo& b = bundleinfo();
+    if (!b.read) readinfo();
+    return b.found ? &b.info : nullptr;
 }
 
 const CFInfoValue* CFBundleGetValueForInfoDictionaryKey(const std::string& key) {
@@ -129,9 +135,10 @@ const CFInfoValue* CFBundleGetValueForInfoDictionaryKey(const std::string& key) 
 }
 
 const char* CFBundleGetBundlePath() {
-    std::string& folder = platcf.bundlepath;
+    PlatCFState::BundleInfo& b = bundleinfo();
+    std::string& folder = b.bundlepath;
     std::lock_guard<std::mutex> hold(platcf.bundlelock);
-    const std::string info = platcf.infopath.empty() ? programfolder() + "Info.plist" : platcf.infopath;
+    const std::string info = b.path.empty() ? programfolder() + "Info.plist" : b.path;
     const size_t slash = info.rfind('/');
     folder = slash == std::string::npos ? "." : slash == 0 ? "/" : info.substr(0, slash);
     return folder.c_str();
@@ -139,6 +146,7 @@ const char* CFBundleGetBundlePath() {
 
 void CFBundleSetInfoPath(const std::string& path) {
     std::lock_guard<std::mutex> hold(platcf.bundlelock);
-    platcf.infopath = path;
-    platcf.inforead = false;
+    PlatCFState::BundleInfo& b = bundleinfo();
+    b.path = path;
+    b.read = false;
 }

@@ -30,6 +30,10 @@ namespace {
 
 using Domain = PlatCFState::Domain;
 
+PlatCFState::Preferences& preferences() {
+    return platcf.preferences.get();
+}
+
 std::string utf8(CFStringRef s) {
     if (!s) return {};
     CFIndex n = CFStringGetLength(s), used = 0;
@@ -54,7 +58,7 @@ std::string configfolder() {
 
 // The domain's file, or "" for a refused domain.
 std::string domainpath(CFStringRef application, CFStringRef host) {
-    std::string app = sameconstant(application, kCFPreferencesCurrentApplication) ? platcf.currentapp
+    std::string app = sameconstant(application, kCFPreferencesCurrentApplication) ? preferences().currentapp
                       : sameconstant(application, kCFPreferencesAnyApplication)
                           ? std::string(".GlobalPreferences")
                           : utf8(application);
@@ -136,7 +140,7 @@ plist_t readfile(const std::string& path) {
 
 // The domain held in memory, read from its file on first use.
 Domain& domainfor(const std::string& path) {
-    Domain& d = platcf.domains.get()[path];
+    Domain& d = preferences().domains[path];
     if (!d.dict) {
         d.dict = readfile(path);
         if (!d.dict) d.dict = plist_new_dict();
@@ -351,11 +355,11 @@ bool CFPreferencesAppSynchronize(CFStringRef application) {
 void CFPreferencesSetCurrentApplicationID(CFStringRef application) {
     std::lock_guard<std::mutex> g(platcf.preferencelock);
     std::string id = utf8(application);
-    if (!id.empty()) platcf.currentapp = id;
+    if (!id.empty()) preferences().currentapp = id;
 }
 
 void CFPreferencesResetForTests() {
     std::lock_guard<std::mutex> g(platcf.preferencelock);
-    for (auto& [path, d] : platcf.domains.get()) plist_free(d.dict);
-    platcf.domains.get().clear();
+    for (auto& [path, d] : preferences().domains) plist_free(d.dict);
+    preferences().domains.clear();
 }

@@ -11,11 +11,14 @@
 struct PlatCFState {
     // ---- the main bundle's information (CFBundle.cpp), under bundlelock ----
     std::mutex bundlelock;
-    std::string infopath;  // empty: beside the program
-    bool inforead = false;
-    bool infofound = false;
-    CFInfoValue info;
-    std::string bundlepath;  // CFBundleGetBundlePath's answer
+    struct BundleInfo {
+        std::string path;  // empty: beside the program
+        bool read = false;
+        bool found = false;
+        CFInfoValue info;
+        std::string bundlepath;  // CFBundleGetBundlePath's answer
+    };
+    FirstUse<BundleInfo> bundle;
 
     // ---- preferences (CFPreferences.cpp), under preferencelock ----
     std::mutex preferencelock;
@@ -23,7 +26,10 @@ struct PlatCFState {
         plist_t dict = nullptr;  // the domain's values
         bool dirty = false;
     };
-    FirstUse<std::map<std::string, Domain>> domains;  // by file path
-    std::string currentapp = "Tolvane";
+    struct Preferences {
+        std::map<std::string, Domain> domains;  // by file path
+        std::string currentapp = "Tolvane";
+    };
+    FirstUse<Preferences> preferences;
 };
 extern constinit PlatCFState platcf;

@@ -58,7 +58,7 @@ struct PlatFoundationState {
     // ---- number formatters (NumberFormatter.cpp) ----
     std::atomic<long> formatterlive{0};  // the live formatters
     std::mutex localelock;
-    std::string currentlocale;  // "" = from the environment
+    FirstUse<std::string> currentlocale;  // "" = from the environment
 };
 extern constinit PlatFoundationState platfoundation;
 

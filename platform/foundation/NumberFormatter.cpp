@@ -63,7 +63,7 @@ std::string UTF16ToUTF8(const std::u16string& s) {
 std::string CurrentLocaleIdentifier() {
     {
         std::lock_guard<std::mutex> g(platfoundation.localelock);
-        if (!platfoundation.currentlocale.empty()) return platfoundation.currentlocale;
+        if (!platfoundation.currentlocale.get().empty()) return platfoundation.currentlocale.get();
     }
     // The environment is read at every call, as the date side reads it, so that a change shows at the
     // next use ("fr_FR.UTF-8@euro" is "fr_FR"; "C" and "POSIX" are US English).
@@ -80,7 +80,7 @@ std::string CurrentLocaleIdentifier() {
 
 void SetCurrentLocaleIdentifier(const std::string& identifier) {
     std::lock_guard<std::mutex> g(platfoundation.localelock);
-    platfoundation.currentlocale = identifier;
+    platfoundation.currentlocale.get() = identifier;
 }
 
 std::string LocaleCountryCode(const std::string& identifier) {

@@ -5,11 +5,14 @@
 // initialised too and valid before any constructor of the program has run. Used for the values whose
 // type cannot be built at compile time (a map, a list, a table bound from a library).
 #pragma once
+#include <cxxabi.h>
+
 #include <atomic>
 #include <mutex>
 #include <new>
 
-extern "C" int __cxa_atexit(void (*destroy)(void*), void* object, void* dso);
+// The handle of the program or shared object this code is in, as a function's static registers its
+// destruction with (__cxa_atexit), so that it runs when that object is unloaded or the program ends.
 extern "C" __attribute__((visibility("hidden"))) void* __dso_handle;
 
 template <class T> class FirstUse {
@@ -37,7 +40,8 @@ template <class T> class FirstUse {
         std::lock_guard<std::mutex> hold(lock_);
         if (built_.load(std::memory_order_relaxed)) return;
         make(static_cast<void*>(bytes_));
-        __cxa_atexit([](void* self) { static_cast<FirstUse*>(self)->value()->~T(); }, this, &__dso_handle);
+        abi::__cxa_atexit([](void* self) { static_cast<FirstUse*>(self)->value()->~T(); }, this,
+                          &__dso_handle);
         built_.store(true, std::memory_order_release);
     }
 

@@ -2,8 +2,6 @@
 #include "platform/quickdraw/Cursors.h"
 #include "platform/quickdraw/LayerState.h"
 
-constinit PlatQuickDrawState platquickdraw;
-
 namespace {
 
 bool& obscured() {

@@ -3,9 +3,6 @@
 #include "platform/memory/FirstUse.h"
 #include "platform/quickdraw/QDInternal.h"
 #include "platform/quickdraw/QuickDraw.h"
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include <hb.h>
 
 #include <cstdint>
 #include <map>
@@ -60,35 +57,10 @@ struct PlatQuickDrawState {
     OSErr qderr = noErr;          // QDError
     bool cursorobscured = false;  // the cursor is hidden until the mouse moves
 
-    // ---- text (Text.cpp) ----
-    // A loaded font: the FreeType face at a pixel size, and what the face bits must synthesise.
-    struct Loaded {
-        FT_Face face = nullptr;
-        bool fakebold = false, fakeitalic = false;
-        std::string file;  // the font file and the face's index in it
-        int32_t index = 0;
-    };
-
-    // A rendered glyph's coverage and where it sits against its origin.
-    struct GlyphBits {
-        int32_t left = 0, top = 0, w = 0, h = 0;
-        std::vector<uint8_t> a;
-    };
-
-    struct Fonts {
-        FT_Library ft = nullptr;
-        bool fc = false;
-        std::map<std::string, int16_t> extra;  // installed families given numbers on request
-        std::map<std::string, FT_Face> faces;  // by file, index and size
-        std::map<FT_Face, hb_font_t*> shapers;
-        std::map<std::tuple<int16_t, int16_t, uint8_t>, Loaded> loaded;  // by font, size and bold/italic
-        std::map<std::tuple<FT_Face, uint32_t, bool, bool>, GlyphBits> glyphs;
-        size_t glyphbytes = 0;  // the coverage bytes the glyph cache holds
-        uint16_t macroman[256] = {};
-        // Text.cpp's: opening FreeType and fontconfig, and giving them back.
-        Fonts();
-        ~Fonts();
-    };
-    FirstUse<Fonts> fonts;
+    // ---- text (Text.cpp, which defines Fonts) ----
+    // The FreeType library, fontconfig and the fonts, faces, shapers and glyphs loaded: made on the
+    // first text, given back when the program ends.
+    struct Fonts;
+    FirstUse<std::unique_ptr<Fonts>> fonts;
 };
 extern constinit PlatQuickDrawState platquickdraw;

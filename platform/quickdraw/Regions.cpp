@@ -11,6 +11,9 @@
 #include <iterator>
 #include <vector>
 
+// The layer's record, here so that the region reader's fuzz target, which builds this file alone, has it.
+constinit PlatQuickDrawState platquickdraw;
+
 namespace {
 
 constexpr int32_t kHeader = 10;

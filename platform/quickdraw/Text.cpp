@@ -25,11 +25,57 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
 using namespace qdi;
+
+namespace {
+
+using qdfonts::Family;
+using qdfonts::kFamilies;
+constexpr int16_t kApplFont = qdfonts::kApplFont;  // the application font: Geneva
+constexpr int16_t kApplFamily = qdfonts::kApplFamily;
+constexpr int16_t kFirstInstalled = 1024;
+constexpr int16_t kDefaultSize = 12;
+
+// A loaded font: the FreeType face at a pixel size, and what the face bits must synthesise.
+struct Loaded {
+    FT_Face face = nullptr;
+    bool fakebold = false, fakeitalic = false;
+    std::string file;  // the font file and the face's index in it
+    int32_t index = 0;
+};
+
+// A rendered glyph's coverage and where it sits against its origin.
+struct GlyphBits {
+    int32_t left = 0, top = 0, w = 0, h = 0;
+    std::vector<uint8_t> a;
+};
+
+constexpr size_t kMaxCachedGlyphs = 8192;
+constexpr size_t kMaxCachedGlyphBytes = size_t(8) << 20;  // coverage bytes of all kept glyphs
+constexpr int16_t kLargestCachedSize = 128;               // larger sizes are rendered clipped, uncached
+// The slant of the synthesised italic, as a 16.16 shear.
+constexpr FT_Fixed kItalicShear = 0x3800;
+
+}  // namespace
+
+struct PlatQuickDrawState::Fonts {
+    FT_Library ft = nullptr;
+    bool fc = false;
+    std::map<std::string, int16_t> extra;  // installed families given numbers on request
+    std::map<std::string, FT_Face> faces;  // by file, index and size
+    std::map<FT_Face, hb_font_t*> shapers;
+    std::map<std::tuple<int16_t, int16_t, uint8_t>, Loaded> loaded;  // by font, size and bold/italic
+    std::map<std::tuple<FT_Face, uint32_t, bool, bool>, GlyphBits> glyphs;
+    size_t glyphbytes = 0;  // the coverage bytes the glyph cache holds
+    uint16_t macroman[256] = {};
+    Fonts();
+    ~Fonts();
+};
 
 PlatQuickDrawState::Fonts::Fonts() {
     FT_Init_FreeType(&ft);
@@ -49,25 +95,9 @@ PlatQuickDrawState::Fonts::~Fonts() {
 
 namespace {
 
-using qdfonts::Family;
-using qdfonts::kFamilies;
-constexpr int16_t kApplFont = qdfonts::kApplFont;  // the application font: Geneva
-constexpr int16_t kApplFamily = qdfonts::kApplFamily;
-constexpr int16_t kFirstInstalled = 1024;
-constexpr int16_t kDefaultSize = 12;
-
-using Loaded = PlatQuickDrawState::Loaded;
-
-using GlyphBits = PlatQuickDrawState::GlyphBits;
-constexpr size_t kMaxCachedGlyphs = 8192;
-constexpr size_t kMaxCachedGlyphBytes = size_t(8) << 20;  // coverage bytes of all kept glyphs
-constexpr int16_t kLargestCachedSize = 128;               // larger sizes are rendered clipped, uncached
-// The slant of the synthesised italic, as a 16.16 shear.
-constexpr FT_Fixed kItalicShear = 0x3800;
-
 using Fonts = PlatQuickDrawState::Fonts;
 Fonts& fonts() {
-    return platquickdraw.fonts.get();
+    return *platquickdraw.fonts.get([] { return std::make_unique<Fonts>(); });
 }
 
 std::string pstr(ConstStr255Param s) {

@@ -29,7 +29,6 @@ const char* const kICUNames[] = {"macos-0_2-10.2", "Shift_JIS",      "EUC-KR",  
                                  "Big5",           "windows-1252",   "windows-1250", "windows-1251",
                                  "windows-1257",   "macos-7_3-10.2", "macos-29-10.2"};
 static_assert(int(sizeof kICUNames / sizeof kICUNames[0]) == kTextConverterCount);
-constexpr int kICUCount = kTextConverterCount;
 
 // One row an encoding the converters understand; any other is Unsupported.
 struct DescRow {

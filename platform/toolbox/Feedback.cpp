@@ -14,7 +14,7 @@ namespace {
 using FeedbackState = PlatToolboxState::FeedbackState;
 
 FeedbackState& state() {
-    return plattoolbox.feedback;
+    return plattoolbox.feedback.get();
 }
 
 struct CursorName {

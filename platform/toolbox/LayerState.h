@@ -299,7 +299,7 @@ struct PlatToolboxState {
         std::string tooltext;
         Rect tooltipbounds{};
     };
-    FeedbackState feedback;
+    FirstUse<FeedbackState> feedback;
 
     // ---- dialogs, file choosing and image files (Dialogs.cpp, NavServices.cpp, ImageFiles.cpp) ----
     // The terminal's streams; null stands for standard input and standard error.
