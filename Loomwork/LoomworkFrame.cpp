@@ -1,6 +1,7 @@
 // The bundle frame: the host link (InitializeCocoa, InitCarbonCallbacks, servicePublicPool, InitResult),
 // the exception report, logging and the shared helpers.
 #include "Loomwork/LoomworkFrame.h"
+#include "Loomwork/LayerState.h"
 
 #include <unicode/uchar.h>
 
@@ -18,15 +19,10 @@
 CarbonCallbacks carbacks = {};
 AutoreleasePool* publicpool = nullptr;
 
+constinit Loomwork104State loomwork104;
+
 namespace {
-ResultSetter setresult = nullptr;
-struct VersionFlag {
-    uint8_t done = 0;
-    uint8_t answer = 0;
-};
-VersionFlag gFive, gSix, gSeven;
-std::optional<BridgeException> gInjected;
-int gGestaltCalls = 0;
+using VersionFlag = Loomwork104State::VersionFlag;
 
 void drain(AutoreleasePool* pool) {
     if (!pool) return;
@@ -55,7 +51,7 @@ std::u16string units(CFStringRef s) {
 uint8_t versiontest(VersionFlag& f, unsigned above) {
     if (!f.done) {
         f.done = 1;
-        gGestaltCalls++;
+        loomwork104.gestaltcalls++;
         f.answer = kLWSystemMinorVersion > above;
     }
     return f.answer;
@@ -67,18 +63,18 @@ uint8_t versiontest(VersionFlag& f, unsigned above) {
 }
 
 void LWInjectException(const char* name, const std::u16string& reason) {
-    gInjected = BridgeException{std::u16string(name, name + std::strlen(name)), reason};
+    loomwork104.injected = BridgeException{std::u16string(name, name + std::strlen(name)), reason};
 }
 
 void LWMaybeInjected() {
-    if (!gInjected) return;
-    BridgeException e = *gInjected;
-    gInjected.reset();
+    if (!loomwork104.injected) return;
+    BridgeException e = *loomwork104.injected;
+    loomwork104.injected.reset();
     throw e;
 }
 
 int LWGestaltCallCount() {
-    return gGestaltCalls;
+    return loomwork104.gestaltcalls;
 }
 
 CFTypeRef LWAutorelease(CFTypeRef object) {
@@ -119,7 +115,7 @@ void servicePublicPool(int16_t busy) {
 }
 
 void InitResult(ResultSetter setter) {
-    setresult = setter;
+    loomwork104.resultsetter = setter;
 }
 
 void ReportError(CFErrorRef error) {
@@ -138,7 +134,7 @@ void ReportError(CFErrorRef error) {
         CFRelease(r);
         return static_cast<CFStringRef>(LWAutorelease(t));
     });
-    if (setresult) setresult(text);
+    if (loomwork104.resultsetter) loomwork104.resultsetter(text);
 }
 
 void nslog(CFStringRef text) {
@@ -182,13 +178,13 @@ int32_t LoadFrameworkBundle(CFStringRef name, CFBundleRef* bundle) {
 }
 
 uint8_t RunningOnCarbonXdotfive() {
-    return versiontest(gFive, 4);
+    return versiontest(loomwork104.five, 4);
 }
 uint8_t RunningOnCarbonXdotsix() {
-    return versiontest(gSix, 5);
+    return versiontest(loomwork104.six, 5);
 }
 uint8_t RunningOnCarbonXdotseven() {
-    return versiontest(gSeven, 6);
+    return versiontest(loomwork104.seven, 6);
 }
 
 uint8_t isAllDigits(CFStringRef text) {
@@ -207,13 +203,15 @@ uint8_t NSStringIsValidEmail(CFStringRef text) {
     return LW_GUARDED(uint8_t(0), {
         LWMaybeInjected();
         // Dot-atoms or a quoted string, "@", then dotted labels or a bracketed address literal.
-        static const std::regex address(
-            R"((?:[a-z0-9!#$%&'*+/=?^_`{|}~-]+(?:\.[a-z0-9!#$%&'*+/=?^_`{|}~-]+)*)"
-            R"(|"(?:[\x01-\x08\x0b\x0c\x0e-\x1f\x21\x23-\x5b\x5d-\x7f]|\\[\x01-\x09\x0b\x0c\x0e-\x7f])*"))"
-            R"(@(?:(?:[a-z0-9](?:[a-z0-9-]*[a-z0-9])?\.)+[a-z0-9](?:[a-z0-9-]*[a-z0-9])?)"
-            R"(|\[(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\.){3})"
-            R"((?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)"
-            R"(|[a-z0-9-]*[a-z0-9]:(?:[\x01-\x08\x0b\x0c\x0e-\x1f\x21-\x7f]|\\[\x01-\x09\x0b\x0c\x0e-\x7f])+)\]))");
+        const std::regex& address = loomwork104.emailaddress.get([] {
+            return std::regex(
+                R"((?:[a-z0-9!#$%&'*+/=?^_`{|}~-]+(?:\.[a-z0-9!#$%&'*+/=?^_`{|}~-]+)*)"
+                R"(|"(?:[\x01-\x08\x0b\x0c\x0e-\x1f\x21\x23-\x5b\x5d-\x7f]|\\[\x01-\x09\x0b\x0c\x0e-\x7f])*"))"
+                R"(@(?:(?:[a-z0-9](?:[a-z0-9-]*[a-z0-9])?\.)+[a-z0-9](?:[a-z0-9-]*[a-z0-9])?)"
+                R"(|\[(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\.){3})"
+                R"((?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)"
+                R"(|[a-z0-9-]*[a-z0-9]:(?:[\x01-\x08\x0b\x0c\x0e-\x1f\x21-\x7f]|\\[\x01-\x09\x0b\x0c\x0e-\x7f])+)\]))");
+        });
         std::u16string u = units(text);
         std::string ascii;
         for (char16_t c : u) {

@@ -10,6 +10,7 @@
 // The task list lives for the whole process (it is never destroyed, so a task thread still running
 // at exit never touches a destroyed list).
 #include "Loomwork/LoomworkExports.h"
+#include "Loomwork/LayerState.h"
 #include "platform/process/Process.h"
 
 #include <sys/stat.h>
@@ -30,21 +31,11 @@ extern char** environ;
 
 namespace {
 
-struct Task {
-    std::mutex lock;
-    std::vector<uint8_t> out, err;
-    bool ended = false;
-    int status = 0;  // the raw wait status once ended; -1 when the task thread failed
-};
-
-struct TaskList {
-    std::mutex lock;
-    std::map<int32_t, std::shared_ptr<Task>> tasks;
-};
+using Task = Loomwork104State::Task;
+using TaskList = Loomwork104State::TaskList;
 
 TaskList& tasklist() {
-    static TaskList* list = new TaskList;
-    return *list;
+    return *loomwork104.tasklist.get([] { return new TaskList; });
 }
 
 std::string utf8text(CFStringRef s) {

@@ -2,6 +2,7 @@
 // maths library's functions and the conversions to and from machine numbers. None of them runs in the
 // exception handler; none allocates except the 64-bit conversions' text.
 #include "Loomwork/LoomworkExports.h"
+#include "Loomwork/LayerState.h"
 #include "platform/foundation/DecimalMath.h"
 
 #include <cstdlib>
@@ -32,28 +33,23 @@ NSDecimal constant(uint32_t header) {
 }
 
 const NSDecimal& one() {
-    static bool dejaVu = false;
-    static NSDecimal value;
-    if (!dejaVu) {
-        value = DecimalOne();
-        dejaVu = true;
+    if (!loomwork104.onebuilt) {
+        loomwork104.one = DecimalOne();
+        loomwork104.onebuilt = true;
     }
-    return value;
+    return loomwork104.one;
 }
 
 const NSDecimal& zero() {
-    static bool dejaVu = false;
-    static NSDecimal value;
-    if (!dejaVu) {
-        value = DecimalZero();
-        dejaVu = true;
+    if (!loomwork104.zerobuilt) {
+        loomwork104.zero = DecimalZero();
+        loomwork104.zerobuilt = true;
     }
-    return value;
+    return loomwork104.zero;
 }
 
 const NSDecimal& two() {
-    static const NSDecimal value = DecimalTwo();
-    return value;
+    return loomwork104.two.get(DecimalTwo);
 }
 
 int nantest(const NSDecimal* r) {

@@ -3,6 +3,7 @@
 // adjustments (romanized locales and currency symbols, per-locale corrections from the text lists)
 // and parsing back.
 #include "Loomwork/LoomworkExports.h"
+#include "Loomwork/LayerState.h"
 #include "Loomwork/LoomworkFrame.h"
 #include "Loomwork/nsdTextLists.h"
 #include "platform/foundation/NumberFormatter.h"
@@ -14,23 +15,10 @@
 #include <vector>
 
 namespace {
-constexpr int kStyles = 6;
-constexpr int kGuests = 4;
+constexpr int kGuests = Loomwork104State::kGuests;
 constexpr int kKeyBytes = 63;
 
-struct GuestLocale {
-    char identifier[64];
-    NumberFormatter* formatters[kStyles];
-};
-
-NumberFormatter* localFormatters[kStyles];
-GuestLocale guestLocales[kGuests];
-int16_t numGuestLocales = 0;
-bool behaviourSet = false;
-int defaultBehaviour = 0;
-struct {
-    uint8_t done = 0, answer = 0;
-} twelve, thirteen;
+using GuestLocale = Loomwork104State::GuestLocale;
 
 std::string utf8(CFStringRef s) {
     if (!s) return std::string();
@@ -85,7 +73,7 @@ void systemlog(const std::u16string& text) {
     CFRelease(cf);
 }
 
-uint8_t minoratleast(decltype(twelve)& f, unsigned minor) {
+uint8_t minoratleast(Loomwork104State::VersionFlag& f, unsigned minor) {
     if (!f.done) {
         f.done = 1;
         f.answer = kLWSystemMinorVersion >= minor;
@@ -104,10 +92,10 @@ void releaseguest(GuestLocale& g) {
 extern "C" {
 
 uint8_t RunningOnCarbonXdotwelve() {
-    return minoratleast(twelve, 12);
+    return minoratleast(loomwork104.twelve, 12);
 }
 uint8_t RunningOnCarbonXdothirteen() {
-    return minoratleast(thirteen, 13);
+    return minoratleast(loomwork104.thirteen, 13);
 }
 
 int NSRoundingModeToNSNumberFormatterRoundingMode(int mode) {
@@ -282,9 +270,9 @@ void customizeFormatter(NumberFormatter* f, int style, CFStringRef identifier, C
 }
 
 NumberFormatter* formatterFromLocaleIdentifierAndStyle(CFStringRef identifier, int style) {
-    if (!behaviourSet) {
-        behaviourSet = true;
-        defaultBehaviour = 1040;
+    if (!loomwork104.behaviourset) {
+        loomwork104.behaviourset = true;
+        loomwork104.defaultbehaviour = 1040;
     }
     unsigned st = unsigned(style) > 5 ? 5u : unsigned(style);
     std::string current = CurrentLocaleIdentifier();
@@ -296,7 +284,7 @@ NumberFormatter* formatterFromLocaleIdentifierAndStyle(CFStringRef identifier, i
     }
     bool iscurrent = !given || id == current;
     if (iscurrent) {
-        if (localFormatters[st]) return localFormatters[st];
+        if (loomwork104.localformatters[st]) return loomwork104.localformatters[st];
         id = current;
     }
     CFStringRef idcf = makecf(id);
@@ -306,11 +294,11 @@ NumberFormatter* formatterFromLocaleIdentifierAndStyle(CFStringRef identifier, i
     std::strncpy(key, utf8(romanized).c_str(), kKeyBytes);
     int entry = -1;
     if (!iscurrent) {
-        for (int i = 0; i < numGuestLocales; i++) {
-            if (std::strncmp(guestLocales[i].identifier, key, kKeyBytes) != 0) continue;
-            if (guestLocales[i].formatters[st]) {
+        for (int i = 0; i < loomwork104.guestlocalecount; i++) {
+            if (std::strncmp(loomwork104.guestlocales[i].identifier, key, kKeyBytes) != 0) continue;
+            if (loomwork104.guestlocales[i].formatters[st]) {
                 CFRelease(romanized);
-                return guestLocales[i].formatters[st];
+                return loomwork104.guestlocales[i].formatters[st];
             }
             entry = i;
             break;
@@ -326,16 +314,17 @@ NumberFormatter* formatterFromLocaleIdentifierAndStyle(CFStringRef identifier, i
         return nullptr;
     }
     if (iscurrent) {
-        localFormatters[st] = f;
+        loomwork104.localformatters[st] = f;
     } else if (entry >= 0) {
-        guestLocales[entry].formatters[st] = f;
+        loomwork104.guestlocales[entry].formatters[st] = f;
     } else {
-        if (numGuestLocales == kGuests) {  // drop the oldest entry
-            releaseguest(guestLocales[0]);
-            std::memmove(&guestLocales[0], &guestLocales[1], sizeof(GuestLocale) * (kGuests - 1));
-            numGuestLocales = kGuests - 1;
+        if (loomwork104.guestlocalecount == kGuests) {  // drop the oldest entry
+            releaseguest(loomwork104.guestlocales[0]);
+            std::memmove(&loomwork104.guestlocales[0], &loomwork104.guestlocales[1],
+                         sizeof(GuestLocale) * (kGuests - 1));
+            loomwork104.guestlocalecount = kGuests - 1;
         }
-        GuestLocale& g = guestLocales[numGuestLocales++];
+        GuestLocale& g = loomwork104.guestlocales[loomwork104.guestlocalecount++];
         std::memset(&g, 0, sizeof g);
         std::memcpy(g.identifier, key, kKeyBytes);
         g.formatters[st] = f;
@@ -344,15 +333,15 @@ NumberFormatter* formatterFromLocaleIdentifierAndStyle(CFStringRef identifier, i
 }
 
 void nsdFlushCachedNumberFormatters() {
-    for (auto& f : localFormatters) {
+    for (auto& f : loomwork104.localformatters) {
         delete f;
         f = nullptr;
     }
-    for (auto& g : guestLocales) {
+    for (auto& g : loomwork104.guestlocales) {
         releaseguest(g);
         std::memset(&g, 0, sizeof g);
     }
-    numGuestLocales = 0;
+    loomwork104.guestlocalecount = 0;
 }
 
 CFStringRef nsdCreateString(const NSDecimal* value) {

@@ -1,4 +1,5 @@
 #include "Loomwork/nsdTextLists.h"
+#include "Loomwork/LayerState.h"
 
 #include "Loomwork/LoomworkExports.h"
 #include "Loomwork/LoomworkFrame.h"
@@ -12,8 +13,7 @@
 
 namespace {
 std::map<std::string, std::string>& overrides() {
-    static std::map<std::string, std::string> m;
-    return m;
+    return loomwork104.overrides.get();
 }
 
 constexpr uint32_t kTextType = 0x74787420;  // 'txt '
@@ -32,7 +32,7 @@ struct Scanner {
         return at >= t.size();
     }
     // The field up to the first character of `stops` (or the end); false when empty.
-    bool upto(const std::u16string& stops, std::u16string* out) {
+    bool upto(std::u16string_view stops, std::u16string* out) {
         skipset();
         size_t b = at;
         while (at < t.size() && stops.find(t[at]) == std::u16string::npos) at++;
@@ -40,7 +40,7 @@ struct Scanner {
         return at > b;
     }
     // The longest run of characters of `set`; false when empty.
-    bool from(const std::u16string& set, std::u16string* out) {
+    bool from(std::u16string_view set, std::u16string* out) {
         skipset();
         size_t b = at;
         while (at < t.size() && set.find(t[at]) != std::u16string::npos) at++;
@@ -53,10 +53,10 @@ struct Scanner {
     }
 };
 
-const std::u16string kWhite = u" \t\n\r\v\f\u0085\u00A0\u2028\u2029";
-const std::u16string kLineEnds = u"\n\r";
-const std::u16string kOverrideSkip = u"\n\r\t ";
-const std::u16string kGroupingChars = u".,\u00A0";
+constexpr std::u16string_view kWhite = u" \t\n\r\v\f\u0085\u00A0\u2028\u2029";
+constexpr std::u16string_view kLineEnds = u"\n\r";
+constexpr std::u16string_view kOverrideSkip = u"\n\r\t ";
+constexpr std::u16string_view kGroupingChars = u".,\u00A0";
 
 // UTF-8 text cut to at most n bytes (at a character boundary).
 template <size_t N> void putfield(char (&dst)[N], const std::u16string& s, size_t n = N - 1) {
@@ -70,7 +70,7 @@ template <size_t N> void putfield(char (&dst)[N], const std::u16string& s, size_
     std::memcpy(dst, u.data(), u.size());
 }
 
-bool readlist(const char* name, Scanner* sc, const std::u16string& skip) {
+bool readlist(const char* name, Scanner* sc, std::u16string_view skip) {
     std::string text;
     if (!LoadTextList(name, &text)) return false;
     sc->t = UTF8ToUTF16(text);
@@ -84,41 +84,32 @@ template <class T> void sorttable(std::vector<T>& v, const char* (*key)(const T&
                      [&](const T& a, const T& b) { return std::strcmp(key(a), key(b)) < 0; });
 }
 
-// A plain list: one entry per non-empty line, cut to 15 bytes.
-struct PlainList {
-    std::vector<Field<15>> entries;
-    bool loaded = false;
-    void load(const char* name, size_t capacity, bool append = false) {
-        Scanner sc;
-        if (!readlist(name, &sc, kWhite)) return;
-        if (!append) entries.clear();
-        entries.reserve(capacity);
-        std::u16string e;
-        while (entries.size() < capacity && !sc.atend() && sc.upto(kLineEnds, &e)) {
-            Field<15> f;
-            putfield(f.s, e, 15);
-            entries.push_back(f);
-        }
-    }
-    void finish() {
-        sorttable<Field<15>>(entries, [](const Field<15>& f) -> const char* { return f.s; });
-        loaded = !entries.empty();  // a list that loaded nothing is looked for again next time
-    }
-    bool has(const char* s) const {
-        auto it = std::lower_bound(entries.begin(), entries.end(), s,
-                                   [](const Field<15>& f, const char* k) { return std::strcmp(f.s, k) < 0; });
-        return it != entries.end() && std::strcmp(it->s, s) == 0;
-    }
-};
+}  // namespace
 
-PlainList gScientific, gLatin, gNumberNames, gNonArabic;
-std::optional<std::vector<CurrencyOverride>> gCurrency;
-std::vector<DecimalOverride> gDecimal;
-bool gDecimalLoaded = false;
-std::vector<UnicodeSymbol> gUnicode;
-std::vector<CompoundSymbol> gCompound;
-bool gSymbolsTried = false;
-std::u16string gSymbolSet;
+void Loomwork104State::PlainList::load(const char* name, size_t capacity, bool append) {
+    Scanner sc;
+    if (!readlist(name, &sc, kWhite)) return;
+    if (!append) entries.clear();
+    entries.reserve(capacity);
+    std::u16string e;
+    while (entries.size() < capacity && !sc.atend() && sc.upto(kLineEnds, &e)) {
+        Field<15> f;
+        putfield(f.s, e, 15);
+        entries.push_back(f);
+    }
+}
+void Loomwork104State::PlainList::finish() {
+    sorttable<Field<15>>(entries, [](const Field<15>& f) -> const char* { return f.s; });
+    loaded = !entries.empty();  // a list that loaded nothing is looked for again next time
+}
+bool Loomwork104State::PlainList::has(const char* s) const {
+    auto it = std::lower_bound(entries.begin(), entries.end(), s,
+                               [](const Field<15>& f, const char* k) { return std::strcmp(f.s, k) < 0; });
+    return it != entries.end() && std::strcmp(it->s, s) == 0;
+}
+
+namespace {
+using PlainList = Loomwork104State::PlainList;
 
 void readcurrency(const char* name, std::vector<CurrencyOverride>* into, bool overlay) {
     Scanner sc;
@@ -159,20 +150,22 @@ void readcurrency(const char* name, std::vector<CurrencyOverride>* into, bool ov
 }
 
 void loadcurrency() {
-    if (gCurrency) return;
-    gCurrency.emplace();  // the table exists from the first attempt
-    readcurrency("Currency Part Overrides", &*gCurrency, false);
-    if (gCurrency->empty()) return;
-    if (RunningOnCarbonXdotwelve()) readcurrency("10.12 Currency Part Overrides", &*gCurrency, true);
-    if (RunningOnCarbonXdothirteen()) readcurrency("10.13 Currency Part Overrides", &*gCurrency, true);
+    if (loomwork104.currency) return;
+    loomwork104.currency.emplace();  // the table exists from the first attempt
+    readcurrency("Currency Part Overrides", &*loomwork104.currency, false);
+    if (loomwork104.currency->empty()) return;
+    if (RunningOnCarbonXdotwelve())
+        readcurrency("10.12 Currency Part Overrides", &*loomwork104.currency, true);
+    if (RunningOnCarbonXdothirteen())
+        readcurrency("10.13 Currency Part Overrides", &*loomwork104.currency, true);
 }
 
 void loaddecimal() {
-    if (gDecimalLoaded) return;
+    if (loomwork104.decimalloaded) return;
     Scanner sc;
     if (!readlist("Decimal Part Overrides", &sc, kOverrideSkip)) return;
-    gDecimal.clear();
-    while (!sc.atend() && gDecimal.size() < 64) {
+    loomwork104.decimal.clear();
+    while (!sc.atend() && loomwork104.decimal.size() < 64) {
         std::u16string key, dec, group;
         bool ok = sc.upto(u"\t", &key);
         ok = sc.upto(u"\t", &dec) && ok;
@@ -184,10 +177,11 @@ void loaddecimal() {
         putfield(r.key, key);
         putfield(r.decimalSeparator, dec);
         putfield(r.groupingSeparator, group);
-        gDecimal.push_back(r);
+        loomwork104.decimal.push_back(r);
     }
-    sorttable<DecimalOverride>(gDecimal, [](const DecimalOverride& r) -> const char* { return r.key; });
-    gDecimalLoaded = !gDecimal.empty();
+    sorttable<DecimalOverride>(loomwork104.decimal,
+                               [](const DecimalOverride& r) -> const char* { return r.key; });
+    loomwork104.decimalloaded = !loomwork104.decimal.empty();
 }
 
 template <class T> void readsymbols(const char* name, std::vector<T>* into, bool firstchars) {
@@ -203,19 +197,20 @@ template <class T> void readsymbols(const char* name, std::vector<T>* into, bool
         putfield(r.symbol, sym);
         putfield(r.replacement, rep);
         into->push_back(r);
-        if (firstchars && gSymbolSet.find(sym[0]) == std::u16string::npos) gSymbolSet.push_back(sym[0]);
+        if (firstchars && loomwork104.symbolset.get().find(sym[0]) == std::u16string::npos)
+            loomwork104.symbolset.get().push_back(sym[0]);
     }
     sorttable<T>(*into, [](const T& r) -> const char* { return r.symbol; });
 }
 
 void loadsymbols() {
-    if (gSymbolsTried) return;
-    gUnicode.clear();
-    gCompound.clear();
-    gSymbolSet.clear();
-    readsymbols("Unicode Currency Symbols", &gUnicode, true);
-    readsymbols("Compound Currency Symbols", &gCompound, false);
-    gSymbolsTried = !gUnicode.empty();
+    if (loomwork104.symbolstried) return;
+    loomwork104.unicode.clear();
+    loomwork104.compound.clear();
+    loomwork104.symbolset.get().clear();
+    readsymbols("Unicode Currency Symbols", &loomwork104.unicode, true);
+    readsymbols("Compound Currency Symbols", &loomwork104.compound, false);
+    loomwork104.symbolstried = !loomwork104.unicode.empty();
 }
 
 void ensureplain(PlainList& l, const char* name, size_t capacity) {
@@ -256,51 +251,51 @@ void SetTextListOverride(const char* name, const char* text) {
 }
 
 void ResetTextListTables() {
-    gScientific = PlainList();
-    gLatin = PlainList();
-    gNumberNames = PlainList();
-    gNonArabic = PlainList();
-    gCurrency.reset();
-    gDecimal.clear();
-    gDecimalLoaded = false;
-    gUnicode.clear();
-    gCompound.clear();
-    gSymbolsTried = false;
-    gSymbolSet.clear();
+    loomwork104.scientific = PlainList();
+    loomwork104.latin = PlainList();
+    loomwork104.numbernames = PlainList();
+    loomwork104.nonarabic = PlainList();
+    loomwork104.currency.reset();
+    loomwork104.decimal.clear();
+    loomwork104.decimalloaded = false;
+    loomwork104.unicode.clear();
+    loomwork104.compound.clear();
+    loomwork104.symbolstried = false;
+    loomwork104.symbolset.get().clear();
 }
 
 bool ScientificOverrideListed(const char* identifier) {
-    ensureplain(gScientific, "Scientific Overrides", 64);
-    return gScientific.has(identifier);
+    ensureplain(loomwork104.scientific, "Scientific Overrides", 64);
+    return loomwork104.scientific.has(identifier);
 }
 
 bool LatinLanguageListed(const char* identifier) {
-    ensureplain(gLatin, "Latin Languages", 512);
-    return gLatin.has(identifier);
+    ensureplain(loomwork104.latin, "Latin Languages", 512);
+    return loomwork104.latin.has(identifier);
 }
 
 bool NumberNameLanguageListed(const char* language) {
-    if (!gNumberNames.loaded) {
-        gNumberNames.entries.clear();
-        gNumberNames.load("UTF # Name Languages", 256);
+    if (!loomwork104.numbernames.loaded) {
+        loomwork104.numbernames.entries.clear();
+        loomwork104.numbernames.load("UTF # Name Languages", 256);
         // The double-byte list joins only while the host's text is in a two-byte script.
         if (carbacks.twoByteScriptProc && carbacks.twoByteScriptProc())
-            gNumberNames.load("Double Byte UTF # Name Languages", 256, true);
-        gNumberNames.finish();
+            loomwork104.numbernames.load("Double Byte UTF # Name Languages", 256, true);
+        loomwork104.numbernames.finish();
     }
-    return gNumberNames.has(language);
+    return loomwork104.numbernames.has(language);
 }
 
 bool NonArabicDigitLanguageListed(const char* language) {
-    ensureplain(gNonArabic, "UTF # Languages", 128);
-    return gNonArabic.has(language);
+    ensureplain(loomwork104.nonarabic, "UTF # Languages", 128);
+    return loomwork104.nonarabic.has(language);
 }
 
 const CurrencyOverride* FindCurrencyOverride(const char* key) {
     loadcurrency();
     auto field = [](const CurrencyOverride& r) -> const char* { return r.key; };
-    if (const CurrencyOverride* r = exact<CurrencyOverride>(*gCurrency, key, field)) return r;
-    for (const auto& r : *gCurrency)
+    if (const CurrencyOverride* r = exact<CurrencyOverride>(*loomwork104.currency, key, field)) return r;
+    for (const auto& r : *loomwork104.currency)
         if (wildCardMatch(key, r.key) == 0) return &r;
     return nullptr;
 }
@@ -308,25 +303,25 @@ const CurrencyOverride* FindCurrencyOverride(const char* key) {
 const DecimalOverride* FindDecimalOverride(const char* key) {
     loaddecimal();
     auto field = [](const DecimalOverride& r) -> const char* { return r.key; };
-    if (const DecimalOverride* r = exact<DecimalOverride>(gDecimal, key, field)) return r;
-    for (const auto& r : gDecimal)
+    if (const DecimalOverride* r = exact<DecimalOverride>(loomwork104.decimal, key, field)) return r;
+    for (const auto& r : loomwork104.decimal)
         if (wildCardMatch(key, r.key) == 0) return &r;
     return nullptr;
 }
 
 const UnicodeSymbol* FindUnicodeSymbol(const char* symbol) {
     loadsymbols();
-    return exact<UnicodeSymbol>(gUnicode, symbol,
+    return exact<UnicodeSymbol>(loomwork104.unicode, symbol,
                                 [](const UnicodeSymbol& r) -> const char* { return r.symbol; });
 }
 
 const CompoundSymbol* FindCompoundSymbol(const char* symbol) {
     loadsymbols();
-    return exact<CompoundSymbol>(gCompound, symbol,
+    return exact<CompoundSymbol>(loomwork104.compound, symbol,
                                  [](const CompoundSymbol& r) -> const char* { return r.symbol; });
 }
 
 const std::u16string& CurrencySymbolSet() {
     loadsymbols();
-    return gSymbolSet;
+    return loomwork104.symbolset.get();
 }

@@ -1,5 +1,6 @@
 // The information property list of the main bundle, through libplist.
 #include "platform/cf/CFBundle.h"
+#include "platform/cf/LayerState.h"
 
 #include <plist/plist.h>
 #include <unistd.h>
@@ -12,11 +13,9 @@
 
 namespace {
 
-std::mutex gLock;
-std::string gPath;  // empty: beside the program
-bool gRead = false;
-bool gHave = false;
-CFInfoValue gInfo;
+PlatCFState::BundleInfo& bundleinfo() {
+    return platcf.bundle.get();
+}
 
 std::string programfolder() {
     char buf[4096];
@@ -100,10 +99,11 @@ CFInfoValue convert(plist_t node) {
 }
 
 void readinfo() {
-    gRead = true;
-    gHave = false;
-    gInfo = CFInfoValue{};
-    const std::string path = gPath.empty() ? programfolder() + "Info.plist" : gPath;
+    PlatCFState::BundleInfo& b = bundleinfo();
+    b.read = true;
+    b.found = false;
+    b.info = CFInfoValue{};
+    const std::string path = b.path.empty() ? programfolder() + "Info.plist" : b.path;
     std::ifstream in(path, std::ios::binary);
     if (!in) return;
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -111,8 +111,8 @@ void readinfo() {
     plist_from_memory(bytes.data(), uint32_t(bytes.size()), &root);
     if (!root) return;
     if (plist_get_node_type(root) == PLIST_DICT) {
-        gInfo = convert(root);
-        gHave = true;
+        b.info = convert(root);
+        b.found = true;
     }
     plist_free(root);
 }
@@ -120,9 +120,10 @@ void readinfo() {
 }  // namespace
 
 const CFInfoValue* CFBundleGetInfoDictionary() {
-    std::lock_guard<std::mutex> hold(gLock);
-    if (!gRead) readinfo();
-    return gHave ? &gInfo : nullptr;
+    std::lock_guard<std::mutex> hold(platcf.bundlelock);
+    PlatCFState::BundleInfo& b = bundleinfo();
+    if (!b.read) readinfo();
+    return b.found ? &b.info : nullptr;
 }
 
 const CFInfoValue* CFBundleGetValueForInfoDictionaryKey(const std::string& key) {
@@ -134,16 +135,18 @@ const CFInfoValue* CFBundleGetValueForInfoDictionaryKey(const std::string& key) 
 }
 
 const char* CFBundleGetBundlePath() {
-    static std::string folder;
-    std::lock_guard<std::mutex> hold(gLock);
-    const std::string info = gPath.empty() ? programfolder() + "Info.plist" : gPath;
+    PlatCFState::BundleInfo& b = bundleinfo();
+    std::string& folder = b.bundlepath;
+    std::lock_guard<std::mutex> hold(platcf.bundlelock);
+    const std::string info = b.path.empty() ? programfolder() + "Info.plist" : b.path;
     const size_t slash = info.rfind('/');
     folder = slash == std::string::npos ? "." : slash == 0 ? "/" : info.substr(0, slash);
     return folder.c_str();
 }
 
 void CFBundleSetInfoPath(const std::string& path) {
-    std::lock_guard<std::mutex> hold(gLock);
-    gPath = path;
-    gRead = false;
+    std::lock_guard<std::mutex> hold(platcf.bundlelock);
+    PlatCFState::BundleInfo& b = bundleinfo();
+    b.path = path;
+    b.read = false;
 }

@@ -72,8 +72,9 @@ struct __CFDate {
 const CFArrayCallBacks kCFTypeArrayCallBacks = {0, true};
 
 namespace {
-__CFBoolean gTrue{{kMagic, kBoolean, {1}, true, nullptr}, true};
-__CFBoolean gFalse{{kMagic, kBoolean, {1}, true, nullptr}, false};
+// Constants: CFRetain and CFRelease never write a constant object.
+const __CFBoolean gTrue{{kMagic, kBoolean, {1}, true, nullptr}, true};
+const __CFBoolean gFalse{{kMagic, kBoolean, {1}, true, nullptr}, false};
 }  // namespace
 
 const CFBooleanRef kCFBooleanTrue = &gTrue;

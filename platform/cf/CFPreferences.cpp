@@ -1,5 +1,6 @@
 // Preferences domains as property-list files, written through a temporary file and a rename.
 #include "platform/cf/CFPreferences.h"
+#include "platform/cf/LayerState.h"
 
 #include <plist/plist.h>
 
@@ -23,16 +24,15 @@ const CFStringRef kCFPreferencesAnyUser = CFSTR("kCFPreferencesAnyUser");
 const CFStringRef kCFPreferencesCurrentHost = CFSTR("kCFPreferencesCurrentHost");
 const CFStringRef kCFPreferencesAnyHost = CFSTR("kCFPreferencesAnyHost");
 
+constinit PlatCFState platcf;
+
 namespace {
 
-struct Domain {
-    plist_t dict = nullptr;  // the domain's values
-    bool dirty = false;
-};
+using Domain = PlatCFState::Domain;
 
-std::mutex gLock;
-std::map<std::string, Domain> gDomains;  // by file path
-std::string gCurrentApp = "Tolvane";
+PlatCFState::Preferences& preferences() {
+    return platcf.preferences.get();
+}
 
 std::string utf8(CFStringRef s) {
     if (!s) return {};
@@ -58,7 +58,7 @@ std::string configfolder() {
 
 // The domain's file, or "" for a refused domain.
 std::string domainpath(CFStringRef application, CFStringRef host) {
-    std::string app = sameconstant(application, kCFPreferencesCurrentApplication) ? gCurrentApp
+    std::string app = sameconstant(application, kCFPreferencesCurrentApplication) ? preferences().currentapp
                       : sameconstant(application, kCFPreferencesAnyApplication)
                           ? std::string(".GlobalPreferences")
                           : utf8(application);
@@ -140,7 +140,7 @@ plist_t readfile(const std::string& path) {
 
 // The domain held in memory, read from its file on first use.
 Domain& domainfor(const std::string& path) {
-    Domain& d = gDomains[path];
+    Domain& d = preferences().domains[path];
     if (!d.dict) {
         d.dict = readfile(path);
         if (!d.dict) d.dict = plist_new_dict();
@@ -297,7 +297,7 @@ CFTypeRef fromplist(plist_t node, int depth) {
 void CFPreferencesSetValue(CFStringRef key, CFPropertyListRef value, CFStringRef application,
                            CFStringRef user, CFStringRef host) {
     if (!key) return;
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<std::mutex> g(platcf.preferencelock);
     std::string path = domainpath(application, host);
     if (path.empty()) return;
     std::string k = utf8(key);
@@ -315,7 +315,7 @@ void CFPreferencesSetValue(CFStringRef key, CFPropertyListRef value, CFStringRef
 CFPropertyListRef CFPreferencesCopyValue(CFStringRef key, CFStringRef application, CFStringRef user,
                                          CFStringRef host) {
     if (!key) return nullptr;
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<std::mutex> g(platcf.preferencelock);
     std::string path = domainpath(application, host);
     if (path.empty()) return nullptr;
     Domain& d = domainfor(path);
@@ -323,7 +323,7 @@ CFPropertyListRef CFPreferencesCopyValue(CFStringRef key, CFStringRef applicatio
 }
 
 bool CFPreferencesSynchronize(CFStringRef application, CFStringRef user, CFStringRef host) {
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<std::mutex> g(platcf.preferencelock);
     std::string path = domainpath(application, host);
     if (path.empty()) return false;
     Domain& d = domainfor(path);
@@ -353,13 +353,13 @@ bool CFPreferencesAppSynchronize(CFStringRef application) {
 }
 
 void CFPreferencesSetCurrentApplicationID(CFStringRef application) {
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<std::mutex> g(platcf.preferencelock);
     std::string id = utf8(application);
-    if (!id.empty()) gCurrentApp = id;
+    if (!id.empty()) preferences().currentapp = id;
 }
 
 void CFPreferencesResetForTests() {
-    std::lock_guard<std::mutex> g(gLock);
-    for (auto& [path, d] : gDomains) plist_free(d.dict);
-    gDomains.clear();
+    std::lock_guard<std::mutex> g(platcf.preferencelock);
+    for (auto& [path, d] : preferences().domains) plist_free(d.dict);
+    preferences().domains.clear();
 }

@@ -2,6 +2,7 @@
 // loaded on the first PDF read, so that a program that never reads one does not load it (and the dozen
 // libraries it needs) at start-up.
 #include "platform/documents/Documents.h"
+#include "platform/documents/LayerState.h"
 
 #include "platform/documents/ZipArchive.h"
 #include "platform/memory/DynamicLibrary.h"
@@ -19,15 +20,9 @@
 #include <iterator>
 #include <string_view>
 
-namespace {
+constinit PlatDocumentsState platdocuments;
 
-// Poppler's calls, from its library; all null when it cannot be loaded.
-struct PopplerCalls {
-    decltype(&poppler_document_new_from_bytes) documentfrombytes = nullptr;
-    decltype(&poppler_document_get_n_pages) pagecount = nullptr;
-    decltype(&poppler_document_get_page) page = nullptr;
-    decltype(&poppler_page_get_text) pagetext = nullptr;
-};
+namespace {
 
 PopplerCalls loadpoppler() {
     PopplerCalls calls;
@@ -301,7 +296,7 @@ bool DocumentHTMLToText(const uint8_t* bytes, size_t length, std::string* text) 
 bool DocumentPDFToText(const uint8_t* bytes, size_t length, std::string* text) {
     text->clear();
     if (length == 0) return false;
-    static const PopplerCalls poppler = loadpoppler();
+    const PopplerCalls& poppler = platdocuments.poppler.get(loadpoppler);
     if (!poppler.documentfrombytes) return false;
     GBytes* data = g_bytes_new(bytes, length);
     GError* error = nullptr;

@@ -1,16 +1,18 @@
 // Event parameters and Time Manager tasks (see Events.h).
 #include "platform/events/Events.h"
+#include "platform/events/LayerState.h"
 
 #include "platform/time/Timing.h"
 
 #include <algorithm>
 #include <cstring>
 
+constinit PlatEventsState platevents;
+
 namespace {
 
 std::vector<TMTask*>& tasks() {
-    static std::vector<TMTask*> installed;
-    return installed;
+    return platevents.tasks;
 }
 
 }  // namespace

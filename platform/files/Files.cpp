@@ -19,6 +19,7 @@
 // the readers to finish and which new readers must pass, so that a stream of readers cannot keep the
 // writer waiting for ever.
 #include "platform/files/Files.h"
+#include "platform/files/LayerState.h"
 
 #include <cerrno>
 #include <climits>
@@ -33,6 +34,8 @@
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
+
+constinit PlatFilesState platfiles;
 
 namespace {
 
@@ -49,47 +52,17 @@ constexpr off_t kLockPending = kLockBase;
 constexpr off_t kLockShared = kLockBase + 1;
 constexpr off_t kLockWriter = kLockBase + 2;
 
-std::mutex gLock;
-std::vector<std::string> gPaths;  // interned paths, id = index + 1
-std::unordered_map<std::string, uint32_t> gPathIds;
-struct Volume {
-    dev_t device;
-    std::string path;  // the volume's mount point, for statvfs
-};
-std::vector<Volume> gVolumes;  // vRefNum = -(index + 1)
+using Volume = PlatFilesState::Volume;
 
-struct Fork {
-    int fd = -1;
-    bool writable = false;
-    int64_t mark = 0;
-    FSRef ref{};
-    dev_t device = 0;  // the file, to find the other forks of it
-    ino_t inode = 0;
-    const uint8_t* map = nullptr;  // the read mapping, once made: maplen bytes reserved
-    uint64_t maplen = 0;
-    uint64_t known = 0;       // bytes [0, known) are known to lie inside the file
-    bool nomap = false;       // the file cannot be mapped: every read is a pread
-    uint32_t smallreads = 0;  // small reads made before the mapping
-    int8_t share = fsShareNone;
-    // Write-behind (FSSetForkWriteBehind): writes that continue one another wait in `pend`, up to
-    // `behind` bytes, as one run at `pendpos`; `penderr` keeps the failure of a run written late.
-    uint32_t behind = 0;
-    std::vector<uint8_t> pend;
-    uint64_t pendpos = 0;
-    OSErr penderr = 0;
-};
-
-std::vector<Fork> gForks;  // refnum = index + 1
-FSWriteProc gWriteProc = nullptr;
-FSSyncProc gSyncProc = nullptr;
+using Fork = PlatFilesState::Fork;
 
 int syncfd(int fd, bool folder) {
-    if (gSyncProc) return gSyncProc(fd, folder);
+    if (platfiles.syncproc) return platfiles.syncproc(fd, folder);
     return folder ? fsync(fd) : fdatasync(fd);
 }
 
 int64_t writeat(int fd, const void* buffer, uint64_t count, int64_t offset) {
-    if (gWriteProc) return gWriteProc(fd, buffer, count, offset);
+    if (platfiles.writeproc) return platfiles.writeproc(fd, buffer, count, offset);
     return pwrite(fd, buffer, size_t(count), off_t(offset));
 }
 
@@ -199,7 +172,7 @@ OSErr writeRunLocked(Fork* f, int64_t pos, const uint8_t* buffer, uint32_t n, ui
         *put += uint32_t(k);
     }
     // Bytes pwrite wrote are inside the file (a test's write procedure may only say so).
-    if (!gWriteProc && !f->nomap && uint64_t(pos) + *put > f->known) f->known = uint64_t(pos) + *put;
+    if (!platfiles.writeproc && !f->nomap && uint64_t(pos) + *put > f->known) f->known = uint64_t(pos) + *put;
     return err;
 }
 
@@ -219,7 +192,7 @@ OSErr flushPendingLocked(Fork* f) {
 // True when another fork of the file in this process holds a share that `share` would wait for: a wait
 // that would never end, since this process would have to let that share go itself.
 bool sharedInProcessLocked(const struct stat& st, int8_t share) {
-    for (const Fork& other : gForks) {
+    for (const Fork& other : platfiles.forks) {
         if (other.fd < 0 || other.device != st.st_dev || other.inode != st.st_ino) continue;
         if (other.share == fsShareWrite || (share == fsShareWrite && other.share == fsShareRead)) return true;
     }
@@ -227,14 +200,14 @@ bool sharedInProcessLocked(const struct stat& st, int8_t share) {
 }
 
 int sharedInProcess(const struct stat& st, int8_t share) {
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<std::mutex> g(platfiles.lock);
     return sharedInProcessLocked(st, share) ? EBUSY : 0;
 }
 
 // Before the file is read, measured or cut through one fork, the runs waiting in its other forks are
 // written; their failures stay with them.
 void flushOthersLocked(const Fork* f) {
-    for (Fork& other : gForks) {
+    for (Fork& other : platfiles.forks) {
         if (&other == f || other.pend.empty() || other.device != f->device || other.inode != f->inode)
             continue;
         uint32_t put;
@@ -246,17 +219,18 @@ void flushOthersLocked(const Fork* f) {
 }
 
 uint32_t internLocked(const std::string& path) {
-    auto it = gPathIds.find(path);
-    if (it != gPathIds.end()) return it->second;
-    gPaths.push_back(path);
-    uint32_t id = uint32_t(gPaths.size());
-    gPathIds.emplace(path, id);
+    std::unordered_map<std::string, uint32_t>& ids = platfiles.pathids.get();
+    auto it = ids.find(path);
+    if (it != ids.end()) return it->second;
+    platfiles.paths.push_back(path);
+    uint32_t id = uint32_t(platfiles.paths.size());
+    ids.emplace(path, id);
     return id;
 }
 
 bool pathOfLocked(uint32_t id, std::string* out) {
-    if (id == 0 || id > gPaths.size()) return false;
-    *out = gPaths[id - 1];
+    if (id == 0 || id > platfiles.paths.size()) return false;
+    *out = platfiles.paths[id - 1];
     return true;
 }
 
@@ -274,10 +248,10 @@ std::string mountPoint(dev_t device, const std::string& path) {
 }
 
 int16_t volumeForLocked(dev_t device, const std::string& path) {
-    for (size_t i = 0; i < gVolumes.size(); i++)
-        if (gVolumes[i].device == device) return int16_t(-int(i) - 1);
-    gVolumes.push_back({device, mountPoint(device, path)});
-    return int16_t(-int(gVolumes.size()));
+    for (size_t i = 0; i < platfiles.volumes.size(); i++)
+        if (platfiles.volumes[i].device == device) return int16_t(-int(i) - 1);
+    platfiles.volumes.push_back({device, mountPoint(device, path)});
+    return int16_t(-int(platfiles.volumes.size()));
 }
 
 // The absolute form of a path without "." and ".." resolution of the last component (which may not exist).
@@ -300,8 +274,8 @@ std::string joinpath(const std::string& dir, const char* name) {
 }
 
 Fork* forkLocked(int16_t refnum) {
-    if (refnum <= 0 || size_t(refnum) > gForks.size()) return nullptr;
-    Fork* f = &gForks[size_t(refnum) - 1];
+    if (refnum <= 0 || size_t(refnum) > platfiles.forks.size()) return nullptr;
+    Fork* f = &platfiles.forks[size_t(refnum) - 1];
     return f->fd >= 0 ? f : nullptr;
 }
 
@@ -389,7 +363,7 @@ OSErr FSFolderForPath(const char* directory, int16_t* vRefNum, int32_t* dirID) {
     struct stat st;
     if (stat(real, &st) != 0) return FSErrorFromErrno(errno);
     if (!S_ISDIR(st.st_mode)) return dirNFErr;
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<std::mutex> g(platfiles.lock);
     uint32_t id = internLocked(real);
     if (id > uint32_t(INT32_MAX - kFolderBase)) return dirFulErr;
     *dirID = int32_t(id) + kFolderBase;
@@ -404,7 +378,7 @@ OSErr FSFolderPath(int16_t vRefNum, int32_t dirID, std::string* path) {
         return noErr;
     }
     if (dirID <= kFolderBase) return dirNFErr;
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<std::mutex> g(platfiles.lock);
     if (!pathOfLocked(uint32_t(dirID - kFolderBase), path)) return dirNFErr;
     return noErr;
 }
@@ -418,7 +392,7 @@ OSErr FSPathMakeRef(const char* path, FSRef* ref, Boolean* isDirectory) {
     ref->device = uint64_t(st.st_dev);
     ref->inode = uint64_t(st.st_ino);
     {
-        std::lock_guard<std::mutex> g(gLock);
+        std::lock_guard<std::mutex> g(platfiles.lock);
         ref->pathid = internLocked(abs);
     }
     if (isDirectory) *isDirectory = S_ISDIR(st.st_mode) ? 1 : 0;
@@ -437,7 +411,7 @@ OSErr FSMakeFSRef(int16_t vRefNum, int32_t dirID, const char* name, FSRef* ref) 
 
 OSErr FSRefMakePath(const FSRef* ref, std::string* path) {
     if (!ref || !path) return paramErr;
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<std::mutex> g(platfiles.lock);
     return pathOfLocked(ref->pathid, path) ? noErr : paramErr;
 }
 
@@ -511,8 +485,8 @@ OSErr FSRenameOver(const FSRef* source, const FSRef* target) {
     if (!err) err = FSRefMakePath(target, &to);
     if (err) return err;
     if (rename(from.c_str(), to.c_str()) != 0) return FSErrorFromErrno(errno);
-    std::lock_guard<std::mutex> g(gLock);
-    for (Fork& f : gForks)
+    std::lock_guard<std::mutex> g(platfiles.lock);
+    for (Fork& f : platfiles.forks)
         if (f.fd >= 0 && f.device == dev_t(source->device) && f.inode == ino_t(source->inode)) {
             f.ref = *source;
             f.ref.pathid = target->pathid;
@@ -676,17 +650,17 @@ OSErr FSOpenFork(const FSRef* ref, int8_t permission, int16_t* forkRefNum) {
             return e == EBUSY ? fBsyErr : opWrErr;
         }
     }
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<std::mutex> g(platfiles.lock);
     size_t slot = 0;
-    while (slot < gForks.size() && gForks[slot].fd >= 0) slot++;
-    if (slot == gForks.size()) {
+    while (slot < platfiles.forks.size() && platfiles.forks[slot].fd >= 0) slot++;
+    if (slot == platfiles.forks.size()) {
         if (slot >= kMaxForks) {
             close(fd);
             return tmfoErr;
         }
-        gForks.emplace_back();
+        platfiles.forks.emplace_back();
     }
-    Fork& f = gForks[slot];
+    Fork& f = platfiles.forks[slot];
     f.fd = fd;
     f.writable = writable;
     f.mark = 0;
@@ -701,7 +675,7 @@ OSErr FSOpenFork(const FSRef* ref, int8_t permission, int16_t* forkRefNum) {
 OSErr FSSetForkShare(int16_t forkRefNum, int8_t share) {
     int fd;
     {
-        std::lock_guard<std::mutex> g(gLock);
+        std::lock_guard<std::mutex> g(platfiles.lock);
         Fork* f = forkLocked(forkRefNum);
         if (!f) return rfNumErr;
         if (f->share == share) return noErr;
@@ -730,7 +704,7 @@ OSErr FSSetForkShare(int16_t forkRefNum, int8_t share) {
         e = lockRange(fd, F_WRLCK, kLockPending, 1, true);
         if (!e) e = lockRange(fd, F_WRLCK, kLockShared, 1, true);
     }
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<std::mutex> g(platfiles.lock);
     Fork* f = forkLocked(forkRefNum);
     if (!f || f->fd != fd) return rfNumErr;
     if (e && !noLocks(e)) {
@@ -742,13 +716,13 @@ OSErr FSSetForkShare(int16_t forkRefNum, int8_t share) {
 }
 
 bool FSForkWriterElsewhere(int16_t forkRefNum) {
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<std::mutex> g(platfiles.lock);
     Fork* f = forkLocked(forkRefNum);
     return f && lockedElsewhere(f->fd, F_WRLCK, kLockWriter);
 }
 
 OSErr FSForkFileChanged(int16_t forkRefNum) {
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<std::mutex> g(platfiles.lock);
     Fork* f = forkLocked(forkRefNum);
     if (!f) return rfNumErr;
     if (OSErr err = flushPendingLocked(f)) return err;
@@ -765,7 +739,7 @@ OSErr FSForkFollowFile(int16_t forkRefNum, bool* moved) {
     ino_t inode;
     int8_t share;
     {
-        std::lock_guard<std::mutex> g(gLock);
+        std::lock_guard<std::mutex> g(platfiles.lock);
         Fork* f = forkLocked(forkRefNum);
         if (!f) return rfNumErr;
         if (f->writable) return noErr;
@@ -795,7 +769,7 @@ OSErr FSForkFollowFile(int16_t forkRefNum, bool* moved) {
             return FSErrorFromErrno(e);
         }
     }
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<std::mutex> g(platfiles.lock);
     Fork* f = forkLocked(forkRefNum);
     if (!f) {
         close(fd);
@@ -815,7 +789,7 @@ OSErr FSForkFollowFile(int16_t forkRefNum, bool* moved) {
 }
 
 bool FSForkIsWritable(int16_t forkRefNum) {
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<std::mutex> g(platfiles.lock);
     Fork* f = forkLocked(forkRefNum);
     return f && f->writable;
 }
@@ -823,7 +797,7 @@ bool FSForkIsWritable(int16_t forkRefNum) {
 OSErr FSReadFork(int16_t forkRefNum, uint16_t positionMode, int64_t positionOffset, uint32_t requestCount,
                  void* buffer, uint32_t* actualCount) {
     if (actualCount) *actualCount = 0;
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<std::mutex> g(platfiles.lock);
     Fork* f = forkLocked(forkRefNum);
     if (!f) return rfNumErr;
     if (!buffer && requestCount) return paramErr;
@@ -867,7 +841,7 @@ OSErr FSReadFork(int16_t forkRefNum, uint16_t positionMode, int64_t positionOffs
 OSErr FSWriteFork(int16_t forkRefNum, uint16_t positionMode, int64_t positionOffset, uint32_t requestCount,
                   const void* buffer, uint32_t* actualCount) {
     if (actualCount) *actualCount = 0;
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<std::mutex> g(platfiles.lock);
     Fork* f = forkLocked(forkRefNum);
     if (!f) return rfNumErr;
     if (!f->writable) return wrPermErr;
@@ -915,7 +889,7 @@ OSErr FSWriteFork(int16_t forkRefNum, uint16_t positionMode, int64_t positionOff
 }
 
 OSErr FSGetForkPosition(int16_t forkRefNum, int64_t* positionOut) {
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<std::mutex> g(platfiles.lock);
     Fork* f = forkLocked(forkRefNum);
     if (!f) return rfNumErr;
     if (positionOut) *positionOut = f->mark;
@@ -923,7 +897,7 @@ OSErr FSGetForkPosition(int16_t forkRefNum, int64_t* positionOut) {
 }
 
 OSErr FSSetForkPosition(int16_t forkRefNum, uint16_t positionMode, int64_t positionOffset) {
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<std::mutex> g(platfiles.lock);
     Fork* f = forkLocked(forkRefNum);
     if (!f) return rfNumErr;
     int64_t pos = 0;
@@ -934,7 +908,7 @@ OSErr FSSetForkPosition(int16_t forkRefNum, uint16_t positionMode, int64_t posit
 }
 
 OSErr FSGetForkSize(int16_t forkRefNum, int64_t* forkSize) {
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<std::mutex> g(platfiles.lock);
     Fork* f = forkLocked(forkRefNum);
     if (!f) return rfNumErr;
     if (OSErr err = flushPendingLocked(f)) return err;
@@ -946,7 +920,7 @@ OSErr FSGetForkSize(int16_t forkRefNum, int64_t* forkSize) {
 }
 
 OSErr FSSetForkSize(int16_t forkRefNum, uint16_t positionMode, int64_t positionOffset) {
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<std::mutex> g(platfiles.lock);
     Fork* f = forkLocked(forkRefNum);
     if (!f) return rfNumErr;
     if (!f->writable) return wrPermErr;
@@ -956,7 +930,7 @@ OSErr FSSetForkSize(int16_t forkRefNum, uint16_t positionMode, int64_t positionO
     if ((err = flushPendingLocked(f))) return err;
     flushOthersLocked(f);
     // Every fork of the file stops reading its mapping past the new end before the file is cut.
-    for (Fork& other : gForks)
+    for (Fork& other : platfiles.forks)
         if (other.fd >= 0 && other.device == f->device && other.inode == f->inode &&
             other.known > uint64_t(size))
             other.known = uint64_t(size);
@@ -968,7 +942,7 @@ OSErr FSSetForkSize(int16_t forkRefNum, uint16_t positionMode, int64_t positionO
 }
 
 OSErr FSFlushFork(int16_t forkRefNum) {
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<std::mutex> g(platfiles.lock);
     Fork* f = forkLocked(forkRefNum);
     if (!f) return rfNumErr;
     if (OSErr err = flushPendingLocked(f)) return err;
@@ -986,8 +960,8 @@ OSErr FSFlushParentFolder(const FSRef* ref) {
     if (fd < 0) return FSErrorFromErrno(errno);
     FSSyncProc proc;
     {
-        std::lock_guard<std::mutex> g(gLock);
-        proc = gSyncProc;
+        std::lock_guard<std::mutex> g(platfiles.lock);
+        proc = platfiles.syncproc;
     }
     int rc = proc ? proc(fd, true) : fsync(fd);
     int e = errno;
@@ -996,21 +970,21 @@ OSErr FSFlushParentFolder(const FSRef* ref) {
 }
 
 FSWriteProc FSSetWriteProc(FSWriteProc proc) {
-    std::lock_guard<std::mutex> g(gLock);
-    FSWriteProc old = gWriteProc;
-    gWriteProc = proc;
+    std::lock_guard<std::mutex> g(platfiles.lock);
+    FSWriteProc old = platfiles.writeproc;
+    platfiles.writeproc = proc;
     return old;
 }
 
 FSSyncProc FSSetSyncProc(FSSyncProc proc) {
-    std::lock_guard<std::mutex> g(gLock);
-    FSSyncProc old = gSyncProc;
-    gSyncProc = proc;
+    std::lock_guard<std::mutex> g(platfiles.lock);
+    FSSyncProc old = platfiles.syncproc;
+    platfiles.syncproc = proc;
     return old;
 }
 
 OSErr FSCloseFork(int16_t forkRefNum) {
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<std::mutex> g(platfiles.lock);
     Fork* f = forkLocked(forkRefNum);
     if (!f) return rfNumErr;
     OSErr late = flushPendingLocked(f);
@@ -1023,7 +997,7 @@ OSErr FSCloseFork(int16_t forkRefNum) {
 }
 
 OSErr FSSetForkWriteBehind(int16_t forkRefNum, uint32_t bytes) {
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<std::mutex> g(platfiles.lock);
     Fork* f = forkLocked(forkRefNum);
     if (!f) return rfNumErr;
     OSErr err = flushPendingLocked(f);
@@ -1033,7 +1007,7 @@ OSErr FSSetForkWriteBehind(int16_t forkRefNum, uint32_t bytes) {
 }
 
 OSErr FSGetForkRef(int16_t forkRefNum, FSRef* ref) {
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<std::mutex> g(platfiles.lock);
     Fork* f = forkLocked(forkRefNum);
     if (!f) return rfNumErr;
     if (ref) *ref = f->ref;
@@ -1041,9 +1015,9 @@ OSErr FSGetForkRef(int16_t forkRefNum, FSRef* ref) {
 }
 
 int32_t FSCountOpenForks() {
-    std::lock_guard<std::mutex> g(gLock);
+    std::lock_guard<std::mutex> g(platfiles.lock);
     int32_t n = 0;
-    for (const Fork& f : gForks) n += f.fd >= 0;
+    for (const Fork& f : platfiles.forks) n += f.fd >= 0;
     return n;
 }
 
@@ -1061,10 +1035,10 @@ bool FSIsLocked(const FSRef* ref) {
 bool FSVolumeIsLocked(int16_t vRefNum) {
     std::string path;
     {
-        std::lock_guard<std::mutex> g(gLock);
+        std::lock_guard<std::mutex> g(platfiles.lock);
         size_t i = size_t(-int(vRefNum) - 1);
-        if (vRefNum >= 0 || i >= gVolumes.size()) return false;
-        path = gVolumes[i].path;
+        if (vRefNum >= 0 || i >= platfiles.volumes.size()) return false;
+        path = platfiles.volumes[i].path;
     }
     return readOnlyMount(path);
 }
@@ -1072,10 +1046,10 @@ bool FSVolumeIsLocked(int16_t vRefNum) {
 OSErr FSGetVolumeName(int16_t vRefNum, std::string* name) {
     std::string path;
     {
-        std::lock_guard<std::mutex> g(gLock);
+        std::lock_guard<std::mutex> g(platfiles.lock);
         size_t i = size_t(-int(vRefNum) - 1);
-        if (vRefNum >= 0 || i >= gVolumes.size()) return nsvErr;
-        path = gVolumes[i].path;
+        if (vRefNum >= 0 || i >= platfiles.volumes.size()) return nsvErr;
+        path = platfiles.volumes[i].path;
     }
     size_t slash = path.find_last_of('/');
     *name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -1099,14 +1073,14 @@ OSErr FSGetFreeBytes(const FSRef* ref, uint64_t* bytes) {
 OSErr FSGetVolumeFreeBytes(int16_t vRefNum, uint64_t* bytes) {
     std::string path;
     {
-        std::lock_guard<std::mutex> g(gLock);
+        std::lock_guard<std::mutex> g(platfiles.lock);
         size_t i = size_t(-int(vRefNum) - 1);
         if (vRefNum == 0)
             path = absolute("");
-        else if (vRefNum > 0 || i >= gVolumes.size())
+        else if (vRefNum > 0 || i >= platfiles.volumes.size())
             return nsvErr;
         else
-            path = gVolumes[i].path;
+            path = platfiles.volumes[i].path;
     }
     return freebytes(path, bytes);
 }

@@ -3,6 +3,7 @@
 // shared objects loaded with dlopen.
 #include "platform/foundation/CFCore.h"
 #include "platform/foundation/CFObjectBase.h"
+#include "platform/foundation/LayerState.h"
 
 #include "platform/text/TextEncoding.h"
 
@@ -17,10 +18,12 @@
 #include <string>
 #include <vector>
 
+constinit PlatFoundationState platfoundation;
+thread_local PlatFoundationThreadState platfoundationthread __attribute__((tls_model("initial-exec")));
+
 namespace {
 constexpr uint32_t kMagic = kCFObjectMagic;
 enum Kind : uint32_t { kString = 1, kError = 2, kBundle = 3 };
-std::atomic<long> gLive{0};
 
 CFObjectBase* base(CFTypeRef o) {
     auto* b = static_cast<CFObjectBase*>(const_cast<void*>(o));
@@ -36,9 +39,9 @@ template <class T> T* newobject(Kind kind) {
     t->base.finalize = [](CFObjectBase* b) {
         b->magic = 0;
         delete reinterpret_cast<T*>(b);
-        gLive--;
+        platfoundation.cflive--;
     };
-    gLive++;
+    platfoundation.cflive++;
     return t;
 }
 }  // namespace
@@ -94,7 +97,7 @@ bool CFEqual(CFTypeRef a, CFTypeRef b) {
 }
 
 long CFLiveObjectCount() {
-    return gLive.load();
+    return platfoundation.cflive.load();
 }
 
 // ---- encodings ----
@@ -111,26 +114,9 @@ size_t toutf16(uint32_t c, char16_t u[2]) {
     return 2;
 }
 
-struct MacRomanTable {
-    char16_t toUnicode[256];
-    std::map<char16_t, uint8_t> fromUnicode;
-    MacRomanTable() {
-        UErrorCode st = U_ZERO_ERROR;
-        UConverter* cv = ucnv_open("macos-0_2-10.2", &st);
-        for (int i = 0; i < 256; i++) {
-            char in = char(i);
-            UChar out[4];
-            UErrorCode s2 = U_ZERO_ERROR;
-            int32_t n = U_SUCCESS(st) ? ucnv_toUChars(cv, out, 4, &in, 1, &s2) : 0;
-            toUnicode[i] = (n == 1 && U_SUCCESS(s2)) ? char16_t(out[0]) : char16_t(i < 128 ? i : 0xFFFD);
-            fromUnicode.emplace(toUnicode[i], uint8_t(i));
-        }
-        if (cv) ucnv_close(cv);
-    }
-};
+using MacRomanTable = PlatFoundationState::MacRomanTable;
 const MacRomanTable& macroman() {
-    static const MacRomanTable t;
-    return t;
+    return platfoundation.macroman.get();
 }
 
 bool decodeutf8(const uint8_t* p, size_t n, std::u16string* out) {
@@ -246,22 +232,19 @@ bool encodeone(uint32_t c, CFStringEncoding enc, std::string* out) {
     }
 }
 
-// Strings are made and released all the time (every number shown passes through one), so released
-// string objects are kept, with their text's storage, for the next string made on the same thread.
-struct StringCache {
-    std::vector<__CFString*> spare;
-    ~StringCache() {
-        for (__CFString* s : spare) delete s;
-    }
-};
-// Initial-exec: a small static slot, so the bundle's copy reaches it without a lookup call.
-thread_local StringCache gStringCache __attribute__((tls_model("initial-exec")));
+}  // namespace
+
+PlatFoundationThreadState::StringCache::~StringCache() {
+    for (__CFString* s : spare) delete s;
+}
+
+namespace {
 
 CFMutableStringRef makestring(const char16_t* units, size_t count) {
     __CFString* s;
-    if (!gStringCache.spare.empty()) {
-        s = gStringCache.spare.back();
-        gStringCache.spare.pop_back();
+    if (!platfoundationthread.strings.spare.empty()) {
+        s = platfoundationthread.strings.spare.back();
+        platfoundationthread.strings.spare.pop_back();
     } else {
         s = new __CFString();
     }
@@ -272,13 +255,13 @@ CFMutableStringRef makestring(const char16_t* units, size_t count) {
     s->base.finalize = [](CFObjectBase* b) {
         b->magic = 0;
         auto* x = reinterpret_cast<__CFString*>(b);
-        if (gStringCache.spare.size() < 32 && x->text.capacity() <= 256)
-            gStringCache.spare.push_back(x);
+        if (platfoundationthread.strings.spare.size() < 32 && x->text.capacity() <= 256)
+            platfoundationthread.strings.spare.push_back(x);
         else
             delete x;
-        gLive--;
+        platfoundation.cflive--;
     };
-    gLive++;
+    platfoundation.cflive++;
     s->text.assign(units, count);
     return s;
 }
@@ -307,7 +290,7 @@ const __CFString* str(CFStringRef s) {
 CFStringRef CFStringCreateWithBytes(CFAllocatorRef, const uint8_t* bytes, CFIndex length,
                                     CFStringEncoding encoding, bool) {
     if (length < 0 || (!bytes && length)) return nullptr;
-    thread_local std::u16string t __attribute__((tls_model("initial-exec")));  // keeps short storage
+    std::u16string& t = platfoundationthread.decoded;  // keeps short storage
     t.clear();
     const bool decoded = decode(bytes, size_t(length), encoding, &t);
     if (t.capacity() > kKeptDecodeUnits) {
@@ -440,9 +423,10 @@ CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encod
 }
 
 CFStringRef __CFStringMakeConstantString(const char* text) {
-    static std::mutex lock;
-    static std::map<std::string, __CFString*>* table = new std::map<std::string, __CFString*>();
-    std::lock_guard<std::mutex> g(lock);
+    std::lock_guard<std::mutex> g(platfoundation.constantlock);
+    // Made on the first constant and kept for the program's life, as the constants are.
+    std::map<std::string, __CFString*>*& table = platfoundation.constants;
+    if (!table) table = new std::map<std::string, __CFString*>();
     auto it = table->find(text);
     if (it != table->end()) return it->second;
     auto* s = new __CFString();

@@ -1,6 +1,7 @@
 #include "platform/foundation/DecimalMath.h"
 
 #include "platform/foundation/DecimalWide.h"
+#include "platform/foundation/LayerState.h"
 
 #include <mpfr.h>
 
@@ -276,22 +277,20 @@ bool DecimalIsInteger(const NSDecimal* x) {
 }
 
 NSDecimal DecimalE() {
-    static const NSDecimal e = [] {
+    return platfoundation.e.get([] {
         Big one, r;
         mpfr_set_ui(one.v, 1, MPFR_RNDN);
         mpfr_exp(r.v, one.v, MPFR_RNDN);
         return frommpfr(r.v);
-    }();
-    return e;
+    });
 }
 
 NSDecimal DecimalPi() {
-    static const NSDecimal pi = [] {
+    return platfoundation.pi.get([] {
         Big r;
         mpfr_const_pi(r.v, MPFR_RNDN);
         return frommpfr(r.v);
-    }();
-    return pi;
+    });
 }
 
 NSDecimal DecimalOne() {

@@ -1,4 +1,5 @@
 #include "platform/foundation/DecimalWide.h"
+#include "platform/foundation/LayerState.h"
 
 #include <cassert>
 
@@ -192,20 +193,9 @@ void divmod(const Wide& a, const Wide& b, Wide* q, Wide* r) {
 }
 
 namespace {
-struct Pow10Table {
-    static constexpr int kMax = 400;
-    Wide p[kMax + 1];
-    Pow10Table() {
-        p[0].set(1);
-        for (int k = 1; k <= kMax; k++) {
-            p[k] = p[k - 1];
-            p[k].mulsmall(10);
-        }
-    }
-};
+using Pow10Table = PlatFoundationState::Pow10Table;
 const Pow10Table& table() {
-    static const Pow10Table t;
-    return t;
+    return platfoundation.pow10.get();
 }
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "platform/foundation/NumberFormatter.h"
+#include "platform/foundation/LayerState.h"
 
 #include <unicode/uloc.h>
 #include <unicode/unum.h>
@@ -14,9 +15,6 @@
 #include <vector>
 
 namespace {
-std::atomic<long> gLive{0};
-std::mutex gLocaleLock;
-std::string gCurrentLocale;  // "" = from the environment
 
 const UChar* u(const std::u16string& s) {
     return reinterpret_cast<const UChar*>(s.data());
@@ -64,8 +62,8 @@ std::string UTF16ToUTF8(const std::u16string& s) {
 
 std::string CurrentLocaleIdentifier() {
     {
-        std::lock_guard<std::mutex> g(gLocaleLock);
-        if (!gCurrentLocale.empty()) return gCurrentLocale;
+        std::lock_guard<std::mutex> g(platfoundation.localelock);
+        if (!platfoundation.currentlocale.get().empty()) return platfoundation.currentlocale.get();
     }
     // The environment is read at every call, as the date side reads it, so that a change shows at the
     // next use ("fr_FR.UTF-8@euro" is "fr_FR"; "C" and "POSIX" are US English).
@@ -81,8 +79,8 @@ std::string CurrentLocaleIdentifier() {
 }
 
 void SetCurrentLocaleIdentifier(const std::string& identifier) {
-    std::lock_guard<std::mutex> g(gLocaleLock);
-    gCurrentLocale = identifier;
+    std::lock_guard<std::mutex> g(platfoundation.localelock);
+    platfoundation.currentlocale.get() = identifier;
 }
 
 std::string LocaleCountryCode(const std::string& identifier) {
@@ -111,16 +109,16 @@ bool LocaleNumberSeparators(const std::string& identifier, std::u16string* decim
 }
 
 NumberFormatter::NumberFormatter() {
-    gLive++;
+    platfoundation.formatterlive++;
 }
 
 NumberFormatter::~NumberFormatter() {
     invalidate();
-    gLive--;
+    platfoundation.formatterlive--;
 }
 
 long NumberFormatter::liveCount() {
-    return gLive.load();
+    return platfoundation.formatterlive.load();
 }
 
 void NumberFormatter::invalidate() {

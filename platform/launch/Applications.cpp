@@ -1,6 +1,7 @@
 // Installed applications (see Applications.h). GIO's library is loaded on the first listing, so that a
 // program that never lists applications does not load it (and the libraries it needs) at start-up.
 #include "platform/launch/Applications.h"
+#include "platform/launch/LayerState.h"
 
 #include "platform/memory/DynamicLibrary.h"
 #include <gio/gdesktopappinfo.h>
@@ -8,23 +9,18 @@
 
 #include <algorithm>
 
+constinit PlatLaunchState platlaunch;
+
 namespace {
 
-// GIO's calls, from its library; all null when it cannot be loaded.
-struct GioCalls {
-    decltype(&g_app_info_get_all) allapps = nullptr;
-    decltype(&g_desktop_app_info_get_type) desktoptype = nullptr;
-    decltype(&g_desktop_app_info_get_filename) desktopfile = nullptr;
-};
-
-GioCalls loadgio() {
-    GioCalls calls;
+LaunchGioCalls loadgio() {
+    LaunchGioCalls calls;
     void* lib = openlibrary("libgio-2.0.so.0");
     if (!lib) return calls;
     bindsymbol(lib, "g_app_info_get_all", &calls.allapps);
     bindsymbol(lib, "g_desktop_app_info_get_type", &calls.desktoptype);
     bindsymbol(lib, "g_desktop_app_info_get_filename", &calls.desktopfile);
-    if (!calls.allapps || !calls.desktoptype || !calls.desktopfile) calls = GioCalls{};
+    if (!calls.allapps || !calls.desktoptype || !calls.desktopfile) calls = LaunchGioCalls{};
     return calls;  // the library stays loaded for the program's life
 }
 
@@ -32,7 +28,7 @@ GioCalls loadgio() {
 
 std::vector<std::string> InstalledApplicationPaths() {
     std::vector<std::string> paths;
-    static const GioCalls gio = loadgio();
+    const LaunchGioCalls& gio = platlaunch.gio.get(loadgio);
     if (!gio.allapps) return paths;
     GList* all = gio.allapps();
     const GType desktop = gio.desktoptype();

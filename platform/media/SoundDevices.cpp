@@ -2,32 +2,14 @@
 // device is an input when it has a capture stream. Nothing is opened for recording. ALSA's library is
 // loaded on the first listing, so that a program that never lists devices does not load it at start-up.
 #include "platform/media/SoundDevices.h"
+#include "platform/media/LayerState.h"
 
 #include <alsa/asoundlib.h>
 #include "platform/memory/DynamicLibrary.h"
 
-namespace {
+constinit PlatMediaState platmedia;
 
-// ALSA's calls, from its library; `loaded` false (and every call null) when it cannot be loaded.
-struct AlsaCalls {
-    bool loaded = false;
-    decltype(&snd_card_next) cardnext = nullptr;
-    decltype(&snd_ctl_open) ctlopen = nullptr;
-    decltype(&snd_ctl_close) ctlclose = nullptr;
-    decltype(&snd_ctl_card_info_malloc) cardinfomalloc = nullptr;
-    decltype(&snd_ctl_card_info_free) cardinfofree = nullptr;
-    decltype(&snd_ctl_card_info) cardinfo = nullptr;
-    decltype(&snd_ctl_card_info_get_name) cardinfoname = nullptr;
-    decltype(&snd_pcm_info_malloc) pcminfomalloc = nullptr;
-    decltype(&snd_pcm_info_free) pcminfofree = nullptr;
-    decltype(&snd_ctl_pcm_next_device) pcmnextdevice = nullptr;
-    decltype(&snd_pcm_info_set_device) pcmsetdevice = nullptr;
-    decltype(&snd_pcm_info_set_subdevice) pcmsetsubdevice = nullptr;
-    decltype(&snd_pcm_info_set_stream) pcmsetstream = nullptr;
-    decltype(&snd_ctl_pcm_info) pcminfo = nullptr;
-    decltype(&snd_pcm_info_get_name) pcminfoname = nullptr;
-    decltype(&snd_config_update_free_global) configfree = nullptr;
-};
+namespace {
 
 AlsaCalls loadalsa() {
     AlsaCalls c;
@@ -56,7 +38,7 @@ AlsaCalls loadalsa() {
 
 std::vector<std::string> SoundInputDevices() {
     std::vector<std::string> names;
-    static const AlsaCalls alsa = loadalsa();
+    const AlsaCalls& alsa = platmedia.alsa.get(loadalsa);
     if (!alsa.loaded) return names;
     int card = -1;
     while (alsa.cardnext(&card) == 0 && card >= 0) {

@@ -12,7 +12,6 @@
 #include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-#include <unordered_set>
 
 #if TV_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
@@ -25,18 +24,59 @@
 
 using namespace memtable;
 
-namespace memtable {
-Entry gTable[kEntries];
-constinit thread_local OSErr gMemErr [[gnu::tls_model("initial-exec")]] = noErr;
-}  // namespace memtable
+constinit PlatMemoryState platmemory;
+constinit thread_local PlatMemoryThreadState platmemorythread [[gnu::tls_model("initial-exec")]];
 
 namespace {
 // The one entry whose key 0 would match an id (0, at index 0) is marked not live before any other
 // initialisation runs, so that the nil id names nothing even before the first handle is made.
 [[gnu::constructor(101)]] void marktable() {
-    gTable[0].key = idlekey(0, 0);
+    platmemory.table[0].key = idlekey(0, 0);
 }
 }  // namespace
+
+// The table's lock (LayerState.h): the owner takes it with plain stores and loads, another thread with
+// the mutex and a barrier on every running thread.
+inline void TableLock::lock() {
+    PlatMemoryThreadState& self = platmemorythread;
+    if (self.tablerole == kUnknown) decide();
+    if (self.tablerole == kOwner) {
+        ownerIn_.store(true, std::memory_order_relaxed);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        if (others_.load(std::memory_order_acquire) == 0) return;
+        ownerIn_.store(false, std::memory_order_release);
+        mutex_.lock();
+        self.ownerqueued = true;
+        return;
+    }
+    mutex_.lock();
+    if (!biased_) return;
+    others_.store(1, std::memory_order_relaxed);
+    syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
+    for (int spins = 0; ownerIn_.load(std::memory_order_acquire); spins++)
+        if (spins > 100) sched_yield();
+}
+inline void TableLock::unlock() {
+    PlatMemoryThreadState& self = platmemorythread;
+    if (self.tablerole == kOwner) {
+        if (self.ownerqueued) {
+            self.ownerqueued = false;
+            mutex_.unlock();
+        } else {
+            ownerIn_.store(false, std::memory_order_release);
+        }
+        return;
+    }
+    if (biased_) others_.store(0, std::memory_order_release);
+    mutex_.unlock();
+}
+void TableLock::decide() {
+    std::call_once(decided_, [this] {
+        biased_ = syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+        if (biased_) platmemorythread.tablerole = kOwner;
+    });
+    if (platmemorythread.tablerole == kUnknown) platmemorythread.tablerole = kOther;
+}
 
 namespace {
 
@@ -44,110 +84,26 @@ constexpr uint32_t kGenMax = (1u << (32 - kIndexBits)) - 1;  // generations 1 ..
 
 enum : uint8_t { kLocked = 0x80, kPurgeable = 0x40 };
 
-// The table's lock. Making and disposing a block is a few dozen instructions once the small-block pool
-// serves it, and an atomic read-modify-write would cost as much again: it waits for every store before
-// it to reach the cache (the bytes just copied into a block). So the lock is biased towards the thread
-// that first takes it (the main thread), which takes it with plain stores and loads:
-//
-// the owner marks itself inside (ownerIn) and then reads whether another thread wants the lock
-// (others); another thread takes a mutex, sets others, has the kernel run a memory barrier on every
-// running thread of the process (membarrier), and waits until the owner is not inside. The barrier
-// stands in for the owner's missing fence: either the owner's mark was made before it, and the waiting
-// thread sees it, or the owner's read comes after it and sees `others`, and the owner then queues on
-// the mutex like any other thread. The owner's store and load are kept in order by a compiler fence;
-// the host orders everything else (stores in order, loads in order, as x86 does).
-//
-// Threads but the owner pay a system call per lock, which suits the few worker threads that touch
-// handles. Where the kernel offers no such barrier every thread takes the mutex.
-class TableLock {
-  public:
-    void lock() {
-        if (tRole == kUnknown) decide();
-        if (tRole == kOwner) {
-            ownerIn_.store(true, std::memory_order_relaxed);
-            std::atomic_signal_fence(std::memory_order_seq_cst);
-            if (others_.load(std::memory_order_acquire) == 0) return;
-            ownerIn_.store(false, std::memory_order_release);
-            mutex_.lock();
-            tOwnerQueued = true;
-            return;
-        }
-        mutex_.lock();
-        if (!biased_) return;
-        others_.store(1, std::memory_order_relaxed);
-        syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
-        for (int spins = 0; ownerIn_.load(std::memory_order_acquire); spins++)
-            if (spins > 100) sched_yield();
-    }
-    void unlock() {
-        if (tRole == kOwner) {
-            if (tOwnerQueued) {
-                tOwnerQueued = false;
-                mutex_.unlock();
-            } else {
-                ownerIn_.store(false, std::memory_order_release);
-            }
-            return;
-        }
-        if (biased_) others_.store(0, std::memory_order_release);
-        mutex_.unlock();
-    }
-
-  private:
-    enum : uint8_t { kUnknown, kOwner, kOther };
-    // The first thread here becomes the owner, when the kernel can run the barrier.
-    void decide() {
-        std::call_once(decided_, [this] {
-            biased_ = syscall(SYS_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
-            if (biased_) tRole = kOwner;
-        });
-        if (tRole == kUnknown) tRole = kOther;
-    }
-
-    // Of the initial-exec model, as gMemErr is, so that taking the lock makes no call. tOwnerQueued: the
-    // owner holds the mutex, not its mark.
-    static thread_local uint8_t tRole [[gnu::tls_model("initial-exec")]];
-    static thread_local bool tOwnerQueued [[gnu::tls_model("initial-exec")]];
-    std::once_flag decided_;
-    bool biased_ = false;  // written once, before any thread takes the lock
-    std::mutex mutex_;
-    std::atomic<bool> ownerIn_{false};
-    std::atomic<int> others_{0};
-};
-thread_local uint8_t TableLock::tRole = TableLock::kUnknown;
-thread_local bool TableLock::tOwnerQueued = false;
-TableLock gLock;
-uint32_t gUsed = 0;  // slots ever handed out
-// The free slots, oldest first: a ring of indices that can hold every slot ever handed out (it grows
-// with them, so disposing never allocates). Reading the ring is sequential, so the entries of the next
-// few slots to be reused can be fetched ahead.
-uint32_t* gFreeRing = nullptr;
-uint32_t gRingCap = 0;  // a power of two, at least gUsed
-uint32_t gRingHead = 0, gRingCount = 0;
 constexpr uint32_t kFetchAhead = 16;
 
 Entry* entryat(uint32_t index) {
-    return &gTable[index];
+    return &platmemory.table[index];
 }
 
 // Makes room in the ring for one more slot; false when it cannot grow.
 bool ringfor(uint32_t slots) {
-    if (slots <= gRingCap) return true;
-    uint32_t cap = gRingCap ? gRingCap * 2 : 1024;
+    if (slots <= platmemory.ringcap) return true;
+    uint32_t cap = platmemory.ringcap ? platmemory.ringcap * 2 : 1024;
     auto* ring = static_cast<uint32_t*>(std::malloc(size_t(cap) * sizeof(uint32_t)));
     if (!ring) return false;
-    for (uint32_t i = 0; i < gRingCount; i++) ring[i] = gFreeRing[(gRingHead + i) & (gRingCap - 1)];
-    std::free(gFreeRing);
-    gFreeRing = ring;
-    gRingCap = cap;
-    gRingHead = 0;
+    for (uint32_t i = 0; i < platmemory.ringcount; i++)
+        ring[i] = platmemory.freering[(platmemory.ringhead + i) & (platmemory.ringcap - 1)];
+    std::free(platmemory.freering);
+    platmemory.freering = ring;
+    platmemory.ringcap = cap;
+    platmemory.ringhead = 0;
     return true;
 }
-// The statistics are atomics that are read and written with plain loads and stores: a locked
-// read-modify-write costs more than a small block's whole allocation, and a count that two threads
-// bump at once only needs to stay readable, not exact (gLive and gMoved change under gLock anyway).
-std::atomic<uint64_t> gAllocs{0}, gMoved{0}, gLive{0};
-std::atomic<uint32_t> gFailAt{0}, gFailCount{0};
 
 void bump(std::atomic<uint64_t>& counter, int64_t by) {
     counter.store(counter.load(std::memory_order_relaxed) + uint64_t(by), std::memory_order_relaxed);
@@ -155,19 +111,19 @@ void bump(std::atomic<uint64_t>& counter, int64_t by) {
 
 // Counts one allocation and answers whether the test switch makes it fail.
 bool allocationFails() {
-    bump(gAllocs, 1);
-    uint32_t at = gFailAt.load(std::memory_order_relaxed);
+    bump(platmemory.allocs, 1);
+    uint32_t at = platmemory.failat.load(std::memory_order_relaxed);
     if (at == 0) return false;
     if (at > 1) {
-        gFailAt.store(at - 1, std::memory_order_relaxed);
+        platmemory.failat.store(at - 1, std::memory_order_relaxed);
         return false;
     }
-    uint32_t left = gFailCount.load(std::memory_order_relaxed);
+    uint32_t left = platmemory.failcount.load(std::memory_order_relaxed);
     if (left <= 1) {
-        gFailAt.store(0, std::memory_order_relaxed);
-        gFailCount.store(0, std::memory_order_relaxed);
+        platmemory.failat.store(0, std::memory_order_relaxed);
+        platmemory.failcount.store(0, std::memory_order_relaxed);
     } else {
-        gFailCount.store(left - 1, std::memory_order_relaxed);
+        platmemory.failcount.store(left - 1, std::memory_order_relaxed);
     }
     return true;
 }
@@ -223,27 +179,24 @@ struct ClassTable {
 };
 constexpr ClassTable kClassOf{};
 
-struct Slab {
-    Slab* next;  // every slab, so that they stay reachable
+}  // namespace pool
+}  // namespace
+
+struct memtable::PoolSlab {
+    PoolSlab* next;  // every slab, so that they stay reachable
     uint64_t pad;
 };
+
+namespace {
+namespace pool {
+using Slab = memtable::PoolSlab;
 static_assert(sizeof(Slab) == kHeader);
 
-Slab* gSlabs = nullptr;
-// Each class's free blocks: a stack of their addresses beside them (so that neither giving back nor
-// taking reads a block's own bytes), with room for every block the class's slabs hold.
-uint8_t** gFree[kClasses];
-uint32_t gFreeCount[kClasses], gFreeRoom[kClasses];
+static_assert(kClasses == memtable::kPoolClasses);
 #if TV_ADDRESS_SANITIZER
-struct Held {
-    uint8_t* p;
-    int cls;
-};
-Held gHeld[kQuarantine];  // disposed blocks, oldest first, not yet on their class's stack
-uint32_t gHeldNext = 0, gHeldCount = 0;
+static_assert(kQuarantine == memtable::kPoolQuarantine);
+using Held = memtable::PoolHeld;
 #endif
-uint8_t* gBump[kClasses];  // the unused rest of each class's newest slab
-uint8_t* gBumpEnd[kClasses];
 
 inline bool pooled(uint32_t n) {
     return n + kRedzone <= kLargest;
@@ -262,28 +215,28 @@ inline void expose(uint8_t* p, int cls, uint32_t n) {
 // A block of n bytes of class cls (classfor(n)); nullptr when no slab can be had. Called under the
 // table's lock.
 uint8_t* take(uint32_t n, int cls) {
-    if (gFreeCount[cls]) {
-        uint8_t* p = gFree[cls][--gFreeCount[cls]];
+    if (platmemory.freecount[cls]) {
+        uint8_t* p = platmemory.free[cls][--platmemory.freecount[cls]];
         expose(p, cls, n);
         return p;
     }
-    if (gBumpEnd[cls] - gBump[cls] < kSizes[cls]) {
-        const uint32_t room = gFreeRoom[cls] + (kSlabBytes - kHeader) / kSizes[cls];
-        auto* stack = static_cast<uint8_t**>(std::realloc(gFree[cls], room * sizeof(uint8_t*)));
+    if (platmemory.bumpend[cls] - platmemory.bump[cls] < kSizes[cls]) {
+        const uint32_t room = platmemory.freeroom[cls] + (kSlabBytes - kHeader) / kSizes[cls];
+        auto* stack = static_cast<uint8_t**>(std::realloc(platmemory.free[cls], room * sizeof(uint8_t*)));
         if (!stack) return nullptr;
-        gFree[cls] = stack;
+        platmemory.free[cls] = stack;
         auto* slab = static_cast<Slab*>(std::malloc(kSlabBytes));
         if (!slab) return nullptr;
-        gFreeRoom[cls] = room;
-        slab->next = gSlabs;
+        platmemory.freeroom[cls] = room;
+        slab->next = platmemory.slabs;
         slab->pad = 0;
-        gSlabs = slab;
-        gBump[cls] = reinterpret_cast<uint8_t*>(slab) + kHeader;
-        gBumpEnd[cls] = reinterpret_cast<uint8_t*>(slab) + kSlabBytes;
-        TV_POISON(gBump[cls], kSlabBytes - kHeader);
+        platmemory.slabs = slab;
+        platmemory.bump[cls] = reinterpret_cast<uint8_t*>(slab) + kHeader;
+        platmemory.bumpend[cls] = reinterpret_cast<uint8_t*>(slab) + kSlabBytes;
+        TV_POISON(platmemory.bump[cls], kSlabBytes - kHeader);
     }
-    uint8_t* p = gBump[cls];
-    gBump[cls] += kSizes[cls];
+    uint8_t* p = platmemory.bump[cls];
+    platmemory.bump[cls] += kSizes[cls];
     expose(p, cls, n);
     return p;
 }
@@ -294,17 +247,17 @@ void give(uint8_t* p, int cls) {
 #if TV_ADDRESS_SANITIZER
     // A disposed block waits in the quarantine before it is handed out again, so that an address kept
     // past the disposal still points at poisoned bytes for a while, as with the C allocator.
-    if (gHeldCount < kQuarantine) {
-        gHeld[(gHeldNext + gHeldCount++) % kQuarantine] = Held{p, cls};
+    if (platmemory.heldcount < kQuarantine) {
+        platmemory.held[(platmemory.heldnext + platmemory.heldcount++) % kQuarantine] = Held{p, cls};
         return;
     }
-    const Held oldest = gHeld[gHeldNext];
-    gHeld[gHeldNext] = Held{p, cls};
-    gHeldNext = (gHeldNext + 1) % kQuarantine;
+    const Held oldest = platmemory.held[platmemory.heldnext];
+    platmemory.held[platmemory.heldnext] = Held{p, cls};
+    platmemory.heldnext = (platmemory.heldnext + 1) % kQuarantine;
     p = oldest.p;
     cls = oldest.cls;
 #endif
-    gFree[cls][gFreeCount[cls]++] = p;
+    platmemory.free[cls][platmemory.freecount[cls]++] = p;
 }
 
 }  // namespace pool
@@ -350,43 +303,45 @@ bool leavepool(Entry* e, uint32_t to, uint32_t keep) {
 
 Handle newHandle(Size size, Size reservation, bool clear) {
     if (size < 0 || reservation < size) {
-        gMemErr = memWZErr;
+        platmemorythread.memerr = memWZErr;
         return nilhandle;
     }
     if (allocationFails()) {
-        gMemErr = memFullErr;
+        platmemorythread.memerr = memFullErr;
         return nilhandle;
     }
-    std::lock_guard<TableLock> g(gLock);
+    std::lock_guard<TableLock> g(platmemory.lock);
     uint32_t index;
-    const bool reuse = gRingCount != 0;
+    const bool reuse = platmemory.ringcount != 0;
     if (reuse) {
-        index = gFreeRing[gRingHead];
+        index = platmemory.freering[platmemory.ringhead];
     } else {
         // Skip the one index that would make an id of 0xFFFFFFFF at the top generation.
-        if (gUsed == kIndexMask) gUsed++;
-        if (gUsed > kIndexMask || !ringfor(gUsed + 1)) {
-            gMemErr = memFullErr;
+        if (platmemory.used == kIndexMask) platmemory.used++;
+        if (platmemory.used > kIndexMask || !ringfor(platmemory.used + 1)) {
+            platmemorythread.memerr = memFullErr;
             return nilhandle;
         }
-        index = gUsed;
+        index = platmemory.used;
         if (index == 0) tuneallocator();
     }
     uint8_t pooled;
     uint8_t* data = reserve(uint32_t(size), clear, &pooled);
     if (!data) {
-        gMemErr = memFullErr;
+        platmemorythread.memerr = memFullErr;
         return nilhandle;
     }
     if (reuse) {
-        gRingHead = (gRingHead + 1) & (gRingCap - 1);
-        gRingCount--;
+        platmemory.ringhead = (platmemory.ringhead + 1) & (platmemory.ringcap - 1);
+        platmemory.ringcount--;
         // The slot reused is the one freed longest ago (so that an old id stays dead for long), whose
         // entry is far from the cache by then: the entry a few reuses on is fetched now.
-        if (gRingCount > kFetchAhead)
-            __builtin_prefetch(entryat(gFreeRing[(gRingHead + kFetchAhead) & (gRingCap - 1)]), 1);
+        if (platmemory.ringcount > kFetchAhead)
+            __builtin_prefetch(
+                entryat(platmemory.freering[(platmemory.ringhead + kFetchAhead) & (platmemory.ringcap - 1)]),
+                1);
     } else {
-        gUsed++;
+        platmemory.used++;
     }
     Entry* e = entryat(index);
     uint32_t gen = entrygen(*e) + 1u;
@@ -402,8 +357,8 @@ Handle newHandle(Size size, Size reservation, bool clear) {
     e->flags = kLive;
     e->pool = pooled;
     if (reservation > size) e->touches++;  // as the resize from the reservation to the size would
-    bump(gLive, 1);
-    gMemErr = noErr;
+    bump(platmemory.live, 1);
+    platmemorythread.memerr = noErr;
     return h;
 }
 
@@ -421,7 +376,7 @@ void freeblock(Entry* e) {
 bool takeroom(Entry* e, uint32_t to) {
     if (e->pool) {
         if (!leavepool(e, to, e->room)) return false;
-        bump(gMoved, e->size);
+        bump(platmemory.moved, e->size);
         if (e->zerotail) std::memset(e->data + e->room, 0, to - e->room);
         if (to == e->cap) e->zerotail = 0;
         e->room = to;
@@ -429,7 +384,7 @@ bool takeroom(Entry* e, uint32_t to) {
     }
     uint8_t* moved = static_cast<uint8_t*>(std::realloc(e->data, to));
     if (!moved) return false;
-    if (moved != e->data) bump(gMoved, e->size);
+    if (moved != e->data) bump(platmemory.moved, e->size);
     if (e->zerotail) std::memset(moved + e->room, 0, to - e->room);
     if (to == e->cap) e->zerotail = 0;
     e->data = moved;
@@ -461,7 +416,7 @@ bool resizeEntry(Entry* e, uint32_t newSize) {
             left = leavepool(e, uint32_t(want), e->room);
         }
         if (!left) return false;
-        bump(gMoved, e->size);
+        bump(platmemory.moved, e->size);
         moved = e->data;
     } else {
         moved = static_cast<uint8_t*>(std::realloc(e->data, want ? size_t(want) : 1));
@@ -470,7 +425,7 @@ bool resizeEntry(Entry* e, uint32_t newSize) {
             moved = static_cast<uint8_t*>(std::realloc(e->data, want ? size_t(want) : 1));
         }
         if (!moved) return false;
-        if (moved != e->data) bump(gMoved, e->size);
+        if (moved != e->data) bump(platmemory.moved, e->size);
     }
     // Past the reservation: the part of a cleared one never taken reads as the zeros it held.
     if (e->zerotail) std::memset(moved + e->room, 0, e->cap - e->room);
@@ -490,10 +445,8 @@ struct PtrHeader {
 constexpr uint32_t kPtrMagic = 0x50747242u;  // 'PtrB'
 
 // The first bytes of the live pointer blocks, so that an address can be tested without reading it.
-std::mutex gPtrLock;
 std::unordered_set<const void*>& livePtrs() {
-    static std::unordered_set<const void*> set;
-    return set;
+    return platmemory.liveptrs.get();
 }
 
 PtrHeader* ptrHeader(Ptr p) {
@@ -504,25 +457,25 @@ PtrHeader* ptrHeader(Ptr p) {
 
 Ptr newPtr(Size size, bool clear) {
     if (size < 0) {
-        gMemErr = memWZErr;
+        platmemorythread.memerr = memWZErr;
         return nullptr;
     }
     if (allocationFails()) {
-        gMemErr = memFullErr;
+        platmemorythread.memerr = memFullErr;
         return nullptr;
     }
     size_t n = sizeof(PtrHeader) + size_t(size);
     auto* h = static_cast<PtrHeader*>(clear ? std::calloc(1, n) : std::malloc(n));
     if (!h) {
-        gMemErr = memFullErr;
+        platmemorythread.memerr = memFullErr;
         return nullptr;
     }
     h->size = uint32_t(size);
     h->cap = uint32_t(size);
     h->magic = kPtrMagic;
-    gMemErr = noErr;
+    platmemorythread.memerr = noErr;
     {
-        std::lock_guard<std::mutex> g(gPtrLock);
+        std::lock_guard<std::mutex> g(platmemory.ptrlock);
         livePtrs().insert(h + 1);
     }
     return reinterpret_cast<Ptr>(h + 1);
@@ -541,62 +494,63 @@ Handle NewHandleReserved(Size size, Size reservation, bool clear) {
 }
 
 void DisposeHandle(Handle h) {
-    std::lock_guard<TableLock> g(gLock);
+    std::lock_guard<TableLock> g(platmemory.lock);
     Entry* e = lookup(h);
     if (!e) {
-        gMemErr = nilHandleErr;
+        platmemorythread.memerr = nilHandleErr;
         return;
     }
     freeblock(e);
     e->flags = 0;
     e->key = idlekey(h.id & kIndexMask, entrygen(*e));
-    gFreeRing[(gRingHead + gRingCount) & (gRingCap - 1)] = h.id & kIndexMask;
-    gRingCount++;
-    bump(gLive, -1);
-    gMemErr = noErr;
+    platmemory.freering[(platmemory.ringhead + platmemory.ringcount) & (platmemory.ringcap - 1)] =
+        h.id & kIndexMask;
+    platmemory.ringcount++;
+    bump(platmemory.live, -1);
+    platmemorythread.memerr = noErr;
 }
 
 void SetHandleSizeLocked(Handle h, Size newSize) {
-    std::lock_guard<TableLock> g(gLock);
+    std::lock_guard<TableLock> g(platmemory.lock);
     Entry* e = lookup(h);
     if (!e || !e->data) {
-        gMemErr = nilHandleErr;
+        platmemorythread.memerr = nilHandleErr;
         return;
     }
     if (newSize < 0) {
-        gMemErr = memWZErr;
+        platmemorythread.memerr = memWZErr;
         return;
     }
-    gMemErr = resizeEntry(e, uint32_t(newSize)) ? noErr : memFullErr;
+    platmemorythread.memerr = resizeEntry(e, uint32_t(newSize)) ? noErr : memFullErr;
 }
 
 void EmptyHandle(Handle h) {
-    std::lock_guard<TableLock> g(gLock);
+    std::lock_guard<TableLock> g(platmemory.lock);
     Entry* e = lookup(h);
     if (!e) {
-        gMemErr = nilHandleErr;
+        platmemorythread.memerr = nilHandleErr;
         return;
     }
     freeblock(e);
     e->touches++;
-    gMemErr = noErr;
+    platmemorythread.memerr = noErr;
 }
 
 void ReallocateHandle(Handle h, Size size) {
-    std::lock_guard<TableLock> g(gLock);
+    std::lock_guard<TableLock> g(platmemory.lock);
     Entry* e = lookup(h);
     if (!e || size < 0) {
-        gMemErr = e ? memWZErr : nilHandleErr;
+        platmemorythread.memerr = e ? memWZErr : nilHandleErr;
         return;
     }
     if (allocationFails()) {
-        gMemErr = memFullErr;
+        platmemorythread.memerr = memFullErr;
         return;
     }
     uint8_t pooled;
     uint8_t* data = reserve(uint32_t(size), false, &pooled);
     if (!data) {
-        gMemErr = memFullErr;
+        platmemorythread.memerr = memFullErr;
         return;
     }
     release(e);
@@ -605,7 +559,7 @@ void ReallocateHandle(Handle h, Size size) {
     e->touches++;
     e->size = e->cap = e->room = uint32_t(size);
     e->zerotail = 0;
-    gMemErr = noErr;
+    platmemorythread.memerr = noErr;
 }
 
 void HLock(Handle h) {
@@ -631,67 +585,67 @@ void HPurge(Handle h) {
 void MoveHHi(Handle) {}
 
 OSErr HandToHand(Handle* h) {
-    if (!h) return gMemErr = nilHandleErr;
+    if (!h) return platmemorythread.memerr = nilHandleErr;
     Entry* e = lookup(*h);
-    if (!e || !e->data) return gMemErr = nilHandleErr;
+    if (!e || !e->data) return platmemorythread.memerr = nilHandleErr;
     Size n = Size(e->size);
     Handle copy = NewHandle(n);
-    if (!copy) return gMemErr = memFullErr;
+    if (!copy) return platmemorythread.memerr = memFullErr;
     std::memcpy(HandlePtr(copy), HandlePtr(*h), size_t(n));
     *h = copy;
-    return gMemErr = noErr;
+    return platmemorythread.memerr = noErr;
 }
 
 OSErr PtrToHand(const void* src, Handle* dst, Size len) {
-    if (!dst || len < 0 || (len > 0 && !src)) return gMemErr = memWZErr;
+    if (!dst || len < 0 || (len > 0 && !src)) return platmemorythread.memerr = memWZErr;
     Handle h = NewHandle(len);
-    if (!h) return gMemErr = memFullErr;
+    if (!h) return platmemorythread.memerr = memFullErr;
     if (len) std::memcpy(HandlePtr(h), src, size_t(len));
     *dst = h;
-    return gMemErr = noErr;
+    return platmemorythread.memerr = noErr;
 }
 
 OSErr PtrToXHand(const void* src, Handle dst, Size len) {
-    if (len < 0 || (len > 0 && !src)) return gMemErr = memWZErr;
+    if (len < 0 || (len > 0 && !src)) return platmemorythread.memerr = memWZErr;
     SetHandleSize(dst, len);
-    if (gMemErr) return gMemErr;
+    if (platmemorythread.memerr) return platmemorythread.memerr;
     if (len) std::memmove(HandlePtr(dst), src, size_t(len));
-    return gMemErr = noErr;
+    return platmemorythread.memerr = noErr;
 }
 
 OSErr PtrAndHand(const void* src, Handle dst, Size len) {
-    if (len < 0 || (len > 0 && !src)) return gMemErr = memWZErr;
+    if (len < 0 || (len > 0 && !src)) return platmemorythread.memerr = memWZErr;
     Size old = GetHandleSize(dst);
-    if (gMemErr) return gMemErr;
-    if (int64_t(old) + len > kMaxHandleSize) return gMemErr = memFullErr;
+    if (platmemorythread.memerr) return platmemorythread.memerr;
+    if (int64_t(old) + len > kMaxHandleSize) return platmemorythread.memerr = memFullErr;
     // The source may lie inside the destination's own block, which can move when it grows.
     uint8_t* base = HandlePtr(dst);
     const uint8_t* s = static_cast<const uint8_t*>(src);
     bool inside = base && s >= base && s < base + old;
     size_t offset = inside ? size_t(s - base) : 0;
     SetHandleSize(dst, old + len);
-    if (gMemErr) return gMemErr;
+    if (platmemorythread.memerr) return platmemorythread.memerr;
     base = HandlePtr(dst);
     if (len) std::memmove(base + old, inside ? base + offset : s, size_t(len));
-    return gMemErr = noErr;
+    return platmemorythread.memerr = noErr;
 }
 
 OSErr HandAndHand(Handle src, Handle dst) {
     Entry* e = lookup(src);
-    if (!e || !e->data) return gMemErr = nilHandleErr;
+    if (!e || !e->data) return platmemorythread.memerr = nilHandleErr;
     Size n = Size(e->size);
     Size old = GetHandleSize(dst);
-    if (gMemErr) return gMemErr;
-    if (int64_t(old) + n > kMaxHandleSize) return gMemErr = memFullErr;
+    if (platmemorythread.memerr) return platmemorythread.memerr;
+    if (int64_t(old) + n > kMaxHandleSize) return platmemorythread.memerr = memFullErr;
     SetHandleSize(dst, old + n);
-    if (gMemErr) return gMemErr;
+    if (platmemorythread.memerr) return platmemorythread.memerr;
     if (n) std::memmove(HandlePtr(dst) + old, HandlePtr(src), size_t(n));
-    return gMemErr = noErr;
+    return platmemorythread.memerr = noErr;
 }
 
 int32_t Munger(Handle h, int32_t offset, const void* ptr1, int32_t len1, const void* ptr2, int32_t len2) {
     Size size = GetHandleSize(h);
-    if (gMemErr || offset < 0 || offset > size) return -1;
+    if (platmemorythread.memerr || offset < 0 || offset > size) return -1;
     int32_t at = offset;
     int32_t target;
     if (ptr1 && len1 > 0) {
@@ -713,7 +667,7 @@ int32_t Munger(Handle h, int32_t offset, const void* ptr1, int32_t len1, const v
     if (len2 < 0) len2 = 0;
     int64_t grown = int64_t(size) - target + len2;
     if (grown > kMaxHandleSize) {
-        gMemErr = memFullErr;
+        platmemorythread.memerr = memFullErr;
         return -1;
     }
     int32_t newSize = int32_t(grown);
@@ -721,13 +675,13 @@ int32_t Munger(Handle h, int32_t offset, const void* ptr1, int32_t len1, const v
     uint8_t small[256];
     uint8_t* rep = len2 <= 256 ? small : static_cast<uint8_t*>(std::malloc(size_t(len2)));
     if (!rep) {
-        gMemErr = memFullErr;
+        platmemorythread.memerr = memFullErr;
         return -1;
     }
     if (len2) std::memcpy(rep, ptr2, size_t(len2));
     if (len2 > target) {
         SetHandleSize(h, newSize);
-        if (gMemErr) {
+        if (platmemorythread.memerr) {
             if (rep != small) std::free(rep);
             return -1;
         }
@@ -737,7 +691,7 @@ int32_t Munger(Handle h, int32_t offset, const void* ptr1, int32_t len1, const v
     if (len2) std::memcpy(base + at, rep, size_t(len2));
     if (len2 < target) SetHandleSize(h, newSize);
     if (rep != small) std::free(rep);
-    gMemErr = noErr;
+    platmemorythread.memerr = noErr;
     return at + len2;
 }
 
@@ -751,45 +705,45 @@ Ptr NewPtrClear(Size size) {
 void DisposePtr(Ptr p) {
     PtrHeader* h = ptrHeader(p);
     if (!h) {
-        gMemErr = memAdrErr;
+        platmemorythread.memerr = memAdrErr;
         return;
     }
     h->magic = 0;
     {
-        std::lock_guard<std::mutex> g(gPtrLock);
+        std::lock_guard<std::mutex> g(platmemory.ptrlock);
         livePtrs().erase(p);
     }
     std::free(h);
-    gMemErr = noErr;
+    platmemorythread.memerr = noErr;
 }
 
 bool IsPointerValid(const void* p) {
-    std::lock_guard<std::mutex> g(gPtrLock);
+    std::lock_guard<std::mutex> g(platmemory.ptrlock);
     return livePtrs().count(p) != 0;
 }
 
 Size GetPtrSize(Ptr p) {
     PtrHeader* h = ptrHeader(p);
     if (!h) {
-        gMemErr = memAdrErr;
+        platmemorythread.memerr = memAdrErr;
         return 0;
     }
-    gMemErr = noErr;
+    platmemorythread.memerr = noErr;
     return Size(h->size);
 }
 
 void SetPtrSize(Ptr p, Size newSize) {
     PtrHeader* h = ptrHeader(p);
     if (!h || newSize < 0) {
-        gMemErr = h ? memWZErr : memAdrErr;
+        platmemorythread.memerr = h ? memWZErr : memAdrErr;
         return;
     }
     if (uint32_t(newSize) > h->cap) {
-        gMemErr = memFullErr;  // pointer blocks never move
+        platmemorythread.memerr = memFullErr;  // pointer blocks never move
         return;
     }
     h->size = uint32_t(newSize);
-    gMemErr = noErr;
+    platmemorythread.memerr = noErr;
 }
 
 void BlockMoveData(const void* src, void* dst, Size len) {
@@ -808,7 +762,7 @@ Size HandleCapacity(Handle h) {
 }
 
 void CompactHandle(Handle h) {
-    std::lock_guard<TableLock> g(gLock);
+    std::lock_guard<TableLock> g(platmemory.lock);
     Entry* e = lookup(h);
     if (!e || !e->data || (e->flags & kLocked) || e->cap <= e->size) return;
     if (e->pool) {
@@ -824,7 +778,7 @@ void CompactHandle(Handle h) {
     uint8_t* moved = static_cast<uint8_t*>(std::realloc(e->data, e->size ? e->size : 1));
     if (!moved) return;
     if (moved != e->data) {
-        bump(gMoved, e->size);
+        bump(platmemory.moved, e->size);
         e->touches++;
     }
     e->data = moved;
@@ -833,13 +787,13 @@ void CompactHandle(Handle h) {
 }
 
 MemStats GetMemStats() {
-    return MemStats{gAllocs.load(), gMoved.load(), gLive.load()};
+    return MemStats{platmemory.allocs.load(), platmemory.moved.load(), platmemory.live.load()};
 }
 void ResetMemStats() {
-    gAllocs = 0;
-    gMoved = 0;
+    platmemory.allocs = 0;
+    platmemory.moved = 0;
 }
 void MemTestFailAllocation(uint32_t n, uint32_t count) {
-    gFailCount = count ? count : 1;
-    gFailAt = n;
+    platmemory.failcount = count ? count : 1;
+    platmemory.failat = n;
 }

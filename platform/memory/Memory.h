@@ -10,6 +10,7 @@
 // Lookups take no lock; creating, resizing and disposing are serialised by one lock, so the few worker
 // threads that touch handles stay safe. Small blocks come from a pool of size classes (Memory.cpp).
 #pragma once
+#include "platform/memory/LayerState.h"
 #include "platform/memory/MacTypes.h"
 
 #include <bit>
@@ -54,47 +55,9 @@ inline bool PointerPasses(const void* p) {
 
 // ---- the handle table ----
 // Its look-ups are here so that the calls every block access makes (HandlePtr, GetHandleSize,
-// HandleValid) are inlined; everything else about the table is Memory.cpp's.
+// HandleValid) are inlined; the table itself is the layer's record (LayerState.h), everything else about it
+// Memory.cpp's.
 namespace memtable {
-inline constexpr uint32_t kIndexBits = 22;
-inline constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
-inline constexpr uint32_t kEntries = 1u << kIndexBits;
-inline constexpr uint8_t kLive = 1;
-
-// `cap` is the block's reservation: it may grow to that size without counting as an allocation or
-// failing the test switch. Only `room` bytes of it are taken from the C allocator; the rest is taken,
-// all at once, when the block first grows into it (a reservation is bookkeeping, so a small block
-// reserved with headroom that never grows stays a small allocation). `zerotail`: the reservation was
-// made cleared, so the bytes from room to cap read as zeros when they are taken.
-//
-// `key` is the id that names the entry while it is live, so that a look-up is one compare. While the
-// entry is not live it keeps the generation last handed out in its upper bits, over an index that is
-// not the entry's own (its index with the lowest bit flipped), which no id naming the entry matches.
-// An entry never written has key 0: its generation is 0, and its index part is its own only for the
-// entry at index 0, which the table marks not live before anything runs.
-struct Entry {
-    uint8_t* data;
-    uint32_t size;
-    uint32_t cap;
-    uint32_t room;
-    uint32_t key;
-    uint8_t flags;
-    uint8_t zerotail;
-    uint8_t pool;  // the small-block pool's size class of the block + 1; 0: the C allocator's
-    uint8_t spare;
-    uint32_t touches;  // block addresses handed out and resizes; kept when the slot is reused
-};
-static_assert(sizeof(Entry) == 32);
-
-// Every entry an id can name, in one array of static storage: 128 MB of address space, whose pages the
-// system gives (zeroed) only as entries are first written, in index order.
-extern Entry gTable[kEntries];
-// Constant-initialised, so that a read or write of it from another file is a plain thread-local access, with
-// no call of an initialisation wrapper; of the initial-exec model, so that the access is a load of its
-// offset and a store, not the call of the general model, which the compiler must treat as a call that
-// clobbers registers. A module loaded at run time that held the memory layer would take static
-// thread-local room for it; none does (the bridge bundle holds none of it).
-extern constinit thread_local OSErr gMemErr [[gnu::tls_model("initial-exec")]];
 
 // The generation an entry was last handed out at (0: never), live or not.
 inline constexpr uint32_t entrygen(const Entry& e) {
@@ -107,7 +70,7 @@ inline constexpr uint32_t idlekey(uint32_t index, uint32_t gen) {
 
 // The live entry an id names, or nullptr: the entry at the id's index when its key is the id.
 inline Entry* lookup(Handle h) {
-    Entry* e = &gTable[h.id & kIndexMask];
+    Entry* e = &platmemory.table[h.id & kIndexMask];
     return e->key == h.id ? e : nullptr;
 }
 }  // namespace memtable
@@ -122,7 +85,7 @@ void DisposeHandle(Handle h);
 // 0 and MemError nilHandleErr for an invalid handle
 inline Size GetHandleSize(Handle h) {
     memtable::Entry* e = memtable::lookup(h);
-    memtable::gMemErr = e ? noErr : nilHandleErr;
+    platmemorythread.memerr = e ? noErr : nilHandleErr;
     return e ? Size(e->size) : 0;
 }
 // SetHandleSize's every case, under the table's lock. MemError: memFullErr when it cannot grow.
@@ -135,7 +98,7 @@ inline void SetHandleSize(Handle h, Size newSize) {
     if (e && e->data && newSize >= 0 && uint32_t(newSize) <= e->room) {
         e->touches++;
         e->size = uint32_t(newSize);
-        memtable::gMemErr = noErr;
+        platmemorythread.memerr = noErr;
         return;
     }
     SetHandleSizeLocked(h, newSize);
@@ -161,13 +124,13 @@ inline uint32_t HandleTouches(Handle h) {
 // Starts fetching the handle's table entry into the cache, so that a look-up of it a little later does
 // not wait for memory. Reads nothing.
 inline void HandlePrefetch(Handle h) {
-    __builtin_prefetch(&memtable::gTable[h.id & memtable::kIndexMask]);
+    __builtin_prefetch(&platmemory.table[h.id & memtable::kIndexMask]);
 }
 // The block's address when it holds at least `n` bytes (counted as HandlePtr counts it), else nullptr;
 // MemError as GetHandleSize leaves it. The pair GetHandleSize and HandlePtr in one look-up.
 inline uint8_t* HandlePtrAtLeast(Handle h, Size n) {
     memtable::Entry* e = memtable::lookup(h);
-    memtable::gMemErr = e ? noErr : nilHandleErr;
+    platmemorythread.memerr = e ? noErr : nilHandleErr;
     // An empty block has size 0, so a block of at least one byte has an address.
     if (!e || Size(e->size) < n || (n <= 0 && !e->data)) return nullptr;
     e->touches++;
@@ -177,7 +140,7 @@ inline uint8_t* HandlePtrAtLeast(Handle h, Size n) {
 // else nullptr; MemError as GetHandleSize leaves it. GetHandleSize and HandlePtr in one look-up.
 inline uint8_t* HandlePtrExactly(Handle h, Size n) {
     memtable::Entry* e = memtable::lookup(h);
-    memtable::gMemErr = e ? noErr : nilHandleErr;
+    platmemorythread.memerr = e ? noErr : nilHandleErr;
     if (!e || Size(e->size) != n || !e->data) return nullptr;
     e->touches++;
     return e->data;
@@ -234,10 +197,10 @@ void BlockZero(void* dst, Size len);
 // ---- errors ----
 // The last error of this thread's memory calls; inline, as every resize's caller reads it.
 inline OSErr MemError() {
-    return memtable::gMemErr;
+    return platmemorythread.memerr;
 }
 inline OSErr LMGetMemErr() {
-    return memtable::gMemErr;
+    return platmemorythread.memerr;
 }
 
 // ---- introspection and test switches ----

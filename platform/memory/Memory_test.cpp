@@ -455,7 +455,7 @@ TEST(Handles, LookupAnswersAsTheFieldByFieldTest) {
         const uint32_t index = h.id & memtable::kIndexMask;
         const uint32_t gen = h.id >> memtable::kIndexBits;
         if (gen == 0) return nullptr;
-        memtable::Entry* e = &memtable::gTable[index];
+        memtable::Entry* e = &platmemory.table[index];
         if (!(e->flags & memtable::kLive) || memtable::entrygen(*e) != gen) return nullptr;
         return e;
     };

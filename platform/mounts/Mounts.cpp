@@ -1,5 +1,6 @@
 // Mounted volumes (see Mounts.h): the mount table from /proc/self/mountinfo, GIO for the unmount.
 #include "platform/mounts/Mounts.h"
+#include "platform/mounts/LayerState.h"
 
 #include "platform/memory/DynamicLibrary.h"
 #include <gio/gio.h>
@@ -8,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 #include <vector>
+
+constinit PlatMountsState platmounts;
 
 namespace {
 
@@ -54,22 +57,8 @@ bool deviceof(const std::string& path, uint64_t* device) {
     return true;
 }
 
-// GIO's calls, from its library (loaded on the first eject, so that a program that never ejects does
-// not load it and the libraries it needs at start-up); `loaded` false and all null when it cannot be.
-struct GioCalls {
-    bool loaded = false;
-    decltype(&g_file_new_for_path) filefor = nullptr;
-    decltype(&g_file_find_enclosing_mount) enclosingmount = nullptr;
-    decltype(&g_mount_can_eject) canject = nullptr;
-    decltype(&g_mount_eject_with_operation) eject = nullptr;
-    decltype(&g_mount_eject_with_operation_finish) ejectfinish = nullptr;
-    decltype(&g_mount_unmount_with_operation) unmount = nullptr;
-    decltype(&g_mount_unmount_with_operation_finish) unmountfinish = nullptr;
-    decltype(&g_io_error_quark) ioerror = nullptr;
-};
-
-GioCalls loadgio() {
-    GioCalls c;
+MountsGioCalls loadgio() {
+    MountsGioCalls c;
     void* lib = openlibrary("libgio-2.0.so.0");
     if (!lib) return c;
     c.loaded = bindsymbol(lib, "g_file_new_for_path", &c.filefor) &&
@@ -80,13 +69,12 @@ GioCalls loadgio() {
                bindsymbol(lib, "g_mount_unmount_with_operation", &c.unmount) &&
                bindsymbol(lib, "g_mount_unmount_with_operation_finish", &c.unmountfinish) &&
                bindsymbol(lib, "g_io_error_quark", &c.ioerror);
-    if (!c.loaded) c = GioCalls{};
+    if (!c.loaded) c = MountsGioCalls{};
     return c;  // the library stays loaded for the program's life
 }
 
-const GioCalls& gio() {
-    static const GioCalls calls = loadgio();
-    return calls;
+const MountsGioCalls& gio() {
+    return platmounts.gio.get(loadgio);
 }
 
 struct Finish {
@@ -169,7 +157,7 @@ uint64_t SystemVolumeDevice() {
 }
 
 int16_t UnmountAndEject(const std::string& mountpoint, std::string* message) {
-    const GioCalls& g = gio();
+    const MountsGioCalls& g = gio();
     if (!g.loaded) {
         if (message) *message = "GIO cannot be loaded";
         return int16_t(-1);

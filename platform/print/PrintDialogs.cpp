@@ -1,6 +1,7 @@
 // The print and page setup dialogs: the GTK module loaded on the first dialog while the toolbox shows
 // a display, and the settings carried to it and back in its record.
 #include "platform/print/PrintDialogs.h"
+#include "platform/print/LayerState.h"
 
 #include "platform/toolbox/ToolboxBackend.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 // The module's calls: loaded once, kept for the life of the program (nullptr when it cannot be).
 const PMDialogCalls* dialogcalls() {
-    static const PMDialogCalls* calls = [] {
+    return platprint.dialogs.get([] {
         char self[4096];
         const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
         if (n <= 0) return static_cast<const PMDialogCalls*>(nullptr);
@@ -28,8 +29,7 @@ const PMDialogCalls* dialogcalls() {
         }
         void* entry = dlsym(handle, kPrintDialogModuleEntry);
         return entry ? reinterpret_cast<PMDialogModuleEntry>(entry)() : nullptr;
-    }();
-    return calls;
+    });
 }
 
 void puttext(char* buffer, const std::string& text) {

@@ -1,5 +1,6 @@
 // Print jobs into PDF files (see PrintSession.h).
 #include "platform/print/PrintSession.h"
+#include "platform/print/LayerState.h"
 
 #include "platform/quickdraw/FontFamilies.h"
 #include "platform/quickdraw/QDText.h"
@@ -22,54 +23,14 @@
 
 namespace {
 
-// One piece of text drawn on a page: where, in what, and its bytes (Mac Roman).
-struct TextRun {
-    Point pen;
-    int16_t font, size;
-    uint8_t face;
-    RGBColor color;
-    std::string bytes;
-};
-
-// A PDF document placed on a page: where, and the rectangle it is cut to (paper coordinates).
-struct Placement {
-    CGPDFDocumentRef doc;
-    Rect dest, clip;
-};
-
-// A font of the PDF's text: the installed family's face, opened once a session.
-struct PageFont {
-    FT_Face face = nullptr;
-    cairo_font_face_t* cairo = nullptr;
-};
-
-struct Session {
-    std::string path;
-    std::map<std::pair<int16_t, uint8_t>, PageFont> fonts;  // by family and bold/italic face bits
-    cairo_surface_t* pdf = nullptr;
-    cairo_t* cr = nullptr;
-    OSStatus error = 0;
-    int32_t pages = 0;
-    // The open page: its port, its paper and its text.
-    GWorldPtr world = 0;
-    int32_t width = 0, height = 0;
-    std::vector<TextRun> runs;
-    std::vector<Placement> placed;
-};
-
-struct Registry {
-    std::map<PMPrintSession, std::unique_ptr<Session>> sessions;
-    PMPrintSession next = 1;
-    // The session whose page port is the current port's, for the text procedure.
-    std::map<CGrafPtr, Session*> byport;
-    // The FreeType library of the PDF text's faces: made on the first text, kept for the process,
-    // since cairo may release a face after its session.
-    FT_Library freetype = nullptr;
-};
+using TextRun = PlatPrintState::TextRun;
+using Placement = PlatPrintState::Placement;
+using PageFont = PlatPrintState::PageFont;
+using Session = PlatPrintState::Session;
+using Registry = PlatPrintState::Registry;
 
 Registry& registry() {
-    static Registry r;  // the platform layer's own registry of open print jobs
-    return r;
+    return platprint.sessions.get();
 }
 
 Session* find(PMPrintSession id) {

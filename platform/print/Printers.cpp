@@ -2,6 +2,7 @@
 // library is loaded on the first listing, so that a program that never lists printers does not load it
 // (and the many libraries it needs) at start-up.
 #include "platform/print/Printers.h"
+#include "platform/print/LayerState.h"
 
 #include <cups/cups.h>
 #include <dlfcn.h>
@@ -10,6 +11,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+
+constinit PlatPrintState platprint;
 
 namespace {
 
@@ -24,21 +27,7 @@ constexpr NamedMedia kCommonMedia[] = {
     {"Env10", 297, 684},  {"EnvDL", 312, 624},  {"Statement", 396, 612},
 };
 
-// The client library's calls; all null when it cannot be loaded.
-struct CupsCalls {
-    decltype(&cupsGetDests2) getdests = nullptr;
-    decltype(&cupsGetOption) getoption = nullptr;
-    decltype(&cupsFreeDests) freedests = nullptr;
-    decltype(&cupsPrintFile) printfile = nullptr;
-    decltype(&cupsAddOption) addoption = nullptr;
-    decltype(&cupsFreeOptions) freeoptions = nullptr;
-    // The destination information of the papers; null when the library has none.
-    decltype(&cupsCopyDestInfo) copydestinfo = nullptr;
-    decltype(&cupsFreeDestInfo) freedestinfo = nullptr;
-    decltype(&cupsGetDestMediaCount) mediacount = nullptr;
-    decltype(&cupsGetDestMediaByIndex) mediabyindex = nullptr;
-    decltype(&cupsLocalizeDestMedia) localizemedia = nullptr;
-};
+using CupsCalls = PlatPrintState::CupsCalls;
 
 CupsCalls loadcups() {
     CupsCalls calls;
@@ -69,8 +58,7 @@ CupsCalls loadcups() {
 }  // namespace
 
 const CupsCalls& cupscalls() {
-    static const CupsCalls cups = loadcups();  // loaded once: the library stays for the process
-    return cups;
+    return platprint.cups.get(loadcups);  // loaded once: the library stays for the process
 }
 
 std::vector<PrinterEntry> ListPrinters() {

@@ -1,6 +1,7 @@
 // RunChildTool: posix_spawn with file actions for the three standard descriptors, then one poll loop
 // on the pipe against a monotonic deadline.
 #include "platform/process/Process.h"
+#include "platform/process/LayerState.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,6 +16,8 @@
 #include <cerrno>
 
 extern char** environ;
+
+constinit PlatProcessState platprocess;
 
 namespace {
 
@@ -128,14 +131,12 @@ void readstream(int* fd, bool* ended, uint8_t* buffer, size_t* count) {
 }  // namespace
 
 void IgnoreSigpipe() {
-    static const bool done = [] {
+    std::call_once(platprocess.sigpipeignored, [] {
         struct sigaction action {};
         action.sa_handler = SIG_IGN;
         sigemptyset(&action.sa_mask);
         sigaction(SIGPIPE, &action, nullptr);
-        return true;
-    }();
-    (void)done;
+    });
 }
 
 ChildStart StartChild(const char* path, char* const argv[], char* const envp[], ChildProcess* child) {

@@ -1,5 +1,6 @@
 // The image registry: slot i holds the surface of image id kImageBase + i and its holder count.
 #include "platform/quartz/Images.h"
+#include "platform/quartz/LayerState.h"
 
 #include "platform/quartz/QuartzInternal.h"
 
@@ -8,18 +9,16 @@
 #include <cstring>
 #include <vector>
 
+constinit PlatQuartzState platquartz;
+
 namespace {
 
 constexpr CGImageRef kImageBase = 0x40000;
 
-struct ImageSlot {
-    cairo_surface_t* surface = nullptr;
-    int32_t refs = 0;
-};
+using ImageSlot = PlatQuartzState::ImageSlot;
 
 std::vector<ImageSlot>& slots() {
-    static std::vector<ImageSlot> table;
-    return table;
+    return platquartz.images;
 }
 
 ImageSlot* slotof(CGImageRef image) {

@@ -1,5 +1,6 @@
 // The PDF document registry: slot i holds the pages of document ids (generation << 16 | i) + base.
 #include "platform/quartz/PDF.h"
+#include "platform/quartz/LayerState.h"
 
 #include "platform/quartz/QuartzInternal.h"
 
@@ -13,21 +14,11 @@ namespace {
 
 constexpr CGPDFDocumentRef kDocumentBase = 0x1000;
 
-struct DocumentSlot {
-    std::vector<cairo_surface_t*> pages;
-    CGRect mediabox{};
-    int32_t refs = 0;
-    uint16_t generation = 0;
-};
-
-struct Registry {
-    std::vector<DocumentSlot> slots;
-    int32_t created = 0;
-};
+using DocumentSlot = PlatQuartzState::DocumentSlot;
+using Registry = PlatQuartzState::DocumentRegistry;
 
 Registry& registry() {
-    static Registry r;
-    return r;
+    return platquartz.documents;
 }
 
 CGPDFDocumentRef idof(size_t i, uint16_t generation) {

@@ -1,5 +1,6 @@
 // QuickDraw drawn into a Quartz context as vectors (see QDVector.h).
 #include "platform/quartz/QDVector.h"
+#include "platform/quartz/LayerState.h"
 
 #include "platform/memory/Memory.h"
 #include "platform/quartz/QuartzInternal.h"
@@ -25,22 +26,10 @@ namespace {
 // or something with no vector form.
 enum Ink { kInkNone, kInkFore, kInkBack, kInkPixels };
 
-struct Binding {
-    CGContextRef context = nullptr;
-    CGrafPtr port = 0;
-    Point origin{};
-    CQDProcs saved{};
-    bool group = false;           // a group is open
-    bool faithful = true;         // everything of the open group went into vectors
-    std::vector<uint8_t> pixels;  // the port's pixels when the group began
-    // The faces of the fonts the text is drawn in, by file, index and the synthesised bold.
-    std::map<std::string, cairo_font_face_t*> faces;
-    FT_Library freetype = nullptr;
-};
+using Binding = PlatQuartzState::Binding;
 
 Binding& binding() {
-    static Binding b;  // the one binding of a port to a context
-    return b;
+    return platquartz.binding.get();  // the one binding of a port to a context
 }
 
 bool bound() {

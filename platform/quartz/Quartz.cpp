@@ -1,5 +1,6 @@
 // Quartz bitmap contexts over cairo image surfaces.
 #include "platform/quartz/Quartz.h"
+#include "platform/quartz/LayerState.h"
 
 #include "platform/quartz/QuartzInternal.h"
 
@@ -424,25 +425,12 @@ void QuartzBlurAlpha(uint8_t* alpha, int32_t width, int32_t height, int32_t stri
 
 namespace {
 
-// The blurred coverages made lately, by the coverage they were made from: a card redrawn casts the
-// same shadows again, and blurring is most of the cost of a shadow. Oldest first; at most
-// kShadowCacheBytes of blurred pixels are kept.
-struct ShadowEntry {
-    int32_t w, h;
-    double blur;
-    uint64_t hash;
-    std::vector<uint8_t> blurred;
-};
+using ShadowEntry = PlatQuartzState::ShadowEntry;
 constexpr size_t kShadowCacheBytes = size_t(16) << 20;
-
-struct ShadowCache {
-    std::vector<ShadowEntry> entries;
-    size_t bytes = 0;
-};
+using ShadowCache = PlatQuartzState::ShadowCache;
 
 ShadowCache& shadowcache() {
-    static ShadowCache cache;
-    return cache;
+    return platquartz.shadows;
 }
 
 // A 64-bit hash of the rows, eight bytes at a time.

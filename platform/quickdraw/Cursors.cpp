@@ -1,11 +1,11 @@
 // The cursor's hidden-until-moved state, kept for the windowing layer.
 #include "platform/quickdraw/Cursors.h"
+#include "platform/quickdraw/LayerState.h"
 
 namespace {
 
 bool& obscured() {
-    static bool o = false;
-    return o;
+    return platquickdraw.cursorobscured;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Drawing: the shapes as pixman regions of local coordinates, the span loops of the transfer modes
 // (patterns and pixel copies), CopyBits and CopyMask.
 #include "platform/quickdraw/QDInternal.h"
+#include "platform/quickdraw/LayerState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -250,11 +251,6 @@ void lineshape(Point a, Point b, Point pen, pixman_region32_t* out) {
 }
 
 // ---- polygons ----
-
-struct PolyRecorder {
-    PolyHandle open{};
-    std::vector<Point> points;
-} gPoly;
 
 bool polypoints(PolyHandle poly, std::vector<Point>* pts) {
     const uint8_t* p = HandlePtr(poly);
@@ -882,7 +878,7 @@ void qdi::eraseclipped(const Rect& r) {
 }
 
 void qdi::polypoint(Point p) {
-    if (gPoly.open) gPoly.points.push_back(p);
+    if (platquickdraw.poly.open) platquickdraw.poly.points.push_back(p);
 }
 
 // ---- lines ----
@@ -896,7 +892,8 @@ void Move(int16_t dh, int16_t dv) {
 void StdLine(Point to) {
     Point pen;
     GetPen(&pen);
-    if (gPoly.open && gPoly.points.empty()) gPoly.points.push_back(pen);
+    if (platquickdraw.poly.open && platquickdraw.poly.points.empty())
+        platquickdraw.poly.points.push_back(pen);
     drawline(pen, to);
     polypoint(to);
 }
@@ -1007,21 +1004,22 @@ PolyHandle NewPolyFromPoints(const Point* points, int32_t count) {
     return h;
 }
 PolyHandle OpenPoly() {
-    gPoly.points.clear();
-    gPoly.open = NewHandleClear(10);
-    return gPoly.open;
+    platquickdraw.poly.points.clear();
+    platquickdraw.poly.open = NewHandleClear(10);
+    return platquickdraw.poly.open;
 }
 void ClosePoly() {
-    if (!gPoly.open) return;
-    PolyHandle made = NewPolyFromPoints(gPoly.points.data(), int32_t(gPoly.points.size()));
+    if (!platquickdraw.poly.open) return;
+    PolyHandle made =
+        NewPolyFromPoints(platquickdraw.poly.points.data(), int32_t(platquickdraw.poly.points.size()));
     if (made) {
         Size total = GetHandleSize(made);
-        SetHandleSize(gPoly.open, total);
-        if (!MemError()) std::memcpy(HandlePtr(gPoly.open), HandlePtr(made), size_t(total));
+        SetHandleSize(platquickdraw.poly.open, total);
+        if (!MemError()) std::memcpy(HandlePtr(platquickdraw.poly.open), HandlePtr(made), size_t(total));
         DisposeHandle(made);
     }
-    gPoly.open = nilhandle;
-    gPoly.points.clear();
+    platquickdraw.poly.open = nilhandle;
+    platquickdraw.poly.points.clear();
 }
 void KillPoly(PolyHandle poly) {
     if (HandleIsLive(poly)) DisposeHandle(poly);

@@ -1,6 +1,7 @@
 // Graphics ports, offscreen worlds, devices, colour tables and the drawing state of a port (colours,
 // patterns, pen). The registries of ports and devices live here.
 #include "platform/quickdraw/QDInternal.h"
+#include "platform/quickdraw/LayerState.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -9,27 +10,14 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <span>
 
 namespace qdi {
 namespace {
 
-struct State {
-    std::map<uint32_t, std::unique_ptr<Port>> ports;
-    std::map<uint32_t, std::unique_ptr<Device>> devices;
-    uint32_t nextport = 0x8000;  // live ids pass the runtime's pointer test
-    uint32_t nextdevice = 0x10;
-    CGrafPtr current = 0;
-    GDHandle gdevice = 0;
-    GDHandle main = 0;
-    int32_t seed = 1024;
-    Handle standard[9] = {};  // standard tables by depth (1, 2, 4, 8)
-    Handle greys[9] = {};
-    Port fallback;
-    bool screensmade = false;
-};
+using State = PlatQuickDrawState::Ports;
 State& state() {
-    static State s;
-    return s;
+    return platquickdraw.ports.get();
 }
 
 void putentry(uint8_t* table, int16_t i, uint16_t r, uint16_t g, uint16_t b) {
@@ -212,15 +200,9 @@ RGBColor entry(CTabHandle ctab, uint32_t index) {
 }
 
 uint32_t nearestindex(CTabHandle ctab, const RGBColor& c) {
-    // A small cache of inverse tables by table handle and seed.
-    struct Cache {
-        Handle table{};
-        int32_t seed = 0;
-        int16_t count = 0;
-        std::vector<uint8_t> cells;  // 4 bits a component
-    };
-    static Cache cache[4];
-    static int victim = 0;
+    using Cache = PlatQuickDrawState::InverseTable;
+    Cache* cache = platquickdraw.inversetables;
+    int& victim = platquickdraw.inversevictim;
     const uint8_t* p = HandlePtr(ctab);
     if (!p) return 0;
     int32_t seed;
@@ -233,7 +215,7 @@ uint32_t nearestindex(CTabHandle ctab, const RGBColor& c) {
         if (e.red == c.red && e.green == c.green && e.blue == c.blue) return uint32_t(i);
     }
     Cache* hit = nullptr;
-    for (Cache& k : cache)
+    for (Cache& k : std::span(cache, 4))
         if (k.table == ctab && k.seed == seed && k.count == count) hit = &k;
     if (!hit) {
         hit = &cache[victim];

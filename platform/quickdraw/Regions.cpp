@@ -1,6 +1,7 @@
 // Region handles in the classic stored form, their set operations over pixman, and region recording
 // with an even-odd scan conversion of the recorded lines.
 #include "platform/quickdraw/Regions.h"
+#include "platform/quickdraw/LayerState.h"
 #include "platform/quickdraw/QDInternal.h"
 
 #include <pixman.h>
@@ -9,6 +10,9 @@
 #include <cstring>
 #include <iterator>
 #include <vector>
+
+// The layer's record, here so that the region reader's fuzz target, which builds this file alone, has it.
+constinit PlatQuickDrawState platquickdraw;
 
 namespace {
 
@@ -19,8 +23,6 @@ constexpr int32_t kMaxCoord = 32766;
 // The most rectangles a region may decode or scan-convert into (16 MB of boxes); a damaged or hostile
 // region beyond that reads as no region rather than exhausting memory.
 constexpr size_t kMaxBoxes = size_t(1) << 20;
-
-OSErr gQDErr = noErr;
 
 int16_t be16(const uint8_t* p) {
     return int16_t(uint16_t(p[0] << 8 | p[1]));
@@ -180,7 +182,7 @@ OSErr encode(const pixman_region32_t* region, RgnHandle h) {
 }
 
 void store(const pixman_region32_t* region, RgnHandle h) {
-    gQDErr = encode(region, h);
+    platquickdraw.qderr = encode(region, h);
 }
 
 // Keeps a region's coordinates within what the stored form can hold.
@@ -201,7 +203,7 @@ void combine(RgnHandle a, RgnHandle b, RgnHandle destination, PixOp op) {
     decode(a, &ra.r);
     decode(b, &rb.r);
     if (!op(&result.r, &ra.r, &rb.r)) {
-        gQDErr = memFullErr;
+        platquickdraw.qderr = memFullErr;
         return;
     }
     store(&result.r, destination);
@@ -215,16 +217,8 @@ pixman_bool_t xorop(pixman_region32_t* out, const pixman_region32_t* a, const pi
 
 // ---- recording ----
 
-struct Edge {
-    int32_t x0, y0, x1, y1;  // y0 < y1
-};
-
-struct Recorder {
-    Point pen{};
-    bool open = false;
-    std::vector<Edge> edges;
-};
-Recorder gPen;
+using Edge = PlatQuickDrawState::Edge;
+using Recorder = PlatQuickDrawState::Recorder;
 
 // The column at which an edge crosses the middle of row y, rounded to the nearest line between pixels.
 int32_t crossing(const Edge& e, int32_t y) {
@@ -298,12 +292,12 @@ void qdi::pix2rgn(const pixman_region32_t* region, RgnHandle rgn) {
 }
 
 OSErr QDError() {
-    return gQDErr;
+    return platquickdraw.qderr;
 }
 
 RgnHandle NewRgn() {
     Handle r = NewHandleClear(kHeader);
-    gQDErr = r ? noErr : memFullErr;
+    platquickdraw.qderr = r ? noErr : memFullErr;
     if (r) HandlePtr(r)[1] = kHeader;
     return r;
 }
@@ -393,45 +387,45 @@ void XorRgn(RgnHandle a, RgnHandle b, RgnHandle destination) {
 }
 
 void MoveTo(int16_t h, int16_t v) {
-    gPen.pen = Point{v, h};
+    platquickdraw.pen.pen = Point{v, h};
 }
 
 void RecordLineTo(int16_t h, int16_t v) {
-    Point from = gPen.pen;
-    gPen.pen = Point{v, h};
-    if (!gPen.open || from.v == v) return;  // horizontal lines never cross a row's middle
+    Point from = platquickdraw.pen.pen;
+    platquickdraw.pen.pen = Point{v, h};
+    if (!platquickdraw.pen.open || from.v == v) return;  // horizontal lines never cross a row's middle
     if (from.v < v)
-        gPen.edges.push_back({from.h, from.v, h, v});
+        platquickdraw.pen.edges.push_back({from.h, from.v, h, v});
     else
-        gPen.edges.push_back({h, v, from.h, from.v});
+        platquickdraw.pen.edges.push_back({h, v, from.h, from.v});
 }
 
 bool RgnRecording() {
-    return gPen.open;
+    return platquickdraw.pen.open;
 }
 
 void GetPen(Point* pt) {
-    *pt = gPen.pen;
+    *pt = platquickdraw.pen.pen;
 }
 
 void OpenRgn() {
-    gPen.edges.clear();
-    gPen.open = true;
+    platquickdraw.pen.edges.clear();
+    platquickdraw.pen.open = true;
 }
 
 void CloseRgn(RgnHandle destination) {
     PixRegion pr;
     bool ok = true;
-    if (gPen.open) ok = scanconvert(gPen.edges, &pr.r);
+    if (platquickdraw.pen.open) ok = scanconvert(platquickdraw.pen.edges, &pr.r);
     // Recorded lines may reach 32767, the stored form's end mark, and -32768: clip as OffsetRgn does.
     if (ok) clip(&pr.r);
-    gPen.open = false;
-    gPen.edges.clear();
-    gPen.edges.shrink_to_fit();
+    platquickdraw.pen.open = false;
+    platquickdraw.pen.edges.clear();
+    platquickdraw.pen.edges.shrink_to_fit();
     if (!ok) {
         PixRegion empty;
         store(&empty.r, destination);
-        gQDErr = memFullErr;
+        platquickdraw.qderr = memFullErr;
         return;
     }
     store(&pr.r, destination);

@@ -7,6 +7,7 @@
 // bounded entries and bytes; larger ones are rendered straight into the visible window each time, so a
 // huge size costs what is seen, not what the whole glyph would cover.
 #include "platform/quickdraw/QDText.h"
+#include "platform/quickdraw/LayerState.h"
 
 #include "platform/quickdraw/FontFamilies.h"
 #include "platform/quickdraw/QDInternal.h"
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -52,13 +54,16 @@ struct GlyphBits {
     int32_t left = 0, top = 0, w = 0, h = 0;
     std::vector<uint8_t> a;
 };
+
 constexpr size_t kMaxCachedGlyphs = 8192;
 constexpr size_t kMaxCachedGlyphBytes = size_t(8) << 20;  // coverage bytes of all kept glyphs
 constexpr int16_t kLargestCachedSize = 128;               // larger sizes are rendered clipped, uncached
 // The slant of the synthesised italic, as a 16.16 shear.
 constexpr FT_Fixed kItalicShear = 0x3800;
 
-struct Fonts {
+}  // namespace
+
+struct PlatQuickDrawState::Fonts {
     FT_Library ft = nullptr;
     bool fc = false;
     std::map<std::string, int16_t> extra;  // installed families given numbers on request
@@ -68,26 +73,31 @@ struct Fonts {
     std::map<std::tuple<FT_Face, uint32_t, bool, bool>, GlyphBits> glyphs;
     size_t glyphbytes = 0;  // the coverage bytes the glyph cache holds
     uint16_t macroman[256] = {};
-    Fonts() {
-        FT_Init_FreeType(&ft);
-        fc = FcInit();
-        for (int b = 0; b < 256; b++) {
-            uint8_t byte = uint8_t(b);
-            std::u16string u;
-            macroman[b] =
-                TextDecodeToUTF16(kTextEncodingMacRoman, &byte, 1, &u) && !u.empty() ? u[0] : 0xFFFD;
-        }
-    }
-    ~Fonts() {
-        for (auto& [f, hb] : shapers) hb_font_destroy(hb);
-        for (auto& [k, f] : faces) FT_Done_Face(f);
-        if (ft) FT_Done_FreeType(ft);
-        if (fc) FcFini();  // gives back fontconfig's caches, which the leak checker would report
-    }
+    Fonts();
+    ~Fonts();
 };
+
+PlatQuickDrawState::Fonts::Fonts() {
+    FT_Init_FreeType(&ft);
+    fc = FcInit();
+    for (int b = 0; b < 256; b++) {
+        uint8_t byte = uint8_t(b);
+        std::u16string u;
+        macroman[b] = TextDecodeToUTF16(kTextEncodingMacRoman, &byte, 1, &u) && !u.empty() ? u[0] : 0xFFFD;
+    }
+}
+PlatQuickDrawState::Fonts::~Fonts() {
+    for (auto& [f, hb] : shapers) hb_font_destroy(hb);
+    for (auto& [k, f] : faces) FT_Done_Face(f);
+    if (ft) FT_Done_FreeType(ft);
+    if (fc) FcFini();  // gives back fontconfig's caches, which the leak checker would report
+}
+
+namespace {
+
+using Fonts = PlatQuickDrawState::Fonts;
 Fonts& fonts() {
-    static Fonts f;
-    return f;
+    return *platquickdraw.fonts.get([] { return std::make_unique<Fonts>(); });
 }
 
 std::string pstr(ConstStr255Param s) {

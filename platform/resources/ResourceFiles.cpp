@@ -8,6 +8,7 @@
 // reference list from the type list); each reference 12 bytes (id, name offset, attributes and a
 // 24-bit data offset, 4 bytes kept for a handle). All big-endian.
 #include "platform/resources/ResourceFiles.h"
+#include "platform/resources/LayerState.h"
 
 #include "platform/resources/Resources.h"
 
@@ -16,31 +17,11 @@
 
 namespace {
 
-struct OneResource {
-    ResType type;
-    int16_t id;
-    uint32_t offset;  // of its bytes in the fork
-    uint32_t length;
-    std::vector<uint8_t> name;  // its name's characters (empty: none)
-};
-
-struct OpenFile {
-    ResFileRefNum refnum;
-    std::vector<uint8_t> fork;
-    std::vector<OneResource> resources;
-    std::vector<ResType> types;
-};
-
-// The open files, oldest first (the top of the chain is the last), and the current one. The resource
-// chain is the platform's own state, kept by this layer as the file layer keeps its forks.
-struct Chain {
-    std::vector<OpenFile> files;
-    ResFileRefNum current = 0;
-    ResFileRefNum next = 1;
-};
+using OneResource = PlatResourcesState::OneResource;
+using OpenFile = PlatResourcesState::OpenFile;
+using Chain = PlatResourcesState::Chain;
 Chain& chain() {
-    static Chain c;
-    return c;
+    return platresources.chain;
 }
 
 uint32_t get32(const uint8_t* p) {

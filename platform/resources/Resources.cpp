@@ -1,11 +1,14 @@
 #include "platform/resources/Resources.h"
 
 #include "platform/resources/AppResources.h"
+#include "platform/resources/LayerState.h"
 
 #include <cstring>
 
+constinit PlatResourcesState platresources;
+constinit thread_local PlatResourcesThreadState platresourcesthread;
+
 namespace {
-thread_local OSErr gResErr = noErr;
 
 const AppResource* find(ResType type, int16_t id) {
     for (int i = 0; i < kAppResourceCount; i++)
@@ -16,7 +19,7 @@ const AppResource* find(ResType type, int16_t id) {
 
 const uint8_t* GetAppResource(ResType type, int16_t id, Size* length) {
     const AppResource* r = find(type, id);
-    gResErr = r ? noErr : resNotFound;
+    platresourcesthread.reserr = r ? noErr : resNotFound;
     if (length) *length = r ? Size(r->length) : 0;
     return r ? r->data : nullptr;
 }
@@ -27,7 +30,7 @@ Handle GetAppResourceHandle(ResType type, int16_t id) {
     if (!p) return nilhandle;
     Handle h{};
     if (PtrToHand(p, &h, n) != noErr) {
-        gResErr = memFullErr;
+        platresourcesthread.reserr = memFullErr;
         return nilhandle;
     }
     return h;
@@ -56,9 +59,9 @@ int16_t CountIndStrings(int16_t listID) {
 }
 
 OSErr ResError() {
-    return gResErr;
+    return platresourcesthread.reserr;
 }
 
 void SetResError(OSErr err) {
-    gResErr = err;
+    platresourcesthread.reserr = err;
 }

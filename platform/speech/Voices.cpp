@@ -3,6 +3,7 @@
 // listing opens no audio device. The synthesizer's library is loaded on the first listing, so that a
 // program that never lists voices does not load it (and the libraries it needs) at start-up.
 #include "platform/speech/Voices.h"
+#include "platform/speech/LayerState.h"
 
 #include <dlfcn.h>
 #include <espeak-ng/espeak_ng.h>
@@ -11,13 +12,9 @@
 #include <mutex>
 #include <set>
 
-namespace {
+constinit PlatSpeechState platspeech;
 
-// The synthesizer's calls, from its library; both null when it cannot be loaded.
-struct EspeakCalls {
-    decltype(&espeak_ng_InitializePath) initializepath = nullptr;
-    decltype(&espeak_ListVoices) listvoices = nullptr;
-};
+namespace {
 
 EspeakCalls loadespeak() {
     EspeakCalls calls;
@@ -35,9 +32,8 @@ EspeakCalls loadespeak() {
 bool SpeechVoiceNames(std::vector<std::string>* names) {
     names->clear();
     // The synthesizer keeps global state: one listing at a time.
-    static std::mutex lock;
-    std::lock_guard<std::mutex> hold(lock);
-    static const EspeakCalls espeak = loadespeak();
+    std::lock_guard<std::mutex> hold(platspeech.lock);
+    const EspeakCalls& espeak = platspeech.espeak.get(loadespeak);
     if (!espeak.listvoices) return false;
     espeak.initializepath(nullptr);  // the default data folder (or ESPEAK_DATA_PATH)
     std::set<std::string> seen;

@@ -1,5 +1,6 @@
 // Long dates: Gregorian arithmetic on 64-bit day numbers, and the local zone through the C library.
 #include "platform/text/LongDate.h"
+#include "platform/text/LayerState.h"
 
 #include <cmath>
 #include <ctime>
@@ -80,16 +81,12 @@ void LongDateToSeconds(const LongDateRec* date, LongDateTime* seconds) {
     *seconds = days * kDay + int64_t(date->hour) * 3600 + int64_t(date->minute) * 60 + date->second;
 }
 
-namespace {
-LongDateClockProc gClock = nullptr;
-}
-
 void SetLongDateClock(LongDateClockProc proc) {
-    gClock = proc;
+    plattext.clock = proc;
 }
 
 CFAbsoluteTime LongDateClockNow() {
-    if (gClock) return gClock();
+    if (plattext.clock) return plattext.clock();
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
     return double(ts.tv_sec - kUnix2001) + double(ts.tv_nsec) / 1e9;

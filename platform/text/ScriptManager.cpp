@@ -1,5 +1,6 @@
 // Script system answered from the system-script setting, and the lead-byte tables.
 #include "platform/text/ScriptManager.h"
+#include "platform/text/LayerState.h"
 
 #include <unicode/uchar.h>
 
@@ -8,19 +9,14 @@
 #include <cstring>
 #include <strings.h>
 
+constinit PlatTextState plattext;
+
 namespace {
 
-struct ScriptState {
-    bool chosen = false;
-    ScriptCode system = smRoman;
-    int32_t fontForce = 0;
-    int32_t keyScript = 0;
-    int32_t genFlags = 0;
-};
+using ScriptState = PlatTextState::ScriptState;
 
 ScriptState& state() {
-    static ScriptState s;
-    return s;
+    return plattext.script;
 }
 
 ScriptCode normalise(long v) {

@@ -1,5 +1,6 @@
 // Text ordering: a MacRoman weight table of our own, and ICU collation of the current locale.
 #include "platform/text/TextCompare.h"
+#include "platform/text/LayerState.h"
 
 #include "platform/text/TextEncoding.h"
 
@@ -61,7 +62,7 @@ struct Weight {
     uint8_t small;
 };
 
-std::array<Weight, 256> buildweights() {
+constexpr std::array<Weight, 256> buildweights() {
     std::array<Weight, 256> w{};
     for (int b = 0; b < 256; b++) w[b] = {uint16_t(b), plain, 0};
     for (int b = 'a'; b <= 'z'; b++) w[b] = {uint16_t(b), plain, 1};
@@ -73,33 +74,32 @@ std::array<Weight, 256> buildweights() {
     return w;
 }
 
-const std::array<Weight, 256> kWeights = buildweights();
+constexpr std::array<Weight, 256> kWeights = buildweights();
 
 inline uint32_t key(uint8_t b, bool caseSens, bool diacSens) {
     const Weight& w = kWeights[b];
     return uint32_t(w.primary) << 16 | (diacSens ? uint32_t(w.accent) << 8 : 0) | (caseSens ? w.small : 0);
 }
 
-struct CollatorCloser {
-    void operator()(UCollator* c) const { ucol_close(c); }
-};
+using CollatorCloser = PlatTextState::CollatorCloser;
 
 // The collator of the current locale, opened on first use.
 UCollator* collator() {
-    static std::unique_ptr<UCollator, CollatorCloser> c = [] {
-        // The C and POSIX locales stand for no language: they take the root order (ICU's own POSIX
-        // tailoring would put every capital before every small letter).
-        const std::string locale = uloc_getDefault();
-        const bool posix = locale.empty() || locale == "c" || locale.find("POSIX") != std::string::npos;
-        UErrorCode status = U_ZERO_ERROR;
-        UCollator* made = ucol_open(posix ? "" : locale.c_str(), &status);
-        if (U_FAILURE(status)) {
-            status = U_ZERO_ERROR;
-            made = ucol_open("", &status);
-        }
-        return std::unique_ptr<UCollator, CollatorCloser>(U_SUCCESS(status) ? made : nullptr);
-    }();
-    return c.get();
+    return plattext.collator
+        .get([] {
+            // The C and POSIX locales stand for no language: they take the root order (ICU's own POSIX
+            // tailoring would put every capital before every small letter).
+            const std::string locale = uloc_getDefault();
+            const bool posix = locale.empty() || locale == "c" || locale.find("POSIX") != std::string::npos;
+            UErrorCode status = U_ZERO_ERROR;
+            UCollator* made = ucol_open(posix ? "" : locale.c_str(), &status);
+            if (U_FAILURE(status)) {
+                status = U_ZERO_ERROR;
+                made = ucol_open("", &status);
+            }
+            return std::unique_ptr<UCollator, CollatorCloser>(U_SUCCESS(status) ? made : nullptr);
+        })
+        .get();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Text encodings: the Unicode forms converted directly, MacRoman and the two-byte script encodings
 // through ICU converters kept open per thread.
 #include "platform/text/TextEncoding.h"
+#include "platform/text/LayerState.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
@@ -8,6 +9,8 @@
 #include <bit>
 #include <cstring>
 #include <vector>
+
+thread_local PlatTextThreadState plattextthread;
 
 namespace {
 
@@ -25,7 +28,7 @@ constexpr bool kHostBig = std::endian::native == std::endian::big;
 const char* const kICUNames[] = {"macos-0_2-10.2", "Shift_JIS",      "EUC-KR",       "GB2312",
                                  "Big5",           "windows-1252",   "windows-1250", "windows-1251",
                                  "windows-1257",   "macos-7_3-10.2", "macos-29-10.2"};
-constexpr int kICUCount = int(sizeof kICUNames / sizeof kICUNames[0]);
+static_assert(int(sizeof kICUNames / sizeof kICUNames[0]) == kTextConverterCount);
 
 // One row an encoding the converters understand; any other is Unsupported.
 struct DescRow {
@@ -67,18 +70,10 @@ Desc describe(TextEncoding e) {
     return Desc{};
 }
 
-// Converters are not thread-safe: each thread keeps its own, opened on first use.
-struct ConverterCache {
-    UConverter* cnv[kICUCount] = {};
-    ~ConverterCache() {
-        for (UConverter* c : cnv)
-            if (c) ucnv_close(c);
-    }
-};
+using ConverterCache = PlatTextThreadState::ConverterCache;
 
 UConverter* converter(int index) {
-    thread_local ConverterCache cache;
-    UConverter*& c = cache.cnv[index];
+    UConverter*& c = plattextthread.converters.cnv[index];
     if (!c) {
         UErrorCode err = U_ZERO_ERROR;
         c = ucnv_open(kICUNames[index], &err);
@@ -189,8 +184,8 @@ size_t encodeICU(UConverter* cnv, const char16_t* units, size_t count, uint8_t l
     ucnv_resetFromUnicode(cnv);
     const int32_t maxPer = ucnv_getMaxCharSize(cnv);
     constexpr size_t kChunk = 256;
-    thread_local std::vector<char> tmp;
-    thread_local std::vector<int32_t> toff;
+    std::vector<char>& tmp = plattextthread.encodebytes;
+    std::vector<int32_t>& toff = plattextthread.encodeoffsets;
     tmp.resize(kChunk * size_t(maxPer) * 2 + 16);
     toff.resize(tmp.size());
     size_t pos = 0;
@@ -427,8 +422,8 @@ TextEncodeResult TextEncodeFromUTF16(TextEncoding encoding, const char16_t* unit
             return r;
         }
         // Scratch kept per thread: conversions of one character at a time allocate nothing.
-        thread_local std::string out;
-        thread_local std::vector<int32_t> offs;
+        std::string& out = plattextthread.unitout;
+        std::vector<int32_t>& offs = plattextthread.unitoffsets;
         out.clear();
         offs.clear();
         bool lost = false;

@@ -1,5 +1,6 @@
 // Theme brushes, drawing states and focus rings of the flat theme.
 #include "platform/toolbox/Appearance.h"
+#include "platform/toolbox/LayerState.h"
 
 #include "platform/quickdraw/QDText.h"
 
@@ -38,15 +39,10 @@ constexpr BrushColour kBrushes[] = {
 constexpr RGBColor kUnknownBrush{0xDDDD, 0xDDDD, 0xDDDD};
 constexpr RGBColor kInactiveFocus{0xBBBB, 0xBBBB, 0xBBBB};
 
-struct SavedState {
-    PenState pen;
-    RGBColor fore, back;
-    int16_t textmode;
-};
+using SavedState = PlatToolboxState::SavedState;
 // The saved states by id; ids count up from 0x8000.
 std::map<ThemeDrawingState, SavedState>& savedstates() {
-    static std::map<ThemeDrawingState, SavedState> states;
-    return states;
+    return plattoolbox.savedstates.get();
 }
 
 bool mono(int16_t depth, bool isColorDevice) {
@@ -114,7 +110,7 @@ OSStatus ApplyThemeBackground(ThemeBackgroundKind kind, const Rect* bounds, bool
 }
 
 OSStatus GetThemeDrawingState(ThemeDrawingState* state) {
-    static ThemeDrawingState next = 0x8000;
+    ThemeDrawingState& next = plattoolbox.nextdrawingstate;
     SavedState s{};
     GetPenState(&s.pen);
     GetForeColor(&s.fore);

@@ -1,5 +1,6 @@
 // Controls of windows: records, drawing and tracking (see Controls.h).
 #include "platform/toolbox/Controls.h"
+#include "platform/toolbox/LayerState.h"
 
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -17,40 +18,11 @@
 
 namespace {
 
-struct Control {
-    WindowRef owner = 0;
-    Rect bounds{};
-    std::string title;
-    bool visible = true;
-    int32_t value = 0, minimum = 0, maximum = 0, viewsize = 0;
-    int16_t procid = 0;
-    int16_t hilite = 0;
-    uint32_t refcon = 0;
-    ControlRef container = 0;
-    ControlRef self = 0;              // its own id
-    ControlDefProcPtr def = nullptr;  // a custom control's definition
-    ControlFontStyleRec font{};
-    std::map<std::pair<OSType, OSType>, std::vector<uint8_t>> properties;
-    // A native control's data by part and tag, and the standard data of any other control without a
-    // definition (kept at part 0).
-    std::map<std::pair<int16_t, OSType>, std::vector<uint8_t>> data;
-    ControlColorProcPtr colorproc = nullptr;
-    bool hasbackground = false;  // the colour procedure set up a background, of this colour
-    RGBColor background{};
-    std::vector<std::pair<EventHandlerProcPtr, void*>> drawhandlers;  // oldest first
-};
-
-struct Registry {
-    std::map<ControlRef, Control> controls;  // in creation order: ids only grow
-    std::map<WindowRef, ControlRef> roots;
-    std::map<WindowRef, ControlRef> focus;  // the window's keyboard focus
-    ControlRef next = 0x10000;
-    std::vector<ControlUserEvent> userevents;  // oldest first
-};
+using Control = PlatToolboxState::Control;
+using Registry = PlatToolboxState::ControlRegistry;
 
 Registry& registry() {
-    static Registry r;
-    return r;
+    return plattoolbox.controls.get();
 }
 
 // Drops the controls of windows that are gone.

@@ -1,5 +1,6 @@
 // The runtime's dialogs: the choice of backend and the dialogs on the terminal (see Dialogs.h).
 #include "platform/toolbox/Dialogs.h"
+#include "platform/toolbox/LayerState.h"
 
 #include "platform/toolbox/ToolboxBackend.h"
 
@@ -14,18 +15,13 @@
 
 namespace {
 
-// The terminal's streams; null stands for standard input and standard error.
-struct Terminal {
-    FILE* in = nullptr;
-    FILE* out = nullptr;
-};
-Terminal gTerminal;
+using Terminal = PlatToolboxState::Terminal;
 
 FILE* termin() {
-    return gTerminal.in ? gTerminal.in : stdin;
+    return plattoolbox.terminal.in ? plattoolbox.terminal.in : stdin;
 }
 FILE* termout() {
-    return gTerminal.out ? gTerminal.out : stderr;
+    return plattoolbox.terminal.out ? plattoolbox.terminal.out : stderr;
 }
 
 void say(const std::string& text) {
@@ -406,8 +402,8 @@ bool IsPictureExtension(const std::string& extension) {
 }
 
 void SetDialogTerminal(FILE* in, FILE* out, FILE** previousin, FILE** previousout) {
-    if (previousin) *previousin = gTerminal.in;
-    if (previousout) *previousout = gTerminal.out;
-    gTerminal.in = in;
-    gTerminal.out = out;
+    if (previousin) *previousin = plattoolbox.terminal.in;
+    if (previousout) *previousout = plattoolbox.terminal.out;
+    plattoolbox.terminal.in = in;
+    plattoolbox.terminal.out = out;
 }

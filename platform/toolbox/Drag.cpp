@@ -2,6 +2,7 @@
 // the windows by the drag mouse, drops outside the windows, and the hilite of a drop target over saved
 // pixels.
 #include "platform/toolbox/Drag.h"
+#include "platform/toolbox/LayerState.h"
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/Regions.h"
@@ -20,80 +21,27 @@
 
 namespace {
 
-struct Flavour {
-    FlavorType type;
-    FlavorFlags flags;
-    bool promised;
-    std::string data;
-};
-struct Item {
-    DragItemRef ref;
-    Rect bounds{};
-    std::vector<Flavour> flavours;
-};
-struct DragRec {
-    std::vector<Item> items;
-    DragSendDataProc send = nullptr;
-    void* refcon = nullptr;
-    bool ours = true;  // made by this program (NewDrag), not arrived from another one
-    WindowRef senderwindow = 0;
-    DragAttributes attributes = 0;
-    Point mouse{}, origin{};
-    int16_t modifiers = 0, downmods = 0, upmods = 0;
-    std::string dropfolder;
-    Rect imagebounds{};
-    DragImageFlags imageflags = 0;
-    bool hasimage = false;
-    // The image's pixels (premultiplied ARGB) and the global point of their top left.
-    std::vector<uint32_t> image;
-    int32_t imagewidth = 0, imageheight = 0;
-    Point imagetopleft{};
-    uint32_t hilitebits = 0;
-    // Another program's drag over the desktop: its targets and how their bytes are fetched.
-    DragFetch fetch = nullptr;
-    void* fetchuser = nullptr;
-    std::vector<std::string> targets;
-    // The window a desktop drag is over now.
-    WindowRef current = 0;
-};
-struct Tracker {
-    DragTrackingHandler handler;
-    WindowRef window;
-    void* refcon;
-};
-struct Receiver {
-    DragReceiveHandler handler;
-    WindowRef window;
-    void* refcon;
-};
-struct SavedBits {
-    GrafPtr port;
-    RgnHandle region;
-    GWorldPtr world;
-    Rect bounds;
-};
+using Flavour = PlatToolboxState::DragFlavour;
+using Item = PlatToolboxState::DragItem;
+using DragRec = PlatToolboxState::DragRec;
+using Tracker = PlatToolboxState::Tracker;
+using Receiver = PlatToolboxState::Receiver;
+using SavedBits = PlatToolboxState::SavedBits;
 
-bool platformmouse(Point* global, void*) {
+}  // namespace
+
+bool PlatToolboxState::dragplatformmouse(Point* global, void*) {
     GetMouse(global);
     return Button();
 }
 
-struct DragState {
-    std::map<DragRef, DragRec> drags;
-    DragRef nextdrag = 1;
-    std::vector<Tracker> trackers;
-    std::vector<Receiver> receivers;
-    DragMouseSource source = platformmouse;
-    void* sourceuser = nullptr;
-    std::string outsidefolder;
-    std::vector<DragFakeItem> outside;
-    std::map<uint32_t, SavedBits> bits;
-    uint32_t nextbits = 1;
-};
+namespace {
+constexpr DragMouseSource platformmouse = &PlatToolboxState::dragplatformmouse;
+
+using DragState = PlatToolboxState::DragState;
 
 DragState& state() {
-    static DragState s;
-    return s;
+    return plattoolbox.drag.get();
 }
 
 // The most points a headless drag follows before it counts as dropped where it is.

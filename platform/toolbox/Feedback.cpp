@@ -1,5 +1,6 @@
 // The alert sound, the attention request and the cursor state (see Feedback.h).
 #include "platform/toolbox/Feedback.h"
+#include "platform/toolbox/LayerState.h"
 
 #include "platform/toolbox/ToolboxBackend.h"
 
@@ -10,21 +11,10 @@
 
 namespace {
 
-struct FeedbackState {
-    uint32_t beeps = 0;
-    int32_t attention = 0;
-    int32_t cursor = kThemeArrowCursor;
-    uint8_t image[32] = {}, mask[32] = {};  // the image cursor's bits
-    Point hot{};
-    bool hidden = false;
-    bool tooltip = false;
-    std::string tooltext;
-    Rect tooltipbounds{};
-};
+using FeedbackState = PlatToolboxState::FeedbackState;
 
 FeedbackState& state() {
-    static FeedbackState s;
-    return s;
+    return plattoolbox.feedback.get();
 }
 
 struct CursorName {

@@ -2,24 +2,14 @@
 // loaded on the first picture read, so that a program that reads none does not load it (and GIO and
 // the libraries they need) at start-up.
 #include "platform/toolbox/Windows.h"
+#include "platform/toolbox/LayerState.h"
 
 #include "platform/memory/DynamicLibrary.h"
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 namespace {
 
-// GdkPixbuf's calls, from its library; `loaded` false and all null when it cannot be loaded.
-struct PixbufCalls {
-    bool loaded = false;
-    decltype(&gdk_pixbuf_new_from_file) fromfile = nullptr;
-    decltype(&gdk_pixbuf_get_width) width = nullptr;
-    decltype(&gdk_pixbuf_get_height) height = nullptr;
-    decltype(&gdk_pixbuf_get_n_channels) channels = nullptr;
-    decltype(&gdk_pixbuf_get_rowstride) rowstride = nullptr;
-    decltype(&gdk_pixbuf_get_has_alpha) hasalpha = nullptr;
-    decltype(&gdk_pixbuf_get_bits_per_sample) bitspersample = nullptr;
-    decltype(&gdk_pixbuf_read_pixels) pixels = nullptr;
-};
+using PixbufCalls = PlatToolboxState::PixbufCalls;
 
 PixbufCalls loadpixbuf() {
     PixbufCalls c;
@@ -40,7 +30,7 @@ PixbufCalls loadpixbuf() {
 }  // namespace
 
 bool LoadImageFile(const std::string& path, int32_t* width, int32_t* height, std::vector<uint32_t>* pixels) {
-    static const PixbufCalls pixbuf = loadpixbuf();
+    const PixbufCalls& pixbuf = plattoolbox.pixbuf.get(loadpixbuf);
     if (!pixbuf.loaded) return false;
     GError* error = nullptr;
     GdkPixbuf* loaded = pixbuf.fromfile(path.c_str(), &error);

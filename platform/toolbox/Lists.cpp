@@ -1,6 +1,7 @@
 // Lists of windows: records, cells, selection, scrolling and drawing through the definition (see
 // Lists.h).
 #include "platform/toolbox/Lists.h"
+#include "platform/toolbox/LayerState.h"
 
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -17,24 +18,12 @@
 
 namespace {
 
-struct ListCell {
-    std::string data;
-    bool selected = false;
-};
-
-struct List {
-    ListRec rec{};
-    std::vector<ListCell> cells;  // row by row, dataBounds.right cells a row
-};
-
-struct Registry {
-    std::map<ListHandle, List> lists;
-    ListHandle next = 0x20000;
-};
+using ListCell = PlatToolboxState::ListCell;
+using List = PlatToolboxState::List;
+using Registry = PlatToolboxState::ListRegistry;
 
 Registry& registry() {
-    static Registry r;
-    return r;
+    return plattoolbox.lists.get();
 }
 
 List* lookup(ListHandle list) {
@@ -699,23 +688,24 @@ ListDefProcPtr GetListDefinition(ListHandle list) {
 
 // ---- the click ----
 
-namespace {
+namespace {}  // namespace
 
-bool platformlistmouse(ListHandle list, Point* local, void*) {
+bool PlatToolboxState::listplatformmouse(ListHandle list, Point* local, void*) {
     GetMouse(local);
     if (const ListRec* r = GetListRec(list)) GlobalToLocal(r->port, local);
     return Button();
 }
-void platformlistwait(uint32_t ms, void*) {
+void PlatToolboxState::listplatformwait(uint32_t ms, void*) {
     usleepfor(uint64_t(ms) * 1000);
 }
-uint32_t platformdoubleclicktime(void*) {
+uint32_t PlatToolboxState::listdoubleclicktime(void*) {
     return 30;
 }
 
+namespace {
+
 ListClickMouse& clickmouse() {
-    static ListClickMouse m{platformlistmouse, platformlistwait, platformdoubleclicktime, nullptr};
-    return m;
+    return plattoolbox.listclickmouse;
 }
 
 Cell cellunder(const ListRec& r, Point p) {
@@ -792,7 +782,8 @@ void scrollbaraction(ControlRef control, int16_t part) {
 void SetListClickMouse(const ListClickMouse* mouse) {
     clickmouse() =
         mouse ? *mouse
-              : ListClickMouse{platformlistmouse, platformlistwait, platformdoubleclicktime, nullptr};
+              : ListClickMouse{&PlatToolboxState::listplatformmouse, &PlatToolboxState::listplatformwait,
+                               &PlatToolboxState::listdoubleclicktime, nullptr};
 }
 
 bool LClick(Point where, uint16_t modifiers, ListHandle list) {

@@ -1,6 +1,7 @@
 // The menu model (see Menus.h): a registry of menus by 32-bit reference (an index and a generation),
 // the bar's list and the submenu list of references, the choice queue and the Dock tile's menu.
 #include "platform/toolbox/Menus.h"
+#include "platform/toolbox/LayerState.h"
 
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
@@ -16,42 +17,13 @@
 
 namespace {
 
-struct Item {
-    std::string text;
-    bool separator = false;
-    uint8_t cmd = 0, modifiers = 0, mark = 0, style = 0;
-    bool enabled = true, checked = false;
-    MenuID sub = 0;
-    uint32_t command = 0;
-    int16_t font = 0;
-};
-
-struct Menu {
-    MenuID id = 0;
-    std::string title;
-    bool enabled = true;
-    std::vector<Item> items;
-    std::map<std::pair<OSType, OSType>, int16_t> properties;
-};
-
-struct Slot {
-    uint16_t generation = 1;
-    std::unique_ptr<Menu> menu;
-};
-
-struct Model {
-    std::vector<Slot> slots;
-    std::vector<MenuRef> bar, hierarchical;
-    MenuID hilited = 0;
-    int32_t draws = 0;
-    int16_t popupchoice = 0;
-    std::deque<int32_t> choices;
-    MenuRef help = 0, dock = 0;
-};
+using Item = PlatToolboxState::MenuItem;
+using Menu = PlatToolboxState::Menu;
+using Slot = PlatToolboxState::MenuSlot;
+using Model = PlatToolboxState::MenuModel;
 
 Model& model() {
-    static Model m;
-    return m;
+    return plattoolbox.menus.get();
 }
 
 // References are index + 1 in the low 16 bits and the slot's generation in the high 16.

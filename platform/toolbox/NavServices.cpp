@@ -1,5 +1,6 @@
 // Choosing a file (see NavServices.h).
 #include "platform/toolbox/NavServices.h"
+#include "platform/toolbox/LayerState.h"
 
 #include "platform/toolbox/ToolboxBackend.h"
 
@@ -7,12 +8,11 @@
 
 namespace {
 
-std::deque<std::string> gAnswers;
-
 int16_t chooseheadless(std::string* path) {
-    if (gAnswers.empty()) return kNavUserCanceled;
-    const std::string answer = gAnswers.front();
-    gAnswers.pop_front();
+    std::deque<std::string>& answers = plattoolbox.navanswers.get();
+    if (answers.empty()) return kNavUserCanceled;
+    const std::string answer = answers.front();
+    answers.pop_front();
     if (answer.empty()) return kNavUserCanceled;
     *path = answer;
     return 0;
@@ -29,5 +29,5 @@ int16_t NavChooseFile(const std::string& prompt, std::string* path) {
 }
 
 void NavScriptAnswer(const std::string& path) {
-    gAnswers.push_back(path);
+    plattoolbox.navanswers.get().push_back(path);
 }

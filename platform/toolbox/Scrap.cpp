@@ -1,6 +1,7 @@
 // The system clipboard: the scrap's flavours in this process, what the backend reads of another
 // program's clipboard, and the conversions between our flavours and the targets other programs use.
 #include "platform/toolbox/Scrap.h"
+#include "platform/toolbox/LayerState.h"
 
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/ImageDecode.h"
@@ -13,27 +14,11 @@
 
 namespace {
 
-struct Flavour {
-    ScrapFlavorType type;
-    ScrapFlavorFlags flags;
-    bool promised;  // its bytes are still to be made (by the keeper, or from another program's clipboard)
-    std::string data;
-};
-
-struct ScrapState {
-    ScrapRef ref = 1;
-    std::vector<Flavour> flavours;
-    ScrapPromiseKeeper keeper = nullptr;
-    void* keeperdata = nullptr;
-    // Another program holds the clipboard: its targets, and the backend's count when it was seen.
-    bool foreign = false;
-    std::vector<std::string> targets;
-    uint32_t foreignseen = 0;
-};
+using Flavour = PlatToolboxState::ScrapFlavour;
+using ScrapState = PlatToolboxState::ScrapState;
 
 ScrapState& state() {
-    static ScrapState s;
-    return s;
+    return plattoolbox.scrap;
 }
 
 constexpr char kPrivatePrefix[] = "application/x-tolvane-flavour-";
@@ -61,7 +46,7 @@ constexpr uint8_t kReturn = 13, kLineFeed = 10;
 constexpr uint8_t kLossByte = '?';
 
 // Takes in another program's taking of the clipboard: a new reference and its flavours, all promised.
-void sync() {
+void syncforeign() {
     ScrapState& s = state();
     const uint32_t changes = toolbox().scrapforeignchanges();
     if (changes == s.foreignseen) return;
@@ -250,13 +235,13 @@ bool foreigntext(const std::vector<std::string>& targets, ScrapFetch fetch, void
 }  // namespace
 
 OSStatus GetCurrentScrap(ScrapRef* scrap) {
-    sync();
+    syncforeign();
     *scrap = state().ref;
     return noErr;
 }
 
 OSStatus ClearCurrentScrap() {
-    sync();
+    syncforeign();
     ScrapState& s = state();
     s.ref++;
     s.flavours.clear();
@@ -270,7 +255,7 @@ OSStatus ClearCurrentScrap() {
 
 OSStatus PutScrapFlavor(ScrapRef scrap, ScrapFlavorType type, ScrapFlavorFlags flags, Size size,
                         const void* data) {
-    sync();
+    syncforeign();
     ScrapState& s = state();
     if (scrap != s.ref) return noScrapErr;
     if (size < 0) return paramErr;
@@ -291,7 +276,7 @@ OSStatus PutScrapFlavor(ScrapRef scrap, ScrapFlavorType type, ScrapFlavorFlags f
 }
 
 OSStatus SetScrapPromiseKeeper(ScrapRef scrap, ScrapPromiseKeeper keeper, void* userData) {
-    sync();
+    syncforeign();
     ScrapState& s = state();
     if (scrap != s.ref) return noScrapErr;
     s.keeper = keeper;
@@ -301,7 +286,7 @@ OSStatus SetScrapPromiseKeeper(ScrapRef scrap, ScrapPromiseKeeper keeper, void* 
 
 OSStatus GetScrapFlavorSize(ScrapRef scrap, ScrapFlavorType type, Size* byteCount) {
     *byteCount = 0;
-    sync();
+    syncforeign();
     if (scrap != state().ref) return noScrapErr;
     Flavour* f = nullptr;
     if (OSStatus err = resolve(type, &f)) return err;
@@ -310,7 +295,7 @@ OSStatus GetScrapFlavorSize(ScrapRef scrap, ScrapFlavorType type, Size* byteCoun
 }
 
 OSStatus GetScrapFlavorData(ScrapRef scrap, ScrapFlavorType type, Size* byteCount, void* destination) {
-    sync();
+    syncforeign();
     if (scrap != state().ref) return noScrapErr;
     Flavour* f = nullptr;
     if (OSStatus err = resolve(type, &f)) {
@@ -325,7 +310,7 @@ OSStatus GetScrapFlavorData(ScrapRef scrap, ScrapFlavorType type, Size* byteCoun
 
 OSStatus GetScrapFlavorBytes(ScrapRef scrap, ScrapFlavorType type, std::string* bytes) {
     bytes->clear();
-    sync();
+    syncforeign();
     if (scrap != state().ref) return noScrapErr;
     Flavour* f = nullptr;
     if (OSStatus err = resolve(type, &f)) return err;
@@ -335,14 +320,14 @@ OSStatus GetScrapFlavorBytes(ScrapRef scrap, ScrapFlavorType type, std::string* 
 
 OSStatus GetScrapFlavorCount(ScrapRef scrap, uint32_t* count) {
     *count = 0;
-    sync();
+    syncforeign();
     if (scrap != state().ref) return noScrapErr;
     *count = uint32_t(state().flavours.size());
     return noErr;
 }
 
 OSStatus GetScrapFlavorInfoList(ScrapRef scrap, uint32_t* count, ScrapFlavorInfo info[]) {
-    sync();
+    syncforeign();
     const ScrapState& s = state();
     if (scrap != s.ref) {
         *count = 0;
@@ -361,7 +346,7 @@ std::string ScrapPrivateTarget(ScrapFlavorType type) {
 }
 
 std::vector<std::string> ScrapExportTargets() {
-    sync();
+    syncforeign();
     std::vector<std::string> out;
     const ScrapState& s = state();
     if (s.foreign) return out;
@@ -380,7 +365,7 @@ std::vector<std::string> ScrapExportTargets() {
 
 bool ScrapExportTarget(const std::string& target, std::string* bytes) {
     bytes->clear();
-    sync();
+    syncforeign();
     if (state().foreign) return false;
     ScrapFlavorType type = 0;
     if (privatetype(target, &type)) {

@@ -1,6 +1,7 @@
 // The event wait, the internal event queue and the headless backend (see ToolboxEvents.h and
 // ToolboxBackend.h).
 #include "platform/toolbox/ToolboxEvents.h"
+#include "platform/toolbox/LayerState.h"
 
 #include "platform/toolbox/Processes.h"
 #include "platform/toolbox/ToolboxBackend.h"
@@ -11,27 +12,25 @@
 #include <deque>
 #include <thread>
 
+constinit PlatToolboxState plattoolbox;
+
 namespace {
 
 std::deque<EventRecord>& internalqueue() {
-    static std::deque<EventRecord> queue;
-    return queue;
+    return plattoolbox.internalqueue.get();
 }
 
 bool& buttondown() {
-    static bool down = false;
-    return down;
+    return plattoolbox.buttondown;
 }
 
 // The modifier keys of the last event the platform gave.
 uint16_t& keymodifiers() {
-    static uint16_t modifiers = 0;
-    return modifiers;
+    return plattoolbox.keymodifiers;
 }
 
 Point& mouseposition() {
-    static Point where{0, 0};
-    return where;
+    return plattoolbox.mouseposition;
 }
 
 bool mousemove(const EventRecord& e) {
@@ -42,54 +41,51 @@ bool inmask(uint16_t mask, uint16_t what) {
     return what < 16 && (mask & (1u << what)) != 0;
 }
 
-// Headless: scripted events first, then updates of invalidated windows, else a real sleep (so that
-// an idle program costs nothing).
-class HeadlessBackend : public ToolboxBackend {
-  public:
-    std::deque<EventRecord> scripted;
-    bool waitevent(uint16_t mask, EventRecord* event, uint32_t ticks) override {
-        // A scripted mouse move ahead of what the caller waits for moves the mouse, one per wait, so
-        // that a loop tracking the mouse sees every position in turn before the release.
-        if (!scripted.empty() && mousemove(scripted.front()) && !inmask(mask, osEvt)) {
-            NoteMousePosition(scripted.front().where);
-            scripted.pop_front();
-            return false;
-        }
-        for (auto it = scripted.begin(); it != scripted.end(); ++it) {
-            if (!inmask(mask, it->what)) continue;
-            *event = *it;
-            scripted.erase(it);
-            return true;
-        }
-        if (inmask(mask, updateEvt)) {
-            if (WindowRef w = NextUpdateWindow()) {
-                *event = EventRecord{updateEvt, w, TickCount(), Point{0, 0}, 0};
-                return true;
-            }
-        }
-        if (ticks) std::this_thread::sleep_for(std::chrono::microseconds(uint64_t(ticks) * 1000000 / 60));
+using HeadlessBackend = PlatToolboxState::HeadlessBackend;
+
+}  // namespace
+
+bool PlatToolboxState::HeadlessBackend::waitevent(uint16_t mask, EventRecord* event, uint32_t ticks) {
+    // A scripted mouse move ahead of what the caller waits for moves the mouse, one per wait, so
+    // that a loop tracking the mouse sees every position in turn before the release.
+    if (!scripted.empty() && mousemove(scripted.front()) && !inmask(mask, osEvt)) {
+        NoteMousePosition(scripted.front().where);
+        scripted.pop_front();
         return false;
     }
-    void flushevents(uint16_t mask) override {
-        std::erase_if(scripted, [mask](const EventRecord& e) { return inmask(mask, e.what); });
+    for (auto it = scripted.begin(); it != scripted.end(); ++it) {
+        if (!inmask(mask, it->what)) continue;
+        *event = *it;
+        scripted.erase(it);
+        return true;
     }
-    bool cancelwaiting() override {
-        return std::any_of(scripted.begin(), scripted.end(),
-                           [](const EventRecord& e) { return IsUserCancelEvent(&e); });
+    if (inmask(mask, updateEvt)) {
+        if (WindowRef w = NextUpdateWindow()) {
+            *event = EventRecord{updateEvt, w, TickCount(), Point{0, 0}, 0};
+            return true;
+        }
     }
-    bool front = true;
-    bool infront() const override { return front; }
-    void makefront(bool) override { front = true; }
-};
+    if (ticks) std::this_thread::sleep_for(std::chrono::microseconds(uint64_t(ticks) * 1000000 / 60));
+    return false;
+}
+
+void PlatToolboxState::HeadlessBackend::flushevents(uint16_t mask) {
+    std::erase_if(scripted, [mask](const EventRecord& e) { return inmask(mask, e.what); });
+}
+
+bool PlatToolboxState::HeadlessBackend::cancelwaiting() {
+    return std::any_of(scripted.begin(), scripted.end(),
+                       [](const EventRecord& e) { return IsUserCancelEvent(&e); });
+}
+
+namespace {
 
 HeadlessBackend& headlessbackend() {
-    static HeadlessBackend backend;
-    return backend;
+    return plattoolbox.headless.get();
 }
 
 ToolboxBackend*& current() {
-    static ToolboxBackend* backend = nullptr;
-    return backend;
+    return plattoolbox.backend;
 }
 
 }  // namespace

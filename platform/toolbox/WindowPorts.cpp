@@ -1,5 +1,6 @@
 // Window ports over the backing surfaces, their buffers and window properties (see WindowPorts.h).
 #include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/LayerState.h"
 
 #include "platform/quickdraw/Regions.h"
 #include "platform/toolbox/Windows.h"
@@ -10,34 +11,18 @@
 
 namespace {
 
-struct WindowPort {
-    WindowRef window = 0;
-    CGrafPtr port = 0;
-    RgnHandle dirty{};     // in pixel coordinates of the surface (origin 0, 0)
-    RgnHandle savedvis{};  // the visible region an update replaced
-    const uint32_t* pixels = nullptr;
-    int16_t width = 0, height = 0;
-};
-
-struct Property {
-    WindowRef window;
-    OSType creator, tag;
-    std::vector<uint8_t> value;
-};
+using WindowPort = PlatToolboxState::WindowPort;
+using Property = PlatToolboxState::Property;
 
 std::vector<WindowPort>& ports() {
-    static std::vector<WindowPort> table;
-    return table;
+    return plattoolbox.windowports;
 }
 std::vector<Property>& properties() {
-    static std::vector<Property> table;
-    return table;
+    return plattoolbox.windowproperties;
 }
-int32_t gFlushes = 0;
 
 CGrafPtr& wmgrport() {
-    static CGrafPtr port = 0;
-    return port;
+    return plattoolbox.wmgrport;
 }
 
 WindowPort* entryofport(CGrafPtr port) {
@@ -277,7 +262,7 @@ void QDFlushPortBuffer(CGrafPtr port, RgnHandle region) {
     if (r.bottom > r.top && r.right > r.left) {
         opaque(*e, r);
         FlushWindowRect(e->window, &r);
-        gFlushes++;
+        plattoolbox.flushes++;
     }
     DiffRgn(e->dirty, shown, e->dirty);
     if (!region) SetEmptyRgn(e->dirty);
@@ -285,7 +270,7 @@ void QDFlushPortBuffer(CGrafPtr port, RgnHandle region) {
 }
 
 int32_t QDFlushCount() {
-    return gFlushes;
+    return plattoolbox.flushes;
 }
 
 OSStatus GetWindowProperty(WindowRef window, OSType creator, OSType tag, uint32_t size, void* buffer) {

@@ -1,5 +1,6 @@
 // The headless window registry (see Windows.h).
 #include "platform/toolbox/Windows.h"
+#include "platform/toolbox/LayerState.h"
 
 #include "platform/toolbox/ToolboxBackend.h"
 
@@ -16,53 +17,26 @@ namespace {
 constexpr uint32_t kIdBase = 0x8000;  // every live id is at least this
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
-struct HeadlessWindow {
-    Rect bounds{};
-    int16_t kind = 0;
-    bool shown = false;
-    std::string title;
-    std::vector<uint32_t> surface;
-    int16_t windowclass = kDocumentWindowClass, procid = 1024, brush = 0;
-    uint32_t attributes = 0, refcon = 0;
-    float alpha = 1.0f;
-    bool appmodal = false;
-    bool collapsed = false;
-    Rect update{};                      // bounding box of the update area, local; empty when none
-    Rect userstate{}, standardstate{};  // the zoom states, global
-    WindowDefProc defproc = nullptr;    // the program's own definition, when it has one
-    RgnHandle shape{};                  // the shape last given to the desktop (global)
-};
-
-// A move or resize the platform made, waiting for the runtime.
-struct BoundsChange {
-    WindowRef window;
-    Rect previous;
-};
+using HeadlessWindow = PlatToolboxState::HeadlessWindow;
+using BoundsChange = PlatToolboxState::BoundsChange;
 
 std::deque<BoundsChange>& boundschanges() {
-    static std::deque<BoundsChange> changes;
-    return changes;
+    return plattoolbox.boundschanges.get();
 }
 
 bool& menubarshown() {
-    static bool shown = false;
-    return shown;
+    return plattoolbox.menubarshown;
 }
 
-struct Slot {
-    uint16_t generation = 0;
-    std::unique_ptr<HeadlessWindow> window;
-};
+using Slot = PlatToolboxState::WindowSlot;
 
 std::vector<Slot>& registry() {
-    static std::vector<Slot> slots;
-    return slots;
+    return plattoolbox.windows;
 }
 
 // The windows front to back (shown or not).
 std::vector<WindowRef>& zorder() {
-    static std::vector<WindowRef> order;
-    return order;
+    return plattoolbox.zorder;
 }
 
 void unionrect(Rect* into, const Rect& r) {

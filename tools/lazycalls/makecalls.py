@@ -14,7 +14,8 @@ the headers that declare its functions, the file to write and the functions the 
 Each function is defined with the library's own prototype (read from the headers by gcc's -aux-info)
 and calls the library's function of that name, bound on the first call (platform/lazylibs). The files
 are written once and kept in the tree (formatted with clang-format); run this again when the list
-changes.
+changes. The slots' names, each function's `call` and the library's `library()::lib`, in a *Calls.cpp
+file, are how the mutable-globals check knows them as the lazy slots (tools/globalcheck): keep them.
 """
 
 import os

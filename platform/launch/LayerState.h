@@ -1,0 +1,18 @@
+// The launch layer's state: one record, `platlaunch`, valid when default-constructed.
+#pragma once
+#include "platform/memory/FirstUse.h"
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+
+// GIO's calls, from its library; all null when it cannot be loaded.
+struct LaunchGioCalls {
+    decltype(&g_app_info_get_all) allapps = nullptr;
+    decltype(&g_desktop_app_info_get_type) desktoptype = nullptr;
+    decltype(&g_desktop_app_info_get_filename) desktopfile = nullptr;
+};
+
+struct PlatLaunchState {
+    // GIO's calls, bound on the first listing.
+    FirstUse<LaunchGioCalls> gio;
+};
+extern constinit PlatLaunchState platlaunch;

@@ -1,0 +1,41 @@
+// The resource layer's state: one record, `platresources`, valid when default-constructed, and one a
+// thread, `platresourcesthread`.
+#pragma once
+#include "platform/resources/ResourceFiles.h"
+#include "platform/resources/Resources.h"
+
+#include <cstdint>
+#include <vector>
+
+struct PlatResourcesState {
+    struct OneResource {
+        ResType type;
+        int16_t id;
+        uint32_t offset;  // of its bytes in the fork
+        uint32_t length;
+        std::vector<uint8_t> name;  // its name's characters (empty: none)
+    };
+
+    struct OpenFile {
+        ResFileRefNum refnum;
+        std::vector<uint8_t> fork;
+        std::vector<OneResource> resources;
+        std::vector<ResType> types;
+    };
+
+    // The open files, oldest first (the top of the chain is the last), and the current one. The resource
+    // chain is the platform's own state, kept by this layer as the file layer keeps its forks.
+    struct Chain {
+        std::vector<OpenFile> files;
+        ResFileRefNum current = 0;
+        ResFileRefNum next = 1;
+    };
+
+    Chain chain;
+};
+extern constinit PlatResourcesState platresources;
+
+struct PlatResourcesThreadState {
+    OSErr reserr = noErr;  // ResError: the result of the thread's last resource call
+};
+extern constinit thread_local PlatResourcesThreadState platresourcesthread;
