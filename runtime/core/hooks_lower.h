@@ -23,42 +23,26 @@ using WEReference = uint32_t;
 
 // ---- the value layer: the shell's small services ----
 using ToolHook = int16_t (*)();                                           // the current window's tool
-using KeyMapHook = void (*)(uint8_t keys[16]);                            // the platform key map
-using BeepHook = void (*)(int16_t length);                                // the system alert sound
-using TickHook = void (*)(int32_t ticks);                                 // checkflush, checksound
-using MovieHook = void (*)(const uint8_t event[16]);                      // checkmovies
+using TickHook = void (*)(int32_t ticks);                                 // checkflush
 using AbortHook = int16_t (*)(int32_t ticks);                             // isabort: 48 to stop
 using PortFontHook = void (*)(int16_t font, int16_t size, int16_t face);  // the current port's font
 // The date reader of the built-in functions: 0 when the cell reads as a date and time (*longdate set).
 using LongDateHook = int16_t (*)(fred* cell, int64_t* longdate, int16_t uselocale);
 // The message box's drawing: mode 0 replaces its text, mode 1 writes the status line.
 using DrawMessageHook = void (*)(fred* cell, int16_t mode);
-// Whether a byte starts a two-byte character of the system script.
-using LeadByteTest = bool (*)(uint8_t byte);
-// The current locale's language and script codes (ASCII, empty when absent); false when there is none.
-using LocaleCodesHook = bool (*)(char language[16], char script[16]);
-// The Help menu's title as a short string; false when there is no Help menu.
-using HelpMenuTitleHook = bool (*)(StringPtr title);
 
 // The file type a dropped file's name gives by its extension (UTF-8 name; the control key held for the
 // drop); 0 when none.
 using DropTypeHook = uint32_t (*)(const char* name, bool control);
 
 struct ValueHooks {
-    ToolHook tool = nullptr;                    // none: the browse tool (100)
-    KeyMapHook keymap = nullptr;                // none: no key is down
-    BeepHook beep = nullptr;                    // none: no sound
-    TickHook flush = nullptr;                   // mdelay's flush of pending window drawing; none: nothing
-    TickHook sound = nullptr;                   // mdelay's service of the sound queue; none: nothing
-    MovieHook movie = nullptr;                  // mdelay's service of the movies; none: nothing
-    AbortHook abort = nullptr;                  // mdelay's cancel test; none: never cancelled
-    PortFontHook portfont = nullptr;            // fixtext; none: nothing is set
-    LongDateHook longdate = nullptr;            // none: no cell is a date
-    DrawMessageHook drawmessage = nullptr;      // none: nothing is shown
-    LeadByteTest leadbyte = nullptr;            // none: the script system's answer
-    LocaleCodesHook localecodes = nullptr;      // none: the platform's current locale
-    HelpMenuTitleHook helpmenutitle = nullptr;  // none: there is no Help menu
-    DropTypeHook droptype = nullptr;            // none: the platform's type for the name's extension
+    ToolHook tool = nullptr;                // none: the browse tool (100)
+    TickHook flush = nullptr;               // mdelay's flush of pending window drawing; none: nothing
+    AbortHook abort = nullptr;              // mdelay's cancel test; none: never cancelled
+    PortFontHook portfont = nullptr;        // fixtext; none: nothing is set
+    LongDateHook longdate = nullptr;        // none: no cell is a date
+    DrawMessageHook drawmessage = nullptr;  // none: nothing is shown
+    DropTypeHook droptype = nullptr;        // none: the platform's type for the name's extension
 };
 
 // ---- the value layer: the allocation wrappers ----

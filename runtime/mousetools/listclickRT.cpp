@@ -387,10 +387,9 @@ int16_t scrolldelay(uint32_t ms) {
     // A scripted mouse moves by the read, not by the clock: it is not waited for.
     if (clicks().sender != 0) return 0;
     const ValueHooks& hooks = mainglobals.hooks.value;
-    static const uint8_t noevent[16] = {};
     uint64_t now = Microseconds();
     const uint64_t end = now + uint64_t(ms) * 1000;
-    // A long wait keeps the windows' flush, sound, movies and the abort check going until less than
+    // A long wait keeps the windows' flush and the abort check going until less than
     // one tick of it is left; a short one only watches the mouse.
     const bool poll = ms > kListPollAbove;
     do {
@@ -403,17 +402,12 @@ int16_t scrolldelay(uint32_t ms) {
         }
         if (poll && now + kMicrosecondsPerTick < end) {
             if (hooks.flush) hooks.flush(0);
-            uint64_t t = Microseconds();
+            // No sound or movie plays yet, so there is no queue of theirs to service here.
+            const uint64_t t = Microseconds();
             if (t + kMicrosecondsPerTick < end) {
-                if (hooks.sound) hooks.sound(int32_t((t + kMicrosecondsPerTick) / kMicrosecondsPerTick));
-                t = Microseconds();
-                if (t + kMicrosecondsPerTick < end) {
-                    if (hooks.movie) hooks.movie(noevent);
-                    const int16_t cancel =
-                        hooks.abort ? hooks.abort(int32_t((t + kMicrosecondsPerTick) / kMicrosecondsPerTick))
-                                    : 0;
-                    if (cancel) return cancel;
-                }
+                const int16_t cancel =
+                    hooks.abort ? hooks.abort(int32_t((t + kMicrosecondsPerTick) / kMicrosecondsPerTick)) : 0;
+                if (cancel) return cancel;
             }
         }
         now = Microseconds();

@@ -281,12 +281,10 @@ TEST_F(ListClicks, TheLiveBarPagesByTheWholeRowsLeft) {
 // tracking area ends it at once with the auto-scroll delay at its floor; an abort ends it with its
 // answer. The fake mouse rests where the tools read it.
 TEST_F(ListClicks, TheWaitPollsTheSystemOnlyWhenLong) {
-    static int flushes, sounds, movies, aborts;
+    static int flushes, aborts;
     static int16_t cancel;
     const ValueHooks kept = mainglobals.hooks.value;
     mainglobals.hooks.value.flush = [](int32_t) { flushes++; };
-    mainglobals.hooks.value.sound = [](int32_t) { sounds++; };
-    mainglobals.hooks.value.movie = [](const uint8_t*) { movies++; };
     mainglobals.hooks.value.abort = [](int32_t) -> int16_t { return ++aborts >= 3 ? cancel : 0; };
     struct Case {
         const char* what;
@@ -309,7 +307,7 @@ TEST_F(ListClicks, TheWaitPollsTheSystemOnlyWhenLong) {
         {"the mouse away ends it at once", 300, away, 0, 0, false, kListScrollFloor},
     };
     for (const Case& c : cases) {
-        flushes = sounds = movies = aborts = 0;
+        flushes = aborts = 0;
         cancel = c.cancel;
         mainglobals.rendering.listgeometry.rTrack = c.track;
         mousetoolsown().gScrollInterval = kListScrollStart;
@@ -318,8 +316,6 @@ TEST_F(ListClicks, TheWaitPollsTheSystemOnlyWhenLong) {
         const uint64_t took = Microseconds() - start;
         EXPECT_EQ(mousetoolsown().gScrollInterval, c.interval) << c.what;
         EXPECT_EQ(flushes > 0, c.polled) << c.what;
-        EXPECT_EQ(sounds > 0, c.polled) << c.what;
-        EXPECT_EQ(movies > 0, c.polled) << c.what;
         EXPECT_EQ(aborts > 0, c.polled) << c.what;
         if (c.cancel) {
             EXPECT_EQ(aborts, 3) << c.what;
