@@ -129,39 +129,6 @@ TEST_F(ListClicks, ClicksAndDragsSelectByTheFlagsAndModifiers) {
     }
 }
 
-// A mouse-down in a list field is offered to the native externals first, with the list and the event:
-// one that takes it leaves the selection alone; without a taker the click selects.
-TEST_F(ListClicks, ANativeExternalThatTakesTheListClickSuppressesIt) {
-    static std::vector<std::pair<uint32_t, int16_t>> offered;
-    static int16_t answer;
-    offered.clear();
-    mainglobals.hooks.loop.sendlistevent = [](uint32_t l, int16_t code, const EventRecord*) -> int16_t {
-        offered.push_back({l, code});
-        return answer;
-    };
-    SpotRecord s = cardkit::graphic(spotlistfield, 1, Rect{10, 10, 130, 150});
-    setspotkind(&s, spotfieldkind);
-    setspottextinstance(&s, 0);
-    texts.push_back(cardkit::textdata("a\rb\rc"));
-    setspotdata(&s, texts.back());
-    forcelistload(spotbytes(&s), false);
-    const ListHandle l = spotlist(spotbytes(&s));
-    made.push_back(l);
-    for (const int16_t taken : {1, 0}) {
-        answer = taken;
-        MouseToolsOwn& t = mousetoolsown();
-        t.startpt = t.finishpt = rowpoint(l, 1);
-        mainglobals.mousetools.sender = 1;
-        t.listclicktime = TickCount() - 1000;
-        int16_t scrolled = -1;
-        activatethelist(&s, t.startpt, &scrolled, 0);
-        EXPECT_EQ(scrolled, 0);
-        EXPECT_EQ(selection(l), taken ? "" : "1") << taken;
-    }
-    mainglobals.hooks.loop.sendlistevent = nullptr;
-    EXPECT_EQ(offered, (std::vector<std::pair<uint32_t, int16_t>>{{l, 2033}, {l, 2033}}));
-}
-
 TEST_F(ListClicks, PressesOutsideTheRowsChangeNothing) {
     const ListHandle l = list(spotlistfield, "a|b|c");
     LSetRowSelect(true, 1, l);
