@@ -169,12 +169,8 @@ struct StoreHooks {
 // Run-time objects a spot refers to while a card is shown (the record packer's). None of a slot: the
 // packer's own default (transMP_pack_seams.h).
 struct SpotLiveHooks {
-    // Disposes a text field's text instance (the reference at byte 78).
-    void (*disposetext)(uint32_t instance) = nullptr;
     // Hides and disposes a live native control (reference at 46) with the menus it carries.
     void (*disposecontrol)(uint8_t* spot) = nullptr;
-    // forcelistload(spot, 1): a list field rebuilds its live list from its text.
-    void (*forcelistload)(uint8_t* spot, int16_t flag) = nullptr;
     // setlistmode(spot, 0, 0): a list field that is stored into its record disposes its live list.
     // Without the slot the reference is only cleared (the list then goes with its window).
     void (*listmodeoff)(uint8_t* spot) = nullptr;
