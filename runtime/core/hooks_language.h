@@ -144,8 +144,6 @@ struct ErrorHooks {
 struct SenderHooks {
     // Shows a value on the message box; `resultline` non-zero puts it on the box's result line.
     void (*drawmessage)(const fred* value, int16_t resultline) = nullptr;
-    // Whether the message box window is visible (until installed: it is not).
-    bool (*messageboxvisible)() = nullptr;
     // The Dock menu's line (false when there is none).
     bool (*dockmenuline)(MenuLine* line) = nullptr;
 };

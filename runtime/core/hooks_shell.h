@@ -15,8 +15,6 @@ struct EventRecord;
 struct OffscreenHooks {
     // Empties the decoded-picture cache, whose entries hold worlds of the old depth.
     void (*purgepictures)() = nullptr;
-    // Redraws the whole current card window (none: the next update draws it).
-    void (*redrawwindow)() = nullptr;
 };
 
 // What the drawing of spots asks of the pictures subsystem above it.

@@ -2,6 +2,7 @@
 // message-box line.
 #include "runtime/interpreter/senderRT.h"
 
+#include "platform/toolbox/MessageWindow.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/destRT.h"
@@ -176,7 +177,8 @@ int16_t messageboxline(HierPath* path, Atom* atom, const uint8_t* text) {
         restoreerrorwords(&evalwords);
     }
     const SenderHooks& hooks = mainglobals.hooks.sender;
-    if (hooks.messageboxvisible && hooks.messageboxvisible() && hooks.drawmessage) {
+    // A line entered with the message box window shown clears its status line.
+    if (MessageWindowVisible() && hooks.drawmessage) {
         fred empty{};
         newfred(&empty, kFredOwner, kFredShortText, 0);
         hooks.drawmessage(&empty, 1);

@@ -2,6 +2,7 @@
 // each window's records carry scripts whose handlers log what they see.
 #include "runtime/interpreter/senderRT.h"
 
+#include "platform/toolbox/ToolboxBackend.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/destRT.h"
 #include "runtime/interpreter/errorRT.h"
@@ -105,9 +106,6 @@ int16_t fakesyscom(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
 void showmessage(const fred* value, int16_t) {
     gShown.push_back(celltextof(value));
 }
-bool boxvisible() {
-    return true;
-}
 
 // The current menu set.
 class MenuSet : public fakes::BlankMessageBox {
@@ -163,7 +161,7 @@ class SenderTest : public ::testing::Test {
         mainglobals.hooks.interpreter.staleentry = markstale;
         mainglobals.hooks.eval.targettext = targetvalue;
         mainglobals.hooks.error.sendscripterror = sendscripterror;
-        mainglobals.hooks.sender = SenderHooks{.drawmessage = showmessage, .messageboxvisible = boxvisible};
+        mainglobals.hooks.sender = SenderHooks{.drawmessage = showmessage};
         gLog.clear();
         gShown.clear();
         project.pathtext = keep(ScriptKit::maketext("Disk:Demo"));
@@ -445,7 +443,15 @@ TEST_F(SenderTest, ValuesSentToASpotReachItsHandlerAsTheyAre) {
     EXPECT_EQ(log(), (Log{"", "", "", "card"}));
 }
 
+// The message box window on a display: shown, a line entered clears its status line.
+struct ShownMessageWindow : ToolboxBackend {
+    bool waitevent(uint16_t, EventRecord*, uint32_t) override { return false; }
+    bool messagewindowvisible() override { return true; }
+};
+
 TEST_F(SenderTest, MessageBoxLines) {
+    ShownMessageWindow display;
+    ToolboxBackend* const headless = settoolboxbackend(&display);
     WindRecord w = openwindow(1, "", "", "", "");
     struct Row {
         const char* line;
@@ -468,6 +474,7 @@ TEST_F(SenderTest, MessageBoxLines) {
         EXPECT_EQ(gShown, r.shown);
         EXPECT_EQ(log(), r.sent);
     }
+    settoolboxbackend(headless);
 }
 
 TEST_F(SenderTest, AVariableAMessageBoxLineMakesIsAGlobal) {

@@ -430,13 +430,14 @@ const StartupInstall kStartupInstalls[] = {
          };
          return int16_t(0);
      }},
-    // The script error report: the senders' scriptError send, and the terminal as the error dialog
-    // while there is no screen.
+    // The script error report: the senders' scriptError send, the terminal as the error dialog while
+    // there is no screen, and the shell's quit sequence for its Quit button.
     {"errorhooks", "interpreter",
      [] {
          mainglobals.hooks.error = ErrorHooks{
              .sendscripterror = sendscripterror,
              .alert = terminalalert,
+             .quit = [] { quitall(); },
              .closealluserfiles = closealluserfiles,
              .closeprintjob = closebatchprintsession,
          };
