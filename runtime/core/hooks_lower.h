@@ -51,8 +51,7 @@ struct ValueHooks {
 using NoMemoryHook = int16_t (*)(int32_t bytes);
 
 struct MemoryHooks {
-    NoMemoryHook nomemory = nullptr;         // none: 0, go on
-    void (*cfrelease)(CFTypeRef) = nullptr;  // none: CFRelease
+    NoMemoryHook nomemory = nullptr;  // none: 0, go on
 };
 
 // ---- the value layer: the interpreter's dictionary and lexer ----
@@ -150,8 +149,6 @@ using DiskWarningHook = void (*)(ConstStr255Param projectname);
 using FreeSpaceHook = OSErr (*)(ProjectContext* ctx, uint64_t* bytes);
 // The conversion alert: the button chosen, "Cancel" (1) or "Proceed" (2).
 using StarConvertAlert = int16_t (*)(ConstStr255Param message, ConstStr255Param explanation);
-// The name-key module's hash for the card search hint: (mask, characters, length).
-using HintHash = int16_t (*)(uint32_t mask[8], const uint8_t* chars, int32_t length);
 
 struct StoreHooks {
     VirEvictHook cleanhier = nullptr;         // none: nothing to evict
@@ -160,7 +157,6 @@ struct StoreHooks {
     DiskWarningHook diskwarning = nullptr;    // none: shown nowhere
     FreeSpaceHook freespace = nullptr;        // none: the file system's answer for the project's file
     StarConvertAlert convertalert = nullptr;  // none: 1, cancelled
-    HintHash hinthash = nullptr;              // none: the mask is cleared and no bit set
     // Opens (1) or closes (0) a project's resource fork (the file system's doresources); none: a
     // project's resource fork stays closed.
     int16_t (*doresources)(ProjectContext* project, int16_t open) = nullptr;
