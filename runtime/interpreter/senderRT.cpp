@@ -2,7 +2,6 @@
 // message-box line.
 #include "runtime/interpreter/senderRT.h"
 
-#include "platform/toolbox/MessageWindow.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/destRT.h"
@@ -176,14 +175,7 @@ int16_t messageboxline(HierPath* path, Atom* atom, const uint8_t* text) {
         r = evalerr;
         restoreerrorwords(&evalwords);
     }
-    const SenderHooks& hooks = mainglobals.hooks.sender;
-    // A line entered with the message box window shown clears its status line.
-    if (MessageWindowVisible() && hooks.drawmessage) {
-        fred empty{};
-        newfred(&empty, kFredOwner, kFredShortText, 0);
-        hooks.drawmessage(&empty, 1);
-        disposfred(&empty);
-    }
+    // The status line keeps what it shows: a line entered does not clear it.
     return r;
 }
 
