@@ -562,8 +562,7 @@ void mfswitch(int16_t resume) {
         sendtocard(resume ? "resume" : "suspend", g.appshell.currwind.window);
     if (!resume) {
         g.appshell.menubarvisible = g.appshell.menubarshown;
-        if (!g.appshell.dontHidePalettes && mainglobals.hooks.loop.showhidepalettes)
-            mainglobals.hooks.loop.showhidepalettes(0);
+        // The palette windows stay as they are while the program is in the background.
         g.appshell.inbackground = 1;
         if (g.appshell.openfield >= 0 && mainglobals.hooks.loop.activatefield)
             mainglobals.hooks.loop.activatefield(0);
@@ -573,7 +572,6 @@ void mfswitch(int16_t resume) {
     g.appshell.activationredraw = 1;
     if (g.appshell.menubarshown != (IsMenuBarVisible() ? 1 : 0)) ShowMenuBar(g.appshell.menubarshown != 0);
     checkpalettealpha();
-    if (mainglobals.hooks.loop.showhidepalettes) mainglobals.hooks.loop.showhidepalettes(1);
     if (g.appshell.singleWindowLayer || g.appshell.dontHidePalettes) bringapptofront(1);
     if (mainglobals.hooks.loop.buildmenubar) mainglobals.hooks.loop.buildmenubar();
     g.appshell.menubarvisible = g.appshell.menubarshown;

@@ -904,20 +904,17 @@ TEST(Dispatcher, ASecondButtonClickArrivesAsAControlClick) {
 
 std::vector<std::string> gSwitchLog;
 
-TEST(MainLoop, SuspendAndResumeHidePalettesAndDeactivateTheOpenField) {
+TEST(MainLoop, SuspendAndResumeDeactivateTheOpenField) {
     const Rect bounds{100, 100, 200, 300};
     const WindRecord r = tablewindow(bounds);
     LoopHooks hooks = mainglobals.hooks.loop;
-    hooks.showhidepalettes = [](int16_t show) { gSwitchLog.push_back(show ? "show" : "hide"); };
     hooks.activatefield = [](int16_t active) { gSwitchLog.push_back(active ? "activate" : "deactivate"); };
     mainglobals.hooks.loop = hooks;
     struct Case {
         int16_t donthide, openfield;
         const char* log;
     };
-    const Case cases[] = {{0, 3, "hide deactivate | show activate"},
-                          {1, 3, "deactivate | show activate"},
-                          {0, -1, "hide | show"}};
+    const Case cases[] = {{0, 3, "deactivate | activate"}, {1, 3, "deactivate | activate"}, {0, -1, "|"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.log);
         gSwitchLog.clear();

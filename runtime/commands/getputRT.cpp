@@ -667,8 +667,8 @@ int16_t comstartstop(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
     if (HandleIsLive(mainglobals.valuecore.resulttext))
         DebugSetHandleSize(mainglobals.valuecore.resulttext, 0);
     if (atom[1].id != atom_listening) return kErrBadParameter;
-    const auto comlisten = mainglobals.hooks.command.comlisten;
-    return comlisten ? comlisten(context, atom, text, vars) : kErrNotHandled;
+    // Speech recognition is not built yet: listening cannot start or stop.
+    return kErrNotHandled;
 }
 
 namespace {

@@ -155,14 +155,11 @@ TEST_F(CommandTest, WholeVariablesTakeValuesOfEveryKind) {
     EXPECT_EQ(kit.var("w"), "2");
 }
 
+// Listening needs speech recognition, which is not there: start and stop listening are not handled.
 TEST_F(CommandTest, StartAndStopNeedListeningAndEmptyTheResult) {
-    mainglobals.hooks.command =
-        CommandHooks{.comlisten = [](HierSlot*, Atom* atom, const uint8_t*, Handle) -> int16_t {
-            return atom->id == atom_start ? 0 : 0;
-        }};
     for (const char* s : {"start listening", "stop listening", "start"}) {
         DebugSetHandleSize(mainglobals.valuecore.resulttext, 3);
-        EXPECT_EQ(kit.call(s), std::string(s) == "start" ? kErrBadParameter : 0) << s;
+        EXPECT_EQ(kit.call(s), std::string(s) == "start" ? kErrBadParameter : kErrNotHandled) << s;
         EXPECT_EQ(kit.result(), "") << s;
     }
 }

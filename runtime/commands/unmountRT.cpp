@@ -73,12 +73,9 @@ int16_t comunmount(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
 int16_t comtrace(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     Handle& result = mainglobals.valuecore.resulttext;
     if (HandleIsLive(result)) SetHandleSize(result, 0);
-    Atom* kind = atom + 1;
-    const bool external =
-        kind->id == atom_xcmd || kind->id == atom_xfcn || kind->id == atom_xrtn || kind->id == atom_external;
-    const auto xload = mainglobals.hooks.command.xload;
-    if (!external || !xload) return 0;
-    return xload(context, kind, text, vars);
+    // "load xcmd|xfcn|xrtn|external" hands a bundle to the external host for debugging; with no host
+    // built yet nothing is loaded, as for every other word.
+    return 0;
 }
 
 int16_t collectoreturnlong(const uint8_t** position, Handle* line, int16_t* truncated) {

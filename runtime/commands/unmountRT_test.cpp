@@ -28,24 +28,14 @@ TEST_F(CommandTest, UnmountAnswersInTheResult) {
     EXPECT_EQ(kit.call("unmount"), kErrNoExpression);
 }
 
-namespace {
-int loads = 0;
-int16_t loadedkind = 0;
-}  // namespace
-
-TEST_F(CommandTest, LoadHandsExternalsToTheHost) {
-    mainglobals.hooks.command = CommandHooks{.xload = [](HierSlot*, Atom* atom, const uint8_t*, Handle) {
-        loads++;
-        loadedkind = atom->id;
-        return int16_t(0);
-    }};
-    loads = 0;
-    EXPECT_EQ(kit.call("load xcmd \"/tmp/x.bundle\""), 0);
-    EXPECT_EQ(loadedkind, atom_xcmd);
-    EXPECT_EQ(kit.call("debug external \"/tmp/x.bundle\""), 0);
-    EXPECT_EQ(loadedkind, atom_external);
-    EXPECT_EQ(kit.call("trace anything at all"), 0);
-    EXPECT_EQ(loads, 2);
+// With no external host, load, debug and trace only empty the result, whatever follows them.
+TEST_F(CommandTest, LoadDebugAndTraceEmptyTheResult) {
+    for (const char* s :
+         {"load xcmd \"/tmp/x.bundle\"", "debug external \"/tmp/x.bundle\"", "trace anything at all"}) {
+        DebugSetHandleSize(mainglobals.valuecore.resulttext, 3);
+        EXPECT_EQ(kit.call(s), 0) << s;
+        EXPECT_EQ(kit.result(), "") << s;
+    }
 }
 
 TEST(LineCollector, LinesEndAtReturnOrNul) {

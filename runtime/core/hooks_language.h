@@ -74,7 +74,6 @@ struct InterpHooks {
     // The tick count (sixtieths of a second); without it time stands still and nothing is polled.
     uint32_t (*tickcount)() = nullptr;
     void (*checkflush)(uint32_t ticks) = nullptr;  // the timed flush of buffered windows
-    void (*checkspeech)() = nullptr;               // while speech channels exist
     int16_t (*isabort)(uint32_t ticks) = nullptr;  // 48 when the user cancels
     // The abort check whose calls with no tick count the statement loop may count in line: while the
     // interrupt key has not come it answers 0 to each such call that leaves mainglobals.player.abortskips
@@ -145,8 +144,6 @@ struct ErrorHooks {
 struct SenderHooks {
     // Shows a value on the message box; `resultline` non-zero puts it on the box's result line.
     void (*drawmessage)(const fred* value, int16_t resultline) = nullptr;
-    // Whether the message box window is visible (until installed: it is not).
-    bool (*messageboxvisible)() = nullptr;
     // The Dock menu's line (false when there is none).
     bool (*dockmenuline)(MenuLine* line) = nullptr;
 };
@@ -159,13 +156,8 @@ struct CommandHooks {
     int16_t (*lowglobal)(int32_t id, fred* value) = nullptr;
     // The paint and text properties back to their start-up values (reset paint; the player's).
     void (*lowreset)() = nullptr;
-    // Speech recognition's start and stop listening (media); reads the command word itself.
-    int16_t (*comlisten)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // The waits' event pump (the main loop): one pass over pending events. Headless a wait only sleeps.
     void (*eventpump)() = nullptr;
-    // The external host: loads an external for debugging from the bundle the statement names; the atom
-    // is the kind word ("xcmd", "xfcn", "xrtn" or "external"). Until installed "load" does nothing.
-    int16_t (*xload)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // The file system: the file forms of open, close, delete and new (given the word "file" or
     // "folder"); until installed, not handled.
     int16_t (*openfile)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;

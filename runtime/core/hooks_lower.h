@@ -23,42 +23,26 @@ using WEReference = uint32_t;
 
 // ---- the value layer: the shell's small services ----
 using ToolHook = int16_t (*)();                                           // the current window's tool
-using KeyMapHook = void (*)(uint8_t keys[16]);                            // the platform key map
-using BeepHook = void (*)(int16_t length);                                // the system alert sound
-using TickHook = void (*)(int32_t ticks);                                 // checkflush, checksound
-using MovieHook = void (*)(const uint8_t event[16]);                      // checkmovies
+using TickHook = void (*)(int32_t ticks);                                 // checkflush
 using AbortHook = int16_t (*)(int32_t ticks);                             // isabort: 48 to stop
 using PortFontHook = void (*)(int16_t font, int16_t size, int16_t face);  // the current port's font
 // The date reader of the built-in functions: 0 when the cell reads as a date and time (*longdate set).
 using LongDateHook = int16_t (*)(fred* cell, int64_t* longdate, int16_t uselocale);
 // The message box's drawing: mode 0 replaces its text, mode 1 writes the status line.
 using DrawMessageHook = void (*)(fred* cell, int16_t mode);
-// Whether a byte starts a two-byte character of the system script.
-using LeadByteTest = bool (*)(uint8_t byte);
-// The current locale's language and script codes (ASCII, empty when absent); false when there is none.
-using LocaleCodesHook = bool (*)(char language[16], char script[16]);
-// The Help menu's title as a short string; false when there is no Help menu.
-using HelpMenuTitleHook = bool (*)(StringPtr title);
 
 // The file type a dropped file's name gives by its extension (UTF-8 name; the control key held for the
 // drop); 0 when none.
 using DropTypeHook = uint32_t (*)(const char* name, bool control);
 
 struct ValueHooks {
-    ToolHook tool = nullptr;                    // none: the browse tool (100)
-    KeyMapHook keymap = nullptr;                // none: no key is down
-    BeepHook beep = nullptr;                    // none: no sound
-    TickHook flush = nullptr;                   // mdelay's flush of pending window drawing; none: nothing
-    TickHook sound = nullptr;                   // mdelay's service of the sound queue; none: nothing
-    MovieHook movie = nullptr;                  // mdelay's service of the movies; none: nothing
-    AbortHook abort = nullptr;                  // mdelay's cancel test; none: never cancelled
-    PortFontHook portfont = nullptr;            // fixtext; none: nothing is set
-    LongDateHook longdate = nullptr;            // none: no cell is a date
-    DrawMessageHook drawmessage = nullptr;      // none: nothing is shown
-    LeadByteTest leadbyte = nullptr;            // none: the script system's answer
-    LocaleCodesHook localecodes = nullptr;      // none: the platform's current locale
-    HelpMenuTitleHook helpmenutitle = nullptr;  // none: there is no Help menu
-    DropTypeHook droptype = nullptr;            // none: the platform's type for the name's extension
+    ToolHook tool = nullptr;                // none: the browse tool (100)
+    TickHook flush = nullptr;               // mdelay's flush of pending window drawing; none: nothing
+    AbortHook abort = nullptr;              // mdelay's cancel test; none: never cancelled
+    PortFontHook portfont = nullptr;        // fixtext; none: nothing is set
+    LongDateHook longdate = nullptr;        // none: no cell is a date
+    DrawMessageHook drawmessage = nullptr;  // none: nothing is shown
+    DropTypeHook droptype = nullptr;        // none: the platform's type for the name's extension
 };
 
 // ---- the value layer: the allocation wrappers ----
@@ -67,8 +51,7 @@ struct ValueHooks {
 using NoMemoryHook = int16_t (*)(int32_t bytes);
 
 struct MemoryHooks {
-    NoMemoryHook nomemory = nullptr;         // none: 0, go on
-    void (*cfrelease)(CFTypeRef) = nullptr;  // none: CFRelease
+    NoMemoryHook nomemory = nullptr;  // none: 0, go on
 };
 
 // ---- the value layer: the interpreter's dictionary and lexer ----
@@ -166,8 +149,6 @@ using DiskWarningHook = void (*)(ConstStr255Param projectname);
 using FreeSpaceHook = OSErr (*)(ProjectContext* ctx, uint64_t* bytes);
 // The conversion alert: the button chosen, "Cancel" (1) or "Proceed" (2).
 using StarConvertAlert = int16_t (*)(ConstStr255Param message, ConstStr255Param explanation);
-// The name-key module's hash for the card search hint: (mask, characters, length).
-using HintHash = int16_t (*)(uint32_t mask[8], const uint8_t* chars, int32_t length);
 
 struct StoreHooks {
     VirEvictHook cleanhier = nullptr;         // none: nothing to evict
@@ -176,7 +157,6 @@ struct StoreHooks {
     DiskWarningHook diskwarning = nullptr;    // none: shown nowhere
     FreeSpaceHook freespace = nullptr;        // none: the file system's answer for the project's file
     StarConvertAlert convertalert = nullptr;  // none: 1, cancelled
-    HintHash hinthash = nullptr;              // none: the mask is cleared and no bit set
     // Opens (1) or closes (0) a project's resource fork (the file system's doresources); none: a
     // project's resource fork stays closed.
     int16_t (*doresources)(ProjectContext* project, int16_t open) = nullptr;
@@ -185,12 +165,8 @@ struct StoreHooks {
 // Run-time objects a spot refers to while a card is shown (the record packer's). None of a slot: the
 // packer's own default (transMP_pack_seams.h).
 struct SpotLiveHooks {
-    // Disposes a text field's text instance (the reference at byte 78).
-    void (*disposetext)(uint32_t instance) = nullptr;
     // Hides and disposes a live native control (reference at 46) with the menus it carries.
     void (*disposecontrol)(uint8_t* spot) = nullptr;
-    // forcelistload(spot, 1): a list field rebuilds its live list from its text.
-    void (*forcelistload)(uint8_t* spot, int16_t flag) = nullptr;
     // setlistmode(spot, 0, 0): a list field that is stored into its record disposes its live list.
     // Without the slot the reference is only cleared (the list then goes with its window).
     void (*listmodeoff)(uint8_t* spot) = nullptr;

@@ -15,8 +15,6 @@ struct EventRecord;
 struct OffscreenHooks {
     // Empties the decoded-picture cache, whose entries hold worlds of the old depth.
     void (*purgepictures)() = nullptr;
-    // Redraws the whole current card window (none: the next update draws it).
-    void (*redrawwindow)() = nullptr;
 };
 
 // What the drawing of spots asks of the pictures subsystem above it.
@@ -55,16 +53,10 @@ struct LoopHooks {
     // stands for the pass's event; 0 when none waits (or there is no such box).
     int16_t (*terminalline)() = nullptr;
     // ---- suspend and resume ----
-    void (*showhidepalettes)(int16_t show) = nullptr;
     void (*activatefield)(int16_t active) = nullptr;  // the open field's text
     // ---- the dispatcher ----
     // Offers the event to the native externals by code, with the window or 0; non-zero when taken.
     int16_t (*sendxrtnevent)(WindowRef window, int16_t code, const EventRecord* event) = nullptr;
-    // The same for an event whose target is a list (2033, a mouse-down in a list field, before the
-    // click is tracked): offered to the externals registered for that list; non-zero when one took it.
-    int16_t (*sendlistevent)(uint32_t list, int16_t code, const EventRecord* event) = nullptr;
-    // Removes every native-external registration of the event for the list, before it is disposed.
-    void (*unregisterlistevent)(int16_t code, uint32_t list) = nullptr;
     int16_t (*mousewheel)(const EventRecord* event) = nullptr;
     int16_t (*mousegesture)(const EventRecord* event) = nullptr;
     // A command key's menu choice (menu << 16 | item, 0 for none), and carrying a choice out.

@@ -25,8 +25,6 @@ namespace {
 
 // The face bit that marks grouped text: link text is drawn without it.
 constexpr uint8_t kGroupFace = 0x80;
-// Sound and movies get a turn while a link is tracked at most this often, in ticks.
-constexpr uint32_t kTrackServiceTicks = 5;
 constexpr OSType kPictureImage = FourCC("PICT");
 
 // A four-character code as four bytes in reading order, and back.
@@ -113,20 +111,13 @@ Rect shortrect(const LongRect& r) {
     return Rect{int16_t(r.top), int16_t(r.left), int16_t(r.bottom), int16_t(r.right)};
 }
 
-// The flushing of a tracking pass: the owner's port, the timed flush when one waits, and a turn for
-// sound and movies now and then.
-void trackflush(WEReference we, uint32_t* lastservice) {
+// The flushing of a tracking pass: the owner's port and the timed flush when one waits. (No sound or
+// movie plays yet, so a pass gives them no turn.)
+void trackflush(WEReference we) {
     GrafPtr port = 0;
     if (const WERec* r = _WERecOf(we)) port = r->hostPort;
     if (port) EconomyFlush(port, nilhandle);
-    const uint32_t now = TickCount();
-    if (mainglobals.appshell.flushpending) checkflush(now);
-    if (now - *lastservice > kTrackServiceTicks) {
-        *lastservice = now;
-        if (mainglobals.hooks.value.sound) mainglobals.hooks.value.sound(int32_t(now));
-        const uint8_t noevent[16] = {};
-        if (mainglobals.hooks.value.movie) mainglobals.hooks.value.movie(noevent);
-    }
+    if (mainglobals.appshell.flushpending) checkflush(TickCount());
 }
 
 // Follows the mouse over the frame until the button is released; `changed` runs first and then each
@@ -138,7 +129,6 @@ template <typename Changed> bool track(WEObjectReference object, const Rect& fra
     GrafPtr port;
     GetPort(&port);
     ws.SetPort(port);
-    uint32_t lastservice = TickCount();
     Point where{};
     bool down = _WETrackMouse(&where);
     bool inside = PtInRect(where, &frame);
@@ -150,7 +140,7 @@ template <typename Changed> bool track(WEObjectReference object, const Rect& fra
             inside = now;
             changed(inside);
         }
-        trackflush(WEGetObjectOwner(object), &lastservice);
+        trackflush(WEGetObjectOwner(object));
     }
     ws.SetPort(keptport);
     return inside;
@@ -346,8 +336,7 @@ bool TrackTextLink(const IotaHeader& rec, WEObjectReference object) {
     };
     const bool inside = track(object, frame, [&](bool in) { paint(in ? pressed : kLinkNormalColor); });
     paint(kLinkNormalColor);
-    uint32_t lastservice = TickCount();
-    trackflush(WEGetObjectOwner(object), &lastservice);
+    trackflush(WEGetObjectOwner(object));
     return inside;
 }
 

@@ -1,4 +1,5 @@
 // The one-argument functions, the text functions and merge, run as scripts run them.
+#include "platform/text/ScriptManager.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/functions/funRT_testkit.h"
 #include "runtime/functions/funsingRT.h"
@@ -8,6 +9,8 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/script/scriptkit.h"
 #include "testing/startup/startupkit.h"
+
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -213,12 +216,12 @@ TEST_F(TextFunctionTest, ReplicateReplaceAndPads) {
         {"padLeft(\"ab\", \"w\")", "error 13"},
     });
     // A two-byte fill: widths whose padding is beyond any text answer 2 before anything is allocated.
-    mainglobals.hooks.value.leadbyte = [](uint8_t b) { return b == 0x81; };
+    KeepState keep(mainglobals.valuecore.scriptcode);
+    mainglobals.valuecore.scriptcode = smJapanese;  // 0x81 leads a two-byte character
     EXPECT_EQ(eval("padLeft(\"a\", 3, numToChar(129) & \"A\")"), "\x81"
                                                                  "A\x81"
                                                                  "Aa");
     EXPECT_EQ(eval("padLeft(\"a\", 2147483647, numToChar(129) & \"A\")"), "error 2");
-    mainglobals.hooks.value.leadbyte = nullptr;
 }
 
 TEST_F(TextFunctionTest, FlattenAndUrlEncoding) {

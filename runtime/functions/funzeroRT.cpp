@@ -706,8 +706,7 @@ int16_t zerocase(int16_t fn, int16_t modifier, HierSlot* context, Handle vars, f
         return ownedvalue(err, h, value);
     }
     case atom_speechbusy:
-        // The speech queue advances first; without speech nothing is ever queued.
-        if (const auto check = mainglobals.hooks.interp.checkspeech) check();
+        // The count of texts queued to be spoken; without speech nothing is ever queued.
         return longtonewfred(mainglobals.appshell.hasTextToSpeechMgr ? mainglobals.functions.speechcount : 0,
                              value);
     default:

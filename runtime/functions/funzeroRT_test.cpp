@@ -309,21 +309,13 @@ TEST_F(FunzeroTest, FrontAndBackScriptsInUse) {
     mainglobals.hooks.interpreter.staleentry = nullptr;
 }
 
-namespace {
-// The queue advances: all but one text has been spoken.
-void advancequeue() {
-    if (mainglobals.functions.speechcount > 1) mainglobals.functions.speechcount = 1;
-}
-}  // namespace
-
-TEST_F(FunzeroTest, SpeechBusyLetsTheQueueAdvanceFirst) {
-    mainglobals.hooks.interp.checkspeech = advancequeue;
+TEST_F(FunzeroTest, SpeechBusyCountsTheQueueWhenThereIsSpeech) {
     KeepState keep(mainglobals.appshell.hasTextToSpeechMgr);
     mainglobals.functions.speechcount = 2;
     mainglobals.appshell.hasTextToSpeechMgr = 0;
     EXPECT_EQ(eval("the speechBusy"), "0");  // no speech: nothing counts
     mainglobals.appshell.hasTextToSpeechMgr = 1;
     mainglobals.functions.speechcount = 5;
-    EXPECT_EQ(eval("speechBusy()"), "1");
+    EXPECT_EQ(eval("speechBusy()"), "5");
     mainglobals.functions.speechcount = 0;
 }

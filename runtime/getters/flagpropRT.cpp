@@ -1,6 +1,7 @@
 // The flag getter (see flagpropRT.h).
 #include "runtime/getters/flagpropRT.h"
 
+#include "platform/toolbox/MessageWindow.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/commands/pendingRT.h"
 #include "runtime/core/mainglobals.h"
@@ -144,7 +145,7 @@ int16_t visibleform(const Atom* atom, int32_t* count, fred* value) {
         n++;
         break;
     case atom_message:
-        flag = mainglobals.hooks.sender.messageboxvisible && mainglobals.hooks.sender.messageboxvisible();
+        flag = MessageWindowVisible();
         n++;
         if (atom[n].id == atom_wd || atom[n].id == atom_box) n++;
         break;

@@ -884,8 +884,7 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
         }
     }
 
-    // 13.
-    if (const auto check = mainglobals.hooks.interp.checkspeech) check();
+    // 13. (No speech channel exists yet, so there is no speech queue to advance here.)
     if (pushed) poplevel();
     return r;
 }
@@ -902,9 +901,7 @@ int16_t sendstatementsend(HierSlot* start, Atom* message, const uint8_t* text, H
     statementlevel(level, start, message, text, vars);
     refreshslots(start);
     const InterpHooks& hooks = mainglobals.hooks.interp;
-    const int16_t r = hooks.syscom ? hooks.syscom(start, message, text, vars) : kErrNotHandled;
-    if (const auto check = hooks.checkspeech) check();
-    return r;
+    return hooks.syscom ? hooks.syscom(start, message, text, vars) : kErrNotHandled;
 }
 
 void initlevels() {

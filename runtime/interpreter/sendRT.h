@@ -171,7 +171,6 @@ inline int16_t sendstatementcommand(HierSlot* start, Atom* message, const uint8_
     } else {
         r = dispatch ? dispatch(start, message, text, vars) : kErrNotHandled;
     }
-    if (const auto check = hooks.checkspeech) check();
     return r;
 }
 

@@ -175,13 +175,7 @@ int16_t messageboxline(HierPath* path, Atom* atom, const uint8_t* text) {
         r = evalerr;
         restoreerrorwords(&evalwords);
     }
-    const SenderHooks& hooks = mainglobals.hooks.sender;
-    if (hooks.messageboxvisible && hooks.messageboxvisible() && hooks.drawmessage) {
-        fred empty{};
-        newfred(&empty, kFredOwner, kFredShortText, 0);
-        hooks.drawmessage(&empty, 1);
-        disposfred(&empty);
-    }
+    // The status line keeps what it shows: a line entered does not clear it.
     return r;
 }
 

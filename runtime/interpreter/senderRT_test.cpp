@@ -107,9 +107,6 @@ int16_t fakesyscom(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
 void showmessage(const fred* value, int16_t) {
     gShown.push_back(celltextof(value));
 }
-bool boxvisible() {
-    return true;
-}
 
 // The current menu set.
 class MenuSet : public fakes::BlankMessageBox {
@@ -162,7 +159,7 @@ class SenderTest : public ::testing::Test {
         mainglobals.hooks.interpreter.staleentry = markstale;
         mainglobals.hooks.eval.targettext = targetvalue;
         mainglobals.hooks.error.sendscripterror = sendscripterror;
-        mainglobals.hooks.sender = SenderHooks{.drawmessage = showmessage, .messageboxvisible = boxvisible};
+        mainglobals.hooks.sender = SenderHooks{.drawmessage = showmessage};
         gLog.clear();
         gShown.clear();
         project.pathtext = keep(ScriptKit::maketext("Disk:Demo"));
@@ -451,9 +448,9 @@ TEST_F(SenderTest, MessageBoxLines) {
         Log sent;
     } rows[] = {
         {"3 + 4", 0, {"7"}, {}},
-        {"beep", 0, {""}, {"BEEP"}},
-        {"foo", kErrBadParameter, {""}, {}},
-        {"3 + 4 foo", kErrExpectedEndOfLine, {""}, {}},
+        {"beep", 0, {}, {"BEEP"}},
+        {"foo", kErrBadParameter, {}, {}},
+        {"3 + 4 foo", kErrExpectedEndOfLine, {}, {}},
         {"", 0, {}, {}},
     };
     for (const Row& r : rows) {

@@ -387,10 +387,9 @@ int16_t scrolldelay(uint32_t ms) {
     // A scripted mouse moves by the read, not by the clock: it is not waited for.
     if (clicks().sender != 0) return 0;
     const ValueHooks& hooks = mainglobals.hooks.value;
-    static const uint8_t noevent[16] = {};
     uint64_t now = Microseconds();
     const uint64_t end = now + uint64_t(ms) * 1000;
-    // A long wait keeps the windows' flush, sound, movies and the abort check going until less than
+    // A long wait keeps the windows' flush and the abort check going until less than
     // one tick of it is left; a short one only watches the mouse.
     const bool poll = ms > kListPollAbove;
     do {
@@ -403,17 +402,12 @@ int16_t scrolldelay(uint32_t ms) {
         }
         if (poll && now + kMicrosecondsPerTick < end) {
             if (hooks.flush) hooks.flush(0);
-            uint64_t t = Microseconds();
+            // No sound or movie plays yet, so there is no queue of theirs to service here.
+            const uint64_t t = Microseconds();
             if (t + kMicrosecondsPerTick < end) {
-                if (hooks.sound) hooks.sound(int32_t((t + kMicrosecondsPerTick) / kMicrosecondsPerTick));
-                t = Microseconds();
-                if (t + kMicrosecondsPerTick < end) {
-                    if (hooks.movie) hooks.movie(noevent);
-                    const int16_t cancel =
-                        hooks.abort ? hooks.abort(int32_t((t + kMicrosecondsPerTick) / kMicrosecondsPerTick))
-                                    : 0;
-                    if (cancel) return cancel;
-                }
+                const int16_t cancel =
+                    hooks.abort ? hooks.abort(int32_t((t + kMicrosecondsPerTick) / kMicrosecondsPerTick)) : 0;
+                if (cancel) return cancel;
             }
         }
         now = Microseconds();
@@ -635,44 +629,37 @@ int16_t activatethelist(SpotRecord* spot, Point where, int16_t* scrolled, int16_
             ShowControl(lp->hScroll);
         }
     }
-    // A native external registered for the list may take the click over; the bars are still parked
-    // and the scroll read back.
-    const auto offer = mainglobals.hooks.loop.sendlistevent;
-    const auto& t = mainglobals.appshell.theevent;
-    const EventRecord event{uint16_t(t.what), uint32_t(t.message), t.when, t.where, uint16_t(t.modifiers)};
-    const bool taken = offer && offer(list, kXListClick, &event) != 0;
     const bool oldstyle = scrolling && multi;
     const bool nohilite = (GetListSelectionFlags(list) & lNoNilHilite) != 0;
     MouseToolsState& c = clicks();
     MouseToolsOwn& own = mousetoolsown();
     own.listclicked = list;
-    if (!taken) {
-        own.firstclick = 1;
-        const bool installed = !GetListClickLoop(list);
-        if (installed) SetListClickLoop(list, oldstyle ? myOldlClikLoop : myNewlClikLoop);
-        const int16_t scriptedsender = c.sender;
-        if (mode == 1 && c.sender == 0) c.sender = 1;  // tracking ends at once: the press is its own release
-        if (mode == 1) own.startpt = where;
-        // A scrolling multicolumn list tracks its horizontal bar itself; the program's own click
-        // knows only the vertical one.
-        Rect hbar{};
-        if (oldstyle && lp && lp->hScroll) GetControlBounds(lp->hScroll, &hbar);
-        const uint16_t modifiers = uint16_t(mainglobals.appshell.theevent.modifiers);
-        if (oldstyle && lp && lp->hScroll && PtInRect(where, &hbar)) {
-            listsetup(list);
-            TrackControl(lp->hScroll, where, PlistRTliveHtrackingproc);
-        } else if (oldstyle) {
-            // The list's own click, paced by the tools' wait over the list's tracking area.
-            listsetup(list);
-            LClick(where, modifiers, list);
-        } else {
-            myLClick(where, modifiers, list);
-        }
-        c.sender = scriptedsender;
-        if (oldstyle && nohilite)
-            SetListSelectionFlags(list, uint8_t(GetListSelectionFlags(list) | lNoNilHilite));
-        if (installed) SetListClickLoop(list, nullptr);
+    // No native external can register for the list's clicks yet, so the program tracks every one.
+    own.firstclick = 1;
+    const bool installed = !GetListClickLoop(list);
+    if (installed) SetListClickLoop(list, oldstyle ? myOldlClikLoop : myNewlClikLoop);
+    const int16_t scriptedsender = c.sender;
+    if (mode == 1 && c.sender == 0) c.sender = 1;  // tracking ends at once: the press is its own release
+    if (mode == 1) own.startpt = where;
+    // A scrolling multicolumn list tracks its horizontal bar itself; the program's own click
+    // knows only the vertical one.
+    Rect hbar{};
+    if (oldstyle && lp && lp->hScroll) GetControlBounds(lp->hScroll, &hbar);
+    const uint16_t modifiers = uint16_t(mainglobals.appshell.theevent.modifiers);
+    if (oldstyle && lp && lp->hScroll && PtInRect(where, &hbar)) {
+        listsetup(list);
+        TrackControl(lp->hScroll, where, PlistRTliveHtrackingproc);
+    } else if (oldstyle) {
+        // The list's own click, paced by the tools' wait over the list's tracking area.
+        listsetup(list);
+        LClick(where, modifiers, list);
+    } else {
+        myLClick(where, modifiers, list);
     }
+    c.sender = scriptedsender;
+    if (oldstyle && nohilite)
+        SetListSelectionFlags(list, uint8_t(GetListSelectionFlags(list) | lNoNilHilite));
+    if (installed) SetListClickLoop(list, nullptr);
     lp = GetListRec(list);
     if (scrolling && lp) {
         for (ControlRef bar : {lp->vScroll, lp->hScroll}) {

@@ -128,39 +128,6 @@ TEST_F(ListClicks, ClicksAndDragsSelectByTheFlagsAndModifiers) {
     }
 }
 
-// A mouse-down in a list field is offered to the native externals first, with the list and the event:
-// one that takes it leaves the selection alone; without a taker the click selects.
-TEST_F(ListClicks, ANativeExternalThatTakesTheListClickSuppressesIt) {
-    static std::vector<std::pair<uint32_t, int16_t>> offered;
-    static int16_t answer;
-    offered.clear();
-    mainglobals.hooks.loop.sendlistevent = [](uint32_t l, int16_t code, const EventRecord*) -> int16_t {
-        offered.push_back({l, code});
-        return answer;
-    };
-    SpotRecord s = cardkit::graphic(spotlistfield, 1, Rect{10, 10, 130, 150});
-    setspotkind(&s, spotfieldkind);
-    setspottextinstance(&s, 0);
-    texts.push_back(cardkit::textdata("a\rb\rc"));
-    setspotdata(&s, texts.back());
-    forcelistload(spotbytes(&s), false);
-    const ListHandle l = spotlist(spotbytes(&s));
-    made.push_back(l);
-    for (const int16_t taken : {1, 0}) {
-        answer = taken;
-        MouseToolsOwn& t = mousetoolsown();
-        t.startpt = t.finishpt = rowpoint(l, 1);
-        mainglobals.mousetools.sender = 1;
-        t.listclicktime = TickCount() - 1000;
-        int16_t scrolled = -1;
-        activatethelist(&s, t.startpt, &scrolled, 0);
-        EXPECT_EQ(scrolled, 0);
-        EXPECT_EQ(selection(l), taken ? "" : "1") << taken;
-    }
-    mainglobals.hooks.loop.sendlistevent = nullptr;
-    EXPECT_EQ(offered, (std::vector<std::pair<uint32_t, int16_t>>{{l, 2033}, {l, 2033}}));
-}
-
 TEST_F(ListClicks, PressesOutsideTheRowsChangeNothing) {
     const ListHandle l = list(spotlistfield, "a|b|c");
     LSetRowSelect(true, 1, l);
@@ -280,12 +247,10 @@ TEST_F(ListClicks, TheLiveBarPagesByTheWholeRowsLeft) {
 // tracking area ends it at once with the auto-scroll delay at its floor; an abort ends it with its
 // answer. The fake mouse rests where the tools read it.
 TEST_F(ListClicks, TheWaitPollsTheSystemOnlyWhenLong) {
-    static int flushes, sounds, movies, aborts;
+    static int flushes, aborts;
     static int16_t cancel;
     const ValueHooks kept = mainglobals.hooks.value;
     mainglobals.hooks.value.flush = [](int32_t) { flushes++; };
-    mainglobals.hooks.value.sound = [](int32_t) { sounds++; };
-    mainglobals.hooks.value.movie = [](const uint8_t*) { movies++; };
     mainglobals.hooks.value.abort = [](int32_t) -> int16_t { return ++aborts >= 3 ? cancel : 0; };
     struct Case {
         const char* what;
@@ -308,7 +273,7 @@ TEST_F(ListClicks, TheWaitPollsTheSystemOnlyWhenLong) {
         {"the mouse away ends it at once", 300, away, 0, 0, false, kListScrollFloor},
     };
     for (const Case& c : cases) {
-        flushes = sounds = movies = aborts = 0;
+        flushes = aborts = 0;
         cancel = c.cancel;
         mainglobals.rendering.listgeometry.rTrack = c.track;
         mousetoolsown().gScrollInterval = kListScrollStart;
@@ -317,8 +282,6 @@ TEST_F(ListClicks, TheWaitPollsTheSystemOnlyWhenLong) {
         const uint64_t took = Microseconds() - start;
         EXPECT_EQ(mousetoolsown().gScrollInterval, c.interval) << c.what;
         EXPECT_EQ(flushes > 0, c.polled) << c.what;
-        EXPECT_EQ(sounds > 0, c.polled) << c.what;
-        EXPECT_EQ(movies > 0, c.polled) << c.what;
         EXPECT_EQ(aborts > 0, c.polled) << c.what;
         if (c.cancel) {
             EXPECT_EQ(aborts, 3) << c.what;

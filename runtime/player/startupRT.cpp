@@ -430,13 +430,14 @@ const StartupInstall kStartupInstalls[] = {
          };
          return int16_t(0);
      }},
-    // The script error report: the senders' scriptError send, and the terminal as the error dialog
-    // while there is no screen.
+    // The script error report: the senders' scriptError send, the terminal as the error dialog while
+    // there is no screen, and the shell's quit sequence for its Quit button.
     {"errorhooks", "interpreter",
      [] {
          mainglobals.hooks.error = ErrorHooks{
              .sendscripterror = sendscripterror,
              .alert = terminalalert,
+             .quit = [] { quitall(); },
              .closealluserfiles = closealluserfiles,
              .closeprintjob = closebatchprintsession,
          };
@@ -482,10 +483,14 @@ const StartupInstall kStartupInstalls[] = {
              SpotLiveHooks{.newpictinfo = makepictinfo, .setpictinfo = installpicture};
          return int16_t(0);
      }},
-    // The record store: a list field stored into its record gives up its live list.
+    // The record store: a list field stored into its record gives up its live list, and a released
+    // native button its live control (the rendering's).
     {"listmodehooks", "recordstore",
      [] {
          mainglobals.hooks.spotlive.listmodeoff = [](uint8_t* spot) { setlistmode(spot, false, 0); };
+         mainglobals.hooks.spotlive.disposecontrol = [](uint8_t* spot) {
+             dumpspotcontrol(reinterpret_cast<SpotRecord*>(spot));
+         };
          return int16_t(0);
      }},
     // The mouse tools' control builders make the live controls of the native button kinds that have

@@ -13,7 +13,8 @@ namespace {
 
 constexpr uint8_t kBullet = 0xA5;
 
-// The runtime's hash: it clears the mask and sets no bit.
+// The hash of the card search hint: it clears the mask and sets no bit, so that every card is read
+// by a search (the name-key module that sets the hint's bits is not built yet).
 int16_t clearinghash(uint32_t mask[8], const uint8_t*, int32_t) {
     std::memset(mask, 0, 32);
     return 0;
@@ -22,7 +23,6 @@ int16_t clearinghash(uint32_t mask[8], const uint8_t*, int32_t) {
 }  // namespace
 
 void buildhash(uint32_t mask[8], Handle spots) {
-    const HintHash hash = mainglobals.hooks.store.hinthash;
     const int32_t n = GetHandleSize(spots) / int32_t(sizeof(SpotRecord));
     for (int32_t i = 0; i < n; i++) {
         const uint8_t* spot = HandlePtr(spots) + size_t(i) * sizeof(SpotRecord);
@@ -33,7 +33,7 @@ void buildhash(uint32_t mask[8], Handle spots) {
         const int32_t start = packedtextstart(text);
         const int32_t length = size - start - 14;
         if (length < 0) continue;
-        (hash ? hash : clearinghash)(mask, HandlePtr(text) + start, length);
+        clearinghash(mask, HandlePtr(text) + start, length);
     }
 }
 

@@ -17,9 +17,9 @@
 
 #include <cstdint>
 
-// Calls the hash (mainglobals.hooks.store.hinthash; while it is empty the runtime's, which clears the
-// mask) for the characters of every field spot's text (kind 2) of the spot list, in order. A field
-// without a text, or with one shorter than 16 bytes, adds nothing.
+// Hashes the characters of every field spot's text (kind 2) of the spot list, in order, into the mask;
+// the hash clears the mask and sets no bit. A field without a text, or with one shorter than 16 bytes,
+// adds nothing.
 void buildhash(uint32_t mask[8], Handle spots);
 // 0: access granted.
 int16_t checkpassword();

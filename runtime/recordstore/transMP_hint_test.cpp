@@ -15,14 +15,6 @@
 
 namespace {
 
-std::vector<std::string> gHashed;
-
-int16_t recordinghash(uint32_t mask[8], const uint8_t* chars, int32_t length) {
-    gHashed.emplace_back(reinterpret_cast<const char*>(chars), size_t(length));
-    mask[0] |= 1;
-    return 0;
-}
-
 using tvhandles::hand;
 
 // Spots of the given kinds, each with the packed text given ("" for none).
@@ -43,7 +35,8 @@ void dumplist(Handle list) {
     DebugDisposeHandle(list);
 }
 
-TEST(SearchHint, EveryFieldTextIsHashedInOrder) {
+// The hash clears the hint of a card with a field text; without one the mask stays as the caller set it.
+TEST(SearchHint, AFieldTextClearsTheHint) {
     int16_t five = 5, negative = -3;
     std::string styled = std::string(reinterpret_cast<const char*>(&five), 2) + std::string(100, 'S') +
                          "five" + std::string(14, 'T');
@@ -55,21 +48,16 @@ TEST(SearchHint, EveryFieldTextIsHashedInOrder) {
                             {2, damaged},                // a negative count: characters from offset 2
                             {2, std::string(15, '\0')},  // too short to hold a text
                             {2, ""}});
-    gHashed.clear();
-    mainglobals.hooks.store.hinthash = recordinghash;
-    uint32_t mask[8] = {};
-    buildhash(mask, list);
-    EXPECT_EQ(gHashed, (std::vector<std::string>{"plain", "five", "neg"}));
-    // The runtime's own hash leaves every hint empty.
-    mainglobals.hooks.store.hinthash = nullptr;
+    uint32_t mask[8];
     std::memset(mask, 0xFF, sizeof mask);
     buildhash(mask, list);
     for (uint32_t w : mask) EXPECT_EQ(w, 0u);
-    // No field: the mask stays as the caller set it.
-    Handle buttons = spotlist({{1, std::string(2, '\0') + "b" + std::string(14, 'T')}});
+    // A button's text, a field text too short to hold one and a field without one add nothing.
+    Handle buttons = spotlist(
+        {{1, std::string(2, '\0') + "b" + std::string(14, 'T')}, {2, std::string(15, '\0')}, {2, ""}});
     std::memset(mask, 0xAB, sizeof mask);
     buildhash(mask, buttons);
-    EXPECT_EQ(mask[3], 0xABABABABu);
+    for (uint32_t w : mask) EXPECT_EQ(w, 0xABABABABu);
     dumplist(list);
     dumplist(buttons);
     EXPECT_EQ(checkpassword(), 0);

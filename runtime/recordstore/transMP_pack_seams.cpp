@@ -69,16 +69,8 @@ Handle unpackkind(const Rect* bounds, Handle packed, int16_t kind) {
     return rows;
 }
 
-// The packer's own run-time object handling, for each SpotLiveHooks slot that is empty. Text
-// instances and live lists go to the text engine and list seams, so that their subsystems install one
-// implementation for the whole runtime.
-void disposeinstance(uint32_t instance) {
-    if (instance) textengine().WEDispose(instance);
-}
+// The packer's own run-time object handling, for each SpotLiveHooks slot that is empty.
 void nothingspot(uint8_t*) {}
-void loadlist(uint8_t* spot, int16_t flag) {
-    listseam().forcelistload(spot, flag);
-}
 int16_t keepstored(const uint8_t*, Handle* packed) {
     *packed = nilhandle;
     return noErr;
@@ -141,13 +133,13 @@ void setlistmode(uint8_t* spot, int16_t, int16_t) {
     if (const auto off = mainglobals.hooks.spotlive.listmodeoff) off(spot);
     poke32(spot, offsetof(SpotRecord, runtime78), 0);
 }
+// Text instances and live lists go to the text engine and list seams, so that their subsystems
+// install one implementation for the whole runtime.
 void forcelistload(uint8_t* spot, int16_t flag) {
-    const auto reload = mainglobals.hooks.spotlive.forcelistload;
-    (reload ? reload : loadlist)(spot, flag);
+    listseam().forcelistload(spot, flag);
 }
 void disposespotlivetext(uint32_t instance) {
-    const auto dispose = mainglobals.hooks.spotlive.disposetext;
-    (dispose ? dispose : disposeinstance)(instance);
+    if (instance) textengine().WEDispose(instance);
 }
 void disposespotcontrol(uint8_t* spot) {
     const auto dispose = mainglobals.hooks.spotlive.disposecontrol;

@@ -10,8 +10,10 @@
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/transMP_pack_seams.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "testing/fakes/seamfakes.h"
 #include "testing/handles/handles.h"
 #include "testing/project/projectbuilder.h"
+#include "testing/state/keepstate.h"
 #include "testing/store/storecheck.h"
 
 #include "runtime/recordstore/transMP_testkit.h"
@@ -453,12 +455,12 @@ TEST_F(Pack, SizesCountTheSelectedSpotsAndDropEmptyProperties) {
 }
 
 TEST_F(Pack, CopiesShareNothingLiveWithTheSource) {
-    static std::vector<uint32_t> disposed;
     static int controls;
-    disposed.clear();
     controls = 0;
-    mainglobals.hooks.spotlive = SpotLiveHooks{.disposetext = [](uint32_t i) { disposed.push_back(i); },
-                                               .disposecontrol = [](uint8_t*) { controls++; },
+    fakes::FakeTextEngine engine;
+    KeepState keep(mainglobals.seams.textengine);
+    mainglobals.seams.textengine = &engine;
+    mainglobals.hooks.spotlive = SpotLiveHooks{.disposecontrol = [](uint8_t*) { controls++; },
                                                .packlivetext = [](const uint8_t*, Handle* packed) -> int16_t {
                                                    *packed = NewHandle(3);
                                                    std::memcpy(HandlePtr(*packed), "new", 3);
@@ -496,10 +498,10 @@ TEST_F(Pack, CopiesShareNothingLiveWithTheSource) {
     EXPECT_NE(peekhandle(spotat(dest, 0), 62), peekhandle(spotat(src, 3), 62));
     ASSERT_EQ(dumpspot(dest), 0);
     ASSERT_EQ(dumpspot(copy), 0);
-    EXPECT_TRUE(disposed.empty());
+    EXPECT_TRUE(engine.log.empty());
     // Releasing the source gives up its instance and its control (the live list is the list's owner's).
     ASSERT_EQ(dumpspot(src), 0);
-    EXPECT_EQ(disposed, (std::vector<uint32_t>{0xAAAA}));
+    EXPECT_EQ(engine.log, (fakes::Log{"WEDispose " + std::to_string(0xAAAA)}));
     EXPECT_EQ(controls, 1);
 }
 
@@ -603,9 +605,9 @@ TEST_F(Pack, BackgroundFieldsTakeTheCardsTexts) {
     tp::Spot plain(spotfield, spotfieldkind, 1), list(spotlistfield, spotfieldkind, 2),
         other(spotfield, spotfieldkind, 3);
     plain.contents = tp::Bytes();
-    static int reloads;
-    reloads = 0;
-    mainglobals.hooks.spotlive = SpotLiveHooks{.forcelistload = [](uint8_t*, int16_t) { reloads++; }};
+    fakes::FakeList lists;
+    KeepState keep(mainglobals.seams.list);
+    mainglobals.seams.list = &lists;
     Handle spots = spotlist({plain, list, other});
     Handle texts = hand(tp::backtexts(
         {{1, tp::packedtext("first")}, {1, tp::packedtext("second")}, {2, tp::packedtext("a\rb")}}));
@@ -620,7 +622,7 @@ TEST_F(Pack, BackgroundFieldsTakeTheCardsTexts) {
     EXPECT_EQ(peek16(e.data(), 0), 0);
     EXPECT_EQ(peek16(e.data(), 2), -2);
     EXPECT_EQ(peek16(e.data(), 4), -1);
-    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(lists.log, fakes::Log{"forcelistload"});
     // An entry running past the end of the list is not read.
     Handle broken = hand(Bytes{1, 0, 0, 0, 50, 0, 0, 0, 'x'});
     ASSERT_EQ(putbacktext(spots, broken), 0);

@@ -571,7 +571,6 @@ void setcellsize(uint8_t* spot) {
 void disposefieldlist(ListHandle list) {
     if (!IsValidList(list)) return;
     LSetDrawingMode(false, list);
-    if (const auto unregister = mainglobals.hooks.loop.unregisterlistevent) unregister(kXListClick, list);
     LDispose(list);
 }
 

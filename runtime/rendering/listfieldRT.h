@@ -87,11 +87,7 @@ int16_t setlistmode(uint8_t* spot, bool on, int16_t style);
 void bringlistback(uint8_t* spot);
 // The spot's live list (0 for none or a stale one).
 ListHandle spotlist(const uint8_t* spot);
-// The native-external event of a mouse-down in a list field, offered with the list as its target
-// before the click is tracked; a list's registrations of it go before the list is disposed.
-inline constexpr int16_t kXListClick = 2033;
-// Disposes a list field's list: its drawing off, the externals' registrations of kXListClick for it
-// removed, the list disposed.
+// Disposes a list field's list: its drawing off, the list disposed.
 void disposefieldlist(ListHandle list);
 
 // ---- drawing ----

@@ -152,12 +152,6 @@ TEST_F(ListFields, TheMulticolumnFlagAndListModeMakeTheColumns) {
     GetListDataBounds(list, &data);
     EXPECT_EQ(data.right, 1);
     EXPECT_EQ(cell(list, 0), "a\tb\tc");
-    // Every list given up goes with its native externals' registrations of the list click.
-    static std::vector<std::pair<int16_t, uint32_t>> unregistered;
-    unregistered.clear();
-    mainglobals.hooks.loop.unregisterlistevent = [](int16_t code, uint32_t l) {
-        unregistered.push_back({code, l});
-    };
     poke32(b, spotflagsoff, peek32(b, spotflagsoff) | spotflagmulticolumn);
     EXPECT_EQ(setlistmode(b, true, spotscrollinglist), 1);
     const ListHandle fresh = spotlist(b);
@@ -171,8 +165,6 @@ TEST_F(ListFields, TheMulticolumnFlagAndListModeMakeTheColumns) {
     EXPECT_EQ(setlistmode(b, false, 0), 0);
     EXPECT_FALSE(IsValidList(fresh));
     EXPECT_EQ(spottextinstance(&s), 0u);
-    mainglobals.hooks.loop.unregisterlistevent = nullptr;
-    EXPECT_EQ(unregistered, (std::vector<std::pair<int16_t, uint32_t>>{{2033, list}, {2033, fresh}}));
     DisposeHandle(spotdata(&s));
 }
 

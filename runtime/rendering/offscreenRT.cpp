@@ -166,7 +166,7 @@ void resyncoffscreen() {
             CreateOffScreen(mainglobals.rendering.requesteddepth);
     }
     mainglobals.rendering.requesteddepth = buf().gScreenDepth;
-    if (mainglobals.hooks.offscreen.redrawwindow) mainglobals.hooks.offscreen.redrawwindow();
+    // The card window is drawn in the new depth by its next update.
 }
 
 int16_t LockOffScreenGWorld() {

@@ -119,31 +119,22 @@ TEST_F(Buffer, ChangeDepth) {
     mainglobals.hooks.offscreen.purgepictures = nullptr;
 }
 
-int gRedraws = 0;
-void redraw() {
-    gRedraws++;
-}
-
 TEST_F(Buffer, ResyncFollowsTheScreenDepth) {
-    mainglobals.hooks.offscreen.redrawwindow = redraw;
-    gRedraws = 0;
     Rect screen{0, 0, 768, 1024};
     QDConfigureScreens(&screen, 1, 32);
     renderingown().lastscreendepth = 0;
     resyncoffscreen();  // the first pass only remembers
-    EXPECT_EQ(gRedraws, 0);
+    EXPECT_EQ(mainglobals.rendering.requesteddepth, 32);
     QDConfigureScreens(&screen, 1, 16);
     resyncoffscreen();
     EXPECT_EQ(GetOffScreenDepth(), 16);
     EXPECT_EQ(mainglobals.rendering.requesteddepth, 16);
-    EXPECT_EQ(gRedraws, 1);
-    QDConfigureScreens(&screen, 1, 4);  // not a buffer depth: only the requested depth and a redraw
+    QDConfigureScreens(&screen, 1, 4);  // not a buffer depth: the buffer stays
     resyncoffscreen();
     EXPECT_EQ(GetOffScreenDepth(), 16);
-    EXPECT_EQ(gRedraws, 2);
+    EXPECT_EQ(mainglobals.rendering.requesteddepth, 16);
     QDConfigureScreens(&screen, 1, 32);
     renderingown().lastscreendepth = 0;
-    mainglobals.hooks.offscreen.redrawwindow = nullptr;
 }
 
 TEST_F(Buffer, QuartzBracketHoldsALock) {

@@ -2,6 +2,7 @@
 // errors, the atom stack balanced after every row, the holds released, and the value step doback.
 #include "runtime/setters/setfrontRT.h"
 
+#include "platform/toolbox/Feedback.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/getters/propRT.h"
 #include "runtime/objectrefs/objrefRT.h"
@@ -24,7 +25,7 @@ using namespace reftest;
 namespace {
 
 std::vector<std::string> logged;
-int beeps = 0;
+uint32_t beeps = 0;  // the platform's count of alert sounds when the test began
 
 struct Front : ::testing::Test {
     World world;
@@ -37,15 +38,13 @@ struct Front : ::testing::Test {
                                  "interpreterhooks", "commandtable", "functiontable", "commandhooks"}),
             0);
         logged.clear();
-        beeps = 0;
+        beeps = BeepCount();
         mainglobals.hooks.setter.setlog = [](const char* line) { logged.push_back(line); };
-        mainglobals.hooks.value.beep = [](int16_t) { ++beeps; };
         ASSERT_EQ(atomstackdepth(), 0);
     }
     void TearDown() override {
         EXPECT_EQ(atomstackdepth(), 0);
         mainglobals.hooks.setter.setlog = nullptr;
-        mainglobals.hooks.value.beep = nullptr;
         mainglobals.hooks.eval = EvalHooks{};
         mainglobals.hooks.interpreter = InterpreterHooks{};
         mainglobals.hooks.command = CommandHooks{};
@@ -136,7 +135,7 @@ TEST_F(Front, MisuseOfTheStackBeepsAndLogsOnce) {
     EXPECT_EQ(dofront(nullptr, nullptr, nullptr, nilhandle, &n, &desc, 0, kFrontRead), kErrBadParameter);
     EXPECT_EQ(dofront(nullptr, nullptr, nullptr, nilhandle, &n, &desc, 0, kFrontPush), kErrBadParameter);
     popatom(nullptr);
-    EXPECT_EQ(beeps, 3);
+    EXPECT_EQ(BeepCount() - beeps, 3u);
     const std::vector<std::string> lines = {"Attempted to read empty atomstack!\n",
                                             "Attempted to push empty atomptr!\n",
                                             "Attempted to pop empty atomstack!\n"};

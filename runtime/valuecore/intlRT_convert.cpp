@@ -4,6 +4,7 @@
 
 #include "platform/text/Locale.h"
 #include "platform/text/ScriptManager.h"
+#include "platform/toolbox/Menus.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
@@ -27,14 +28,14 @@ const uint8_t kTraditionalHelp[] = {8, 0xBB, 0xB2, 0xA7, 0x55, 0xBB, 0xA1, 0xA9,
 
 bool helptitleis(const uint8_t* want) {
     Str255 title = {0};
-    const HelpMenuTitleHook helptitle = mainglobals.hooks.value.helpmenutitle;
-    if (!helptitle || !helptitle(title)) return false;
+    const MenuRef help = GetMenuHandle(kHMHelpMenuID);
+    if (!help) return false;
+    GetMenuTitle(help, title);
     return std::memcmp(title, want, size_t(want[0]) + 1) == 0;
 }
 
 bool localecodes(char* language, char* script) {
     language[0] = script[0] = 0;
-    if (const LocaleCodesHook codes = mainglobals.hooks.value.localecodes) return codes(language, script);
     return TextCurrentLocaleCodes(language, script, nullptr);
 }
 

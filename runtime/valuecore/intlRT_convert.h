@@ -59,7 +59,5 @@ bool menuBarIsChineseSimplified();
 bool menuBarIsChineseTraditional();
 bool needAsianEllipses();
 
-// The tests above read the current locale's language and script codes from the locale logic's source
-// (mainglobals.hooks.value.localecodes; while it is empty the platform's current locale answers) and
-// the Help menu's title from the menu bar's (mainglobals.hooks.value.helpmenutitle; while it is empty
-// there is no Help menu).
+// The tests above read the current locale's language and script codes from the platform's current
+// locale and the Help menu's title from the menu bar's Help menu (none while the bar has none).

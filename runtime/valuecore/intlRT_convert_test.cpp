@@ -1,6 +1,7 @@
 #include "runtime/valuecore/intlRT_convert.h"
 
 #include "platform/text/ScriptManager.h"
+#include "platform/toolbox/Menus.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/valuecore/intlRT_chunks.h"
 #include "runtime/valuecore/utilRT_cells.h"
@@ -13,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -33,8 +37,6 @@ struct ConvertFixture : ::testing::Test {
         mainglobals.valuecore.twobyte = 0;
         mainglobals.valuecore.scriptcode = 0;
         mainglobals.valuecore.scriptencoding = 0;
-        mainglobals.hooks.value.localecodes = nullptr;
-        mainglobals.hooks.value.helpmenutitle = nullptr;
         SetSystemScript(smRoman);
     }
     void japanese() {
@@ -198,31 +200,28 @@ TEST_F(ConvertFixture, LossyCStringAndLineEnds) {
 }
 
 TEST_F(ConvertFixture, LocaleTests) {
-    static const char* lang;
-    static const char* script;
-    mainglobals.hooks.value.localecodes = [](char l[16], char s[16]) {
-        std::strcpy(l, lang);
-        std::strcpy(s, script);
-        return true;
-    };
+    // The platform reads the desktop's locale from the environment, LC_ALL first.
+    const char* kept = std::getenv("LC_ALL");
+    const std::string keptvalue = kept ? kept : "";
     const struct {
-        const char *l, *s;
+        const char* locale;
         bool ja, ko, hans, hant;
     } cases[] = {
-        {"zh", "", false, false, true, false},     {"zh", "Hans", false, false, true, false},
-        {"zh", "Hant", false, false, false, true}, {"ja", "", true, false, false, false},
-        {"ko", "Kore", false, true, false, false}, {"en", "", false, false, false, false},
+        {"zh", false, false, true, false},      {"zh_CN.UTF-8", false, false, true, false},
+        {"zh-Hant", false, false, false, true}, {"ja_JP.UTF-8", true, false, false, false},
+        {"ko_KR", false, true, false, false},   {"en_US.UTF-8", false, false, false, false},
     };
     for (const auto& c : cases) {
-        lang = c.l;
-        script = c.s;
-        EXPECT_EQ(localizedForJapanese(), c.ja) << c.l << c.s;
-        EXPECT_EQ(localizedForKorean(), c.ko) << c.l << c.s;
-        EXPECT_EQ(localizedForSimplifiedChinese(), c.hans) << c.l << c.s;
-        EXPECT_EQ(localizedForTraditionalChinese(), c.hant) << c.l << c.s;
+        setenv("LC_ALL", c.locale, 1);
+        EXPECT_EQ(localizedForJapanese(), c.ja) << c.locale;
+        EXPECT_EQ(localizedForKorean(), c.ko) << c.locale;
+        EXPECT_EQ(localizedForSimplifiedChinese(), c.hans) << c.locale;
+        EXPECT_EQ(localizedForTraditionalChinese(), c.hant) << c.locale;
     }
-    mainglobals.hooks.value.localecodes = [](char*, char*) { return false; };
-    EXPECT_FALSE(localizedForSimplifiedChinese());
+    if (kept)
+        setenv("LC_ALL", keptvalue.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
 
     SetSystemScript(smRoman);
     EXPECT_FALSE(aTwoByteScriptIsInstalled());
@@ -231,25 +230,28 @@ TEST_F(ConvertFixture, LocaleTests) {
 }
 
 TEST_F(ConvertFixture, HelpMenuTitles) {
-    static uint8_t title[256];
+    ASSERT_EQ(GetMenuHandle(kHMHelpMenuID), MenuRef{});
     EXPECT_FALSE(needAsianEllipses());  // no Help menu
-    mainglobals.hooks.value.helpmenutitle = [](StringPtr t) {
-        std::memcpy(t, title, size_t(title[0]) + 1);
-        return true;
+    // The menu bar's Help menu under each title.
+    const auto withhelp = [](std::initializer_list<uint8_t> title, auto check) {
+        Str255 t = {uint8_t(title.size())};
+        std::copy(title.begin(), title.end(), t + 1);
+        MenuRef help = NewMenu(kHMHelpMenuID, t);
+        InsertMenu(help, 0);
+        check();
+        DisposeMenu(help);
     };
-    const uint8_t japanese[] = {6, 0x83, 0x77, 0x83, 0x8B, 0x83, 0x76};
-    std::memcpy(title, japanese, sizeof japanese);
-    EXPECT_TRUE(needAsianEllipses());
-    EXPECT_FALSE(menuBarIsChineseSimplified());
-    title[6] = 0x77;  // a different last byte
-    EXPECT_FALSE(needAsianEllipses());
-    const uint8_t traditional[] = {8, 0xBB, 0xB2, 0xA7, 0x55, 0xBB, 0xA1, 0xA9, 0xFA};
-    std::memcpy(title, traditional, sizeof traditional);
-    EXPECT_TRUE(menuBarIsChineseTraditional());
-    EXPECT_TRUE(needAsianEllipses());
-    const uint8_t help[] = {4, 'H', 'e', 'l', 'p'};
-    std::memcpy(title, help, sizeof help);
-    EXPECT_FALSE(needAsianEllipses());
+    withhelp({0x83, 0x77, 0x83, 0x8B, 0x83, 0x76}, [] {
+        EXPECT_TRUE(needAsianEllipses());
+        EXPECT_FALSE(menuBarIsChineseSimplified());
+    });
+    withhelp({0x83, 0x77, 0x83, 0x8B, 0x83, 0x77}, [] { EXPECT_FALSE(needAsianEllipses()); });  // last byte
+    withhelp({0xBB, 0xB2, 0xA7, 0x55, 0xBB, 0xA1, 0xA9, 0xFA}, [] {
+        EXPECT_TRUE(menuBarIsChineseTraditional());
+        EXPECT_TRUE(needAsianEllipses());
+    });
+    withhelp({'H', 'e', 'l', 'p'}, [] { EXPECT_FALSE(needAsianEllipses()); });
+    EXPECT_EQ(GetMenuHandle(kHMHelpMenuID), MenuRef{});
 }
 
 TEST_F(ConvertFixture, TheValueLayerReleasesAndSplitsThroughThePlatform) {

@@ -38,7 +38,6 @@ bool equalfolded(const uint8_t* a, const uint8_t* b, int32_t n) {
 }  // namespace
 
 bool isleadbyte(uint8_t byte) {
-    if (const LeadByteTest test = mainglobals.hooks.value.leadbyte) return test(byte);
     return CharacterByteType(&byte, 0, mainglobals.valuecore.scriptcode) != smSingleByte;
 }
 

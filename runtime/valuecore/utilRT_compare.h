@@ -20,5 +20,5 @@ bool cstringispath(const char* text);
 bool goodhint(const uint32_t* wanted, const uint32_t* card);
 
 // Whether a byte starts a two-byte character of the system script (the script code of mainglobals), as
-// the script system answers; a test may install another answer in mainglobals.hooks.value.leadbyte.
+// the script system answers.
 bool isleadbyte(uint8_t byte);

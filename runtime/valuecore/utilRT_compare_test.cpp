@@ -1,8 +1,11 @@
 #include "runtime/valuecore/utilRT_compare.h"
 
+#include "platform/text/ScriptManager.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/chartables.h"
 #include "runtime/valuecore/utilRT_memory.h"
+
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 #include <cstring>
@@ -67,14 +70,9 @@ TEST(Compare, ExactComparisons) {
     EXPECT_EQ(diffdata("abc", "xyz", -1), 0);
 }
 
-namespace {
-bool sjislead(uint8_t b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-}  // namespace
-
 TEST(Compare, TwoByteCharactersCompareExactly) {
-    mainglobals.hooks.value.leadbyte = sjislead;
+    KeepState keep(mainglobals.valuecore.scriptcode);
+    mainglobals.valuecore.scriptcode = smJapanese;
     EXPECT_TRUE(equalintlchars("\x82\x60"
                                "A",
                                "\x82\x60"
@@ -83,7 +81,7 @@ TEST(Compare, TwoByteCharactersCompareExactly) {
     EXPECT_FALSE(equalintlchars("\x82\x41", "\x82\x61", 2));  // the trail byte is not folded
     EXPECT_FALSE(equalintlchars("ab\x82", "ab\x82", 3));      // a lead byte last in the range
     EXPECT_TRUE(equalintlchars("a", "b", 0));
-    mainglobals.hooks.value.leadbyte = nullptr;
+    mainglobals.valuecore.scriptcode = smRoman;
     EXPECT_TRUE(equalintlchars("\x82\x41", "\x82\x61", 2));  // one-byte mode folds A
 }
 

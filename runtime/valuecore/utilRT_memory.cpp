@@ -17,10 +17,7 @@
 namespace {
 const char kModule[] = "utilRT";
 void release(CFTypeRef ref) {
-    if (void (*const hook)(CFTypeRef) = mainglobals.hooks.memory.cfrelease)
-        hook(ref);
-    else
-        CFRelease(ref);
+    CFRelease(ref);
 }
 
 // The reservation and the size in one request: the platform takes only the n bytes from its allocator

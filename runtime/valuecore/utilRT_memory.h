@@ -56,8 +56,7 @@ using CFTypeRef = const void*;
 void cfKill(CFTypeRef* ref);
 void cfKillf(CFTypeRef* first, ...);
 void cfReleasef(CFTypeRef first, ...);
-// The release call behind the three routines above: mainglobals.hooks.memory.cfrelease when a test
-// installs one, else CFRelease.
+// The release call behind the three routines above is CFRelease.
 
 // The memory-pressure purge. `nomemory(n)` is told the size of a request that failed or that a text or
 // array routine is about to make; it answers 0 when the caller may go on (retry or grow), non-zero when

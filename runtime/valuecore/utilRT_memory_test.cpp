@@ -136,32 +136,26 @@ TEST_F(MemoryWrappers, VirtualMemoryRoundsToPages) {
     EXPECT_EQ(DeallocateVirtualMemory(p, 8192), 0);
 }
 
-namespace {
-int gReleased = 0;
-void countrelease(CFTypeRef) {
-    gReleased++;
-}
-}  // namespace
-
 TEST_F(MemoryWrappers, CoreFoundationReleaseLists) {
-    mainglobals.hooks.memory.cfrelease = countrelease;
-    int a, b, c;
-    CFTypeRef x = &a, y = nullptr, z = &c;
-    gReleased = 0;
+    // Three strings, each held twice, so that every release shows in the retain count.
+    CFTypeRef a = CFStringCreateWithCString(nullptr, "a", kCFStringEncodingUTF8);
+    CFTypeRef b = CFStringCreateWithCString(nullptr, "b", kCFStringEncodingUTF8);
+    CFTypeRef c = CFStringCreateWithCString(nullptr, "c", kCFStringEncodingUTF8);
+    for (CFTypeRef s : {a, b, c}) CFRetain(s);
+    CFTypeRef x = a, y = nullptr, z = c;
     cfKillf(&x, &y, &z, nullptr);  // stops at the variable holding nil
-    EXPECT_EQ(gReleased, 1);
+    EXPECT_EQ(CFGetRetainCount(a), 1);
+    EXPECT_EQ(CFGetRetainCount(c), 2);
     EXPECT_EQ(x, nullptr);
-    EXPECT_EQ(z, &c);
-    CFTypeRef n = nullptr, w = &b;
-    gReleased = 0;
+    EXPECT_EQ(z, c);
+    CFTypeRef n = nullptr, w = b;
     cfKillf(&n, &w, nullptr);  // a nil first variable: the walk goes on
-    EXPECT_EQ(gReleased, 1);
+    EXPECT_EQ(CFGetRetainCount(b), 1);
     EXPECT_EQ(w, nullptr);
-    gReleased = 0;
-    cfReleasef(&a, &b, nullptr, &c, nullptr);
-    EXPECT_EQ(gReleased, 2);
+    cfReleasef(a, b, nullptr, c, nullptr);  // stops at the nil: c is not released
+    EXPECT_EQ(CFGetRetainCount(c), 2);
     cfKill(nullptr);
-    mainglobals.hooks.memory.cfrelease = nullptr;
+    for (CFTypeRef s : {c, c}) CFRelease(s);
 }
 
 TEST_F(MemoryWrappers, EqualStringFlags) {

@@ -2,6 +2,7 @@
 #include "runtime/valuecore/utilRT_words.h"
 #include "runtime/types/errors.h"
 
+#include "platform/toolbox/Feedback.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/chartables.h"
 #include "runtime/types/atom.h"
@@ -258,8 +259,8 @@ void randomrange(int32_t n, int32_t* out) {
 }
 
 bool isPressed(uint16_t keycode) {
-    uint8_t keys[16] = {};
-    if (const KeyMapHook keymap = mainglobals.hooks.value.keymap) keymap(keys);
+    // The program reads no key map of its own: every key reads as up.
+    const uint8_t keys[16] = {};
     const uint16_t byte = keycode / 8;
     return byte < 16 && (keys[byte] >> (keycode % 8) & 1) != 0;
 }
@@ -269,7 +270,7 @@ bool isalphachar(uint8_t byte) {
 }
 
 void DebugBeep(int16_t ticks) {
-    if (const BeepHook beep = mainglobals.hooks.value.beep) beep(1);
+    SysBeep();
     if (ticks > 0) std::this_thread::sleep_for(std::chrono::microseconds(int64_t(ticks) * kTickMicros));
 }
 
@@ -280,19 +281,15 @@ int32_t tickcount() {
 int16_t mdelay(int32_t ms) {
     if (ms <= 0) return 0;
     const int64_t end = nowmicros() + int64_t(ms) * 1000;
-    static const uint8_t noevent[16] = {};
     const ValueHooks& hooks = mainglobals.hooks.value;
     for (;;) {
         const int64_t next = nowmicros() + 1000;
         if (ms > 16 && end - nowmicros() > kTickMicros) {
             if (mainglobals.appshell.flushpending && hooks.flush) hooks.flush(0);
+            // No sound or movie plays yet, so there is no queue of theirs to service here.
             if (end - nowmicros() > kTickMicros) {
-                if (hooks.sound) hooks.sound(tickcount());
-                if (end - nowmicros() > kTickMicros) {
-                    if (hooks.movie) hooks.movie(noevent);
-                    const int16_t cancel = hooks.abort ? hooks.abort(tickcount()) : 0;
-                    if (cancel) return cancel;
-                }
+                const int16_t cancel = hooks.abort ? hooks.abort(tickcount()) : 0;
+                if (cancel) return cancel;
             }
         }
         const int64_t now = nowmicros();

@@ -1,11 +1,11 @@
 // Values and their words in the language (true/false, down/up, tool names, screen depths, a token's
 // text), the text forms of points and rectangles, a date value as a Core Foundation date, and small
 // services many handlers share: a random integer in a range, a key-state test, a beep, a millisecond
-// wait that keeps sound, movies and drawing alive, the font of an empty field, the open-field test and
-// the reset of background field scrolls.
+// wait that keeps drawing alive, the font of an empty field, the open-field test and the reset of
+// background field scrolls.
 //
-// The services of other subsystems these use (the current tool, the key map, the alert sound, the timed
-// flush, the sound and movie queues, the cancel test, the port's font, the date reader) are reached
+// The services of other subsystems these use (the current tool, the timed flush, the cancel test, the
+// port's font, the date reader) are reached
 // through `mainglobals.hooks.value` (ValueHooks, runtime/core/hooks_lower.h); each slot has a harmless
 // fallback while it is empty. Main thread only.
 #pragma once
@@ -49,15 +49,15 @@ int16_t fredtocfdate(fred* cell, CFDateRef* out);
 // ---- services ----
 // floor(r * n / 2^31) + 1 with r from random(): 1 to n for n >= 1 (1 for n = 0). The product is 64-bit.
 void randomrange(int32_t n, int32_t* out);
-// True when the key is down: bit (code mod 8) of byte (code div 8) of the 16-byte key map.
+// True when the key is down: bit (code mod 8) of byte (code div 8) of the 16-byte key map. The program
+// keeps no key map yet, so every key reads as up.
 bool isPressed(uint16_t keycode);
 // True for the lexer's word letters (A to Z, a to z, the underscore and MacRoman letters).
 bool isalphachar(uint8_t byte);
-// The alert sound, then a wait of `ticks` sixtieths of a second.
+// The alert sound (the platform's), then a wait of `ticks` sixtieths of a second.
 void DebugBeep(int16_t ticks);
-// Waits `ms` milliseconds. Waits longer than a tick flush pending window drawing and service the sound
-// and movie queues, and can be cancelled: the cancel test's answer (non-zero) ends the wait at once and
-// is answered; 0 otherwise.
+// Waits `ms` milliseconds. Waits longer than a tick flush pending window drawing and can be cancelled: the
+// cancel test's answer (non-zero) ends the wait at once and is answered; 0 otherwise.
 int16_t mdelay(int32_t ms);
 // A packed field text of at most 16 bytes (only its 14-byte trailer, host order) sets the current port's
 // font, size and style from the trailer's 16-bit words at bytes 4, 6 and 8.

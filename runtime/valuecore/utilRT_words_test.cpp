@@ -1,5 +1,6 @@
 #include "runtime/valuecore/utilRT_words.h"
 
+#include "platform/toolbox/Feedback.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -187,43 +188,28 @@ TEST_F(Words, RandomRangeStaysInRange) {
 }
 
 TEST_F(Words, KeysAndLetters) {
-    EXPECT_FALSE(isPressed(56));  // no key map yet: nothing is down
-    mainglobals.hooks.value.keymap = [](uint8_t keys[16]) {
-        std::memset(keys, 0, 16);
-        keys[7] = 0x01;   // code 56 (shift)
-        keys[15] = 0x80;  // code 127
-    };
-    EXPECT_TRUE(isPressed(56));
-    EXPECT_FALSE(isPressed(57));
-    EXPECT_TRUE(isPressed(127));
-    EXPECT_FALSE(isPressed(128));  // beyond the map
+    for (int code : {0, 56, 127, 128}) EXPECT_FALSE(isPressed(uint16_t(code))) << code;  // no key map yet
     for (int b : {int('a'), int('Z'), int('_'), 0x80, 0xD8}) EXPECT_TRUE(isalphachar(uint8_t(b))) << b;
     for (int b : {int('1'), int(' '), int('"'), int('-'), 0xD9, 0})
         EXPECT_FALSE(isalphachar(uint8_t(b))) << b;
 }
 
 TEST_F(Words, WaitsServiceTheQueuesAndCanBeCancelled) {
-    static int flushes, sounds, movies, aborts;
-    flushes = sounds = movies = aborts = 0;
+    static int flushes, aborts;
+    flushes = aborts = 0;
     mainglobals.hooks.value.flush = [](int32_t) { flushes++; };
-    mainglobals.hooks.value.sound = [](int32_t) { sounds++; };
-    mainglobals.hooks.value.movie = [](const uint8_t*) { movies++; };
     mainglobals.hooks.value.abort = [](int32_t) -> int16_t { return ++aborts >= 3 ? 48 : 0; };
     mainglobals.appshell.flushpending = 1;
     EXPECT_EQ(mdelay(10), 0);  // a short wait only sleeps
-    EXPECT_EQ(flushes + sounds + movies + aborts, 0);
+    EXPECT_EQ(flushes + aborts, 0);
     EXPECT_EQ(mdelay(5000), 48);  // cancelled on the third look, long before the end
     EXPECT_EQ(aborts, 3);
-    EXPECT_EQ(sounds, 3);
-    EXPECT_EQ(movies, 3);
     EXPECT_EQ(flushes, 3);
     EXPECT_EQ(mdelay(0), 0);
     EXPECT_EQ(mdelay(-4), 0);
-    static int beeps;
-    beeps = 0;
-    mainglobals.hooks.value.beep = [](int16_t) { beeps++; };
+    const uint32_t beeps = BeepCount();
     DebugBeep(0);
-    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(BeepCount(), beeps + 1);
 }
 
 TEST_F(Words, EmptyFieldFont) {
