@@ -1,7 +1,7 @@
 # make test   set up, build under AddressSanitizer + UBSan with warnings as errors, run every test
 #             (a failing test runs once more: a display test's window now and then never comes under a
 #             loaded X server, and the second run shows whether the failure is real)
-# make run    set up, release build, run the player on the example project
+# make run    set up, release build (warnings stay warnings), run the player on the example project
 # make bench  set up, release build of the benchmarks, run them
 # make fuzz   set up, clang build of every fuzz target, run each for a few seconds
 JOBS ?= $(shell nproc)
@@ -20,12 +20,13 @@ test: setup
 	  ctest --output-on-failure --repeat until-pass:2 -j $(JOBS)
 
 run: setup
-	cmake -S . -B $(REL_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTV_BUILD_TESTS=OFF
+	cmake -S . -B $(REL_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTV_BUILD_TESTS=OFF -DTV_WERROR=OFF
 	cmake --build $(REL_DIR) -j $(JOBS)
 	@scripts/run "$(REL_DIR)"
 
 bench: setup
-	cmake -S . -B $(REL_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTV_BUILD_TESTS=OFF -DTV_BUILD_BENCH=ON
+	cmake -S . -B $(REL_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTV_BUILD_TESTS=OFF -DTV_WERROR=OFF \
+	  -DTV_BUILD_BENCH=ON
 	cmake --build $(REL_DIR) -j $(JOBS)
 	@for b in $(REL_DIR)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done; true
 

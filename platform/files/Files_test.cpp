@@ -509,8 +509,11 @@ TEST_F(FinderInfoTest, DamagedSidecarsCountAsMissing) {
     // Entries whose data overlap: each entry may lie inside the file and still the entries together
     // would ask for far more than the file holds.
     auto sidecar = [](std::vector<std::array<uint32_t, 3>> table, size_t size) {
-        std::vector<uint8_t> b = {0, 5, 0x16, 7, 0, 2, 0, 0};
-        b.resize(24, 0);
+        // The header (magic, version, filler) written into a vector of its size: GCC 12 at -O3 takes the
+        // growth of a shorter vector for a copy out of bounds (-Warray-bounds).
+        const uint8_t head[] = {0, 5, 0x16, 7, 0, 2, 0, 0};
+        std::vector<uint8_t> b(24, 0);
+        std::copy(std::begin(head), std::end(head), b.begin());
         b.push_back(uint8_t(table.size() >> 8));
         b.push_back(uint8_t(table.size()));
         for (const auto& e : table)

@@ -107,9 +107,10 @@ inline std::string onecardmanifest(const std::string& title, const std::string& 
 
 // Ends the started player when it goes out of scope, whatever way the test left: made before
 // `startplayer` (and after the project, which must outlive it), so that a failed assertion leaves no
-// window, project or record behind for the next test.
+// window, project or record behind for the next test. Its constructor is user-provided, so that clang
+// takes a const member of this type as initialised (a defaulted one leaves the fixture unconstructible).
 struct PlayerRun {
-    PlayerRun() = default;
+    PlayerRun() {}
     PlayerRun(const PlayerRun&) = delete;
     PlayerRun& operator=(const PlayerRun&) = delete;
     ~PlayerRun() { tvshutdown(); }

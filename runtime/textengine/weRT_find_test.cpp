@@ -96,13 +96,13 @@ TEST_F(Find, TheShiftTableAndTheSearchFollowTheKey) {
     int32_t shifts[kWEFindMapSize];
     const uint8_t abd[] = {'a', 'b', 'd'};
     _WEInitBoyerMooreSearch(abd, 3, map, shifts);
-    EXPECT_EQ(shifts['a'], 2);
-    EXPECT_EQ(shifts['b'], 1);
-    EXPECT_EQ(shifts['d'], 3);  // the last byte counts only where it occurs before
-    EXPECT_EQ(shifts['x'], 3);
+    EXPECT_EQ(shifts[uint8_t('a')], 2);
+    EXPECT_EQ(shifts[uint8_t('b')], 1);
+    EXPECT_EQ(shifts[uint8_t('d')], 3);  // the last byte counts only where it occurs before
+    EXPECT_EQ(shifts[uint8_t('x')], 3);
     const uint8_t one[] = {'q'};
     _WEInitBoyerMooreSearch(one, 1, map, shifts);
-    EXPECT_EQ(shifts['q'], 1);
+    EXPECT_EQ(shifts[uint8_t('q')], 1);
     const WEReference we = make("xxabdxx");
     int32_t end = 0;
     EXPECT_EQ(find(we, "abd", 0, 0, 7, &end), 2);

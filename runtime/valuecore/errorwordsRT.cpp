@@ -22,6 +22,12 @@ void setslot(int16_t slot, const uint8_t* bytes, size_t length) {
     if (p[0]) std::memcpy(p + 1, bytes, p[0]);
 }
 
+// An empty slot, without passing setslot a null source: GCC's -Wnonnull flags the copy that setslot's
+// length test skips once the null is inlined into it.
+void clearslot(int16_t slot) {
+    mainglobals.appshell.paramtext[slot][0] = 0;
+}
+
 void setslotname(int16_t slot, const Atom* atom, const uint8_t* script) {
     Str255 name;
     atomname(atom, script, name);
@@ -72,7 +78,7 @@ int16_t errorwords(int16_t n, const Atom* zero, const Atom* one, const uint8_t* 
 
 int16_t errortext(int16_t n, const uint8_t* bytes, int32_t length) {
     setslot(0, bytes, size_t(std::max<int32_t>(length, 0)));
-    setslot(1, nullptr, 0);
+    clearslot(1);
     return belongto(n);
 }
 
@@ -93,7 +99,7 @@ int16_t errorvalue(int16_t n, ConstStr255Param value) {
         shown += '"';
     }
     setslot(0, reinterpret_cast<const uint8_t*>(shown.data()), shown.size());
-    setslot(1, nullptr, 0);
+    clearslot(1);
     return belongto(n);
 }
 
