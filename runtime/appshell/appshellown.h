@@ -43,8 +43,5 @@ struct AppShellOwn {
 
 // The record, made on first use.
 inline AppShellOwn& appshellown() {
-    LibraryState<AppShellOwn>& own = mainglobals.own.appshell;
-    if (!own) [[unlikely]]
-        own.reset(new AppShellOwn{}, [](AppShellOwn* p) { delete p; });
-    return *own;
+    return mainglobals.own.appshell.made();
 }

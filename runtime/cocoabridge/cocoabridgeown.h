@@ -41,8 +41,5 @@ struct CocoaBridgeOwn {
 
 // The record, made on first use.
 inline CocoaBridgeOwn& cocoabridgeown() {
-    LibraryState<CocoaBridgeOwn>& own = mainglobals.own.cocoabridge;
-    if (!own) [[unlikely]]
-        own.reset(new CocoaBridgeOwn{}, [](CocoaBridgeOwn* p) { delete p; });
-    return *own;
+    return mainglobals.own.cocoabridge.made();
 }

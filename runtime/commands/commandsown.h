@@ -50,8 +50,5 @@ struct CommandsOwn {
 
 // The record, made on first use.
 inline CommandsOwn& commandsown() {
-    LibraryState<CommandsOwn>& own = mainglobals.own.commands;
-    if (!own) [[unlikely]]
-        own.reset(new CommandsOwn{}, [](CommandsOwn* p) { delete p; });
-    return *own;
+    return mainglobals.own.commands.made();
 }

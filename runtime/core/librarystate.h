@@ -54,6 +54,13 @@ template <class T> class LibraryState {
     explicit operator bool() const { return record_ != nullptr; }
     T& operator*() const { return *record_; }
     T* operator->() const { return record_; }
+    // The record, made default-constructed on the first call: what each library's accessor answers
+    // (called where T is complete, in the library's own header).
+    T& made() {
+        if (!record_) [[unlikely]]
+            reset(new T{}, [](T* p) { delete p; });
+        return *record_;
+    }
     // Frees the record held, if any, and holds `record`, to be freed by `free`.
     void reset(T* record = nullptr, Free free = nullptr) {
         if (record_) free_(record_);

@@ -42,8 +42,5 @@ struct DialogMenusOwn {
 
 // The record, made on first use.
 inline DialogMenusOwn& dialogmenusown() {
-    LibraryState<DialogMenusOwn>& own = mainglobals.own.dialogmenus;
-    if (!own) [[unlikely]]
-        own.reset(new DialogMenusOwn{}, [](DialogMenusOwn* p) { delete p; });
-    return *own;
+    return mainglobals.own.dialogmenus.made();
 }

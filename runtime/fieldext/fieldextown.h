@@ -20,8 +20,5 @@ struct FieldExtOwn {
 
 // The record, made on first use.
 inline FieldExtOwn& fieldextown() {
-    LibraryState<FieldExtOwn>& own = mainglobals.own.fieldext;
-    if (!own) [[unlikely]]
-        own.reset(new FieldExtOwn{}, [](FieldExtOwn* p) { delete p; });
-    return *own;
+    return mainglobals.own.fieldext.made();
 }

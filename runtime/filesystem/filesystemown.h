@@ -27,8 +27,5 @@ struct FileSystemOwn {
 
 // The record, made on first use.
 inline FileSystemOwn& filesystemown() {
-    LibraryState<FileSystemOwn>& own = mainglobals.own.filesystem;
-    if (!own) [[unlikely]]
-        own.reset(new FileSystemOwn{}, [](FileSystemOwn* p) { delete p; });
-    return *own;
+    return mainglobals.own.filesystem.made();
 }

@@ -61,8 +61,5 @@ struct FunctionsOwn {
 
 // The record, made on first use.
 inline FunctionsOwn& functionsown() {
-    LibraryState<FunctionsOwn>& own = mainglobals.own.functions;
-    if (!own) [[unlikely]]
-        own.reset(new FunctionsOwn{}, [](FunctionsOwn* p) { delete p; });
-    return *own;
+    return mainglobals.own.functions.made();
 }

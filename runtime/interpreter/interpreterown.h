@@ -91,8 +91,5 @@ struct InterpreterOwn {
 
 // The record, made on first use.
 inline InterpreterOwn& interpreterown() {
-    LibraryState<InterpreterOwn>& own = mainglobals.own.interpreter;
-    if (!own) [[unlikely]]
-        own.reset(new InterpreterOwn{}, [](InterpreterOwn* p) { delete p; });
-    return *own;
+    return mainglobals.own.interpreter.made();
 }

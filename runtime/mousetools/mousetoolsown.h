@@ -94,8 +94,5 @@ struct MouseToolsOwn {
 
 // The record, made on first use.
 inline MouseToolsOwn& mousetoolsown() {
-    LibraryState<MouseToolsOwn>& own = mainglobals.own.mousetools;
-    if (!own) [[unlikely]]
-        own.reset(new MouseToolsOwn{}, [](MouseToolsOwn* p) { delete p; });
-    return *own;
+    return mainglobals.own.mousetools.made();
 }

@@ -19,8 +19,5 @@ struct ObjectRefsOwn {
 
 // The record, made on first use.
 inline ObjectRefsOwn& objectrefsown() {
-    LibraryState<ObjectRefsOwn>& own = mainglobals.own.objectrefs;
-    if (!own) [[unlikely]]
-        own.reset(new ObjectRefsOwn{}, [](ObjectRefsOwn* p) { delete p; });
-    return *own;
+    return mainglobals.own.objectrefs.made();
 }

@@ -21,8 +21,5 @@ struct PicturesIOOwn {
 
 // The record, made on first use.
 inline PicturesIOOwn& picturesioown() {
-    LibraryState<PicturesIOOwn>& own = mainglobals.own.picturesio;
-    if (!own) [[unlikely]]
-        own.reset(new PicturesIOOwn{}, [](PicturesIOOwn* p) { delete p; });
-    return *own;
+    return mainglobals.own.picturesio.made();
 }

@@ -22,8 +22,5 @@ struct PlayerOwn {
 
 // The record, made on first use.
 inline PlayerOwn& playerown() {
-    LibraryState<PlayerOwn>& own = mainglobals.own.player;
-    if (!own) [[unlikely]]
-        own.reset(new PlayerOwn{}, [](PlayerOwn* p) { delete p; });
-    return *own;
+    return mainglobals.own.player.made();
 }

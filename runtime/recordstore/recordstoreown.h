@@ -17,8 +17,5 @@ struct RecordStoreOwn {
 
 // The record, made on first use.
 inline RecordStoreOwn& recordstoreown() {
-    LibraryState<RecordStoreOwn>& own = mainglobals.own.recordstore;
-    if (!own) [[unlikely]]
-        own.reset(new RecordStoreOwn{}, [](RecordStoreOwn* p) { delete p; });
-    return *own;
+    return mainglobals.own.recordstore.made();
 }

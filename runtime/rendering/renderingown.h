@@ -48,8 +48,5 @@ struct RenderingOwn {
 
 // The record, made on first use.
 inline RenderingOwn& renderingown() {
-    LibraryState<RenderingOwn>& own = mainglobals.own.rendering;
-    if (!own) [[unlikely]]
-        own.reset(new RenderingOwn{}, [](RenderingOwn* p) { delete p; });
-    return *own;
+    return mainglobals.own.rendering.made();
 }

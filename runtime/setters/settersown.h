@@ -10,8 +10,5 @@ struct SettersOwn {
 
 // The record, made on first use.
 inline SettersOwn& settersown() {
-    LibraryState<SettersOwn>& own = mainglobals.own.setters;
-    if (!own) [[unlikely]]
-        own.reset(new SettersOwn{}, [](SettersOwn* p) { delete p; });
-    return *own;
+    return mainglobals.own.setters.made();
 }

@@ -31,8 +31,5 @@ struct TextEngineOwn {
 
 // The record, made on first use.
 inline TextEngineOwn& textengineown() {
-    LibraryState<TextEngineOwn>& own = mainglobals.own.textengine;
-    if (!own) [[unlikely]]
-        own.reset(new TextEngineOwn{}, [](TextEngineOwn* p) { delete p; });
-    return *own;
+    return mainglobals.own.textengine.made();
 }

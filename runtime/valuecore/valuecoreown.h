@@ -51,8 +51,5 @@ struct ValueCoreOwn {
 
 // The record, made on first use.
 inline ValueCoreOwn& valuecoreown() {
-    LibraryState<ValueCoreOwn>& own = mainglobals.own.valuecore;
-    if (!own) [[unlikely]]
-        own.reset(new ValueCoreOwn{}, [](ValueCoreOwn* p) { delete p; });
-    return *own;
+    return mainglobals.own.valuecore.made();
 }
