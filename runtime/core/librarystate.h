@@ -5,9 +5,9 @@
 // (`mainglobals.own`, one field a library), to a type incomplete here, so that the core includes
 // nothing of the library or of the platform for it.
 //
-// The record is made on first use by its accessor and freed with the global record (the shut-down's
-// reset frees every library's record; the next use after it makes a fresh one, default-constructed),
-// so a test or a program that never touches a library never pays for its record.
+// The record is made on first use by its accessor and freed by a reset of the global record (the
+// shut-down's reset frees every library's record; the next use after it makes a fresh one,
+// default-constructed), so a test or a program that never touches a library never pays for its record.
 #pragma once
 
 struct CocoaBridgeOwn;
@@ -48,7 +48,11 @@ template <class T> class LibraryState {
         }
         return *this;
     }
-    ~LibraryState() { reset(); }
+    // The record is not freed when the global record itself goes at the program's end: like every
+    // other field of the record, what it holds (and the record) stays reachable until the process ends,
+    // so that nothing a library keeps for the life of the program counts as lost. A reset of the
+    // global record (a move over it) frees the records it held.
+    ~LibraryState() = default;
 
     T* get() const { return record_; }
     explicit operator bool() const { return record_ != nullptr; }
