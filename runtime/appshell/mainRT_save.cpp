@@ -54,8 +54,6 @@ constexpr int16_t kProjectInUseItem = 10, kFileInTheWayItem = 3;  // messages of
 constexpr OSType kProjectType = FourCC("ZIRi"), kProjectCreator = FourCC("DAVa");
 constexpr uint16_t kHasBeenInited = 0x0100;        // Finder flag
 constexpr int32_t kCardLevel = 3, kBackLevel = 4;  // the message path's levels of card and background
-constexpr int32_t kVolParmsSize = 32;
-constexpr uint16_t kVolParmsVersion = 4;
 // The bundle's extended attribute holding its instance UUID, and the temporary-items folder.
 constexpr const char* kInstanceAttribute = "user.com.apple.application-instance";
 constexpr const char* kTemporaryItems = "TemporaryItems";
