@@ -10,9 +10,6 @@ using namespace swapwalk;
 
 namespace {
 
-constexpr Run kPixMapRuns[] = {{0, 1, 4},  {4, 1, 2},  {6, 4, 2}, {14, 2, 2},
-                               {18, 3, 4}, {30, 4, 2}, {38, 3, 4}};
-constexpr Run kBitMapRuns[] = {{0, 1, 4}, {4, 5, 2}};
 // A colour icon header: its pixel map (0 to 49), mask bitmap (50) and icon bitmap (64), the data handle.
 constexpr Run kCIconRuns[] = {{0, 1, 4},  {4, 1, 2},  {6, 4, 2},  {14, 2, 2}, {18, 3, 4}, {30, 4, 2},
                               {38, 3, 4}, {50, 1, 4}, {54, 5, 2}, {64, 1, 4}, {68, 5, 2}, {78, 1, 4}};

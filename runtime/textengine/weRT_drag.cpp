@@ -26,7 +26,7 @@ namespace {
 
 constexpr OSType kFlavourText = FourCC("TEXT"), kFlavourUnicode = FourCC("utxt"),
                  kFlavourSoup = FourCC("SOUP");
-constexpr uint16_t kModCommand = 0x0100, kModShift = 0x0200, kModOption = 0x0800, kModControl = 0x1000;
+constexpr uint16_t kModOption = 0x0800, kModControl = 0x1000;
 // Ticks outside the view before the click loop scrolls toward the mouse.
 constexpr uint32_t kDragScrollDelay = 10;
 
