@@ -66,7 +66,8 @@ ARTEFACT_PREFIXES = (
 # that is not linked; it is written once, under the guard of a function's static, and never again.
 LAZY_SLOTS = "lazy slot"
 LAZY_LIBRARY = "libplat_lazylibs.a"
-LAZY_MEMBER = re.compile(r"^\w+Calls\.cpp\.o$")
+# (clang's builds name a member by its archive path and the object in parentheses.)
+LAZY_MEMBER = re.compile(r"(^|[(/])\w+Calls\.cpp\.o\)?$")
 LAZY_NAME = re.compile(r"^(\w+::call|\(anonymous namespace\)::library\(\)::lib)$")
 
 # The named string constants of the Core Foundation interfaces (`const CFStringRef kCFLocaleIdentifier
@@ -122,7 +123,7 @@ def classify(lib, member, name):
     """The class of an object found: a layer's record, a lazy slot, a CF constant, or other."""
     if name in records(lib):
         return RECORD
-    if lib == LAZY_LIBRARY and LAZY_MEMBER.match(member) and LAZY_NAME.match(name):
+    if lib == LAZY_LIBRARY and LAZY_MEMBER.search(member) and LAZY_NAME.match(name):
         return LAZY_SLOTS
     if lib == CF_LIBRARY and CF_NAME.match(name):
         return CF_CONSTANTS
