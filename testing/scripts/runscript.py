@@ -7,6 +7,7 @@ A script test is a plain text file of message-box lines and what they answer:
     % project FOLDER        the player opens the project built from FOLDER (beside the test file)
     % files FOLDER          the files and folders inside FOLDER (beside the test file) are copied into
                             the folder the player runs in before it starts
+    % env NAME=VALUE        the player runs with the environment variable set (to empty when VALUE is)
     > 3 + 4                 a line typed into the message box
     < Save                  a line typed into the dialog the line before opened (on the terminal a
                             dialog reads the next line of the same input)
@@ -30,8 +31,9 @@ import tempfile
 
 
 def parse(path):
-    """The project folder and the runs, each (typed, out, err)."""
-    runs, project, files = [([], [], [])], None, []
+    """The project folder, the folders of files, the environment settings and the runs, each (typed,
+    out, err)."""
+    runs, project, files, env = [([], [], [])], None, [], {}
     with open(path, encoding="utf-8") as f:
         for raw in f:
             line = raw.rstrip("\n")
@@ -42,6 +44,9 @@ def parse(path):
                 project = os.path.join(os.path.dirname(path), line[len("% project "):].strip())
             elif line.startswith("% files "):
                 files.append(os.path.join(os.path.dirname(path), line[len("% files "):].strip()))
+            elif line.startswith("% env "):
+                name, _, value = line[len("% env "):].strip().partition("=")
+                env[name] = value
             elif line.strip() == "% reopen":
                 runs.append(([], [], []))
             elif line.startswith("> ") or line == ">" or line.startswith("< ") or line == "<":
@@ -50,12 +55,12 @@ def parse(path):
                 err.append(line[2:])
             else:
                 out.append(line)
-    return runs, project, files
+    return runs, project, files, env
 
 
 def main():
     player, path = sys.argv[1], sys.argv[2]
-    runs, project, files = parse(path)
+    runs, project, files, env = parse(path)
     args = [player, "--headless"]
     scratch = tempfile.TemporaryDirectory()
     if project:
@@ -73,7 +78,7 @@ def main():
     for number, (typed, out, err) in enumerate(runs, 1):
         stdin = "".join(t + "\n" for t in typed)
         run = subprocess.run(args, input=stdin.encode("utf-8"), capture_output=True, timeout=120,
-                             cwd=scratch.name)
+                             cwd=scratch.name, env=dict(os.environ, **env))
         got_out = run.stdout.decode("utf-8", "replace").splitlines()
         got_err = run.stderr.decode("utf-8", "replace").splitlines()
         where = f"{path} (run {number})" if len(runs) > 1 else path
