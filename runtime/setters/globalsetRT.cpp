@@ -28,11 +28,20 @@
 
 namespace {
 
+// Re-reads the locale for the two-byte setters. The locale cache's re-read derives the two-byte flag,
+// the script code and its encoding from the user's locale, which would undo what an earlier set of
+// twoByteMode or twoByteScript chose: a setting in use (a flag that is on, a script other than Roman)
+// is kept over it, one not in use takes the locale's. The setter then stores its own property.
 void relocale() {
+    ValueCoreState& v = mainglobals.valuecore;
+    const int16_t twobyte = v.twobyte, script = v.scriptcode;
+    const uint32_t encoding = v.scriptencoding;
     if (const auto localechanged = mainglobals.hooks.globalset.localechanged)
         localechanged();
     else
         localeChanged();
+    if (twobyte) v.twobyte = twobyte;
+    if (script) v.scriptcode = script, v.scriptencoding = encoding;
 }
 
 bool languageoffered(const char* code) {
@@ -296,9 +305,9 @@ int16_t settwobytescript(fred* value) {
         const size_t len = std::strlen(n.name);
         if (s[0] != len || strncasecmp(reinterpret_cast<const char*>(s + 1), n.name, len) != 0) continue;
         if (!languageoffered(n.language)) return kErrLanguageMissing;
+        relocale();
         mainglobals.valuecore.scriptencoding = uint32_t(n.script);
         mainglobals.valuecore.scriptcode = n.script;
-        relocale();
         return 0;
     }
     return kErrBadParameter;

@@ -7,6 +7,7 @@
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/commands/comRT_testkit.h"
+#include "runtime/functions/lcacheRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/getters/globalgetRT.h"
 #include "runtime/getters/globalget_testkit.h"
@@ -22,8 +23,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 using comkit::CommandTest;
 using globalgetkit::get;
@@ -271,27 +276,59 @@ TEST_F(GlobalSetTest, DelimitersAndTheirLocalCopies) {
     EXPECT_EQ(mainglobals.valuecore.linedelimiter, 0x82A0);
 }
 
+namespace {
+
+// The locale the two-byte setters re-read: LANG as given (LC_ALL and LC_TIME cleared); the environment
+// is put back and the locale cache the re-reads built is released when it goes.
+struct LocaleEnv {
+    explicit LocaleEnv(const char* lang) {
+        for (const char* name : {"LANG", "LC_ALL", "LC_TIME"}) {
+            const char* v = std::getenv(name);
+            saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+        }
+        unsetenv("LC_ALL");
+        unsetenv("LC_TIME");
+        use(lang);
+    }
+    ~LocaleEnv() {
+        for (const auto& [name, v] : saved)
+            if (v)
+                setenv(name.c_str(), v->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        dumplcache(1);
+    }
+    static void use(const char* lang) { setenv("LANG", lang, 1); }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+};
+
+// How often the locale was re-read: the locale cache's builds.
+int32_t rereads() {
+    return functionsown().lcache.builds;
+}
+
+}  // namespace
+
 TEST_F(GlobalSetTest, TwoByteModeAndScript) {
-    static int relocales;
     static std::string asked;
-    relocales = 0;
     asked.clear();
     mainglobals.hooks.globalset = GlobalSetHooks{
-        .localechanged = [] { relocales++; },
         .languageisavailable =
             [](const char* code) {
                 asked = code;
                 return std::strcmp(code, "zh-Hant") != 0;
             },
     };
+    const LocaleEnv env("en_US.UTF-8");
     mainglobals.valuecore.twobyte = 0;
+    const int32_t before = rereads();
     EXPECT_EQ(set("the x to true", atom_twobytemode), 0);
     EXPECT_EQ(get(atom_twobytemode), "true");
     EXPECT_EQ(set("the x to true", atom_twobytemode), 0);
-    EXPECT_EQ(relocales, 1);
+    EXPECT_EQ(rereads(), before + 1);
     EXPECT_EQ(set("the x to \"maybe\"", atom_twobytemode), kErrNotTrueOrFalse);
     EXPECT_EQ(get(atom_twobytemode), "false");
-    EXPECT_EQ(relocales, 2);
+    EXPECT_EQ(rereads(), before + 2);
     struct Case {
         const char* name;
         int16_t err;
@@ -309,11 +346,46 @@ TEST_F(GlobalSetTest, TwoByteModeAndScript) {
     };
     for (const Case& c : cases) {
         asked.clear();
+        const int32_t reread = rereads();
         const std::string phrase = std::string("the x to \"") + c.name + "\"";
         EXPECT_EQ(set(phrase.c_str(), atom_twobytescript), c.err) << c.name;
         EXPECT_EQ(asked, c.language) << c.name;
         EXPECT_EQ(mainglobals.valuecore.scriptcode, c.script) << c.name;
         EXPECT_EQ(mainglobals.valuecore.scriptencoding, uint32_t(c.script)) << c.name;
+        EXPECT_EQ(rereads(), reread + (c.err ? 0 : 1)) << c.name;
+    }
+}
+
+// The locale's re-read takes over what is not in use and keeps what the user set, in either order: a
+// script set in an English locale outlasts the mode's re-read, the mode set first outlasts the script's,
+// and a Japanese locale gives its script to a mode turned on with none set.
+TEST_F(GlobalSetTest, TwoByteSettingsOutlastTheLocaleReread) {
+    mainglobals.hooks.globalset = GlobalSetHooks{.languageisavailable = [](const char*) { return true; }};
+    struct Case {
+        const char* lang;
+        const char* first;  // what follows "set the", in this order
+        const char* second;
+        const char* script;  // then the twoByteScript and twoByteMode
+        const char* mode;
+    };
+    const Case cases[] = {
+        {"en_US.UTF-8", "twoByteScript to Japanese", "twoByteMode to true", "Japanese", "true"},
+        {"en_US.UTF-8", "twoByteMode to true", "twoByteScript to Korean", "Korean", "true"},
+        {"en_US.UTF-8", "twoByteScript to Korean", "twoByteScript to Japanese", "Japanese", "false"},
+        {"ko_KR.UTF-8", "twoByteScript to Japanese", "twoByteMode to false", "Japanese", "false"},
+        {"ja_JP.UTF-8", "twoByteMode to true", "twoByteMode to false", "Japanese", "false"},
+        {"ja_JP.UTF-8", "twoByteMode to true", "twoByteScript to \"Chinese Traditional\"",
+         "Chinese Traditional", "true"},
+    };
+    const LocaleEnv env("en_US.UTF-8");
+    for (const Case& c : cases) {
+        LocaleEnv::use(c.lang);
+        mainglobals.valuecore.twobyte = 0, mainglobals.valuecore.scriptcode = 0;
+        mainglobals.valuecore.scriptencoding = 0;
+        for (const char* step : {c.first, c.second})
+            EXPECT_EQ(kit.call(std::string("set the ") + step), 0) << c.lang << ": " << step;
+        EXPECT_EQ(get(atom_twobytescript), c.script) << c.lang << ": " << c.first << ", " << c.second;
+        EXPECT_EQ(get(atom_twobytemode), c.mode) << c.lang << ": " << c.first << ", " << c.second;
     }
 }
 
