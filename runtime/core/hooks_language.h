@@ -356,12 +356,12 @@ struct LocaleHooks {
 // ---- the setters ----
 
 // The global setter's side effects that belong to later subsystems (globalsetRT.h); a null entry does
-// nothing, but for the two that stand in for the locale cache's own.
+// nothing, but for the one that stands in for the locale cache's own. The locale's re-read is the
+// locale cache's localeChanged, which the setter calls itself.
 struct GlobalSetHooks {
     void (*checkpalettealpha)() = nullptr;  // applies the palette transparency to the palette windows
     void (*resetglobaltabs)() = nullptr;    // rebuilds the text engine's global tab settings
     void (*draweditall)() = nullptr;        // redraws every card window
-    void (*localechanged)() = nullptr;      // in place of localeChanged
     // In place of languageIsAvailable: true when the language of the code ("ja", "zh-Hant", "zh-Hans",
     // "ko") is offered.
     bool (*languageisavailable)(const char* code) = nullptr;

@@ -36,10 +36,7 @@ void relocale() {
     ValueCoreState& v = mainglobals.valuecore;
     const int16_t twobyte = v.twobyte, script = v.scriptcode;
     const uint32_t encoding = v.scriptencoding;
-    if (const auto localechanged = mainglobals.hooks.globalset.localechanged)
-        localechanged();
-    else
-        localeChanged();
+    localeChanged();
     if (twobyte) v.twobyte = twobyte;
     if (script) v.scriptcode = script, v.scriptencoding = encoding;
 }
