@@ -356,15 +356,12 @@ struct LocaleHooks {
 // ---- the setters ----
 
 // The global setter's side effects that belong to later subsystems (globalsetRT.h); a null entry does
-// nothing, but for the one that stands in for the locale cache's own. The locale's re-read is the
-// locale cache's localeChanged, which the setter calls itself.
+// nothing. The locale's re-read and the language check are the locale cache's own (localeChanged,
+// languageIsAvailable), which the setter calls itself.
 struct GlobalSetHooks {
     void (*checkpalettealpha)() = nullptr;  // applies the palette transparency to the palette windows
     void (*resetglobaltabs)() = nullptr;    // rebuilds the text engine's global tab settings
     void (*draweditall)() = nullptr;        // redraws every card window
-    // In place of languageIsAvailable: true when the language of the code ("ja", "zh-Hant", "zh-Hans",
-    // "ko") is offered.
-    bool (*languageisavailable)(const char* code) = nullptr;
     // The menus' global properties (lockMenus, menuSet, showAllFonts, wysiwygFontMenu, dockMenu): the
     // atoms of the new value and the property's atom id; until installed they answer 43.
     int16_t (*setmenuglobal)(HierSlot* context, Atom* value, const uint8_t* script, Handle vars,

@@ -41,8 +41,9 @@ void relocale() {
     if (script) v.scriptcode = script, v.scriptencoding = encoding;
 }
 
+// Whether the user has the language of the code ("ja", "zh-Hant"): the locale cache's check against the
+// platform's preferred languages.
 bool languageoffered(const char* code) {
-    if (const auto available = mainglobals.hooks.globalset.languageisavailable) return available(code);
     CFStringRef language = CFStringCreateWithCString(nullptr, code, kCFStringEncodingUTF8);
     if (!language) return false;
     const bool offered = languageIsAvailable(language) != 0;

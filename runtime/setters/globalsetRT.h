@@ -12,8 +12,7 @@
 //
 // The side effects that belong to later subsystems run through the hooks of `mainglobals.hooks.globalset`
 // (GlobalSetHooks), which stay null until installed (a null hook does nothing). The locale's re-reading
-// is the locale cache's (`localeChanged`), and the language check too (`languageIsAvailable`) unless a
-// hook stands in for it.
+// and the language check are the locale cache's (`localeChanged`, `languageIsAvailable`).
 // Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"

@@ -278,17 +278,18 @@ TEST_F(GlobalSetTest, DelimitersAndTheirLocalCopies) {
 
 namespace {
 
-// The locale the two-byte setters re-read: LANG as given (LC_ALL and LC_TIME cleared); the environment
-// is put back and the locale cache the re-reads built is released when it goes.
+// The locale the two-byte setters re-read and the user's languages they check: LANG and LANGUAGE as
+// given (LC_ALL and LC_TIME cleared); the environment is put back and the locale cache the re-reads
+// built is released when it goes.
 struct LocaleEnv {
-    explicit LocaleEnv(const char* lang) {
-        for (const char* name : {"LANG", "LC_ALL", "LC_TIME"}) {
+    explicit LocaleEnv(const char* lang, const char* languages) {
+        for (const char* name : {"LANG", "LANGUAGE", "LC_ALL", "LC_TIME"}) {
             const char* v = std::getenv(name);
             saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
         }
         unsetenv("LC_ALL");
         unsetenv("LC_TIME");
-        use(lang);
+        use(lang, languages);
     }
     ~LocaleEnv() {
         for (const auto& [name, v] : saved)
@@ -298,7 +299,10 @@ struct LocaleEnv {
                 unsetenv(name.c_str());
         dumplcache(1);
     }
-    static void use(const char* lang) { setenv("LANG", lang, 1); }
+    static void use(const char* lang, const char* languages) {
+        setenv("LANG", lang, 1);
+        setenv("LANGUAGE", languages, 1);
+    }
     std::vector<std::pair<std::string, std::optional<std::string>>> saved;
 };
 
@@ -310,16 +314,7 @@ int32_t rereads() {
 }  // namespace
 
 TEST_F(GlobalSetTest, TwoByteModeAndScript) {
-    static std::string asked;
-    asked.clear();
-    mainglobals.hooks.globalset = GlobalSetHooks{
-        .languageisavailable =
-            [](const char* code) {
-                asked = code;
-                return std::strcmp(code, "zh-Hant") != 0;
-            },
-    };
-    const LocaleEnv env("en_US.UTF-8");
+    const LocaleEnv env("en_US.UTF-8", "en");
     mainglobals.valuecore.twobyte = 0;
     const int32_t before = rereads();
     EXPECT_EQ(set("the x to true", atom_twobytemode), 0);
@@ -329,28 +324,33 @@ TEST_F(GlobalSetTest, TwoByteModeAndScript) {
     EXPECT_EQ(set("the x to \"maybe\"", atom_twobytemode), kErrNotTrueOrFalse);
     EXPECT_EQ(get(atom_twobytemode), "false");
     EXPECT_EQ(rereads(), before + 2);
+    // Each name asks for its own language among the user's (the user's country trimmed from them): the
+    // others offered, it is refused and nothing changes.
     struct Case {
         const char* name;
+        const char* languages;  // the user's
         int16_t err;
-        const char* language;
         int16_t script;  // afterwards
     };
     const Case cases[] = {
-        {"korean", 0, "ko", 3},
-        {"Japanese", 0, "ja", 1},
-        {"CHINESE", 0, "zh-Hans", 25},
-        {"Chinese Simplified", 0, "zh-Hans", 25},
-        {"Chinese Traditional", kErrLanguageMissing, "zh-Hant", 25},
-        {"Koreax", kErrBadParameter, "", 25},
-        {"Korean2", kErrBadParameter, "", 25},
+        {"korean", "ko", 0, 3},
+        {"Japanese", "ko:zh-Hans:zh-Hant", kErrLanguageMissing, 3},
+        {"Japanese", "ja-US", 0, 1},
+        {"CHINESE", "zh-Hans", 0, 25},
+        {"Chinese Simplified", "zh-Hant:ja:ko", kErrLanguageMissing, 25},
+        {"Chinese Traditional", "zh-Hans:ja:ko", kErrLanguageMissing, 25},
+        {"Chinese Traditional", "zh-Hant", 0, 2},
+        {"Chinese Simplified", "zh-Hans", 0, 25},
+        {"Korean", "ko-KR", kErrLanguageMissing, 25},
+        {"Koreax", "ko", kErrBadParameter, 25},
+        {"Korean2", "ko", kErrBadParameter, 25},
     };
     for (const Case& c : cases) {
-        asked.clear();
+        LocaleEnv::use("en_US.UTF-8", c.languages);
         const int32_t reread = rereads();
         const std::string phrase = std::string("the x to \"") + c.name + "\"";
-        EXPECT_EQ(set(phrase.c_str(), atom_twobytescript), c.err) << c.name;
-        EXPECT_EQ(asked, c.language) << c.name;
-        EXPECT_EQ(mainglobals.valuecore.scriptcode, c.script) << c.name;
+        EXPECT_EQ(set(phrase.c_str(), atom_twobytescript), c.err) << c.name << " " << c.languages;
+        EXPECT_EQ(mainglobals.valuecore.scriptcode, c.script) << c.name << " " << c.languages;
         EXPECT_EQ(mainglobals.valuecore.scriptencoding, uint32_t(c.script)) << c.name;
         EXPECT_EQ(rereads(), reread + (c.err ? 0 : 1)) << c.name;
     }
@@ -360,7 +360,7 @@ TEST_F(GlobalSetTest, TwoByteModeAndScript) {
 // script set in an English locale outlasts the mode's re-read, the mode set first outlasts the script's,
 // and a Japanese locale gives its script to a mode turned on with none set.
 TEST_F(GlobalSetTest, TwoByteSettingsOutlastTheLocaleReread) {
-    mainglobals.hooks.globalset = GlobalSetHooks{.languageisavailable = [](const char*) { return true; }};
+    const char* const languages = "ja:ko:zh-Hans:zh-Hant";
     struct Case {
         const char* lang;
         const char* first;  // what follows "set the", in this order
@@ -377,9 +377,9 @@ TEST_F(GlobalSetTest, TwoByteSettingsOutlastTheLocaleReread) {
         {"ja_JP.UTF-8", "twoByteMode to true", "twoByteScript to \"Chinese Traditional\"",
          "Chinese Traditional", "true"},
     };
-    const LocaleEnv env("en_US.UTF-8");
+    const LocaleEnv env("en_US.UTF-8", languages);
     for (const Case& c : cases) {
-        LocaleEnv::use(c.lang);
+        LocaleEnv::use(c.lang, languages);
         mainglobals.valuecore.twobyte = 0, mainglobals.valuecore.scriptcode = 0;
         mainglobals.valuecore.scriptencoding = 0;
         for (const char* step : {c.first, c.second})
