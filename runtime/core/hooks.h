@@ -38,7 +38,6 @@ struct Hooks {
     ExportHooks exporting;             // the export command's writers and file names
     WindowCommandHooks windowcommand;  // go, save, revert and quit on the window table
     FunctionHooks function;            // the built-in functions' later services
-    LocaleHooks locale;                // what a locale change reaches
     GlobalSetHooks globalset;          // the global setter's side effects
     GetterHooks getter;                // the getters' single upcalls
     PictureSetterHooks picturesetter;  // the picture setters' services

@@ -346,13 +346,6 @@ struct FunctionHooks {
     int16_t (*spothit)(Handle spots, int16_t index, Point p) = nullptr;
 };
 
-// What a locale change reaches in later subsystems (lcacheRT.h).
-struct LocaleHooks {
-    // Posts the internal event that the shell turns into "localeChange" (new first, old second; either
-    // may be null). The hook retains what it keeps.
-    void (*postlocalechange)(CFStringRef newIdentifier, CFStringRef oldIdentifier) = nullptr;
-};
-
 // ---- the setters ----
 
 // The global setter's side effects that belong to later subsystems (globalsetRT.h); a null entry does

@@ -185,27 +185,21 @@ TEST_F(DateTest, CacheFollowsTheLocale) {
         EXPECT_TRUE(CFEqual(longtime, CFSTR("h:mm:ss a"))) << c.lang;
     }
 
-    // A change is announced after the rebuild, the new identifier first; nothing leaks across rebuilds.
-    static std::vector<std::string> posted;
-    posted.clear();
-    mainglobals.hooks.locale.postlocalechange = [](CFStringRef n, CFStringRef o) {
-        char a[32] = {}, b[32] = {};
-        if (n) CFStringGetCString(n, a, sizeof a, kCFStringEncodingUTF8);
-        if (o) CFStringGetCString(o, b, sizeof b, kCFStringEncodingUTF8);
-        posted.push_back(std::string(a) + "<" + b + (lcache().inited ? " built" : " empty"));
-    };
+    // Each change rebuilds the record for the new locale, built when the change returns; nothing leaks
+    // across rebuilds.
     const int32_t builds = lcache().builds;
     const long live = CFLiveObjectCount();
-    setenv("LANG", "de_DE.UTF-8", 1);
-    localeChanged();
-    setenv("LANG", "ru_RU.UTF-8", 1);
-    localeChanged();
-    setenv("LANG", "ko_KR.UTF-8", 1);
-    localeChanged();
+    std::vector<std::string> rebuilt;
+    for (const char* lang : {"de_DE.UTF-8", "ru_RU.UTF-8", "ko_KR.UTF-8"}) {
+        setenv("LANG", lang, 1);
+        localeChanged();
+        char id[32] = {};
+        CFStringGetCString(CFLocaleGetIdentifier(lcache().userLocale), id, sizeof id, kCFStringEncodingUTF8);
+        rebuilt.push_back(std::string(id) + (lcache().inited ? " built" : " empty"));
+    }
     EXPECT_EQ(CFLiveObjectCount(), live);
     EXPECT_EQ(lcache().builds, builds + 3);
-    EXPECT_EQ(posted,
-              (std::vector<std::string>{"de_DE<ko_KR built", "en_RU<de_DE built", "ko_KR<ru_RU built"}));
+    EXPECT_EQ(rebuilt, (std::vector<std::string>{"de_DE built", "en_RU built", "ko_KR built"}));
 }
 
 TEST_F(DateTest, LanguageAvailability) {

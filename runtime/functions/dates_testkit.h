@@ -72,7 +72,6 @@ class DateTest : public ::testing::Test {
         release(&lcache().systemZone);
         release(&lcache().gmtZone);
         CFSetClockProc(nullptr);
-        mainglobals.hooks.locale = LocaleHooks{};
         mainglobals.valuecore.twobyte = 0;
         mainglobals.valuecore.scriptcode = 0;
         mainglobals.valuecore.scriptencoding = 0;

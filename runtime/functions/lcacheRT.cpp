@@ -233,7 +233,6 @@ void freelcache() {
 void localeChanged() {
     CFLocaleRef locale = cfLocaleCopyCurrent();
     std::string language, script;
-    CFStringRef newid = nullptr, oldid = nullptr;
     if (locale) {
         language = utf8(static_cast<CFStringRef>(CFLocaleGetValue(locale, kCFLocaleLanguageCode)));
         script = utf8(static_cast<CFStringRef>(CFLocaleGetValue(locale, kCFLocaleScriptCode)));
@@ -243,11 +242,7 @@ void localeChanged() {
             CFLocaleLikelyScript(utf8(CFLocaleGetIdentifier(locale)).c_str(), likely);
             if (language == "zh") script = likely;
         }
-        if (CFStringRef id = CFLocaleGetIdentifier(locale)) newid = CFStringCreateCopy(nullptr, id);
     }
-    if (lcache().inited && lcache().systemLocale)
-        if (CFStringRef id = CFLocaleGetIdentifier(lcache().systemLocale))
-            oldid = CFStringCreateCopy(nullptr, id);
     dumplcache(1);
     if (nsd() && nsd()->nsdFlushCachedNumberFormatters) nsd()->nsdFlushCachedNumberFormatters();
 
@@ -280,9 +275,10 @@ void localeChanged() {
     }
     if (locale) CFRelease(locale);
     initlcache();
-    if (const auto post = mainglobals.hooks.locale.postlocalechange) post(newid, oldid);
-    if (newid) CFRelease(newid);
-    if (oldid) CFRelease(oldid);
+    // The change is not announced yet. Scripts will hear of it as "localeChange", the new identifier
+    // first and the old one second, once the main loop's dispatcher sends that to the current card on
+    // an internal event of kind kLocaleChangeEvent, which it has no case for yet (the event record's
+    // 32-bit fields cannot carry the two identifiers themselves).
 }
 
 int16_t languageIsAvailable(CFStringRef language) {

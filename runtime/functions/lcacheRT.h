@@ -43,9 +43,9 @@ void releaselocaleformatters();
 // written in neither a Latin script nor Japanese, Korean or Chinese becomes English with the user's
 // region (ru_RU gives en_RU). Null when the platform gives no locale or one without identifier.
 CFLocaleRef cfLocaleCopyCurrent();
-// Rebuilds the record for the present locale, sets the text encoding, script code and two-byte mode by
-// its language, and announces the change (new identifier, old identifier) through
-// `mainglobals.hooks.locale`.
+// Rebuilds the record for the present locale and sets the text encoding, script code and two-byte mode
+// by its language. The change is not announced to scripts yet ("localeChange" waits for the main loop's
+// dispatcher of it).
 void localeChanged();
 // 1 when a language code ("ja", "zh-Hans") is among the user's preferred languages, once the suffix of
 // the user's own country ("-US") is trimmed from them; else 0.
