@@ -412,9 +412,6 @@ struct FilterCommandHooks {
                        int16_t op) = nullptr;
 };
 
-// Where the set front's atom stack misuse lines go (setfrontRT.h).
-using SetLogHook = void (*)(const char* line);
-
 // What a field's text import hands back to the text setter: how the field takes the bytes, which the
 // setter then owns and disposes. kImportedPlain is text whose encoding the setter sniffs, as a plain
 // value's; kImportedRaw is put as it is; kImportedRTF is RTF parsed into the field's styled text, with
@@ -432,7 +429,6 @@ struct ImportedText {
 
 // The setters' single upcalls.
 struct SetterHooks {
-    SetLogHook setlog = nullptr;  // until installed: the system log
     // A property of the line's menu or of one of its items changed: the menus rebuild the menu bar (the
     // menu in the current set) and the Dock menu (the menu shown there). Until installed nothing is
     // rebuilt.

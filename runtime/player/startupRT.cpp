@@ -881,8 +881,7 @@ const StartupInstall kStartupInstalls[] = {
     // which the waits also use, the error report's target, Option key and quit, the senders' message-box
     // visibility and Dock menu, the commands' start and stop listening, the waits' event pump and the
     // external loader, the functions' volume test, error-object script, child-process events and
-    // profiler source, the global setter's tabs and redraw entries,
-    // and the set front's log.
+    // profiler source, and the global setter's tabs and redraw entries.
 };
 
 }  // namespace

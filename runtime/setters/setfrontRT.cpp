@@ -2,6 +2,7 @@
 #include "runtime/setters/setfrontRT.h"
 #include "runtime/setters/settersown.h"
 
+#include "platform/process/SystemLog.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/getters/objpropRT.h"
 #include "runtime/interpreter/destRT.h"
@@ -14,7 +15,6 @@
 #include "runtime/valuecore/utilRT_words.h"
 
 #include <cstring>
-#include <syslog.h>
 
 namespace {
 
@@ -26,16 +26,9 @@ struct AtomStackEntry {
     Atom* atom;
 };
 
-void logline(const char* line) {
-    if (const SetLogHook sink = mainglobals.hooks.setter.setlog)
-        sink(line);
-    else
-        syslog(LOG_NOTICE, "%s", line);
-}
-
 void misuse(const char* line) {
     DebugBeep(0);
-    logline(line);
+    WriteSystemLog(kSystemLogNotice, line);
 }
 
 // The stack is settersown().atomstack: the entries in push order, the last the top.

@@ -44,4 +44,4 @@ Atom* readatom();
 void popatom(Atom** out);
 int32_t atomstackdepth();
 
-// The stack's misuse lines go to `mainglobals.hooks.setter.setlog` when it is set, else to the system log.
+// The stack's misuse lines go to the system log (platform/process/SystemLog.h), at the notice priority.

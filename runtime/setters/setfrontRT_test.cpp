@@ -2,6 +2,7 @@
 // errors, the atom stack balanced after every row, the holds released, and the value step doback.
 #include "runtime/setters/setfrontRT.h"
 
+#include "platform/process/SystemLog.h"
 #include "platform/toolbox/Feedback.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/getters/propRT.h"
@@ -39,12 +40,15 @@ struct Front : ::testing::Test {
             0);
         logged.clear();
         beeps = BeepCount();
-        mainglobals.hooks.setter.setlog = [](const char* line) { logged.push_back(line); };
+        SetSystemLogSink([](int16_t priority, const char* line) {
+            EXPECT_EQ(priority, kSystemLogNotice);
+            logged.push_back(line);
+        });
         ASSERT_EQ(atomstackdepth(), 0);
     }
     void TearDown() override {
         EXPECT_EQ(atomstackdepth(), 0);
-        mainglobals.hooks.setter.setlog = nullptr;
+        SetSystemLogSink(nullptr);
         mainglobals.hooks.eval = EvalHooks{};
         mainglobals.hooks.interpreter = InterpreterHooks{};
         mainglobals.hooks.command = CommandHooks{};
