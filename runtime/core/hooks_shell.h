@@ -41,8 +41,8 @@ struct FieldRulerHooks {
 };
 
 // The services of subsystems built later that the main loop and its dispatcher call. Each may stay
-// null: a poll then does nothing, an offer to the externals is not taken, a menu or gesture is not
-// handled.
+// null: a poll then does nothing, a menu or gesture is not handled. (The offers to the native externals
+// are no slot: until the externals are built the loop answers them "not taken" itself.)
 struct LoopHooks {
     // ---- the per-pass housekeeping ----
     void (*buildmenubar)() = nullptr;
@@ -55,8 +55,6 @@ struct LoopHooks {
     // ---- suspend and resume ----
     void (*activatefield)(int16_t active) = nullptr;  // the open field's text
     // ---- the dispatcher ----
-    // Offers the event to the native externals by code, with the window or 0; non-zero when taken.
-    int16_t (*sendxrtnevent)(WindowRef window, int16_t code, const EventRecord* event) = nullptr;
     int16_t (*mousewheel)(const EventRecord* event) = nullptr;
     int16_t (*mousegesture)(const EventRecord* event) = nullptr;
     // A command key's menu choice (menu << 16 | item, 0 for none), and carrying a choice out.

@@ -743,7 +743,7 @@ const StartupInstall kStartupInstalls[] = {
          return int16_t(0);
      }},
     // The main loop: the lines typed on the terminal's message box beside the windows. Its services of
-    // the subsystems built later (menus, dialogs, tooltips, externals, wheel and gestures) are added to
+    // the subsystems built later (menus, dialogs, tooltips, wheel and gestures) are added to
     // its record here by the subsystems that serve them.
     {"loophooks", "player",
      [] {
