@@ -420,10 +420,7 @@ void drawcase(int16_t flag) {
     GetRegionBounds(drawn, &box);
     DisposeRgn(vis);
     DisposeRgn(drawn);
-    if (mainglobals.hooks.shell.drawcard)
-        mainglobals.hooks.shell.drawcard(0);
-    else
-        backspot(0);
+    backspot(0);
     // Selection handles are drawn by the object tools once they exist.
     SetPort(port);
     UnlockPixels(pm);

@@ -602,9 +602,7 @@ TEST(MainLoop, AnUpdateRedrawsOnlyItsRectangle) {
     InvalWindowRect(r.window, &area);
     const int32_t before = drawcount();
     mainglobals.appshell.loopstarted = 1;
-    mainglobals.hooks.shell.drawcard = [](int16_t) {};  // a window without a card: the erase alone
-    looppass();
-    mainglobals.hooks.shell.drawcard = nullptr;
+    looppass();  // a window without a card: the erase alone
     EXPECT_EQ(drawcount(), before + 1);
     const Rect drawn = lastdrawnarea();
     EXPECT_EQ(drawn.top, 10);

@@ -53,7 +53,7 @@ struct Hooks {
     FieldRulerHooks fieldruler;    // rendering: the ruler image of a field's strip
     LoopHooks loop;                // shell: the main loop and its dispatcher
     ToolHooks tools;               // shell: the mouse tools' click dispatcher
-    ShellHooks shell;              // shell: tests' stand-ins for the end of the process and the card drawing
+    ShellHooks shell;              // shell: tests' stand-in for the end of the process
     ClipboardHooks clipboards;     // shell: the clipboards the system clipboard exchange reads
     DropHooks drops;               // mouse tools: the drop receive handler of card windows
     FatalServices fatal;           // the fatal path's services

@@ -129,12 +129,10 @@ struct ClipboardHooks {
     int16_t (*spotopic)(Handle spots, Handle* out) = nullptr;
 };
 
-// The shell's own stand-ins, which tests fill: the end of the process and the card a window draws.
+// The shell's own stand-in, which tests fill: the end of the process.
 struct ShellHooks {
     // Runs in place of the end of the process: quitfile returns.
     void (*quit)() = nullptr;
-    // Draws the current card of currwind in place of the rendering's card drawing.
-    void (*drawcard)(int16_t drawtheme) = nullptr;
 };
 
 // The services of the layers above that the fatal path uses. Each may stay null: no alert is headless,
