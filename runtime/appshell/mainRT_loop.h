@@ -47,7 +47,7 @@ inline constexpr int16_t kEventNotHandled = -9874;
 
 // One pass of the main loop.
 void looppass();
-// Passes until the quit flag is set (the quit ends the process unless a quit hook is installed).
+// Passes until the quit flag is set (the quit ends the process unless a test catches the end).
 void mainloop();
 
 // For nested loops: the next event of the mask without sleeping; 1 when one to handle was stored.

@@ -117,13 +117,13 @@ int16_t checkerr(int16_t err, const char* module, const char* function, int line
     if (err == 0) return 0;
     mainglobals.core.fatalerror = err;
     const int16_t item = fatalmessageitem(err);
-    if (mainglobals.hooks.fatalhook) {
+    if (mainglobals.core.fatalhook) {
         char number[16];
         std::snprintf(number, sizeof number, "%d", err);
         Str255 text;
         listtext(kFatalList, item, item == kFatalCatchAllItem ? number : nullptr, text);
         const std::string message = pstring(text);
-        mainglobals.hooks.fatalhook(err, module, function, line, message.c_str());
+        mainglobals.core.fatalhook(err, module, function, line, message.c_str());
         return err;
     }
     if (mainglobals.hooks.fatal.disposeoffscreen) mainglobals.hooks.fatal.disposeoffscreen();
@@ -196,6 +196,12 @@ void startuperror(int16_t n) {
     (mainglobals.hooks.fatal.alert ? mainglobals.hooks.fatal.alert : headlessfatalalert)(shown, none, ok,
                                                                                          none);
     releaseandend();
+}
+
+bool quitcaught() {
+    if (!mainglobals.core.quitcatch) return false;
+    mainglobals.core.quitcatch();
+    return true;
 }
 
 void myExitToShell(int status) {

@@ -129,12 +129,6 @@ struct ClipboardHooks {
     int16_t (*spotopic)(Handle spots, Handle* out) = nullptr;
 };
 
-// The shell's own stand-in, which tests fill: the end of the process.
-struct ShellHooks {
-    // Runs in place of the end of the process: quitfile returns.
-    void (*quit)() = nullptr;
-};
-
 // The services of the layers above that the fatal path uses. Each may stay null: no alert is headless,
 // no writer writes no log.
 struct FatalServices {
@@ -148,8 +142,3 @@ struct FatalServices {
     void (*disposeoffscreen)() = nullptr;
     void (*fadein)() = nullptr;  // fades the displays back in (0.5 seconds)
 };
-
-// Takes over the whole fatal path (tests): nothing is disposed, shown or ended, and when it returns
-// `checkerr` answers the number.
-using FatalHook = void (*)(int16_t err, const char* module, const char* function, int line,
-                           const char* message);
