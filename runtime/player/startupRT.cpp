@@ -66,9 +66,11 @@
 #include "runtime/appshell/mainRT_save.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/player/mainRT_abort.h"
+#include "runtime/player/mainRT_crashlog.h"
 #include "runtime/player/mainRT_terminal.h"
 
 #include "runtime/commands/recentRT.h"
+#include "runtime/commands/comRT.h"
 #include "runtime/commands/syscomRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/functions/builtinsRT.h"
@@ -728,9 +730,18 @@ const StartupInstall kStartupInstalls[] = {
                                                       .dragmanager = dragmanagerswitch};
          return int16_t(0);
      }},
-    // The shell: the fatal path's services (the crash log, the release), then the terminal as the
-    // message box while there is no screen.
-    {"installfatalservices", "appshell", installfatalservices},
+    // The shell: the fatal path's services (the crash log, the release, the offscreen buffer and the fade
+    // back in), then the terminal as the message box while there is no screen.
+    {"installfatalservices", "appshell",
+     [] {
+         mainglobals.hooks.fatal = FatalServices{
+             .writerrlog = writerrlog,
+             .dumpglobs = dumpglobs,
+             .disposeoffscreen = DisposeOffScreen,
+             .fadein = [] { lowfade(1, 0.5f, nullptr); },
+         };
+         return int16_t(0);
+     }},
     {"messageboxseam", "player",
      [] {
          mainglobals.seams.messagebox = &terminalmessagebox();
