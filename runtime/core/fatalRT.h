@@ -10,8 +10,10 @@
 // the release and the end.
 //
 // The services above this layer (the alert, the crash-log writer, the release, the offscreen buffer)
-// reach this layer through `mainglobals.hooks.fatal`, which the player fills at start-up. Without an alert
-// service the alert is headless: its texts go to standard error and it answers its default button.
+// reach this layer through `mainglobals.hooks.fatal`, which the player fills at start-up: with a display
+// the alert is the runtime's, else the terminal's. Until they are installed the alert is the terminal's
+// (`headlessfatalalert`): its texts go to standard error and it answers its default button. Whatever
+// the alert, `dofatal` and `doCocoaException` write the numbers and the place first to standard error.
 //
 // The end of the process has two test controls, which are no upcalls and no hook slots: they live in
 // the core's record (`mainglobals.core`) and only tests set them, through fatalRT_testkit.h. A fatal

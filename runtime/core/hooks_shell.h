@@ -129,10 +129,13 @@ struct ClipboardHooks {
     int16_t (*spotopic)(Handle spots, Handle* out) = nullptr;
 };
 
-// The services of the layers above that the fatal path uses. Each may stay null: no alert is headless,
-// no writer writes no log.
+// The services of the layers above that the fatal path uses. Until the player installs them (and in a
+// program that does not) the alert is the terminal's (headlessfatalalert of fatalRT.h); without a writer
+// no log is offered, and nothing is released.
 struct FatalServices {
-    // Shows an alert with the prompt and explanation; button2 empty for a single button. 1 or 2.
+    // Shows an alert with the prompt and explanation; button2 empty for a single button: 1 or 2, the
+    // button chosen. It may run in any fatal state: it sends no message and takes nothing from the
+    // handle store.
     int16_t (*alert)(ConstStr255Param prompt, ConstStr255Param explanation, ConstStr255Param button1,
                      ConstStr255Param button2) = nullptr;
     // The crash log with the message (a short string): 0, or the file error.

@@ -730,11 +730,13 @@ const StartupInstall kStartupInstalls[] = {
                                                       .dragmanager = dragmanagerswitch};
          return int16_t(0);
      }},
-    // The shell: the fatal path's services (the crash log, the release, the offscreen buffer and the fade
-    // back in), then the terminal as the message box while there is no screen.
+    // The shell: the fatal path's services (the runtime's alert on a display, else the terminal's; the
+    // crash log; the release; the offscreen buffer; the fade back in), then the terminal as the message
+    // box while there is no screen.
     {"installfatalservices", "appshell",
      [] {
          mainglobals.hooks.fatal = FatalServices{
+             .alert = fatalerroralert,
              .writerrlog = writerrlog,
              .dumpglobs = dumpglobs,
              .disposeoffscreen = DisposeOffScreen,
