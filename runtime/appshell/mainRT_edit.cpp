@@ -409,14 +409,8 @@ void drawcase(int16_t flag) {
     RGBBackColor(&white);
     Rect cardarea{0, 0, card.v, card.h}, erasearea;
     if (SectRect(&cardarea, &interior, &erasearea)) erase(&erasearea);
-    if (mainglobals.hooks.shell.drawcard)
-        mainglobals.hooks.shell.drawcard(0);
-    else
-        backspot(0);
-    // Selection handles are drawn by the object tools once they exist.
-    SetPort(port);
-    UnlockPixels(pm);
-    // What was drawn: the interior as far as it is visible.
+    // What is drawn: the interior as far as it is visible. It is taken before the card is drawn, which
+    // leaves the port's whole bounds visible when it ends.
     RgnHandle drawn = NewRgn();
     RectRgn(drawn, &interior);
     RgnHandle vis = NewRgn();
@@ -426,6 +420,10 @@ void drawcase(int16_t flag) {
     GetRegionBounds(drawn, &box);
     DisposeRgn(vis);
     DisposeRgn(drawn);
+    backspot(0);
+    // Selection handles are drawn by the object tools once they exist.
+    SetPort(port);
+    UnlockPixels(pm);
     if (EmptyRect(&box)) return;
     QDAddRectToDirtyRegion(port, &box);
     Rect bounds;

@@ -9,6 +9,7 @@
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "platform/toolbox/Appearance.h"
+#include "runtime/rendering/cardkit_testkit.h"
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/startup/startupkit.h"
@@ -25,44 +26,66 @@
 
 namespace {
 
-// The card drawing of these tests: cells of 50 by 50 pixels, each its own colour, so that every part
-// of the card shows where it came from. Each call notes the visible area it drew into (card
-// coordinates).
-int32_t gCardDraws = 0;
-Rect gCardVisible{};
-void cellcard(int16_t) {
-    gCardDraws++;
-    GrafPtr port;
-    GetPort(&port);
-    RgnHandle vis = NewRgn();
-    GetPortVisibleRegion(port, vis);
-    GetRegionBounds(vis, &gCardVisible);
-    DisposeRgn(vis);
-    for (int16_t row = 0; row < 10; row++)
-        for (int16_t col = 0; col < 12; col++) {
-            const RGBColor c{uint16_t(col * 0x1500), uint16_t(row * 0x1900),
-                             uint16_t(0xFFFF - (row + col) * 0x0B00)};
-            RGBForeColor(&c);
-            const Rect cell{int16_t(row * 50), int16_t(col * 50), int16_t(row * 50 + 50),
-                            int16_t(col * 50 + 50)};
-            PaintRect(&cell);
-        }
-    const RGBColor black{0, 0, 0};
-    RGBForeColor(&black);
+// The card of these tests: a background of filled rectangles, cells of 50 by 50 pixels in 10 rows of
+// 12, each in its own colour of the background's colour table, so that every part of the card shows
+// where it came from. The rendering draws it as it draws any card.
+constexpr int16_t kCellRows = 10, kCellColumns = 12, kCell = 50;
+
+RGBColor cellcolour(int16_t row, int16_t col) {
+    return RGBColor{uint16_t(col * 0x1500), uint16_t(row * 0x1900), uint16_t(0xFFFF - (row + col) * 0x0B00)};
 }
 
-// A card window of the style over a card of the size, opened through setprocid into the table.
+// The cells as a spot list, their colours set in the table.
+Handle cellspots(CTabHandle clut) {
+    Handle list = NewHandle(0);
+    for (int16_t row = 0; row < kCellRows; row++)
+        for (int16_t col = 0; col < kCellColumns; col++) {
+            const int16_t index = int16_t(row * kCellColumns + col);
+            const RGBColor c = cellcolour(row, col);
+            SetCTabEntry(clut, index, &c);
+            const Rect cell{int16_t(row * kCell), int16_t(col * kCell), int16_t(row * kCell + kCell),
+                            int16_t(col * kCell + kCell)};
+            SpotRecord spot = cardkit::graphic(spotrectangle, index + 1, cell);
+            setspotshowpen(&spot, 0);
+            setspotshowfill(&spot, 1);
+            setspotfillfore(&spot, uint8_t(index));
+            cardkit::append(list, spot);
+        }
+    return list;
+}
+
+// How many cells meet the area (card coordinates): what a card drawn into that area draws.
+int32_t cellsmeeting(const Rect& area) {
+    int32_t n = 0;
+    for (int16_t row = 0; row < kCellRows; row++)
+        for (int16_t col = 0; col < kCellColumns; col++) {
+            const Rect cell{int16_t(row * kCell), int16_t(col * kCell), int16_t(row * kCell + kCell),
+                            int16_t(col * kCell + kCell)};
+            Rect common;
+            if (SectRect(&cell, &area, &common)) n++;
+        }
+    return n;
+}
+
+// A card window of the style over a card of the size, opened through setprocid into the table, its
+// background the cells.
 struct CardWindow {
     WindRecord r{};
     KeepState<WindowSeam*> keep{mainglobals.seams.window};
+    // The drawing leaves the window's colour table current.
+    KeepState<RenderingState> rendering{mainglobals.rendering};
     CardWindow(int16_t style, Rect content, int16_t cardheight, int16_t cardwidth) {
         mainglobals.seams.window = &shellwindows();
+        mainglobals.rendering.hascolor = 1;
         mainglobals.appshell.scrollbarwidth = 15;
         mainglobals.appshell.cardScrollStep = 20;
         WindRecord& c = mainglobals.appshell.currwind;
         c = WindRecord{};
         c.windata = NewHandleClear(sizeof(WindObject));
         c.backdata = NewHandleClear(sizeof(BackObject));
+        c.backclut = GetCTable(8);
+        c.backspots = cellspots(c.backclut);
+        c.cardspots = NewHandle(0);
         uint8_t* w = HandlePtr(c.windata);
         std::memcpy(w + offsetof(WindObject, style), &style, 2);
         const int16_t rect[4] = {content.top, content.left, content.bottom, content.right};
@@ -75,18 +98,21 @@ struct CardWindow {
         addwind(&c);
         ShowWindow(c.window);
         r = c;
-        mainglobals.hooks.shell.drawcard = cellcard;
         drawframe(r.window);
         EXPECT_TRUE(getwind(r.window, &mainglobals.appshell.currwind));
     }
     ~CardWindow() {
-        mainglobals.hooks.shell.drawcard = nullptr;
         dumpwind(r.window);
         DisposeWindow(r.window);
         DisposeHandle(r.windata);
         DisposeHandle(r.backdata);
+        cardkit::disposelist(r.backspots);
+        cardkit::disposelist(r.cardspots);
+        DisposeCTable(r.backclut);
         mainglobals.appshell.currwind = WindRecord{};
     }
+    // Takes the cells away: the card is drawn erased.
+    void blank() const { SetHandleSize(r.backspots, 0); }
     std::vector<uint32_t> pixels() const { return *WindowSurface(r.window); }
     uint32_t at(int16_t v, int16_t h) const {
         const Rect b = WindowBounds(r.window);
@@ -172,10 +198,10 @@ TEST(CardWindowDrawing, APartialRedrawCoversItsRectangleGrownByFourWithinTheInte
         {{180, 280, 200, 300}, {176, 276, 185, 285}},  // and where the scroll bars begin
     };
     for (const Case& c : cases) {
-        const int32_t before = drawcount(), cards = gCardDraws;
+        const int32_t before = drawcount(), spots = drawdispatchcount();
         drawedit(&w.r, &c.area);
         EXPECT_EQ(drawcount(), before + 1);
-        EXPECT_EQ(gCardDraws, cards + 1);
+        EXPECT_EQ(drawdispatchcount() - spots, cellsmeeting(c.drawn));  // the card within the area
         const Rect d = lastdrawnarea();
         EXPECT_TRUE(EqualRect(&d, &c.drawn)) << d.top << "," << d.left << "," << d.bottom << "," << d.right;
     }
@@ -221,18 +247,14 @@ TEST(CardWindowDrawing, ArrowScrollingMovesThePixelsAndRedrawsOnlyTheUncoveredSt
     CardWindow w(kStyleScrolling, kContent, 500, 600);
     drawedit(&w.r, nullptr);
     const std::vector<uint32_t> before = w.pixels();
-    const int32_t cards = gCardDraws;
+    const int32_t spots = drawdispatchcount();
     SetPort(GetWindowPort(w.r.window));
     clipdown();
     PeditRTscrollcard(w.r.vercontrol, kControlDownButtonPart);
     clipup();
     EXPECT_EQ(GetControl32BitValue(w.r.vercontrol), 20);
-    EXPECT_EQ(gCardDraws, cards + 1);
     // The card was drawn into the strip that came into view only: card rows 185 to 205.
-    EXPECT_EQ(gCardVisible.top, 185);
-    EXPECT_EQ(gCardVisible.bottom, 205);
-    EXPECT_EQ(gCardVisible.left, 0);
-    EXPECT_EQ(gCardVisible.right, 285);
+    EXPECT_EQ(drawdispatchcount() - spots, cellsmeeting(Rect{185, 0, 205, 285}));
     // Everything else moved up by 20 and the result is the view a whole redraw gives.
     const std::vector<uint32_t> scrolled = w.pixels();
     for (int16_t v = 0; v < 165; v += 7)
@@ -266,23 +288,20 @@ TEST(CardWindowDrawing, TheActionProcedureScrollsByStepPageAndThumb) {
     };
     for (const Case& c : cases) {
         SetControl32BitValue(w.r.vercontrol, c.from);
-        const int32_t cards = gCardDraws;
+        const int32_t spots = drawdispatchcount();
         SetPort(GetWindowPort(w.r.window));
         clipdown();
         PeditRTscrollcard(w.r.vercontrol, c.part);
         clipup();
         SCOPED_TRACE(testing::Message() << "part " << c.part << " from " << c.from);
         EXPECT_EQ(GetControl32BitValue(w.r.vercontrol), c.to);
-        EXPECT_EQ(gCardDraws, cards + (c.redraws ? 1 : 0));
-        if (c.redraws) {
-            EXPECT_TRUE(EqualRect(&gCardVisible, &c.visible));
-        }
+        EXPECT_EQ(drawdispatchcount() - spots, c.redraws ? cellsmeeting(c.visible) : 0);
     }
 }
 
 TEST(CardWindowDrawing, ACardSmallerThanTheInteriorHasGrayMarginsWithABlackEdge) {
     CardWindow w(kStyleStandard, kContent, 150, 250);
-    mainglobals.hooks.shell.drawcard = [](int16_t) {};  // the erased card only
+    w.blank();  // the erased card only
     drawedit(&w.r, nullptr);
     EXPECT_EQ(w.at(10, 260), 0xA0A0A0u);   // right of the card
     EXPECT_EQ(w.at(170, 100), 0xA0A0A0u);  // below it
@@ -309,9 +328,9 @@ TEST(CardWindowDrawing, AClickOnAScrollBarScrollsWhileTheMouseIsDown) {
     EXPECT_GT(QDFlushCount(), flushes);  // shown at once while the mouse was down
     // A click on an inactive bar does nothing.
     SetControl32BitMaximum(w.r.horcontrol, 0);
-    const int32_t cards = gCardDraws;
+    const int32_t spots = drawdispatchcount();
     runedit(kStepClick, int32_t(uint32_t(20 + 190) << 16 | 100u), w.r.window);
-    EXPECT_EQ(gCardDraws, cards);
+    EXPECT_EQ(drawdispatchcount(), spots);
 }
 
 TEST(CardWindowDrawing, StepsOfWindowsWithoutARecordAndUnknownStepsDoNothing) {
@@ -382,6 +401,7 @@ TEST(CardWindowDrawing, TheCardDrawingsThemeIsTheWindowsOwnBrush) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "style " << c.style << " theme " << c.themebackground);
         CardWindow w(c.style, kContent, 200, 300);
+        w.blank();  // the spots' own colours would follow the brush's
         poke16(HandlePtr(w.r.windata), offsetof(WindObject, themebackground), int16_t(c.themebackground));
         EXPECT_EQ(windowbrush(&w.r), c.brush);
         ASSERT_TRUE(getwind(w.r.window, &mainglobals.appshell.currwind));

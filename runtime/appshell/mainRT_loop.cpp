@@ -92,11 +92,11 @@ EventRecord currentevent() {
     return EventRecord{uint16_t(t.what), uint32_t(t.message), t.when, t.where, uint16_t(t.modifiers)};
 }
 
-// Offers the current event to the native externals: true when one took it.
-bool offer(WindowRef window, int16_t code) {
-    if (!mainglobals.hooks.loop.sendxrtnevent) return false;
-    const EventRecord e = currentevent();
-    return mainglobals.hooks.loop.sendxrtnevent(window, code, &e) != 0;
+// Offers the current event to the native externals by code, with the window or 0: true when one took
+// it. The native externals, built later with their calls and events, will take these offers; until
+// then no external is loaded and none is taken.
+bool offer(WindowRef, int16_t) {
+    return false;
 }
 
 Point tolocal(Point global, WindowRef window) {
@@ -630,11 +630,8 @@ void HandleEvent(int16_t eventcame, uint32_t ticks) {
 }
 
 int16_t HandleHighLevelEvent() {
-    if (mainglobals.hooks.loop.sendxrtnevent) {
-        const EventRecord e = currentevent();
-        if (int16_t taken = mainglobals.hooks.loop.sendxrtnevent(0, kXHighLevel, &e)) return taken;
-    }
-    return 0;
+    // Only the native externals take high-level events; the runtime has none of its own.
+    return offer(0, kXHighLevel) ? 1 : 0;
 }
 
 void enterCarbonEvent(uint32_t call, uint32_t event, uint32_t userdata) {

@@ -7,12 +7,12 @@
 // the terminal's message box, which is the pass's event when one waits, else the platform with the
 // sleep time: 0 after an event, fgSleepTime in front, bgSleepTime behind), takes in the moves
 // and resizes the window manager made, turns one finished background task into "bkgndTask" and hands
-// the event, or its absence, to `HandleEvent`. `HandleEvent` gives the externals the first look, then
-// routes mouse-downs by window part (menu bar, content, drag, grow, close, zoom, collapse), keys to the
-// menus or the top card window, updates to `oldHandleUpdate`, suspend and resume to `mfswitch`, and
-// the runtime's own events to their hooks; an absent event drives the idle path. Every interaction
-// with a window goes through `runmain` with a step number (kStep...). The services of subsystems not
-// built yet are the hooks of `LoopHooks`.
+// the event, or its absence, to `HandleEvent`. `HandleEvent` offers the event to the native externals
+// first (until they are built no offer is taken), then routes mouse-downs by window part (menu bar,
+// content, drag, grow, close, zoom, collapse), keys to the menus or the top card window, updates to
+// `oldHandleUpdate`, suspend and resume to `mfswitch`, and the runtime's own events to their hooks; an
+// absent event drives the idle path. Every interaction with a window goes through `runmain` with a
+// step number (kStep...). The services of subsystems not built yet are the hooks of `LoopHooks`.
 //
 // Card windows draw into their own backing surface (the platform window's); the shared offscreen
 // buffer is not used for redraws. Main thread only.
@@ -47,7 +47,7 @@ inline constexpr int16_t kEventNotHandled = -9874;
 
 // One pass of the main loop.
 void looppass();
-// Passes until the quit flag is set (the quit ends the process unless a quit hook is installed).
+// Passes until the quit flag is set (the quit ends the process unless a test catches the end).
 void mainloop();
 
 // For nested loops: the next event of the mask without sleeping; 1 when one to handle was stored.

@@ -602,9 +602,7 @@ TEST(MainLoop, AnUpdateRedrawsOnlyItsRectangle) {
     InvalWindowRect(r.window, &area);
     const int32_t before = drawcount();
     mainglobals.appshell.loopstarted = 1;
-    mainglobals.hooks.shell.drawcard = [](int16_t) {};  // a window without a card: the erase alone
-    looppass();
-    mainglobals.hooks.shell.drawcard = nullptr;
+    looppass();  // a window without a card: the erase alone
     EXPECT_EQ(drawcount(), before + 1);
     const Rect drawn = lastdrawnarea();
     EXPECT_EQ(drawn.top, 10);
@@ -661,7 +659,7 @@ void releasebutton() {
     EXPECT_TRUE(WaitNextEvent(uint16_t(1u << mouseUp), &e, 0) && !Button());
 }
 
-std::vector<WindowRef> gClicksOffered;  // the windows whose content clicks went on to act
+std::vector<WindowRef> gClicksActed;  // the windows whose content clicks reached the tools
 
 TEST(Dispatcher, AClickBringsAWindowForwardOrActsByItsLayer) {
     // Front to back: palette P1, palette P2, document D1, document D2 (all card windows).
@@ -686,12 +684,12 @@ TEST(Dispatcher, AClickBringsAWindowForwardOrActsByItsLayer) {
         w.push_back(r.window);
     }
     const WindowRef d2 = w[0], d1 = w[1], p2 = w[2], p1 = w[3];
-    LoopHooks hooks = mainglobals.hooks.loop;
-    hooks.sendxrtnevent = [](WindowRef window, int16_t code, const EventRecord*) {
-        if (code == kXMouseDown) gClicksOffered.push_back(window);
-        return int16_t(code == kXMouseDown);  // taken: no click step follows
+    // The click step of a window hands the click to the current tool with that window current.
+    KeepState keep(mainglobals.hooks.tools);
+    mainglobals.hooks.tools.handletools = [](Point, Point, int16_t) {
+        gClicksActed.push_back(mainglobals.appshell.currwind.window);
+        return int16_t(0);
     };
-    mainglobals.hooks.loop = hooks;
     mainglobals.appshell.loopstarted = 1;
     mainglobals.appshell.fgSleepTime = 0;
     struct Case {
@@ -708,7 +706,7 @@ TEST(Dispatcher, AClickBringsAWindowForwardOrActsByItsLayer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        gClicksOffered.clear();
+        gClicksActed.clear();
         const EventRecord down{mouseDown, 0, TickCount(), c.where, 0};
         PostHeadlessEvent(&down);
         looppass();
@@ -722,13 +720,12 @@ TEST(Dispatcher, AClickBringsAWindowForwardOrActsByItsLayer) {
         EXPECT_EQ(front, c.front);
         EXPECT_EQ(WindowKind(FrontWindow()), kPaletteWindowKind);  // the floating layer stays in front
         if (c.acted) {
-            ASSERT_EQ(gClicksOffered.size(), 1u);
-            EXPECT_EQ(gClicksOffered[0], c.acted);
+            ASSERT_EQ(gClicksActed.size(), 1u);
+            EXPECT_EQ(gClicksActed[0], c.acted);
         } else {
-            EXPECT_TRUE(gClicksOffered.empty());
+            EXPECT_TRUE(gClicksActed.empty());
         }
     }
-    mainglobals.hooks.loop = LoopHooks{};
     for (WindowRef x : w) {
         dumpwind(x);
         DisposeWindow(x);
@@ -755,9 +752,6 @@ TEST(Dispatcher, AModalCardWindowKeepsTheMouseAndItsCommandKeys) {
     hooks.docommand = [](int32_t choice) {
         gCommands.push_back(choice);
         return int16_t(0);
-    };
-    hooks.sendxrtnevent = [](WindowRef, int16_t code, const EventRecord*) {
-        return int16_t(code == kXMouseDown);  // content clicks stop at the externals' look
     };
     mainglobals.hooks.loop = hooks;
     const Rect back{100, 100, 300, 400}, front{150, 500, 250, 700};
@@ -870,33 +864,32 @@ TEST(MainLoop, UpdatesBehindAModalDialogRedrawTheCardButLeaveTheDialogsOwn) {
     DisposeWindow(dialog);
 }
 
-uint16_t gOfferedModifiers = 0;
+uint16_t gClickModifiers = 0;
 
 TEST(Dispatcher, ASecondButtonClickArrivesAsAControlClick) {
     const Rect bounds{100, 100, 200, 300};
     const WindRecord r = tablewindow(bounds, kCardWindowKind);
     ValidWindow(r.window);
     BringToFront(r.window);
-    LoopHooks hooks = mainglobals.hooks.loop;
-    hooks.sendxrtnevent = [](WindowRef, int16_t code, const EventRecord* e) {
-        if (code == kXMouseDown) gOfferedModifiers = e->modifiers;
-        return int16_t(code == kXMouseDown);
+    // The modifiers of the event as the current tool gets the click.
+    KeepState keep(mainglobals.hooks.tools);
+    mainglobals.hooks.tools.handletools = [](Point, Point, int16_t) {
+        gClickModifiers = uint16_t(mainglobals.appshell.theevent.modifiers);
+        return int16_t(0);
     };
-    mainglobals.hooks.loop = hooks;
     mainglobals.appshell.loopstarted = 1;
     mainglobals.appshell.fgSleepTime = 0;
     for (uint32_t message : {0x63747874u, 0u}) {  // 'ctxt', then a plain click
-        gOfferedModifiers = 0xFFFF;
+        gClickModifiers = 0xFFFF;
         const EventRecord down{mouseDown, message, TickCount(), Point{150, 150}, shiftKey};
         PostHeadlessEvent(&down);
         looppass();
-        EXPECT_EQ(gOfferedModifiers, message ? uint16_t(shiftKey | controlKey) : shiftKey);
+        EXPECT_EQ(gClickModifiers, message ? uint16_t(shiftKey | controlKey) : shiftKey);
         EXPECT_EQ(mainglobals.appshell.contextclick, 0);  // over with the event
         const EventRecord up{mouseUp, 0, TickCount(), Point{150, 150}, 0};
         PostHeadlessEvent(&up);
         looppass();
     }
-    mainglobals.hooks.loop = LoopHooks{};
     dumpwind(r.window);
     DisposeWindow(r.window);
     mainglobals.appshell.loopstarted = 0;
@@ -1059,7 +1052,7 @@ TEST(DispatcherThroughThePlayer, ClicksInAScrolledWindowReachTheCardPointAndTheB
               "content again <down 100,100;> value <50>");
 }
 
-// The window frame's clicks, keys with the command key, the externals' first look, the platform's own
+// The window frame's clicks, keys with the command key, a click in the content, the platform's own
 // moves and finished background tasks, each through the loop to the card's handlers.
 int gWheels = 0, gGestures = 0;
 std::vector<std::pair<int32_t, int32_t>> gFinished;  // process id, status
@@ -1146,16 +1139,13 @@ TEST(DispatcherThroughThePlayer, TheFrameKeysAndTasksReachTheCard) {
     click(5, 300, 5, 300);
     step("menubar");
     ShowMenuBar(false);
-    // The externals take clicks in the content: the card hears nothing.
+    // A click in the content reaches the card's handlers.
+    click(200, 200, 200, 200);
+    step("content");
     LoopHooks hooks = mainglobals.hooks.loop;
-    hooks.sendxrtnevent = [](WindowRef, int16_t code, const EventRecord*) {
-        return int16_t(code == kXMouseDown);
-    };
     hooks.mousewheel = [](const EventRecord*) { return int16_t(++gWheels); };
     hooks.mousegesture = [](const EventRecord*) { return int16_t(++gGestures); };
     mainglobals.hooks.loop = hooks;
-    click(200, 200, 200, 200);
-    step("taken");
     // The runtime's own wheel and gesture events come through the internal queue.
     for (uint16_t what : {kMouseWheelEvent, uint16_t(125)}) {
         const EventRecord e{what, 0, TickCount(), Point{200, 200}, 0};
@@ -1211,7 +1201,7 @@ TEST(DispatcherThroughThePlayer, TheFrameKeysAndTasksReachTheCard) {
                    "locked <> 110,120,330,450 stored\n"
                    "keys <menukey k,return,> 110,120,330,450 stored\n"
                    "menubar <menubar,> 110,120,330,450 stored\n"
-                   "taken <> 110,120,330,450 stored\n"
+                   "content <down,up,> 110,120,330,450 stored\n"
                    "wheel <> 110,120,330,450 stored\n"
                    "moved <drag,> 115,125,335,455 stored\n"
                    "sized <resize,> 115,125,285,405 stored\n"

@@ -557,10 +557,7 @@ int16_t openfile() {
     if (dialogseam().myNavGetProjectDialogReply(prompt, &path) != 0) {
         // A cancelled choice ends the program, the open files flushed and closed.
         if (fatalservices().dumpglobs) fatalservices().dumpglobs(1);
-        if (mainglobals.hooks.shell.quit) {
-            mainglobals.hooks.shell.quit();
-            return kUserCanceled;
-        }
+        if (quitcaught()) return kUserCanceled;
         myExitToShell(0);
     }
     int16_t vrefnum = 0;
@@ -914,10 +911,7 @@ int16_t closeprojectwindows(ProjectContext* project) {
 }
 
 void quitfile() {
-    if (mainglobals.hooks.shell.quit) {
-        mainglobals.hooks.shell.quit();
-        return;
-    }
+    if (quitcaught()) return;
     if (fatalservices().dumpglobs) fatalservices().dumpglobs(0);
     myExitToShell(0);
 }

@@ -35,8 +35,8 @@ int16_t lowopen(ConstStr255Param name, int16_t vrefnum, int32_t dirid, int16_t s
 // The project file at a path of this system (a POSIX path): as lowopen; 62 when there is no such file.
 int16_t openpath(const char* path, int16_t shared);
 // Asks the user for a project (the dialog seam) and opens card 1 of window 1 of it, as lowopen does.
-// A cancelled choice ends the program (with a quit hook installed: the hook runs and the answer is
-// the cancel); 183 when the chosen file cannot be referred to.
+// A cancelled choice ends the program (when a test catches the end, fatalRT.h's quitcaught, the answer
+// is the cancel); 183 when the chosen file cannot be referred to.
 int16_t openfile();
 // The standalone flag: settings word 0 (non-zero: the runtime runs as a standalone).
 int16_t amialone();
@@ -62,7 +62,7 @@ int16_t closefirst();
 // platform window. The current window record becomes the front remaining window's (or none).
 void dumpcurrent();
 // The close operation of the current window; after the last window the program quits (it does not
-// return then unless a quit hook is installed). 0 also when a "quitTolvane" handler refused the quit.
+// return then unless a test catches the end). 0 also when a "quitTolvane" handler refused the quit.
 int16_t closewindow();
 // The quit command's loop: every window closed in table order, the last one's card first receiving
 // "quitTolvane" (an exit to the program refuses the quit: 0, that window stays), and the quit. A
@@ -101,8 +101,8 @@ inline constexpr const char* kEditorPrefsDomain = "org.tolvane.pellamy";
 // with colour or 60000 without; negative when less than the reserve is free.
 int32_t availmem();
 
-// Tests replace the end of the process with `mainglobals.hooks.shell.quit`: it runs in place of it and
-// quitfile returns.
+// A test catches the end of the process with the quit catch of fatalRT_testkit.h: it runs in place of
+// the end, and the quit returns.
 
 // The window's name (the window object's name block) as the platform window's title.
 std::string windowname(Handle windata);

@@ -10,6 +10,7 @@
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/fatalRT.h"
+#include "runtime/core/fatalRT_testkit.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_save.h"
 #include "runtime/player/mainRT_player_testkit.h"
@@ -162,7 +163,7 @@ using playerkit::printed;
     return tvstartup(3, argv) == 0;
 }
 
-// What a quit hook saw when the program would have ended (the hooks cannot capture).
+// What a quit catch saw when the program would have ended (the catches cannot capture).
 std::string gQuitSeen;
 
 // What the message box shows for a typed line.
@@ -274,17 +275,17 @@ TEST(ProjectWindows, QuitSendsItsMessagesAndCanBeRefused) {
         {"project.txt", "project script project.script\nwindow Main\nbackground P\ncard one background P\n"},
         {"project.script", kLogger}};
     const std::string project = p.build("Quitting", files);
-    // What the program showed last: the quit hook's line when it quit, else the line after quitall.
+    // What the program showed last: the quit catch's line when it quit, else the line after quitall.
     auto run = [&](bool stay) {
         const PlayerRun running;
         if (!start(project)) return std::string("no start-up");
         typed(stay ? "put \"yes\" into stay" : "put \"no\" into stay");
         typed("put empty into log");
         gQuitSeen.clear();
-        mainglobals.hooks.shell.quit = [] {
+        setquitcatch([] {
             gQuitSeen = printed("quit with %d windows, log <%s>", int(mainglobals.appshell.windcount),
                                 typed("put log").c_str());
-        };
+        });
         quitall();
         if (!gQuitSeen.empty()) return gQuitSeen;
         return printed("still running with %d window, log <%s>", int(mainglobals.appshell.windcount),
@@ -323,9 +324,8 @@ TEST(ProjectWindows, TheOpenDialogOpensTheChosenProject) {
         const PlayerRun running;
         if (!start(first)) return std::string("no start-up");
         gQuitSeen.clear();
-        mainglobals.hooks.shell.quit = [] {
-            gQuitSeen = printed("cancelled with %d window", int(mainglobals.appshell.windcount));
-        };
+        setquitcatch(
+            [] { gQuitSeen = printed("cancelled with %d window", int(mainglobals.appshell.windcount)); });
         NavScriptAnswer(answer);
         const int16_t err = openfile();
         if (!gQuitSeen.empty()) return gQuitSeen;
@@ -336,7 +336,7 @@ TEST(ProjectWindows, TheOpenDialogOpensTheChosenProject) {
     EXPECT_THAT(run(p.root.string() + "/"), ::testing::ContainsRegex("opened 183: 1 windows"));
 }
 
-// A cancelled choice ends the program (here: the quit hook, after the open files were flushed and
+// A cancelled choice ends the program (here: the quit catch, after the open files were flushed and
 // closed for the end), so it runs in a child process.
 TEST(ProjectWindowsDeathTest, ACancelledOpenDialogEndsTheProgram) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
@@ -344,10 +344,10 @@ TEST(ProjectWindowsDeathTest, ACancelledOpenDialogEndsTheProgram) {
     const std::string first = p.build("First", kOneWindow);
     auto run = [&] {
         if (!start(first)) std::_Exit(3);
-        mainglobals.hooks.shell.quit = [] {
+        setquitcatch([] {
             std::fprintf(stderr, "cancelled with %d window\n", int(mainglobals.appshell.windcount));
             std::_Exit(0);
-        };
+        });
         NavScriptAnswer("");
         const int16_t err = openfile();
         std::fprintf(stderr, "opened %d: %d windows, card <%s>\n", int(err),
@@ -485,7 +485,7 @@ TEST(ProjectWindows, AStandaloneOpensItsBundlesProjectOrACopyOfIt) {
         path = path.substr(path.rfind(':') + 1);
         std::string proxy;
         const bool copied = getproxypath(&proxy) && proxy.substr(proxy.rfind(':') + 1) == path;
-        mainglobals.hooks.shell.quit = [] {};
+        setquitcatch([] {});
         quitall();
         fatalservices().dumpglobs(0);  // the clean-up that the end of the process runs
         const bool gone = !getproxypath(&proxy);
@@ -692,10 +692,10 @@ TEST(ProjectWindows, ClosingAWindowSendsItsMessagesAndTheLastOneQuits) {
     const std::string one = typed("put log");
     typed("put empty into log");
     gQuitSeen.clear();
-    mainglobals.hooks.shell.quit = [] {
+    setquitcatch([] {
         gQuitSeen =
             printed("quit <%s> windows %d", typed("put log").c_str(), int(mainglobals.appshell.windcount));
-    };
+    });
     const std::string firstline =
         printed("first <%s> windows %d", one.c_str(), int(mainglobals.appshell.windcount));
     closewindow();

@@ -38,6 +38,14 @@ namespace {
 constexpr const char* kModule = "clearRT";
 // The native-external event of a bare clear.
 constexpr int16_t kEventClear = 2022;
+
+// Offers the event to the native externals with the window: true when one took it. The native
+// externals, built later with their calls and events, will take these offers; until then none is
+// loaded and none is taken.
+bool externaltakes(WindowRef, int16_t) {
+    return false;
+}
+
 constexpr Size kSpot = Size(sizeof(SpotRecord));
 // The level of a spot's compiled script in the script cache.
 constexpr int32_t kSpotLevel = 2;
@@ -372,11 +380,9 @@ int16_t comclear(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     if (atom->id != atom_result) clearfind();
     switch (atom->id) {
     case atom_endofline: {
-        // A bare clear takes the text being edited, else the selected spots while an object tool is
-        // chosen; with nothing to clear it beeps.
-        const auto hook = mainglobals.hooks.loop.sendxrtnevent;
-        EventRecord e{};
-        if (hook && hook(w.window, kEventClear, &e) != 0) return 0;
+        // The native externals have the first look; then a bare clear takes the text being edited,
+        // else the selected spots while an object tool is chosen; with nothing to clear it beeps.
+        if (externaltakes(w.window, kEventClear)) return 0;
         if (const auto textedit = mainglobals.hooks.command.textedit; textedit && textedit(kTextClear, 1))
             return 0;
         if (w.path && w.thetool >= kToolUniversal) return objectclear(&w);

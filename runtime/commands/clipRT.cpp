@@ -79,12 +79,11 @@ void beep() {
     messageboxseam().TVBeep(1);
 }
 
-// Offers a bare edit command to the native externals: true when one took it.
-bool external(int16_t code) {
-    const auto hook = mainglobals.hooks.loop.sendxrtnevent;
-    if (!hook) return false;
-    EventRecord e{};
-    return hook(mainglobals.appshell.currwind.window, code, &e) != 0;
+// Offers a bare edit command to the native externals: true when one took it. The native externals,
+// built later with their calls and events, will take these offers; until then none is loaded and none
+// is taken.
+bool external(int16_t) {
+    return false;
 }
 
 // Asks the bitmap being painted to do the operation: true when it took it.

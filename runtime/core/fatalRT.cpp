@@ -72,6 +72,12 @@ bool canwritelog() {
     return mainglobals.hooks.fatal.writerrlog != nullptr;
 }
 
+// The alert that shows a fatal error: the player's (the runtime's alert on a display, else the
+// terminal), or the terminal's while none is installed, as before the start-up installs the services.
+auto fatalalertservice() {
+    return mainglobals.hooks.fatal.alert ? mainglobals.hooks.fatal.alert : headlessfatalalert;
+}
+
 int16_t showalert(ConstStr255Param prompt, ConstStr255Param explanation, bool twobuttons) {
     Str255 b1, b2;
     GetIndString(b1, kMessageList, kFatalButton1Item);
@@ -80,8 +86,7 @@ int16_t showalert(ConstStr255Param prompt, ConstStr255Param explanation, bool tw
     else
         b2[0] = 0;
     mainglobals.core.fatalalert = 1;
-    auto alert = mainglobals.hooks.fatal.alert ? mainglobals.hooks.fatal.alert : headlessfatalalert;
-    return alert(prompt, explanation, b1, b2);
+    return fatalalertservice()(prompt, explanation, b1, b2);
 }
 
 [[noreturn]] void releaseandend() {
@@ -117,13 +122,13 @@ int16_t checkerr(int16_t err, const char* module, const char* function, int line
     if (err == 0) return 0;
     mainglobals.core.fatalerror = err;
     const int16_t item = fatalmessageitem(err);
-    if (mainglobals.hooks.fatalhook) {
+    if (mainglobals.core.fatalhook) {
         char number[16];
         std::snprintf(number, sizeof number, "%d", err);
         Str255 text;
         listtext(kFatalList, item, item == kFatalCatchAllItem ? number : nullptr, text);
         const std::string message = pstring(text);
-        mainglobals.hooks.fatalhook(err, module, function, line, message.c_str());
+        mainglobals.core.fatalhook(err, module, function, line, message.c_str());
         return err;
     }
     if (mainglobals.hooks.fatal.disposeoffscreen) mainglobals.hooks.fatal.disposeoffscreen();
@@ -140,10 +145,10 @@ void dofatal(int16_t message, int16_t err, const char* module, const char* funct
     std::snprintf(number, sizeof number, "%d", err);
     GetIndString(prompt, kMessageList, kFatalPromptItem);
     listtext(kFatalList, message, number, explanation);
-    // Without a screen the numbers go with the message, so that the terminal shows what happened.
-    if (!mainglobals.hooks.fatal.alert)
-        std::fprintf(stderr, "Tolvane: fatal error %d (code %d) in %s %s:%d\n", int(message), int(err),
-                     leafname(module), function ? function : "", line);
+    // The numbers go to standard error whatever the alert shows, so that a terminal, a log of the
+    // program's output or a test always has what happened.
+    std::fprintf(stderr, "Tolvane: fatal error %d (code %d) in %s %s:%d\n", int(message), int(err),
+                 leafname(module), function ? function : "", line);
     const int16_t answer = showalert(prompt, explanation, two);
     if (answer == 2 && two) {
         char text[300];
@@ -166,9 +171,8 @@ void doCocoaException(const void* context, const char* name, const char* reason,
     Str255 prompt, explanation;
     topstring(std::string(name ? name : "") + " Error", prompt);
     topstring(reason ? reason : "", explanation);
-    if (!mainglobals.hooks.fatal.alert)
-        std::fprintf(stderr, "Tolvane: bridge exception in %s %s:%d\n", leafname(path),
-                     function ? function : "", line);
+    std::fprintf(stderr, "Tolvane: bridge exception in %s %s:%d\n", leafname(path), function ? function : "",
+                 line);
     const int16_t answer = showalert(prompt, explanation, two);
     if (answer == 2 && two) {
         const std::string text = std::string(name ? name : "") + " " + leafname(path) + " " +
@@ -193,9 +197,14 @@ void startuperror(int16_t n) {
     topstring("OK", ok);
     Str255 none;
     none[0] = 0;
-    (mainglobals.hooks.fatal.alert ? mainglobals.hooks.fatal.alert : headlessfatalalert)(shown, none, ok,
-                                                                                         none);
+    fatalalertservice()(shown, none, ok, none);
     releaseandend();
+}
+
+bool quitcaught() {
+    if (!mainglobals.core.quitcatch) return false;
+    mainglobals.core.quitcatch();
+    return true;
 }
 
 void myExitToShell(int status) {

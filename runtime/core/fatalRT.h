@@ -10,11 +10,16 @@
 // the release and the end.
 //
 // The services above this layer (the alert, the crash-log writer, the release, the offscreen buffer)
-// reach this layer through `mainglobals.hooks.fatal`, which the player fills at start-up. Without an alert
-// service the alert is headless: its texts go to standard error and it answers its default button.
+// reach this layer through `mainglobals.hooks.fatal`, which the player fills at start-up: with a display
+// the alert is the runtime's, else the terminal's. Until they are installed the alert is the terminal's
+// (`headlessfatalalert`): its texts go to standard error and it answers its default button. Whatever
+// the alert, `dofatal` and `doCocoaException` write the numbers and the place first to standard error.
 //
-// Tests install a fatal hook instead: it takes over the whole path (nothing is disposed, shown or
-// ended), and when it returns `checkerr` answers the number. The throwing hook is the usual one.
+// The end of the process has two test controls, which are no upcalls and no hook slots: they live in
+// the core's record (`mainglobals.core`) and only tests set them, through fatalRT_testkit.h. A fatal
+// hook takes over the whole fatal path (nothing is disposed, shown or ended), and when it returns
+// `checkerr` answers the number; the throwing hook is the usual one. A quit catch runs in place of the
+// end of the process at a quit (`quitcaught`), and the quit returns.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/core/hooks_shell.h"
@@ -52,6 +57,10 @@ inline constexpr int16_t kCocoaExceptionCode = -9958;  // fatalErrorCode after a
 // Fades the displays back in when they are faded, flushes the standard streams and ends the process
 // with the status (0 for a quit, non-zero after a fatal error).
 [[noreturn]] void myExitToShell(int status);
+
+// Whether a test catches the end of the process at a quit: when one does, its catch runs and the answer
+// is true, so that the caller returns instead of ending the process; false otherwise.
+bool quitcaught();
 
 // Marks a script error at the end of a line (lines separated by returns, counted from 1) by inserting
 // "   <-- *** Error #N MESSAGE ***". 0 when marked; when the text has fewer lines, nothing is inserted

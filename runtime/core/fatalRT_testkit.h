@@ -1,13 +1,22 @@
-// The tests' fatal hook: a test installs `throwingfatalhook` (fatalRT.h) in place of the fatal path,
-// so that a fatal error throws FatalError instead of ending the process, and restores the path after.
+// The tests' controls of the end of the process, which live in the core's record and are set nowhere
+// else: the fatal hook, which a test sets to `throwingfatalhook` (fatalRT.h) so that a fatal error
+// throws FatalError instead of ending the process, and the quit catch, which runs in place of the end
+// of the process at a quit. A test restores what it set.
 #pragma once
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 
-// Installs the hook as `mainglobals.hooks.fatalhook` (nullptr restores the fatal path); answers the
-// previous one.
+// Sets the fatal hook (nullptr restores the fatal path); answers the previous one.
 inline FatalHook setfatalhook(FatalHook hook) {
-    const FatalHook old = mainglobals.hooks.fatalhook;
-    mainglobals.hooks.fatalhook = hook;  // tests only
+    const FatalHook old = mainglobals.core.fatalhook;
+    mainglobals.core.fatalhook = hook;  // tests only
+    return old;
+}
+
+// Sets the quit catch (nullptr lets a quit end the process again); answers the previous one.
+using QuitCatch = void (*)();
+inline QuitCatch setquitcatch(QuitCatch catcher) {
+    const QuitCatch old = mainglobals.core.quitcatch;
+    mainglobals.core.quitcatch = catcher;  // tests only
     return old;
 }

@@ -3,7 +3,9 @@
 // record whole, once, at start-up; nothing else writes them but tests, which restore what they change.
 //
 // A slot exists only once something fills it: a layer whose call has no implementation yet calls its
-// own fallback directly, it does not keep an empty slot.
+// own fallback directly, it does not keep an empty slot. What only tests set in place of the end of the
+// process (the fatal hook, the quit catch) is no upcall: those are the core's test controls
+// (fatalRT_testkit.h), not slots.
 #pragma once
 #include "runtime/core/hooks_lower.h"
 #include "runtime/core/hooks_language.h"
@@ -52,11 +54,9 @@ struct Hooks {
     FieldRulerHooks fieldruler;    // rendering: the ruler image of a field's strip
     LoopHooks loop;                // shell: the main loop and its dispatcher
     ToolHooks tools;               // shell: the mouse tools' click dispatcher
-    ShellHooks shell;              // shell: tests' stand-ins for the end of the process and the card drawing
     ClipboardHooks clipboards;     // shell: the clipboards the system clipboard exchange reads
     DropHooks drops;               // mouse tools: the drop receive handler of card windows
     FatalServices fatal;           // the fatal path's services
-    FatalHook fatalhook = nullptr;
 
     // rendering: the control callbacks' marks of their platform event handlers
     ControlEventHooks controlevents;

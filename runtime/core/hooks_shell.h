@@ -41,8 +41,8 @@ struct FieldRulerHooks {
 };
 
 // The services of subsystems built later that the main loop and its dispatcher call. Each may stay
-// null: a poll then does nothing, an offer to the externals is not taken, a menu or gesture is not
-// handled.
+// null: a poll then does nothing, a menu or gesture is not handled. (The offers to the native externals
+// are no slot: until the externals are built the loop answers them "not taken" itself.)
 struct LoopHooks {
     // ---- the per-pass housekeeping ----
     void (*buildmenubar)() = nullptr;
@@ -55,8 +55,6 @@ struct LoopHooks {
     // ---- suspend and resume ----
     void (*activatefield)(int16_t active) = nullptr;  // the open field's text
     // ---- the dispatcher ----
-    // Offers the event to the native externals by code, with the window or 0; non-zero when taken.
-    int16_t (*sendxrtnevent)(WindowRef window, int16_t code, const EventRecord* event) = nullptr;
     int16_t (*mousewheel)(const EventRecord* event) = nullptr;
     int16_t (*mousegesture)(const EventRecord* event) = nullptr;
     // A command key's menu choice (menu << 16 | item, 0 for none), and carrying a choice out.
@@ -131,18 +129,13 @@ struct ClipboardHooks {
     int16_t (*spotopic)(Handle spots, Handle* out) = nullptr;
 };
 
-// The shell's own stand-ins, which tests fill: the end of the process and the card a window draws.
-struct ShellHooks {
-    // Runs in place of the end of the process: quitfile returns.
-    void (*quit)() = nullptr;
-    // Draws the current card of currwind in place of the rendering's card drawing.
-    void (*drawcard)(int16_t drawtheme) = nullptr;
-};
-
-// The services of the layers above that the fatal path uses. Each may stay null: no alert is headless,
-// no writer writes no log.
+// The services of the layers above that the fatal path uses. Until the player installs them (and in a
+// program that does not) the alert is the terminal's (headlessfatalalert of fatalRT.h); without a writer
+// no log is offered, and nothing is released.
 struct FatalServices {
-    // Shows an alert with the prompt and explanation; button2 empty for a single button. 1 or 2.
+    // Shows an alert with the prompt and explanation; button2 empty for a single button: 1 or 2, the
+    // button chosen. It may run in any fatal state: it sends no message and takes nothing from the
+    // handle store.
     int16_t (*alert)(ConstStr255Param prompt, ConstStr255Param explanation, ConstStr255Param button1,
                      ConstStr255Param button2) = nullptr;
     // The crash log with the message (a short string): 0, or the file error.
@@ -152,8 +145,3 @@ struct FatalServices {
     void (*disposeoffscreen)() = nullptr;
     void (*fadein)() = nullptr;  // fades the displays back in (0.5 seconds)
 };
-
-// Takes over the whole fatal path (tests): nothing is disposed, shown or ended, and when it returns
-// `checkerr` answers the number.
-using FatalHook = void (*)(int16_t err, const char* module, const char* function, int line,
-                           const char* message);

@@ -3,7 +3,9 @@
 #include "runtime/dialogmenus/dialogmenusown.h"
 
 #include "platform/toolbox/Dialogs.h"
+#include "platform/toolbox/ToolboxBackend.h"
 #include "runtime/commands/pendingRT.h"
+#include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/dialogmenus/dialogRT.h"
 #include "runtime/dialogmenus/navfilterRT.h"
@@ -456,4 +458,23 @@ int16_t comanswer(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
     const int16_t item = RunButtonDialog(d);
     mainglobals.dialogmenus.nocancel = 0;
     return stringtoit(titleofitem(item, buttons, count), vars);
+}
+
+int16_t fatalerroralert(ConstStr255Param prompt, ConstStr255Param explanation, ConstStr255Param button1,
+                        ConstStr255Param button2) {
+    // Without a display the terminal shows it and answers at once: a fatal error reads no line of
+    // standard input, which is the message box's.
+    if (toolbox().headless()) return headlessfatalalert(prompt, explanation, button1, button2);
+    const bool two = button2[0] != 0;
+    Str255 buttons[2];
+    pstrcpy(buttons[0], button1);
+    pstrcpy(buttons[1], button2);
+    const uint8_t notitle[1] = {0};
+    const int16_t item =
+        runalert(prompt, explanation, notitle, kDialogIconStop, false, two ? 2 : 1, buttons, 0);
+    // The last named button is the default, item 1; with two the first is item 2.
+    if (item == kDialogItemDefault) return two ? 2 : 1;
+    if (item == kDialogItemCancel && two) return 1;
+    // An alert that could not be shown leaves the terminal's.
+    return headlessfatalalert(prompt, explanation, button1, button2);
 }

@@ -24,6 +24,15 @@ int16_t comalert(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
 void checksheets();
 int16_t comanswer(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars);
 
+// The fatal path's alert (FatalServices.alert, fatalRT.h), which the player installs: with a display
+// the alert command's modal alert with the stop icon, the prompt, the explanation and the buttons
+// named from left to right (button2 empty for one); 1 for button1, 2 for button2, the default. Without
+// a display, or when the alert cannot be shown, the terminal's (headlessfatalalert), which reads no
+// input. It sends no message and takes nothing from the handle store, so that a fatal error of any
+// kind can show it; main thread only.
+int16_t fatalerroralert(ConstStr255Param prompt, ConstStr255Param explanation, ConstStr255Param button1,
+                        ConstStr255Param button2);
+
 // Shared with the ask command: the text of the expression (or with `onefactor` the one operand, a word
 // that names nothing being its own text) at the atoms, cut to 255 bytes; *used covers what was read.
 int16_t evalstring(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, bool onefactor,

@@ -57,16 +57,11 @@ void addaboutitems(MenuRef menu) {
     SetMenuProperty16(menu, kMenuPropertyCreator, kMenuPropertyOffset, 2);
 }
 
-int16_t sendxrtn(int16_t code) {
-    const auto hook = mainglobals.hooks.loop.sendxrtnevent;
-    if (!hook) return 0;
-    EventRecord e{};
-    e.what = uint16_t(mainglobals.appshell.theevent.what);
-    e.message = uint32_t(mainglobals.appshell.theevent.message);
-    e.when = mainglobals.appshell.theevent.when;
-    e.where = mainglobals.appshell.theevent.where;
-    e.modifiers = uint16_t(mainglobals.appshell.theevent.modifiers);
-    return hook(0, code, &e);
+// Tells the native externals of the menu bar's event: non-zero when one took it. The native
+// externals, built later with their calls and events, will hear these; until then none is loaded and
+// none takes it.
+int16_t sendxrtn(int16_t) {
+    return 0;
 }
 
 }  // namespace

@@ -185,14 +185,6 @@ void drawmessagebox(fred* cell, int16_t mode) {
     drawvalue(cell, mode);
 }
 
-namespace {
-
-void disposeoffscreen() {
-    DisposeOffScreen();
-}
-
-}  // namespace
-
 std::string macromantoutf8(const uint8_t* bytes, size_t length) {
     return TextConvert(kTextEncodingMacRoman, kTextEncodingUTF8, bytes, length);
 }
@@ -362,14 +354,4 @@ void dumpglobs(int16_t fatal) {
     mainglobals.recordstore.settings = nilhandle;
     if (HandleIsLive(mainglobals.appshell.searchfolders)) DisposeHandle(mainglobals.appshell.searchfolders);
     mainglobals.appshell.searchfolders = nilhandle;
-}
-
-int16_t installfatalservices() {
-    mainglobals.hooks.fatal = FatalServices{
-        .writerrlog = writerrlog,
-        .dumpglobs = dumpglobs,
-        .disposeoffscreen = disposeoffscreen,
-        .fadein = [] { lowfade(1, 0.5f, nullptr); },
-    };
-    return 0;
 }

@@ -71,9 +71,8 @@ void drawvalue(const fred* value, int16_t resultline);
 void drawmessagebox(fred* cell, int16_t mode);
 int16_t terminalalert(ConstStr255Param title, ConstStr255Param message);
 
-// The fatal path's services of the shell: the crash log, the release and the offscreen buffer. 0.
-int16_t installfatalservices();
-// The release at the end of the program (fatal 1: every open project's file is flushed and closed).
+// The release at the end of the program (fatal 1: every open project's file is flushed and closed),
+// one of the fatal path's services that the start-up table installs.
 void dumpglobs(int16_t fatal);
 
 // MacRoman text to UTF-8 and back (characters MacRoman cannot hold become "?").

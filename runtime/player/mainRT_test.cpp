@@ -4,6 +4,7 @@
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/player/playerown.h"
 #include "runtime/player/mainRT_crashlog.h"
+#include "platform/toolbox/Dialogs.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_loop.h"
@@ -26,6 +27,7 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
 #include "testing/project/manifest.h"
+#include "testing/startup/startupkit.h"
 #include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +149,93 @@ TEST(FatalDeathTest, ABridgeExceptionEndsWithItsOwnCode) {
     EXPECT_EXIT(
         run(), ::testing::ExitedWithCode(1),
         "NSRangeException Error(.|\n)*LOG<NSRangeException Loom.m spell:40\rindex 3 beyond bounds> -9958");
+}
+
+// A display for the fatal alert: each button dialog is kept and answered with the scripted item.
+struct AlertDisplay : ToolboxBackend {
+    int16_t answer = 0;
+    std::vector<ButtonDialog> shown;
+    bool waitevent(uint16_t, EventRecord*, uint32_t) override { return false; }
+    bool headless() const override { return false; }
+    int16_t buttondialog(const ButtonDialog& d) override {
+        shown.push_back(d);
+        return answer;
+    }
+};
+
+// The fatal alert the player installs: on a display the runtime's stop alert with the buttons named
+// from left to right, its default the second button; an alert that cannot be shown leaves the
+// terminal's, which answers the default.
+TEST(FatalAlert, OnADisplayTheRuntimesAlertAnswersTheButtonChosen) {
+    KeepState keep(mainglobals.hooks.fatal);
+    ASSERT_EQ(startupkit::install({"installfatalservices"}), 0);
+    Str255 prompt, explanation, quit, log, none;
+    pstr("The program must quit.", prompt);
+    pstr("Out of memory \xA5 -108.", explanation);  // a MacRoman bullet
+    pstr("Quit", quit);
+    pstr("Write the Log", log);
+    none[0] = 0;
+    struct Case {
+        bool two;
+        int16_t item;    // what the user pressed (0: the alert could not be shown)
+        int16_t answer;  // the fatal path's button
+    };
+    const Case cases[] = {{true, kDialogItemDefault, 2},
+                          {true, kDialogItemCancel, 1},
+                          {false, kDialogItemDefault, 1},
+                          {true, 0, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "two " << c.two << " item " << c.item);
+        AlertDisplay display;
+        display.answer = c.item;
+        ToolboxBackend* saved = settoolboxbackend(&display);
+        testing::internal::CaptureStderr();
+        const int16_t answer = fatalservices().alert(prompt, explanation, quit, c.two ? log : none);
+        const std::string terminal = testing::internal::GetCapturedStderr();
+        settoolboxbackend(saved);
+        EXPECT_EQ(answer, c.answer);
+        ASSERT_EQ(display.shown.size(), 1u);
+        const ButtonDialog& d = display.shown[0];
+        EXPECT_EQ(playerkit::printed("icon %d count %d <%s> <%s> <%s|%s>", int(d.icon), int(d.count),
+                                     d.prompt.c_str(), d.explanation.c_str(), d.buttons[0].c_str(),
+                                     d.count > 1 ? d.buttons[1].c_str() : ""),
+                  playerkit::printed(
+                      "icon %d count %d <The program must quit.> <Out of memory \u2022 -108.> <Quit|%s>",
+                      int(kDialogIconStop), c.two ? 2 : 1, c.two ? "Write the Log" : ""));
+        // Only an alert that was not shown goes to the terminal.
+        EXPECT_EQ(terminal.find("The program must quit.") != std::string::npos, c.item == 0) << terminal;
+    }
+}
+
+// Without a display the installed alert is the terminal's: its texts on standard error and the default
+// button at once, reading nothing of the input, which is the message box's.
+TEST(FatalAlert, WithoutADisplayTheTerminalShowsItAndReadsNoInput) {
+    KeepState keep(mainglobals.hooks.fatal);
+    ASSERT_EQ(startupkit::install({"installfatalservices"}), 0);
+    ASSERT_TRUE(toolbox().headless());
+    char typed[] = "1\n";
+    FILE* in = fmemopen(typed, std::strlen(typed), "r");
+    FILE* out = std::tmpfile();
+    FILE *oldin = nullptr, *oldout = nullptr;
+    SetDialogTerminal(in, out, &oldin, &oldout);
+    Str255 prompt, explanation, quit, log, none;
+    pstr("The program must quit.", prompt);
+    pstr("Disk full.", explanation);
+    pstr("Quit", quit);
+    pstr("Write the Log", log);
+    none[0] = 0;
+    testing::internal::CaptureStderr();
+    const int16_t two = fatalservices().alert(prompt, explanation, quit, log);
+    const int16_t one = fatalservices().alert(prompt, explanation, quit, none);
+    const std::string terminal = testing::internal::GetCapturedStderr();
+    const long unread = std::ftell(in);
+    SetDialogTerminal(oldin, oldout);
+    std::fclose(in);
+    std::fclose(out);
+    EXPECT_EQ(playerkit::printed("answers %d %d input read %ld", int(two), int(one), unread),
+              "answers 2 1 input read 0");
+    EXPECT_EQ(terminal, "The program must quit.\nDisk full.\n[Write the Log]\n"
+                        "The program must quit.\nDisk full.\n[Quit]\n");
 }
 
 TEST(CrashLog, DecontrolEscapesControlCharactersAndCuts) {

@@ -66,9 +66,11 @@
 #include "runtime/appshell/mainRT_save.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/player/mainRT_abort.h"
+#include "runtime/player/mainRT_crashlog.h"
 #include "runtime/player/mainRT_terminal.h"
 
 #include "runtime/commands/recentRT.h"
+#include "runtime/commands/comRT.h"
 #include "runtime/commands/syscomRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/functions/builtinsRT.h"
@@ -728,9 +730,20 @@ const StartupInstall kStartupInstalls[] = {
                                                       .dragmanager = dragmanagerswitch};
          return int16_t(0);
      }},
-    // The shell: the fatal path's services (the crash log, the release), then the terminal as the
-    // message box while there is no screen.
-    {"installfatalservices", "appshell", installfatalservices},
+    // The shell: the fatal path's services (the runtime's alert on a display, else the terminal's; the
+    // crash log; the release; the offscreen buffer; the fade back in), then the terminal as the message
+    // box while there is no screen.
+    {"installfatalservices", "appshell",
+     [] {
+         mainglobals.hooks.fatal = FatalServices{
+             .alert = fatalerroralert,
+             .writerrlog = writerrlog,
+             .dumpglobs = dumpglobs,
+             .disposeoffscreen = DisposeOffScreen,
+             .fadein = [] { lowfade(1, 0.5f, nullptr); },
+         };
+         return int16_t(0);
+     }},
     {"messageboxseam", "player",
      [] {
          mainglobals.seams.messagebox = &terminalmessagebox();
@@ -743,7 +756,7 @@ const StartupInstall kStartupInstalls[] = {
          return int16_t(0);
      }},
     // The main loop: the lines typed on the terminal's message box beside the windows. Its services of
-    // the subsystems built later (menus, dialogs, tooltips, externals, wheel and gestures) are added to
+    // the subsystems built later (menus, dialogs, tooltips, wheel and gestures) are added to
     // its record here by the subsystems that serve them.
     {"loophooks", "player",
      [] {

@@ -93,7 +93,10 @@ const Probe kProbes[] = {
     {"expressionhooks", [] { mainglobals.hooks.expression = ExpressionHooks{}; },
      [] { return mainglobals.hooks.expression.list != nullptr; }},
     {"installfatalservices", [] { mainglobals.hooks.fatal = FatalServices{}; },
-     [] { return fatalservices().writerrlog != nullptr && fatalservices().dumpglobs != nullptr; }},
+     [] {
+         return fatalservices().alert != nullptr && fatalservices().writerrlog != nullptr &&
+                fatalservices().dumpglobs != nullptr;
+     }},
     {"errorhooks", [] { mainglobals.hooks.error.alert = nullptr; },
      [] { return mainglobals.hooks.error.alert != nullptr; }},
 };

@@ -475,10 +475,7 @@ void drawtarget(int16_t image, const Rect* r) {
     case kEffectToInverse:
         blackonwhite();
         myEraseRect(r);
-        if (mainglobals.hooks.shell.drawcard)
-            mainglobals.hooks.shell.drawcard(0);
-        else
-            backspot(0);
+        backspot(0);
         if (image == kEffectToInverse) InvertRect(r);
         break;
     default:
