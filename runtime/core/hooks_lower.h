@@ -22,7 +22,6 @@ struct ScriptContext;
 using WEReference = uint32_t;
 
 // ---- the value layer: the shell's small services ----
-using ToolHook = int16_t (*)();                                           // the current window's tool
 using TickHook = void (*)(int32_t ticks);                                 // checkflush
 using AbortHook = int16_t (*)(int32_t ticks);                             // isabort: 48 to stop
 using PortFontHook = void (*)(int16_t font, int16_t size, int16_t face);  // the current port's font
@@ -36,7 +35,6 @@ using DrawMessageHook = void (*)(fred* cell, int16_t mode);
 using DropTypeHook = uint32_t (*)(const char* name, bool control);
 
 struct ValueHooks {
-    ToolHook tool = nullptr;                // none: the browse tool (100)
     TickHook flush = nullptr;               // mdelay's flush of pending window drawing; none: nothing
     AbortHook abort = nullptr;              // mdelay's cancel test; none: never cancelled
     PortFontHook portfont = nullptr;        // fixtext; none: nothing is set

@@ -870,8 +870,8 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.seams.media = &pendingmedia();
          return int16_t(0);
      }},
-    // Still served by their defaults, and added here by the subsystems that will serve them: the tool,
-    // key map, beep, sound,
+    // Still served by their defaults, and added here by the subsystems that will serve them: the key
+    // map, beep, sound,
     // movie, port-font, lead-byte, locale codes and Help menu title slots of
     // the value layer's record, the open field's selection of its chunk record, the record cache's
     // free-space, free-memory and disk-warning slots and the conversion alert and card-hint hash of the

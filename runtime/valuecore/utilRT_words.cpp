@@ -7,6 +7,7 @@
 #include "runtime/types/chartables.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/layouts.h"
+#include "runtime/types/objdesc.h"
 #include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
@@ -20,8 +21,6 @@
 #include <thread>
 
 namespace {
-constexpr int16_t kTextTool = 605;
-constexpr int16_t kBrowseTool = 100;
 constexpr int32_t kSpotSize = int32_t(sizeof(SpotRecord));
 constexpr int32_t kTickMicros = 16667;
 // Seconds from 1 January 1904 (the long date-time's epoch) to 1 January 2001 (the absolute time's).
@@ -311,7 +310,7 @@ void fixtext(Handle packedtext) {
 
 bool havefield(const uint8_t* spot) {
     const int16_t tool = currenttool();
-    if (tool == kTextTool && mainglobals.appshell.openfield < 0) {
+    if (tool == kToolText && mainglobals.appshell.openfield < 0) {
         mainglobals.appshell.openfieldtext = 0;
         mainglobals.appshell.openfieldchanged = 0;
     }
@@ -337,8 +336,7 @@ void resetbgfields(Handle spots) {
     }
 }
 
-// ---- the installed services ----
 int16_t currenttool() {
-    const ToolHook tool = mainglobals.hooks.value.tool;
-    return tool ? tool() : kBrowseTool;
+    const int16_t tool = mainglobals.appshell.currwind.thetool;
+    return tool != 0 ? tool : kToolBrowse;
 }

@@ -70,8 +70,8 @@ bool havefield(const uint8_t* spot);
 // 0; with no field open, forgets the open field's text instance.
 void resetbgfields(Handle spots);
 
-// What the shell's tool hook answers (mainglobals.hooks.value.tool): the current tool, 100 (the browse
-// tool) while none is installed.
+// The current tool: `thetool` of the current window record (mainglobals.appshell.currwind); the browse
+// tool (kToolBrowse) while no window is current, whose cleared record holds 0.
 int16_t currenttool();
 
 // The tick count (sixtieths of a second) of the clock `mdelay` uses.

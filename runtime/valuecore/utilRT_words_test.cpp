@@ -3,7 +3,9 @@
 #include "platform/toolbox/Feedback.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/lexRT.h"
+#include "runtime/types/objdesc.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "testing/state/keepstate.h"
 
 #include "runtime/valuecore/textstate_testkit.h"
 
@@ -252,11 +254,21 @@ TEST_F(Words, OpenFieldAndScrolls) {
     mainglobals.appshell.openfieldtext = 0;
     EXPECT_FALSE(havefield(none));
 
-    // Text tool and no field open: the remembered instance is forgotten.
-    mainglobals.hooks.value.tool = []() -> int16_t { return 605; };
+    // The tool is the current window record's; with no window current (a cleared record) it is the
+    // browse tool. Only the text tool with no field open forgets the remembered instance.
+    KeepState keep(mainglobals.appshell.currwind);
+    mainglobals.appshell.currwind = WindRecord{};
+    EXPECT_EQ(currenttool(), kToolBrowse);
     mainglobals.appshell.openfield = -1;
     mainglobals.appshell.openfieldtext = ref;
     mainglobals.appshell.openfieldchanged = 1;
+    for (int16_t tool : {int16_t(0), kToolBrowse, kToolPointer}) {
+        mainglobals.appshell.currwind.thetool = tool;
+        EXPECT_FALSE(havefield(spot));
+        EXPECT_EQ(mainglobals.appshell.openfieldtext, ref) << tool;
+    }
+    mainglobals.appshell.currwind.thetool = kToolText;
+    EXPECT_EQ(currenttool(), kToolText);
     EXPECT_FALSE(havefield(spot));
     EXPECT_EQ(mainglobals.appshell.openfieldtext, 0u);
     EXPECT_EQ(mainglobals.appshell.openfieldchanged, 0);
