@@ -22,9 +22,8 @@ struct ScriptContext;
 using WEReference = uint32_t;
 
 // ---- the value layer: the shell's small services ----
-using TickHook = void (*)(int32_t ticks);                                 // checkflush
-using AbortHook = int16_t (*)(int32_t ticks);                             // isabort: 48 to stop
-using PortFontHook = void (*)(int16_t font, int16_t size, int16_t face);  // the current port's font
+using TickHook = void (*)(int32_t ticks);      // checkflush
+using AbortHook = int16_t (*)(int32_t ticks);  // isabort: 48 to stop
 // The date reader of the built-in functions: 0 when the cell reads as a date and time (*longdate set).
 using LongDateHook = int16_t (*)(fred* cell, int64_t* longdate, int16_t uselocale);
 // The message box's drawing: mode 0 replaces its text, mode 1 writes the status line.
@@ -37,7 +36,6 @@ using DropTypeHook = uint32_t (*)(const char* name, bool control);
 struct ValueHooks {
     TickHook flush = nullptr;               // mdelay's flush of pending window drawing; none: nothing
     AbortHook abort = nullptr;              // mdelay's cancel test; none: never cancelled
-    PortFontHook portfont = nullptr;        // fixtext; none: nothing is set
     LongDateHook longdate = nullptr;        // none: no cell is a date
     DrawMessageHook drawmessage = nullptr;  // none: nothing is shown
     DropTypeHook droptype = nullptr;        // none: the platform's type for the name's extension

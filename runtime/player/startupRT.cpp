@@ -872,7 +872,7 @@ const StartupInstall kStartupInstalls[] = {
      }},
     // Still served by their defaults, and added here by the subsystems that will serve them: the key
     // map, beep, sound,
-    // movie, port-font, lead-byte, locale codes and Help menu title slots of
+    // movie, lead-byte, locale codes and Help menu title slots of
     // the value layer's record, the open field's selection of its chunk record, the record cache's
     // free-space, free-memory and disk-warning slots and the conversion alert and card-hint hash of the
     // record store's, the spots' run-time objects and image files of the object references' record, the

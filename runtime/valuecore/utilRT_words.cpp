@@ -2,6 +2,7 @@
 #include "runtime/valuecore/utilRT_words.h"
 #include "runtime/types/errors.h"
 
+#include "platform/quickdraw/QDText.h"
 #include "platform/toolbox/Feedback.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/chartables.h"
@@ -305,7 +306,9 @@ void fixtext(Handle packedtext) {
     std::memcpy(&font, trailer + 4, 2);
     std::memcpy(&size, trailer + 6, 2);
     std::memcpy(&face, trailer + 8, 2);
-    if (const PortFontHook portfont = mainglobals.hooks.value.portfont) portfont(font, size, face);
+    TextFont(font);
+    TextSize(size);
+    TextFace(uint8_t(face));
 }
 
 bool havefield(const uint8_t* spot) {

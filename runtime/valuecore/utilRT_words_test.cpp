@@ -1,5 +1,6 @@
 #include "runtime/valuecore/utilRT_words.h"
 
+#include "platform/quickdraw/QDText.h"
 #include "platform/toolbox/Feedback.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/lexRT.h"
@@ -7,6 +8,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/state/keepstate.h"
 
+#include "runtime/valuecore/port_testkit.h"
 #include "runtime/valuecore/textstate_testkit.h"
 
 #include <gtest/gtest.h>
@@ -215,29 +217,29 @@ TEST_F(Words, WaitsServiceTheQueuesAndCanBeCancelled) {
 }
 
 TEST_F(Words, EmptyFieldFont) {
-    static int16_t got[3];
-    got[0] = got[1] = got[2] = -1;
-    mainglobals.hooks.value.portfont = [](int16_t f, int16_t s, int16_t face) {
-        got[0] = f;
-        got[1] = s;
-        got[2] = face;
-    };
+    PortOfItsOwn port;
+    TextFont(4);
+    TextSize(9);
+    TextFace(0);
     uint8_t trailer[14] = {};
     int16_t words[3] = {21, 12, 1};
     std::memcpy(trailer + 4, words, 6);
     Handle h = NewHandle(14);
     std::memcpy(HandlePtr(h), trailer, 14);
     fixtext(h);
-    EXPECT_EQ(got[0], 21);
-    EXPECT_EQ(got[1], 12);
-    EXPECT_EQ(got[2], 1);
-    got[0] = -1;
+    EXPECT_EQ(port.style(), "21 12 1");
+    TextFont(4);
+    SetHandleSize(h, 16);  // two bytes of style count before the trailer: still only a trailer
+    std::memmove(HandlePtr(h) + 2, trailer, 14);
+    fixtext(h);
+    EXPECT_EQ(port.style(), "21 12 1");
+    TextFont(4);
     SetHandleSize(h, 17);  // a field with text leaves the port alone
     fixtext(h);
-    EXPECT_EQ(got[0], -1);
+    EXPECT_EQ(port.style(), "4 12 1");
     SetHandleSize(h, 3);  // too short to hold a trailer
     fixtext(h);
-    EXPECT_EQ(got[0], -1);
+    EXPECT_EQ(port.style(), "4 12 1");
     DisposeHandle(h);
 }
 
