@@ -137,8 +137,6 @@ struct BridgeHooks {
 // ---- the record store ----
 // Evicts one entry of the compiled-script cache or the decoded-picture cache: 1 when something went.
 using VirEvictHook = int16_t (*)();
-// The free memory the process may still take, in bytes (at most 0x7FFFFFFF).
-using FreeVMemHook = uint32_t (*)();
 // The disk-full warning (message 11 of list 1000 with the project's name).
 using DiskWarningHook = void (*)(ConstStr255Param projectname);
 // The bytes free on the project's volume.
@@ -149,7 +147,6 @@ using StarConvertAlert = int16_t (*)(ConstStr255Param message, ConstStr255Param 
 struct StoreHooks {
     VirEvictHook cleanhier = nullptr;         // none: nothing to evict
     VirEvictHook cleanpicts = nullptr;        // none: nothing to evict
-    FreeVMemHook freevmem = nullptr;          // none: what the system reports available, less 2 MB
     DiskWarningHook diskwarning = nullptr;    // none: shown nowhere
     FreeSpaceHook freespace = nullptr;        // none: the file system's answer for the project's file
     StarConvertAlert convertalert = nullptr;  // none: 1, cancelled

@@ -28,6 +28,8 @@ inline constexpr int32_t virMaxCache = 254;
 // everything to be given back.
 inline constexpr uint32_t virPurgeThreshold = 5000000;
 inline constexpr uint32_t virPurgeAll = 0x7FFFFFFF;
+// What FreeVMem keeps back of the memory the system has for the process (2 MB).
+inline constexpr uint64_t virMemorySlack = 2u << 20;
 
 #pragma pack(push, 2)
 struct VirEntry {
@@ -100,8 +102,8 @@ bool killold(ProjectContext* ctx);
 // While the slot is empty: nothing to evict.
 int16_t cleanhier();
 int16_t cleanpicts();
-// The free memory the process may still take, in bytes (at most 0x7FFFFFFF). While the slot is empty:
-// the memory the system reports available, within the process's address-space limit, less 2 MB.
+// The free memory the process may still take, in bytes (at most 0x7FFFFFFF): what the system has for
+// it (TaskAvailableMemory, platform/sysinfo/VMStats.h) less virMemorySlack.
 uint32_t FreeVMem();
 // A project's externals table: built (empty) when it opens, released when it closes.
 void xinit(ProjectContext* ctx);

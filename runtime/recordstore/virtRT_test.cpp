@@ -2,6 +2,7 @@
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/types/errors.h"
 
+#include "platform/sysinfo/VMStats.h"
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/recordstoreown.h"
@@ -30,9 +31,11 @@ int16_t evicthier() {
 int16_t evictpicts() {
     return gPicts > 0 ? (gPicts--, 1) : 0;
 }
-uint32_t gFree = 0;
-uint32_t fakefree() {
-    return gFree;
+// The free memory FreeVMem answers from now on: the platform's figure is the bytes and the slack, read
+// afresh.
+void setfree(uint32_t bytes) {
+    VMTestAvailableMemory(uint64_t(bytes) + virMemorySlack);
+    recordstoreown().sysfreevmemat = 0;
 }
 
 struct Cache : ::testing::Test {
@@ -47,9 +50,8 @@ struct Cache : ::testing::Test {
         ASSERT_EQ(openvir(folder.vrefnum, folder.dirid, PName("cache.tv"), ctx), 0);
         mainglobals.hooks.store.cleanhier = evicthier;
         mainglobals.hooks.store.cleanpicts = evictpicts;
-        mainglobals.hooks.store.freevmem = fakefree;
         gHier = gPicts = gHierCalls = 0;
-        gFree = 0;
+        setfree(0);
         recordstoreown().memrequested = 0;
     }
     void TearDown() override {
@@ -58,7 +60,8 @@ struct Cache : ::testing::Test {
         }
         mainglobals.hooks.store.cleanhier = nullptr;
         mainglobals.hooks.store.cleanpicts = nullptr;
-        mainglobals.hooks.store.freevmem = nullptr;
+        VMTestAvailableMemory(std::nullopt);
+        recordstoreown().sysfreevmemat = 0;
         setobjectcache(254);
         MemTestFailAllocation(0);
         setfatalhook(nullptr);
@@ -278,18 +281,46 @@ TEST_F(Cache, ADiskThatIsFullWarnsOnce) {
 
 // ---- the purge ----
 
+// The free memory is the system's figure less the slack, at most 0x7FFFFFFF. It is read at most once a
+// second, and afresh after a request that failed.
+TEST_F(Cache, TheFreeMemoryIsTheSystemsLessTheSlack) {
+    struct Case {
+        uint64_t system;
+        uint32_t free;
+    };
+    for (Case c :
+         {Case{0, 0}, Case{virMemorySlack - 1, 0}, Case{virMemorySlack, 0}, Case{virMemorySlack + 10, 10},
+          Case{virMemorySlack + 0x7FFFFFFF, 0x7FFFFFFF}, Case{uint64_t(1) << 40, 0x7FFFFFFF}}) {
+        VMTestAvailableMemory(c.system);
+        recordstoreown().sysfreevmemat = 0;
+        EXPECT_EQ(FreeVMem(), c.free) << c.system;
+    }
+    setfree(1000);
+    EXPECT_EQ(FreeVMem(), 1000u);
+    VMTestAvailableMemory(virMemorySlack + 2000);
+    EXPECT_EQ(FreeVMem(), 1000u);  // read less than a second ago
+    Handle h = NewHandle(1);
+    MemTestFailAllocation(1);
+    SetHandleSize(h, 1 << 20);
+    MemTestFailAllocation(0);
+    ASSERT_EQ(MemError(), memFullErr);
+    EXPECT_EQ(virnomemory(100), 0);
+    EXPECT_EQ(FreeVMem(), 2000u);
+    DisposeHandle(h);
+}
+
 TEST_F(Cache, AskingCallsPurgeOnlyOnceTheyReachTheThreshold) {
     EXPECT_EQ(virnomemory(0), 0);
     GetHandleSize(ctx->vircache);  // the memory layer's last error is no failure
     gHier = 100;
-    gFree = 0;
+    setfree(0);
     for (int i = 1; i <= 12; i++) {
         EXPECT_EQ(virnomemory(400000), 0) << i;
         EXPECT_EQ(gHierCalls, 0) << i;
     }
     EXPECT_EQ(recordstoreown().memrequested, 4800000u);
     // The thirteenth reaches 5,200,000: it purges towards 5,600,000 bytes and starts the total again.
-    gFree = 5599999;
+    setfree(5599999);
     ASSERT_EQ(hold(card(0)), 0);
     ASSERT_EQ(putvir(ctx, card(0)), 0);
     EXPECT_EQ(virnomemory(400000), 1);  // the fake free memory never grows
@@ -299,7 +330,7 @@ TEST_F(Cache, AskingCallsPurgeOnlyOnceTheyReachTheThreshold) {
     // With the target covered nothing goes.
     gHier = 5;
     gHierCalls = 0;
-    gFree = 5600000;
+    setfree(5600000);
     recordstoreown().memrequested = 4800000;
     EXPECT_EQ(virnomemory(400000), 0);
     EXPECT_EQ(gHierCalls, 0);
@@ -311,7 +342,7 @@ TEST_F(Cache, AskingCallsPurgeOnlyOnceTheyReachTheThreshold) {
 // after each, and the caches are asked only by a purge.
 TEST_F(Cache, AsksKeepTheRunningTotalAsItsModel) {
     std::mt19937 rng(1228);
-    gFree = 0x7FFFFFFF;  // every purge's target is covered at once
+    setfree(0x7FFFFFFF);  // every purge's target is covered at once
     for (int i = 0; i < 3000; i++) {
         const uint32_t near = virPurgeThreshold - uint32_t(rng() % 1000);
         const uint32_t totals[] = {0, uint32_t(rng() % virPurgeThreshold), near,
@@ -356,7 +387,7 @@ TEST_F(Cache, AsksKeepTheRunningTotalAsItsModel) {
 TEST_F(Cache, AskingForEverythingEmptiesEveryCache) {
     gHier = 3;
     gPicts = 2;
-    gFree = 0x7FFFFFFF;  // ignored for this request
+    setfree(0x7FFFFFFF);  // ignored for this request
     recordstoreown().memrequested = 1234;
     for (int i = 0; i < 4; i++) ASSERT_EQ(hold(card(i)), 0);
     ASSERT_EQ(putvir(ctx, card(1)), 0);
@@ -376,7 +407,7 @@ TEST_F(Cache, AskingForEverythingEmptiesEveryCache) {
 TEST_F(Cache, AFailedAllocationPurgesBeforeItsRetry) {
     startupkit::install({"memoryhooks"});
     setfatalhook(throwingfatalhook);
-    gFree = 0x7FFFFFFF;  // the system would claim plenty of room
+    setfree(0x7FFFFFFF);  // the system would claim plenty of room
     for (int i = 0; i < 3; i++) {
         ASSERT_EQ(hold(card(i)), 0);
         ASSERT_EQ(putvir(ctx, card(i)), 0);
