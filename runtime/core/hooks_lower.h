@@ -139,8 +139,6 @@ struct BridgeHooks {
 using VirEvictHook = int16_t (*)();
 // The disk-full warning (message 11 of list 1000 with the project's name).
 using DiskWarningHook = void (*)(ConstStr255Param projectname);
-// The bytes free on the project's volume.
-using FreeSpaceHook = OSErr (*)(ProjectContext* ctx, uint64_t* bytes);
 // The conversion alert: the button chosen, "Cancel" (1) or "Proceed" (2).
 using StarConvertAlert = int16_t (*)(ConstStr255Param message, ConstStr255Param explanation);
 
@@ -148,7 +146,6 @@ struct StoreHooks {
     VirEvictHook cleanhier = nullptr;         // none: nothing to evict
     VirEvictHook cleanpicts = nullptr;        // none: nothing to evict
     DiskWarningHook diskwarning = nullptr;    // none: shown nowhere
-    FreeSpaceHook freespace = nullptr;        // none: the file system's answer for the project's file
     StarConvertAlert convertalert = nullptr;  // none: 1, cancelled
     // Opens (1) or closes (0) a project's resource fork (the file system's doresources); none: a
     // project's resource fork stays closed.

@@ -181,10 +181,6 @@ bool takestale(ProjectContext* ctx, int32_t id) {
     return false;
 }
 
-OSErr filefreespace(ProjectContext* ctx, uint64_t* bytes) {
-    return FSGetFreeBytes(&ctx->fsref, bytes);
-}
-
 }  // namespace
 
 // The counter wraps as an unsigned number would: a long session passes 2^31 stamps without overflow.
@@ -503,9 +499,7 @@ bool islocked(ProjectContext* ctx) {
 
 bool nodiskspace(ProjectContext* ctx, uint32_t bytes) {
     uint64_t free = 0;
-    const FreeSpaceHook freespace = mainglobals.hooks.store.freespace;
-    OSErr err = (freespace ? freespace : filefreespace)(ctx, &free);
-    if (err) checkerr(err, kModule, "nodiskspace", __LINE__);
+    if (OSErr err = FSGetFreeBytes(&ctx->fsref, &free)) checkerr(err, kModule, "nodiskspace", __LINE__);
     // More room than 32 bits can count is plenty, not a wrapped-around small number.
     uint32_t room = free > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(free);
     if (bytes < room) {

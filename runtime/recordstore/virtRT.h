@@ -77,10 +77,10 @@ int16_t sizevir(ProjectContext* ctx, int32_t id, int32_t* size);
 int16_t killvir(ProjectContext* ctx, int32_t index);
 void clearvir(ProjectContext* ctx);
 bool islocked(ProjectContext* ctx);
-// True when the project's volume has no room for `bytes` more. The free bytes come from
-// mainglobals.hooks.store.freespace (the file system's answer for the project's file while it is
-// empty); the first time there is no room the disk-full warning (message 11 of list 1000 with the
-// project's name) goes to the diskwarning slot, shown nowhere while it is empty.
+// True when the project's volume has no room for `bytes` more. The free bytes are the file system's
+// answer for the project's file (a failure ends the program); the first time there is no room the
+// disk-full warning (message 11 of list 1000 with the project's name) goes to the diskwarning slot,
+// shown nowhere while it is empty.
 bool nodiskspace(ProjectContext* ctx, uint32_t bytes);
 
 // The objectCache global property: stores the value clamped to 10..254 and answers it.

@@ -2,6 +2,7 @@
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/types/errors.h"
 
+#include "platform/files/Files.h"
 #include "platform/sysinfo/VMStats.h"
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
@@ -62,6 +63,7 @@ struct Cache : ::testing::Test {
         mainglobals.hooks.store.cleanpicts = nullptr;
         VMTestAvailableMemory(std::nullopt);
         recordstoreown().sysfreevmemat = 0;
+        FSTestFreeBytes(std::nullopt);
         setobjectcache(254);
         MemTestFailAllocation(0);
         setfatalhook(nullptr);
@@ -251,13 +253,8 @@ TEST_F(Cache, AddedRecordsReadBackAndNamesComeFromTheRecordsTail) {
 }
 
 TEST_F(Cache, ADiskThatIsFullWarnsOnce) {
-    static uint64_t free;
     static int warnings;
     warnings = 0;
-    mainglobals.hooks.store.freespace = [](ProjectContext*, uint64_t* bytes) -> OSErr {
-        *bytes = free;
-        return 0;
-    };
     mainglobals.hooks.store.diskwarning = [](ConstStr255Param) { warnings++; };
     struct Step {
         uint64_t free;
@@ -267,11 +264,11 @@ TEST_F(Cache, ADiskThatIsFullWarnsOnce) {
     };
     for (Step s : {Step{1000, 5000, true, 1}, Step{1000, 5000, true, 1}, Step{100000, 5000, false, 1},
                    Step{1000, 1000, true, 2}, Step{uint64_t(1) << 40, 0xFFFFFFF0u, false, 2}}) {
-        free = s.free;
+        FSTestFreeBytes(s.free);
         EXPECT_EQ(nodiskspace(ctx, s.ask), s.full) << s.free;
         EXPECT_EQ(warnings, s.warnings);
     }
-    mainglobals.hooks.store.freespace = nullptr;
+    FSTestFreeBytes(std::nullopt);
     mainglobals.hooks.store.diskwarning = nullptr;
     EXPECT_FALSE(islocked(ctx));
     ctx->cantmodify = 1;
