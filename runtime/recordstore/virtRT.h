@@ -79,8 +79,8 @@ void clearvir(ProjectContext* ctx);
 bool islocked(ProjectContext* ctx);
 // True when the project's volume has no room for `bytes` more. The free bytes are the file system's
 // answer for the project's file (a failure ends the program); the first time there is no room the
-// disk-full warning (message 11 of list 1000 with the project's name) goes to the diskwarning slot,
-// shown nowhere while it is empty.
+// dialog seam shows the disk-full warning (message 11 of list 1000 with the project's name), and the
+// next shortage warns again only after a call that found room.
 bool nodiskspace(ProjectContext* ctx, uint32_t bytes);
 
 // The objectCache global property: stores the value clamped to 10..254 and answers it.

@@ -9,6 +9,7 @@
 #include "runtime/recordstore/recordstoreown.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "testing/fakes/seamfakes.h"
 #include "testing/project/projectbuilder.h"
 #include "testing/startup/startupkit.h"
 #include "testing/store/storecheck.h"
@@ -253,9 +254,15 @@ TEST_F(Cache, AddedRecordsReadBackAndNamesComeFromTheRecordsTail) {
 }
 
 TEST_F(Cache, ADiskThatIsFullWarnsOnce) {
-    static int warnings;
-    warnings = 0;
-    mainglobals.hooks.store.diskwarning = [](ConstStr255Param) { warnings++; };
+    struct Messages : fakes::BlankDialog {
+        std::vector<std::string> shown;
+        void domessage(int16_t list, int16_t item, ConstStr255Param param) override {
+            shown.push_back(std::to_string(list) + "/" + std::to_string(item) + " " +
+                            std::string(reinterpret_cast<const char*>(param + 1), param[0]));
+        }
+    } messages;
+    KeepState keep(mainglobals.seams.dialog);
+    mainglobals.seams.dialog = &messages;
     struct Step {
         uint64_t free;
         uint32_t ask;
@@ -266,10 +273,10 @@ TEST_F(Cache, ADiskThatIsFullWarnsOnce) {
                    Step{1000, 1000, true, 2}, Step{uint64_t(1) << 40, 0xFFFFFFF0u, false, 2}}) {
         FSTestFreeBytes(s.free);
         EXPECT_EQ(nodiskspace(ctx, s.ask), s.full) << s.free;
-        EXPECT_EQ(warnings, s.warnings);
+        EXPECT_EQ(messages.shown.size(), size_t(s.warnings));
     }
     FSTestFreeBytes(std::nullopt);
-    mainglobals.hooks.store.diskwarning = nullptr;
+    EXPECT_EQ(messages.shown.front(), "1000/11 cache.tv");  // the project's name in the warning
     EXPECT_FALSE(islocked(ctx));
     ctx->cantmodify = 1;
     EXPECT_TRUE(islocked(ctx));
