@@ -137,13 +137,10 @@ struct BridgeHooks {
 // ---- the record store ----
 // Evicts one entry of the compiled-script cache or the decoded-picture cache: 1 when something went.
 using VirEvictHook = int16_t (*)();
-// The conversion alert: the button chosen, "Cancel" (1) or "Proceed" (2).
-using StarConvertAlert = int16_t (*)(ConstStr255Param message, ConstStr255Param explanation);
 
 struct StoreHooks {
-    VirEvictHook cleanhier = nullptr;         // none: nothing to evict
-    VirEvictHook cleanpicts = nullptr;        // none: nothing to evict
-    StarConvertAlert convertalert = nullptr;  // none: 1, cancelled
+    VirEvictHook cleanhier = nullptr;   // none: nothing to evict
+    VirEvictHook cleanpicts = nullptr;  // none: nothing to evict
     // Opens (1) or closes (0) a project's resource fork (the file system's doresources); none: a
     // project's resource fork stays closed.
     int16_t (*doresources)(ProjectContext* project, int16_t open) = nullptr;

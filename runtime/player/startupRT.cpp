@@ -874,7 +874,7 @@ const StartupInstall kStartupInstalls[] = {
     // map, beep, sound,
     // movie, lead-byte, locale codes and Help menu title slots of
     // the value layer's record, the open field's selection of its chunk record, the
-    // conversion alert and card-hint hash of the
+    // card-hint hash of the
     // record store's, the spots' run-time objects and image files of the object references' record, the
     // offscreen buffer's window redraw, and the entries of the language's hook records that nothing above
     // serves yet (hooks_language.h): the sends' tick and speech hooks,
