@@ -186,7 +186,10 @@ using VarTableVisitor = void (*)(Handle table, void* data);
 using LevelTableWalker = void (*)(VarTableVisitor visit, void* data);
 // The first spelling of a keyword id (the keyword dictionary's `tokentostring`).
 using SpellingHook = ConstStringPtr (*)(int16_t id);
-// newimagefile: (name handle, data handle, file type) -> error.
+// newimagefile: writes the data as a new file of the type ('PICT' files led by 512 zero bytes) at the
+// path the name's text gives (a bare name in the default folder): 0, 227 for a text that is no path,
+// or 72 when the file cannot be written (the file system's reading of the name, then the picture
+// layer's writer).
 using NewImageFileHook = int16_t (*)(Handle name, Handle data, OSType type);
 
 struct RefHooks {
