@@ -154,9 +154,6 @@ struct SpotLiveHooks {
     // setlistmode(spot, 0, 0): a list field that is stored into its record disposes its live list.
     // Without the slot the reference is only cleared (the list then goes with its window).
     void (*listmodeoff)(uint8_t* spot) = nullptr;
-    // wenewpacktext: the current text of a field's live instance as a new packed text; answers 0 with
-    // *packed set (nil: keep the stored contents) or an error.
-    int16_t (*packlivetext)(const uint8_t* spot, Handle* packed) = nullptr;
     // New_PictInfoHandle: a new picture record of the new record's values and an empty picture block
     // in the spot's picture list (made when missing); 1, or 0 when they cannot be allocated.
     int16_t (*newpictinfo)(uint8_t* spot) = nullptr;

@@ -886,7 +886,7 @@ const StartupInstall kStartupInstalls[] = {
     // movie, lead-byte, locale codes and Help menu title slots of
     // the value layer's record, the open field's selection of its chunk record, the
     // card-hint hash of the
-    // record store's, the spots' run-time objects of the object references' record, the
+    // record store's, the
     // offscreen buffer's window redraw, and the entries of the language's hook records that nothing above
     // serves yet (hooks_language.h): the sends' tick and speech hooks,
     // which the waits also use, the error report's target, Option key and quit, the senders' message-box
