@@ -1057,6 +1057,13 @@ OSErr FSGetVolumeName(int16_t vRefNum, std::string* name) {
 }
 
 static OSErr freebytes(const std::string& path, uint64_t* bytes) {
+    {
+        std::lock_guard<std::mutex> g(platfiles.lock);
+        if (platfiles.testfreebytes) {
+            if (bytes) *bytes = *platfiles.testfreebytes;
+            return noErr;
+        }
+    }
     struct statvfs sv;
     if (statvfs(path.c_str(), &sv) != 0) return FSErrorFromErrno(errno);
     if (bytes) *bytes = uint64_t(sv.f_bavail) * uint64_t(sv.f_frsize ? sv.f_frsize : sv.f_bsize);
@@ -1068,6 +1075,11 @@ OSErr FSGetFreeBytes(const FSRef* ref, uint64_t* bytes) {
     OSErr err = FSRefMakePath(ref, &path);
     if (err) return err;
     return freebytes(path, bytes);
+}
+
+void FSTestFreeBytes(std::optional<uint64_t> bytes) {
+    std::lock_guard<std::mutex> g(platfiles.lock);
+    platfiles.testfreebytes = bytes;
 }
 
 OSErr FSGetVolumeFreeBytes(int16_t vRefNum, uint64_t* bytes) {

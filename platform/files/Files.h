@@ -22,6 +22,7 @@
 #pragma once
 #include "platform/memory/MacTypes.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,9 @@ OSErr FSGetVolumeName(int16_t vRefNum, std::string* name);
 // Bytes free for this user on the file system that holds the file or the volume.
 OSErr FSGetFreeBytes(const FSRef* ref, uint64_t* bytes);
 OSErr FSGetVolumeFreeBytes(int16_t vRefNum, uint64_t* bytes);
+// Test switch: makes both answer `bytes` for every file and volume they find, without asking the file
+// system (so that a test can fill a disk); std::nullopt switches it off.
+void FSTestFreeBytes(std::optional<uint64_t> bytes);
 
 // The platform's error number for an errno value.
 OSErr FSErrorFromErrno(int err);

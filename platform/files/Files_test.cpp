@@ -377,6 +377,17 @@ TEST_F(Forks, LockedFilesOpenReadOnly) {
     EXPECT_GT(freeb, 0u);
     EXPECT_EQ(FSGetVolumeFreeBytes(vol, &freeb), noErr);
     EXPECT_EQ(FSGetVolumeFreeBytes(1, &freeb), nsvErr);
+    // The test switch answers for every volume found (0 too), and a volume that is not there still fails.
+    FSTestFreeBytes(uint64_t(1) << 40);
+    EXPECT_EQ(FSGetVolumeFreeBytes(vol, &freeb), noErr);
+    EXPECT_EQ(freeb, uint64_t(1) << 40);
+    EXPECT_EQ(FSGetVolumeFreeBytes(1, &freeb), nsvErr);
+    FSTestFreeBytes(0);
+    EXPECT_EQ(FSGetFreeBytes(&ref, &freeb), noErr);
+    EXPECT_EQ(freeb, 0u);
+    FSTestFreeBytes(std::nullopt);
+    EXPECT_EQ(FSGetFreeBytes(&ref, &freeb), noErr);
+    EXPECT_GT(freeb, 0u);
 }
 
 // A replacement has the model's bits exactly, whatever the umask, and a model that a rename would not

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -46,5 +47,6 @@ struct PlatFilesState {
     std::vector<Fork> forks;  // refnum = index + 1
     FSWriteProc writeproc = nullptr;
     FSSyncProc syncproc = nullptr;
+    std::optional<uint64_t> testfreebytes;  // FSTestFreeBytes: the free space every volume answers
 };
 extern constinit PlatFilesState platfiles;

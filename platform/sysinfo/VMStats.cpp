@@ -1,11 +1,15 @@
 // Memory statistics of the address space from /proc (see VMStats.h).
 #include "platform/sysinfo/VMStats.h"
 
+#include "platform/sysinfo/LayerState.h"
+
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+
+constinit PlatSysInfoState platsysinfo;
 
 namespace {
 
@@ -33,6 +37,20 @@ bool readvirtualsize(uint64_t* size) {
     while (!found && std::fgets(line, sizeof line, f)) {
         uint64_t kb = 0;
         if (std::sscanf(line, "VmSize: %" SCNu64 " kB", &kb) == 1) *size = kb * 1024, found = true;
+    }
+    std::fclose(f);
+    return found;
+}
+
+// The system's available memory in bytes (MemAvailable of /proc/meminfo).
+bool readavailable(uint64_t* bytes) {
+    std::FILE* f = std::fopen("/proc/meminfo", "re");
+    if (!f) return false;
+    char line[128];
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, f)) {
+        uint64_t kb = 0;
+        if (std::sscanf(line, "MemAvailable: %" SCNu64 " kB", &kb) == 1) *bytes = kb * 1024, found = true;
     }
     std::fclose(f);
     return found;
@@ -78,4 +96,23 @@ int32_t VMAddressBlock(uint64_t* address, uint64_t* size) {
             return 0;
         }
     return -1;
+}
+
+uint64_t TaskAvailableMemory() {
+    if (platsysinfo.availableset.load()) return platsysinfo.available.load();
+    uint64_t avail = 0;
+    if (!readavailable(&avail)) return 0;
+    rlimit lim{};
+    if (getrlimit(RLIMIT_AS, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY) {
+        uint64_t size = 0;  // unread: none of the limit counted as used
+        readvirtualsize(&size);
+        const uint64_t left = uint64_t(lim.rlim_cur) > size ? uint64_t(lim.rlim_cur) - size : 0;
+        avail = std::min(avail, left);
+    }
+    return avail;
+}
+
+void VMTestAvailableMemory(std::optional<uint64_t> bytes) {
+    platsysinfo.available = bytes.value_or(0);
+    platsysinfo.availableset = bytes.has_value();
 }

@@ -1,11 +1,13 @@
 // Memory statistics of this process's address space, read from /proc: an estimate of the address space
-// not yet in use, the largest gap between the mapped regions, and the region at or above an address.
-// Every call asks the kernel afresh; nothing is kept.
+// not yet in use, the largest gap between the mapped regions, the region at or above an address, and
+// the memory the system still has for the process. Every call asks the kernel afresh; nothing is kept
+// (but the test switch of the available memory, LayerState.h).
 //
 // On a 64-bit process the address space is limited by the address-space resource limit when one is set,
 // and is otherwise far larger than a 32-bit count holds: the estimates then answer their largest value.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // The top of the address space a 32-bit process could use (4 GiB less 2 MiB), the ceiling of the
@@ -32,3 +34,11 @@ uint32_t TaskMaxVBlock();
 // The first region of this process at or above *address: 0 with *address its start and *size its
 // length, or -1 (with *size 0) when no region lies there.
 int32_t VMAddressBlock(uint64_t* address, uint64_t* size);
+
+// The memory this process can still take, in bytes: the memory the system reports available
+// (MemAvailable of /proc/meminfo), within what the address-space limit leaves when one is set; 0 when
+// the system's figure cannot be read.
+uint64_t TaskAvailableMemory();
+// Test switch: makes TaskAvailableMemory answer `bytes` without asking the system; std::nullopt
+// switches it off.
+void VMTestAvailableMemory(std::optional<uint64_t> bytes);

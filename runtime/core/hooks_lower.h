@@ -22,10 +22,8 @@ struct ScriptContext;
 using WEReference = uint32_t;
 
 // ---- the value layer: the shell's small services ----
-using ToolHook = int16_t (*)();                                           // the current window's tool
-using TickHook = void (*)(int32_t ticks);                                 // checkflush
-using AbortHook = int16_t (*)(int32_t ticks);                             // isabort: 48 to stop
-using PortFontHook = void (*)(int16_t font, int16_t size, int16_t face);  // the current port's font
+using TickHook = void (*)(int32_t ticks);      // checkflush
+using AbortHook = int16_t (*)(int32_t ticks);  // isabort: 48 to stop
 // The date reader of the built-in functions: 0 when the cell reads as a date and time (*longdate set).
 using LongDateHook = int16_t (*)(fred* cell, int64_t* longdate, int16_t uselocale);
 // The message box's drawing: mode 0 replaces its text, mode 1 writes the status line.
@@ -36,10 +34,8 @@ using DrawMessageHook = void (*)(fred* cell, int16_t mode);
 using DropTypeHook = uint32_t (*)(const char* name, bool control);
 
 struct ValueHooks {
-    ToolHook tool = nullptr;                // none: the browse tool (100)
     TickHook flush = nullptr;               // mdelay's flush of pending window drawing; none: nothing
     AbortHook abort = nullptr;              // mdelay's cancel test; none: never cancelled
-    PortFontHook portfont = nullptr;        // fixtext; none: nothing is set
     LongDateHook longdate = nullptr;        // none: no cell is a date
     DrawMessageHook drawmessage = nullptr;  // none: nothing is shown
     DropTypeHook droptype = nullptr;        // none: the platform's type for the name's extension
@@ -141,22 +137,10 @@ struct BridgeHooks {
 // ---- the record store ----
 // Evicts one entry of the compiled-script cache or the decoded-picture cache: 1 when something went.
 using VirEvictHook = int16_t (*)();
-// The free memory the process may still take, in bytes (at most 0x7FFFFFFF).
-using FreeVMemHook = uint32_t (*)();
-// The disk-full warning (message 11 of list 1000 with the project's name).
-using DiskWarningHook = void (*)(ConstStr255Param projectname);
-// The bytes free on the project's volume.
-using FreeSpaceHook = OSErr (*)(ProjectContext* ctx, uint64_t* bytes);
-// The conversion alert: the button chosen, "Cancel" (1) or "Proceed" (2).
-using StarConvertAlert = int16_t (*)(ConstStr255Param message, ConstStr255Param explanation);
 
 struct StoreHooks {
-    VirEvictHook cleanhier = nullptr;         // none: nothing to evict
-    VirEvictHook cleanpicts = nullptr;        // none: nothing to evict
-    FreeVMemHook freevmem = nullptr;          // none: what the system reports available, less 2 MB
-    DiskWarningHook diskwarning = nullptr;    // none: shown nowhere
-    FreeSpaceHook freespace = nullptr;        // none: the file system's answer for the project's file
-    StarConvertAlert convertalert = nullptr;  // none: 1, cancelled
+    VirEvictHook cleanhier = nullptr;   // none: nothing to evict
+    VirEvictHook cleanpicts = nullptr;  // none: nothing to evict
     // Opens (1) or closes (0) a project's resource fork (the file system's doresources); none: a
     // project's resource fork stays closed.
     int16_t (*doresources)(ProjectContext* project, int16_t open) = nullptr;
@@ -170,9 +154,6 @@ struct SpotLiveHooks {
     // setlistmode(spot, 0, 0): a list field that is stored into its record disposes its live list.
     // Without the slot the reference is only cleared (the list then goes with its window).
     void (*listmodeoff)(uint8_t* spot) = nullptr;
-    // wenewpacktext: the current text of a field's live instance as a new packed text; answers 0 with
-    // *packed set (nil: keep the stored contents) or an error.
-    int16_t (*packlivetext)(const uint8_t* spot, Handle* packed) = nullptr;
     // New_PictInfoHandle: a new picture record of the new record's values and an empty picture block
     // in the spot's picture list (made when missing); 1, or 0 when they cannot be allocated.
     int16_t (*newpictinfo)(uint8_t* spot) = nullptr;
@@ -202,7 +183,10 @@ using VarTableVisitor = void (*)(Handle table, void* data);
 using LevelTableWalker = void (*)(VarTableVisitor visit, void* data);
 // The first spelling of a keyword id (the keyword dictionary's `tokentostring`).
 using SpellingHook = ConstStringPtr (*)(int16_t id);
-// newimagefile: (name handle, data handle, file type) -> error.
+// newimagefile: writes the data as a new file of the type ('PICT' files led by 512 zero bytes) at the
+// path the name's text gives (a bare name in the default folder): 0, 227 for a text that is no path,
+// or 72 when the file cannot be written (the file system's reading of the name, then the picture
+// layer's writer).
 using NewImageFileHook = int16_t (*)(Handle name, Handle data, OSType type);
 
 struct RefHooks {

@@ -32,7 +32,7 @@ int16_t unFlattenEffectInfo(Handle flat, OSType* type, int16_t* order, int32_t* 
 // path `mainglobals.objectrefs.decompilerpath` holds (none by default); it gets the file's path as its one
 // argument and is read until it ends, for at most kDecompileTimeoutMs.
 int16_t decompilescript(const FSRef* file, Handle* out);
-// Writes the picture to "PrintCard N.PICT" (N counts the calls of this run from 1) through the
-// picture layer's newimagefile (mainglobals.hooks.refs.newimagefile; while none is installed nothing is
-// written); a failed write is ignored.
+// Writes the picture to "PrintCard N.PICT" in the default folder (N counts the calls of this run from
+// 1) through the picture layer's newimagefile (mainglobals.hooks.refs.newimagefile; while none is
+// installed nothing is written); a failed write is ignored.
 void DumpDebugFile(Handle picture);

@@ -6,7 +6,9 @@
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/handles/handles.h"
+#include "testing/startup/startupkit.h"
 #include "testing/state/keepstate.h"
+#include "testing/store/storecheck.h"
 
 #include <gtest/gtest.h>
 
@@ -162,23 +164,24 @@ TEST_F(Decompile, NoToolIsTheFailureAnswer) {
     EXPECT_EQ(out, nilhandle);
 }
 
-std::vector<std::string> written;
-int16_t recordimage(Handle name, Handle data, OSType type) {
-    written.push_back(text(name) + (type == FourCC("PICT") ? " PICT " : " ? ") + text(data));
-    return 72;  // a failed write is ignored
-}
-
-TEST(DebugDump, NumberedPictFiles) {
-    NewImageFileHook old = std::exchange(mainglobals.hooks.refs.newimagefile, recordimage);
-    KeepState keep(mainglobals.objectrefs.debugfilecount);
+// The player's row writes each picture to the next numbered PICT file of the default folder, led by
+// its 512 zero bytes.
+TEST(DebugDump, NumberedPictFilesInTheDefaultFolder) {
+    ScratchFolder folder;
+    KeepState keep(mainglobals.hooks.refs, mainglobals.objectrefs.debugfilecount, mainglobals.appshell.defvol,
+                   mainglobals.appshell.defdir);
+    ASSERT_EQ(startupkit::install({"refhooks"}), 0);
+    mainglobals.appshell.defvol = folder.vrefnum;
+    mainglobals.appshell.defdir = folder.dirid;
     mainglobals.objectrefs.debugfilecount = 0;
-    written.clear();
     Handle pict = hand("pict");
     for (int i = 0; i < 3; i++) DumpDebugFile(pict);
-    EXPECT_EQ(written, (std::vector<std::string>{"PrintCard 1.PICT PICT pict", "PrintCard 2.PICT PICT pict",
-                                                 "PrintCard 3.PICT PICT pict"}));
     DebugDisposeHandle(pict);
-    mainglobals.hooks.refs.newimagefile = old;
+    std::vector<uint8_t> expected(512, 0);
+    expected.insert(expected.end(), {'p', 'i', 'c', 't'});
+    for (int i = 1; i <= 3; i++)
+        EXPECT_EQ(readfile(folder.file("PrintCard " + std::to_string(i) + ".PICT")), expected) << i;
+    EXPECT_EQ(mainglobals.objectrefs.debugfilecount, 3);
 }
 
 }  // namespace

@@ -217,6 +217,15 @@ int16_t referencescript(Handle reference, Handle* script) {
     return err;
 }
 
+// newimagefile for the object references, which name the file by a text: the file system reads the
+// text as a path (a bare name in the default folder), then the picture layer writes the file; 227 for a
+// text that names no path.
+int16_t newimagefilenamed(Handle name, Handle data, OSType type) {
+    std::string posix;
+    if (userfilepath(name, &posix) != noErr) return kErrNoSuchPath;
+    return newimagefile(posix, data, type);
+}
+
 }  // namespace
 
 std::vector<std::span<const CommandRow>> linkedcommands() {
@@ -320,14 +329,16 @@ const StartupInstall kStartupInstalls[] = {
          return int16_t(0);
      }},
     // Object references: the renderer deletes the decoded-picture cache's buffers, the card history
-    // answers *recent card*, the invocation walks the running handlers' variable tables, and the keyword
-    // dictionary spells the reserved word a refused variable name is.
+    // answers *recent card*, the invocation walks the running handlers' variable tables, the keyword
+    // dictionary spells the reserved word a refused variable name is, and the picture layer writes the
+    // print debug dump's image files.
     {"refhooks", "objectrefs",
      [] {
          mainglobals.hooks.refs = RefHooks{.deletebuffer = deletepictbuffer,
                                            .recent = recentcard,
                                            .levelwalker = walklevels,
-                                           .spelling = tokentostring};
+                                           .spelling = tokentostring,
+                                           .newimagefile = newimagefilenamed};
          return int16_t(0);
      }},
     // Object references: the evaluator reads the values of object references' parts.
@@ -883,12 +894,12 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.seams.media = &pendingmedia();
          return int16_t(0);
      }},
-    // Still served by their defaults, and added here by the subsystems that will serve them: the tool,
-    // key map, beep, sound,
-    // movie, port-font, lead-byte, locale codes and Help menu title slots of
-    // the value layer's record, the open field's selection of its chunk record, the record cache's
-    // free-space, free-memory and disk-warning slots and the conversion alert and card-hint hash of the
-    // record store's, the spots' run-time objects and image files of the object references' record, the
+    // Still served by their defaults, and added here by the subsystems that will serve them: the key
+    // map, beep, sound,
+    // movie, lead-byte, locale codes and Help menu title slots of
+    // the value layer's record, the open field's selection of its chunk record, the
+    // card-hint hash of the
+    // record store's, the
     // offscreen buffer's window redraw, and the entries of the language's hook records that nothing above
     // serves yet (hooks_language.h): the sends' tick and speech hooks,
     // which the waits also use, the error report's target, Option key and quit, the senders' message-box

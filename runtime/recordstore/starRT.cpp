@@ -20,11 +20,13 @@
 
 #include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
+#include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/recordstoreown.h"
 #include "runtime/recordstore/dress.h"
 #include "runtime/recordstore/endianswapMP_store.h"
 #include "runtime/recordstore/starRT_io.h"
+#include "runtime/seams/DialogSeam.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <bit>
@@ -38,6 +40,10 @@ static_assert(std::endian::native == std::endian::little,
 namespace {
 
 constexpr uint32_t kMacEpochOffset = 2082844800u;  // seconds from 1904 to 1970
+// The conversion alert: its text, an item of message list kFatalList, and the button that converts,
+// the second (the alert has no cancel key, so item 2 is "Proceed").
+constexpr int16_t kConvertItem = 32;
+constexpr int16_t kConvertProceed = kDialogItemCancel;
 
 TextEncoding systemencoding() {
     return (mainglobals.valuecore.twobyte && mainglobals.valuecore.scriptcode)
@@ -334,24 +340,42 @@ int16_t deletestar(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
 }
 
 // Asks the user whether an older file may be converted, and converts its header after "Proceed".
+// The question is item kConvertItem of message list kFatalList: the message and, after a return, the
+// explanation, "%#s" in the message standing for the file's name. It is a caution alert whose default
+// button is "Cancel" and whose second is "Proceed", with no cancel key: every other way out of it (the
+// dialog seam's error too) declines.
 static int16_t convertolder(const FSRef* ref, ConstStr255Param name, StarHeader* h) {
     Str255 item;
-    GetIndString(item, 1001, 32);
+    GetIndString(item, kFatalList, kConvertItem);
     std::string text(reinterpret_cast<const char*>(item + 1), item[0]);
     size_t cr = text.find('\r');
-    std::string message = text.substr(0, cr);
-    std::string explanation = cr == std::string::npos ? std::string() : text.substr(cr + 1);
-    size_t at = message.find("%#s");
-    if (at != std::string::npos) message.replace(at, 3, reinterpret_cast<const char*>(name + 1), name[0]);
-    Str255 m, e;
-    shortcopy(m, message.data(), message.size(), 255);
-    shortcopy(e, explanation.data(), explanation.size(), 255);
+    const std::string message = text.substr(0, cr);
+    const std::string explanation = cr == std::string::npos ? std::string() : text.substr(cr + 1);
+    // The texts are MacRoman, the name is in the system encoding; the dialog takes UTF-8.
+    auto utf8 = [](TextEncoding from, const std::string& bytes) {
+        return TextConvert(from, kTextEncodingUTF8, reinterpret_cast<const uint8_t*>(bytes.data()),
+                           bytes.size());
+    };
+    ButtonDialog alert;
+    const size_t at = message.find("%#s");
+    alert.prompt =
+        at == std::string::npos
+            ? utf8(kTextEncodingMacRoman, message)
+            : utf8(kTextEncodingMacRoman, message.substr(0, at)) +
+                  utf8(systemencoding(), std::string(reinterpret_cast<const char*>(name + 1), name[0])) +
+                  utf8(kTextEncodingMacRoman, message.substr(at + 3));
+    alert.explanation = utf8(kTextEncodingMacRoman, explanation);
+    alert.buttons[0] = "Cancel";
+    alert.buttons[1] = "Proceed";
+    alert.count = 2;
+    alert.cancel = false;
+    alert.icon = kDialogIconCaution;
 
     mainglobals.recordstore.modaldialog = 1;
-    const StarConvertAlert alert = mainglobals.hooks.store.convertalert;
-    int16_t button = alert ? alert(m, e) : 1;
+    int16_t button = 0;
+    if (dialogseam().buttondialog(alert, &button) != 0) button = 0;
     mainglobals.recordstore.modaldialog = 0;
-    if (button != 2) return kVerifyDeclined;
+    if (button != kConvertProceed) return kVerifyDeclined;
 
     h->version = kStarVersionDressed;
     h->stamp = stardatetime();

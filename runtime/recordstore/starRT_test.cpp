@@ -4,6 +4,8 @@
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/endianswapMP_store.h"
+#include "testing/fakes/seamfakes.h"
+#include "testing/state/keepstate.h"
 #include "testing/store/storecheck.h"
 
 #include <gtest/gtest.h>
@@ -225,16 +227,21 @@ TEST_F(Store, VerifyAFileOpenForWritingIsBusy) {
     closestar(&second);
 }
 
-int16_t gAlertAnswer = 1;
-int gAlerts = 0;
-std::string gAlertMessage;
-int16_t testalert(ConstStr255Param message, ConstStr255Param explanation) {
-    gAlerts++;
-    gAlertMessage.assign(reinterpret_cast<const char*>(message + 1), message[0]);
-    EXPECT_EQ(mainglobals.recordstore.modaldialog, 1);
-    EXPECT_GT(explanation[0], 0);
-    return gAlertAnswer;
-}
+// The dialog seam as the conversion alert asks it: what it was shown, and the button (or error) it
+// answers.
+struct ConvertAlert : fakes::BlankDialog {
+    int16_t answer = kDialogItemDefault;
+    int16_t error = 0;
+    int shown = 0;
+    ButtonDialog last;
+    int16_t buttondialog(const ButtonDialog& dialog, int16_t* item) override {
+        shown++;
+        last = dialog;
+        EXPECT_EQ(mainglobals.recordstore.modaldialog, 1);
+        *item = answer;
+        return error;
+    }
+};
 
 TEST_F(Store, OlderVersionsAreConvertedOnlyAfterProceed) {
     create();
@@ -252,29 +259,34 @@ TEST_F(Store, OlderVersionsAreConvertedOnlyAfterProceed) {
     std::vector<uint8_t> before = readfile(path());
 
     Standalone s;
-    StarConvertAlert old = std::exchange(mainglobals.hooks.store.convertalert, testalert);
-    gAlerts = 0;
-    gAlertAnswer = 1;
-    EXPECT_EQ(verify(), kVerifyDeclined);
-    EXPECT_EQ(gAlerts, 1);
-    EXPECT_NE(gAlertMessage.find("\"p.tv45\""), std::string::npos) << gAlertMessage;
+    ConvertAlert alert;
+    KeepState keep(mainglobals.seams.dialog);
+    mainglobals.seams.dialog = &alert;
+    EXPECT_EQ(verify(), kVerifyDeclined);  // the default button, "Cancel"
+    EXPECT_EQ(alert.shown, 1);
+    EXPECT_NE(alert.last.prompt.find("\"p.tv45\""), std::string::npos) << alert.last.prompt;
+    EXPECT_FALSE(alert.last.explanation.empty());
+    EXPECT_EQ(alert.last.count, 2);
+    EXPECT_EQ(alert.last.buttons[0], "Cancel");
+    EXPECT_EQ(alert.last.buttons[1], "Proceed");
+    EXPECT_FALSE(alert.last.cancel);
+    EXPECT_EQ(alert.last.icon, kDialogIconCaution);
     EXPECT_EQ(mainglobals.recordstore.modaldialog, 0);
     EXPECT_EQ(readfile(path()), before);
 
     {
         Standalone notstandalone(false);
         EXPECT_EQ(verify(), kVerifyUnknownVersion);
-        EXPECT_EQ(gAlerts, 1);  // no alert outside a standalone
+        EXPECT_EQ(alert.shown, 1);  // no alert outside a standalone
     }
 
-    gAlertAnswer = 2;
+    alert.answer = 2;
     EXPECT_EQ(verify(), kVerifyOK);
     std::vector<uint8_t> after = readfile(path());
     EXPECT_EQ(be32(after, 0), uint32_t(kStarVersionDressed));
     EXPECT_NE(be32(after, 52), 0u);
     EXPECT_NE(be32(after, 4), 1536u + 64u);  // the store size is scrambled now
     EXPECT_EQ(verify(), kVerifyOK);
-    mainglobals.hooks.store.convertalert = old;
 
     ASSERT_EQ(open(), 0);
     EXPECT_EQ(ctx->head.reserved56, 0);
@@ -283,15 +295,24 @@ TEST_F(Store, OlderVersionsAreConvertedOnlyAfterProceed) {
     sound();
 }
 
+// A dialog that cannot be shown declines, whatever item it names; so does a program without dialogs.
 TEST_F(Store, WithoutAnAlertTheConversionIsDeclined) {
     create();
     StarHeader h = newheader();
     h.version = kStarVersionOld1;
     writeheader(h);
+    std::vector<uint8_t> before = readfile(path());
     Standalone s;
-    StarConvertAlert old = std::exchange(mainglobals.hooks.store.convertalert, nullptr);
+    KeepState keep(mainglobals.seams.dialog);
+    ConvertAlert failing;
+    failing.answer = 2;
+    failing.error = kErrDialogsNotAvailable;
+    mainglobals.seams.dialog = &failing;
     EXPECT_EQ(verify(), kVerifyDeclined);
-    mainglobals.hooks.store.convertalert = old;
+    EXPECT_EQ(failing.shown, 1);
+    mainglobals.seams.dialog = nullptr;
+    EXPECT_EQ(verify(), kVerifyDeclined);
+    EXPECT_EQ(readfile(path()), before);
 }
 
 TEST_F(Store, FlushWithTheFlagClearWritesNothing) {

@@ -135,8 +135,9 @@ int16_t putail(Handle h, const void* src, int32_t len);
 // The values of a new spot (selected, flags 0x08000007, patterns, no blocks); style, kind, id, bounds
 // and bytes 70 to 77 are left as they are.
 void defaultspot(uint8_t* spot);
-// Replaces *list by a deep copy: every owned block copied, no run-time reference carried over. On a
-// failure the partial copy is released and *list is unchanged.
+// Replaces *list by a deep copy: every owned block copied, no run-time reference carried over; a text
+// field shown in a live instance is copied with the instance's current text (wenewpacktext), and the
+// instance keeps its changed mark. On a failure the partial copy is released and *list is unchanged.
 int16_t dupespot(Handle* list);
 // Appends a deep copy of the spot at a 0-based index of `list` to `dest`; nothing on a failure.
 int16_t clonespot(Handle list, int32_t index, Handle dest);

@@ -71,11 +71,6 @@ Handle unpackkind(const Rect* bounds, Handle packed, int16_t kind) {
 
 // The packer's own run-time object handling, for each SpotLiveHooks slot that is empty.
 void nothingspot(uint8_t*) {}
-int16_t keepstored(const uint8_t*, Handle* packed) {
-    *packed = nilhandle;
-    return noErr;
-}
-
 }  // namespace
 
 Handle packcolor(const Rect* bounds, Handle data) {
@@ -144,10 +139,6 @@ void disposespotlivetext(uint32_t instance) {
 void disposespotcontrol(uint8_t* spot) {
     const auto dispose = mainglobals.hooks.spotlive.disposecontrol;
     (dispose ? dispose : nothingspot)(spot);
-}
-int16_t packspotlivetext(const uint8_t* spot, Handle* packed) {
-    const auto pack = mainglobals.hooks.spotlive.packlivetext;
-    return (pack ? pack : keepstored)(spot, packed);
 }
 
 void writedefaultail(uint8_t* trailer) {

@@ -4,7 +4,7 @@
 //     picture itself as kind 2;
 //   - text instances are disposed and live lists reloaded through the text engine and list seams
 //     (runtime/seams), which do nothing until their subsystems install themselves; there are no live
-//     controls, and a copy keeps the field's stored text;
+//     controls;
 //   - the default text style is the settings' default font (word 6 of 'STAT' 0, else 3), size 12, plain.
 // The run-time objects of spots go to mainglobals.hooks.spotlive (SpotLiveHooks, runtime/core/
 // hooks_lower.h) where a slot is installed, else to the packer's own.
@@ -43,4 +43,3 @@ void writedefaultail(uint8_t* trailer);
 // Used by the packer's own code; exposed for the tests.
 void disposespotlivetext(uint32_t instance);
 void disposespotcontrol(uint8_t* spot);
-int16_t packspotlivetext(const uint8_t* spot, Handle* packed);

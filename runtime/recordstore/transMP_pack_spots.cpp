@@ -5,6 +5,7 @@
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/transMP_pack_core.h"
 #include "runtime/recordstore/transMP_pack_seams.h"
+#include "runtime/recordstore/transMP_text.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/types/errors.h"
 
@@ -550,14 +551,15 @@ int16_t copyspot(uint8_t* s, int32_t depth) {
         }
         pokehandle(s, kContents, contents);
     }
-    // A field shown in a live text instance carries the instance's current text, not the stored one.
+    // A field shown in a live text instance carries the instance's current text, not the stored one:
+    // the instance is packed into the copy (its text into the contents, its streams into the second
+    // alternate data, both the copy's own by now). Packing clears the instance's changed mark, which
+    // still speaks for the source, whose stored text is as old as before: the mark is put back.
     if (istextfield(src) && peek32(src, kRuntime) != 0) {
-        Handle packed;
-        if ((err = packspotlivetext(src, &packed))) return fail(err);
-        if (packed) {
-            DebugDisposeHandle(slot(s, kContents));
-            pokehandle(s, kContents, packed);
-        }
+        const WEReference live = WEReference(peek32(src, kRuntime));
+        const int16_t changed = GetWERecDirtyFlag(live);
+        wenewpacktext(s, live);
+        SetWERecDirtyFlag(live, changed);
     }
     for (size_t off : {kName, kScript, kObject}) {
         Handle c;

@@ -9,6 +9,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/transMP_pack_seams.h"
+#include "runtime/recordstore/transMP_text.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/fakes/seamfakes.h"
 #include "testing/handles/handles.h"
@@ -460,12 +461,9 @@ TEST_F(Pack, CopiesShareNothingLiveWithTheSource) {
     fakes::FakeTextEngine engine;
     KeepState keep(mainglobals.seams.textengine);
     mainglobals.seams.textengine = &engine;
-    mainglobals.hooks.spotlive = SpotLiveHooks{.disposecontrol = [](uint8_t*) { controls++; },
-                                               .packlivetext = [](const uint8_t*, Handle* packed) -> int16_t {
-                                                   *packed = NewHandle(3);
-                                                   std::memcpy(HandlePtr(*packed), "new", 3);
-                                                   return 0;
-                                               }};
+    mainglobals.hooks.spotlive = SpotLiveHooks{.disposecontrol = [](uint8_t*) { controls++; }};
+    const WEReference live = engine.make("new", engine.defaultstyle);
+    engine.at(live).userinfo[tagDIRT] = 1;  // edited since the field was last packed
     tp::Spot field(spotfield, spotfieldkind, 1), list(spotlistfield, spotfieldkind, 2),
         control(206, spotbutton, 3);
     field.contents = tp::bytes("old");
@@ -475,9 +473,9 @@ TEST_F(Pack, CopiesShareNothingLiveWithTheSource) {
     tp::Spot group(spotgroup, spotgraphic, 4);
     group.members.push_back(tp::Spot(101, spotgraphic, 5));
     Handle src = spotlist({field, list, control, group});
-    poke32(spotat(src, 0), 78, 0xAAAA);  // a live text instance
-    poke32(spotat(src, 1), 78, 0xBBBB);  // a live list
-    poke32(spotat(src, 2), 46, 0xCCCC);  // a live control
+    poke32(spotat(src, 0), 78, int32_t(live));  // a live text instance
+    poke32(spotat(src, 1), 78, 0xBBBB);         // a live list
+    poke32(spotat(src, 2), 46, 0xCCCC);         // a live control
     Handle copy = src;
     ASSERT_EQ(dupespot(&copy), 0);
     ASSERT_NE(copy, src);
@@ -491,17 +489,28 @@ TEST_F(Pack, CopiesShareNothingLiveWithTheSource) {
     EXPECT_EQ(peek32(spotat(copy, 0), 78), 0);
     EXPECT_EQ(peek32(spotat(copy, 1), 78), 0);
     EXPECT_EQ(peek32(spotat(copy, 2), 46), 0);
-    EXPECT_EQ(text(peekhandle(spotat(copy, 0), 62)), "new");  // the live instance's text
+    // The copy carries the live instance's text and streams; the source keeps its stored ones, and the
+    // instance its changed mark, for the source's text is still to be packed.
+    const Handle packed = peekhandle(spotat(copy, 0), 62);
+    int32_t start = 0, end = 0;
+    ASSERT_EQ(packedtextrange(packed, &start, &end), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(HandlePtr(packed)) + start, size_t(end - start)),
+              "new");
+    EXPECT_EQ(text(peekhandle(spotat(src, 0), 62)), "old");
+    EXPECT_EQ(text(getaltdata(peekhandle(spotat(src, 0), 94), altstyles)), "st");
+    EXPECT_NE(text(getaltdata(peekhandle(spotat(copy, 0), 94), altstyles)), "st");
+    EXPECT_EQ(engine.at(live).userinfo[tagDIRT], 1);
     Handle dest = NewHandle(0);
     ASSERT_EQ(clonespot(src, 3, dest), 0);
     ASSERT_EQ(GetHandleSize(dest), 98);
     EXPECT_NE(peekhandle(spotat(dest, 0), 62), peekhandle(spotat(src, 3), 62));
     ASSERT_EQ(dumpspot(dest), 0);
     ASSERT_EQ(dumpspot(copy), 0);
-    EXPECT_TRUE(engine.log.empty());
+    EXPECT_EQ(fakes::countlogged(engine.log, "WEDispose"), 0u);
     // Releasing the source gives up its instance and its control (the live list is the list's owner's).
     ASSERT_EQ(dumpspot(src), 0);
-    EXPECT_EQ(engine.log, (fakes::Log{"WEDispose " + std::to_string(0xAAAA)}));
+    EXPECT_EQ(engine.log.back(), "WEDispose " + std::to_string(live));
+    EXPECT_EQ(fakes::countlogged(engine.log, "WEDispose"), 1u);
     EXPECT_EQ(controls, 1);
 }
 

@@ -9,6 +9,7 @@
 #include "runtime/recordstore/endianswapackedMP.h"
 #include "runtime/types/layouts.h"
 #include "runtime/recordstore/transMP_pack.h"
+#include "runtime/seams/DialogSeam.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
 
@@ -21,6 +22,8 @@ const char kModule[] = "virtRT";
 constexpr int32_t kEntry = sizeof(VirEntry);
 // What putvir and savevir ask for before flattening an object.
 constexpr Size kFlattenStart = 10000;
+// The disk-full warning: the item of message list kMessageList, its ^0 the project's name.
+constexpr int16_t kDiskFullItem = 11;
 
 VirEntry entryat(ProjectContext* ctx, int32_t i) {
     VirEntry e;
@@ -179,10 +182,6 @@ bool takestale(ProjectContext* ctx, int32_t id) {
         return true;
     }
     return false;
-}
-
-OSErr filefreespace(ProjectContext* ctx, uint64_t* bytes) {
-    return FSGetFreeBytes(&ctx->fsref, bytes);
 }
 
 }  // namespace
@@ -503,9 +502,7 @@ bool islocked(ProjectContext* ctx) {
 
 bool nodiskspace(ProjectContext* ctx, uint32_t bytes) {
     uint64_t free = 0;
-    const FreeSpaceHook freespace = mainglobals.hooks.store.freespace;
-    OSErr err = (freespace ? freespace : filefreespace)(ctx, &free);
-    if (err) checkerr(err, kModule, "nodiskspace", __LINE__);
+    if (OSErr err = FSGetFreeBytes(&ctx->fsref, &free)) checkerr(err, kModule, "nodiskspace", __LINE__);
     // More room than 32 bits can count is plenty, not a wrapped-around small number.
     uint32_t room = free > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(free);
     if (bytes < room) {
@@ -514,7 +511,7 @@ bool nodiskspace(ProjectContext* ctx, uint32_t bytes) {
     }
     if (ctx->diskfullwarned) return true;
     ctx->diskfullwarned = 1;
-    if (const DiskWarningHook warn = mainglobals.hooks.store.diskwarning) warn(ctx->shortname);
+    dialogseam().domessage(kMessageList, kDiskFullItem, ctx->shortname);
     return true;
 }
 

@@ -28,6 +28,8 @@ inline constexpr int32_t virMaxCache = 254;
 // everything to be given back.
 inline constexpr uint32_t virPurgeThreshold = 5000000;
 inline constexpr uint32_t virPurgeAll = 0x7FFFFFFF;
+// What FreeVMem keeps back of the memory the system has for the process (2 MB).
+inline constexpr uint64_t virMemorySlack = 2u << 20;
 
 #pragma pack(push, 2)
 struct VirEntry {
@@ -75,10 +77,10 @@ int16_t sizevir(ProjectContext* ctx, int32_t id, int32_t* size);
 int16_t killvir(ProjectContext* ctx, int32_t index);
 void clearvir(ProjectContext* ctx);
 bool islocked(ProjectContext* ctx);
-// True when the project's volume has no room for `bytes` more. The free bytes come from
-// mainglobals.hooks.store.freespace (the file system's answer for the project's file while it is
-// empty); the first time there is no room the disk-full warning (message 11 of list 1000 with the
-// project's name) goes to the diskwarning slot, shown nowhere while it is empty.
+// True when the project's volume has no room for `bytes` more. The free bytes are the file system's
+// answer for the project's file (a failure ends the program); the first time there is no room the
+// dialog seam shows the disk-full warning (message 11 of list 1000 with the project's name), and the
+// next shortage warns again only after a call that found room.
 bool nodiskspace(ProjectContext* ctx, uint32_t bytes);
 
 // The objectCache global property: stores the value clamped to 10..254 and answers it.
@@ -100,8 +102,8 @@ bool killold(ProjectContext* ctx);
 // While the slot is empty: nothing to evict.
 int16_t cleanhier();
 int16_t cleanpicts();
-// The free memory the process may still take, in bytes (at most 0x7FFFFFFF). While the slot is empty:
-// the memory the system reports available, within the process's address-space limit, less 2 MB.
+// The free memory the process may still take, in bytes (at most 0x7FFFFFFF): what the system has for
+// it (TaskAvailableMemory, platform/sysinfo/VMStats.h) less virMemorySlack.
 uint32_t FreeVMem();
 // A project's externals table: built (empty) when it opens, released when it closes.
 void xinit(ProjectContext* ctx);

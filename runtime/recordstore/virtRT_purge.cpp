@@ -5,6 +5,7 @@
 // routine asks about. Asking calls only add up: nothing is purged until 5,000,000 bytes have been asked
 // for since the last purge. A request that really failed (the memory layer's last error is memFullErr)
 // gives back what the caches hold before its retry, whatever the running total says.
+#include "platform/sysinfo/VMStats.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/recordstoreown.h"
@@ -13,9 +14,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <chrono>
-#include <cstdio>
 #include <cstring>
-#include <sys/resource.h>
 
 namespace {
 
@@ -54,40 +53,10 @@ bool cleanproject(ProjectContext* ctx, const char* fn) {
     return any;
 }
 
-// The memory the system says is available, within the address-space limit of the process, less 2 MB,
-// read from /proc.
-uint32_t readfreevmem() {
-    uint64_t avail = 0;
-    if (FILE* f = std::fopen("/proc/meminfo", "r")) {
-        char line[128];
-        while (std::fgets(line, sizeof line, f)) {
-            unsigned long long kb;
-            if (std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1) {
-                avail = uint64_t(kb) * 1024;
-                break;
-            }
-        }
-        std::fclose(f);
-    }
-    rlimit lim{};
-    if (getrlimit(RLIMIT_AS, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY) {
-        uint64_t used = 0;
-        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-            unsigned long long pages;
-            if (std::fscanf(f, "%llu", &pages) == 1) used = uint64_t(pages) * 4096;
-            std::fclose(f);
-        }
-        uint64_t left = uint64_t(lim.rlim_cur) > used ? uint64_t(lim.rlim_cur) - used : 0;
-        if (left < avail) avail = left;
-    }
-    constexpr uint64_t kSlack = 2u << 20;
-    avail = avail > kSlack ? avail - kSlack : 0;
-    return avail > 0x7FFFFFFF ? 0x7FFFFFFFu : uint32_t(avail);
-}
-
-// The figure of `readfreevmem`, read again only when the last reading is older than a second or a
-// request really failed since: a run of large texts reaches the purge threshold often, and reading
-// /proc each time would cost more than the texts.
+// The memory the system has for the process (the platform's figure) less virMemorySlack, at most
+// 0x7FFFFFFF. It is read again only when the last reading is older than a second or a request really
+// failed since: a run of large texts reaches the purge threshold often, and reading /proc each time
+// would cost more than the texts.
 uint32_t systemfreevmem() {
     constexpr int64_t kFreshNs = 1000000000;
     RecordStoreOwn& rs = recordstoreown();
@@ -95,7 +64,9 @@ uint32_t systemfreevmem() {
                             std::chrono::steady_clock::now().time_since_epoch())
                             .count();
     if (rs.sysfreevmemat == 0 || now - rs.sysfreevmemat >= kFreshNs) {
-        rs.sysfreevmem = readfreevmem();
+        const uint64_t avail = TaskAvailableMemory();
+        const uint64_t left = avail > virMemorySlack ? avail - virMemorySlack : 0;
+        rs.sysfreevmem = left > 0x7FFFFFFF ? 0x7FFFFFFFu : uint32_t(left);
         rs.sysfreevmemat = now > 0 ? now : 1;
     }
     return rs.sysfreevmem;
@@ -204,8 +175,7 @@ int16_t cleanpicts() {
 }
 
 uint32_t FreeVMem() {
-    const FreeVMemHook freevmem = mainglobals.hooks.store.freevmem;
-    return freevmem ? freevmem() : systemfreevmem();
+    return systemfreevmem();
 }
 
 void xinit(ProjectContext* ctx) {

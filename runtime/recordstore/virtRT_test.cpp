@@ -2,11 +2,14 @@
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/types/errors.h"
 
+#include "platform/files/Files.h"
+#include "platform/sysinfo/VMStats.h"
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/recordstoreown.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "testing/fakes/seamfakes.h"
 #include "testing/project/projectbuilder.h"
 #include "testing/startup/startupkit.h"
 #include "testing/store/storecheck.h"
@@ -30,9 +33,11 @@ int16_t evicthier() {
 int16_t evictpicts() {
     return gPicts > 0 ? (gPicts--, 1) : 0;
 }
-uint32_t gFree = 0;
-uint32_t fakefree() {
-    return gFree;
+// The free memory FreeVMem answers from now on: the platform's figure is the bytes and the slack, read
+// afresh.
+void setfree(uint32_t bytes) {
+    VMTestAvailableMemory(uint64_t(bytes) + virMemorySlack);
+    recordstoreown().sysfreevmemat = 0;
 }
 
 struct Cache : ::testing::Test {
@@ -47,9 +52,8 @@ struct Cache : ::testing::Test {
         ASSERT_EQ(openvir(folder.vrefnum, folder.dirid, PName("cache.tv"), ctx), 0);
         mainglobals.hooks.store.cleanhier = evicthier;
         mainglobals.hooks.store.cleanpicts = evictpicts;
-        mainglobals.hooks.store.freevmem = fakefree;
         gHier = gPicts = gHierCalls = 0;
-        gFree = 0;
+        setfree(0);
         recordstoreown().memrequested = 0;
     }
     void TearDown() override {
@@ -58,7 +62,9 @@ struct Cache : ::testing::Test {
         }
         mainglobals.hooks.store.cleanhier = nullptr;
         mainglobals.hooks.store.cleanpicts = nullptr;
-        mainglobals.hooks.store.freevmem = nullptr;
+        VMTestAvailableMemory(std::nullopt);
+        recordstoreown().sysfreevmemat = 0;
+        FSTestFreeBytes(std::nullopt);
         setobjectcache(254);
         MemTestFailAllocation(0);
         setfatalhook(nullptr);
@@ -248,14 +254,15 @@ TEST_F(Cache, AddedRecordsReadBackAndNamesComeFromTheRecordsTail) {
 }
 
 TEST_F(Cache, ADiskThatIsFullWarnsOnce) {
-    static uint64_t free;
-    static int warnings;
-    warnings = 0;
-    mainglobals.hooks.store.freespace = [](ProjectContext*, uint64_t* bytes) -> OSErr {
-        *bytes = free;
-        return 0;
-    };
-    mainglobals.hooks.store.diskwarning = [](ConstStr255Param) { warnings++; };
+    struct Messages : fakes::BlankDialog {
+        std::vector<std::string> shown;
+        void domessage(int16_t list, int16_t item, ConstStr255Param param) override {
+            shown.push_back(std::to_string(list) + "/" + std::to_string(item) + " " +
+                            std::string(reinterpret_cast<const char*>(param + 1), param[0]));
+        }
+    } messages;
+    KeepState keep(mainglobals.seams.dialog);
+    mainglobals.seams.dialog = &messages;
     struct Step {
         uint64_t free;
         uint32_t ask;
@@ -264,12 +271,12 @@ TEST_F(Cache, ADiskThatIsFullWarnsOnce) {
     };
     for (Step s : {Step{1000, 5000, true, 1}, Step{1000, 5000, true, 1}, Step{100000, 5000, false, 1},
                    Step{1000, 1000, true, 2}, Step{uint64_t(1) << 40, 0xFFFFFFF0u, false, 2}}) {
-        free = s.free;
+        FSTestFreeBytes(s.free);
         EXPECT_EQ(nodiskspace(ctx, s.ask), s.full) << s.free;
-        EXPECT_EQ(warnings, s.warnings);
+        EXPECT_EQ(messages.shown.size(), size_t(s.warnings));
     }
-    mainglobals.hooks.store.freespace = nullptr;
-    mainglobals.hooks.store.diskwarning = nullptr;
+    FSTestFreeBytes(std::nullopt);
+    EXPECT_EQ(messages.shown.front(), "1000/11 cache.tv");  // the project's name in the warning
     EXPECT_FALSE(islocked(ctx));
     ctx->cantmodify = 1;
     EXPECT_TRUE(islocked(ctx));
@@ -278,18 +285,46 @@ TEST_F(Cache, ADiskThatIsFullWarnsOnce) {
 
 // ---- the purge ----
 
+// The free memory is the system's figure less the slack, at most 0x7FFFFFFF. It is read at most once a
+// second, and afresh after a request that failed.
+TEST_F(Cache, TheFreeMemoryIsTheSystemsLessTheSlack) {
+    struct Case {
+        uint64_t system;
+        uint32_t free;
+    };
+    for (Case c :
+         {Case{0, 0}, Case{virMemorySlack - 1, 0}, Case{virMemorySlack, 0}, Case{virMemorySlack + 10, 10},
+          Case{virMemorySlack + 0x7FFFFFFF, 0x7FFFFFFF}, Case{uint64_t(1) << 40, 0x7FFFFFFF}}) {
+        VMTestAvailableMemory(c.system);
+        recordstoreown().sysfreevmemat = 0;
+        EXPECT_EQ(FreeVMem(), c.free) << c.system;
+    }
+    setfree(1000);
+    EXPECT_EQ(FreeVMem(), 1000u);
+    VMTestAvailableMemory(virMemorySlack + 2000);
+    EXPECT_EQ(FreeVMem(), 1000u);  // read less than a second ago
+    Handle h = NewHandle(1);
+    MemTestFailAllocation(1);
+    SetHandleSize(h, 1 << 20);
+    MemTestFailAllocation(0);
+    ASSERT_EQ(MemError(), memFullErr);
+    EXPECT_EQ(virnomemory(100), 0);
+    EXPECT_EQ(FreeVMem(), 2000u);
+    DisposeHandle(h);
+}
+
 TEST_F(Cache, AskingCallsPurgeOnlyOnceTheyReachTheThreshold) {
     EXPECT_EQ(virnomemory(0), 0);
     GetHandleSize(ctx->vircache);  // the memory layer's last error is no failure
     gHier = 100;
-    gFree = 0;
+    setfree(0);
     for (int i = 1; i <= 12; i++) {
         EXPECT_EQ(virnomemory(400000), 0) << i;
         EXPECT_EQ(gHierCalls, 0) << i;
     }
     EXPECT_EQ(recordstoreown().memrequested, 4800000u);
     // The thirteenth reaches 5,200,000: it purges towards 5,600,000 bytes and starts the total again.
-    gFree = 5599999;
+    setfree(5599999);
     ASSERT_EQ(hold(card(0)), 0);
     ASSERT_EQ(putvir(ctx, card(0)), 0);
     EXPECT_EQ(virnomemory(400000), 1);  // the fake free memory never grows
@@ -299,7 +334,7 @@ TEST_F(Cache, AskingCallsPurgeOnlyOnceTheyReachTheThreshold) {
     // With the target covered nothing goes.
     gHier = 5;
     gHierCalls = 0;
-    gFree = 5600000;
+    setfree(5600000);
     recordstoreown().memrequested = 4800000;
     EXPECT_EQ(virnomemory(400000), 0);
     EXPECT_EQ(gHierCalls, 0);
@@ -311,7 +346,7 @@ TEST_F(Cache, AskingCallsPurgeOnlyOnceTheyReachTheThreshold) {
 // after each, and the caches are asked only by a purge.
 TEST_F(Cache, AsksKeepTheRunningTotalAsItsModel) {
     std::mt19937 rng(1228);
-    gFree = 0x7FFFFFFF;  // every purge's target is covered at once
+    setfree(0x7FFFFFFF);  // every purge's target is covered at once
     for (int i = 0; i < 3000; i++) {
         const uint32_t near = virPurgeThreshold - uint32_t(rng() % 1000);
         const uint32_t totals[] = {0, uint32_t(rng() % virPurgeThreshold), near,
@@ -356,7 +391,7 @@ TEST_F(Cache, AsksKeepTheRunningTotalAsItsModel) {
 TEST_F(Cache, AskingForEverythingEmptiesEveryCache) {
     gHier = 3;
     gPicts = 2;
-    gFree = 0x7FFFFFFF;  // ignored for this request
+    setfree(0x7FFFFFFF);  // ignored for this request
     recordstoreown().memrequested = 1234;
     for (int i = 0; i < 4; i++) ASSERT_EQ(hold(card(i)), 0);
     ASSERT_EQ(putvir(ctx, card(1)), 0);
@@ -376,7 +411,7 @@ TEST_F(Cache, AskingForEverythingEmptiesEveryCache) {
 TEST_F(Cache, AFailedAllocationPurgesBeforeItsRetry) {
     startupkit::install({"memoryhooks"});
     setfatalhook(throwingfatalhook);
-    gFree = 0x7FFFFFFF;  // the system would claim plenty of room
+    setfree(0x7FFFFFFF);  // the system would claim plenty of room
     for (int i = 0; i < 3; i++) {
         ASSERT_EQ(hold(card(i)), 0);
         ASSERT_EQ(putvir(ctx, card(i)), 0);

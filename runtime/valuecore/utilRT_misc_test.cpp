@@ -12,6 +12,7 @@
 #include "runtime/types/layouts.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/valuecore/fred_testkit.h"
+#include "runtime/valuecore/port_testkit.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_put.h"
 #include "runtime/valuecore/utilRT_strings.h"
@@ -439,10 +440,7 @@ TEST_F(MiscFixture, LoadFieldMakesAndKeepsTheInstance) {
     RecordTextHooks hooks{};
     hooks.createwerec = createdinstance;
     mainglobals.hooks.recordtext = hooks;
-    int16_t portfont = -1;
-    static int16_t* seen;
-    seen = &portfont;
-    mainglobals.hooks.value.portfont = [](int16_t font, int16_t, int16_t) { *seen = font; };
+    PortOfItsOwn port;
     uint8_t spot[98] = {};
     poke16(spot, 0, 300);
     poke16(spot, 2, 2);
@@ -456,7 +454,7 @@ TEST_F(MiscFixture, LoadFieldMakesAndKeepsTheInstance) {
     loadfield(spot);
     EXPECT_EQ(mainglobals.appshell.curtext, gCreated);
     EXPECT_EQ(peek32(spot, 78), int32_t(gCreated));
-    EXPECT_EQ(portfont, 21);  // an empty field starts in its own font
+    EXPECT_EQ(port.style(), "21 12 0");  // an empty field starts in its own font
     EXPECT_TRUE(fakes::logged(seams.te.log, "SetDontWrapFlag 1"));
     EXPECT_TRUE(fakes::logged(seams.te.log, "WEInstallCrOnlyHook"));
 
@@ -475,7 +473,6 @@ TEST_F(MiscFixture, LoadFieldMakesAndKeepsTheInstance) {
     EXPECT_EQ(peek32(spot, 78), 0);
     EXPECT_EQ(mainglobals.appshell.curtext, gCreated);
     mainglobals.appshell.curtext = 0;
-    mainglobals.hooks.value.portfont = nullptr;
     mainglobals.hooks.recordtext = RecordTextHooks{};
     DebugDisposeHandle(contents);
 }

@@ -23,7 +23,6 @@
 namespace {
 
 constexpr const char* kModule = "utilRT";
-constexpr int16_t kTextTool = 605;
 constexpr int16_t kTemporaryOptions = 4096;
 constexpr int32_t kSpotSize = int32_t(sizeof(SpotRecord));
 
@@ -258,7 +257,7 @@ int16_t putintospot(ObjectDescriptor* desc, const Insert& v, Handle text, int32_
     }
     markchanged(desc->wind.path, desc->wind.cardid);
     readspot(desc, spot);
-    if ((style == spotlistfield || style == spotscrollinglist) && currenttool() != kTextTool &&
+    if ((style == spotlistfield || style == spotscrollinglist) && currenttool() != kToolText &&
         desc->wind.window) {
         WindowSeam& w = windowseam();
         const GrafPtr saved = w.GetPort();

@@ -10,6 +10,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -442,6 +443,22 @@ TEST_F(PutFixture, ListFieldIsRebuiltOutsideTheTextTool) {
     ASSERT_EQ(pututil(&desc, &value, atom_into), 0);
     EXPECT_EQ(seams.list.log, (fakes::Log{"forcelistload", "scrolltostored"}));
     EXPECT_EQ(fakes::countlogged(seams.window.log, "swapcurrentwindow"), 2u);
+    dropcontents();
+}
+
+// Under the text tool a list field is edited as text: its live list is not rebuilt.
+TEST_F(PutFixture, ListFieldStaysTextUnderTheTextTool) {
+    KeepState keep(mainglobals.appshell.currwind);
+    mainglobals.appshell.currwind.thetool = kToolText;
+    spot(303, 2, plainpacked("a\rb"));
+    desc.wind.window = 3;
+    setvalue("c");
+    desc.chunkflag = 0;
+    desc.start = 2;
+    desc.end = 5;
+    ASSERT_EQ(pututil(&desc, &value, atom_into), 0);
+    EXPECT_TRUE(seams.list.log.empty());
+    EXPECT_EQ(fakes::countlogged(seams.window.log, "swapcurrentwindow"), 0u);
     dropcontents();
 }
 

@@ -2,11 +2,13 @@
 #include "runtime/valuecore/utilRT_words.h"
 #include "runtime/types/errors.h"
 
+#include "platform/quickdraw/QDText.h"
 #include "platform/toolbox/Feedback.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/chartables.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/layouts.h"
+#include "runtime/types/objdesc.h"
 #include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
@@ -20,8 +22,6 @@
 #include <thread>
 
 namespace {
-constexpr int16_t kTextTool = 605;
-constexpr int16_t kBrowseTool = 100;
 constexpr int32_t kSpotSize = int32_t(sizeof(SpotRecord));
 constexpr int32_t kTickMicros = 16667;
 // Seconds from 1 January 1904 (the long date-time's epoch) to 1 January 2001 (the absolute time's).
@@ -306,12 +306,14 @@ void fixtext(Handle packedtext) {
     std::memcpy(&font, trailer + 4, 2);
     std::memcpy(&size, trailer + 6, 2);
     std::memcpy(&face, trailer + 8, 2);
-    if (const PortFontHook portfont = mainglobals.hooks.value.portfont) portfont(font, size, face);
+    TextFont(font);
+    TextSize(size);
+    TextFace(uint8_t(face));
 }
 
 bool havefield(const uint8_t* spot) {
     const int16_t tool = currenttool();
-    if (tool == kTextTool && mainglobals.appshell.openfield < 0) {
+    if (tool == kToolText && mainglobals.appshell.openfield < 0) {
         mainglobals.appshell.openfieldtext = 0;
         mainglobals.appshell.openfieldchanged = 0;
     }
@@ -337,8 +339,7 @@ void resetbgfields(Handle spots) {
     }
 }
 
-// ---- the installed services ----
 int16_t currenttool() {
-    const ToolHook tool = mainglobals.hooks.value.tool;
-    return tool ? tool() : kBrowseTool;
+    const int16_t tool = mainglobals.appshell.currwind.thetool;
+    return tool != 0 ? tool : kToolBrowse;
 }

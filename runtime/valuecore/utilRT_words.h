@@ -59,8 +59,9 @@ void DebugBeep(int16_t ticks);
 // Waits `ms` milliseconds. Waits longer than a tick flush pending window drawing and can be cancelled: the
 // cancel test's answer (non-zero) ends the wait at once and is answered; 0 otherwise.
 int16_t mdelay(int32_t ms);
-// A packed field text of at most 16 bytes (only its 14-byte trailer, host order) sets the current port's
-// font, size and style from the trailer's 16-bit words at bytes 4, 6 and 8.
+// A packed field text of at most 16 bytes (only its 14-byte trailer, host order as every unpacked
+// text is) sets the current QuickDraw port's font, size and style from the trailer's 16-bit words at
+// bytes 4, 6 and 8, so that an instance made next starts in the field's own style.
 void fixtext(Handle packedtext);
 // True when the 98-byte spot record is the field open for editing (its live text reference, the 32-bit
 // field at byte 78, equals the open field's text instance and is not nil). With the text tool chosen
@@ -70,8 +71,8 @@ bool havefield(const uint8_t* spot);
 // 0; with no field open, forgets the open field's text instance.
 void resetbgfields(Handle spots);
 
-// What the shell's tool hook answers (mainglobals.hooks.value.tool): the current tool, 100 (the browse
-// tool) while none is installed.
+// The current tool: `thetool` of the current window record (mainglobals.appshell.currwind); the browse
+// tool (kToolBrowse) while no window is current, whose cleared record holds 0.
 int16_t currenttool();
 
 // The tick count (sixtieths of a second) of the clock `mdelay` uses.

@@ -1,10 +1,14 @@
 #include "runtime/valuecore/utilRT_words.h"
 
+#include "platform/quickdraw/QDText.h"
 #include "platform/toolbox/Feedback.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/lexRT.h"
+#include "runtime/types/objdesc.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "testing/state/keepstate.h"
 
+#include "runtime/valuecore/port_testkit.h"
 #include "runtime/valuecore/textstate_testkit.h"
 
 #include <gtest/gtest.h>
@@ -213,29 +217,29 @@ TEST_F(Words, WaitsServiceTheQueuesAndCanBeCancelled) {
 }
 
 TEST_F(Words, EmptyFieldFont) {
-    static int16_t got[3];
-    got[0] = got[1] = got[2] = -1;
-    mainglobals.hooks.value.portfont = [](int16_t f, int16_t s, int16_t face) {
-        got[0] = f;
-        got[1] = s;
-        got[2] = face;
-    };
+    PortOfItsOwn port;
+    TextFont(4);
+    TextSize(9);
+    TextFace(0);
     uint8_t trailer[14] = {};
     int16_t words[3] = {21, 12, 1};
     std::memcpy(trailer + 4, words, 6);
     Handle h = NewHandle(14);
     std::memcpy(HandlePtr(h), trailer, 14);
     fixtext(h);
-    EXPECT_EQ(got[0], 21);
-    EXPECT_EQ(got[1], 12);
-    EXPECT_EQ(got[2], 1);
-    got[0] = -1;
+    EXPECT_EQ(port.style(), "21 12 1");
+    TextFont(4);
+    SetHandleSize(h, 16);  // two bytes of style count before the trailer: still only a trailer
+    std::memmove(HandlePtr(h) + 2, trailer, 14);
+    fixtext(h);
+    EXPECT_EQ(port.style(), "21 12 1");
+    TextFont(4);
     SetHandleSize(h, 17);  // a field with text leaves the port alone
     fixtext(h);
-    EXPECT_EQ(got[0], -1);
+    EXPECT_EQ(port.style(), "4 12 1");
     SetHandleSize(h, 3);  // too short to hold a trailer
     fixtext(h);
-    EXPECT_EQ(got[0], -1);
+    EXPECT_EQ(port.style(), "4 12 1");
     DisposeHandle(h);
 }
 
@@ -252,11 +256,21 @@ TEST_F(Words, OpenFieldAndScrolls) {
     mainglobals.appshell.openfieldtext = 0;
     EXPECT_FALSE(havefield(none));
 
-    // Text tool and no field open: the remembered instance is forgotten.
-    mainglobals.hooks.value.tool = []() -> int16_t { return 605; };
+    // The tool is the current window record's; with no window current (a cleared record) it is the
+    // browse tool. Only the text tool with no field open forgets the remembered instance.
+    KeepState keep(mainglobals.appshell.currwind);
+    mainglobals.appshell.currwind = WindRecord{};
+    EXPECT_EQ(currenttool(), kToolBrowse);
     mainglobals.appshell.openfield = -1;
     mainglobals.appshell.openfieldtext = ref;
     mainglobals.appshell.openfieldchanged = 1;
+    for (int16_t tool : {int16_t(0), kToolBrowse, kToolPointer}) {
+        mainglobals.appshell.currwind.thetool = tool;
+        EXPECT_FALSE(havefield(spot));
+        EXPECT_EQ(mainglobals.appshell.openfieldtext, ref) << tool;
+    }
+    mainglobals.appshell.currwind.thetool = kToolText;
+    EXPECT_EQ(currenttool(), kToolText);
     EXPECT_FALSE(havefield(spot));
     EXPECT_EQ(mainglobals.appshell.openfieldtext, 0u);
     EXPECT_EQ(mainglobals.appshell.openfieldchanged, 0);
