@@ -125,7 +125,6 @@ struct ErrorHooks {
     // (going through while lockMessages is set), kErrorToShared to the shared project, kErrorToCard to
     // the current card. The send's answer; until installed the dialog is shown.
     int16_t (*sendscripterror)(int16_t where, const uint8_t* message, int32_t length) = nullptr;
-    bool (*optionkey)() = nullptr;  // the Option key is held down (until installed: it is not)
     // A caution alert with the title and message (short strings), "Cancel" answering 1 and "Quit" 2;
     // until installed both go to standard error and the dialog answers "Cancel".
     int16_t (*alert)(ConstStr255Param title, ConstStr255Param message) = nullptr;

@@ -2,6 +2,7 @@
 #include "runtime/interpreter/errorRT.h"
 
 #include "platform/resources/Resources.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/secureRT.h"
 #include "runtime/interpreter/sendRT.h"
@@ -94,7 +95,7 @@ int16_t doerror(int16_t n) {
     if (n <= 0) return 0;
     const ErrorHooks& hooks = mainglobals.hooks.error;
     // A project file that was not found is reported only while the Option key is held.
-    if (n == kErrFileNotFound && !(hooks.optionkey && hooks.optionkey())) return 0;
+    if (n == kErrFileNotFound && !(GetCurrentKeyModifiers() & optionKey)) return 0;
     // The send of scriptError below ends in its builder calling doerror again: that call reports nothing.
     if (mainglobals.interpreter.doerrorrunning) return n;
     // A job held open ends before the error is shown: its pages so far go where the job was going.

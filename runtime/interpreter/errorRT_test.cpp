@@ -3,6 +3,8 @@
 #include "runtime/interpreter/errorRT.h"
 
 #include "platform/resources/Resources.h"
+#include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/controlRT_testkit.h"
 #include "runtime/types/errors.h"
@@ -45,7 +47,6 @@ struct Seen {
     int16_t sendanswer = 0;
     int16_t alertanswer = kDialogGoOn;
     int16_t target = kErrorToObject;
-    bool option = false;
     int quits = 0;
     bool reenter = false;
 };
@@ -64,7 +65,6 @@ struct WithHooks {
             }
             return seen.sendanswer;
         };
-        h.optionkey = [] { return seen.option; };
         h.alert = [](ConstStr255Param title, ConstStr255Param message) {
             seen.titles.emplace_back(reinterpret_cast<const char*>(title + 1), title[0]);
             seen.messages.emplace_back(reinterpret_cast<const char*>(message + 1), message[0]);
@@ -141,14 +141,24 @@ TEST(ErrorRT, AFailedScriptErrorSendShowsItsOwnError) {
     EXPECT_EQ(mainglobals.interpreter.doerrorrunning, 0);
 }
 
+// The modifier keys held are those of the last event the platform gave.
+void holdmodifiers(uint16_t modifiers) {
+    const EventRecord key{keyDown, 'a', TickCount(), Point{0, 0}, modifiers};
+    PostHeadlessEvent(&key);
+    EventRecord e{};
+    WaitNextEvent(everyEvent, &e, 0);
+}
+
 TEST(ErrorRT, OptionOnlyErrorAndNoError) {
     WithHooks hooks;
+    holdmodifiers(shiftKey);
     EXPECT_EQ(doerror(0), 0);
     EXPECT_EQ(doerror(kErrFileNotFound), 0);
     EXPECT_TRUE(seen.sends.empty());
-    seen.option = true;
+    holdmodifiers(optionKey);
     EXPECT_EQ(doerror(kErrFileNotFound), 0);
     EXPECT_EQ(seen.sends.size(), 1u);
+    holdmodifiers(0);
 }
 
 // Without hooks the message goes straight to the dialog, which writes to standard error and goes on.
