@@ -118,9 +118,6 @@ struct InterpreterHooks {
 
 // The script error report's services of the shell (errorRT.h).
 struct ErrorHooks {
-    // Resolves the error object's reference text and answers where scriptError goes; until installed
-    // it goes to the current card.
-    int16_t (*errortarget)(const uint8_t* objecttext, int32_t length) = nullptr;
     // Sends the message text: kErrorToObject a "send ... to object" line to the current card window
     // (going through while lockMessages is set), kErrorToShared to the shared project, kErrorToCard to
     // the current card. The send's answer; until installed the dialog is shown.

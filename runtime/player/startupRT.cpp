@@ -878,7 +878,7 @@ const StartupInstall kStartupInstalls[] = {
     // record store's, the spots' run-time objects and image files of the object references' record, the
     // offscreen buffer's window redraw, and the entries of the language's hook records that nothing above
     // serves yet (hooks_language.h): the sends' tick and speech hooks,
-    // which the waits also use, the error report's target and quit, the senders' message-box
+    // which the waits also use, the error report's quit, the senders' message-box
     // visibility and Dock menu, the commands' start and stop listening, the waits' event pump and the
     // external loader, the functions' volume test, error-object script, child-process events and
     // profiler source, the locale change's event, the global setter's tabs, redraw and locale entries,
