@@ -319,11 +319,6 @@ struct WindowCommandHooks {
 
 // ---- the built-in functions ----
 
-// Where the hardware profiler's reports come from: the command and data type of list 1016, the form,
-// and the report's text; false when the command cannot be started (profilerRT.h).
-using ProfilerSource = bool (*)(const std::string& command, const std::string& datatype, bool xml,
-                                std::string* out);
-
 // The built-in functions' services of later subsystems (funRT.h).
 struct FunctionHooks {
     // The file system: whether the name is a mounted volume; until installed no name is.
@@ -335,8 +330,6 @@ struct FunctionHooks {
     // flag set an Apple event is processed at once (it may run scripts); every other event is queued
     // for the main loop. Until installed the wait loop only sleeps between its polls.
     void (*childevent)(uint8_t processappleevents) = nullptr;
-    // The hardware profiler's reports; until installed, this machine's own report.
-    ProfilerSource profilersource = nullptr;
     // The card window's hit test of spot `index` (from 0) of a spot list at a point, for "within": 1 on
     // a hit. Until installed "within" tests the point against the spot's outline region.
     int16_t (*spothit)(Handle spots, int16_t index, Point p) = nullptr;
