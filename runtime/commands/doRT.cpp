@@ -1,6 +1,7 @@
 // do, wait and fade: the commands that hold the script for a while and keep the runtime serviced
-// meanwhile (window flushing, the abort key, and the main loop's event pump when it is installed;
-// headless a wait only sleeps).
+// meanwhile: window flushing and the abort key. No events are dispatched while a script waits; the
+// sounds and movies a wait also services belong to the media subsystem, which is not built yet, so
+// nothing plays that would need it.
 #include "runtime/commands/comRT.h"
 #include "runtime/commands/commandsown.h"
 
@@ -25,10 +26,6 @@ namespace {
 constexpr uint64_t kPassSleep = 8000;  // microseconds a waiting pass sleeps
 constexpr uint64_t kMillisecondStep = 1000;
 constexpr int32_t kServicedMilliseconds = 16;  // shorter millisecond waits only sleep
-
-void service() {
-    if (const auto pump = mainglobals.hooks.command.eventpump) pump();
-}
 
 int16_t abortpoll(uint32_t ticks) {
     const auto isabort = mainglobals.hooks.interp.isabort;
@@ -57,7 +54,6 @@ int16_t waitcondition(HierSlot* context, Atom* atom, const uint8_t* text, Handle
         const uint32_t now = comticks();
         if (int16_t abort = abortpoll(now)) return abort;
         flush(now);
-        service();
         usleepfor(kPassSleep);
         if (!truth) return 0;
     }
@@ -65,14 +61,9 @@ int16_t waitcondition(HierSlot* context, Atom* atom, const uint8_t* text, Handle
 
 int16_t waitticks(int64_t count) {
     const uint32_t start = comticks();
-    uint32_t serviced = start;
     for (;;) {
         uint32_t now = comticks();
         flush(now);
-        if (now - serviced >= 5) {
-            service();
-            serviced = now;
-        }
         usleepfor(kPassSleep);
         now = comticks();
         if (int16_t abort = abortpoll(now)) return abort;
@@ -89,7 +80,6 @@ int16_t waitmilliseconds(int64_t count) {
             auto tickleft = [&] { return Microseconds() + kMicrosecondsPerTick <= deadline; };
             const uint32_t ticks = comticks();
             if (tickleft()) flush(ticks);
-            if (tickleft()) service();
             if (tickleft()) {
                 if (int16_t abort = abortpoll(ticks)) return abort;
             }

@@ -34,7 +34,6 @@ TEST_F(CommandTest, DoRefusesALineOverItsLimit) {
 
 namespace {
 uint32_t fakeclock = 0;
-int pumps = 0;
 }  // namespace
 
 TEST_F(CommandTest, WaitsCountTicksAndUnits) {
@@ -57,16 +56,12 @@ TEST_F(CommandTest, WaitsCountTicksAndUnits) {
     mainglobals.appshell.flushpending = 0;
 }
 
-TEST_F(CommandTest, WaitUntilAConditionThatASendSets) {
-    // The event pump stands in for the main loop: its third pass sends a message that sets the global.
-    mainglobals.hooks.command = CommandHooks{.eventpump = [] {
-        if (++pumps == 3) comkit::current->call("finish");
-    }};
-    pumps = 0;
-    kit.load("on waiter\r  global done\r  put false into done\r  wait until done\rend waiter\r"
-             "on finish\r  global done\r  put true into done\rend finish\r");
+TEST_F(CommandTest, WaitUntilAConditionEvaluatedEveryPass) {
+    // The condition is a function call that holds on its third pass.
+    kit.load("on waiter\r  global passes\r  put 0 into passes\r  wait until third()\rend waiter\r"
+             "function third\r  global passes\r  add 1 to passes\r  return passes = 3\rend third\r");
     EXPECT_EQ(kit.call("waiter"), 0);
-    EXPECT_EQ(pumps, 4);  // the pass after the send sees the condition hold
+    EXPECT_EQ(kit.global("passes"), "3");
     EXPECT_EQ(kit.call("wait while false"), 0);
     EXPECT_EQ(kit.call("wait until true 1"), kErrExpectedEndOfLine);
 

@@ -152,8 +152,6 @@ struct CommandHooks {
     int16_t (*lowglobal)(int32_t id, fred* value) = nullptr;
     // The paint and text properties back to their start-up values (reset paint; the player's).
     void (*lowreset)() = nullptr;
-    // The waits' event pump (the main loop): one pass over pending events. Headless a wait only sleeps.
-    void (*eventpump)() = nullptr;
     // The file system: the file forms of open, close, delete and new (given the word "file" or
     // "folder"); until installed, not handled.
     int16_t (*openfile)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;

@@ -879,7 +879,7 @@ const StartupInstall kStartupInstalls[] = {
     // offscreen buffer's window redraw, and the entries of the language's hook records that nothing above
     // serves yet (hooks_language.h): the sends' tick and speech hooks,
     // which the waits also use, the error report's quit, the senders' message-box
-    // visibility and Dock menu, the commands' start and stop listening, the waits' event pump and the
+    // visibility and Dock menu, the commands' start and stop listening and
     // external loader, the functions' volume test, error-object script, child-process events, the
     // locale change's event, the global setter's tabs, redraw and locale entries,
     // and the set front's log.
