@@ -324,10 +324,6 @@ struct FunctionHooks {
     // The script of the object the reference text names, as a new handle (nil for none), and its
     // kind; the resolver's error, or 2 for the application or a shared project that is not open.
     int16_t (*objectscript)(Handle reference, Handle* script) = nullptr;
-    // The main loop: one round of events while a child process runs, taken without sleeping. With the
-    // flag set an Apple event is processed at once (it may run scripts); every other event is queued
-    // for the main loop. Until installed the wait loop only sleeps between its polls.
-    void (*childevent)(uint8_t processappleevents) = nullptr;
     // The card window's hit test of spot `index` (from 0) of a spot list at a point, for "within": 1 on
     // a hit. Until installed "within" tests the point against the spot's outline region.
     int16_t (*spothit)(Handle spots, int16_t index, Point p) = nullptr;

@@ -880,7 +880,7 @@ const StartupInstall kStartupInstalls[] = {
     // serves yet (hooks_language.h): the sends' tick and speech hooks,
     // which the waits also use, the error report's quit, the senders' message-box
     // visibility and Dock menu, the commands' start and stop listening and
-    // external loader, the functions' volume test, error-object script, child-process events, the
+    // external loader, the functions' volume test, error-object script, the
     // locale change's event, the global setter's tabs, redraw and locale entries,
     // and the set front's log.
 };
