@@ -51,7 +51,7 @@ int16_t waitcondition(HierSlot* context, Atom* atom, const uint8_t* text, Handle
         if (until) truth = !truth;
         if (atom[1 + used].id != atom_endofline)
             return errorword(kErrExpectedEndOfLine, atom + 1 + used, text);
-        const uint32_t now = comticks();
+        const uint32_t now = TickCount();
         if (int16_t abort = abortpoll(now)) return abort;
         flush(now);
         usleepfor(kPassSleep);
@@ -60,12 +60,12 @@ int16_t waitcondition(HierSlot* context, Atom* atom, const uint8_t* text, Handle
 }
 
 int16_t waitticks(int64_t count) {
-    const uint32_t start = comticks();
+    const uint32_t start = TickCount();
     for (;;) {
-        uint32_t now = comticks();
+        uint32_t now = TickCount();
         flush(now);
         usleepfor(kPassSleep);
-        now = comticks();
+        now = TickCount();
         if (int16_t abort = abortpoll(now)) return abort;
         if (int64_t(now - start) >= count) return 0;
     }
@@ -78,7 +78,7 @@ int16_t waitmilliseconds(int64_t count) {
         const uint64_t next = now + kMillisecondStep;
         if (count > kServicedMilliseconds) {
             auto tickleft = [&] { return Microseconds() + kMicrosecondsPerTick <= deadline; };
-            const uint32_t ticks = comticks();
+            const uint32_t ticks = TickCount();
             if (tickleft()) flush(ticks);
             if (tickleft()) {
                 if (int16_t abort = abortpoll(ticks)) return abort;
@@ -92,11 +92,6 @@ int16_t waitmilliseconds(int64_t count) {
 }
 
 }  // namespace
-
-uint32_t comticks() {
-    const auto tickcount = mainglobals.hooks.interp.tickcount;
-    return tickcount ? tickcount() : TickCount();
-}
 
 int16_t comdo(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     fred value{};

@@ -1,5 +1,7 @@
 // do, wait and fade.
 #include "runtime/commands/comRT_testkit.h"
+
+#include "platform/time/Timing.h"
 #include "runtime/types/atomids.h"
 
 #include <string>
@@ -36,8 +38,9 @@ namespace {
 uint32_t fakeclock = 0;
 }  // namespace
 
+// The platform's clock moves one tick at each read.
 TEST_F(CommandTest, WaitsCountTicksAndUnits) {
-    mainglobals.hooks.interp.tickcount = [] { return fakeclock++; };
+    SetMicrosecondsClock([] { return uint64_t(fakeclock++) * kMicrosecondsPerTick; });
     fakeclock = 0;
     EXPECT_EQ(kit.call("wait 0"), 0);
     fakeclock = 0;
@@ -54,6 +57,7 @@ TEST_F(CommandTest, WaitsCountTicksAndUnits) {
     EXPECT_EQ(kit.call("wait 3 milliseconds"), 0);
     EXPECT_EQ(mainglobals.appshell.flushpending, 1);
     mainglobals.appshell.flushpending = 0;
+    SetMicrosecondsClock(nullptr);
 }
 
 TEST_F(CommandTest, WaitUntilAConditionEvaluatedEveryPass) {

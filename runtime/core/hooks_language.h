@@ -71,9 +71,11 @@ struct InterpHooks {
                       fred* value) = nullptr;
     // Records the first error position of a pass (script error reporting).
     void (*posterror)(HierSlot* context, const Atom* atom, const uint8_t* text) = nullptr;
-    // The tick count (sixtieths of a second); without it time stands still and nothing is polled.
-    uint32_t (*tickcount)() = nullptr;
-    void (*checkflush)(uint32_t ticks) = nullptr;  // the timed flush of buffered windows
+    void (*checkflush)(uint32_t ticks) = nullptr;  // the timed flush of buffered windows (0: now)
+    // The poll of a running script's pacing (the shell's): one waiting update event redrawn, its card
+    // told with updateWindow unless a modal dialog runs, and the platform's events looked at, none
+    // taken. Until installed the pacing only flushes.
+    void (*pollevents)() = nullptr;
     int16_t (*isabort)(uint32_t ticks) = nullptr;  // 48 when the user cancels
     // The abort check whose calls with no tick count the statement loop may count in line: while the
     // interrupt key has not come it answers 0 to each such call that leaves mainglobals.player.abortskips

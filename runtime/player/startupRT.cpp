@@ -398,8 +398,8 @@ const StartupInstall kStartupInstalls[] = {
      }},
     // The sends' services: the built-in command and function dispatchers as the last stop of a message,
     // the error position that every failing statement posts, the timed flush of the card windows'
-    // buffers (the shell's), the user abort after each statement, and the queue fitting after each
-    // handler.
+    // buffers and the update poll of a running script (the shell's), the user abort after each
+    // statement, and the queue fitting after each handler.
     {"interphooks", "interpreter",
      [] {
          mainglobals.hooks.interp = InterpHooks{
@@ -407,6 +407,7 @@ const StartupInstall kStartupInstalls[] = {
              .sysfun = sysfun,
              .posterror = posterror,
              .checkflush = checkflush,
+             .pollevents = pollevents,
              .isabort = isabort,
              .countedabort = isabort,
              .abortclockcalls = kAbortClockCalls,
@@ -877,7 +878,7 @@ const StartupInstall kStartupInstalls[] = {
     // free-space, free-memory and disk-warning slots and the conversion alert and card-hint hash of the
     // record store's, the spots' run-time objects and image files of the object references' record, the
     // offscreen buffer's window redraw, and the entries of the language's hook records that nothing above
-    // serves yet (hooks_language.h): the sends' tick and speech hooks,
+    // serves yet (hooks_language.h): the sends' speech hooks,
     // which the waits also use, the error report's quit, the senders' message-box
     // visibility and Dock menu, the commands' start and stop listening and
     // external loader, the functions' volume test, error-object script, the
