@@ -1,5 +1,6 @@
 // The hardware report from the kernel's files (see SystemProfiler.h).
 #include "platform/sysinfo/SystemProfiler.h"
+#include "platform/sysinfo/LayerState.h"
 
 #include <plist/plist.h>
 #include <sys/utsname.h>
@@ -148,8 +149,13 @@ std::vector<Fact> facts() {
 
 }  // namespace
 
+void SetSystemProfilerProc(SystemProfilerProc proc) {
+    platsysinfo.profiler.store(proc);
+}
+
 bool SystemProfilerReport(const std::string& datatype, bool xml, std::string* out) {
     out->clear();
+    if (const SystemProfilerProc proc = platsysinfo.profiler.load()) return proc(datatype, xml, out);
     const bool hardware = datatype == kSystemProfilerHardware;
     if (!xml) {
         if (!hardware) return true;

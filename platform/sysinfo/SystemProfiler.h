@@ -26,3 +26,8 @@ inline constexpr const char* kSystemProfilerHardware = "hardware";
 
 // The report of the data type in the plain or the XML form. False when no report can be made.
 bool SystemProfilerReport(const std::string& datatype, bool xml, std::string* out);
+
+// Tests may stand a report maker of their own in for this machine's (nullptr: the machine's again);
+// SystemProfilerReport then answers what it answers.
+using SystemProfilerProc = bool (*)(const std::string& datatype, bool xml, std::string* out);
+void SetSystemProfilerProc(SystemProfilerProc proc);

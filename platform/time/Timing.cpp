@@ -1,9 +1,17 @@
 #include "platform/time/Timing.h"
+#include "platform/time/LayerState.h"
 
 #include <chrono>
 #include <thread>
 
+constinit PlatTimeState plattime;
+
+void SetMicrosecondsClock(MicrosecondsClockProc proc) {
+    plattime.clock.store(proc, std::memory_order_relaxed);
+}
+
 uint64_t Microseconds() {
+    if (const MicrosecondsClockProc clock = plattime.clock.load(std::memory_order_relaxed)) return clock();
     // The monotonic clock counts from the system's start (the kernel's boot), as the ticks do.
     return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
                         std::chrono::steady_clock::now().time_since_epoch())

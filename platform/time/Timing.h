@@ -11,3 +11,8 @@ uint64_t Microseconds();
 void usleepfor(uint64_t microseconds);
 
 inline constexpr uint64_t kMicrosecondsPerTick = 16667;
+
+// Tests may stand a clock of their own in for the monotonic one (nullptr: the system's again): it
+// answers the microseconds Microseconds reports, from which TickCount counts too. Sleeping stays real.
+using MicrosecondsClockProc = uint64_t (*)();
+void SetMicrosecondsClock(MicrosecondsClockProc proc);

@@ -19,6 +19,7 @@ struct AppShellOwn {
     Rect lastdrawn{};
     RgnHandle marginclip{};       // drawcase's saved clip, made on first use
     uint32_t lastflushticks = 0;  // the tick of the last timed flush
+    uint8_t updatingwindow = 0;   // an updateWindow message is being handled (updatewindow)
     // This process's serial number as each front test took it.
     ProcessSerialNumber fronttestpsn{};
     ProcessSerialNumber frontapppsn{};

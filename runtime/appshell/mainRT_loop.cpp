@@ -816,10 +816,26 @@ void updatewindow(WindowRef window, int16_t askScripts) {
     EndUpdate(window);
     mainglobals.appshell.currwind = saved;
     if (askScripts && !mainglobals.appshell.inbackground) {
+        AppShellOwn& own = appshellown();
+        const uint8_t outer = own.updatingwindow;
+        own.updatingwindow = 1;
         mainglobals.appshell.resuming = 1;
         sendtocard("updateWindow", window);
         mainglobals.appshell.resuming = 0;
+        own.updatingwindow = outer;
     }
+}
+
+void pollevents() {
+    const MainGlobals& g = mainglobals;
+    if (!appshellown().updatingwindow && !g.interpreter.receivingdrop) {
+        EventRecord e{};
+        if (getnextevent(uint16_t(1u << updateEvt), &e) && e.what == updateEvt) {
+            const WindowRef w = WindowRef(e.message);
+            if (IsValidWindowRef(w)) updatewindow(w, g.recordstore.modaldialog ? 0 : 1);
+        }
+    }
+    if (!g.appshell.curdrag && !g.interpreter.receivingdrop) toolbox().presentnow();
 }
 
 int16_t updateBehind(WindowRef dialogwindow, const EventRecord* event) {

@@ -120,6 +120,12 @@ int16_t dclick(Point where, uint32_t time);
 void oldHandleUpdate();
 // Redraws the window's update area; askScripts sends "updateWindow" to a card window's card.
 void updatewindow(WindowRef window, int16_t askScripts);
+// The poll a running script's pacing makes (InterpHooks::pollevents): one waiting update event redrawn,
+// its card told unless a modal dialog runs, then the platform lets the desktop see what changed and
+// takes in its events for later, none removed. No update is taken while an updateWindow message is
+// handled or a drop received, and the events are not looked at while a drag is tracked or a drop
+// received.
+void pollevents();
 // An update a modal dialog's loop received: 1 when handled here (a window behind the dialog), 0 when
 // it is the dialog's own or names no window.
 int16_t updateBehind(WindowRef dialogwindow, const EventRecord* event);

@@ -1008,6 +1008,55 @@ TEST(DispatcherThroughThePlayer, ClicksKeysAndIdleReachTheCard) {
     releasebutton();  // the desk press
 }
 
+// A running script's sends poll for updates: a card window invalidated before a long handler is redrawn
+// and its card hears updateWindow before the handler ends, once foregroundScriptTime has passed. Under
+// a modal dialog the window is redrawn without the message; while a drop is received no update is
+// taken and the window waits for the loop.
+TEST(DispatcherThroughThePlayer, ARunningScriptRedrawsTheWindowsThatWaitForAnUpdate) {
+    const TempProject project(
+        "updates", onecardmanifest("Updates"),
+        {{"card.script",
+          "on updateWindow\n  global log\n  put \"update,\" after log\nend updateWindow\n"
+          "on spin\n  global log\n  put \"spin,\" after log\n  put the ticks into began\n  put 0 into n\n"
+          "  repeat until the ticks > began + 3\n    add 1 to n\n  end repeat\n"
+          "  put \"done,\" after log\nend spin\n"}});
+    ASSERT_TRUE(project.built) << project.error;
+    const PlayerRun run;
+    ASSERT_TRUE(startplayer(project.file));
+    const WindowRef w = mainglobals.appshell.currwind.window;
+    ShowWindow(w);
+    BringToFront(w);
+    for (int i = 0; i < 3; i++) looppass();
+    KeepState keep(mainglobals.interpreter.foregroundscripttime, mainglobals.recordstore.modaldialog,
+                   mainglobals.interpreter.receivingdrop);
+    mainglobals.interpreter.foregroundscripttime = 1;
+    struct Case {
+        int16_t modal;
+        uint8_t drop;
+        const char* log;
+        bool waits;  // the update is still waiting after the handler
+    } cases[] = {
+        {0, 0, "spin,update,done,", false},
+        {1, 0, "spin,done,", false},
+        {0, 1, "spin,done,", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.log);
+        typed("put empty into log");
+        const Rect part{0, 0, 10, 10};
+        InvalWindowRect(w, &part);
+        mainglobals.recordstore.modaldialog = c.modal;
+        mainglobals.interpreter.receivingdrop = c.drop;
+        typed("spin");
+        mainglobals.recordstore.modaldialog = 0;
+        mainglobals.interpreter.receivingdrop = 0;
+        Rect left;
+        EXPECT_EQ(GetWindowUpdateRect(w, &left), c.waits);
+        EXPECT_EQ(typed("put log"), c.log);
+        looppass();  // the loop takes what is left
+    }
+}
+
 // The dispatcher hands the click step card coordinates: in a window scrolled by (40, 30) a click in
 // the content reaches the card 40 and 30 further on, and a click on a scroll bar still reaches the bar.
 TEST(DispatcherThroughThePlayer, ClicksInAScrolledWindowReachTheCardPointAndTheBars) {

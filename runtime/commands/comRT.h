@@ -44,7 +44,3 @@ int16_t lowfade(int16_t flag, float seconds, const float* colour);
 
 // The services of later subsystems are the hooks of `mainglobals.hooks.command` (CommandHooks); each
 // may stay null.
-
-// The tick count (sixtieths of a second): the interpreter's tick hook when installed, else the
-// process's steady clock.
-uint32_t comticks();

@@ -1,6 +1,7 @@
 // do, wait and fade: the commands that hold the script for a while and keep the runtime serviced
-// meanwhile (window flushing, the abort key, and the main loop's event pump when it is installed;
-// headless a wait only sleeps).
+// meanwhile: window flushing and the abort key. No events are dispatched while a script waits; the
+// sounds and movies a wait also services belong to the media subsystem, which is not built yet, so
+// nothing plays that would need it.
 #include "runtime/commands/comRT.h"
 #include "runtime/commands/commandsown.h"
 
@@ -26,10 +27,6 @@ constexpr uint64_t kPassSleep = 8000;  // microseconds a waiting pass sleeps
 constexpr uint64_t kMillisecondStep = 1000;
 constexpr int32_t kServicedMilliseconds = 16;  // shorter millisecond waits only sleep
 
-void service() {
-    if (const auto pump = mainglobals.hooks.command.eventpump) pump();
-}
-
 int16_t abortpoll(uint32_t ticks) {
     const auto isabort = mainglobals.hooks.interp.isabort;
     return isabort ? isabort(ticks) : int16_t(0);
@@ -54,27 +51,21 @@ int16_t waitcondition(HierSlot* context, Atom* atom, const uint8_t* text, Handle
         if (until) truth = !truth;
         if (atom[1 + used].id != atom_endofline)
             return errorword(kErrExpectedEndOfLine, atom + 1 + used, text);
-        const uint32_t now = comticks();
+        const uint32_t now = TickCount();
         if (int16_t abort = abortpoll(now)) return abort;
         flush(now);
-        service();
         usleepfor(kPassSleep);
         if (!truth) return 0;
     }
 }
 
 int16_t waitticks(int64_t count) {
-    const uint32_t start = comticks();
-    uint32_t serviced = start;
+    const uint32_t start = TickCount();
     for (;;) {
-        uint32_t now = comticks();
+        uint32_t now = TickCount();
         flush(now);
-        if (now - serviced >= 5) {
-            service();
-            serviced = now;
-        }
         usleepfor(kPassSleep);
-        now = comticks();
+        now = TickCount();
         if (int16_t abort = abortpoll(now)) return abort;
         if (int64_t(now - start) >= count) return 0;
     }
@@ -87,9 +78,8 @@ int16_t waitmilliseconds(int64_t count) {
         const uint64_t next = now + kMillisecondStep;
         if (count > kServicedMilliseconds) {
             auto tickleft = [&] { return Microseconds() + kMicrosecondsPerTick <= deadline; };
-            const uint32_t ticks = comticks();
+            const uint32_t ticks = TickCount();
             if (tickleft()) flush(ticks);
-            if (tickleft()) service();
             if (tickleft()) {
                 if (int16_t abort = abortpoll(ticks)) return abort;
             }
@@ -102,11 +92,6 @@ int16_t waitmilliseconds(int64_t count) {
 }
 
 }  // namespace
-
-uint32_t comticks() {
-    const auto tickcount = mainglobals.hooks.interp.tickcount;
-    return tickcount ? tickcount() : TickCount();
-}
 
 int16_t comdo(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     fred value{};

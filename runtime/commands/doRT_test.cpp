@@ -1,5 +1,7 @@
 // do, wait and fade.
 #include "runtime/commands/comRT_testkit.h"
+
+#include "platform/time/Timing.h"
 #include "runtime/types/atomids.h"
 
 #include <string>
@@ -34,11 +36,11 @@ TEST_F(CommandTest, DoRefusesALineOverItsLimit) {
 
 namespace {
 uint32_t fakeclock = 0;
-int pumps = 0;
 }  // namespace
 
+// The platform's clock moves one tick at each read.
 TEST_F(CommandTest, WaitsCountTicksAndUnits) {
-    mainglobals.hooks.interp.tickcount = [] { return fakeclock++; };
+    SetMicrosecondsClock([] { return uint64_t(fakeclock++) * kMicrosecondsPerTick; });
     fakeclock = 0;
     EXPECT_EQ(kit.call("wait 0"), 0);
     fakeclock = 0;
@@ -55,18 +57,15 @@ TEST_F(CommandTest, WaitsCountTicksAndUnits) {
     EXPECT_EQ(kit.call("wait 3 milliseconds"), 0);
     EXPECT_EQ(mainglobals.appshell.flushpending, 1);
     mainglobals.appshell.flushpending = 0;
+    SetMicrosecondsClock(nullptr);
 }
 
-TEST_F(CommandTest, WaitUntilAConditionThatASendSets) {
-    // The event pump stands in for the main loop: its third pass sends a message that sets the global.
-    mainglobals.hooks.command = CommandHooks{.eventpump = [] {
-        if (++pumps == 3) comkit::current->call("finish");
-    }};
-    pumps = 0;
-    kit.load("on waiter\r  global done\r  put false into done\r  wait until done\rend waiter\r"
-             "on finish\r  global done\r  put true into done\rend finish\r");
+TEST_F(CommandTest, WaitUntilAConditionEvaluatedEveryPass) {
+    // The condition is a function call that holds on its third pass.
+    kit.load("on waiter\r  global passes\r  put 0 into passes\r  wait until third()\rend waiter\r"
+             "function third\r  global passes\r  add 1 to passes\r  return passes = 3\rend third\r");
     EXPECT_EQ(kit.call("waiter"), 0);
-    EXPECT_EQ(pumps, 4);  // the pass after the send sees the condition hold
+    EXPECT_EQ(kit.global("passes"), "3");
     EXPECT_EQ(kit.call("wait while false"), 0);
     EXPECT_EQ(kit.call("wait until true 1"), kErrExpectedEndOfLine);
 

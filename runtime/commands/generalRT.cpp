@@ -5,6 +5,7 @@
 
 #include "platform/process/Process.h"
 #include "platform/text/TextEncoding.h"
+#include "platform/time/Timing.h"
 #include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/commands/comRT.h"
@@ -70,9 +71,9 @@ int16_t abortpoll(uint32_t ticks) {
 
 // Waits the ticks, polling the abort key: 0, or the abort's error.
 int16_t pause(uint32_t ticks) {
-    const uint32_t start = comticks();
+    const uint32_t start = TickCount();
     for (;;) {
-        const uint32_t now = comticks();
+        const uint32_t now = TickCount();
         if (int16_t abort = abortpoll(now)) return abort;
         if (now - start >= ticks) return 0;
         usleep(useconds_t(kTickMicros / 2));
@@ -309,7 +310,7 @@ int16_t combeep(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     if (n < 0) return kErrNegativeBeep;
     for (int32_t i = 0; i < n; i++) {
         SysBeep();
-        if (int16_t abort = abortpoll(comticks())) return abort;
+        if (int16_t abort = abortpoll(TickCount())) return abort;
         if (i + 1 < n)
             if (int16_t abort = pause(kBeepGapTicks)) return abort;
     }

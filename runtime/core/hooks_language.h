@@ -71,9 +71,11 @@ struct InterpHooks {
                       fred* value) = nullptr;
     // Records the first error position of a pass (script error reporting).
     void (*posterror)(HierSlot* context, const Atom* atom, const uint8_t* text) = nullptr;
-    // The tick count (sixtieths of a second); without it time stands still and nothing is polled.
-    uint32_t (*tickcount)() = nullptr;
-    void (*checkflush)(uint32_t ticks) = nullptr;  // the timed flush of buffered windows
+    void (*checkflush)(uint32_t ticks) = nullptr;  // the timed flush of buffered windows (0: now)
+    // The poll of a running script's pacing (the shell's): one waiting update event redrawn, its card
+    // told with updateWindow unless a modal dialog runs, and the platform's events looked at, none
+    // taken. Until installed the pacing only flushes.
+    void (*pollevents)() = nullptr;
     int16_t (*isabort)(uint32_t ticks) = nullptr;  // 48 when the user cancels
     // The abort check whose calls with no tick count the statement loop may count in line: while the
     // interrupt key has not come it answers 0 to each such call that leaves mainglobals.player.abortskips
@@ -118,14 +120,10 @@ struct InterpreterHooks {
 
 // The script error report's services of the shell (errorRT.h).
 struct ErrorHooks {
-    // Resolves the error object's reference text and answers where scriptError goes; until installed
-    // it goes to the current card.
-    int16_t (*errortarget)(const uint8_t* objecttext, int32_t length) = nullptr;
     // Sends the message text: kErrorToObject a "send ... to object" line to the current card window
     // (going through while lockMessages is set), kErrorToShared to the shared project, kErrorToCard to
     // the current card. The send's answer; until installed the dialog is shown.
     int16_t (*sendscripterror)(int16_t where, const uint8_t* message, int32_t length) = nullptr;
-    bool (*optionkey)() = nullptr;  // the Option key is held down (until installed: it is not)
     // A caution alert with the title and message (short strings), "Cancel" answering 1 and "Quit" 2;
     // until installed both go to standard error and the dialog answers "Cancel".
     int16_t (*alert)(ConstStr255Param title, ConstStr255Param message) = nullptr;
@@ -156,8 +154,6 @@ struct CommandHooks {
     int16_t (*lowglobal)(int32_t id, fred* value) = nullptr;
     // The paint and text properties back to their start-up values (reset paint; the player's).
     void (*lowreset)() = nullptr;
-    // The waits' event pump (the main loop): one pass over pending events. Headless a wait only sleeps.
-    void (*eventpump)() = nullptr;
     // The file system: the file forms of open, close, delete and new (given the word "file" or
     // "folder"); until installed, not handled.
     int16_t (*openfile)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
@@ -323,11 +319,6 @@ struct WindowCommandHooks {
 
 // ---- the built-in functions ----
 
-// Where the hardware profiler's reports come from: the command and data type of list 1016, the form,
-// and the report's text; false when the command cannot be started (profilerRT.h).
-using ProfilerSource = bool (*)(const std::string& command, const std::string& datatype, bool xml,
-                                std::string* out);
-
 // The built-in functions' services of later subsystems (funRT.h).
 struct FunctionHooks {
     // The file system: whether the name is a mounted volume; until installed no name is.
@@ -335,12 +326,6 @@ struct FunctionHooks {
     // The script of the object the reference text names, as a new handle (nil for none), and its
     // kind; the resolver's error, or 2 for the application or a shared project that is not open.
     int16_t (*objectscript)(Handle reference, Handle* script) = nullptr;
-    // The main loop: one round of events while a child process runs, taken without sleeping. With the
-    // flag set an Apple event is processed at once (it may run scripts); every other event is queued
-    // for the main loop. Until installed the wait loop only sleeps between its polls.
-    void (*childevent)(uint8_t processappleevents) = nullptr;
-    // The hardware profiler's reports; until installed, this machine's own report.
-    ProfilerSource profilersource = nullptr;
     // The card window's hit test of spot `index` (from 0) of a spot list at a point, for "within": 1 on
     // a hit. Until installed "within" tests the point against the spot's outline region.
     int16_t (*spothit)(Handle spots, int16_t index, Point p) = nullptr;

@@ -2,6 +2,7 @@
 #include "runtime/functions/childRT.h"
 
 #include "platform/time/Timing.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/functions/funRT.h"
@@ -101,11 +102,15 @@ void taken(Handle h, Size had, size_t count) {
     DebugSetHandleSize(h, had + Size(count));
 }
 
-// One round of events while a child runs; Apple events are processed at once only while callbacks
-// are allowed.
+// One round of events while a child runs, taken without sleeping (the round's wait on the pipes gave
+// the tick): the event waits in the internal queue for the main loop, which handles it after the call.
+// An Apple event is to be processed at once while allowUnixCallbacks is set, so that the child can call
+// back into the runtime; until the Apple event subsystem that processes it is built it waits in the
+// queue as well. Update events are left to the platform, which gives them again until their windows
+// are drawn: queued, each round would add another copy.
 void serveevents() {
-    if (const auto childevent = mainglobals.hooks.function.childevent)
-        childevent(mainglobals.appshell.allowUnixCallbacks != 0);
+    EventRecord event{};
+    if (WaitNextEvent(uint16_t(everyEvent & ~(1u << updateEvt)), &event, 0)) PostEventToInternalQueue(&event);
 }
 
 int32_t elapsed(uint32_t since) {

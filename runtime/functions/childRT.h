@@ -1,12 +1,14 @@
 // Child processes for the shell and unixTask functions: the child's environment, starting it with its
 // three standard streams on pipes, and the wait loop `collectchild` that feeds its input, gathers its
-// output and error, and keeps serving events while it runs.
+// output and error, and keeps taking events while it runs: they wait in the internal event queue for the
+// main loop.
 //
 // Input is written by the wait loop itself between reads (never a second thread), so a child that
 // reads its input while writing output cannot stall against the runtime. A child still running when
 // the call ends (its timeout passed, or memory for its output ran out) is sent SIGTERM, given a short
 // grace with events still served, then killed; every child is reaped before the call returns.
-// Main thread only; an event served during the wait may run a script that starts another child.
+// Main thread only; an Apple event processed during the wait may run a script that starts another
+// child.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "platform/process/Process.h"

@@ -569,7 +569,7 @@ int16_t zerocase(int16_t fn, int16_t modifier, HierSlot* context, Handle vars, f
         return booltonewfred(was, value);
     }
     case atom_ticks:
-        return longlongtonewfred(int64_t(comticks()), value);
+        return longlongtonewfred(int64_t(TickCount()), value);
     case atom_seconds: {
         LongDateTime now = 0;
         GetLongDateTime(&now);

@@ -1,5 +1,6 @@
 // The functions without an argument, the hardware profiler, doAsMsg, bundleInfo, version and diskSpace.
 #include "platform/cf/CFBundle.h"
+#include "platform/sysinfo/SystemProfiler.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/functions/funRT_testkit.h"
 #include "runtime/functions/profilerRT.h"
@@ -37,7 +38,7 @@ class FunzeroTest : public ::testing::Test {
     }
     void TearDown() override {
         mainglobals.hooks.interp = InterpHooks{};
-        mainglobals.hooks.function.profilersource = nullptr;
+        SetSystemProfilerProc(nullptr);
         resetprofiler();
         mainglobals.seams.window = nullptr;
     }
@@ -123,7 +124,7 @@ namespace {
 std::string gReport;
 bool gRuns = true;
 int gCalls = 0;
-bool fakesource(const std::string&, const std::string&, bool, std::string* out) {
+bool fakesource(const std::string&, bool, std::string* out) {
     gCalls++;
     *out = gReport;
     return gRuns;
@@ -138,7 +139,7 @@ std::string xmlreport(const std::string& items, size_t padding = 0) {
 }  // namespace
 
 TEST_F(FunzeroTest, ProfilerReadsTheWholeReportOnce) {
-    mainglobals.hooks.function.profilersource = fakesource;
+    SetSystemProfilerProc(fakesource);
     gCalls = 0;
     gRuns = true;
     // Longer than 16 KB: read whole, so the facts after the cut are still found.

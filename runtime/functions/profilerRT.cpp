@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int16_t kProfilerList = 1016;
-constexpr int16_t kCommandItem = 1, kDataTypeItem = 2, kLabelItem = 3, kMachineKeyItem = 5;
+constexpr int16_t kDataTypeItem = 2, kLabelItem = 3, kMachineKeyItem = 5;
 constexpr int16_t kLastSelector = 17;
 constexpr int16_t kNotPropertyListItem = 18;
 constexpr int32_t kMostElements = 256;
@@ -29,14 +29,9 @@ std::string item(int16_t index) {
     return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
 }
 
-bool machinereport(const std::string&, const std::string& datatype, bool xml, std::string* out) {
-    return SystemProfilerReport(datatype, xml, out);
-}
-
+// The report of the list's data type, as this machine's profiler makes it.
 bool runreport(bool xml, std::string* out) {
-    const ProfilerSource hook = mainglobals.hooks.function.profilersource;
-    const ProfilerSource source = hook ? hook : machinereport;
-    const bool ran = source(item(kCommandItem), item(kDataTypeItem), xml, out);
+    const bool ran = SystemProfilerReport(item(kDataTypeItem), xml, out);
     if (ran) usleepfor(kMicrosecondsPerTick);  // the command's one tick
     return ran;
 }

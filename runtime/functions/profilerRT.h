@@ -1,8 +1,10 @@
 // The hardware profiler: facts about the machine (model, processor, memory, caches, serial number)
-// read from the system profiler's report, run at most once per form in the life of the process.
+// read from the system profiler's report (the platform's, SystemProfiler.h), made at most once per form
+// in the life of the process.
 //
-// The profiler's command, its data-type argument, the label read in the plain report and the keys read
-// in the XML report are the items of message list 1016. Main thread only.
+// The profiler's data-type argument, the label read in the plain report and the keys read in the XML
+// report are items of message list 1016 (its first item, the profiler's command, is not needed: the
+// platform makes the report itself). Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 
@@ -20,7 +22,5 @@ inline constexpr int16_t kProfilerPhysicalMemory = 9;
 // An XML report that is no property list leaves the answer and puts a description in the result text.
 int16_t hardware_profiler(int16_t selector, StringPtr answer);
 
-// The reports come from `mainglobals.hooks.function.profilersource` when it is set (the command and
-// data type of list 1016, the form, and the report's text), else from this machine's own report.
 // Drops both cached reports, so the next call runs the profiler again.
 void resetprofiler();

@@ -1,5 +1,7 @@
 // The shell and unixTask functions: modes, input, timeouts, the child's environment, and that every
 // child is reaped and every descriptor closed.
+#include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/functions/funRT.h"
 #include "runtime/types/errors.h"
@@ -34,7 +36,7 @@ class ShellTest : public ::testing::Test {
         mainglobals.appshell.appleEventTimeout = -1;
     }
     void TearDown() override {
-        mainglobals.hooks.function = FunctionHooks{};
+        FlushInternalQueue();
         mainglobals.appshell.allowUnixCallbacks = 1;
         mainglobals.appshell.appleEventTimeout = -1;
     }
@@ -98,14 +100,20 @@ TEST_F(ShellTest, ValuesResultsAndErrors) {
     EXPECT_EQ(errno, ECHILD);
 }
 
-TEST_F(ShellTest, TimeoutsEndTheChildAndEventsAreServed) {
-    static int rounds;
-    rounds = 0;
-    mainglobals.hooks.function = FunctionHooks{.childevent = [](uint8_t) { rounds++; }};
+// The events that come while a child runs are taken and wait in the internal queue for the main loop.
+TEST_F(ShellTest, TimeoutsEndTheChildAndEventsWaitForTheMainLoop) {
+    FlushInternalQueue();
+    const EventRecord key{keyDown, 'k', TickCount(), Point{0, 0}, 0};
+    PostHeadlessEvent(&key);
     // Silent past the timeout: the note and the command in the result; the child is ended.
     EXPECT_EQ(eval("shell(\"sleep 30\", 12)"), "");
     EXPECT_EQ(kit.result(), "The command timed out: sleep 30");
-    EXPECT_GT(rounds, 0);
+    EXPECT_EQ(HeadlessEventCount(), 0);
+    EventRecord queued{};
+    ASSERT_TRUE(FetchEventFromInternalQueue(&queued));
+    EXPECT_EQ(queued.what, keyDown);
+    EXPECT_EQ(queued.message, uint32_t('k'));
+    EXPECT_FALSE(FetchEventFromInternalQueue(&queued));
     // Once output has begun the timeout counts silence, and ends the call without a note.
     EXPECT_EQ(eval("shell(\"echo a; exec sleep 30\", raw, 12)"), "a\n");
     EXPECT_EQ(kit.result(), "");
@@ -118,19 +126,24 @@ TEST_F(ShellTest, TimeoutsEndTheChildAndEventsAreServed) {
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
 }
 
-// An event served during the wait runs a script that makes a call of its own; the outer call goes on
-// writing to a child that has closed its input, which must fail with EPIPE, not end the runtime.
+// A script run while the wait takes events (as an Apple event processed at once will run one) makes a
+// call of its own; the outer call goes on writing to a child that has closed its input, which must fail
+// with EPIPE, not end the runtime. The platform's backend runs the script when it is asked for events.
 TEST_F(ShellTest, ACallNestedInsideTheWait) {
-    static ScriptKit* nested;
-    static int depth;
-    nested = &kit;
-    depth = 0;
-    mainglobals.hooks.function = FunctionHooks{.childevent = [](uint8_t) {
-        if (depth++ == 0) nested->call("put shell(\"echo inner\") into inner");
-    }};
+    struct NestingBackend : ToolboxBackend {
+        ScriptKit* kit = nullptr;
+        int depth = 0;
+        bool waitevent(uint16_t, EventRecord*, uint32_t) override {
+            if (depth++ == 0) kit->call("put shell(\"echo inner\") into inner");
+            return false;
+        }
+    } backend;
+    backend.kit = &kit;
+    ToolboxBackend* const previous = settoolboxbackend(&backend);
     kit.setvar("big", std::string(1 << 20, 'x'));
     EXPECT_EQ(eval("shell(\"exec 0<&-; sleep 0.2; echo outer\", 0, text, big)"), "outer\r");
     EXPECT_EQ(kit.var("inner"), "inner\r");
+    settoolboxbackend(previous);
 }
 
 TEST_F(ShellTest, LargeOutputAndEarlyClosedInput) {

@@ -2,13 +2,19 @@
 #include "runtime/interpreter/errorRT.h"
 
 #include "platform/resources/Resources.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/secureRT.h"
 #include "runtime/interpreter/sendRT.h"
+#include "runtime/objectrefs/lookupRT.h"
+#include "runtime/objectrefs/objrefRT.h"
+#include "runtime/seams/WindowSeam.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_strings.h"
 
 #include <algorithm>
@@ -24,6 +30,68 @@ std::string errorobjecttext() {
     const uint8_t* p = HandlePtr(h);
     if (!p) return {};
     return std::string(reinterpret_cast<const char*>(p), size_t(GetHandleSize(h)));
+}
+
+// Whether the window of the card, background, window or project the descriptor reaches is open: the
+// card's own when it is the one shown, else an open window of its project's window.
+bool windowopen(const ObjectDescriptor& desc) {
+    WindowRef window = desc.wind.window;
+    WindRecord shown{};
+    if (!window && haswind(desc.wind.path, desc.wind.windnum, &shown)) window = shown.window;
+    return window && windowseam().IsValidWindowPtr(window);
+}
+
+// Whether the descriptor's menu is in the current menu set or is the one the Dock menu shows.
+bool menushown(const ObjectDescriptor& desc) {
+    MenuLine line{};
+    int16_t index = 0;
+    if (hasmenu(desc.menuline.path, desc.menuline.menunum, &line, &index)) return true;
+    const auto dockmenuline = mainglobals.hooks.sender.dockmenuline;
+    line = MenuLine{};
+    return dockmenuline && dockmenuline(&line) && line.path == desc.menuline.path &&
+           line.menunum == desc.menuline.menunum;
+}
+
+// Where the scriptError message of a posted error goes: the object whose script failed when it can hear
+// it (its window open, its menu shown), the shared project when that was the object and none of its
+// windows is open, else the current card; the card too when the reference no longer resolves (the
+// failing script deleted its object).
+int16_t errortarget(const std::string& object) {
+    Handle text = nilhandle, list = nilhandle;
+    if (ptrtonewh(object.data(), int32_t(object.size()), &text) != 0 || !HandleIsLive(text))
+        return kErrorToCard;
+    int16_t where = kErrorToCard;
+    if (tokenize(text, &list) == 0 && HandleIsLive(list)) {
+        ObjectDescriptor desc{};
+        int32_t used = 0;
+        if (scanobj(&mainglobals.interpreter.emptyhier, reinterpret_cast<Atom*>(HandlePtr(list)),
+                    HandlePtr(text), nilhandle, &used, &desc) == 0) {
+            switch (desc.kind) {
+            case kObjectSpot:
+            case kObjectCard:
+            case kObjectBackground:
+            case kObjectWindow:
+                if (windowopen(desc)) where = kErrorToObject;
+                break;
+            case kObjectProject:
+                if (windowopen(desc))
+                    where = kErrorToObject;
+                else if (desc.wind.path && desc.wind.path == mainglobals.recordstore.sharedproject)
+                    where = kErrorToShared;
+                break;
+            case kObjectMenu:
+            case kObjectMenuItem:
+                if (menushown(desc)) where = kErrorToObject;
+                break;
+            default:
+                break;
+            }
+            writeobj(&desc);
+        }
+    }
+    if (HandleIsLive(list)) DebugDisposeHandle(list);
+    DebugDisposeHandle(text);
+    return where;
 }
 
 // The headless dialog: the title and the message on standard error; the user goes on.
@@ -94,7 +162,7 @@ int16_t doerror(int16_t n) {
     if (n <= 0) return 0;
     const ErrorHooks& hooks = mainglobals.hooks.error;
     // A project file that was not found is reported only while the Option key is held.
-    if (n == kErrFileNotFound && !(hooks.optionkey && hooks.optionkey())) return 0;
+    if (n == kErrFileNotFound && !(GetCurrentKeyModifiers() & optionKey)) return 0;
     // The send of scriptError below ends in its builder calling doerror again: that call reports nothing.
     if (mainglobals.interpreter.doerrorrunning) return n;
     // A job held open ends before the error is shown: its pages so far go where the job was going.
@@ -105,10 +173,8 @@ int16_t doerror(int16_t n) {
     keeperrorwords(&words);
     mainglobals.interpreter.reportwords = &words;
 
-    int16_t where = kErrorToCard;
     const std::string object = errorobjecttext();
-    if (mainglobals.interpreter.erroroffset >= 0 && hooks.errortarget)
-        where = hooks.errortarget(reinterpret_cast<const uint8_t*>(object.data()), int32_t(object.size()));
+    const int16_t where = mainglobals.interpreter.erroroffset >= 0 ? errortarget(object) : kErrorToCard;
 
     int16_t r = 0;
     if (hooks.sendscripterror) {
@@ -117,8 +183,18 @@ int16_t doerror(int16_t n) {
             message = "send \"scriptError " + std::to_string(n) + "\" to " + object;
         else
             message = "scriptError " + std::to_string(n);
+        // The send command that carries the message to the object empties the result first: the result
+        // the failing statement left comes back unless a scriptError handler set another.
+        Handle result = mainglobals.valuecore.resulttext, kept = nilhandle;
+        if (where == kErrorToObject && validhandle(result) && GetHandleSize(result) > 0)
+            handtonewh(result, &kept);
         r = hooks.sendscripterror(where, reinterpret_cast<const uint8_t*>(message.data()),
                                   int32_t(message.size()));
+        if (HandleIsLive(kept)) {
+            result = mainglobals.valuecore.resulttext;
+            if (validhandle(result) && GetHandleSize(result) == 0) handtohand(kept, result);
+            DebugDisposeHandle(kept);
+        }
         // Nobody took the message (no card to send it to, no dispatcher): close the files and show it as
         // the built-in would.
         if (r == kErrNotHandled) {

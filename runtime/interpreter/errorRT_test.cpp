@@ -3,12 +3,16 @@
 #include "runtime/interpreter/errorRT.h"
 
 #include "platform/resources/Resources.h"
+#include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/controlRT_testkit.h"
+#include "runtime/objectrefs/refs_testkit.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_strings.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +48,6 @@ struct Seen {
     std::vector<std::string> messages;
     int16_t sendanswer = 0;
     int16_t alertanswer = kDialogGoOn;
-    int16_t target = kErrorToObject;
-    bool option = false;
     int quits = 0;
     bool reenter = false;
 };
@@ -56,7 +58,6 @@ struct WithHooks {
         seen = Seen{};
         ErrorHooks& h = mainglobals.hooks.error;
         h = ErrorHooks{};
-        h.errortarget = [](const uint8_t*, int32_t) { return seen.target; };
         h.sendscripterror = [](int16_t where, const uint8_t* m, int32_t n) {
             seen.sends.emplace_back(where, std::string(reinterpret_cast<const char*>(m), size_t(n)));
             if (seen.reenter) {
@@ -64,7 +65,6 @@ struct WithHooks {
             }
             return seen.sendanswer;
         };
-        h.optionkey = [] { return seen.option; };
         h.alert = [](ConstStr255Param title, ConstStr255Param message) {
             seen.titles.emplace_back(reinterpret_cast<const char*>(title + 1), title[0]);
             seen.messages.emplace_back(reinterpret_cast<const char*>(message + 1), message[0]);
@@ -103,14 +103,57 @@ TEST(ErrorRT, TheFirstPositionIsKept) {
     EXPECT_EQ(errorobject(), "");
 }
 
-TEST(ErrorRT, ScriptErrorGoesToTheObjectOrTheCard) {
+// The scriptError message goes to the object whose script failed while it can hear it (its window open,
+// its menu in the menu set or the Dock menu), to the shared project when that was the object and it has
+// no window open, and to the current card otherwise: also when the object is gone.
+TEST(ErrorRT, ScriptErrorGoesToTheObjectThatCanHearIt) {
     ControlKit ck;
     WithHooks hooks;
-    ck.kit().load("on t\rthrow 5\rend t\r", 2, "button id 3 of card id 1");
-    EXPECT_EQ(doerror(ck.kit().call("t")), 0);
-    ASSERT_EQ(seen.sends.size(), 1u);
-    EXPECT_EQ(seen.sends[0].first, kErrorToObject);
-    EXPECT_EQ(seen.sends[0].second, "send \"scriptError 5\" to button id 3 of card id 1");
+    reftest::World world;
+    world.write(reftest::fixture(), "Main");
+    world.write(reftest::fixture(), "Other");
+    ProjectContext* project = world.open("Main");
+    ProjectContext* other = world.open("Other");
+    world.openwindow(project, 1, 2);
+    world.installmenu(project, 2);
+    KeepState keep(mainglobals.recordstore.sharedproject, mainglobals.hooks.sender.dockmenuline);
+    mainglobals.recordstore.sharedproject = other;
+    static ProjectContext* dockproject;
+    dockproject = project;
+    mainglobals.hooks.sender.dockmenuline = [](MenuLine* line) {
+        line->path = dockproject;
+        line->menunum = 3;  // Tools
+        return true;
+    };
+    struct Case {
+        const char* object;
+        int16_t where;
+    } cases[] = {
+        {"card \"Intro\"", kErrorToObject},  // another card of the open window
+        {"card 2", kErrorToObject},          // the card it shows
+        {"bkgnd \"Q\"", kErrorToObject},
+        {"window \"Main\"", kErrorToObject},
+        {"window \"Second\"", kErrorToCard},  // not open
+        {"card 1 of window \"Second\"", kErrorToCard},
+        {"project \"Main\"", kErrorToObject},
+        {"project \"Other\"", kErrorToShared},
+        {"menu \"Edit\"", kErrorToObject},   // in the menu set
+        {"menu \"Tools\"", kErrorToObject},  // the Dock menu
+        {"menu \"Help\"", kErrorToCard},
+        {"card \"Nowhere\"", kErrorToCard},  // deleted by the failing script
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object);
+        seen.sends.clear();
+        clearposterror();
+        ck.kit().load("on t\rthrow 5\rend t\r", 3, c.object);
+        EXPECT_EQ(doerror(ck.kit().call("t")), 0);
+        ASSERT_EQ(seen.sends.size(), 1u);
+        EXPECT_EQ(seen.sends[0].first, c.where);
+        EXPECT_EQ(seen.sends[0].second, c.where == kErrorToObject
+                                            ? "send \"scriptError 5\" to " + std::string(c.object)
+                                            : std::string("scriptError 5"));
+    }
 
     // With nothing posted the card gets it, whatever the object was.
     clearposterror();
@@ -120,14 +163,32 @@ TEST(ErrorRT, ScriptErrorGoesToTheObjectOrTheCard) {
     EXPECT_EQ(seen.sends[0].first, kErrorToCard);
     EXPECT_EQ(seen.sends[0].second, "scriptError 5");
     EXPECT_TRUE(seen.titles.empty());
+    EXPECT_EQ(world.windows.table.size(), 1u);
+}
 
-    // The shared project.
-    seen.sends.clear();
-    seen.target = kErrorToShared;
-    mainglobals.interpreter.erroroffset = 0;
-    EXPECT_EQ(doerror(5), 0);
-    ASSERT_EQ(seen.sends.size(), 1u);
-    EXPECT_EQ(seen.sends[0].second, "scriptError 5");
+// The send command that carries scriptError to the object empties the result; the report gives back
+// what the failing statement left there, unless a scriptError handler set another.
+TEST(ErrorRT, TheReportKeepsTheFailingStatementsResult) {
+    ControlKit ck;
+    WithHooks hooks;
+    reftest::World world;
+    world.write(reftest::fixture(), "Main");
+    world.openwindow(world.open("Main"), 1, 1);
+    static const char* handlerresult;
+    mainglobals.hooks.error.sendscripterror = [](int16_t where, const uint8_t*, int32_t) {
+        EXPECT_EQ(where, kErrorToObject);
+        stringtohand(reinterpret_cast<const uint8_t*>(handlerresult), mainglobals.valuecore.resulttext);
+        return int16_t(0);
+    };
+    for (const char* set : {"\0", "\4mine"}) {
+        handlerresult = set;
+        clearposterror();
+        ck.kit().load("on t\rthrow 5\rend t\r", 3, "card 1");
+        const int16_t err = ck.kit().call("t");
+        stringtohand(reinterpret_cast<const uint8_t*>("\4card"), mainglobals.valuecore.resulttext);
+        EXPECT_EQ(doerror(err), 0);
+        EXPECT_EQ(ck.kit().result(), set[0] ? "mine" : "card");
+    }
 }
 
 TEST(ErrorRT, AFailedScriptErrorSendShowsItsOwnError) {
@@ -141,14 +202,24 @@ TEST(ErrorRT, AFailedScriptErrorSendShowsItsOwnError) {
     EXPECT_EQ(mainglobals.interpreter.doerrorrunning, 0);
 }
 
+// The modifier keys held are those of the last event the platform gave.
+void holdmodifiers(uint16_t modifiers) {
+    const EventRecord key{keyDown, 'a', TickCount(), Point{0, 0}, modifiers};
+    PostHeadlessEvent(&key);
+    EventRecord e{};
+    WaitNextEvent(everyEvent, &e, 0);
+}
+
 TEST(ErrorRT, OptionOnlyErrorAndNoError) {
     WithHooks hooks;
+    holdmodifiers(shiftKey);
     EXPECT_EQ(doerror(0), 0);
     EXPECT_EQ(doerror(kErrFileNotFound), 0);
     EXPECT_TRUE(seen.sends.empty());
-    seen.option = true;
+    holdmodifiers(optionKey);
     EXPECT_EQ(doerror(kErrFileNotFound), 0);
     EXPECT_EQ(seen.sends.size(), 1u);
+    holdmodifiers(0);
 }
 
 // Without hooks the message goes straight to the dialog, which writes to standard error and goes on.

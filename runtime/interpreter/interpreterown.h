@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <vector>
 
+// The sends between two reads of the clock by the pacing (sendRT): a read costs more than the rest of
+// a send's steps, and a tick is long enough for very many sends.
+inline constexpr uint32_t kPacingClockCalls = 64;
+
 struct InterpreterOwn {
     // ---- keywords ----
     // The lowered keyword spellings, one length byte and the characters each, in dictionary order;
@@ -52,8 +56,12 @@ struct InterpreterOwn {
     // of the level stack and each new level handle forgets the address (sendRT).
     Handle levelsof{};
     uint8_t* levelsat = nullptr;
-    uint32_t lastticks = 0;   // pacing: the tick count the previous send saw
-    uint32_t nextpoll = 0;    //   and the tick of the next poll
+    uint32_t lastticks = 0;  // pacing: the tick count the clock's last read saw
+    uint32_t nextpoll = 0;   //   and the tick of the next poll
+    // The sends since the pacing last read the clock, and how many sends it lets go by between two
+    // reads (kPacingClockCalls; a test may make it 1, so that every send reads it).
+    uint32_t pacedsends = 0;
+    uint32_t pacingclockcalls = kPacingClockCalls;
     int32_t poolcounter = 0;  // block entries since the autorelease pool was last renewed
     uintptr_t stackbase = 0;  // the lowest address of the main thread's stack (0 unknown)
     uint8_t stackbasetaken = 0;

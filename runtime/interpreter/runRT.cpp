@@ -386,8 +386,9 @@ int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars
 
     Atom* stmt = first;
     for (;;) {
-        uint32_t ticks = hooks.tickcount ? hooks.tickcount() : 0;
-        if (mainglobals.appshell.flushpending && hooks.checkflush) hooks.checkflush(ticks);
+        // The flush here and the abort check below are given no tick count (0): each reads the clock
+        // itself when it needs it, so that a statement costs no clock read of its own.
+        if (mainglobals.appshell.flushpending && hooks.checkflush) hooks.checkflush(0);
 
         st.next = lineafter(stmt);
         // Each statement starts with no error's words, so an error this one meets never shows a word of
@@ -406,8 +407,8 @@ int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars
 
         // The player's check answers most calls with no tick count by counting them: that count is made
         // here without the call (see InterpHooks::countedabort).
-        if (hooks.isabort && !abortcountedinline(ticks)) {
-            if (int16_t abort = hooks.isabort(ticks)) {
+        if (hooks.isabort && !abortcountedinline()) {
+            if (int16_t abort = hooks.isabort(0)) {
                 post(&st, st.next);
                 return abort;
             }

@@ -44,13 +44,12 @@ StatementFn statementfor(int32_t atomid);
 // Runs the block from `first` up to `end` for the handler whose name atom is `name`. 0 when it ran to
 // its end, a positive error, or a statement result code (-995 .. -1000).
 int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars, fred* result);
-// True when the installed abort check would answer 0 to `ticks` by only counting the call (see
-// InterpHooks::countedabort): the count is made here and the check need not be called.
-[[gnu::always_inline]] inline bool abortcountedinline(uint32_t ticks) {
+// True when the installed abort check would answer 0 to a call with no tick count by only counting it
+// (see InterpHooks::countedabort): the count is made here and the check need not be called.
+[[gnu::always_inline]] inline bool abortcountedinline() {
     const InterpHooks& hooks = mainglobals.hooks.interp;
     PlayerState& p = mainglobals.player;
-    if (ticks != 0 || hooks.isabort != hooks.countedabort || p.interruptkey ||
-        p.abortskips + 1 >= hooks.abortclockcalls)
+    if (hooks.isabort != hooks.countedabort || p.interruptkey || p.abortskips + 1 >= hooks.abortclockcalls)
         return false;
     ++p.abortskips;
     return true;

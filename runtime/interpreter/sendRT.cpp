@@ -3,6 +3,7 @@
 #include "runtime/interpreter/sendRT.h"
 
 #include "platform/memory/MemoryRead.h"
+#include "platform/time/Timing.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/controlRT.h"
@@ -123,15 +124,19 @@ inline bool keepswalk(const HierSlot* s, int32_t n, const Atom* message, const u
            message[1].id == atom_leftparn && message[-1].id != atom_function && message[-1].id != atom_on;
 }
 
-// Pacing: flushes when the tick count moved since the previous send, and polls for updates once the
-// tick of the next poll has passed (both kept in the record). Inline in both sends.
-[[gnu::always_inline]] inline void pacing() {
+// The pacing's work once it reads the clock: the timed flush when the tick moved since the last read,
+// and the shell's poll (an update redrawn, the event queue looked at) once the tick of the next poll has
+// passed, foregroundScriptTime or backgroundScriptTime after the last. The next poll is set before this
+// one runs: the scripts an update runs send, and their pacing must not poll again meanwhile. The pacing
+// does not raise the flush-pending flag itself: drawing raises it as it marks a window to flush
+// (EconomyFlush), and a flag raised with nothing to flush would stay up for the rest of the tick, every
+// statement reading the clock for its flush check.
+[[gnu::noinline]] void pacenow() {
     const InterpHooks& hooks = mainglobals.hooks.interp;
-    if (!hooks.tickcount) return;
     InterpreterOwn& st = interpreterown();
-    uint32_t now = hooks.tickcount();
+    st.pacedsends = 0;
+    const uint32_t now = TickCount();
     if (now != st.lastticks) {
-        mainglobals.appshell.flushpending = 1;
         if (hooks.checkflush) hooks.checkflush(now);
         st.lastticks = now;
     }
@@ -139,8 +144,17 @@ inline bool keepswalk(const HierSlot* s, int32_t n, const Atom* message, const u
         int32_t interval = mainglobals.interpreter.isfront ? mainglobals.interpreter.foregroundscripttime
                                                            : mainglobals.interpreter.backgroundscripttime;
         st.nextpoll = now + uint32_t(interval);
+        if (hooks.pollevents) hooks.pollevents();
         if (hooks.checkflush) hooks.checkflush(now);
     }
+}
+
+// Pacing, inline in both sends: the clock is read once in pacingclockcalls sends (the statement
+// executor's inline send counts its sends here as well), and only then is there anything to do.
+[[gnu::always_inline]] inline void pacing() {
+    InterpreterOwn& st = interpreterown();
+    if (++st.pacedsends < st.pacingclockcalls) return;
+    pacenow();
 }
 
 // nostack's test, inline for the sends: the frame it measures is the caller's.

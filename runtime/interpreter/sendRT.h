@@ -146,16 +146,19 @@ inline void statementlevel(LevelRecord* level, HierSlot* start, Atom* message, c
 void postscripterror(HierSlot* context, const Atom* atom, const uint8_t* text);
 
 // sendstatementsend, inline in the statement executor for the common statement: a command word only
-// the built-ins answer, with no tick count to pace by and the path's slots refreshed for this start,
-// so that the pacing and the refresh would do nothing. Anything else is sendstatementsend's.
+// the built-ins answer, with the path's slots refreshed for this start and a send the pacing would only
+// count, so that the pacing and the refresh would do nothing but that count. Anything else is
+// sendstatementsend's.
 inline int16_t sendstatementcommand(HierSlot* start, Atom* message, const uint8_t* text, Handle vars,
                                     uintptr_t reserved) {
     const InterpreterState& in = mainglobals.interpreter;
-    const InterpreterOwn& own = interpreterown();
+    InterpreterOwn& own = interpreterown();
     const InterpHooks& hooks = mainglobals.hooks.interp;
-    if (!message || !start || !builtincommandonly(message->id) || in.leveldepth < 0 || hooks.tickcount ||
-        own.refreshedstart != start || own.refreshedstamp != own.usingstamp)
+    if (!message || !start || !builtincommandonly(message->id) || in.leveldepth < 0 ||
+        own.pacedsends + 1 >= own.pacingclockcalls || own.refreshedstart != start ||
+        own.refreshedstamp != own.usingstamp)
         return sendstatementsend(start, message, text, vars);
+    ++own.pacedsends;
     if ((reserved == 0 || in.stackfloor != reserved) &&
         stackshortat(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), kStackReserve))
         return kErrNoStack;

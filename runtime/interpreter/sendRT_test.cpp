@@ -1,6 +1,8 @@
 // Handler invocation and the statement executor, end to end over scripts lexed by the cache.
 #include "runtime/interpreter/sendRT.h"
 
+#include "platform/time/Timing.h"
+
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/runRT.h"
@@ -337,13 +339,13 @@ TEST(SendRT, HandlerFlagsSkipTheWalk) {
 // Random handlers of command lines (some caught by a handler of the script that passes them on or keeps
 // them, some failing or left unhandled), in loops left and resumed by exit repeat and next repeat, run
 // once as they are and once with every command word marked as some script's handler name, which sends
-// every line along the whole walk, and once more with a tick count hook that never moves, which leaves
-// the executor's inline send and takes every line through the out-of-line one: the built-ins see the
-// same lines with the same level record in the same order, and the answers, results and posted errors
-// agree.
+// every line along the whole walk, and once more with the pacing reading the clock at every send, which
+// leaves the executor's inline send and takes every line through the out-of-line one: the built-ins see
+// the same lines with the same level record in the same order, and the answers, results and posted
+// errors agree. The clock stands still throughout, so that the pacing has nothing to do.
 std::vector<std::string>* heard = nullptr;
 
-uint32_t stilltickcount() {
+uint64_t stillclock() {
     return 0;
 }
 
@@ -409,14 +411,16 @@ TEST(SendRT, BuiltinLinesAnswerAsTheWalk) {
             if (walk == 1)
                 std::memset(mainglobals.interpreter.comhandlerflags, 1,
                             sizeof mainglobals.interpreter.comhandlerflags);
-            mainglobals.hooks.interp.tickcount = walk == 2 ? stilltickcount : nullptr;
+            SetMicrosecondsClock(stillclock);
+            interpreterown().pacingclockcalls = walk == 2 ? 1 : kPacingClockCalls;
             interpreterown().lastticks = 0;
             interpreterown().nextpoll = 0;
             answers[walk] = kit.call("run");
             results[walk] = kit.result();
             EXPECT_EQ(mainglobals.interpreter.leveldepth, -1);
             EXPECT_EQ(interpreterown().lastticks, 0u);
-            mainglobals.hooks.interp.tickcount = nullptr;
+            interpreterown().pacingclockcalls = kPacingClockCalls;
+            SetMicrosecondsClock(nullptr);
         }
         for (int walk = 1; walk < 3; walk++) {
             ASSERT_EQ(answers[0], answers[walk]) << walk << script;
@@ -425,6 +429,52 @@ TEST(SendRT, BuiltinLinesAnswerAsTheWalk) {
         }
     }
     heard = nullptr;
+    mainglobals.hooks.interp = InterpHooks{};
+}
+
+// The pacing reads the clock once in kPacingClockCalls sends, the executor's inline ones counted too:
+// each read that finds the tick moved asks for the timed flush, and a read past the next poll's tick
+// polls and sets the next foregroundScriptTime ticks on (backgroundScriptTime behind), asking for the
+// flush again; the flush-pending flag is left to the drawing. The clock moves one tick at each read.
+uint64_t steppedreads = 0;
+uint64_t steppingclock() {
+    return (1000 + steppedreads++) * kMicrosecondsPerTick;
+}
+int pacingflushes = 0, pacingpolls = 0;
+
+TEST(SendRT, PacingFlushesEachTickAndPollsByTheScriptTimes) {
+    KeepState keep(mainglobals.interpreter.foregroundscripttime, mainglobals.interpreter.backgroundscripttime,
+                   mainglobals.interpreter.isfront, mainglobals.appshell.flushpending);
+    mainglobals.hooks.interp = InterpHooks{
+        .syscom = [](HierSlot*, Atom*, const uint8_t*, Handle) -> int16_t { return 0; },
+        .checkflush = [](uint32_t ticks) { pacingflushes += ticks != 0; },  // the executor's give 0
+        .pollevents = [] { pacingpolls++; },
+    };
+    mainglobals.interpreter.foregroundscripttime = 10;
+    mainglobals.interpreter.backgroundscripttime = 5;
+    SetMicrosecondsClock(steppingclock);
+    struct Case {
+        uint8_t front;
+        int polls;  // at the reads 0, 11, 22 … 99 in front; 0, 6, 12 … 96 behind
+    } cases[] = {{1, 10}, {0, 17}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.front));
+        mainglobals.interpreter.isfront = c.front;
+        ScriptKit kit;
+        kit.load("on run\rrepeat 6399 times\rbeep\rend repeat\rend run\r");
+        steppedreads = 0;
+        pacingflushes = pacingpolls = 0;
+        mainglobals.appshell.flushpending = 0;
+        interpreterown().pacedsends = 0;
+        interpreterown().lastticks = 0;
+        interpreterown().nextpoll = 0;
+        EXPECT_EQ(kit.call("run"), 0);  // 6,400 sends: the call and its lines
+        EXPECT_EQ(steppedreads, 100u);
+        EXPECT_EQ(pacingpolls, c.polls);
+        EXPECT_EQ(pacingflushes, 100 + c.polls);
+        EXPECT_EQ(mainglobals.appshell.flushpending, 0);
+    }
+    SetMicrosecondsClock(nullptr);
     mainglobals.hooks.interp = InterpHooks{};
 }
 

@@ -7,6 +7,7 @@
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/Regions.h"
+#include "platform/time/Timing.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/appshell/mainRT_field.h"
 #include "runtime/appshell/mainRT_open.h"
@@ -486,8 +487,7 @@ namespace {
 int16_t cardsaborted() {
     const auto isabort = mainglobals.hooks.interp.isabort;
     if (!isabort) return 0;
-    const auto tickcount = mainglobals.hooks.interp.tickcount;
-    return isabort(tickcount ? tickcount() : 0);
+    return isabort(TickCount());
 }
 
 // Prints `count` cards of the current window from its current card on, going to each next card

@@ -161,7 +161,7 @@ TEST_F(AbortFixture, TheStatementLoopsInLineCountAnswersAsTheCheck) {
             FlushEvents(everyEvent);
             if (cancel) post(kPeriod, cmdKey);
             int16_t answer = 0;
-            if (!inline_ || !abortcountedinline(0)) {
+            if (!inline_ || !abortcountedinline()) {
                 answer = mainglobals.hooks.interp.isabort(0);
             } else {
                 counted++;

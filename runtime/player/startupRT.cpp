@@ -411,8 +411,8 @@ const StartupInstall kStartupInstalls[] = {
      }},
     // The sends' services: the built-in command and function dispatchers as the last stop of a message,
     // the error position that every failing statement posts, the timed flush of the card windows'
-    // buffers (the shell's), the user abort after each statement, and the queue fitting after each
-    // handler.
+    // buffers and the update poll of a running script (the shell's), the user abort after each
+    // statement, and the queue fitting after each handler.
     {"interphooks", "interpreter",
      [] {
          mainglobals.hooks.interp = InterpHooks{
@@ -420,6 +420,7 @@ const StartupInstall kStartupInstalls[] = {
              .sysfun = sysfun,
              .posterror = posterror,
              .checkflush = checkflush,
+             .pollevents = pollevents,
              .isabort = isabort,
              .countedabort = isabort,
              .abortclockcalls = kAbortClockCalls,
@@ -901,11 +902,12 @@ const StartupInstall kStartupInstalls[] = {
     // card-hint hash of the
     // record store's, the
     // offscreen buffer's window redraw, and the entries of the language's hook records that nothing above
-    // serves yet (hooks_language.h): the sends' tick and speech hooks,
-    // which the waits also use, the error report's target, Option key and quit, the senders' message-box
-    // visibility and Dock menu, the commands' start and stop listening, the waits' event pump and the
-    // external loader, the functions' volume test, error-object script, child-process events and
-    // profiler source, and the global setter's tabs and redraw entries.
+    // serves yet (hooks_language.h): the sends' speech hooks,
+    // which the waits also use, the error report's quit, the senders' message-box
+    // visibility and Dock menu, the commands' start and stop listening and
+    // external loader, the functions' volume test, error-object script, the
+    // locale change's event, the global setter's tabs, redraw and locale entries,
+    // and the set front's log.
 };
 
 }  // namespace
