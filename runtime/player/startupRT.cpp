@@ -895,19 +895,8 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.seams.media = &pendingmedia();
          return int16_t(0);
      }},
-    // Still served by their defaults, and added here by the subsystems that will serve them: the key
-    // map, beep, sound,
-    // movie, lead-byte, locale codes and Help menu title slots of
-    // the value layer's record, the open field's selection of its chunk record, the
-    // card-hint hash of the
-    // record store's, the
-    // offscreen buffer's window redraw, and the entries of the language's hook records that nothing above
-    // serves yet (hooks_language.h): the sends' speech hooks,
-    // which the waits also use, the error report's quit, the senders' message-box
-    // visibility and Dock menu, the commands' start and stop listening and
-    // external loader, the functions' volume test, error-object script, the
-    // locale change's event, the global setter's tabs, redraw and locale entries,
-    // and the set front's log.
+    // Every slot of the hook records is filled above (tools/hookslots lists any that is not); a
+    // service still to be built adds its slot with the row that fills it.
 };
 
 }  // namespace

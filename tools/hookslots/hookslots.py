@@ -3,9 +3,10 @@
 
 A slot is filled when a source file of runtime/player builds its record with it (a designated
 initializer `.slot = ...` in `mainglobals.hooks.RECORD = Type{...}`) or assigns it
-(`mainglobals.hooks.RECORD.slot = ...`). Prints the unfilled slots, then the counts.
+(`mainglobals.hooks.RECORD.slot = ...`). Prints the unfilled slots, then the counts; with --check
+it fails (exit 1) when any slot is unfilled (the CTest hook_slots_filled).
 
-    python3 tools/hookslots/hookslots.py [--all]
+    python3 tools/hookslots/hookslots.py [--all] [--check]
 """
 import pathlib
 import re
@@ -110,7 +111,8 @@ def main():
             if "--all" in sys.argv or not ok:
                 print(f"{'filled  ' if ok else 'unfilled'} {field}.{slot} ({struct})")
     print(f"records {recs}, slots {total}, unfilled {unfilled}")
+    return 1 if "--check" in sys.argv and unfilled else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
