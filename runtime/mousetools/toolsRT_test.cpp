@@ -2,6 +2,7 @@
 // and card note each message they get, the mouse pressed, moved and released by scripted events.
 #include "runtime/mousetools/toolsRT.h"
 
+#include "platform/quickdraw/QDGolden_testkit.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/Windows.h"
@@ -10,6 +11,7 @@
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/mousetools/mousestateRT.h"
+#include "runtime/rendering/paintRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 
 #include <gtest/gtest.h>
@@ -270,6 +272,58 @@ TEST(PaintToolClicks, TheDispatcherRunsThePaintTools) {
     EXPECT_EQ(GetHandleSize(s.textbits), 1);
     typed("choose browse tool");
     EXPECT_EQ(s.paintspot, -1);  // leaving the paint tools put the bitmap down
+}
+
+// A scripted drag with each drawing tool, chosen by name as a script chooses it, leaves its pixels in
+// the open bitmap (the golden image, through the standard colour table), and the bitmap stays when the
+// browse tool puts it down: the pencil, brush and spray ink in the fill colour, the line and the shapes'
+// frames in the pen colour.
+TEST(PaintToolClicks, EachToolsDragLeavesItsPixels) {
+    std::string pixels;
+    for (int y = 0; y < 100; y++) pixels += std::string(360 * 2, '0') + "\n";
+    const TempProject project("paintdrags",
+                              "project\nwindow \"Paint\" rect 100,100,300,480\nbackground \"B\"\n"
+                              "card \"C\" background \"B\"\n"
+                              "graphic bitmap white rect 10,10,110,370 pixels white.hex depth 8\n",
+                              {{"white.hex", pixels}});
+    ASSERT_TRUE(project.built) << project.error;
+    const PlayerRun run;
+    ASSERT_TRUE(startplayer(project.file));
+    typed("set the fillFore to 256");
+    typed("set the lineSize to 2");
+    // The shapes fill white again (the start fill colour) inside their frames.
+    const struct {
+        const char* tool;
+        Point from, to;
+        const char* before;
+    } drags[] = {
+        {"pencil", {20, 20}, {100, 60}, ""},
+        {"brush", {20, 70}, {90, 120}, ""},
+        {"spray", {30, 130}, {80, 170}, ""},
+        {"line", {20, 180}, {100, 230}, ""},
+        {"rectangle", {20, 240}, {60, 290}, "set the fillFore to 1"},
+        {"oval", {60, 300}, {100, 360}, ""},
+    };
+    const PaintState& s = mainglobals.rendering.paint;
+    for (const auto& d : drags) {
+        if (*d.before) typed(d.before);
+        typed(std::string("choose ") + d.tool + " tool");
+        ASSERT_EQ(simulateclick(d.from, d.to, 2, 0), 0) << d.tool;
+        ASSERT_GE(s.paintspot, 0) << d.tool;
+    }
+    CGrafPtr saved;
+    GDHandle device;
+    GetGWorld(&saved, &device);
+    GWorldPtr world = 0;
+    ASSERT_EQ(
+        NewGWorldFromPtr(&world, 8, &s.sourcerect, nilhandle, 0, 0, HandlePtr(s.sourcebits), s.rowbytes), 0);
+    SetGWorld(world, 0);
+    EXPECT_EQ(golden::compare("painttooldrags"), "");
+    SetGWorld(saved, device);
+    DisposeGWorld(world);
+    typed("choose browse tool");
+    EXPECT_EQ(s.paintspot, -1);
+    EXPECT_EQ(typed("put the number of card graphics"), "1");
 }
 
 }  // namespace

@@ -220,8 +220,9 @@ TEST_F(GlobalSetTest, SideEffectsRunThroughTheirHooks) {
     EXPECT_EQ(calls[2], 1);
 }
 
-// Pattern numbers stay within the current project's own pattern list.
-TEST_F(GlobalSetTest, PatternsStayWithinTheProjectsList) {
+// Pattern numbers are brought into 1 to 63 alone (the table above): a project whose own pattern list is
+// shorter keeps the number set, and the paint tools draw a pattern the list does not hold solid.
+TEST_F(GlobalSetTest, PatternsAreKeptBeyondTheProjectsList) {
     struct PatternWindow : fakes::BlankWindow {
         const WindRecord* topwindowrecord() override { return &record; }
         WindRecord record{};
@@ -234,13 +235,9 @@ TEST_F(GlobalSetTest, PatternsStayWithinTheProjectsList) {
     KeepState keep(mainglobals.seams.window);
     mainglobals.seams.window = &window;
     EXPECT_EQ(set("the x to 40", atom_fillpat), 0);
-    EXPECT_EQ(get(atom_fillpat), "5");
-    EXPECT_EQ(set("the x to 3", atom_penpat), 0);
-    EXPECT_EQ(get(atom_penpat), "3");
-    // A count beyond the list's bytes is not believed.
-    SetHandleSize(patterns, 2 + 2 * 8);
-    EXPECT_EQ(set("the x to 40", atom_penpat), 0);
-    EXPECT_EQ(get(atom_penpat), "2");
+    EXPECT_EQ(get(atom_fillpat), "40");
+    EXPECT_EQ(set("the x to 12", atom_penpat), 0);
+    EXPECT_EQ(get(atom_penpat), "12");
     DebugDisposeHandle(patterns);
     DebugDisposeHandle(window.record.headata);
 }
