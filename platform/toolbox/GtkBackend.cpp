@@ -157,7 +157,7 @@ class GtkBackend : public ToolboxBackend {
     guint pressbutton = 0;
     gint pressx = 0, pressy = 0;
     guint32 presstime = 0;
-    // The fractions of smooth scrolling not yet posted as wheel units.
+    // The lines of smooth scrolling not yet posted (less than one each way).
     double smoothx = 0, smoothy = 0;
     // Our own last move or resize of each window, and when it was asked: configure events that come
     // before the window reaches it are its steps, not the user's (for at most kOwnMoveMicros).
@@ -723,7 +723,7 @@ class GtkBackend : public ToolboxBackend {
         g_signal_connect(area, "button-release-event", G_CALLBACK(onrelease), link);
         // Motion moves the mouse position GetMouse answers (a thumb follows it while the button is down).
         g_signal_connect(area, "motion-notify-event", G_CALLBACK(onmotion), link);
-        // The wheel and the trackpad's scrolling become posted wheel records, one per wheel unit.
+        // The wheel and the trackpad's scrolling become posted wheel records, one per notch.
         g_signal_connect(area, "scroll-event", G_CALLBACK(onscroll), link);
         g_signal_connect(w, "key-press-event", G_CALLBACK(onkey), link);
         // The window manager's close: a click in the close box, which the dispatcher closes the window for.
@@ -795,8 +795,12 @@ gboolean ondrawtip(GtkWidget*, cairo_t* cr, gpointer) {
     cairo_show_text(cr, ToolTipText().c_str());
     return TRUE;
 }
-// A wheel unit up or left is a positive delta, down or right a negative one. Smooth scrolling (a
-// trackpad) adds up its fractions until a whole unit is there; each unit is one record.
+// The wheel's delta counts lines, and a notch of the desktop's wheel scrolls three of them.
+constexpr int32_t kWheelLinesPerNotch = 3;
+
+// A notch up or left is a positive delta, down or right a negative one, each notch one record of
+// kWheelLinesPerNotch lines. Smooth scrolling (a trackpad, where 1 is a notch's worth) adds up its
+// lines until a whole one is there and posts them as one record.
 gboolean onscroll(GtkWidget*, GdkEventScroll* e, gpointer p) {
     const Link* l = static_cast<Link*>(p);
     static constexpr uint32_t kHorizontal = 0, kVertical = 1;
@@ -810,20 +814,20 @@ gboolean onscroll(GtkWidget*, GdkEventScroll* e, gpointer p) {
     };
     switch (e->direction) {
     case GDK_SCROLL_UP:
-        post(kVertical, 1);
+        post(kVertical, kWheelLinesPerNotch);
         break;
     case GDK_SCROLL_DOWN:
-        post(kVertical, -1);
+        post(kVertical, -kWheelLinesPerNotch);
         break;
     case GDK_SCROLL_LEFT:
-        post(kHorizontal, 1);
+        post(kHorizontal, kWheelLinesPerNotch);
         break;
     case GDK_SCROLL_RIGHT:
-        post(kHorizontal, -1);
+        post(kHorizontal, -kWheelLinesPerNotch);
         break;
     case GDK_SCROLL_SMOOTH: {
-        l->backend->smoothx += e->delta_x;
-        l->backend->smoothy += e->delta_y;
+        l->backend->smoothx += e->delta_x * kWheelLinesPerNotch;
+        l->backend->smoothy += e->delta_y * kWheelLinesPerNotch;
         const int32_t dy = int32_t(l->backend->smoothy), dx = int32_t(l->backend->smoothx);
         l->backend->smoothy -= dy;
         l->backend->smoothx -= dx;
