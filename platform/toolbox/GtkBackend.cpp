@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <string>
 #include <type_traits>
@@ -55,6 +56,46 @@ std::string toutf8(const std::string& macroman) {
         out.append(buffer, size_t(n));
     }
     return out;
+}
+
+// The keys the desktop names rather than types: the character each gives the runtime's key handling
+// and the keyboard's virtual key code that goes with it. The keypad's navigation keys (with Num Lock
+// off) are the keys they stand for, and Insert, where the Help key sits on other keyboards, is Help.
+struct NamedKey {
+    guint keyval;
+    uint8_t character;
+    uint8_t code;
+};
+constexpr NamedKey kNamedKeys[] = {
+    {GDK_KEY_Return, 13, 0x24},       {GDK_KEY_KP_Enter, 3, 0x4C},
+    {GDK_KEY_BackSpace, 8, 0x33},     {GDK_KEY_Tab, 9, 0x30},
+    {GDK_KEY_ISO_Left_Tab, 9, 0x30},  {GDK_KEY_Escape, kEscapeCharacter, 0x35},
+    {GDK_KEY_Left, 28, 0x7B},         {GDK_KEY_Right, 29, 0x7C},
+    {GDK_KEY_Up, 30, 0x7E},           {GDK_KEY_Down, 31, 0x7D},
+    {GDK_KEY_Home, 1, 0x73},          {GDK_KEY_End, 4, 0x77},
+    {GDK_KEY_Page_Up, 11, 0x74},      {GDK_KEY_Page_Down, 12, 0x79},
+    {GDK_KEY_Help, 5, 0x72},          {GDK_KEY_Insert, 5, 0x72},
+    {GDK_KEY_Delete, 127, 0x75},      {GDK_KEY_KP_Left, 28, 0x7B},
+    {GDK_KEY_KP_Right, 29, 0x7C},     {GDK_KEY_KP_Up, 30, 0x7E},
+    {GDK_KEY_KP_Down, 31, 0x7D},      {GDK_KEY_KP_Home, 1, 0x73},
+    {GDK_KEY_KP_End, 4, 0x77},        {GDK_KEY_KP_Page_Up, 11, 0x74},
+    {GDK_KEY_KP_Page_Down, 12, 0x79}, {GDK_KEY_KP_Insert, 5, 0x72},
+    {GDK_KEY_KP_Delete, 127, 0x75},
+};
+
+// The character and key code of a named key or a function key (F1 to F19, which type
+// kFunctionKeyCharacter with their codes); false for a key of neither kind.
+bool namedkey(guint keyval, uint8_t* character, uint8_t* code) {
+    for (const NamedKey& k : kNamedKeys)
+        if (k.keyval == keyval) {
+            *character = k.character, *code = k.code;
+            return true;
+        }
+    if (keyval >= GDK_KEY_F1 && keyval < GDK_KEY_F1 + std::size(kFunctionKeyCodes)) {
+        *character = kFunctionKeyCharacter, *code = kFunctionKeyCodes[keyval - GDK_KEY_F1];
+        return true;
+    }
+    return false;
 }
 
 // A Unicode character back to MacRoman (0 when it has none).
@@ -116,7 +157,7 @@ class GtkBackend : public ToolboxBackend {
     guint pressbutton = 0;
     gint pressx = 0, pressy = 0;
     guint32 presstime = 0;
-    // The fractions of smooth scrolling not yet posted as wheel units.
+    // The lines of smooth scrolling not yet posted (less than one each way).
     double smoothx = 0, smoothy = 0;
     // Our own last move or resize of each window, and when it was asked: configure events that come
     // before the window reaches it are its steps, not the user's (for at most kOwnMoveMicros).
@@ -682,7 +723,7 @@ class GtkBackend : public ToolboxBackend {
         g_signal_connect(area, "button-release-event", G_CALLBACK(onrelease), link);
         // Motion moves the mouse position GetMouse answers (a thumb follows it while the button is down).
         g_signal_connect(area, "motion-notify-event", G_CALLBACK(onmotion), link);
-        // The wheel and the trackpad's scrolling become posted wheel records, one per wheel unit.
+        // The wheel and the trackpad's scrolling become posted wheel records, one per notch.
         g_signal_connect(area, "scroll-event", G_CALLBACK(onscroll), link);
         g_signal_connect(w, "key-press-event", G_CALLBACK(onkey), link);
         // The window manager's close: a click in the close box, which the dispatcher closes the window for.
@@ -754,8 +795,12 @@ gboolean ondrawtip(GtkWidget*, cairo_t* cr, gpointer) {
     cairo_show_text(cr, ToolTipText().c_str());
     return TRUE;
 }
-// A wheel unit up or left is a positive delta, down or right a negative one. Smooth scrolling (a
-// trackpad) adds up its fractions until a whole unit is there; each unit is one record.
+// The wheel's delta counts lines, and a notch of the desktop's wheel scrolls three of them.
+constexpr int32_t kWheelLinesPerNotch = 3;
+
+// A notch up or left is a positive delta, down or right a negative one, each notch one record of
+// kWheelLinesPerNotch lines. Smooth scrolling (a trackpad, where 1 is a notch's worth) adds up its
+// lines until a whole one is there and posts them as one record.
 gboolean onscroll(GtkWidget*, GdkEventScroll* e, gpointer p) {
     const Link* l = static_cast<Link*>(p);
     static constexpr uint32_t kHorizontal = 0, kVertical = 1;
@@ -769,20 +814,20 @@ gboolean onscroll(GtkWidget*, GdkEventScroll* e, gpointer p) {
     };
     switch (e->direction) {
     case GDK_SCROLL_UP:
-        post(kVertical, 1);
+        post(kVertical, kWheelLinesPerNotch);
         break;
     case GDK_SCROLL_DOWN:
-        post(kVertical, -1);
+        post(kVertical, -kWheelLinesPerNotch);
         break;
     case GDK_SCROLL_LEFT:
-        post(kHorizontal, 1);
+        post(kHorizontal, kWheelLinesPerNotch);
         break;
     case GDK_SCROLL_RIGHT:
-        post(kHorizontal, -1);
+        post(kHorizontal, -kWheelLinesPerNotch);
         break;
     case GDK_SCROLL_SMOOTH: {
-        l->backend->smoothx += e->delta_x;
-        l->backend->smoothy += e->delta_y;
+        l->backend->smoothx += e->delta_x * kWheelLinesPerNotch;
+        l->backend->smoothy += e->delta_y * kWheelLinesPerNotch;
         const int32_t dy = int32_t(l->backend->smoothy), dx = int32_t(l->backend->smoothx);
         l->backend->smoothy -= dy;
         l->backend->smoothx -= dx;
@@ -792,6 +837,20 @@ gboolean onscroll(GtkWidget*, GdkEventScroll* e, gpointer p) {
     }
     }
     return TRUE;
+}
+// Whether the key is the desktop's key that opens a window's menu bar (F10 unless its settings name
+// another) and the window shows its bar: that key is the bar's, as on every window of the desktop.
+bool menubarkey(const Link* l, GtkWidget* widget, const GdkEventKey* e) {
+    const auto it = l->backend->parts.find(l->ref);
+    if (it == l->backend->parts.end() || !gtk_widget_get_visible(it->second.menubar)) return false;
+    gchar* accel = nullptr;
+    g_object_get(gtk_widget_get_settings(widget), "gtk-menu-bar-accel", &accel, nullptr);
+    guint key = 0;
+    GdkModifierType mods{};
+    if (accel && *accel) gtk_accelerator_parse(accel, &key, &mods);
+    g_free(accel);
+    const guint held = e->state & gtk_accelerator_get_default_mod_mask();
+    return key && gdk_keyval_to_lower(e->keyval) == gdk_keyval_to_lower(key) && held == guint(mods);
 }
 gboolean onkey(GtkWidget* widget, GdkEventKey* e, gpointer p) {
     Link* l = static_cast<Link*>(p);
@@ -808,26 +867,24 @@ gboolean onkey(GtkWidget* widget, GdkEventKey* e, gpointer p) {
             if (!(e->state & GDK_CONTROL_MASK) || editing || !u) return FALSE;
         }
     if (l->im && gtk_im_context_filter_keypress(l->im, e)) return TRUE;
-    uint8_t c = tomacroman(gdk_keyval_to_unicode(e->keyval));
-    if (e->keyval == GDK_KEY_Return) c = 13;
-    if (e->keyval == GDK_KEY_KP_Enter) c = 3;
-    if (e->keyval == GDK_KEY_BackSpace) c = 8;
-    if (e->keyval == GDK_KEY_Tab) c = 9;
-    if (e->keyval == GDK_KEY_Escape) c = kEscapeCharacter;
-    // F17, F18 and F19 come as the character 16 with their key codes, as the runtime's own key handler
-    // posts them.
-    struct HighKey {
-        guint keyval;
-        uint32_t code;
-    };
-    for (const HighKey& k : {HighKey{GDK_KEY_F17, 64}, HighKey{GDK_KEY_F18, 79}, HighKey{GDK_KEY_F19, 80}})
-        if (e->keyval == k.keyval) {
+    if (menubarkey(l, widget, e)) return FALSE;
+    // A named key gives its own character and key code; any other key its character with the key's
+    // hardware code, and a key with neither is not the runtime's.
+    uint8_t c = 0, code = 0;
+    if (namedkey(e->keyval, &c, &code)) {
+        // F17, F18 and F19 come as the character 16 with their key codes, as the runtime's own key
+        // handler posts them.
+        if (c == kFunctionKeyCharacter && e->keyval >= GDK_KEY_F17) {
             l->backend->pending.push_back(
-                EventRecord{keyDown, k.code << 8 | 16, TickCount(), Point{0, 0}, 0});
+                EventRecord{keyDown, uint32_t(code) << 8 | c, TickCount(), Point{0, 0}, 0});
             return TRUE;
         }
+    } else {
+        c = tomacroman(gdk_keyval_to_unicode(e->keyval));
+        code = uint8_t(e->hardware_keycode & 0xFF);
+    }
     if (!c) return FALSE;
-    const uint32_t message = uint32_t(e->hardware_keycode & 0xFF) << 8 | c;
+    const uint32_t message = uint32_t(code) << 8 | c;
     l->backend->post(keyDown, message, l->ref, 0, 0, modifiersof(e->state));
     return TRUE;
 }

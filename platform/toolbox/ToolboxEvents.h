@@ -29,6 +29,11 @@ inline constexpr uint16_t activeFlag = 0x0001, btnState = 0x0080;
 inline constexpr uint16_t cmdKey = 0x0100, shiftKey = 0x0200, optionKey = 0x0800, controlKey = 0x1000;
 inline constexpr uint32_t charCodeMask = 0xFF;
 inline constexpr uint8_t kEscapeCharacter = 27;  // the character of the Escape key
+// The keyboard's virtual key codes (the second byte of a key event's message) of F1 to F19, in this
+// order; a function key types the character kFunctionKeyCharacter with its code.
+inline constexpr uint8_t kFunctionKeyCodes[19] = {0x7A, 0x78, 0x63, 0x76, 0x60, 0x61, 0x62, 0x64, 0x65, 0x6D,
+                                                  0x67, 0x6F, 0x69, 0x6B, 0x71, 0x6A, 0x40, 0x4F, 0x50};
+inline constexpr uint8_t kFunctionKeyCharacter = 16;
 // The operating-system event's message: suspend/resume in the top byte, bit 0 set for a resume; a
 // mouse move (its `where` the new position) has 0xFA in the top byte.
 inline constexpr uint32_t suspendResumeMessage = 0x01000000, resumeFlag = 1, mouseMovedMessage = 0xFA000000;

@@ -44,12 +44,8 @@
 
 namespace {
 
-constexpr uint8_t kEnter = 3, kBackspace = 8, kTab = 9, kReturn = 13, kFunctionKey = 16, kLeft = 28, kUp = 30,
-                  kDown = 31, kQuote = '"';
-
-// The key codes of F1 to F19, in this order.
-constexpr uint8_t kFunctionKeys[19] = {0x7A, 0x78, 0x63, 0x76, 0x60, 0x61, 0x62, 0x64, 0x65, 0x6D,
-                                       0x67, 0x6F, 0x69, 0x6B, 0x71, 0x6A, 0x40, 0x4F, 0x50};
+constexpr uint8_t kEnter = 3, kBackspace = 8, kTab = 9, kReturn = 13, kLeft = 28, kUp = 30, kDown = 31,
+                  kQuote = '"';
 
 AppShellState& shell() {
     return mainglobals.appshell;
@@ -179,8 +175,9 @@ int16_t typewithoutfield(int16_t key, uint8_t ch) {
 }  // namespace
 
 int16_t functionkeynumber(uint8_t keycode) {
-    for (int16_t i = 0; i < int16_t(sizeof kFunctionKeys); i++)
-        if (kFunctionKeys[i] == keycode) return int16_t(i + 1);
+    // The keyboard's codes of F1 to F19, in this order.
+    for (int16_t i = 0; i < int16_t(sizeof kFunctionKeyCodes); i++)
+        if (kFunctionKeyCodes[i] == keycode) return int16_t(i + 1);
     return 0;
 }
 
@@ -228,7 +225,7 @@ int16_t charcase(int16_t key) {
             const bool boxtakes = (messageboxshown() || g.blindTyping) && !g.msgtextinactive;
             if (!boxtakes) return tocard(ch == kLeft ? "arrowKey left" : "arrowKey right");
         }
-        if (ch == kFunctionKey)
+        if (ch == kFunctionKeyCharacter)
             if (const int16_t n = functionkeynumber(keycode)) {
                 char text[32];
                 std::snprintf(text, sizeof text, "functionKey %d", int(n));
