@@ -111,9 +111,10 @@ struct TextEngineHooks {
 };
 
 // The clipboards the shell's system clipboard exchange reads and fills, which the clipboard
-// subsystem keeps: the object clipboard (a spot list), the card clipboard, and the conversions between
-// pictures and graphic spots. Each may stay null: then the object and card clipboards are empty, and
-// pictures are neither taken apart into spots nor drawn from them.
+// subsystem keeps: the object clipboard (a spot list), the card clipboard, the conversions between
+// pictures and graphic spots, and the PDFs the pictures subsystem makes. Each may stay null: then the
+// object and card clipboards are empty, pictures are neither taken apart into spots nor drawn from
+// them, and no PDF goes onto the system clipboard.
 struct ClipboardHooks {
     // The object clipboard's spot list (the handle itself, still the clipboard's).
     Handle (*objectclipboard)() = nullptr;
@@ -129,6 +130,11 @@ struct ClipboardHooks {
     // into a new picture with the pen hidden (spotopic); 0 or an error, *out nil on failure.
     int16_t (*pictospot)(Handle picture, Handle* out) = nullptr;
     int16_t (*spotopic)(Handle spots, Handle* out) = nullptr;
+    // The current card inside the rectangle drawn into a one-page PDF without its background
+    // (cardtopdf), and a one-page PDF of a picture, the page its frame's size (picturetopdf): the
+    // bytes as a new handle in *out; 0 or an error, *out nil on failure.
+    int16_t (*cardpdf)(const Rect* rect, Handle* out) = nullptr;
+    int16_t (*picturepdf)(Handle picture, Handle* out) = nullptr;
 };
 
 // The shell's own stand-ins, which tests fill: the end of the process and the card a window draws.

@@ -650,8 +650,8 @@ const StartupInstall kStartupInstalls[] = {
          return int16_t(0);
      }},
     // The export command's writers are the pictures subsystem's, its file names the file system's.
-    // The system clipboard reads the object and card clipboards of the edit commands and draws spots
-    // into pictures through the pictures subsystem.
+    // The system clipboard reads the object and card clipboards of the edit commands, and draws spots
+    // into pictures and cards and pictures into PDFs through the pictures subsystem.
     {"clipboardhooks", "appshell",
      [] {
          mainglobals.hooks.clipboards = ClipboardHooks{
@@ -669,6 +669,11 @@ const StartupInstall kStartupInstalls[] = {
                      *out = spotopic(spots);
                      return HandleIsLive(*out) ? int16_t(0) : kErrNoMemory;
                  },
+             // Copied spots go out as PDFs too: the card drawn with its spots over no background, or
+             // the copied spots' picture.
+             .cardpdf = [](const Rect* rect,
+                           Handle* out) { return cardtopdf(std::string(), std::string(), rect, 1, out); },
+             .picturepdf = picturetopdf,
          };
          return int16_t(0);
      }},
