@@ -417,17 +417,13 @@ namespace {
 
 // ---- playing ----
 
-// Now on the pacing clock, in nanoseconds.
+// Now on the pacing clock, in nanoseconds: the real clock, with a display or without, so that a
+// transition takes the same time whether anyone watches it.
 uint64_t clocknow() {
-    if (toolbox().headless()) return renderingown().effectclockns;
     return Microseconds() * 1000;
 }
 
 void clockwait(uint64_t ns) {
-    if (toolbox().headless()) {
-        renderingown().effectclockns += ns;
-        return;
-    }
     usleepfor((ns + 999) / 1000);
 }
 
