@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct ControlUserEvent;
+struct WindRecord;
 
 struct EventRecord;
 
@@ -22,6 +23,15 @@ struct SpotPictureHooks {
     // Draws an image spot's picture (the 98-byte spot record, its picture list read from it) into the
     // current port at its aspect's destination; none: the picture is not drawn.
     void (*drawpictureinfo)(const uint8_t* spot) = nullptr;
+    // Moves the picture rectangles of an image spot (its destination with its new bounds) before the
+    // spot takes the new bounds; none: the rectangles stay where they were.
+    void (*offsetpicturerects)(uint8_t* spot, const Rect* newrect) = nullptr;
+};
+
+// What the visual effects ask of the shell: the grow box of the card window drawn again after a play
+// with the grow flag (the shell's drawgrow). None: the grow box is left as the play drew it.
+struct EffectHooks {
+    void (*drawgrow)(const WindRecord* window) = nullptr;
 };
 
 // What the control callbacks of the rendering (the colour procedure's and the draw handlers') ask of

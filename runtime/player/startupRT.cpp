@@ -456,10 +456,19 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.hooks.offscreen = OffscreenHooks{.purgepictures = purgepictbuffer};
          return int16_t(0);
      }},
-    // The rendering: graphics and image wells draw their pictures through the pictures subsystem.
+    // The rendering: graphics and image wells draw their pictures, and move their picture rectangles
+    // when re-fitted, through the pictures subsystem.
     {"spotpicturehooks", "rendering",
      [] {
-         mainglobals.hooks.spotpicture = SpotPictureHooks{.drawpictureinfo = DrawPictureInfo};
+         mainglobals.hooks.spotpicture =
+             SpotPictureHooks{.drawpictureinfo = DrawPictureInfo, .offsetpicturerects = offsetpicturerects};
+         return int16_t(0);
+     }},
+    // The rendering: a visual effect played on a card change draws the card window's grow box again
+    // through the shell.
+    {"effecthooks", "rendering",
+     [] {
+         mainglobals.hooks.effects = EffectHooks{.drawgrow = drawgrow};
          return int16_t(0);
      }},
     // The rendering: the control callbacks mark their platform event handlers through the shell.
