@@ -9,6 +9,7 @@
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/getters/propsRT.h"
+#include "runtime/rendering/drawpassRT.h"
 #include "runtime/seams/DialogSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/types/errors.h"
@@ -114,6 +115,20 @@ int16_t readpicture(int32_t size) {
     return 1;
 }
 
+// The card's rectangle in the window: (0, 0) to its height and width as its background stores them.
+Rect cardrect(const WindRecord* w) {
+    if (!HandleIsLive(w->backdata) || GetHandleSize(w->backdata) < Size(sizeof(BackObject))) return Rect{};
+    const uint8_t* b = HandlePtr(w->backdata);
+    return Rect{0, 0, peek16(b, offsetof(BackObject, height)), peek16(b, offsetof(BackObject, width))};
+}
+
+// Puts the PDF on the clipboard and disposes it.
+void putpdf(ScrapRef scrap, Handle pdf) {
+    if (!HandleIsLive(pdf)) return;
+    PutScrapFlavor(scrap, kScrapFlavorTypePDF, kScrapFlavorMaskNone, GetHandleSize(pdf), HandlePtr(pdf));
+    DisposeHandle(pdf);
+}
+
 class ShellClipboard : public ClipboardSeam {
   public:
     void clipname(StringPtr name) override {
@@ -211,12 +226,22 @@ void writedesk(const WindRecord* record) {
     mainglobals.appshell.currwind = *record;
     ::ClearCurrentScrap();
     const ScrapRef scrap = currentscrap();
-    const auto spotopic = mainglobals.hooks.clipboards.spotopic;
+    const auto& hooks = mainglobals.hooks.clipboards;
+    // A window drawn through Quartz gives the whole card as a PDF first, one drawn through QuickDraw
+    // a PDF of the copied spots' picture after that picture.
+    const bool quartz = windowUsesQuartz(record) != 0;
+    if (quartz && hooks.cardpdf) {
+        const Rect card = cardrect(record);
+        Handle pdf = nilhandle;
+        if (hooks.cardpdf(&card, &pdf) == 0) putpdf(scrap, pdf);
+    }
     const Handle clip = objectclipboard();
     Handle pic = nilhandle;
-    if (spotopic && clip && spotopic(clip, &pic) == 0 && HandleIsLive(pic)) {
+    if (hooks.spotopic && clip && hooks.spotopic(clip, &pic) == 0 && HandleIsLive(pic)) {
         PutScrapFlavor(scrap, kScrapFlavorTypePicture, kScrapFlavorMaskNone, GetHandleSize(pic),
                        HandlePtr(pic));
+        Handle pdf = nilhandle;
+        if (!quartz && hooks.picturepdf && hooks.picturepdf(pic, &pdf) == 0) putpdf(scrap, pdf);
         // A failure to make the TIFF just leaves it out.
         std::string tiff;
         if (PictureToTIFF(pic, &tiff) == noErr)

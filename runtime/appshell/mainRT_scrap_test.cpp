@@ -187,6 +187,36 @@ TEST_F(ShellScrapTest, WritingTheObjectClipboardPutsAPictureAndATIFFAndRemembers
     DisposeHandle(pic);
 }
 
+TEST_F(ShellScrapTest, AWindowDrawnThroughQuickDrawAddsThePicturesPDFAfterThePicture) {
+    calls.objects = NewHandleClear(98);
+    // The card's PDF belongs to windows drawn through Quartz alone; a PDF that cannot be made is left out.
+    mainglobals.hooks.clipboards.cardpdf = [](const Rect*, Handle* out) {
+        gCalls->log += "cardpdf,";
+        *out = nilhandle;
+        return kErrNoMemory;
+    };
+    mainglobals.hooks.clipboards.picturepdf = [](Handle pic, Handle* out) {
+        gCalls->log += "picturepdf " + std::to_string(GetHandleSize(pic)) + ",";
+        return PtrToHand("%PDF-1.4", out, 8) == noErr ? int16_t(0) : kErrNoMemory;
+    };
+    const WindRecord record{};
+    writedesk(&record);
+    EXPECT_EQ(calls.log.substr(0, 20), "spotopic,picturepdf ");
+    EXPECT_EQ(calls.log.find("cardpdf"), std::string::npos);
+    Handle h = nilhandle;
+    ASSERT_EQ(clip.clipflavors(&h), 0);
+    EXPECT_EQ(text(h), "PICT,PDF ,TIFF");
+    ASSERT_EQ(clip.GetScrapFlavor(FourCC("PDF "), &h), 0);
+    EXPECT_EQ(text(h), "%PDF-1.4");
+    mainglobals.hooks.clipboards.picturepdf = [](Handle, Handle* out) {
+        *out = nilhandle;
+        return kErrBadImage;
+    };
+    writedesk(&record);
+    ASSERT_EQ(clip.clipflavors(&h), 0);
+    EXPECT_EQ(text(h), "PICT,TIFF");
+}
+
 TEST(ShellScrap, TIFFDataThatCannotBeAPicture) {
     Handle pic = nilhandle;
     EXPECT_EQ(tifftopict(nilhandle, &pic), kErrBadImage);

@@ -50,6 +50,7 @@ struct Hooks {
     // (hooks_shell.h)
     OffscreenHooks offscreen;      // rendering: the offscreen buffer
     SpotPictureHooks spotpicture;  // rendering: an image spot's picture
+    EffectHooks effects;           // rendering: the grow box after a visual effect
     TextEngineHooks textengine;    // text engine: the field text under the mouse
     FieldRulerHooks fieldruler;    // rendering: the ruler image of a field's strip
     LoopHooks loop;                // shell: the main loop and its dispatcher

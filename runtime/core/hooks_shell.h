@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct ControlUserEvent;
+struct WindRecord;
 
 struct EventRecord;
 
@@ -22,6 +23,15 @@ struct SpotPictureHooks {
     // Draws an image spot's picture (the 98-byte spot record, its picture list read from it) into the
     // current port at its aspect's destination; none: the picture is not drawn.
     void (*drawpictureinfo)(const uint8_t* spot) = nullptr;
+    // Moves the picture rectangles of an image spot (its destination with its new bounds) before the
+    // spot takes the new bounds; none: the rectangles stay where they were.
+    void (*offsetpicturerects)(uint8_t* spot, const Rect* newrect) = nullptr;
+};
+
+// What the visual effects ask of the shell: the grow box of the card window drawn again after a play
+// with the grow flag (the shell's drawgrow). None: the grow box is left as the play drew it.
+struct EffectHooks {
+    void (*drawgrow)(const WindRecord* window) = nullptr;
 };
 
 // What the control callbacks of the rendering (the colour procedure's and the draw handlers') ask of
@@ -109,9 +119,10 @@ struct TextEngineHooks {
 };
 
 // The clipboards the shell's system clipboard exchange reads and fills, which the clipboard
-// subsystem keeps: the object clipboard (a spot list), the card clipboard, and the conversions between
-// pictures and graphic spots. Each may stay null: then the object and card clipboards are empty, and
-// pictures are neither taken apart into spots nor drawn from them.
+// subsystem keeps: the object clipboard (a spot list), the card clipboard, the conversions between
+// pictures and graphic spots, and the PDFs the pictures subsystem makes. Each may stay null: then the
+// object and card clipboards are empty, pictures are neither taken apart into spots nor drawn from
+// them, and no PDF goes onto the system clipboard.
 struct ClipboardHooks {
     // The object clipboard's spot list (the handle itself, still the clipboard's).
     Handle (*objectclipboard)() = nullptr;
@@ -127,6 +138,11 @@ struct ClipboardHooks {
     // into a new picture with the pen hidden (spotopic); 0 or an error, *out nil on failure.
     int16_t (*pictospot)(Handle picture, Handle* out) = nullptr;
     int16_t (*spotopic)(Handle spots, Handle* out) = nullptr;
+    // The current card inside the rectangle drawn into a one-page PDF without its background
+    // (cardtopdf), and a one-page PDF of a picture, the page its frame's size (picturetopdf): the
+    // bytes as a new handle in *out; 0 or an error, *out nil on failure.
+    int16_t (*cardpdf)(const Rect* rect, Handle* out) = nullptr;
+    int16_t (*picturepdf)(Handle picture, Handle* out) = nullptr;
 };
 
 // The services of the layers above that the fatal path uses. Until the player installs them (and in a

@@ -1,6 +1,7 @@
 // The ruler control: its record, options and data, units, drawing, hit tests and the drag of its
 // indent markers (see rulerRT.h).
 #include "runtime/fieldext/rulerRT.h"
+#include "runtime/fieldext/tabsRT.h"
 
 #include "platform/cf/CFLocale.h"
 #include "platform/foundation/CFCore.h"
@@ -481,7 +482,7 @@ bool tabsize(WEReference we, int32_t* size) {
     if (!we || WEGetProperty(FourCC("DAVA"), FourCC("tabs"), sizeof marker, &n, &marker, we) != 0)
         return false;
     uint32_t v = 36;
-    if (WEGetUserInfo(FourCC("tbsz"), &v, we) != 0) v = 36;
+    if (WEGetUserInfo(kTagTabSize, &v, we) != 0) v = 36;
     *size = std::max<int32_t>(int32_t(v), 1);
     return true;
 }

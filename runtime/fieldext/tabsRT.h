@@ -7,13 +7,14 @@
 // While the hooks are installed the instance's property ("DAVA", "tabs") holds 1. While the shell
 // pastes (mainglobals.fieldext.pasting) no tab size is written, so pasted RTF never changes it.
 #pragma once
+#include "runtime/seams/TextEngineSeam.h"
 #include "runtime/textengine/weRT.h"
 
 #include <cstdint>
 
 // The tab size of an instance without its own, and the user information and property that hold it.
 inline constexpr int32_t kDefaultTabSize = 36;
-inline constexpr OSType kTagTabSize = FourCC("tbsz"), kPropTabs = FourCC("tabs");
+inline constexpr OSType kPropTabs = FourCC("tabs");  // kTagTabSize: TextEngineSeam.h
 
 // Installs the tab size (0: the global default), the tab marker and the four hooks (the no-wrap line
 // break for an instance that does not wrap); the first error of the engine, later steps skipped.

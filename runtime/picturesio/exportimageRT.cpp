@@ -11,6 +11,7 @@
 #include "platform/quickdraw/Pictures.h"
 #include "platform/toolbox/Appearance.h"
 #include "platform/toolbox/Controls.h"
+#include "platform/toolbox/Scrap.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/picturesio/drawpictRT.h"
 #include "runtime/picturesio/importRT.h"
@@ -573,6 +574,28 @@ int16_t gworldtopdf(const std::string& path, const std::string& title, GWorldPtr
     return deliverpdf(path, bytes, data);
 }
 
+int16_t picturetopdf(Handle pic, Handle* data) {
+    *data = nilhandle;
+    if (!HandleIsLive(pic)) return kErrBadImage;
+    Rect frame;
+    QDGetPictureBounds(pic, &frame);
+    if (emptyrect(frame)) return kErrBadImage;
+    GWorldPtr world = 0;
+    if (int16_t err = pictogworld(pic, &world, &frame)) return err;
+    const int16_t err = gworldtopdf(std::string(), std::string(), world, data);
+    DisposeGWorld(world);
+    return err;
+}
+
+int16_t pdftoscrap(Handle pdf) {
+    if (!HandleIsLive(pdf)) return 0;
+    ClipboardSeam& clip = clipboardseam();
+    clip.killall();
+    clip.ClearCurrentScrap();
+    clip.PutScrapFlavor(kScrapFlavorTypePDF, HandlePtr(pdf), int32_t(GetHandleSize(pdf)));
+    return 0;
+}
+
 int16_t getpdpict(const uint8_t* spot, PicHandle* out) {
     *out = nilhandle;
     PictCacheEntry e{};
@@ -588,6 +611,15 @@ int16_t exportimage(const ExportImageRequest* r, Handle* data) {
     *data = nilhandle;
     if (r->raw) return exportraw(r, data);
     const int16_t f = r->format;
+    if (f == atom_clipboard && r->dest == kExportToClipboard && !r->spot &&
+        windowUsesQuartz(&mainglobals.appshell.currwind)) {
+        // A window drawn through Quartz gives the clipboard the card's PDF, and no picture.
+        Handle pdf{};
+        if (int16_t err = cardtopdf(std::string(), std::string(), &r->rect, r->transparent, &pdf)) return err;
+        pdftoscrap(pdf);
+        DisposeHandle(pdf);
+        return 0;
+    }
     if (f == atom_file || f == atom_pict || (f == atom_clipboard && r->dest == kExportToClipboard)) {
         PicHandle pic{};
         const int16_t err =

@@ -50,6 +50,12 @@ int16_t gworldtopdf(const std::string& path, const std::string& title, GWorldPtr
 int16_t drawcardpdf(CGContextRef pdf, const Rect* rect, int16_t transparent);
 int16_t cardtopdf(const std::string& path, const std::string& title, const Rect* rect, int16_t transparent,
                   Handle* data);
+// A one-page PDF of the picture, the page its frame's size in points, into *data (no document
+// information): 0, kErrBadImage for no picture or an empty frame, or kErrNoMemory.
+int16_t picturetopdf(Handle pic, Handle* data);
+// Puts the PDF bytes alone on the system clipboard (its flavour 'PDF '), emptying the program's own
+// clipboards as any other writer of the system clipboard does. Always 0.
+int16_t pdftoscrap(Handle pdf);
 // The image spot's picture data: a copy of its stored picture, or the linked file's picture. 0 with
 // none when it has no picture, or the error of reading the linked file.
 int16_t getpdpict(const uint8_t* spot, PicHandle* out);

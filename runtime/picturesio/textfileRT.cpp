@@ -30,7 +30,6 @@ namespace {
 constexpr OSType kFormats[] = {kTextFileText,    kTextFileUTF8, kTextFileUTF16,
                                kTextFileRTF,     kTextFileRTFD, kTextFileWord,
                                kTextFileWordXML, kTextFileHTML, kTextFileWebArchive};
-constexpr char16_t kByteOrderMark = 0xFEFF;
 constexpr uint8_t kBold = 1, kItalic = 2, kUnderline = 4;  // the face bits the HTML shows
 constexpr uint8_t kLineBreak = '\r';                       // the stored text's paragraph end
 
@@ -67,6 +66,22 @@ std::u16string tounicode(const std::string& bytes) {
     return units;
 }
 
+// [start, end) of the instance as the engine gives it in Unicode (kWEUnicodeFormatUTF8 or
+// kWEUnicodeFormatUTF16 with its flags): 0, or the engine's error with nothing in *out.
+int16_t unicoderange(int32_t start, int32_t end, int16_t format, uint32_t flags, WEReference we,
+                     std::string* out) {
+    const int32_t length = ::WEGetTextLength(we);
+    start = std::clamp<int32_t>(start, 0, length);
+    end = std::clamp<int32_t>(end, start, length);
+    const Handle units = NewHandle(0);
+    if (!units) return kErrNoMemory;
+    const OSErr err =
+        ::WEGetTextRangeAsUnicode(start, end, units, nilhandle, nilhandle, 0, format, flags, we);
+    if (!err) out->assign(reinterpret_cast<const char*>(HandlePtr(units)), size_t(GetHandleSize(units)));
+    DisposeHandle(units);
+    return err;
+}
+
 void appendutf8(std::string* out, uint32_t c) {
     if (c < 0x80) {
         out->push_back(char(c));
@@ -92,20 +107,6 @@ std::string toutf8(const std::u16string& units) {
             c = 0xFFFD;
         appendutf8(&out, c);
     }
-    return out;
-}
-
-std::string utf16bytes(const std::u16string& units, bool swapped) {
-    std::string out;
-    out.reserve((units.size() + 1) * 2);
-    auto put = [&](char16_t u) {
-        if (swapped) u = char16_t((u >> 8) | (u << 8));
-        char b[2];
-        std::memcpy(b, &u, 2);
-        out.append(b, 2);
-    };
-    put(kByteOrderMark);
-    for (char16_t u : units) put(u);
     return out;
 }
 
@@ -258,12 +259,16 @@ int16_t FSWESave(int32_t start, int32_t end, const std::string& path, OSType for
     case kTextFileText:
         bytes = rangebytes(start, end, we);
         break;
+    // Unicode comes from the engine, which turns paragraph ends and object characters into their
+    // Unicode forms in UTF-16; a conversion that fails writes nothing.
     case kTextFileUTF8:
-        bytes = toutf8(tounicode(rangebytes(start, end, we)));
+        if (int16_t err = unicoderange(start, end, kWEUnicodeFormatUTF8, 0, we, &bytes)) return err;
         break;
-    case kTextFileUTF16:
-        bytes = utf16bytes(tounicode(rangebytes(start, end, we)), (flags & kTextFileSwapped) != 0);
+    case kTextFileUTF16: {
+        const uint32_t order = kWEUnicodeByteOrderMark | ((flags & kTextFileSwapped) ? kWEUnicodeSwapped : 0);
+        if (int16_t err = unicoderange(start, end, kWEUnicodeFormatUTF16, order, we, &bytes)) return err;
         break;
+    }
     case kTextFileRTF:
     case kTextFileRTFD:
     case kTextFileWord:

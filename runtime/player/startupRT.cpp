@@ -470,10 +470,19 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.hooks.offscreen = OffscreenHooks{.purgepictures = purgepictbuffer};
          return int16_t(0);
      }},
-    // The rendering: graphics and image wells draw their pictures through the pictures subsystem.
+    // The rendering: graphics and image wells draw their pictures, and move their picture rectangles
+    // when re-fitted, through the pictures subsystem.
     {"spotpicturehooks", "rendering",
      [] {
-         mainglobals.hooks.spotpicture = SpotPictureHooks{.drawpictureinfo = DrawPictureInfo};
+         mainglobals.hooks.spotpicture =
+             SpotPictureHooks{.drawpictureinfo = DrawPictureInfo, .offsetpicturerects = offsetpicturerects};
+         return int16_t(0);
+     }},
+    // The rendering: a visual effect played on a card change draws the card window's grow box again
+    // through the shell.
+    {"effecthooks", "rendering",
+     [] {
+         mainglobals.hooks.effects = EffectHooks{.drawgrow = drawgrow};
          return int16_t(0);
      }},
     // The rendering: the control callbacks mark their platform event handlers through the shell.
@@ -664,8 +673,8 @@ const StartupInstall kStartupInstalls[] = {
          return int16_t(0);
      }},
     // The export command's writers are the pictures subsystem's, its file names the file system's.
-    // The system clipboard reads the object and card clipboards of the edit commands and draws spots
-    // into pictures through the pictures subsystem.
+    // The system clipboard reads the object and card clipboards of the edit commands, and draws spots
+    // into pictures and cards and pictures into PDFs through the pictures subsystem.
     {"clipboardhooks", "appshell",
      [] {
          mainglobals.hooks.clipboards = ClipboardHooks{
@@ -683,6 +692,11 @@ const StartupInstall kStartupInstalls[] = {
                      *out = spotopic(spots);
                      return HandleIsLive(*out) ? int16_t(0) : kErrNoMemory;
                  },
+             // Copied spots go out as PDFs too: the card drawn with its spots over no background, or
+             // the copied spots' picture.
+             .cardpdf = [](const Rect* rect,
+                           Handle* out) { return cardtopdf(std::string(), std::string(), rect, 1, out); },
+             .picturepdf = picturetopdf,
          };
          return int16_t(0);
      }},

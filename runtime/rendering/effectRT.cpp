@@ -417,17 +417,13 @@ namespace {
 
 // ---- playing ----
 
-// Now on the pacing clock, in nanoseconds.
+// Now on the pacing clock, in nanoseconds: the real clock, with a display or without, so that a
+// transition takes the same time whether anyone watches it.
 uint64_t clocknow() {
-    if (toolbox().headless()) return renderingown().effectclockns;
     return Microseconds() * 1000;
 }
 
 void clockwait(uint64_t ns) {
-    if (toolbox().headless()) {
-        renderingown().effectclockns += ns;
-        return;
-    }
     usleepfor((ns + 999) / 1000);
 }
 
@@ -546,17 +542,52 @@ bool transition(OSType type, int16_t order, int16_t speed, CGrafPtr window, GWor
     return true;
 }
 
+// The card's rectangle, (0, 0) to the background's height and width; the interior without a background.
+Rect cardrect(const Rect& interior) {
+    const Handle back = mainglobals.appshell.currwind.backdata;
+    if (!HandleValid(back) || GetHandleSize(back) < Size(sizeof(BackObject))) return interior;
+    const uint8_t* p = HandlePtr(back);
+    return Rect{0, 0, peek<int16_t>(p, offsetof(BackObject, height)),
+                peek<int16_t>(p, offsetof(BackObject, width))};
+}
+
+// The grey of the margins beside and below a card smaller than its window's interior.
+constexpr RGBColor kMarginGrey{0xA000, 0xA000, 0xA000};
+
+// Fills the interior right of a card narrower than it and below a card shorter than it with the
+// margin grey, and draws the card's right and bottom edges in it (the current port, colours kept).
+void drawmargins() {
+    Rect interior;
+    getinterior(&interior);
+    const Rect card = cardrect(interior);
+    RGBColor fore, back;
+    GetForeColor(&fore);
+    GetBackColor(&back);
+    RGBForeColor(&kMarginGrey);
+    RGBBackColor(&kMarginGrey);
+    Pattern solid;
+    GetQDGlobalsBlack(&solid);
+    if (card.right < interior.right) {
+        const Rect right{interior.top, int16_t(card.right + 1), interior.bottom, interior.right};
+        FillRect(&right, &solid);
+        MoveTo(card.right, 0);
+        LineTo(card.right, card.bottom);
+    }
+    if (card.bottom < interior.bottom) {
+        const Rect below{int16_t(card.bottom + 1), interior.left, interior.bottom, int16_t(card.right + 1)};
+        FillRect(&below, &solid);
+        MoveTo(0, card.bottom);
+        LineTo(card.right, card.bottom);
+    }
+    RGBForeColor(&fore);
+    RGBBackColor(&back);
+}
+
 // The effect rectangle: the card (the background's size) within the window's interior.
 Rect effectrect(RgnHandle area) {
     Rect interior;
     getinterior(&interior);
-    Rect card = interior;
-    const Handle back = mainglobals.appshell.currwind.backdata;
-    if (HandleValid(back) && GetHandleSize(back) >= Size(sizeof(BackObject))) {
-        const uint8_t* p = HandlePtr(back);
-        card = Rect{0, 0, peek<int16_t>(p, offsetof(BackObject, height)),
-                    peek<int16_t>(p, offsetof(BackObject, width))};
-    }
+    const Rect card = cardrect(interior);
     Rect r{};
     if (!SectRect(&card, &interior, &r)) return Rect{};
     if (area) {
@@ -582,7 +613,6 @@ void plain(CGrafPtr port, const Rect* r) {
 }
 
 void draweffect(int16_t grow, RgnHandle area) {
-    (void)grow;
     WindRecord& c = mainglobals.appshell.currwind;
     if (mainglobals.appshell.windcount <= 0 || !c.window || !IsValidWindowRef(c.window)) return;
     const CGrafPtr window = GetWindowPort(c.window);
@@ -598,6 +628,7 @@ void draweffect(int16_t grow, RgnHandle area) {
         SetGWorld(savedport, saveddevice);
         return;
     }
+    drawmargins();
     RgnHandle savedclip = NewRgn();
     GetClip(savedclip);
     // The window is clipped to the effect rectangle, within the area when there is one.
@@ -662,6 +693,21 @@ void draweffect(int16_t grow, RgnHandle area) {
         drawtarget(kEffectToCard, &r);
         SetPort(window);
         plain(buffer, &r);
+    }
+    // The play leaves the window drawn: with the grow flag its grow box too and the whole buffer's
+    // bounds valid, else the effect rectangle.
+    SetPort(window);
+    if (grow) {
+        if (const auto drawgrow = mainglobals.hooks.effects.drawgrow)
+            drawgrow(&mainglobals.appshell.currwind);
+        SetPort(window);
+        Rect whole;
+        GetPortBounds(buffer, &whole);
+        clipdown();
+        ValidWindowRect(c.window, &whole);
+        clipup();
+    } else {
+        ValidWindowRect(c.window, &r);
     }
     SetGWorld(buffer, 0);
     SetClip(bufferclip);

@@ -6,6 +6,7 @@
 #include "runtime/rendering/renderingown.h"
 
 #include "platform/quickdraw/QDGolden_testkit.h"
+#include "platform/time/Timing.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/objectrefs/miscRT.h"
@@ -253,13 +254,13 @@ TEST(EffectPlay, TheQueueIsPlayedOnTheCardChangeAndEndsOnTheCard) {
     const std::vector<uint32_t> one = windowpixels();
     ASSERT_NE(one, two);
 
-    // Very slow to black, then a dissolve at speed 0 to the card: 42 and 6 frames of 1/240 s each.
+    // Very slow to black, then a dissolve at speed 0 to the card: 42 and 6 frames of 1/240 s each,
+    // paced by the real clock.
     int32_t frames = renderingown().effectframes;
-    uint64_t clock = renderingown().effectclockns;
+    uint64_t clock = Microseconds() * 1000;
     playerkit::typed("flip");
     EXPECT_EQ(renderingown().effectframes - frames, (6 + 1) * transtep + (0 + 1) * transtep);
-    EXPECT_EQ(renderingown().effectclockns - clock,
-              uint64_t((6 + 1) * transtep + transtep) * kEffectPeriodNs);
+    EXPECT_GE(Microseconds() * 1000 - clock, uint64_t((6 + 1) * transtep + transtep) * kEffectPeriodNs);
     EXPECT_EQ(windowpixels(), two);
     EXPECT_FALSE(effectsqueued());
     EXPECT_EQ(r.effectcount, 0);
@@ -272,9 +273,9 @@ TEST(EffectPlay, TheQueueIsPlayedOnTheCardChangeAndEndsOnTheCard) {
 
     // trandelay makes each frame last that many ticks.
     playerkit::typed("set the trandelay to 2");
-    clock = renderingown().effectclockns;
+    clock = Microseconds() * 1000;
     playerkit::typed("locked");
-    EXPECT_EQ(renderingown().effectclockns - clock, uint64_t((4 + 1) * transtep) * 2 * kEffectTickNs);
+    EXPECT_GE(Microseconds() * 1000 - clock, uint64_t((4 + 1) * transtep) * 2 * kEffectTickNs);
     EXPECT_EQ(windowpixels(), two);
     playerkit::typed("set the trandelay to 0");
 

@@ -26,11 +26,8 @@ struct CrutchStamp {
 
 struct RenderingOwn {
     int16_t lastscreendepth = 0;  // the screen depth resyncoffscreen saw last (0: not yet)
-    // The virtual clock visual effects are paced on under the headless backend: a wait moves it
-    // forward instead of sleeping. `effectframes` counts the frames of transitions shown.
-    uint64_t effectclockns = 0;
-    int32_t effectframes = 0;
-    GDHandle curdev = 0;  // addsearch: the device current before it, and the one it made
+    int32_t effectframes = 0;     // the frames of visual effect transitions shown
+    GDHandle curdev = 0;          // addsearch: the device current before it, and the one it made
     GDHandle glodev = 0;
     CaptureState capture{0, nullptr};
     // Raised while a spot goes into the PDF page whose focus ring was stroked there: its drawing and

@@ -6,6 +6,7 @@
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/rendering/drawpassRT.h"
+#include "runtime/rendering/listfieldRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
@@ -197,6 +198,12 @@ void mapgroup(SpotRecord* s, const Rect& newrect) {
     setspotbounds(s, covered);
 }
 
+// The picture rectangles of the spot's picture information follow it to the new rectangle, through
+// the pictures subsystem; called while the spot still has its old bounds.
+void movepicturerects(SpotRecord* s, const Rect* newrect) {
+    if (const auto move = mainglobals.hooks.spotpicture.offsetpicturerects) move(spotbytes(s), newrect);
+}
+
 void mapone(SpotRecord* s, Rect* newrect, int16_t scale) {
     const int16_t type = spottype(s);
     Rect old = spotbounds(s);
@@ -205,7 +212,7 @@ void mapone(SpotRecord* s, Rect* newrect, int16_t scale) {
     case spotroundrect:
     case spotoval:
     case spottextgraphic:
-        offsetpicturerects(s, newrect);
+        movepicturerects(s, newrect);
         setspotbounds(s, *newrect);
         return;
     case spotline: {
@@ -227,7 +234,7 @@ void mapone(SpotRecord* s, Rect* newrect, int16_t scale) {
         if (old.right == old.left) old.right = int16_t(old.left + 1);
         if (old.bottom == old.top) old.bottom = int16_t(old.top + 1);
         MapPoly(spotdata(s), &old, newrect);
-        offsetpicturerects(s, newrect);
+        movepicturerects(s, newrect);
         setspotbounds(s, *newrect);
         return;
     case spotbitmap:
@@ -248,7 +255,7 @@ void mapone(SpotRecord* s, Rect* newrect, int16_t scale) {
     case spotlistfield:
     case spotscrollinglist:
         setspotbounds(s, *newrect);
-        setcellsize(s);
+        setcellsize(spotbytes(s));
         return;
     default:
         break;
@@ -262,10 +269,6 @@ void mapone(SpotRecord* s, Rect* newrect, int16_t scale) {
 }
 
 }  // namespace
-
-void offsetpicturerects(SpotRecord*, const Rect*) {}
-
-void setcellsize(SpotRecord*) {}
 
 void lowcalc(const SpotRecord* spot, Rect* out) {
     if (!spot) {

@@ -36,9 +36,3 @@ void mapspot(Handle list, int16_t index, Rect* newrect, int16_t scale);
 void arcpoint(const Rect* oval, int16_t angle, Point* out);
 // The bounding box of the wedge of the oval from start over arc degrees.
 void arcbounds(const Rect* oval, int16_t start, int16_t arc, Rect* out);
-
-// What the re-fit asks of the subsystems above: the picture rectangles of a spot's picture information
-// follow it to the new rectangle (pictures), and a list field's cell size and view are recomputed
-// (native controls and lists). Until those subsystems are built the calls change nothing.
-void offsetpicturerects(SpotRecord* spot, const Rect* newrect);
-void setcellsize(SpotRecord* spot);

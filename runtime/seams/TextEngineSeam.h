@@ -42,6 +42,9 @@ inline constexpr int16_t weDoAll = weDoFont | weDoFace | weDoSize | weDoColor;  
 inline constexpr int16_t weBitClear = 0, weBitSet = 1, weBitTest = -1;
 
 inline constexpr OSErr weNoInstanceErr = -50;
+// The user information of a field's instance that holds its tab size, which the field text extensions'
+// tab stops and their RTF reader and writer keep.
+inline constexpr OSType kTagTabSize = FourCC("tbsz");
 
 // Features of WEFeatureFlag the drawing code switches: 12 holds redrawing back while set.
 inline constexpr int16_t weFInhibitRedraw = 12;

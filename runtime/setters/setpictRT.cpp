@@ -755,13 +755,19 @@ int16_t setpicturedata(HierSlot* context, Atom* atom, const uint8_t* script, Han
         if (int16_t err = expression(context, a, script, vars, &used, &v)) return err;
         a += used;
         OSType type = FourCC("PICT");
+        // A format word no importer knows is refused only after the data's size: data too small to
+        // be a picture removes the spot's picture whatever the format.
+        bool unknown = false;
         if (a->id == atom_as) {
             a++;
-            int16_t err =
-                operand(context, a, script, vars, true, [&](fred* f) { return formatword(f, &type); });
+            const int16_t err = operand(context, a, script, vars, true, [&](fred* f) {
+                const int16_t known = formatword(f, &type);
+                unknown = known == kErrBadParameter;
+                return unknown ? int16_t(0) : known;
+            });
             if (err) {
                 disposfred(&v);
-                return err == kErrBadParameter ? errorword(kErrBadParameter, form, script) : err;
+                return err;
             }
         }
         int16_t err = fredtonewh(&v, &picture);
@@ -770,6 +776,9 @@ int16_t setpicturedata(HierSlot* context, Atom* atom, const uint8_t* script, Han
         if (GetHandleSize(picture) <= kNoPicture) {
             DebugDisposeHandle(picture);
             picture = nilhandle;
+        } else if (unknown) {
+            DebugDisposeHandle(picture);
+            return errorword(kErrBadParameter, form, script);
         } else if (type != FourCC("PICT")) {
             Handle made{};
             if ((err = hooks().importdata(picture, type, &made))) {

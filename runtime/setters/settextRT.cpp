@@ -1013,6 +1013,10 @@ int16_t rtfpackageintofield(ObjectDescriptor* desc, Handle rtf, const char* fold
         for (Size i = 0, n = te.WEGetTextLength(we); i < n; i++)
             if (p[i] == '\n') p[i] = '\r';
     }
+    // The RTF's default tab width (deftab, stored unless the shell is pasting) is the field's tab
+    // size from now on, as the tabSize property would set it.
+    if (int32_t tabsize = 0; te.WEGetUserInfo(kTagTabSize, &tabsize, we) == noErr)
+        s.b[spottabsizeoff] = uint8_t(std::clamp<int32_t>(tabsize, 0, 255));
     if (const WEReference live = WEReference(s.w32(spottextinstanceoff))) {
         te.WEDispose(live);
         s.set32(spottextinstanceoff, 0);
