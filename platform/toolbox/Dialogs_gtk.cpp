@@ -796,6 +796,17 @@ void onaboutgone(GtkWidget* w, gpointer) {
     gAboutBoxes.erase(std::remove(gAboutBoxes.begin(), gAboutBoxes.end(), w), gAboutBoxes.end());
 }
 
+// The icon the about box shows for the program: the theme's icon of a program. Without one in the
+// theme the box shows no icon (the dialog's own choice would be the theme's missing-image icon).
+constexpr const char* kProgramIcon = "application-x-executable";
+
+void hideimages(GtkWidget* w, gpointer) {
+    if (GTK_IS_IMAGE(w))
+        gtk_widget_set_no_show_all(w, TRUE), gtk_widget_hide(w);
+    else if (GTK_IS_CONTAINER(w))
+        gtk_container_forall(GTK_CONTAINER(w), hideimages, nullptr);
+}
+
 }  // namespace
 
 void ShowAboutBoxGtk(const AboutBox& box) {
@@ -806,6 +817,10 @@ void ShowAboutBoxGtk(const AboutBox& box) {
     gtk_about_dialog_set_version(about, box.version.c_str());
     if (!box.copyright.empty()) gtk_about_dialog_set_copyright(about, box.copyright.c_str());
     gtk_about_dialog_set_comments(about, box.credits.c_str());
+    if (gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), kProgramIcon))
+        gtk_about_dialog_set_logo_icon_name(about, kProgramIcon);
+    else
+        hideimages(gtk_dialog_get_content_area(GTK_DIALOG(w)), nullptr);
     g_signal_connect(w, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
     g_signal_connect(w, "destroy", G_CALLBACK(onaboutgone), nullptr);
     gAboutBoxes.push_back(w);
