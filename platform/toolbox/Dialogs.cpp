@@ -374,6 +374,10 @@ int16_t RunButtonDialog(const ButtonDialog& dialog) {
     return toolbox().headless() ? buttonsonterminal(dialog) : toolbox().buttondialog(dialog);
 }
 
+int16_t DialogButtonWidth(const std::string& title) {
+    return toolbox().headless() ? 0 : toolbox().dialogbuttonwidth(title);
+}
+
 int16_t RunAskDialog(const AskDialog& dialog, std::string* answer) {
     return toolbox().headless() ? askonterminal(dialog, answer) : toolbox().askdialog(dialog, answer);
 }

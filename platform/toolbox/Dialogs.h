@@ -113,6 +113,10 @@ struct Chooser {
 
 // Runs the button dialog: the item pressed (1 to 3), 0 when it could not be shown.
 int16_t RunButtonDialog(const ButtonDialog& dialog);
+// The best width of a button dialog's button for the title (UTF-8): on a display the width the theme's
+// push button asks for with that title, 0 without a display (the caller measures the title itself).
+// A button laid out narrower than its best width shows its title cut short with an ellipsis.
+int16_t DialogButtonWidth(const std::string& title);
 // Shows the button dialog as a sheet that does not wait: the call returns at once with the sheet's
 // number (1 and up), or 0 when it could not be shown (without a display sheets are not shown). When a
 // button is pressed (or the time-out presses item 1) the sheet closes and its choice waits for
@@ -188,6 +192,7 @@ bool ReadDialogTerminal(std::string* line);
 
 // The GTK dialogs (Dialogs_gtk.cpp, part of the gtk module); the gtk backend calls them.
 int16_t RunButtonDialogGtk(const ButtonDialog& dialog);
+int16_t DialogButtonWidthGtk(const std::string& title);
 int16_t RunAskDialogGtk(const AskDialog& dialog, std::string* answer);
 int16_t RunListDialogGtk(const ListDialog& dialog, std::vector<int32_t>* selected);
 int16_t RunChooserGtk(const Chooser& chooser, std::string* path);

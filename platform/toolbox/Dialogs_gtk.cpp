@@ -161,9 +161,26 @@ GtkWidget* promptlabel(GtkLayout* fixed, const std::string& text, const int16_t 
     return label;
 }
 
+// A push button with the title; a title wider than the button's box is cut short with an ellipsis, so
+// that the button keeps to its box and never reaches over its neighbour.
+GtkWidget* pushbutton(const std::string& title) {
+    GtkWidget* b = gtk_button_new_with_label(title.c_str());
+    if (GtkWidget* label = gtk_bin_get_child(GTK_BIN(b)); label && GTK_IS_LABEL(label))
+        gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
+    return b;
+}
+
+// How much taller than its box the theme draws the button: its least height less the box's.
+int overheight(GtkWidget* b, const int16_t box[4]) {
+    gtk_widget_show_all(b);  // a hidden widget asks for no room
+    int minimum = 0, natural = 0;
+    gtk_widget_get_preferred_height(b, &minimum, &natural);
+    return std::max(0, minimum - (box[3] - box[1]));
+}
+
 GtkWidget* button(Running* r, GtkLayout* fixed, const std::string& title, int16_t item, const int16_t box[4],
                   int shift, Press* press) {
-    GtkWidget* b = gtk_button_new_with_label(title.c_str());
+    GtkWidget* b = pushbutton(title);
     press->running = r, press->item = item;
     g_signal_connect(b, "clicked", G_CALLBACK(onclicked), press);
     gtk_widget_set_size_request(b, std::max(1, box[2] - box[0]), std::max(1, box[3] - box[1]));
@@ -180,7 +197,7 @@ void defaultlayout(const std::string* titles, int16_t count, int16_t* width, int
     int right = *width - kMargin;
     for (int16_t p = 0; p < count; p++) {
         const std::string& t = titles[count - 1 - p];
-        const int w = std::max<int>(kMinButtonWidth, int(t.size()) * 8 + 24);
+        const int w = std::max<int>(kMinButtonWidth, DialogButtonWidthGtk(t));
         int16_t* b = boxes[p];
         b[0] = int16_t(right - w), b[1] = int16_t(prompt[3] + 16), b[2] = int16_t(right),
         b[3] = int16_t(prompt[3] + 16 + kButtonHeight);
@@ -258,6 +275,16 @@ int16_t runalert(const ButtonDialog& d) {
 
 }  // namespace
 
+int16_t DialogButtonWidthGtk(const std::string& title) {
+    GtkWidget* b = GTK_WIDGET(g_object_ref_sink(gtk_button_new_with_label(title.c_str())));
+    gtk_widget_show_all(b);  // a hidden widget asks for no room
+    int minimum = 0, natural = 0;
+    gtk_widget_get_preferred_width(b, &minimum, &natural);
+    gtk_widget_destroy(b);
+    g_object_unref(b);
+    return int16_t(std::clamp(natural, 0, int(INT16_MAX)));
+}
+
 int16_t RunButtonDialogGtk(const ButtonDialog& d) {
     if (d.icon != kDialogIconNone) return runalert(d);
     Running r;
@@ -279,17 +306,21 @@ int16_t RunButtonDialogGtk(const ButtonDialog& d) {
     // the window move down by the difference, so the prompt is always shown whole.
     const int shift = std::max(0, shown - (prompt[3] - prompt[1]));
     Press presses[3];
+    // Buttons the theme draws taller than their boxes make the window as much taller, so that the
+    // margin below them stays.
+    int taller = 0;
     for (int16_t p = 0; p < count; p++) {
         const int16_t item = int16_t(p + 1);
         const std::string& title = d.buttons[item == 1 ? count - 1 : item == 2 ? count - 2 : 0];
         GtkWidget* b = button(&r, GTK_LAYOUT(fixed), title, item, boxes[p], shift, &presses[p]);
+        taller = std::max(taller, overheight(b, boxes[p]));
         if (item == kDialogItemDefault) {
             gtk_widget_set_can_default(b, TRUE);
             r.defaultbutton = b;
         }
         if (item == kDialogItemCancel) r.cancelbutton = b;
     }
-    gtk_widget_set_size_request(fixed, width, height + shift);
+    gtk_widget_set_size_request(fixed, width, height + shift + taller);
     return run(&r, d.h, d.v, d.timeout);
 }
 
@@ -339,14 +370,16 @@ uint32_t ShowSheetGtk(const ButtonDialog& d) {
     int shown = 0;
     promptlabel(GTK_LAYOUT(fixed), text, prompt, &shown);
     const int shift = std::max(0, shown - (prompt[3] - prompt[1]));
+    int taller = 0;
     for (int16_t p = 0; p < count; p++) {
         const int16_t item = int16_t(p + 1);
         const std::string& title = d.buttons[item == 1 ? count - 1 : item == 2 ? count - 2 : 0];
         GtkWidget* b = button(&r, GTK_LAYOUT(fixed), title, item, boxes[p], shift, &sheet->presses[p]);
+        taller = std::max(taller, overheight(b, boxes[p]));
         if (item == kDialogItemDefault) r.defaultbutton = b;
         if (item == kDialogItemCancel) r.cancelbutton = b;
     }
-    gtk_widget_set_size_request(fixed, width, height + shift);
+    gtk_widget_set_size_request(fixed, width, height + shift + taller);
     gtk_window_set_position(GTK_WINDOW(w), GTK_WIN_POS_CENTER);
     // The sheet's nested loop is the program's own: an item ends it through its loop's quit, which a
     // sheet has none of, so the item is watched for here.
@@ -412,9 +445,11 @@ int16_t RunAskDialogGtk(const AskDialog& d, std::string* answer) {
     r.entry = entry;
     Press presses[2];
     static const char* const kTitles[2] = {"OK", "Cancel"};
+    int taller = 0;
     for (int16_t p = 0; p < 2; p++) {
         GtkWidget* b =
             button(&r, GTK_LAYOUT(fixed), kTitles[p], int16_t(p + 1), boxes[p], shift, &presses[p]);
+        taller = std::max(taller, overheight(b, boxes[p]));
         if (p == 0) {
             gtk_widget_set_can_default(b, TRUE);
             r.defaultbutton = b;
@@ -422,7 +457,7 @@ int16_t RunAskDialogGtk(const AskDialog& d, std::string* answer) {
             r.cancelbutton = b;
         }
     }
-    gtk_widget_set_size_request(fixed, width, height + shift);
+    gtk_widget_set_size_request(fixed, width, height + shift + taller);
     gtk_widget_show_all(w);
     gtk_widget_grab_focus(entry);
     gtk_editable_select_region(GTK_EDITABLE(entry), 0, -1);
@@ -761,6 +796,17 @@ void onaboutgone(GtkWidget* w, gpointer) {
     gAboutBoxes.erase(std::remove(gAboutBoxes.begin(), gAboutBoxes.end(), w), gAboutBoxes.end());
 }
 
+// The icon the about box shows for the program: the theme's icon of a program. Without one in the
+// theme the box shows no icon (the dialog's own choice would be the theme's missing-image icon).
+constexpr const char* kProgramIcon = "application-x-executable";
+
+void hideimages(GtkWidget* w, gpointer) {
+    if (GTK_IS_IMAGE(w))
+        gtk_widget_set_no_show_all(w, TRUE), gtk_widget_hide(w);
+    else if (GTK_IS_CONTAINER(w))
+        gtk_container_forall(GTK_CONTAINER(w), hideimages, nullptr);
+}
+
 }  // namespace
 
 void ShowAboutBoxGtk(const AboutBox& box) {
@@ -771,6 +817,10 @@ void ShowAboutBoxGtk(const AboutBox& box) {
     gtk_about_dialog_set_version(about, box.version.c_str());
     if (!box.copyright.empty()) gtk_about_dialog_set_copyright(about, box.copyright.c_str());
     gtk_about_dialog_set_comments(about, box.credits.c_str());
+    if (gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), kProgramIcon))
+        gtk_about_dialog_set_logo_icon_name(about, kProgramIcon);
+    else
+        hideimages(gtk_dialog_get_content_area(GTK_DIALOG(w)), nullptr);
     g_signal_connect(w, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
     g_signal_connect(w, "destroy", G_CALLBACK(onaboutgone), nullptr);
     gAboutBoxes.push_back(w);

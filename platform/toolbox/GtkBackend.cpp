@@ -202,6 +202,7 @@ class GtkBackend : public ToolboxBackend {
     void controldisposed(uint32_t control) override { ControlDisposedGtk(control); }
     bool infront() const override { return front; }
     int16_t buttondialog(const ButtonDialog& d) override { return RunButtonDialogGtk(d); }
+    int16_t dialogbuttonwidth(const std::string& title) override { return DialogButtonWidthGtk(title); }
     int16_t askdialog(const AskDialog& d, std::string* answer) override { return RunAskDialogGtk(d, answer); }
     bool drawndialog(const DrawnDialog& d) override { return RunDrawnDialogGtk(d); }
     bool showaboutbox(const AboutBox& box) override {

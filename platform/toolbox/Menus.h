@@ -26,6 +26,8 @@ inline constexpr MenuID kInsertHierarchicalMenu = -1;
 // The system Help menu's ID, and the application menu's (its first items About and a separator).
 inline constexpr MenuID kHMHelpMenuID = -16490;
 inline constexpr MenuID kApplicationMenuID = 10000;
+// The standard command ids of the application menu's items: About and Quit.
+inline constexpr uint32_t kHICommandAbout = FourCC("abou"), kHICommandQuit = FourCC("quit");
 
 MenuRef NewMenu(MenuID id, ConstStr255Param title);
 // Disposes of the menu; it leaves the bar and the submenu list first.

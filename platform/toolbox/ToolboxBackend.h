@@ -88,6 +88,9 @@ class ToolboxBackend {
     // The display's dialogs (Dialogs.h): the gtk backend shows them; headless they are answered on the
     // terminal before the backend is asked, so these answer -1 (none shown) or nothing here.
     virtual int16_t buttondialog(const ButtonDialog&) { return -1; }
+    // The best width of a dialog's push button for the title (UTF-8) as the display's theme draws it;
+    // 0 when this backend has no theme to measure with.
+    virtual int16_t dialogbuttonwidth(const std::string& /*title*/) { return 0; }
     virtual int16_t askdialog(const AskDialog&, std::string* /*answer*/) { return -1; }
     virtual int16_t listdialog(const ListDialog&, std::vector<int32_t>* /*selected*/) { return -1; }
     virtual int16_t chooser(const Chooser&, std::string* /*path*/) { return -1; }

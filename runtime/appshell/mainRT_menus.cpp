@@ -56,6 +56,12 @@ int16_t docommand(int32_t choice) {
     GetMenuTitle(menu, title);
     MessageBoxSeam& box = messageboxseam();
     if (title[0] == 1 && title[1] == kAppleMark) {
+        if (GetMenuItemCommandID(menu, int16_t(item)) == kHICommandQuit) {
+            holdandunhilite(start);
+            return cardsend(reinterpret_cast<ConstStr255Param>("\x04"
+                                                               "quit"),
+                            kSendUnlocked, mainglobals.appshell.currwind.window);
+        }
         if (item == 1) {
             const int16_t r = cardsend(reinterpret_cast<ConstStr255Param>("\x0D"
                                                                           "display about"),

@@ -23,6 +23,7 @@
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 #include "runtime/types/objdesc.h"
+#include "runtime/types/version.h"
 #include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -434,7 +435,7 @@ int16_t comdisplay(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
     if (int16_t err = aboutwords(skipthe(atom + 1), text)) return err;
     AboutBox box;
     box.name = infotext("CFBundleName", kAboutName);
-    box.version = "Version " + infotext("CFBundleShortVersionString", "1.0");
+    box.version = "Version " + infotext("CFBundleShortVersionString", kShortVersion);
     // A standalone names its own copyright; the runtime itself shows only the credits.
     const Handle settings = mainglobals.recordstore.settings;
     const bool standalone =

@@ -2,11 +2,14 @@
 // ticks and the target image go into the effect queue, which takes ten and drops the rest.
 #include "runtime/commands/showRT.h"
 
+#include "platform/toolbox/Dialogs.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/player/mainRT_player_testkit.h"
+#include "runtime/types/version.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -44,6 +47,25 @@ TEST(VisualEffect, TheClauseIsQueuedAndTheEleventhDropped) {
     for (int i = 0; i < 7; i++) playerkit::typed("visual dissolve");
     EXPECT_EQ(r.effectcount, kMaxEffects);
     EXPECT_EQ(effectname(r.effects[kMaxEffects - 1]), "dissolve");
+}
+
+// The about box without a display is written on the dialog terminal: its version is the runtime's
+// own, the one the crash log names too.
+TEST(AboutBox, ShowsTheRuntimesVersion) {
+    playerkit::TempProject project("about", playerkit::onecardmanifest("About"), {{"card.script", ""}});
+    ASSERT_TRUE(project.built) << project.error;
+    playerkit::PlayerRun run;
+    ASSERT_TRUE(playerkit::startplayer(project.file));
+    FILE* out = std::tmpfile();
+    FILE *oldin = nullptr, *oldout = nullptr;
+    SetDialogTerminal(stdin, out, &oldin, &oldout);
+    playerkit::typed("display about box");
+    SetDialogTerminal(oldin, oldout);
+    std::rewind(out);
+    std::string shown;
+    for (int c; (c = std::fgetc(out)) != EOF;) shown += char(c);
+    std::fclose(out);
+    EXPECT_NE(shown.find("Version " + std::string(kShortVersion) + "\n"), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -123,11 +123,16 @@ void adjustask(AskLayout* d, const uint8_t* prompt, size_t plength, const uint8_
 }
 
 int16_t bestbuttonwidth(ConstStr255Param title) {
-    int16_t widths[256] = {};
-    int32_t w = 0;
-    if (CharWidthsIn(GetSysFont(), kSystemFontSize, 0, widths) == 0)
-        for (int i = 1; i <= title[0]; i++) w += widths[title[i]];
-    return int16_t(std::clamp<int32_t>(w + kButtonSides, kDialogMinButton, INT16_MAX));
+    // On a display the button is the theme's, measured as it draws itself; on the terminal the title
+    // in the system font with the button's sides.
+    int32_t w = DialogButtonWidth(toplatform(title));
+    if (w <= 0) {
+        int16_t widths[256] = {};
+        if (CharWidthsIn(GetSysFont(), kSystemFontSize, 0, widths) == 0)
+            for (int i = 1; i <= title[0]; i++) w += widths[title[i]];
+        w += kButtonSides;
+    }
+    return int16_t(std::clamp<int32_t>(w, kDialogMinButton, INT16_MAX));
 }
 
 void answerbuttons(int16_t w, int16_t count, int16_t wanted[3]) {

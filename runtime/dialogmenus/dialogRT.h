@@ -52,7 +52,8 @@ void adjustask(AskLayout* dialog, const uint8_t* prompt, size_t plength, const u
 // The widths of the answer dialog's buttons in a window `w` wide: `wanted` (item 1 first) is each
 // button's best width (at least 70); they shrink to fit as the answer command shares the room.
 void answerbuttons(int16_t w, int16_t count, int16_t wanted[3]);
-// A button's best width for its title (MacRoman): the title's width and the button's sides, at least 70.
+// A button's best width for its title (MacRoman): the theme's button on a display, else the title's width in
+// the system font and the button's sides; at least 70.
 int16_t bestbuttonwidth(ConstStr255Param title);
 
 // MacRoman text to UTF-8 and back (what MacRoman cannot hold becomes "?"); returns become line ends on

@@ -77,6 +77,7 @@ TEST_F(MenuFixture, TheBarHoldsTheMenusWithTheirItemsAndChoicesRunTheItemScripts
     EXPECT_EQ(MenuBarLayout(), "menu 10000 \"\\x14\"\n"
                                "  1 \"About Tolvane\"\n"
                                "  2 -\n"
+                               "  3 \"Quit\"\n"
                                "menu 1 \"File\"\n"
                                "  1 \"New\" key N\n"
                                "  2 \"Open...\" key O shift\n"
@@ -285,7 +286,9 @@ TEST(MenuBar, AMenuTitledAppleIsTheApplicationMenu) {
     EXPECT_EQ(MenuBarLayout(), "menu 1 \"\\x14\"\n"
                                "  1 \"About Tolvane\"\n"
                                "  2 -\n"
-                               "  3 \"Hello\"\n");
+                               "  3 \"Hello\"\n"
+                               "  4 -\n"
+                               "  5 \"Quit\"\n");
     EXPECT_EQ(docommand(1 << 16 | 3), 0);
     EXPECT_EQ(typed("put picked"), "Hello,");
 }

@@ -25,7 +25,7 @@ constexpr uint8_t kHierarchicalMark = 0x1B;
 constexpr int16_t kNoHelpMenuResult = 64, kHelpSubmenuResult = 65;
 // Native externals' events: the bar was built, the bar is to be drawn.
 constexpr int16_t kXMenuBarBuilt = 2024, kXMenuBarDrawn = 2025;
-constexpr uint32_t kAboutCommand = FourCC("abou"), kPrefsCommand = FourCC("pref");
+constexpr uint32_t kPrefsCommand = FourCC("pref");
 
 void setresult(int16_t item) {
     stringtohand(resultstr(item), mainglobals.valuecore.resulttext);
@@ -52,9 +52,19 @@ void addaboutitems(MenuRef menu) {
     about[0] = uint8_t(about[0] + n);
     AppendMenu(menu, reinterpret_cast<ConstStr255Param>("\x01 "));
     SetMenuItemText(menu, CountMenuItems(menu), about);
-    SetMenuItemCommandID(menu, CountMenuItems(menu), kAboutCommand);
+    SetMenuItemCommandID(menu, CountMenuItems(menu), kHICommandAbout);
     AppendMenu(menu, reinterpret_cast<ConstStr255Param>("\x02(-"));
     SetMenuProperty16(menu, kMenuPropertyCreator, kMenuPropertyOffset, 2);
+}
+
+// The application menu's last item, after the project's own and a separator: Quit, which ends the
+// program as the quit command does. It takes no command key: the project's menus keep theirs.
+void addquititems(MenuRef menu) {
+    if (!IsMenuItemSeparator(menu, CountMenuItems(menu)))
+        AppendMenu(menu, reinterpret_cast<ConstStr255Param>("\x02(-"));
+    AppendMenu(menu, reinterpret_cast<ConstStr255Param>("\x04"
+                                                        "Quit"));
+    SetMenuItemCommandID(menu, CountMenuItems(menu), kHICommandQuit);
 }
 
 // Tells the native externals of the menu bar's event: non-zero when one took it. The native
@@ -99,6 +109,7 @@ void buildmenubar() {
     if (!apple) {
         const MenuRef m = NewMenu(kAppleMenuID, reinterpret_cast<ConstStr255Param>("\x01\x14"));
         addaboutitems(m);
+        addquititems(m);
         InsertMenu(m, 0);
     }
     for (int16_t i = 0; i < n; i++) {
@@ -160,6 +171,7 @@ MenuRef loadmenu(const MenuLine* line, MenuID id) {
     } else {
         drawmenuitem(menu, line);
     }
+    if (apple) addquititems(menu);
     if (disabled) DisableMenuItem(menu, 0);
     if (line->kind == kMenuLineBar)
         InsertMenu(menu, 0);

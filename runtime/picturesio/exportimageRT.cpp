@@ -26,6 +26,7 @@
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
+#include "runtime/types/version.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <fcntl.h>
@@ -492,7 +493,8 @@ int16_t deliverpdf(const std::string& path, const std::vector<uint8_t>& bytes, H
 PDFInfo pdfinfo(const std::string& title) {
     PDFInfo info;
     info.title = title;
-    info.creator = infotext("CFBundleName", "Tolvane") + " " + infotext("CFBundleShortVersionString", "1.0");
+    info.creator =
+        infotext("CFBundleName", "Tolvane") + " " + infotext("CFBundleShortVersionString", kShortVersion);
     return info;
 }
 

@@ -224,12 +224,13 @@ void decontrolstring(Str255 s) {
 }
 
 std::string crashlogname(int64_t when, const char* host) {
-    return "Tolvane " + std::string(kBuildVersion) + "_" + timetext(when, "%Y-%m-%d %H-%M-%S %z") + "_" +
-           firstlabel(host) + ".crash";
+    return "Tolvane " + std::string(kShortVersion) + " " + kBuildKind + "_" +
+           timetext(when, "%Y-%m-%d %H-%M-%S %z") + "_" + firstlabel(host) + ".crash";
 }
 
 std::string buildline() {
-    std::string s = "Tolvane " + std::string(kBuildVersion) + " compiled " + __DATE__ + " " + __TIME__;
+    std::string s =
+        "Tolvane " + std::string(kShortVersion) + " " + kBuildKind + " compiled " + __DATE__ + " " + __TIME__;
     for (size_t at; (at = s.find("  ")) != std::string::npos;) s.erase(at, 1);
     return s;
 }

@@ -9,6 +9,7 @@
 // give is left out. Main thread only, during a fatal error.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "runtime/types/version.h"
 
 #include <cstdint>
 #include <string>
@@ -16,8 +17,8 @@
 struct WindRecord;
 struct SpotRecord;
 
-// The build version the log's name and build line carry.
-inline constexpr const char* kBuildVersion = "4.82b4 Player";
+// The build the log's name and build line carry: the runtime's version and this program's kind.
+inline constexpr const char* kBuildKind = "Player";
 
 // Writes the log with the message (a short string). 0, 1 when the log is being written already (a
 // fatal error inside the log), or the file error that stopped it (the file stays as far as written).

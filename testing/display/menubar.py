@@ -2,8 +2,8 @@
 """The project's menus in a real window's menu bar: under xvfb-run the player starts on the project
 built from a manifest folder with menus, a typed line puts the menus into the bar, and choices made as a
 person makes them run the items' scripts: a command key (Control for the command key) and a click on a
-menu's title followed by the arrow and Return keys, F10 and the arrow keys, and the keys in a pop-up
-menu that popUp put up (xdotool). What the scripts heard is asked through
+menu's title followed by the arrow and Return keys, F10 and the arrow keys, the keys in a pop-up
+menu that popUp put up (xdotool), and last the application menu's Quit item, which ends the player. What the scripts heard is asked through
 the message box on standard input.
 
     menubar.py PLAYER PROJECTBUILDER FOLDER TITLE
@@ -99,6 +99,15 @@ def main():
         subprocess.run(["xdotool", "key", "Down", "Down", "Return"], env=env)
         asked("the result", "Wrap")
         asked("picked", "New,New,Copy,Wrap,Wrap,")
+        # The application menu ends with Quit: a click on its title, the Up key (from the menu's end)
+        # and Return end the player as the quit command does.
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x + 20), str(y + 10), "click", "1"], env=env)
+        time.sleep(0.5)
+        subprocess.run(["xdotool", "key", "Up", "Return"], env=env)
+        try:
+            proc.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            problems.append("choosing the application menu's last item did not quit the player")
     except queue.Empty:
         problems.append("the player stopped answering")
     finally:

@@ -20,6 +20,7 @@ import threading
 import time
 
 from displaykit import findwindow, reader, skip, underxvfb, startplayer  # noqa: E402
+from dialogs import screenshot  # noqa: E402
 
 
 def geometry(wid, env):
@@ -102,9 +103,19 @@ def main():
         if got != "17":
             problems.append("before the box's line the key made %r, not 17" % got)
         typed("display about box")
-        if not findwindow("About Tolvane", env):
+        about = findwindow("About Tolvane", env)
+        if not about:
             problems.append("display about showed no about box")
         else:
+            # The box shows the program's icon above its name: a picture at least 32 pixels high in
+            # colour (the missing-image icon is a small grey glyph).
+            time.sleep(1)
+            _, _, rows = screenshot(about, env)
+            back = rows[2][2]
+            drawn = [y for y, row in enumerate(rows[:len(rows) // 2])
+                     if any(max(p) - min(p) > 40 and sum(abs(a - b) for a, b in zip(p, back)) > 60 for p in row)]
+            if not drawn or drawn[-1] - drawn[0] < 32:
+                problems.append("the about box shows no icon of the program above its name")
             typed("hide the about box")
             for _ in range(50):
                 if not findwindow("About Tolvane", env, tries=1):
