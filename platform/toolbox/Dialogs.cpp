@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -213,6 +214,20 @@ std::string absolutepath(const std::string& typed, const std::string& base) {
     return p;
 }
 
+// The chosen path as the file system resolves it, as the launch arguments are: no "." or ".." and no
+// link among its folders, so that the path answered names its item by folder names alone. A new file's
+// name (the save chooser's) is kept after its resolved folder.
+std::string resolvedpath(const std::string& path) {
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved)) return resolved;
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return path;
+    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+    if (!realpath(folder.c_str(), resolved)) return path;
+    const std::string base = resolved;
+    return base + (base.back() == '/' ? "" : "/") + path.substr(slash + 1);
+}
+
 std::string extensionof(const std::string& path) {
     const size_t slash = path.rfind('/');
     const size_t dot = path.rfind('.');
@@ -279,7 +294,7 @@ int16_t chooseonterminal(const Chooser& c, std::string* path) {
         const std::string p = absolutepath(typed, c.startfolder);
         std::string why;
         if (acceptable(c, p, typed, &why)) {
-            *path = p;
+            *path = resolvedpath(p);
             return 0;
         }
         say(why);

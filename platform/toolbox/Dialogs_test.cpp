@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -118,23 +122,31 @@ TEST(TerminalDialogs, ListSelectsTheNumberedLines) {
 TEST(TerminalDialogs, ChoosersTakeOnlyWhatTheirKindMayChoose) {
     char folder[] = "/tmp/tvdialogsXXXXXX";
     ASSERT_TRUE(mkdtemp(folder));
-    const std::string base = folder;
+    // The chosen path comes resolved: no "." or ".." and no link among its folders.
+    char resolved[PATH_MAX];
+    ASSERT_TRUE(realpath(folder, resolved));
+    const std::string base = resolved;
     std::ofstream(base + "/a.txt") << "x";
     std::ofstream(base + "/p.png") << "x";
+    ASSERT_EQ(mkdir((base + "/s").c_str(), 0700), 0);
     struct Case {
         ChooserKind kind;
         const char* input;
         int16_t result;
         const char* path;
     };
-    for (const Case& c : {Case{ChooserKind::file, "a.txt\n", 0, "/a.txt"},
-                          Case{ChooserKind::file, "missing\n\n", kDialogCancelled, ""},
-                          Case{ChooserKind::file, ".\nmissing\na.txt\n", 0, "/a.txt"},
-                          Case{ChooserKind::folder, "a.txt\n.\n", 0, "/."},
-                          Case{ChooserKind::picture, "a.txt\np.png\n", 0, "/p.png"},
-                          Case{ChooserKind::save, "new.txt\n", 0, "/new.txt"},
-                          Case{ChooserKind::save, "nowhere/new.txt\n", kDialogCancelled, ""},
-                          Case{ChooserKind::file, "", kDialogCancelled, ""}}) {
+    for (const Case& c :
+         {Case{ChooserKind::file, "a.txt\n", 0, "/a.txt"},
+          Case{ChooserKind::file, "missing\n\n", kDialogCancelled, ""},
+          Case{ChooserKind::file, ".\nmissing\na.txt\n", 0, "/a.txt"},
+          Case{ChooserKind::folder, "a.txt\n.\n", 0, ""}, Case{ChooserKind::folder, "s/..\n", 0, ""},
+          Case{ChooserKind::file, "s/../a.txt\n", 0, "/a.txt"},
+          Case{ChooserKind::file, "./s/.././a.txt\n", 0, "/a.txt"},
+          Case{ChooserKind::save, "s/../new.txt\n", 0, "/new.txt"},
+          Case{ChooserKind::picture, "a.txt\np.png\n", 0, "/p.png"},
+          Case{ChooserKind::save, "new.txt\n", 0, "/new.txt"},
+          Case{ChooserKind::save, "nowhere/new.txt\n", kDialogCancelled, ""},
+          Case{ChooserKind::file, "", kDialogCancelled, ""}}) {
         Terminal t(c.input);
         Chooser ch;
         ch.kind = c.kind;
@@ -153,6 +165,7 @@ TEST(TerminalDialogs, ChoosersTakeOnlyWhatTheirKindMayChoose) {
     EXPECT_NE(t.written().find("not of a kind offered here"), std::string::npos);
     std::remove((base + "/a.txt").c_str());
     std::remove((base + "/p.png").c_str());
+    rmdir((base + "/s").c_str());
     rmdir(folder);
 }
 

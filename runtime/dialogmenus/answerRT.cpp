@@ -10,6 +10,7 @@
 #include "runtime/dialogmenus/dialogRT.h"
 #include "runtime/dialogmenus/navfilterRT.h"
 #include "runtime/dialogmenus/programRT.h"
+#include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/seams/WindowSeam.h"
@@ -477,4 +478,17 @@ int16_t fatalerroralert(ConstStr255Param prompt, ConstStr255Param explanation, C
     if (item == kDialogItemCancel && two) return 1;
     // An alert that could not be shown leaves the terminal's.
     return headlessfatalalert(prompt, explanation, button1, button2);
+}
+
+int16_t scripterroralert(ConstStr255Param title, ConstStr255Param message) {
+    if (toolbox().headless()) return 0;
+    // Named from left to right: Quit is item 2, the cancel button, and Cancel item 1, the default.
+    Str255 buttons[2];
+    cstrtopstr(kErrorDialogQuitButton, buttons[0]);
+    cstrtopstr(kErrorDialogGoOnButton, buttons[1]);
+    const uint8_t notitle[1] = {0};
+    const int16_t item = runalert(title, message, notitle, kDialogIconCaution, false, 2, buttons, 0);
+    if (item == kDialogItemDefault) return kDialogGoOn;
+    if (item == kDialogItemCancel) return kDialogQuit;
+    return 0;
 }

@@ -33,6 +33,13 @@ int16_t comanswer(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
 int16_t fatalerroralert(ConstStr255Param prompt, ConstStr255Param explanation, ConstStr255Param button1,
                         ConstStr255Param button2);
 
+// The script error dialog's alert on a display (the error report's alert, errorRT.h): the alert
+// command's modal caution alert with the title and the message (short strings) and two buttons named
+// from left to right, "Quit" and "Cancel", the default: 1 for Cancel (the program goes on), 2 for Quit.
+// 0 without a display, or when the alert cannot be shown, for the caller's terminal to show it. It
+// sends no message; main thread only.
+int16_t scripterroralert(ConstStr255Param title, ConstStr255Param message);
+
 // Shared with the ask command: the text of the expression (or with `onefactor` the one operand, a word
 // that names nothing being its own text) at the atoms, cut to 255 bytes; *used covers what was read.
 int16_t evalstring(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, bool onefactor,

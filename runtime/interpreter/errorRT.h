@@ -31,6 +31,9 @@ inline constexpr int16_t kErrorDialogCode = 600;       // the caller code of err
 // Answers of errordialog.
 inline constexpr int16_t kDialogGoOn = 1;  // "Cancel", the default button: the program goes on
 inline constexpr int16_t kDialogQuit = 2;  // "Quit", or dialogs are locked
+// The titles of the dialog's two buttons.
+inline constexpr char kErrorDialogGoOnButton[] = "Cancel";
+inline constexpr char kErrorDialogQuitButton[] = "Quit";
 
 // Where a scriptError message goes.
 inline constexpr int16_t kErrorToCard = 0;    // the current card

@@ -388,8 +388,11 @@ int16_t tvstartup(int argc, char** argv) {
                 startuperror(kErrProjectNotFound);
             else if (S_ISDIR(st.st_mode))
                 startuperror(kErrNotAProject);
+            // A script error of the project's opening handlers was reported as their send ended, like
+            // any other, and the project stays open: only a project that left no window open ends the
+            // start-up (a standalone's own project still ends it on any error, finderfile).
             const int16_t err = openpath(args.project.c_str(), 0);
-            if (err > 0) startuperror(err);
+            if (err > 0 && g.appshell.windcount == 0) startuperror(err);
         }
     }
     // The launch arguments, when allowLaunchArgs: each as a message, the first error ending the list. A

@@ -2,6 +2,7 @@
 #include "runtime/player/mainRT_terminal.h"
 #include "runtime/player/playerown.h"
 
+#include "runtime/dialogmenus/answerRT.h"
 #include "runtime/dialogmenus/menuRT.h"
 #include "runtime/dialogmenus/msgboxRT.h"
 
@@ -39,6 +40,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -152,6 +154,16 @@ void enterterminalline(std::string line, FILE* out) {
     if (e > 0) reportscripterror(e);
 }
 
+// Enters a line read from the terminal itself: its script errors go back to the terminal, even beside
+// a window, where a line of the message box window shows the error dialog.
+void enterterminalread(std::string line, FILE* out) {
+    PlayerOwn& p = playerown();
+    const uint8_t running = p.terminalrunning;
+    p.terminalrunning = 1;
+    enterterminalline(std::move(line), out);
+    p.terminalrunning = running;
+}
+
 }  // namespace
 
 int16_t terminalalert(ConstStr255Param title, ConstStr255Param message) {
@@ -160,6 +172,12 @@ int16_t terminalalert(ConstStr255Param title, ConstStr255Param message) {
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
     return kDialogGoOn;
+}
+
+int16_t erroralert(ConstStr255Param title, ConstStr255Param message) {
+    if (!playerown().terminalrunning)
+        if (const int16_t answer = scripterroralert(title, message)) return answer;
+    return terminalalert(title, message);
 }
 
 void drawvalue(const fred* value, int16_t resultline) {
@@ -256,7 +274,7 @@ int runterminal(FILE* in, FILE* out) {
         int c;
         while ((c = std::fgetc(in)) != EOF && c != '\n') line += char(c);
         if (c == EOF && line.empty()) break;
-        enterterminalline(line, out);
+        enterterminalread(line, out);
         // Each line stands for a pass of the main loop: its housekeeping runs after the line's
         // scripts have returned (the script dialogs they left open go).
         if (mainglobals.hooks.loop.checkdialogs) mainglobals.hooks.loop.checkdialogs();
@@ -322,7 +340,7 @@ int16_t terminalline() {
     }
     std::string line = p.terminalinput.substr(0, end);
     p.terminalinput.erase(0, end < p.terminalinput.size() ? end + 1 : end);
-    enterterminalline(line, p.terminalout);
+    enterterminalread(line, p.terminalout);
     return 1;
 }
 

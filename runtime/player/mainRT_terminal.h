@@ -63,13 +63,19 @@ int16_t terminalline();
 class MessageBoxSeam;
 MessageBoxSeam& terminalmessagebox();
 // The terminal as the message box's drawing (the value's first line becomes the box's text, or with
-// `resultline` its result line, which the line being entered prints) and as the script error dialog
-// (title and message on one line of standard error; the user goes on), and on a display the message box
-// window beside it (msgboxRT.h): the hooks the player installs
-// for the senders, the value layer and the error report.
+// `resultline` its result line, which the line being entered prints), and on a display the message box
+// window beside it (msgboxRT.h): the hooks the player installs for the senders and the value layer.
+// `terminalalert` is the terminal's script error dialog: title and message on one line of standard
+// error; the user goes on.
 void drawvalue(const fred* value, int16_t resultline);
 void drawmessagebox(fred* cell, int16_t mode);
 int16_t terminalalert(ConstStr255Param title, ConstStr255Param message);
+// The script error dialog the player installs: on a display the runtime's caution alert
+// (scripterroralert of answerRT.h), whose Cancel goes on and whose Quit quits; without a display, for a
+// line typed on the terminal (whose errors go back where it was typed), or when the alert cannot be
+// shown, the terminal's line on standard error (terminalalert), and the program goes on. The error
+// report's alert.
+int16_t erroralert(ConstStr255Param title, ConstStr255Param message);
 
 // The release at the end of the program (fatal 1: every open project's file is flushed and closed),
 // one of the fatal path's services that the start-up table installs.

@@ -16,6 +16,7 @@
 #include "runtime/getters/globalgetRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/cocoabridge/bridge_testkit.h"
+#include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/objectrefs/varsRT.h"
 #include "runtime/types/errors.h"
@@ -236,6 +237,56 @@ TEST(FatalAlert, WithoutADisplayTheTerminalShowsItAndReadsNoInput) {
               "answers 2 1 input read 0");
     EXPECT_EQ(terminal, "The program must quit.\nDisk full.\n[Write the Log]\n"
                         "The program must quit.\nDisk full.\n[Quit]\n");
+}
+
+// The script error dialog the player installs: on a display the runtime's caution alert, its buttons
+// named from left to right, Quit and Cancel, the default; Cancel goes on and Quit quits. Without a
+// display, for a line typed on the terminal, or when the alert cannot be shown, the terminal's line.
+TEST(ErrorAlert, OnADisplayTheCautionAlertGoesOnOrQuits) {
+    KeepState keep(mainglobals.hooks.error, playerown().terminalrunning);
+    ASSERT_EQ(startupkit::install({"errorhooks"}), 0);
+    Str255 title, message;
+    pstr("Vedudaz Error Number 2:", title);
+    pstr("Can't understand \"banana\" \xA5.", message);  // a MacRoman bullet
+    struct Case {
+        bool display;
+        bool terminalline;
+        int16_t item;    // what the user pressed (0: the alert could not be shown)
+        int16_t answer;  // the error dialog's answer
+    };
+    const Case cases[] = {{true, false, kDialogItemDefault, kDialogGoOn},
+                          {true, false, kDialogItemCancel, kDialogQuit},
+                          {true, false, 0, kDialogGoOn},
+                          {true, true, kDialogItemCancel, kDialogGoOn},
+                          {false, false, kDialogItemCancel, kDialogGoOn}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "display " << c.display << " terminal " << c.terminalline << " item " << c.item);
+        AlertDisplay display;
+        display.answer = c.item;
+        ToolboxBackend* saved = c.display ? settoolboxbackend(&display) : nullptr;
+        playerown().terminalrunning = c.terminalline;
+        testing::internal::CaptureStderr();
+        const int16_t answer = mainglobals.hooks.error.alert(title, message);
+        const std::string terminal = testing::internal::GetCapturedStderr();
+        if (c.display) settoolboxbackend(saved);
+        EXPECT_EQ(answer, c.answer);
+        const bool shown = c.display && !c.terminalline;
+        ASSERT_EQ(display.shown.size(), shown ? 1u : 0u);
+        if (shown) {
+            const ButtonDialog& d = display.shown[0];
+            EXPECT_EQ(playerkit::printed("icon %d count %d cancel %d <%s> <%s> <%s|%s>", int(d.icon),
+                                         int(d.count), int(d.cancel), d.prompt.c_str(), d.explanation.c_str(),
+                                         d.buttons[0].c_str(), d.buttons[1].c_str()),
+                      playerkit::printed("icon %d count 2 cancel 1 <Vedudaz Error Number 2:> "
+                                         "<Can't understand \"banana\" \u2022.> <Quit|Cancel>",
+                                         int(kDialogIconCaution)));
+        }
+        // Only an error the alert did not show goes to the terminal.
+        EXPECT_EQ(terminal, shown && c.item != 0
+                                ? ""
+                                : "Vedudaz Error Number 2: Can't understand \"banana\" \u2022.\n");
+    }
 }
 
 TEST(CrashLog, DecontrolEscapesControlCharactersAndCuts) {

@@ -18,6 +18,8 @@ struct PlayerOwn {
     std::string terminalinput;
     uint8_t terminalended = 0;
     uint32_t abortstamp = 0;  // the abort check asks again only after this tick count
+    // A line typed on the terminal is running: its script errors are reported there, where it was typed.
+    uint8_t terminalrunning = 0;
 };
 
 // The record, made on first use.

@@ -444,13 +444,14 @@ const StartupInstall kStartupInstalls[] = {
          };
          return int16_t(0);
      }},
-    // The script error report: the senders' scriptError send, the terminal as the error dialog while
-    // there is no screen, and the shell's quit sequence for its Quit button.
+    // The script error report: the senders' scriptError send, the error dialog (the runtime's alert on
+    // a display, the terminal while there is no screen and for the terminal's own lines), and the
+    // shell's quit sequence for its Quit button.
     {"errorhooks", "interpreter",
      [] {
          mainglobals.hooks.error = ErrorHooks{
              .sendscripterror = sendscripterror,
-             .alert = terminalalert,
+             .alert = erroralert,
              .quit = [] { quitall(); },
              .closealluserfiles = closealluserfiles,
              .closeprintjob = closebatchprintsession,

@@ -13,8 +13,8 @@ import tempfile
 import time
 
 
-def main():
-    player, builder, folder = sys.argv[1:4]
+def relaunchproblems(player, builder, folder):
+    """What is wrong with the relaunch of that player (installedtree.py runs it on the installed copy)."""
     with tempfile.TemporaryDirectory() as tmp:
         project = os.path.join(tmp, "general")
         subprocess.run([builder, folder, project], check=True)
@@ -42,9 +42,14 @@ def main():
         got = open(noted).read() if os.path.exists(noted) else None
         if got != "--headless|%s|" % project:
             problems.append("the relaunched program was given %r" % got)
-        for p in problems:
-            print(p)
-        return 1 if problems else 0
+        return problems
+
+
+def main():
+    problems = relaunchproblems(*sys.argv[1:4])
+    for p in problems:
+        print(p)
+    return 1 if problems else 0
 
 
 if __name__ == "__main__":
