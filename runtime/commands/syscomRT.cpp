@@ -53,14 +53,12 @@ namespace {
     X(comsay)
 
 // Handlers built for some of their forms only (delete and clear all but the calendar form; show and hide all
-// but movie controllers, file name extensions and balloon help; sort cards and user properties but not the
-// chunks of a container; unlock all but "using"): every other form answers that its command is not available
-// yet, so the row still counts as pending.
+// but movie controllers and file name extensions; unlock all but "using"): every other form answers that
+// its command is not available yet, so the row still counts as pending.
 #define TV_PARTLY_PENDING_COMMANDS(X)                                                                        \
     X(comdelete)                                                                                             \
     X(comshow)                                                                                               \
     X(comhide)                                                                                               \
-    X(comsort)                                                                                               \
     X(comunlock)
 
 #define TV_PENDING(name)                                                                                     \
