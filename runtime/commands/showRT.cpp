@@ -330,8 +330,9 @@ int16_t comshow(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     if (w->id == atom_menubar) return showhidemenubar(w, text, true);
     w = skipthe(w);
     if (ismessage(w->id)) return showhidemessage(context, w, text, vars, true);
-    if (pendingform(w->id) || w->id == atom_help || w->id == atom_balloon)
-        return notbuiltyet(kPendingCommand, atom, text);
+    // There are no help balloons to show.
+    if (w->id == atom_help || w->id == atom_balloon) return errorword(kErrStyleFixed, w, text);
+    if (pendingform(w->id)) return notbuiltyet(kPendingCommand, atom, text);
     if (lastiscards(w)) return showcards(context, w, text, vars);
     return showhidespot(context, w, text, vars, true);
 }
