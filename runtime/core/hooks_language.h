@@ -394,6 +394,11 @@ struct GetterHooks {
     // atom) at the selection of the text instance (a 32-bit instance id). Until installed the properties
     // are not available yet.
     void (*rulerinfo)(uint32_t we, Handle text, int16_t property) = nullptr;
+    // The enabled state of one picture filter of a graphic (its 98-byte spot record): filter `number`
+    // (from 1), or the one called `name` (a length-prefixed text) when it is not nil. 0 with *on set, 59
+    // when the graphic has no such filter, 2 when its state cannot be read. Until installed the disabled
+    // of a filter is not available yet.
+    int16_t (*filterenabled)(const uint8_t* spot, int32_t number, const uint8_t* name, int16_t* on) = nullptr;
 };
 
 // The pictures subsystem's services to the picture setters. Until installed the picture properties
@@ -411,6 +416,10 @@ struct PictureSetterHooks {
     void (*deletepictinfo)(uint8_t* spot) = nullptr;
     // Moves the picture rectangles of a spot that took another spot's picture with its new bounds.
     void (*offsetpicturerects)(uint8_t* spot, const Rect* newrect) = nullptr;
+    // Switches one picture filter of a graphic on or off, chosen as for the getters' filterenabled: 0
+    // with *changed, or 59 when the graphic has no such filter.
+    int16_t (*enablefilter)(const uint8_t* spot, int32_t number, const uint8_t* name, int16_t on,
+                            bool* changed) = nullptr;
 };
 
 // The picture filter forms of remove, enable and disable (the menu commands hand them over): the

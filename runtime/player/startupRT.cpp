@@ -506,10 +506,12 @@ const StartupInstall kStartupInstalls[] = {
          };
          return int16_t(0);
      }},
-    // The getters: the pictureInfo text and its single properties of image spots.
+    // The getters: the pictureInfo text and its single properties of image spots, and the state of a
+    // graphic's picture filters.
     {"getterhooks", "getters",
      [] {
-         mainglobals.hooks.getter = GetterHooks{.pictureinfo = GetPictureInfo, .rulerinfo = rulerinfotext};
+         mainglobals.hooks.getter = GetterHooks{
+             .pictureinfo = GetPictureInfo, .rulerinfo = rulerinfotext, .filterenabled = filterenabled};
          return int16_t(0);
      }},
     // The setters: the picture setters apply change requests, fit spots to their pictures, import image
@@ -522,6 +524,7 @@ const StartupInstall kStartupInstalls[] = {
              .importdata = importpicturebytes,
              .deletepictinfo = DeletePictInfo,
              .offsetpicturerects = offsetpicturerects,
+             .enablefilter = enablefilter,
          };
          return int16_t(0);
      }},
