@@ -53,13 +53,12 @@ namespace {
     X(comsay)
 
 // Handlers built for some of their forms only (delete and clear all but the calendar form; show and hide all
-// but movie controllers and file name extensions; unlock all but "using"): every other form answers that
-// its command is not available yet, so the row still counts as pending.
+// but movie controllers and file name extensions): every other form answers that its command is not
+// available yet, so the row still counts as pending.
 #define TV_PARTLY_PENDING_COMMANDS(X)                                                                        \
     X(comdelete)                                                                                             \
     X(comshow)                                                                                               \
-    X(comhide)                                                                                               \
-    X(comunlock)
+    X(comhide)
 
 #define TV_PENDING(name)                                                                                     \
     int16_t name(HierSlot*, Atom* atom, const uint8_t* text, Handle) {                                       \

@@ -203,6 +203,9 @@ struct CommandHooks {
     // Plays the queued visual effects in the current card window (the renderer's draweffect): what
     // unlock screen with visual does before the card is redrawn; until installed the queue waits.
     void (*draweffect)(int16_t grow, RgnHandle area) = nullptr;
+    // A new region (the caller's) of the outline of a 98-byte spot record (the functions' getrgnfromspot):
+    // the area unlock screen using a spot shows the card in; until installed a spot gives no area (11).
+    RgnHandle (*spotregion)(const uint8_t* spot) = nullptr;
     // Scrolls the open field so that its selection shows (the shell's selview): what select does after
     // putting a chunk's selection into a field; until installed the field stays where it is.
     void (*selview)() = nullptr;

@@ -74,6 +74,7 @@
 #include "runtime/functions/builtinsRT.h"
 #include "runtime/functions/convertRT.h"
 #include "runtime/functions/datesRT.h"
+#include "runtime/functions/funRT.h"
 #include "runtime/functions/lcacheRT.h"
 #include "runtime/functions/sysfunRT.h"
 #include "runtime/getters/builtinsRT.h"
@@ -610,6 +611,7 @@ const StartupInstall kStartupInstalls[] = {
              .textotool = textotool,
              .objectuserprops = objectuserprops,
              .draweffect = draweffect,
+             .spotregion = getrgnfromspot,
              .selview = selview,
              .autosize = autosizespots,
              .deletepreference = deletepreference,
