@@ -52,9 +52,8 @@ namespace {
     X(comrequest)                                                                                            \
     X(comsay)
 
-// Handlers built for some of their forms only (show and hide all but movie controllers and file name
-// extensions): the other forms answer that their command is not available yet. The vocabulary test lists
-// those forms.
+// Handlers built for some of their forms only (show and hide all but movie controllers): the other forms
+// answer that their command is not available yet. The vocabulary test lists those forms.
 #define TV_PARTLY_PENDING_COMMANDS(X)                                                                        \
     X(comshow)                                                                                               \
     X(comhide)

@@ -163,6 +163,10 @@ struct CommandHooks {
     int16_t (*openfile)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*closefile)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*deletefile)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // Shows or hides the extension of the name of the item a path text names (the file system's
+    // fshideextension): 0, 227 for a path that names nothing, or a file error. Until installed the
+    // extension forms of show and hide are not available yet.
+    int16_t (*hideextension)(Handle path, bool hide) = nullptr;
     int16_t (*newfolder)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // "new [invisible] project" (the file system), given the word "project"; until installed, not
     // available.

@@ -582,6 +582,7 @@ const StartupInstall kStartupInstalls[] = {
              .openfile = openfilex,
              .closefile = closefilex,
              .deletefile = deletefilex,
+             .hideextension = fshideextension,
              .newfolder = newfolderx,
              .newproject = newprojectx,
              .menuclear = menuclear,

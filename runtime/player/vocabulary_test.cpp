@@ -48,9 +48,7 @@ struct PendingForm {
 };
 constexpr PendingForm kPendingForms[] = {
     {"comshow", "`show movie controllers` (the movies)"},
-    {"comshow", "`show extension of file` (the file system's extension flag)"},
     {"comhide", "`hide movie controllers` (the movies)"},
-    {"comhide", "`hide extension of file` (the file system's extension flag)"},
     {"fundescribe", "`describe(F, get)` of a list field (the column tables of multi-column lists)"},
     {"fundescribe", "`describe(F, objects)` of a text field (the listing of embedded objects)"},
 };
