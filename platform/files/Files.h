@@ -208,6 +208,12 @@ OSErr FSGetFinderInfo(const FSRef* ref, FileInfo* info);
 // Writes the sidecar's Finder-information entry (the one FSGetFinderInfo reads), keeping its other
 // entries; a damaged sidecar is replaced.
 OSErr FSSetFinderInfo(const FSRef* ref, const FileInfo* info);
+// Whether the item's name is shown without its extension: the extended Finder flag of the sidecar's
+// Finder-information entry (false without one). The setter writes it as FSSetFinderInfo writes the entry,
+// a new entry taking the type FSGetFinderInfo gives.
+inline constexpr uint16_t kExtendedFlagExtensionHidden = 0x0010;
+OSErr FSGetExtensionHidden(const FSRef* ref, bool* hidden);
+OSErr FSSetExtensionHidden(const FSRef* ref, bool hide);
 // The bytes of the file's resource fork: the sidecar's resource-fork entry, empty when the file has no
 // sidecar or no such entry (a damaged sidecar counts as none); the error of a file that is not there.
 OSErr FSReadResourceFork(const FSRef* ref, std::vector<uint8_t>* bytes);

@@ -459,6 +459,37 @@ TEST_F(FinderInfoTest, TypeFromExtensionWithoutSidecar) {
     EXPECT_EQ(info.fileCreator, 0u);
 }
 
+// The hidden extension is a flag of its own: hiding it keeps the type the name gives and the Finder
+// information a sidecar had, showing it clears only the flag.
+TEST_F(FinderInfoTest, ExtensionHiddenKeepsTheFinderInformation) {
+    FSRef ref;
+    ASSERT_EQ(FSCreateFile(vol, dirid, "e.txt", 0, 0, &ref), noErr);
+    bool hidden = true;
+    ASSERT_EQ(FSGetExtensionHidden(&ref, &hidden), noErr);
+    EXPECT_FALSE(hidden);
+    ASSERT_EQ(FSSetExtensionHidden(&ref, true), noErr);
+    ASSERT_EQ(FSGetExtensionHidden(&ref, &hidden), noErr);
+    EXPECT_TRUE(hidden);
+    FileInfo info{};
+    ASSERT_EQ(FSGetFinderInfo(&ref, &info), noErr);
+    EXPECT_EQ(info.fileType, FourCC("TEXT"));
+    info.finderFlags = 0x2000;
+    ASSERT_EQ(FSSetFinderInfo(&ref, &info), noErr);
+    ASSERT_EQ(FSGetExtensionHidden(&ref, &hidden), noErr);
+    EXPECT_TRUE(hidden);
+    ASSERT_EQ(FSSetExtensionHidden(&ref, false), noErr);
+    ASSERT_EQ(FSGetExtensionHidden(&ref, &hidden), noErr);
+    EXPECT_FALSE(hidden);
+    FileInfo back{};
+    ASSERT_EQ(FSGetFinderInfo(&ref, &back), noErr);
+    EXPECT_EQ(back.finderFlags, 0x2000);
+    EXPECT_EQ(back.fileType, FourCC("TEXT"));
+    FSRef gone;
+    ASSERT_EQ(FSMakeFSRef(vol, dirid, "e.txt", &gone), noErr);
+    ASSERT_EQ(unlink(path("e.txt").c_str()), 0);
+    EXPECT_NE(FSSetExtensionHidden(&gone, true), noErr);
+}
+
 TEST_F(FinderInfoTest, SidecarRoundTripKeepsOtherEntries) {
     // A sidecar with only a resource-fork entry (id 2, 5 bytes).
     std::vector<uint8_t> sidecar = {0, 5, 0x16, 7, 0, 2, 0, 0};

@@ -195,8 +195,11 @@ OSErr FSGetFinderInfo(const FSRef* ref, FileInfo* info) {
     return noErr;
 }
 
-OSErr FSSetFinderInfo(const FSRef* ref, const FileInfo* info) {
-    if (!info) return paramErr;
+namespace {
+
+// Rewrites the sidecar's Finder-information entry (the one FSGetFinderInfo reads, made when there is
+// none) through edit(bytes, made), keeping its other entries; a damaged sidecar is replaced.
+template <typename Edit> OSErr writeFinderEntry(const FSRef* ref, Edit edit) {
     std::string path;
     OSErr err = FSRefMakePath(ref, &path);
     if (err) return err;
@@ -220,18 +223,13 @@ OSErr FSSetFinderInfo(const FSRef* ref, const FileInfo* info) {
         if (!finder && e.id == kFinderInfoEntry && e.data.size() >= 16) finder = &e;
     for (Kept& e : entries)
         if (!finder && e.id == kFinderInfoEntry) finder = &e;
-    if (!finder) {
+    const bool made = !finder;
+    if (made) {
         entries.insert(entries.begin(), Kept{kFinderInfoEntry, std::vector<uint8_t>(32, 0)});
         finder = &entries.front();
     }
     if (finder->data.size() < 32) finder->data.resize(32, 0);
-    uint8_t* p = finder->data.data();
-    put32(p, info->fileType);
-    put32(p + 4, info->fileCreator);
-    put16(p + 8, info->finderFlags);
-    put16(p + 10, uint16_t(info->location.v));
-    put16(p + 12, uint16_t(info->location.h));
-    put16(p + 14, info->reservedField);
+    edit(finder->data.data(), made);
 
     std::vector<uint8_t> out(kHeaderSize + entries.size() * 12, 0);
     put32(&out[0], kAppleDoubleMagic);
@@ -268,4 +266,57 @@ OSErr FSSetFinderInfo(const FSRef* ref, const FileInfo* info) {
         return FSErrorFromErrno(e);
     }
     return noErr;
+}
+
+void putFileInfo(uint8_t* p, const FileInfo* info) {
+    put32(p, info->fileType);
+    put32(p + 4, info->fileCreator);
+    put16(p + 8, info->finderFlags);
+    put16(p + 10, uint16_t(info->location.v));
+    put16(p + 12, uint16_t(info->location.h));
+    put16(p + 14, info->reservedField);
+}
+
+// The extended flags word of the Finder-information entry: after the 16 bytes of FileInfo, 8 reserved
+// bytes.
+constexpr size_t kExtendedFlagsAt = 24;
+
+}  // namespace
+
+OSErr FSSetFinderInfo(const FSRef* ref, const FileInfo* info) {
+    if (!info) return paramErr;
+    return writeFinderEntry(ref, [&](uint8_t* p, bool) { putFileInfo(p, info); });
+}
+
+OSErr FSGetExtensionHidden(const FSRef* ref, bool* hidden) {
+    if (!hidden) return paramErr;
+    *hidden = false;
+    std::string path;
+    if (OSErr err = FSRefMakePath(ref, &path)) return err;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return FSErrorFromErrno(errno);
+    std::vector<uint8_t> bytes;
+    std::vector<Entry> entries;
+    if (readWhole(FSSidecarPath(path), &bytes) && parse(bytes, &entries)) {
+        for (const Entry& e : entries) {
+            if (e.id != kFinderInfoEntry || e.length < 16) continue;
+            if (e.length >= kExtendedFlagsAt + 2)
+                *hidden =
+                    (get16(bytes.data() + e.offset + kExtendedFlagsAt) & kExtendedFlagExtensionHidden) != 0;
+            break;
+        }
+    }
+    return noErr;
+}
+
+OSErr FSSetExtensionHidden(const FSRef* ref, bool hide) {
+    // A new entry starts from what FSGetFinderInfo gives without one (the type of the name's extension).
+    FileInfo info{};
+    if (OSErr err = FSGetFinderInfo(ref, &info)) return err;
+    return writeFinderEntry(ref, [&](uint8_t* p, bool made) {
+        if (made) putFileInfo(p, &info);
+        const uint16_t flags = get16(p + kExtendedFlagsAt);
+        put16(p + kExtendedFlagsAt,
+              uint16_t(hide ? flags | kExtendedFlagExtensionHidden : flags & ~kExtendedFlagExtensionHidden));
+    });
 }

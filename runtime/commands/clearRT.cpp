@@ -127,8 +127,11 @@ int16_t clearspot(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
         poke16(spotat(desc.spotlist, desc.spotindex), spotselectoff, 1);
     // A spot of the background is cleared from the background's list even while the card is shown.
     if (desc.spotlist == w.backspots) w.theback = 0;
+    // The descriptor holds the records of the spot's card and background (another card's too) until the
+    // clear has marked them changed.
+    const int16_t err = objectclear(&w);
     writeobj(&desc);
-    return objectclear(&w);
+    return err;
 }
 
 // The number of cards of the window whose entry names the background record, counting no further than

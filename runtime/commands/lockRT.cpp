@@ -3,7 +3,7 @@
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/WindowPorts.h"
-#include "runtime/commands/pendingRT.h"
+#include "runtime/commands/moveRT.h"
 #include "runtime/commands/showRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/core/seams.h"
@@ -13,7 +13,9 @@
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 #include "runtime/types/objdesc.h"
+#include "runtime/objectrefs/objrefRT.h"
 #include "runtime/valuecore/errorwordsRT.h"
+#include "runtime/valuecore/utilRT_memory.h"
 
 namespace {
 
@@ -48,6 +50,80 @@ void clearkeep() {
 
 int16_t atend(Atom* a, const uint8_t* text) {
     return a->id == atom_endofline ? int16_t(0) : errorword(kErrExpectedEndOfLine, a, text);
+}
+
+// The area after "using": a rectangle, else the outline of a spot. 0 with *area (the caller's) and
+// *rect set for a rectangle; 11 for an object that is no spot, or the reference's error.
+int16_t usingarea(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
+                  RgnHandle* area, bool* rect) {
+    Handle points{};
+    *rect = false;
+    if (getloclist(context, atom, text, vars, used, &points) == 0) {
+        *rect = GetHandleSize(points) == Size(2 * sizeof(Point));
+        Rect r{};
+        if (*rect) {
+            Point p[2];
+            std::memcpy(p, HandlePtr(points), sizeof p);
+            r = Rect{p[0].v, p[0].h, p[1].v, p[1].h};
+        }
+        DebugDisposeHandle(points);
+        if (*rect) {
+            *area = DebugNewRgn();
+            RectRgn(*area, &r);
+            return 0;
+        }
+    }
+    ObjectDescriptor d{};
+    *used = 0;
+    if (int16_t err = scanobj(context, atom, text, vars, used, &d)) return err;
+    int16_t err = kErrNotASpot;
+    const auto region = mainglobals.hooks.command.spotregion;
+    const Size end = Size((size_t(d.spotindex) + 1) * sizeof(SpotRecord));
+    if (d.kind == kObjectSpot && region && validhandle(d.spotlist) && d.spotindex >= 0 &&
+        end <= GetHandleSize(d.spotlist)) {
+        *area = region(HandlePtr(d.spotlist) + size_t(d.spotindex) * sizeof(SpotRecord));
+        err = 0;
+    }
+    writeobj(&d);
+    return err;
+}
+
+// unlock screen [now] using AREA [with [visual] [effect] EFFECT]: when the last level goes, the queued
+// effects play into the area alone, and a rectangle is redrawn while the pointer tool is current.
+int16_t unlockusing(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    RgnHandle area{};
+    bool rect = false;
+    int32_t used = 0;
+    if (int16_t err = usingarea(context, atom, text, vars, &used, &area, &rect)) return err;
+    clearkeep();
+    Atom* a = atom + used;
+    int16_t err = 0;
+    if (a->id == atom_with) {
+        Atom* effect = a + 1;
+        if (effect->id == atom_visual) effect++;
+        if (effect->id == atom_effect) effect++;
+        err = scanvisi(context, effect, text, vars);
+    } else if (a->id != atom_endofline) {
+        err = errorword(kErrBadParameter, a, text);
+    }
+    const CGrafPtr port = currentport();
+    if (!err && port && depth(port) > 0) {
+        inport(port, [] { ShowPen(); });
+        if (depth(port) == 0) {
+            WindRecord& w = mainglobals.appshell.currwind;
+            const RenderingState& r = mainglobals.rendering;
+            Rect bounds{};
+            GetRegionBounds(area, &bounds);
+            if (r.effectplayed < r.effectcount && mainglobals.hooks.command.draweffect)
+                mainglobals.hooks.command.draweffect(0, area);
+            else if (mainglobals.seams.draw)
+                mainglobals.seams.draw->drawedit(&w, &bounds);
+            if (rect && w.thetool == kToolPointer && mainglobals.seams.draw)
+                mainglobals.seams.draw->drawedit(&w, &bounds);
+        }
+    }
+    DebugDisposeRgn(area);
+    return err;
 }
 
 }  // namespace
@@ -111,7 +187,7 @@ int16_t comunlock(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
                 while (depth(port) > 1) ShowPen();
             });
     }
-    if (a->id == atom_using) return notbuiltyet(kPendingCommand, atom, text);
+    if (a->id == atom_using) return unlockusing(context, a + 1, text, vars);
     if (a->id == atom_with) {
         // The effect is queued for the card change to play; the unlock itself shows the card at once.
         Atom* effect = a + 1;

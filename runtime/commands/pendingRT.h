@@ -27,10 +27,12 @@ inline const Atom* handlerword(const Atom* atom) {
     return atom->id == atom_the ? atom + 1 : atom;
 }
 
-// One row of a table: the word's id, the name of its handler and whether that handler is pending. A
-// handler the table cannot name is reported with a null name.
+// One row of a table: the word's id, the name of its handler, whether that handler is pending and whether
+// it is built for some of its forms only (the others answer that they are not available yet). A handler
+// the table cannot name is reported with a null name.
 struct HandlerStatus {
     int32_t id;
     const char* handler;
     bool pending;
+    bool partly = false;
 };

@@ -277,17 +277,43 @@ bool lastiscards(const Atom* atom) {
 
 // The forms of show and hide not built here.
 bool pendingform(int32_t id) {
-    return id == atom_controllers || id == atom_movie || id == atom_extension || id == atom_about ||
-           id == atom_the;
+    return id == atom_controllers || id == atom_movie || id == atom_about || id == atom_the;
+}
+
+// show or hide extension of [file] PATH: the item's name is shown with or without its extension. 5
+// without "of", 19 for a word after the path, 227 for a path that names nothing.
+int16_t showhideextension(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, bool visible) {
+    Atom* w = atom + 1;
+    if (w->id != atom_of) return kErrChunkNoOf;
+    w++;
+    if (w->id == atom_file) w++;
+    fred v{};
+    int32_t used = 0;
+    if (int16_t err = expression(context, w, text, vars, &used, &v)) return err;
+    Handle path{};
+    int16_t err = fredtonewh(&v, &path);
+    disposfred(&v);
+    if (err) return err;
+    if (w[used].id != atom_endofline) {
+        err = errorword(kErrExpectedEndOfLine, w + used, text);
+    } else if (const auto hide = mainglobals.hooks.command.hideextension) {
+        err = hide(path, !visible);
+    } else {
+        err = notbuiltyet(kPendingCommand, atom - 1, text);
+    }
+    DebugDisposeHandle(path);
+    return err;
 }
 
 bool ismessage(int32_t id) {
     return id == atom_message || id == atom_msg;
 }
 
-// "the" before "message" and "about" is skipped.
+// "the" before "message", "extension" and "about" is skipped.
 Atom* skipthe(Atom* w) {
-    return w->id == atom_the && (ismessage(w[1].id) || w[1].id == atom_about) ? w + 1 : w;
+    return w->id == atom_the && (ismessage(w[1].id) || w[1].id == atom_extension || w[1].id == atom_about)
+               ? w + 1
+               : w;
 }
 
 // "about" ["box" | "window"] and the end of the line: 0, or 2 for another first word, 19 for a word
@@ -331,8 +357,10 @@ int16_t comshow(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     if (w->id == atom_menubar) return showhidemenubar(w, text, true);
     w = skipthe(w);
     if (ismessage(w->id)) return showhidemessage(context, w, text, vars, true);
-    if (pendingform(w->id) || w->id == atom_help || w->id == atom_balloon)
-        return notbuiltyet(kPendingCommand, atom, text);
+    if (w->id == atom_extension) return showhideextension(context, w, text, vars, true);
+    // There are no help balloons to show.
+    if (w->id == atom_help || w->id == atom_balloon) return errorword(kErrStyleFixed, w, text);
+    if (pendingform(w->id)) return notbuiltyet(kPendingCommand, atom, text);
     if (lastiscards(w)) return showcards(context, w, text, vars);
     return showhidespot(context, w, text, vars, true);
 }
@@ -349,6 +377,7 @@ int16_t comhide(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
         return 0;
     }
     if (ismessage(w->id)) return showhidemessage(context, w, text, vars, false);
+    if (w->id == atom_extension) return showhideextension(context, w, text, vars, false);
     if (pendingform(w->id)) return notbuiltyet(kPendingCommand, atom, text);
     return showhidespot(context, w, text, vars, false);
 }

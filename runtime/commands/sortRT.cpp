@@ -5,7 +5,6 @@
 #include "platform/text/TextCompare.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "runtime/commands/goRT.h"
-#include "runtime/commands/pendingRT.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/core/seams.h"
@@ -159,11 +158,6 @@ void disposekeys(Handle table, int32_t n, SortKind kind) {
         Handle h = keytext(&e);
         if (validhandle(h)) DebugDisposeHandle(h);
     }
-}
-
-bool chunkword(int32_t id) {
-    return id == atom_lines || id == atom_items || id == atom_words || id == atom_chars || id == atom_line ||
-           id == atom_item || id == atom_word || id == atom_char;
 }
 
 int16_t gotocardform(int16_t how, int32_t value) {
@@ -404,13 +398,6 @@ int32_t compareprop(const UserPropEntry* a, const UserPropEntry* b) {
 
 int16_t comsort(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     Atom* w = atom + 1;
-    // The chunks of a container ("sort items of x") are sorted by a later form.
-    Atom* kindword = w;
-    if (kindword->id == atom_ascending || kindword->id == atom_descending) kindword++;
-    if (kindword->id == atom_text || kindword->id == atom_numeric || kindword->id == atom_datetime ||
-        kindword->id == atom_intl)
-        kindword++;
-    if (chunkword(kindword->id)) return notbuiltyet(kPendingCommand, atom, text);
     ProjectContext* project = mainglobals.appshell.currwind.path;
     if (!project) return kErrBadContext;
     if (islocked(project) || nodiskspace(project, kSortRoomBytes)) return 0;

@@ -52,16 +52,11 @@ namespace {
     X(comrequest)                                                                                            \
     X(comsay)
 
-// Handlers built for some of their forms only (delete and clear all but the calendar form; show and hide all
-// but movie controllers, file name extensions and balloon help; sort cards and user properties but not the
-// chunks of a container; unlock all but "using"): every other form answers that its command is not available
-// yet, so the row still counts as pending.
+// Handlers built for some of their forms only (show and hide all but movie controllers): the other forms
+// answer that their command is not available yet. The vocabulary test lists those forms.
 #define TV_PARTLY_PENDING_COMMANDS(X)                                                                        \
-    X(comdelete)                                                                                             \
     X(comshow)                                                                                               \
-    X(comhide)                                                                                               \
-    X(comsort)                                                                                               \
-    X(comunlock)
+    X(comhide)
 
 #define TV_PENDING(name)                                                                                     \
     int16_t name(HierSlot*, Atom* atom, const uint8_t* text, Handle) {                                       \
@@ -87,8 +82,8 @@ int16_t comerror(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
 }
 
 #define TV_PENDING_NAME(name) #name,
-constexpr const char* kPendingCommands[] = {TV_PENDING_COMMANDS(TV_PENDING_NAME)
-                                                TV_PARTLY_PENDING_COMMANDS(TV_PENDING_NAME)};
+constexpr const char* kPendingCommands[] = {TV_PENDING_COMMANDS(TV_PENDING_NAME)};
+constexpr const char* kPartlyPendingCommands[] = {TV_PARTLY_PENDING_COMMANDS(TV_PENDING_NAME)};
 #undef TV_PENDING_NAME
 
 // returnKey and enterKey: the runtime takes no action for these keys beyond the messages themselves.
@@ -394,9 +389,10 @@ std::vector<HandlerStatus> commandtable(std::span<const std::span<const CommandR
         for (const std::span<const CommandRow> table : linked)
             for (const CommandRow& other : table)
                 if (other.id == row.id) name = other.name;
-        bool pending = false;
+        bool pending = false, partly = false;
         for (const char* p : kPendingCommands) pending = pending || std::strcmp(p, name) == 0;
-        rows.push_back(HandlerStatus{row.id, name, pending});
+        for (const char* p : kPartlyPendingCommands) partly = partly || std::strcmp(p, name) == 0;
+        rows.push_back(HandlerStatus{row.id, name, pending, partly});
     }
     return rows;
 }

@@ -159,6 +159,10 @@ struct CommandHooks {
     int16_t (*openfile)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*closefile)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*deletefile)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // Shows or hides the extension of the name of the item a path text names (the file system's
+    // fshideextension): 0, 227 for a path that names nothing, or a file error. Until installed the
+    // extension forms of show and hide are not available yet.
+    int16_t (*hideextension)(Handle path, bool hide) = nullptr;
     int16_t (*newfolder)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // "new [invisible] project" (the file system), given the word "project"; until installed, not
     // available.
@@ -199,6 +203,9 @@ struct CommandHooks {
     // Plays the queued visual effects in the current card window (the renderer's draweffect): what
     // unlock screen with visual does before the card is redrawn; until installed the queue waits.
     void (*draweffect)(int16_t grow, RgnHandle area) = nullptr;
+    // A new region (the caller's) of the outline of a 98-byte spot record (the functions' getrgnfromspot):
+    // the area unlock screen using a spot shows the card in; until installed a spot gives no area (11).
+    RgnHandle (*spotregion)(const uint8_t* spot) = nullptr;
     // Scrolls the open field so that its selection shows (the shell's selview): what select does after
     // putting a chunk's selection into a field; until installed the field stays where it is.
     void (*selview)() = nullptr;
@@ -369,6 +376,11 @@ struct GetterHooks {
     // atom) at the selection of the text instance (a 32-bit instance id). Until installed the properties
     // are not available yet.
     void (*rulerinfo)(uint32_t we, Handle text, int16_t property) = nullptr;
+    // The enabled state of one picture filter of a graphic (its 98-byte spot record): filter `number`
+    // (from 1), or the one called `name` (a length-prefixed text) when it is not nil. 0 with *on set, 59
+    // when the graphic has no such filter, 2 when its state cannot be read. Until installed the disabled
+    // of a filter is not available yet.
+    int16_t (*filterenabled)(const uint8_t* spot, int32_t number, const uint8_t* name, int16_t* on) = nullptr;
 };
 
 // The pictures subsystem's services to the picture setters. Until installed the picture properties
@@ -386,6 +398,10 @@ struct PictureSetterHooks {
     void (*deletepictinfo)(uint8_t* spot) = nullptr;
     // Moves the picture rectangles of a spot that took another spot's picture with its new bounds.
     void (*offsetpicturerects)(uint8_t* spot, const Rect* newrect) = nullptr;
+    // Switches one picture filter of a graphic on or off, chosen as for the getters' filterenabled: 0
+    // with *changed, or 59 when the graphic has no such filter.
+    int16_t (*enablefilter)(const uint8_t* spot, int32_t number, const uint8_t* name, int16_t on,
+                            bool* changed) = nullptr;
 };
 
 // The picture filter forms of remove, enable and disable (the menu commands hand them over): the

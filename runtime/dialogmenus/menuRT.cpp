@@ -13,6 +13,7 @@
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/lexRT.h"
+#include "runtime/interpreter/usingRT.h"
 #include "runtime/objectrefs/cardresolveRT.h"
 #include "runtime/objectrefs/lookupRT.h"
 #include "runtime/objectrefs/menurefRT.h"
@@ -27,6 +28,7 @@
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
+#include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -573,17 +575,77 @@ int16_t removemenu(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     return 0;
 }
 
+// ---- insert and remove of front and back scripts ----
+
+namespace {
+
+// ["editor"] "front" | "back" as the group of front and back scripts it names: 0 with *kind set, or 2.
+int16_t usinggroup(Atom** at, const uint8_t* script, int16_t* kind) {
+    Atom* a = *at;
+    const bool editor = a->id == atom_editor;
+    if (editor) a++;
+    if (a->id != atom_front && a->id != atom_back) return errorword(kErrBadParameter, a, script);
+    *kind = a->id == atom_back ? (editor ? kUsingEditBack : kUsingBack)
+                               : (editor ? kUsingEditFront : kUsingFront);
+    *at = a + 1;
+    return 0;
+}
+
+// The script forms of insert and remove at "script" or "all": *script of OBJECT into|from [editor]
+// front|back* puts the object's script into the group or takes it out, *all scripts from [editor]
+// front|back* (remove only) empties the group but for the running script. 0; 5 without "of" after
+// "script", 114 without "into", 46 without "from", 2 for another group word, 19 for words left, or the
+// reference's error.
+int16_t lowusing(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int16_t insert) {
+    Atom* a = atom;
+    int16_t kind = 0;
+    if (a->id == atom_all) {
+        if (a[1].id != atom_scripts) return errorword(kErrBadParameter, a + 1, script);
+        a += 2;
+        if (a->id != atom_from) return kErrExpectedFrom;
+        a++;
+        if (int16_t err = usinggroup(&a, script, &kind)) return err;
+        if (!isend(a)) return errorword(kErrExpectedEndOfLine, a, script);
+        killusings(kind, context);
+        return 0;
+    }
+    a++;
+    if (a->id != atom_of) return kErrChunkNoOf;
+    a++;
+    ObjectDescriptor d{};
+    int32_t used = 0;
+    if (int16_t err = scanobj(context, a, script, vars, &used, &d)) return err;
+    a += used;
+    int16_t err = 0;
+    if (a->id != (insert ? atom_into : atom_from)) {
+        err = insert ? kErrNotAMenu : kErrExpectedFrom;
+    } else {
+        a++;
+        err = usinggroup(&a, script, &kind);
+        if (!err && !isend(a)) err = errorword(kErrExpectedEndOfLine, a, script);
+    }
+    if (!err) usingscript(kind, context, &d, insert);
+    writeobj(&d);
+    return err;
+}
+
+}  // namespace
+
 int16_t cominsert(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars) {
     Atom* a = atom[1].id == atom_the ? atom + 2 : atom + 1;
-    if (a->id == atom_script) return notbuiltyet(kPendingCommand, atom, script);
+    if (a->id == atom_script) return lowusing(context, a, script, vars, 1);
     return insertmenu(context, a, script, vars);
 }
 
 int16_t comremove(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars) {
+    if (HandleIsLive(mainglobals.valuecore.resulttext))
+        DebugSetHandleSize(mainglobals.valuecore.resulttext, 0);
     Atom* a = atom[1].id == atom_the ? atom + 2 : atom + 1;
     if ((a->id == atom_filter || a->id == atom_filters) && mainglobals.hooks.filtercommand.filters)
         return mainglobals.hooks.filtercommand.filters(context, a, script, vars, kFilterRemove);
-    if (a->id == atom_script || a->id == atom_movie || a->id == atom_filter || a->id == atom_filters)
+    if (a->id == atom_script || (a->id == atom_all && a[1].id == atom_scripts))
+        return lowusing(context, a, script, vars, 0);
+    if (a->id == atom_movie || a->id == atom_filter || a->id == atom_filters)
         return notbuiltyet(kPendingCommand, atom, script);
     return removemenu(context, a, script, vars);
 }

@@ -339,6 +339,13 @@ int16_t fshidefile(Handle path) {
     return err ? fileerror(err) : int16_t(0);
 }
 
+int16_t fshideextension(Handle path, bool hide) {
+    FSRef ref{};
+    if (refof(path, &ref) != noErr) return kErrNoSuchPath;
+    const OSErr err = FSSetExtensionHidden(&ref, hide);
+    return err ? fileerror(err) : int16_t(0);
+}
+
 int16_t fsgetfileinfo(Handle path, int16_t* inuse, int16_t* locked) {
     if (inuse) *inuse = 0;
     if (locked) *locked = 0;

@@ -52,6 +52,9 @@ OSErr FSDeleteContainerContents(const FSRef* ref);
 int16_t fslockfile(Handle path);
 int16_t fsunlockfile(Handle path);
 int16_t fshidefile(Handle path);
+// Shows (hide false) or hides the extension of the item's name, as the show and hide commands do: 0,
+// kErrNoSuchPath for a path that names nothing, or the file error.
+int16_t fshideextension(Handle path, bool hide);
 // Whether the file is in use (cannot be opened for writing) and locked (or on a locked volume).
 int16_t fsgetfileinfo(Handle path, int16_t* inuse, int16_t* locked);
 // Both forks' sizes, reported up to 2,147,483,647.

@@ -19,8 +19,11 @@
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 #include "runtime/types/objdesc.h"
+#include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_new.h"
+#include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_tokens.h"
 
 #include <algorithm>
@@ -263,6 +266,62 @@ struct Held {
     }
 };
 
+// The windows of other programs: describe(all, windows), describe(application A, windows) and
+// describe(application A, window W [, id | number | name | rect]). The desktop's window queries are not
+// built (no bridge bundle answers them): each answers as a query that is not available does, with empty
+// text, or 0 for the id and the number. From the word after the parenthesis; *used counts through ")".
+int16_t otherwindows(HierSlot* context, Atom* a, const uint8_t* text, Handle vars, int32_t* used,
+                     fred* value) {
+    Atom* const start = a;
+    bool number = false;
+    if (a->id == atom_all) {
+        if (a[1].id != atom_comma) return kErrNoComma;
+        if (a[2].id != atom_windows) return errorword(kErrBadParameter, a + 2, text);
+        a += 3;
+    } else {
+        a++;
+        fred app{};
+        int32_t n = 0;
+        int16_t err = expression(context, a, text, vars, &n, &app);
+        Str255 name;
+        if (!err) err = fredtostring(&app, name);
+        disposfred(&app);
+        if (err) return err;
+        a += n;
+        if (a->id != atom_comma) return kErrNoComma;
+        a++;
+        if (a->id == atom_windows) {
+            a++;
+        } else if (a->id == atom_wd) {
+            if (a[1].id != atom_comma) return kErrNoComma;
+            a += 2;
+            fred w{};
+            if ((err = factor(context, a, text, vars, &n, &w))) {
+                disposfred(&w);
+                return err;
+            }
+            int32_t index = 0;
+            Str255 wname;
+            const bool named = fredtolong(&w, &index) == 0 || (fredtostring(&w, wname) == 0 && wname[0] > 0);
+            disposfred(&w);
+            if (!named) return errorword(kErrBadParameter, a, text);
+            a += n;
+            if (a->id == atom_comma) {
+                const int32_t p = a[1].id;
+                if (p != atom_id && p != atom_number && p != atom_name && p != atom_rect)
+                    return errorword(kErrBadParameter, a + 1, text);
+                number = p == atom_id || p == atom_number;
+                a += 2;
+            }
+        } else {
+            return errorword(kErrBadParameter, a, text);
+        }
+    }
+    if (a->id != atom_rightparn) return kErrNoCloseParen;
+    *used = int32_t(a + 1 - start);
+    return number ? longtonewfred(0, value) : textvalue("", value);
+}
+
 }  // namespace
 
 int16_t fundescribe(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
@@ -270,8 +329,12 @@ int16_t fundescribe(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
     Atom* a = atom + 1;
     if (atom->id != atom_describe || a->id != atom_leftparn) return kErrNoOpenParen;
     a++;
-    // The windows of running programs wait for the desktop's window queries.
-    if (a->id == atom_all || a->id == atom_application) return notbuiltyet(kPendingFunction, atom, text);
+    if (a->id == atom_all || a->id == atom_application) {
+        int32_t used = 0;
+        if (int16_t err = otherwindows(context, a, text, vars, &used, value)) return err;
+        *count = int32_t(a - atom) + used;
+        return 0;
+    }
     Held o;
     int32_t used = 0;
     if (int16_t err = scanobj(context, a, text, vars, &used, &o.desc)) {

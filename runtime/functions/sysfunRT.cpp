@@ -44,12 +44,13 @@ namespace {
 TV_PENDING_FUNCTIONS(TV_PENDING)
 #undef TV_PENDING
 
-// Handlers built for some of their forms only: the row still counts as pending.
+// Handlers built for some of their forms only: the other forms answer that their function is not
+// available yet. The vocabulary test lists those forms.
 #define TV_PARTLY_PENDING_FUNCTIONS(X) X(fundescribe)
 
 #define TV_PENDING_NAME(name) #name,
-constexpr const char* kPendingFunctions[] = {TV_PENDING_FUNCTIONS(TV_PENDING_NAME)
-                                                 TV_PARTLY_PENDING_FUNCTIONS(TV_PENDING_NAME)};
+constexpr const char* kPendingFunctions[] = {TV_PENDING_FUNCTIONS(TV_PENDING_NAME)};
+constexpr const char* kPartlyPendingFunctions[] = {TV_PARTLY_PENDING_FUNCTIONS(TV_PENDING_NAME)};
 #undef TV_PENDING_NAME
 
 // offset and lineOffset live with the value layer's searches, whose evaluator hook takes the address of
@@ -407,9 +408,10 @@ std::vector<HandlerStatus> functiontable(std::span<const std::span<const Functio
         for (const std::span<const FunctionRow> table : linked)
             for (const FunctionRow& other : table)
                 if (other.id == row.id) name = other.name;
-        bool pending = false;
+        bool pending = false, partly = false;
         for (const char* p : kPendingFunctions) pending = pending || std::strcmp(p, name) == 0;
-        rows.push_back(HandlerStatus{row.id, name, pending});
+        for (const char* p : kPartlyPendingFunctions) partly = partly || std::strcmp(p, name) == 0;
+        rows.push_back(HandlerStatus{row.id, name, pending, partly});
     }
     return rows;
 }

@@ -18,6 +18,7 @@
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
+#include "runtime/valuecore/utilRT_read.h"
 
 namespace {
 
@@ -163,14 +164,22 @@ int16_t visibleform(const Atom* atom, int32_t* count, fred* value) {
     return booltonewfred(flag, value);
 }
 
-// *the disabled of filter n of graphic*: the filter list of the graphic's picture information.
-int16_t filterform(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count) {
-    Atom* word = nullptr;
-    if (int16_t err =
-            filterphrase(context, atom, script, vartable, kErrBadParameter, kErrNotAGraphic, &word, count))
+// *the disabled of filter n of graphic*: whether that filter of the graphic's list is switched off (59
+// when it has no such filter).
+int16_t filterform(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                   fred* value) {
+    FilterChoice which;
+    SpotBytes spot;
+    int32_t reference = 0, n = 0;
+    if (int16_t err = filterphrase(context, atom, script, vartable, kErrBadParameter, kErrNotAGraphic, &which,
+                                   &spot, &reference, &n))
         return err;
-    // The filter lists belong to the pictures, which are not built yet.
-    return notbuiltyet(kPendingProperty, word, script);
+    const auto enabled = mainglobals.hooks.getter.filterenabled;
+    if (!enabled) return notbuiltyet(kPendingProperty, handlerword(atom), script);
+    int16_t on = 0;
+    if (int16_t err = enabled(spot.b, which.number, which.byname ? which.name : nullptr, &on)) return err;
+    *count = n;
+    return booltonewfred(!on, value);
 }
 
 }  // namespace
@@ -181,28 +190,36 @@ bool isgrcont(const Atom* atom) {
 }
 
 int16_t filterphrase(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t notfilter,
-                     int16_t notspot, Atom** word, int32_t* count) {
+                     int16_t notspot, FilterChoice* which, SpotBytes* spot, int32_t* reference,
+                     int32_t* count) {
     int32_t n = atom->id == atom_the ? 2 : 1;
     if (atom[n].id != atom_of) return kErrChunkNoOf;
     n++;
     if (atom[n].id != atom_filter) return notfilter;
-    *word = atom + n;
     n++;
-    fred which{};
+    fred chosen{};
     int32_t used = 0;
-    if (int16_t err = expression(context, atom + n, script, vartable, &used, &which)) return err;
-    disposfred(&which);
+    if (int16_t err = expression(context, atom + n, script, vartable, &used, &chosen)) return err;
+    *which = FilterChoice{};
+    if (fredtolong(&chosen, &which->number) != 0) {
+        which->byname = true;
+        if (int16_t err = fredtostring(&chosen, which->name)) {
+            disposfred(&chosen);
+            return err;
+        }
+    }
+    disposfred(&chosen);
     n += used;
     if (atom[n].id != atom_of) return kErrChunkNoOf;
     n++;
     if (!isgrcont(atom + n)) return kErrNotAGraphic;
     ObjectDescriptor desc{};
     if (int16_t err = readobj(context, atom + n, script, vartable, &used, &desc)) return err;
-    SpotBytes s;
-    const bool spot = desc.kind == kObjectSpot && readspot(&desc, &s);
+    const bool isspot = desc.kind == kObjectSpot && readspot(&desc, spot);
     writeobj(&desc);
-    if (!spot) return notspot;
-    if (s.kind() != spotgraphic) return kErrNotAGraphic;
+    if (!isspot) return notspot;
+    if (spot->kind() != spotgraphic) return kErrNotAGraphic;
+    *reference = n;
     *count = n + used;
     return 0;
 }
@@ -254,7 +271,7 @@ int16_t propflags(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
     case atom_vis:
         return visibleform(atom, count, value);
     case atom_disabled:
-        return filterform(context, atom, script, vartable, count);
+        return filterform(context, atom, script, vartable, count, value);
     default:
         return err;
     }

@@ -5,6 +5,7 @@
 // filter of a graphic. Every answer is "true" or "false". Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "runtime/getters/spotreadRT.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/fred.h"
 #include "runtime/types/hierslot.h"
@@ -21,13 +22,22 @@ int16_t objectflag(const ObjectDescriptor* desc, int32_t id, int16_t* flag);
 
 // True at "graphic"/"grc", or "card"/"background" followed by "graphic".
 bool isgrcont(const Atom* atom);
+// Which picture filter a phrase names: filter `number` (from 1), or the one called `name` when `byname`.
+struct FilterChoice {
+    int32_t number = 0;
+    bool byname = false;
+    Str255 name{};
+};
+
 // The phrase of one picture filter of a graphic, *[the] disabled of filter f of graphic…*, read alike by
-// the getter and the setter: the filter's expression is read and dropped, and the reference resolved.
-// 0 with *word the word `filter` and *count the atoms up to the end of the reference; else kErrChunkNoOf
-// for a missing "of", `notfilter` when no `filter` follows it, kErrNotAGraphic for a reference that names
-// no graphic, `notspot` for one that resolves to no spot, or the expression's or the reference's error.
+// the getter and the setter: the filter's value chooses the filter (a whole number its number, any other
+// value its name), and the reference is resolved and released. 0 with *which, *spot the graphic's record,
+// *reference the atoms up to the reference and *count those up to its end; else kErrChunkNoOf for a
+// missing "of", `notfilter` when no `filter` follows it, kErrNotAGraphic for a reference that names no
+// graphic, `notspot` for one that resolves to no spot, or the expression's or the reference's error.
 int16_t filterphrase(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t notfilter,
-                     int16_t notspot, Atom** word, int32_t* count);
+                     int16_t notspot, FilterChoice* which, SpotBytes* spot, int32_t* reference,
+                     int32_t* count);
 
 // A card window's modified mark (false for no window).
 int16_t windowmodified(WindowRef window);

@@ -35,11 +35,9 @@ bool isopengraph(const ObjectDescriptor& desc) {
            desc.wind.window == g.window;
 }
 
-// The words whose values come from subsystems not built yet: the embedded objects and the embedding of
-// native controls.
+// The words whose values come from subsystems not built yet: the embedded objects of a field's text.
 constexpr int32_t kPendingWords[] = {
     atom_objects,
-    atom_hasparentobject,
 };
 
 // The words of a text field's paragraph format, whose text the field text extensions write
@@ -347,6 +345,11 @@ int16_t propspot(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
         answer = picturetext(desc, id, value);
     } else if (rulerword(id) && mainglobals.hooks.getter.rulerinfo) {
         answer = rulertext(desc, int16_t(id), value);
+    } else if (id == atom_hasparentobject) {
+        // Whether a container spot (a tabs or group button, a plain filled graphic) lies under it.
+        Handle list = desc.spotlist;
+        int16_t index = desc.spotindex;
+        answer = booltonewfred(spotparent(&list, &index), value);
     } else if (spotwordpending(id) || pictureword(id) || rulerword(id)) {
         answer = notbuiltyet(kPendingProperty, handlerword(atom), script);
     } else {

@@ -426,3 +426,42 @@ int16_t filtercommand(HierSlot* context, Atom* atom, const uint8_t* script, Hand
     writeobj(&d);
     return 0;
 }
+
+namespace {
+
+// The index in the graphic's filter list of filter `number` (from 1), or of the one called `name` when
+// it is not nil: 0 with *filters and *index, or kErrMessageBoxObject when there is no such filter.
+int16_t findfilter(const uint8_t* spot, int32_t number, const uint8_t* name, Handle* filters,
+                   int16_t* index) {
+    SpotRecord r;
+    std::memcpy(&r, spot, sizeof r);
+    *filters = GetPictFilterHandle(spotpictalt(&r));
+    if (!*filters) return kErrMessageBoxObject;
+    int16_t i = -1;
+    if (name) {
+        if (!filternametoidx(*filters, name, &i)) return kErrMessageBoxObject;
+    } else {
+        i = int16_t(std::clamp<int32_t>(number - 1, -1, kMaxFilters));
+    }
+    if (i < 0 || i >= countfilters(*filters)) return kErrMessageBoxObject;
+    *index = i;
+    return 0;
+}
+
+}  // namespace
+
+int16_t filterenabled(const uint8_t* spot, int32_t number, const uint8_t* name, int16_t* on) {
+    Handle filters{};
+    int16_t index = 0;
+    if (int16_t err = findfilter(spot, number, name, &filters, &index)) return err;
+    return getfilterenablebyidx(filters, index, on) ? int16_t(0) : kErrBadParameter;
+}
+
+int16_t enablefilter(const uint8_t* spot, int32_t number, const uint8_t* name, int16_t on, bool* changed) {
+    *changed = false;
+    Handle filters{};
+    int16_t index = 0;
+    if (int16_t err = findfilter(spot, number, name, &filters, &index)) return err;
+    *changed = enablefilterbyidx(filters, index, on);
+    return 0;
+}

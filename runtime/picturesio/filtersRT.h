@@ -67,3 +67,12 @@ bool applyfiltereffect(OSType effect, uint8_t* pixels, int32_t width, int32_t he
 // "of" and a graphic that can show a picture. A name the graphic has not changes nothing. 0; 2 for
 // another word or object, 5 without "of", or the evaluation's or the reference's error.
 int16_t filtercommand(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int16_t op);
+
+// The enabled state of one filter of a graphic (its 98-byte spot record): filter `number` (from 1), or
+// the one called `name` (a length-prefixed text, letter case ignored) when it is not nil. 0 with *on
+// set; kErrMessageBoxObject when the graphic has no filters or no such filter, kErrBadParameter when the
+// filter's state cannot be read.
+int16_t filterenabled(const uint8_t* spot, int32_t number, const uint8_t* name, int16_t* on);
+// Switches that filter on or off in the graphic's list: 0 with *changed, or kErrMessageBoxObject as
+// above. The caller marks the record changed and redraws the graphic.
+int16_t enablefilter(const uint8_t* spot, int32_t number, const uint8_t* name, int16_t on, bool* changed);

@@ -1,5 +1,8 @@
 #include "runtime/picturesio/filtersRT.h"
 
+#include "runtime/picturesio/pictgeomRT.h"
+#include "runtime/recordstore/transMP_lists.h"
+#include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/types/errors.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +151,50 @@ TEST(Filters, EffectsDrawnAndSkipped) {
     for (OSType t : {FourCC("blur"), FourCC("shrp"), FourCC("edge"), FourCC("embs"), FourCC("solr")})
         EXPECT_TRUE(filterdrawn(t)) << t;
     EXPECT_FALSE(filterdrawn(FourCC("brco")));
+}
+
+// The disabled of one filter of a graphic, by number and by name: read, switched, and 59 for a filter the
+// graphic has not (none at all, a number out of the list, a name it does not have).
+TEST(Filters, OneFilterOfAGraphicByNumberAndName) {
+    SpotRecord s{};
+    setspottype(&s, spotrectangle);
+    setspotkind(&s, spotgraphic);
+    ASSERT_EQ(makepictinfo(spotbytes(&s)), 1);
+    int16_t on = -1;
+    bool changed = true;
+    EXPECT_EQ(filterenabled(spotbytes(&s), 1, nullptr, &on), kErrMessageBoxObject);  // no filters yet
+    EXPECT_EQ(enablefilter(spotbytes(&s), 1, nullptr, 0, &changed), kErrMessageBoxObject);
+    EXPECT_FALSE(changed);
+    Handle filters = nilhandle;
+    for (const char* n : {"Soft", "Edges"}) {
+        Handle e = entry(n);
+        ASSERT_EQ(addfilter(&filters, e), 0);
+        DisposeHandle(e);
+    }
+    SetPictFilterHandle(spotpictalt(&s), filters);
+    EXPECT_EQ(enablefilter(spotbytes(&s), 0, PStr("edges").s, 0, &changed), 0);
+    EXPECT_TRUE(changed);
+    const struct {
+        int32_t number;
+        const char* name;
+        int16_t err, on;
+    } cases[] = {{1, nullptr, 0, 1},
+                 {2, nullptr, 0, 0},
+                 {0, "SOFT", 0, 1},
+                 {0, "Edges", 0, 0},
+                 {0, nullptr, kErrMessageBoxObject, -1},
+                 {3, nullptr, kErrMessageBoxObject, -1},
+                 {-4, nullptr, kErrMessageBoxObject, -1},
+                 {0, "Blur", kErrMessageBoxObject, -1}};
+    for (const auto& c : cases) {
+        on = -1;
+        PStr name(c.name ? c.name : "");
+        EXPECT_EQ(filterenabled(spotbytes(&s), c.number, c.name ? name.s : nullptr, &on), c.err) << c.number;
+        EXPECT_EQ(on, c.err ? -1 : c.on) << c.number << " " << (c.name ? c.name : "");
+    }
+    EXPECT_EQ(enablefilter(spotbytes(&s), 3, nullptr, 1, &changed), kErrMessageBoxObject);
+    EXPECT_FALSE(changed);
+    dumpalt(spotpictalt(&s));
 }
 
 }  // namespace

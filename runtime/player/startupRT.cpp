@@ -76,6 +76,7 @@
 #include "runtime/functions/builtinsRT.h"
 #include "runtime/functions/convertRT.h"
 #include "runtime/functions/datesRT.h"
+#include "runtime/functions/funRT.h"
 #include "runtime/functions/lcacheRT.h"
 #include "runtime/functions/sysfunRT.h"
 #include "runtime/getters/builtinsRT.h"
@@ -530,10 +531,12 @@ const StartupInstall kStartupInstalls[] = {
          };
          return int16_t(0);
      }},
-    // The getters: the pictureInfo text and its single properties of image spots.
+    // The getters: the pictureInfo text and its single properties of image spots, and the state of a
+    // graphic's picture filters.
     {"getterhooks", "getters",
      [] {
-         mainglobals.hooks.getter = GetterHooks{.pictureinfo = GetPictureInfo, .rulerinfo = rulerinfotext};
+         mainglobals.hooks.getter = GetterHooks{
+             .pictureinfo = GetPictureInfo, .rulerinfo = rulerinfotext, .filterenabled = filterenabled};
          return int16_t(0);
      }},
     // The setters: the picture setters apply change requests, fit spots to their pictures, import image
@@ -546,6 +549,7 @@ const StartupInstall kStartupInstalls[] = {
              .importdata = importpicturebytes,
              .deletepictinfo = DeletePictInfo,
              .offsetpicturerects = offsetpicturerects,
+             .enablefilter = enablefilter,
          };
          return int16_t(0);
      }},
@@ -602,6 +606,7 @@ const StartupInstall kStartupInstalls[] = {
              .openfile = openfilex,
              .closefile = closefilex,
              .deletefile = deletefilex,
+             .hideextension = fshideextension,
              .newfolder = newfolderx,
              .newproject = newprojectx,
              .menuclear = menuclear,
@@ -631,6 +636,7 @@ const StartupInstall kStartupInstalls[] = {
              .textotool = textotool,
              .objectuserprops = objectuserprops,
              .draweffect = draweffect,
+             .spotregion = getrgnfromspot,
              .selview = selview,
              .autosize = autosizespots,
              .deletepreference = deletepreference,

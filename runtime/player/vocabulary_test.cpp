@@ -1,8 +1,9 @@
 // The vocabulary's handler tables: every command, function and property word of the vocabulary has a
 // row in its table (or, for a command, a statement of the executor), every row's handler is built or
-// pending, and the README's list of the words that are not built yet is the one these tables give. A word
-// whose handler another library implements counts as built when the player links that library's row.
-// The test prints, per table, how many rows are built and which words are pending.
+// pending, the handlers built for some of their forms only are those of the table of pending forms
+// below, and the README's list of the words and forms that are not built yet is the one these tables
+// give. A word whose handler another library implements counts as built when the player links that
+// library's row. The test prints, per table, how many rows are built and which words are pending.
 #include "runtime/commands/pendingRT.h"
 #include "runtime/commands/syscomRT.h"
 #include "runtime/functions/sysfunRT.h"
@@ -39,6 +40,19 @@ std::string word(int32_t id) {
     return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
 }
 
+// The forms of built words that still answer that they are not available yet, by the handler that has
+// them, with what will build them: empty once every form is built.
+struct PendingForm {
+    const char* handler;
+    const char* form;
+};
+constexpr PendingForm kPendingForms[] = {
+    {"comshow", "`show movie controllers` (the movies)"},
+    {"comhide", "`hide movie controllers` (the movies)"},
+    {"fundescribe", "`describe(F, get)` of a list field (the column tables of multi-column lists)"},
+    {"fundescribe", "`describe(F, objects)` of a text field (the listing of embedded objects)"},
+};
+
 // The pending words of a table, sorted, each once.
 std::set<std::string> pendingwords(const Table& t) {
     std::set<std::string> words;
@@ -65,6 +79,9 @@ std::string readmesection(const std::vector<Table>& all) {
         for (const std::string& w : words) out << " `" << w << "`";
         out << "\n";
     }
+    out << "- forms (" << std::size(kPendingForms) << "):";
+    for (const PendingForm& f : kPendingForms) out << " " << f.form << ";";
+    out << "\n";
     out << "<!-- end of pending words -->\n";
     return out.str();
 }
@@ -85,6 +102,18 @@ TEST_F(Vocabulary, EveryRowIsBuiltOrPendingAndTheCountsArePrinted) {
         for (const std::string& w : pendingwords(t)) pending += " " + w;
         std::printf("%s: %d of %zu rows built; pending:%s\n", t.name, built, t.rows.size(), pending.c_str());
     }
+}
+
+// A handler built for some of its forms only is one that has pending forms, and each handler of a
+// pending form is such a handler: a form that is built leaves the table, and with its last form its
+// handler leaves the list of partly built ones.
+TEST_F(Vocabulary, ThePartlyBuiltHandlersAreThoseOfThePendingForms) {
+    std::set<std::string> partly, forms;
+    for (const Table& t : tables())
+        for (const HandlerStatus& r : t.rows)
+            if (r.partly && r.handler) partly.insert(r.handler);
+    for (const PendingForm& f : kPendingForms) forms.insert(f.handler);
+    EXPECT_EQ(partly, forms);
 }
 
 // Each word of the command, function and property ranges is served: a command by a row of the command
@@ -122,8 +151,8 @@ TEST_F(Vocabulary, EveryWordOfTheRangesHasARow) {
     }
 }
 
-// The README names the pending words by table, as the tables give them; TV_WRITE_README=1 writes the
-// section anew.
+// The README names the pending words by table and the pending forms, as the tables give them;
+// TV_WRITE_README=1 writes the section anew, and the test still fails when it was not that.
 TEST_F(Vocabulary, TheReadmeNamesThePendingWords) {
     const std::string path = TV_README_PATH;
     std::ifstream in(path);
@@ -135,13 +164,14 @@ TEST_F(Vocabulary, TheReadmeNamesThePendingWords) {
     const size_t from = text.find(begin), to = text.find(end);
     ASSERT_NE(from, std::string::npos) << "the README has no pending-words section";
     ASSERT_NE(to, std::string::npos);
-    const std::string want = readmesection(tables());
-    if (std::getenv("TV_WRITE_README")) {
+    const std::string want = readmesection(tables()), have = text.substr(from, to + end.size() - from);
+    if (std::getenv("TV_WRITE_README") && have != want) {
         text.replace(from, to + end.size() - from, want);
         std::ofstream(path) << text;
-        return;
     }
-    EXPECT_EQ(text.substr(from, to + end.size() - from), want);
+    EXPECT_EQ(have, want) << "the README's list of pending words is not the tables'"
+                          << (std::getenv("TV_WRITE_README") ? " (written anew)"
+                                                             : " (TV_WRITE_README=1 writes it)");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "runtime/getters/windpropRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/objrefRT.h"
+#include "runtime/objectrefs/pictcacheRT.h"
 #include "runtime/objectrefs/ctlstyleRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/starRT.h"
@@ -85,14 +86,40 @@ int16_t visibleform(HierSlot* context, Atom* atom, const uint8_t* script, Handle
 }
 
 // *the disabled of filter f of graphic to v*: the graphic's picture filters.
+// The filter is switched off for true, on for false; the graphic is redrawn when that changed it. 59
+// when the graphic has no such filter.
 int16_t filterform(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t front) {
-    Atom* word = nullptr;
-    int32_t n = 0;
-    if (int16_t err = filterphrase(context, atom, script, vartable, front, kErrNotASpot, &word, &n))
+    FilterChoice which;
+    SpotBytes spot;
+    int32_t reference = 0, n = 0;
+    if (int16_t err =
+            filterphrase(context, atom, script, vartable, front, kErrNotASpot, &which, &spot, &reference, &n))
         return err;
     if (atom[n].id != atom_to) return kErrChunkBadIndex;
-    // The filter lists belong to the pictures, which are not built yet.
-    return notbuiltyet(kPendingProperty, word, script);
+    int16_t flag = 0;
+    if (int16_t err = evalbool(context, atom + n + 1, script, vartable, &flag)) return err;
+    const auto enable = mainglobals.hooks.picturesetter.enablefilter;
+    if (!enable) return notbuiltyet(kPendingProperty, handlerword(atom), script);
+    // The graphic is held this time while its filter changes.
+    ObjectDescriptor d{};
+    int32_t used = 0;
+    if (int16_t err = readobj(context, atom + reference, script, vartable, &used, &d)) return err;
+    int16_t err = 0;
+    if (d.kind != kObjectSpot || !readspot(&d, &spot))
+        err = kErrNotASpot;
+    else if (spot.kind() != spotgraphic)
+        err = kErrNotAGraphic;
+    bool changed = false;
+    if (!err) err = enable(spot.b, which.number, which.byname ? which.name : nullptr, flag ? 0 : 1, &changed);
+    if (!err && changed) {
+        markspot(&d, "setfilterdisable", __LINE__);
+        SpotRecord r;
+        std::memcpy(&r, spot.b, sizeof r);
+        killpictbuffer(&r);
+        fieldseam().drawread(&d);
+    }
+    writeobj(&d);
+    return err;
 }
 
 // ---- records other than spots ----

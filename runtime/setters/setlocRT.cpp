@@ -2,7 +2,6 @@
 #include "runtime/setters/setlocRT.h"
 
 #include "platform/toolbox/Controls.h"
-#include "runtime/commands/pendingRT.h"
 #include "runtime/getters/geompropRT.h"
 #include "runtime/getters/spotreadRT.h"
 #include "runtime/getters/windpropRT.h"
@@ -195,8 +194,9 @@ int16_t readscrollpoint(HierSlot* context, Atom* atom, const uint8_t* script, Ha
 
 int16_t setloc(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t prop) {
     const int32_t n0 = atom->id == atom_the ? 2 : 1;
+    // There is no calendar store to change an event in: the form answers as new and delete do for events.
     if (prop == atom_loc && atom[n0].id == atom_of && atom[n0 + 1].id == atom_event)
-        return notbuiltyet(kPendingProperty, handlerword(atom), script);
+        return kErrCalendarNotAvailable;
     ObjectDescriptor desc{};
     int32_t count = 0;
     const int16_t front = dofront(context, atom, script, vartable, &count, &desc, 0, kFrontPlain);
