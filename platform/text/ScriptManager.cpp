@@ -146,6 +146,10 @@ int32_t GetScriptManagerVariable(int16_t selector) {
     }
 }
 
+int32_t GetScriptVariable(ScriptCode, int16_t) {
+    return 0;
+}
+
 int16_t SetScriptManagerVariable(int16_t selector, int32_t value) {
     choose();
     ScriptState& s = state();

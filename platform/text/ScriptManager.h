@@ -89,6 +89,14 @@ inline constexpr int16_t smChar2byte = int16_t(0x8000);
 int16_t CharacterType(const void* textBuf, int16_t textOffset, ScriptCode script);
 
 int32_t GetScriptManagerVariable(int16_t selector);
+// Bit of the general flags (smGenFlags) by which the system asks for a dual caret in mixed-direction text.
+inline constexpr int32_t smfDualCaret = 30;
+
+// Selectors of GetScriptVariable.
+inline constexpr int16_t smScriptRight = 6;  // non-zero for a script written right to left
+// A variable of one installed script: every script this system installs runs left to right, so
+// smScriptRight answers 0; any other selector answers 0 too.
+int32_t GetScriptVariable(ScriptCode script, int16_t selector);
 // Stores a variable the runtime changes (font forcing, keyboard script, general flags); answers 0, or
 // -1 for a selector that is answered from the setting only.
 int16_t SetScriptManagerVariable(int16_t selector, int32_t value);

@@ -125,6 +125,7 @@ int16_t makeWE(const uint8_t* spot, WEReference* out) {
     // The embedded objects of a field that allows them come back as the field shows them, so that its
     // RTF carries them too.
     if (allowsobjects(spot)) WEInstallObjectHandlers(we);
+    givefieldtabsize(spot, we);
     uint8_t copy[sizeof(SpotRecord)];
     std::memcpy(copy, spot, sizeof copy);
     Handle userprops = peekhandle(copy, spotuserpropsoff);

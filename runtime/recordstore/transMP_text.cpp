@@ -1,6 +1,7 @@
 // Packed field text: packing an instance in the old and new forms, loading both forms, creating a
 // field's instance, the instance tags, and the background-field texts and extras of a card.
 #include "runtime/recordstore/transMP_text.h"
+#include "runtime/core/mainglobals.h"
 
 #include "runtime/types/layouts.h"
 #include "runtime/recordstore/transMP_lists.h"
@@ -465,6 +466,11 @@ void wenewpacktext(uint8_t* spot, WEReference we) {
     }
 }
 
+void givefieldtabsize(const uint8_t* spot, WEReference we) {
+    const int32_t own = spot[spottabsizeoff];
+    textengine().WESetUserInfo(kTagTabSize, own ? own : mainglobals.appshell.tabSize, we);
+}
+
 void wenewunpacktext(uint8_t* spot, WEReference we) {
     Handle contents = peekhandle(spot, offsetof(SpotRecord, contents));
     if (!we || !validhandle(contents)) return;
@@ -623,6 +629,8 @@ WEReference createwerec(uint8_t* spot, const LongRect* dest, const LongRect* vie
         te.WEInstallTabHooks(we, int16_t(longest * width + 12));
     } else if (flags & 0x400000) {
         te.WEInstallTabHooks(we, int16_t(spot[28]));
+    } else {
+        givefieldtabsize(spot, we);
     }
     te.WEFeatureFlag(6, weBitSet, we);
     te.WEFeatureFlag(14, weBitSet, we);

@@ -65,6 +65,9 @@ void weunpacktext(Handle packed, Handle* userprops, WEReference we, int16_t fini
 // Packs into the spot's contents slot (made when empty) and, unless the spot is a list field, stores
 // the four streams in its second alternate data (made when missing).
 void wenewpacktext(uint8_t* spot, WEReference we);
+// Gives a field's text instance the field's own tab size (its `tabsize` byte, 0 for the global default)
+// when the tab hooks did not: the RTF written from the instance carries the field's size.
+void givefieldtabsize(const uint8_t* spot, WEReference we);
 // Loads the spot's text in the new form; nothing unless the spot has a text and the instance exists.
 void wenewunpacktext(uint8_t* spot, WEReference we);
 // Creates, configures and loads the text instance of a field (a 98-byte spot record); 0 when the engine

@@ -12,6 +12,7 @@
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/seams/DrawSeam.h"
 #include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/TextEngineSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/setters/defineRT.h"
 #include "runtime/setters/globalsetRT.h"
@@ -248,7 +249,19 @@ int16_t controlrule(ObjectDescriptor* desc, int32_t prop, fred* value, SpotBytes
             (style == spotfield || style == spotscrollingfield)) {
             if (int16_t err = number(value, &n)) return err;
             b[spottabsizeoff] = uint8_t(std::clamp<int32_t>(n, 0, 255));
-            if (dropinstance(desc, s)) e->force = true;
+            // The field's instance (the open one while it is edited) takes the size at once, its tabs
+            // on or not: its layout and the RTF written from it follow the field. 0 is the global default.
+            const WEReference we = editingfield(desc) ? mainglobals.appshell.openfieldtext
+                                                      : WEReference(s->w32(spottextinstanceoff));
+            if (we) {
+                TextEngineSeam& te = textengine();
+                const int32_t size = b[spottabsizeoff] ? b[spottabsizeoff] : mainglobals.appshell.tabSize;
+                te.WEFeatureFlag(weFInhibitRedraw, weBitSet, we);
+                te.WESetUserInfo(kTagTabSize, size, we);
+                te.WECalText(we);
+                te.WEFeatureFlag(weFInhibitRedraw, weBitClear, we);
+                e->force = true;
+            }
             return 0;
         }
         if (!native(*s) || !hasize(b)) return kErrNoSuchSetting;

@@ -802,6 +802,8 @@ bool _WEOffsetInRange(int32_t offset, int8_t edge, int32_t start, int32_t end);
 
 // The caret's blink period, in ticks (half a second), and the sleep of an instance with nothing to blink.
 inline constexpr uint32_t kWECaretTicks = 30;
+// The system's text direction (0 left to right, -1 right to left); the drawing layer runs left to right.
+inline constexpr int16_t kWESystemDirection = 0;
 inline constexpr uint32_t kWENoSleepLimit = 0x7FFFFFFF;
 
 // The caret's rectangle at an offset: one pixel wide left of the offset's point, as tall as its line,

@@ -5,7 +5,8 @@
 //
 // The drawing layer can draw text over a painted background without disturbing its colours, so the
 // selection is always shown as a background painted before each line's text; inverting it afterwards is
-// never needed.
+// never needed. The outline of an inactive instance's selection (featureOutlineInactive) is painted the
+// same way, in black before the text, so that any redraw of a line shows it whole.
 #include "runtime/core/mainglobals.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/textengine/textengineown.h"
@@ -18,15 +19,13 @@
 
 namespace {
 
-// The system's text direction; the drawing layer runs left to right.
-constexpr int16_t kSystemDirection = 0;
-
 // The user data of SLDraw: one call of _WEDrawLines, one line's state from its first segment to its last.
 struct WEDrawContext {
     LongRect lineBounds;
     LongRect drawBounds;
     bool useColor;
     bool eraseFirst;
+    bool outline;  // hiliteRgn is the one-pixel outline of an inactive selection
     RgnHandle hiliteClipRgn;
 };
 
@@ -53,7 +52,7 @@ int16_t _WECalcPenIndent(const LineRecord* line, const RulerRecord* ruler, WERef
     // Auto-indent belongs to script text; the owner gives no indent size to this engine yet, so a line
     // takes none.
     const int64_t autoindent = 0;
-    const bool rtl = ruler->paraDirection == -1 || (ruler->paraDirection == 1 && kSystemDirection == -1);
+    const bool rtl = ruler->paraDirection == -1 || (ruler->paraDirection == 1 && kWESystemDirection == -1);
     switch (ruler->alignment) {
     case -1:
         x += slop;
@@ -114,7 +113,13 @@ bool SLDraw(LineRecord* line, const StyleRecord* style, const RulerRecord* ruler
             painted.right = Narrow(SelectionRight(r, R));
             RectRgn(dc->hiliteClipRgn, &painted);
             SectRgn(dc->hiliteClipRgn, own->hiliteRgn, dc->hiliteClipRgn);
-            if (!EmptyRgn(dc->hiliteClipRgn)) {
+            if (!EmptyRgn(dc->hiliteClipRgn) && dc->outline) {
+                RGBColor fore;
+                GetForeColor(&fore);
+                RGBForeColor(&kBlack);
+                PaintRgn(dc->hiliteClipRgn);
+                RGBForeColor(&fore);
+            } else if (!EmptyRgn(dc->hiliteClipRgn)) {
                 RGBColor back;
                 GetBackColor(&back);
                 RGBBackColor(&own->hiliteColor);
@@ -203,6 +208,12 @@ OSErr _WEDrawLines(int32_t firstLine, int32_t lastLine, bool eraseFirst, WERefer
         SetPort(r->hostPort);
         GetHiliteColor(&g.hiliteColor);
         SetPort(saved);
+    } else if (r->selFrom != r->selTo && (r->featureWord & (1u << featureOutlineInactive))) {
+        if (RgnHandle hilite = WEGetHiliteRgn(r->selFrom, r->selTo, we)) {
+            if (_WEOutlineRgn(hilite, &g.hiliteRgn) != noErr) g.hiliteRgn = nilhandle;
+            _WEForgetRgn(&hilite);
+            dc.outline = g.hiliteRgn != nilhandle;
+        }
     }
     if (g.hiliteRgn)
         if (OSErr err = _WECreateNewRgn(&dc.hiliteClipRgn)) return err;

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int16_t kSystemDirection = 0;  // the drawing layer runs left to right
 constexpr int16_t kTypeClassMask = 0x0F0F;
 
 struct WEHitState {
@@ -41,7 +40,7 @@ int32_t ObjectWidth(WEObjectReference object) {
 }
 
 bool LineRightToLeft(const RulerRecord& ruler) {
-    return ruler.paraDirection == -1 || (ruler.paraDirection == 1 && kSystemDirection == -1);
+    return ruler.paraDirection == -1 || (ruler.paraDirection == 1 && kWESystemDirection == -1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "runtime/textengine/weRT.h"
 
 #include "platform/quickdraw/QDText.h"
+#include "platform/text/ScriptManager.h"
 #include "platform/quickdraw/Regions.h"
 #include "platform/time/Timing.h"
 
@@ -121,8 +122,32 @@ void _WEBlinkCaret(WEReference we) {
     if (!r || !(r->statusWord & statusActive)) return;
     const bool shown = (r->statusWord & statusCaretShown) != 0;
     if ((r->featureWord & (1u << featureReadOnly)) && !shown) return;
-    // One writing direction: the caret takes the direction of the paragraph.
-    _WEDrawCaret(r->selFrom, 1, false, we);
+    // One writing direction: the caret takes the direction of the paragraph. With a bidirectional script
+    // it takes the keyboard's direction, or shows both halves when the system asks for a dual caret.
+    int16_t direction = 1;
+    bool dual = false;
+    if (r->statusWord & statusBidiScript) {
+        if (!(GetScriptManagerVariable(smGenFlags) & (int32_t(1) << smfDualCaret))) {
+            if (!shown) {
+                const ScriptCode key = ScriptCode(GetScriptManagerVariable(smKeyScript));
+                if (GetScriptVariable(key, smScriptRight) == 0) {
+                    direction = 0;
+                    r->statusWord &= ~statusCaretRightToLeft;
+                } else {
+                    direction = -1;
+                    r->statusWord |= statusCaretRightToLeft;
+                }
+            } else {
+                direction = (r->statusWord & statusCaretRightToLeft) ? -1 : 0;
+            }
+        } else {
+            dual = true;
+            const int8_t para = _WERulerEntry(r, _WEParaRun(r, _WEOffsetToParaRun(r, r->selFrom))->index)
+                                    ->ruler.paraDirection;
+            direction = (para == -1 || (para == 1 && kWESystemDirection == -1)) ? -1 : 0;
+        }
+    }
+    _WEDrawCaret(r->selFrom, direction, dual, we);
     r->statusWord ^= statusCaretShown;
     r->caretStamp = TickCount();
 }

@@ -1,6 +1,7 @@
 // The caret, the selection and the view: blinking from the idle step, read-only instances, the block
 // caret, setting the selection with its anchor, and scrolling: steps while tracking, pinned scrolls,
 // scrolling an offset into view, and a redraw after an edit.
+#include "platform/text/ScriptManager.h"
 #include "platform/time/Timing.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/textengine/weRT_testkit.h"
@@ -194,6 +195,72 @@ TEST_F(View, APutOverPartOfTheSelectionLeavesNoHighlightBehind) {
     RGBColor after{};
     GetCPixel(h, v, &after);
     EXPECT_TRUE(same(after, background)) << after.red << " " << after.green << " " << after.blue;
+}
+
+struct Inactive : View {
+    static bool same(const RGBColor& a, const RGBColor& b) {
+        return a.red == b.red && a.green == b.green && a.blue == b.blue;
+    }
+};
+
+TEST_F(Inactive, AnInactiveSelectionIsOutlinedOnlyWhenAsked) {
+    for (const bool outline : {false, true}) {
+        SCOPED_TRACE(outline);
+        WEReference we = field(3, 100);
+        WESetSelection(0, 14, we);
+        WEFeatureFlag(featureOutlineInactive, outline ? 1 : 0, we);
+        WEDeactivate(we);
+        WEUpdate(nilhandle, we);
+        LongPt blank{};
+        WEGetPoint(7 + 4, 0, &blank, nullptr, we);
+        const int16_t v = int16_t(blank.v + 4), h = int16_t(blank.h + 3);
+        RGBColor background{}, inside{}, edge{};
+        GetCPixel(h, 95, &background);
+        GetCPixel(h, v, &inside);
+        GetCPixel(199, v, &edge);               // the selection's right edge, where the view ends
+        EXPECT_TRUE(same(inside, background));  // never painted while inactive
+        EXPECT_EQ(same(edge, background), !outline);
+        if (outline) {
+            EXPECT_TRUE(edge.red == 0 && edge.green == 0 && edge.blue == 0);
+        }
+        WEActivate(we);  // the active highlight takes the outline's place
+        GetCPixel(h, v, &inside);
+        GetCPixel(199, v, &edge);
+        EXPECT_FALSE(same(inside, background));
+        EXPECT_FALSE(edge.red == 0 && edge.green == 0 && edge.blue == 0);
+        WEDispose(we);
+    }
+}
+
+TEST_F(View, ABidirectionalCaretTakesTheKeyboardsDirectionOrShowsBothHalves) {
+    WEReference we = field(3, 100);
+    WERec* r = rec(we);
+    r->statusWord |= statusBidiScript | statusCaretRightToLeft;
+    const int32_t flags = GetScriptManagerVariable(smGenFlags);
+    // Single: the keyboard script runs left to right, so the caret shown is the left-to-right one, and
+    // it is removed with the same shape.
+    _WEBlinkCaret(we);
+    EXPECT_TRUE(r->statusWord & statusCaretShown);
+    EXPECT_FALSE(r->statusWord & statusCaretRightToLeft);
+    RGBColor top{}, bottom{}, background{};
+    GetCPixel(0, 2, &top);
+    _WEBlinkCaret(we);
+    GetCPixel(0, 2, &background);
+    EXPECT_FALSE(Inactive::same(top, background));
+    // Dual: both halves are drawn, and the next blink takes both away.
+    SetScriptManagerVariable(smGenFlags, flags | (int32_t(1) << smfDualCaret));
+    _WEBlinkCaret(we);
+    LongPt p{};
+    int16_t h = 0;
+    WEGetPoint(0, 0, &p, &h, we);
+    GetCPixel(int16_t(p.h), int16_t(p.v + 1), &top);
+    GetCPixel(int16_t(p.h), int16_t(p.v + h - 2), &bottom);
+    EXPECT_FALSE(Inactive::same(top, background));
+    EXPECT_FALSE(Inactive::same(bottom, background));
+    _WEBlinkCaret(we);
+    GetCPixel(int16_t(p.h), int16_t(p.v + h - 2), &bottom);
+    EXPECT_TRUE(Inactive::same(bottom, background));
+    SetScriptManagerVariable(smGenFlags, flags);
 }
 
 }  // namespace
