@@ -24,7 +24,9 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -122,7 +124,12 @@ SwitchEntry* switchat(int16_t i) {
     return reinterpret_cast<SwitchEntry*>(HandlePtr(mainglobals.interpreter.switchque)) + i;
 }
 
+// The deepest a 16-bit depth of the structures counts: a push past it is refused (for a queue as one
+// that cannot grow), never wrapped to a negative depth.
+constexpr int16_t kDeepestNesting = INT16_MAX;
+
 int16_t pushrepeat(const RepeatEntry& e) {
+    if (mainglobals.interpreter.repeatdepth >= kDeepestNesting) return kErrNoMemory;
     mainglobals.interpreter.repeatdepth++;
     if (!fitrepeat()) {
         mainglobals.interpreter.repeatdepth--;
@@ -153,11 +160,12 @@ bool switchopen() {
            validhandle(mainglobals.interpreter.switchque);
 }
 
-void popswitches(int16_t count) {
-    int16_t depth = int16_t(mainglobals.interpreter.switchdepth - count);
-    if (depth < mainglobals.interpreter.switchbase) depth = mainglobals.interpreter.switchbase;
-    if (depth == mainglobals.interpreter.switchdepth) return;
-    mainglobals.interpreter.switchdepth = depth;
+void popswitches(int32_t count) {
+    if (count <= 0) return;
+    const int32_t depth =
+        std::max<int32_t>(mainglobals.interpreter.switchdepth - count, mainglobals.interpreter.switchbase);
+    if (depth >= mainglobals.interpreter.switchdepth) return;
+    mainglobals.interpreter.switchdepth = int16_t(depth);
     fitswitch();
 }
 
@@ -178,7 +186,7 @@ namespace {
 // From the line at `from`, finds the end repeat that closes the loop the search is in. Counts the
 // switches that the search leaves (end switch lines without their switch line). False when the block
 // ends first.
-bool findendrepeat(BlockState* st, Atom* from, Atom** endline, int16_t* closed) {
+bool findendrepeat(BlockState* st, Atom* from, Atom** endline, int32_t* closed) {
     int32_t nesting = 1;
     *closed = 0;
     for (Atom* line = from; inblock(st, line); line = nextstatement(line)) {
@@ -202,7 +210,7 @@ bool findendrepeat(BlockState* st, Atom* from, Atom** endline, int16_t* closed) 
 // repeat lies in this block, else the code again.
 int16_t resumeloopexit(BlockState* st, Atom* from, int16_t code) {
     Atom* endline = nullptr;
-    int16_t closed = 0;
+    int32_t closed = 0;
     if (!findendrepeat(st, from, &endline, &closed)) return code;
     if (closed > 0) popswitches(closed);
     if (code == kRunExitRepeat) {
@@ -217,7 +225,7 @@ int16_t resumeloopexit(BlockState* st, Atom* from, int16_t code) {
 // Skips a loop that runs zero times: execution goes on after its end repeat (21 when there is none).
 int16_t skiploop(BlockState* st) {
     Atom* endline = nullptr;
-    int16_t closed = 0;
+    int32_t closed = 0;
     if (!findendrepeat(st, st->next, &endline, &closed)) return kErrNoMatchingEndRepeat;
     st->next = nextstatement(endline);
     return 0;
@@ -687,6 +695,10 @@ int16_t switchstatement(BlockState* st, Atom* stmt) {
         endatom = next;
     }
     SwitchEntry e{distance(st, endatom), mainglobals.interpreter.repeatdepth, 0};
+    if (mainglobals.interpreter.switchdepth >= kDeepestNesting) {
+        post(st, stmt);
+        return kErrSwitchQueueFull;
+    }
     mainglobals.interpreter.switchdepth++;
     if (!fitswitch()) {
         mainglobals.interpreter.switchdepth--;
@@ -786,6 +798,11 @@ int16_t trystatement(BlockState* st, Atom* stmt) {
     // The try depth covers exactly the try lines: errors there are caught, not posted. Catch lines and
     // everything after run at the depth the try found.
     const int16_t depth = mainglobals.interpreter.trydepth;
+    if (depth >= kDeepestNesting) {
+        // More nested tries than the 16-bit depth counts: as deep a nesting as the stack refuses.
+        post(st, stmt);
+        return kErrNoStack;
+    }
     mainglobals.interpreter.trydepth = int16_t(depth + 1);
     int16_t r = runblock(st->slot, st->name, st->next, target, st->vars, st->result);
     mainglobals.interpreter.trydepth = depth;
