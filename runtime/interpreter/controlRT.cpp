@@ -1007,6 +1007,12 @@ int16_t ifcrawl(BlockState* st, Atom* ifatom, Atom** after) {
         *after = ifatom + ifatom->link;
         return 0;
     }
+    // Every nested if and every else if of a chain is crawled one call deeper: the stack is looked at
+    // as the executor looks at it before a block.
+    if (nostack(kStackReserve)) {
+        post(st, ifatom);
+        return kErrNoStack;
+    }
     Atom* a = ifatom + 1;
     while (!endsline(a) && a->id != atom_then) a++;
     if (endsline(a)) {

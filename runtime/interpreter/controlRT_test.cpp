@@ -400,6 +400,20 @@ TEST(ControlRT, NestingsPastTheDepthsAreRefused) {
     mainglobals.interpreter.trydepth = 0;
 }
 
+// Linking an if to its end goes one call deeper for each nested if and each else if of a chain: far
+// past what the stack holds it answers 50, as running such a nesting does.
+TEST(ControlRT, DeepIfNestingsAnswerTheStacksError) {
+    std::string nested, chain = "put 0 into x\rif x = 1 then put 1 into out\r";
+    for (int i = 0; i < 100000; i++) nested += "if true then\r";
+    nested += "put 1 into out\r";
+    for (int i = 0; i < 100000; i++) nested += "end if\r";
+    for (int i = 0; i < 100000; i++) chain += "else if x = 2 then put 2 into out\r";
+    runrows({
+        {"nested ifs", nested.c_str(), kErrNoStack, ""},
+        {"else if chain", chain.c_str(), kErrNoStack, ""},
+    });
+}
+
 // The error positions a step posts, as offsets from the first atom.
 std::vector<int64_t>* postedat = nullptr;
 const Atom* postbase = nullptr;
