@@ -641,8 +641,9 @@ int16_t ifstatement(BlockState* st, Atom* stmt) {
         if (int16_t r = runpart(st, stmt, first, partend, &moved)) return r;
         if (moved) return 0;
     }
-    // Where the then part stops: an end if line, an else line, or the next statement.
-    if (inblock(st, partend) && isendof(partend, atom_if)) {
+    // Where the then part stops: a block's end if line, an else line, or the next statement (a one-line
+    // then part followed by an end if line leaves that line to the block it stands in).
+    if (block && inblock(st, partend) && isendof(partend, atom_if)) {
         if (int16_t err = endifline(st, partend)) return err;
         st->next = nextstatement(partend);
         return 0;
@@ -1023,7 +1024,7 @@ int16_t ifcrawl(BlockState* st, Atom* ifatom, Atom** after) {
     bool block = false;
     if (int16_t err = thencrawl(st, a + 1, &partend, &block)) return err;
     Atom* end = partend;
-    if (inblock(st, partend) && isendof(partend, atom_if)) {
+    if (block && inblock(st, partend) && isendof(partend, atom_if)) {
         if (int16_t err = mustend(st, partend + 2)) return err;
         end = nextstatement(partend);
     } else if (inblock(st, partend) && partend->id == atom_else) {
