@@ -24,7 +24,9 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -122,7 +124,12 @@ SwitchEntry* switchat(int16_t i) {
     return reinterpret_cast<SwitchEntry*>(HandlePtr(mainglobals.interpreter.switchque)) + i;
 }
 
+// The deepest a 16-bit depth of the structures counts: a push past it is refused (for a queue as one
+// that cannot grow), never wrapped to a negative depth.
+constexpr int16_t kDeepestNesting = INT16_MAX;
+
 int16_t pushrepeat(const RepeatEntry& e) {
+    if (mainglobals.interpreter.repeatdepth >= kDeepestNesting) return kErrNoMemory;
     mainglobals.interpreter.repeatdepth++;
     if (!fitrepeat()) {
         mainglobals.interpreter.repeatdepth--;
@@ -153,11 +160,12 @@ bool switchopen() {
            validhandle(mainglobals.interpreter.switchque);
 }
 
-void popswitches(int16_t count) {
-    int16_t depth = int16_t(mainglobals.interpreter.switchdepth - count);
-    if (depth < mainglobals.interpreter.switchbase) depth = mainglobals.interpreter.switchbase;
-    if (depth == mainglobals.interpreter.switchdepth) return;
-    mainglobals.interpreter.switchdepth = depth;
+void popswitches(int32_t count) {
+    if (count <= 0) return;
+    const int32_t depth =
+        std::max<int32_t>(mainglobals.interpreter.switchdepth - count, mainglobals.interpreter.switchbase);
+    if (depth >= mainglobals.interpreter.switchdepth) return;
+    mainglobals.interpreter.switchdepth = int16_t(depth);
     fitswitch();
 }
 
@@ -178,7 +186,7 @@ namespace {
 // From the line at `from`, finds the end repeat that closes the loop the search is in. Counts the
 // switches that the search leaves (end switch lines without their switch line). False when the block
 // ends first.
-bool findendrepeat(BlockState* st, Atom* from, Atom** endline, int16_t* closed) {
+bool findendrepeat(BlockState* st, Atom* from, Atom** endline, int32_t* closed) {
     int32_t nesting = 1;
     *closed = 0;
     for (Atom* line = from; inblock(st, line); line = nextstatement(line)) {
@@ -202,7 +210,7 @@ bool findendrepeat(BlockState* st, Atom* from, Atom** endline, int16_t* closed) 
 // repeat lies in this block, else the code again.
 int16_t resumeloopexit(BlockState* st, Atom* from, int16_t code) {
     Atom* endline = nullptr;
-    int16_t closed = 0;
+    int32_t closed = 0;
     if (!findendrepeat(st, from, &endline, &closed)) return code;
     if (closed > 0) popswitches(closed);
     if (code == kRunExitRepeat) {
@@ -217,7 +225,7 @@ int16_t resumeloopexit(BlockState* st, Atom* from, int16_t code) {
 // Skips a loop that runs zero times: execution goes on after its end repeat (21 when there is none).
 int16_t skiploop(BlockState* st) {
     Atom* endline = nullptr;
-    int16_t closed = 0;
+    int32_t closed = 0;
     if (!findendrepeat(st, st->next, &endline, &closed)) return kErrNoMatchingEndRepeat;
     st->next = nextstatement(endline);
     return 0;
@@ -633,8 +641,9 @@ int16_t ifstatement(BlockState* st, Atom* stmt) {
         if (int16_t r = runpart(st, stmt, first, partend, &moved)) return r;
         if (moved) return 0;
     }
-    // Where the then part stops: an end if line, an else line, or the next statement.
-    if (inblock(st, partend) && isendof(partend, atom_if)) {
+    // Where the then part stops: a block's end if line, an else line, or the next statement (a one-line
+    // then part followed by an end if line leaves that line to the block it stands in).
+    if (block && inblock(st, partend) && isendof(partend, atom_if)) {
         if (int16_t err = endifline(st, partend)) return err;
         st->next = nextstatement(partend);
         return 0;
@@ -687,6 +696,10 @@ int16_t switchstatement(BlockState* st, Atom* stmt) {
         endatom = next;
     }
     SwitchEntry e{distance(st, endatom), mainglobals.interpreter.repeatdepth, 0};
+    if (mainglobals.interpreter.switchdepth >= kDeepestNesting) {
+        post(st, stmt);
+        return kErrSwitchQueueFull;
+    }
     mainglobals.interpreter.switchdepth++;
     if (!fitswitch()) {
         mainglobals.interpreter.switchdepth--;
@@ -786,6 +799,11 @@ int16_t trystatement(BlockState* st, Atom* stmt) {
     // The try depth covers exactly the try lines: errors there are caught, not posted. Catch lines and
     // everything after run at the depth the try found.
     const int16_t depth = mainglobals.interpreter.trydepth;
+    if (depth >= kDeepestNesting) {
+        // More nested tries than the 16-bit depth counts: as deep a nesting as the stack refuses.
+        post(st, stmt);
+        return kErrNoStack;
+    }
     mainglobals.interpreter.trydepth = int16_t(depth + 1);
     int16_t r = runblock(st->slot, st->name, st->next, target, st->vars, st->result);
     mainglobals.interpreter.trydepth = depth;
@@ -990,6 +1008,12 @@ int16_t ifcrawl(BlockState* st, Atom* ifatom, Atom** after) {
         *after = ifatom + ifatom->link;
         return 0;
     }
+    // Every nested if and every else if of a chain is crawled one call deeper: the stack is looked at
+    // as the executor looks at it before a block.
+    if (nostack(kStackReserve)) {
+        post(st, ifatom);
+        return kErrNoStack;
+    }
     Atom* a = ifatom + 1;
     while (!endsline(a) && a->id != atom_then) a++;
     if (endsline(a)) {
@@ -1000,7 +1024,7 @@ int16_t ifcrawl(BlockState* st, Atom* ifatom, Atom** after) {
     bool block = false;
     if (int16_t err = thencrawl(st, a + 1, &partend, &block)) return err;
     Atom* end = partend;
-    if (inblock(st, partend) && isendof(partend, atom_if)) {
+    if (block && inblock(st, partend) && isendof(partend, atom_if)) {
         if (int16_t err = mustend(st, partend + 2)) return err;
         end = nextstatement(partend);
     } else if (inblock(st, partend) && partend->id == atom_else) {

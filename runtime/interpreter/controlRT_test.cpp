@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <iterator>
 #include <random>
@@ -373,6 +374,44 @@ TEST(ControlRT, QueuesGrowAndShrinkInBlocks) {
     EXPECT_EQ(mainglobals.interpreter.repeatdepth, -1);
     EXPECT_EQ(mainglobals.interpreter.repeatblocks, 1);
     EXPECT_EQ(GetHandleSize(mainglobals.interpreter.repeatque), Size(kQueueBlock * sizeof(RepeatEntry)));
+}
+
+// Nestings deeper than the 16-bit depths count are refused with the error of a queue that cannot
+// grow (a try's with the stack's), and nothing is written outside the queues.
+TEST(ControlRT, NestingsPastTheDepthsAreRefused) {
+    constexpr int kPastDepth = 32769;
+    std::string loops, switches;
+    for (int i = 0; i < kPastDepth; i++) loops += "repeat 1\r";
+    loops += "put 1 into out\r";
+    for (int i = 0; i < kPastDepth; i++) loops += "end repeat\r";
+    for (int i = 0; i < kPastDepth; i++) switches += "switch 1\rcase 1\r";
+    switches += "put 1 into out\r";
+    for (int i = 0; i < kPastDepth; i++) switches += "end switch\r";
+    runrows({
+        {"repeat", loops.c_str(), kErrNoMemory, ""},
+        {"switch", switches.c_str(), kErrSwitchQueueFull, ""},
+    });
+
+    ControlKit ck;
+    ck.kit().load("on t\rtry\rthrow 3\rcatch e\rend try\rend t\r");
+    mainglobals.interpreter.trydepth = INT16_MAX;
+    EXPECT_EQ(ck.kit().call("t"), kErrNoStack);
+    EXPECT_EQ(mainglobals.interpreter.trydepth, INT16_MAX);
+    mainglobals.interpreter.trydepth = 0;
+}
+
+// Linking an if to its end goes one call deeper for each nested if and each else if of a chain: far
+// past what the stack holds it answers 50, as running such a nesting does.
+TEST(ControlRT, DeepIfNestingsAnswerTheStacksError) {
+    std::string nested, chain = "put 0 into x\rif x = 1 then put 1 into out\r";
+    for (int i = 0; i < 100000; i++) nested += "if true then\r";
+    nested += "put 1 into out\r";
+    for (int i = 0; i < 100000; i++) nested += "end if\r";
+    for (int i = 0; i < 100000; i++) chain += "else if x = 2 then put 2 into out\r";
+    runrows({
+        {"nested ifs", nested.c_str(), kErrNoStack, ""},
+        {"else if chain", chain.c_str(), kErrNoStack, ""},
+    });
 }
 
 // The error positions a step posts, as offsets from the first atom.

@@ -275,13 +275,27 @@ struct Lexer {
         return end;
     }
 
+    // Ends the list at `offset`: the last line's end-of-line atom when the text stopped inside a line
+    // (at a NUL of its own, or at its end without a return), then the end atom. Every statement then
+    // finds its line's end before the list's, whatever the text holds. The end-of-line atom made here
+    // covers no byte.
     int16_t finish(int32_t offset) {
-        Atom last = makeatom(atom_endofhand, offset, 1);
-        if (count < capacity || (!failed && grow())) {
+        const bool lineopen = count > 0 && previousid() != atom_endofline;
+        const int32_t need = lineopen ? 2 : 1;
+        const Atom eol = makeatom(atom_endofline, offset, 0), last = makeatom(atom_endofhand, offset, 1);
+        while (count + need > capacity && !failed && grow()) {
+        }
+        if (count + need <= capacity) {
+            if (lineopen) atoms[count++] = eol;
             atoms[count++] = last;
         } else if (capacity > 0) {
-            atoms[capacity - 1] = last;  // no room left: the text is cut short here
-            count = capacity;
+            // No room left: the text is cut short after its last whole line that leaves room for the
+            // end (a first line that is not whole is ended where the room ends).
+            int32_t keep = capacity - 1;
+            while (keep > 0 && atoms[keep - 1].id != atom_endofline) keep--;
+            if (keep == 0 && capacity >= 2) atoms[(keep = capacity - 1) - 1] = eol;
+            atoms[keep] = last;
+            count = keep + 1;
         } else {
             return kErrNoMemory;
         }

@@ -1,5 +1,7 @@
 // libFuzzer target for the lexer: any bytes, lexed from a handle that holds exactly them, give a
-// well-formed atom list: ended by one end atom, every atom inside the text, every link inside the list.
+// well-formed atom list: ended by one end atom with an end-of-line atom before it (unless the list is
+// the end alone), every atom inside the text, every link inside the list. Only an end-of-line atom may
+// cover no byte (the one that ends a line the text stopped in).
 #include "runtime/interpreter/lexRT.h"
 
 #include <cstdlib>
@@ -22,12 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t i = 0; i < count; i++) {
         const Atom& a = atoms[i];
         if ((a.id == atom_endofhand) != (i == count - 1)) std::abort();
-        if (a.offset < previous || a.length < 1) std::abort();
+        if (a.offset < previous || a.length < (a.id == atom_endofline ? 0 : 1)) std::abort();
         if (a.id != atom_endofhand && int64_t(a.offset) + a.length > int64_t(size)) std::abort();
         if (a.id == atom_endofhand && a.offset > int32_t(size)) std::abort();
         if (a.link < -1 || a.link >= count) std::abort();
         previous = a.offset;
     }
+    if (count > 1 && atoms[count - 2].id != atom_endofline) std::abort();
     if (slot.firstcommand < -1 || slot.firstcommand >= count) std::abort();
     if (slot.firstfunction < -1 || slot.firstfunction >= count) std::abort();
     DisposeHandle(text);

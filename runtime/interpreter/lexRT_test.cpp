@@ -451,7 +451,8 @@ TEST_F(Lexer, AScriptIsLexedWithoutItsTrailer) {
 4 0 15 1 -1 \r
 5 10011 16 3 -1 end
 6 2126 20 7 -1 mouseUp
-7 1 27 1 -1 z
+7 0 27 0 -1 
+8 1 27 1 -1 z
 )");
     // A length past the handle is cut to it; a negative one lexes nothing.
     ASSERT_EQ(atomizetext(script, 1 << 30, list, nullptr), 0);
@@ -462,16 +463,33 @@ TEST_F(Lexer, AScriptIsLexedWithoutItsTrailer) {
     DisposeHandle(list);
 }
 
+// A NUL ends the text inside its line: the line still ends with its end-of-line atom (covering no
+// byte) before the list's end, as every line does; a NUL before any atom leaves only the end.
 TEST_F(Lexer, ANulInsideTheTextEndsIt) {
-    Handle stop = stophandle(std::string("beep\0put 1", 10));
-    Handle list = NewHandle(0);
-    ASSERT_EQ(atomize(stop, list, nullptr), 0);
-    std::vector<Atom> atoms = atomsof(list);
-    ASSERT_EQ(atoms.size(), 2u);
-    EXPECT_EQ(atoms[1].id, atom_endofhand);
-    EXPECT_EQ(atoms[1].offset, 4);
-    DisposeHandle(stop);
-    DisposeHandle(list);
+    struct Case {
+        std::string text;
+        std::vector<int32_t> ids;
+        int32_t at;
+    } cases[] = {
+        {std::string("beep\0put 1", 10), {atom_beep, atom_endofline, atom_endofhand}, 4},
+        {std::string("beep\r\0put 1", 11), {atom_beep, atom_endofline, atom_endofhand}, 5},
+        {std::string("put \"a\0b\"", 9),
+         {atom_put, atom_strdata, atom_endofline, atom_endofhand},
+         10},  // a literal holds it
+        {std::string("\0beep", 5), {atom_endofhand}, 0},
+    };
+    for (const Case& c : cases) {
+        Handle stop = stophandle(c.text);
+        Handle list = NewHandle(0);
+        ASSERT_EQ(atomize(stop, list, nullptr), 0);
+        std::vector<Atom> atoms = atomsof(list);
+        std::vector<int32_t> ids;
+        for (const Atom& a : atoms) ids.push_back(a.id);
+        EXPECT_EQ(ids, c.ids) << c.text;
+        EXPECT_EQ(atoms.back().offset, c.at) << c.text;
+        DisposeHandle(stop);
+        DisposeHandle(list);
+    }
 }
 
 TEST_F(Lexer, LongLiteralsAndWords) {
@@ -534,9 +552,11 @@ TEST_F(Lexer, AListThatCannotGrowIsEndedAndAnswers37) {
     EXPECT_EQ(err, 37);
     EXPECT_EQ(fatalcalls, 1);
     std::vector<Atom> atoms = atomsof(list);
-    ASSERT_EQ(atoms.size(), 8u);
-    EXPECT_EQ(atoms[7].id, atom_endofhand);
-    EXPECT_EQ(atoms[6].id, atom_beep);
+    // Cut after its last whole line that leaves room for the end.
+    ASSERT_EQ(atoms.size(), 7u);
+    EXPECT_EQ(atoms[6].id, atom_endofhand);
+    EXPECT_EQ(atoms[5].id, atom_endofline);
+    EXPECT_EQ(atoms[4].id, atom_beep);
     DisposeHandle(stop);
     DisposeHandle(list);
 }

@@ -163,14 +163,34 @@ int16_t messageboxline(HierPath* path, Atom* atom, const uint8_t* text) {
     ErrorWords evalwords;
     keeperrorwords(&evalwords);
     clearerrorwords();
+    // So is the place an evaluation posted (an error inside a function handler it called): the send
+    // posts its own, and tells by it whether its 1 came from a handler's statement.
+    InterpreterState& in = mainglobals.interpreter;
+    const int32_t evaloffset = in.erroroffset;
+    const int16_t evalsecure = in.errorsecure;
+    Handle evalobject = nilhandle;
+    if (evaloffset >= 0) {
+        evalobject = in.errorobject;
+        in.errorobject = nilhandle;
+        in.erroroffset = -1;
+    }
     int16_t r = sendmes(&path->slots[0], atom, text, globals, nullptr, kLevelMessageBox);
     localtoglobal();
+    const bool evalsplace = r == kErrUnknownCommand && evaloffset >= 0 && in.erroroffset < 0;
+    if (evalsplace) {
+        if (validhandle(in.errorobject)) DebugDisposeHandle(in.errorobject);
+        in.errorobject = evalobject;
+        in.erroroffset = evaloffset;
+        in.errorsecure = evalsecure;
+    } else if (validhandle(evalobject)) {
+        DebugDisposeHandle(evalobject);
+    }
     // The built-in dispatcher answers 1 for a word that is no command at all (a message word that
     // nobody handles answers 0): the line was meant as an expression, and its error (with its words) is
     // the one to tell. A 1 from inside a built-in command (a do of a text that is no command), from a
     // handler's statement (posted with its place) or whose words name a word further in is that
     // command's own error and stays.
-    if (r == kErrUnknownCommand && !isatomcommand(atom->id) && mainglobals.interpreter.erroroffset < 0 &&
+    if (r == kErrUnknownCommand && !isatomcommand(atom->id) && (evalsplace || in.erroroffset < 0) &&
         !errornamesanother(r, atom, text)) {
         r = evalerr;
         restoreerrorwords(&evalwords);
