@@ -115,6 +115,16 @@ bool continuous(WEReference we, OSType tag, int32_t size) {
     return textengine().WEMatchAttributes(-1, -1, tag, size, 0, nullptr, nullptr, &same, we) == 0 && same;
 }
 
+// Whether every style run over the selection has the same face: each face bit is set throughout it or
+// nowhere in it.
+bool oneface(WEReference we) {
+    static constexpr OSType kFaceTags[] = {FourCC("bold"), FourCC("ital"), FourCC("undl"), FourCC("outl"),
+                                           FourCC("shad"), FourCC("cond"), FourCC("pexp")};
+    for (const OSType tag : kFaceTags)
+        if (!continuous(we, tag, 1)) return false;
+    return true;
+}
+
 // A temporary instance holding a spot's stored text, configured as the spot is: 0, or kErrNoMemory.
 // The caller disposes it.
 int16_t makeWE(const uint8_t* spot, WEReference* out) {
@@ -303,7 +313,7 @@ int16_t werectostring(int16_t property, WEReference we, StringPtr out, Handle cl
             put(out, "mixed");
         return 0;
     case atom_textstyle:
-        if (mode & weDoFace)
+        if ((mode & weDoFace) && oneface(we))
             stylelist(ts.tsFace, out);
         else
             put(out, "mixed");
