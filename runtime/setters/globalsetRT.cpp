@@ -49,7 +49,6 @@ enum class Act : uint8_t {
     kSwitch,     // stored in its field
     kClamp,      // a number clamped to lo..hi (and to its field's width) and stored
     kIndex,      // a number clamped to lo..hi, stored less one
-    kPattern,    // as kIndex, and not beyond the current project's pattern list
     kColour,     // a colour number, stored (n - 1) modulo 256
     kLineSize,   // clamped, stored as both the pen width and the pen height
     kOpacity,    // clamped to 0..100, stored as the transparency 100 - n
@@ -152,8 +151,8 @@ constexpr SetRow kRows[] = {
     {atom_paletteopacity, Act::kOpacity, 0, 100},
     {atom_tabsize, Act::kTabSize, 0, 255},
     // drawing and paint defaults
-    {atom_fillpat, Act::kPattern, 1, 63},
-    {atom_penpat, Act::kPattern, 1, 63},
+    {atom_fillpat, Act::kIndex, 1, 63},
+    {atom_penpat, Act::kIndex, 1, 63},
     {atom_fillfore, Act::kColour},
     {atom_fillback, Act::kColour},
     {atom_penfore, Act::kColour},
@@ -250,19 +249,6 @@ int32_t clamped(const SetRow* row, const GlobalField* field, int32_t n) {
     int32_t lo = row->lo, hi = row->hi;
     if (field && field->w16) lo = std::max<int32_t>(lo, INT16_MIN), hi = std::min<int32_t>(hi, INT16_MAX);
     return std::clamp(n, lo, hi);
-}
-
-// The patterns of the current card window's project: its count, or 0 when no list is at hand.
-int32_t projectpatterns() {
-    const WindRecord* record = windowseam().topwindowrecord();
-    if (!record || !HandleIsLive(record->headata) ||
-        GetHandleSize(record->headata) < Size(sizeof(HeadObject)))
-        return 0;
-    const Handle list = peekhandle(HandlePtr(record->headata), offsetof(HeadObject, patterns));
-    if (!HandleIsLive(list) || GetHandleSize(list) < 2) return 0;
-    int16_t count = 0;
-    std::memcpy(&count, HandlePtr(list), sizeof count);
-    return std::clamp<int32_t>(count, 0, int32_t((GetHandleSize(list) - 2) / 8));
 }
 
 int16_t number(fred* value, int32_t* n) {
@@ -431,12 +417,6 @@ int16_t apply(const SetRow* row, int32_t id, fred* value) {
     case Act::kIndex:
         setglobalvalue(field, clamped(row, field, n) - 1);
         break;
-    case Act::kPattern: {
-        int32_t v = clamped(row, field, n);
-        if (const int32_t count = projectpatterns(); count > 0) v = std::min(v, count);
-        setglobalvalue(field, v - 1);
-        break;
-    }
     case Act::kColour:
         setglobalvalue(field, int32_t(((int64_t(n) - 1) % 256 + 256) % 256));
         break;

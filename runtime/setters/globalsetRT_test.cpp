@@ -215,27 +215,24 @@ TEST_F(GlobalSetTest, SideEffectsRunThroughTheirHooks) {
     EXPECT_EQ(calls[2], 1);
 }
 
-// Pattern numbers stay within the current project's own pattern list.
-TEST_F(GlobalSetTest, PatternsStayWithinTheProjectsList) {
+// A pattern number is one of the 63 whatever the current project's own list holds: the painting reads
+// a number beyond a short list as black.
+TEST_F(GlobalSetTest, PatternsAreNotLimitedByTheProjectsList) {
     struct PatternWindow : fakes::BlankWindow {
         const WindRecord* topwindowrecord() override { return &record; }
         WindRecord record{};
     } window;
     window.record.headata = DebugNewHandleClear(Size(sizeof(HeadObject)));
-    Handle patterns = DebugNewHandleClear(2 + 5 * 8);
-    const int16_t count = 5;
+    Handle patterns = DebugNewHandleClear(2 + 2 * 8);
+    const int16_t count = 2;
     std::memcpy(HandlePtr(patterns), &count, sizeof count);
     pokehandle(HandlePtr(window.record.headata), offsetof(HeadObject, patterns), patterns);
     KeepState keep(mainglobals.seams.window);
     mainglobals.seams.window = &window;
     EXPECT_EQ(set("the x to 40", atom_fillpat), 0);
-    EXPECT_EQ(get(atom_fillpat), "5");
-    EXPECT_EQ(set("the x to 3", atom_penpat), 0);
-    EXPECT_EQ(get(atom_penpat), "3");
-    // A count beyond the list's bytes is not believed.
-    SetHandleSize(patterns, 2 + 2 * 8);
-    EXPECT_EQ(set("the x to 40", atom_penpat), 0);
-    EXPECT_EQ(get(atom_penpat), "2");
+    EXPECT_EQ(get(atom_fillpat), "40");
+    EXPECT_EQ(set("the x to 5", atom_penpat), 0);
+    EXPECT_EQ(get(atom_penpat), "5");
     DebugDisposeHandle(patterns);
     DebugDisposeHandle(window.record.headata);
 }
