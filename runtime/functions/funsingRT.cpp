@@ -532,13 +532,10 @@ void base64encode(const uint8_t* bytes, int32_t length, uint8_t* out) {
 }
 
 int32_t base64decode(const uint8_t* text, int32_t length, uint8_t* out) {
-    // The decoder's text without its white space (line breaks of wrapped data included), NUL-ended.
-    std::string data;
-    data.reserve(size_t(length));
-    for (int32_t i = 0; i < length; i++)
-        if (!iswhite(text[i])) data += char(text[i]);
-    const int32_t chars = int32_t(data.size());
-    return HTUU_decode(data.c_str(), out, (chars + 3) / 4 * 3);
+    // The decoder reads a NUL-ended copy of the text; its data ends at the first byte outside the
+    // alphabet, a line break among them.
+    const std::string data(reinterpret_cast<const char*>(text), size_t(length));
+    return HTUU_decode(data.c_str(), out, (length + 3) / 4 * 3);
 }
 
 int32_t midinametonum(const uint8_t* name, int32_t length) {

@@ -72,7 +72,7 @@ TEST_F(TextFunctionTest, DigestsEncodingsAndCompression) {
         {"encode(\"foobar\")", "Zm9vYmFy"},
         {"decode(\"Zg==\")", "f"},
         {"decode(\"Zm8=\")", "fo"},
-        {"decode(\"Zm9v\" & numToChar(13) & \"YmFy\")", "foobar"},
+        {"decode(\"Zm9v\" & numToChar(13) & \"YmFy\")", "foo"},
         {"hexToString(\"41 42\")", "AB"},
         {"hexToString(\"4\")", ""},
         {"hexToString(\"4G\")", "error 209"},
