@@ -348,19 +348,7 @@ int16_t isnumberfun(fred* value) {
 }
 
 int16_t pathfun(fred* value, bool toposix) {
-    if (toposix) {
-        if (copyfred(value) != 0) return kErrNoMemory;
-        return hfs2posixfred(value);
-    }
-    // A POSIX path to the colon form: "/Volumes/Disk/a" is "Disk:a"; the parts of any other path are
-    // joined by colons; a ":" inside a name is written "/".
-    std::string s = textof(value);
-    if (s.find('/') == std::string::npos) return givestring(s, value);
-    constexpr std::string_view kVolumes = "/Volumes/";
-    size_t from = s.compare(0, kVolumes.size(), kVolumes) == 0 ? kVolumes.size() : (s[0] == '/' ? 1 : 0);
-    std::string out;
-    for (size_t i = from; i < s.size(); i++) out += s[i] == '/' ? ':' : s[i] == ':' ? '/' : s[i];
-    return givestring(out, value);
+    return toposix ? hfs2posixfred(value) : posix2hfsfred(value);
 }
 
 int16_t utf8fun(fred* value, bool toutf8) {
