@@ -52,9 +52,14 @@ void pngread(png_structp png, png_bytep out, png_size_t len) {
 }
 
 void pngquiet(png_structp, png_const_charp) {}
+// A failure goes straight back to the caller's setjmp: the library's own handler would print its report
+// on the standard error first, also after a handler of ours that returned.
+[[noreturn]] void pngfail(png_structp png, png_const_charp) {
+    std::longjmp(png_jmpbuf(png), 1);
+}
 
 OSErr decodepng(const uint8_t* data, size_t size, Ptr* pixels, int32_t* width, int32_t* height) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, pngquiet);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngfail, pngquiet);
     if (!png) return memFullErr;
     png_infop info = png_create_info_struct(png);
     PNGSource src{data, size, 0};
@@ -338,7 +343,7 @@ OSErr PictureToTIFF(PicHandle pic, std::string* tiff) {
 
 OSErr PictureToPNG(PicHandle pic, std::string* png) {
     png->clear();
-    png_structp w = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngquiet, pngquiet);
+    png_structp w = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngfail, pngquiet);
     if (!w) return memFullErr;
     png_infop info = png_create_info_struct(w);
     if (!info) {

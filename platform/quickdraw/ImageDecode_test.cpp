@@ -175,6 +175,28 @@ TEST(ImageImport, EachFormatBecomesAPictureOfItsPixels) {
     }
 }
 
+// A damaged PNG is refused as damaged, and the library's own report of what it met stays off the
+// standard error, which is the script errors' and the user's.
+TEST(ImageImport, ADamagedPNGIsRefusedQuietly) {
+    std::vector<uint8_t> png = makepng(image());
+    // The image data starts after the signature and the header chunk: its compressed bytes are spoiled.
+    for (size_t i = 8 + 25 + 8 + 2; i < png.size() - 12 - 4 && i < 8 + 25 + 8 + 40; i++) png[i] ^= 0x5A;
+    Ptr px = nullptr;
+    int32_t w = 0, h = 0;
+    testing::internal::CaptureStderr();
+    const OSErr err = ImageDecode(png.data(), png.size(), &px, &w, &h);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, kPictDamagedErr);
+    EXPECT_EQ(px, nullptr);
+    EXPECT_EQ(said, "");
+    // A PNG cut short in its image data is the same.
+    png = makepng(image());
+    png.resize(png.size() / 2);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ImageDecode(png.data(), png.size(), &px, &w, &h), kPictDamagedErr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST(ImageImport, UnknownAndHugeImagesAreRefused) {
     const uint8_t text[] = "not an image";
     Ptr px = nullptr;

@@ -60,6 +60,11 @@ void pngwrite(png_structp png, png_bytep data, png_size_t len) {
 }
 void pngflush(png_structp) {}
 void pngquiet(png_structp, png_const_charp) {}
+// A failure goes straight back to the caller's setjmp: the library's own handler would print its report
+// on the standard error first, also after a handler of ours that returned.
+[[noreturn]] void pngfail(png_structp png, png_const_charp) {
+    std::longjmp(png_jmpbuf(png), 1);
+}
 
 // ---- TIFF ----
 // The file being written in memory: libtiff seeks back to patch its directory offsets.
@@ -116,7 +121,7 @@ OSErr ImageEncodePNG(const uint8_t* pixels, int32_t width, int32_t height, int32
                      Handle* out) {
     *out = nilhandle;
     if (badsize(pixels, width, height, rowBytes)) return paramErr;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngquiet, pngquiet);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngfail, pngquiet);
     if (!png) return memFullErr;
     png_infop info = png_create_info_struct(png);
     PNGSink sink;

@@ -25,6 +25,7 @@
 #include "runtime/types/layouts.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/objdesc.h"
+#include "runtime/valuecore/pathformRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_words.h"
 
@@ -344,9 +345,6 @@ int16_t getproxypath(std::string* text) {
     FSRef ref{};
     std::string path;
     if (!getproxyfsref(&ref) || FSRefMakePath(&ref, &path) != 0) return 0;
-    std::string colon;
-    for (size_t i = path[0] == '/' ? 1 : 0; i < path.size(); i++)
-        colon += path[i] == '/' ? ':' : path[i] == ':' ? '/' : path[i];
-    *text = colon;
+    *text = posixtohfsutf8(path);
     return 1;
 }

@@ -537,7 +537,8 @@ int16_t byreference(HierSlot* context, Atom* word, const uint8_t* text, Handle v
     return err;
 }
 
-// copy text value [as flavour]: the value's text onto the system clipboard under the flavour.
+// copy text value [as flavour], at the words after "value": the value's text onto the system clipboard
+// under the flavour.
 int16_t copyvalue(HierSlot* context, Atom* word, const uint8_t* text, Handle vars) {
     int32_t used = 0;
     fred v{};
@@ -616,6 +617,10 @@ int16_t comcopy(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
             textop(kTextCopy);
             return 0;
         }
+        // The word "value" names the form (copy text value "hi"); the value function comes with "(" or
+        // "of", and the value may follow "text" directly too.
+        if (word[1].id == atom_value && word[2].id != atom_leftparn && word[2].id != atom_of)
+            return copyvalue(context, word + 2, text, vars);
         return copyvalue(context, word + 1, text, vars);
     case atom_paint:
         if (word[1].id == atom_endofline) paintop(kTextCopy);

@@ -904,8 +904,10 @@ int16_t comcycle(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
         }
         if (int16_t err = endsor19(a, text)) return err;
     }
-    from = std::max(from - 1, int32_t(1));
-    to = to - 1;
+    // Both ends less one, in 64 bits: the least whole number a script gives has no predecessor in 32.
+    from = int32_t(std::max(int64_t(from) - 1, int64_t(1)));
+    const int64_t last = int64_t(to) - 1;
+    to = int32_t(std::clamp(last, int64_t(INT32_MIN), int64_t(INT32_MAX)));
     if (to >= 255) {
         to = 254;
         if (from > 253) return kErrBadParameter;

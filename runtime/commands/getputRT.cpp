@@ -616,13 +616,15 @@ int16_t comput(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
     Atom* p = a + used;
     // No container: the message box, through the card's putMessage handler.
     if (p->id == atom_endofline) {
-        if (!HandleIsLive(mainglobals.appshell.msgboxtext))
-            mainglobals.appshell.msgboxtext = DebugNewHandle(0);
-        const int16_t err = HandleIsLive(mainglobals.appshell.msgboxtext)
-                                ? fredtohand(&value, mainglobals.appshell.msgboxtext)
-                                : kErrNoMemory;
+        // The value's own text becomes the pending text when it owns it; a copy is made only of a
+        // text a variable keeps.
+        Handle text = nilhandle;
+        const int16_t err = fredswipeh(&value, &text);
         disposfred(&value);
-        if (err) return kErrNoMemory;
+        if (err || !HandleIsLive(text)) return kErrNoMemory;
+        if (HandleIsLive(mainglobals.appshell.msgboxtext))
+            DebugDisposeHandle(mainglobals.appshell.msgboxtext);
+        mainglobals.appshell.msgboxtext = text;
         static const uint8_t kPutMessage[] = "\x0AputMessage";
         return messageboxseam().cardsend(kPutMessage, 2, windowseam().currentcardwindow());
     }
@@ -654,10 +656,14 @@ int16_t comput(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
 
 int16_t computmsg(HierSlot*, Atom*, const uint8_t*, Handle) {
     fred cell{};
-    const int16_t err = HandleIsLive(mainglobals.appshell.msgboxtext)
-                            ? handtonewfred(mainglobals.appshell.msgboxtext, &cell)
-                            : charstonewfred("", 0, &cell);
-    if (err) return err;
+    if (HandleIsLive(mainglobals.appshell.msgboxtext)) {
+        // The pending text is drawn where it is: a cell that views it, never a copy of a long text.
+        cell.kind = kFredView;
+        cell.type = kFredHandText;
+        cell.texthand = mainglobals.appshell.msgboxtext;
+    } else if (int16_t err = charstonewfred("", 0, &cell)) {
+        return err;
+    }
     drawmessage(&cell, 0);
     disposfred(&cell);
     return 0;

@@ -75,6 +75,14 @@ int16_t scangoto(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
             return 0;
         }
     }
+    // A relative or ordinal word that names no object with what follows is a whole target: the words
+    // after it are left over, never a project's name.
+    if (int16_t how = 0; !atomends(w) && !atomends(n)) {
+        int32_t value = 0, skipped = 0;
+        const uint16_t kind = whichobj(atom, &skipped);
+        if (relativeword(w->id, &how, &value) && (kind < kObjectCard || kind > kObjectProject))
+            return errorword(kErrExpectedEndOfLine, n, text);
+    }
     if (w->id == atom_strdata) {
         if (!atomends(w + 1)) return errorword(kErrExpectedEndOfLine, w + 1, text);
         const int32_t length = w->length >= 2 ? w->length - 2 : 0;

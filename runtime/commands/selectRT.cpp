@@ -4,6 +4,7 @@
 #include "platform/toolbox/MessageWindow.h"
 #include "runtime/commands/pendingRT.h"
 #include "runtime/interpreter/destRT.h"
+#include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/seams/FieldSeam.h"
@@ -21,6 +22,7 @@
 #include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_tokens.h"
 
 #include <algorithm>
 #include <cstring>
@@ -122,7 +124,9 @@ int16_t selectspot(HierSlot* context, Atom* a, const uint8_t* text, Handle vars)
         redraw(&w);
     }
     writeobj(&desc);
-    return fits ? int16_t(0) : kErrDamagedRecord;
+    if (!fits) return kErrDamagedRecord;
+    // The spot is what is selected now: the field being edited is put down.
+    return fieldseam().putdownfield();
 }
 
 // Where a text selection goes in its range.
@@ -282,10 +286,12 @@ int16_t selectchunk(HierSlot* context, Atom* a, const uint8_t* text, Handle vars
 
 }  // namespace
 
-int16_t comselect(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    Atom* a = atom + 1;
-    if (!mainglobals.hooks.command.selone || !mainglobals.hooks.command.hilitespot)
-        return notbuiltyet(kPendingCommand, atom, text);
+namespace {
+
+// One form of select at the words after "select" (see comselect); `object` tells whether the words
+// were taken as an object reference, the last form.
+int16_t lowselect(HierSlot* context, Atom* a, const uint8_t* text, Handle vars, bool* object) {
+    *object = false;
     if (a->id == atom_empty) {
         if (a[1].id != atom_endofline) return errorword(kErrExpectedEndOfLine, a + 1, text);
         WindRecord& w = mainglobals.appshell.currwind;
@@ -293,7 +299,7 @@ int16_t comselect(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
             deselectall(w);
             redraw(&w);
         }
-        return 0;
+        return fieldseam().putdownfield();
     }
     if (a->id == atom_all) return selectall(a + 1, text);
     const TextMode mode = textmode(&a);
@@ -302,5 +308,41 @@ int16_t comselect(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     if (mode != kWholeRange || chunk->id == atom_line || chunk->id == atom_item || chunk->id == atom_word ||
         chunk->id == atom_char)
         return selectchunk(context, a, text, vars, mode);
+    *object = true;
     return selectspot(context, a, text, vars);
+}
+
+}  // namespace
+
+// The words are one form of select; when they are no object but one operand, its value holds the words
+// (select it, with it holding line 2 of field 1), which are lexed and selected in turn. Words that are
+// neither keep the error of the form they began.
+int16_t comselect(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    Atom* a = atom + 1;
+    if (!mainglobals.hooks.command.selone || !mainglobals.hooks.command.hilitespot)
+        return notbuiltyet(kPendingCommand, atom, text);
+    bool object = false;
+    const int16_t first = lowselect(context, a, text, vars, &object);
+    if (first <= 0 || !object) return first;
+    const int32_t offset = mainglobals.interpreter.erroroffset;
+    mainglobals.interpreter.erroroffset = -1;
+    fred value{};
+    int32_t used = 0;
+    if (factor(context, a, text, vars, &used, &value)) {
+        mainglobals.interpreter.erroroffset = offset;
+        return first;
+    }
+    if (a[used].id != atom_endofline) {
+        disposfred(&value);
+        return errorword(kErrExpectedEndOfLine, a + used, text);
+    }
+    Handle list{}, lexed{};
+    int16_t result = tokenizefred(&value, &list, &lexed);
+    if (result == 0 && validhandle(list) && validhandle(lexed))
+        result =
+            lowselect(context, reinterpret_cast<Atom*>(HandlePtr(list)), HandlePtr(lexed), vars, &object);
+    if (validhandle(list)) DebugDisposeHandle(list);
+    if (validhandle(lexed)) DebugDisposeHandle(lexed);
+    disposfred(&value);
+    return result;
 }

@@ -19,6 +19,17 @@ constexpr int kFindCaret = 6;
 }  // namespace
 
 bool boxline(const fred* value, std::string* line) {
+    // A text in a handle is read where it is, up to its first return: a long value is never copied
+    // whole for the one line the box shows.
+    if (value->type == kFredHandText) {
+        if (!HandleIsLive(value->texthand)) return false;
+        const char* text = reinterpret_cast<const char*>(HandlePtr(value->texthand));
+        size_t n = size_t(GetHandleSize(value->texthand));
+        if (const void* cr = n ? std::memchr(text, '\r', n) : nullptr)
+            n = size_t(static_cast<const char*>(cr) - text);
+        line->assign(text, n);
+        return true;
+    }
     fred cell{};
     newfred(&cell, kFredOwner, kFredShortText, 0);
     fredtofred(value, &cell);

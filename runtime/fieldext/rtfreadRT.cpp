@@ -1240,6 +1240,10 @@ void RTFParser::PutPicture() {
     picture.clear();
     picturekind = 0;
     if (!pic) return;
+    if (haveaddress && addresscomplete && havetext) {
+        PutPictureLink(pic);
+        return;
+    }
     auto scaled = [](int32_t n, int32_t scale) {
         return int16_t(std::clamp(int64_t(double(n) * scale * 0.01 + 0.5), int64_t(0), int64_t(32767)));
     };
@@ -1411,6 +1415,43 @@ void RTFParser::PutImageLink(const std::string& lower, const std::string& path) 
     std::memcpy(p + kLinkImageType, &ids[2], 4);
     std::memcpy(p + kLinkName, &ids[3], 4);
     // The link is made: the field's end inserts no text link after it.
+    FreeLink();
+    FlushTextBuffer();
+    if (changed) {
+        ResetProperties();
+        changed = false;
+    }
+    const OSErr err = WEInsertObject(kLinkImage, record, Point{0, 0}, we);
+    if (refusedbeforemade(err))
+        for (Handle h : all) DisposeHandle(h);
+    RTFException::ThrowIfError(err);
+}
+
+void RTFParser::PutPictureLink(PicHandle pic) {
+    size_t from = 0, to = linkaddress.size();
+    while (from < to && linkaddress[from] == ' ') from++;
+    while (to > from && linkaddress[to - 1] == ' ') to--;
+    Handle record = NewHandleClear(kLinkRecordSize);
+    Handle address = NewHandle(Size(to - from));
+    Handle kind = NewHandle(4);
+    const Handle all[] = {record, pic, address, kind};
+    if (!record || !address || !kind) {
+        for (Handle h : all)
+            if (h) DisposeHandle(h);
+        FreeLink();
+        throw RTFException(memFullErr);
+    }
+    if (to > from) std::memcpy(HandlePtr(address), linkaddress.data() + from, to - from);
+    const uint8_t typebytes[4] = {'P', 'I', 'C', 'T'};
+    std::memcpy(HandlePtr(kind), typebytes, 4);
+    uint8_t* p = HandlePtr(record);
+    const uint8_t code[4] = {uint8_t(kLinkImage >> 24), uint8_t(kLinkImage >> 16), uint8_t(kLinkImage >> 8),
+                             uint8_t(kLinkImage)};
+    std::memcpy(p, code, 4);
+    const uint32_t ids[3] = {pic.id, address.id, kind.id};
+    std::memcpy(p + kLinkContent, &ids[0], 4);
+    std::memcpy(p + kLinkAddress, &ids[1], 4);
+    std::memcpy(p + kLinkImageType, &ids[2], 4);
     FreeLink();
     FlushTextBuffer();
     if (changed) {

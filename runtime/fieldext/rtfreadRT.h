@@ -167,6 +167,9 @@ class RTFParser {
     // after the file, or, as a link's visible result, an image link object holding the file.
     void PutNeXTGraphics();
     void PutImageLink(const std::string& lower, const std::string& path);
+    // The picture of a hyperlink's result as the one image link of that hyperlink ('PICT' its image
+    // type), which takes the picture; the field's end then makes no text link.
+    void PutPictureLink(PicHandle pic);
 
     WEReference we;
     RTFInputStream* stream = nullptr;

@@ -612,6 +612,8 @@ constexpr OSType kIotaLegacyType = FourCC("iota");
 constexpr OSType kKindTextLink = FourCC("TLnk");
 constexpr OSType kKindImageLink = FourCC("ILnk");
 constexpr OSType kKindPicture = FourCC("PICT");
+// A picture begins with its 16-bit size and its frame (top, left, bottom, right).
+constexpr size_t kPictFrameEnd = 10;
 constexpr OSType kTypeTIFF = FourCC("TIFF");
 constexpr uint8_t kAttachmentMark = 0xAC;  // the placeholder byte after an attachment group
 
@@ -647,6 +649,19 @@ bool pictsize(Handle pic, int32_t* w, int32_t* h) {
         return false;
     *w = info.frame.right - info.frame.left;
     *h = info.frame.bottom - info.frame.top;
+    return true;
+}
+
+// The frame's width and height of a picture to be written back: as its header gives them, or, for a
+// picture whose header cannot be read, the frame words at its start, so that its bytes go out as they
+// came in; false only for a handle too short to hold a frame.
+bool pictframe(Handle pic, int32_t* w, int32_t* h) {
+    if (pictsize(pic, w, h)) return true;
+    if (!HandleIsLive(pic) || GetHandleSize(pic) < Size(kPictFrameEnd)) return false;
+    const uint8_t* p = HandlePtr(pic);
+    auto word = [p](size_t at) { return int32_t(int16_t(uint16_t(p[at] << 8 | p[at + 1]))); };
+    *w = word(8) - word(4);
+    *h = word(6) - word(2);
     return true;
 }
 
@@ -704,7 +719,7 @@ void RTFWriter::WriteEmbeddedObject(RTFOutputStream& out, WEObjectReference obje
 void RTFWriter::WritePICTObject(RTFOutputStream& out, WEObjectReference object, const IotaHeader& rec) {
     const Handle pic = Handle{rec.data};
     int32_t w = 0, h = 0;
-    if (!pictsize(pic, &w, &h)) return;
+    if (!pictframe(pic, &w, &h)) return;
     if (!attachmentFolder.empty()) {
         WriteNeXTGraphics(out, pic, w, h);
         return;

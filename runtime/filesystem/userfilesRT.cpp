@@ -133,6 +133,16 @@ int16_t openinto(const std::string& posix, int16_t* fork) {
     return err ? kCannotOpenItem : int16_t(0);
 }
 
+// A path whose folder does not exist names its last component in the default folder, as a path split
+// that finds no folder leaves the default one in place.
+std::string existingfolder(const std::string& posix) {
+    const size_t slash = posix.rfind('/');
+    if (slash == std::string::npos || slash == 0) return posix;
+    struct stat st {};
+    if (stat(posix.substr(0, slash).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return posix;
+    return defaultfolderpath() + posix.substr(slash);
+}
+
 // The POSIX path of the file behind a fork, symbolic links resolved.
 OSErr forkpath(int16_t fork, std::string* path) {
     FSRef ref{};
@@ -277,7 +287,7 @@ int16_t openfilex(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     else if (userfilepath(path, &posix) != noErr)
         item = kNoFileNameItem;
     else
-        item = openinto(posix, &fork);
+        item = openinto(existingfolder(posix), &fork);
     if (item) {
         DebugDisposeHandle(path);
         setresultitem(item);

@@ -104,9 +104,16 @@ int16_t exactly(Call* c, int want, int32_t* out) {
     return 0;
 }
 
+// Whether the number is a coordinate: a signed 16-bit number.
+bool coordinate(int64_t x) {
+    return x >= INT16_MIN && x <= INT16_MAX;
+}
+
 int16_t rectarg(Call* c, Rect* r) {
     int32_t v[4];
     if (int16_t err = exactly(c, 4, v)) return err;
+    for (int32_t x : v)
+        if (!coordinate(x)) return kErrOutOfRange;
     *r = Rect{int16_t(v[1]), int16_t(v[0]), int16_t(v[3]), int16_t(v[2])};
     return 0;
 }
@@ -129,6 +136,7 @@ int16_t pointarg(Call* c, Point* p) {
         disposfred(&first);
         if (err) return err;
         if (n != 2) return n < 2 ? kErrNoComma : kErrBadParameter;
+        if (!coordinate(v[0]) || !coordinate(v[1])) return kErrOutOfRange;
         *p = Point{int16_t(v[1]), int16_t(v[0])};
         return 0;
     }
@@ -146,6 +154,7 @@ int16_t pointarg(Call* c, Point* p) {
         disposfred(&cell);
         if (err) return err;
     }
+    if (!coordinate(hv[0]) || !coordinate(hv[1])) return kErrOutOfRange;
     *p = Point{int16_t(hv[1]), int16_t(hv[0])};
     return 0;
 }
@@ -273,13 +282,15 @@ int16_t funrects(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     if (int16_t err = callend(&c, atom, count)) return err;
     switch (fn) {
     case atom_insetrect:
-        r = Rect{int16_t(r.top + p.v), int16_t(r.left + p.h), int16_t(r.bottom - p.v),
-                 int16_t(r.right - p.h)};
+    case atom_offsetrect: {
+        // A coordinate moved past the 16 bits of a rectangle is out of range, never cut to them.
+        const int32_t far = fn == atom_insetrect ? -1 : 1;
+        const int32_t e[4] = {r.top + p.v, r.left + p.h, r.bottom + far * p.v, r.right + far * p.h};
+        for (int32_t x : e)
+            if (!coordinate(x)) return kErrOutOfRange;
+        r = Rect{int16_t(e[0]), int16_t(e[1]), int16_t(e[2]), int16_t(e[3])};
         return rectonewfred(&r, value);
-    case atom_offsetrect:
-        r = Rect{int16_t(r.top + p.v), int16_t(r.left + p.h), int16_t(r.bottom + p.v),
-                 int16_t(r.right + p.h)};
-        return rectonewfred(&r, value);
+    }
     case atom_pinrect: {
         const int16_t h = std::max<int16_t>(r.left, std::min<int16_t>(p.h, int16_t(r.right - 1)));
         const int16_t v = std::max<int16_t>(r.top, std::min<int16_t>(p.v, int16_t(r.bottom - 1)));

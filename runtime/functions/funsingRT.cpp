@@ -348,19 +348,7 @@ int16_t isnumberfun(fred* value) {
 }
 
 int16_t pathfun(fred* value, bool toposix) {
-    if (toposix) {
-        if (copyfred(value) != 0) return kErrNoMemory;
-        return hfs2posixfred(value);
-    }
-    // A POSIX path to the colon form: "/Volumes/Disk/a" is "Disk:a"; the parts of any other path are
-    // joined by colons; a ":" inside a name is written "/".
-    std::string s = textof(value);
-    if (s.find('/') == std::string::npos) return givestring(s, value);
-    constexpr std::string_view kVolumes = "/Volumes/";
-    size_t from = s.compare(0, kVolumes.size(), kVolumes) == 0 ? kVolumes.size() : (s[0] == '/' ? 1 : 0);
-    std::string out;
-    for (size_t i = from; i < s.size(); i++) out += s[i] == '/' ? ':' : s[i] == ':' ? '/' : s[i];
-    return givestring(out, value);
+    return toposix ? hfs2posixfred(value) : posix2hfsfred(value);
 }
 
 int16_t utf8fun(fred* value, bool toutf8) {
@@ -532,13 +520,10 @@ void base64encode(const uint8_t* bytes, int32_t length, uint8_t* out) {
 }
 
 int32_t base64decode(const uint8_t* text, int32_t length, uint8_t* out) {
-    // The decoder's text without its white space (line breaks of wrapped data included), NUL-ended.
-    std::string data;
-    data.reserve(size_t(length));
-    for (int32_t i = 0; i < length; i++)
-        if (!iswhite(text[i])) data += char(text[i]);
-    const int32_t chars = int32_t(data.size());
-    return HTUU_decode(data.c_str(), out, (chars + 3) / 4 * 3);
+    // The decoder reads a NUL-ended copy of the text; its data ends at the first byte outside the
+    // alphabet, a line break among them.
+    const std::string data(reinterpret_cast<const char*>(text), size_t(length));
+    return HTUU_decode(data.c_str(), out, (length + 3) / 4 * 3);
 }
 
 int32_t midinametonum(const uint8_t* name, int32_t length) {

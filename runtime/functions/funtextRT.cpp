@@ -122,9 +122,10 @@ int16_t funreplicate(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
                      fred* value) {
     Args a;
     if (int16_t err = arguments(context, atom, text, vars, 2, 0, a.v, &a.given, count)) return err;
-    int32_t times = 0;
-    if (int16_t err = fredtolong(&a.v[1], &times)) return err;
-    if (times < 0) return kErrOutOfRange;
+    // The count is read whole: one beyond 32 bits is out of range, never cut to its low bits.
+    int64_t times = 0;
+    if (int16_t err = fredtolonglong(&a.v[1], &times)) return err;
+    if (times < 0 || times > INT32_MAX) return kErrOutOfRange;
     Owned src;
     if (fredtonewh(&a.v[0], &src.h) != 0 || !src.h) return kErrNoMemory;
     const int64_t len = size(src.h);

@@ -414,9 +414,7 @@ int16_t userfiles(fred* value) {
         if (HandleIsLive(list)) DebugDisposeHandle(list);
         return textvalue("", value);
     }
-    // Lines separated by returns, none after the last.
-    const Size size = GetHandleSize(list);
-    if (size > 0 && HandlePtr(list)[size - 1] == '\r') SetHandleSize(list, size - 1);
+    // One line a file, each ended by a return, and one more return after the last, as the list is made.
     return ownedvalue(0, list, value);
 }
 

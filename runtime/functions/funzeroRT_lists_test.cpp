@@ -224,7 +224,7 @@ struct FakeEngine : fakes::BlankTextEngine {
 
 struct FakeFiles : fakes::BlankFile {
     bool listUserFiles(Handle* list) override {
-        static const char kLine[] = "3\tRW\t0\t10\t/tmp/notes.txt\r";
+        static const char kLine[] = "3\tRW\t0\t10\t/tmp/notes.txt\r\r";  // one more return after the last
         PtrToHand(kLine, list, Size(sizeof kLine - 1));
         return true;
     }
@@ -255,7 +255,7 @@ TEST_F(ZeroListsTest, WhatTheSeamsGive) {
            {"the mouseText", "word"},
            {"the mouseObject", "card field 1"},
            {"mouseChunk()", "char 3 to 6 of card field 1"},
-           {"the files", "3\tRW\t0\t10\t/tmp/notes.txt"}});
+           {"the files", "3\tRW\t0\t10\t/tmp/notes.txt\r\r"}});
 }
 
 TEST_F(ZeroListsTest, HistoryListsAndBackgroundTasks) {

@@ -173,8 +173,10 @@ int16_t propnumber(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     ObjectDescriptor desc{};
     if (int16_t err = getprologue(context, atom, script, vartable, count, &desc)) {
         // A phrase that names neither a collection nor an object (the number of fish) answers what the
-        // counting said of it, not that the object road could not read it.
-        const bool namesnothing = err == kErrBadParameter || err == kErrNoSuchVariable;
+        // counting said of it, not that the object road could not read it; nor does a collection word
+        // that is also a function's (the windows of a card, read as windows without its "(").
+        const bool namesnothing =
+            err == kErrBadParameter || err == kErrNoSuchVariable || err == kErrNoOpenParen;
         return namesnothing && declined ? declined : err;
     }
     int32_t number = 0;

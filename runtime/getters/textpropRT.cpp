@@ -109,6 +109,22 @@ int16_t attribute(WEReference we, OSType tag, void* value, int32_t size) {
     return err == 0 ? int16_t(0) : kErrTextEngineNotAvailable;
 }
 
+// Whether the attribute has one value over the selection; false also when the engine cannot tell.
+bool continuous(WEReference we, OSType tag, int32_t size) {
+    bool same = false;
+    return textengine().WEMatchAttributes(-1, -1, tag, size, 0, nullptr, nullptr, &same, we) == 0 && same;
+}
+
+// Whether every style run over the selection has the same face: each face bit is set throughout it or
+// nowhere in it.
+bool oneface(WEReference we) {
+    static constexpr OSType kFaceTags[] = {FourCC("bold"), FourCC("ital"), FourCC("undl"), FourCC("outl"),
+                                           FourCC("shad"), FourCC("cond"), FourCC("pexp")};
+    for (const OSType tag : kFaceTags)
+        if (!continuous(we, tag, 1)) return false;
+    return true;
+}
+
 // A temporary instance holding a spot's stored text, configured as the spot is: 0, or kErrNoMemory.
 // The caller disposes it.
 int16_t makeWE(const uint8_t* spot, WEReference* out) {
@@ -216,15 +232,21 @@ int16_t werectostring(int16_t property, WEReference we, StringPtr out, Handle cl
     te.WEContinuousStyle(&mode, &ts, we);
     switch (property) {
     case atom_strikethrough: {
-        uint8_t on = 0;
-        if (int16_t err = attribute(we, FourCC("strk"), &on, 1)) return err;
-        put(out, on ? "true" : "false");
+        // Struck through nowhere, everywhere, or over part of the selection.
+        const uint8_t values[] = {0, 1};
+        bool matches[2] = {false, false}, same = false;
+        if (te.WEMatchAttributes(-1, -1, FourCC("strk"), 1, 2, values, matches, &same, we) != 0)
+            return kErrTextEngineNotAvailable;
+        put(out, !same ? "mixed" : matches[1] ? "true" : "false");
         return 0;
     }
     case atom_textalign: {
         OSType tag = FourCC("deft");
         if (int16_t err = attribute(we, FourCC("pjst"), &tag, 4)) return err;
-        put(out, named(kAlignTags, std::size(kAlignTags), int32_t(tag)) ?: "default");
+        if (!continuous(we, FourCC("pjst"), 4))
+            put(out, "mixed");
+        else
+            put(out, named(kAlignTags, std::size(kAlignTags), int32_t(tag)) ?: "default");
         return 0;
     }
     case atom_textbackgroundcolor:
@@ -236,6 +258,10 @@ int16_t werectostring(int16_t property, WEReference we, StringPtr out, Handle cl
         RGBColor c = ts.tsColor;
         if (property == atom_textbackgroundcolor) {
             if (int16_t err = attribute(we, FourCC("pbcl"), &c, 6)) return err;
+            if (!continuous(we, FourCC("pbcl"), 6)) {
+                put(out, "mixed");
+                return 0;
+            }
         } else if (!(mode & weDoColor)) {
             put(out, "mixed");
             return 0;
@@ -271,6 +297,10 @@ int16_t werectostring(int16_t property, WEReference we, StringPtr out, Handle cl
     case atom_textink: {
         int16_t ink = 0;
         if (int16_t err = attribute(we, FourCC("pptm"), &ink, 2)) return err;
+        if (!continuous(we, FourCC("pptm"), 2)) {
+            put(out, "mixed");
+            return 0;
+        }
         fred cell{};
         if (int16_t err = modetonewfred(ink, 0, &cell)) return err;
         fredtostring(&cell, out);
@@ -284,7 +314,7 @@ int16_t werectostring(int16_t property, WEReference we, StringPtr out, Handle cl
             put(out, "mixed");
         return 0;
     case atom_textstyle:
-        if (mode & weDoFace)
+        if ((mode & weDoFace) && oneface(we))
             stylelist(ts.tsFace, out);
         else
             put(out, "mixed");
@@ -292,6 +322,10 @@ int16_t werectostring(int16_t property, WEReference we, StringPtr out, Handle cl
     case atom_underscore: {
         OSType code = 0;
         if (int16_t err = attribute(we, FourCC("unds"), &code, 4)) return err;
+        if (!continuous(we, FourCC("unds"), 4)) {
+            put(out, "mixed");
+            return 0;
+        }
         const char* name = code == 0 ? "none" : nullptr;
         for (const UnderlineName& u : ustyles())
             if (!name && u.code == code) name = u.name;
@@ -301,6 +335,10 @@ int16_t werectostring(int16_t property, WEReference we, StringPtr out, Handle cl
     case atom_verticalshift: {
         int32_t shift = 0;
         if (int16_t err = attribute(we, FourCC("xshf"), &shift, 4)) return err;
+        if (!continuous(we, FourCC("xshf"), 4)) {
+            put(out, "mixed");
+            return 0;
+        }
         longtostring(shift >> 16, out);
         return 0;
     }

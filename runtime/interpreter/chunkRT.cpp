@@ -230,6 +230,13 @@ void narrowtext(fred* cell, const uint8_t* t, int32_t len, uint32_t reads, int32
         mainglobals.valuecore.delcount = -1;
 }
 
+// After a line or item narrowing from `before` to `start`: a chunk that runs to the end of the range
+// goes with the delimiter before it (delcount -1) only when it has one in that range, so the sole item
+// of a line leaves the line's delimiters alone.
+void ownsdelimiter(int32_t before, int32_t start) {
+    if (start == before && mainglobals.valuecore.delcount == -1) mainglobals.valuecore.delcount = 0;
+}
+
 // True when chainset would narrow the cell through domestchunkchar alone, by line and item ranges: one-
 // byte text mode with that locator installed, a handle text that is not empty, no word or character
 // chunk, and a line and an item that are each a range or not named.
@@ -342,7 +349,9 @@ int16_t sourcechunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle
         for (int16_t i = 0; i < 2; i++) {
             const ChunkSpec& c = chain.chunk[i];
             if (c.mode == kChunkModeNone) continue;
+            const int32_t before = start;
             narrowtext(&source, text, len, reads, c.from, c.to, &start, &end, int16_t(atom_line + i));
+            ownsdelimiter(before, start);
             reads = 0;
         }
         indexed = indexcurrent(own, &source, reads);
@@ -392,7 +401,9 @@ void chainset(fred* cell, const ChunkChain* chain, int32_t* start, int32_t* end,
     mainglobals.valuecore.addcount = 0;
     mainglobals.valuecore.delcount = 0;
     for (int16_t i = 0; i < 4; i++) {
+        const int32_t before = *start;
         chunkset(cell, &chain->chunk[i], int16_t(atom_line + i), start, end);
+        if (i < 2 && chain->chunk[i].mode != kChunkModeNone) ownsdelimiter(before, *start);
         if (missing && i < 2) {
             missing[i] = mainglobals.valuecore.addcount;
             mainglobals.valuecore.addcount = 0;

@@ -274,13 +274,16 @@ bool isblank(uint8_t c) {
 
 // The part of the text a line or item loop reads: the text less its trailing spaces, tabs and returns,
 // and for items less a last item delimiter before them, so that a list ending in a delimiter has no
-// empty last item. The text itself is never changed.
-int32_t chunklength(const uint8_t* p, int32_t n, int16_t chunk) {
+// empty last item; `cut` tells whether that delimiter was found.
+int32_t chunklength(const uint8_t* p, int32_t n, int16_t chunk, bool* cut) {
+    *cut = false;
     if (chunk != atom_line && chunk != atom_item) return n;
     int32_t len = n;
     while (len > 0 && isblank(p[len - 1])) len--;
-    if (chunk == atom_item && len > 0 && p[len - 1] == uint8_t(mainglobals.valuecore.itemdelimiter & 0xFF))
+    if (chunk == atom_item && len > 0 && p[len - 1] == uint8_t(mainglobals.valuecore.itemdelimiter & 0xFF)) {
         len--;
+        *cut = true;
+    }
     return len;
 }
 
@@ -315,7 +318,15 @@ int16_t nextchunk(RepeatEntry* e, bool first, bool* got) {
     const uint8_t* p;
     int32_t n;
     containertext(c, &p, &n);
-    const int32_t len = chunklength(p, n, e->chunk);
+    bool cut = false;
+    const int32_t len = chunklength(p, n, e->chunk, &cut);
+    // An item loop drops the container's last item delimiter, and the blanks after it, from the
+    // container itself as it starts.
+    if (first && cut) {
+        if (c->type == kFredHandText && DebugSetHandleSize(c->texthand, len) != noErr) return kErrNoMemory;
+        if (c->type == kFredShortText) c->text[0] = uint8_t(len);
+        containertext(c, &p, &n);
+    }
     int64_t pos = e->counter;
     int64_t from = pos, to = pos;
     switch (e->chunk) {

@@ -109,11 +109,11 @@ TEST(ControlRT, ChunkLoops) {
          ""},
         {"empty container", "put empty into t\rrepeat for each word w in t\rput \"x\" after out\rend repeat",
          0, ""},
-        {"a trailing comma makes no empty item and the container keeps it",
+        {"a trailing comma makes no empty item and goes from the container with the blanks after it",
          "put \"a,b,\" & return into t\rrepeat for each item l in t\rput \"<\" & l & \">\" after out\rend "
          "repeat\r"
          "put \"|\" & t after out",
-         0, "<a><b>|a,b,\r"},
+         0, "<a><b>|a,b"},
         {"words skip runs of spaces",
          "put \"  one two   three  \" into t\rrepeat for each word w in t\r"
          "put \"<\" & w & \">\" after out\rend repeat",

@@ -29,6 +29,7 @@
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/pathformRT.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
 
@@ -36,6 +37,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -321,10 +323,9 @@ int16_t printfilepath(const std::string& text, std::string* path) {
         return 0;
     }
     if (t.find(':') != std::string::npos) {
-        std::string p = "/";
-        for (char c : t) p += c == ':' ? '/' : c;
-        *path = p;
-        return 0;
+        char here[PATH_MAX];
+        return hfsutf8toposix(t, getcwd(here, sizeof here) ? here : "/", path) == noErr ? int16_t(0)
+                                                                                        : kErrNoSuchVolume;
     }
     const char* home = std::getenv("HOME");
     const std::string desktop = std::string(home ? home : "") + "/Desktop";

@@ -116,14 +116,26 @@ struct PlayerRun {
     ~PlayerRun() { tvshutdown(); }
 };
 
+// The arguments live as long as the process, as a program's own do: the runtime keeps the argv it was
+// started with and reads it again later (a relaunch, the launch arguments).
+struct PlayerArguments {
+    std::string program = "TolvanePlayer", headless = "--headless", file;
+    char* argv[4] = {};
+};
+inline PlayerArguments& playerarguments() {
+    static PlayerArguments a;
+    return a;
+}
+
 // Starts the headless player on the project file; false when start-up stopped or no card window
 // opened.
 [[nodiscard]] inline bool startplayer(const std::string& file) {
     setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
-    char p[] = "TolvanePlayer", h[] = "--headless";
-    std::string f = file;
-    char* argv[] = {p, h, f.data(), nullptr};
-    return tvstartup(3, argv) == 0 && mainglobals.appshell.currwind.window;
+    PlayerArguments& a = playerarguments();
+    a.file = file;
+    a.argv[0] = a.program.data(), a.argv[1] = a.headless.data(), a.argv[2] = a.file.data(),
+    a.argv[3] = nullptr;
+    return tvstartup(3, a.argv) == 0 && mainglobals.appshell.currwind.window;
 }
 
 // Makes the window a scrolling one in place: its style word and its bars shown, as a restyle leaves

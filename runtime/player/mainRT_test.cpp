@@ -804,6 +804,27 @@ TEST(Terminal, ErrorLinesAndTextConversion) {
     EXPECT_EQ(macromantoutf8(reinterpret_cast<const uint8_t*>(e.data()), e.size()), "caf\xC3\xA9");
 }
 
+// The arguments the player started with are still its own after start-up has returned: the launch
+// arguments read the project's path from them.
+TEST(PlayerStartup, TheLaunchArgumentsOutliveStartUp) {
+    const playerkit::TempProject project("args", playerkit::onecardmanifest("Args"), {{"card.script", ""}});
+    ASSERT_TRUE(project.built) << project.error;
+    playerkit::PlayerRun run;
+    ASSERT_TRUE(playerkit::startplayer(project.file));
+    // Calls of their own reuse the stack start-up ran on.
+    volatile char scratch[4096];
+    for (size_t i = 0; i < sizeof scratch; i++) scratch[i] = char(i);
+    fred value{};
+    int32_t used = 0;
+    ASSERT_EQ(proplaunchargs(nullptr, nullptr, nullptr, Handle{}, &used, &value), 0);
+    Handle text{};
+    ASSERT_EQ(fredtonewh(&value, &text), 0);
+    disposfred(&value);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(HandlePtr(text)), size_t(GetHandleSize(text))),
+              "--headless\r" + project.file);
+    DisposeHandle(text);
+}
+
 // Shut-down takes down the menu bar start-up showed, with the menus it closes.
 TEST(PlayerStartup, ShutDownHidesTheMenuBar) {
     const playerkit::TempProject project("menubar", playerkit::onecardmanifest("Bar"), {{"card.script", ""}});

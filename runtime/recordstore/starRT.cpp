@@ -27,6 +27,7 @@
 #include "runtime/recordstore/endianswapMP_store.h"
 #include "runtime/recordstore/starRT_io.h"
 #include "runtime/seams/DialogSeam.h"
+#include "runtime/valuecore/pathformRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <bit>
@@ -87,12 +88,7 @@ std::string utf8tosystem(const std::string& s) {
 // The colon-separated form of a POSIX path: the components in order, separated by ":", a ":" inside a
 // component shown as "/".
 std::string colonpath(const std::string& posix) {
-    std::string out;
-    for (size_t i = (posix.size() && posix[0] == '/') ? 1 : 0; i < posix.size(); i++) {
-        char c = posix[i];
-        out += c == '/' ? ':' : c == ':' ? '/' : c;
-    }
-    return out;
+    return posixtohfsutf8(posix);
 }
 
 void shortcopy(uint8_t* dst, const void* src, size_t len, size_t max) {

@@ -106,6 +106,12 @@ class TextEngineSeam {
     virtual void WESetAlignment(int8_t alignment, WEReference we) = 0;
     virtual OSErr WEGetOneAttribute(int32_t start, int32_t end, OSType tag, void* value, int32_t size,
                                     WEReference we) = 0;
+    // Whether one attribute of `size` bytes has one value over [start, end) (-1, -1: the selection; an
+    // empty selection its typing style) in *continuous, and which of the `count` values of that size at
+    // `values` it takes somewhere in the range in matches; 0 or the engine's error for a tag it does not
+    // keep.
+    virtual OSErr WEMatchAttributes(int32_t start, int32_t end, OSType tag, int32_t size, int32_t count,
+                                    const void* values, bool* matches, bool* continuous, WEReference we) = 0;
     virtual OSErr WESetProperty(OSType creator, OSType tag, int32_t size, const void* value,
                                 WEReference we) = 0;
     // Gives [start, end) (-1, -1: the selection) one attribute of `size` bytes under its tag ('strk',

@@ -86,6 +86,10 @@ void PendingTextEngine::WESetAlignment(int8_t, WEReference) {}
 OSErr PendingTextEngine::WEGetOneAttribute(int32_t, int32_t, OSType, void*, int32_t, WEReference) {
     return kErrTextEngineNotAvailable;
 }
+OSErr PendingTextEngine::WEMatchAttributes(int32_t, int32_t, OSType, int32_t, int32_t, const void*, bool*,
+                                           bool*, WEReference) {
+    return kErrTextEngineNotAvailable;
+}
 OSErr PendingTextEngine::WESetOneAttribute(int32_t, int32_t, OSType, const void*, int32_t, WEReference) {
     return kErrTextEngineNotAvailable;
 }

@@ -59,6 +59,8 @@ class PendingTextEngine : public TextEngineSeam {
     void WESetAlignment(int8_t alignment, WEReference we) override;
     OSErr WEGetOneAttribute(int32_t start, int32_t end, OSType tag, void* value, int32_t size,
                             WEReference we) override;
+    OSErr WEMatchAttributes(int32_t start, int32_t end, OSType tag, int32_t size, int32_t count,
+                            const void* values, bool* matches, bool* continuous, WEReference we) override;
     OSErr WESetProperty(OSType creator, OSType tag, int32_t size, const void* value, WEReference we) override;
     OSErr WESetOneAttribute(int32_t start, int32_t end, OSType tag, const void* value, int32_t size,
                             WEReference we) override;

@@ -228,8 +228,8 @@ TEST_F(GlobalSetTest, PatternsAreKeptBeyondTheProjectsList) {
         WindRecord record{};
     } window;
     window.record.headata = DebugNewHandleClear(Size(sizeof(HeadObject)));
-    Handle patterns = DebugNewHandleClear(2 + 5 * 8);
-    const int16_t count = 5;
+    Handle patterns = DebugNewHandleClear(2 + 2 * 8);
+    const int16_t count = 2;
     std::memcpy(HandlePtr(patterns), &count, sizeof count);
     pokehandle(HandlePtr(window.record.headata), offsetof(HeadObject, patterns), patterns);
     KeepState keep(mainglobals.seams.window);

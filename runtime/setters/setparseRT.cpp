@@ -167,42 +167,46 @@ int16_t getrect(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
 }
 
 void makearect(int32_t which, int32_t h, int32_t v, int32_t n, Rect* r) {
-    const int32_t w = r->right - r->left, ht = r->bottom - r->top;
+    // The sums are taken in 64 bits and kept to the 16 bits of a coordinate: no value a script gives
+    // overflows on the way.
+    const int64_t w = int64_t(r->right) - r->left, ht = int64_t(r->bottom) - r->top;
+    const int64_t H = h, V = v, N = n;
+    auto c = [](int64_t x) { return int16_t(x); };
     switch (which) {
     case atom_loc:
-        loctorect(int16_t(h), int16_t(v), r);
+        loctorect(c(H), c(V), r);
         break;
     case atom_topleft:
-        r->left = int16_t(h), r->top = int16_t(v), r->right = int16_t(h + w), r->bottom = int16_t(v + ht);
+        r->left = c(H), r->top = c(V), r->right = c(H + w), r->bottom = c(V + ht);
         break;
     case atom_topright:
-        r->right = int16_t(h), r->top = int16_t(v), r->left = int16_t(h - w), r->bottom = int16_t(v + ht);
+        r->right = c(H), r->top = c(V), r->left = c(H - w), r->bottom = c(V + ht);
         break;
     case atom_bottomleft:
-        r->left = int16_t(h), r->bottom = int16_t(v), r->right = int16_t(h + w), r->top = int16_t(v - ht);
+        r->left = c(H), r->bottom = c(V), r->right = c(H + w), r->top = c(V - ht);
         break;
     case atom_botright:
-        r->right = int16_t(h), r->bottom = int16_t(v), r->left = int16_t(h - w), r->top = int16_t(v - ht);
+        r->right = c(H), r->bottom = c(V), r->left = c(H - w), r->top = c(V - ht);
         break;
     case atom_top:
-        r->top = int16_t(n), r->bottom = int16_t(n + ht);
+        r->top = c(N), r->bottom = c(N + ht);
         break;
     case atom_bottom:
-        r->bottom = int16_t(n), r->top = int16_t(n - ht);
+        r->bottom = c(N), r->top = c(N - ht);
         break;
     case atom_left:
-        r->left = int16_t(n), r->right = int16_t(n + w);
+        r->left = c(N), r->right = c(N + w);
         break;
     case atom_right:
-        r->right = int16_t(n), r->left = int16_t(n - w);
+        r->right = c(N), r->left = c(N - w);
         break;
     case atom_height:
-        r->top = int16_t(((r->top + r->bottom) >> 1) - (n >> 1));
-        r->bottom = int16_t(r->top + n);
+        r->top = c(((int64_t(r->top) + r->bottom) >> 1) - (N >> 1));
+        r->bottom = c(int64_t(r->top) + N);
         break;
     case atom_width:
-        r->left = int16_t(((r->left + r->right) >> 1) - (n >> 1));
-        r->right = int16_t(r->left + n);
+        r->left = c(((int64_t(r->left) + r->right) >> 1) - (N >> 1));
+        r->right = c(int64_t(r->left) + N);
         break;
     default:
         break;

@@ -238,7 +238,8 @@ int16_t windowproperty(HierSlot* context, Atom* value, const uint8_t* script, Ha
         int32_t n = 0;
         int16_t word = 0;
         if (fredtolong(&v, &n) == 0) {
-            word = int16_t(n * 256);
+            // The number is the word's high byte: n times 256 kept to the 16 bits of the word.
+            word = int16_t(int64_t(n) * 256);
         } else {
             Handle list{};
             const int16_t lexed = tokenizefred(&v, &list);

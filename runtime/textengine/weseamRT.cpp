@@ -200,6 +200,11 @@ class StyledTextEngine : public TextEngineSeam {
         if (!_WERecOf(we) || !value) return weNoInstanceErr;
         return ::WEGetOneAttribute(start, tag, value, size, we);
     }
+    OSErr WEMatchAttributes(int32_t start, int32_t end, OSType tag, int32_t size, int32_t count,
+                            const void* values, bool* matches, bool* continuous, WEReference we) override {
+        if (!_WERecOf(we) || (count > 0 && (!values || !matches))) return weNoInstanceErr;
+        return ::WEMatchAttributes(start, end, tag, size, count, values, matches, continuous, we);
+    }
     OSErr WESetOneAttribute(int32_t start, int32_t end, OSType tag, const void* value, int32_t size,
                             WEReference we) override {
         if (!_WERecOf(we) || !value) return weNoInstanceErr;

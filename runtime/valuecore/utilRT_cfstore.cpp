@@ -5,9 +5,11 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/atomids.h"
+#include "runtime/valuecore/pathformRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
+#include "runtime/valuecore/utilRT_parse.h"
 #include "runtime/valuecore/utilRT_store.h"
 
 #include <cstring>
@@ -325,39 +327,29 @@ int16_t unescapefred(fred* cell) {
 
 // ---- paths ----
 
-int16_t hfs2posixfred(fred* cell) {
+namespace {
+
+// The cell's path text from one style to the other through the one converter, with the system text
+// encoding on both sides; a text without the source style's separator is left as it is.
+int16_t convertpathfred(fred* cell, int16_t from, int16_t to) {
+    if (copyfred(cell) != 0) return kErrNoMemory;
     formatfred(cell, kFredHandText);
     if (cell->type != kFredHandText || !validhandle(cell->texthand)) return 0;
-    Size n = GetHandleSize(cell->texthand);
-    const uint8_t* p = HandlePtr(cell->texthand);
-    if (n == 0 || !std::memchr(p, ':', size_t(n))) return 0;
+    const Handle h = cell->texthand;
+    const Size n = GetHandleSize(h);
+    const uint8_t separator = from == kCFURLHFSPathStyle ? ':' : '/';
+    const bool tilde = from == kCFURLPOSIXPathStyle && n > 0 && HandlePtr(h)[0] == '~';
+    if (n == 0 || (!tilde && !std::memchr(HandlePtr(h), separator, size_t(n)))) return 0;
+    convertPathTypeAndEncoding(h, from, current_text_encoding(), to, current_text_encoding());
+    return MemError() == memFullErr ? kErrNoMemory : int16_t(0);
+}
 
-    // The parts between colons. The first names the volume; "." stays where it is and ".." goes back
-    // one part, never past the volume; a "/" inside a name is a character of it, written ":".
-    std::vector<std::string> parts;
-    Size start = 0;
-    for (Size i = 0; i <= n; i++) {
-        if (i < n && p[i] != ':') continue;
-        std::string part(reinterpret_cast<const char*>(p + start), size_t(i - start));
-        start = i + 1;
-        for (char& c : part)
-            if (c == '/') c = ':';
-        if (part == ".") continue;
-        if (part == "..") {
-            if (parts.size() > 1) parts.pop_back();
-            continue;
-        }
-        parts.push_back(part);
-    }
-    std::string path = "/Volumes/";
-    for (size_t k = 0; k < parts.size(); k++) {
-        if (k) path += '/';
-        path += parts[k];
-    }
-    Handle h = nilhandle;
-    if (PtrToHand(path.data(), &h, Size(path.size())) != noErr || !h) return kErrNoMemory;
-    dropfredhand(cell);
-    cell->texthand = h;
-    cell->type = kFredHandText;
-    return 0;
+}  // namespace
+
+int16_t hfs2posixfred(fred* cell) {
+    return convertpathfred(cell, kCFURLHFSPathStyle, kCFURLPOSIXPathStyle);
+}
+
+int16_t posix2hfsfred(fred* cell) {
+    return convertpathfred(cell, kCFURLPOSIXPathStyle, kCFURLHFSPathStyle);
 }

@@ -44,7 +44,10 @@ int16_t escapefred(fred* cell);
 int16_t unescapefred(fred* cell);
 
 // ---- paths ----
-// An HFS path ("Disk:Users:me") becomes a POSIX path under /Volumes ("/Volumes/Disk/Users/me"); text
-// without ":" is left. "." and ".." parts never lead above the volume the path starts with, and a "/"
-// inside a name is written ":". 0 or 37.
+// The cell's HFS path ("home:ann:Notes") as the POSIX path it names ("/home/ann/Notes"), and the other
+// way round, through the one converter of path texts (pathformRT.h) in the system text encoding: a
+// relative HFS path (":rel:file") counts from the working directory and a POSIX "~" is the home folder.
+// A text without the separator of its style (nor a leading "~") is left; so is one that names nothing.
+// The cell comes to own its text. 0 or 37.
 int16_t hfs2posixfred(fred* cell);
+int16_t posix2hfsfred(fred* cell);

@@ -9,7 +9,9 @@
 #include "testing/handles/handles.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -102,25 +104,51 @@ TEST_F(StoreFixture, EscapingCells) {
     EXPECT_EQ(GetHandleSize(cell.texthand), 160);
 }
 
-TEST_F(StoreFixture, HFSPathsToPOSIX) {
+// hfsToPosix and posixToHFS go through the one converter of path texts: an HFS path names the POSIX path
+// of its components, relative from the working directory, and the way back gives the HFS path again.
+TEST_F(StoreFixture, PathsBetweenTheStylesAndBack) {
+    char buffer[4096];
+    const std::string here = getcwd(buffer, sizeof buffer) ? buffer : "/";
+    const char* home = std::getenv("HOME");
     const struct {
-        const char *hfs, *posix;
+        std::string hfs, posix;
+        bool back;  // posixToHFS of the POSIX path gives the HFS path again
     } cases[] = {
-        {"Disk:Users:me", "/Volumes/Disk/Users/me"},
-        {"no colon here", "no colon here"},
-        {"Disk:Folder:", "/Volumes/Disk/Folder/"},
-        {"Disk:a:..:..:..:etc:passwd", "/Volumes/Disk/etc/passwd"},  // never above the volume
-        {"..:etc:passwd", "/Volumes/etc/passwd"},                    // ".." is no volume
-        {"Disk:.:x", "/Volumes/Disk/x"},
-        {"Disk:a/b", "/Volumes/Disk/a:b"},  // "/" belongs to the name
-        {"Disk:../../etc", "/Volumes/Disk/..:..:etc"},
-        {":rel:path", "/Volumes//rel/path"},
+        {"Disk:Users:me", "/Disk/Users/me", true},
+        {"home:ann:Notes", "/home/ann/Notes", true},
+        {"Disk:a/b", "/Disk/a:b", true},  // "/" belongs to the name
+        {"Disk:Folder:", "/Disk/Folder", false},
+        {"Disk:a::x", "/Disk/x", false},  // an empty component goes one folder up
+        {":rel:path", here + "/rel/path", false},
+        {"Disk:a:..:..:etc", "Disk:a:..:..:etc", false},  // names nothing: left as it was
+        {"no colon here", "no colon here", false},
     };
     for (const auto& c : cases) {
-        charstonewfred(c.hfs, int32_t(std::strlen(c.hfs)), &cell);
+        charstonewfred(c.hfs.data(), int32_t(c.hfs.size()), &cell);
         EXPECT_EQ(hfs2posixfred(&cell), 0);
         EXPECT_EQ(cell.type, kFredHandText);
         EXPECT_EQ(celltext(cell), c.posix) << c.hfs;
+        if (c.back) {
+            EXPECT_EQ(posix2hfsfred(&cell), 0);
+            EXPECT_EQ(celltext(cell), c.hfs) << c.posix;
+        }
+        disposfred(&cell);
+    }
+    // A relative HFS path and its POSIX form agree on the working directory both ways.
+    const std::string rel = here + "/rel/path";
+    charstonewfred(rel.data(), int32_t(rel.size()), &cell);
+    EXPECT_EQ(posix2hfsfred(&cell), 0);
+    const std::string full = celltext(cell);
+    EXPECT_EQ(full.substr(full.size() - 9), ":rel:path");
+    EXPECT_EQ(hfs2posixfred(&cell), 0);
+    EXPECT_EQ(celltext(cell), rel);
+    disposfred(&cell);
+    // posixToHFS expands the home folder.
+    if (home && home[0] == '/' && home[1]) {
+        charstonewfred("~/Documents/a", 13, &cell);
+        EXPECT_EQ(posix2hfsfred(&cell), 0);
+        EXPECT_EQ(celltext(cell), std::string(home + 1) + ":Documents:a");
+        disposfred(&cell);
     }
 }
 
@@ -255,12 +283,16 @@ TEST_P(OwnerAndCopy, StringStoreKeepsTheKind) {
     CFRelease(s);
 }
 
-TEST_P(OwnerAndCopy, PathOfASharedHandle) {
+TEST_P(OwnerAndCopy, PathOfASharedHandleLeavesTheVariableAsItWas) {
     fredkit::CellUnderTest c(GetParam());
     std::string hfs = "Disk:" + std::string(40, 'p') + ":file";
     c.settext(hfs);
     ASSERT_EQ(hfs2posixfred(c.get()), 0);
-    EXPECT_EQ(celltext(c.settled()), "/Volumes/Disk/" + std::string(40, 'p') + "/file");
+    EXPECT_EQ(c->kind, kFredOwner);
+    EXPECT_EQ(celltext(c.cell), "/Disk/" + std::string(40, 'p') + "/file");
+    if (GetParam() == fredkit::Mode::copy) {
+        EXPECT_EQ(celltext(c.settled()), hfs);
+    }
 }
 
 TEST_P(OwnerAndCopy, EscapingLeavesTheVariableAsItWas) {

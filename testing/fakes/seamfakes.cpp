@@ -392,6 +392,16 @@ OSErr FakeTextEngine::WEGetOneAttribute(int32_t start, int32_t end, OSType tag, 
     return 0;
 }
 
+OSErr FakeTextEngine::WEMatchAttributes(int32_t start, int32_t end, OSType tag, int32_t size, int32_t count,
+                                        const void* values, bool* matches, bool* continuous, WEReference we) {
+    OSType j = 0;
+    if (OSErr err = WEGetOneAttribute(start, end, tag, &j, size, we)) return err;
+    for (int32_t i = 0; i < count; i++)
+        matches[i] = std::memcmp(static_cast<const uint8_t*>(values) + size_t(i) * 4, &j, 4) == 0;
+    if (continuous) *continuous = true;
+    return 0;
+}
+
 OSErr FakeTextEngine::WESetProperty(OSType creator, OSType tag, int32_t size, const void* value,
                                     WEReference we) {
     at(we).properties[tag] = std::string(static_cast<const char*>(value), size_t(size));

@@ -78,6 +78,10 @@ class BlankTextEngine : public TextEngineSeam {
                             WEReference we) override {
         return weNoInstanceErr;
     }
+    OSErr WEMatchAttributes(int32_t start, int32_t end, OSType tag, int32_t size, int32_t count,
+                            const void* values, bool* matches, bool* continuous, WEReference we) override {
+        return weNoInstanceErr;
+    }
     OSErr WESetOneAttribute(int32_t start, int32_t end, OSType tag, const void* value, int32_t size,
                             WEReference we) override {
         return weNoInstanceErr;
@@ -517,6 +521,9 @@ class FakeTextEngine : public BlankTextEngine {
     void WESetAlignment(int8_t alignment, WEReference we) override;
     OSErr WEGetOneAttribute(int32_t start, int32_t end, OSType tag, void* value, int32_t size,
                             WEReference we) override;
+    // The alignment is one for the whole text.
+    OSErr WEMatchAttributes(int32_t start, int32_t end, OSType tag, int32_t size, int32_t count,
+                            const void* values, bool* matches, bool* continuous, WEReference we) override;
     OSErr WESetProperty(OSType creator, OSType tag, int32_t size, const void* value, WEReference we) override;
     bool WEGetNullStyle(WETextStyle* style, WEReference we) override;
     uint32_t WEGetFieldFlags(WEReference we) override;
@@ -614,6 +621,10 @@ class RecordingTextEngine : public TextEngineSeam {
     OSErr WEGetOneAttribute(int32_t start, int32_t end, OSType tag, void* value, int32_t size,
                             WEReference we) override {
         return inner.WEGetOneAttribute(start, end, tag, value, size, we);
+    }
+    OSErr WEMatchAttributes(int32_t start, int32_t end, OSType tag, int32_t size, int32_t count,
+                            const void* values, bool* matches, bool* continuous, WEReference we) override {
+        return inner.WEMatchAttributes(start, end, tag, size, count, values, matches, continuous, we);
     }
     OSErr WESetOneAttribute(int32_t start, int32_t end, OSType tag, const void* value, int32_t size,
                             WEReference we) override {
