@@ -629,6 +629,9 @@ class GtkBackend : public ToolboxBackend {
         gtk_window_set_default_size(GTK_WINDOW(w), std::max(1, b.right - b.left),
                                     std::max(1, b.bottom - b.top));
         requested[ref] = Request{b, g_get_monotonic_time()};
+        // The window's bounds are its content's: its moves place the content there, and the frame a
+        // window manager draws goes around it.
+        gtk_window_set_gravity(GTK_WINDOW(w), GDK_GRAVITY_STATIC);
         gtk_window_move(GTK_WINDOW(w), b.left, b.top);
         gtk_window_set_resizable(GTK_WINDOW(w), (attributes & kWindowResizableAttribute) != 0);
         gtk_window_set_decorated(GTK_WINDOW(w), !(attributes & kWindowNoTitleBarAttribute));
