@@ -10,18 +10,6 @@
 
 namespace {
 
-std::string handletext(Handle h) {
-    const uint8_t* p = HandlePtr(h);
-    return p ? std::string(reinterpret_cast<const char*>(p), size_t(GetHandleSize(h))) : std::string();
-}
-
-bool settext(Handle h, const std::string& text) {
-    SetHandleSize(h, Size(text.size()));
-    if (MemError() != noErr) return false;
-    if (!text.empty()) std::memcpy(HandlePtr(h), text.data(), text.size());
-    return true;
-}
-
 int hexdigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -136,7 +124,7 @@ int16_t tildexpand(Handle path) {
     if (!validhandle(path)) return kErrNoMemory;
     if (GetHandleSize(path) == 0 || HandlePtr(path)[0] != '~') return 0;
     const std::string expanded = tildexpanded(handletext(path));
-    return settext(path, expanded) ? int16_t(0) : kErrNoMemory;
+    return sethandletext(path, expanded) ? int16_t(0) : kErrNoMemory;
 }
 
 // ---- splitting and tests ----

@@ -23,10 +23,6 @@ namespace {
 
 class TextFunctionTest : public funkit::FunctionScriptTest {};
 
-std::string handletext(Handle h) {
-    return std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
-}
-
 }  // namespace
 
 TEST_F(TextFunctionTest, CharactersCaseAndTrimming) {

@@ -298,8 +298,6 @@ int16_t selectedtext(fred* value) {
     return charstonewfred(HandlePtr(h) + start, end - start, value);
 }
 
-std::string handletext(Handle h);
-
 // selectedChunk, selectedLine and selectedField: the selection's words and the open field's reference.
 int16_t selectedreference(int16_t fn, fred* value) {
     Handle field = getfieldstring();
@@ -464,11 +462,6 @@ std::string bundlepath() {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return "";
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string handletext(Handle h) {
-    if (!HandleIsLive(h)) return "";
-    return std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
 }
 
 // The shared project's file path, empty when none is open.

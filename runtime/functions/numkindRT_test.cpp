@@ -29,10 +29,6 @@ const char k38[] = "12345678901234567890123456789012345678";
 
 using scriptkit::celltext;
 
-std::string handletext(Handle h) {
-    return std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
-}
-
 struct Pstr {
     Str255 s;
     explicit Pstr(const char* text) {

@@ -52,11 +52,6 @@ bool hasprop(const SpotRecord& s, const uint8_t* name) {
     return validhandle(props) && findprop(props, &index, name);
 }
 
-std::string handletext(Handle h) {
-    if (!validhandle(h)) return std::string();
-    return std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
-}
-
 void pstring(const std::string& text, Str255 out) {
     const size_t n = std::min<size_t>(text.size(), 255);
     out[0] = uint8_t(n);

@@ -48,11 +48,6 @@ int16_t windowstyle() {
     return peek16(HandlePtr(w), offsetof(WindObject, style));
 }
 
-std::string handletext(Handle h) {
-    if (!validhandle(h)) return std::string();
-    return std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
-}
-
 std::string spotnametext(const SpotRecord* spot) {
     return handletext(spotname(spot)).substr(0, 255);
 }

@@ -26,6 +26,7 @@
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_store.h"
 #include "testing/project/manifest.h"
 #include "testing/startup/startupkit.h"
@@ -55,10 +56,6 @@ Handle texthandle(const std::string& s) {
     Handle h = NewHandle(Size(s.size()));
     if (!s.empty()) std::memcpy(HandlePtr(h), s.data(), s.size());
     return h;
-}
-
-std::string handletext(Handle h) {
-    return std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
 }
 
 void pstr(const std::string& s, Str255 out) {

@@ -51,16 +51,6 @@ Handle proptext(const SpotRecord* spot, const char* name) {
     return h;
 }
 
-std::string text(Handle h) {
-    if (!validhandle(h)) return std::string();
-    return std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
-}
-
-void settext(Handle h, const std::string& s) {
-    if (!validhandle(h) || DebugSetHandleSize(h, Size(s.size())) != noErr) return;
-    if (!s.empty()) std::memcpy(HandlePtr(h), s.data(), s.size());
-}
-
 std::string fontname(int16_t font) {
     Str255 n;
     GetFontName(font, n);
@@ -172,7 +162,7 @@ void OverrideControlFont(SpotRecord* spot, ControlFontStyleRec* r) {
     const Handle remembered = proptext(spot, "__textFont");
     if (aqua) {
         // The font's name, then its size, separated by commas, returns or tabs.
-        const std::string a = text(aqua);
+        const std::string a = handletext(aqua);
         const size_t cut = a.find_first_of(",\r\t");
         const std::string name = a.substr(0, cut);
         Str255 n;
@@ -189,7 +179,7 @@ void OverrideControlFont(SpotRecord* spot, ControlFontStyleRec* r) {
             setspottextsize(spot, int16_t(size));
         }
     } else if (GetFontSize(r) == 0 && remembered) {
-        const std::string name = text(remembered);
+        const std::string name = handletext(remembered);
         Str255 n;
         n[0] = uint8_t(std::min<size_t>(name.size(), 255));
         std::memcpy(n + 1, name.data(), n[0]);
@@ -197,7 +187,7 @@ void OverrideControlFont(SpotRecord* spot, ControlFontStyleRec* r) {
         GetFNum(n, &font);
         if (font) r->font = font;
     }
-    if (remembered && r->font > 0) settext(remembered, fontname(r->font));
+    if (remembered && r->font > 0) sethandletext(remembered, fontname(r->font));
 }
 
 bool SmallIcon(StringPtr item, int16_t* icon) {
@@ -214,7 +204,7 @@ bool SmallIcon(StringPtr item, int16_t* icon) {
 }
 
 void AppendSanitizedItems(MenuRef menu, Handle h) {
-    const std::string all = text(h);
+    const std::string all = handletext(h);
     size_t start = 0;
     while (start <= all.size()) {
         size_t end = all.find_first_of(";\r", start);
@@ -276,7 +266,7 @@ MenuRef populateMenu(SpotRecord* spot, ConstStr255Param title, int16_t* selected
                 name = DebugNewHandle(0);
                 setspotname(spot, name);
             }
-            settext(name, std::string(reinterpret_cast<const char*>(t + 1), t[0]));
+            sethandletext(name, std::string(reinterpret_cast<const char*>(t + 1), t[0]));
         }
     } else if (title && title[0]) {
         for (int16_t i = 1; i <= count; i++) {

@@ -40,18 +40,6 @@ std::string workingdirectory() {
     return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string("/");
 }
 
-std::string handletext(Handle h) {
-    const uint8_t* p = HandlePtr(h);
-    return p ? std::string(reinterpret_cast<const char*>(p), size_t(GetHandleSize(h))) : std::string();
-}
-
-bool settext(Handle h, const std::string& text) {
-    SetHandleSize(h, Size(text.size()));
-    if (MemError() != noErr) return false;
-    if (!text.empty()) std::memcpy(HandlePtr(h), text.data(), text.size());
-    return true;
-}
-
 }  // namespace
 
 // ---- the two-byte script state ----
@@ -174,5 +162,5 @@ void convertPathTypeAndEncoding(Handle path, int16_t fromstyle, CFStringEncoding
     if (!recodetext(reinterpret_cast<const uint8_t*>(target.data()), target.size(), kCFStringEncodingUTF8,
                     toenc, &out))
         return;
-    settext(path, out);
+    sethandletext(path, out);
 }

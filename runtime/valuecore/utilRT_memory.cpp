@@ -272,3 +272,16 @@ int16_t nomemory(int32_t bytes) {
 int16_t nomemoryfor(int64_t bytes) {
     return nomemory(int32_t(std::clamp<int64_t>(bytes, 0, INT32_MAX)));
 }
+
+std::string handletext(Handle h) {
+    if (!validhandle(h)) return std::string();
+    return std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+}
+
+bool sethandletext(Handle h, const std::string& text) {
+    if (!validhandle(h)) return false;
+    SetHandleSize(h, Size(text.size()));
+    if (MemError() != noErr) return false;
+    if (!text.empty()) std::memcpy(HandlePtr(h), text.data(), text.size());
+    return true;
+}

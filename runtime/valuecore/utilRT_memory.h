@@ -9,6 +9,7 @@
 #include "runtime/core/hooks_lower.h"
 
 #include <cstddef>
+#include <string>
 
 // The runtime's validity rule: the handle passes the pointer test and so does its master pointer.
 inline bool validhandle(Handle h) {
@@ -66,3 +67,8 @@ int16_t nomemory(int32_t bytes);
 // nomemory for a size computed in 64 bits (a stored size times a factor): a size past 32 bits is asked
 // as the largest request, so it cannot wrap into a small or negative one.
 int16_t nomemoryfor(int64_t bytes);
+
+// The bytes of a handle as a string: empty for one that is not valid.
+std::string handletext(Handle h);
+// Sets the handle to the bytes of the string: false when it cannot be resized (or is not valid).
+bool sethandletext(Handle h, const std::string& text);
