@@ -47,6 +47,9 @@ struct Loaded {
     bool fakebold = false, fakeitalic = false;
     std::string file;  // the font file and the face's index in it
     int32_t index = 0;
+    // The characters of the font's bytes: Symbol's and Zapf Dingbats' own, MacRoman for any other
+    // Roman family (the table lives in the font cache, which outlives every Loaded).
+    const uint16_t* characters = nullptr;
 };
 
 // A rendered glyph's coverage and where it sits against its origin.
@@ -73,6 +76,8 @@ struct PlatQuickDrawState::Fonts {
     std::map<std::tuple<FT_Face, uint32_t, bool, bool>, GlyphBits> glyphs;
     size_t glyphbytes = 0;  // the coverage bytes the glyph cache holds
     uint16_t macroman[256] = {};
+    uint16_t symbol[256] = {};
+    uint16_t dingbats[256] = {};
     Fonts();
     ~Fonts();
 };
@@ -80,11 +85,16 @@ struct PlatQuickDrawState::Fonts {
 PlatQuickDrawState::Fonts::Fonts() {
     FT_Init_FreeType(&ft);
     fc = FcInit();
-    for (int b = 0; b < 256; b++) {
-        uint8_t byte = uint8_t(b);
-        std::u16string u;
-        macroman[b] = TextDecodeToUTF16(kTextEncodingMacRoman, &byte, 1, &u) && !u.empty() ? u[0] : 0xFFFD;
-    }
+    const auto fill = [](TextEncoding encoding, uint16_t* table) {
+        for (int b = 0; b < 256; b++) {
+            uint8_t byte = uint8_t(b);
+            std::u16string u;
+            table[b] = TextDecodeToUTF16(encoding, &byte, 1, &u) && !u.empty() ? u[0] : 0xFFFD;
+        }
+    };
+    fill(kTextEncodingMacRoman, macroman);
+    fill(kTextEncodingMacSymbol, symbol);
+    fill(kTextEncodingMacDingbats, dingbats);
 }
 PlatQuickDrawState::Fonts::~Fonts() {
     for (auto& [f, hb] : shapers) hb_font_destroy(hb);
@@ -128,6 +138,12 @@ Loaded load(int16_t font, int16_t size, uint8_t face) {
     auto it = fs.loaded.find(key);
     if (it != fs.loaded.end()) return it->second;
     Loaded l = match(font, size, face);
+    Str255 name;
+    GetFontName(font, name);
+    const std::string family = pstr(name);
+    l.characters = sameword(family, "Symbol")          ? fs.symbol
+                   : sameword(family, "Zapf Dingbats") ? fs.dingbats
+                                                       : fs.macroman;
     if (l.face) fs.loaded[key] = l;
     return l;
 }
@@ -230,7 +246,8 @@ int32_t shape(const Loaded& f, uint8_t face, const uint8_t* text, int32_t count,
     }
     Fonts& fs = fonts();
     std::vector<uint32_t> cps(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; i++) cps[size_t(i)] = fs.macroman[text[i]];
+    const uint16_t* characters = f.characters ? f.characters : fs.macroman;
+    for (int32_t i = 0; i < count; i++) cps[size_t(i)] = characters[text[i]];
     return shapecodes(f, face, cps.data(), count, glyphs);
 }
 

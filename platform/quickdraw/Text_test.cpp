@@ -111,6 +111,30 @@ TEST(Fonts, DrawingMovesThePenAndHonoursTheClip) {
     EXPECT_EQ(outside, 0);
 }
 
+// Symbol's bytes are its own characters: its "p" is the pi that MacRoman has at 0xB9, drawn by the
+// same installed family as Geneva's.
+TEST(Fonts, SymbolDrawsItsOwnCharacters) {
+    const auto drawn = [](int16_t font, const char* text) {
+        World w(8, 30, 30);
+        TextFont(font);
+        TextSize(18);
+        MoveTo(4, 22);
+        DrawString(P(text));
+        std::vector<uint32_t> pixels;
+        for (int16_t v = 0; v < 30; v++)
+            for (int16_t h = 0; h < 30; h++) pixels.push_back(GetCPixelValue(h, v));
+        return pixels;
+    };
+    const std::vector<uint32_t> symbolp = drawn(23, "p");
+    EXPECT_EQ(symbolp, drawn(3, "\xB9"));
+    EXPECT_NE(symbolp, drawn(3, "p"));
+    TextFont(23);
+    TextSize(18);
+    const int16_t pi = StringWidth(P("p"));
+    TextFont(3);
+    EXPECT_EQ(pi, StringWidth(P("\xB9")));
+}
+
 // A line at the largest size costs only what can be seen: 2,000 characters at 32767 draw in a small
 // world (their underline crossing it) without the whole run's coverage ever being made.
 TEST(Fonts, HugeSizesDrawOnlyWhatIsSeen) {
