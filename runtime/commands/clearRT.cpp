@@ -4,7 +4,6 @@
 #include "runtime/commands/findRT.h"
 
 #include "runtime/commands/newRT.h"
-#include "runtime/commands/pendingRT.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/core/seams.h"
@@ -112,9 +111,7 @@ int16_t clearspot(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
         return errorword(kErrExpectedEndOfLine, atom + used, text);
     }
     if (desc.kind == kObjectMenu || desc.kind == kObjectMenuItem) {
-        if (const auto hook = mainglobals.hooks.command.menuclear) return hook(&desc);
-        writeobj(&desc);
-        return notbuiltyet(kPendingCommand, atom - 1, text);
+        return mainglobals.hooks.command.menuclear(&desc);
     }
     if (desc.kind != kObjectSpot) {
         writeobj(&desc);
@@ -308,13 +305,11 @@ int16_t windowclear() {
             if (err) return err == kErrMovedElsewhere ? int16_t(0) : err;
         }
     }
-    const auto close = mainglobals.hooks.windowcommand.closewindowof;
-    if (!close) return kErrNotHandled;
     Handle directory{};
     checkerr(getvir(project, windowsdirectoryid, &directory), kModule, "windowclear", __LINE__);
     const uint8_t locked = mainglobals.interpreter.lockmessages;
     mainglobals.interpreter.lockmessages = 1;
-    const int16_t closed = close(window);
+    const int16_t closed = mainglobals.hooks.windowcommand.closewindowof(window);
     mainglobals.interpreter.lockmessages = locked;
     if (closed) {
         checkerr(putvir(project, windowsdirectoryid), kModule, "windowclear", __LINE__);
@@ -386,15 +381,14 @@ int16_t comclear(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
         // The native externals have the first look; then a bare clear takes the text being edited,
         // else the selected spots while an object tool is chosen; with nothing to clear it beeps.
         if (externaltakes(w.window, kEventClear)) return 0;
-        if (const auto textedit = mainglobals.hooks.command.textedit; textedit && textedit(kTextClear, 1))
-            return 0;
+        if (mainglobals.hooks.command.textedit(kTextClear, 1)) return 0;
         if (w.path && w.thetool >= kToolUniversal) return objectclear(&w);
         messageboxseam().TVBeep(1);
         return 0;
     }
     case atom_text:
         return alone([] {
-            if (const auto textedit = mainglobals.hooks.command.textedit) textedit(kTextClear, 1);
+            mainglobals.hooks.command.textedit(kTextClear, 1);
             return int16_t(0);
         });
     case atom_paint:

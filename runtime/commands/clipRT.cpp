@@ -88,14 +88,12 @@ bool external(int16_t) {
 
 // Asks the bitmap being painted to do the operation: true when it took it.
 bool paintop(int16_t op) {
-    const auto hook = mainglobals.hooks.command.paintedit;
-    return hook && hook(op) != 0;
+    return mainglobals.hooks.command.paintedit(op) != 0;
 }
 
 // Asks the text being edited to do the operation: true when a text target took it.
 bool textop(int16_t op, int16_t styled = 1) {
-    const auto hook = mainglobals.hooks.command.textedit;
-    return hook && hook(op, styled) != 0;
+    return mainglobals.hooks.command.textedit(op, styled) != 0;
 }
 
 Handle& objectclip() {
@@ -170,10 +168,8 @@ int16_t copyspots(Handle source, Handle dest, int16_t mode) {
 }
 
 int16_t putdownstuff() {
-    if (const auto bmap = mainglobals.hooks.command.putdownbmap) {
-        if (int16_t err = bmap()) return err;
-    }
-    if (const auto graph = mainglobals.hooks.command.putdowngraph) graph();
+    if (int16_t err = mainglobals.hooks.command.putdownbmap()) return err;
+    mainglobals.hooks.command.putdowngraph();
     const int16_t stamp = mainglobals.appshell.changestamp;
     if (mainglobals.appshell.openfield >= 0 && mainglobals.seams.field) {
         if (int16_t err = mainglobals.seams.field->putdownfield()) return err;
@@ -191,7 +187,7 @@ int16_t objectcopy(WindRecord* window, bool* done) {
     *done = true;
     redraw(window);
     copyclut(window);
-    if (const auto desk = mainglobals.hooks.command.writedesk) desk(window);
+    mainglobals.hooks.command.writedesk(window);
     return 0;
 }
 
@@ -203,7 +199,7 @@ int16_t objectcut(WindRecord* window, bool* done) {
     if (!go || spotcount(objectclip()) == 0) return 0;
     *done = true;
     copyclut(window);
-    if (const auto desk = mainglobals.hooks.command.writedesk) desk(window);
+    mainglobals.hooks.command.writedesk(window);
     WindRecord& w = *window;
     const bool cardtoo = w.theback == 0;
     if (w.window && !mainglobals.interpreter.lockmessages) {
@@ -275,11 +271,9 @@ int16_t objectpaste(bool* done) {
     }
     // Pasted bitmaps take the colours they had through the clipboard's colour table.
     const Handle clut = mainglobals.commands.clipclut;
-    if (mainglobals.rendering.hascolor && validhandle(clut) && GetHandleSize(clut) > 0) {
-        if (const auto remap = mainglobals.hooks.command.remapcolors)
-            remap(target, int16_t(first), int16_t(spotcount(target)), clut,
-                  w.theback ? w.backclut : w.cardclut);
-    }
+    if (mainglobals.rendering.hascolor && validhandle(clut) && GetHandleSize(clut) > 0)
+        mainglobals.hooks.command.remapcolors(target, int16_t(first), int16_t(spotcount(target)), clut,
+                                              w.theback ? w.backclut : w.cardclut);
     redraw(&w);
     checkerr(changevir(w.path, owner), kModule, "objectpaste", __LINE__);
     external(kEventSpotsChanged);
@@ -521,12 +515,8 @@ int16_t byreference(HierSlot* context, Atom* word, const uint8_t* text, Handle v
         WindRecord w = desc.wind;
         deselect(w.cardspots);
         deselect(w.backspots);
-        if (desc.spotindex >= 0 && desc.spotindex < spotcount(desc.spotlist)) {
-            if (const auto one = mainglobals.hooks.command.selone)
-                one(desc.spotlist, desc.spotindex);
-            else
-                poke16(spotat(desc.spotlist, desc.spotindex), spotselectoff, 1);
-        }
+        if (desc.spotindex >= 0 && desc.spotindex < spotcount(desc.spotlist))
+            mainglobals.hooks.command.selone(desc.spotlist, desc.spotindex);
         if (desc.spotlist == w.backspots) w.theback = 0;
         bool done = false;
         err = cut ? objectcut(&w, &done) : objectcopy(&w, &done);

@@ -53,17 +53,14 @@ void deselect(Handle list) {
 }
 
 void selectspot(Handle list, int32_t i) {
-    if (const auto selone = mainglobals.hooks.command.selone)
-        selone(list, int16_t(i));
-    else
-        poke16(spotat(list, i), spotselectoff, 1);
+    mainglobals.hooks.command.selone(list, int16_t(i));
 }
 
 // The window drawn again, with the knobs of its selected spots (the clones among them).
 void redraw(const WindRecord* w) {
     if (!w->window || !mainglobals.seams.draw) return;
     mainglobals.seams.draw->drawedit(w, nullptr);
-    if (const auto knobs = mainglobals.hooks.command.paintknobs) knobs(w, nilhandle, 0);
+    mainglobals.hooks.command.paintknobs(w, nilhandle, 0);
 }
 
 // The current layer: the background's spots while the background is edited, else the card's; with it
@@ -208,8 +205,7 @@ int16_t readtail(HierSlot* context, Atom* a, const uint8_t* text, Handle vars, b
 
 int16_t sendnewspot(const WindRecord* record, Handle list) {
     if (mainglobals.interpreter.lockmessages) return 0;
-    const auto send = mainglobals.hooks.command.sendnewspotmessage;
-    return send ? send(record, list) : int16_t(0);
+    return mainglobals.hooks.command.sendnewspotmessage(record, list);
 }
 
 // Places the clones onto the destination at the atom: its card's or background's list, or a window's
@@ -359,9 +355,8 @@ int16_t clonespotref(HierSlot* context, Atom* a, const uint8_t* text, Handle var
 // The put-down step before the selected spots are reordered: painting and text-graphic editing end and
 // the open field closes. kErrMovedElsewhere when the spots changed under it or a field stayed open.
 int16_t putdownstuff() {
-    if (const auto bmap = mainglobals.hooks.command.putdownbmap)
-        if (int16_t err = bmap()) return err;
-    if (const auto graph = mainglobals.hooks.command.putdowngraph) graph();
+    if (int16_t err = mainglobals.hooks.command.putdownbmap()) return err;
+    mainglobals.hooks.command.putdowngraph();
     if (mainglobals.appshell.openfield < 0 || !mainglobals.seams.field) return 0;
     const int16_t stamp = mainglobals.appshell.changestamp;
     if (int16_t err = mainglobals.seams.field->putdownfield()) return err;

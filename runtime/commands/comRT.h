@@ -42,5 +42,5 @@ inline constexpr int32_t kDoLineMax = 8192;
 // read; a fade-out without one uses the last).
 int16_t lowfade(int16_t flag, float seconds, const float* colour);
 
-// The services of later subsystems are the hooks of `mainglobals.hooks.command` (CommandHooks); each
-// may stay null.
+// The services of later subsystems are the hooks of `mainglobals.hooks.command` (CommandHooks), which
+// the player's start-up fills.

@@ -2,7 +2,6 @@
 #include "runtime/commands/deleteRT.h"
 
 #include "runtime/commands/clearRT.h"
-#include "runtime/commands/pendingRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/destRT.h"
 #include "runtime/objectrefs/objrefRT.h"
@@ -72,14 +71,12 @@ int16_t comdelete(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
         DebugSetHandleSize(mainglobals.valuecore.resulttext, 0);
     Atom* word = atom + 1;
     if (word->id == atom_file || word->id == atom_folder) {
-        const auto hook = mainglobals.hooks.command.deletefile;
-        return hook ? hook(context, word, text, vars) : notbuiltyet(kPendingCommand, atom, text);
+        return mainglobals.hooks.command.deletefile(context, word, text, vars);
     }
     // There is no calendar store to delete from: the calendar forms answer as new does for them.
     if (calendarform(word)) return kErrCalendarNotAvailable;
     if (word->id == atom_preference) {
-        const auto hook = mainglobals.hooks.command.deletepreference;
-        return hook ? hook(context, word, text, vars) : notbuiltyet(kPendingCommand, atom, text);
+        return mainglobals.hooks.command.deletepreference(context, word, text, vars);
     }
     const Atom* chunk = ordinal(word->id) ? word + 1 : word;
     if (chunk->id != atom_endofline && chunkword(chunk->id) && !menuitemref(chunk))

@@ -28,13 +28,11 @@ constexpr uint64_t kMillisecondStep = 1000;
 constexpr int32_t kServicedMilliseconds = 16;  // shorter millisecond waits only sleep
 
 int16_t abortpoll(uint32_t ticks) {
-    const auto isabort = mainglobals.hooks.interp.isabort;
-    return isabort ? isabort(ticks) : int16_t(0);
+    return mainglobals.hooks.interp.isabort(ticks);
 }
 
 void flush(uint32_t ticks) {
-    const auto checkflush = mainglobals.hooks.interp.checkflush;
-    if (mainglobals.appshell.flushpending && checkflush) checkflush(ticks);
+    if (mainglobals.appshell.flushpending) mainglobals.hooks.interp.checkflush(ticks);
 }
 
 // wait while/until a condition, evaluated afresh every pass.

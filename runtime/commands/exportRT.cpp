@@ -2,7 +2,6 @@
 #include "runtime/commands/exportRT.h"
 
 #include "runtime/commands/moveRT.h"
-#include "runtime/commands/pendingRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/destRT.h"
 #include "runtime/interpreter/evalRT.h"
@@ -97,8 +96,7 @@ int16_t pathat(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, 
     if (err) return err;
     given->assign(HandleIsLive(h) ? reinterpret_cast<const char*>(HandlePtr(h)) : "",
                   HandleIsLive(h) ? size_t(GetHandleSize(h)) : 0);
-    const auto filepath = mainglobals.hooks.exporting.filepath;
-    err = filepath && filepath(h, posix) == 0 ? int16_t(0) : kErrNoSuchVolume;
+    err = mainglobals.hooks.exporting.filepath(h, posix) == 0 ? int16_t(0) : kErrNoSuchVolume;
     if (HandleIsLive(h)) DebugDisposeHandle(h);
     return err;
 }
@@ -155,10 +153,7 @@ int16_t exporttext(HierSlot* context, Atom* a, const uint8_t* text, Handle vars)
     else
         err = pathat(context, a + 3, text, vars, &used, &posix, &given);
     // The writer's failure is the command's: a file that could not be written is not reported as written.
-    if (!err) {
-        const auto write = mainglobals.hooks.exporting.fieldtext;
-        err = write ? write(&desc, posix, format) : notbuiltyet(kPendingCommand, a, text);
-    }
+    if (!err) err = mainglobals.hooks.exporting.fieldtext(&desc, posix, format);
     writeobj(&desc);
     return err;
 }
@@ -349,7 +344,7 @@ int16_t exportimage(HierSlot* context, Atom* a, const uint8_t* text, Handle vars
     } else if (!err) {
         if (r.spot) {
             r.rect = Rect{};
-            if (const auto rect = mainglobals.hooks.exporting.picturerect) rect(r.spot, &r.rect);
+            mainglobals.hooks.exporting.picturerect(r.spot, &r.rect);
         }
         if (a->id == atom_from) {
             a++;
@@ -358,10 +353,7 @@ int16_t exportimage(HierSlot* context, Atom* a, const uint8_t* text, Handle vars
         if (!err) err = readdestination(context, a, text, vars, &d);
     }
     Handle data{};
-    if (!err) {
-        const auto image = mainglobals.hooks.exporting.image;
-        err = image ? image(&r, &data) : notbuiltyet(kPendingCommand, a, text);
-    }
+    if (!err) err = mainglobals.hooks.exporting.image(&r, &data);
     if (held) writeobj(&desc);
     if (r.dest == kExportToVariable && d.variable.destkind == destvariable) {
         if (!err && HandleIsLive(data)) return intovariable(&d.variable, data);
@@ -388,7 +380,6 @@ int16_t exportquality(int16_t id) {
 int16_t comexport(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     if (HandleIsLive(mainglobals.valuecore.resulttext))
         DebugSetHandleSize(mainglobals.valuecore.resulttext, 0);
-    if (!mainglobals.hooks.exporting.image) return notbuiltyet(kPendingCommand, atom, text);
     Atom* a = atom + 1;
     if (a->id == atom_the) a++;
     if (a->id == atom_text) return exporttext(context, a + 1, text, vars);

@@ -364,8 +364,7 @@ int16_t comfind(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
         f.findhand = nilhandle;
     }
     f.findbail = changes;
-    if (const auto putdown = mainglobals.hooks.command.findputdown)
-        if (int16_t err = putdown()) return err;
+    if (int16_t err = mainglobals.hooks.command.findputdown()) return err;
     emptyfound();
 
     Atom* a = atom + 1;
@@ -419,12 +418,11 @@ int16_t comfind(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
         const int32_t here = w.cardnum;
         const int32_t cards =
             validhandle(w.windata) ? peek32(HandlePtr(w.windata), offsetof(WindObject, cards)) : 0;
-        const auto isabort = mainglobals.hooks.interp.isabort;
         for (int32_t k = 1; k < cards && !found; k++) {
             const int32_t card = (here - 1 + k) % cards + 1;
             if (findcard(card, mode, s, n))
                 found = card;
-            else if (isabort && (aborted = isabort(0)) != 0)
+            else if ((aborted = mainglobals.hooks.interp.isabort(0)) != 0)
                 break;
         }
         loadbacktexts(w, "comfind");
@@ -456,7 +454,6 @@ int16_t comfind(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
         f.findbail = mainglobals.appshell.cardlistchanges;
     }
     f.findhand = f.findincard == kInCard ? w.cardspots : w.backspots;
-    if (const auto show = mainglobals.hooks.command.findshow)
-        show(f.findhand, f.findoff, f.findbeg, f.findend);
+    mainglobals.hooks.command.findshow(f.findhand, f.findoff, f.findbeg, f.findend);
     return writefound();
 }

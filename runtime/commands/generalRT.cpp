@@ -10,7 +10,6 @@
 #include "platform/toolbox/Windows.h"
 #include "runtime/commands/comRT.h"
 #include "runtime/commands/goRT.h"
-#include "runtime/commands/pendingRT.h"
 #include "runtime/commands/printRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/core/seams.h"
@@ -65,8 +64,7 @@ int16_t setresult(int16_t item) {
 }
 
 int16_t abortpoll(uint32_t ticks) {
-    const auto isabort = mainglobals.hooks.interp.isabort;
-    return isabort ? isabort(ticks) : int16_t(0);
+    return mainglobals.hooks.interp.isabort(ticks);
 }
 
 // Waits the ticks, polling the abort key: 0, or the abort's error.
@@ -178,12 +176,10 @@ int16_t openprintjob(HierSlot* context, Atom* a, const uint8_t* text, Handle var
         return errorword(kErrBadParameter, a, text);
     }
     if (!atomends(a)) return errorword(kErrExpectedEndOfLine, a, text);
-    const auto open = mainglobals.hooks.command.openprintjob;
-    if (!open) return kErrPrintingNotAvailable;
     s.jobtext = name.substr(0, 255);
     s.dialogmode = int16_t(s.dialogmode + dialogs);
     if (withoutprogress) s.options |= kPrintWithoutProgress;
-    const int16_t err = open(destination, path);
+    const int16_t err = mainglobals.hooks.command.openprintjob(destination, path);
     if (err == kPrintCancelled) return setresult(kCancelledItem);
     return err;
 }
@@ -398,7 +394,7 @@ int16_t comreset(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
     }
     if (a->id == atom_paint) {
         if (!atomends(a + 1)) return errorword(kErrExpectedEndOfLine, a + 1, text);
-        if (const auto reset = mainglobals.hooks.command.lowreset) reset();
+        mainglobals.hooks.command.lowreset();
         return 0;
     }
     return errorword(kErrBadParameter, a, text);
@@ -418,7 +414,7 @@ int16_t comenukey(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     if (int16_t err = textvalue(context, atom + 1, text, vars, &used, &key)) return err;
     if (int16_t err = endsor19(atom + 1 + used, text)) return err;
     if (key.size() == 1 && (key[0] == 'q' || key[0] == 'Q')) {
-        if (const auto shutdown = windows().shutdown) return shutdown(0);
+        return windows().shutdown(0);
     }
     return 0;
 }
@@ -428,8 +424,7 @@ int16_t comopen(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     Atom* a = atom + 1;
     switch (a->id) {
     case atom_file:
-        if (const auto open = mainglobals.hooks.command.openfile) return open(context, a, text, vars);
-        return kErrFilesNotAvailable;
+        return mainglobals.hooks.command.openfile(context, a, text, vars);
     case atom_film:
     case atom_sound:
     case atom_pics:
@@ -461,8 +456,7 @@ int16_t comopen(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     CardForm form{};
     int16_t err = scangoto(context, a, text, vars, &form);
     if (err == 0) {
-        const auto open = windows().openwindow;
-        err = open ? open(&form, 0, hidden) : int16_t(kErrNotHandled);
+        err = windows().openwindow(&form, 0, hidden);
     }
     disposeform(&form);
     switch (err) {
@@ -484,8 +478,7 @@ int16_t comclose(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     Atom* a = atom + 1;
     switch (a->id) {
     case atom_file:
-        if (const auto close = mainglobals.hooks.command.closefile) return close(context, a, text, vars);
-        return kErrFilesNotAvailable;
+        return mainglobals.hooks.command.closefile(context, a, text, vars);
     case atom_film:
     case atom_sound:
     case atom_pics:
@@ -495,8 +488,7 @@ int16_t comclose(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
         return kErrMediaNotAvailable;
     case atom_print: {
         if (a[1].id != atom_job) return errorword(kErrBadParameter, a + 1, text);
-        const auto close = mainglobals.hooks.command.closeprintjob;
-        return close && mainglobals.commands.print.jobstate ? close() : int16_t(0);
+        return mainglobals.commands.print.jobstate ? mainglobals.hooks.command.closeprintjob() : int16_t(0);
     }
     case atom_printing: {
         // The session, settings and page format are forgotten: the next job starts from the printer's.
@@ -523,8 +515,7 @@ int16_t comclose(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
         } else if (!atomends(w)) {
             return errorword(kErrExpectedEndOfLine, w, text);
         }
-        const auto shutdown = windows().shutdown;
-        return shutdown ? shutdown(withplace) : int16_t(kErrNotHandled);
+        return windows().shutdown(withplace);
     }
     default:
         break;
@@ -533,14 +524,12 @@ int16_t comclose(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     int32_t used = 0;
     if (int16_t err = resolve(context, a, text, vars, &used, &r)) return err;
     if (r.kind == kObjectProject) {
-        const auto close = windows().closeproject;
-        return close ? close(r.wind.path) : int16_t(kErrNotHandled);
+        return windows().closeproject(r.wind.path);
     }
     if (r.kind != kObjectWindow) return errorword(kErrBadParameter, a, text);
     if (int16_t err = endsor19(a + used, text)) return err;
     if (!r.wind.window) return 0;
-    const auto close = windows().closewindowof;
-    return close ? close(r.wind.window) : int16_t(kErrNotHandled);
+    return windows().closewindowof(r.wind.window);
 }
 
 int16_t comsetwindow(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
@@ -561,7 +550,6 @@ int16_t comsetwindow(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
 
 int16_t comzoom(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     clearresult();
-    const auto zoom = windows().zoom;
     WindowRef window = mainglobals.appshell.currwind.window;
     if (!atomends(atom + 1)) {
         Resolved r;
@@ -571,8 +559,8 @@ int16_t comzoom(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
         if (!r.wind.window) return setresult(kWindowNotOpenItem);
         window = r.wind.window;
     }
-    if (!window || !zoom) return 0;
-    const int16_t err = zoom(window);
+    if (!window) return 0;
+    const int16_t err = windows().zoom(window);
     return err == kRunExitToTop ? int16_t(0) : err;
 }
 
@@ -638,7 +626,7 @@ void place(WindowRef window, const Rect& content) {
         SizeWindow(window, int16_t(content.right - content.left), int16_t(content.bottom - content.top),
                    true);
     MoveWindow(window, content.left, content.top, false);
-    if (const auto placed = windows().placed) placed(window);
+    windows().placed(window);
 }
 
 // The content rectangle of the window within the area: no larger than the area less the frame, moved
@@ -738,16 +726,16 @@ int16_t comcascade(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
     area = Rect{int16_t(area.top + f.top), int16_t(area.left + f.left), int16_t(area.bottom - f.bottom),
                 int16_t(area.right - f.right)};
     if (RepositionWindow(window, parent, method, &area) != 0) return 0;
-    if (const auto placed = windows().placed) placed(window);
+    windows().placed(window);
     return 0;
 }
 
 int16_t comchoose(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
     Atom* a = atom + 1;
-    const auto totool = mainglobals.hooks.command.textotool;
     int32_t used = 0;
     int16_t tool = 0;
-    if (!totool || totool(a, &used, &tool) != 0) return errorword(kErrBadParameter, a, text);
+    if (mainglobals.hooks.command.textotool(a, &used, &tool) != 0)
+        return errorword(kErrBadParameter, a, text);
     if (a[used].id != atom_tool) return errorword(kErrBadParameter, a + used, text);
     if (!atomends(a + used + 1)) return errorword(kErrBadParameter, a + used + 1, text);
     WindRecord& w = mainglobals.appshell.currwind;
@@ -771,18 +759,15 @@ int16_t comchoose(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
     now.thetool = tool;
     if (now.window && mainglobals.seams.window) mainglobals.seams.window->putwind(now.window, &now);
     if (old == kToolBrowse && tool != kToolBrowse) {
-        if (const auto hilite = mainglobals.hooks.command.hilitespot) {
-            if (validhandle(now.cardspots)) hilite(now.cardspots, kHiliteDeselect, 0);
-            if (validhandle(now.backspots)) hilite(now.backspots, kHiliteDeselect, 0);
-        }
+        const auto hilite = mainglobals.hooks.command.hilitespot;
+        if (validhandle(now.cardspots)) hilite(now.cardspots, kHiliteDeselect, 0);
+        if (validhandle(now.backspots)) hilite(now.backspots, kHiliteDeselect, 0);
     }
     redrawcurrent();
     // Leaving the paint tools ends painting, and leaving the draw text tool the text graphic's editing.
     if (tool < kPaintToolFirst || tool > kPaintToolLast)
-        if (const auto putdown = mainglobals.hooks.command.putdownbmap)
-            if (int16_t err = putdown()) return err;
-    if (tool != kToolDrawText)
-        if (const auto putdown = mainglobals.hooks.command.putdowngraph) putdown();
+        if (int16_t err = mainglobals.hooks.command.putdownbmap()) return err;
+    if (tool != kToolDrawText) mainglobals.hooks.command.putdowngraph();
     return fieldseam().putdownfield();
 }
 
@@ -926,8 +911,6 @@ int16_t complay(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
 }
 
 int16_t comautosize(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    const auto autosize = mainglobals.hooks.command.autosize;
-    if (!autosize) return notbuiltyet(kPendingCommand, atom, text);
     ObjectDescriptor desc{};
     int32_t used = 0;
     if (int16_t err = scanobj(context, atom + 1, text, vars, &used, &desc)) return err;
@@ -942,7 +925,7 @@ int16_t comautosize(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
         err = errorword(kErrExpectedEndOfLine, atom + 1 + used, text);
     writeobj(&desc);
     if (err) return err;
-    autosize(&wind, kind);
+    mainglobals.hooks.command.autosize(&wind, kind);
     return 0;
 }
 
@@ -1047,8 +1030,7 @@ int16_t comrelaunch(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
     }
     if (FindProgram(tool).empty() || !LaunchDetached(tool, args)) return kErrNoSuchPath;
     mainglobals.appshell.relaunching = 1;
-    const auto shutdown = windows().shutdown;
-    return shutdown ? shutdown(0) : int16_t(0);
+    return windows().shutdown(0);
 }
 
 namespace {
@@ -1092,13 +1074,11 @@ int16_t compick(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
         if (resolve(context, a, text, vars, &used, &r) != 0) return 0;
         if (r.kind != kObjectSpot || r.wind.window != mainglobals.appshell.currwind.window) return 0;
         // The spot is dragged out of the window by the mouse tools, while allowDragAndDrop is true.
-        if (pick) {
-            ObjectDescriptor d = pickdescriptor(r.wind, r.spotlist, r.spotindex);
-            pick(&d, 0);
-        }
+        ObjectDescriptor d = pickdescriptor(r.wind, r.spotlist, r.spotindex);
+        pick(&d, 0);
         return 0;
     }
-    if (pick) pickselected(pick);
+    pickselected(pick);
     return 0;
 }
 

@@ -576,9 +576,8 @@ int16_t comget(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
     Atom* a = atom + 1;
     // One word: a global property of that name ("get itemDelimiter").
     bool got = false;
-    const auto lowglobal = mainglobals.hooks.command.lowglobal;
-    if (a->id != atom_endofline && a[1].id == atom_endofline && lowglobal)
-        got = lowglobal(a->id, &value) == 0;
+    if (a->id != atom_endofline && a[1].id == atom_endofline)
+        got = mainglobals.hooks.command.lowglobal(a->id, &value) == 0;
     // Otherwise a value that ends the statement.
     if (!got) {
         int32_t used = 0;

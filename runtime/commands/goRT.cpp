@@ -55,8 +55,7 @@ void clearresult() {
 }  // namespace
 
 int16_t gotocard(CardForm* form) {
-    const auto gotowindow = mainglobals.hooks.windowcommand.gotowindow;
-    return gotowindow ? gotowindow(form) : kErrNotHandled;
+    return mainglobals.hooks.windowcommand.gotowindow(form);
 }
 
 int16_t scangoto(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, CardForm* form) {
@@ -151,17 +150,14 @@ int16_t comsave(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
     else if (a->id == atom_project)
         form = saveproject, a++;
     if (!atomends(a)) return errorword(kErrExpectedEndOfLine, a, text);
-    const auto save = mainglobals.hooks.windowcommand.save;
-    return save ? save(form) : int16_t(0);
+    return mainglobals.hooks.windowcommand.save(form);
 }
 
 int16_t comrevert(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
     if (!atomends(atom + 1)) return errorword(kErrExpectedEndOfLine, atom + 1, text);
-    const auto revert = mainglobals.hooks.windowcommand.revert;
-    return revert ? revert() : int16_t(0);
+    return mainglobals.hooks.windowcommand.revert();
 }
 
 int16_t comquit(HierSlot*, Atom*, const uint8_t*, Handle) {
-    const auto quit = mainglobals.hooks.windowcommand.quit;
-    return quit ? quit() : kErrNotHandled;
+    return mainglobals.hooks.windowcommand.quit();
 }

@@ -185,7 +185,7 @@ int16_t setungroup(Handle list) {
         appendrecord(list, spot);  // the room was made above
     }
     DebugDisposeHandle(collected);
-    if (const auto hilite = mainglobals.hooks.command.hilitespot) hilite(list, kHiliteRepaint, 1);
+    mainglobals.hooks.command.hilitespot(list, kHiliteRepaint, 1);
     return 0;
 }
 

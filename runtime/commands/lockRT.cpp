@@ -77,11 +77,11 @@ int16_t usingarea(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     *used = 0;
     if (int16_t err = scanobj(context, atom, text, vars, used, &d)) return err;
     int16_t err = kErrNotASpot;
-    const auto region = mainglobals.hooks.command.spotregion;
     const Size end = Size((size_t(d.spotindex) + 1) * sizeof(SpotRecord));
-    if (d.kind == kObjectSpot && region && validhandle(d.spotlist) && d.spotindex >= 0 &&
+    if (d.kind == kObjectSpot && validhandle(d.spotlist) && d.spotindex >= 0 &&
         end <= GetHandleSize(d.spotlist)) {
-        *area = region(HandlePtr(d.spotlist) + size_t(d.spotindex) * sizeof(SpotRecord));
+        *area = mainglobals.hooks.command.spotregion(HandlePtr(d.spotlist) +
+                                                     size_t(d.spotindex) * sizeof(SpotRecord));
         err = 0;
     }
     writeobj(&d);
@@ -114,7 +114,7 @@ int16_t unlockusing(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
             const RenderingState& r = mainglobals.rendering;
             Rect bounds{};
             GetRegionBounds(area, &bounds);
-            if (r.effectplayed < r.effectcount && mainglobals.hooks.command.draweffect)
+            if (r.effectplayed < r.effectcount)
                 mainglobals.hooks.command.draweffect(0, area);
             else if (mainglobals.seams.draw)
                 mainglobals.seams.draw->drawedit(&w, &bounds);
@@ -138,8 +138,7 @@ int16_t unlockwindow(int16_t all) {
     if (const int16_t left = depth(port)) return left;
     // The screen shows the old state still: the queued effects go from it to the card.
     const RenderingState& r = mainglobals.rendering;
-    if (r.effectplayed < r.effectcount && mainglobals.hooks.command.draweffect)
-        mainglobals.hooks.command.draweffect(0, nilhandle);
+    if (r.effectplayed < r.effectcount) mainglobals.hooks.command.draweffect(0, nilhandle);
     if (mainglobals.seams.draw) mainglobals.seams.draw->drawedit(&mainglobals.appshell.currwind, nullptr);
     return 0;
 }

@@ -255,7 +255,6 @@ int16_t comove(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
                 base = p;
             }
         }
-        const auto isabort = mainglobals.hooks.interp.isabort;
         for (int32_t k = 0; k < n && !err; k++) {
             const Point target = pointat(points, k), start = current;
             const int32_t dh = target.h - start.h, dv = target.v - start.v;
@@ -287,7 +286,7 @@ int16_t comove(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
                     }
                     if (wait > 0) usleepfor(uint64_t(wait) * kMicrosecondsPerTick);
                 }
-                if (isabort) err = isabort(0);
+                err = mainglobals.hooks.interp.isabort(0);
             }
         }
     }

@@ -3,7 +3,6 @@
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "runtime/commands/goRT.h"
-#include "runtime/commands/pendingRT.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/core/seams.h"
@@ -45,13 +44,10 @@ Handle zeroed(Size n) {
     return h;
 }
 
-// The default script of a new object of the kind, or an empty one until the shell serves it.
+// The default script of a new object of the kind (the shell's), or an empty one when it gives none.
 Handle defaultscript(int16_t kind) {
-    if (const auto hook = mainglobals.hooks.command.newscript) {
-        Handle h = hook(kind);
-        if (validhandle(h)) return h;
-    }
-    return zeroed(0);
+    Handle h = mainglobals.hooks.command.newscript(kind);
+    return validhandle(h) ? h : zeroed(0);
 }
 
 void pokerect(uint8_t* base, size_t off, int16_t top, int16_t left, int16_t bottom, int16_t right) {
@@ -492,14 +488,12 @@ int16_t newwindcommand(bool invisible) {
     checkerr(savevir(project, windowsdirectoryid), kModule, "newwindow", __LINE__);
     checkerr(flushstar(project), kModule, "newwindow", __LINE__);
     if (err) return err;
-    const auto open = mainglobals.hooks.windowcommand.openwindow;
-    if (!open) return kErrNotHandled;
     CardForm form{};
     form.card.how = hownumber;
     form.card.value = 1;
     form.wind.how = hownumber;
     form.wind.value = n + 1;
-    err = open(&form, 0, invisible ? 1 : 0);
+    err = mainglobals.hooks.windowcommand.openwindow(&form, 0, invisible ? 1 : 0);
     disposeform(&form);
     if (err == kErrMovedElsewhere) return 0;
     if (err) return err;
@@ -568,8 +562,7 @@ int16_t comnew(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
         DebugSetHandleSize(mainglobals.valuecore.resulttext, 0);
     Atom* word = atom + 1;
     if (word->id == atom_folder) {
-        const auto hook = mainglobals.hooks.command.newfolder;
-        return hook ? hook(context, word, text, vars) : notbuiltyet(kPendingCommand, atom, text);
+        return mainglobals.hooks.command.newfolder(context, word, text, vars);
     }
     if (word->id == atom_calendar || word->id == atom_event || word->id == atom_task ||
         word->id == atom_alarm) {
@@ -580,9 +573,7 @@ int16_t comnew(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
     if (invisible) word++;
     const int32_t w = word->id;
     if (w == atom_project) {
-        const auto hook = mainglobals.hooks.command.newproject;
-        return hook ? hook(context, word, text, vars, invisible ? 1 : 0)
-                    : notbuiltyet(kPendingCommand, atom, text);
+        return mainglobals.hooks.command.newproject(context, word, text, vars, invisible ? 1 : 0);
     }
     const bool spot = w == atom_button || w == atom_field || w == atom_graphic;
     const bool object = spot || w == atom_card || w == atom_background || w == atom_window;

@@ -9,6 +9,8 @@
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/project/projectbuilder.h"
+#include "testing/startup/startupkit.h"
+#include "testing/state/keepstate.h"
 #include "testing/store/storecheck.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,8 @@ namespace tp = tvproject;
 struct NewCards : ::testing::Test {
     void SetUp() override {
         setfatalhook(throwingfatalhook);
+        // New objects take their default scripts from the shell.
+        ASSERT_EQ(startupkit::install({"commandhooks"}), 0);
         tp::Project p = tp::makeproject(tp::Shape{150, 1, 0, 0});
         ASSERT_EQ(tp::writeproject(p, folder.vrefnum, folder.dirid, PName("n.tv")), 0);
         windid = p.windows[0];
@@ -49,6 +53,7 @@ struct NewCards : ::testing::Test {
     }
     int32_t nextid() { return peek32(HandlePtr(wind), offsetof(WindObject, nextid)); }
 
+    KeepState<CommandHooks> keep{mainglobals.hooks.command};
     ScratchFolder folder;
     ProjectContext* ctx = nullptr;
     int32_t windid = 0;

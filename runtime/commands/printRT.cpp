@@ -4,15 +4,13 @@
 // jobName without value, "to" followed by a word other than preview or file, "or" in a without
 // clause not followed by progress; 7 a "from" point without "to"; 19 an option word the target does
 // not take; 37 less than kPrintMemory free; 66 a card area that does not meet the card; 223 a
-// destination while a job is held open; 282 while printing is not installed; the evaluation's and
-// the printing's errors.
+// destination while a job is held open; the evaluation's and the printing's errors.
 #include "runtime/commands/printRT.h"
 
 #include "platform/memory/Memory.h"
 #include "platform/print/Printers.h"
 #include "runtime/commands/generalRT.h"
 #include "runtime/commands/moveRT.h"
-#include "runtime/commands/pendingRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/cardrefRT.h"
@@ -262,8 +260,6 @@ void printerrorresult(int32_t error) {
 
 int16_t comprint(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     setresulttext("");
-    const auto printjob = mainglobals.hooks.command.printjob;
-    if (!printjob) return notbuiltyet(kPendingCommand, atom, text);
     if (nomemory(kPrintMemory)) return kErrNoMemory;
     if (mainglobals.seams.field)
         if (int16_t err = mainglobals.seams.field->putdownfield()) return err;
@@ -281,13 +277,12 @@ int16_t comprint(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     if (!err) {
         // The label's expressions are evaluated in this command's context while its pages are laid out.
         s.labelhier = context, s.labelatom = atom, s.labelcode = text, s.labelvars = vars;
-        err = printjob(&q);
+        err = mainglobals.hooks.command.printjob(&q);
         s.labelhier = nullptr, s.labelatom = nullptr, s.labelcode = nullptr, s.labelvars = nilhandle;
     }
     if (q.desc.kind != kObjectNothing) writeobj(&q.desc);
     // A failing print command ends the job held open.
-    if (err && s.jobstate)
-        if (const auto close = mainglobals.hooks.command.closeprintjob) close();
+    if (err && s.jobstate) mainglobals.hooks.command.closeprintjob();
     if (err == kPrintCancelled) {
         setresulttext(resultitem(kPrintCancelledItem));
         return 0;

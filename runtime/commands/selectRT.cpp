@@ -2,7 +2,6 @@
 #include "runtime/commands/selectRT.h"
 
 #include "platform/toolbox/MessageWindow.h"
-#include "runtime/commands/pendingRT.h"
 #include "runtime/interpreter/destRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
@@ -46,7 +45,6 @@ void settool(WindRecord* w, int16_t tool) {
 
 void deselectall(const WindRecord& w) {
     const auto hilite = mainglobals.hooks.command.hilitespot;
-    if (!hilite) return;
     if (validhandle(w.cardspots)) hilite(w.cardspots, kHiliteDeselect, 0);
     if (validhandle(w.backspots)) hilite(w.backspots, kHiliteDeselect, 0);
 }
@@ -204,7 +202,7 @@ int16_t selectinfield(ObjectDescriptor* desc, bool whole, int32_t start, int32_t
     if (autoscroll) te.WEFeatureFlag(weFAutoScroll, weBitSet, we);
     te.WEUpdate(RgnHandle{}, we);
     // A chunk is scrolled into view; the whole text is selected where it stands.
-    if (!whole && mainglobals.hooks.command.selview) mainglobals.hooks.command.selview();
+    if (!whole) mainglobals.hooks.command.selview();
     EconomyFlush(windowseam().GetWindowPort(window), RgnHandle{});
     return 0;
 }
@@ -319,8 +317,6 @@ int16_t lowselect(HierSlot* context, Atom* a, const uint8_t* text, Handle vars, 
 // neither keep the error of the form they began.
 int16_t comselect(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     Atom* a = atom + 1;
-    if (!mainglobals.hooks.command.selone || !mainglobals.hooks.command.hilitespot)
-        return notbuiltyet(kPendingCommand, atom, text);
     bool object = false;
     const int16_t first = lowselect(context, a, text, vars, &object);
     if (first <= 0 || !object) return first;

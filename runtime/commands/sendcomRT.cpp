@@ -39,9 +39,8 @@ WindowRef frontcardwindow() {
 
 // Whether the descriptor's menu is the one shown as the Dock menu.
 bool isdockdescriptor(const ObjectDescriptor* desc) {
-    const auto dockline = mainglobals.hooks.sender.dockmenuline;
     MenuLine line{};
-    return dockline && dockline(&line) && line.path == desc->menuline.path &&
+    return mainglobals.hooks.sender.dockmenuline(&line) && line.path == desc->menuline.path &&
            line.menunum == desc->menuline.menunum;
 }
 

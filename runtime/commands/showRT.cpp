@@ -235,9 +235,7 @@ int16_t showcards(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
 int16_t showhidemenubar(Atom* atom, const uint8_t* text, bool visible) {
     if (atom[1].id != atom_endofline) return errorword(kErrExpectedEndOfLine, atom + 1, text);
     CommandHooks& h = mainglobals.hooks.command;
-    void (*act)() = visible ? h.showmenu : h.hidemenu;
-    if (!act) return notbuiltyet(kPendingCommand, atom - 1, text);
-    act();
+    (visible ? h.showmenu : h.hidemenu)();
     return 0;
 }
 
@@ -263,9 +261,7 @@ int16_t showhidemessage(HierSlot* context, Atom* atom, const uint8_t* text, Hand
     }
     if (w->id != atom_endofline) return errorword(kErrExpectedEndOfLine, w, text);
     CommandHooks& h = mainglobals.hooks.command;
-    void (*act)() = visible ? h.showmes : h.hidemes;
-    if (!act) return notbuiltyet(kPendingCommand, atom - 1, text);
-    act();
+    (visible ? h.showmes : h.hidemes)();
     return 0;
 }
 
@@ -296,10 +292,8 @@ int16_t showhideextension(HierSlot* context, Atom* atom, const uint8_t* text, Ha
     if (err) return err;
     if (w[used].id != atom_endofline) {
         err = errorword(kErrExpectedEndOfLine, w + used, text);
-    } else if (const auto hide = mainglobals.hooks.command.hideextension) {
-        err = hide(path, !visible);
     } else {
-        err = notbuiltyet(kPendingCommand, atom - 1, text);
+        err = mainglobals.hooks.command.hideextension(path, !visible);
     }
     DebugDisposeHandle(path);
     return err;

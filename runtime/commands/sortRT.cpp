@@ -103,8 +103,8 @@ int16_t sortprops(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     Handle list{};
     ProjectContext* project = nullptr;
     int32_t owner = 0;
-    const auto lookup = mainglobals.hooks.command.objectuserprops;
-    if (propowner(desc, &project, &owner) && lookup && lookup(&desc, &list) == 0 && validhandle(list)) {
+    if (propowner(desc, &project, &owner) && mainglobals.hooks.command.objectuserprops(&desc, &list) == 0 &&
+        validhandle(list)) {
         const Size n = GetHandleSize(list) / Size(sizeof(UserPropEntry));
         if (n > 1) {
             auto* first = reinterpret_cast<UserPropEntry*>(HandlePtr(list));
@@ -185,9 +185,8 @@ int16_t makekey(HierSlot* context, Atom* by, const uint8_t* text, Handle vars, S
     switch (kind) {
     case sortdatetime: {
         int64_t when = std::numeric_limits<int64_t>::min();
-        const auto reader = mainglobals.hooks.value.longdate;
         int64_t seconds = 0;
-        if (getfredsize(&v) > 0 && reader && reader(&v, &seconds, 1) == 0) when = seconds;
+        if (getfredsize(&v) > 0 && mainglobals.hooks.value.longdate(&v, &seconds, 1) == 0) when = seconds;
         std::memcpy(entry->key, &when, sizeof when);
         break;
     }
@@ -292,8 +291,7 @@ int16_t sortcards(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
                 status = err;
                 break;
             }
-            const auto isabort = mainglobals.hooks.interp.isabort;
-            if (int16_t err = isabort ? isabort(0) : int16_t(0)) {
+            if (int16_t err = mainglobals.hooks.interp.isabort(0)) {
                 status = err;
                 break;
             }

@@ -76,7 +76,7 @@ int16_t comerror(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     disposfred(&v);
     if (err) return err;
     if (atom[1 + used].id != atom_endofline) return errorword(kErrExpectedEndOfLine, atom + 1 + used, text);
-    if (const auto closeall = mainglobals.hooks.error.closealluserfiles) closeall();
+    mainglobals.hooks.error.closealluserfiles();
     showerrordialog(int16_t(std::clamp<int32_t>(n, -32768, 32767)));
     return 0;
 }

@@ -28,6 +28,9 @@ void dropinterpreterstate() {
 }  // namespace
 
 TEST_F(CommandTest, StatementsAnswerByTheKindOfTheirWord) {
+    // The shell's card change stands aside, so that the answer is what go passes on from it.
+    KeepState keep(mainglobals.hooks.windowcommand.gotowindow);
+    mainglobals.hooks.windowcommand.gotowindow = [](CardForm*) { return int16_t(kErrNotHandled); };
     struct Case {
         const char* statement;
         int16_t answer;

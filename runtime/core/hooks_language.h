@@ -131,7 +131,7 @@ struct ErrorHooks {
     // started us, tell the native externals, close every window and quit.
     void (*quit)() = nullptr;
     // The file system: closes every file scripts opened, as the reported error stops them (the built-in
-    // scriptError command calls it too); until installed nothing is open.
+    // scriptError command calls it too).
     int16_t (*closealluserfiles)() = nullptr;
     // Printing: ends the print job held open before the error is reported (closebatchprintsession);
     // until installed no job is ever held open.
@@ -155,118 +155,104 @@ struct CommandHooks {
     // The paint and text properties back to their start-up values (reset paint; the player's).
     void (*lowreset)() = nullptr;
     // The file system: the file forms of open, close, delete and new (given the word "file" or
-    // "folder"); until installed, not handled.
+    // "folder").
     int16_t (*openfile)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*closefile)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*deletefile)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // Shows or hides the extension of the name of the item a path text names (the file system's
-    // fshideextension): 0, 227 for a path that names nothing, or a file error. Until installed the
-    // extension forms of show and hide are not available yet.
+    // fshideextension): 0, 227 for a path that names nothing, or a file error.
     int16_t (*hideextension)(Handle path, bool hide) = nullptr;
     int16_t (*newfolder)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    // "new [invisible] project" (the file system), given the word "project"; until installed, not
-    // available.
+    // "new [invisible] project" (the file system), given the word "project".
     int16_t (*newproject)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
                           int16_t invisible) = nullptr;
     // Deletes the menu or menu item the descriptor names and releases the descriptor (the menus'
-    // menuclear); until installed the clear command answers that it is not available yet.
+    // menuclear).
     int16_t (*menuclear)(ObjectDescriptor* desc) = nullptr;
     // The menu bar and the message box window shown and hidden (the menus' showmenu and hidemenu, the
-    // message box's showmes and hidemes); until installed those forms of show, hide and the visible
-    // property answer that they are not available yet.
+    // message box's showmes and hidemes).
     void (*showmenu)() = nullptr;
     void (*hidemenu)() = nullptr;
     void (*showmes)() = nullptr;
     void (*hidemes)() = nullptr;
-    // The default script of a new object of a kind below (the shell's newscript); until installed the
-    // new command gives new objects an empty script.
+    // The default script of a new object of a kind below (the shell's newscript); nil gives the object
+    // an empty script.
     Handle (*newscript)(int16_t kind) = nullptr;
-    // The select words of spots (the renderer's selone and hilitespot); until installed select of spots
-    // answers that it is not available yet.
+    // The select words of spots (the renderer's selone and hilitespot).
     void (*selone)(Handle list, int16_t index) = nullptr;
     void (*hilitespot)(Handle list, int16_t mode, int16_t paint) = nullptr;
     // Paints (exclusive-or) the knobs of entry `index` of the list, or with a nil list those of every
     // selected spot of the record's background and card, in the record's window, when it is the current
     // card window and knobs show under its tool (the renderer's drawactone and drawact): what a redraw
-    // that wiped them calls. Until installed no knobs are painted.
+    // that wiped them calls.
     void (*paintknobs)(const WindRecord* record, Handle list, int16_t index) = nullptr;
     // The new-spot message ("newButton", "newField" or "newGraphic") to the last spot of a list of the
-    // record's card or background (the tools' sendnewspotmessage), for clone with message; until
-    // installed no message is sent.
+    // record's card or background (the tools' sendnewspotmessage), for clone with message.
     int16_t (*sendnewspotmessage)(const WindRecord* record, Handle list) = nullptr;
     // The tool the words at the atoms name (the setters' textotool): 0 with the tool and the words used,
-    // or 2; until installed no words name a tool.
+    // or 2.
     int16_t (*textotool)(const Atom* atom, int32_t* count, int16_t* tool) = nullptr;
-    // The user-property list of an object (the getters' objectuserprops); until installed sorting an
-    // object's user properties does nothing.
+    // The user-property list of an object (the getters' objectuserprops), for sorting its properties.
     int16_t (*objectuserprops)(const ObjectDescriptor* desc, Handle* list) = nullptr;
     // Plays the queued visual effects in the current card window (the renderer's draweffect): what
-    // unlock screen with visual does before the card is redrawn; until installed the queue waits.
+    // unlock screen with visual does before the card is redrawn.
     void (*draweffect)(int16_t grow, RgnHandle area) = nullptr;
     // A new region (the caller's) of the outline of a 98-byte spot record (the functions' getrgnfromspot):
-    // the area unlock screen using a spot shows the card in; until installed a spot gives no area (11).
+    // the area unlock screen using a spot shows the card in.
     RgnHandle (*spotregion)(const uint8_t* spot) = nullptr;
     // Scrolls the open field so that its selection shows (the shell's selview): what select does after
-    // putting a chunk's selection into a field; until installed the field stays where it is.
+    // putting a chunk's selection into a field.
     void (*selview)() = nullptr;
     // Lays out the spots of the record's open window by their anchors now (the shell's autosizespots):
     // those of the background, of the card or of both for the object kind kObjectBackground,
-    // kObjectCard or kObjectWindow; until installed autoSize answers that it is not available yet.
+    // kObjectCard or kObjectWindow.
     void (*autosize)(const WindRecord* record, int16_t kind) = nullptr;
-    // The preference form of delete (the file system's deletepreference), given the word "preference";
-    // until installed it answers that it is not available yet.
+    // The preference form of delete (the file system's deletepreference), given the word "preference".
     int16_t (*deletepreference)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // Ends painting (the renderer's putdownbmap: "closePaint" sent, the bitmap stored) and the editing
-    // of a text graphic (the shell's putdowngraph): what choose does when it leaves those tools; until
-    // installed nothing is being painted or edited.
+    // of a text graphic (the shell's putdowngraph): what choose does when it leaves those tools.
     int16_t (*putdownbmap)() = nullptr;
     void (*putdowngraph)() = nullptr;
     // The pick command's drag of spots out of the current card window (the mouse tools): one spot (the
     // descriptor resolved, `selected` 0) or the selected spots of the descriptor's list under the mouse
     // (`selected` 1); the event is the current mouse event with its location made global. True when a
-    // drag ran and succeeded. Until installed nothing is picked.
+    // drag ran and succeeded.
     bool (*pick)(ObjectDescriptor* desc, int16_t selected) = nullptr;
     // The find command's shell services (the shell's findRT_show). `findputdown` ends painting and
     // text-graphic editing, closes the open field and packs the current card's and background's field
     // texts into their records: 0 or the error of closing. `findshow` shows the match [begin, end) of
     // entry `index` of the current card window's spot list: the field scrolled to it, the find rectangle
-    // set around it and framed in the window. Until installed the texts are searched as stored and a
-    // match is only recorded.
+    // set around it and framed in the window.
     int16_t (*findputdown)() = nullptr;
     void (*findshow)(Handle list, int16_t index, int32_t begin, int32_t end) = nullptr;
     // Packs the typed text of the text graphic being edited into its record, leaving it open (the
     // shell's packgraph): what the text getters do before they read that graphic.
     void (*packgraph)() = nullptr;
-    // Printing (the pictures subsystem's printjob): prints what the print command read (printRT.h);
-    // until installed print answers that it is not available yet.
+    // Printing (the pictures subsystem's printjob): prints what the print command read (printRT.h).
     int16_t (*printjob)(const PrintRequest* request) = nullptr;
     // open print job and close print job (the pictures subsystem's openbatchprintsession and
-    // closebatchprintsession): the destination 1 printer, 2 PDF file at the path, 4 preview; until
-    // installed open print job answers that printing is not available and close does nothing.
+    // closebatchprintsession): the destination 1 printer, 2 PDF file at the path, 4 preview.
     int16_t (*openprintjob)(int16_t destination, const std::string& path) = nullptr;
     int16_t (*closeprintjob)() = nullptr;
     // Copy, cut, paste, clear, undo or redo of the text being edited (the shell's textedit, clipRT.h's
-    // kText... operations; styled 0 pastes plain text): 1 when a text target took it, else 0. Until
-    // installed no text is a target, and the edit commands go on to the spots.
+    // kText... operations; styled 0 pastes plain text): 1 when a text target took it, else 0 (the edit
+    // commands then go on to the spots).
     int16_t (*textedit)(int16_t op, int16_t styled) = nullptr;
     // Puts the object clipboard's spots on the system clipboard as a picture, drawn in the window's
-    // settings (the shell's writedesk), after copy and cut filled it; until installed the system
-    // clipboard keeps what it held.
+    // settings (the shell's writedesk), after copy and cut filled it.
     void (*writedesk)(const WindRecord* window) = nullptr;
     // Remaps the colour indexes of the bitmaps of spots [first, end) of the list from the colour table
-    // `from` to the table `to` (the rendering's changecolor in the 8-bit search bracket); until
-    // installed pasted bitmaps keep their indexes.
+    // `from` to the table `to` (the rendering's changecolor in the 8-bit search bracket).
     void (*remapcolors)(Handle spots, int16_t first, int16_t end, Handle from, Handle to) = nullptr;
     // The bitmap being painted does the edit operation (kTextCopy, kTextCut or kTextPaste of clipRT.h):
     // copy and cut its selection as a picture on the system clipboard (cut then clears it), paste the
     // clipboard's picture as a floating selection. 1 when a bitmap with a selection (for paste: a
-    // bitmap, and a picture on the clipboard) took it, else 0; until installed no bitmap does.
+    // bitmap, and a picture on the clipboard) took it, else 0.
     int16_t (*paintedit)(int16_t op) = nullptr;
 };
 
 // The export command's writers (the pictures subsystem) and its file names (the file system), which
-// lie above the commands (exportRT.h). Until installed the command answers that it is not available
-// yet.
+// lie above the commands (exportRT.h).
 inline constexpr int16_t kExportToFile = 0, kExportToClipboard = 1, kExportToVariable = 2;
 struct ExportImageRequest {
     int16_t raw = 0;                // the raw picture data rather than an image of it
@@ -299,8 +285,7 @@ inline constexpr int16_t kHiliteSelect = 0, kHiliteDeselect = 1, kHiliteRepaint 
 // The kinds of default script newscript makes: a card, background or window, a button, a menu item.
 inline constexpr int16_t kNewScriptPlain = 0, kNewScriptButton = 1, kNewScriptMenuItem = 2;
 
-// The card change, the save and the revert on the shell's window table (goRT.h); until installed go
-// and quit answer "not handled" and save and revert do nothing.
+// The card change, the save and the revert on the shell's window table (goRT.h).
 struct WindowCommandHooks {
     int16_t (*gotowindow)(CardForm* form) = nullptr;
     // Opens the window the form names at its card (hidden: opened hidden); the shell's openwindow.

@@ -36,7 +36,7 @@ using DropTypeHook = uint32_t (*)(const char* name, bool control);
 struct ValueHooks {
     TickHook flush = nullptr;               // mdelay's flush of pending window drawing; none: nothing
     AbortHook abort = nullptr;              // mdelay's cancel test; none: never cancelled
-    LongDateHook longdate = nullptr;        // none: no cell is a date
+    LongDateHook longdate = nullptr;        // a cell read as a date and time (0 when it is one)
     DrawMessageHook drawmessage = nullptr;  // none: nothing is shown
     DropTypeHook droptype = nullptr;        // none: the platform's type for the name's extension
 };
