@@ -369,17 +369,14 @@ struct GlobalSetHooks {
 // The getters' upcalls.
 struct GetterHooks {
     // Appends the text of an image spot's picture property (pictureInfo or one of its single
-    // properties, by atom) for the 98-byte spot record, its last byte dropped. Until installed the
-    // properties are not available yet.
+    // properties, by atom) for the 98-byte spot record, its last byte dropped.
     void (*pictureinfo)(const uint8_t* spot, Handle text, int16_t property) = nullptr;
     // Appends the text of a field's paragraph format (rulerInfo or one of its single properties, by
-    // atom) at the selection of the text instance (a 32-bit instance id). Until installed the properties
-    // are not available yet.
+    // atom) at the selection of the text instance (a 32-bit instance id).
     void (*rulerinfo)(uint32_t we, Handle text, int16_t property) = nullptr;
     // The enabled state of one picture filter of a graphic (its 98-byte spot record): filter `number`
     // (from 1), or the one called `name` (a length-prefixed text) when it is not nil. 0 with *on set, 59
-    // when the graphic has no such filter, 2 when its state cannot be read. Until installed the disabled
-    // of a filter is not available yet.
+    // when the graphic has no such filter, 2 when its state cannot be read.
     int16_t (*filterenabled)(const uint8_t* spot, int32_t number, const uint8_t* name, int16_t* on) = nullptr;
 };
 
