@@ -328,13 +328,13 @@ struct WindowCommandHooks {
 
 // The built-in functions' services of later subsystems (funRT.h).
 struct FunctionHooks {
-    // The file system: whether the name is a mounted volume; until installed no name is.
+    // The file system: whether the name is a mounted volume.
     bool (*isvolume)(ConstStr255Param name) = nullptr;
     // The script of the object the reference text names, as a new handle (nil for none), and its
     // kind; the resolver's error, or 2 for the application or a shared project that is not open.
     int16_t (*objectscript)(Handle reference, Handle* script) = nullptr;
     // The card window's hit test of spot `index` (from 0) of a spot list at a point, for "within": 1 on
-    // a hit. Until installed "within" tests the point against the spot's outline region.
+    // a hit.
     int16_t (*spothit)(Handle spots, int16_t index, Point p) = nullptr;
 };
 
