@@ -313,27 +313,27 @@ struct WindowCommandHooks {
 
 // The built-in functions' services of later subsystems (funRT.h).
 struct FunctionHooks {
-    // The file system: whether the name is a mounted volume; until installed no name is.
+    // The file system: whether the name is a mounted volume.
     bool (*isvolume)(ConstStr255Param name) = nullptr;
     // The script of the object the reference text names, as a new handle (nil for none), and its
     // kind; the resolver's error, or 2 for the application or a shared project that is not open.
     int16_t (*objectscript)(Handle reference, Handle* script) = nullptr;
     // The card window's hit test of spot `index` (from 0) of a spot list at a point, for "within": 1 on
-    // a hit. Until installed "within" tests the point against the spot's outline region.
+    // a hit.
     int16_t (*spothit)(Handle spots, int16_t index, Point p) = nullptr;
 };
 
 // ---- the setters ----
 
-// The global setter's side effects that belong to later subsystems (globalsetRT.h); a null entry does
-// nothing. The locale's re-read and the language check are the locale cache's own (localeChanged,
-// languageIsAvailable), which the setter calls itself.
+// The global setter's side effects that belong to later subsystems (globalsetRT.h). The locale's
+// re-read and the language check are the locale cache's own (localeChanged, languageIsAvailable), which
+// the setter calls itself.
 struct GlobalSetHooks {
     void (*checkpalettealpha)() = nullptr;  // applies the palette transparency to the palette windows
     void (*resetglobaltabs)() = nullptr;    // rebuilds the text engine's global tab settings
     void (*draweditall)() = nullptr;        // redraws every card window
     // The menus' global properties (lockMenus, menuSet, showAllFonts, wysiwygFontMenu, dockMenu): the
-    // atoms of the new value and the property's atom id; until installed they answer 43.
+    // atoms of the new value and the property's atom id.
     int16_t (*setmenuglobal)(HierSlot* context, Atom* value, const uint8_t* script, Handle vars,
                              int16_t prop) = nullptr;
     // The shared offscreen buffer (rendering): resized to the rectangle (0, or 1 when refused), and
@@ -347,29 +347,25 @@ struct GlobalSetHooks {
     void (*cleartooltip)() = nullptr;
     void (*objectcursor)(int16_t atom) = nullptr;
     // allowDragAndDrop changed (the mouse tools): the drag handlers installed (on) or removed; the
-    // result is the drag layer's, which the setter ignores. Until installed nothing is installed.
+    // result is the drag layer's, which the setter ignores.
     int16_t (*dragmanager)(int16_t on) = nullptr;
 };
 
 // The getters' upcalls.
 struct GetterHooks {
     // Appends the text of an image spot's picture property (pictureInfo or one of its single
-    // properties, by atom) for the 98-byte spot record, its last byte dropped. Until installed the
-    // properties are not available yet.
+    // properties, by atom) for the 98-byte spot record, its last byte dropped.
     void (*pictureinfo)(const uint8_t* spot, Handle text, int16_t property) = nullptr;
     // Appends the text of a field's paragraph format (rulerInfo or one of its single properties, by
-    // atom) at the selection of the text instance (a 32-bit instance id). Until installed the properties
-    // are not available yet.
+    // atom) at the selection of the text instance (a 32-bit instance id).
     void (*rulerinfo)(uint32_t we, Handle text, int16_t property) = nullptr;
     // The enabled state of one picture filter of a graphic (its 98-byte spot record): filter `number`
     // (from 1), or the one called `name` (a length-prefixed text) when it is not nil. 0 with *on set, 59
-    // when the graphic has no such filter, 2 when its state cannot be read. Until installed the disabled
-    // of a filter is not available yet.
+    // when the graphic has no such filter, 2 when its state cannot be read.
     int16_t (*filterenabled)(const uint8_t* spot, int32_t number, const uint8_t* name, int16_t* on) = nullptr;
 };
 
-// The pictures subsystem's services to the picture setters. Until installed the picture properties
-// cannot be set (they are not available yet).
+// The pictures subsystem's services to the picture setters.
 struct PictureSetterHooks {
     // Applies a change request (a PictInfo whose changeMask names its fields) to the spot's picture
     // information: true when something was applied.
@@ -416,50 +412,44 @@ struct ImportedText {
 // The setters' single upcalls.
 struct SetterHooks {
     // A property of the line's menu or of one of its items changed: the menus rebuild the menu bar (the
-    // menu in the current set) and the Dock menu (the menu shown there). Until installed nothing is
-    // rebuilt.
+    // menu in the current set) and the Dock menu (the menu shown there).
     void (*menuchanged)(const MenuLine* line) = nullptr;
     // The text encoding in which bytes of unknown origin are read (UTF-8, UTF-16 or MacRoman, as the
-    // value-encoding code of the file system tells, a byte-order mark removed from the handle). Until
-    // installed every text is MacRoman.
+    // value-encoding code of the file system tells, a byte-order mark removed from the handle).
     CFStringEncoding (*sniffencoding)(Handle bytes) = nullptr;
     // The clut property's work on a held card or background (the rendering's applyclut): its spots'
-    // colours remapped, the window's table, the record's id, the window drawn. Until installed the
-    // property answers that it is not available yet.
+    // colours remapped, the window's table, the record's id, the window drawn.
     int16_t (*applyclut)(ObjectDescriptor* desc, int32_t id) = nullptr;
     // Applies a paragraph-format request to the text field the descriptor names (its chunk's paragraphs,
-    // or its whole text): 0, 1, 11 or 210. Until installed rulerInfo and the paragraph properties cannot
-    // be set (they are not available yet).
+    // or its whole text): 0, 1, 11 or 210.
     int16_t (*applyrulerinfo)(const ObjectDescriptor* desc, const RulerInfo* request) = nullptr;
     // The content of a file (`isfile`: `source` is its path text) or of a data value (`source` its
     // bytes), taken over, in the format the text-import code names, as a text field is to take it: 0
-    // with `out` filled, or a script error with nothing to take. Until installed files and formats other
-    // than plain text are not available yet.
+    // with `out` filled, or a script error with nothing to take.
     int16_t (*importtext)(int16_t code, uint8_t explicittext, uint8_t isfile, Handle source,
                           ImportedText* out) = nullptr;
     // Disposes of the live native controls of the spot, card, background or window the descriptor
     // names and redraws it (the rendering's lowflush), so that the next draw builds them from the
-    // changed spot: every control with `all`, else only tabs and pop-up menus. Until installed the
-    // controls stay as they are.
+    // changed spot: every control with `all`, else only tabs and pop-up menus.
     int16_t (*lowflush)(const ObjectDescriptor* desc, bool all) = nullptr;
     // The text graphic being edited is made as high as its text again after a text property of it
-    // changed (the shell's calgraphrect). Until installed it keeps its height until the next key.
+    // changed (the shell's calgraphrect).
     void (*calgraphrect)() = nullptr;
     // A list field's style or multicolumn flag changed (the rendering's setlistmode): on gives the
     // field of the current card window a fresh list of the style built from its text, off disposes its
-    // list. Until installed the list is disposed and the next drawing makes it again.
+    // list.
     int16_t (*listmode)(uint8_t* spot, bool on, int16_t style) = nullptr;
     // The width the native control of the spot the descriptor names wants in its text font and size
     // and its font user properties (the rendering's controlwidth): its live control disposed, built
     // again in its window and measured, then put out of sight. The spot's record may change (its font
-    // properties). False, with the spot as it was, when no control can be made or the hook is not
-    // installed; the spot keeps its width then.
+    // properties). False, with the spot as it was, when no control can be made; the spot keeps its
+    // width then.
     bool (*controlwidth)(const ObjectDescriptor* desc, int16_t* width) = nullptr;
     // A magic user property of the button spot the descriptor names was set by name (the rendering's
     // magicrebuild): in its shown card, a live combo box or search field takes the new items in place
     // (kMagicItemsReplaced), any other control but a pop-up menu's is built anew and put down, with
     // *bounds where it was placed, in card coordinates (kMagicBuiltAt). kMagicNotRebuilt when nothing
-    // was done; the caller then flushes the spot's controls. Until installed they are always flushed.
+    // was done; the caller then flushes the spot's controls.
     int16_t (*magicrebuild)(const ObjectDescriptor* desc, Rect* bounds) = nullptr;
 };
 inline constexpr int16_t kMagicNotRebuilt = 0, kMagicItemsReplaced = 1, kMagicBuiltAt = 2;

@@ -97,8 +97,7 @@ int16_t pathexists(HierSlot* context, Atom* atom, Atom* word, const uint8_t* tex
         int16_t volume = 0;
         int32_t folder = 0;
         plaindecompose(h, name, &volume, &folder);
-        const auto volumehook = mainglobals.hooks.function.isvolume;
-        const bool isvolume = volumehook && volumehook(name);
+        const bool isvolume = mainglobals.hooks.function.isvolume(name);
         switch (word->id) {
         case atom_file:
             found = plainitem(name, false);
@@ -126,16 +125,13 @@ int16_t funexists(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
         return pathexists(context, atom, a, text, vars, count, value);
 
     // An object reference that resolves.
-    const EvalHooks& eval = mainglobals.hooks.eval;
-    if (eval.readobj) {
-        ObjectDescriptor desc{};
-        int32_t used = 0;
-        if (eval.readobj(context, a, text, vars, &used, &desc) == 0) {
-            fieldseam().writeobj(&desc);
-            if (a[used].id != atom_rightparn) return kErrNoCloseParen;
-            *count = int32_t(a + used + 1 - atom);
-            return booltonewfred(1, value);
-        }
+    ObjectDescriptor desc{};
+    int32_t used = 0;
+    if (mainglobals.hooks.eval.readobj(context, a, text, vars, &used, &desc) == 0) {
+        fieldseam().writeobj(&desc);
+        if (a[used].id != atom_rightparn) return kErrNoCloseParen;
+        *count = int32_t(a + used + 1 - atom);
+        return booltonewfred(1, value);
     }
 
     // Otherwise the atoms up to the matching ")": one word is a variable of the running handler.
@@ -173,10 +169,10 @@ int16_t funerrortext(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
 }
 
 int16_t geterroroff(fred* value) {
-    const auto objectscript = mainglobals.hooks.function.objectscript;
-    if (!objectscript || !HandleIsLive(mainglobals.interpreter.errorobject)) return 0;
+    if (!HandleIsLive(mainglobals.interpreter.errorobject)) return 0;
     Handle script = nilhandle;
-    if (int16_t err = objectscript(mainglobals.interpreter.errorobject, &script)) return err;
+    if (int16_t err = mainglobals.hooks.function.objectscript(mainglobals.interpreter.errorobject, &script))
+        return err;
     if (!HandleIsLive(script)) return 0;
     const int32_t offset = mainglobals.interpreter.erroroffset;
     int32_t line = 1, linestart = 0;

@@ -123,8 +123,8 @@ int16_t geterroroff(fred* value);
 // The line number of the last script error, or 0.
 int32_t errorline();
 
-// The services of later subsystems are the hooks of `mainglobals.hooks.function` (FunctionHooks); each
-// may stay null.
+// The services of later subsystems are the hooks of `mainglobals.hooks.function` (FunctionHooks), which
+// the player's start-up fills.
 
 // Cell answers shared by the function handlers: a text (bytes as they are) as a new text cell, and a
 // text handle a service made (nil: empty text), which the cell takes over; on `err` the handle is

@@ -121,10 +121,8 @@ std::string infotext(const CFInfoValue& v, bool* set) {
 // The project the call names, or the current window's; nullptr when there is none.
 int16_t projectof(HierSlot* context, Atom* at, const uint8_t* text, Handle vars, int32_t* used,
                   ProjectContext** project) {
-    const ObjectResolver readobj = mainglobals.hooks.eval.readobj;
-    if (!readobj) return kErrBadParameter;
     ObjectDescriptor desc{};
-    if (int16_t err = readobj(context, at, text, vars, used, &desc)) return err;
+    if (int16_t err = mainglobals.hooks.eval.readobj(context, at, text, vars, used, &desc)) return err;
     const bool isproject = desc.kind == kObjectProject;
     *project = desc.wind.path;
     fieldseam().writeobj(&desc);

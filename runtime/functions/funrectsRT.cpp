@@ -631,10 +631,7 @@ int16_t fungraph(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
         if (c.at->id != atom_rightparn) return kErrNoCloseParen;
         if (int16_t err = spotorgn(o.a, &first)) return err;
         // The card window's own click test decides, with its tolerance around frames and lines.
-        if (auto spothit = mainglobals.hooks.function.spothit)
-            hit = spothit(o.a.spotlist, o.a.spotindex, p) != 0;
-        else
-            hit = PtInRgn(p, first);
+        hit = mainglobals.hooks.function.spothit(o.a.spotlist, o.a.spotindex, p) != 0;
     }
     DisposeRgn(first);
     *count = int32_t(c.at + 1 - atom);

@@ -469,12 +469,9 @@ int16_t exclusivefun(fred* value) {
 // isControl and projectPath: the argument is an object reference.
 int16_t objectfun(HierSlot* context, Atom* atom, Atom* arg, bool paren, const uint8_t* text, Handle vars,
                   int32_t* count, int32_t id, fred* value) {
-    const EvalHooks& eval = mainglobals.hooks.eval;
-    ObjectResolver resolve = eval.scanobj ? eval.scanobj : eval.readobj;
-    if (!resolve) return kErrNotASpot;
     ObjectDescriptor desc{};
     int32_t used = 0;
-    if (int16_t err = resolve(context, arg, text, vars, &used, &desc)) return err;
+    if (int16_t err = mainglobals.hooks.eval.scanobj(context, arg, text, vars, &used, &desc)) return err;
     Atom* end = arg + used;
     if (paren) {
         if (end->id != atom_rightparn) {

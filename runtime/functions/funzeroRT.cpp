@@ -632,8 +632,7 @@ int16_t zerocase(int16_t fn, int16_t modifier, HierSlot* context, Handle vars, f
     case atom_result:
         return handlevalue(mainglobals.valuecore.resulttext, value);
     case atom_target:
-        if (const auto target = mainglobals.hooks.eval.targettext) return target(value);
-        return textvalue("", value);
+        return mainglobals.hooks.eval.targettext(value);
     case atom_msgtext:
         return handlevalue(mainglobals.appshell.msgboxtext, value);
     case atom_errorobject:

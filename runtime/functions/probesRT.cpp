@@ -98,26 +98,22 @@ int16_t funhasmemory(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
     cleanhiers();
     cleanobjects();
 
-    const EvalHooks& eval = mainglobals.hooks.eval;
-    ObjectResolver resolve = eval.scanobj ? eval.scanobj : eval.readobj;
-    if (resolve) {
-        ObjectDescriptor desc{};
-        int32_t used = 0;
-        const int16_t err = resolve(context, arg, text, vars, &used, &desc);
-        if (err == 0) {
-            fieldseam().writeobj(&desc);
-            Atom* end = arg + used;
-            if (paren) {
-                if (end->id != atom_rightparn) return kErrNoCloseParen;
-                end++;
-            }
-            *count = int32_t(end - atom);
-            return booltonewfred(1, value);
+    ObjectDescriptor desc{};
+    int32_t used = 0;
+    const int16_t err = mainglobals.hooks.eval.scanobj(context, arg, text, vars, &used, &desc);
+    if (err == 0) {
+        fieldseam().writeobj(&desc);
+        Atom* end = arg + used;
+        if (paren) {
+            if (end->id != atom_rightparn) return kErrNoCloseParen;
+            end++;
         }
-        if (err == kErrNoMemory) {
-            *count = int32_t(arg + used - atom) + (paren ? 1 : 0);
-            return booltonewfred(0, value);
-        }
+        *count = int32_t(end - atom);
+        return booltonewfred(1, value);
+    }
+    if (err == kErrNoMemory) {
+        *count = int32_t(arg + used - atom) + (paren ? 1 : 0);
+        return booltonewfred(0, value);
     }
     if (int16_t err = oneargument(context, atom, text, vars, count, value)) return err;
     double bytes = 0;

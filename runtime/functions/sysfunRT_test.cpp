@@ -45,7 +45,8 @@ int16_t fakereadobj(HierSlot*, Atom* atom, const uint8_t* script, Handle, int32_
 class FunctionTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        startupkit::install({"evalhooks", "commandtable", "functiontable", "interphooks", "fileseam"});
+        startupkit::install(
+            {"evalhooks", "commandtable", "functiontable", "interphooks", "fileseam", "functionhooks"});
         mainglobals.hooks.eval.readobj = fakereadobj;
     }
     void TearDown() override {

@@ -174,10 +174,10 @@ int16_t filterform(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     if (int16_t err = filterphrase(context, atom, script, vartable, kErrBadParameter, kErrNotAGraphic, &which,
                                    &spot, &reference, &n))
         return err;
-    const auto enabled = mainglobals.hooks.getter.filterenabled;
-    if (!enabled) return notbuiltyet(kPendingProperty, handlerword(atom), script);
     int16_t on = 0;
-    if (int16_t err = enabled(spot.b, which.number, which.byname ? which.name : nullptr, &on)) return err;
+    if (int16_t err = mainglobals.hooks.getter.filterenabled(spot.b, which.number,
+                                                             which.byname ? which.name : nullptr, &on))
+        return err;
     *count = n;
     return booltonewfred(!on, value);
 }

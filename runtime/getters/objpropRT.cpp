@@ -163,12 +163,8 @@ int16_t propid(HierSlot* context, Atom* atom, const uint8_t* script, Handle vart
 int16_t propnumber(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                    fred* value) {
     // The number of a collection (the number of cards) is the function dispatcher's.
-    int16_t declined = 0;
-    if (EvalHandler sysfun = mainglobals.hooks.eval.sysfun) {
-        const int16_t r = sysfun(context, atom, script, vartable, count, value);
-        if (r == 0 || r == kErrNoMemory) return r;
-        declined = r;
-    }
+    const int16_t declined = mainglobals.hooks.eval.sysfun(context, atom, script, vartable, count, value);
+    if (declined == 0 || declined == kErrNoMemory) return declined;
     mainglobals.interpreter.erroroffset = -1;
     ObjectDescriptor desc{};
     if (int16_t err = getprologue(context, atom, script, vartable, count, &desc)) {
@@ -177,7 +173,7 @@ int16_t propnumber(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
         // that is also a function's (the windows of a card, read as windows without its "(").
         const bool namesnothing =
             err == kErrBadParameter || err == kErrNoSuchVariable || err == kErrNoOpenParen;
-        return namesnothing && declined ? declined : err;
+        return namesnothing ? declined : err;
     }
     int32_t number = 0;
     int16_t err = 0;

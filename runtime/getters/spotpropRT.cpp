@@ -300,7 +300,7 @@ int16_t shapeproperty(const ObjectDescriptor& desc, int32_t id, SpotBytes* s, fr
     case atom_textdata:
         if (!graphic || style != spottextgraphic) return kErrNotTextGraphic;
         // The text graphic being edited holds its typed text in its instance until it is packed.
-        if (const auto pack = mainglobals.hooks.command.packgraph; pack && isopengraph(desc)) pack();
+        if (isopengraph(desc)) mainglobals.hooks.command.packgraph();
         return datatotext(peekhandle(b, spotdataoff), value);
     case atom_cursor:
         // A spot keeps no cursor of its own: the value is empty.
@@ -341,16 +341,16 @@ int16_t propspot(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
         answer = booltonewfred((flags & windnoshadow) == 0, value);
     } else if (desc.kind != kObjectSpot) {
         answer = kErrBadParameter;
-    } else if (pictureword(id) && mainglobals.hooks.getter.pictureinfo) {
+    } else if (pictureword(id)) {
         answer = picturetext(desc, id, value);
-    } else if (rulerword(id) && mainglobals.hooks.getter.rulerinfo) {
+    } else if (rulerword(id)) {
         answer = rulertext(desc, int16_t(id), value);
     } else if (id == atom_hasparentobject) {
         // Whether a container spot (a tabs or group button, a plain filled graphic) lies under it.
         Handle list = desc.spotlist;
         int16_t index = desc.spotindex;
         answer = booltonewfred(spotparent(&list, &index), value);
-    } else if (spotwordpending(id) || pictureword(id) || rulerword(id)) {
+    } else if (spotwordpending(id)) {
         answer = notbuiltyet(kPendingProperty, handlerword(atom), script);
     } else {
         SpotBytes s;

@@ -497,8 +497,7 @@ int16_t proprtf(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
         if (!HandleValid(rtf)) {
             err = kErrNoMemory;
         } else {
-            const auto write = mainglobals.hooks.rtf.writehandle;
-            if (!write || write(0, te.WEGetTextLength(we), we, rtf, nullptr, 0) != 0)
+            if (mainglobals.hooks.rtf.writehandle(0, te.WEGetTextLength(we), we, rtf, nullptr, 0) != 0)
                 err = kErrRTFNotStreamed;
             else
                 err = handtonewfred(rtf, value);

@@ -173,9 +173,7 @@ int16_t propwind(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
             answer = windowvalue(id, r, value);
         } else if (kind == kObjectSpot && id == atom_opacity) {
             // A spot's opacity is its picture information's, which the pictures keep.
-            answer = mainglobals.hooks.getter.pictureinfo
-                         ? spotopacity(desc, value)
-                         : notbuiltyet(kPendingProperty, handlerword(atom), script);
+            answer = spotopacity(desc, value);
         }
         writeobj(&desc);
         return answer;

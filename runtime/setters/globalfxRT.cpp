@@ -103,7 +103,7 @@ int16_t setresulttext(const char* text) {
 }
 
 void redrawall() {
-    if (const auto redraw = mainglobals.hooks.globalset.draweditall) redraw();
+    mainglobals.hooks.globalset.draweditall();
 }
 void redrawcurrent() {
     const WindowRef w = windowseam().currentcardwindow();
@@ -131,8 +131,7 @@ int16_t setswitch(HierSlot* context, Atom* at, const uint8_t* script, Handle var
         if (changes) {
             setglobalvalue(field, flag);
             // The drag handlers follow allowDragAndDrop; the answer is the drag layer's, not the set's.
-            if (prop == atom_allowdraganddrop && mainglobals.hooks.globalset.dragmanager)
-                (void)mainglobals.hooks.globalset.dragmanager(flag);
+            if (prop == atom_allowdraganddrop) (void)mainglobals.hooks.globalset.dragmanager(flag);
         }
         return 0;
     case atom_modernlook:
@@ -254,9 +253,8 @@ int16_t setwindowlimit(HierSlot* context, Atom* at, const uint8_t* script, Handl
     h = std::clamp<int32_t>(h, kWindowLimitMin, INT16_MAX);
     v = std::clamp<int32_t>(v, kWindowLimitMin, INT16_MAX);
     const Rect limit{0, 0, int16_t(v), int16_t(h)};
-    const auto resize = mainglobals.hooks.globalset.setoffscreensize;
-    if (!resize || resize(&limit) != 0) return setresulttext("no memory");
-    if (const auto fit = mainglobals.hooks.globalset.fitwindows) fit();
+    if (mainglobals.hooks.globalset.setoffscreensize(&limit) != 0) return setresulttext("no memory");
+    mainglobals.hooks.globalset.fitwindows();
     return 0;
 }
 
@@ -496,8 +494,7 @@ int16_t setbuffermode(HierSlot* context, Atom* at, const uint8_t* script, Handle
     int16_t depth = 0;
     if (stringtomode(text, &depth) != 0) return kErrBadParameter;
     // A depth the buffer cannot take changes nothing.
-    const auto change = mainglobals.hooks.globalset.changeoffscreendepth;
-    if (change && change(depth)) mainglobals.appshell.bufferMode = depth;
+    if (mainglobals.hooks.globalset.changeoffscreendepth(depth)) mainglobals.appshell.bufferMode = depth;
     return 0;
 }
 

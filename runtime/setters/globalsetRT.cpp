@@ -433,7 +433,7 @@ int16_t apply(const SetRow* row, int32_t id, fred* value) {
         break;
     case Act::kOpacity:
         g.rendering.paletteopacity = int16_t(100 - clamped(row, nullptr, n));
-        if (const auto check = mainglobals.hooks.globalset.checkpalettealpha) check();
+        mainglobals.hooks.globalset.checkpalettealpha();
         break;
     case Act::kPictCache:
         g.objectrefs.pictcachelimit = g.appshell.pictCache = clamped(row, nullptr, n);
@@ -444,8 +444,8 @@ int16_t apply(const SetRow* row, int32_t id, fred* value) {
         break;
     case Act::kTabSize:
         setglobalvalue(field, clamped(row, field, n));
-        if (const auto reset = mainglobals.hooks.globalset.resetglobaltabs) reset();
-        if (const auto redraw = mainglobals.hooks.globalset.draweditall) redraw();
+        mainglobals.hooks.globalset.resetglobaltabs();
+        mainglobals.hooks.globalset.draweditall();
         break;
     case Act::kTimeout:
         g.appshell.appleEventTimeout = n;
@@ -462,9 +462,8 @@ int16_t apply(const SetRow* row, int32_t id, fred* value) {
 // change of allowToolTips, and the object cursor is looked up again after the cursor properties.
 void mouseglobal(int16_t prop) {
     const GlobalSetHooks& h = mainglobals.hooks.globalset;
-    if (prop == atom_allowtooltips && h.cleartooltip) h.cleartooltip();
-    if ((prop == atom_allowobjectcursors || prop == atom_cursor || prop == atom_defaultcursor) &&
-        h.objectcursor)
+    if (prop == atom_allowtooltips) h.cleartooltip();
+    if (prop == atom_allowobjectcursors || prop == atom_cursor || prop == atom_defaultcursor)
         h.objectcursor(atom_set);
 }
 
@@ -483,8 +482,7 @@ int16_t setglobal(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
     }
     if (row->act == Act::kIgnoredKeys) return setignoredkeys(context, value, script, vartable);
     if (row->act == Act::kMenus) {
-        const auto menus = mainglobals.hooks.globalset.setmenuglobal;
-        return menus ? menus(context, value, script, vartable, prop) : int16_t(kErrNoSuchProperty);
+        return mainglobals.hooks.globalset.setmenuglobal(context, value, script, vartable, prop);
     }
     // The timeout's two words stand for themselves.
     if (row->act == Act::kTimeout && (value->id == atom_default || value->id == atom_forever)) {

@@ -11,9 +11,8 @@
 // read-only ones 65. The fields are those the global getter reads (globalgetRT.h).
 //
 // The side effects that belong to later subsystems run through the hooks of `mainglobals.hooks.globalset`
-// (GlobalSetHooks), which stay null until installed (a null hook does nothing). The locale's re-reading
-// and the language check are the locale cache's (`localeChanged`, `languageIsAvailable`).
-// Main thread only.
+// (GlobalSetHooks), which the player's start-up fills. The locale's re-reading and the language check are
+// the locale cache's (`localeChanged`, `languageIsAvailable`). Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/types/atom.h"

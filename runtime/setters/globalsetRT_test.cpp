@@ -41,7 +41,7 @@ class GlobalSetTest : public CommandTest {
         CommandTest::SetUp();
         ASSERT_EQ(startupkit::install({"evalhooks", "commandtable", "functiontable", "commandhooks"}), 0);
         saved = mainglobals;
-        mainglobals.hooks.globalset = GlobalSetHooks{};
+        ASSERT_EQ(startupkit::install({"globalsethooks"}), 0);
     }
     void TearDown() override {
         // Put back the settings the tests change; the handles they made are given up here.

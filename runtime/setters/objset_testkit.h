@@ -32,12 +32,13 @@ class ObjectSetTest : public ::testing::Test {
         kit = std::make_unique<ScriptKit>();
         ASSERT_EQ(startupkit::install({"initeval", "chunkhooks", "expressionhooks", "refevaluators",
                                        "evalhooks", "commandtable", "functiontable", "interphooks",
-                                       "interpreterhooks", "commandhooks"}),
+                                       "interpreterhooks", "commandhooks", "initmenusets", "setterhooks"}),
                   0);
     }
     void TearDown() override {
         kit.reset();
         mainglobals.hooks.command = CommandHooks{};
+        mainglobals.hooks.setter = SetterHooks{};
         mainglobals.hooks.eval = EvalHooks{};
         mainglobals.hooks.interpreter = InterpreterHooks{};
         reseteval();

@@ -90,9 +90,9 @@ TEST_F(SetTest, EveryStatementEmptiesTheResultAndPostsOnce) {
         int32_t kept;  // the property atom kept afterwards, 0 none
     };
     const Case cases[] = {
-        // A pending setter names its property.
-        {"set the rulerInfo of button 1 to 3", kErrNotBuiltYet, atom_rulerinfo},
-        {"set rulerInfo of button 1 to 3", kErrNotBuiltYet, atom_rulerinfo},
+        // The rulerInfo setter is built: with no project open the button's card does not resolve.
+        {"set the rulerInfo of button 1 to 3", kErrNoSuchCard, atom_rulerinfo},
+        {"set rulerInfo of button 1 to 3", kErrNoSuchCard, atom_rulerinfo},
         {"set the the name of button 1 to x", kErrNoSuchProperty, 0},
         {"set the kind of button 1 to 2", kErrNoSuchProperty, atom_kind},
         {"set the number of card 1 to 2", kErrReadOnlyProperty, atom_number},

@@ -1,7 +1,6 @@
 // The clut property's setter (see setclutRT.h).
 #include "runtime/setters/setclutRT.h"
 
-#include "runtime/commands/pendingRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/setters/globalfxRT.h"
@@ -31,8 +30,6 @@ bool named(ConstStr255Param s, const char* word) {
 }  // namespace
 
 int16_t setclut(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t) {
-    const auto apply = mainglobals.hooks.setter.applyclut;
-    if (!apply) return notbuiltyet(kPendingProperty, handlerword(atom), script);
     if (nomemory(kClutReserve)) return kErrNoMemory;
     ObjectDescriptor desc{};
     int32_t count = 0;
@@ -61,7 +58,7 @@ int16_t setclut(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
                                                                                                 : int16_t(0);
         }
     }
-    const int16_t err = apply(&desc, id);
+    const int16_t err = mainglobals.hooks.setter.applyclut(&desc, id);
     writeobj(&desc);
     return err;
 }

@@ -56,15 +56,13 @@ void redrawspot(const ObjectDescriptor* desc, const Rect& old) {
 
 void flushcontrols(const ObjectDescriptor* desc, bool all) {
     WindRecord live{};
-    const auto flush = mainglobals.hooks.setter.lowflush;
-    if (flush && showscard(desc, &live)) flush(desc, all);
+    if (showscard(desc, &live)) mainglobals.hooks.setter.lowflush(desc, all);
 }
 
 bool fitcontrol(const ObjectDescriptor* desc, SpotBytes* s) {
-    const auto measure = mainglobals.hooks.setter.controlwidth;
     WindRecord live{};
     int16_t width = 0;
-    if (!measure || !showscard(desc, &live) || !measure(desc, &width)) return false;
+    if (!showscard(desc, &live) || !mainglobals.hooks.setter.controlwidth(desc, &width)) return false;
     readspot(desc, s);  // the font user properties may have changed it
     if (s->flags() & spotflagautowidth) {
         Rect r = s->bounds();
@@ -92,12 +90,12 @@ void setresultmessage(int16_t item) {
 void switchlistmode(SpotBytes* s, const ObjectDescriptor* desc, bool on, int16_t style) {
     const auto mode = mainglobals.hooks.setter.listmode;
     const WindowRef current = mainglobals.appshell.currwind.window;
-    if (on && mode && current && desc->wind.window == current) {
+    if (on && current && desc->wind.window == current) {
         mode(s->b, true, style);
         return;
     }
-    if (mode && !on) mode(s->b, false, 0);
-    // Whatever the list mode left (no hook, another window, a tool that shows no lists): the list goes.
+    if (!on) mode(s->b, false, 0);
+    // Whatever the list mode left (another window, a tool that shows no lists): the list goes.
     const ListHandle list = uint32_t(s->w32(spottextinstanceoff));
     if (IsValidList(list)) LDispose(list);
     s->set32(spottextinstanceoff, 0);

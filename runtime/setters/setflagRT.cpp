@@ -2,7 +2,6 @@
 #include "runtime/setters/setflagRT.h"
 
 #include "platform/toolbox/Windows.h"
-#include "runtime/commands/pendingRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/getters/flagpropRT.h"
 #include "runtime/getters/flagtableRT.h"
@@ -80,7 +79,6 @@ int16_t visibleform(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     if (int16_t err = evalbool(context, atom + n + 1, script, vartable, &flag)) return err;
     CommandHooks& h = mainglobals.hooks.command;
     void (*act)() = which == atom_message ? (flag ? h.showmes : h.hidemes) : (flag ? h.showmenu : h.hidemenu);
-    if (!act) return kErrDialogsNotAvailable;
     act();
     return 0;
 }
@@ -98,8 +96,6 @@ int16_t filterform(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     if (atom[n].id != atom_to) return kErrChunkBadIndex;
     int16_t flag = 0;
     if (int16_t err = evalbool(context, atom + n + 1, script, vartable, &flag)) return err;
-    const auto enable = mainglobals.hooks.picturesetter.enablefilter;
-    if (!enable) return notbuiltyet(kPendingProperty, handlerword(atom), script);
     // The graphic is held this time while its filter changes.
     ObjectDescriptor d{};
     int32_t used = 0;
@@ -110,7 +106,9 @@ int16_t filterform(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     else if (spot.kind() != spotgraphic)
         err = kErrNotAGraphic;
     bool changed = false;
-    if (!err) err = enable(spot.b, which.number, which.byname ? which.name : nullptr, flag ? 0 : 1, &changed);
+    if (!err)
+        err = mainglobals.hooks.picturesetter.enablefilter(
+            spot.b, which.number, which.byname ? which.name : nullptr, flag ? 0 : 1, &changed);
     if (!err && changed) {
         markspot(&d, "setfilterdisable", __LINE__);
         SpotRecord r;
@@ -140,8 +138,8 @@ int16_t menuflag(ObjectDescriptor* desc, int32_t prop, int16_t on) {
         return err;
     if (desc->flag != 1) markrecord(l.path, l.menurecord, "setflags", __LINE__);
     if (prop == atom_disabled && desc->flag == 1) {
-        if (const auto build = mainglobals.hooks.loop.buildmenubar) build();
-        if (const auto draw = mainglobals.hooks.loop.drawmenubar) draw();
+        mainglobals.hooks.loop.buildmenubar();
+        mainglobals.hooks.loop.drawmenubar();
     }
     return 0;
 }
@@ -161,8 +159,7 @@ int16_t itemflag(ObjectDescriptor* desc, int32_t prop, int16_t on) {
     const int32_t f = peek32(e, offsetof(MenuItemEntry, flags));
     poke32(e, offsetof(MenuItemEntry, flags), on ? f | bit : f & ~bit);
     if (desc->flag != 1) markrecord(l.path, l.menurecord, "setflags", __LINE__);
-    if (desc->flag == 1)
-        if (const auto build = mainglobals.hooks.loop.buildmenubar) build();
+    if (desc->flag == 1) mainglobals.hooks.loop.buildmenubar();
     return 0;
 }
 

@@ -114,14 +114,14 @@ int16_t renamemenu(ObjectDescriptor* desc, const ObjSlot& slot, ConstStr255Param
     if (int16_t err = storename(slot, name, false)) return err;
     mark(slot.project, slot.record, "setname", __LINE__);
     rekeybook(l.path, l.menulib, l.menunum, namekey(name), "setname");
-    if (const auto changed = mainglobals.hooks.setter.menuchanged) changed(&l);
+    mainglobals.hooks.setter.menuchanged(&l);
     return 0;
 }
 
 int16_t renameitem(ObjectDescriptor* desc, const ObjSlot& slot, ConstStr255Param name) {
     if (int16_t err = storename(slot, name, false)) return err;
     mark(slot.project, slot.record, "setname", __LINE__);
-    if (const auto changed = mainglobals.hooks.setter.menuchanged) changed(&desc->menuline);
+    mainglobals.hooks.setter.menuchanged(&desc->menuline);
     return 0;
 }
 

@@ -2,7 +2,6 @@
 #include "runtime/setters/setpictRT.h"
 
 #include "runtime/commands/moveRT.h"
-#include "runtime/commands/pendingRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/getters/spotreadRT.h"
 #include "runtime/interpreter/evalRT.h"
@@ -58,10 +57,6 @@ bool graphicimagespot(const SpotBytes& s) {
 
 const PictureSetterHooks& hooks() {
     return mainglobals.hooks.picturesetter;
-}
-
-bool installed() {
-    return hooks().applypictinfo && hooks().importdata;
 }
 
 // One operand (factor) or a whole expression at the atoms, as a number, a truth value or text.
@@ -252,7 +247,6 @@ int16_t lowsetpictureinfo(HierSlot* context, Atom* atom, const uint8_t* script, 
 }
 
 int16_t setpictureinfo(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int16_t) {
-    if (!installed()) return notbuiltyet(kPendingProperty, handlerword(atom), script);
     ObjectDescriptor desc{};
     int32_t count = 0;
     if (int16_t err = dofront(context, atom, script, vars, &count, &desc, 0, kFrontPlain)) return err;
@@ -277,7 +271,7 @@ int16_t setpictureinfo(HierSlot* context, Atom* atom, const uint8_t* script, Han
         return 0;
     }
     const Rect old = spotextent(&desc);
-    if ((request.changeMask & kChangeReset) && hooks().fitspot) hooks().fitspot(s.b);
+    if (request.changeMask & kChangeReset) hooks().fitspot(s.b);
     writespot(&desc, s);
     markspot(&desc, "setpictureinfo", __LINE__);
     if (spotredrawn(&desc, s)) redrawspot(&desc, old);
@@ -286,7 +280,6 @@ int16_t setpictureinfo(HierSlot* context, Atom* atom, const uint8_t* script, Han
 }
 
 int16_t spotgrcproc(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int16_t) {
-    if (!installed()) return notbuiltyet(kPendingProperty, handlerword(atom), script);
     Atom* prop = atom->id == atom_the ? atom + 1 : atom;
     const KeyName* key = nullptr;
     for (const KeyName& k : kKeys)
@@ -430,10 +423,8 @@ int16_t lowmovepicturedata(ObjectDescriptor* desc, Handle list, int32_t sourceid
     writespot(desc, s);
     if (validhandle(list)) {
         swapictbuffer(desc, sourceid, targetid, isdata);
-        if (hooks().offsetpicturerects) {
-            const Rect bounds = s.bounds();
-            hooks().offsetpicturerects(s.b, &bounds);
-        }
+        const Rect bounds = s.bounds();
+        hooks().offsetpicturerects(s.b, &bounds);
         writespot(desc, s);
     }
     markspot(desc, "lowmovepicturedata", __LINE__);
@@ -717,7 +708,6 @@ int16_t spotpicture(HierSlot* context, Atom* atom, Atom* at, const uint8_t* scri
 }  // namespace
 
 int16_t setpicturedata(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int16_t) {
-    if (!installed()) return notbuiltyet(kPendingProperty, handlerword(atom), script);
     ObjectDescriptor desc{};
     int32_t count = 0;
     if (int16_t err = dofront(context, atom, script, vars, &count, &desc, 0, kFrontPlain)) return err;

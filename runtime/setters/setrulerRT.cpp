@@ -1,7 +1,6 @@
 // The ruler and paragraph setters of text fields (see setrulerRT.h).
 #include "runtime/setters/setrulerRT.h"
 
-#include "runtime/commands/pendingRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/getters/spotreadRT.h"
 #include "runtime/interpreter/evalRT.h"
@@ -196,8 +195,6 @@ int16_t lowsetrulerinfo(HierSlot* context, Atom* atom, const uint8_t* script, Ha
 }
 
 int16_t setrulerinfo(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int16_t) {
-    const auto apply = mainglobals.hooks.setter.applyrulerinfo;
-    if (!apply) return notbuiltyet(kPendingProperty, handlerword(atom), script);
     RulerInfo request{};
     ObjectDescriptor desc{};
     int32_t count = 0;
@@ -229,7 +226,7 @@ int16_t setrulerinfo(HierSlot* context, Atom* atom, const uint8_t* script, Handl
         wenewpacktext(s.b, mainglobals.appshell.openfieldtext);
         writespot(&desc, s);
     }
-    if ((err = apply(&desc, &request))) {
+    if ((err = mainglobals.hooks.setter.applyrulerinfo(&desc, &request))) {
         writeobj(&desc);
         return err;
     }
@@ -242,8 +239,6 @@ int16_t setrulerinfo(HierSlot* context, Atom* atom, const uint8_t* script, Handl
 }
 
 int16_t spotfldproc(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int16_t) {
-    if (!mainglobals.hooks.setter.applyrulerinfo)
-        return notbuiltyet(kPendingProperty, handlerword(atom), script);
     Atom* prop = atom->id == atom_the ? atom + 1 : atom;
     const Entry* e = entryof(prop->id);
     if (!e) return errorword(kErrBadParameter, prop, script);

@@ -237,7 +237,7 @@ int16_t setcmdchar(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
         uint8_t* entry = HandlePtr(desc.menuline.items) + size_t(desc.index) * sizeof(MenuItemEntry);
         poke16(entry, offsetof(MenuItemEntry, cmdchar), int16_t(text[0] ? text[1] : 0));
         checkerr(changevir(desc.menuline.path, desc.menuline.menurecord), kModule, "setcmdchar", __LINE__);
-        if (const auto changed = mainglobals.hooks.setter.menuchanged) changed(&desc.menuline);
+        mainglobals.hooks.setter.menuchanged(&desc.menuline);
     }
     writeobj(&desc);
     return err;
@@ -282,7 +282,7 @@ int16_t setcmdmodifiers(HierSlot* context, Atom* atom, const uint8_t* script, Ha
                (flags & ~(kItemShiftKey | kItemOptionKey | kItemControlKey)) | bits);
         checkerr(changevir(desc.menuline.path, desc.menuline.menurecord), kModule, "setcmdmodifiers",
                  __LINE__);
-        if (const auto changed = mainglobals.hooks.setter.menuchanged) changed(&desc.menuline);
+        mainglobals.hooks.setter.menuchanged(&desc.menuline);
     }
     writeobj(&desc);
     return err;

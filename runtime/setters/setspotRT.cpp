@@ -463,10 +463,8 @@ int16_t setspot(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
         markspot(&desc, "setspot", __LINE__);
         if (spotredrawn(&desc, s) || spotredrawn(&desc, before)) redrawspot(&desc, old);
         // A spot selected by script shows its knobs, painted over the redraw that wiped the old ones.
-        if (prop == atom_selected && s.w16(spotselectoff) != 0) {
-            if (const auto knobs = mainglobals.hooks.command.paintknobs)
-                knobs(&desc.wind, desc.spotlist, desc.spotindex);
-        }
+        if (prop == atom_selected && s.w16(spotselectoff) != 0)
+            mainglobals.hooks.command.paintknobs(&desc.wind, desc.spotlist, desc.spotindex);
     }
     writeobj(&desc);
     if (err) return err;

@@ -6,7 +6,6 @@
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "platform/foundation/CFCore.h"
-#include "runtime/commands/pendingRT.h"
 #include "runtime/getters/propnamesRT.h"
 #include "runtime/getters/spotreadRT.h"
 #include "runtime/interpreter/destRT.h"
@@ -54,7 +53,7 @@ bool editinggraph(const ObjectDescriptor* desc) {
 // changes its text, which the closing would otherwise overwrite with the instance's.
 void endgraphedit(const ObjectDescriptor* desc) {
     if (!editinggraph(desc)) return;
-    if (const auto putdown = mainglobals.hooks.command.putdowngraph) putdown();
+    mainglobals.hooks.command.putdowngraph();
 }
 
 constexpr int32_t kWholeText = 0x7FFFFFFF;
@@ -325,7 +324,7 @@ int16_t itemtext(ObjectDescriptor* desc, int16_t property, Handle value) {
     poke32(entry, offsetof(MenuItemEntry, flags),
            (flags & ~kItemStyleMask) | ((int32_t(face) << kItemStyleShift) & kItemStyleMask));
     checkerr(changevir(desc->menuline.path, desc->menuline.menurecord), kSetModule, "setextinfo", __LINE__);
-    if (const auto changed = mainglobals.hooks.setter.menuchanged) changed(&desc->menuline);
+    mainglobals.hooks.setter.menuchanged(&desc->menuline);
     return 0;
 }
 
@@ -353,7 +352,7 @@ int16_t fieldortext(ObjectDescriptor* desc, SpotBytes* s, int16_t property, Hand
         // and the graphic is refitted to the text's new height, which the copy then takes up.
         const WEReference we = WEReference(mainglobals.rendering.live.graphic.text);
         if (int16_t err = applylive(we, property, value, layerclut(desc), true, 0, kWholeText)) return err;
-        if (const auto refit = mainglobals.hooks.setter.calgraphrect) refit();
+        mainglobals.hooks.setter.calgraphrect();
         readspot(desc, s);
         return 0;
     }
@@ -620,8 +619,6 @@ int16_t setextinfo(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
 
 namespace {
 
-// The kind a format source names while its import is not installed.
-constexpr const char* kPendingTextFormat = "text format";
 // The result messages of a text source that gives no text: the clipboard holds none, a file's path
 // expression no text.
 constexpr int16_t kResultNoClipboardText = 51;
@@ -654,8 +651,7 @@ bool atend(const Atom* a) {
 // The value's bytes as MacRoman text: read in the encoding they look like (a byte-order mark dropped),
 // line ends made returns. A new handle, or nil when memory is short.
 Handle plaintext(Handle bytes) {
-    CFStringEncoding enc = kCFStringEncodingMacRoman;
-    if (const auto sniff = mainglobals.hooks.setter.sniffencoding) enc = sniff(bytes);
+    const CFStringEncoding enc = mainglobals.hooks.setter.sniffencoding(bytes);
     Handle out{};
     if (enc != kCFStringEncodingMacRoman && GetHandleSize(bytes) > 0) {
         CFStringRef s = CFStringCreateWithBytes(nullptr, HandlePtr(bytes), GetHandleSize(bytes), enc, false);
@@ -815,8 +811,6 @@ int16_t importintofield(HierSlot* context, Atom* atom, const uint8_t* script, Ha
     const int16_t code = word ? word->code : kImportText;
     const bool explicittext = word && word->atom == atom_text;
     Atom* kind = word ? src + 1 : src;
-    const auto import = mainglobals.hooks.setter.importtext;
-    if (!import) return notbuiltyet(kPendingTextFormat, kind, script);
     fred value{};
     int32_t used = 0;
     if (int16_t err = expression(context, kind + 1, script, vartable, &used, &value)) return err;
@@ -836,7 +830,7 @@ int16_t importintofield(HierSlot* context, Atom* atom, const uint8_t* script, Ha
     }
     if (!source) return kErrNoMemory;
     ImportedText in;
-    if ((err = import(code, explicittext, isfile, source, &in))) return err;
+    if ((err = mainglobals.hooks.setter.importtext(code, explicittext, isfile, source, &in))) return err;
     if (in.kind == kImportedNothing) {
         if (HandleIsLive(in.bytes)) DebugDisposeHandle(in.bytes);
         if (HandleIsLive(in.folder)) DebugDisposeHandle(in.folder);
@@ -997,10 +991,9 @@ int16_t rtfpackageintofield(ObjectDescriptor* desc, Handle rtf, const char* fold
     te.weconfigure(fieldnowrap(s.b) != 0, s.style() == spotscrollingfield, objects, false,
                    fieldismonostyle(s.b) != 0, we);
     if (objects) WEInstallObjectHandlers(we);
-    const auto read = mainglobals.hooks.rtf.readhandle;
-    const auto readpackage = mainglobals.hooks.rtf.readpackage;
-    const int32_t result = folder ? (readpackage ? readpackage(0, 0, we, rtf, folder) : kErrRTFNotStreamed)
-                                  : (read ? read(0, 0, we, rtf) : kErrRTFNotStreamed);
+    const RTFHooks& rtfhooks = mainglobals.hooks.rtf;
+    const int32_t result =
+        folder ? rtfhooks.readpackage(0, 0, we, rtf, folder) : rtfhooks.readhandle(0, 0, we, rtf);
     DebugDisposeHandle(rtf);
     if (result != 0) {
         te.WEDispose(we);

@@ -57,11 +57,11 @@ void magicchanged(const ObjectDescriptor* desc, bool magic, bool all) {
 void magicset(const ObjectDescriptor* desc, bool magic) {
     SpotBytes s;
     if (desc->kind != kObjectSpot || !magic || !readspot(desc, &s) || s.kind() != spotbutton) return;
-    const auto rebuild = mainglobals.hooks.setter.magicrebuild;
     WindRecord live{};
     Rect placed{};
     const Rect old = spotextent(desc);
-    const int16_t how = rebuild && showscard(desc, &live) ? rebuild(desc, &placed) : kMagicNotRebuilt;
+    const int16_t how =
+        showscard(desc, &live) ? mainglobals.hooks.setter.magicrebuild(desc, &placed) : kMagicNotRebuilt;
     if (how == kMagicNotRebuilt) {
         flushcontrols(desc, true);
         return;

@@ -377,7 +377,7 @@ int16_t windflags(ObjectDescriptor* desc, int32_t atom, int16_t value) {
                                value ? 0 : kWindowLiveResizeAttribute);
         break;
     case atom_localopacity:
-        if (const auto alpha = mainglobals.hooks.globalset.checkpalettealpha) alpha();
+        mainglobals.hooks.globalset.checkpalettealpha();
         break;
     default:
         break;
