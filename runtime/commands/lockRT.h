@@ -9,7 +9,8 @@
 
 int16_t comlock(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 // unlock screen [now] [with [visual [effect]] words...]: the effect words are read past and the card
-// is shown at once when the last level goes; "using" names the effect the unlock plays (unlockusing).
+// is shown at once when the last level goes; "using AREA" plays the queued effects into the area
+// alone (unlockusing).
 int16_t comunlock(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 
 // Removes one level of the current card window's screen lock (every level with `all`); when that
