@@ -44,8 +44,9 @@ const uint8_t* scantext(fred* c, int32_t* len) {
 // ---- the line index ----
 // Locating line n of a long text walks n - 1 delimiters. The index keeps the start of every 64th line of
 // the last text located by line (a value's text, or a field's where the field keeps it; grown only as
-// far as lines were asked for), so that a later look-up walks at most 63 lines from the nearest start. It
-// stays valid while nobody has taken the text's address or resized it since the evaluator last read it: each
+// far as lines were asked for), so that a later look-up walks at most 63 lines from the nearest start, and
+// the last item located in it beyond the 64th, from which the next item of a walk is found. It stays
+// valid while nobody has taken the text's address or resized it since the evaluator last read it: each
 // read here checks the touch count it left and leaves the new one.
 constexpr int32_t kLineGroup = 64;
 
@@ -89,6 +90,7 @@ bool indexstart(InterpreterOwn& own, const fred* c, int32_t s, int32_t e) {
     own.lineindexdelimiter = mainglobals.valuecore.linedelimiter;
     own.lineindexcomplete = 0;
     own.lineindexlastline = 0;
+    own.itemlast = 0;
     return true;
 }
 // Line `from` (from >= 1) of text[s, e) through the index: grows it up to that line's group and answers
@@ -201,16 +203,27 @@ void narrowtext(fred* cell, const uint8_t* t, int32_t len, uint32_t reads, int32
     bool indexed = indexcurrent(own, cell, reads);
     if (!indexed && cell->type == kFredHandText && cell->texthand == own.lineindextext) indexdrop(own);
     int32_t first = from, last = inverted ? from : to;
-    bool seeked = false;  // line `from` was looked for through the index
-    if (type == atom_line && from > kLineGroup && t) {
-        // Another range or delimiter is scanned as it stands (the index kept); another text is indexed.
-        bool use = indexed && own.lineindexstart == s && own.lineindexend == e &&
-                   own.lineindexdelimiter == mainglobals.valuecore.linedelimiter;
+    bool seeked = false;  // chunk `from` was looked for from a remembered start
+    if ((type == atom_line || type == atom_item) && from > kLineGroup && t) {
+        // Line `from` comes through the index of its range; another range or delimiter is scanned as it
+        // stands (the index kept). Item `from` comes from the last item located in the same range by the
+        // same delimiter when that one lies at or before it. Another text is indexed.
+        const bool line = type == atom_line;
+        const uint16_t delimiter =
+            line ? mainglobals.valuecore.linedelimiter : mainglobals.valuecore.itemdelimiter;
+        bool use = indexed && (!line || (own.lineindexstart == s && own.lineindexend == e &&
+                                         own.lineindexdelimiter == delimiter));
         if (!indexed && cell->type == kFredHandText) use = indexed = indexstart(own, cell, s, e);
         if (use) {
-            // Line `from` of [s, e) is line from - (j - 1) of [offset, e), where line j starts at offset.
+            // Chunk `from` of [s, e) is chunk from - (j - 1) of [offset, e), where chunk j starts at offset.
             int32_t j = 1, offset = s;
-            indexseek(own, t, from, e, &j, &offset);
+            if (line) {
+                indexseek(own, t, from, e, &j, &offset);
+            } else if (own.itemlast > 1 && own.itemlast <= from && own.itemrangestart == s &&
+                       own.itemrangeend == e && own.itemdelimiter == delimiter) {
+                j = own.itemlast;
+                offset = own.itemlastoffset;
+            }
             seeked = true;
             *start = offset;
             first = from - (j - 1);
@@ -221,8 +234,16 @@ void narrowtext(fred* cell, const uint8_t* t, int32_t len, uint32_t reads, int32
     scanchunkchar(t, first, last, start, end, type, false);
     if (indexed) indexstamp(own, cell);
     if (seeked && mainglobals.valuecore.addcount == 0) {
-        own.lineindexlastline = from;
-        own.lineindexlastoffset = *start;
+        if (type == atom_line) {
+            own.lineindexlastline = from;
+            own.lineindexlastoffset = *start;
+        } else {
+            own.itemlast = from;
+            own.itemlastoffset = *start;
+            own.itemrangestart = s;
+            own.itemrangeend = e;
+            own.itemdelimiter = mainglobals.valuecore.itemdelimiter;
+        }
     }
     if (inverted) *end = *start;
     if (mainglobals.valuecore.addcount != 0) return;  // the chunk starts beyond the text
