@@ -2,7 +2,8 @@
 // a copy of the project of bench/interp, and each case is one message-box line that calls a function of
 // the card's script (a counting loop with add, 100,000 calls of a one-line function, put x * 2 + 1 into
 // y in a loop, 100,000 appends with put … after, offset over a 1.4 MB global, offset with a start
-// stepping through the 32,768 matches of a 1 MB global, item 3 of line i over 10,000 lines), timed from
+// stepping through the 32,768 matches of a 1 MB global, item 3 of line i over 10,000 lines, and the same
+// over the lines of a card field of 1,000 to 100,000 lines), timed from
 // writing the line to reading its answer, in three rounds (TV_BENCH_ROUNDS sets another count). Tcl 8.6
 // (procs, so that Tcl compiles them) and Python 3 (functions) run the same work in the same run, each timing
 // itself, each round's three on one CPU; start-up is the time from launching each program to its first
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -74,6 +76,8 @@ for {set i 0} {$i < 7} {incr i} { append big $big }
 set jays [string repeat abcdefghijklmnopqrstuvwxyzabcjay 32768]
 set lines ""
 for {set i 1} {$i <= 10000} {incr i} { append lines "a,b,$i,d\r" }
+proc rowsof {n} { set t ""; for {set i 1} {$i <= $n} {incr i} { append t "a,b,$i,d\r" }; return $t }
+proc fielditems {t n} { set l [split $t "\r"]; for {set i 1} {$i <= $n} {incr i} { set y [lindex [split [lindex $l [expr {$i - 1}]] ,] 2] }; return $y }
 proc run {name call ops} {
   set t0 [clock microseconds]; eval $call; puts "$name [expr {([clock microseconds] - $t0) * 1000.0 / $ops}]"
 }
@@ -113,6 +117,11 @@ def offsetsfrom():
 lines = ''.join('a,b,%d,d\r' % i for i in range(1, 10001))
 def items(n):
     l = lines.split('\r')
+    for i in range(n): y = l[i].split(',')[2]
+    return y
+def rowsof(n): return ''.join('a,b,%d,d\r' % i for i in range(1, n + 1))
+def fielditems(t, n):
+    l = t.split('\r')
     for i in range(n): y = l[i].split(',')[2]
     return y
 def run(name, f, n):
@@ -307,6 +316,87 @@ void BM_Interp(benchmark::State& state, const Case& c) {
     report(state, best, tcl, python, median(vstcl), median(vspython));
 }
 
+// The slope of log y against log x, least squares: the exponent of a time y that grows as x to it.
+double exponent(const std::vector<double>& x, const std::vector<double>& y) {
+    const size_t n = std::min(x.size(), y.size());
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (size_t i = 0; i < n; i++) {
+        const double a = std::log(x[i]), b = std::log(y[i]);
+        sx += a, sy += b, sxx += a * a, sxy += a * b;
+    }
+    const double d = double(n) * sxx - sx * sx;
+    return n > 1 && d != 0 ? (double(n) * sxy - sx * sy) / d : 0;
+}
+
+// The field chunk loop: item 3 of line i of card field 1 for i = 1 to N over a card field of N lines, at
+// N = 1,000, 10,000 and 100,000 (the field filled by an untimed line first), beside Tcl's and Python's
+// same loop over the list of the same text's lines. Each size reports our ns per operation, the peers'
+// and our rate over each (the median of the rounds' rates, as BM_Interp's), and each program's
+// exponent: the slope of log time against log N over the three sizes, 1 for a loop whose time grows as
+// N does.
+void BM_FieldItems(benchmark::State& state) {
+    Child& p = player();
+    if (!p.pid) return state.SkipWithError("the player did not start");
+    const bool withpython = !std::getenv("TV_BENCH_NO_PYTHON");
+    const int rounds_ = rounds();
+    const int sizes[] = {1000, 10000, 100000};
+    std::vector<double> ns, oursall, tclall, pythonall;
+    RoundCPUs cpus(p.pid);
+    for (auto _ : state) {
+        for (const int size : sizes) {
+            const std::string n = std::to_string(size);
+            std::string answer;
+            if (!p.ask("fillrows(" + n + ")", &answer) || answer != n)
+                return state.SkipWithError(("the field was not filled: " + answer).c_str());
+            const std::string tclcall =
+                "set ::t [rowsof " + n + "]; run fielditems {fielditems $::t " + n + "} " + n;
+            const std::string pycall =
+                "t = rowsof(" + n + ")\nrun('fielditems', lambda n: fielditems(t, n), " + n + ")";
+            double best = 0, tcl = 0, python = 0;
+            std::vector<double> vstcl, vspython;
+            auto keep = [](double* b, double v) {
+                if (v > 0 && (*b == 0 || v < *b)) *b = v;
+            };
+            for (int r = 0; r < rounds_; r++) {
+                cpus.round(r);
+                const auto t0 = Clock::now();
+                if (!p.ask("fielditems(" + n + ")", &answer))
+                    return state.SkipWithError("the player stopped");
+                const double ours =
+                    std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / size;
+                if (answer != n) return state.SkipWithError(("the player answered " + answer).c_str());
+                keep(&best, ours);
+                if (const double t = peer("tclsh", kTcl, tclcall.c_str()); t > 0) {
+                    keep(&tcl, t);
+                    vstcl.push_back(t / ours);
+                }
+                if (!withpython) continue;
+                if (const double py = peer("python3 -", kPython, pycall.c_str()); py > 0) {
+                    keep(&python, py);
+                    vspython.push_back(py / ours);
+                }
+            }
+            const std::string k = "_" + n;
+            state.counters["ours_ns_per_op" + k] = best;
+            if (tcl > 0) {
+                state.counters["tcl_ns_per_op" + k] = tcl;
+                state.counters["vs_tcl" + k] = median(vstcl);
+            }
+            if (python > 0) {
+                state.counters["python_ns_per_op" + k] = python;
+                state.counters["vs_python" + k] = median(vspython);
+            }
+            ns.push_back(size);
+            oursall.push_back(best * size);
+            tclall.push_back(tcl * size);
+            pythonall.push_back(python * size);
+        }
+    }
+    state.counters["exponent"] = exponent(ns, oursall);
+    if (tclall.back() > 0) state.counters["tcl_exponent"] = exponent(ns, tclall);
+    if (pythonall.back() > 0) state.counters["python_exponent"] = exponent(ns, pythonall);
+}
+
 // Seconds from launching the program to its first byte of answer to the line written at once.
 double firstanswer(const std::vector<std::string>& args, const std::string& line) {
     Child c;
@@ -349,6 +439,7 @@ BENCHMARK_CAPTURE(BM_Interp, appends, kCases[3])->Iterations(1)->Unit(benchmark:
 BENCHMARK_CAPTURE(BM_Interp, offsets, kCases[4])->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Interp, offsetsfrom, kCases[5])->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Interp, items, kCases[6])->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FieldItems)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToFirstAnswer)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

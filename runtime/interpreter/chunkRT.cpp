@@ -3,6 +3,9 @@
 
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/interpreterown.h"
+#include "runtime/objectrefs/contentsRT.h"
+#include "runtime/objectrefs/objrefRT.h"
+#include "runtime/types/objdesc.h"
 #include "runtime/types/atomids.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_cells.h"
@@ -40,10 +43,11 @@ const uint8_t* scantext(fred* c, int32_t* len) {
 
 // ---- the line index ----
 // Locating line n of a long text walks n - 1 delimiters. The index keeps the start of every 64th line of
-// the last text located by line (grown only as far as lines were asked for), so that a later look-up
-// walks at most 63 lines from the nearest start. It stays valid while nobody has taken the text's
-// address or resized it since the evaluator last read it: each read here checks the touch count it left
-// and leaves the new one.
+// the last text located by line (a value's text, or a field's where the field keeps it; grown only as
+// far as lines were asked for), so that a later look-up walks at most 63 lines from the nearest start, and
+// the last item located in it beyond the 64th, from which the next item of a walk is found. It stays
+// valid while nobody has taken the text's address or resized it since the evaluator last read it: each
+// read here checks the touch count it left and leaves the new one.
 constexpr int32_t kLineGroup = 64;
 
 // True when the index is of this cell's text and nothing but `reads` reads of our own touched it since.
@@ -86,6 +90,7 @@ bool indexstart(InterpreterOwn& own, const fred* c, int32_t s, int32_t e) {
     own.lineindexdelimiter = mainglobals.valuecore.linedelimiter;
     own.lineindexcomplete = 0;
     own.lineindexlastline = 0;
+    own.itemlast = 0;
     return true;
 }
 // Line `from` (from >= 1) of text[s, e) through the index: grows it up to that line's group and answers
@@ -198,16 +203,27 @@ void narrowtext(fred* cell, const uint8_t* t, int32_t len, uint32_t reads, int32
     bool indexed = indexcurrent(own, cell, reads);
     if (!indexed && cell->type == kFredHandText && cell->texthand == own.lineindextext) indexdrop(own);
     int32_t first = from, last = inverted ? from : to;
-    bool seeked = false;  // line `from` was looked for through the index
-    if (type == atom_line && from > kLineGroup && t) {
-        // Another range or delimiter is scanned as it stands (the index kept); another text is indexed.
-        bool use = indexed && own.lineindexstart == s && own.lineindexend == e &&
-                   own.lineindexdelimiter == mainglobals.valuecore.linedelimiter;
+    bool seeked = false;  // chunk `from` was looked for from a remembered start
+    if ((type == atom_line || type == atom_item) && from > kLineGroup && t) {
+        // Line `from` comes through the index of its range; another range or delimiter is scanned as it
+        // stands (the index kept). Item `from` comes from the last item located in the same range by the
+        // same delimiter when that one lies at or before it. Another text is indexed.
+        const bool line = type == atom_line;
+        const uint16_t delimiter =
+            line ? mainglobals.valuecore.linedelimiter : mainglobals.valuecore.itemdelimiter;
+        bool use = indexed && (!line || (own.lineindexstart == s && own.lineindexend == e &&
+                                         own.lineindexdelimiter == delimiter));
         if (!indexed && cell->type == kFredHandText) use = indexed = indexstart(own, cell, s, e);
         if (use) {
-            // Line `from` of [s, e) is line from - (j - 1) of [offset, e), where line j starts at offset.
+            // Chunk `from` of [s, e) is chunk from - (j - 1) of [offset, e), where chunk j starts at offset.
             int32_t j = 1, offset = s;
-            indexseek(own, t, from, e, &j, &offset);
+            if (line) {
+                indexseek(own, t, from, e, &j, &offset);
+            } else if (own.itemlast > 1 && own.itemlast <= from && own.itemrangestart == s &&
+                       own.itemrangeend == e && own.itemdelimiter == delimiter) {
+                j = own.itemlast;
+                offset = own.itemlastoffset;
+            }
             seeked = true;
             *start = offset;
             first = from - (j - 1);
@@ -218,8 +234,16 @@ void narrowtext(fred* cell, const uint8_t* t, int32_t len, uint32_t reads, int32
     scanchunkchar(t, first, last, start, end, type, false);
     if (indexed) indexstamp(own, cell);
     if (seeked && mainglobals.valuecore.addcount == 0) {
-        own.lineindexlastline = from;
-        own.lineindexlastoffset = *start;
+        if (type == atom_line) {
+            own.lineindexlastline = from;
+            own.lineindexlastoffset = *start;
+        } else {
+            own.itemlast = from;
+            own.itemlastoffset = *start;
+            own.itemrangestart = s;
+            own.itemrangeend = e;
+            own.itemdelimiter = mainglobals.valuecore.itemdelimiter;
+        }
     }
     if (inverted) *end = *start;
     if (mainglobals.valuecore.addcount != 0) return;  // the chunk starts beyond the text
@@ -249,6 +273,14 @@ bool directchain(const fred* cell, const ChunkChain* chain) {
            plain(chain->chunk[1]) && chain->chunk[2].mode == kChunkModeNone &&
            chain->chunk[3].mode == kChunkModeNone && validhandle(cell->texthand) &&
            GetHandleSize(cell->texthand) > 0;
+}
+
+// True when the factor at the atoms is a field reference, which factor reads as the field's text: "field",
+// "card field" or "background field", after an ordinal too ("first card field").
+bool isfieldsource(const Atom* a) {
+    if (isatomordinal(a->id) && !isatomchunk(a[1].id)) a++;
+    return a[0].id == atom_field ||
+           ((a[0].id == atom_card || a[0].id == atom_background) && a[1].id == atom_field);
 }
 
 }  // namespace
@@ -326,26 +358,42 @@ int16_t sourcechunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     ChunkChain chain;
     int32_t n = 0;
     if (int16_t err = buildchunkchain(context, atom, script, vartable, &n, &chain)) return err;
-    const ChunkEvaluator readsource = mainglobals.hooks.interpreter.chunkfactor;
-    if (!readsource) return kErrNotHandled;
     fred source{};
-    int32_t used = 0;
-    if (int16_t err = readsource(context, atom + n, script, vartable, &used, &source)) {
-        disposfred(&source);
-        return err;
+    int32_t used = 0, start = 0, end = 0;
+    // A field's text is read where it lives, through a view of the handle that holds it and the range of
+    // its characters there; the field stays held until the chunk is copied out.
+    ObjectDescriptor desc{};
+    HeldText place{};
+    const bool held = isfieldsource(atom + n);
+    if (held) {
+        if (int16_t err = holdfieldtext(context, atom + n, script, vartable, &used, &desc, &place))
+            return err;
+        source.kind = kFredView;
+        source.type = kFredHandText;
+        source.texthand = place.home;
+        start = place.start;
+        end = place.end;
+    } else {
+        const ChunkEvaluator readsource = mainglobals.hooks.interpreter.chunkfactor;
+        if (!readsource) return kErrNotHandled;
+        if (int16_t err = readsource(context, atom + n, script, vartable, &used, &source)) {
+            disposfred(&source);
+            return err;
+        }
     }
-    int32_t start = 0, end = 0, len = 0;
+    int32_t len = 0;
     const uint8_t* text = nullptr;
     InterpreterOwn& own = interpreterown();
     bool indexed = false;
     if (directchain(&source, &chain)) {
         // The text is read once for the whole chain: the line and the item are narrowed as chainset
-        // narrows them through chunkchar and domestchunkchar, with the index's touches counted so.
+        // narrows them through chunkchar and domestchunkchar, with the index's touches counted so: a
+        // value's text is touched once here, a field's also as it was found.
         text = scantext(&source, &len);
-        end = len;
+        if (!held) end = len;
         mainglobals.valuecore.addcount = 0;
         mainglobals.valuecore.delcount = 0;
-        uint32_t reads = 1;
+        uint32_t reads = held ? HandleTouches(source.texthand) - place.touches : 1;
         for (int16_t i = 0; i < 2; i++) {
             const ChunkSpec& c = chain.chunk[i];
             if (c.mode == kChunkModeNone) continue;
@@ -356,7 +404,7 @@ int16_t sourcechunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle
         }
         indexed = indexcurrent(own, &source, reads);
     } else {
-        end = getfredsize(&source);
+        if (!held) end = getfredsize(&source);
         chainset(&source, &chain, &start, &end, nullptr);
         indexed = indexcurrent(own, &source, 0);
         text = scantext(&source, &len);
@@ -366,6 +414,7 @@ int16_t sourcechunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     const int16_t err = chunktonewfred(text ? text + start : nullptr, end - start, value);
     if (indexed) indexstamp(own, &source);  // only read: the index still holds
     disposfred(&source);
+    if (held) writeobj(&desc);
     if (err) return err;
     *count = n + used;
     return 0;

@@ -59,7 +59,8 @@ int16_t buildchunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
 // `buildchunk`. `sourcechunk` and the destinations both read chunk chains through this.
 int16_t buildchunkchain(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                         ChunkChain* chain);
-// A chunk as a value: the chain, then its source as one primary (`factor`), narrowed in the fixed order.
+// A chunk as a value: the chain, then its source as one primary (`factor`), narrowed in the fixed order;
+// a field's text is read where it lives rather than copied (holdfieldtext), with the field's errors.
 // 0 with a new owned text cell of the chunk's bytes (inline when short and without a tab) and *count
 // covering every atom; else an error and the value untouched.
 int16_t sourcechunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,

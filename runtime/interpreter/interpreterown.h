@@ -81,9 +81,9 @@ struct InterpreterOwn {
     std::vector<Handle> heldtables;
 
     // ---- the chunk evaluator's line index ----
-    // The line index of the text last located by line number: the start offsets of lines 1, 65, 129 ...
-    // of one range of one text handle, valid while the handle's touch count is where the evaluator left
-    // it (HandleTouches).
+    // The line index of the text last located by line or item number: the start offsets of lines 1, 65,
+    // 129 ... of one range of one text handle, valid while the handle's touch count is where the evaluator
+    // left it (HandleTouches).
     Handle lineindex = nilhandle;      // int32_t offsets, host order
     Handle lineindextext = nilhandle;  // the text handle indexed
     uint32_t lineindextouches = 0;     // its touch count after the evaluator's last read
@@ -95,6 +95,14 @@ struct InterpreterOwn {
     // line of an ascending walk is found from there.
     int32_t lineindexlastline = 0;
     int32_t lineindexlastoffset = 0;
+    // The last item located in the indexed text, above the first 64 (item 0: none yet since the index
+    // was started), with its start offset, the range it lies in and the item delimiter it was located
+    // by, so that the next item of an ascending walk is found from there.
+    int32_t itemlast = 0;
+    int32_t itemlastoffset = 0;
+    int32_t itemrangestart = 0;
+    int32_t itemrangeend = 0;
+    uint16_t itemdelimiter = 0;
 };
 
 // The record, made on first use.

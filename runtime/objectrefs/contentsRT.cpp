@@ -20,6 +20,7 @@
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_read.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -69,12 +70,14 @@ const uint8_t* spotof(const ObjectDescriptor& desc) {
     return HandlePtr(desc.spotlist) + at;
 }
 
-// The instance's text as a new owned cell.
-int16_t instancetext(WEReference we, fred* result) {
+// The instance's text where the engine keeps it: its text handle and the characters' end there.
+void instanceplace(WEReference we, HeldText* text) {
     TextEngineSeam& te = textengine();
     const Handle h = te.WEGetText(we);
-    const int32_t n = validhandle(h) ? std::min<int32_t>(te.WEGetTextLength(we), GetHandleSize(h)) : 0;
-    return charstonewfred(n > 0 ? HandlePtr(h) : nullptr, n, result);
+    text->home = h;
+    text->touches = HandleTouches(h);
+    text->start = 0;
+    text->end = validhandle(h) ? std::clamp<int32_t>(te.WEGetTextLength(we), 0, GetHandleSize(h)) : 0;
 }
 
 int32_t atomsto(const Atom* atom, const Atom** end) {
@@ -96,27 +99,50 @@ int16_t datatotext(Handle packed, fred* result) {
     return charstonewfred(end > start ? HandlePtr(packed) + start : nullptr, end - start, result);
 }
 
-int16_t sourceobject(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
-                     fred* result) {
-    ObjectDescriptor desc{};
-    if (int16_t err = readobj(context, atom, script, vartable, consumed, &desc)) return err;
+int16_t holdfieldtext(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
+                      int32_t* consumed, ObjectDescriptor* desc, HeldText* text) {
+    *text = HeldText{};
+    if (int16_t err = readobj(context, atom, script, vartable, consumed, desc)) return err;
     int16_t err = 0;
-    const uint8_t* spot = desc.kind == kObjectSpot ? spotof(desc) : nullptr;
+    const uint8_t* spot = desc->kind == kObjectSpot ? spotof(*desc) : nullptr;
     if (!spot) {
         err = kErrNotASpot;
-    } else if (fieldseam().readisfield(&desc)) {
-        err = instancetext(mainglobals.appshell.openfieldtext, result);
+    } else if (fieldseam().readisfield(desc)) {
+        instanceplace(mainglobals.appshell.openfieldtext, text);
     } else if (peek16(spot, offsetof(SpotRecord, kind)) != spotfieldkind) {
         err = kErrNotAField;
     } else {
         const int16_t style = peek16(spot, offsetof(SpotRecord, style));
         const WEReference we = WEReference(peek32(spot, offsetof(SpotRecord, runtime78)));
-        if (desc.wind.window && (style == spotfield || style == spotscrollingfield) && we &&
-            GetWERecDirtyFlag(we) != 0)
-            err = instancetext(we, result);
-        else
-            err = datatotext(peekhandle(spot, offsetof(SpotRecord, contents)), result);
+        if (desc->wind.window && (style == spotfield || style == spotscrollingfield) && we &&
+            GetWERecDirtyFlag(we) != 0) {
+            instanceplace(we, text);
+        } else {
+            const Handle packed = peekhandle(spot, offsetof(SpotRecord, contents));
+            text->home = packed;
+            text->touches = HandleTouches(packed);
+            err = packedtextrange(packed, &text->start, &text->end);
+        }
     }
+    if (err) {
+        *text = HeldText{};
+        writeobj(desc);
+    }
+    return err;
+}
+
+int16_t sourceobject(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
+                     fred* result) {
+    ObjectDescriptor desc{};
+    HeldText text{};
+    int16_t err = holdfieldtext(context, atom, script, vartable, consumed, &desc, &text);
+    if (err) {
+        // A stored text too damaged to read is an empty value beside its error.
+        if (err == kErrDamagedRecord) charstonewfred(nullptr, 0, result);
+        return err;
+    }
+    const uint8_t* bytes = text.end > text.start ? HandlePtr(text.home) : nullptr;
+    err = charstonewfred(bytes ? bytes + text.start : nullptr, bytes ? text.end - text.start : 0, result);
     writeobj(&desc);
     return err;
 }

@@ -12,6 +12,24 @@
 
 #include <cstdint>
 
+struct ObjectDescriptor;
+
+// Where a field's text lives: the characters [start, end) of the handle `home` (the live text of its
+// text instance, or its stored text block), and the handle's touch count (HandleTouches) before the
+// call that found it read it, by which a reader that comes back knows whether the bytes changed.
+struct HeldText {
+    Handle home = nilhandle;
+    int32_t start = 0;
+    int32_t end = 0;
+    uint32_t touches = 0;
+};
+
+// The text of the field the atoms name where it lives, without a copy. The descriptor stays held, and
+// the text where it is, until the caller writes the descriptor back (writeobj), which it does as soon
+// as it has read what it needs, running nothing in between. Errors as sourceobject's; on an error
+// nothing is held and *text is empty.
+int16_t holdfieldtext(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
+                      int32_t* consumed, ObjectDescriptor* desc, HeldText* text);
 // The text of the field the atoms name, as a new owned cell. 0, 10 (a spot but no field), 11 (no
 // spot), 105 (a damaged stored text) or the resolver's error; nothing stays held.
 int16_t sourceobject(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,

@@ -206,6 +206,32 @@ TEST_F(Refs, ReleaseKeepsWhatWasPutIntoAnotherCardsField) {
     disposfred(&value);
 }
 
+// A field's text found where it lives: the bytes there are the field's text and the field stays held
+// until the descriptor is written back; a reference that names no field holds nothing.
+TEST_F(Refs, HeldFieldText) {
+    const Holds before = holds();
+    Lexed l("field \"Total\" of card 2");
+    ObjectDescriptor desc{};
+    HeldText text{};
+    int32_t n = 0;
+    ASSERT_EQ(holdfieldtext(nullptr, l.atoms(), l.script(), nilhandle, &n, &desc, &text), 0);
+    EXPECT_NE(holds(), before);
+    ASSERT_TRUE(validhandle(text.home));
+    const char* bytes = reinterpret_cast<const char*>(HandlePtr(text.home));
+    EXPECT_EQ(std::string(bytes + text.start, size_t(text.end - text.start)), "7");
+    writeobj(&desc);
+    EXPECT_EQ(holds(), before);
+    for (const auto& [source, err] :
+         {std::pair{"button 1 of card 2", kErrNotAField}, {"card 2", kErrNotASpot}}) {
+        Lexed m(source);
+        ObjectDescriptor d{};
+        HeldText t{};
+        EXPECT_EQ(holdfieldtext(nullptr, m.atoms(), m.script(), nilhandle, &n, &d, &t), err) << source;
+        EXPECT_EQ(holds(), before) << source;
+        EXPECT_FALSE(validhandle(t.home)) << source;
+    }
+}
+
 // safewriteobj with the descriptor's own stamps releases the other card's records, also once the
 // window has gone on to show that very card.
 TEST_F(Refs, SafeReleaseFreesTheDescriptorsOwnRecords) {
