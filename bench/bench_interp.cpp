@@ -1,13 +1,14 @@
 // The interpreter measured from outside, as a person's script meets it: the built player runs headless on
 // a copy of the project of bench/interp, and each case is one message-box line that calls a function of
 // the card's script (a counting loop with add, 100,000 calls of a one-line function, put x * 2 + 1 into
-// y in a loop, 100,000 appends with put … after, offset over a 1.4 MB global, item 3 of line i over
-// 10,000 lines), timed from writing the line to reading its answer, in three rounds (TV_BENCH_ROUNDS
-// sets another count). Tcl 8.6 (procs, so that Tcl compiles them) and Python 3 (functions) run the same
-// work in the same run, each timing itself, each round's three on one CPU; start-up is the time from
-// launching each program to its first answer. Each case reports our ns per operation, each peer's (the
-// best round of each), and our rate over the peer's (vs_tcl, vs_python: above 1 we are faster), the
-// median of the rounds' rates, or for start-up the rate of the best launches.
+// y in a loop, 100,000 appends with put … after, offset over a 1.4 MB global, offset with a start
+// stepping through the 32,768 matches of a 1 MB global, item 3 of line i over 10,000 lines), timed from
+// writing the line to reading its answer, in three rounds (TV_BENCH_ROUNDS sets another count). Tcl 8.6
+// (procs, so that Tcl compiles them) and Python 3 (functions) run the same work in the same run, each timing
+// itself, each round's three on one CPU; start-up is the time from launching each program to its first
+// answer. Each case reports our ns per operation, each peer's (the best round of each), and our rate over the
+// peer's (vs_tcl, vs_python: above 1 we are faster), the median of the rounds' rates, or for start-up the
+// rate of the best launches.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -52,6 +53,8 @@ const Case kCases[] = {
      "run('appends', appends, 100000)"},
     {"offsets", "offsets(1000)", "10001000", 1e3, "run offsets {offsets 1000} 1e3",
      "run('offsets', offsets, 1000)"},
+    {"offsetsfrom", "offsetsfrom()", "32768", 32768, "run offsetsfrom {offsetsfrom} 32768",
+     "run('offsetsfrom', lambda n: offsetsfrom(), 32768)"},
     {"items", "itemthree(10000)", "10000", 1e4, "run items {items 10000} 1e4", "run('items', items, 10000)"},
 };
 
@@ -64,9 +67,11 @@ proc calls {n} { for {set i 1} {$i <= $n} {incr i} { set y [twice $i] }; return 
 proc arith {n} { for {set i 1} {$i <= $n} {incr i} { set y [expr {$i * 2 + 1}] }; return $y }
 proc appends {n} { set t ""; for {set i 1} {$i <= $n} {incr i} { append t "line $i\r" }; return [string length $t] }
 proc offsets {n} { global big; set k 0; for {set i 1} {$i <= $n} {incr i} { incr k [expr {[string first "zq" $big] + 1}] }; return $k }
+proc offsetsfrom {} { global jays; set p 0; set c 0; while {[set k [string first "jay" $jays $p]] >= 0} { set p [expr {$k + 1}]; incr c }; return $c }
 proc items {n} { global lines; set l [split $lines "\r"]; for {set i 1} {$i <= $n} {incr i} { set y [lindex [split [lindex $l [expr {$i - 1}]] ,] 2] }; return $y }
 set big "[string repeat abcdefghij 1000]zq[string repeat abcdefghij 99]"
 for {set i 0} {$i < 7} {incr i} { append big $big }
+set jays [string repeat abcdefghijklmnopqrstuvwxyzabcjay 32768]
 set lines ""
 for {set i 1} {$i <= 10000} {incr i} { append lines "a,b,$i,d\r" }
 proc run {name call ops} {
@@ -97,6 +102,14 @@ def offsets(n):
     k = 0
     for i in range(n): k += big.find('zq') + 1
     return k
+jays = 'abcdefghijklmnopqrstuvwxyzabcjay' * 32768
+def offsetsfrom():
+    p = c = 0
+    while True:
+        k = jays.find('jay', p)
+        if k < 0: return c
+        p = k + 1
+        c += 1
 lines = ''.join('a,b,%d,d\r' % i for i in range(1, 10001))
 def items(n):
     l = lines.split('\r')
@@ -334,7 +347,8 @@ BENCHMARK_CAPTURE(BM_Interp, calls, kCases[1])->Iterations(1)->Unit(benchmark::k
 BENCHMARK_CAPTURE(BM_Interp, arith, kCases[2])->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Interp, appends, kCases[3])->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Interp, offsets, kCases[4])->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Interp, items, kCases[5])->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Interp, offsetsfrom, kCases[5])->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Interp, items, kCases[6])->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartToFirstAnswer)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -1,5 +1,7 @@
 #include "platform/quickdraw/QDGolden_testkit.h"
+#include "platform/quickdraw/LayerState.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -461,6 +463,31 @@ TEST(Modes, TransparentAndHilite) {
     EXPECT_EQ(px(3, 0), 0xFF0000u);  // clear bits leave it
     PaintRect(&all);
     EXPECT_EQ(px(2, 0), 0xFF0000u);
+}
+
+// The system highlight colour is what a new port starts with; a port made before it changed keeps its
+// own, and a port's own hilite colour does not change the system's.
+TEST(Modes, NewPortsTakeTheSystemHiliteColour) {
+    KeepState keep(platquickdraw.ports.get().hilite);
+    CGrafPtr saved;
+    GDHandle device;
+    GetGWorld(&saved, &device);
+    const CGrafPtr before = CreateNewPort();
+    LMSetHiliteRGB(&kBlue);
+    const CGrafPtr after = CreateNewPort();
+    RGBColor c;
+    SetGWorld(after, device);
+    GetHiliteColor(&c);
+    EXPECT_EQ(std::vector<uint16_t>({c.red, c.green, c.blue}), std::vector<uint16_t>({0, 0, 0xFFFF}));
+    HiliteColor(&kRed);
+    LMGetHiliteRGB(&c);
+    EXPECT_EQ(std::vector<uint16_t>({c.red, c.green, c.blue}), std::vector<uint16_t>({0, 0, 0xFFFF}));
+    SetGWorld(before, device);
+    GetHiliteColor(&c);
+    EXPECT_EQ(std::vector<uint16_t>({c.red, c.green, c.blue}), std::vector<uint16_t>({0xFFFF, 0xFFFF, 0}));
+    SetGWorld(saved, device);
+    DisposePort(before);
+    DisposePort(after);
 }
 
 TEST(CopyBits, StretchesByNearestPixel) {

@@ -26,6 +26,7 @@ struct PlatQuickDrawState {
         Handle greys[9] = {};
         qdi::Port fallback;
         bool screensmade = false;
+        RGBColor hilite = qdi::kDefaultHilite;  // the system highlight colour new ports take
     };
     FirstUse<Ports> ports;
     // A small cache of inverse tables by table handle and seed (Ports.cpp's nearestindex).

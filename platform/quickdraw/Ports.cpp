@@ -94,6 +94,7 @@ void initscreens() {
 Port* newport() {
     State& s = state();
     auto p = std::make_unique<Port>();
+    p->hilite = s.hilite;
     p->visRgn = NewRgn();
     p->clipRgn = NewRgn();
     SetRectRgn(p->clipRgn, -32767, -32767, 32767, 32767);
@@ -750,6 +751,12 @@ void HiliteColor(const RGBColor* c) {
 }
 void GetHiliteColor(RGBColor* c) {
     *c = current()->hilite;
+}
+void LMSetHiliteRGB(const RGBColor* c) {
+    state().hilite = *c;
+}
+void LMGetHiliteRGB(RGBColor* c) {
+    *c = state().hilite;
 }
 void PmForeColor(int16_t index) {
     RGBColor c;

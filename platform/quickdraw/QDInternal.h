@@ -11,6 +11,9 @@
 
 namespace qdi {
 
+// The system highlight colour until the desktop gives its own (LMSetHiliteRGB).
+inline constexpr RGBColor kDefaultHilite{0xFFFF, 0xFFFF, 0};
+
 struct InverseTable {
     int32_t seed = 0;  // the colour table's seed it was built for
     int16_t res = 0;
@@ -46,7 +49,8 @@ struct Port {
     int16_t pnMode = patCopy;
     Pattern pnPat{}, bkPat{}, fillPat{};
     int16_t pnVis = 0;
-    RGBColor fg{0, 0, 0}, bg{65535, 65535, 65535}, op{0, 0, 0}, hilite{0xFFFF, 0xFFFF, 0};
+    RGBColor fg{0, 0, 0}, bg{65535, 65535, 65535}, op{0, 0, 0};
+    RGBColor hilite = kDefaultHilite;  // a new port's is the system highlight colour (newport)
     int16_t txFont = 0, txSize = 0, txMode = srcOr;
     uint8_t txFace = 0;
     int16_t spExtra = 0;

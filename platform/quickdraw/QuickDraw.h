@@ -208,6 +208,10 @@ void OpColor(const RGBColor* c);
 void GetOpColor(RGBColor* c);
 void HiliteColor(const RGBColor* c);
 void GetHiliteColor(RGBColor* c);
+// The system highlight colour: each new port starts with it as its hilite colour; ports already made
+// keep theirs. On the desktop it is the theme's selection colour.
+void LMSetHiliteRGB(const RGBColor* c);
+void LMGetHiliteRGB(RGBColor* c);
 void PmForeColor(int16_t index);  // foreground from an index of the current table
 void PmBackColor(int16_t index);
 

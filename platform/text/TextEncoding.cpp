@@ -1,5 +1,5 @@
 // Text encodings: the Unicode forms converted directly, MacRoman and the two-byte script encodings
-// through ICU converters kept open per thread.
+// through ICU converters kept open per thread, the symbol encodings through tables of their own.
 #include "platform/text/TextEncoding.h"
 #include "platform/text/LayerState.h"
 
@@ -14,13 +14,22 @@ thread_local PlatTextThreadState plattextthread;
 
 namespace {
 
-enum class Form { Unsupported, UTF8, UTF16, UTF32, ASCII, Latin1, ICU };
+enum class Form { Unsupported, UTF8, UTF16, UTF32, ASCII, Latin1, ICU, Table };
+
+// One byte of a single-byte table: up to two UTF-16 units, 0 ending them.
+struct SingleByteEntry {
+    char16_t units[2];
+};
+
+#include "platform/text/TextEncodingTables.inc"
+
+const SingleByteEntry* const kTables[] = {kSymbolTable, kDingbatsTable};
 
 struct Desc {
     Form form = Form::Unsupported;
     bool bigEndian = false;  // UTF-16 and UTF-32
     bool unmarked = false;   // host order; a byte-order mark is honoured and written when external
-    int icu = -1;            // index into kICUNames
+    int icu = -1;            // index into kICUNames, or into kTables for a table
 };
 
 constexpr bool kHostBig = std::endian::native == std::endian::big;
@@ -62,7 +71,42 @@ constexpr DescRow kDescs[] = {
     {kTextEncodingWindowsBalticRim, {Form::ICU, false, false, 8}},
     {kTextEncodingMacCyrillic, {Form::ICU, false, false, 9}},
     {kTextEncodingMacCentralEurRoman, {Form::ICU, false, false, 10}},
+    {kTextEncodingMacSymbol, {Form::Table, false, false, 0}},
+    {kTextEncodingMacDingbats, {Form::Table, false, false, 1}},
 };
+
+bool decodeTable(const SingleByteEntry* table, const uint8_t* b, size_t n, std::u16string* out) {
+    for (size_t i = 0; i < n; i++) {
+        const SingleByteEntry& e = table[b[i]];
+        if (e.units[0] == 0 && b[i] != 0) return false;
+        out->push_back(e.units[0]);
+        if (e.units[1]) out->push_back(e.units[1]);
+    }
+    return true;
+}
+
+// The byte of the character at units[0], preferring a byte that stands for two units; *k receives the
+// units it takes. False when the table has no byte for it.
+bool encodeTableChar(const SingleByteEntry* table, const char16_t* units, size_t left, uint8_t* byte,
+                     size_t* k) {
+    if (left >= 2 && units[1] != 0) {
+        for (int b = 0; b < 256; b++) {
+            if (table[b].units[1] && table[b].units[0] == units[0] && table[b].units[1] == units[1]) {
+                *byte = uint8_t(b);
+                *k = 2;
+                return true;
+            }
+        }
+    }
+    for (int b = 0; b < 256; b++) {
+        if (table[b].units[1] == 0 && table[b].units[0] == units[0] && (units[0] != 0 || b == 0)) {
+            *byte = uint8_t(b);
+            *k = 1;
+            return true;
+        }
+    }
+    return false;
+}
 
 Desc describe(TextEncoding e) {
     for (const DescRow& row : kDescs)
@@ -333,6 +377,7 @@ int32_t TextEncodingMaxBytesPerUnit(TextEncoding encoding) {
         return 4;
     case Form::ASCII:
     case Form::Latin1:
+    case Form::Table:
         return 1;
     case Form::ICU: {
         UConverter* c = converter(d.icu);
@@ -400,6 +445,9 @@ bool TextDecodeToUTF16(TextEncoding encoding, const uint8_t* bytes, size_t lengt
         ok = c && decodeICU(c, bytes, length, out);
         break;
     }
+    case Form::Table:
+        ok = decodeTable(kTables[d.icu], bytes, length, out);
+        break;
     default:
         break;
     }
@@ -444,6 +492,28 @@ TextEncodeResult TextEncodeFromUTF16(TextEncoding encoding, const char16_t* unit
             std::string().swap(out);
             std::vector<int32_t>().swap(offs);
         }
+        return r;
+    }
+
+    if (d.form == Form::Table) {
+        const SingleByteEntry* table = kTables[d.icu];
+        size_t i = 0, w = 0;
+        while (i < count && w < cap) {
+            uint8_t byte = lossByte;
+            size_t k = 1;
+            const bool mapped = encodeTableChar(table, units + i, count - i, &byte, &k);
+            if (!mapped) {
+                if (lossByte == 0) break;
+                // A pair stands for one character and is lost as one.
+                if (isHigh(units[i]) && i + 1 < count && isLow(units[i + 1])) k = 2;
+                r.lost = true;
+            }
+            if (buffer) buffer[w] = byte;
+            w++;
+            i += k;
+        }
+        r.unitsConverted = i;
+        r.bytesWritten = w;
         return r;
     }
 

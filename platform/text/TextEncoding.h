@@ -5,7 +5,8 @@
 // platform's own, 0xF0 being U+F8FF); UTF-8, UTF-16 and UTF-32 in both byte orders are converted here
 // directly. The Mac script encodings of the two-byte scripts are read through their standard
 // counterparts: MacJapanese as Shift_JIS, MacKorean as EUC-KR, MacChineseSimp as GB2312 and
-// MacChineseTrad as Big5.
+// MacChineseTrad as Big5. MacSymbol and MacDingbats, which ICU lacks, are read through tables of their
+// own (TextEncodingTables.inc); a few of their bytes stand for two UTF-16 units.
 //
 // The unmarked Unicode forms (kTextEncodingUnicodeDefault, kTextEncodingUTF32Default) are in host byte
 // order; when decoding, a leading byte-order mark chooses the order and is dropped, and when encoding
@@ -37,6 +38,9 @@ inline constexpr TextEncoding kTextEncodingWindowsCyrillic = 0x00000502;
 inline constexpr TextEncoding kTextEncodingWindowsBalticRim = 0x00000507;
 inline constexpr TextEncoding kTextEncodingMacCyrillic = 7;
 inline constexpr TextEncoding kTextEncodingMacCentralEurRoman = 29;
+inline constexpr TextEncoding kTextEncodingMacSymbol = 33;
+inline constexpr TextEncoding kTextEncodingMacDingbats = 34;
+inline constexpr TextEncoding kTextEncodingMacVT100 = 252;  // not converted: no table for it yet
 inline constexpr TextEncoding kTextEncodingGB2312 = 0x00000630;
 inline constexpr TextEncoding kTextEncodingEUC_CN = 0x00000930;
 inline constexpr TextEncoding kTextEncodingEUC_KR = 0x00000940;

@@ -48,6 +48,70 @@ TEST(TextEncoding, MacRomanRoundTripsEveryByteThroughUTF8AndUTF16) {
     }
 }
 
+TEST(TextEncoding, SymbolEncodingsReadAndWriteTheirOwnTables) {
+    const struct {
+        TextEncoding encoding;
+        uint8_t byte;
+        std::u16string units;
+    } cases[] = {
+        {kTextEncodingMacSymbol, 0x31, u"1"},
+        {kTextEncodingMacSymbol, 0x41, u"\u0391"},
+        {kTextEncodingMacSymbol, 0x61, u"\u03B1"},
+        {kTextEncodingMacSymbol, 0xA5, u"\u221E"},
+        {kTextEncodingMacSymbol, 0xD2, u"\u00AE"},        // the sans-serif sign is the plain one
+        {kTextEncodingMacSymbol, 0xE2, u"\u00AE\uF87F"},  // the serif sign takes a variant unit
+        {kTextEncodingMacSymbol, 0xF0, u"\uF8FF"},
+        {kTextEncodingMacDingbats, 0x21, u"\u2701"},
+        {kTextEncodingMacDingbats, 0x6C, u"\u25CF"},
+        {kTextEncodingMacDingbats, 0x80, u"\u2768"},
+        {kTextEncodingMacDingbats, 0xE2, u"\u27A2"},
+    };
+    for (const auto& c : cases) {
+        bool ok = false;
+        EXPECT_EQ(decode(c.encoding, {' ', c.byte}, &ok), u" " + c.units) << c.encoding << " " << int(c.byte);
+        EXPECT_TRUE(ok);
+        TextEncodeResult r;
+        EXPECT_EQ(encode(c.encoding, u" " + c.units, 0, &r), (std::vector<uint8_t>{' ', c.byte}))
+            << c.encoding << " " << int(c.byte);
+        EXPECT_EQ(r.unitsConverted, 1 + c.units.size());
+        EXPECT_FALSE(r.lost);
+    }
+
+    // Every byte with a character comes back as itself; the rest are refused.
+    for (TextEncoding e : {kTextEncodingMacSymbol, kTextEncodingMacDingbats}) {
+        EXPECT_TRUE(TextEncodingIsSupported(e));
+        EXPECT_EQ(TextEncodingMaxBytesPerUnit(e), 1);
+        int mapped = 0;
+        for (int b = 0; b < 256; b++) {
+            bool ok = false;
+            std::u16string u = decode(e, {uint8_t(b)}, &ok);
+            if (!ok) continue;
+            mapped++;
+            EXPECT_EQ(encode(e, u), (std::vector<uint8_t>{uint8_t(b)})) << e << " " << b;
+        }
+        EXPECT_GT(mapped, 200) << e;
+    }
+    bool ok = true;
+    decode(kTextEncodingMacSymbol, {'1', 0x80}, &ok);
+    EXPECT_FALSE(ok);
+    decode(kTextEncodingMacDingbats, {0xF0}, &ok);
+    EXPECT_FALSE(ok);
+
+    // A character the table lacks takes the loss byte, or ends the conversion; a pair is one character.
+    TextEncodeResult r;
+    EXPECT_EQ(encode(kTextEncodingMacSymbol, u"1\u00E9\U0001F600\u03B1", '?', &r),
+              (std::vector<uint8_t>{'1', '?', '?', 0x61}));
+    EXPECT_TRUE(r.lost);
+    EXPECT_EQ(r.unitsConverted, 5u);
+    EXPECT_EQ(encode(kTextEncodingMacDingbats, u" \u00E9 ", 0, &r), (std::vector<uint8_t>{' '}));
+    EXPECT_EQ(r.unitsConverted, 1u);
+    // The capacity cuts between characters.
+    EXPECT_EQ(encode(kTextEncodingMacSymbol, u"\u03B1\u03B2\u03B3", 0, &r, 2),
+              (std::vector<uint8_t>{0x61, 0x62}));
+    EXPECT_EQ(r.unitsConverted, 2u);
+    EXPECT_FALSE(TextEncodingIsSupported(kTextEncodingMacVT100));
+}
+
 TEST(TextEncoding, UnmappableCharacterTakesLossByteOrStops) {
     std::u16string s = u"a\u20A9b";  // the won sign has no MacRoman form
     TextEncodeResult r;

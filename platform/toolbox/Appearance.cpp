@@ -61,6 +61,10 @@ RGBColor ThemeBrushColor(ThemeBrush brush) {
     return kUnknownBrush;
 }
 
+void SetThemeSelectionColor(const RGBColor* c) {
+    LMSetHiliteRGB(c);
+}
+
 OSStatus SetThemePen(ThemeBrush brush, int16_t depth, bool isColorDevice) {
     RGBColor c = ThemeBrushColor(brush);
     if (mono(depth, isColorDevice)) c = monochrome(c);

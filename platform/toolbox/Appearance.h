@@ -43,6 +43,9 @@ RGBColor ThemeBackgroundColor(ThemeBackgroundKind kind);
 
 // The colour of a brush in the flat theme (unknown brushes are a light grey).
 RGBColor ThemeBrushColor(ThemeBrush brush);
+// The desktop theme's selection colour, given by the gtk module when it opens the display: it becomes
+// the system highlight colour, the hilite colour of every port made from then on (LMSetHiliteRGB).
+void SetThemeSelectionColor(const RGBColor* c);
 // The brush becomes the pen (a solid pattern of its colour; black or white on a 1-bit or mono port)
 // or the background (colour and a solid white background pattern).
 OSStatus SetThemePen(ThemeBrush brush, int16_t depth, bool isColorDevice);

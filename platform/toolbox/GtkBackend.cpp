@@ -9,6 +9,7 @@
 // This file is the gtk module (kGtkModuleName), a shared object of its own that links the toolkit:
 // the program loads it only when a display is asked for (GtkModule.cpp) and it calls the toolbox's
 // registries in the program that loaded it.
+#include "platform/toolbox/Appearance.h"
 #include "platform/toolbox/Controls_gtk.h"
 #include "platform/toolbox/Dialogs.h"
 #include "platform/toolbox/Drag.h"
@@ -669,6 +670,9 @@ class GtkBackend : public ToolboxBackend {
         gtk_window_set_default_size(GTK_WINDOW(w), std::max(1, b.right - b.left),
                                     std::max(1, b.bottom - b.top));
         requested[ref] = Request{b, g_get_monotonic_time()};
+        // The window's bounds are its content's: its moves place the content there, and the frame a
+        // window manager draws goes around it.
+        gtk_window_set_gravity(GTK_WINDOW(w), GDK_GRAVITY_STATIC);
         gtk_window_move(GTK_WINDOW(w), b.left, b.top);
         gtk_window_set_resizable(GTK_WINDOW(w), (attributes & kWindowResizableAttribute) != 0);
         gtk_window_set_decorated(GTK_WINDOW(w), !(attributes & kWindowNoTitleBarAttribute));
@@ -1010,6 +1014,17 @@ std::string Utf8ToMacRomanGtk(const char* utf8) {
 extern "C" __attribute__((visibility("default"))) int16_t tolvane_gtk_init(int* argc, char*** argv) {
     static_assert(std::is_same_v<decltype(&tolvane_gtk_init), GtkModuleEntry>);
     if (!gtk_init_check(argc, argv)) return 1;
+    // Selected text is shown in the theme's selection colour, as in the desktop's other programs.
+    GtkWidget* entry = gtk_entry_new();
+    g_object_ref_sink(entry);
+    GdkRGBA selected;
+    if (gtk_style_context_lookup_color(gtk_widget_get_style_context(entry), "theme_selected_bg_color",
+                                       &selected)) {
+        auto channel = [](double v) { return uint16_t(std::clamp(v, 0.0, 1.0) * 65535.0 + 0.5); };
+        const RGBColor c{channel(selected.red), channel(selected.green), channel(selected.blue)};
+        SetThemeSelectionColor(&c);
+    }
+    g_object_unref(entry);
     static GtkBackend backend;
     settoolboxbackend(&backend);
     return 0;

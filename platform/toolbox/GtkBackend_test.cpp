@@ -3,6 +3,7 @@
 // do not. The test runs itself again
 // under xvfb-run and is skipped when xvfb-run is not installed; Xvfb has no window manager, so the outside
 // change is made on the X window directly.
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Scrap.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
@@ -127,6 +128,34 @@ TEST(GtkBackend, TheClipboardGoesToOtherProgramsAndComesFromThem) {
     EXPECT_EQ(info[0].flavorType, kScrapFlavorTypeRTF);
     EXPECT_EQ(GetScrapFlavorBytes(now, kScrapFlavorTypeRTF, &bytes), noErr);
     EXPECT_EQ(bytes, "{\\rtf1 theirs}");
+}
+
+// On the desktop, selected text is shown in the theme's selection colour: a port made after the display
+// opens has it as its hilite colour.
+TEST(GtkBackend, NewPortsHiliteInTheThemesSelectionColour) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (rerununderxvfb("GtkBackend.NewPortsHiliteInTheThemesSelectionColour")) return;
+    int argc = 0;
+    char** argv = nullptr;
+    ASSERT_EQ(initgtkbackendfrom(TV_GTK_MODULE_PATH, &argc, &argv), 0);
+    GtkWidget* entry = gtk_entry_new();
+    g_object_ref_sink(entry);
+    GdkRGBA theme;
+    ASSERT_TRUE(gtk_style_context_lookup_color(gtk_widget_get_style_context(entry), "theme_selected_bg_color",
+                                               &theme));
+    g_object_unref(entry);
+    CGrafPtr saved;
+    GDHandle device;
+    GetGWorld(&saved, &device);
+    const CGrafPtr port = CreateNewPort();
+    SetGWorld(port, device);
+    RGBColor c;
+    GetHiliteColor(&c);
+    SetGWorld(saved, device);
+    DisposePort(port);
+    EXPECT_NEAR(c.red / 65535.0, theme.red, 0.001);
+    EXPECT_NEAR(c.green / 65535.0, theme.green, 0.001);
+    EXPECT_NEAR(c.blue / 65535.0, theme.blue, 0.001);
 }
 
 TEST(GtkBackend, MovesMadePastTheWindowReachTheRegistry) {

@@ -3,6 +3,7 @@
 
 #include "platform/files/Files.h"
 #include "platform/resources/Resources.h"
+#include "runtime/core/coreown.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/errors.h"
 
@@ -122,13 +123,13 @@ int16_t checkerr(int16_t err, const char* module, const char* function, int line
     if (err == 0) return 0;
     mainglobals.core.fatalerror = err;
     const int16_t item = fatalmessageitem(err);
-    if (mainglobals.core.fatalhook) {
+    if (const CoreOwn* controls = corecontrols(); controls && controls->fatalhook) {
         char number[16];
         std::snprintf(number, sizeof number, "%d", err);
         Str255 text;
         listtext(kFatalList, item, item == kFatalCatchAllItem ? number : nullptr, text);
         const std::string message = pstring(text);
-        mainglobals.core.fatalhook(err, module, function, line, message.c_str());
+        controls->fatalhook(err, module, function, line, message.c_str());
         return err;
     }
     if (mainglobals.hooks.fatal.disposeoffscreen) mainglobals.hooks.fatal.disposeoffscreen();
@@ -202,8 +203,9 @@ void startuperror(int16_t n) {
 }
 
 bool quitcaught() {
-    if (!mainglobals.core.quitcatch) return false;
-    mainglobals.core.quitcatch();
+    const CoreOwn* controls = corecontrols();
+    if (!controls || !controls->quitcatch) return false;
+    controls->quitcatch();
     return true;
 }
 

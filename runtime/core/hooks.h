@@ -50,7 +50,6 @@ struct Hooks {
     // (hooks_shell.h)
     OffscreenHooks offscreen;      // rendering: the offscreen buffer
     SpotPictureHooks spotpicture;  // rendering: an image spot's picture
-    EffectHooks effects;           // rendering: the grow box after a visual effect
     TextEngineHooks textengine;    // text engine: the field text under the mouse
     FieldRulerHooks fieldruler;    // rendering: the ruler image of a field's strip
     LoopHooks loop;                // shell: the main loop and its dispatcher
@@ -58,7 +57,5 @@ struct Hooks {
     ClipboardHooks clipboards;     // shell: the clipboards the system clipboard exchange reads
     DropHooks drops;               // mouse tools: the drop receive handler of card windows
     FatalServices fatal;           // the fatal path's services
-
-    // rendering: the control callbacks' marks of their platform event handlers
-    ControlEventHooks controlevents;
+    RenderShellHooks rendershell;  // rendering: event handler marks, the grow box after an effect
 };

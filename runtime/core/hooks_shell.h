@@ -28,18 +28,14 @@ struct SpotPictureHooks {
     void (*offsetpicturerects)(uint8_t* spot, const Rect* newrect) = nullptr;
 };
 
-// What the visual effects ask of the shell: the grow box of the card window drawn again after a play
-// with the grow flag (the shell's drawgrow). None: the grow box is left as the play drew it.
-struct EffectHooks {
-    void (*drawgrow)(const WindRecord* window) = nullptr;
-};
-
-// What the control callbacks of the rendering (the colour procedure's and the draw handlers') ask of
-// the shell: marking the entry into and the exit from a platform event handler (the shell's
-// enterCarbonEvent and exitCarbonEvent). None: nothing is marked.
-struct ControlEventHooks {
+// What the rendering asks of the shell: the control callbacks (the colour procedure's and the draw
+// handlers') mark the entry into and the exit from a platform event handler (the shell's
+// enterCarbonEvent and exitCarbonEvent), and a visual effect played with the grow flag draws the card
+// window's grow box again (the shell's drawgrow).
+struct RenderShellHooks {
     void (*enter)(uint32_t call, uint32_t event, uint32_t userdata) = nullptr;
     int32_t (*exit)() = nullptr;
+    void (*drawgrow)(const WindRecord* window) = nullptr;
 };
 
 // What the drawing of fields asks of the field text extensions above it.

@@ -10,6 +10,7 @@
 // default-constructed), so a test or a program that never touches a library never pays for its record.
 #pragma once
 
+struct CoreOwn;
 struct CocoaBridgeOwn;
 struct ValueCoreOwn;
 struct RecordStoreOwn;
@@ -80,6 +81,7 @@ template <class T> class LibraryState {
 // They sit apart from the libraries' shared records, which stay plain values that a test may copy and
 // put back; the pointers own their records and are moved, never copied.
 struct LibraryStates {
+    LibraryState<CoreOwn> core;
     LibraryState<CocoaBridgeOwn> cocoabridge;
     LibraryState<ValueCoreOwn> valuecore;
     LibraryState<RecordStoreOwn> recordstore;

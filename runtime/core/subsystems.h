@@ -32,10 +32,6 @@ struct CGContext;   // CGContextRef
 struct PixMap;
 
 // ---- the fatal path (core) ----
-// A test's stand-in for the whole fatal path (fatalRT_testkit.h).
-using FatalHook = void (*)(int16_t err, const char* module, const char* function, int line,
-                           const char* message);
-
 struct CoreState {
     // ---- fatal errors ----
     int16_t fatalerror = 0;        // fatalErrorCode: the number of the last fatal error
@@ -43,13 +39,6 @@ struct CoreState {
     uint8_t incocoaexception = 0;  // doCocoaException has been entered
     uint8_t inwritelog = 0;        // the crash log is being written
     int16_t fatalalert = 0;        // showalert has put up the fatal alert
-
-    // ---- test controls of the process end: no upcalls, set only through fatalRT_testkit.h ----
-    // Takes over the whole fatal path: nothing is disposed, shown or ended, and when it returns
-    // `checkerr` answers the number.
-    FatalHook fatalhook = nullptr;
-    // Runs in place of the end of the process at a quit (quitcaught of fatalRT.h): the quit returns.
-    void (*quitcatch)() = nullptr;
 };
 
 // ---- the bridge (cocoabridge) ----

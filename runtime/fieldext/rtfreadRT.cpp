@@ -1384,36 +1384,44 @@ void RTFParser::PutImageLink(const std::string& lower, const std::string& path) 
         FreeLink();
         return;
     }
+    Handle content = NewHandle(Size(bytes.size()));
+    if (content && !bytes.empty()) std::memcpy(HandlePtr(content), bytes.data(), bytes.size());
+    InsertImageLink(content, type, &lower);
+}
+
+void RTFParser::PutPictureLink(PicHandle pic) {
+    InsertImageLink(pic, FourCC("PICT"), nullptr);
+}
+
+void RTFParser::InsertImageLink(Handle content, OSType type, const std::string* name) {
     size_t from = 0, to = linkaddress.size();
     while (from < to && linkaddress[from] == ' ') from++;
     while (to > from && linkaddress[to - 1] == ' ') to--;
     Handle record = NewHandleClear(kLinkRecordSize);
-    Handle content = NewHandle(Size(bytes.size()));
     Handle address = NewHandle(Size(to - from));
     Handle kind = NewHandle(4);
-    Handle named = NewHandle(Size(lower.size()));
+    Handle named = name ? NewHandle(Size(name->size())) : Handle{};
     const Handle all[] = {record, content, address, kind, named};
-    if (!record || !content || !address || !kind || !named) {
+    if (!record || !content || !address || !kind || (name && !named)) {
         for (Handle h : all)
             if (h) DisposeHandle(h);
         FreeLink();
-        return;
+        throw RTFException(memFullErr);
     }
-    if (!bytes.empty()) std::memcpy(HandlePtr(content), bytes.data(), bytes.size());
     if (to > from) std::memcpy(HandlePtr(address), linkaddress.data() + from, to - from);
     const uint8_t typebytes[4] = {uint8_t(type >> 24), uint8_t(type >> 16), uint8_t(type >> 8),
                                   uint8_t(type)};
     std::memcpy(HandlePtr(kind), typebytes, 4);
-    if (!lower.empty()) std::memcpy(HandlePtr(named), lower.data(), lower.size());
+    if (name && !name->empty()) std::memcpy(HandlePtr(named), name->data(), name->size());
     uint8_t* p = HandlePtr(record);
     const uint8_t code[4] = {uint8_t(kLinkImage >> 24), uint8_t(kLinkImage >> 16), uint8_t(kLinkImage >> 8),
                              uint8_t(kLinkImage)};
     std::memcpy(p, code, 4);
-    const uint32_t ids[4] = {content.id, address.id, kind.id, named.id};
+    const uint32_t ids[4] = {content.id, address.id, kind.id, named ? named.id : 0};
     std::memcpy(p + kLinkContent, &ids[0], 4);
     std::memcpy(p + kLinkAddress, &ids[1], 4);
     std::memcpy(p + kLinkImageType, &ids[2], 4);
-    std::memcpy(p + kLinkName, &ids[3], 4);
+    if (named) std::memcpy(p + kLinkName, &ids[3], 4);
     // The link is made: the field's end inserts no text link after it.
     FreeLink();
     FlushTextBuffer();
@@ -1423,44 +1431,8 @@ void RTFParser::PutImageLink(const std::string& lower, const std::string& path) 
     }
     const OSErr err = WEInsertObject(kLinkImage, record, Point{0, 0}, we);
     if (refusedbeforemade(err))
-        for (Handle h : all) DisposeHandle(h);
-    RTFException::ThrowIfError(err);
-}
-
-void RTFParser::PutPictureLink(PicHandle pic) {
-    size_t from = 0, to = linkaddress.size();
-    while (from < to && linkaddress[from] == ' ') from++;
-    while (to > from && linkaddress[to - 1] == ' ') to--;
-    Handle record = NewHandleClear(kLinkRecordSize);
-    Handle address = NewHandle(Size(to - from));
-    Handle kind = NewHandle(4);
-    const Handle all[] = {record, pic, address, kind};
-    if (!record || !address || !kind) {
         for (Handle h : all)
             if (h) DisposeHandle(h);
-        FreeLink();
-        throw RTFException(memFullErr);
-    }
-    if (to > from) std::memcpy(HandlePtr(address), linkaddress.data() + from, to - from);
-    const uint8_t typebytes[4] = {'P', 'I', 'C', 'T'};
-    std::memcpy(HandlePtr(kind), typebytes, 4);
-    uint8_t* p = HandlePtr(record);
-    const uint8_t code[4] = {uint8_t(kLinkImage >> 24), uint8_t(kLinkImage >> 16), uint8_t(kLinkImage >> 8),
-                             uint8_t(kLinkImage)};
-    std::memcpy(p, code, 4);
-    const uint32_t ids[3] = {pic.id, address.id, kind.id};
-    std::memcpy(p + kLinkContent, &ids[0], 4);
-    std::memcpy(p + kLinkAddress, &ids[1], 4);
-    std::memcpy(p + kLinkImageType, &ids[2], 4);
-    FreeLink();
-    FlushTextBuffer();
-    if (changed) {
-        ResetProperties();
-        changed = false;
-    }
-    const OSErr err = WEInsertObject(kLinkImage, record, Point{0, 0}, we);
-    if (refusedbeforemade(err))
-        for (Handle h : all) DisposeHandle(h);
     RTFException::ThrowIfError(err);
 }
 

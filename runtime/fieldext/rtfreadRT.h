@@ -170,6 +170,10 @@ class RTFParser {
     // The picture of a hyperlink's result as the one image link of that hyperlink ('PICT' its image
     // type), which takes the picture; the field's end then makes no text link.
     void PutPictureLink(PicHandle pic);
+    // Inserts an image link at the selection: a link record holding `content` (the image, which the
+    // record takes), its image type, the link's address without its outer blanks and, when `name` is
+    // given, the attachment's name. A handle it cannot make frees them all, content too: memFullErr.
+    void InsertImageLink(Handle content, OSType type, const std::string* name);
 
     WEReference we;
     RTFInputStream* stream = nullptr;

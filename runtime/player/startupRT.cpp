@@ -480,18 +480,12 @@ const StartupInstall kStartupInstalls[] = {
              SpotPictureHooks{.drawpictureinfo = DrawPictureInfo, .offsetpicturerects = offsetpicturerects};
          return int16_t(0);
      }},
-    // The rendering: a visual effect played on a card change draws the card window's grow box again
-    // through the shell.
-    {"effecthooks", "rendering",
+    // The rendering: the control callbacks mark their platform event handlers through the shell, and
+    // a visual effect played on a card change draws the card window's grow box again.
+    {"rendershellhooks", "rendering",
      [] {
-         mainglobals.hooks.effects = EffectHooks{.drawgrow = drawgrow};
-         return int16_t(0);
-     }},
-    // The rendering: the control callbacks mark their platform event handlers through the shell.
-    {"controleventhooks", "rendering",
-     [] {
-         mainglobals.hooks.controlevents =
-             ControlEventHooks{.enter = enterCarbonEvent, .exit = exitCarbonEvent};
+         mainglobals.hooks.rendershell =
+             RenderShellHooks{.enter = enterCarbonEvent, .exit = exitCarbonEvent, .drawgrow = drawgrow};
          return int16_t(0);
      }},
     // The rendering: a field that shows its ruler draws the ruler's image in its strip.

@@ -4,6 +4,8 @@
 
 #include "platform/quickdraw/QDText.h"
 #include "platform/toolbox/Appearance.h"
+#include "platform/toolbox/Controls.h"
+#include "platform/toolbox/Menus.h"
 #include "platform/toolbox/ThemeControls.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/ctlstyleRT.h"
@@ -674,6 +676,21 @@ void drawtheme(ControlRef control, void* context) {
         DrawThemeControl(d.kind, &d.bounds, d.info);
 }
 
+// The text of the item a pop-up control has selected (its value, the item its menu checks); false when
+// it has no menu or no such item.
+bool popupitem(ControlRef control, Str255 text) {
+    uint32_t menu = 0;
+    int32_t size = 0;
+    if (!IsValidControlHandle(control) ||
+        GetControlData(control, 0, kControlBevelButtonMenuHandleTag, sizeof menu, &menu, &size) != noErr ||
+        size != sizeof menu || !IsValidMenu(menu))
+        return false;
+    const int32_t item = GetControl32BitValue(control);
+    if (item < 1 || item > CountMenuItems(menu)) return false;
+    GetMenuItemText(menu, int16_t(item), text);
+    return true;
+}
+
 // The most columns of a data browser drawn in its header.
 constexpr int16_t kMaxDrawnColumns = 32;
 
@@ -709,8 +726,12 @@ void DrawNewControlSpot(const SpotRecord* spot, Handle list, int16_t index, CGra
         info.state = kThemeStateInactive;
     else if (spothasflag(spot, spotflaghilite) && pressable(style))
         info.state = kThemeStatePressed;
+    // A pop-up shows its selected item, not its name (its control has no title width); without a
+    // menu, its name.
     Str255 title;
-    spotnametext(spot, title);
+    if (!(style == buttonpopupmenu && withcontrol &&
+          popupitem(ControlRef(uint32_t(peek32(spot, spotcontroloff))), title)))
+        spotnametext(spot, title);
     info.title = title;
     info.font = spottextfont(spot);
     info.size = spottextsize(spot);

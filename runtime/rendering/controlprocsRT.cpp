@@ -50,12 +50,8 @@ struct OwnerRecord {
 
 // The marks of a platform event handler around a callback.
 struct HandlerMark {
-    HandlerMark() {
-        if (mainglobals.hooks.controlevents.enter) mainglobals.hooks.controlevents.enter(0, 0, 0);
-    }
-    ~HandlerMark() {
-        if (mainglobals.hooks.controlevents.exit) mainglobals.hooks.controlevents.exit();
-    }
+    HandlerMark() { mainglobals.hooks.rendershell.enter(0, 0, 0); }
+    ~HandlerMark() { mainglobals.hooks.rendershell.exit(); }
     HandlerMark(const HandlerMark&) = delete;
     HandlerMark& operator=(const HandlerMark&) = delete;
 };

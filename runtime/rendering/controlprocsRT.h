@@ -6,7 +6,7 @@
 //
 // Each works in the control's own window: when that is not the current card window, its record is made
 // current for the call and the current one put back afterwards. The handlers mark their entry and exit
-// as platform event handlers (mainglobals.hooks.controlevents). Main thread only; no state.
+// as platform event handlers (mainglobals.hooks.rendershell). Main thread only; no state.
 #pragma once
 #include "platform/toolbox/Controls.h"
 

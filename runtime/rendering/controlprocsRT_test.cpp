@@ -19,6 +19,7 @@
 #include "runtime/rendering/spotfieldsRT.h"
 #include "testing/fakes/seamfakes.h"
 #include "testing/project/projectbuilder.h"
+#include "testing/startup/startupkit.h"
 #include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
@@ -85,8 +86,11 @@ RGBColor grey(uint16_t g) {
 struct ControlCard {
     Card card;
     OneWindow seam;
+    // The callbacks mark their event handlers through the shell, as the player installs.
+    KeepState<RenderShellHooks> keephooks{mainglobals.hooks.rendershell};
     WindowRef window = 0;
     ControlCard(int16_t width, int16_t height, uint32_t attributes = 0) : card(width, height, 32) {
+        startupkit::install({"rendershellhooks"});
         const Rect wb{40, 40, int16_t(40 + height), int16_t(40 + width)};
         window = CreateNewWindow(6, attributes, 1024, &wb);
         mainglobals.appshell.currwind.window = window;

@@ -3,6 +3,7 @@
 // when its settings change, disposed with their values written back when the card is left.
 #include "runtime/rendering/controlspotRT.h"
 
+#include "platform/quickdraw/QDGolden_testkit.h"
 #include "platform/toolbox/Controls.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Menus.h"
@@ -172,6 +173,31 @@ TEST_F(LiveControls, TheRicherKindsComeFromTheirBuildersAndTheOthersNameTheirWid
         docontroldown(&s);
         putspotat(w().cardspots, 0, &s);
     }
+}
+
+// A pop-up shows its selected item, the one its menu checks, not its name: with its hilite shared its
+// name chooses the item, and one named after none of its items shows its first, as one named after
+// that item does.
+TEST_F(LiveControls, APopupShowsItsSelectedItemNotItsName) {
+    for (const char* b : {"S", "T"}) {
+        const std::string button = std::string("button \"") + b + "\"";
+        typed("set the style of " + button + " to popupMenu");
+        typed("set the sharedHilite of " + button + " to true");
+        typed("define popupData of " + button + " as \"Red\" & return & \"Green\"");
+    }
+    typed("set the name of button \"S\" to \"Red\"");
+    typed("set the name of button \"T\" to \"Pick\"");
+    SetPort(GetWindowPort(w().window));
+    const golden::Image shot = golden::capture();
+    // The rows of each spot's rectangle, and a few around it for the control's own height.
+    auto rows = [&](int top, int bottom) {
+        const size_t row = size_t(shot.width) * 3;
+        return std::vector<uint8_t>(shot.rgb.begin() + std::ptrdiff_t(row * size_t(top - 6)),
+                                    shot.rgb.begin() + std::ptrdiff_t(row * size_t(bottom + 6)));
+    };
+    const std::vector<uint8_t> s = rows(20, 40), t = rows(60, 80);
+    EXPECT_NE(s, std::vector<uint8_t>(s.size(), 0xFF));
+    EXPECT_EQ(s, t);
 }
 
 TEST_F(LiveControls, KindsThatStayLiveAndKindsThatGo) {

@@ -698,8 +698,7 @@ void draweffect(int16_t grow, RgnHandle area) {
     // bounds valid, else the effect rectangle.
     SetPort(window);
     if (grow) {
-        if (const auto drawgrow = mainglobals.hooks.effects.drawgrow)
-            drawgrow(&mainglobals.appshell.currwind);
+        mainglobals.hooks.rendershell.drawgrow(&mainglobals.appshell.currwind);
         SetPort(window);
         Rect whole;
         GetPortBounds(buffer, &whole);

@@ -628,8 +628,15 @@ Fixed PortionLine(const uint8_t* text, int32_t length);
 OSErr myFetchFontInfo(int16_t font, int16_t size, int16_t face, FontInfo* info);
 OSErr _WECalcFontMetrics(StyleRecord* style, WERec* r);
 int16_t _WEResolveFontDesignator(int16_t font);
-// The text encoding of a font family: the encoding of its script.
+// The text encoding of a font family: Symbol, Zapf Dingbats and VT100 have encodings of their own;
+// a family of an installed script has the script's encoding; any other the encoding of its script and
+// region (_WERegionTextEncoding), the region being the system's for the system script and any
+// otherwise.
 uint32_t _WEFontFamilyToTextEncoding(int16_t family);
+// The script of a family: Roman below 0x4000, then one script a block of 0x200.
+int16_t _WEFontFamilyToScript(int16_t family);
+// The encoding a script takes in a region when its fonts give none (MacRoman for most).
+uint32_t _WERegionTextEncoding(int16_t script, int16_t region);
 
 // ---------------------------------------------------------------------------------------------------
 // Style and ruler copy (weRT_stylecopy.cpp)

@@ -230,6 +230,36 @@ TEST_F(Flavours, STXTAndUnicodeHaveTheirLayouts) {
 }
 
 // A flavour damaged in one way, put with the text: the put is refused and the text is what it was.
+TEST_F(Flavours, ASymbolRunReadsAsItsOwnCharacters) {
+    constexpr int16_t kSymbol = 23;
+    EXPECT_EQ(_WEFontFamilyToTextEncoding(kSymbol), kTextEncodingMacSymbol);
+    EXPECT_EQ(_WEFontFamilyToTextEncoding(kCourier), kTextEncodingMacRoman);
+    const WEReference we = make("x abg\xA5");
+    const RunStyle symbol = style(kSymbol, 12);
+    ASSERT_EQ(_WESetStyleRange(2, 6, weDoFontFamily, &symbol, we), noErr);
+    const std::string utxt = streamof(we, FourCC("utxt"));
+    std::u16string units(utxt.size() / 2, u'\0');
+    std::memcpy(units.data(), utxt.data(), utxt.size());
+    EXPECT_EQ(units, u"x \u03B1\u03B2\u03B3\u221E");
+    EXPECT_EQ(streamof(we, FourCC("utf8")), "x \u03B1\u03B2\u03B3\u221E");
+}
+
+TEST_F(Flavours, AFamilyOfAScriptNotInstalledTakesItsRegionsEncoding) {
+    const struct {
+        int16_t script, region;
+        uint32_t encoding;
+    } cases[] = {{0, 20, 6},   {0, 47, 37},   {0, 68, 36},  {0, 81, 40}, {4, 48, 140},
+                 {7, 62, 152}, {28, 78, 236}, {0, -128, 0}, {4, 62, 0},  {7, 48, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(_WERegionTextEncoding(c.script, c.region), c.encoding) << c.script << " " << c.region;
+    // An Arabic family on a Roman system: no region is the system's, so MacRoman.
+    SetSystemScript(smRoman);
+    EXPECT_EQ(_WEFontFamilyToScript(0x4600), 4);
+    EXPECT_EQ(_WEFontFamilyToTextEncoding(0x4600), kTextEncodingMacRoman);
+    SetSystemScript(smJapanese);
+    EXPECT_EQ(_WEFontFamilyToTextEncoding(kOsaka), kTextEncodingMacJapanese);
+}
+
 TEST_F(Flavours, ADamagedFlavourIsRefusedBeforeTheTextChanges) {
     const WEReference s = source();
     const std::string styles = streamof(s, kStyles, kStoredStyles), runs = streamof(s, kCharRuns),

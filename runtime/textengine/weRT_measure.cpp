@@ -239,6 +239,61 @@ int16_t _WEResolveFontDesignator(int16_t font) {
     return font;
 }
 
+namespace {
+
+// Fonts whose characters are not their script's: the name, compared ignoring case, picks the encoding.
+struct NamedFontEncoding {
+    ScriptCode script;
+    const char* name;
+    TextEncoding encoding;
+};
+constexpr NamedFontEncoding kNamedFontEncodings[] = {
+    {smRoman, "Symbol", kTextEncodingMacSymbol},
+    {smRoman, "Zapf Dingbats", kTextEncodingMacDingbats},
+    {32, "VT100", kTextEncodingMacVT100},
+};
+
+// The encoding of a script and region when nothing else gives one.
+struct RegionEncoding {
+    ScriptCode script;
+    int16_t region;
+    TextEncoding encoding;
+};
+constexpr RegionEncoding kRegionEncodings[] = {
+    {0, 20, 6},  {0, 21, 37}, {0, 47, 37},  {0, 24, 35},  {0, 25, 36},   {0, 66, 36},
+    {0, 68, 36}, {0, 39, 38}, {0, 50, 39},  {0, 75, 39},  {0, 76, 39},   {0, 77, 39},
+    {0, 79, 39}, {0, 81, 40}, {4, 48, 140}, {7, 62, 152}, {28, 78, 236},
+};
+constexpr int16_t kAnyRegion = -128;
+
+}  // namespace
+
+int16_t _WEFontFamilyToScript(int16_t family) {
+    const int32_t id = uint16_t(_WEResolveFontDesignator(family));
+    return id < 0x4000 ? smRoman : ScriptCode((id - 0x3E00) >> 9);
+}
+
+uint32_t _WERegionTextEncoding(int16_t script, int16_t region) {
+    for (const RegionEncoding& row : kRegionEncodings)
+        if (row.script == script && row.region == region) return row.encoding;
+    return kTextEncodingMacRoman;
+}
+
 uint32_t _WEFontFamilyToTextEncoding(int16_t family) {
-    return ScriptTextEncoding(FontToScript(_WEResolveFontDesignator(family)));
+    const int16_t resolved = _WEResolveFontDesignator(family);
+    const int16_t script = _WEFontFamilyToScript(resolved);
+    Str255 name{};
+    GetFontName(resolved, name);
+    for (const NamedFontEncoding& row : kNamedFontEncodings) {
+        Str255 want{};
+        want[0] = uint8_t(std::strlen(row.name));
+        std::memcpy(want + 1, row.name, want[0]);
+        if (row.script == script && DebugEqualString(name, want, false, true)) return row.encoding;
+    }
+    // The font manager knows the encoding of a family of an installed script; this system converts
+    // no text of a script it has not installed, so the rest fall to the region table.
+    if (ScriptIsEnabled(script)) return ScriptTextEncoding(script);
+    const bool system = script == GetScriptManagerVariable(smSysScript);
+    return _WERegionTextEncoding(script,
+                                 system ? int16_t(GetScriptManagerVariable(smRegionCode)) : kAnyRegion);
 }

@@ -96,9 +96,9 @@ int32_t backwardtwobyte(const uint8_t* hay, int32_t haylen, const uint8_t* needl
     return answer;
 }
 
-// The text of a cell, made handle text.
+// The text of a cell: inline text where it stands, any other value made handle text.
 const uint8_t* textof(fred* cell, int32_t* len) {
-    formatfred(cell, kFredHandText);
+    if (cell->type != kFredShortText) formatfred(cell, kFredHandText);
     if (cell->type == kFredHandText && validhandle(cell->texthand)) {
         *len = GetHandleSize(cell->texthand);
         return HandlePtr(cell->texthand);
@@ -124,6 +124,25 @@ int16_t literalonly(ScriptContext*, const Atom* atoms, const uint8_t* script, fr
     }
     *used = 1;
     return stringtonewfred(s, cell);
+}
+// Whether the operands from `a` to the call's closing parenthesis are numbers, quoted text, variables,
+// operators and parentheses only: evaluating them calls no handler and puts into no variable, so a view
+// of a variable's text taken before them still reads the text it was given when they are done. A word
+// before "(" is a call; any other atom (a property, a chunk, an object, a function) may run something.
+bool runsnothing(const Atom* a) {
+    for (int32_t depth = 0;; a++) {
+        const int32_t id = a->id;
+        if (id == atom_rightparn) {
+            if (depth == 0) return true;
+            depth--;
+        } else if (id == atom_leftparn) {
+            depth++;
+        } else if (id == atom_unknown || id == atom_variable) {
+            if (a[1].id == atom_leftparn) return false;
+        } else if (id != atom_numdata && id != atom_strdata && id != atom_comma && !isatomoperator(id)) {
+            return false;
+        }
+    }
 }
 }  // namespace
 
@@ -240,16 +259,17 @@ int16_t funoffs(ScriptContext* ctx, const Atom* atoms, const uint8_t* script, fr
     if (atoms[i].id != atom_leftparn) return kErrNoOpenParen;
     i++;
     // The evaluator may answer a view of a variable's text, valid until something else runs: the
-    // needle and the haystack are made their own before a later operand is evaluated.
+    // needle and the haystack are read in place when the operands after them run nothing, else they
+    // are made their own before a later operand is evaluated.
     if ((err = eval(ctx, atoms + i, script, target, &n, &needle)) != 0) return release(), err;
     i += n;
     if (atoms[i].id != atom_comma) return release(), kErrNoComma;
     i++;
-    copyfred(&needle);
+    if (!runsnothing(atoms + i)) copyfred(&needle);
     if ((err = eval(ctx, atoms + i, script, target, &n, &hay)) != 0) return release(), err;
     i += n;
     if (atoms[i].id == atom_comma) {
-        copyfred(&hay);
+        if (!runsnothing(atoms + i)) copyfred(&hay);
         i++;
         if (atoms[i].id == atom_minus) {
             backward = true;

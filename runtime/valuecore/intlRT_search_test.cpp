@@ -276,3 +276,47 @@ TEST_F(Search, OffsetFunctionUsesTheInstalledEvaluator) {
     disposfred(&result);
     mainglobals.hooks.expression.offset = nullptr;
 }
+
+TEST_F(Search, OffsetWithAStartReadsTheHaystackInPlace) {
+    fredkit::bridgeup();
+    // The evaluator answers a word as a view of a handle held here; the operands after it are numbers, so
+    // nothing runs before the search and the haystack is read in place. Every allocation fails meanwhile:
+    // a copy would lose the text.
+    static Handle viewed{};
+    mainglobals.hooks.expression.offset = [](ScriptContext*, const Atom* a, const uint8_t*, fred*,
+                                             int32_t* used, fred* cell) -> int16_t {
+        *used = 1;
+        if (a->id != 4) return stringtonewfred(a->text, cell);
+        *cell = fred{};
+        cell->kind = kFredView;
+        cell->type = kFredHandText;
+        cell->texthand = viewed;
+        return 0;
+    };
+    struct Case {
+        TestAtoms list;
+        const char* text;
+        int32_t answer;
+    } cases[] = {
+        {TestAtoms{kOffsetFn, kOpen, lit("a"), kComma, kWord, kComma, num("3"), kClose}, "xxaxxa", 3},
+        {TestAtoms{kOffsetFn, kOpen, lit("a"), kComma, kWord, kComma, kMinus, num("1"), kClose}, "xaxxa", 3},
+        {TestAtoms{kLineOffsetFn, kOpen, lit("c"), kComma, kWord, kComma, num("1"), kClose}, "a\rb\rc", 2},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_EQ(PtrToHand(c.text, &viewed, Size(std::strlen(c.text))), noErr);
+        fred result{};
+        int32_t used = 0;
+        MemTestFailAllocation(1, 1000);
+        const int16_t err = funoffs(nullptr, c.list.atoms.data(), nullptr, nullptr, &used, &result);
+        MemTestFailAllocation(0);
+        ASSERT_EQ(err, 0);
+        int32_t v = -1;
+        ASSERT_EQ(fredtolong(&result, &v), 0);
+        EXPECT_EQ(v, c.answer);
+        EXPECT_EQ(GetHandleSize(viewed), Size(std::strlen(c.text)));
+        disposfred(&result);
+        DisposeHandle(viewed);
+    }
+    mainglobals.hooks.expression.offset = nullptr;
+}

@@ -86,7 +86,8 @@ def main():
         picker = opened("Icons")
         _, _, rows = screenshot(picker, env)
         r, g, b = rows[GRID_TOP + 2][GRID_LEFT + 8 * CELL + 2]
-        if not (r > 200 and g > 200 and b < 100):
+        # Highlighted in the theme's selection colour: a colour, not the grid's white or a grey.
+        if max(r, g, b) - min(r, g, b) < 60:
             problems.append("the trash's cell is not highlighted: %r" % ((r, g, b),))
         keys(picker, "Right", "Return")
         typed("put line 1 of it")

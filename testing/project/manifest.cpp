@@ -3,6 +3,7 @@
 
 #include "platform/files/Files.h"
 #include "testing/project/manifest_graphics.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/recordstore/transMP_pack.h"
@@ -131,6 +132,13 @@ void numbergraphic(Spot* s, int32_t* nextid) {
     for (Spot& m : s->members) numbergraphic(&m, nextid);
 }
 
+// A field's text, which names no font, in the current text settings, as the field tool gives a new
+// field.
+Bytes newfieldtext(const std::string& text) {
+    const RenderingState& r = mainglobals.rendering;
+    return packedtext(text, {{0, r.textfont, r.textsize, uint8_t(r.textstyle)}});
+}
+
 std::vector<Spot> makespots(const std::vector<ObjSpec>& objects, int32_t* nextid, bool onbackground) {
     std::vector<Spot> spots;
     for (const ObjSpec& o : objects) {
@@ -154,7 +162,7 @@ std::vector<Spot> makespots(const std::vector<ObjSpec>& objects, int32_t* nextid
             s.flags(s.flagword() | uint32_t(spotflagnewtext | spotflagshowframe));
             s.rec[spotshowpenoff] = 0;
             s.set32(spottextinstanceoff, 0);
-            s.contents = onbackground ? Bytes() : packedtext(b.text, {{0, 4, 12, 0}});
+            s.contents = onbackground ? Bytes() : newfieldtext(b.text);
         } else {
             s.set16(spottextsizeoff, kButtonTextSize).set16(spottextalignoff, kAlignCenter);
         }
@@ -492,7 +500,7 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
                          "\" has a bgtext for no background field \"" + field + "\"";
                 return false;
             }
-            entries.push_back({it->second, packedtext(text)});
+            entries.push_back({it->second, newfieldtext(text)});
         }
         pc.card.blocks[offsetof(CardObject, backtexts)] = backtexts(entries);
         p.records[size_t(pc.record)] = stored(pc.card);

@@ -4,7 +4,9 @@
 #include "testing/project/manifest.h"
 
 #include "runtime/recordstore/transMP_pack.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/types/layouts.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +202,39 @@ TEST(Manifest, ButtonsAndFieldsHaveTheValuesOfNewOnes) {
         EXPECT_EQ(words(r, spottextfontoff, 4), wants[i].text);
     }
     EXPECT_EQ(dump(rec), 0);
+}
+
+// A field's text names no font in a manifest: card and background texts alike come in the current text
+// settings, as the field tool gives a new field (its run and its trailer).
+TEST(Manifest, FieldTextsTakeTheCurrentTextSettings) {
+    KeepState keep(mainglobals.rendering.textfont, mainglobals.rendering.textsize,
+                   mainglobals.rendering.textstyle);
+    Folder f;
+    f.write("project.txt", "window W\nbackground B\nfield N rect 0,0,40,90\ncard C background B\n"
+                           "field F rect 50,0,90,90 text hi\nbgtext N there\n");
+    for (const std::vector<int16_t>& settings : {std::vector<int16_t>{3, 12, 0}, {20, 18, 1}}) {
+        SCOPED_TRACE(settings[0]);
+        mainglobals.rendering.textfont = settings[0];
+        mainglobals.rendering.textsize = settings[1];
+        mainglobals.rendering.textstyle = settings[2];
+        tvproject::Project p;
+        std::string error;
+        ASSERT_TRUE(tvproject::readmanifest(f.root.string(), &p, &error)) << error;
+        Handle rec;
+        Handle list = cardspots(p, &rec);
+        ASSERT_EQ(GetHandleSize(list), Size(sizeof(SpotRecord)));
+        const std::vector<uint8_t> card = handlebytes(peekhandle(spot(list, 0), spotdataoff));
+        std::vector<uint8_t> back = handlebytes(peekhandle(HandlePtr(rec), offsetof(CardObject, backtexts)));
+        ASSERT_GT(back.size(), 8u);
+        back.erase(back.begin(), back.begin() + 8);  // the entry's spot id and length
+        for (const std::vector<uint8_t>* text : {&card, static_cast<const std::vector<uint8_t>*>(&back)}) {
+            ASSERT_GT(text->size(), 2u + 20 + 14);
+            const uint8_t* t = text->data();
+            EXPECT_EQ((std::vector<int16_t>{peek16(t, 2 + 8), peek16(t, 2 + 12), t[2 + 10]}), settings);
+            EXPECT_EQ(words(t + text->size() - 14 + 4, 0, 3), settings);
+        }
+        EXPECT_EQ(dump(rec), 0);
+    }
 }
 
 // The records of kind `kind`, in record id order.
