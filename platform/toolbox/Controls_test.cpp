@@ -147,10 +147,12 @@ TEST_F(BarFixture, DrawingLandsInTheWindowSurfaceOnlyWhenShown) {
     EXPECT_EQ((*s)[size_t(50 * 300 + 290)], 0xFF123456u);
     ShowControl(bar);
     Draw1Control(bar);
-    EXPECT_EQ((*s)[size_t(100 * 300 + 285)], 0xFF000000u);    // the frame's left edge
-    EXPECT_NE((*s)[size_t(100 * 300 + 290)], 0xFF123456u);    // the track
-    EXPECT_EQ((*s)[size_t(100 * 300 + 280)], 0xFF123456u);    // left of the bar
-    EXPECT_TRUE(QDIsPortBufferDirty(GetWindowPort(window)));  // waiting for the flush
+    EXPECT_EQ((*s)[size_t(100 * 300 + 285)] & 0xFFFFFFu, 0u);  // the frame's left edge
+    EXPECT_NE((*s)[size_t(100 * 300 + 290)], 0xFF123456u);     // the track
+    EXPECT_EQ((*s)[size_t(100 * 300 + 280)], 0xFF123456u);     // left of the bar
+    EXPECT_TRUE(QDIsPortBufferDirty(GetWindowPort(window)));   // waiting for the flush
+    QDFlushPortBuffer(GetWindowPort(window), RgnHandle{});     // shown, what was drawn is opaque
+    EXPECT_EQ((*s)[size_t(100 * 300 + 285)], 0xFF000000u);
 }
 
 TEST(WindowPorts, GlobalPointsBecomeLocalAtThePortsOrigin) {

@@ -761,6 +761,8 @@ gboolean ondraw(GtkWidget*, cairo_t* cr, gpointer p) {
     const Rect r = WindowBounds(l->ref);
     const int width = r.right - r.left, height = r.bottom - r.top;
     if (!s || width <= 0 || height <= 0) return TRUE;
+    // The top byte of the surface's pixels is not read: a flush sets it over what it shows, and pixels
+    // drawn since the last flush, which a draw signal of the desktop's may show first, keep it clear.
     cairo_surface_t* image = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(s->data()), CAIRO_FORMAT_RGB24, width, height, width * 4);
     cairo_set_source_surface(cr, image, 0, 0);

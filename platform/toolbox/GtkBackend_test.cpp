@@ -7,6 +7,7 @@
 #include "platform/toolbox/Scrap.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
+#include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +209,61 @@ TEST(GtkBackend, MovesMadePastTheWindowReachTheRegistry) {
     EXPECT_TRUE(same(previous, moved));
     EXPECT_TRUE(same(WindowBounds(w), Rect{160, 200, 290, 440}));
     EXPECT_EQ(WindowSurface(w)->size(), size_t(240 * 130));
+    DisposeWindow(w);
+}
+
+// The desktop may ask a window to draw itself again at any moment (it was covered, or mapped again),
+// also between a drawing and the flush that shows it. What it then shows is the surface as drawn: the
+// drawn pixels, whose top byte only a flush sets, show in their colours, and the area stays waiting for
+// its flush.
+TEST(GtkBackend, AnExposeBeforeTheFlushShowsWhatWasDrawn) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (rerununderxvfb("GtkBackend.AnExposeBeforeTheFlushShowsWhatWasDrawn")) return;
+    int argc = 0;
+    char** argv = nullptr;
+    ASSERT_EQ(initgtkbackendfrom(TV_GTK_MODULE_PATH, &argc, &argv), 0);
+    const Rect bounds{100, 100, 200, 300};
+    const WindowRef w = CreateNewWindow(kDocumentWindowClass, 0, 1025, &bounds);
+    SetWindowTitle(w, "Exposed");
+    ShowWindow(w);
+    pump(30);
+    const CGrafPtr port = GetWindowPort(w);
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPort(port);
+    const RGBColor red{0xFFFF, 0, 0};
+    RGBForeColor(&red);
+    const Rect box{10, 20, 60, 120};
+    PaintRect(&box);
+    SetPort(saved);
+    QDAddRectToDirtyRegion(port, &box);
+    const uint32_t drawn = (*WindowSurface(w))[size_t(30 * 200 + 70)];
+    ASSERT_EQ(drawn & 0xFFFFFFu, 0xFF0000u);
+    ASSERT_EQ(drawn >> 24, 0u);  // not shown yet
+
+    GList* toplevels = gtk_window_list_toplevels();
+    GdkWindow* x = nullptr;
+    for (GList* l = toplevels; l; l = l->next)
+        if (std::string(gtk_window_get_title(GTK_WINDOW(l->data)) ?: "") == "Exposed")
+            x = gtk_widget_get_window(GTK_WIDGET(l->data));
+    g_list_free(toplevels);
+    ASSERT_NE(x, nullptr);
+    gdk_window_hide(x);  // unmapped and mapped again: the X server exposes the whole window
+    pump(10);
+    gdk_window_show(x);
+    pump(30);
+    EXPECT_TRUE(QDIsPortBufferDirty(port));  // the expose flushed nothing
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(x, 0, 0, 200, 100);
+    ASSERT_NE(shot, nullptr);
+    auto at = [&](int h, int v) {
+        const guchar* p = gdk_pixbuf_get_pixels(shot) + v * gdk_pixbuf_get_rowstride(shot) +
+                          h * gdk_pixbuf_get_n_channels(shot);
+        return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+    };
+    EXPECT_EQ(at(70, 30), 0xFF0000u);   // inside the painted box
+    EXPECT_EQ(at(21, 11), 0xFF0000u);   // its top-left corner
+    EXPECT_EQ(at(150, 80), 0xFFFFFFu);  // the white surface beside it
+    g_object_unref(shot);
     DisposeWindow(w);
 }
 

@@ -74,7 +74,9 @@ Point localorigin(CGrafPtr port) {
     return Point{r.top, r.left};
 }
 
-// Sets the top byte of the pixels of r (surface coordinates, inside the surface).
+// Sets the top byte of the pixels of r (surface coordinates, inside the surface). Done when pixels are
+// shown, not when they are marked dirty: what is shown is the whole dirty area or more, so every pixel
+// reaches the screen opaque, and marking stays the cost of a rectangle however often an area is redrawn.
 void opaque(const WindowPort& e, const Rect& r) {
     std::vector<uint32_t>* s = WindowSurface(e.window);
     if (!s || s->size() < size_t(e.width) * size_t(e.height)) return;
@@ -190,7 +192,6 @@ void QDAddRectToDirtyRegion(CGrafPtr port, const Rect* local) {
     r.top = std::max<int16_t>(r.top, 0), r.left = std::max<int16_t>(r.left, 0);
     r.bottom = std::min(r.bottom, e->height), r.right = std::min(r.right, e->width);
     if (r.bottom <= r.top || r.right <= r.left) return;
-    opaque(*e, r);
     RgnHandle add = NewRgn();
     RectRgn(add, &r);
     UnionRgn(e->dirty, add, e->dirty);

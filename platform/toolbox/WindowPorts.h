@@ -39,8 +39,9 @@ bool QDIsPortBuffered(CGrafPtr port);
 bool QDIsPortBufferDirty(CGrafPtr port);
 void QDGetDirtyRegion(CGrafPtr port, RgnHandle region);
 void QDSetDirtyRegion(CGrafPtr port, RgnHandle region);
-// Marks the rectangle changed; its pixels are made opaque (QuickDraw leaves the top byte of 32-bit
-// pixels unused, the surface's pixels are 0xAARRGGBB).
+// Marks the rectangle changed. Its pixels are made opaque when they are shown (QuickDraw leaves the top
+// byte of 32-bit pixels unused, the surface's pixels are 0xAARRGGBB): a flush sets that byte over what
+// it shows.
 void QDAddRectToDirtyRegion(CGrafPtr port, const Rect* local);
 // Shows the region (the whole dirty area for none) on the screen and makes it clean.
 void QDFlushPortBuffer(CGrafPtr port, RgnHandle region);

@@ -380,12 +380,13 @@ TEST(PaintIdle, PaintedPixelsAreShownWhileTheToolRuns) {
         ASSERT_EQ(dotext(r.list(), pt(24, 40)), 0);
     }
     killtext();
+    const CGrafPtr port = GetWindowPort(mainglobals.appshell.currwind.window);
+    QDFlushPortBuffer(port, RgnHandle{});  // what the text tool drew is shown first
     const std::vector<uint32_t> before = windowpixels();
     std::memset(HandlePtr(s.sourcebits), 255, size_t(s.sourcesize));  // all black, not yet drawn
     const Rect part = strokerect(pt(20, 20), pt(30, 25), 1, 1);
     showbits(&part);
     const std::vector<uint32_t> after = windowpixels();
-    const CGrafPtr port = GetWindowPort(mainglobals.appshell.currwind.window);
     const int32_t width = GetPortPixMap(port)->bounds.right - GetPortPixMap(port)->bounds.left;
     size_t changed = 0;
     for (size_t i = 0; i < after.size(); i++) {

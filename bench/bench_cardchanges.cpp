@@ -1,0 +1,276 @@
+// Card changes measured from outside, as a person's script meets them: the built player runs headless on a
+// copy of the project of bench/cardchanges (ten cards of a 1024 x 768 window, each with a card field) in
+// the bench's folder, and each case is one message-box line that calls a function of the background's
+// script: 1,000 times `go` to the next of the ten cards and `put` a number into its field, then `save
+// project`; 1,000 `new card` then `save project`; 1,000 `delete card` (the cards the previous case made).
+// Each is timed from writing the line to reading its answer. SQLite through Python 3 does the same work in
+// the same run and the same folder, committing each step: a go reads the card's row and the put updates
+// it, a new card inserts a row, a delete card deletes one. Each case reports our ns per step, SQLite's (the
+// best round of each) and our rate over SQLite's (vs_sqlite: above 1 we are faster), the median of the
+// rounds' rates, each round's two programs on one CPU; TV_BENCH_ROUNDS sets the count of rounds (three).
+//
+// The folder is TV_BENCH_DIR, else /dev/shm when it exists (a tmpfs, where a commit's flush costs
+// nothing), else the temporary folder.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kSteps = 1000;
+
+// One case: its name, the line typed, the answer expected and the peer's call of the same work; and an
+// untimed line with its answer typed before it (`before`) or after it, which keeps the project as each
+// round found it: the cards a round makes are deleted after it, those a round deletes made before it.
+struct Case {
+    const char* name;
+    const char* line;
+    const char* answer;
+    const char* python;
+    const char* before = nullptr;
+    const char* after = nullptr;
+    const char* untimedanswer = nullptr;
+};
+
+const Case kCases[] = {
+    {"goputsave", "changes(1000)", "1 1000", "run('goputsave', changes)"},
+    {"newcards", "newcards(1000)", "1010", "run('newcards', newcards)", nullptr, "deletecards(1000)", "10"},
+    {"deletecards", "deletecards(1000)", "10", "run('deletecards', deletecards)", "newcards(1000)", nullptr,
+     "1010"},
+};
+
+// The peer: a table of the ten cards, each step its own transaction. `run` times one call and prints
+// "name ns-per-step". The folder is its argument, the case's call is appended.
+const char kPython[] = R"PY(
+import os, sqlite3, sys, time
+folder = sys.argv[1]
+path = os.path.join(folder, 'tv_bench_cardchanges_%d.sqlite' % os.getpid())
+if os.path.exists(path): os.remove(path)
+con = sqlite3.connect(path)
+con.execute('CREATE TABLE card(id INTEGER PRIMARY KEY, pos INTEGER, name TEXT, field TEXT)')
+con.executemany('INSERT INTO card VALUES(?, ?, ?, ?)', [(i, i, 'c%d' % i, str(i)) for i in range(1, 11)])
+con.commit()
+STEPS = 1000
+def changes():
+    for i in range(1, STEPS + 1):
+        c = i % 10 + 1
+        con.execute('SELECT * FROM card WHERE pos = ?', (c,)).fetchone()
+        con.execute('UPDATE card SET field = ? WHERE pos = ?', (str(i), c))
+        con.commit()
+def newcards():
+    for i in range(STEPS):
+        con.execute('INSERT INTO card(pos, name, field) VALUES(?, ?, ?)', (11 + i, '', ''))
+        con.commit()
+def deletecards():
+    newcards()
+    t0 = time.perf_counter()
+    for i in range(STEPS):
+        con.execute('DELETE FROM card WHERE id = (SELECT max(id) FROM card)')
+        con.commit()
+    return t0
+def run(name, f):
+    t0 = time.perf_counter(); t = f() or t0
+    print(name, (time.perf_counter() - t) * 1e9 / STEPS, flush=True)
+    con.close(); os.remove(path)
+)PY";
+
+// The bench's folder for the project copy and the SQLite file.
+std::string benchfolder() {
+    if (const char* d = std::getenv("TV_BENCH_DIR")) return d;
+    if (std::filesystem::is_directory("/dev/shm")) return "/dev/shm";
+    return std::filesystem::temp_directory_path().string();
+}
+
+// The ns per step the peer prints for the case's call; 0 when python3 is missing.
+double peer(const char* call) {
+    double ns = 0;
+    const std::string cmd =
+        "python3 - '" + benchfolder() + "' <<'EOF' 2>/dev/null\n" + kPython + call + "\nEOF\n";
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char name[32];
+        if (std::fscanf(p, "%31s %lf", name, &ns) != 2) ns = 0;
+        pclose(p);
+    }
+    return ns;
+}
+
+// A program started with pipes on its standard input and output.
+struct Child {
+    pid_t pid = 0;
+    int to = -1, from = -1;
+    bool start(const std::vector<std::string>& args) {
+        int in[2], out[2];
+        if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC)) return false;
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        const int err = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        close(in[0]);
+        close(out[1]);
+        to = in[1];
+        from = out[0];
+        if (err) pid = 0;
+        return err == 0;
+    }
+    // Writes the line and reads one line of answer (without its newline).
+    bool ask(const std::string& line, std::string* answer) {
+        const std::string l = line + "\n";
+        if (write(to, l.data(), l.size()) != ssize_t(l.size())) return false;
+        answer->clear();
+        char c = 0;
+        while (read(from, &c, 1) == 1) {
+            if (c == '\n') return true;
+            *answer += c;
+        }
+        return false;
+    }
+    // Closes its input, drains its output and waits for it.
+    void finish() {
+        if (!pid) return;
+        close(to);
+        char buf[256];
+        while (read(from, buf, sizeof buf) > 0) {
+        }
+        close(from);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        pid = 0;
+    }
+};
+
+const std::filesystem::path& projectcopy() {
+    static const std::filesystem::path copy =
+        std::filesystem::path(benchfolder()) / ("tv_bench_cardchanges_" + std::to_string(getpid()));
+    return copy;
+}
+
+// The player on the copy, started once for the run; its first go (which sets up the fonts) is paid
+// before any case. A go answers nothing: the player has answered all three lines when it answers the
+// last.
+Child& player() {
+    static Child* c = [] {
+        auto* child = new Child;
+        std::filesystem::copy_file(TV_CARDCHANGES_PROJECT, projectcopy(),
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::string answer;
+        if (!child->start({TV_PLAYER_PATH, "--headless", projectcopy().string()}) ||
+            !child->ask("go card 2\ngo card 1\nthe number of this card", &answer) || answer != "1")
+            child->pid = 0;
+        return child;
+    }();
+    return *c;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+int rounds() {
+    const char* v = std::getenv("TV_BENCH_ROUNDS");
+    const int n = v ? std::atoi(v) : 3;
+    return n >= 1 && n <= 99 ? n : 3;
+}
+
+// Each round puts the player and the peer on one CPU, the next round on the next one this process may
+// use (the peer inherits this process's CPU); put back as it was when the rounds end.
+class RoundCPUs {
+  public:
+    explicit RoundCPUs(pid_t child) : child_(child) {
+        CPU_ZERO(&saved_);
+        if (sched_getaffinity(0, sizeof saved_, &saved_) != 0) return;
+        for (int cpu = 0; cpu < CPU_SETSIZE; cpu++)
+            if (CPU_ISSET(cpu, &saved_)) cpus_.push_back(cpu);
+    }
+    ~RoundCPUs() {
+        if (cpus_.empty()) return;
+        sched_setaffinity(child_, sizeof saved_, &saved_);
+        sched_setaffinity(0, sizeof saved_, &saved_);
+    }
+    RoundCPUs(const RoundCPUs&) = delete;
+    RoundCPUs& operator=(const RoundCPUs&) = delete;
+    void round(int r) {
+        if (cpus_.empty()) return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpus_[size_t(r) % cpus_.size()], &one);
+        sched_setaffinity(child_, sizeof one, &one);
+        sched_setaffinity(0, sizeof one, &one);
+    }
+
+  private:
+    pid_t child_;
+    cpu_set_t saved_;
+    std::vector<int> cpus_;
+};
+
+void BM_CardChanges(benchmark::State& state, const Case& c) {
+    Child& p = player();
+    if (!p.pid) return state.SkipWithError("the player did not start");
+    const int n = rounds();
+    double best = 0, sqlite = 0;
+    std::vector<double> rates;
+    RoundCPUs cpus(p.pid);
+    for (auto _ : state) {
+        for (int r = 0; r < n; r++) {
+            cpus.round(r);
+            std::string answer;
+            auto untimed = [&](const char* line) {
+                return !line || (p.ask(line, &answer) && answer == c.untimedanswer);
+            };
+            if (!untimed(c.before)) return state.SkipWithError(("the player answered " + answer).c_str());
+            const auto t0 = Clock::now();
+            if (!p.ask(c.line, &answer)) return state.SkipWithError("the player stopped");
+            const double ours = std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / kSteps;
+            if (answer != c.answer) return state.SkipWithError(("the player answered " + answer).c_str());
+            if (!untimed(c.after)) return state.SkipWithError(("the player answered " + answer).c_str());
+            if (best == 0 || ours < best) best = ours;
+            if (const double s = peer(c.python); s > 0) {
+                if (sqlite == 0 || s < sqlite) sqlite = s;
+                rates.push_back(s / ours);
+            }
+        }
+    }
+    state.counters["ours_ns_per_step"] = best;
+    if (sqlite > 0) {
+        state.counters["sqlite_ns_per_step"] = sqlite;
+        state.counters["vs_sqlite"] = median(rates);
+    }
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_CardChanges, goputsave, kCases[0])->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CardChanges, newcards, kCases[1])->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CardChanges, deletecards, kCases[2])->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (player().pid) player().finish();
+    std::filesystem::remove(projectcopy());
+    return 0;
+}
