@@ -97,7 +97,9 @@ ExprP Generator::call(const Scope& s, int depth) {
     }
     ExprP e = node(Expr::Call, "fn" + std::to_string(functions[size_t(pick(int(functions.size())))] + 1));
     int args = 2 + (chance(25) ? 1 : 0);
-    for (int i = 0; i < args; ++i) e->kids.push_back(any(s, depth - 1));
+    Scope inner = s;
+    inner.arguments = true;
+    for (int i = 0; i < args; ++i) e->kids.push_back(any(inner, depth - 1));
     return e;
 }
 
@@ -148,8 +150,8 @@ ExprP Generator::str(const Scope& s, int depth) {
         return node(Expr::StrLit, texts[pick(16)]);
     }
     if (r < 42) {
-        static const char* const constants[] = {"empty", "return", "comma", "space"};
-        return node(Expr::Const, constants[pick(4)]);
+        static const char* const constants[] = {"empty", "return", "space", "comma"};
+        return node(Expr::Const, constants[pick(s.arguments ? 3 : 4)]);
     }
     if (r < 44 && !s.helper) return node(Expr::Result);
     if (r < 60) return chunk(s, depth);
@@ -246,7 +248,9 @@ Stmt Generator::simple(Scope& s) {
             Stmt st = stmt(Stmt::Command);
             st.var = "cm" + std::to_string(commands[size_t(pick(int(commands.size())))] + 1);
             int args = 2 + (chance(25) ? 1 : 0);
-            for (int i = 0; i < args; ++i) st.args.push_back(any(s, 1));
+            Scope inner = s;
+            inner.arguments = true;
+            for (int i = 0; i < args; ++i) st.args.push_back(any(inner, 1));
             return st;
         }
     }
@@ -637,7 +641,6 @@ class Model {
     }
     int16_t decimal(const Val& v, Dec* d) const {
         if (v.kind == Val::Num) {
-            finite(v.num);
             *d = v.num;
             return 0;
         }
@@ -762,7 +765,7 @@ bool Model::equal(Val a, Val b) const {
     return folded(text(a)) == folded(text(b));
 }
 
-// -1, 0 or 1; texts compare without case, and only letters and digits are followed.
+// -1, 0 or 1; texts compare without case.
 int Model::order(Val a, Val b) const {
     Dec x, y;
     if (numbers(&a, &b, &x, &y)) return compare(x, y);
@@ -771,7 +774,9 @@ int Model::order(Val a, Val b) const {
     size_t n = std::min(s.size(), t.size());
     for (size_t i = 0; i < n; ++i) {
         if (s[i] == t[i]) continue;
-        if (!std::isalnum(uint8_t(s[i])) || !std::isalnum(uint8_t(t[i]))) throw Unmodelled{__LINE__};
+        // Bytes order by their codes once A to Z are folded, which is what the ordering without case
+        // gives for text without accents.
+        if (uint8_t(s[i]) >= 0x80 || uint8_t(t[i]) >= 0x80) throw Unmodelled{__LINE__};
         return s[i] < t[i] ? -1 : 1;
     }
     return s.size() < t.size() ? -1 : s.size() > t.size() ? 1 : 0;
@@ -790,7 +795,7 @@ int16_t Model::operate(Op op, const Val& a, const Val& b, Val* out) {
         if (int16_t err = decimal(a, &x)) return err;
         if (int16_t err = decimal(b, &y)) return err;
         Dec r = op == Op::plus    ? add(x, y)
-                : op == Op::minus ? add(x, neg(y))
+                : op == Op::minus ? sub(x, y)
                 : op == Op::times ? mul(x, y)
                 : op == Op::over  ? divide(x, y)
                 : op == Op::div   ? intdiv(x, y)
@@ -1062,7 +1067,6 @@ int16_t Model::eval(const Expr& e, Frame& f, Val* out) {
         if (int16_t err = decimal(v, &d)) return err;
         // A variable's text that converts becomes a number in place (its reference is converted).
         if (e.kids[0]->kind == Expr::Var && !e.kids[0]->paren && v.kind == Val::Text) {
-            if (v.text.empty()) throw Unmodelled{__LINE__};
             var(f, e.kids[0]->text) = Val::number(d);
         }
         *out = Val::number(d.zero() ? d : neg(d));
@@ -1212,7 +1216,7 @@ int16_t Model::runstmt(const Stmt& st, Frame& f) {
             return err;
         }
         Dec r = st.kind == Stmt::Add        ? add(operand, current)
-                : st.kind == Stmt::Subtract ? add(current, neg(operand))
+                : st.kind == Stmt::Subtract ? sub(current, operand)
                 : st.kind == Stmt::Multiply ? mul(operand, current)
                                             : divide(current, operand);
         var(f, st.var) = Val::number(r);

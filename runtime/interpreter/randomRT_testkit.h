@@ -71,22 +71,38 @@ inline void align(const Dec& a, const Dec& b, Wide* x, Wide* y, int* places) {
     *y = b.m * pow10(*places - b.places);
 }
 
+// An infinite operand: the result is the left operand when that is infinite, else the right one, with
+// its own sign (for the sums, the products and for the quotient's dividend).
+inline bool infinite(const Dec& a, const Dec& b, Dec* r) {
+    if (!a.inf && !b.inf) return false;
+    *r = a.inf ? a : b;
+    return true;
+}
+
 inline Dec add(const Dec& a, const Dec& b) {
-    finite(a), finite(b);
+    Dec r;
+    if (infinite(a, b, &r)) return r;
     Wide x, y;
     int p;
     align(a, b, &x, &y, &p);
     return norm(Dec{x + y, p, 0});
 }
 
+// The negative of a number; an infinity has no digits and keeps its sign, as zero does.
 inline Dec neg(Dec a) {
-    finite(a);
-    a.m = -a.m;
+    if (!a.inf) a.m = -a.m;
     return a;
 }
 
+inline Dec sub(const Dec& a, const Dec& b) {
+    Dec r;
+    if (infinite(a, b, &r)) return r;
+    return add(a, neg(b));
+}
+
 inline Dec mul(const Dec& a, const Dec& b) {
-    finite(a), finite(b);
+    Dec r;
+    if (infinite(a, b, &r)) return r;
     Wide ma = a.m < 0 ? -a.m : a.m, mb = b.m < 0 ? -b.m : b.m;
     if (ma != 0 && mb > kMaxMantissa / ma) throw Unmodelled{__LINE__};
     return norm(Dec{a.m * b.m, a.places + b.places, 0});
@@ -95,7 +111,9 @@ inline Dec mul(const Dec& a, const Dec& b) {
 // The quotient when it ends within the places the model keeps; a zero divisor gives the infinity of the
 // operands' signs, as the decimal division does.
 inline Dec divide(const Dec& a, const Dec& b) {
-    finite(a), finite(b);
+    if (a.inf && b.inf) throw Unmodelled{__LINE__};
+    if (a.inf) return a;
+    if (b.inf) return Dec{};
     if (b.m == 0) return Dec{0, 0, a.m < 0 ? -1 : 1};
     Wide num = a.m * pow10(b.places);
     for (int k = 0; k <= kMaxPlaces; ++k) {
@@ -108,8 +126,9 @@ inline Dec divide(const Dec& a, const Dec& b) {
 
 // The quotient rounded down to a whole number (-7 div 2 is -4), as the bridge bundle's integer division.
 inline Dec intdiv(const Dec& a, const Dec& b) {
-    finite(a), finite(b);
-    if (b.m == 0) throw Unmodelled{__LINE__};
+    if (a.inf) return a;
+    if (b.inf) return Dec{};
+    if (b.m == 0) return Dec{0, 0, a.m < 0 ? -1 : 1};
     Wide x, y;
     int p;
     align(a, b, &x, &y, &p);
@@ -118,9 +137,12 @@ inline Dec intdiv(const Dec& a, const Dec& b) {
     return norm(Dec{q, 0, 0});
 }
 
+// The remainder with the sign of the divisor (-7 mod 3 is 2); a zero divisor gives the infinity of the
+// operands' signs.
 inline Dec modulo(const Dec& a, const Dec& b) {
-    finite(a), finite(b);
-    if (b.m == 0) throw Unmodelled{__LINE__};
+    if (a.inf) throw Unmodelled{__LINE__};
+    if (b.inf) return a;
+    if (b.m == 0) return Dec{0, 0, a.m < 0 ? -1 : 1};
     Wide x, y;
     int p;
     align(a, b, &x, &y, &p);
@@ -475,7 +497,7 @@ class Generator {
         bool switchinner = false;
         bool intry = false;
         int depth = 0;
-        int freecounter = 0;  // next free loop counter
+        bool arguments = false;  // in the arguments of a call, where the word comma separates them
     };
     int pick(int n) { return int(rng_() % uint32_t(n)); }
     bool chance(int percent) { return pick(100) < percent; }
