@@ -34,6 +34,8 @@ Stmt stmt(Stmt::Kind kind) {
     return s;
 }
 
+std::string printsimple(const Stmt& st);
+
 // The loop counters and loop variables, one per depth of nesting, which no random statement writes.
 const char* const kCounters[] = {"cnt1", "cnt2", "cnt3"};
 const char* const kIndices[] = {"idx1", "idx2", "idx3"};
@@ -237,7 +239,9 @@ Stmt Generator::simple(Scope& s) {
     }
     if (r < 74) {
         Stmt st = stmt(Stmt::Throw);
-        st.expr = chance(20) ? lit(0) : lit(1 + pick(400));
+        // Not 16: a function call that answers 16 stands for its own name, as an unknown word does.
+        int thrown = 1 + pick(400);
+        st.expr = lit(chance(20) ? 0 : thrown == 16 ? 17 : thrown);
         return st;
     }
     if (r < 84 && s.calls > 0) {
@@ -255,9 +259,16 @@ Stmt Generator::simple(Scope& s) {
         }
     }
     if (r < 90 && !s.helper) {
+        // do: one or two lines, each a put or an arithmetic command without quotes (the text is one
+        // quoted literal), run in this handler's context.
         Stmt st = stmt(Stmt::Do);
-        st.var = s.nums[size_t(pick(int(s.nums.size())))];
-        st.expr = bin(chance(50) ? Op::plus : Op::times, primaryvar(s.nums), lit(pick(6)));
+        int lines = chance(70) ? 1 : 2;
+        while (int(st.body.size()) < lines) {
+            Stmt line = simple(s);
+            bool fits = line.kind == Stmt::Put || line.kind == Stmt::Add || line.kind == Stmt::Subtract ||
+                        line.kind == Stmt::Multiply || line.kind == Stmt::Divide;
+            if (fits && printsimple(line).find('"') == std::string::npos) st.body.push_back(line);
+        }
         return st;
     }
     if (r < 95) {
@@ -283,9 +294,9 @@ Stmt Generator::statement(Scope& s) {
             return st;
         }
         if (s.switchinner && !s.intry && chance(10)) return stmt(Stmt::ExitSwitch);
-        if (!s.helper && !s.intry && chance(3)) {
+        if (!s.intry && chance(3)) {
             Stmt st = stmt(Stmt::Return);
-            st.expr = bin(Op::concat, node(Expr::Var, "tr"), node(Expr::StrLit, "R"));
+            st.expr = s.helper ? any(s, 2) : bin(Op::concat, node(Expr::Var, "tr"), node(Expr::StrLit, "R"));
             return st;
         }
         return simple(s);
@@ -296,6 +307,7 @@ Stmt Generator::statement(Scope& s) {
         Stmt st = stmt(Stmt::If);
         st.expr = cond(s, 2);
         st.form = pick(3);
+        st.spelling = pick(3);
         if (st.form == 0) {
             st.body.push_back(simple(inner));
             if (chance(50)) st.other.push_back(simple(inner));
@@ -499,8 +511,11 @@ std::string printsimple(const Stmt& st) {
         for (size_t i = 0; i < st.args.size(); ++i) s += (i ? ", " : " ") + printexpr(*st.args[i]);
         return s;
     }
-    case Stmt::Do:
-        return "do \"put " + printexpr(*st.expr) + " into " + st.var + "\"";
+    case Stmt::Do: {
+        std::string s = "do \"" + printsimple(st.body[0]) + "\"";
+        for (size_t i = 1; i < st.body.size(); ++i) s += " & return & \"" + printsimple(st.body[i]) + "\"";
+        return s;
+    }
     case Stmt::SetFormat:
         return std::string("set the numberFormat to \"") + kFormats[st.format].text + "\"";
     default:
@@ -511,11 +526,22 @@ std::string printsimple(const Stmt& st) {
 void printstmt(const Stmt& st, int indent, std::string* out, bool beforeelse) {
     switch (st.kind) {
     case Stmt::If: {
+        // "then" may begin the next line (it joins the line before), and a one-line else may follow on
+        // the same line (it begins a line of its own).
         std::string head = "if " + printexpr(*st.expr) + " then";
+        if (st.spelling == 2) {
+            line(out, indent, "if " + printexpr(*st.expr));
+            head = "then";
+        }
         bool oneline = st.form == 0 && (!st.other.empty() || !beforeelse);
         if (oneline) {
-            line(out, indent, head + " " + printsimple(st.body[0]));
-            if (!st.other.empty()) line(out, indent, "else " + printsimple(st.other[0]));
+            std::string then = head + " " + printsimple(st.body[0]);
+            if (st.other.empty())
+                line(out, indent, then);
+            else if (st.spelling == 1)
+                line(out, indent, then + " else " + printsimple(st.other[0]));
+            else
+                line(out, indent, then), line(out, indent, "else " + printsimple(st.other[0]));
             return;
         }
         line(out, indent, head);
@@ -720,7 +746,7 @@ class Model {
         return s;
     }
     bool numbers(Val* a, Val* b, Dec* x, Dec* y) const;
-    bool equal(Val a, Val b) const;
+    bool equal(Val& a, Val& b) const;
     int order(Val a, Val b) const;
     int16_t operate(Op op, const Val& a, const Val& b, Val* out);
     int16_t eval(const Expr& e, Frame& f, Val* out);
@@ -757,12 +783,17 @@ bool Model::numbers(Val* a, Val* b, Dec* x, Dec* y) const {
     return nonempty(*a) && nonempty(*b) && convert(a, x) && convert(b, y);
 }
 
-bool Model::equal(Val a, Val b) const {
+// Equality, which converts its operands in place as it goes: a text that converts becomes a number, and
+// when the texts are compared both become text under the format. The switch keeps its value through
+// its cases, so that a case sees the value as the cases before it left it.
+bool Model::equal(Val& a, Val& b) const {
     if (a.kind == b.kind && a.kind == Val::Bool) return a.truth == b.truth;
     if (a.kind == b.kind && a.kind == Val::Num) return compare(a.num, b.num) == 0;
     Dec x, y;
     if (numbers(&a, &b, &x, &y)) return compare(x, y) == 0;
-    return folded(text(a)) == folded(text(b));
+    a = Val::string(text(a));
+    b = Val::string(text(b));
+    return folded(a.text) == folded(b.text);
 }
 
 // -1, 0 or 1; texts compare without case.
@@ -827,13 +858,17 @@ int16_t Model::operate(Op op, const Val& a, const Val& b, Val* out) {
         *out = Val::boolean(order(a, b) >= 0);
         return 0;
     case Op::equal:
-    case Op::is:
-        *out = Val::boolean(equal(a, b));
+    case Op::is: {
+        Val x = a, y = b;
+        *out = Val::boolean(equal(x, y));
         return 0;
+    }
     case Op::unequal:
-    case Op::isnot:
-        *out = Val::boolean(!equal(a, b));
+    case Op::isnot: {
+        Val x = a, y = b;
+        *out = Val::boolean(!equal(x, y));
         return 0;
+    }
     case Op::contains:
     case Op::isin:
     case Op::isnotin: {
@@ -1346,12 +1381,8 @@ int16_t Model::runstmt(const Stmt& st, Frame& f) {
         resultknown_ = true;
         return 0;
     }
-    case Stmt::Do: {
-        Stmt put = stmt(Stmt::Put);
-        put.var = st.var;
-        put.expr = st.expr;
-        return runstmt(put, f);
-    }
+    case Stmt::Do:
+        return runblock(st.body, f);
     case Stmt::SetFormat:
         // The set command empties the result before its setter runs.
         format_ = st.format;

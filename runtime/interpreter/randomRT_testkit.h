@@ -363,6 +363,7 @@ struct Stmt {
     std::vector<ExprP> args;        // command arguments; repeat with: first and last
     bool down = false;
     int form = 0;       // if: 0 one line, 1 block then, 2 block then and else; repeat spelling
+    int spelling = 0;   // if: 1 a one-line else on the then line, 2 then on a line of its own
     Block body, other;  // then / loop / try body; else / catch body
     std::vector<std::pair<ExprP, Block>> cases;
     int format = 0;
