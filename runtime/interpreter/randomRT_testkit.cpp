@@ -320,6 +320,10 @@ Stmt Generator::statement(Scope& s) {
         }
         return st;
     }
+    // No loop or switch opens inside a try block: an error that leaves one still open there is caught
+    // with its entry left on the queue, and the next end repeat or exit switch of the handler acts on
+    // that entry (reported); nor does a control word (exit, next repeat, return) stand in a try or
+    // catch block, where what it does is left open.
     if (r < 84 && s.loops < kMaxLoops && !s.intry) {
         inner.loops += 1;
         inner.switchinner = false;
@@ -379,7 +383,6 @@ Stmt Generator::statement(Scope& s) {
         inner.intry = true;
         Stmt st = stmt(Stmt::Try);
         statements(inner, &st.body, 1 + pick(3));
-        inner.intry = false;
         if (chance(80)) st.var = "err1";
         statements(inner, &st.other, pick(3));
         return st;
