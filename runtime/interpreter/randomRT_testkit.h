@@ -4,13 +4,19 @@
 // functions and commands it calls, and a fixed recursive function. Each handler is a tree of statements
 // and expressions over a subset of the language whose meaning is fixed exactly: variables and globals,
 // put into, before and after whole variables and their chunks, the arithmetic commands, the operators
-// with their precedence and parentheses, if, every repeat form with exit and next repeat, switch, try,
-// catch and throw, calls with parameters, param and paramCount, do and the numberFormat. The tree is
-// printed as script text, and the model walks the same tree: it predicts the value `t` answers (a trace
-// of what the statements put after the variable `tr`), the global `glob1` and the error number. When a
-// value leaves what the model follows exactly (a division that does not end within its digits, a power
-// it does not take, an ordering of texts outside letters and digits), the model gives up on that handler
-// (`Unmodelled`) and the test counts it as skipped.
+// with their precedence and parentheses, if, the counted, with, while, until and forever loops with exit
+// and next repeat, switch, try, catch and throw, calls with parameters, param and paramCount, do and
+// the numberFormat. The tree is printed as script text, and the model walks the same tree: it predicts
+// the value `t` answers (a trace of what the statements put after the variable `tr`), the global `glob1`
+// and the error number.
+//
+// The model keeps the language's conversions in place, which a trace shows through the number format:
+// a chunk of a variable leaves the variable as text, a minus before a variable leaves its text a number,
+// a comparison converts its left text to a number before its right one, and a switch keeps its value
+// as equality converted it for the cases before. Arithmetic in an expression empties the result.
+// When a value leaves what the model follows exactly (a division that does not end within its digits,
+// a power it does not take, an infinity compared, an accented text ordered), the model gives up on that
+// handler (`Unmodelled`) and the test counts it as skipped.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -364,16 +370,16 @@ struct Stmt {
     bool down = false;
     int form = 0;       // if: 0 one line, 1 block then, 2 block then and else; repeat spelling
     int spelling = 0;   // if: 1 a one-line else on the then line, 2 then on a line of its own
-    Block body, other;  // then / loop / try body; else / catch body
+    Block body, other;  // then, loop, try body or the lines of do; else or catch body
     std::vector<std::pair<ExprP, Block>> cases;
-    int format = 0;
+    int format = 0;  // numberFormat: an index of kFormats
 };
 
 struct Handler {
     std::string name;
     bool function = true;
     std::vector<std::string> formals;
-    std::vector<std::string> locals;  // made at the start (put 0 into each)
+    std::vector<std::string> locals;  // made at the start (put 0, 1, 2 or 3 into each)
     bool global = false;              // declares glob1
     Block body;
 };
