@@ -1031,11 +1031,12 @@ void Model::range(const std::vector<ChunkPart>& parts,
                 if (started) wend = i;
                 if (n == to) break;
             }
+            // Without a word `to` the chunk runs to the end of the range.
             if (!started) {
                 a = b;
             } else {
                 a = wstart;
-                b = wend;
+                if (n == to) b = wend;
             }
             continue;
         }
