@@ -710,7 +710,7 @@ class Model {
             return 0;
         }
         std::string s = text(v);
-        std::transform(s.begin(), s.end(), s.begin(), [](char c) { return char(std::tolower(c)); });
+        std::transform(s.begin(), s.end(), s.begin(), [](char c) { return char(std::tolower(uint8_t(c))); });
         if (v.kind == Val::Text && (s == "true" || s == "false")) {
             *b = s == "true";
             return 0;

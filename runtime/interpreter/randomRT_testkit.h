@@ -45,6 +45,16 @@ inline Wide pow10(int n) {
     return r;
 }
 
+// m times 10^n, when that stays well inside the mantissa's width.
+inline Wide scaled(Wide m, int n) {
+    const Wide limit = kMaxMantissa * 1000000;  // 10^36
+    for (int i = 0; i < n; ++i) {
+        if (m > limit / 10 || m < -limit / 10) throw Unmodelled{__LINE__};
+        m *= 10;
+    }
+    return m;
+}
+
 struct Dec {
     Wide m = 0;
     int places = 0;
@@ -73,8 +83,8 @@ inline void finite(const Dec& d) {
 // Both mantissas at the larger count of places.
 inline void align(const Dec& a, const Dec& b, Wide* x, Wide* y, int* places) {
     *places = std::max(a.places, b.places);
-    *x = a.m * pow10(*places - a.places);
-    *y = b.m * pow10(*places - b.places);
+    *x = scaled(a.m, *places - a.places);
+    *y = scaled(b.m, *places - b.places);
 }
 
 // An infinite operand: the result is the left operand when that is infinite, else the right one, with
@@ -121,11 +131,10 @@ inline Dec divide(const Dec& a, const Dec& b) {
     if (a.inf) return a;
     if (b.inf) return Dec{};
     if (b.m == 0) return Dec{0, 0, a.m < 0 ? -1 : 1};
-    Wide num = a.m * pow10(b.places);
+    Wide n = scaled(a.m, b.places);
     for (int k = 0; k <= kMaxPlaces; ++k) {
-        Wide n = num * pow10(k);
         if (n % b.m == 0) return norm(Dec{n / b.m, a.places + k, 0});
-        if ((n < 0 ? -n : n) > kMaxMantissa * 1000) break;
+        n = scaled(n, 1);
     }
     throw Unmodelled{__LINE__};
 }
