@@ -127,11 +127,11 @@ using BridgeExceptionReporter = void (*)(const void* context, const char* name, 
                                          const char* path, const char* function, int line);
 
 struct BridgeHooks {
-    NSDResultHook nsdresult = nullptr;                    // none: reports go nowhere
-    NumberFormatDigitsHook formatdigits = nullptr;        // none: all three -1 (the formatter's own)
+    NSDResultHook nsdresult = nullptr;                    // the result text of a calculation error
+    NumberFormatDigitsHook formatdigits = nullptr;        // the current number format's digit counts
     BridgeExceptionReporter exceptionreporter = nullptr;  // none: the program ends through checkerr
     // Rewrites an HFS path in the handle as a POSIX path in place (the file system's hfs2posix).
-    void (*hfs2posix)(Handle path) = nullptr;  // none: the path is taken as it is
+    void (*hfs2posix)(Handle path) = nullptr;
 };
 
 // ---- the record store ----
