@@ -178,8 +178,7 @@ struct CommandHooks {
     void (*hidemenu)() = nullptr;
     void (*showmes)() = nullptr;
     void (*hidemes)() = nullptr;
-    // The default script of a new object of a kind below (the shell's newscript); until installed the
-    // new command gives new objects an empty script.
+    // The default script of a new object of a kind below (the shell's newscript).
     Handle (*newscript)(int16_t kind) = nullptr;
     // The select words of spots (the renderer's selone and hilitespot); until installed select of spots
     // answers that it is not available yet.

@@ -8,6 +8,8 @@
 #include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/types/errors.h"
+#include "testing/startup/startupkit.h"
+#include "testing/state/keepstate.h"
 #include "testing/store/storecheck.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,8 @@ namespace {
 
 TEST(NewProject, TheFileHoldsOneWindowOfOneCardAndIsSound) {
     setfatalhook(throwingfatalhook);
+    KeepState keep(mainglobals.hooks.command);
+    ASSERT_EQ(startupkit::install({"commandhooks"}), 0);
     ScratchFolder folder;
     ASSERT_EQ(makeprojectfile(folder.file("Tools")), 0);
     ASSERT_EQ(makeprojectfile(folder.file("Tools")), 0);  // its own kind of file is replaced
