@@ -545,6 +545,8 @@ TEST(PlayerStartup, SettingsDefaultsAndStartValues) {
 
 // The global properties as start-up leaves them, read through the global getter.
 TEST(PlayerStartup, GlobalPropertiesStartValues) {
+    KeepState keep(mainglobals.hooks.clipboards);
+    ASSERT_EQ(startupkit::install({"clipboardhooks"}), 0);  // shutdown empties the clipboards
     tvshutdown();
     mainglobals.appshell.fileType = NewHandle(0);
     loadprefs();
