@@ -1191,7 +1191,8 @@ TEST(DispatcherThroughThePlayer, TheFrameKeysAndTasksReachTheCard) {
     // A click in the content reaches the card's handlers.
     click(200, 200, 200, 200);
     step("content");
-    LoopHooks hooks = mainglobals.hooks.loop;
+    const LoopHooks started = mainglobals.hooks.loop;
+    LoopHooks hooks = started;
     hooks.mousewheel = [](const EventRecord*) { return int16_t(++gWheels); };
     hooks.mousegesture = [](const EventRecord*) { return int16_t(++gGestures); };
     mainglobals.hooks.loop = hooks;
@@ -1203,7 +1204,7 @@ TEST(DispatcherThroughThePlayer, TheFrameKeysAndTasksReachTheCard) {
     looppass();
     looppass();
     step(gWheels == 1 && gGestures == 1 ? "wheel" : "wheel lost");
-    mainglobals.hooks.loop = LoopHooks{};
+    mainglobals.hooks.loop = started;
     // The window manager moves the window, then sizes it.
     const Rect b = WindowBounds(w);
     const Rect moved{int16_t(b.top + 5), int16_t(b.left + 5), int16_t(b.bottom + 5), int16_t(b.right + 5)};

@@ -221,7 +221,7 @@ int16_t convertwebarchivefiletortfd(Handle path) {
 
 int16_t convertwebarchivetortfd(Handle path) {
     if (unusable(path)) return nilHandleErr;
-    if (mainglobals.hooks.bridge.hfs2posix) mainglobals.hooks.bridge.hfs2posix(path);
+    mainglobals.hooks.bridge.hfs2posix(path);
     return convertwebarchivefiletortfd(path);
 }
 

@@ -80,6 +80,10 @@ struct DocConvert : wetest::EngineFixture {
 
 // Each member on a document that says "Hello you" with "you" in bold (PDF has no styles to keep).
 TEST_F(DocConvert, EachMemberGivesRTFWithTheTextAndItsBoldRun) {
+    // The file system's rewrite of an HFS path into a POSIX one; the archive's path here is POSIX already.
+    KeepState keep(mainglobals.hooks.bridge);
+    static int rewrites = 0;
+    mainglobals.hooks.bridge.hfs2posix = [](Handle) { rewrites++; };
     std::vector<uint8_t> archive;
     ASSERT_TRUE(DocumentWebArchive("<html><body><p>Hello <b>you</b></p></body></html>", &archive));
     const std::string archivefile = (folder / "page.webarchive").string();
@@ -98,7 +102,7 @@ TEST_F(DocConvert, EachMemberGivesRTFWithTheTextAndItsBoldRun) {
         {"html", "<html><body><p>Hello <b>you</b></p></body></html>",
          [](Handle h) { return converthtmlandbasetortfd(h, nilhandle); }, true, true},
         {"web archive file", archivefile, convertwebarchivefiletortfd, true, true},
-        {"web archive, hfs path without a rewrite", archivefile, convertwebarchivetortfd, true, true},
+        {"web archive, its path rewritten first", archivefile, convertwebarchivetortfd, true, true},
         {"pdf", doctest::onepagepdf("Hello you"), convertpdftortf, false, false},
     };
     for (const auto& c : cases) {
@@ -111,6 +115,7 @@ TEST_F(DocConvert, EachMemberGivesRTFWithTheTextAndItsBoldRun) {
         EXPECT_EQ(attr<uint8_t>(we, 6, "bold"), c.bold ? 1 : 0) << c.what;
         DisposeHandle(h);
     }
+    EXPECT_EQ(rewrites, 1);
 }
 
 // The styles HTML and Word XML give besides bold, and characters past ASCII, as the reader sees them.

@@ -51,7 +51,7 @@ int8_t nsdsign(const NSDecimal* d);
 
 // ---- the result check and reporting ----
 // Reports a calculation error through mainglobals.hooks.bridge.nsdresult, which turns it into the
-// result text (the value layer's `nsdresult`); while none is installed, reports go nowhere.
+// result text (the value layer's `nsdresult`).
 void nsdreport(int16_t error);
 // The common result check: clamps to the range, turns overflow and division by zero into the
 // infinity of `sign`, reports as it goes, writes out; answers the error (3 for a clamped result).
@@ -109,7 +109,7 @@ int16_t nsdLegacyInitWithStringAndFormat(const char* text, NSDecimal* out, int16
 CFStringRef nsdCreateScientificString(const NSDecimal* value, int16_t forced, int16_t optional);
 // Styles 0 none, 1 decimal, 2 currency, 3 percent, 4 scientific, 5 spelled out. Styles 1 and 2 take
 // the digit counts of the current number format, from mainglobals.hooks.bridge.formatdigits (the value
-// layer's `formatdigits`; while none is installed all three are -1, the formatter's own settings).
+// layer's `formatdigits`).
 CFStringRef nsdCreateFormattedString(const NSDecimal* value, int16_t style, ConstStr255Param locale);
 CFStringRef nsdLegacyCreateStringWithFormat(const NSDecimal* value, int16_t style, int16_t mode,
                                             int16_t behaviour, ConstStr255Param locale,

@@ -184,7 +184,7 @@ int8_t nsdsign(const NSDecimal* d) {
 }
 
 void nsdreport(int16_t error) {
-    if (const NSDResultHook report = mainglobals.hooks.bridge.nsdresult) report(error);
+    mainglobals.hooks.bridge.nsdresult(error);
 }
 
 void nsdmaxval(NSDecimal* out) {

@@ -375,8 +375,7 @@ CFStringRef nsdCreateFormattedString(const NSDecimal* value, int16_t style, Cons
         loc = localestring(id);
     }
     int16_t lead = -1, trail = -1, pound = -1;
-    const NumberFormatDigitsHook digits = mainglobals.hooks.bridge.formatdigits;
-    if ((style == 1 || style == 2) && digits) digits(&lead, &trail, &pound);
+    if (style == 1 || style == 2) mainglobals.hooks.bridge.formatdigits(&lead, &trail, &pound);
     CFStringRef s = nsd()->nsdCreateFormattedString(value, style, loc, lead, trail, pound);
     CFRelease(loc);
     return s;

@@ -74,6 +74,7 @@ class FadeWindow : public fakes::BlankWindow {
 
 class CommandTest : public ::testing::Test {
   protected:
+    KeepState<ValueHooks> keepvaluehooks{mainglobals.hooks.value};
     void SetUp() override {
         startupkit::install({"evalhooks", "commandtable", "functiontable", "interphooks"});
         mainglobals.hooks.interp.posterror = [](HierSlot*, const Atom* atom, const uint8_t*) {
@@ -92,7 +93,6 @@ class CommandTest : public ::testing::Test {
     }
     void TearDown() override {
         current = nullptr;
-        mainglobals.hooks.value.drawmessage = nullptr;
         mainglobals.hooks.command = CommandHooks{};
         mainglobals.hooks.interp = InterpHooks{};
         if (HandleIsLive(mainglobals.appshell.msgboxtext))

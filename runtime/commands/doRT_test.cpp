@@ -20,7 +20,7 @@ TEST_F(CommandTest, DoRunsATextLineByLineInTheCallersContext) {
     EXPECT_EQ(kit.var("after1"), "<none>");
 
     // The lines see the running handler's locals.
-    kit.load("on t\r  global g\r  put 7 into loc\r  do \"put loc * 2 into g\"\rend t\r");
+    kit.load("on t\r  global g\r  put 7 into lv\r  do \"put lv * 2 into g\"\rend t\r");
     EXPECT_EQ(kit.call("t"), 0);
     EXPECT_EQ(kit.global("g"), "14");
 }

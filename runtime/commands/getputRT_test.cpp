@@ -219,9 +219,11 @@ std::string fieldtext() {
 }  // namespace
 
 TEST_F(CommandTest, ArithmeticOnAFieldHoldsNoRecordsWhileTheOperandIsComputed) {
-    KeepState keep(mainglobals.seams.field);
+    KeepState keep(mainglobals.seams.field, mainglobals.hooks.recordtext);
     CountingField field;
     mainglobals.seams.field = &field;
+    // The field is no record of a project: there is no record to mark changed.
+    mainglobals.hooks.recordtext.changevir = [](ProjectContext*, int32_t) { return int16_t(0); };
     mainglobals.hooks.eval.readobj = fieldreadobj;
     mainglobals.hooks.eval.constant = threeconstant;
     gSpots = DebugNewHandleClear(Size(sizeof(SpotRecord)));

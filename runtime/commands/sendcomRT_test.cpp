@@ -47,8 +47,8 @@ std::string substituted(const std::string& message, Handle vars) {
 
 TEST(SendWords, VariablesArePutIntoTheWordsOfALiteralMessage) {
     const Hooks kept = mainglobals.hooks;
-    ASSERT_EQ(startupkit::install({"variablehooks"}), 0);
-    Handle vars = table({{"total", "12"}, {"Name", "first"}, {"name", "last"}});
+    ASSERT_EQ(startupkit::install({"variablehooks", "hashtokens", "lexhooks"}), 0);
+    Handle vars = table({{"total", "12"}, {"Qty", "first"}, {"qty", "last"}});
     struct Case {
         const char* message;
         const char* sent;
@@ -58,7 +58,7 @@ TEST(SendWords, VariablesArePutIntoTheWordsOfALiteralMessage) {
         {"setTotal  ,total,", "setTotal  ,12"},  // separators in front stay, trailing ones go
         {"setTotal", "setTotal"},
         {"  ,", ""},
-        {"NAME,total totals", "last,12 totals"},  // the last entry with the name, without regard to case
+        {"QTY,total totals", "last,12 totals"},  // the last entry with the name, without regard to case
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(substituted(c.message, vars), c.sent) << c.message;

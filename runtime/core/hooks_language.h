@@ -387,7 +387,7 @@ struct PictureSetterHooks {
 
 // The picture filter forms of remove, enable and disable (the menu commands hand them over): the
 // command at its filter words ("filter" N or name, "[the] filters"), `op` kFilterRemove, kFilterEnable
-// or kFilterDisable. Until installed the forms are not available yet.
+// or kFilterDisable.
 inline constexpr int16_t kFilterRemove = 0, kFilterEnable = 1, kFilterDisable = 2;
 struct FilterCommandHooks {
     int16_t (*filters)(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars,

@@ -34,11 +34,11 @@ using DrawMessageHook = void (*)(fred* cell, int16_t mode);
 using DropTypeHook = uint32_t (*)(const char* name, bool control);
 
 struct ValueHooks {
-    TickHook flush = nullptr;               // mdelay's flush of pending window drawing; none: nothing
-    AbortHook abort = nullptr;              // mdelay's cancel test; none: never cancelled
-    LongDateHook longdate = nullptr;        // a cell read as a date and time (0 when it is one)
-    DrawMessageHook drawmessage = nullptr;  // none: nothing is shown
-    DropTypeHook droptype = nullptr;        // none: the platform's type for the name's extension
+    TickHook flush = nullptr;               // mdelay's flush of pending window drawing
+    AbortHook abort = nullptr;              // mdelay's cancel test
+    LongDateHook longdate = nullptr;        // the built-in functions' date reader
+    DrawMessageHook drawmessage = nullptr;  // the message box's drawing
+    DropTypeHook droptype = nullptr;        // the file commands' type for a dropped file's name
 };
 
 // ---- the value layer: the allocation wrappers ----
@@ -56,8 +56,8 @@ using KeywordHook = int16_t (*)(const uint8_t* text, int16_t length);  // string
 using LexHook = int16_t (*)(Handle stop, Handle list);
 
 struct LexHooks {
-    KeywordHook keyword = nullptr;  // none: no text is a keyword (4)
-    LexHook lex = nullptr;          // none: every text lexes to an error (1)
+    KeywordHook keyword = nullptr;  // the keyword id of a text, 4 for no keyword
+    LexHook lex = nullptr;          // the interpreter's lexer
 };
 
 // ---- the value layer: the interpreter's expression evaluator ----
@@ -69,8 +69,8 @@ using ExpressionEvaluator = int16_t (*)(ScriptContext* ctx, const Atom* atoms, c
                                         fred* target, int32_t* used, fred* cell);
 
 struct ExpressionHooks {
-    ExpressionHook list = nullptr;         // listonewh; none: every list answers 1
-    ExpressionEvaluator offset = nullptr;  // offset and lineOffset; none: literals and numbers only
+    ExpressionHook list = nullptr;         // listonewh
+    ExpressionEvaluator offset = nullptr;  // offset and lineOffset
 };
 
 // ---- the value layer: the chunk evaluator's one-byte scanners and the open field's selection ----
@@ -82,11 +82,11 @@ using OpenFieldSelectionGetter = bool (*)(OpenFieldSelection* out);
 using OpenFieldSelectionSetter = void (*)(int32_t start, int32_t end);  // sets it and redraws
 
 struct ChunkHooks {
-    // None: the value layer's byte scanners, with every character one byte.
+    // The chunk evaluator's scanners, with every character one byte.
     OneByteCounter counter = nullptr;
     OneByteLocator locator = nullptr;
     OneByteWordFinder wordfinder = nullptr;
-    // None: no field is open.
+    // The open field's selection, read and set (false when no field is open).
     OpenFieldSelectionGetter getselection = nullptr;
     OpenFieldSelectionSetter setselection = nullptr;
 };
@@ -97,8 +97,8 @@ using NameKeyHook = void (*)(ConstStr255Param name, uint32_t* key);  // getkey
 using ItCellFinder = Handle (*)(Handle vartable);
 
 struct VariableHooks {
-    NameKeyHook namekey = nullptr;  // none: every key is 0
-    ItCellFinder itcell = nullptr;  // none: no table has "it"
+    NameKeyHook namekey = nullptr;  // the variables' name key
+    ItCellFinder itcell = nullptr;  // the variable "it" of a table
 };
 
 // ---- the value layer: the record store's services to a put ----
@@ -127,11 +127,11 @@ using BridgeExceptionReporter = void (*)(const void* context, const char* name, 
                                          const char* path, const char* function, int line);
 
 struct BridgeHooks {
-    NSDResultHook nsdresult = nullptr;                    // none: reports go nowhere
-    NumberFormatDigitsHook formatdigits = nullptr;        // none: all three -1 (the formatter's own)
+    NSDResultHook nsdresult = nullptr;                    // the result text of a calculation error
+    NumberFormatDigitsHook formatdigits = nullptr;        // the current number format's digit counts
     BridgeExceptionReporter exceptionreporter = nullptr;  // none: the program ends through checkerr
     // Rewrites an HFS path in the handle as a POSIX path in place (the file system's hfs2posix).
-    void (*hfs2posix)(Handle path) = nullptr;  // none: the path is taken as it is
+    void (*hfs2posix)(Handle path) = nullptr;
 };
 
 // ---- the record store ----

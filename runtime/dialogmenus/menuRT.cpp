@@ -641,12 +641,11 @@ int16_t comremove(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
     if (HandleIsLive(mainglobals.valuecore.resulttext))
         DebugSetHandleSize(mainglobals.valuecore.resulttext, 0);
     Atom* a = atom[1].id == atom_the ? atom + 2 : atom + 1;
-    if ((a->id == atom_filter || a->id == atom_filters) && mainglobals.hooks.filtercommand.filters)
+    if (a->id == atom_filter || a->id == atom_filters)
         return mainglobals.hooks.filtercommand.filters(context, a, script, vars, kFilterRemove);
     if (a->id == atom_script || (a->id == atom_all && a[1].id == atom_scripts))
         return lowusing(context, a, script, vars, 0);
-    if (a->id == atom_movie || a->id == atom_filter || a->id == atom_filters)
-        return notbuiltyet(kPendingCommand, atom, script);
+    if (a->id == atom_movie) return notbuiltyet(kPendingCommand, atom, script);
     return removemenu(context, a, script, vars);
 }
 
@@ -656,9 +655,8 @@ int16_t comenabdisab(HierSlot* context, Atom* atom, const uint8_t* script, Handl
     const bool disable = atom->id == atom_disable;
     Atom* a = atom + 1;
     if (a->id == atom_filter || a->id == atom_filters || (a->id == atom_the && a[1].id == atom_filters)) {
-        if (const auto filters = mainglobals.hooks.filtercommand.filters)
-            return filters(context, a, script, vars, disable ? kFilterDisable : kFilterEnable);
-        return notbuiltyet(kPendingCommand, atom, script);
+        return mainglobals.hooks.filtercommand.filters(context, a, script, vars,
+                                                       disable ? kFilterDisable : kFilterEnable);
     }
     const bool all = a->id == atom_all && a[1].id == atom_items && a[2].id == atom_of;
     if (all) a += 3;

@@ -36,7 +36,7 @@ struct Dialog {
     ScriptDialogRecord d;
     KeepState<VariableHooks> keep{mainglobals.hooks.variables};
     Dialog() {
-        startupkit::install({"variablehooks"});
+        startupkit::install({"variablehooks", "hashtokens", "lexhooks"});
         d.vars = newvartable(0);
     }
     ~Dialog() { dumpvars(d.vars); }

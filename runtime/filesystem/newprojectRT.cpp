@@ -79,8 +79,7 @@ Handle headrecord() {
     // The fixed part is made in place, then copied into its handle with its blocks' handles in it.
     uint8_t fixed[sizeof(HeadObject)] = {};
     for (int i = 0; i < 4; i++) poke16(fixed, offsetof(HeadObject, rect) + 2 * size_t(i), kHeadRect[i]);
-    Handle script = nilhandle;
-    if (const auto make = mainglobals.hooks.command.newscript) script = make(kNewScriptPlain);
+    Handle script = mainglobals.hooks.command.newscript(kNewScriptPlain);
     if (!validhandle(script)) script = newblock(nullptr, 0);
     pokehandle(fixed, offsetof(HeadObject, script), script);
     const int16_t count = int16_t(sizeof kPatterns / sizeof kPatterns[0]);

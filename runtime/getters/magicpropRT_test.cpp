@@ -6,6 +6,7 @@
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
+#include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,7 @@ TEST(MagicUserProps, NamesByStyle) {
 }
 
 TEST(MagicUserProps, ReadsMagicAndByIndex) {
+    ASSERT_EQ(startupkit::install({"variablehooks"}), 0);
     for (int16_t style : {203, 205, 206, 210, 220, 221, 229, 230, 231, 232}) {
         OneSpot s(style, spotbutton, 0, {});
         EXPECT_TRUE(readhasmagicuprops(&s.desc)) << style;

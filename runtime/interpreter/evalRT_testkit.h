@@ -44,7 +44,8 @@ inline int16_t testconstant(Atom* atom, int32_t* count, fred* value) {
 // Sets up the evaluator once per test; the hooks are cleared again at the end.
 inline void evalup() {
     fredkit::bridgeup();
-    ASSERT_EQ(startupkit::install({"hashtokens", "initeval", "chunkhooks", "expressionhooks"}), 0);
+    ASSERT_EQ(startupkit::install({"hashtokens", "lexhooks", "initeval", "chunkhooks", "expressionhooks"}),
+              0);
     mainglobals.hooks.interpreter.chunkexpression = expression;
     mainglobals.hooks.interpreter.chunkfactor = factor;
     mainglobals.hooks.eval = EvalHooks{.constant = testconstant};

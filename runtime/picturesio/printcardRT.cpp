@@ -486,9 +486,7 @@ namespace {
 // tick count of now so that it looks at the event queue whenever its poll interval has passed (a card
 // takes far longer to print than a statement to run). 48 to stop, else 0.
 int16_t cardsaborted() {
-    const auto isabort = mainglobals.hooks.interp.isabort;
-    if (!isabort) return 0;
-    return isabort(TickCount());
+    return mainglobals.hooks.interp.isabort(TickCount());
 }
 
 // Prints `count` cards of the current window from its current card on, going to each next card

@@ -113,8 +113,8 @@ void resetpass() {
     // The main loop's first pass in front: the menus locked through start-up are built.
     if (mainglobals.appshell.lockMenus && !mainglobals.appshell.inbackground) {
         mainglobals.appshell.lockMenus = 0;
-        if (mainglobals.hooks.loop.buildmenubar) mainglobals.hooks.loop.buildmenubar();
-        if (mainglobals.hooks.loop.drawmenubar) mainglobals.hooks.loop.drawmenubar();
+        mainglobals.hooks.loop.buildmenubar();
+        mainglobals.hooks.loop.drawmenubar();
     }
 }
 
@@ -277,7 +277,7 @@ int runterminal(FILE* in, FILE* out) {
         enterterminalread(line, out);
         // Each line stands for a pass of the main loop: its housekeeping runs after the line's
         // scripts have returned (the script dialogs they left open go).
-        if (mainglobals.hooks.loop.checkdialogs) mainglobals.hooks.loop.checkdialogs();
+        mainglobals.hooks.loop.checkdialogs();
         if (c == EOF) break;
     }
     return 0;
@@ -353,7 +353,7 @@ void dumpglobs(int16_t fatal) {
     // changes written.
     if (!fatal) closeallmenus();
     // The program's private clipboards go at quit.
-    if (const auto kill = mainglobals.hooks.clipboards.killall; kill && !fatal) kill();
+    if (!fatal) mainglobals.hooks.clipboards.killall();
     for (Handle* h : {&mainglobals.rendering.palette256, &mainglobals.appshell.palette2}) {
         if (HandleIsLive(*h)) DisposeHandle(*h);
         *h = nilhandle;

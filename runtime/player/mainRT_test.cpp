@@ -336,6 +336,7 @@ TEST(CrashLog, LogsFolder) {
 // The running level's variables: globals marked G, numbers B, values made printable and cut to 150.
 TEST(CrashLog, VariablesOfTheRunningLevel) {
     ASSERT_EQ(bindbridgefortests(), 0);
+    ASSERT_EQ(startupkit::install({"variablehooks", "hashtokens", "lexhooks"}), 0);
     EXPECT_EQ(logvariables(), "");
     Handle table = NewHandle(0);
     auto add = [&](const char* name, const std::string& value, int16_t flag, bool number) {
@@ -352,7 +353,7 @@ TEST(CrashLog, VariablesOfTheRunningLevel) {
     };
     add("total", "", -1, true);
     add("shared", "a\rb", -2, false);
-    add("long", std::string(400, 'x'), -1, false);
+    add("big", std::string(400, 'x'), -1, false);
     LevelRecord level{};
     level.variables = table;
     Handle levels = NewHandle(Size(sizeof level));
@@ -362,7 +363,7 @@ TEST(CrashLog, VariablesOfTheRunningLevel) {
     mainglobals.interpreter.leveldepth = 0;
     const std::string s = logvariables();
     char want[256];
-    std::snprintf(want, sizeof want, "%-32s LB  0\r%-32s GT  a\\rb\r%-32s LT  ", "total", "shared", "long");
+    std::snprintf(want, sizeof want, "%-32s LB  0\r%-32s GT  a\\rb\r%-32s LT  ", "total", "shared", "big");
     EXPECT_EQ(s, std::string(want) + std::string(150, 'x') + "\r\r");
     dumpvars(table);
     DisposeHandle(levels);
@@ -541,6 +542,8 @@ TEST(PlayerStartup, SettingsDefaultsAndStartValues) {
 
 // The global properties as start-up leaves them, read through the global getter.
 TEST(PlayerStartup, GlobalPropertiesStartValues) {
+    KeepState keep(mainglobals.hooks.clipboards);
+    ASSERT_EQ(startupkit::install({"clipboardhooks"}), 0);  // shutdown empties the clipboards
     tvshutdown();
     mainglobals.appshell.fileType = NewHandle(0);
     loadprefs();

@@ -78,12 +78,16 @@ const Probe kProbes[] = {
     {"memoryhooks", [] { mainglobals.hooks.memory = MemoryHooks{}; },
      [] { return mainglobals.hooks.memory.nomemory != nullptr; }},
     {"variablehooks", [] { mainglobals.hooks.variables = VariableHooks{}; },
-     [] { return namekey(reinterpret_cast<ConstStr255Param>("\x04name")) != 0; }},
+     [] {
+         return mainglobals.hooks.variables.namekey &&
+                namekey(reinterpret_cast<ConstStr255Param>("\x04name")) != 0;
+     }},
     {"hashtokens", [] { dropglobal(&mainglobals.interpreter.tokenhash); },
      [] { return validhandle(mainglobals.interpreter.tokenhash); }},
     {"lexhooks", [] { mainglobals.hooks.lex = LexHooks{}; },
      [] {
-         return keywordid(reinterpret_cast<const uint8_t*>("put"), 3) == atom_put &&
+         return mainglobals.hooks.lex.keyword && mainglobals.hooks.lex.lex &&
+                keywordid(reinterpret_cast<const uint8_t*>("put"), 3) == atom_put &&
                 firstlexed("put 1 into x") == atom_put;
      }},
     {"initeval", [] { dropglobal(&mainglobals.interpreter.operandstack); },

@@ -87,7 +87,7 @@ std::string readmesection(const std::vector<Table>& all) {
 }
 
 struct Vocabulary : ::testing::Test {
-    void SetUp() override { ASSERT_EQ(startupkit::install({"hashtokens"}), 0); }
+    void SetUp() override { ASSERT_EQ(startupkit::install({"hashtokens", "lexhooks"}), 0); }
 };
 
 TEST_F(Vocabulary, EveryRowIsBuiltOrPendingAndTheCountsArePrinted) {

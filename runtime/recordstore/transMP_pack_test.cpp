@@ -18,6 +18,7 @@
 #include "testing/store/storecheck.h"
 
 #include "runtime/recordstore/transMP_testkit.h"
+#include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
 
@@ -456,6 +457,7 @@ TEST_F(Pack, SizesCountTheSelectedSpotsAndDropEmptyProperties) {
 }
 
 TEST_F(Pack, CopiesShareNothingLiveWithTheSource) {
+    ASSERT_EQ(startupkit::install({"variablehooks"}), 0);
     static int controls;
     controls = 0;
     fakes::FakeTextEngine engine;

@@ -26,6 +26,7 @@
 #include "testing/project/resourceproject.h"
 #include "testing/store/storecheck.h"
 #include "testing/state/keepstate.h"
+#include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
 
@@ -234,6 +235,7 @@ TEST(ButtonGolden, ControlStatesThroughTheLiveControls) {
 // Radio groups from "radioData" (stacked in a tall rectangle, side by side in a row, disabled) and the
 // two group boxes, drawn through their live controls in a card window.
 TEST(ButtonGolden, RadioGroupsAndGroupBoxes) {
+    ASSERT_EQ(startupkit::install({"variablehooks"}), 0);
     Card card(420, 180, 32);
     const Rect wb{0, 0, 400, 600};
     const WindowRef window = NewHeadlessWindow(&wb, 114, "groups");
@@ -296,6 +298,7 @@ TEST(ButtonGolden, RadioGroupsAndGroupBoxes) {
 // the header shows the columns of "columnData" at their widths and justifications, the rows below are
 // striped; a browser without columns shows its header empty; a disabled one in light greys.
 TEST(ButtonGolden, DataBrowserRows) {
+    ASSERT_EQ(startupkit::install({"variablehooks"}), 0);
     Card card(420, 200, 32);
     const Rect wb{0, 0, 400, 600};
     const WindowRef window = NewHeadlessWindow(&wb, 114, "browsers");
@@ -342,6 +345,7 @@ TEST(ButtonGolden, DataBrowserRows) {
 }
 
 TEST(ButtonGolden, IconsOfTheThreeKindsAndTheirLooks) {
+    ASSERT_EQ(startupkit::install({"variablehooks"}), 0);
     IconProject project;
     ASSERT_TRUE(project.ctx);
     struct Cell {
@@ -469,6 +473,7 @@ TEST(Buttons, AButtonShowingNothingIsOutlinedOnlyUnderTheObjectTools) {
 }
 
 TEST(Buttons, TheIconFamilyBitFollowsTheIconDataProperty) {
+    ASSERT_EQ(startupkit::install({"variablehooks"}), 0);
     IconProject project;
     ASSERT_TRUE(project.ctx);
     Card card(100, 80, 32);
@@ -499,6 +504,7 @@ TEST(Buttons, TheIconFamilyBitFollowsTheIconDataProperty) {
 // A transparent rectangle button (no name, fill or pen) showing an icon family is hit under the browse
 // tool exactly where its icon paints, and anywhere in its bounds under any other tool.
 TEST(Buttons, ATransparentIconButtonIsHitOnItsIconUnderTheBrowseTool) {
+    ASSERT_EQ(startupkit::install({"variablehooks"}), 0);
     IconProject project;
     ASSERT_TRUE(project.ctx);
     Card card(100, 80, 32);

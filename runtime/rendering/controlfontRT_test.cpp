@@ -16,6 +16,7 @@
 #include "testing/fakes/seamfakes.h"
 #include "testing/project/projectbuilder.h"
 #include "testing/state/keepstate.h"
+#include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,7 @@ struct PopupSpot {
 };
 
 TEST(ControlMenus, PopulateMenuChoosesTheItem) {
+    ASSERT_EQ(startupkit::install({"variablehooks"}), 0);
     {
         PopupSpot p("Red;Green;Blue", "x", 2, false);
         int16_t selected = 0;
@@ -165,6 +167,7 @@ TEST(ControlMenus, PopulateMenuChoosesTheItem) {
 // "popupData" of exactly the marker 0xA8 and a resource type lists the names of that type's resources in
 // the chain's order, unnamed ones left out, the name choosing among them; six bytes are one item.
 TEST(ControlMenus, TheResourceFormListsResourceNames) {
+    ASSERT_EQ(startupkit::install({"variablehooks"}), 0);
     const uint32_t snd = FourCC("snd ");
     const tvproject::Bytes fork = tvproject::makeresourcefork(
         {{snd, 1, "Zap", {0}}, {FourCC("STR "), 2, "Words", {0}}, {snd, 3, "", {0}}, {snd, 4, "Beep", {0}}});

@@ -15,6 +15,7 @@
 #include "runtime/valuecore/utilRT_misc.h"
 #include "testing/fakes/seamfakes.h"
 #include "testing/state/keepstate.h"
+#include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,7 @@ TEST_F(ListFields, ARowLimitOf32000EndsTheLastRowAtTheScan) {
 }
 
 TEST_F(ListFields, ColumnWidthAndPadReadAsClampedNumbers) {
+    ASSERT_EQ(startupkit::install({"variablehooks"}), 0);
     WindowCard c(300, 100);
     struct Case {
         const char* value;
@@ -264,6 +266,7 @@ TEST_F(ListFields, ListsDrawTheirSelectedAndScrolledRowsInAGoldenImage) {
 }
 
 TEST_F(ListFields, MulticolumnListsTakeTheirColumnsFromTabsInAGoldenImage) {
+    ASSERT_EQ(startupkit::install({"variablehooks"}), 0);
     WindowCard c(420, 150);
     // A list with columns as wide as its widest item plus a pad of 8, and a scrolling list with a
     // fixed column width of 70, scrolled by two rows and one column.

@@ -18,6 +18,7 @@
 #include "runtime/valuecore/utilRT_new.h"
 #include "testing/fakes/seamfakes.h"
 #include "testing/state/keepstate.h"
+#include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
 
@@ -360,6 +361,7 @@ TEST_F(Parse, RestatedStatementsKeepQuotesAndLength) {
 }
 
 TEST(MinMaxValues, NativeControlButtonsByStyle) {
+    ASSERT_EQ(startupkit::install({"variablehooks"}), 0);
     Handle props = NewHandle(0);
     {
         Str255 s;

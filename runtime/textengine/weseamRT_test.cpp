@@ -10,6 +10,7 @@
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/startup/startupkit.h"
 
 #include <cstring>
 
@@ -143,6 +144,7 @@ TEST_F(Seam, TheRecordPackerStoresAStyledTextAndLoadsItBack) {
 }
 
 TEST_F(Seam, TheNewFormKeepsRunsAndParagraphFormatsThroughAStoredField) {
+    ASSERT_EQ(startupkit::install({"variablehooks"}), 0);
     fakes::FakeSeams seams;
     mainglobals.seams.textengine = &te;
     std::vector<uint8_t> spot(98, 0);

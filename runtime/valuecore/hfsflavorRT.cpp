@@ -50,8 +50,7 @@ int16_t readhfsflavor(const uint8_t* bytes, size_t length, DraggedFileInfo* info
 OSType droppedfiletype(const DraggedFileInfo& info, bool html, bool control) {
     const OSType t = info.fileType;
     if (t != 0 && t != kFileTypeUnknown && !(html && t == kFileTypeHTML)) return t;
-    if (const DropTypeHook hook = mainglobals.hooks.value.droptype) return hook(info.name.c_str(), control);
-    return FSTypeForName(info.name.c_str());
+    return mainglobals.hooks.value.droptype(info.name.c_str(), control);
 }
 
 bool isplaintexttype(OSType type) {

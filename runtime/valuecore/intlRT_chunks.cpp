@@ -542,13 +542,7 @@ int32_t intlcountchar(fred* cell, int32_t start, int32_t end, int16_t type) {
 
 int32_t countchar(fred* cell, int32_t start, int32_t end, int16_t type) {
     if (twobytemode()) return intlcountchar(cell, start, end, type);
-    if (const OneByteCounter counter = mainglobals.hooks.chunk.counter)
-        return counter(cell, start, end, type);
-    if (!cell) return 0;
-    int32_t len;
-    const uint8_t* t = celltext(cell, &len);
-    clamprange(len, &start, &end);
-    return scancountchar(t, start, end, type, false);
+    return mainglobals.hooks.chunk.counter(cell, start, end, type);
 }
 
 void intlchunkchar(fred* cell, int32_t first, int32_t last, int32_t* start, int32_t* end, int16_t type) {
@@ -561,20 +555,13 @@ void intlchunkchar(fred* cell, int32_t first, int32_t last, int32_t* start, int3
 
 void chunkchar(fred* cell, int32_t first, int32_t last, int32_t* start, int32_t* end, int16_t type) {
     if (twobytemode()) return intlchunkchar(cell, first, last, start, end, type);
-    if (const OneByteLocator locator = mainglobals.hooks.chunk.locator)
-        return locator(cell, first, last, start, end, type);
-    if (!cell || !start || !end) return;
-    int32_t len;
-    const uint8_t* t = celltext(cell, &len);
-    clamprange(len, start, end);
-    scanchunkchar(t, first, last, start, end, type, false);
+    mainglobals.hooks.chunk.locator(cell, first, last, start, end, type);
 }
 
 int16_t oneword(const uint8_t* text, int32_t len, int32_t* end, int32_t* start) {
     const bool onebytedelims =
         mainglobals.valuecore.worddelimiter <= 255 && mainglobals.valuecore.linedelimiter <= 255;
-    const OneByteWordFinder finder = mainglobals.hooks.chunk.wordfinder;
-    if (finder && (!twobytemode() || onebytedelims)) return finder(text, len, end, start);
+    if (!twobytemode() || onebytedelims) return mainglobals.hooks.chunk.wordfinder(text, len, end, start);
     return scanoneword(text, len, end, start);
 }
 
@@ -633,8 +620,7 @@ int32_t selectedchunkstr(char* buf) {
     if (!buf) return 0;
     buf[0] = 0;
     OpenFieldSelection sel{};
-    const OpenFieldSelectionGetter getselection = mainglobals.hooks.chunk.getselection;
-    if (!getselection || !getselection(&sel)) return 0;
+    if (!mainglobals.hooks.chunk.getselection(&sel)) return 0;
     const int32_t n = sel.text ? std::max<int32_t>(sel.length, 0) : 0;
     int32_t s = std::clamp<int32_t>(sel.start, 0, n), e = std::clamp<int32_t>(sel.end, s, n);
     long a = s + 1, b = e;
@@ -648,8 +634,7 @@ int32_t selectedchunkstr(char* buf) {
 void selectext(int32_t a, int32_t b, int16_t placement) {
     if (placement == atom_after) a = b;
     if (placement == atom_before) b = a;
-    if (const OpenFieldSelectionSetter setselection = mainglobals.hooks.chunk.setselection)
-        setselection(a, b);
+    mainglobals.hooks.chunk.setselection(a, b);
 }
 
 int32_t keystrokestr(char* buf, uint8_t typed) {

@@ -57,9 +57,9 @@ void chunkchar(fred* cell, int32_t first, int32_t last, int32_t* start, int32_t*
 void intlchunkchar(fred* cell, int32_t first, int32_t last, int32_t* start, int32_t* end, int16_t type);
 int16_t oneword(const uint8_t* text, int32_t len, int32_t* end, int32_t* start);
 
-// The one-byte counter, locator and word finder belong to the chunk evaluator, which installs its own
-// (mainglobals.hooks.chunk); while a slot is empty the byte scanners above answer with every character
-// one byte.
+// In one-byte mode the counter, locator and word finder are the chunk evaluator's
+// (mainglobals.hooks.chunk); the word finder serves two-byte mode too while both delimiters are one
+// byte.
 
 // ---- character positions ----
 // The number of characters of the handle's text; a handle of size 0 or less (or none) answers its size.
@@ -74,8 +74,7 @@ void adjustclickchunk(int32_t* start, int32_t* end, Handle text);
 
 // ---- the open field's selection ----
 // What the text engine of the open field tells about its selection, through the field layer's getter
-// and setter (mainglobals.hooks.chunk.getselection and .setselection). While they are empty there is no
-// open field.
+// and setter (mainglobals.hooks.chunk.getselection and .setselection).
 struct OpenFieldSelection {
     int32_t start, end;   // byte offsets
     const uint8_t* text;  // the field's text, valid until the next call that may allocate

@@ -7,8 +7,11 @@
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include "runtime/valuecore/textstate_testkit.h"
+#include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cstring>
 #include <random>
@@ -27,7 +30,35 @@ struct Chunks : ::testing::Test {
     SavedTextState saved;
     std::vector<Handle> handles;
     KeepState<ChunkHooks> keephooks{mainglobals.hooks.chunk};
-    void SetUp() override { setfatalhook(throwingfatalhook); }
+    // The text of a cell of either text form.
+    static const uint8_t* bytes(const fred* c, int32_t* len) {
+        if (c->type == kFredHandText) {
+            *len = GetHandleSize(c->texthand);
+            return HandlePtr(c->texthand);
+        }
+        *len = c->text[0];
+        return c->text + 1;
+    }
+    // One-byte mode goes to the chunk evaluator's scanners (mainglobals.hooks.chunk); these tests check
+    // the value layer's own, which those build on, so the slots are the bare scanners over the cell.
+    void SetUp() override {
+        setfatalhook(throwingfatalhook);
+        ASSERT_EQ(startupkit::install({"chunkhooks"}), 0);
+        mainglobals.hooks.chunk.counter = [](fred* c, int32_t start, int32_t end, int16_t type) {
+            int32_t len = 0;
+            const uint8_t* t = bytes(c, &len);
+            start = std::clamp<int32_t>(start, 0, len);
+            return scancountchar(t, start, std::clamp<int32_t>(end, start, len), type, false);
+        };
+        mainglobals.hooks.chunk.locator = [](fred* c, int32_t first, int32_t last, int32_t* start,
+                                             int32_t* end, int16_t type) {
+            int32_t len = 0;
+            const uint8_t* t = bytes(c, &len);
+            *start = std::clamp<int32_t>(*start, 0, len);
+            *end = std::clamp<int32_t>(*end, *start, len);
+            scanchunkchar(t, first, last, start, end, type, false);
+        };
+    }
     void TearDown() override {
         for (Handle h : handles) DisposeHandle(h);
         setfatalhook(nullptr);
@@ -432,8 +463,8 @@ TEST_F(Chunks, SelectedChunkText) {
     EXPECT_EQ(selend, 1);
     selectext(1, 5, 0);
     EXPECT_EQ(selend, 5);
-    mainglobals.hooks.chunk.getselection = nullptr;
-    mainglobals.hooks.chunk.setselection = nullptr;
+    // No field is open.
+    mainglobals.hooks.chunk.getselection = [](OpenFieldSelection*) { return false; };
     EXPECT_EQ(selectedchunkstr(buf), 0);
     EXPECT_STREQ(buf, "");
 }

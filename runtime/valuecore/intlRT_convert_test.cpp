@@ -11,6 +11,7 @@
 
 #include "runtime/valuecore/fred_testkit.h"
 #include "testing/handles/handles.h"
+#include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
 
@@ -255,6 +256,7 @@ TEST_F(ConvertFixture, HelpMenuTitles) {
 }
 
 TEST_F(ConvertFixture, TheValueLayerReleasesAndSplitsThroughThePlatform) {
+    ASSERT_EQ(startupkit::install({"chunkhooks"}), 0);
     CFStringRef s = CFStringCreateWithCString(nullptr, "x", kCFStringEncodingUTF8);
     CFRetain(s);
     CFTypeRef ref = s;

@@ -107,24 +107,6 @@ const uint8_t* textof(fred* cell, int32_t* len) {
     return cell->text + 1;
 }
 
-// Understands a quoted literal and a number atom only.
-int16_t literalonly(ScriptContext*, const Atom* atoms, const uint8_t* script, fred*, int32_t* used,
-                    fred* cell) {
-    const Atom& a = atoms[0];
-    if (a.id != atom_strdata && a.id != atom_numdata) return kErrNotHandled;
-    Str255 s;
-    if (a.text) {
-        std::memcpy(s, a.text, size_t(a.text[0]) + 1);
-    } else {
-        // The script bytes the atom covers, the quotes of a literal left out.
-        const int32_t skip = a.id == atom_strdata ? 1 : 0;
-        const int32_t n = std::clamp<int32_t>(a.length - 2 * skip, 0, 255);
-        s[0] = uint8_t(n);
-        if (n && script) std::memcpy(s + 1, script + a.offset + skip, size_t(n));
-    }
-    *used = 1;
-    return stringtonewfred(s, cell);
-}
 // Whether the operands from `a` to the call's closing parenthesis are numbers, quoted text, variables,
 // operators and parentheses only: evaluating them calls no handler and puts into no variable, so a view
 // of a variable's text taken before them still reads the text it was given when they are done. A word
@@ -244,8 +226,7 @@ int32_t offsetanswer(const uint8_t* needle, int32_t n, const uint8_t* hay, int32
 int16_t funoffs(ScriptContext* ctx, const Atom* atoms, const uint8_t* script, fred* target, int32_t* used,
                 fred* result) {
     if (!atoms || !result) return kErrNotHandled;
-    const ExpressionEvaluator installed = mainglobals.hooks.expression.offset;
-    const ExpressionEvaluator eval = installed ? installed : literalonly;
+    const ExpressionEvaluator eval = mainglobals.hooks.expression.offset;
     const bool lineoffset = atoms[0].id == atom_lineoffset;
     fred needle{}, hay{}, startcell{};
     int32_t i = 1, n = 0, s = 0;

@@ -60,9 +60,7 @@ int32_t stringoff(const uint8_t* text, int32_t textlen, const uint8_t* pat, int3
 int32_t offsetanswer(const uint8_t* needle, int32_t needlelen, const uint8_t* hay, int32_t haylen,
                      bool lineoffset, bool backward, int32_t start);
 
-// The operands are evaluated with the interpreter's evaluator, mainglobals.hooks.expression.offset;
-// while none is installed only a quoted literal or a number atom is understood (anything else answers
-// -1000).
+// The operands are evaluated with the interpreter's evaluator, mainglobals.hooks.expression.offset.
 //
 // The handler of offset and lineOffset: `atoms` points at the function's name atom (3157 offset, 3113
 // lineOffset); the syntax after it is ( needle , haystack [, [-] start] ). *used gets the atoms used,

@@ -9,6 +9,7 @@
 #include "runtime/valuecore/utilRT_read.h"
 
 #include "runtime/valuecore/textstate_testkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ namespace {
 
 struct Search : ::testing::Test {
     SavedTextState saved;
+    KeepState<ExpressionHooks> keephooks{mainglobals.hooks.expression};
     void mode(bool two) {
         mainglobals.valuecore.twobyte = two ? 1 : 0;
         mainglobals.valuecore.scriptcode = two ? smJapanese : 0;
@@ -220,10 +222,20 @@ Token num(const char* s) {
 constexpr Token kOpen{atom_leftparn, nullptr}, kClose{atom_rightparn, nullptr}, kComma{atom_comma, nullptr},
     kMinus{atom_minus, nullptr}, kOffsetFn{atom_offset, nullptr}, kLineOffsetFn{atom_lineoffset, nullptr},
     kWord{4, nullptr};
+
+// An evaluator for the handler's own syntax alone: it understands a quoted literal and a number atom,
+// and answers -1000 for anything else.
+int16_t literalonly(ScriptContext*, const Atom* atoms, const uint8_t*, fred*, int32_t* used, fred* cell) {
+    const Atom& a = atoms[0];
+    if (a.id != atom_strdata && a.id != atom_numdata) return kErrNotHandled;
+    *used = 1;
+    return stringtonewfred(a.text, cell);
+}
 }  // namespace
 
 TEST_F(Search, OffsetFunctionHandler) {
     fredkit::bridgeup();
+    mainglobals.hooks.expression.offset = literalonly;
     struct Case {
         TestAtoms list;
         int16_t err;
@@ -241,7 +253,7 @@ TEST_F(Search, OffsetFunctionHandler) {
         {TestAtoms{kOffsetFn, kOpen, lit("b"), kComma, lit("abc")}, 88, -1, -1},
         {TestAtoms{kOffsetFn, kOpen, lit("b"), kComma, lit("abc"), kComma, lit("x"), kClose}, 13, -1, -1},
         {TestAtoms{kOffsetFn, kOpen, kWord, kComma, lit("abc"), kClose}, -1000, -1,
-         -1},  // no evaluator for it
+         -1},  // the evaluator understands no word
     };
     for (Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "case with " << c.list.atoms.size() << " atoms, error " << c.err);
@@ -274,7 +286,6 @@ TEST_F(Search, OffsetFunctionUsesTheInstalledEvaluator) {
     ASSERT_EQ(fredtolong(&result, &v), 0);
     EXPECT_EQ(v, 4);
     disposfred(&result);
-    mainglobals.hooks.expression.offset = nullptr;
 }
 
 TEST_F(Search, OffsetWithAStartReadsTheHaystackInPlace) {
@@ -318,5 +329,4 @@ TEST_F(Search, OffsetWithAStartReadsTheHaystackInPlace) {
         disposfred(&result);
         DisposeHandle(viewed);
     }
-    mainglobals.hooks.expression.offset = nullptr;
 }

@@ -185,8 +185,7 @@ int16_t listonewh(ScriptContext* context, Atom* atoms, const uint8_t* script, vo
     for (;;) {
         fred value{};
         int32_t used = 0;
-        const ExpressionHook evaluate = mainglobals.hooks.expression.list;
-        int16_t err = evaluate ? evaluate(context, atoms, script, target, &used, &value) : 1;
+        int16_t err = mainglobals.hooks.expression.list(context, atoms, script, target, &used, &value);
         if (err) {
             disposfred(&value);
             DebugDisposeHandle(*out);

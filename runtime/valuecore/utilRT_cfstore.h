@@ -31,8 +31,7 @@ int16_t listonewh(ScriptContext* context, Atom* atoms, const uint8_t* script, vo
 // The same into an owning cell (left as empty inline text on an error).
 int16_t listonewfred(ScriptContext* context, Atom* atoms, const uint8_t* script, void* target, int32_t* count,
                      fred* cell);
-// Each expression goes to the interpreter's evaluator, mainglobals.hooks.expression.list; while none is
-// installed every list answers 1.
+// Each expression goes to the interpreter's evaluator, mainglobals.hooks.expression.list.
 
 // ---- escaped text ----
 // New handles with the text escaped (control bytes, quotes, backslash and space as backslash

@@ -51,13 +51,12 @@ bool samename(Handle stored, ConstStr255Param name) {
 
 uint32_t namekey(ConstStr255Param name) {
     uint32_t key = 0;
-    if (const NameKeyHook hook = mainglobals.hooks.variables.namekey) hook(name, &key);
+    mainglobals.hooks.variables.namekey(name, &key);
     return key;
 }
 
 int16_t keywordid(const uint8_t* text, int16_t length) {
-    const KeywordHook hook = mainglobals.hooks.lex.keyword;
-    return hook ? hook(text, length) : 4;
+    return mainglobals.hooks.lex.keyword(text, length);
 }
 
 // ---- names ----
@@ -328,8 +327,7 @@ void loadfield(uint8_t* spot) {
     if (validhandle(contents) && GetHandleSize(contents) < 17) fixtext(contents);
     LongRect dest, view;
     fieldseam().ldestview(spot, &dest, &view);
-    const RecordTextHooks& hooks = mainglobals.hooks.recordtext;
-    const WEReference we = hooks.createwerec ? hooks.createwerec(spot, &dest, &view) : 0;
+    const WEReference we = mainglobals.hooks.recordtext.createwerec(spot, &dest, &view);
     mainglobals.appshell.curtext = we;
     if (!we) return;
     if (peek32(spot, 10) & 0x800) {

@@ -4,9 +4,8 @@
 // text instance ready, a polygon as a region, and postponing window flushes.
 //
 // The name key of the object-reference module and the keyword lookup of the interpreter are reached
-// through their hook records (runtime/core/hooks_lower.h: the value layer cannot link them); until
-// they are installed every key is 0 and no text is a keyword. Windows, ports and text instances are reached
-// through the seams. Main thread only.
+// through their hook records (runtime/core/hooks_lower.h: the value layer cannot link them). Windows,
+// ports and text instances are reached through the seams. Main thread only.
 #pragma once
 #include "platform/files/Files.h"
 #include "platform/memory/Memory.h"
@@ -126,7 +125,6 @@ void EconomyFlush(GrafPtr port, RgnHandle region);
 
 // ---- the installed services ----
 // What the variables' name key (mainglobals.hooks.variables.namekey) and the interpreter's keyword
-// lookup (mainglobals.hooks.lex.keyword) answer: the key (0 while none is installed) and the keyword id
-// (4 while none is installed).
+// lookup (mainglobals.hooks.lex.keyword) answer: the key and the keyword id (4 for no keyword).
 uint32_t namekey(ConstStr255Param name);
 int16_t keywordid(const uint8_t* text, int16_t length);

@@ -152,7 +152,7 @@ static_assert(std::size(kConstants) == atom_lastconstant - atom_firstconstant + 
 }  // namespace
 
 void drawmessage(fred* cell, int16_t mode) {
-    if (const DrawMessageHook draw = mainglobals.hooks.value.drawmessage) draw(cell, mode);
+    mainglobals.hooks.value.drawmessage(cell, mode);
 }
 
 // ---- constants ----

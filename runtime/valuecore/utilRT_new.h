@@ -98,6 +98,5 @@ void debugmsg(ConstStr255Param s);
 
 // ---- services of later subsystems ----
 // Shows the cell in the message box through the message box's drawing, mainglobals.hooks.value
-// .drawmessage (mode 0 replaces its text, mode 1 writes the status line); nothing while none is
-// installed.
+// .drawmessage (mode 0 replaces its text, mode 1 writes the status line).
 void drawmessage(fred* cell, int16_t mode);

@@ -75,9 +75,7 @@ uint8_t* spotinlist(const ObjectDescriptor* desc) {
 }
 
 void markchanged(ProjectContext* project, int32_t recordid) {
-    const RecordTextHooks& hooks = mainglobals.hooks.recordtext;
-    if (!hooks.changevir) return;
-    int16_t err = hooks.changevir(project, recordid);
+    int16_t err = mainglobals.hooks.recordtext.changevir(project, recordid);
     if (err) checkerr(err, kModule, "pututil", __LINE__);
 }
 
@@ -165,7 +163,7 @@ void putintoliveinstance(ObjectDescriptor* desc, uint8_t* spot, Handle packed, c
     te.WEDelete(we);
     if (v.length != 0)
         te.weinsert(v.bytes(), v.length, we);
-    else if (hooks.SetWERecDirtyFlag)
+    else
         hooks.SetWERecDirtyFlag(we, 1);
     te.WEFeatureFlag(7, weBitSet, we);
     te.WEFeatureFlag(12, weBitClear, we);
@@ -200,9 +198,9 @@ int16_t putintostyledtext(ObjectDescriptor* desc, uint8_t* spot, Handle packed, 
     if (textfield) {
         const bool objects = fs.allowsobjects(spot);
         te.SetAllowObjectsFlag(we, objects);
-        if (objects && hooks.WEInstallObjectHandlers) hooks.WEInstallObjectHandlers(we);
-        if (hooks.wenewunpacktext) hooks.wenewunpacktext(spot, we);
-    } else if (hooks.weunpacktext) {
+        if (objects) hooks.WEInstallObjectHandlers(we);
+        hooks.wenewunpacktext(spot, we);
+    } else {
         hooks.weunpacktext(packed, &userprops, we, 1);
         pokehandle(spot, offsetof(SpotRecord, userprops), userprops);
     }
@@ -212,9 +210,9 @@ int16_t putintostyledtext(ObjectDescriptor* desc, uint8_t* spot, Handle packed, 
     te.WEDelete(we);
     te.weinsert(v.bytes(), v.length, we);
     if (textfield) {
-        if (hooks.wenewpacktext) hooks.wenewpacktext(spot, we);
+        hooks.wenewpacktext(spot, we);
         poke32(spot, offsetof(SpotRecord, runtime78), 0);
-    } else if (hooks.wepacktext) {
+    } else {
         hooks.wepacktext(packed, &userprops, we, 1);
         pokehandle(spot, offsetof(SpotRecord, userprops), userprops);
     }

@@ -41,5 +41,4 @@ int16_t pututil(ObjectDescriptor* desc, fred* value, int16_t preposition);
 
 // ---- services of the record store ----
 // The record cache and the field-text packers are mainglobals.hooks.recordtext (RecordTextHooks,
-// runtime/core/hooks_lower.h). Without them a put into a spot changes the spot's stored text only, and
-// no record is marked changed.
+// runtime/core/hooks_lower.h).

@@ -88,8 +88,7 @@ OSErr appendhand(Handle src, Handle dst) {
 }
 
 fred* itcell(Handle vartable) {
-    const ItCellFinder finder = mainglobals.hooks.variables.itcell;
-    return finder ? handfred(finder(vartable)) : nullptr;
+    return handfred(mainglobals.hooks.variables.itcell(vartable));
 }
 }  // namespace
 

@@ -47,4 +47,4 @@ int16_t stringtoit(ConstStr255Param s, Handle vartable);
 int16_t handtoit(Handle h, Handle vartable);
 
 // The variable "it" of a table is found through the variables' finder, mainglobals.hooks.variables.itcell
-// (the value layer cannot reach variable tables itself); while none is installed no table has one.
+// (the value layer cannot reach variable tables itself).

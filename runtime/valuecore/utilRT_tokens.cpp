@@ -48,16 +48,14 @@ bool keywordtoken(int32_t id) {
 int16_t lex(Handle stop, Handle* list) {
     *list = DebugNewHandle(Size(kStartAtoms * sizeof(Atom)));
     if (!validhandle(*list)) return kErrNoMemory;
-    const LexHook lexer = mainglobals.hooks.lex.lex;
-    return lexer ? lexer(stop, *list) : 1;
+    return mainglobals.hooks.lex.lex(stop, *list);
 }
 
 // Reads the date, then moves a date without a time of day to the given hour, minute and second.
 int16_t datewithdefaulttime(fred* cell, CFDateRef* out, int16_t hour, int16_t minute, int16_t second) {
     *out = nullptr;
     int64_t local = 0;
-    const LongDateHook reader = mainglobals.hooks.value.longdate;
-    if (!reader || reader(cell, &local, 1) != 0) return kErrNotADate;
+    if (mainglobals.hooks.value.longdate(cell, &local, 1) != 0) return kErrNotADate;
     Handle copy{};
     if (formatfred(cell, kFredHandText) != 0 || handtonewh(cell->texthand, &copy) != 0 ||
         nullterminate(copy) != noErr) {
@@ -83,11 +81,10 @@ int16_t datewithdefaulttime(fred* cell, CFDateRef* out, int16_t hour, int16_t mi
 // One component of getRGBColor: evaluates the expression at *atom and reads it as 0 to 255.
 int16_t component(ScriptContext* context, const Handle list, int32_t* atom, const uint8_t* script,
                   void* target, int32_t* value) {
-    const ExpressionHook evaluate = mainglobals.hooks.expression.list;
     fred cell{};
     int32_t used = 0;
     Atom* atoms = reinterpret_cast<Atom*>(HandlePtr(list)) + *atom;
-    int16_t err = evaluate ? evaluate(context, atoms, script, target, &used, &cell) : 1;
+    int16_t err = mainglobals.hooks.expression.list(context, atoms, script, target, &used, &cell);
     if (!err) err = fredtolong(&cell, value);
     disposfred(&cell);
     *atom += used;
@@ -105,11 +102,9 @@ uint16_t colourword(int32_t c) {
 int16_t getoken(ScriptContext* context, Atom* atoms, const uint8_t* script, void* target, int32_t* count) {
     *count = 1;
     if (keywordtoken(atoms->id)) return int16_t(atoms->id);
-    const ExpressionHook evaluate = mainglobals.hooks.expression.list;
-    if (!evaluate) return atom_unknown;
     fred cell{};
     *count = 0;
-    int16_t err = evaluate(context, atoms, script, target, count, &cell);
+    int16_t err = mainglobals.hooks.expression.list(context, atoms, script, target, count, &cell);
     if (err) {
         disposfred(&cell);
         return atom_unknown;

@@ -4,8 +4,8 @@
 //
 // The lexer and the expression evaluator live in the interpreter above this layer and the date reader
 // in the functions subsystem; they are reached through the hook records those fill
-// (runtime/core/hooks_lower.h: mainglobals.hooks.lex, .expression and .value.longdate). Until the
-// lexer is installed every text lexes to an error (1). Main thread only.
+// (runtime/core/hooks_lower.h: mainglobals.hooks.lex, .expression and .value.longdate). Main thread
+// only.
 #pragma once
 #include "platform/cf/CFObjects.h"
 #include "platform/cf/CFPreferences.h"

@@ -240,8 +240,7 @@ int16_t fredtocfdate(fred* cell, CFDateRef* out) {
     if (!out) return kErrNotADate;
     *out = nullptr;
     int64_t longdate = 0;
-    const LongDateHook reader = mainglobals.hooks.value.longdate;
-    if (!cell || !reader || reader(cell, &longdate, 1) != 0) return kErrNotADate;
+    if (!cell || mainglobals.hooks.value.longdate(cell, &longdate, 1) != 0) return kErrNotADate;
     // The long date-time is local time.
     int64_t seconds = longdate - kSeconds1904To2001;
     const time_t unixlocal = time_t(seconds + int64_t(kCFAbsoluteTimeIntervalSince1970));
@@ -285,10 +284,10 @@ int16_t mdelay(int32_t ms) {
     for (;;) {
         const int64_t next = nowmicros() + 1000;
         if (ms > 16 && end - nowmicros() > kTickMicros) {
-            if (mainglobals.appshell.flushpending && hooks.flush) hooks.flush(0);
+            if (mainglobals.appshell.flushpending) hooks.flush(0);
             // No sound or movie plays yet, so there is no queue of theirs to service here.
             if (end - nowmicros() > kTickMicros) {
-                const int16_t cancel = hooks.abort ? hooks.abort(tickcount()) : 0;
+                const int16_t cancel = hooks.abort(tickcount());
                 if (cancel) return cancel;
             }
         }

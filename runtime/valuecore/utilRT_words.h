@@ -6,8 +6,7 @@
 //
 // The services of other subsystems these use (the current tool, the timed flush, the cancel test, the
 // port's font, the date reader) are reached
-// through `mainglobals.hooks.value` (ValueHooks, runtime/core/hooks_lower.h); each slot has a harmless
-// fallback while it is empty. Main thread only.
+// through `mainglobals.hooks.value` (ValueHooks, runtime/core/hooks_lower.h). Main thread only.
 #pragma once
 #include "platform/cf/CFObjects.h"
 #include "platform/foundation/CFCore.h"

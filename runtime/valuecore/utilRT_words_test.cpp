@@ -301,7 +301,7 @@ TEST_F(Words, OpenFieldAndScrolls) {
 TEST_F(Words, DatesNeedTheDateReader) {
     fred cell{};
     CFDateRef date = reinterpret_cast<CFDateRef>(1);
-    EXPECT_EQ(fredtocfdate(&cell, &date), 87);
+    EXPECT_EQ(fredtocfdate(nullptr, &date), 87);
     EXPECT_EQ(date, nullptr);
     mainglobals.hooks.value.longdate = [](fred*, int64_t* ldt, int16_t) -> int16_t {
         *ldt = 3061152000LL + 86400;  // 2 January 2001, 00:00 local time

@@ -91,7 +91,7 @@ ScriptKit::ScriptKit() {
     resetnumberformat();
     hashtokens();
     initeval();
-    startupkit::install({"expressionhooks", "chunkhooks"});
+    startupkit::install({"lexhooks", "expressionhooks", "chunkhooks"});
     mainglobals.hooks.interpreter.chunkexpression = expression;
     mainglobals.hooks.interpreter.chunkfactor = factor;
     // The constants, and the sends' function messages and stack guard.
