@@ -34,6 +34,9 @@ inline constexpr uint8_t kEscapeCharacter = 27;  // the character of the Escape 
 inline constexpr uint8_t kFunctionKeyCodes[19] = {0x7A, 0x78, 0x63, 0x76, 0x60, 0x61, 0x62, 0x64, 0x65, 0x6D,
                                                   0x67, 0x6F, 0x69, 0x6B, 0x71, 0x6A, 0x40, 0x4F, 0x50};
 inline constexpr uint8_t kFunctionKeyCharacter = 16;
+// The characters of the keys that move or ask rather than type: Home, End, Help, Page Up and Page Down.
+inline constexpr uint8_t kHomeCharacter = 1, kEndCharacter = 4, kHelpCharacter = 5, kPageUpCharacter = 11,
+                         kPageDownCharacter = 12;
 // The operating-system event's message: suspend/resume in the top byte, bit 0 set for a resume; a
 // mouse move (its `where` the new position) has 0xFA in the top byte.
 inline constexpr uint32_t suspendResumeMessage = 0x01000000, resumeFlag = 1, mouseMovedMessage = 0xFA000000;

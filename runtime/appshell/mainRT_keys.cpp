@@ -108,11 +108,19 @@ void showfield(WEReference we) {
     flushfield();
 }
 
+// The keys that name a movement or a request and type no character: Home, End, Page Up, Page Down,
+// Help and a function key without a number. In a field they type nothing (the page and line-end keys
+// scroll an open scrolling field while textArrows is set, before it comes to typing).
+bool typesnothing(uint8_t ch) {
+    return ch == kHomeCharacter || ch == kEndCharacter || ch == kHelpCharacter || ch == kPageUpCharacter ||
+           ch == kPageDownCharacter || ch == kFunctionKeyCharacter;
+}
+
 // Types the key into the open field: the text changes (and the field will close with "closeField")
 // for every key but the arrows.
 int16_t typeintofield(uint8_t ch) {
     const WEReference we = shell().openfieldtext;
-    if (ignored(ch)) return 0;
+    if (ignored(ch) || typesnothing(ch)) return 0;
     wekey(ch, we);
     if (!isarrow(ch)) shell().openfieldchanged = 1;
     showfield(we);

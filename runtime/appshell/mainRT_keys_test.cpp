@@ -56,6 +56,13 @@ TEST(KeyCommands, TypeGivesTheTextThatTheSameKeysPressedGive) {
          "Q",
          "\"xy\" & numToChar(28) & numToChar(28) & \"Q\"", "", 0, "Qxy"},  // left arrows
         {"abc", "\"abc\"", " with shiftKey, optionKey", shiftKey | optionKey, "abc"},
+        // Home, End, Page Up, Page Down, Help and a function key type nothing into a field.
+        {"a\x01\x04\x0B\x0C\x05\x10"
+         "b",
+         "\"a\" & numToChar(1) & numToChar(4) & numToChar(11) & numToChar(12) & numToChar(5) & numToChar(16) "
+         "& "
+         "\"b\"",
+         "", 0, "ab"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);

@@ -214,14 +214,15 @@ void scrolltext() {
 }
 
 int16_t handlenavkeys(int16_t key) {
-    constexpr int16_t kHome = 1, kEnd = 4, kPageUp = 11, kPageDown = 12;
     const Handle list = shell().openfieldlist;
     int32_t value = 0, minimum = 0, maximum = 0;
     controlup(list, &value, &minimum, &maximum, 1);
     const ControlRef c = mousetoolsown().globcontrol;
     const WEReference we = shell().openfieldtext;
     int16_t used = 0;
-    if (c && we && (key == kHome || key == kEnd || key == kPageUp || key == kPageDown)) {
+    if (c && we &&
+        (key == kHomeCharacter || key == kEndCharacter || key == kPageUpCharacter ||
+         key == kPageDownCharacter)) {
         used = 1;
         LongRect dest{}, view{};
         textengine().WEGetDestRect(&dest, we);
@@ -229,10 +230,10 @@ int16_t handlenavkeys(int16_t key) {
         const int32_t height = dest.bottom - dest.top, visible = view.bottom - view.top;
         if (height > visible) {
             const int32_t page = visible - 15 < height - visible ? visible - 15 : height - visible;
-            if (key == kHome) value = 0;
-            if (key == kEnd) value = maximum;
-            if (key == kPageUp) value -= std::clamp<int32_t>(page, 0, value);
-            if (key == kPageDown) value += std::clamp<int32_t>(page, 0, maximum - value);
+            if (key == kHomeCharacter) value = 0;
+            if (key == kEndCharacter) value = maximum;
+            if (key == kPageUpCharacter) value -= std::clamp<int32_t>(page, 0, value);
+            if (key == kPageDownCharacter) value += std::clamp<int32_t>(page, 0, maximum - value);
             SetControl32BitValue(c, value);
             scrolltext();
         }

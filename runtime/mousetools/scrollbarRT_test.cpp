@@ -231,7 +231,8 @@ TEST_F(FieldScrollBars, NavigationKeysScrollTheOpenFieldWithTextArrows) {
     typed("set the textArrows to false");
     EXPECT_EQ(charcase(kPageDown), 0);
     EXPECT_EQ(scroll(), 0);
-    EXPECT_EQ(textengine().WEGetTextLength(mainglobals.appshell.openfieldtext), length + 1);  // typed
+    // Without textArrows the key scrolls nothing, and it types nothing either.
+    EXPECT_EQ(textengine().WEGetTextLength(mainglobals.appshell.openfieldtext), length);
 }
 
 }  // namespace

@@ -137,8 +137,10 @@ OSErr _WEApplyCharacterFormatting(int32_t start, int32_t end, Handle runs, Handl
         const int64_t s = int64_t(start) + e.runStart;
         const int64_t next = k + 1 < n ? int64_t(start) + runat(runs, k + 1).runStart : int64_t(end);
         const int64_t to = std::min<int64_t>(end, next);
-        // An empty run would leave an empty style run behind; it has no characters to style.
-        if (s < start || s >= to) continue;
+        // An empty run would leave an empty style run behind in a text; it has no characters to style.
+        // An empty text is the exception: its one run is the style its text starts in (the typing style
+        // of an empty text), which the runs of an empty range carry.
+        if (s < start || s > to || (s == to && _WERecOf(we)->textByteCount > 0)) continue;
         RunStyle ts;
         std::memcpy(&ts, HandlePtr(styles) + size_t(e.index) * sizeof ts, sizeof ts);
         const WEObjectReference loose = ts.embeddedObject;

@@ -477,8 +477,10 @@ OSErr _WEBuildCharFormatScrap(int32_t start, int32_t end, Handle out, WEReferenc
     if (!HandleIsLive(out)) return nilHandleErr;
     std::vector<WEUniqueStyle> distinct;
     if (OSErr err = uniques(start, end, false, &distinct, we)) return err;
-    return buildruns(r->styleRunTable, _WEOffsetToRun(r, start),
-                     end > start ? _WEOffsetToRun(r, end - 1) : -1, start, distinct, out);
+    // The last run is the one that holds the range's last character; an empty range inside a run (or on
+    // an empty text) gives that run's entry, one on the boundary of two runs none.
+    return buildruns(r->styleRunTable, _WEOffsetToRun(r, start), _WEOffsetToRun(r, end - 1), start, distinct,
+                     out);
 }
 
 OSErr _WEBuildParaFormatScrap(int32_t start, int32_t end, Handle out, WEReference we) {
@@ -487,8 +489,8 @@ OSErr _WEBuildParaFormatScrap(int32_t start, int32_t end, Handle out, WEReferenc
     if (!HandleIsLive(out)) return nilHandleErr;
     std::vector<WEUniqueRuler> distinct;
     if (OSErr err = uniques(start, end, true, &distinct, we)) return err;
-    return buildruns(r->paraRunTable, _WEOffsetToParaRun(r, start),
-                     end > start ? _WEOffsetToParaRun(r, end - 1) : -1, start, distinct, out);
+    return buildruns(r->paraRunTable, _WEOffsetToParaRun(r, start), _WEOffsetToParaRun(r, end - 1), start,
+                     distinct, out);
 }
 
 OSErr _WEAddStyleToStream(const RunStyle* ts, WEFontIDToNameUPP hook, WEStream* s) {

@@ -249,6 +249,46 @@ TEST_F(StyleStreams, RangesStreamAsRunsAndDistinctStyles) {
     for (Handle h : {cf, st, pf, ru, styles, rulers}) DisposeHandle(h);
 }
 
+// An empty range gives the run that holds it (none on the boundary of two runs, where the style stream
+// still has the style that begins there); put with an empty text, that run is the style an empty text
+// starts in, and into a text it adds no run.
+TEST_F(StyleStreams, AnEmptyRangeStreamsTheRunThatHoldsIt) {
+    WEReference we = make("aaabbb");
+    RunStyle b = style(kMonaco, 18, 1);
+    ASSERT_EQ(_WESetStyleRange(3, 6, weDoFontFamily | weDoPointSize | weDoFaceMerge, &b, we), noErr);
+    Handle cf = DebugNewHandle(0), st = DebugNewHandle(0);
+    ASSERT_EQ(WEStreamRange(1, 1, FourCC("WEcf"), 0, cf, we), noErr);
+    EXPECT_EQ(GetHandleSize(cf), 8);
+    ASSERT_EQ(WEStreamRange(3, 3, FourCC("WEcf"), 0, cf, we), noErr);
+    EXPECT_EQ(GetHandleSize(cf), 0);
+    ASSERT_EQ(WEStreamRange(3, 3, FourCC("WEst"), 0, st, we), noErr);
+    Handle styles = nilhandle;
+    ASSERT_EQ(_WEParseStyleScrap(st, &styles, 0, nullptr), noErr);
+    ASSERT_EQ(GetHandleSize(styles), Size(sizeof(RunStyle)));
+    EXPECT_EQ(reinterpret_cast<const RunStyle*>(HandlePtr(styles))->pointSize, 18);
+    DisposeHandle(styles);
+
+    WEReference empty = make("");
+    ASSERT_EQ(_WESetStyleRange(0, 0, weDoFontFamily | weDoPointSize, &b, empty), noErr);
+    ASSERT_EQ(WEStreamRange(0, 0, FourCC("WEcf"), 0, cf, empty), noErr);
+    ASSERT_EQ(GetHandleSize(cf), 8);
+    ASSERT_EQ(WEStreamRange(0, 0, FourCC("WEst"), 0, st, empty), noErr);
+    const OSType types[] = {FourCC("WEcf"), FourCC("WEst")};
+    const Handle handles[] = {cf, st};
+    WEReference fresh = make("");
+    ASSERT_EQ(WEPut(0, 0, "", 0, kWEEncodingOwnText, 0, 2, types, handles, fresh), noErr);
+    WERunInfo info{};
+    WEGetRunInfo(0, &info, fresh);
+    EXPECT_EQ(info.fontFamily, kMonaco);
+    EXPECT_EQ(info.pointSize, 18);
+    const int32_t runs = rec(we)->styleRunTotal;
+    ASSERT_EQ(WEPut(1, 1, "", 0, kWEEncodingOwnText, 0, 2, types, handles, we), noErr);
+    EXPECT_EQ(rec(we)->styleRunTotal, runs);
+    WEGetRunInfo(1, &info, we);
+    EXPECT_EQ(info.pointSize, 12);
+    for (Handle h : {cf, st}) DisposeHandle(h);
+}
+
 TEST_F(StyleStreams, DamagedStreamsAreRefusedWithoutReadingPastTheirEnd) {
     // A good style stream and a good ruler stream, cut at every length and with bytes changed at
     // random: each parse succeeds or answers an error, and a refused one leaves no array.
