@@ -816,11 +816,17 @@ int16_t trystatement(BlockState* st, Atom* stmt) {
         return kErrNoStack;
     }
     mainglobals.interpreter.trydepth = int16_t(depth + 1);
+    const int16_t repeats = mainglobals.interpreter.repeatdepth,
+                  switches = mainglobals.interpreter.switchdepth;
     int16_t r = runblock(st->slot, st->name, st->next, target, st->vars, st->result);
     mainglobals.interpreter.trydepth = depth;
     st->caught = 0;
     st->next = target;
     if (r > 0) {
+        // The loops and switches the error left inside the try block end with it, so that the next
+        // end repeat or end switch is the enclosing structure's.
+        poprepeatto(repeats);
+        popswitches(mainglobals.interpreter.switchdepth - switches);
         // The caught error is not reported: its words go with it, so no later error shows them.
         st->caught = r;
         clearerrorwords();
