@@ -44,9 +44,9 @@ inline constexpr uint32_t kStarWriteBehind = 65536;  // the longest run of write
 
 // This program's record of the file, in the header's reserved bytes 64 to 87 (stored big-endian; other
 // programs carry those bytes as they are): the tag kStarIdentityTag, the project's own id (64, random, given
-// at the first flush that changes the header), the generation (64, counts the commits that changed the
-// header) and the salt (32) of the journal interval whose commit wrote it. The rollback journal names the
-// record of the state it protects, so that a journal of another file or of another generation is never
+// at the first flush that changes the file), the generation (64, counts the commits that changed the
+// file) and the salt (32) of the journal interval whose commit wrote it. The rollback journal names the
+// header of the state it protects, so that a journal of another file or of another generation is never
 // applied.
 inline constexpr uint32_t kStarIdentityAt = 64;
 inline constexpr uint32_t kStarIdentitySize = 24;

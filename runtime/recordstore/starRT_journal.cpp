@@ -33,9 +33,15 @@
 // that names another file or generation, a project cut shorter than the journal's flushed size where the
 // journal does not cover the cut. The project then answers kErrBadFile and both files stay as they are.
 //
+// A journal is applied only to the very state it was written against: its header keeps a digest of the
+// project's device and inode and of the flushed header, whose record (kStarIdentityAt) every commit that
+// changes a byte moves to the next generation and this interval's random salt (a header without the
+// record, in a file this program never committed, has the rest of its flushed store in the digest too).
+// A copy restored from an earlier flush, or another file put in the project's place, is refused.
+//
 // Journal layout, big-endian: a 32-byte header {the interval's salt (32, its first byte never 0),
-// "TVJRNL", the page size (16), the flushed file size (64), the digest (64) of the project's device,
-// inode and identity record (kStarIdentityAt) at the last flush, CRC-32 of bytes 0 to 27}; all zero once
+// "TVJRNL", the page size (16), the flushed file size (64), the digest (64) of the flushed state,
+// CRC-32 of bytes 0 to 27}; all zero once
 // committed. Then batches, each its entries {file position (64), length (32), the page's original bytes,
 // CRC-32 of the salt, position, length and bytes} and a trailer {all ones (64), the batch's entry count
 // (32), the batch's number in the interval (32), CRC-32 of the salt and the trailer's first 16 bytes}. An
@@ -46,6 +52,7 @@
 #include <array>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <string>
 #include <sys/random.h>
@@ -160,14 +167,10 @@ uint64_t newprojectid() {
     return id ? id : 1;
 }
 
-// The digest a journal header keeps of the file it belongs to (FNV-1a over device, inode and the record).
-uint64_t filedigest(uint64_t device, uint64_t inode, const uint8_t record[kStarIdentitySize]) {
-    uint8_t b[16 + kStarIdentitySize];
-    put64(b, device);
-    put64(b + 8, inode);
-    std::memcpy(b + 16, record, kStarIdentitySize);
-    uint64_t h = 0xCBF29CE484222325u;
-    for (uint8_t c : b) h = (h ^ c) * 0x100000001B3u;
+// FNV-1a, continuing `h`.
+constexpr uint64_t kFnvStart = 0xCBF29CE484222325u;
+uint64_t fnv(const uint8_t* p, size_t n, uint64_t h) {
+    for (size_t i = 0; i < n; i++) h = (h ^ p[i]) * 0x100000001B3u;
     return h;
 }
 
@@ -192,6 +195,50 @@ bool tornbetween(const uint8_t* got, const uint8_t* before, const uint8_t* after
     size_t k = 0;
     while (k < n && got[k] == after[k]) k++;
     return std::memcmp(got + k, before + k, n - k) == 0;
+}
+
+// Reads n bytes of the flushed file at a position: what the file held at the last flush.
+using FlushedRead = std::function<int16_t(uint64_t pos, uint8_t* out, uint32_t n)>;
+
+// The digest a journal header keeps of the flushed state it protects: FNV-1a over the file's device and
+// inode and its flushed header. A header that holds this program's record names one state of one project
+// (the record's generation advances at every commit that changes a byte, its salt is drawn anew for each
+// interval); a header without one names nothing, and then the digest covers every byte of the flushed
+// store but its free blocks (which the interval writes without saving them).
+int16_t statedigest(uint64_t device, uint64_t inode, uint64_t flushedend, const FlushedRead& read,
+                    uint64_t* digest) {
+    uint8_t b[16];
+    put64(b, device);
+    put64(b + 8, inode);
+    uint64_t h = fnv(b, sizeof b, kFnvStart);
+    uint8_t head[kStarHeadSize];
+    if (int16_t err = read(0, head, kStarHeadSize)) return err;
+    h = fnv(head, kStarHeadSize, h);
+    if (!tagged(head + kStarIdentityAt)) {
+        StarHeader sh;
+        starheadfromfile(head, &sh);
+        if (starstandalone() && sh.version == kStarVersionDressed) dress(&sh, sh.stamp);
+        int32_t nfree = sh.freecount < 0 ? 0 : sh.freecount > kStarMaxFree ? kStarMaxFree : sh.freecount;
+        std::vector<uint8_t> run;
+        int32_t f = 0;
+        for (uint64_t pos = kStarHeadSize; pos < flushedend;) {
+            // The next stretch outside the free blocks, read in runs of at most 64 KiB.
+            while (f < nfree && uint64_t(sh.base) + sh.freelist[f].offset + sh.freelist[f].size <= pos) f++;
+            uint64_t fstart = f < nfree ? uint64_t(sh.base) + sh.freelist[f].offset : flushedend;
+            if (fstart <= pos) {
+                pos = fstart + sh.freelist[f].size;
+                continue;
+            }
+            uint64_t end = fstart < flushedend ? fstart : flushedend;
+            if (end - pos > 65536) end = pos + 65536;
+            run.resize(size_t(end - pos));
+            if (int16_t err = read(pos, run.data(), uint32_t(run.size()))) return err;
+            h = fnv(run.data(), run.size(), h);
+            pos = end;
+        }
+    }
+    *digest = h;
+    return 0;
 }
 
 }  // namespace
@@ -229,6 +276,7 @@ struct StarJournal {
     bool live = false;     // its header is durable: the journal means something until the commit
     uint32_t salt = 0;     // this interval's, so that entries left from earlier ones never pass
     uint32_t batches = 0;  // batches written in this interval
+    bool changed = false;  // a spilled page differed from its original, or a saved one was changed again
     // The project's writes since its last good sync, written again after a failed one (`resync`).
     std::vector<StarLogged> logged;
     std::vector<uint8_t> logbytes;
@@ -408,6 +456,19 @@ bool cutcovered(int16_t fork, const ParsedJournal& p, uint64_t size) {
     return true;
 }
 
+// Reads bytes of the project as they were at the journal's flush: the originals of its whole batches laid
+// over the file (the first copy of a page is its original).
+int16_t readoriginal(int16_t fork, const std::vector<JournalEntry>& entries, uint64_t pos, uint8_t* out,
+                     uint32_t n) {
+    if (int16_t err = readflushed(fork, pos, out, n)) return err;
+    for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+        uint64_t a = pos > e->pos ? pos : e->pos;
+        uint64_t b = pos + n < e->pos + e->len ? pos + n : e->pos + e->len;
+        if (a < b) std::memcpy(out + (a - pos), e->bytes + (a - e->pos), size_t(b - a));
+    }
+    return 0;
+}
+
 // Reads a journal against the project it lies beside (`fork`, `project`: the file's device and inode).
 JournalState parsejournal(const std::vector<uint8_t>& b, int16_t fork, const FSRef* project,
                           ParsedJournal* out) {
@@ -477,25 +538,25 @@ JournalState parsejournal(const std::vector<uint8_t>& b, int16_t fork, const FSR
     for (size_t k = at; k + kTrailer <= n; k++)
         if (istrailer(b, k, salt) && get32(&b[k + 12]) >= number) return JournalState::damaged;
 
-    // The journal names the file and its flushed record: the flushed header's page in the journal, else on
-    // disk. Only the commit, the last batch, saves that page and overwrites the header after it.
+    // The journal names the file and the flushed state it protects: its header (and, for a header without
+    // this program's record, the rest of the store) as the whole batches' originals over the file give it.
+    // Only the commit, the last batch, saves the header's pages and overwrites them after it.
     const JournalEntry* head = entryat(out->entries, 0);
-    const JournalEntry* headtorn = head ? nullptr : entryat(batch, 0);
-    uint8_t flushed[kStarIdentitySize];
-    std::memcpy(flushed,
-                head       ? head->bytes + kStarIdentityAt
-                : headtorn ? headtorn->bytes + kStarIdentityAt
-                           : disk,
-                kStarIdentitySize);
-    if (filedigest(project->device, project->inode, flushed) != get64(&b[kDigestAt]))
+    uint8_t flushedhead[kStarHeadSize];
+    FlushedRead original = [&](uint64_t pos, uint8_t* to, uint32_t len) {
+        return readoriginal(fork, out->entries, pos, to, len);
+    };
+    uint64_t digest = 0;
+    if (original(0, flushedhead, kStarHeadSize) ||
+        statedigest(project->device, project->inode, out->flushed, original, &digest) ||
+        digest != get64(&b[kDigestAt]))
         return JournalState::damaged;
+    const uint8_t* flushed = flushedhead + kStarIdentityAt;
     if (head) {
         // The commit's overwrites began: the header holds the flushed record, the commit's, or a torn mix.
         uint8_t next[kStarIdentitySize];
         nextrecord(flushed, get64(disk + kIdAt), salt, next);
         if (!tornbetween(disk, flushed, next, kStarIdentitySize)) return JournalState::damaged;
-    } else if (std::memcmp(disk, flushed, kStarIdentitySize) != 0) {
-        return JournalState::damaged;  // a commit reached the project: its batch was whole
     }
     // The batch the walk ended in was not whole only if none of its pages was overwritten.
     bool same = true;
@@ -688,6 +749,21 @@ int16_t takepage(ProjectContext* ctx, uint32_t page, const uint8_t* orig, StarPa
     return 0;
 }
 
+// Reads bytes of the project as they were at the last flush, before the interval's first batch: the held
+// pages' originals laid over the file.
+int16_t heldoriginal(ProjectContext* ctx, uint64_t pos, uint8_t* out, uint32_t n) {
+    StarJournal* j = ctx->journal;
+    if (int16_t err = readflushed(ctx->forkref, pos, out, n)) return err;
+    for (auto it = j->held.lower_bound(uint32_t(pos / kPage)); it != j->held.end(); ++it) {
+        uint64_t pstart = uint64_t(it->first) * kPage;
+        if (pstart >= pos + n) break;
+        uint64_t a = pos > pstart ? pos : pstart;
+        uint64_t b = pos + n < pstart + it->second.len ? pos + n : pstart + it->second.len;
+        if (a < b) std::memcpy(out + (a - pos), it->second.orig + (a - pstart), size_t(b - a));
+    }
+    return 0;
+}
+
 // Writes the held pages' new contents to the project, each run of neighbouring pages with one write.
 int16_t writeheld(ProjectContext* ctx) {
     StarJournal* j = ctx->journal;
@@ -726,7 +802,13 @@ int16_t spill(ProjectContext* ctx) {
         std::memcpy(h + kMagicAt, kJournalMagic, sizeof kJournalMagic);
         put16(h + kPageSizeAt, uint16_t(kPage));
         put64(h + kFlushedAt, j->flushedend);
-        put64(h + kDigestAt, filedigest(ctx->fsref.device, ctx->fsref.inode, j->flushedid));
+        uint64_t digest = 0;
+        FlushedRead original = [&](uint64_t pos, uint8_t* to, uint32_t len) {
+            return heldoriginal(ctx, pos, to, len);
+        };
+        if (int16_t err = statedigest(ctx->fsref.device, ctx->fsref.inode, j->flushedend, original, &digest))
+            return err;
+        put64(h + kDigestAt, digest);
         put32(h + kHeadCrcAt, crc32(h, kHeadCrcAt));
         out.insert(out.end(), h, h + kJournalHead);
     }
@@ -769,6 +851,7 @@ int16_t spill(ProjectContext* ctx) {
     for (const auto& [page, p] : j->held) {
         if (page >= j->saved.size()) j->saved.resize(size_t(page) + 1 + j->saved.size() / 2, false);
         j->saved[page] = true;
+        j->changed = j->changed || std::memcmp(p.cur, p.orig, p.len) != 0;
     }
     j->held.clear();
     return 0;
@@ -845,6 +928,13 @@ int16_t starfilewrite(ProjectContext* ctx, uint64_t pos, const void* buffer, uin
         if (segend > pstart + kPage) segend = pstart + kPage;
         if (segend > j->flushedend) segend = j->flushedend;
         if (issaved(j, page) || (!j->held.count(page) && flushedfree(j, at, segend))) {
+            if (!j->changed && issaved(j, page)) {
+                // Written again after its original was saved: a change when the bytes differ from the file's.
+                uint8_t now[kPage];
+                uint32_t len = uint32_t(segend - at);
+                if (int16_t err = readflushed(ctx->forkref, at, now, len)) return err;
+                j->changed = std::memcmp(now, in + (at - pos), len) != 0;
+            }
             at = segend;
             continue;
         }
@@ -892,6 +982,20 @@ int16_t starsetend(ProjectContext* ctx, uint64_t size) {
     return err ? err : logwrite(ctx, size, nullptr, kSetEnd);
 }
 
+namespace {
+
+// The interval changed flushed bytes the header does not describe: a held or spilled page differs from its
+// original, or a page whose original was saved was written again with other bytes. Writes in free blocks
+// or past the flushed end change the header's free list or size.
+bool changedsince(const StarJournal* j) {
+    if (j->changed) return true;
+    for (const auto& [page, p] : j->held)
+        if (std::memcmp(p.cur, p.orig, p.len) != 0) return true;
+    return false;
+}
+
+}  // namespace
+
 void starheadbytes(const StarHeader* header, uint8_t out[kStarHeadSize]) {
     StarHeader copy = *header;
     if (copy.version == kStarVersionDressed) {
@@ -904,10 +1008,11 @@ void starheadbytes(const StarHeader* header, uint8_t out[kStarHeadSize]) {
 void starstamphead(ProjectContext* ctx, StarHeader* header) {
     StarJournal* j = ctx->journal;
     if (!j) return;
-    // A header that did not change but for its record is written as it was flushed, so that a flush that
-    // moves nothing leaves the file's bytes as they were; any other gets the next generation.
+    // A flush that changed no byte and left the header as it was (but for its record) leaves the file's
+    // bytes as they were; any other commit gets the next generation, so that no two states of the project
+    // share a header and a journal is never taken for one of another state.
     std::memcpy(header->reserved64, j->flushedid, kStarIdentitySize);
-    if (std::memcmp(header, &j->flushedhead, sizeof *header) != 0)
+    if (changedsince(j) || std::memcmp(header, &j->flushedhead, sizeof *header) != 0)
         nextrecord(j->flushedid, j->newid, j->salt, header->reserved64);
 }
 
@@ -938,6 +1043,7 @@ void starjournalbegin(ProjectContext* ctx) {
     if (!tagged(j->flushedid) && !j->newid) j->newid = newprojectid();
     j->salt = newsalt();
     j->saved.clear();
+    j->changed = false;
 }
 
 int16_t starcommit(ProjectContext* ctx) {

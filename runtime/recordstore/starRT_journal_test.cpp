@@ -95,17 +95,14 @@ struct Journal : StoreProjectTest {
     static bool cleared(const std::vector<uint8_t>& j) {
         return j.size() >= 32 && std::all_of(j.begin(), j.begin() + 32, [](uint8_t b) { return b == 0; });
     }
-    // The files a crash leaves when it strikes after a flush made the project durable and before it
-    // cleared the journal: the project holds the new pages whole, the journal its one batch. *after gets
-    // the records the new pages hold; `model` keeps the flushed ones.
-    void committedproject(std::vector<uint8_t>* file, std::vector<uint8_t>* jrn, StoreModel* after) {
-        std::vector<uint8_t> flushed;
-        flushedproject(&flushed);
+    // The files a crash leaves when it strikes in a flush of `changes` after the commit made the project
+    // durable and before it cleared the journal: the project holds the new pages whole, the journal its one
+    // batch. *after gets the records the new pages hold; `model` keeps the flushed ones.
+    void failedclear(const std::function<void()>& changes, std::vector<uint8_t>* file,
+                     std::vector<uint8_t>* jrn, StoreModel* after) {
         StoreModel kept = model;
         ASSERT_EQ(open(), 0);
-        save(3, uint32_t(model.records[3].size()));  // in place: a held page
-        save(5, 700);                                // moved: the free list changes
-        add(90);
+        changes();
         // The commit's clear fails: the journal stays live on disk as a crash would leave it.
         FSWriteProc saved = FSSetWriteProc([](int fd, const void* b, uint64_t n, int64_t off) -> int64_t {
             const auto* p = static_cast<const uint8_t*>(b);
@@ -124,6 +121,18 @@ struct Journal : StoreProjectTest {
         *after = model;
         model = kept;
         close();
+    }
+    // The same after a flushed project of 20 records, with a rewrite in place, a move and an addition.
+    void committedproject(std::vector<uint8_t>* file, std::vector<uint8_t>* jrn, StoreModel* after) {
+        std::vector<uint8_t> flushed;
+        flushedproject(&flushed);
+        failedclear(
+            [&] {
+                save(3, uint32_t(model.records[3].size()));  // in place: a held page
+                save(5, 700);                                // moved: the free list changes
+                add(90);
+            },
+            file, jrn, after);
     }
     // Opening answers kErrBadFile and leaves both files as they were; "" when it does.
     std::string refused(const std::vector<uint8_t>& file, const std::vector<uint8_t>& jrn) {
@@ -341,6 +350,55 @@ TEST_F(Journal, AJournalOfAnotherFileOrGenerationIsLeftAlone) {
     close();
     std::vector<uint8_t> now = readfile(path());
     EXPECT_EQ(refused(now, jrn), "") << "an older journal";
+}
+
+// A journal is applied only to the state it was written against. A copy of the project restored from before
+// flushes that rewrote records in place (the header's counts and free list stay as they were), or a file
+// this program never committed put in the place of another such, gets the journal refused, both files kept.
+TEST_F(Journal, ARestoredOlderCopyNeverGetsANewerJournal) {
+    std::vector<uint8_t> older;
+    flushedproject(&older);
+    StoreModel oldermodel = model;
+    auto inplace = [&](std::initializer_list<int32_t> ids) {
+        for (int32_t id : ids) save(id, uint32_t(model.records[id].size()));
+    };
+    auto crash = [&] { inplace({3, 9}); };
+    ASSERT_EQ(open(), 0);
+    for (int k = 0; k < 2; k++) {
+        inplace({2, 7, 11, 16});
+        flush();
+    }
+    close();
+    std::vector<uint8_t> file, jrn;
+    StoreModel after;
+    failedclear(crash, &file, &jrn, &after);
+    EXPECT_EQ(refused(older, jrn), "") << "a copy from two flushes before";
+    writefile(path(), file);
+    writefile(journal(), jrn);
+    ASSERT_EQ(open(), 0);
+    EXPECT_EQ(comparestar(ctx, model), "");
+    close();
+
+    // Files written before this program's record (bytes 64 to 87 of the header zero): the two states' headers
+    // are the same bytes.
+    auto unrecorded = [](std::vector<uint8_t> f) {
+        std::fill(f.begin() + kStarIdentityAt, f.begin() + kStarIdentityAt + kStarIdentitySize, uint8_t(0));
+        return f;
+    };
+    writefile(path(), unrecorded(readfile(path())));
+    failedclear(crash, &file, &jrn, &after);
+    EXPECT_EQ(refused(unrecorded(older), jrn), "") << "another file without the record";
+    writefile(path(), file);
+    writefile(journal(), jrn);
+    ASSERT_EQ(open(), 0);
+    EXPECT_EQ(comparestar(ctx, model), "");
+    EXPECT_EQ(checkstar(ctx), "");
+    close();
+    // The older copy itself, with no journal beside it, opens as it was.
+    unlink(journal().c_str());
+    writefile(path(), older);
+    ASSERT_EQ(open(), 0);
+    EXPECT_EQ(comparestar(ctx, oldermodel), "");
 }
 
 // A project cut shorter than a hot journal's flushed size, where no compaction of the journal cut it, was
