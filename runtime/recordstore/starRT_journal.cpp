@@ -27,10 +27,13 @@
 //
 // Only whole batches are rolled back. The last batch may be torn or half-durable: its overwrites never
 // began, so it is ignored, but only when the project shows that: its header still holds the flushed
-// record (no commit reached it) and every readable entry of the batch still matches the project. A journal
-// that fails its checks in any other way is damaged and never applied nor removed: a bad batch followed by
-// a later whole one, a sound trailer after a bad entry, a header that is neither sound nor torn, a journal
-// that names another file or generation, a project cut shorter than the journal's flushed size where the
+// record (no commit reached it) and every readable entry of the batch still matches the project. A power
+// cut before the batch's sync may keep any of its sectors and lose any other, its trailer's among the kept:
+// the trailer lists every entry's position and CRC, so that the batch is ignored when each page it lists
+// is in the project as its entry saved it. A journal that fails its checks in any other way is damaged and
+// never applied nor removed: a bad batch followed by a later whole one, a sound trailer after a bad entry
+// whose pages the project no longer holds as saved, a header that is neither sound nor torn, a journal
+// that names another file or state, a project cut shorter than the journal's flushed size where the
 // journal does not cover the cut. The project then answers kErrBadFile and both files stay as they are.
 //
 // A journal is applied only to the very state it was written against: its header keeps a digest of the
@@ -41,10 +44,10 @@
 //
 // Journal layout, big-endian: a 32-byte header {the interval's salt (32, its first byte never 0),
 // "TVJRNL", the page size (16), the flushed file size (64), the digest (64) of the flushed state,
-// CRC-32 of bytes 0 to 27}; all zero once
-// committed. Then batches, each its entries {file position (64), length (32), the page's original bytes,
-// CRC-32 of the salt, position, length and bytes} and a trailer {all ones (64), the batch's entry count
-// (32), the batch's number in the interval (32), CRC-32 of the salt and the trailer's first 16 bytes}. An
+// CRC-32 of bytes 0 to 27}; all zero once committed. Then batches, each its entries {file position (64),
+// length (32), the page's original bytes, CRC-32 of the salt, position, length and bytes} and a trailer
+// {all ones (64), the batch's entry count (32), the batch's number in the interval (32), the salt (32),
+// each entry's file position (64) and CRC (32), CRC-32 of the salt and the trailer's bytes before it}. An
 // entry covers the page at its position: 512 bytes, fewer for the page that holds the flushed end.
 #include "runtime/recordstore/starRT_io.h"
 #include "runtime/types/errors.h"
@@ -67,7 +70,10 @@ constexpr uint32_t kUnsyncedBytes = 8u << 20;  // project bytes kept until a syn
 constexpr uint32_t kJournalHead = 32;
 constexpr uint32_t kEntryHead = 12;
 constexpr uint32_t kEntryTail = 4;
-constexpr uint32_t kTrailer = 20;
+constexpr uint32_t kTrailerHead = 20;  // the trailer's mark, count, number and salt
+constexpr uint32_t kTrailerItem = 12;  // an entry's position and CRC in the trailer
+constexpr uint32_t kTrailerTail = 4;
+constexpr uint32_t kSmallestTrailer = kTrailerHead + kTrailerTail;
 constexpr uint64_t kTrailerMark = ~uint64_t(0);
 // The header's fields.
 constexpr uint32_t kSaltAt = 0;
@@ -377,10 +383,46 @@ bool isentry(const std::vector<uint8_t>& b, size_t at, uint32_t salt) {
     return saltedcrc(salt, &b[at], kEntryHead + len) == get32(&b[at + kEntryHead + len]);
 }
 
-// A trailer at `at` with a sound CRC under `salt`.
-bool istrailer(const std::vector<uint8_t>& b, size_t at, uint32_t salt) {
-    return at + kTrailer <= b.size() && get64(&b[at]) == kTrailerMark &&
-           saltedcrc(salt, &b[at], 16) == get32(&b[at + 16]);
+// The bytes of a trailer of `count` entries.
+size_t trailersize(size_t count) {
+    return kTrailerHead + kTrailerItem * count + kTrailerTail;
+}
+
+// A trailer at `at` with a sound CRC under its own salt, which is `salt` unless that is 0.
+bool istrailer(const std::vector<uint8_t>& b, size_t at, uint32_t salt = 0) {
+    if (at + kSmallestTrailer > b.size() || get64(&b[at]) != kTrailerMark) return false;
+    uint32_t count = get32(&b[at + 8]);
+    uint32_t own = get32(&b[at + 16]);
+    if (count > (b.size() - at) / kTrailerItem || at + trailersize(count) > b.size()) return false;
+    if (salt && own != salt) return false;
+    size_t body = kTrailerHead + kTrailerItem * size_t(count);
+    return saltedcrc(own, &b[at], body) == get32(&b[at + body]);
+}
+
+// The pages a sound trailer at `at` lists still hold, in the project, the originals its entries saved:
+// whatever the state of the entries, the batch's overwrites never began (or changed nothing).
+int16_t trailerpagesuntouched(const std::vector<uint8_t>& b, size_t at, int16_t fork, uint64_t flushed,
+                              bool* same) {
+    *same = true;
+    uint32_t count = get32(&b[at + 8]), salt = get32(&b[at + 16]);
+    uint8_t entry[kEntryHead + kPage];
+    for (uint32_t i = 0; i < count; i++) {
+        const uint8_t* item = &b[at + kTrailerHead + kTrailerItem * size_t(i)];
+        uint64_t pos = get64(item);
+        if (pos % kPage || pos >= flushed) {
+            *same = false;
+            return 0;
+        }
+        uint32_t len = uint32_t(flushed - pos < kPage ? flushed - pos : kPage);
+        put64(entry, pos);
+        put32(entry + 8, len);
+        if (int16_t err = readflushed(fork, pos, entry + kEntryHead, len)) return err;
+        if (saltedcrc(salt, entry, kEntryHead + len) != get32(item + 8)) {
+            *same = false;
+            return 0;
+        }
+    }
+    return 0;
 }
 
 // The first n bytes are the beginning of a header whose write stopped there (what follows it was never
@@ -487,9 +529,24 @@ JournalState parsejournal(const std::vector<uint8_t>& b, int16_t fork, const FSR
         // Committed, cleared, or never durably written (all zeros). A commit leaves the next bytes (the
         // head of the first entry, whose length is never 0): a sector wiped over a live header takes them
         // too, and leaves the rest.
+        // Or a new journal whose first sector never reached the disk before a power cut: its batch was
+        // not durable, and the project holds every page that batch's trailer lists as it was.
         bool wiped =
             n >= kJournalHead + kEntryHead && allzero(&b[kJournalHead], kEntryHead) && !allzero(b.data(), n);
-        return wiped ? JournalState::damaged : JournalState::none;
+        // (The flushed end is the project header's: were that header not as flushed, its page's CRC tells.)
+        if (!wiped) return JournalState::none;
+        uint8_t bytes[kStarHeadSize];
+        if (readflushed(fork, 0, bytes, kStarHeadSize)) return JournalState::damaged;
+        StarHeader h;
+        starheadfromfile(bytes, &h);
+        if (starstandalone() && h.version == kStarVersionDressed) dress(&h, h.stamp);
+        uint64_t flushed = uint64_t(h.base) + h.storesize;
+        for (size_t k = kJournalHead; k + kSmallestTrailer <= n; k++) {
+            if (!istrailer(b, k)) continue;
+            bool same = true;
+            if (trailerpagesuntouched(b, k, fork, flushed, &same) || !same) return JournalState::damaged;
+        }
+        return JournalState::none;
     }
     // Torn while the commit cleared it: zeros over the beginning of a header whose salt begins with no 0.
     if (b[kSaltAt] == 0) return JournalState::none;
@@ -520,10 +577,14 @@ JournalState parsejournal(const std::vector<uint8_t>& b, int16_t fork, const FSR
         if (pos == kTrailerMark) {
             if (!istrailer(b, at, salt) || get32(&b[at + 8]) != batch.size() || get32(&b[at + 12]) != number)
                 break;
+            bool listed = true;
+            for (size_t i = 0; i < batch.size(); i++)
+                listed = listed && get64(&b[at + kTrailerHead + kTrailerItem * i]) == batch[i].pos;
+            if (!listed) break;
             out->entries.insert(out->entries.end(), batch.begin(), batch.end());
             batch.clear();
             number++;
-            at += kTrailer;
+            at += trailersize(get32(&b[at + 8]));
             continue;
         }
         if (!isentry(b, at, salt)) break;
@@ -534,9 +595,16 @@ JournalState parsejournal(const std::vector<uint8_t>& b, int16_t fork, const FSR
         at += kEntryHead + len + kEntryTail;
     }
     // The walk ended in the last batch, torn or not wholly durable: ignored, as its overwrites never began.
-    // A sound trailer of it or of a later batch of this interval means that batch was whole and is damaged.
-    for (size_t k = at; k + kTrailer <= n; k++)
-        if (istrailer(b, k, salt) && get32(&b[k + 12]) >= number) return JournalState::damaged;
+    // A sound trailer of a later batch of this interval means that batch was whole and is damaged. Its own
+    // sound trailer after a bad entry is what a power cut before the batch's sync leaves (the trailer's
+    // sector reached the disk, an earlier one did not): the batch is ignored when every page the trailer
+    // lists is in the project as its entry saved it, and is damaged when any is not.
+    for (size_t k = at; k + kSmallestTrailer <= n; k++) {
+        if (!istrailer(b, k, salt) || get32(&b[k + 12]) < number) continue;
+        bool same = true;
+        if (get32(&b[k + 12]) > number || trailerpagesuntouched(b, k, fork, out->flushed, &same) || !same)
+            return JournalState::damaged;
+    }
 
     // The journal names the file and the flushed state it protects: its header (and, for a header without
     // this program's record, the rest of the store) as the whole batches' originals over the file give it.
@@ -793,7 +861,12 @@ int16_t spill(ProjectContext* ctx) {
     StarJournal* j = ctx->journal;
     if (j->held.empty()) return 0;
     std::vector<uint8_t> out;
-    out.reserve(kJournalHead + j->held.size() * (kEntryHead + kPage + kEntryTail) + kTrailer);
+    out.reserve(kJournalHead + j->held.size() * (kEntryHead + kPage + kEntryTail) +
+                trailersize(j->held.size()));
+    // The trailer lists each entry's position and CRC: a batch torn by a power cut before its sync is
+    // known by the project's pages, which still hold what the entries saved.
+    std::vector<uint8_t> list;
+    list.reserve(kTrailerItem * j->held.size());
     if (!j->live) {
         j->batches = 0;
         j->end = 0;
@@ -818,14 +891,22 @@ int16_t spill(ProjectContext* ctx) {
         put64(&out[at], uint64_t(page) * kPage);
         put32(&out[at + 8], p.len);
         std::memcpy(&out[at + kEntryHead], p.orig, p.len);
-        put32(&out[at + kEntryHead + p.len], saltedcrc(j->salt, &out[at], kEntryHead + p.len));
+        uint32_t crc = saltedcrc(j->salt, &out[at], kEntryHead + p.len);
+        put32(&out[at + kEntryHead + p.len], crc);
+        uint8_t item[kTrailerItem];
+        put64(item, uint64_t(page) * kPage);
+        put32(item + 8, crc);
+        list.insert(list.end(), item, item + kTrailerItem);
     }
     size_t at = out.size();
-    out.resize(at + kTrailer);
+    out.resize(at + kTrailerHead);
     put64(&out[at], kTrailerMark);
     put32(&out[at + 8], uint32_t(j->held.size()));
     put32(&out[at + 12], j->batches);
-    put32(&out[at + 16], saltedcrc(j->salt, &out[at], 16));
+    put32(&out[at + 16], j->salt);
+    out.insert(out.end(), list.begin(), list.end());
+    out.resize(out.size() + kTrailerTail);
+    put32(&out[out.size() - kTrailerTail], saltedcrc(j->salt, &out[at], out.size() - kTrailerTail - at));
 
     int16_t err;
     if (!j->fork) {

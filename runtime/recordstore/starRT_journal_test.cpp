@@ -83,7 +83,7 @@ struct Journal : StoreProjectTest {
         for (size_t k = 32; k + 12 <= j.size();) {
             if (be(k, 8) == ~uint64_t(0)) {
                 out.emplace_back();
-                k += 20;
+                k += trailer(be(k + 8, 4));
             } else {
                 out.back().push_back({k, be(k, 8), uint32_t(be(k + 8, 4))});
                 k += 16 + be(k + 8, 4);
@@ -92,6 +92,9 @@ struct Journal : StoreProjectTest {
         out.pop_back();
         return out;
     }
+    // The bytes of a batch's trailer: its mark, count, number and salt, each entry's position and CRC, its
+    // CRC.
+    static size_t trailer(size_t entries) { return 24 + 12 * entries; }
     static bool cleared(const std::vector<uint8_t>& j) {
         return j.size() >= 32 && std::all_of(j.begin(), j.begin() + 32, [](uint8_t b) { return b == 0; });
     }
@@ -156,8 +159,8 @@ TEST_F(Journal, OnlyOverwritesOfFlushedBytesAreJournaled) {
     add(300);
     add(50);
     flush();
-    const uint32_t entry = 12 + 512 + 4, head = 32, trailer = 20;
-    EXPECT_EQ(ctx->journalbytes, head + 3 * entry + trailer);
+    const uint32_t entry = 12 + 512 + 4, head = 32;
+    EXPECT_EQ(ctx->journalbytes, head + 3 * entry + trailer(3));
     EXPECT_EQ(ctx->syncs, 4u);  // the new journal's folder, the journal, the project, the cleared journal
     // The journal is kept, cleared, while the project is open.
     EXPECT_TRUE(cleared(readfile(journal())));
@@ -174,8 +177,8 @@ TEST_F(Journal, OnlyOverwritesOfFlushedBytesAreJournaled) {
     uint32_t syncs = ctx->syncs;
     flush();
     EXPECT_EQ(readfile(path()).size(), disk.size());
-    EXPECT_GE(ctx->journalbytes - bytes, head + 3 * entry + trailer);
-    EXPECT_LE(ctx->journalbytes - bytes, head + 4 * entry + trailer);
+    EXPECT_GE(ctx->journalbytes - bytes, head + 3 * entry + trailer(3));
+    EXPECT_LE(ctx->journalbytes - bytes, head + 4 * entry + trailer(4));
     EXPECT_EQ(ctx->syncs - syncs, 3u);
     EXPECT_TRUE(cleared(readfile(journal())));
     EXPECT_EQ(checkstar(ctx), "");
@@ -625,6 +628,118 @@ TEST_F(Journal, AFlushRetriedAfterAFailedSyncWritesEverythingAgain) {
         EXPECT_EQ(checkstar(ctx), "") << c.what;
         EXPECT_EQ(comparestar(ctx, c.committed ? after : before), "") << c.what;
         close();
+    }
+}
+
+// ---- a power cut before the journal's sync ----
+
+// The journal's bytes as a batch's write found and left them, caught at the journal's first sync after it
+// (which then fails, so the project is never written).
+struct BatchImage {
+    std::vector<uint8_t> before, after;
+};
+BatchImage* gBatch = nullptr;
+
+std::string fdpath(int fd) {
+    char link[64], path[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    ssize_t k = readlink(link, path, sizeof path - 1);
+    return std::string(path, k > 0 ? size_t(k) : 0);
+}
+
+bool isjournal(int fd) {
+    std::string p = fdpath(fd);
+    return p.size() > 8 && p.compare(p.size() - 8, 8, "-journal") == 0;
+}
+
+int64_t imagingwrite(int fd, const void* buffer, uint64_t n, int64_t at) {
+    if (gBatch && gBatch->after.empty() && isjournal(fd)) {
+        gBatch->before = readfile(fdpath(fd));
+        int64_t done = pwrite(fd, buffer, size_t(n), at);
+        gBatch->after = readfile(fdpath(fd));
+        return done;
+    }
+    return pwrite(fd, buffer, size_t(n), at);
+}
+
+int failingjournalsync(int fd, bool folder) {
+    if (!folder && gBatch && !gBatch->after.empty() && isjournal(fd)) {
+        errno = EIO;
+        return -1;
+    }
+    return folder ? fsync(fd) : fdatasync(fd);
+}
+
+// A power cut before the journal's sync answered leaves any of its sectors as they were before the batch's
+// write, the one holding the trailer among those that reached the disk. The project was never written: it
+// opens as flushed, the journal discarded, whether the journal was new (the session's first batch) or
+// cleared by an earlier commit and written over.
+TEST_F(Journal, APowerCutBeforeTheJournalsSyncLeavesTheProjectIntact) {
+    std::vector<uint8_t> flushed;
+    flushedproject(&flushed);
+    for (bool reused : {false, true}) {
+        writefile(path(), flushed);
+        unlink(journal().c_str());
+        StoreModel kept = model;
+        ASSERT_EQ(open(), 0);
+        if (reused) {
+            save(8, 333);
+            flush();
+            kept = model;
+            flushed = readfile(path());
+        }
+        BatchImage image;
+        gBatch = &image;
+        FSWriteProc savedwrite = FSSetWriteProc(imagingwrite);
+        FSSyncProc savedsync = FSSetSyncProc(failingjournalsync);
+        save(3, uint32_t(model.records[3].size()));
+        save(5, 700);
+        add(90);
+        ctx->headchanged = 1;
+        EXPECT_NE(flushstar(ctx), 0);
+        FSSetWriteProc(savedwrite);
+        FSSetSyncProc(savedsync);
+        gBatch = nullptr;
+        close();
+        model = kept;
+        // Records added or moved lie past the flushed end, which the open cuts off.
+        std::vector<uint8_t> project = readfile(path());
+        ASSERT_GE(project.size(), flushed.size());
+        ASSERT_TRUE(std::equal(flushed.begin(), flushed.end(), project.begin()));
+        ASSERT_GT(image.after.size(), 3 * 512u);
+        image.before.resize(image.after.size(), 0);  // a new file's sectors not written read as zeros
+
+        size_t sectors = (image.after.size() + 511) / 512;
+        auto lose = [&](const std::vector<size_t>& lost) {
+            std::vector<uint8_t> j = image.after;
+            for (size_t s : lost)
+                std::copy(image.before.begin() + long(512 * s),
+                          image.before.begin() + long(std::min(512 * s + 512, j.size())),
+                          j.begin() + long(512 * s));
+            return j;
+        };
+        std::vector<std::vector<size_t>> cases;
+        for (size_t s = 0; s + 1 < sectors; s++) cases.push_back({s});
+        std::vector<size_t> allbutlast;
+        for (size_t s = 0; s + 1 < sectors; s++) allbutlast.push_back(s);
+        cases.push_back(allbutlast);
+        std::vector<std::string> faults;
+        for (const std::vector<size_t>& lost : cases) {
+            std::string what = (reused ? "over a cleared journal, " : "a new journal, ") +
+                               std::to_string(lost.size()) + " sectors lost from " + std::to_string(lost[0]);
+            writefile(path(), project);
+            writefile(journal(), lose(lost));
+            int16_t err = open();
+            if (err)
+                faults.push_back(what + ": open answered " + std::to_string(err));
+            else if (std::string why = comparestar(ctx, model); !why.empty())
+                faults.push_back(what + ": " + why);
+            else if (exists(journal()) && !cleared(readfile(journal())))
+                faults.push_back(what + ": the journal stays");
+            close();
+        }
+        EXPECT_TRUE(faults.empty()) << faults.size() << " of " << cases.size()
+                                    << ", the first: " << faults.front();
     }
 }
 
