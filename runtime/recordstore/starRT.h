@@ -179,9 +179,10 @@ int16_t verifystr(int16_t code);
 // from. A rollback journal beside the file ("NAME-journal") is rolled back first (in memory only when
 // read-only), so the project opens as it was last flushed. A file longer than its store (records
 // appended after the last flush) is opened with the tail cut off (left alone when read-only) and
-// `repairedtail` set. A damaged journal, or one of another file or generation, is left as it is and the
-// project refused (kErrBadFile). A writable file whose journal can neither be rolled back on disk nor then
-// removed or cleared opens read-only, rolled back in memory, with `readonlyerr` set.
+// `repairedtail` set. The journal knows the project by its flushed header, so a project moved, renamed or
+// copied with its journal is rolled back too. A damaged journal, or one of another file or generation, is
+// left as it is and the project refused (kErrBadFile). A writable file whose journal can neither be rolled
+// back on disk nor then removed or cleared opens read-only, rolled back in memory, with `readonlyerr` set.
 int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectContext* ctx);
 // In a project opened read-only, readers in other processes and the one writer keep apart: each read
 // takes the file's read share, and the writer holds readers off while its commit (or anything else that

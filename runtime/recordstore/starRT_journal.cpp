@@ -37,7 +37,7 @@
 // journal does not cover the cut. The project then answers kErrBadFile and both files stay as they are.
 //
 // A journal is applied only to the very state it was written against: its header keeps a digest of the
-// project's device and inode and of the flushed header, whose record (kStarIdentityAt) every commit that
+// flushed header, whose record (kStarIdentityAt) every commit that
 // changes a byte moves to the next generation and this interval's random salt (a header without the
 // record, in a file this program never committed, has the rest of its flushed store in the digest too).
 // A copy restored from an earlier flush, or another file put in the project's place, is refused.
@@ -206,20 +206,16 @@ bool tornbetween(const uint8_t* got, const uint8_t* before, const uint8_t* after
 // Reads n bytes of the flushed file at a position: what the file held at the last flush.
 using FlushedRead = std::function<int16_t(uint64_t pos, uint8_t* out, uint32_t n)>;
 
-// The digest a journal header keeps of the flushed state it protects: FNV-1a over the file's device and
-// inode and its flushed header. A header that holds this program's record names one state of one project
-// (the record's generation advances at every commit that changes a byte, its salt is drawn anew for each
-// interval); a header without one names nothing, and then the digest covers every byte of the flushed
-// store but its free blocks (which the interval writes without saving them).
-int16_t statedigest(uint64_t device, uint64_t inode, uint64_t flushedend, const FlushedRead& read,
-                    uint64_t* digest) {
-    uint8_t b[16];
-    put64(b, device);
-    put64(b + 8, inode);
-    uint64_t h = fnv(b, sizeof b, kFnvStart);
+// The digest a journal header keeps of the flushed state it protects: FNV-1a over the flushed header,
+// which moves with the file (a project copied or moved with its journal, or on a volume whose device number
+// changed, is still known; device and inode are not kept). A header that holds this program's record names
+// one state of one project (the record's generation advances at every commit that changes a byte, its salt is
+// drawn anew for each interval); a header without one names nothing, and then the digest covers every byte of
+// the flushed store but its free blocks (which the interval writes without saving them).
+int16_t statedigest(uint64_t flushedend, const FlushedRead& read, uint64_t* digest) {
     uint8_t head[kStarHeadSize];
     if (int16_t err = read(0, head, kStarHeadSize)) return err;
-    h = fnv(head, kStarHeadSize, h);
+    uint64_t h = fnv(head, kStarHeadSize, kFnvStart);
     if (!tagged(head + kStarIdentityAt)) {
         StarHeader sh;
         starheadfromfile(head, &sh);
@@ -511,9 +507,8 @@ int16_t readoriginal(int16_t fork, const std::vector<JournalEntry>& entries, uin
     return 0;
 }
 
-// Reads a journal against the project it lies beside (`fork`, `project`: the file's device and inode).
-JournalState parsejournal(const std::vector<uint8_t>& b, int16_t fork, const FSRef* project,
-                          ParsedJournal* out) {
+// Reads a journal against the project it lies beside (`fork`).
+JournalState parsejournal(const std::vector<uint8_t>& b, int16_t fork, ParsedJournal* out) {
     size_t n = b.size();
     // The project header's record: a commit of this journal's interval writes its salt there.
     uint8_t disk[kStarIdentitySize];
@@ -615,8 +610,7 @@ JournalState parsejournal(const std::vector<uint8_t>& b, int16_t fork, const FSR
         return readoriginal(fork, out->entries, pos, to, len);
     };
     uint64_t digest = 0;
-    if (original(0, flushedhead, kStarHeadSize) ||
-        statedigest(project->device, project->inode, out->flushed, original, &digest) ||
+    if (original(0, flushedhead, kStarHeadSize) || statedigest(out->flushed, original, &digest) ||
         digest != get64(&b[kDigestAt]))
         return JournalState::damaged;
     const uint8_t* flushed = flushedhead + kStarIdentityAt;
@@ -664,7 +658,7 @@ int16_t rollback(StarJournal* j, const FSRef* project, int16_t fork, uint32_t* s
         err = FSReadFork(jfork, fsFromStart, 0, uint32_t(size), bytes.data(), nullptr);
     }
     ParsedJournal p;
-    JournalState state = err ? JournalState::damaged : parsejournal(bytes, fork, project, &p);
+    JournalState state = err ? JournalState::damaged : parsejournal(bytes, fork, &p);
     if (state == JournalState::damaged) {
         FSCloseFork(jfork);
         return kErrBadFile;
@@ -879,8 +873,7 @@ int16_t spill(ProjectContext* ctx) {
         FlushedRead original = [&](uint64_t pos, uint8_t* to, uint32_t len) {
             return heldoriginal(ctx, pos, to, len);
         };
-        if (int16_t err = statedigest(ctx->fsref.device, ctx->fsref.inode, j->flushedend, original, &digest))
-            return err;
+        if (int16_t err = statedigest(j->flushedend, original, &digest)) return err;
         put64(h + kDigestAt, digest);
         put32(h + kHeadCrcAt, crc32(h, kHeadCrcAt));
         out.insert(out.end(), h, h + kJournalHead);

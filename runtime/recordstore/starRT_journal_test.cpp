@@ -316,8 +316,8 @@ TEST_F(Journal, EveryDamageToAOneBatchJournalIsRefused) {
     EXPECT_FALSE(exists(journal()));
 }
 
-// A journal names its file and the flushed state it protects: one of another project, of a copy, or of an
-// earlier generation of the project is never applied.
+// A journal names the flushed state it protects: one of another project or of an earlier generation of the
+// project is never applied.
 TEST_F(Journal, AJournalOfAnotherFileOrGenerationIsLeftAlone) {
     std::vector<uint8_t> file, jrn;
     StoreModel after;
@@ -335,13 +335,6 @@ TEST_F(Journal, AJournalOfAnotherFileOrGenerationIsLeftAlone) {
         model = kept;
         EXPECT_EQ(refused(file, otherjournal), "") << "another project's journal";
     }
-    // The project copied into a new file: the journal names the old one.
-    writefile(path() + ".copy", file);
-    ASSERT_EQ(rename((path() + ".copy").c_str(), path().c_str()), 0);
-    writefile(journal(), jrn);
-    EXPECT_EQ(open(), kErrBadFile) << "a copy of the project";
-    close();
-    EXPECT_EQ(readfile(journal()), jrn);
     // The journal of an earlier generation, put back after the project moved on.
     unlink(journal().c_str());
     writefile(path(), file);
@@ -402,6 +395,34 @@ TEST_F(Journal, ARestoredOlderCopyNeverGetsANewerJournal) {
     writefile(path(), older);
     ASSERT_EQ(open(), 0);
     EXPECT_EQ(comparestar(ctx, oldermodel), "");
+}
+
+// A journal names the project by what moves with it: a crashed project copied into a new file, moved to
+// another folder or renamed with its journal beside it (a new inode, perhaps another device) is rolled back.
+TEST_F(Journal, AMovedOrCopiedProjectKeepsItsJournal) {
+    std::vector<uint8_t> flushed, file, jrn;
+    crashedproject(&flushed, &file, &jrn);
+    // Copied into a new file under its own name.
+    writefile(path() + ".copy", file);
+    ASSERT_EQ(rename((path() + ".copy").c_str(), path().c_str()), 0);
+    writefile(journal(), jrn);
+    ASSERT_EQ(open(), 0) << "a copy";
+    EXPECT_EQ(comparestar(ctx, model), "");
+    close();
+    EXPECT_FALSE(exists(journal()));
+    EXPECT_EQ(readfile(path()), flushed);
+    // Both files copied into another folder, and renamed there.
+    ScratchFolder other;
+    writefile(other.file("k.tv45"), file);
+    writefile(other.file("k.tv45-journal"), jrn);
+    ProjectContext moved{};
+    ASSERT_EQ(verifystar(other.vrefnum, other.dirid, PName("k.tv45")), kVerifyOK);
+    ASSERT_EQ(openstar(other.vrefnum, other.dirid, PName("k.tv45"), &moved), 0) << "moved and renamed";
+    EXPECT_EQ(comparestar(&moved, model), "");
+    EXPECT_EQ(checkstar(&moved), "");
+    closestar(&moved);
+    EXPECT_FALSE(exists(other.file("k.tv45-journal")));
+    EXPECT_EQ(readfile(other.file("k.tv45")), flushed);
 }
 
 // A project cut shorter than a hot journal's flushed size, where no compaction of the journal cut it, was
