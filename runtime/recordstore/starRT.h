@@ -145,7 +145,8 @@ struct ProjectContext {
     struct StarJournal* journal;
     int16_t nojournal;  // set before the first write: this project is written without a journal
     // Why a file that could be written was opened read-only (cantmodify set): the error met when a journal
-    // beside it could neither be rolled back on disk nor removed or cleared; 0 when it was not.
+    // beside it could neither be rolled back on disk nor removed or cleared, or permErr when none lies beside
+    // it and its folder takes no new file (so none could be made); 0 when it was not.
     int16_t readonlyerr;
     uint32_t syncs;         // durable syncs since open (project, journal and folder)
     uint64_t journalbytes;  // bytes appended to the journal since open
@@ -182,7 +183,8 @@ int16_t verifystr(int16_t code);
 // `repairedtail` set. The journal knows the project by its flushed header, so a project moved, renamed or
 // copied with its journal is rolled back too. A damaged journal, or one of another file or generation, is
 // left as it is and the project refused (kErrBadFile). A writable file whose journal can neither be rolled
-// back on disk nor then removed or cleared opens read-only, rolled back in memory, with `readonlyerr` set.
+// back on disk nor then removed or cleared opens read-only, rolled back in memory, with `readonlyerr` set;
+// so does one in a folder that takes no new file, where no journal could be made for its flushes.
 int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectContext* ctx);
 // In a project opened read-only, readers in other processes and the one writer keep apart: each read
 // takes the file's read share, and the writer holds readers off while its commit (or anything else that

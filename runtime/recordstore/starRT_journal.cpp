@@ -1099,6 +1099,12 @@ int16_t starjournalopen(ProjectContext* ctx) {
     ctx->journal = j;
     int16_t err = sidepath(&ctx->fsref, kJournalSuffix, &j->path);
     if (!err) err = rollback(j, &ctx->fsref, ctx->forkref, &ctx->syncs, &ctx->readonlyerr);
+    // A writable project in a folder that takes no new file, with no journal of its own there, could never
+    // make one: every flush would fail and lose the change. It opens read-only and says why.
+    if (!err && FSForkIsWritable(ctx->forkref) && !j->stuck && !j->fork && !folderwritable(j->path)) {
+        j->stuck = true;
+        ctx->readonlyerr = permErr;
+    }
     // A compaction's new file that a crash left before its rename: nothing refers to it.
     if (!err && FSForkIsWritable(ctx->forkref) && !j->stuck) removeside(&ctx->fsref, kCompactSuffix);
     return err;

@@ -789,28 +789,30 @@ int nonewfiles(const ScratchFolder& folder, const std::function<void()>& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
 }
 
-// A writable project in such a folder: with no journal there can be none, and the flush answers the error
-// rather than write the project unprotected. A hot journal there is rolled back and, as it cannot be
-// removed, cleared in place and used by the session's flushes; one that cannot be written either leaves
-// the project read-only, rolled back in memory, both files as they were.
+// A writable project in such a folder: with no journal there can be none, so it opens read-only and says
+// why rather than take changes no flush could save (the file stays as it was). A hot journal there is rolled
+// back and, as it cannot be removed, cleared in place and used by the session's flushes; one that cannot be
+// written either leaves the project read-only, rolled back in memory, both files as they were.
 TEST_F(Journal, AFolderThatTakesNoNewFile) {
     std::vector<uint8_t> flushed;
     flushedproject(&flushed);
     ASSERT_EQ(chmod(path().c_str(), 0666), 0);
     int status = nonewfiles(folder, [&] {
+        EXPECT_EQ(verifystar(folder.vrefnum, folder.dirid, name), kVerifyOK);
         ASSERT_EQ(open(), 0);
-        EXPECT_EQ(ctx->cantmodify, 0);
-        save(3, uint32_t(model.records[3].size()));
-        add(100);
+        EXPECT_EQ(ctx->cantmodify, 1);
+        EXPECT_EQ(ctx->readonlyerr, permErr);
+        EXPECT_EQ(comparestar(ctx, model), "");
+        Handle h = hand(rackrecord(rng, 300));
+        EXPECT_EQ(savestar(ctx, 3, h), wrPermErr);
+        DisposeHandle(h);
         ctx->headchanged = 1;
         EXPECT_NE(flushstar(ctx), 0);
         close();
     });
     if (status == 77) GTEST_SKIP() << "the tests' user may make files in any folder";
     ASSERT_EQ(status, 0) << "no journal";
-    std::vector<uint8_t> now = readfile(path());
-    ASSERT_GE(now.size(), flushed.size());
-    EXPECT_TRUE(std::equal(flushed.begin(), flushed.end(), now.begin()));  // only bytes past its end
+    EXPECT_EQ(readfile(path()), flushed);
     EXPECT_FALSE(exists(journal()));
 
     std::vector<uint8_t> file, jrn;
