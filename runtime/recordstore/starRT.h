@@ -41,6 +41,9 @@ inline constexpr int32_t kStarPages = 4;
 inline constexpr uint32_t kStarDirSize = 12;
 inline constexpr uint32_t kStarNameBytes = 260;
 inline constexpr uint32_t kStarWriteBehind = 65536;  // the longest run of writes that waits in memory
+// The longest a reader waits, in milliseconds, while the writer holds readers off for its commit: then the
+// read answers fBsyErr (verifystar kVerifyBusy), the project busy.
+inline constexpr uint32_t kStarBusyWait = 2000;
 
 // This program's record of the file, in the header's reserved bytes 64 to 87 (stored big-endian; other
 // programs carry those bytes as they are): the tag kStarIdentityTag, the project's own id (64, random, given
