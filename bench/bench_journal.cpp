@@ -1,11 +1,14 @@
 // The rollback journal's cost: flush intervals of 100 saves in a project of 2,000 records, with the
-// journal on and off, counting the journal's bytes and the syncs per flush; and opening a project of
-// 100,000 records with and without deleted ids.
+// journal on and off, counting the journal's bytes and the syncs per flush, and beside them SQLite's
+// transactions of the same 100 updates of a table of the same rows (journal mode DELETE, synchronous FULL)
+// in the same folder; and opening a project of 100,000 records with and without deleted ids.
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/recordstore/starRT.h"
 #include "testing/store/storecheck.h"
 
 #include <benchmark/benchmark.h>
+#include <cstring>
+#include <sqlite3.h>
 
 namespace {
 
@@ -52,8 +55,11 @@ void BM_FlushInterval(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < kSavesPerFlush; i++) {
             Handle h = records[resize ? 1 + rng() % 2 : 0];
-            // savestar converts the handle to file order in place: give it a fresh host-order copy.
+            // savestar converts the handle to file order in place: give it a fresh host-order copy, with
+            // the save's number in its bytes 4 to 7 (after its kind) so that every save changes the record.
             Handle copy = hand(handbytes(h));
+            uint32_t stamp = uint32_t(flushes * kSavesPerFlush + i);
+            std::memcpy(HandlePtr(copy) + 4, &stamp, sizeof stamp);
             savestar(&ctx, int32_t(rng() % kRecords), copy);
             DisposeHandle(copy);
         }
@@ -73,6 +79,50 @@ BENCHMARK(BM_FlushInterval)
     ->Args({0, 1})
     ->Args({1, 1})
     ->Unit(benchmark::kMillisecond);
+
+// SQLite's flush interval: one transaction of the same 100 updates; argument as BM_FlushInterval's resize.
+void BM_FlushIntervalSQLite(benchmark::State& state) {
+    bool resize = state.range(0) != 0;
+    ScratchFolder folder;
+    sqlite3* db = nullptr;
+    sqlite3_open(folder.file("peer.db").c_str(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "CREATE TABLE r(id INTEGER PRIMARY KEY, data BLOB)", nullptr, nullptr, nullptr);
+    std::mt19937 rng(1);
+    std::vector<uint8_t> first = rackrecord(rng, 500);
+    sqlite3_stmt* put = nullptr;
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO r(id, data) VALUES(?, ?)", -1, &put, nullptr);
+    for (int32_t id = 0; id < kRecords; id++) {
+        sqlite3_bind_int(put, 1, id);
+        sqlite3_bind_blob(put, 2, first.data(), int(first.size()), SQLITE_STATIC);
+        sqlite3_step(put);
+        sqlite3_reset(put);
+    }
+    sqlite3_finalize(put);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    rng.seed(5);
+    std::vector<std::vector<uint8_t>> rows;
+    for (uint32_t size : {500u, 380u, 620u}) rows.push_back(rackrecord(rng, size));
+    sqlite3_prepare_v2(db, "UPDATE r SET data=? WHERE id=?", -1, &put, nullptr);
+    uint32_t stamp = 0;
+    for (auto _ : state) {
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (int i = 0; i < kSavesPerFlush; i++) {
+            std::vector<uint8_t>& row = rows[resize ? 1 + rng() % 2 : 0];
+            stamp++;
+            std::memcpy(row.data() + 4, &stamp, sizeof stamp);
+            sqlite3_bind_blob(put, 1, row.data(), int(row.size()), SQLITE_STATIC);
+            sqlite3_bind_int(put, 2, int32_t(rng() % kRecords));
+            sqlite3_step(put);
+            sqlite3_reset(put);
+        }
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError("commit");
+    }
+    sqlite3_finalize(put);
+    sqlite3_close(db);
+}
+BENCHMARK(BM_FlushIntervalSQLite)->ArgName("resize")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Argument: deleted ids. Opening reads the header and no id-table page whatever the deletions.
 void BM_Open100000(benchmark::State& state) {

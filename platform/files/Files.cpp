@@ -22,15 +22,18 @@
 #include "platform/files/LayerState.h"
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <iterator>
 #include <mutex>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <thread>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -136,6 +139,24 @@ int lockRange(int fd, short type, off_t start, off_t len, bool wait) {
         if (errno != EINTR) return errno;
     }
     return 0;
+}
+
+// lockRange waiting at most `ms` milliseconds (0: as long as it takes): tries again after growing sleeps,
+// as a busy handler does, and answers EBUSY once the time is up.
+int lockRangeWithin(int fd, short type, off_t start, off_t len, uint32_t ms) {
+    if (ms == 0) return lockRange(fd, type, start, len, true);
+    static constexpr uint32_t kNaps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    auto begin = std::chrono::steady_clock::now();
+    for (size_t k = 0;; k++) {
+        int e = lockRange(fd, type, start, len, false);
+        if (e != EAGAIN && e != EACCES) return e;
+        auto spent =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
+        if (uint64_t(spent.count()) >= ms) return EBUSY;
+        uint32_t nap = kNaps[k < std::size(kNaps) ? k : std::size(kNaps) - 1];
+        uint64_t left = ms - uint64_t(spent.count());
+        std::this_thread::sleep_for(std::chrono::milliseconds(nap < left ? nap : left));
+    }
 }
 
 // A file system that keeps no locks: the fork goes on unlocked, as it would with one writer.
@@ -674,6 +695,7 @@ OSErr FSOpenFork(const FSRef* ref, int8_t permission, int16_t* forkRefNum) {
 
 OSErr FSSetForkShare(int16_t forkRefNum, int8_t share) {
     int fd;
+    uint32_t wait = 0;
     {
         std::lock_guard<std::mutex> g(platfiles.lock);
         Fork* f = forkLocked(forkRefNum);
@@ -692,26 +714,35 @@ OSErr FSSetForkShare(int16_t forkRefNum, int8_t share) {
         st.st_ino = f->inode;
         if (sharedInProcessLocked(st, share)) return fBsyErr;
         fd = f->fd;
+        wait = f->busywait;
     }
     // The wait happens outside the table's lock, so that this process's other file calls go on.
     int e;
     if (share == fsShareRead) {
         // A reader passes the pending byte on its way in and keeps only the shared one.
-        e = lockRange(fd, F_RDLCK, kLockPending, 2, true);
+        e = lockRangeWithin(fd, F_RDLCK, kLockPending, 2, wait);
         if (!e) e = lockRange(fd, F_UNLCK, kLockPending, 1, false);
     } else {
         // The writer holds the pending byte while it waits, so that no new reader comes in.
-        e = lockRange(fd, F_WRLCK, kLockPending, 1, true);
-        if (!e) e = lockRange(fd, F_WRLCK, kLockShared, 1, true);
+        e = lockRangeWithin(fd, F_WRLCK, kLockPending, 1, wait);
+        if (!e) e = lockRangeWithin(fd, F_WRLCK, kLockShared, 1, wait);
     }
     std::lock_guard<std::mutex> g(platfiles.lock);
     Fork* f = forkLocked(forkRefNum);
     if (!f || f->fd != fd) return rfNumErr;
     if (e && !noLocks(e)) {
         lockRange(fd, F_UNLCK, kLockPending, 2, false);
-        return FSErrorFromErrno(e);
+        return e == EBUSY ? fBsyErr : FSErrorFromErrno(e);
     }
     f->share = share;
+    return noErr;
+}
+
+OSErr FSSetForkBusyWait(int16_t forkRefNum, uint32_t ms) {
+    std::lock_guard<std::mutex> g(platfiles.lock);
+    Fork* f = forkLocked(forkRefNum);
+    if (!f) return rfNumErr;
+    f->busywait = ms;
     return noErr;
 }
 

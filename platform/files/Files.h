@@ -175,6 +175,9 @@ inline constexpr int8_t fsShareNone = 0;
 inline constexpr int8_t fsShareRead = 1;
 inline constexpr int8_t fsShareWrite = 2;
 OSErr FSSetForkShare(int16_t forkRefNum, int8_t share);
+// Bounds FSSetForkShare's wait for the other kind of share held elsewhere: past `ms` milliseconds it answers
+// fBsyErr, holding nothing. 0 (a new fork's) waits as long as it takes.
+OSErr FSSetForkBusyWait(int16_t forkRefNum, uint32_t ms);
 // True when another fork, of this process or another, has the fork's file open for writing.
 bool FSForkWriterElsewhere(int16_t forkRefNum);
 // Another process may have changed the file (grown or cut it): the fork measures it again, so that no

@@ -37,6 +37,7 @@ struct PlatFilesState {
         bool nomap = false;       // the file cannot be mapped: every read is a pread
         uint32_t smallreads = 0;  // small reads made before the mapping
         int8_t share = fsShareNone;
+        uint32_t busywait = 0;  // FSSetForkBusyWait: milliseconds a share waits, 0 for as long as it takes
         // Write-behind (FSSetForkWriteBehind): writes that continue one another wait in `pend`, up to
         // `behind` bytes, as one run at `pendpos`; `penderr` keeps the failure of a run written late.
         uint32_t behind = 0;

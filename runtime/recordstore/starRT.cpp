@@ -403,9 +403,13 @@ int16_t verifystar(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
     // share, so that a commit of another process is not read half done.
     uint8_t bytes[kStarHeadSize];
     int64_t size = 0;
-    if (!FSForkIsWritable(fork)) err = FSSetForkShare(fork, fsShareRead);
+    if (!FSForkIsWritable(fork)) {
+        FSSetForkBusyWait(fork, kStarBusyWait);
+        err = FSSetForkShare(fork, fsShareRead);
+    }
     if (!err) err = starrecoverhead(&ref, fork, bytes, &size);
     FSCloseFork(fork);
+    if (err == fBsyErr) return kVerifyBusy;
     if (err) return kVerifyReadFailed;
     StarHeader h;
     starheadfromfile(bytes, &h);
@@ -464,6 +468,9 @@ int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectC
     // Writes between flushes are only durable at flushstar (and undone by the journal after a crash), so
     // slots written one after another may wait and go out as one write.
     if (writable) FSSetForkWriteBehind(fork, kStarWriteBehind);
+    // A reader waits for the writer's commit only so long: a writer stopped in the middle of one never
+    // holds it for ever.
+    if (!writable) FSSetForkBusyWait(fork, kStarBusyWait);
 
     ctx->forkref = fork;
     ctx->vrefnum = vrefnum;

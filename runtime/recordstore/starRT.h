@@ -41,12 +41,15 @@ inline constexpr int32_t kStarPages = 4;
 inline constexpr uint32_t kStarDirSize = 12;
 inline constexpr uint32_t kStarNameBytes = 260;
 inline constexpr uint32_t kStarWriteBehind = 65536;  // the longest run of writes that waits in memory
+// The longest a reader waits, in milliseconds, while the writer holds readers off for its commit: then the
+// read answers fBsyErr (verifystar kVerifyBusy), the project busy.
+inline constexpr uint32_t kStarBusyWait = 2000;
 
 // This program's record of the file, in the header's reserved bytes 64 to 87 (stored big-endian; other
 // programs carry those bytes as they are): the tag kStarIdentityTag, the project's own id (64, random, given
-// at the first flush that changes the header), the generation (64, counts the commits that changed the
-// header) and the salt (32) of the journal interval whose commit wrote it. The rollback journal names the
-// record of the state it protects, so that a journal of another file or of another generation is never
+// at the first flush that changes the file), the generation (64, counts the commits that changed the
+// file) and the salt (32) of the journal interval whose commit wrote it. The rollback journal names the
+// header of the state it protects, so that a journal of another file or of another generation is never
 // applied.
 inline constexpr uint32_t kStarIdentityAt = 64;
 inline constexpr uint32_t kStarIdentitySize = 24;
@@ -145,7 +148,8 @@ struct ProjectContext {
     struct StarJournal* journal;
     int16_t nojournal;  // set before the first write: this project is written without a journal
     // Why a file that could be written was opened read-only (cantmodify set): the error met when a journal
-    // beside it could neither be rolled back on disk nor removed or cleared; 0 when it was not.
+    // beside it could neither be rolled back on disk nor removed or cleared, or permErr when none lies beside
+    // it and its folder takes no new file (so none could be made); 0 when it was not.
     int16_t readonlyerr;
     uint32_t syncs;         // durable syncs since open (project, journal and folder)
     uint64_t journalbytes;  // bytes appended to the journal since open
@@ -179,9 +183,11 @@ int16_t verifystr(int16_t code);
 // from. A rollback journal beside the file ("NAME-journal") is rolled back first (in memory only when
 // read-only), so the project opens as it was last flushed. A file longer than its store (records
 // appended after the last flush) is opened with the tail cut off (left alone when read-only) and
-// `repairedtail` set. A damaged journal, or one of another file or generation, is left as it is and the
-// project refused (kErrBadFile). A writable file whose journal can neither be rolled back on disk nor then
-// removed or cleared opens read-only, rolled back in memory, with `readonlyerr` set.
+// `repairedtail` set. The journal knows the project by its flushed header, so a project moved, renamed or
+// copied with its journal is rolled back too. A damaged journal, or one of another file or generation, is
+// left as it is and the project refused (kErrBadFile). A writable file whose journal can neither be rolled
+// back on disk nor then removed or cleared opens read-only, rolled back in memory, with `readonlyerr` set;
+// so does one in a folder that takes no new file, where no journal could be made for its flushes.
 int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectContext* ctx);
 // In a project opened read-only, readers in other processes and the one writer keep apart: each read
 // takes the file's read share, and the writer holds readers off while its commit (or anything else that

@@ -31,9 +31,9 @@ int16_t starsetend(ProjectContext* ctx, uint64_t size);
 // The header in file order as it is written: a scrambled header's copy is scrambled with its stamp (a fresh
 // one when it is 0; the header given keeps 0).
 void starheadbytes(const StarHeader* header, uint8_t out[kStarHeadSize]);
-// Puts the record of the next commit into a header (kStarIdentityAt): for a header that differs from the
-// flushed one, the project's id, the generation of the last flush plus one and this interval's salt; for
-// one that does not, the flushed record, so that its bytes stay as they were.
+// Puts the record of the next commit into a header (kStarIdentityAt): after any flushed byte changed since
+// the last flush, or for a header that differs from the flushed one, the project's id, the generation of the
+// last flush plus one and this interval's salt; else the flushed record, so that its bytes stay as they were.
 void starstamphead(ProjectContext* ctx, StarHeader* header);
 // The journal holds batches of this interval: the file differs from its last flushed state.
 bool starjournallive(const ProjectContext* ctx);

@@ -27,18 +27,27 @@
 //
 // Only whole batches are rolled back. The last batch may be torn or half-durable: its overwrites never
 // began, so it is ignored, but only when the project shows that: its header still holds the flushed
-// record (no commit reached it) and every readable entry of the batch still matches the project. A journal
-// that fails its checks in any other way is damaged and never applied nor removed: a bad batch followed by
-// a later whole one, a sound trailer after a bad entry, a header that is neither sound nor torn, a journal
-// that names another file or generation, a project cut shorter than the journal's flushed size where the
+// record (no commit reached it) and every readable entry of the batch still matches the project. A power
+// cut before the batch's sync may keep any of its sectors and lose any other, its trailer's among the kept:
+// the trailer lists every entry's position and CRC, so that the batch is ignored when each page it lists
+// is in the project as its entry saved it. A journal that fails its checks in any other way is damaged and
+// never applied nor removed: a bad batch followed by a later whole one, a sound trailer after a bad entry
+// whose pages the project no longer holds as saved, a header that is neither sound nor torn, a journal
+// that names another file or state, a project cut shorter than the journal's flushed size where the
 // journal does not cover the cut. The project then answers kErrBadFile and both files stay as they are.
 //
+// A journal is applied only to the very state it was written against: its header keeps a digest of the
+// flushed header, whose record (kStarIdentityAt) every commit that
+// changes a byte moves to the next generation and this interval's random salt (a header without the
+// record, in a file this program never committed, has the rest of its flushed store in the digest too).
+// A copy restored from an earlier flush, or another file put in the project's place, is refused.
+//
 // Journal layout, big-endian: a 32-byte header {the interval's salt (32, its first byte never 0),
-// "TVJRNL", the page size (16), the flushed file size (64), the digest (64) of the project's device,
-// inode and identity record (kStarIdentityAt) at the last flush, CRC-32 of bytes 0 to 27}; all zero once
-// committed. Then batches, each its entries {file position (64), length (32), the page's original bytes,
-// CRC-32 of the salt, position, length and bytes} and a trailer {all ones (64), the batch's entry count
-// (32), the batch's number in the interval (32), CRC-32 of the salt and the trailer's first 16 bytes}. An
+// "TVJRNL", the page size (16), the flushed file size (64), the digest (64) of the flushed state,
+// CRC-32 of bytes 0 to 27}; all zero once committed. Then batches, each its entries {file position (64),
+// length (32), the page's original bytes, CRC-32 of the salt, position, length and bytes} and a trailer
+// {all ones (64), the batch's entry count (32), the batch's number in the interval (32), the salt (32),
+// each entry's file position (64) and CRC (32), CRC-32 of the salt and the trailer's bytes before it}. An
 // entry covers the page at its position: 512 bytes, fewer for the page that holds the flushed end.
 #include "runtime/recordstore/starRT_io.h"
 #include "runtime/types/errors.h"
@@ -46,6 +55,7 @@
 #include <array>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <string>
 #include <sys/random.h>
@@ -60,7 +70,10 @@ constexpr uint32_t kUnsyncedBytes = 8u << 20;  // project bytes kept until a syn
 constexpr uint32_t kJournalHead = 32;
 constexpr uint32_t kEntryHead = 12;
 constexpr uint32_t kEntryTail = 4;
-constexpr uint32_t kTrailer = 20;
+constexpr uint32_t kTrailerHead = 20;  // the trailer's mark, count, number and salt
+constexpr uint32_t kTrailerItem = 12;  // an entry's position and CRC in the trailer
+constexpr uint32_t kTrailerTail = 4;
+constexpr uint32_t kSmallestTrailer = kTrailerHead + kTrailerTail;
 constexpr uint64_t kTrailerMark = ~uint64_t(0);
 // The header's fields.
 constexpr uint32_t kSaltAt = 0;
@@ -160,14 +173,10 @@ uint64_t newprojectid() {
     return id ? id : 1;
 }
 
-// The digest a journal header keeps of the file it belongs to (FNV-1a over device, inode and the record).
-uint64_t filedigest(uint64_t device, uint64_t inode, const uint8_t record[kStarIdentitySize]) {
-    uint8_t b[16 + kStarIdentitySize];
-    put64(b, device);
-    put64(b + 8, inode);
-    std::memcpy(b + 16, record, kStarIdentitySize);
-    uint64_t h = 0xCBF29CE484222325u;
-    for (uint8_t c : b) h = (h ^ c) * 0x100000001B3u;
+// FNV-1a, continuing `h`.
+constexpr uint64_t kFnvStart = 0xCBF29CE484222325u;
+uint64_t fnv(const uint8_t* p, size_t n, uint64_t h) {
+    for (size_t i = 0; i < n; i++) h = (h ^ p[i]) * 0x100000001B3u;
     return h;
 }
 
@@ -192,6 +201,46 @@ bool tornbetween(const uint8_t* got, const uint8_t* before, const uint8_t* after
     size_t k = 0;
     while (k < n && got[k] == after[k]) k++;
     return std::memcmp(got + k, before + k, n - k) == 0;
+}
+
+// Reads n bytes of the flushed file at a position: what the file held at the last flush.
+using FlushedRead = std::function<int16_t(uint64_t pos, uint8_t* out, uint32_t n)>;
+
+// The digest a journal header keeps of the flushed state it protects: FNV-1a over the flushed header,
+// which moves with the file (a project copied or moved with its journal, or on a volume whose device number
+// changed, is still known; device and inode are not kept). A header that holds this program's record names
+// one state of one project (the record's generation advances at every commit that changes a byte, its salt is
+// drawn anew for each interval); a header without one names nothing, and then the digest covers every byte of
+// the flushed store but its free blocks (which the interval writes without saving them).
+int16_t statedigest(uint64_t flushedend, const FlushedRead& read, uint64_t* digest) {
+    uint8_t head[kStarHeadSize];
+    if (int16_t err = read(0, head, kStarHeadSize)) return err;
+    uint64_t h = fnv(head, kStarHeadSize, kFnvStart);
+    if (!tagged(head + kStarIdentityAt)) {
+        StarHeader sh;
+        starheadfromfile(head, &sh);
+        if (starstandalone() && sh.version == kStarVersionDressed) dress(&sh, sh.stamp);
+        int32_t nfree = sh.freecount < 0 ? 0 : sh.freecount > kStarMaxFree ? kStarMaxFree : sh.freecount;
+        std::vector<uint8_t> run;
+        int32_t f = 0;
+        for (uint64_t pos = kStarHeadSize; pos < flushedend;) {
+            // The next stretch outside the free blocks, read in runs of at most 64 KiB.
+            while (f < nfree && uint64_t(sh.base) + sh.freelist[f].offset + sh.freelist[f].size <= pos) f++;
+            uint64_t fstart = f < nfree ? uint64_t(sh.base) + sh.freelist[f].offset : flushedend;
+            if (fstart <= pos) {
+                pos = fstart + sh.freelist[f].size;
+                continue;
+            }
+            uint64_t end = fstart < flushedend ? fstart : flushedend;
+            if (end - pos > 65536) end = pos + 65536;
+            run.resize(size_t(end - pos));
+            if (int16_t err = read(pos, run.data(), uint32_t(run.size()))) return err;
+            h = fnv(run.data(), run.size(), h);
+            pos = end;
+        }
+    }
+    *digest = h;
+    return 0;
 }
 
 }  // namespace
@@ -229,6 +278,7 @@ struct StarJournal {
     bool live = false;     // its header is durable: the journal means something until the commit
     uint32_t salt = 0;     // this interval's, so that entries left from earlier ones never pass
     uint32_t batches = 0;  // batches written in this interval
+    bool changed = false;  // a spilled page differed from its original, or a saved one was changed again
     // The project's writes since its last good sync, written again after a failed one (`resync`).
     std::vector<StarLogged> logged;
     std::vector<uint8_t> logbytes;
@@ -329,10 +379,46 @@ bool isentry(const std::vector<uint8_t>& b, size_t at, uint32_t salt) {
     return saltedcrc(salt, &b[at], kEntryHead + len) == get32(&b[at + kEntryHead + len]);
 }
 
-// A trailer at `at` with a sound CRC under `salt`.
-bool istrailer(const std::vector<uint8_t>& b, size_t at, uint32_t salt) {
-    return at + kTrailer <= b.size() && get64(&b[at]) == kTrailerMark &&
-           saltedcrc(salt, &b[at], 16) == get32(&b[at + 16]);
+// The bytes of a trailer of `count` entries.
+size_t trailersize(size_t count) {
+    return kTrailerHead + kTrailerItem * count + kTrailerTail;
+}
+
+// A trailer at `at` with a sound CRC under its own salt, which is `salt` unless that is 0.
+bool istrailer(const std::vector<uint8_t>& b, size_t at, uint32_t salt = 0) {
+    if (at + kSmallestTrailer > b.size() || get64(&b[at]) != kTrailerMark) return false;
+    uint32_t count = get32(&b[at + 8]);
+    uint32_t own = get32(&b[at + 16]);
+    if (count > (b.size() - at) / kTrailerItem || at + trailersize(count) > b.size()) return false;
+    if (salt && own != salt) return false;
+    size_t body = kTrailerHead + kTrailerItem * size_t(count);
+    return saltedcrc(own, &b[at], body) == get32(&b[at + body]);
+}
+
+// The pages a sound trailer at `at` lists still hold, in the project, the originals its entries saved:
+// whatever the state of the entries, the batch's overwrites never began (or changed nothing).
+int16_t trailerpagesuntouched(const std::vector<uint8_t>& b, size_t at, int16_t fork, uint64_t flushed,
+                              bool* same) {
+    *same = true;
+    uint32_t count = get32(&b[at + 8]), salt = get32(&b[at + 16]);
+    uint8_t entry[kEntryHead + kPage];
+    for (uint32_t i = 0; i < count; i++) {
+        const uint8_t* item = &b[at + kTrailerHead + kTrailerItem * size_t(i)];
+        uint64_t pos = get64(item);
+        if (pos % kPage || pos >= flushed) {
+            *same = false;
+            return 0;
+        }
+        uint32_t len = uint32_t(flushed - pos < kPage ? flushed - pos : kPage);
+        put64(entry, pos);
+        put32(entry + 8, len);
+        if (int16_t err = readflushed(fork, pos, entry + kEntryHead, len)) return err;
+        if (saltedcrc(salt, entry, kEntryHead + len) != get32(item + 8)) {
+            *same = false;
+            return 0;
+        }
+    }
+    return 0;
 }
 
 // The first n bytes are the beginning of a header whose write stopped there (what follows it was never
@@ -408,9 +494,21 @@ bool cutcovered(int16_t fork, const ParsedJournal& p, uint64_t size) {
     return true;
 }
 
-// Reads a journal against the project it lies beside (`fork`, `project`: the file's device and inode).
-JournalState parsejournal(const std::vector<uint8_t>& b, int16_t fork, const FSRef* project,
-                          ParsedJournal* out) {
+// Reads bytes of the project as they were at the journal's flush: the originals of its whole batches laid
+// over the file (the first copy of a page is its original).
+int16_t readoriginal(int16_t fork, const std::vector<JournalEntry>& entries, uint64_t pos, uint8_t* out,
+                     uint32_t n) {
+    if (int16_t err = readflushed(fork, pos, out, n)) return err;
+    for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+        uint64_t a = pos > e->pos ? pos : e->pos;
+        uint64_t b = pos + n < e->pos + e->len ? pos + n : e->pos + e->len;
+        if (a < b) std::memcpy(out + (a - pos), e->bytes + (a - e->pos), size_t(b - a));
+    }
+    return 0;
+}
+
+// Reads a journal against the project it lies beside (`fork`).
+JournalState parsejournal(const std::vector<uint8_t>& b, int16_t fork, ParsedJournal* out) {
     size_t n = b.size();
     // The project header's record: a commit of this journal's interval writes its salt there.
     uint8_t disk[kStarIdentitySize];
@@ -426,9 +524,24 @@ JournalState parsejournal(const std::vector<uint8_t>& b, int16_t fork, const FSR
         // Committed, cleared, or never durably written (all zeros). A commit leaves the next bytes (the
         // head of the first entry, whose length is never 0): a sector wiped over a live header takes them
         // too, and leaves the rest.
+        // Or a new journal whose first sector never reached the disk before a power cut: its batch was
+        // not durable, and the project holds every page that batch's trailer lists as it was.
         bool wiped =
             n >= kJournalHead + kEntryHead && allzero(&b[kJournalHead], kEntryHead) && !allzero(b.data(), n);
-        return wiped ? JournalState::damaged : JournalState::none;
+        // (The flushed end is the project header's: were that header not as flushed, its page's CRC tells.)
+        if (!wiped) return JournalState::none;
+        uint8_t bytes[kStarHeadSize];
+        if (readflushed(fork, 0, bytes, kStarHeadSize)) return JournalState::damaged;
+        StarHeader h;
+        starheadfromfile(bytes, &h);
+        if (starstandalone() && h.version == kStarVersionDressed) dress(&h, h.stamp);
+        uint64_t flushed = uint64_t(h.base) + h.storesize;
+        for (size_t k = kJournalHead; k + kSmallestTrailer <= n; k++) {
+            if (!istrailer(b, k)) continue;
+            bool same = true;
+            if (trailerpagesuntouched(b, k, fork, flushed, &same) || !same) return JournalState::damaged;
+        }
+        return JournalState::none;
     }
     // Torn while the commit cleared it: zeros over the beginning of a header whose salt begins with no 0.
     if (b[kSaltAt] == 0) return JournalState::none;
@@ -459,10 +572,14 @@ JournalState parsejournal(const std::vector<uint8_t>& b, int16_t fork, const FSR
         if (pos == kTrailerMark) {
             if (!istrailer(b, at, salt) || get32(&b[at + 8]) != batch.size() || get32(&b[at + 12]) != number)
                 break;
+            bool listed = true;
+            for (size_t i = 0; i < batch.size(); i++)
+                listed = listed && get64(&b[at + kTrailerHead + kTrailerItem * i]) == batch[i].pos;
+            if (!listed) break;
             out->entries.insert(out->entries.end(), batch.begin(), batch.end());
             batch.clear();
             number++;
-            at += kTrailer;
+            at += trailersize(get32(&b[at + 8]));
             continue;
         }
         if (!isentry(b, at, salt)) break;
@@ -473,29 +590,35 @@ JournalState parsejournal(const std::vector<uint8_t>& b, int16_t fork, const FSR
         at += kEntryHead + len + kEntryTail;
     }
     // The walk ended in the last batch, torn or not wholly durable: ignored, as its overwrites never began.
-    // A sound trailer of it or of a later batch of this interval means that batch was whole and is damaged.
-    for (size_t k = at; k + kTrailer <= n; k++)
-        if (istrailer(b, k, salt) && get32(&b[k + 12]) >= number) return JournalState::damaged;
+    // A sound trailer of a later batch of this interval means that batch was whole and is damaged. Its own
+    // sound trailer after a bad entry is what a power cut before the batch's sync leaves (the trailer's
+    // sector reached the disk, an earlier one did not): the batch is ignored when every page the trailer
+    // lists is in the project as its entry saved it, and is damaged when any is not.
+    for (size_t k = at; k + kSmallestTrailer <= n; k++) {
+        if (!istrailer(b, k, salt) || get32(&b[k + 12]) < number) continue;
+        bool same = true;
+        if (get32(&b[k + 12]) > number || trailerpagesuntouched(b, k, fork, out->flushed, &same) || !same)
+            return JournalState::damaged;
+    }
 
-    // The journal names the file and its flushed record: the flushed header's page in the journal, else on
-    // disk. Only the commit, the last batch, saves that page and overwrites the header after it.
+    // The journal names the file and the flushed state it protects: its header (and, for a header without
+    // this program's record, the rest of the store) as the whole batches' originals over the file give it.
+    // Only the commit, the last batch, saves the header's pages and overwrites them after it.
     const JournalEntry* head = entryat(out->entries, 0);
-    const JournalEntry* headtorn = head ? nullptr : entryat(batch, 0);
-    uint8_t flushed[kStarIdentitySize];
-    std::memcpy(flushed,
-                head       ? head->bytes + kStarIdentityAt
-                : headtorn ? headtorn->bytes + kStarIdentityAt
-                           : disk,
-                kStarIdentitySize);
-    if (filedigest(project->device, project->inode, flushed) != get64(&b[kDigestAt]))
+    uint8_t flushedhead[kStarHeadSize];
+    FlushedRead original = [&](uint64_t pos, uint8_t* to, uint32_t len) {
+        return readoriginal(fork, out->entries, pos, to, len);
+    };
+    uint64_t digest = 0;
+    if (original(0, flushedhead, kStarHeadSize) || statedigest(out->flushed, original, &digest) ||
+        digest != get64(&b[kDigestAt]))
         return JournalState::damaged;
+    const uint8_t* flushed = flushedhead + kStarIdentityAt;
     if (head) {
         // The commit's overwrites began: the header holds the flushed record, the commit's, or a torn mix.
         uint8_t next[kStarIdentitySize];
         nextrecord(flushed, get64(disk + kIdAt), salt, next);
         if (!tornbetween(disk, flushed, next, kStarIdentitySize)) return JournalState::damaged;
-    } else if (std::memcmp(disk, flushed, kStarIdentitySize) != 0) {
-        return JournalState::damaged;  // a commit reached the project: its batch was whole
     }
     // The batch the walk ended in was not whole only if none of its pages was overwritten.
     bool same = true;
@@ -535,7 +658,7 @@ int16_t rollback(StarJournal* j, const FSRef* project, int16_t fork, uint32_t* s
         err = FSReadFork(jfork, fsFromStart, 0, uint32_t(size), bytes.data(), nullptr);
     }
     ParsedJournal p;
-    JournalState state = err ? JournalState::damaged : parsejournal(bytes, fork, project, &p);
+    JournalState state = err ? JournalState::damaged : parsejournal(bytes, fork, &p);
     if (state == JournalState::damaged) {
         FSCloseFork(jfork);
         return kErrBadFile;
@@ -688,6 +811,21 @@ int16_t takepage(ProjectContext* ctx, uint32_t page, const uint8_t* orig, StarPa
     return 0;
 }
 
+// Reads bytes of the project as they were at the last flush, before the interval's first batch: the held
+// pages' originals laid over the file.
+int16_t heldoriginal(ProjectContext* ctx, uint64_t pos, uint8_t* out, uint32_t n) {
+    StarJournal* j = ctx->journal;
+    if (int16_t err = readflushed(ctx->forkref, pos, out, n)) return err;
+    for (auto it = j->held.lower_bound(uint32_t(pos / kPage)); it != j->held.end(); ++it) {
+        uint64_t pstart = uint64_t(it->first) * kPage;
+        if (pstart >= pos + n) break;
+        uint64_t a = pos > pstart ? pos : pstart;
+        uint64_t b = pos + n < pstart + it->second.len ? pos + n : pstart + it->second.len;
+        if (a < b) std::memcpy(out + (a - pos), it->second.orig + (a - pstart), size_t(b - a));
+    }
+    return 0;
+}
+
 // Writes the held pages' new contents to the project, each run of neighbouring pages with one write.
 int16_t writeheld(ProjectContext* ctx) {
     StarJournal* j = ctx->journal;
@@ -717,7 +855,12 @@ int16_t spill(ProjectContext* ctx) {
     StarJournal* j = ctx->journal;
     if (j->held.empty()) return 0;
     std::vector<uint8_t> out;
-    out.reserve(kJournalHead + j->held.size() * (kEntryHead + kPage + kEntryTail) + kTrailer);
+    out.reserve(kJournalHead + j->held.size() * (kEntryHead + kPage + kEntryTail) +
+                trailersize(j->held.size()));
+    // The trailer lists each entry's position and CRC: a batch torn by a power cut before its sync is
+    // known by the project's pages, which still hold what the entries saved.
+    std::vector<uint8_t> list;
+    list.reserve(kTrailerItem * j->held.size());
     if (!j->live) {
         j->batches = 0;
         j->end = 0;
@@ -726,7 +869,12 @@ int16_t spill(ProjectContext* ctx) {
         std::memcpy(h + kMagicAt, kJournalMagic, sizeof kJournalMagic);
         put16(h + kPageSizeAt, uint16_t(kPage));
         put64(h + kFlushedAt, j->flushedend);
-        put64(h + kDigestAt, filedigest(ctx->fsref.device, ctx->fsref.inode, j->flushedid));
+        uint64_t digest = 0;
+        FlushedRead original = [&](uint64_t pos, uint8_t* to, uint32_t len) {
+            return heldoriginal(ctx, pos, to, len);
+        };
+        if (int16_t err = statedigest(j->flushedend, original, &digest)) return err;
+        put64(h + kDigestAt, digest);
         put32(h + kHeadCrcAt, crc32(h, kHeadCrcAt));
         out.insert(out.end(), h, h + kJournalHead);
     }
@@ -736,14 +884,22 @@ int16_t spill(ProjectContext* ctx) {
         put64(&out[at], uint64_t(page) * kPage);
         put32(&out[at + 8], p.len);
         std::memcpy(&out[at + kEntryHead], p.orig, p.len);
-        put32(&out[at + kEntryHead + p.len], saltedcrc(j->salt, &out[at], kEntryHead + p.len));
+        uint32_t crc = saltedcrc(j->salt, &out[at], kEntryHead + p.len);
+        put32(&out[at + kEntryHead + p.len], crc);
+        uint8_t item[kTrailerItem];
+        put64(item, uint64_t(page) * kPage);
+        put32(item + 8, crc);
+        list.insert(list.end(), item, item + kTrailerItem);
     }
     size_t at = out.size();
-    out.resize(at + kTrailer);
+    out.resize(at + kTrailerHead);
     put64(&out[at], kTrailerMark);
     put32(&out[at + 8], uint32_t(j->held.size()));
     put32(&out[at + 12], j->batches);
-    put32(&out[at + 16], saltedcrc(j->salt, &out[at], 16));
+    put32(&out[at + 16], j->salt);
+    out.insert(out.end(), list.begin(), list.end());
+    out.resize(out.size() + kTrailerTail);
+    put32(&out[out.size() - kTrailerTail], saltedcrc(j->salt, &out[at], out.size() - kTrailerTail - at));
 
     int16_t err;
     if (!j->fork) {
@@ -769,6 +925,7 @@ int16_t spill(ProjectContext* ctx) {
     for (const auto& [page, p] : j->held) {
         if (page >= j->saved.size()) j->saved.resize(size_t(page) + 1 + j->saved.size() / 2, false);
         j->saved[page] = true;
+        j->changed = j->changed || std::memcmp(p.cur, p.orig, p.len) != 0;
     }
     j->held.clear();
     return 0;
@@ -845,6 +1002,13 @@ int16_t starfilewrite(ProjectContext* ctx, uint64_t pos, const void* buffer, uin
         if (segend > pstart + kPage) segend = pstart + kPage;
         if (segend > j->flushedend) segend = j->flushedend;
         if (issaved(j, page) || (!j->held.count(page) && flushedfree(j, at, segend))) {
+            if (!j->changed && issaved(j, page)) {
+                // Written again after its original was saved: a change when the bytes differ from the file's.
+                uint8_t now[kPage];
+                uint32_t len = uint32_t(segend - at);
+                if (int16_t err = readflushed(ctx->forkref, at, now, len)) return err;
+                j->changed = std::memcmp(now, in + (at - pos), len) != 0;
+            }
             at = segend;
             continue;
         }
@@ -892,6 +1056,20 @@ int16_t starsetend(ProjectContext* ctx, uint64_t size) {
     return err ? err : logwrite(ctx, size, nullptr, kSetEnd);
 }
 
+namespace {
+
+// The interval changed flushed bytes the header does not describe: a held or spilled page differs from its
+// original, or a page whose original was saved was written again with other bytes. Writes in free blocks
+// or past the flushed end change the header's free list or size.
+bool changedsince(const StarJournal* j) {
+    if (j->changed) return true;
+    for (const auto& [page, p] : j->held)
+        if (std::memcmp(p.cur, p.orig, p.len) != 0) return true;
+    return false;
+}
+
+}  // namespace
+
 void starheadbytes(const StarHeader* header, uint8_t out[kStarHeadSize]) {
     StarHeader copy = *header;
     if (copy.version == kStarVersionDressed) {
@@ -904,10 +1082,11 @@ void starheadbytes(const StarHeader* header, uint8_t out[kStarHeadSize]) {
 void starstamphead(ProjectContext* ctx, StarHeader* header) {
     StarJournal* j = ctx->journal;
     if (!j) return;
-    // A header that did not change but for its record is written as it was flushed, so that a flush that
-    // moves nothing leaves the file's bytes as they were; any other gets the next generation.
+    // A flush that changed no byte and left the header as it was (but for its record) leaves the file's
+    // bytes as they were; any other commit gets the next generation, so that no two states of the project
+    // share a header and a journal is never taken for one of another state.
     std::memcpy(header->reserved64, j->flushedid, kStarIdentitySize);
-    if (std::memcmp(header, &j->flushedhead, sizeof *header) != 0)
+    if (changedsince(j) || std::memcmp(header, &j->flushedhead, sizeof *header) != 0)
         nextrecord(j->flushedid, j->newid, j->salt, header->reserved64);
 }
 
@@ -920,6 +1099,12 @@ int16_t starjournalopen(ProjectContext* ctx) {
     ctx->journal = j;
     int16_t err = sidepath(&ctx->fsref, kJournalSuffix, &j->path);
     if (!err) err = rollback(j, &ctx->fsref, ctx->forkref, &ctx->syncs, &ctx->readonlyerr);
+    // A writable project in a folder that takes no new file, with no journal of its own there, could never
+    // make one: every flush would fail and lose the change. It opens read-only and says why.
+    if (!err && FSForkIsWritable(ctx->forkref) && !j->stuck && !j->fork && !folderwritable(j->path)) {
+        j->stuck = true;
+        ctx->readonlyerr = permErr;
+    }
     // A compaction's new file that a crash left before its rename: nothing refers to it.
     if (!err && FSForkIsWritable(ctx->forkref) && !j->stuck) removeside(&ctx->fsref, kCompactSuffix);
     return err;
@@ -938,6 +1123,7 @@ void starjournalbegin(ProjectContext* ctx) {
     if (!tagged(j->flushedid) && !j->newid) j->newid = newprojectid();
     j->salt = newsalt();
     j->saved.clear();
+    j->changed = false;
 }
 
 int16_t starcommit(ProjectContext* ctx) {

@@ -83,7 +83,7 @@ struct Journal : StoreProjectTest {
         for (size_t k = 32; k + 12 <= j.size();) {
             if (be(k, 8) == ~uint64_t(0)) {
                 out.emplace_back();
-                k += 20;
+                k += trailer(be(k + 8, 4));
             } else {
                 out.back().push_back({k, be(k, 8), uint32_t(be(k + 8, 4))});
                 k += 16 + be(k + 8, 4);
@@ -92,20 +92,20 @@ struct Journal : StoreProjectTest {
         out.pop_back();
         return out;
     }
+    // The bytes of a batch's trailer: its mark, count, number and salt, each entry's position and CRC, its
+    // CRC.
+    static size_t trailer(size_t entries) { return 24 + 12 * entries; }
     static bool cleared(const std::vector<uint8_t>& j) {
         return j.size() >= 32 && std::all_of(j.begin(), j.begin() + 32, [](uint8_t b) { return b == 0; });
     }
-    // The files a crash leaves when it strikes after a flush made the project durable and before it
-    // cleared the journal: the project holds the new pages whole, the journal its one batch. *after gets
-    // the records the new pages hold; `model` keeps the flushed ones.
-    void committedproject(std::vector<uint8_t>* file, std::vector<uint8_t>* jrn, StoreModel* after) {
-        std::vector<uint8_t> flushed;
-        flushedproject(&flushed);
+    // The files a crash leaves when it strikes in a flush of `changes` after the commit made the project
+    // durable and before it cleared the journal: the project holds the new pages whole, the journal its one
+    // batch. *after gets the records the new pages hold; `model` keeps the flushed ones.
+    void failedclear(const std::function<void()>& changes, std::vector<uint8_t>* file,
+                     std::vector<uint8_t>* jrn, StoreModel* after) {
         StoreModel kept = model;
         ASSERT_EQ(open(), 0);
-        save(3, uint32_t(model.records[3].size()));  // in place: a held page
-        save(5, 700);                                // moved: the free list changes
-        add(90);
+        changes();
         // The commit's clear fails: the journal stays live on disk as a crash would leave it.
         FSWriteProc saved = FSSetWriteProc([](int fd, const void* b, uint64_t n, int64_t off) -> int64_t {
             const auto* p = static_cast<const uint8_t*>(b);
@@ -124,6 +124,18 @@ struct Journal : StoreProjectTest {
         *after = model;
         model = kept;
         close();
+    }
+    // The same after a flushed project of 20 records, with a rewrite in place, a move and an addition.
+    void committedproject(std::vector<uint8_t>* file, std::vector<uint8_t>* jrn, StoreModel* after) {
+        std::vector<uint8_t> flushed;
+        flushedproject(&flushed);
+        failedclear(
+            [&] {
+                save(3, uint32_t(model.records[3].size()));  // in place: a held page
+                save(5, 700);                                // moved: the free list changes
+                add(90);
+            },
+            file, jrn, after);
     }
     // Opening answers kErrBadFile and leaves both files as they were; "" when it does.
     std::string refused(const std::vector<uint8_t>& file, const std::vector<uint8_t>& jrn) {
@@ -147,8 +159,8 @@ TEST_F(Journal, OnlyOverwritesOfFlushedBytesAreJournaled) {
     add(300);
     add(50);
     flush();
-    const uint32_t entry = 12 + 512 + 4, head = 32, trailer = 20;
-    EXPECT_EQ(ctx->journalbytes, head + 3 * entry + trailer);
+    const uint32_t entry = 12 + 512 + 4, head = 32;
+    EXPECT_EQ(ctx->journalbytes, head + 3 * entry + trailer(3));
     EXPECT_EQ(ctx->syncs, 4u);  // the new journal's folder, the journal, the project, the cleared journal
     // The journal is kept, cleared, while the project is open.
     EXPECT_TRUE(cleared(readfile(journal())));
@@ -165,8 +177,8 @@ TEST_F(Journal, OnlyOverwritesOfFlushedBytesAreJournaled) {
     uint32_t syncs = ctx->syncs;
     flush();
     EXPECT_EQ(readfile(path()).size(), disk.size());
-    EXPECT_GE(ctx->journalbytes - bytes, head + 3 * entry + trailer);
-    EXPECT_LE(ctx->journalbytes - bytes, head + 4 * entry + trailer);
+    EXPECT_GE(ctx->journalbytes - bytes, head + 3 * entry + trailer(3));
+    EXPECT_LE(ctx->journalbytes - bytes, head + 4 * entry + trailer(4));
     EXPECT_EQ(ctx->syncs - syncs, 3u);
     EXPECT_TRUE(cleared(readfile(journal())));
     EXPECT_EQ(checkstar(ctx), "");
@@ -304,8 +316,8 @@ TEST_F(Journal, EveryDamageToAOneBatchJournalIsRefused) {
     EXPECT_FALSE(exists(journal()));
 }
 
-// A journal names its file and the flushed state it protects: one of another project, of a copy, or of an
-// earlier generation of the project is never applied.
+// A journal names the flushed state it protects: one of another project or of an earlier generation of the
+// project is never applied.
 TEST_F(Journal, AJournalOfAnotherFileOrGenerationIsLeftAlone) {
     std::vector<uint8_t> file, jrn;
     StoreModel after;
@@ -323,13 +335,6 @@ TEST_F(Journal, AJournalOfAnotherFileOrGenerationIsLeftAlone) {
         model = kept;
         EXPECT_EQ(refused(file, otherjournal), "") << "another project's journal";
     }
-    // The project copied into a new file: the journal names the old one.
-    writefile(path() + ".copy", file);
-    ASSERT_EQ(rename((path() + ".copy").c_str(), path().c_str()), 0);
-    writefile(journal(), jrn);
-    EXPECT_EQ(open(), kErrBadFile) << "a copy of the project";
-    close();
-    EXPECT_EQ(readfile(journal()), jrn);
     // The journal of an earlier generation, put back after the project moved on.
     unlink(journal().c_str());
     writefile(path(), file);
@@ -341,6 +346,83 @@ TEST_F(Journal, AJournalOfAnotherFileOrGenerationIsLeftAlone) {
     close();
     std::vector<uint8_t> now = readfile(path());
     EXPECT_EQ(refused(now, jrn), "") << "an older journal";
+}
+
+// A journal is applied only to the state it was written against. A copy of the project restored from before
+// flushes that rewrote records in place (the header's counts and free list stay as they were), or a file
+// this program never committed put in the place of another such, gets the journal refused, both files kept.
+TEST_F(Journal, ARestoredOlderCopyNeverGetsANewerJournal) {
+    std::vector<uint8_t> older;
+    flushedproject(&older);
+    StoreModel oldermodel = model;
+    auto inplace = [&](std::initializer_list<int32_t> ids) {
+        for (int32_t id : ids) save(id, uint32_t(model.records[id].size()));
+    };
+    auto crash = [&] { inplace({3, 9}); };
+    ASSERT_EQ(open(), 0);
+    for (int k = 0; k < 2; k++) {
+        inplace({2, 7, 11, 16});
+        flush();
+    }
+    close();
+    std::vector<uint8_t> file, jrn;
+    StoreModel after;
+    failedclear(crash, &file, &jrn, &after);
+    EXPECT_EQ(refused(older, jrn), "") << "a copy from two flushes before";
+    writefile(path(), file);
+    writefile(journal(), jrn);
+    ASSERT_EQ(open(), 0);
+    EXPECT_EQ(comparestar(ctx, model), "");
+    close();
+
+    // Files written before this program's record (bytes 64 to 87 of the header zero): the two states' headers
+    // are the same bytes.
+    auto unrecorded = [](std::vector<uint8_t> f) {
+        std::fill(f.begin() + kStarIdentityAt, f.begin() + kStarIdentityAt + kStarIdentitySize, uint8_t(0));
+        return f;
+    };
+    writefile(path(), unrecorded(readfile(path())));
+    failedclear(crash, &file, &jrn, &after);
+    EXPECT_EQ(refused(unrecorded(older), jrn), "") << "another file without the record";
+    writefile(path(), file);
+    writefile(journal(), jrn);
+    ASSERT_EQ(open(), 0);
+    EXPECT_EQ(comparestar(ctx, model), "");
+    EXPECT_EQ(checkstar(ctx), "");
+    close();
+    // The older copy itself, with no journal beside it, opens as it was.
+    unlink(journal().c_str());
+    writefile(path(), older);
+    ASSERT_EQ(open(), 0);
+    EXPECT_EQ(comparestar(ctx, oldermodel), "");
+}
+
+// A journal names the project by what moves with it: a crashed project copied into a new file, moved to
+// another folder or renamed with its journal beside it (a new inode, perhaps another device) is rolled back.
+TEST_F(Journal, AMovedOrCopiedProjectKeepsItsJournal) {
+    std::vector<uint8_t> flushed, file, jrn;
+    crashedproject(&flushed, &file, &jrn);
+    // Copied into a new file under its own name.
+    writefile(path() + ".copy", file);
+    ASSERT_EQ(rename((path() + ".copy").c_str(), path().c_str()), 0);
+    writefile(journal(), jrn);
+    ASSERT_EQ(open(), 0) << "a copy";
+    EXPECT_EQ(comparestar(ctx, model), "");
+    close();
+    EXPECT_FALSE(exists(journal()));
+    EXPECT_EQ(readfile(path()), flushed);
+    // Both files copied into another folder, and renamed there.
+    ScratchFolder other;
+    writefile(other.file("k.tv45"), file);
+    writefile(other.file("k.tv45-journal"), jrn);
+    ProjectContext moved{};
+    ASSERT_EQ(verifystar(other.vrefnum, other.dirid, PName("k.tv45")), kVerifyOK);
+    ASSERT_EQ(openstar(other.vrefnum, other.dirid, PName("k.tv45"), &moved), 0) << "moved and renamed";
+    EXPECT_EQ(comparestar(&moved, model), "");
+    EXPECT_EQ(checkstar(&moved), "");
+    closestar(&moved);
+    EXPECT_FALSE(exists(other.file("k.tv45-journal")));
+    EXPECT_EQ(readfile(other.file("k.tv45")), flushed);
 }
 
 // A project cut shorter than a hot journal's flushed size, where no compaction of the journal cut it, was
@@ -570,6 +652,118 @@ TEST_F(Journal, AFlushRetriedAfterAFailedSyncWritesEverythingAgain) {
     }
 }
 
+// ---- a power cut before the journal's sync ----
+
+// The journal's bytes as a batch's write found and left them, caught at the journal's first sync after it
+// (which then fails, so the project is never written).
+struct BatchImage {
+    std::vector<uint8_t> before, after;
+};
+BatchImage* gBatch = nullptr;
+
+std::string fdpath(int fd) {
+    char link[64], path[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    ssize_t k = readlink(link, path, sizeof path - 1);
+    return std::string(path, k > 0 ? size_t(k) : 0);
+}
+
+bool isjournal(int fd) {
+    std::string p = fdpath(fd);
+    return p.size() > 8 && p.compare(p.size() - 8, 8, "-journal") == 0;
+}
+
+int64_t imagingwrite(int fd, const void* buffer, uint64_t n, int64_t at) {
+    if (gBatch && gBatch->after.empty() && isjournal(fd)) {
+        gBatch->before = readfile(fdpath(fd));
+        int64_t done = pwrite(fd, buffer, size_t(n), at);
+        gBatch->after = readfile(fdpath(fd));
+        return done;
+    }
+    return pwrite(fd, buffer, size_t(n), at);
+}
+
+int failingjournalsync(int fd, bool folder) {
+    if (!folder && gBatch && !gBatch->after.empty() && isjournal(fd)) {
+        errno = EIO;
+        return -1;
+    }
+    return folder ? fsync(fd) : fdatasync(fd);
+}
+
+// A power cut before the journal's sync answered leaves any of its sectors as they were before the batch's
+// write, the one holding the trailer among those that reached the disk. The project was never written: it
+// opens as flushed, the journal discarded, whether the journal was new (the session's first batch) or
+// cleared by an earlier commit and written over.
+TEST_F(Journal, APowerCutBeforeTheJournalsSyncLeavesTheProjectIntact) {
+    std::vector<uint8_t> flushed;
+    flushedproject(&flushed);
+    for (bool reused : {false, true}) {
+        writefile(path(), flushed);
+        unlink(journal().c_str());
+        StoreModel kept = model;
+        ASSERT_EQ(open(), 0);
+        if (reused) {
+            save(8, 333);
+            flush();
+            kept = model;
+            flushed = readfile(path());
+        }
+        BatchImage image;
+        gBatch = &image;
+        FSWriteProc savedwrite = FSSetWriteProc(imagingwrite);
+        FSSyncProc savedsync = FSSetSyncProc(failingjournalsync);
+        save(3, uint32_t(model.records[3].size()));
+        save(5, 700);
+        add(90);
+        ctx->headchanged = 1;
+        EXPECT_NE(flushstar(ctx), 0);
+        FSSetWriteProc(savedwrite);
+        FSSetSyncProc(savedsync);
+        gBatch = nullptr;
+        close();
+        model = kept;
+        // Records added or moved lie past the flushed end, which the open cuts off.
+        std::vector<uint8_t> project = readfile(path());
+        ASSERT_GE(project.size(), flushed.size());
+        ASSERT_TRUE(std::equal(flushed.begin(), flushed.end(), project.begin()));
+        ASSERT_GT(image.after.size(), 3 * 512u);
+        image.before.resize(image.after.size(), 0);  // a new file's sectors not written read as zeros
+
+        size_t sectors = (image.after.size() + 511) / 512;
+        auto lose = [&](const std::vector<size_t>& lost) {
+            std::vector<uint8_t> j = image.after;
+            for (size_t s : lost)
+                std::copy(image.before.begin() + long(512 * s),
+                          image.before.begin() + long(std::min(512 * s + 512, j.size())),
+                          j.begin() + long(512 * s));
+            return j;
+        };
+        std::vector<std::vector<size_t>> cases;
+        for (size_t s = 0; s + 1 < sectors; s++) cases.push_back({s});
+        std::vector<size_t> allbutlast;
+        for (size_t s = 0; s + 1 < sectors; s++) allbutlast.push_back(s);
+        cases.push_back(allbutlast);
+        std::vector<std::string> faults;
+        for (const std::vector<size_t>& lost : cases) {
+            std::string what = (reused ? "over a cleared journal, " : "a new journal, ") +
+                               std::to_string(lost.size()) + " sectors lost from " + std::to_string(lost[0]);
+            writefile(path(), project);
+            writefile(journal(), lose(lost));
+            int16_t err = open();
+            if (err)
+                faults.push_back(what + ": open answered " + std::to_string(err));
+            else if (std::string why = comparestar(ctx, model); !why.empty())
+                faults.push_back(what + ": " + why);
+            else if (exists(journal()) && !cleared(readfile(journal())))
+                faults.push_back(what + ": the journal stays");
+            close();
+        }
+        EXPECT_TRUE(faults.empty()) << faults.size() << " of " << cases.size()
+                                    << ", the first: " << faults.front();
+    }
+}
+
 // ---- a folder that takes no new file ----
 
 // Runs `body` in a child process that can neither make nor remove files in the scratch folder (r-x for
@@ -595,28 +789,30 @@ int nonewfiles(const ScratchFolder& folder, const std::function<void()>& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
 }
 
-// A writable project in such a folder: with no journal there can be none, and the flush answers the error
-// rather than write the project unprotected. A hot journal there is rolled back and, as it cannot be
-// removed, cleared in place and used by the session's flushes; one that cannot be written either leaves
-// the project read-only, rolled back in memory, both files as they were.
+// A writable project in such a folder: with no journal there can be none, so it opens read-only and says
+// why rather than take changes no flush could save (the file stays as it was). A hot journal there is rolled
+// back and, as it cannot be removed, cleared in place and used by the session's flushes; one that cannot be
+// written either leaves the project read-only, rolled back in memory, both files as they were.
 TEST_F(Journal, AFolderThatTakesNoNewFile) {
     std::vector<uint8_t> flushed;
     flushedproject(&flushed);
     ASSERT_EQ(chmod(path().c_str(), 0666), 0);
     int status = nonewfiles(folder, [&] {
+        EXPECT_EQ(verifystar(folder.vrefnum, folder.dirid, name), kVerifyOK);
         ASSERT_EQ(open(), 0);
-        EXPECT_EQ(ctx->cantmodify, 0);
-        save(3, uint32_t(model.records[3].size()));
-        add(100);
+        EXPECT_EQ(ctx->cantmodify, 1);
+        EXPECT_EQ(ctx->readonlyerr, permErr);
+        EXPECT_EQ(comparestar(ctx, model), "");
+        Handle h = hand(rackrecord(rng, 300));
+        EXPECT_EQ(savestar(ctx, 3, h), wrPermErr);
+        DisposeHandle(h);
         ctx->headchanged = 1;
         EXPECT_NE(flushstar(ctx), 0);
         close();
     });
     if (status == 77) GTEST_SKIP() << "the tests' user may make files in any folder";
     ASSERT_EQ(status, 0) << "no journal";
-    std::vector<uint8_t> now = readfile(path());
-    ASSERT_GE(now.size(), flushed.size());
-    EXPECT_TRUE(std::equal(flushed.begin(), flushed.end(), now.begin()));  // only bytes past its end
+    EXPECT_EQ(readfile(path()), flushed);
     EXPECT_FALSE(exists(journal()));
 
     std::vector<uint8_t> file, jrn;

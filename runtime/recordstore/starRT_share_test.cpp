@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cstring>
 #include <sys/mman.h>
@@ -317,6 +318,67 @@ TEST_F(Share, AReaderBesideAWriterThatDiedMidCommitReadsTheLastCommit) {
     DisposeHandle(h);
     closestar(&w);
     closestar(&r);
+}
+
+// A writer stopped in the middle of its commit holds readers off: a reader waits kStarBusyWait at most and
+// is told the project is busy (its reads, a new reader's open, the file check); once the writer is gone it
+// reads the last commit.
+TEST_F(Share, AReaderWaitsForAStoppedWriterWithinALimit) {
+    create();
+    ASSERT_EQ(chmod(folder.file("shared.tv45").c_str(), 0444), 0);
+    ProjectContext r{};
+    ASSERT_EQ(open(&r), 0);
+    ASSERT_EQ(r.cantmodify, 1);
+    ASSERT_EQ(chmod(folder.file("shared.tv45").c_str(), 0644), 0);
+    auto* held = static_cast<std::atomic<int32_t>*>(mmap(
+        nullptr, sizeof(std::atomic<int32_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(held, MAP_FAILED);
+    held->store(0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // The compaction saves pages in the journal and overwrites them: readers are held off until the
+        // commit, which never comes.
+        ProjectContext ctx{};
+        if (openstar(folder.vrefnum, folder.dirid, name, &ctx)) _exit(2);
+        for (int32_t id = 0; id < kRecords; id++) {
+            Handle h = hand(content(id, 1));
+            if (savestar(&ctx, id, h)) _exit(3);
+            DisposeHandle(h);
+        }
+        if (compactstar(&ctx)) _exit(4);
+        held->store(1);
+        for (;;) pause();
+    }
+    auto start = std::chrono::steady_clock::now();
+    while (!held->load() && !pastdeadline(start)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(held->load(), 1);
+    auto waited = [](auto from) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - from)
+            .count();
+    };
+    Handle h = NewHandle(0);
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(getstar(&r, 0, h), fBsyErr);
+    EXPECT_GE(waited(t0), kStarBusyWait - 10);
+    EXPECT_LT(waited(t0), kStarBusyWait + 2000);
+    ASSERT_EQ(chmod(folder.file("shared.tv45").c_str(), 0444), 0);
+    ProjectContext late{};
+    t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(open(&late), fBsyErr);
+    EXPECT_LT(waited(t0), kStarBusyWait + 2000);
+    EXPECT_EQ(verifystar(folder.vrefnum, folder.dirid, name), kVerifyBusy);
+    kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    munmap(held, sizeof(std::atomic<int32_t>));
+    for (int32_t id = 0; id < kRecords; id++) {
+        ASSERT_EQ(getstar(&r, id, h), 0);
+        EXPECT_EQ(commitof(id, handbytes(h)), 0) << id;
+    }
+    DisposeHandle(h);
+    closestar(&r);
+    ASSERT_EQ(chmod(folder.file("shared.tv45").c_str(), 0644), 0);
 }
 
 // A compaction that replaces the file by a new one renamed over it: a reader open on the old file follows
