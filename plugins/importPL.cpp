@@ -220,24 +220,28 @@ void jsonstring(std::string* out, const std::string& s) {
 
 }  // namespace
 
+bool projecttext(const char* path, ProjectMetadata* out) {
+    out->kMDItemTextContent.clear();
+    uint32_t flags = 0;
+    ProjectContext* project = nullptr;
+    if (readerheader(path, &flags) != kReaderHeaderOK || readeropen(path, &project) != 0) return false;
+    // A project protected by a password is not read.
+    if (checkpassword() != 0) {
+        readerclose(project);
+        return false;
+    }
+    Walk w{project, (flags & kStarDontIndexFields) == 0, (flags & kStarDontIndexScripts) == 0, {}};
+    if (w.fields || w.scripts) collectData(&w);
+    readerclose(project);
+    out->kMDItemTextContent = TextConvert(kTextEncodingMacRoman, kTextEncodingUTF8,
+                                          reinterpret_cast<const uint8_t*>(w.text.data()), w.text.size());
+    return true;
+}
+
 bool collectProjectText(const char* path, ProjectMetadata* out) {
     out->kMDItemTextContent.clear();
     if (DoInitialize() != 0) return false;
-    uint32_t flags = 0;
-    ProjectContext* project = nullptr;
-    bool opened = readerheader(path, &flags) == kReaderHeaderOK && readeropen(path, &project) == 0;
-    // A project protected by a password is not read.
-    if (opened && checkpassword() != 0) {
-        readerclose(project);
-        opened = false;
-    }
-    if (opened) {
-        Walk w{project, (flags & kStarDontIndexFields) == 0, (flags & kStarDontIndexScripts) == 0, {}};
-        if (w.fields || w.scripts) collectData(&w);
-        readerclose(project);
-        out->kMDItemTextContent = TextConvert(kTextEncodingMacRoman, kTextEncodingUTF8,
-                                              reinterpret_cast<const uint8_t*>(w.text.data()), w.text.size());
-    }
+    const bool opened = projecttext(path, out);
     DoRelease();
     return opened;
 }

@@ -22,6 +22,8 @@ struct ProjectMetadata {
 // collected: a walk that meets a damaged record keeps what it had); false for a file that is no
 // readable project or has a password.
 bool collectProjectText(const char* path, ProjectMetadata* out);
+// The same within the plug-ins' globals as DoInitialize made them (startupPL.h).
+bool projecttext(const char* path, ProjectMetadata* out);
 
 // The metadata as one JSON object, UTF-8, with a newline at the end.
 std::string metadatajson(const ProjectMetadata& m);
