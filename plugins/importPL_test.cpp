@@ -93,6 +93,15 @@ TEST(Extractor, HeaderFlagsKeepFieldsOrScriptsOut) {
     }
 }
 
+// A damaged record ends the walk; what came before it is kept.
+TEST(Extractor, ADamagedCardListEndsTheWalk) {
+    Folder f;
+    ProjectMetadata m;
+    const std::string p = pluginkit::makeproject(f, "cyclic", kWalk, {}, kScripts, pluginkit::cyclicpages);
+    ASSERT_TRUE(collectProjectText(p.c_str(), &m));
+    EXPECT_EQ(m.kMDItemTextContent, "-- P\r\r-- W\r\r");
+}
+
 TEST(Extractor, FilesThatAreNotRead) {
     Folder f;
     const std::string example = pluginkit::readfile(TV_EXAMPLE_PROJECT);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -160,9 +161,10 @@ TEST(Thumbnail, LeavesTheProjectAsItWas) {
     EXPECT_EQ(files, 2);  // the project and the thumbnail
 }
 
-// Files that are no project, or a damaged one, give no thumbnail and a non-zero answer: a missing file,
-// an empty one, a header alone, the example cut short at several places, a header of an unknown or an
-// old version, and a header whose store claims far more than the file holds.
+// Files that are no project, or a damaged one, give no thumbnail and a non-zero answer: a card list that
+// leads back to its window, a missing file, an empty one, a header alone, the example cut short at
+// several places, a header of an unknown or an old version, and a header whose store claims far more
+// than the file holds.
 TEST(Thumbnail, DamagedFilesGiveNone) {
     Folder f;
     const std::string example = pluginkit::readfile(TV_EXAMPLE_PROJECT);
@@ -185,6 +187,10 @@ TEST(Thumbnail, DamagedFilesGiveNone) {
     huge[4] = '\x7F';  // the store's size
     files.push_back({"huge", huge});
     int16_t result = 0;
+    const std::string cyclic =
+        pluginkit::makeproject(f, "cyclic", kThreeCards, {}, {}, pluginkit::cyclicpages);
+    EXPECT_EQ(thumbnail(cyclic, f, &result).width, 0);
+    EXPECT_EQ(result, 1);
     EXPECT_EQ(thumbnail(f.file("nothing"), f, &result).width, 0);
     EXPECT_EQ(result, 1);
     for (const auto& [name, bytes] : files) {
@@ -192,6 +198,16 @@ TEST(Thumbnail, DamagedFilesGiveNone) {
         EXPECT_EQ(thumbnail(f.file(name), f, &result).width, 0) << name;
         EXPECT_NE(result, 0) << name;
     }
+}
+
+// A request that takes too long ends the process with the time limit's status.
+TEST(TimeLimit, EndsTheProcess) {
+    EXPECT_EXIT(
+        {
+            settimelimit(1);
+            for (;;) pause();
+        },
+        ::testing::ExitedWithCode(kPluginTimeoutStatus), "too long");
 }
 
 }  // namespace
