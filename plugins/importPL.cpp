@@ -16,6 +16,7 @@
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 
@@ -25,9 +26,15 @@ namespace {
 struct Walk {
     ProjectContext* project;
     bool fields, scripts;
+    std::chrono::steady_clock::time_point deadline;
     std::string text;
     int16_t err = 0;
+    bool late = false;  // the walk's time ran out
 };
+
+bool stopped(const Walk* w) {
+    return w->err != 0 || w->late;
+}
 
 Handle slot(Handle object, size_t offset) {
     return validhandle(object) && GetHandleSize(object) >= Size(offset + 4)
@@ -97,7 +104,11 @@ void backtexts(Walk* w, Handle list) {
 }
 
 bool hold(Walk* w, int32_t id, Handle* object) {
-    if (w->err) return false;
+    if (stopped(w)) return false;
+    if (std::chrono::steady_clock::now() >= w->deadline) {
+        w->late = true;
+        return false;
+    }
     w->err = readerhold(w->project, id, object);
     return w->err == 0;
 }
@@ -127,7 +138,7 @@ void window(Walk* w, const BookEntry& book) {
     int32_t lastback = 0;
     const int32_t cards = windcardcount(wd);
     CardCursor cursor{w->project, wd};
-    for (int32_t i = 1; i <= cards && !w->err; i++) {
+    for (int32_t i = 1; i <= cards && !stopped(w); i++) {
         CardListEntry e{};
         if (int16_t err = cursorword(&cursor, i, &e)) {
             w->err = err;
@@ -143,7 +154,7 @@ void menus(Walk* w) {
     Handle lib{};
     if (!hold(w, menusdirectoryid, &lib)) return;
     const int32_t n = bookcount(lib);
-    for (int32_t i = 1; i <= n && !w->err; i++) {
+    for (int32_t i = 1; i <= n && !stopped(w); i++) {
         BookEntry book{};
         if (int16_t err = getbook(w->project, lib, i, &book)) {
             w->err = err;
@@ -172,7 +183,7 @@ void collectData(Walk* w) {
     Handle lib{};
     if (hold(w, windowsdirectoryid, &lib)) {
         const int32_t n = bookcount(lib);
-        for (int32_t i = 1; i <= n && !w->err; i++) {
+        for (int32_t i = 1; i <= n && !stopped(w); i++) {
             BookEntry book{};
             if (int16_t err = getbook(w->project, lib, i, &book)) {
                 w->err = err;
@@ -220,7 +231,7 @@ void jsonstring(std::string* out, const std::string& s) {
 
 }  // namespace
 
-bool projecttext(const char* path, ProjectMetadata* out) {
+bool projecttext(const char* path, ProjectMetadata* out, double seconds) {
     out->kMDItemTextContent.clear();
     uint32_t flags = 0;
     ProjectContext* project = nullptr;
@@ -230,7 +241,10 @@ bool projecttext(const char* path, ProjectMetadata* out) {
         readerclose(project);
         return false;
     }
-    Walk w{project, (flags & kStarDontIndexFields) == 0, (flags & kStarDontIndexScripts) == 0, {}};
+    const auto limit = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(seconds));
+    Walk w{project, (flags & kStarDontIndexFields) == 0, (flags & kStarDontIndexScripts) == 0,
+           std::chrono::steady_clock::now() + limit};
     if (w.fields || w.scripts) collectData(&w);
     readerclose(project);
     out->kMDItemTextContent = TextConvert(kTextEncodingMacRoman, kTextEncodingUTF8,

@@ -19,11 +19,14 @@ struct ProjectMetadata {
 };
 
 // Fills the metadata of the project at the path: true when the project was opened (whatever was
-// collected: a walk that meets a damaged record keeps what it had); false for a file that is no
-// readable project or has a password.
+// collected: a walk that meets a damaged record, or runs out of time, keeps what it had); false for a
+// file that is no readable project or has a password.
 bool collectProjectText(const char* path, ProjectMetadata* out);
-// The same within the plug-ins' globals as DoInitialize made them (startupPL.h).
-bool projecttext(const char* path, ProjectMetadata* out);
+// The same within the plug-ins' globals as DoInitialize made them (startupPL.h). A walk that runs longer
+// than `seconds` stops before its next record and keeps what it had, as after a damaged record, well
+// within the process's own time limit (kPluginTimeLimit), which would end it with nothing.
+inline constexpr double kWalkTimeLimit = 10;
+bool projecttext(const char* path, ProjectMetadata* out, double seconds = kWalkTimeLimit);
 
 // The metadata as one JSON object, UTF-8, with a newline at the end.
 std::string metadatajson(const ProjectMetadata& m);

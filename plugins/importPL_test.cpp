@@ -2,6 +2,7 @@
 // or scripts out, secured scripts, and files that are not read.
 #include "plugins/importPL.h"
 #include "plugins/plugins_testkit.h"
+#include "plugins/startupPL.h"
 
 #include "runtime/recordstore/starRT.h"
 
@@ -100,6 +101,20 @@ TEST(Extractor, ADamagedCardListEndsTheWalk) {
     const std::string p = pluginkit::makeproject(f, "cyclic", kWalk, {}, kScripts, pluginkit::cyclicpages);
     ASSERT_TRUE(collectProjectText(p.c_str(), &m));
     EXPECT_EQ(m.kMDItemTextContent, "-- P\r\r-- W\r\r");
+}
+
+// A walk out of time stops before its next record: with no time at all, nothing is read but the project
+// still counts as read.
+TEST(Extractor, AWalkOutOfTimeKeepsWhatItHad) {
+    Folder f;
+    const std::string p = walkproject(f, "late");
+    ProjectMetadata m;
+    DoInitialize();
+    EXPECT_TRUE(projecttext(p.c_str(), &m, 0));
+    EXPECT_EQ(m.kMDItemTextContent, "");
+    EXPECT_TRUE(projecttext(p.c_str(), &m));
+    EXPECT_NE(m.kMDItemTextContent, "");
+    DoRelease();
 }
 
 TEST(Extractor, FilesThatAreNotRead) {
