@@ -193,11 +193,26 @@ TEST(Thumbnail, DamagedFilesGiveNone) {
     EXPECT_EQ(result, 1);
     EXPECT_EQ(thumbnail(f.file("nothing"), f, &result).width, 0);
     EXPECT_EQ(result, 1);
+    // A pipe named as the project gives none at once, as a folder does.
+    ASSERT_EQ(mkfifo(f.file("pipe").c_str(), 0600), 0);
+    for (const std::string& path : {f.file("pipe"), f.path.string()}) {
+        EXPECT_EQ(thumbnail(path, f, &result).width, 0) << path;
+        EXPECT_EQ(result, 1) << path;
+    }
     for (const auto& [name, bytes] : files) {
         pluginkit::writefile(f.file(name), bytes);
         EXPECT_EQ(thumbnail(f.file(name), f, &result).width, 0) << name;
         EXPECT_NE(result, 0) << name;
     }
+}
+
+// A link to a project is followed to it.
+TEST(Thumbnail, FollowsALink) {
+    Folder f;
+    std::filesystem::create_symlink(TV_EXAMPLE_PROJECT, f.file("link"));
+    int16_t result = 1;
+    EXPECT_GT(thumbnail(f.file("link"), f, &result).width, 0);
+    EXPECT_EQ(result, 0);
 }
 
 // A request that takes too long ends the process with the time limit's status.

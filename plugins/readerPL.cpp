@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 
@@ -35,8 +36,15 @@ bool splitpath(const std::string& p, int16_t* vrefnum, int32_t* dirid, Str255 na
 }  // namespace
 
 int16_t readerheader(const char* path, uint32_t* flags) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    // Non-blocking, so that a pipe or a device named as the file cannot hold the open; only a regular
+    // file (or a link to one) is a project.
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno == ENOENT ? kReaderNotFound : errno == EBUSY ? kReaderBusy : kReaderOpenFailed;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return kReaderOpenFailed;
+    }
     uint8_t bytes[kStarHeadSize];
     size_t got = 0;
     while (got < sizeof bytes) {
