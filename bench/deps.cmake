@@ -38,3 +38,4 @@ set(TV_BENCH_DEPS_bench_pictures tv_picturesio tv_testing_startup plat_quickdraw
 set(TV_BENCH_DEPS_bench_rtf tv_fieldext tv_textengine)
 set(TV_BENCH_DEPS_bench_find tv_player tv_testing_project sqlite3)
 set(TV_BENCH_DEPS_bench_lists tv_mousetools tv_rendering tv_textengine tv_testing_project tv_recordstore plat_toolbox PkgConfig::TV_BENCH_GTK)
+set(TV_BENCH_DEPS_bench_previews tv_plugins tv_testing_project tv_testing_store)

@@ -460,7 +460,7 @@ int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectC
     if (err) return err;
     int16_t fork = 0;
     bool writable = true;
-    if (FSOpenFork(&ref, fsRdWrPerm, &fork) != noErr) {
+    if (ctx->openforreading || FSOpenFork(&ref, fsRdWrPerm, &fork) != noErr) {
         writable = false;
         err = FSOpenFork(&ref, fsRdPerm, &fork);
         if (err) return err;

@@ -115,6 +115,7 @@ struct ProjectContext {
     int16_t resref;          // open resource fork, 0 when not open
     int16_t diskfullwarned;  // the disk-full warning was shown
     int16_t cantmodify;      // opened read-only, or the project property cantModify was set
+    int16_t openforreading;  // set before the open: the file is opened for reading only, writable or not
     uint8_t shortname[32];   // the file name, a short string of at most 31 bytes
     uint8_t shortpath[88];   // the first at most 87 bytes of the path text
     Handle name;             // the file name (system text encoding)
@@ -178,16 +179,18 @@ int16_t verifystar(int16_t vrefnum, int32_t dirid, ConstStr255Param name);
 // The script error a verifystar code stands for.
 int16_t verifystr(int16_t code);
 // Opens the file into a zero-filled context: read-write when it may be written, else read-only
-// (`cantmodify` set). A file another fork has open for writing opens read-only, and says so:
-// `writtenelsewhere` is set whenever another process writes the file the project was opened read-only
-// from. A rollback journal beside the file ("NAME-journal") is rolled back first (in memory only when
-// read-only), so the project opens as it was last flushed. A file longer than its store (records
-// appended after the last flush) is opened with the tail cut off (left alone when read-only) and
-// `repairedtail` set. The journal knows the project by its flushed header, so a project moved, renamed or
-// copied with its journal is rolled back too. A damaged journal, or one of another file or generation, is
-// left as it is and the project refused (kErrBadFile). A writable file whose journal can neither be rolled
-// back on disk nor then removed or cleared opens read-only, rolled back in memory, with `readonlyerr` set;
-// so does one in a folder that takes no new file, where no journal could be made for its flushes.
+// (`cantmodify` set); read-only always when the caller set `openforreading`, so that a reader of
+// untrusted files never changes one (nothing is rolled back or cut on disk then). A file another fork has
+// open for writing opens read-only, and says so: `writtenelsewhere` is set whenever another process writes
+// the file the project was opened read-only from. A rollback journal beside the file ("NAME-journal") is
+// rolled back first (in memory only when read-only), so the project opens as it was last flushed. A file
+// longer than its store (records appended after the last flush) is opened with the tail cut off (left alone
+// when read-only) and `repairedtail` set. The journal knows the project by its flushed header, so a project
+// moved, renamed or copied with its journal is rolled back too. A damaged journal, or one of another file or
+// generation, is left as it is and the project refused (kErrBadFile). A writable file whose journal can
+// neither be rolled back on disk nor then removed or cleared opens read-only, rolled back in memory, with
+// `readonlyerr` set; so does one in a folder that takes no new file, where no journal could be made for its
+// flushes.
 int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectContext* ctx);
 // In a project opened read-only, readers in other processes and the one writer keep apart: each read
 // takes the file's read share, and the writer holds readers off while its commit (or anything else that

@@ -227,6 +227,27 @@ TEST_F(Journal, AReadOnlyProjectIsRolledBackInMemory) {
     EXPECT_EQ(readfile(journal()), jrn);
 }
 
+// A reader that asks for reading only gets it from a file it could write: the hot journal is rolled back
+// in memory, the tail past the store is left, and neither file changes.
+TEST_F(Journal, AWritableProjectOpenedForReadingOnly) {
+    std::vector<uint8_t> flushed, file, jrn;
+    crashedproject(&flushed, &file, &jrn);
+    file.resize(file.size() + 100, 0x5A);  // records appended after the last flush
+    writefile(path(), file);
+    writefile(journal(), jrn);
+    ASSERT_EQ(chmod(path().c_str(), 0666), 0);
+    close();
+    ctx = new ProjectContext{};
+    ctx->openforreading = 1;
+    ASSERT_EQ(openstar(folder.vrefnum, folder.dirid, name, ctx), 0);
+    EXPECT_EQ(ctx->cantmodify, 1);
+    EXPECT_EQ(checkstar(ctx), "");
+    EXPECT_EQ(comparestar(ctx, model), "");
+    close();
+    EXPECT_EQ(readfile(path()), file);
+    EXPECT_EQ(readfile(journal()), jrn);
+}
+
 TEST_F(Journal, OnlyWholeBatchesAreRolledBack) {
     std::vector<uint8_t> flushed, file, jrn;
     crashedproject(&flushed, &file, &jrn);

@@ -1,0 +1,138 @@
+// The text extractor: the walk's order and texts for a fixture project, the header flags that keep fields
+// or scripts out, secured scripts, and files that are not read.
+#include "plugins/importPL.h"
+#include "plugins/plugins_testkit.h"
+#include "plugins/startupPL.h"
+
+#include "runtime/recordstore/starRT.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using pluginkit::Folder;
+
+// Two backgrounds; cards 1 and 2 on A, 3 on B and 4 on A again; a menu with one item. Card 1's own field
+// holds two blanks, "Hello", a MacRoman e acute, a blank and a return; card 2's script is secured and its
+// text of A's field only blanks.
+constexpr const char* kWalk = R"(project script p.script
+window W script w.script
+background A script a.script
+button AB rect 10,10,30,90 script ab.script
+field AF rect 40,10,90,190
+background B script b.script
+card C1 background A script c1.script
+field CF rect 100,10,150,190 text "  Hello )"
+                              "\x8E"
+                              R"( |"
+bgtext AF "first"
+card C2 background A script secured.script
+bgtext AF "   "
+card C3 background B
+card C4 background A
+menu M script m.script
+item I script i.script
+)";
+
+const std::vector<std::pair<std::string, std::string>> kScripts = {
+    {"p.script", "-- P\n"},   {"w.script", "-- W\n"}, {"a.script", "  -- A\n\n"},
+    {"ab.script", "-- AB\n"}, {"b.script", "-- B\n"}, {"c1.script", "-- C1\n"},
+    {"m.script", "-- M\n"},   {"i.script", "-- I\n"}, {"secured.script", std::string("TVSC\0\0\0\0-- S", 12)},
+};
+
+std::string walkproject(const Folder& f, const std::string& name, uint32_t flags = 0) {
+    const std::string path = pluginkit::makeproject(f, name, kWalk, {}, kScripts);
+    if (flags) {
+        int16_t vrefnum = 0;
+        int32_t dirid = 0;
+        EXPECT_EQ(FSFolderForPath(f.path.c_str(), &vrefnum, &dirid), 0);
+        Str255 pname;
+        pname[0] = uint8_t(name.size());
+        std::memcpy(pname + 1, name.data(), name.size());
+        auto ctx = std::make_unique<ProjectContext>();
+        EXPECT_EQ(openstar(vrefnum, dirid, pname, ctx.get()), 0);
+        ctx->head.flags |= flags;
+        ctx->headchanged = 1;
+        EXPECT_EQ(flushstar(ctx.get()), 0);
+        EXPECT_EQ(closestar(ctx.get()), 0);
+    }
+    return path;
+}
+
+TEST(Extractor, WalksTheProjectInOrder) {
+    Folder f;
+    ProjectMetadata m;
+    ASSERT_TRUE(collectProjectText(walkproject(f, "walk").c_str(), &m));
+    // The background's scripts come again after card 4, which returns to A after B.
+    EXPECT_EQ(m.kMDItemTextContent,
+              "-- P\r\r-- W\r\r-- C1\r\rHello \xC3\xA9\r\r-- A\r\r-- AB\r\rfirst\r\r-- B\r\r-- A\r\r-- AB\r\r"
+              "-- M\r\r-- I\r\r");
+    EXPECT_EQ(
+        metadatajson(m),
+        "{\"kMDItemTextContent\": \"-- P\\r\\r-- W\\r\\r-- C1\\r\\rHello \xC3\xA9\\r\\r-- A\\r\\r-- AB\\r\\r"
+        "first\\r\\r-- B\\r\\r-- A\\r\\r-- AB\\r\\r-- M\\r\\r-- I\\r\\r\"}\n");
+}
+
+TEST(Extractor, HeaderFlagsKeepFieldsOrScriptsOut) {
+    Folder f;
+    struct Case {
+        uint32_t flags;
+        const char* text;
+    } cases[] = {
+        {kStarDontIndexScripts, "Hello \xC3\xA9\r\rfirst\r\r"},
+        {kStarDontIndexFields,
+         "-- P\r\r-- W\r\r-- C1\r\r-- A\r\r-- AB\r\r-- B\r\r-- A\r\r-- AB\r\r-- M\r\r-- I\r\r"},
+        {kStarDontIndexFields | kStarDontIndexScripts, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        ProjectMetadata m;
+        ASSERT_TRUE(collectProjectText(walkproject(f, "flags" + std::to_string(++n), c.flags).c_str(), &m));
+        EXPECT_EQ(m.kMDItemTextContent, c.text) << c.flags;
+    }
+}
+
+// A damaged record ends the walk; what came before it is kept.
+TEST(Extractor, ADamagedCardListEndsTheWalk) {
+    Folder f;
+    ProjectMetadata m;
+    const std::string p = pluginkit::makeproject(f, "cyclic", kWalk, {}, kScripts, pluginkit::cyclicpages);
+    ASSERT_TRUE(collectProjectText(p.c_str(), &m));
+    EXPECT_EQ(m.kMDItemTextContent, "-- P\r\r-- W\r\r");
+}
+
+// A walk out of time stops before its next record: with no time at all, nothing is read but the project
+// still counts as read.
+TEST(Extractor, AWalkOutOfTimeKeepsWhatItHad) {
+    Folder f;
+    const std::string p = walkproject(f, "late");
+    ProjectMetadata m;
+    DoInitialize();
+    EXPECT_TRUE(projecttext(p.c_str(), &m, 0));
+    EXPECT_EQ(m.kMDItemTextContent, "");
+    EXPECT_TRUE(projecttext(p.c_str(), &m));
+    EXPECT_NE(m.kMDItemTextContent, "");
+    DoRelease();
+}
+
+TEST(Extractor, FilesThatAreNotRead) {
+    Folder f;
+    const std::string example = pluginkit::readfile(TV_EXAMPLE_PROJECT);
+    std::string old = example;
+    old[1] = 1, old[2] = 0, old[3] = 0;  // version 0x10000
+    const std::pair<const char*, std::string> files[] = {
+        {"empty", ""}, {"header", example.substr(0, 1024)}, {"half", example.substr(0, example.size() / 2)},
+        {"old", old},  {"garbage", std::string(5000, 'x')},
+    };
+    ProjectMetadata m;
+    EXPECT_FALSE(collectProjectText(f.file("nothing").c_str(), &m));
+    for (const auto& [name, bytes] : files) {
+        pluginkit::writefile(f.file(name), bytes);
+        EXPECT_FALSE(collectProjectText(f.file(name).c_str(), &m)) << name;
+        EXPECT_EQ(m.kMDItemTextContent, "") << name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// The plug-ins' reader of project files (see readerPL.h).
+#include "plugins/readerPL.h"
+
+#include "runtime/appshell/mainRT_open.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/recordstore/starRT.h"
+#include "runtime/recordstore/virtRT.h"
+#include "runtime/types/errors.h"
+#include "runtime/objectrefs/utilRT_dirs.h"
+
+#include "platform/files/Files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// The scrambled versions the plug-ins read besides the plain current one.
+constexpr int32_t kDressedVersions[] = {kStarVersionDressed, 0x20007, 0x20004};
+
+bool splitpath(const std::string& p, int16_t* vrefnum, int32_t* dirid, Str255 name) {
+    const size_t slash = p.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
+    const std::string leaf = slash == std::string::npos ? p : p.substr(slash + 1);
+    if (leaf.empty() || leaf.size() > 255 || FSFolderForPath(folder.c_str(), vrefnum, dirid) != 0)
+        return false;
+    name[0] = uint8_t(leaf.size());
+    std::memcpy(name + 1, leaf.data(), leaf.size());
+    return true;
+}
+
+}  // namespace
+
+int16_t readerheader(const char* path, uint32_t* flags) {
+    // Non-blocking, so that a pipe or a device named as the file cannot hold the open; only a regular
+    // file (or a link to one) is a project.
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return errno == ENOENT ? kReaderNotFound : errno == EBUSY ? kReaderBusy : kReaderOpenFailed;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return kReaderOpenFailed;
+    }
+    uint8_t bytes[kStarHeadSize];
+    size_t got = 0;
+    while (got < sizeof bytes) {
+        const ssize_t n = ::pread(fd, bytes + got, sizeof bytes - got, off_t(got));
+        if (n <= 0) break;
+        got += size_t(n);
+    }
+    ::close(fd);
+    if (got < sizeof bytes) return kReaderReadFailed;
+    StarHeader h;
+    starheadfromfile(bytes, &h);
+    if (h.version == kStarVersionMajor1) return kReaderOldVersion;
+    bool dressed = false;
+    for (int32_t v : kDressedVersions) dressed = dressed || h.version == v;
+    if (dressed) {
+        dress(&h, h.stamp);
+    } else if (h.version != kStarVersion) {
+        return kReaderUnknownVersion;
+    }
+    if (h.writerversion > kStarWriterVersion) return kReaderNewer;
+    if (flags) *flags = h.flags;
+    return kReaderHeaderOK;
+}
+
+int16_t readeropen(const char* path, ProjectContext** project) {
+    *project = nullptr;
+    if (int16_t code = readerheader(path, nullptr); code != kReaderHeaderOK) return code;
+    int16_t vrefnum = 0;
+    int32_t dirid = 0;
+    Str255 name;
+    if (!splitpath(path, &vrefnum, &dirid, name)) return kReaderNotFound;
+    ProjectContext* ctx = newprojectcontext();
+    if (!ctx) return kErrNoMemory;
+    ctx->openforreading = 1;
+    if (int16_t err = openvir(vrefnum, dirid, name, ctx)) {
+        freeprojectcontext(ctx);
+        return err;
+    }
+    *project = ctx;
+    return 0;
+}
+
+void readerclose(ProjectContext* project) {
+    if (project) closevir(project);
+}
+
+int16_t readerhold(ProjectContext* project, int32_t id, Handle* object) {
+    *object = nilhandle;
+    int32_t size = 0;
+    if (int16_t err = sizevir(project, id, &size)) return err;
+    if (size < 0 || size > kReaderRecordLimit) return kErrDamagedRecord;
+    return getvir(project, id, object);
+}
+
+void readerrelease(ProjectContext* project, int32_t id) {
+    putvir(project, id);
+    cleanvir(project);
+}
+
+int32_t readercount(ProjectContext* project, int32_t id, int16_t* err) {
+    Handle lib{};
+    if (int16_t e = readerhold(project, id, &lib)) {
+        *err = e;
+        return 0;
+    }
+    const int32_t n = bookcount(lib);
+    readerrelease(project, id);
+    return n;
+}
