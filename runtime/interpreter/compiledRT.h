@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 // What a statement record runs.
@@ -84,3 +85,5 @@ CompiledStatement statementrecord(const Atom* name, Atom* stmt);
 // Drops the compiled forms of an atom list that is going.
 void dropcompiled(Handle atoms);
 
+// The compiled form as text, one line per record (compiledRT_dump.cpp).
+std::string dumpcompiled(const CompiledHandler& form, const uint8_t* text);

@@ -1,5 +1,6 @@
-// The compiled form of a handler: the forms going with their script's entry, and an extent the compiler
-// found that a block run inside a part does not take.
+// The compiled form of a handler: its listing for one handler of every structure (a golden file), the
+// forms going with their script's entry, and an extent the compiler found that a block run inside a
+// part does not take.
 #include "runtime/interpreter/compiledRT.h"
 
 #include "runtime/core/mainglobals.h"
@@ -10,9 +11,61 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
+
+const std::filesystem::path kTestData =
+    std::filesystem::path(TV_SOURCE_DIR) / "runtime/interpreter/testdata/compiled";
+
+std::string readfile(const std::filesystem::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+// LF as the script's CR.
+std::string scripttext(std::string s) {
+    for (char& c : s)
+        if (c == '\n') c = '\r';
+    return s;
+}
+
+// The compiled forms kept for a live script cache entry, and the entry's text.
+const CompiledScript* formsof(const uint8_t** text) {
+    const HierSlot* entries =
+        reinterpret_cast<const HierSlot*>(HandlePtr(mainglobals.interpreter.scriptcache));
+    for (int32_t i = 0; i < mainglobals.interpreter.scriptcachecount; i++) {
+        auto it = interpreterown().compiled.find(entries[i].atoms.id);
+        if (it == interpreterown().compiled.end() || it->second.handlers.empty()) continue;
+        *text = entries[i].text;
+        return &it->second;
+    }
+    return nullptr;
+}
+
+TEST(Compiled, TheListingOfAHandlerOfEveryStructure) {
+    ControlKit ck;
+    ck.kit().load(scripttext(readfile(kTestData / "structures.script")));
+    std::string value;
+    ASSERT_EQ(ck.kit().callfunction("structures(9)", &value), 0);
+    EXPECT_EQ(value, "1616 2");
+    const uint8_t* text = nullptr;
+    const CompiledScript* script = formsof(&text);
+    ASSERT_NE(script, nullptr);
+    ASSERT_EQ(script->handlers.size(), 1u);
+    const std::string listing = dumpcompiled(*script->handlers[0], text);
+    EXPECT_EQ(listing, readfile(kTestData / "structures.compiled")) << listing;
+
+    // Run again, the handler runs its form: no second one is made.
+    ASSERT_EQ(ck.kit().callfunction("structures(12)", &value), 0);
+    EXPECT_EQ(value, "1616 3");
+    EXPECT_EQ(formsof(&text)->handlers.size(), 1u);
+}
 
 TEST(Compiled, AScriptsFormsGoWithItsEntry) {
     ControlKit ck;
