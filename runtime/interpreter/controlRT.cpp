@@ -46,7 +46,7 @@ bool inblock(const BlockState* st, const Atom* line) {
 
 // The line after the one `line` begins: from the handler's compiled form when it has the line's
 // record.
-Atom* lineafter(const BlockState* st, Atom* line) {
+Atom* statementafter(const BlockState* st, Atom* line) {
     if (st->form)
         if (const CompiledStatement* r = st->form->recordat(line); r && r->kind != CompiledKind::word)
             return st->name + r->nextatom;
@@ -214,7 +214,7 @@ namespace {
 bool findendrepeat(BlockState* st, Atom* from, Atom** endline, int32_t* closed) {
     int32_t nesting = 1;
     *closed = 0;
-    for (Atom* line = from; inblock(st, line); line = lineafter(st, line)) {
+    for (Atom* line = from; inblock(st, line); line = statementafter(st, line)) {
         if (line->id == atom_repeat) {
             nesting++;
         } else if (isendof(line, atom_repeat)) {
@@ -240,7 +240,7 @@ int16_t resumeloopexit(BlockState* st, Atom* from, int16_t code) {
     if (closed > 0) popswitches(closed);
     if (code == kRunExitRepeat) {
         poprepeat();
-        st->next = lineafter(st, endline);
+        st->next = statementafter(st, endline);
     } else {
         st->next = endline;
     }
@@ -252,7 +252,7 @@ int16_t skiploop(BlockState* st) {
     Atom* endline = nullptr;
     int32_t closed = 0;
     if (!findendrepeat(st, st->next, &endline, &closed)) return kErrNoMatchingEndRepeat;
-    st->next = lineafter(st, endline);
+    st->next = statementafter(st, endline);
     return 0;
 }
 
@@ -681,7 +681,7 @@ int16_t ifstatement(BlockState* st, Atom* stmt) {
     // then part followed by an end if line leaves that line to the block it stands in).
     if (block && inblock(st, partend) && isendof(partend, atom_if)) {
         if (int16_t err = endifline(st, partend)) return err;
-        st->next = lineafter(st, partend);
+        st->next = statementafter(st, partend);
         return 0;
     }
     if (!inblock(st, partend) || partend->id != atom_else) {
@@ -701,7 +701,7 @@ int16_t ifstatement(BlockState* st, Atom* stmt) {
     }
     if (elseblock) {
         if (int16_t err = endifline(st, elseend)) return err;
-        st->next = lineafter(st, elseend);
+        st->next = statementafter(st, elseend);
     } else {
         st->next = elseend;
     }
@@ -770,7 +770,7 @@ int16_t switchstatement(BlockState* st, Atom* stmt) {
         if (equal) {
             disposfred(&value);
             st->casesearch = 0;
-            st->next = lineafter(st, el);
+            st->next = statementafter(st, el);
             return 0;
         }
     }
@@ -991,7 +991,7 @@ int16_t ifblockend(BlockState* st, Atom* from, bool elseends, Atom** end) {
             if (int16_t err = ifcrawl(st, line, &line)) return err;
             continue;
         }
-        line = lineafter(st, line);
+        line = statementafter(st, line);
     }
     *end = line;
     return 0;
@@ -1014,12 +1014,12 @@ int16_t partcrawl(BlockState* st, Atom* part, Atom** partend, bool* block, bool 
     } else if (thenpart && part->id == atom_repeat) {
         int32_t nesting = 1;
         Atom* line = nextstatement(part);
-        for (;; line = lineafter(st, line)) {
+        for (;; line = statementafter(st, line)) {
             if (!inblock(st, line)) return kErrNoMatchingEndRepeat;
             if (line->id == atom_repeat) nesting++;
             if (isendof(line, atom_repeat) && --nesting == 0) break;
         }
-        end = lineafter(st, line);
+        end = statementafter(st, line);
     } else {
         end = nextstatement(part);
     }
@@ -1060,7 +1060,7 @@ int16_t ifcrawl(BlockState* st, Atom* ifatom, Atom** after) {
     Atom* end = partend;
     if (block && inblock(st, partend) && isendof(partend, atom_if)) {
         if (int16_t err = mustend(st, partend + 2)) return err;
-        end = lineafter(st, partend);
+        end = statementafter(st, partend);
     } else if (inblock(st, partend) && partend->id == atom_else) {
         Atom* elseend = nullptr;
         bool elseblock = false;
@@ -1068,7 +1068,7 @@ int16_t ifcrawl(BlockState* st, Atom* ifatom, Atom** after) {
         end = elseend;
         if (elseblock) {
             if (int16_t err = mustend(st, elseend + 2)) return err;
-            end = lineafter(st, elseend);
+            end = statementafter(st, elseend);
         }
     }
     *after = end;
