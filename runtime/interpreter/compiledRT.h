@@ -9,7 +9,8 @@
 // a script that changes gets a new entry and so a new form, while a handler still running keeps the old
 // list, and its form, through the hold it has on its entry.
 //
-// Positions count atoms from the handler's name atom.
+// The records point at the atoms of the list and at each other: the list lives as long as its form, and
+// a form's records are all made before it runs. The extents count atoms from the handler's name atom.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/interpreter/runRT.h"
@@ -33,9 +34,13 @@ enum class CompiledKind : uint8_t {
 // line).
 struct CompiledStatement {
     StatementFn fn = nullptr;  // the statement's routine (kind routine)
-    int32_t atom = 0;          // the statement's first atom (or the word)
-    int32_t nextatom = 0;      // the first atom of the statement after it (nextstatement)
-    int32_t next = -1;         // that statement's record, -1 when it lies past the handler's block
+    Atom* atom = nullptr;      // the statement's first atom (or the word)
+    Atom* after = nullptr;     // the first atom of the statement after it (nextstatement)
+    // That statement's record, null when it lies past the handler's block.
+    const CompiledStatement* next = nullptr;
+    // An end repeat line: the record of the line its loop's next pass begins at (the repeat line of a
+    // loop that tests its condition again, else the first line of the body), or null.
+    const CompiledStatement* loopstart = nullptr;
     // An if: the atom after the whole structure (ifcrawl). A then or else word: the first atom of the
     // line after its part (thencrawl, elsecrawl). -1: the crawl failed when the handler was compiled, and
     // is made again where the statement runs, so that it posts its error there.
@@ -81,7 +86,7 @@ CompiledHandler* compiledhandler(HierSlot* slot, Atom* name, Atom* end);
 // Compiles the handler's lines into `form` (its name, nameindex and end set).
 void compilehandler(HierSlot* slot, CompiledHandler* form);
 // The record of the statement beginning at `stmt`, made the way the compiler makes it (no extent).
-CompiledStatement statementrecord(const Atom* name, Atom* stmt);
+CompiledStatement statementrecord(Atom* stmt);
 // Drops the compiled forms of an atom list that is going.
 void dropcompiled(Handle atoms);
 

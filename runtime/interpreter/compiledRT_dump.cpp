@@ -1,9 +1,10 @@
 // The compiled form's listing, for debugging and the compiler's tests.
 //
 // One line per record: "#index @atom kind", then for a statement "next=#record" (next=out for one past
-// the block), for a structure word whose extent was found "extent=@atom" (with "reach=@atom" when its
-// crawl asked about a line of the block), and after a bar the record's source from its first atom to
-// the end of its line. Positions count atoms from the handler's name atom.
+// the block), for an end repeat line "loop=#record" (where its loop's passes begin), for a structure word
+// whose extent was found "extent=@atom" (with "reach=@atom" when its crawl asked about a line of the block),
+// and after a bar the record's source from its first atom to the end of its line. Positions count atoms from
+// the handler's name atom.
 #include "runtime/interpreter/compiledRT.h"
 
 #include "runtime/interpreter/blockstepRT.h"
@@ -54,13 +55,17 @@ std::string dumpcompiled(const CompiledHandler& form, const uint8_t* text) {
     char line[96];
     for (size_t i = 0; i < form.records.size(); i++) {
         const CompiledStatement& r = form.records[i];
-        std::snprintf(line, sizeof line, "#%zu @%d %s", i, r.atom, kindname(r.kind));
+        std::snprintf(line, sizeof line, "#%zu @%td %s", i, r.atom - form.name, kindname(r.kind));
         out += line;
         if (r.kind != CompiledKind::word) {
-            if (r.next >= 0)
-                std::snprintf(line, sizeof line, " next=#%d", r.next);
+            if (r.next)
+                std::snprintf(line, sizeof line, " next=#%td", r.next - form.records.data());
             else
                 std::snprintf(line, sizeof line, " next=out");
+            out += line;
+        }
+        if (r.loopstart) {
+            std::snprintf(line, sizeof line, " loop=#%td", r.loopstart - form.records.data());
             out += line;
         }
         if (r.partend >= 0) {
@@ -72,7 +77,7 @@ std::string dumpcompiled(const CompiledHandler& form, const uint8_t* text) {
             }
         }
         out += " | ";
-        appendsource(&out, form.name + r.atom, text);
+        appendsource(&out, r.atom, text);
         out += '\n';
     }
     return out;

@@ -49,7 +49,7 @@ bool inblock(const BlockState* st, const Atom* line) {
 Atom* statementafter(const BlockState* st, Atom* line) {
     if (st->form)
         if (const CompiledStatement* r = st->form->recordat(line); r && r->kind != CompiledKind::word)
-            return st->name + r->nextatom;
+            return r->after;
     return nextstatement(line);
 }
 

@@ -41,6 +41,21 @@ struct InterpreterOwn {
     // The compiled forms of the handlers run, by the handle of the atom list they were compiled from
     // (compiledRT.h): an entry's forms go when its list does.
     std::unordered_map<uint32_t, CompiledScript> compiled;
+    // The form the last look-up answered and what it was asked for (the list's handle and stamp, the
+    // name atom and the block's end), so that a handler called again and again finds it at once.
+    struct LastForm {
+        uint32_t atoms = 0;
+        uint32_t created = 0;
+        const Atom* name = nullptr;
+        const Atom* end = nullptr;
+        CompiledHandler* form = nullptr;
+        // Whether it was asked for the form of the same handler.
+        bool answers(const HierSlot* slot, const Atom* handler, const Atom* blockend) const {
+            return form && atoms == slot->atoms.id && created == slot->created && name == handler &&
+                   end == blockend;
+        }
+    };
+    LastForm lastform;
 
     // ---- the front and back script entries ----
     // 1: the front or back script entry of the same index must be rebuilt (its object's script changed

@@ -7,6 +7,7 @@
 #include "runtime/interpreter/compiledRT.h"
 #include "runtime/interpreter/controlRT.h"
 #include "runtime/interpreter/evalRT.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/types/errors.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
@@ -323,15 +324,33 @@ inline StatementFn statementof(int32_t atomid) {
 // The record of the statement at `stmt` in the form (one made in *made when the form has none).
 inline const CompiledStatement* recordof(const CompiledHandler* form, Atom* name, Atom* stmt,
                                          CompiledStatement* made) {
-    if (form)
+    if (form) {
         if (const CompiledStatement* r = form->recordat(stmt); r && r->kind != CompiledKind::word) return r;
-    *made = statementrecord(name, stmt);
+        if (stmt >= name + form->end) {
+            // Past the form's block, where no block run on it goes on: nothing to read there.
+            *made = CompiledStatement{};
+            made->kind = CompiledKind::empty;
+            made->atom = made->after = stmt;
+            return made;
+        }
+    }
+    *made = statementrecord(stmt);
     return made;
 }
 
-// The block from `first` up to `end` on the handler's form.
-int16_t runform(CompiledHandler* form, HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars,
-                fred* result) {
+// The record of the statement at `next`, after the statement of record `s` ran: the record of the
+// statement after it, or of where its loop's passes begin, when `next` is that statement's; else the
+// record found for `next`.
+inline const CompiledStatement* following(const CompiledHandler* form, Atom* name, const CompiledStatement* s,
+                                          Atom* next, CompiledStatement* made) {
+    if (next == s->after && s->next) return s->next;
+    if (const CompiledStatement* l = s->loopstart; l && next == l->atom) return l;
+    return recordof(form, name, next, made);
+}
+
+// The block from `first` up to `end` on the handler's form: the executor of runblock and runinner.
+[[gnu::always_inline]] inline int16_t runform(CompiledHandler* form, HierSlot* slot, Atom* name, Atom* first,
+                                              Atom* end, Handle vars, fred* result) {
     if (!first || first >= end) return 0;
     // nostack's test, made in line on this frame: while the floor it measured against stands, the
     // straight sends from this frame have the reserve left too.
@@ -343,15 +362,17 @@ int16_t runform(CompiledHandler* form, HierSlot* slot, Atom* name, Atom* first, 
                   0,    0,          0,    nullptr, form};
 
     CompiledStatement made;
-    const CompiledStatement* s = recordof(form, name, first, &made);
+    // A handler's body begins at its form's first record.
+    const CompiledStatement* s = form && !form->records.empty() && form->records.front().atom == first
+                                     ? &form->records.front()
+                                     : recordof(form, name, first, &made);
     for (;;) {
         // The flush here and the abort check below are given no tick count (0): each reads the clock
         // itself when it needs it, so that a statement costs no clock read of its own.
         if (mainglobals.appshell.flushpending && hooks.checkflush) hooks.checkflush(0);
 
-        Atom* stmt = name + s->atom;
-        Atom* after = name + s->nextatom;
-        st.next = after;
+        Atom* stmt = s->atom;
+        st.next = s->after;
         // Each statement starts with no error's words, so an error this one meets never shows a word of
         // one an earlier statement met and left behind.
         clearerrorwords();
@@ -372,19 +393,15 @@ int16_t runform(CompiledHandler* form, HierSlot* slot, Atom* name, Atom* first, 
                 return abort;
             }
         }
-        // The statement after, from this one's record when it did not move the next statement.
-        s = st.next == after && s->next >= 0 ? &form->records[size_t(s->next)]
-                                             : recordof(form, name, st.next, &made);
+        s = following(form, name, s, st.next, &made);
         // The `end repeat` line after a statement of a loop's body is taken in the same pass of this
         // loop, as the routine the line's word names takes it, but without a pacing and abort check of
         // its own: the body's statement made them, and a body of none takes the line as any other.
         if (Atom* line = st.next; line < end && line->id == atom_end && line[1].id == atom_repeat) {
-            Atom* afterend = name + s->nextatom;
-            st.next = afterend;
+            st.next = s->after;
             clearerrorwords();
             if (const int16_t ended = endrepeat(&st, line)) return ended;
-            s = st.next == afterend && s->next >= 0 ? &form->records[size_t(s->next)]
-                                                    : recordof(form, name, st.next, &made);
+            s = following(form, name, s, st.next, &made);
         }
         if (st.next >= end || st.next->id == atom_endofhand) {
             if (mainglobals.interpreter.repeatdepth == st.repeatbase) return st.pending;
@@ -432,7 +449,10 @@ Atom* nextstatement(Atom* stmt) {
 
 int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars, fred* result) {
     if (!first || first >= end) return 0;
-    return runform(compiledhandler(slot, name, end), slot, name, first, end, vars, result);
+    // The form of the handler called last is taken here; any other is looked up.
+    const InterpreterOwn::LastForm& last = interpreterown().lastform;
+    CompiledHandler* form = last.answers(slot, name, end) ? last.form : compiledhandler(slot, name, end);
+    return runform(form, slot, name, first, end, vars, result);
 }
 
 int16_t runinner(BlockState* st, Atom* first, Atom* end) {
