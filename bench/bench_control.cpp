@@ -2,14 +2,16 @@
 // "repeat for each line l in t / add 1 to n / end repeat" over 10^5 lines, each in a handler, beside the same
 // loops in Tcl 8.6 (inside a proc, so that Tcl compiles it) and in Python 3 (inside a function), run from
 // here in the same run. Reported as ns per pass, with each peer's time per pass and its ratio to ours (above
-// 1: we are faster).
+// 1: we are faster). Last, the compile of a 1,000-line handler against one run of it.
 //
 // "add" is a stand-in of the built-in command (add a number to a variable) until the built-in
 // commands exist; "put" is not needed.
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/compiledRT.h"
 #include "runtime/interpreter/controlRT.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/evalRT.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/objectrefs/cellsRT.h"
 #include "runtime/objectrefs/varsRT.h"
@@ -20,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -204,6 +207,64 @@ void BM_ForEachLineEmpty(benchmark::State& state) {
     report(state, kLines, kTclLinesEmpty, kPythonLinesEmpty);
 }
 BENCHMARK(BM_ForEachLineEmpty)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// A handler of 1,000 lines (100 blocks of an add, an if / else if / else structure and a loop of two
+// passes): compiling it once against running it once, its form already made. The compile is reported
+// as its share of one run (compile_vs_run).
+std::string thousandlines() {
+    std::string s = "on big\r";
+    for (int i = 0; i < 100; i++)
+        s += "add 1 to x\rif x mod 3 = 0 then\radd 2 to y\relse if x mod 3 = 1 then add 3 to y\relse\r"
+             "add 4 to y\rend if\rrepeat 2 times\radd 1 to z\rend repeat\r";
+    return s + "end big\r";
+}
+
+// The form the kit's call of big made, and the entry it was compiled from.
+CompiledHandler* bigform(HierSlot* entry) {
+    const HierSlot* entries =
+        reinterpret_cast<const HierSlot*>(HandlePtr(mainglobals.interpreter.scriptcache));
+    for (int32_t i = 0; i < mainglobals.interpreter.scriptcachecount; i++) {
+        auto it = interpreterown().compiled.find(entries[i].atoms.id);
+        if (it == interpreterown().compiled.end() || it->second.handlers.empty()) continue;
+        *entry = entries[i];
+        return it->second.handlers.front().get();
+    }
+    return nullptr;
+}
+
+void BM_CompileThousandLines(benchmark::State& state) {
+    Loops loops;
+    loops.kit.load(thousandlines());
+    if (loops.kit.call("big") != 0) state.SkipWithError("big failed");
+    HierSlot entry{};
+    const CompiledHandler* made = bigform(&entry);
+    if (!made) {
+        state.SkipWithError("no form");
+        return;
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    int64_t compiles = 0;
+    for (auto _ : state) {
+        CompiledHandler form;
+        form.nameindex = made->nameindex;
+        form.end = made->end;
+        form.name = made->name;
+        compilehandler(&entry, &form);
+        benchmark::DoNotOptimize(form.records.data());
+        compiles++;
+    }
+    const double compile =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / double(compiles);
+    const auto t1 = std::chrono::steady_clock::now();
+    constexpr int kRuns = 20;
+    for (int i = 0; i < kRuns; i++) loops.kit.call("big");
+    const double run = std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count() / kRuns;
+    state.counters["records"] = double(made->records.size());
+    state.counters["compile_us"] = compile * 1e6;
+    state.counters["run_us"] = run * 1e6;
+    state.counters["compile_vs_run"] = compile / run;
+}
+BENCHMARK(BM_CompileThousandLines)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

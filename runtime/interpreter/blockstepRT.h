@@ -1,6 +1,7 @@
 // The steps the statement runner and the control structures share while they walk a block: where a
 // line ends, posting a statement's error, and evaluating the expression after a keyword.
 #pragma once
+#include "runtime/interpreter/compiledRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/runRT.h"
 #include "runtime/interpreter/sendRT.h"
@@ -13,7 +14,9 @@ inline bool endsline(const Atom* a) {
     return a->id == atom_endofline || a->id == atom_endofhand;
 }
 
+// Nothing is posted while the compiler runs the crawlers.
 inline void post(BlockState* st, const Atom* atom) {
+    if (st->form && st->form->compiling) return;
     postscripterror(st->slot, atom, st->text);
 }
 

@@ -6,6 +6,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/blockstepRT.h"
 #include "runtime/interpreter/compareRT.h"
+#include "runtime/interpreter/compiledRT.h"
 #include "runtime/interpreter/destRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/sendRT.h"
@@ -34,9 +35,33 @@ namespace {
 
 // ---- lines and atoms ----
 
-// Whether a line that begins at `line` lies inside the block.
+// Whether a line that begins at `line` lies inside the block. While the compiler runs the crawlers, the
+// furthest line of the handler's block asked about is noted: an extent found stands in any block that
+// holds that line, where this answers as it answered for the handler's block.
 bool inblock(const BlockState* st, const Atom* line) {
+    if (CompiledHandler* form = st->form; form && form->compiling && line < st->end)
+        form->reach = std::max(form->reach, int32_t(line - st->name));
     return line < st->end && line->id != atom_endofhand;
+}
+
+// The line after the one `line` begins: from the handler's compiled form when it has the line's
+// record.
+Atom* statementafter(const BlockState* st, Atom* line) {
+    if (st->form)
+        if (const CompiledStatement* r = st->form->recordat(line); r && r->kind != CompiledKind::word)
+            return r->after;
+    return nextstatement(line);
+}
+
+// The extent the compiler found for the structure word `word` (if, then, else) when it stands in this
+// block: the atom it answered, else null (the crawl is made).
+Atom* keptextent(const BlockState* st, const Atom* word) {
+    CompiledHandler* form = st->form;
+    if (!form) return nullptr;
+    const CompiledStatement* r = form->recordat(word);
+    if (!r || r->partend < 0 || st->name + r->reach >= st->end) return nullptr;
+    if (form->compiling) form->reach = std::max(form->reach, r->reach);
+    return st->name + r->partend;
 }
 
 bool isendof(const Atom* line, int32_t what) {
@@ -189,7 +214,7 @@ namespace {
 bool findendrepeat(BlockState* st, Atom* from, Atom** endline, int32_t* closed) {
     int32_t nesting = 1;
     *closed = 0;
-    for (Atom* line = from; inblock(st, line); line = nextstatement(line)) {
+    for (Atom* line = from; inblock(st, line); line = statementafter(st, line)) {
         if (line->id == atom_repeat) {
             nesting++;
         } else if (isendof(line, atom_repeat)) {
@@ -215,7 +240,7 @@ int16_t resumeloopexit(BlockState* st, Atom* from, int16_t code) {
     if (closed > 0) popswitches(closed);
     if (code == kRunExitRepeat) {
         poprepeat();
-        st->next = nextstatement(endline);
+        st->next = statementafter(st, endline);
     } else {
         st->next = endline;
     }
@@ -227,7 +252,7 @@ int16_t skiploop(BlockState* st) {
     Atom* endline = nullptr;
     int32_t closed = 0;
     if (!findendrepeat(st, st->next, &endline, &closed)) return kErrNoMatchingEndRepeat;
-    st->next = nextstatement(endline);
+    st->next = statementafter(st, endline);
     return 0;
 }
 
@@ -624,7 +649,7 @@ int16_t exitcontrol(BlockState* st, Atom* stmt) {
 int16_t runpart(BlockState* st, Atom* stmt, Atom* first, Atom* partend, bool* moved) {
     Atom* before = st->next;
     st->next = nullptr;
-    int16_t r = runblock(st->slot, st->name, first, partend, st->vars, st->result);
+    int16_t r = runinner(st, first, partend);
     r = afterpart(st, stmt, r, partend);
     *moved = st->next != nullptr;
     if (!*moved) st->next = before;
@@ -656,7 +681,7 @@ int16_t ifstatement(BlockState* st, Atom* stmt) {
     // then part followed by an end if line leaves that line to the block it stands in).
     if (block && inblock(st, partend) && isendof(partend, atom_if)) {
         if (int16_t err = endifline(st, partend)) return err;
-        st->next = nextstatement(partend);
+        st->next = statementafter(st, partend);
         return 0;
     }
     if (!inblock(st, partend) || partend->id != atom_else) {
@@ -676,7 +701,7 @@ int16_t ifstatement(BlockState* st, Atom* stmt) {
     }
     if (elseblock) {
         if (int16_t err = endifline(st, elseend)) return err;
-        st->next = nextstatement(elseend);
+        st->next = statementafter(st, elseend);
     } else {
         st->next = elseend;
     }
@@ -745,7 +770,7 @@ int16_t switchstatement(BlockState* st, Atom* stmt) {
         if (equal) {
             disposfred(&value);
             st->casesearch = 0;
-            st->next = nextstatement(el);
+            st->next = statementafter(st, el);
             return 0;
         }
     }
@@ -818,7 +843,7 @@ int16_t trystatement(BlockState* st, Atom* stmt) {
     mainglobals.interpreter.trydepth = int16_t(depth + 1);
     const int16_t repeats = mainglobals.interpreter.repeatdepth,
                   switches = mainglobals.interpreter.switchdepth;
-    int16_t r = runblock(st->slot, st->name, st->next, target, st->vars, st->result);
+    int16_t r = runinner(st, st->next, target);
     mainglobals.interpreter.trydepth = depth;
     st->caught = 0;
     st->next = target;
@@ -876,7 +901,7 @@ int16_t catchstatement(BlockState* st, Atom* stmt) {
         }
     }
     if (caught > 0) {
-        int16_t r = runblock(st->slot, st->name, st->next, endatom, st->vars, st->result);
+        int16_t r = runinner(st, st->next, endatom);
         if (r) {
             st->next = endatom;
             return afterpart(st, stmt, r, endatom);
@@ -972,20 +997,19 @@ int16_t ifblockend(BlockState* st, Atom* from, bool elseends, Atom** end) {
             if (int16_t err = ifcrawl(st, line, &line)) return err;
             continue;
         }
-        line = nextstatement(line);
+        line = statementafter(st, line);
     }
     *end = line;
     return 0;
 }
 
-// The end of a then part (thenpart) or an else part beginning at `part`, kept in the link of the word
-// before it. A one-line then part may be a whole repeat block; a one-line else part is one statement or
-// an if.
+// The end of a then part (thenpart) or an else part beginning at `part`, the word before it. A one-line
+// then part may be a whole repeat block; a one-line else part is one statement or an if.
 int16_t partcrawl(BlockState* st, Atom* part, Atom** partend, bool* block, bool thenpart) {
     Atom* word = part - 1;
     *block = part->id == atom_endofline;
-    if (word->link >= 0) {
-        *partend = part + word->link;
+    if (Atom* kept = keptextent(st, word)) {
+        *partend = kept;
         return 0;
     }
     Atom* end = nullptr;
@@ -996,16 +1020,15 @@ int16_t partcrawl(BlockState* st, Atom* part, Atom** partend, bool* block, bool 
     } else if (thenpart && part->id == atom_repeat) {
         int32_t nesting = 1;
         Atom* line = nextstatement(part);
-        for (;; line = nextstatement(line)) {
+        for (;; line = statementafter(st, line)) {
             if (!inblock(st, line)) return kErrNoMatchingEndRepeat;
             if (line->id == atom_repeat) nesting++;
             if (isendof(line, atom_repeat) && --nesting == 0) break;
         }
-        end = nextstatement(line);
+        end = statementafter(st, line);
     } else {
         end = nextstatement(part);
     }
-    word->link = int32_t(end - part);
     *partend = end;
     return 0;
 }
@@ -1021,8 +1044,8 @@ int16_t elsecrawl(BlockState* st, Atom* part, Atom** partend, bool* block) {
 }
 
 int16_t ifcrawl(BlockState* st, Atom* ifatom, Atom** after) {
-    if (ifatom->link >= 0) {
-        *after = ifatom + ifatom->link;
+    if (Atom* kept = keptextent(st, ifatom)) {
+        *after = kept;
         return 0;
     }
     // Every nested if and every else if of a chain is crawled one call deeper: the stack is looked at
@@ -1043,7 +1066,7 @@ int16_t ifcrawl(BlockState* st, Atom* ifatom, Atom** after) {
     Atom* end = partend;
     if (block && inblock(st, partend) && isendof(partend, atom_if)) {
         if (int16_t err = mustend(st, partend + 2)) return err;
-        end = nextstatement(partend);
+        end = statementafter(st, partend);
     } else if (inblock(st, partend) && partend->id == atom_else) {
         Atom* elseend = nullptr;
         bool elseblock = false;
@@ -1051,10 +1074,9 @@ int16_t ifcrawl(BlockState* st, Atom* ifatom, Atom** after) {
         end = elseend;
         if (elseblock) {
             if (int16_t err = mustend(st, elseend + 2)) return err;
-            end = nextstatement(elseend);
+            end = statementafter(st, elseend);
         }
     }
-    ifatom->link = int32_t(end - ifatom);
     *after = end;
     return 0;
 }

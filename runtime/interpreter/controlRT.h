@@ -62,9 +62,11 @@ void trimswitchque();
 RepeatEntry* repeattop();
 
 // The crawlers: they find the extent of a then part (from the atom after "then"), of an else part (from
-// the atom after "else") or of a whole if structure (from the "if" atom), and cache it in that atom's
-// link. *partend is the first atom of the line that follows the part (a block part: the else or end if
-// line that closes it); *block says whether the part is a block of lines. 0, or 21, 25, 26, 28, 19.
+// the atom after "else") or of a whole if structure (from the "if" atom). *partend is the first atom of
+// the line that follows the part (a block part: the else or end if line that closes it); *block says
+// whether the part is a block of lines. 0, or 21, 25, 26, 28, 19. The compiler runs them once for each
+// structure word of a handler (compiledRT.h); in a block run on the handler's compiled form they answer
+// the extent it found.
 int16_t thencrawl(BlockState* st, Atom* part, Atom** partend, bool* block);
 int16_t elsecrawl(BlockState* st, Atom* part, Atom** partend, bool* block);
 int16_t ifcrawl(BlockState* st, Atom* ifatom, Atom** after);

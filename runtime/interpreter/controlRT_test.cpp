@@ -200,7 +200,7 @@ TEST(ControlRT, IfForms) {
          "put 2 into x\rif x = 1 then put \"one\" into out\relse if x = 2 then put \"two\" into out\r"
          "else put \"many\" into out",
          0, "two"},
-        {"runs again from the cache",
+        {"runs again from its compiled form",
          "repeat with i = 1 to 3\rif i = 2 then\rput \"b\" after out\relse\r"
          "put \"a\" after out\rend if\rend repeat",
          0, "aba"},
@@ -533,8 +533,18 @@ EndRepeatOutcome endrepeatstep(uint32_t seed, Atom* atoms, const uint8_t* text, 
     // The statement: "end repeat" (atom 0) or "end repeat now" (atom 3).
     const int64_t at = pick(3) == 0 ? 3 : 0;
     HierSlot slot{};
-    BlockState st{&slot, text, atoms, atoms + natoms,           nilhandle, nullptr, in.repeatbase,
-                  0,     0,    0,     atoms + (at == 0 ? 3 : 7)};
+    BlockState st{&slot,
+                  text,
+                  atoms,
+                  atoms + natoms,
+                  nilhandle,
+                  nullptr,
+                  in.repeatbase,
+                  0,
+                  0,
+                  0,
+                  atoms + (at == 0 ? 3 : 7),
+                  nullptr};
     EndRepeatOutcome out;
     for (auto& w : mainglobals.appshell.paramtext) w[0] = 0;
     mainglobals.appshell.paramerror = 0;

@@ -603,7 +603,7 @@ TEST_F(Eval, NumberRowsGiveTheOperandStacksAnswers) {
         }
         Line fast(plain), slow(wrapped);
         // Some rows find their first operator's spare word taken by another reader's word, which stays.
-        const uint32_t foreign = pick(6) == 0 ? kAtomNextStatement | uint32_t(pick(1000)) : 0;
+        const uint32_t foreign = pick(6) == 0 ? kAtomNameKey | uint32_t(pick(1000)) : 0;
         if (foreign) fast.atoms()[1].spare = foreign;
         // Twice each: the first pass converts the literals and keeps the row's shape, which the second
         // then finds in their atoms.

@@ -63,6 +63,7 @@ OSErr closegap(int32_t i) {
 // Disposes entry i's three handles and removes it.
 void removeentry(int32_t i) {
     HierSlot e = entries()[i];
+    dropcompiled(e.atoms);
     disposeifvalid(e.script);
     disposeifvalid(e.atoms);
     disposeifvalid(e.owner);
@@ -169,6 +170,7 @@ void inithiers() {
         mainglobals.interpreter.emptyscript = DebugNewHandleClear(kScriptTrailer);
     HierSlot& e = mainglobals.interpreter.emptyhier;
     if (madehiers()) {
+        dropcompiled(e.atoms);
         disposeifvalid(e.script);
         disposeifvalid(e.atoms);
         disposeifvalid(e.owner);

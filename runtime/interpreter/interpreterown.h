@@ -1,14 +1,16 @@
 // The interpreter's own state between calls: what only this library's code reads and writes (the
-// lowered keyword spellings, the pacing ticks, the script cache's hints and its last hold, the marks of
-// the front and back script entries, the level stack's address, the line index of the chunk evaluator
-// and the handlers' spare variable tables), reached through interpreterown() (the global record keeps
-// the record, runtime/core/librarystate.h).
+// lowered keyword spellings, the pacing ticks, the script cache's hints, its last hold and the handlers'
+// compiled forms, the marks of the front and back script entries, the level stack's address, the line
+// index of the chunk evaluator and the handlers' spare variable tables), reached through
+// interpreterown() (the global record keeps the record, runtime/core/librarystate.h).
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/compiledRT.h"
 #include "runtime/types/hierslot.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 // The sends between two reads of the clock by the pacing (sendRT): a read costs more than the rest of
@@ -36,6 +38,24 @@ struct InterpreterOwn {
         HierSlot* entry = nullptr;
     };
     LastHold lasthold;
+    // The compiled forms of the handlers run, by the handle of the atom list they were compiled from
+    // (compiledRT.h): an entry's forms go when its list does.
+    std::unordered_map<uint32_t, CompiledScript> compiled;
+    // The form the last look-up answered and what it was asked for (the list's handle and stamp, the
+    // name atom and the block's end), so that a handler called again and again finds it at once.
+    struct LastForm {
+        uint32_t atoms = 0;
+        uint32_t created = 0;
+        const Atom* name = nullptr;
+        const Atom* end = nullptr;
+        CompiledHandler* form = nullptr;
+        // Whether it was asked for the form of the same handler.
+        bool answers(const HierSlot* slot, const Atom* handler, const Atom* blockend) const {
+            return form && atoms == slot->atoms.id && created == slot->created && name == handler &&
+                   end == blockend;
+        }
+    };
+    LastForm lastform;
 
     // ---- the front and back script entries ----
     // 1: the front or back script entry of the same index must be rebuilt (its object's script changed

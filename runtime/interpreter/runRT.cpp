@@ -4,8 +4,10 @@
 
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/blockstepRT.h"
+#include "runtime/interpreter/compiledRT.h"
 #include "runtime/interpreter/controlRT.h"
 #include "runtime/interpreter/evalRT.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/types/errors.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
@@ -311,7 +313,7 @@ constexpr std::array<uint8_t, kStatementIds> kStatementIndex = [] {
     return index;
 }();
 
-// statementfor, inline for the executor.
+// statementfor's look-up: the control structures' table first, then this module's.
 inline StatementFn statementof(int32_t atomid) {
     if (StatementFn fn = controlstatement(atomid)) return fn;
     if (atomid < 0 || atomid >= kStatementIds) return nullptr;
@@ -319,13 +321,94 @@ inline StatementFn statementof(int32_t atomid) {
     return i ? kStatements[size_t(i - 1)].fn : nullptr;
 }
 
-// The line after the statement at stmt: the distance the statement's first atom keeps (nextstatement),
-// inline for the executor; the first time through nextstatement, which finds and keeps it.
-inline Atom* lineafter(Atom* stmt) {
-    const uint32_t spare = stmt->spare;
-    if ((spare & (kAtomNameKey | kAtomNextStatement)) == kAtomNextStatement)
-        return stmt + (spare & ~kAtomNextStatement);
-    return nextstatement(stmt);
+// The record of the statement at `stmt` in the form (one made in *made when the form has none).
+inline const CompiledStatement* recordof(const CompiledHandler* form, Atom* name, Atom* stmt,
+                                         CompiledStatement* made) {
+    if (form) {
+        if (const CompiledStatement* r = form->recordat(stmt); r && r->kind != CompiledKind::word) return r;
+        if (stmt >= name + form->end) {
+            // Past the form's block, where no block run on it goes on: nothing to read there.
+            *made = CompiledStatement{};
+            made->kind = CompiledKind::empty;
+            made->atom = made->after = stmt;
+            return made;
+        }
+    }
+    *made = statementrecord(stmt);
+    return made;
+}
+
+// The record of the statement at `next`, after the statement of record `s` ran: the record of the
+// statement after it, or of where its loop's passes begin, when `next` is that statement's; else the
+// record found for `next`.
+inline const CompiledStatement* following(const CompiledHandler* form, Atom* name, const CompiledStatement* s,
+                                          Atom* next, CompiledStatement* made) {
+    if (next == s->after && s->next) return s->next;
+    if (const CompiledStatement* l = s->loopstart; l && next == l->atom) return l;
+    return recordof(form, name, next, made);
+}
+
+// The block from `first` up to `end` on the handler's form: the executor of runblock and runinner.
+[[gnu::always_inline]] inline int16_t runform(CompiledHandler* form, HierSlot* slot, Atom* name, Atom* first,
+                                              Atom* end, Handle vars, fred* result) {
+    if (!first || first >= end) return 0;
+    // nostack's test, made in line on this frame: while the floor it measured against stands, the
+    // straight sends from this frame have the reserve left too.
+    if (stackshortat(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), kStackReserve))
+        return kErrNoStack;
+    const uintptr_t reserved = mainglobals.interpreter.stackfloor;
+    const InterpHooks& hooks = mainglobals.hooks.interp;
+    BlockState st{slot, slot->text, name, end,     vars, result, mainglobals.interpreter.repeatdepth,
+                  0,    0,          0,    nullptr, form};
+
+    CompiledStatement made;
+    // A handler's body begins at its form's first record.
+    const CompiledStatement* s = form && !form->records.empty() && form->records.front().atom == first
+                                     ? &form->records.front()
+                                     : recordof(form, name, first, &made);
+    for (;;) {
+        // The flush here and the abort check below are given no tick count (0): each reads the clock
+        // itself when it needs it, so that a statement costs no clock read of its own.
+        if (mainglobals.appshell.flushpending && hooks.checkflush) hooks.checkflush(0);
+
+        Atom* stmt = s->atom;
+        st.next = s->after;
+        // Each statement starts with no error's words, so an error this one meets never shows a word of
+        // one an earlier statement met and left behind.
+        clearerrorwords();
+        int16_t r = 0;
+        if (s->kind == CompiledKind::routine) {
+            r = s->fn(&st, stmt);
+        } else if (s->kind == CompiledKind::command) {
+            r = sendstatementcommand(slot, stmt, st.text, vars, reserved);
+            if (r > 0) post(&st, stmt);
+        }
+        if (r != 0) return r;
+
+        // The player's check answers most calls with no tick count by counting them: that count is made
+        // here without the call (see InterpHooks::countedabort).
+        if (hooks.isabort && !abortcountedinline()) {
+            if (int16_t abort = hooks.isabort(0)) {
+                post(&st, st.next);
+                return abort;
+            }
+        }
+        s = following(form, name, s, st.next, &made);
+        // The `end repeat` line after a statement of a loop's body is taken in the same pass of this
+        // loop, as the routine the line's word names takes it, but without a pacing and abort check of
+        // its own: the body's statement made them, and a body of none takes the line as any other.
+        if (Atom* line = st.next; line < end && line->id == atom_end && line[1].id == atom_repeat) {
+            st.next = s->after;
+            clearerrorwords();
+            if (const int16_t ended = endrepeat(&st, line)) return ended;
+            s = following(form, name, s, st.next, &made);
+        }
+        if (st.next >= end || st.next->id == atom_endofhand) {
+            if (mainglobals.interpreter.repeatdepth == st.repeatbase) return st.pending;
+            post(&st, st.next);
+            return kErrNoEndRepeat;
+        }
+    }
 }
 
 }  // namespace
@@ -359,73 +442,21 @@ StatementFn statementfor(int32_t atomid) {
 }
 
 Atom* nextstatement(Atom* stmt) {
-    // The distance depends only on the atom list, which does not change while it lives: it is kept in
-    // the atom's spare word the first time, unless the word holds a handler name's key.
-    const uint32_t spare = stmt->spare;
-    if ((spare & (kAtomNameKey | kAtomNextStatement)) == kAtomNextStatement)
-        return stmt + (spare & ~kAtomNextStatement);
     Atom* a = stmt;
     while (a->id != atom_endofline && a->id != atom_endofhand) a++;
-    Atom* next = a->id == atom_endofline ? a + 1 : a;
-    const ptrdiff_t distance = next - stmt;
-    if (spare == 0 && distance < ptrdiff_t(kAtomNextStatement))
-        stmt->spare = kAtomNextStatement | uint32_t(distance);
-    return next;
+    return a->id == atom_endofline ? a + 1 : a;
 }
 
 int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars, fred* result) {
     if (!first || first >= end) return 0;
-    // nostack's test, made in line on this frame: while the floor it measured against stands, the
-    // straight sends from this frame have the reserve left too.
-    if (stackshortat(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), kStackReserve))
-        return kErrNoStack;
-    const uintptr_t reserved = mainglobals.interpreter.stackfloor;
-    const InterpHooks& hooks = mainglobals.hooks.interp;
-    BlockState st{slot, slot->text, name, end,    vars, result, mainglobals.interpreter.repeatdepth,
-                  0,    0,          0,    nullptr};
+    // The form of the handler called last is taken here; any other is looked up.
+    const InterpreterOwn::LastForm& last = interpreterown().lastform;
+    CompiledHandler* form = last.answers(slot, name, end) ? last.form : compiledhandler(slot, name, end);
+    return runform(form, slot, name, first, end, vars, result);
+}
 
-    Atom* stmt = first;
-    for (;;) {
-        // The flush here and the abort check below are given no tick count (0): each reads the clock
-        // itself when it needs it, so that a statement costs no clock read of its own.
-        if (mainglobals.appshell.flushpending && hooks.checkflush) hooks.checkflush(0);
-
-        st.next = lineafter(stmt);
-        // Each statement starts with no error's words, so an error this one meets never shows a word of
-        // one an earlier statement met and left behind.
-        clearerrorwords();
-        int16_t r;
-        if (stmt->id == atom_endofline) {
-            r = 0;  // an empty line
-        } else if (StatementFn fn = statementof(stmt->id)) {
-            r = fn(&st, stmt);
-        } else {
-            r = sendstatementcommand(slot, stmt, st.text, vars, reserved);
-            if (r > 0) post(&st, stmt);
-        }
-        if (r != 0) return r;
-
-        // The player's check answers most calls with no tick count by counting them: that count is made
-        // here without the call (see InterpHooks::countedabort).
-        if (hooks.isabort && !abortcountedinline()) {
-            if (int16_t abort = hooks.isabort(0)) {
-                post(&st, st.next);
-                return abort;
-            }
-        }
-        // The `end repeat` line after a statement of a loop's body is taken in the same pass of this
-        // loop, as the routine the line's word names takes it, but without a pacing and abort check of
-        // its own: the body's statement made them, and a body of none takes the line as any other.
-        if (Atom* line = st.next; line < end && line->id == atom_end && line[1].id == atom_repeat) {
-            st.next = lineafter(line);
-            clearerrorwords();
-            if (const int16_t ended = endrepeat(&st, line)) return ended;
-        }
-        if (st.next >= end || st.next->id == atom_endofhand) {
-            if (mainglobals.interpreter.repeatdepth == st.repeatbase) return st.pending;
-            post(&st, st.next);
-            return kErrNoEndRepeat;
-        }
-        stmt = st.next;
-    }
+int16_t runinner(BlockState* st, Atom* first, Atom* end) {
+    if (!first || first >= end) return 0;
+    CompiledHandler* form = st->form ? st->form : compiledhandler(st->slot, st->name, end);
+    return runform(form, st->slot, st->name, first, end, st->vars, st->result);
 }

@@ -5,7 +5,9 @@
 // first, then this module's, the declarations (global, local, enum, constant, globals), return, pass
 // and the drop verdicts. Any other line is a command, handed whole to `sendstatementcommand` (the send
 // of sendmes, straight to the built-ins for a command word no script defines) from the running
-// handler's slot, so that the scripts see it before the externals and the built-ins.
+// handler's slot, so that the scripts see it before the externals and the built-ins. The executor
+// runs a handler's compiled form (compiledRT.h), made on its first run: each statement's routine and
+// the statement after it are found there, not in the atoms, on every pass.
 //
 // Between statements the executor keeps the program alive through the interpreter hooks of sendRT.h
 // (busy cursor, sound, window flushing, the autorelease pool, the abort key).
@@ -18,19 +20,22 @@
 
 #include <cstdint>
 
+struct CompiledHandler;
+
 // The state of one runblock call, handed to every statement routine.
 struct BlockState {
-    HierSlot* slot;       // the running handler's path slot: the context and the walk's start
-    const uint8_t* text;  // its script text as the block began (a refresh of the slot leaves it)
-    Atom* name;           // the handler's name atom
-    Atom* end;            // the block ends when the next statement would begin at or after this atom
-    Handle vars;          // the handler's table
-    fred* result;         // the result cell of a running function handler, else null
-    int16_t repeatbase;   // the repeat-queue depth on entry
-    int16_t casesearch;   // the switch statement's case-search flag
-    int16_t caught;       // the error a try caught
-    int16_t pending;      // the result the block answers when it reaches its end (0, or -995)
-    Atom* next;           // where the next statement begins: the routine may move it
+    HierSlot* slot;         // the running handler's path slot: the context and the walk's start
+    const uint8_t* text;    // its script text as the block began (a refresh of the slot leaves it)
+    Atom* name;             // the handler's name atom
+    Atom* end;              // the block ends when the next statement would begin at or after this atom
+    Handle vars;            // the handler's table
+    fred* result;           // the result cell of a running function handler, else null
+    int16_t repeatbase;     // the repeat-queue depth on entry
+    int16_t casesearch;     // the switch statement's case-search flag
+    int16_t caught;         // the error a try caught
+    int16_t pending;        // the result the block answers when it reaches its end (0, or -995)
+    Atom* next;             // where the next statement begins: the routine may move it
+    CompiledHandler* form;  // the handler's compiled form (compiledRT.h), or null
 };
 
 // A statement routine: `stmt` is the statement's first atom and st->next already points behind its
@@ -43,7 +48,11 @@ StatementFn statementfor(int32_t atomid);
 
 // Runs the block from `first` up to `end` for the handler whose name atom is `name`. 0 when it ran to
 // its end, a positive error, or a statement result code (-995 .. -1000).
+// The block runs on the handler's compiled form (compiledRT.h), compiled on its first run.
 int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars, fred* result);
+// runblock for a block inside the handler that `st` runs (a part of an if, a try or a catch), on the
+// handler's form.
+int16_t runinner(BlockState* st, Atom* first, Atom* end);
 // True when the installed abort check would answer 0 to a call with no tick count by only counting it
 // (see InterpHooks::countedabort): the count is made here and the check need not be called.
 [[gnu::always_inline]] inline bool abortcountedinline() {

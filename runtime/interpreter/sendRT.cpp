@@ -255,8 +255,7 @@ int16_t nameentry(Handle table, int32_t k, ConstStr255Param name) {
 int16_t checkformal(Atom* f, const uint8_t* text) {
     const uint32_t passed = mainglobals.interpreter.strictvariablenames ? 2u : 1u;
     const uint32_t spare = f->spare;
-    const bool marked =
-        (spare & (kAtomNameKey | kAtomNextStatement | kAtomFormalChecked)) == kAtomFormalChecked;
+    const bool marked = (spare & (kAtomNameKey | kAtomFormalChecked)) == kAtomFormalChecked;
     if (marked && (spare & passed)) return 0;
     Str255 name;
     makestr(f, text, name);

@@ -122,6 +122,24 @@ TEST_F(ScriptTest, AHandlerThatReplacesItsOwnScript) {
     EXPECT_EQ(kit->global("said"), "9");
 }
 
+// The handler that replaces its script inside a loop goes on with the structures of its old text to its
+// end: the loop's later passes, the if and else parts.
+TEST_F(ScriptTest, AHandlerThatReplacesItsOwnScriptInALoopRunsOnToItsEnd) {
+    ASSERT_EQ(typed("put \"on hello\" & return & \"global said\" & return & \"put 9 into said\" & return & "
+                    "\"end hello\" into newscript"),
+              0);
+    ASSERT_EQ(setcardscript("\"on hello\" & return & \"global said, newscript\" & return & "
+                            "\"repeat with i = 1 to 3\" & return & \"if i = 2 then\" & return & "
+                            "\"set the script of this card to newscript\" & return & \"else\" & return & "
+                            "\"put i after said\" & return & \"end if\" & return & \"end repeat\" & return & "
+                            "\"end hello\""),
+              0);
+    EXPECT_EQ(typed("hello"), 0);
+    EXPECT_EQ(kit->global("said"), "13");
+    EXPECT_EQ(typed("hello"), 0);
+    EXPECT_EQ(kit->global("said"), "9");
+}
+
 TEST_F(ScriptTest, ContentsAndTitleBars) {
     EXPECT_EQ(run("set the contents of card 1 to \"notes\""), 0);
     EXPECT_EQ(get("the contents of card 1"), "notes");

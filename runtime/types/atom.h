@@ -28,25 +28,23 @@ struct Atom {
                           // message walk's key once taken (sendRT, kAtomNameKey set);
                           // a handler's formal parameters: the name checks it passed (sendRT,
                           // kAtomFormalChecked set); the first operator of a short arithmetic row:
-                          // the row's shape once read (evalRT, kAtomRowShape set); any other atom: the
-                          // distance to the next statement once found (runRT, kAtomNextStatement set);
-                          // the opening bracket of a function call: the call's span once scanned
-                          // (evalRT, kAtomCallSpan set); else 0
+                          // the row's shape once read (evalRT, kAtomRowShape set); the opening bracket
+                          // of a function call: the call's span once scanned (evalRT, kAtomCallSpan
+                          // set); else 0
 };
 static_assert(sizeof(Atom) == 48, "Atom keeps its host layout");
 
-// The marks of what an atom's spare word holds: a handler name's walk key, or the distance in atoms to
-// the statement after the one the atom lies in (the rest of the word).
+// The marks of what an atom's spare word holds: a handler name's walk key (the rest of the word).
 inline constexpr uint32_t kAtomNameKey = 0x80000000u;
-inline constexpr uint32_t kAtomNextStatement = 0x40000000u;
 // A formal parameter's name passed the variable-name check with strictVariableNames off (bit 0) or on
-// (bit 1), neither of the two marks above set.
+// (bit 1), the mark above not set.
 inline constexpr uint32_t kAtomFormalChecked = 0x20000000u;
 // The first operator of a row of one to three arithmetic operators between simple operands: the number
-// of operators (bits 0-1) and whether all are "+", "-" or "*" (bit 2), none of the three marks above set.
+// of operators (bits 0-1) and whether all are "+", "-" or "*" (bit 2), neither of the two marks above
+// set.
 inline constexpr uint32_t kAtomRowShape = 0x10000000u;
 // The opening bracket right after a function call's name: the distance in atoms from the name to the
-// atom after its matching closing bracket (the rest of the word), none of the four marks above set.
+// atom after its matching closing bracket (the rest of the word), none of the three marks above set.
 inline constexpr uint32_t kAtomCallSpan = 0x08000000u;
 
 // What a plain word (id atom_unknown or atom_variable, no literal text) keeps in its decimal field, which

@@ -1,0 +1,165 @@
+// The handler compiler: a handler's lines into statement records, kept beside the script cache entry.
+#include "runtime/interpreter/compiledRT.h"
+
+#include "runtime/interpreter/blockstepRT.h"
+#include "runtime/interpreter/controlRT.h"
+#include "runtime/interpreter/interpreterown.h"
+#include "runtime/types/atomids.h"
+
+namespace {
+
+bool opensapart(const Atom* a) {
+    return a->id == atom_then || a->id == atom_else;
+}
+
+// The record of atom `a` of the form being compiled, made when it has none: its index.
+int32_t recordindex(CompiledHandler* form, const Atom* a) {
+    const size_t d = size_t(a - form->name);
+    if (form->recordof[d] < 0) {
+        CompiledStatement r;
+        r.atom = form->name + d;
+        form->recordof[d] = int32_t(form->records.size());
+        form->records.push_back(r);
+    }
+    return form->recordof[d];
+}
+
+// Makes the record of atom `a` a statement's: the first atom of the statement after it.
+Atom* addstatement(CompiledHandler* form, Atom* a) {
+    const CompiledStatement made = statementrecord(a);
+    CompiledStatement& r = form->records[size_t(recordindex(form, a))];
+    r.fn = made.fn;
+    r.kind = made.kind;
+    r.after = made.after;
+    return made.after;
+}
+
+// Whether the loop of the repeat statement at `stmt` goes back to its repeat line for each pass (repeat
+// forever, while and until), not to its body (a count, with, for each).
+bool testsagain(const Atom* stmt) {
+    const Atom* a = stmt + 1;
+    if (a->id == atom_for) a++;
+    return endsline(a) || a->id == atom_forever || a->id == atom_while || a->id == atom_until;
+}
+
+}  // namespace
+
+CompiledStatement statementrecord(Atom* stmt) {
+    CompiledStatement r;
+    r.atom = stmt;
+    r.after = nextstatement(stmt);
+    if (stmt->id == atom_endofline) {
+        r.kind = CompiledKind::empty;
+    } else if (StatementFn fn = statementfor(stmt->id)) {
+        r.kind = CompiledKind::routine;
+        r.fn = fn;
+    } else {
+        r.kind = CompiledKind::command;
+    }
+    return r;
+}
+
+void compilehandler(HierSlot* slot, CompiledHandler* form) {
+    Atom* name = form->name;
+    Atom* end = name + form->end;
+    form->records.clear();
+    form->recordof.assign(size_t(form->end), -1);
+    // About one record for each line, of some five atoms.
+    form->records.reserve(size_t(form->end / 5 + 4));
+
+    // The statements: every line of the block, and the part after a then or else word that goes on on
+    // its line (a one-line part, which its structure runs as a block of its own).
+    for (Atom* line = nextstatement(name); line < end && line->id != atom_endofhand;) {
+        Atom* after = addstatement(form, line);
+        for (Atom* a = line; a < after && a < end && !endsline(a); a++) {
+            if (!opensapart(a)) continue;
+            recordindex(form, a);
+            if (a + 1 < end && !endsline(a + 1)) addstatement(form, a + 1);
+        }
+        line = after;
+    }
+    // Every record is made: the records are linked to each other.
+    std::vector<const CompiledStatement*> loops;  // the repeat statements open at a line
+    for (CompiledStatement& r : form->records) {
+        if (r.kind == CompiledKind::word) continue;
+        r.next = form->recordat(r.after);
+        if (r.next && r.next->kind == CompiledKind::word) r.next = nullptr;
+        const Atom* a = r.atom;
+        if (a->id == atom_repeat) {
+            loops.push_back(&r);
+        } else if (a->id == atom_end && a[1].id == atom_repeat && !loops.empty()) {
+            const CompiledStatement* opener = loops.back();
+            loops.pop_back();
+            r.loopstart = testsagain(opener->atom) ? opener : opener->next;
+        }
+    }
+
+    // The extents of the if structures' parts, from the last one back, so that the crawl of a structure
+    // finds those of the structures nested in it already made. The crawlers post nothing here: a crawl
+    // that fails leaves no extent, and the statement crawls again when it runs, posting its error there.
+    BlockState st{slot, slot->text, name, end,     nilhandle, nullptr, mainglobals.interpreter.repeatdepth,
+                  0,    0,          0,    nullptr, form};
+    form->compiling = true;
+    for (size_t i = form->records.size(); i-- > 0;) {
+        Atom* a = form->records[i].atom;
+        const bool isif = a->id == atom_if && form->records[i].kind == CompiledKind::routine;
+        if (!isif && !opensapart(a)) continue;
+        form->reach = -1;
+        Atom* partend = nullptr;
+        bool block = false;
+        int16_t err = 0;
+        if (isif)
+            err = ifcrawl(&st, a, &partend);
+        else if (a->id == atom_then)
+            err = thencrawl(&st, a + 1, &partend, &block);
+        else
+            err = elsecrawl(&st, a + 1, &partend, &block);
+        if (err) continue;
+        form->records[i].partend = int32_t(partend - name);
+        form->records[i].reach = form->reach;
+    }
+    form->compiling = false;
+    form->reach = -1;
+}
+
+CompiledHandler* compiledhandler(HierSlot* slot, Atom* name, Atom* end) {
+    InterpreterOwn& own = interpreterown();
+    InterpreterOwn::LastForm& last = own.lastform;
+    if (slot && last.answers(slot, name, end)) return last.form;
+    if (!slot || !HandleIsLive(slot->atoms) || !slot->atomptr || name < slot->atomptr || end <= name)
+        return nullptr;
+    const int64_t count = GetHandleSize(slot->atoms) / Size(sizeof(Atom));
+    const int64_t nameindex = name - slot->atomptr;
+    if (nameindex >= count || end - slot->atomptr >= count) return nullptr;
+
+    CompiledScript& script = own.compiled[slot->atoms.id];
+    if (script.created != slot->created || script.base != slot->atomptr) {
+        // Another list under the same handle: the forms kept are of the one that went.
+        if (last.atoms == slot->atoms.id) last = {};
+        script.handlers.clear();
+        script.created = slot->created;
+        script.base = slot->atomptr;
+    }
+    const int32_t blockend = int32_t(end - name);
+    CompiledHandler* found = nullptr;
+    for (const std::unique_ptr<CompiledHandler>& h : script.handlers)
+        if (h->nameindex == int32_t(nameindex) && h->end == blockend) found = h.get();
+    if (!found) {
+        auto form = std::make_unique<CompiledHandler>();
+        form->nameindex = int32_t(nameindex);
+        form->end = blockend;
+        form->name = name;
+        compilehandler(slot, form.get());
+        script.handlers.push_back(std::move(form));
+        found = script.handlers.back().get();
+    }
+    last = {slot->atoms.id, slot->created, name, end, found};
+    return found;
+}
+
+void dropcompiled(Handle atoms) {
+    if (!mainglobals.own.interpreter) return;
+    InterpreterOwn& own = interpreterown();
+    if (own.lastform.atoms == atoms.id) own.lastform = {};
+    own.compiled.erase(atoms.id);
+}

@@ -1,0 +1,94 @@
+// The compiled form of a handler: what the executor runs in place of reading the statements' atoms on
+// every pass.
+//
+// On the first run of a handler its lines are compiled once into statement records: each statement's
+// routine (from the statement table, statementfor) or its being sent as a command, its first atom and
+// the statement after it, and for the words that open the parts of an if structure (if, then, else) the
+// extent their crawler found. The form is kept beside the script cache entry whose atom list it was
+// compiled from (InterpreterOwn::compiled, keyed by the atom list's handle) and dropped with the list:
+// a script that changes gets a new entry and so a new form, while a handler still running keeps the old
+// list, and its form, through the hold it has on its entry.
+//
+// The records point at the atoms of the list and at each other: the list lives as long as its form, and
+// a form's records are all made before it runs. The extents count atoms from the handler's name atom.
+#pragma once
+#include "platform/memory/Memory.h"
+#include "runtime/interpreter/runRT.h"
+#include "runtime/types/atom.h"
+#include "runtime/types/hierslot.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// What a statement record runs.
+enum class CompiledKind : uint8_t {
+    word,     // no statement: the record of a then or else word inside a line, for its part's extent
+    empty,    // an empty line
+    routine,  // a statement of the statement table: its routine
+    command,  // any other line: sent as a command (sendstatementcommand)
+};
+
+// One record: a statement, a word that opens a part of an if structure, or both (an if, or an else
+// line).
+struct CompiledStatement {
+    StatementFn fn = nullptr;  // the statement's routine (kind routine)
+    Atom* atom = nullptr;      // the statement's first atom (or the word)
+    Atom* after = nullptr;     // the first atom of the statement after it (nextstatement)
+    // That statement's record, null when it lies past the handler's block.
+    const CompiledStatement* next = nullptr;
+    // An end repeat line: the record of the line its loop's next pass begins at (the repeat line of a
+    // loop that tests its condition again, else the first line of the body), or null.
+    const CompiledStatement* loopstart = nullptr;
+    // An if: the atom after the whole structure (ifcrawl). A then or else word: the first atom of the
+    // line after its part (thencrawl, elsecrawl). -1: the crawl failed when the handler was compiled, and
+    // is made again where the statement runs, so that it posts its error there.
+    int32_t partend = -1;
+    // The furthest line the crawl asked whether it lay in the block (-1 none): the extent stands in a
+    // block that ends after it, where the crawl would answer the same.
+    int32_t reach = -1;
+    CompiledKind kind = CompiledKind::word;
+};
+
+// The compiled form of one handler.
+struct CompiledHandler {
+    int32_t nameindex = 0;                   // the name atom's index in its list
+    int32_t end = 0;                         // the end of its block (runblock's `end`)
+    Atom* name = nullptr;                    // the name atom as the list lay when compiled
+    std::vector<CompiledStatement> records;  // in atom order
+    std::vector<int32_t> recordof;           // each atom from the name up to the end: its record, or -1
+    // While the crawlers run for the compiler: they post nothing and note the furthest line they ask
+    // about in `reach`.
+    bool compiling = false;
+    int32_t reach = -1;
+
+    // The record of the atom, null when it has none.
+    const CompiledStatement* recordat(const Atom* a) const {
+        const ptrdiff_t d = a - name;
+        if (d < 0 || d >= ptrdiff_t(recordof.size())) return nullptr;
+        const int32_t i = recordof[size_t(d)];
+        return i < 0 ? nullptr : &records[size_t(i)];
+    }
+};
+
+// The compiled forms of the handlers of one atom list.
+struct CompiledScript {
+    uint32_t created = 0;        // the cache entry's stamp
+    const Atom* base = nullptr;  // the list's first atom
+    std::vector<std::unique_ptr<CompiledHandler>> handlers;
+};
+
+// The compiled form of the handler of `slot` whose name atom is `name` and whose block ends at `end`,
+// compiled now when it has none. Null only when nothing could be kept (the executor then runs the
+// statements from a record made for each).
+CompiledHandler* compiledhandler(HierSlot* slot, Atom* name, Atom* end);
+// Compiles the handler's lines into `form` (its name, nameindex and end set).
+void compilehandler(HierSlot* slot, CompiledHandler* form);
+// The record of the statement beginning at `stmt`, made the way the compiler makes it (no extent).
+CompiledStatement statementrecord(Atom* stmt);
+// Drops the compiled forms of an atom list that is going.
+void dropcompiled(Handle atoms);
+
+// The compiled form as text, one line per record (compiledRT_dump.cpp).
+std::string dumpcompiled(const CompiledHandler& form, const uint8_t* text);

@@ -1,0 +1,84 @@
+// The compiled form's listing, for debugging and the compiler's tests.
+//
+// One line per record: "#index @atom kind", then for a statement "next=#record" (next=out for one past
+// the block), for an end repeat line "loop=#record" (where its loop's passes begin), for a structure word
+// whose extent was found "extent=@atom" (with "reach=@atom" when its crawl asked about a line of the block),
+// and after a bar the record's source from its first atom to the end of its line. Positions count atoms from
+// the handler's name atom.
+#include "runtime/interpreter/compiledRT.h"
+
+#include "runtime/interpreter/blockstepRT.h"
+
+#include <cstdio>
+
+namespace {
+
+const char* kindname(CompiledKind kind) {
+    switch (kind) {
+    case CompiledKind::word:
+        return "word";
+    case CompiledKind::empty:
+        return "empty";
+    case CompiledKind::routine:
+        return "routine";
+    case CompiledKind::command:
+        return "command";
+    }
+    return "?";
+}
+
+// The source bytes from atom `a` to the end of its line, returns as \r.
+void appendsource(std::string* out, const Atom* a, const uint8_t* text) {
+    const Atom* last = a;
+    while (!endsline(last)) last++;
+    if (last == a) return;
+    const int32_t from = a->offset;
+    const int32_t to = last[-1].offset + last[-1].length;
+    for (int32_t i = from; i < to; i++) {
+        const uint8_t c = text[i];
+        if (c == 13) {
+            *out += "\\r";
+        } else if (c >= 32 && c < 127) {
+            *out += char(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            *out += hex;
+        }
+    }
+}
+
+}  // namespace
+
+std::string dumpcompiled(const CompiledHandler& form, const uint8_t* text) {
+    std::string out;
+    char line[96];
+    for (size_t i = 0; i < form.records.size(); i++) {
+        const CompiledStatement& r = form.records[i];
+        std::snprintf(line, sizeof line, "#%zu @%td %s", i, r.atom - form.name, kindname(r.kind));
+        out += line;
+        if (r.kind != CompiledKind::word) {
+            if (r.next)
+                std::snprintf(line, sizeof line, " next=#%td", r.next - form.records.data());
+            else
+                std::snprintf(line, sizeof line, " next=out");
+            out += line;
+        }
+        if (r.loopstart) {
+            std::snprintf(line, sizeof line, " loop=#%td", r.loopstart - form.records.data());
+            out += line;
+        }
+        if (r.partend >= 0) {
+            std::snprintf(line, sizeof line, " extent=@%d", r.partend);
+            out += line;
+            if (r.reach >= 0) {
+                std::snprintf(line, sizeof line, " reach=@%d", r.reach);
+                out += line;
+            }
+        }
+        out += " | ";
+        appendsource(&out, r.atom, text);
+        out += '\n';
+    }
+    return out;
+}
