@@ -312,6 +312,9 @@ TEST(CardWindowDrawing, ACardSmallerThanTheInteriorHasGrayMarginsWithABlackEdge)
 }
 
 TEST(CardWindowDrawing, AClickOnAScrollBarScrollsWhileTheMouseIsDown) {
+    // The scroll sends its message to the card through the sends the start-up installs.
+    KeepState keep(mainglobals.hooks.interp, mainglobals.hooks.interpreter, mainglobals.commands.procs);
+    ASSERT_EQ(startupkit::install({"commandtable", "interphooks", "interpreterhooks"}), 0);
     CardWindow w(kStyleScrolling, kContent, 500, 600);
     drawedit(&w.r, nullptr);
     // The press on the down arrow of the vertical bar (window point 180, 290).

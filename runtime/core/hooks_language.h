@@ -1,9 +1,9 @@
 // The hook records of the interpreter, the built-in commands and functions, and the properties: the upcalls
 // these layers make to the layers above them, as fields of `mainglobals.hooks` (hooks.h).
 //
-// Every entry may be null: the caller then does what it did before anything was installed (each entry
-// says what). The player's start-up table builds each record whole (startupRT.cpp); tests assign
-// single entries and restore the record afterwards.
+// The player's start-up table builds each record whole (startupRT.cpp) and fills every entry, so that
+// callers need not test an entry for null. Tests install the records through the same table
+// (testing/startup) and change single entries, restoring the record afterwards.
 #pragma once
 #include "platform/foundation/CFCore.h"
 #include "platform/memory/Memory.h"
@@ -34,9 +34,7 @@ using EvalHandler = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* sc
 using ObjectResolver = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
                                    int32_t* count, ObjectDescriptor* desc);
 
-// What the evaluator reaches in the subsystems above and beside it (evalRT.h). Until installed a
-// property or constant answers 43 (no such property), a function 41 (no such function), and an object
-// reference names no spot (11).
+// What the evaluator reaches in the subsystems above and beside it (evalRT.h).
 struct EvalHooks {
     // Constants 5001..5037 (subsystem 7): the atom, the count (always 1) and the value.
     int16_t (*constant)(Atom* atom, int32_t* count, fred* value) = nullptr;
@@ -62,8 +60,7 @@ struct EvalHooks {
     int16_t (*targettext)(fred* value) = nullptr;
 };
 
-// The services a send and a block call on that belong to other subsystems (sendRT.h): a missing
-// built-in answers -1000, a missing service does nothing.
+// The services a send and a block call on that belong to other subsystems (sendRT.h).
 struct InterpHooks {
     // The built-in commands and functions (the dispatchers keyed by atom).
     int16_t (*syscom)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
@@ -74,7 +71,7 @@ struct InterpHooks {
     void (*checkflush)(uint32_t ticks) = nullptr;  // the timed flush of buffered windows (0: now)
     // The poll of a running script's pacing (the shell's): one waiting update event redrawn, its card
     // told with updateWindow unless a modal dialog runs, and the platform's events looked at, none
-    // taken. Until installed the pacing only flushes.
+    // taken.
     void (*pollevents)() = nullptr;
     int16_t (*isabort)(uint32_t ticks) = nullptr;  // 48 when the user cancels
     // The abort check whose calls with no tick count the statement loop may count in line: while the
@@ -104,16 +101,13 @@ using ChunkEvaluator = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t*
 
 // The interpreter's single upcalls: those of the script cache, the destinations and the chunks.
 struct InterpreterHooks {
-    // Flags a front or back script entry as stale (the front and back scripts); until installed
-    // markhier's refresh step flags nothing.
+    // Flags a front or back script entry as stale (the front and back scripts).
     StaleEntryHook staleentry = nullptr;
-    // The current window's background (the senders); until installed there is no background and its
-    // script is the empty script.
+    // The current window's background (the senders).
     CurrentBackgroundHook currentbackground = nullptr;
-    // "f() via obj" (the senders); until installed a call answers 41.
+    // "f() via obj" (the senders).
     ObjectEvalHook objecteval = nullptr;
-    // The evaluator's `expression` (chunk numbers) and `factor` (the source of a chunk); until installed
-    // chunk numbers and sources answer kErrNotHandled.
+    // The evaluator's `expression` (chunk numbers) and `factor` (the source of a chunk).
     ChunkEvaluator chunkexpression = nullptr;
     ChunkEvaluator chunkfactor = nullptr;
 };
@@ -122,10 +116,9 @@ struct InterpreterHooks {
 struct ErrorHooks {
     // Sends the message text: kErrorToObject a "send ... to object" line to the current card window
     // (going through while lockMessages is set), kErrorToShared to the shared project, kErrorToCard to
-    // the current card. The send's answer; until installed the dialog is shown.
+    // the current card. The send's answer; -1000 when nobody took it, and the dialog is then shown.
     int16_t (*sendscripterror)(int16_t where, const uint8_t* message, int32_t length) = nullptr;
-    // A caution alert with the title and message (short strings), "Cancel" answering 1 and "Quit" 2;
-    // until installed both go to standard error and the dialog answers "Cancel".
+    // A caution alert with the title and message (short strings), "Cancel" answering 1 and "Quit" 2.
     int16_t (*alert)(ConstStr255Param title, ConstStr255Param message) = nullptr;
     // Quitting from the dialog, after lockMessages is set: hand the project back to the editor when it
     // started us, tell the native externals, close every window and quit.
@@ -133,8 +126,7 @@ struct ErrorHooks {
     // The file system: closes every file scripts opened, as the reported error stops them (the built-in
     // scriptError command calls it too).
     int16_t (*closealluserfiles)() = nullptr;
-    // Printing: ends the print job held open before the error is reported (closebatchprintsession);
-    // until installed no job is ever held open.
+    // Printing: ends the print job held open before the error is reported (closebatchprintsession).
     int16_t (*closeprintjob)() = nullptr;
 };
 

@@ -13,6 +13,7 @@
 #include "runtime/fieldext/objectsRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/sendRT.h"
+#include "runtime/interpreter/sendRT_testkit.h"
 #include "runtime/interpreter/senderRT.h"
 #include "runtime/objectrefs/varsRT.h"
 #include "runtime/textengine/weRT.h"
@@ -88,6 +89,7 @@ struct ObjectsFixture : ::testing::Test {
     GDHandle saveddev = 0;
     Desk desk;
     KeepState<WindowSeam*> keepseam{mainglobals.seams.window};
+    StartupHooks hooks;  // the sends as the player installs them, with the log as the built-ins
     ScriptKit kit;
     ProjectContext project{};
     std::vector<Handle> owned;
@@ -115,7 +117,6 @@ struct ObjectsFixture : ::testing::Test {
         TextFace(0);
         mainglobals.seams.window = &desk;
         mainglobals.hooks.interp.syscom = logsyscom;
-        mainglobals.hooks.interpreter.currentbackground = currentbackground;
         mainglobals.hooks.eval.targettext = targetvalue;
         gLog = &log;
         project.pathtext = keep(ScriptKit::maketext("Disk:Demo"));
@@ -156,8 +157,6 @@ struct ObjectsFixture : ::testing::Test {
         mainglobals.appshell.inbackground = 0;
         mainglobals.interpreter.lockmessages = 0;
         mainglobals.rendering.live.field = LiveObject{};
-        mainglobals.hooks.interp = InterpHooks{};
-        mainglobals.hooks.interpreter.currentbackground = nullptr;
         mainglobals.hooks.eval.targettext = nullptr;
         gLog = nullptr;
         for (Handle h : owned)

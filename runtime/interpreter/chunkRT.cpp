@@ -153,11 +153,10 @@ int16_t chunknumber(HierSlot* context, Atom* atom, const uint8_t* script, Handle
             return 0;
         }
     }
-    const ChunkEvaluator evaluate = mainglobals.hooks.interpreter.chunkexpression;
-    if (!evaluate) return kErrNotHandled;
     fred value{};
     int32_t used = 0;
-    int16_t err = evaluate(context, atom, script, vartable, &used, &value);
+    int16_t err =
+        mainglobals.hooks.interpreter.chunkexpression(context, atom, script, vartable, &used, &value);
     if (err == 0) err = fredtolong(&value, n);
     disposfred(&value);
     if (err) return err;
@@ -374,9 +373,8 @@ int16_t sourcechunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle
         start = place.start;
         end = place.end;
     } else {
-        const ChunkEvaluator readsource = mainglobals.hooks.interpreter.chunkfactor;
-        if (!readsource) return kErrNotHandled;
-        if (int16_t err = readsource(context, atom + n, script, vartable, &used, &source)) {
+        if (int16_t err = mainglobals.hooks.interpreter.chunkfactor(context, atom + n, script, vartable,
+                                                                    &used, &source)) {
             disposfred(&source);
             return err;
         }

@@ -12,8 +12,8 @@
 // (mainglobals.hooks.chunk); in two-byte mode the value layer's own two-byte scanners answer instead.
 //
 // Chunk numbers are expressions: they are evaluated through the evaluator's `expression` and `factor`,
-// which the player installs as `mainglobals.hooks.interpreter.chunkexpression` and `chunkfactor`. Until
-// then chunk numbers and sources answer kErrNotHandled. Main thread only.
+// which the player installs as `mainglobals.hooks.interpreter.chunkexpression` and `chunkfactor`. Main
+// thread only.
 #pragma once
 #include "runtime/types/errors.h"
 #include "platform/memory/Memory.h"

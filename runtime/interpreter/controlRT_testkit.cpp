@@ -84,9 +84,9 @@ int16_t standincommand(HierSlot* context, Atom* atom, const uint8_t* text, Handl
 
 ControlKit::ControlKit() : kit_(std::make_unique<ScriptKit>()) {
     mainglobals.hooks.eval.constant = constant;
-    // The stand-in commands with the control structures' queue fitting and the error position.
-    mainglobals.hooks.interp =
-        InterpHooks{.syscom = standincommand, .posterror = posterror, .fitqueues = fitbothqueues};
+    // The start-up's hooks (the control structures' queue fitting, the error position and the rest)
+    // with the stand-in commands.
+    mainglobals.hooks.interp.syscom = standincommand;
     startupkit::install({"initqueues"});
     mainglobals.interpreter.repeatbase = mainglobals.interpreter.switchbase = -1;
     mainglobals.interpreter.trydepth = 0;
@@ -94,8 +94,6 @@ ControlKit::ControlKit() : kit_(std::make_unique<ScriptKit>()) {
 }
 
 ControlKit::~ControlKit() {
-    mainglobals.hooks.interp = InterpHooks{};
-    mainglobals.hooks.error = ErrorHooks{};
     kit_.reset();
     for (Handle* h : {&mainglobals.interpreter.repeatque, &mainglobals.interpreter.switchque,
                       &mainglobals.interpreter.errorobject})

@@ -2,9 +2,10 @@
 // installed and stand-ins for the few built-ins the scripts need.
 //
 // The stand-in commands are "put EXPR into|after|before DEST" (through the destinations, so chunks of
-// variables work) and "add EXPR to NAME"; the getters' `constant` answers the constant words.
-// Everything is undone when the kit goes.
+// variables work) and "add EXPR to NAME"; the getters' `constant` answers the constant words; every
+// other slot of the interpreter's hooks is the start-up's. Everything is undone when the kit goes.
 #pragma once
+#include "runtime/interpreter/sendRT_testkit.h"
 #include "testing/script/scriptkit.h"
 
 #include <memory>
@@ -24,6 +25,7 @@ class ControlKit {
     int16_t runbody(std::string_view body, std::string* value);
 
   private:
+    StartupHooks hooks_;
     std::unique_ptr<ScriptKit> kit_;
 };
 

@@ -174,8 +174,7 @@ int16_t destination(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     if (word == atom_target) {
         *count = the ? 2 : 1;
         fred ref{};
-        const EvalHooks& hooks = mainglobals.hooks.eval;
-        if (!hooks.targettext || hooks.targettext(&ref) != 0) return kErrNotASpot;
+        if (mainglobals.hooks.eval.targettext(&ref) != 0) return kErrNotASpot;
         Handle h{};
         fredtonewh(&ref, &h);
         disposfred(&ref);
@@ -188,9 +187,8 @@ int16_t destination(HierSlot* context, Atom* atom, const uint8_t* script, Handle
 
 int16_t destobject(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                    ObjectDescriptor* dest) {
-    const EvalHooks& hooks = mainglobals.hooks.eval;
-    if (!hooks.readobj) return kErrNotASpot;
-    if (int16_t err = hooks.readobj(context, atom, script, vartable, count, dest)) return err;
+    if (int16_t err = mainglobals.hooks.eval.readobj(context, atom, script, vartable, count, dest))
+        return err;
     return destfield(dest);
 }
 
@@ -284,9 +282,7 @@ int16_t loweval(Atom* atom, const uint8_t* script, Handle vartable, fred* value,
     default:
         return 0;
     }
-    const ObjectEvalHook send = mainglobals.hooks.interpreter.objecteval;
-    if (!send) return kErrNoSuchFunction;
-    return send(atom, script, vartable, value, desc);
+    return mainglobals.hooks.interpreter.objecteval(atom, script, vartable, value, desc);
 }
 
 int16_t getparam(Handle vartable, VarRecord* out, int16_t number) {

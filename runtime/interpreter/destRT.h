@@ -7,8 +7,7 @@
 // message box, the selection of the field being edited, and a field named by an object reference (the
 // field's stored text between its style table and its trailer, or the edited field's live text); any
 // of these narrowed by a chunk chain. Object references are resolved through the evaluator's hooks
-// (`mainglobals.hooks.eval.readobj`); until those are installed, a field or "me"/"target" destination
-// answers 11. Main thread only.
+// (`mainglobals.hooks.eval.readobj`). Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/objectrefs/varsRT.h"
@@ -39,8 +38,7 @@ int16_t destchunk(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
 
 // Evaluates the function call at the atoms in the message path of the resolved object ("f() via obj").
 // 0 with the value, 2 for the application or no object, 79 for an object whose window is not open, or
-// the sender's error. Until the senders are installed (`mainglobals.hooks.interpreter.objecteval`) a
-// call answers 41.
+// the sender's error; the senders evaluate it (`mainglobals.hooks.interpreter.objecteval`).
 int16_t loweval(Atom* atom, const uint8_t* script, Handle vartable, fred* value, ObjectDescriptor* desc);
 
 // Copies the record whose flag is the parameter number: 1, else 0.

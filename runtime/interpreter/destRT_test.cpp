@@ -122,7 +122,7 @@ TEST_F(Dest, WhatCannotReceiveAValue) {
         {"true", 1, 0, kErrCannotReceive},          {"\"text\"", 1, 0, kErrCannotReceive},
         {"missing", 0, 0, kErrCannotReceive},       {"selection", 1, 0, kErrNoEditedField},
         {"the selection", 1, 0, kErrNoEditedField}, {"param 2", 1, 0, kErrBadParameter},
-        {"card field 1", 1, 0, kErrNotASpot},       {"word 2 of true", 1, 0, kErrCannotReceive},
+        {"card field 1", 1, 0, kErrNoSuchCard},     {"word 2 of true", 1, 0, kErrCannotReceive},
     };
     for (const auto& c : cases) {
         Resolved r = resolve(c.destination, vars, c.create, c.itflag);

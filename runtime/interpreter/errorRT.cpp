@@ -46,9 +46,8 @@ bool menushown(const ObjectDescriptor& desc) {
     MenuLine line{};
     int16_t index = 0;
     if (hasmenu(desc.menuline.path, desc.menuline.menunum, &line, &index)) return true;
-    const auto dockmenuline = mainglobals.hooks.sender.dockmenuline;
     line = MenuLine{};
-    return dockmenuline && dockmenuline(&line) && line.path == desc.menuline.path &&
+    return mainglobals.hooks.sender.dockmenuline(&line) && line.path == desc.menuline.path &&
            line.menunum == desc.menuline.menunum;
 }
 
@@ -94,16 +93,9 @@ int16_t errortarget(const std::string& object) {
     return where;
 }
 
-// The headless dialog: the title and the message on standard error; the user goes on.
-int16_t headlessalert(ConstStr255Param title, ConstStr255Param message) {
-    std::fprintf(stderr, "%.*s\n%.*s\n", int(title[0]), reinterpret_cast<const char*>(title + 1),
-                 int(message[0]), reinterpret_cast<const char*>(message + 1));
-    return kDialogGoOn;
-}
-
 void quitfromdialog() {
     mainglobals.interpreter.lockmessages = 1;
-    if (const auto quit = mainglobals.hooks.error.quit) quit();
+    mainglobals.hooks.error.quit();
 }
 
 // Whether the dialog may let the program go on. Only error 85 never does; an error without a position
@@ -166,7 +158,7 @@ int16_t doerror(int16_t n) {
     // The send of scriptError below ends in its builder calling doerror again: that call reports nothing.
     if (mainglobals.interpreter.doerrorrunning) return n;
     // A job held open ends before the error is shown: its pages so far go where the job was going.
-    if (hooks.closeprintjob) hooks.closeprintjob();
+    hooks.closeprintjob();
     mainglobals.interpreter.doerrorrunning = 1;
     // The error's words, for the dialog the send ends in: the send itself may set others.
     ErrorWords words;
@@ -176,37 +168,29 @@ int16_t doerror(int16_t n) {
     const std::string object = errorobjecttext();
     const int16_t where = mainglobals.interpreter.erroroffset >= 0 ? errortarget(object) : kErrorToCard;
 
-    int16_t r = 0;
-    if (hooks.sendscripterror) {
-        std::string message;
-        if (where == kErrorToObject)
-            message = "send \"scriptError " + std::to_string(n) + "\" to " + object;
-        else
-            message = "scriptError " + std::to_string(n);
-        // The send command that carries the message to the object empties the result first: the result
-        // the failing statement left comes back unless a scriptError handler set another.
-        Handle result = mainglobals.valuecore.resulttext, kept = nilhandle;
-        if (where == kErrorToObject && validhandle(result) && GetHandleSize(result) > 0)
-            handtonewh(result, &kept);
-        r = hooks.sendscripterror(where, reinterpret_cast<const uint8_t*>(message.data()),
-                                  int32_t(message.size()));
-        if (HandleIsLive(kept)) {
-            result = mainglobals.valuecore.resulttext;
-            if (validhandle(result) && GetHandleSize(result) == 0) handtohand(kept, result);
-            DebugDisposeHandle(kept);
-        }
-        // Nobody took the message (no card to send it to, no dispatcher): close the files and show it as
-        // the built-in would.
-        if (r == kErrNotHandled) {
-            if (hooks.closealluserfiles) hooks.closealluserfiles();
-            showerrordialog(n);
-            r = 0;
-        }
-    } else {
-        // Nobody can send yet: the message would reach the built-in scriptError command, which shows the
-        // dialog and answers 0.
-        if (hooks.closealluserfiles) hooks.closealluserfiles();
+    std::string message;
+    if (where == kErrorToObject)
+        message = "send \"scriptError " + std::to_string(n) + "\" to " + object;
+    else
+        message = "scriptError " + std::to_string(n);
+    // The send command that carries the message to the object empties the result first: the result
+    // the failing statement left comes back unless a scriptError handler set another.
+    Handle result = mainglobals.valuecore.resulttext, kept = nilhandle;
+    if (where == kErrorToObject && validhandle(result) && GetHandleSize(result) > 0)
+        handtonewh(result, &kept);
+    int16_t r = hooks.sendscripterror(where, reinterpret_cast<const uint8_t*>(message.data()),
+                                      int32_t(message.size()));
+    if (HandleIsLive(kept)) {
+        result = mainglobals.valuecore.resulttext;
+        if (validhandle(result) && GetHandleSize(result) == 0) handtohand(kept, result);
+        DebugDisposeHandle(kept);
+    }
+    // Nobody took the message (no card to send it to, no dispatcher): close the files and show it as the
+    // built-in would.
+    if (r == kErrNotHandled) {
+        hooks.closealluserfiles();
         showerrordialog(n);
+        r = 0;
     }
     mainglobals.interpreter.doerrorrunning = 0;
     mainglobals.interpreter.reportwords = nullptr;
@@ -230,8 +214,7 @@ int16_t errordialog(int16_t code, int16_t n, int16_t goon) {
     Str255 title;
     title[0] = uint8_t(len);
     std::memcpy(title + 1, buf, size_t(len));
-    const auto alert = mainglobals.hooks.error.alert;
-    const int16_t answer = alert ? alert(title, message) : headlessalert(title, message);
+    const int16_t answer = mainglobals.hooks.error.alert(title, message);
     if (answer == kDialogGoOn && goon) return kDialogGoOn;
     if (answer == kDialogGoOn || answer == kDialogQuit) {
         quitfromdialog();

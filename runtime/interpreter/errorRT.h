@@ -9,8 +9,6 @@
 // Where the scriptError message goes is chosen here, from the error object resolved and the windows and
 // menus open; the Option key is the platform's. What lies above the interpreter is reached through
 // `mainglobals.hooks.error` (ErrorHooks): sending the scriptError message, the alert and the quit path.
-// Without hooks the scriptError message goes straight to the dialog, and the dialog is headless: its
-// title and message are written to standard error and it answers "Cancel".
 #pragma once
 #include "platform/memory/MacTypes.h"
 #include "runtime/types/atom.h"

@@ -13,6 +13,8 @@
 #include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "testing/startup/startupkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -53,11 +55,13 @@ struct Seen {
 };
 Seen seen;
 
+// The error hooks the start-up installs, with the send, the dialog and the quit standing in.
 struct WithHooks {
+    KeepState<ErrorHooks> keep{mainglobals.hooks.error};
     WithHooks() {
         seen = Seen{};
+        EXPECT_EQ(startupkit::install({"errorhooks"}), 0);
         ErrorHooks& h = mainglobals.hooks.error;
-        h = ErrorHooks{};
         h.sendscripterror = [](int16_t where, const uint8_t* m, int32_t n) {
             seen.sends.emplace_back(where, std::string(reinterpret_cast<const char*>(m), size_t(n)));
             if (seen.reenter) {
@@ -73,7 +77,6 @@ struct WithHooks {
         h.quit = [] { seen.quits++; };
     }
     ~WithHooks() {
-        mainglobals.hooks.error = ErrorHooks{};
         mainglobals.interpreter.lockmessages = 0;
         mainglobals.interpreter.lockerrordialogs = 0;
     }
@@ -222,26 +225,24 @@ TEST(ErrorRT, OptionOnlyErrorAndNoError) {
     holdmodifiers(0);
 }
 
-// Without hooks the message goes straight to the dialog, which writes to standard error and goes on.
-TEST(ErrorRT, HeadlessDialog) {
-    mainglobals.hooks.error = ErrorHooks{};
+// A message nobody takes goes straight to the dialog, which shows the number and its text and goes on.
+TEST(ErrorRT, AnUntakenMessageGoesToTheDialog) {
+    WithHooks hooks;
+    seen.sendanswer = kErrNotHandled;
     clearposterror();
-    testing::internal::CaptureStderr();
     EXPECT_EQ(doerror(kErrNoEndRepeat), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Vedudaz Error Number 36:\n" + listitem(kErrNoEndRepeat) + "\n");
+    EXPECT_EQ(seen.sends.size(), 1u);
 
-    testing::internal::CaptureStderr();
     EXPECT_EQ(errordialog(kErrorDialogCode, 300, 1), kDialogGoOn);
     const std::string fallback = listitem(kErrUnknownError);
     EXPECT_FALSE(fallback.empty());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Vedudaz Error Number 300:\n" + fallback + "\n");
+    EXPECT_EQ(seen.titles,
+              (std::vector<std::string>{"Vedudaz Error Number 36:", "Vedudaz Error Number 300:"}));
+    EXPECT_EQ(seen.messages, (std::vector<std::string>{listitem(kErrNoEndRepeat), fallback}));
 
     mainglobals.interpreter.lockerrordialogs = 1;
-    testing::internal::CaptureStderr();
     EXPECT_EQ(showerrordialog(5), kDialogQuit);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    mainglobals.interpreter.lockerrordialogs = 0;
+    EXPECT_EQ(seen.titles.size(), 2u);
 }
 
 // An error is shown with its words only when they are its own and every word its text names is known;

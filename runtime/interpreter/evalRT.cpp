@@ -370,13 +370,13 @@ int16_t selectiontext(fred* value) {
     if (e <= s) return charstonewfred("", 0, value);
     return charstonewfred(HandlePtr(text) + s, e - s, value);
 }
-int16_t callhook(EvalHandler h, int16_t missing, HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt,
-                 int32_t* count, fred* value) {
-    return h ? h(ctx, atom, script, vt, count, value) : missing;
+int16_t callhook(EvalHandler h, HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int32_t* count,
+                 fred* value) {
+    return h(ctx, atom, script, vt, count, value);
 }
 int16_t objectcontents(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int32_t* count,
                        fred* value) {
-    return callhook(hooks().sourceobject, kErrNotASpot, ctx, atom, script, vt, count, value);
+    return callhook(hooks().sourceobject, ctx, atom, script, vt, count, value);
 }
 // "me" and "target": the contents of the object whose reference text is given.
 int16_t referencecontents(HierSlot* ctx, Handle reference, const uint8_t* script, Handle vt, fred* value) {
@@ -422,8 +422,7 @@ int16_t thereis(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int
     int32_t n = 0;
     ObjectDescriptor desc{};
     // An object that cannot be read does not exist, but a stack run short is no answer about it.
-    const int16_t found =
-        hooks().readobj ? hooks().readobj(ctx, atom + at, script, vt, &n, &desc) : kErrNotASpot;
+    const int16_t found = hooks().readobj(ctx, atom + at, script, vt, &n, &desc);
     if (found == kErrNoStack) return kErrNoStack;
     if (found == 0) {
         if (!withname)
@@ -431,7 +430,7 @@ int16_t thereis(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int
         else if (name[0] >= 2 && name[1] == '_' && name[2] == '_')
             exists = false;
         else
-            exists = hooks().lowuserprop && hooks().lowuserprop(&desc, name);
+            exists = hooks().lowuserprop(&desc, name);
         fieldseam().writeobj(&desc);
     }
     *count = at + n;
@@ -471,23 +470,17 @@ int16_t functioncall(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt
         at++;
         ObjectDescriptor desc{};
         int32_t n = 0;
-        if (!hooks().scanobj) return kErrNotASpot;
         if (int16_t err = hooks().scanobj(ctx, atom + at, script, vt, &n, &desc)) return err;
         const bool stamped = desc.kind >= 3 && desc.kind <= 8 && desc.kind != 7;
         const int32_t cardflip = stamped ? desc.wind.cardflip : 0;
         const int32_t windflip = stamped ? desc.wind.windflip : 0;
         const int32_t cardnum = stamped ? desc.wind.cardnum : 0;
         int16_t err = loweval(atom, script, vt, value, &desc);
-        if (hooks().safewriteobj)
-            hooks().safewriteobj(&desc, cardflip, windflip, cardnum);
-        else
-            fieldseam().writeobj(&desc);
+        hooks().safewriteobj(&desc, cardflip, windflip, cardnum);
         *count = at + n;
         return err;
     }
     *count = at;
-    if (!hooks().sendfunction)
-        return callhook(hooks().sysfun, kErrNoSuchFunction, ctx, atom, script, vt, count, value);
     return hooks().sendfunction(ctx, atom, script, vt, value);
 }
 
@@ -504,16 +497,14 @@ int16_t theform(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int
         return selectiontext(value);
     }
     if ((id == atom_unknown || id == atom_variable) && a[1].id == atom_of)
-        return callhook(hooks().userprop, kErrNoSuchProperty, ctx, atom, script, vt, count, value);
-    if (isatomproperty(id))
-        return callhook(hooks().property, kErrNoSuchProperty, ctx, atom, script, vt, count, value);
-    if (isatomfunction(id))
-        return callhook(hooks().sysfun, kErrNoSuchFunction, ctx, atom, script, vt, count, value);
+        return callhook(hooks().userprop, ctx, atom, script, vt, count, value);
+    if (isatomproperty(id)) return callhook(hooks().property, ctx, atom, script, vt, count, value);
+    if (isatomfunction(id)) return callhook(hooks().sysfun, ctx, atom, script, vt, count, value);
     if (isatomnameform(id)) {
         if (a[1].id == atom_date || a[1].id == atom_time)
-            return callhook(hooks().sysfun, kErrNoSuchFunction, ctx, atom, script, vt, count, value);
+            return callhook(hooks().sysfun, ctx, atom, script, vt, count, value);
         if (a[1].id == atom_name || a[1].id == atom_id)
-            return callhook(hooks().property, kErrNoSuchProperty, ctx, atom, script, vt, count, value);
+            return callhook(hooks().property, ctx, atom, script, vt, count, value);
     }
     if (id == atom_sharedscript) {
         *count = 2;
@@ -1180,13 +1171,11 @@ int16_t operate(fred* left, int32_t op, fred* right) {
     if (id == atom_minus) return unaryminus(context, atom, script, vartable, count, value);
     if (id == atom_not) return unarynot(context, atom, script, vartable, count, value);
     if (id == atom_there && next == atom_is) return thereis(context, atom, script, vartable, count, value);
-    if (isatomconstant(id))
-        return hooks().constant ? hooks().constant(atom, count, value) : kErrNoSuchProperty;
+    if (isatomconstant(id)) return hooks().constant(atom, count, value);
     if (id == atom_strdata) return quotetonewfred(atom, script, value);
     if (id == atom_numdata) return numberliteral(atom, script, value);
     if (id == atom_leftparn) return parenthesised(context, atom, script, vartable, count, value);
-    if (id == atom_cell)
-        return callhook(hooks().sourcecell, kErrNotASpot, context, atom, script, vartable, count, value);
+    if (id == atom_cell) return callhook(hooks().sourcecell, context, atom, script, vartable, count, value);
     if (isatomchunk(id)) return sourcechunk(context, atom, script, vartable, count, value);
     if (isfieldref(atom)) return objectcontents(context, atom, script, vartable, count, value);
     if (isatomordinal(id)) {
@@ -1204,21 +1193,18 @@ int16_t operate(fred* left, int32_t op, fred* right) {
     }
     if (next == atom_of) {
         if (isatomproperty(id))
-            return callhook(hooks().property, kErrNoSuchProperty, context, atom, script, vartable, count,
-                            value);
+            return callhook(hooks().property, context, atom, script, vartable, count, value);
         if (isatomfunction(id))
-            return callhook(hooks().sysfun, kErrNoSuchFunction, context, atom, script, vartable, count,
-                            value);
+            return callhook(hooks().sysfun, context, atom, script, vartable, count, value);
     }
     if (isatomnameform(id) && (next == atom_name || next == atom_id))
-        return callhook(hooks().property, kErrNoSuchProperty, context, atom, script, vartable, count, value);
+        return callhook(hooks().property, context, atom, script, vartable, count, value);
     if (next == atom_leftparn) return functioncall(context, atom, script, vartable, count, value);
     if (id == atom_me && context && context->level == 2)
         return referencecontents(context, context->owner, script, vartable, value);
     if (id == atom_target) {
         fred ref{};
-        if (!hooks().targettext || hooks().targettext(&ref) != 0)
-            return variable(atom, script, vartable, value);
+        if (hooks().targettext(&ref) != 0) return variable(atom, script, vartable, value);
         Handle h{};
         fredtonewh(&ref, &h);
         int16_t err = referencecontents(context, h, script, vartable, value);

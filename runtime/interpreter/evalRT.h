@@ -15,9 +15,7 @@
 // Properties, constants, built-in functions, user properties, field contents, object references and
 // function messages belong to subsystems above or beside this one; they are reached through the hooks
 // of `mainglobals.hooks.eval` (EvalHooks), which the player builds at start-up; descriptors are released
-// through the field seam's `writeobj`. Until installed a property or constant answers 43
-// (no such property) and a function 41 (no such function); an object reference names no spot (11).
-// Main thread only.
+// through the field seam's `writeobj`. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/core/hooks_language.h"

@@ -1,5 +1,5 @@
 // The expression evaluator over lines lexed by the real lexer: values and errors of a table of
-// expressions, bare words, literal caching, the operand stack's limit and the hooks' defaults.
+// expressions, bare words, literal caching, the operand stack's limit and the hooks the player installs.
 #include "runtime/interpreter/evalRT.h"
 
 #include "runtime/cocoabridge/nsdecimal.h"
@@ -106,10 +106,11 @@ TEST_F(Eval, ExpressionsGiveTheirValuesOrErrors) {
         {"item 2 of t", 0, "two"},
         {"char 1 of t & \"!\"", 0, "o!"},
         {"word 1 of word 3 of \"one two three\"", 0, "three"},
-        // the hooks' defaults
-        {"the number of cards", 43, ""},
-        {"the abs of 3", 41, ""},
-        {"field 1", 11, ""},
+        // the getters, the built-in functions and the object resolver the player installs, with no
+        // project open
+        {"the number of cards", 0, "0"},
+        {"the abs of 3", 0, "3"},
+        {"field 1", kErrNoSuchCard, ""},
     };
     for (const Case& c : cases) {
         evalkit::Result r = evaluate(c.source, vars.table);
@@ -334,7 +335,7 @@ TEST_F(Eval, MessageBoxAndThereIs) {
     EXPECT_EQ(evaluate("the message box").value, "typed");
     DisposeHandle(mainglobals.appshell.msgboxtext);
     mainglobals.appshell.msgboxtext = nilhandle;
-    // Without an object resolver nothing exists, and that is no error.
+    // With no project open nothing exists, and that is no error.
     EXPECT_EQ(evaluate("there is a card 5").value, "false");
     EXPECT_EQ(evaluate("there is not a card 5").value, "true");
     EXPECT_EQ(evaluate("there is a user card 1").err, kErrBadParameter);

@@ -1,8 +1,9 @@
 // Test helpers for the evaluator and destinations: script lines lexed by the real lexer, a variable
 // table to evaluate them against, and the evaluator set up by the shell's own start-up rows (keyword
-// hash, operand stack, chunk scanners and evaluators) over the bound decimal bridge. A constant hook answers
-// true and false as boolean cells and empty as text, so that the evaluator's own handling of boolean
-// operands is under test (the getters' `constant` answers every constant as text).
+// hash, operand stack, chunk scanners and evaluators, the evaluator's hooks with the built-in functions'
+// table) over the bound decimal bridge. A constant hook answers true and false as boolean cells and
+// empty as text, so that the evaluator's own handling of boolean operands is under test (the getters'
+// `constant` answers every constant as text).
 #pragma once
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/chunkRT.h"
@@ -48,7 +49,8 @@ inline void evalup() {
               0);
     mainglobals.hooks.interpreter.chunkexpression = expression;
     mainglobals.hooks.interpreter.chunkfactor = factor;
-    mainglobals.hooks.eval = EvalHooks{.constant = testconstant};
+    ASSERT_EQ(startupkit::install({"functiontable", "evalhooks"}), 0);
+    mainglobals.hooks.eval.constant = testconstant;
     mainglobals.interpreter.barewords = 0;
     mainglobals.interpreter.explicitvars = 0;
 }

@@ -346,7 +346,7 @@ int16_t markhier(int32_t level, Handle owner) {
         break;
     }
     const StaleEntryHook stalehook = mainglobals.hooks.interpreter.staleentry;
-    if (mainglobals.interpreter.refreshinsertedscripts && stalehook) {
+    if (mainglobals.interpreter.refreshinsertedscripts) {
         const uint8_t* k = validhandle(owner) ? HandlePtr(owner) : nullptr;
         int32_t kn = k ? int32_t(GetHandleSize(owner)) : 0;
         auto look = [&](HierSlot* group, int count) {
@@ -395,8 +395,7 @@ int16_t cleanhiers() {
 int16_t buildback(HierSlot* slot) {
     int32_t backid = 0;
     Handle script = nilhandle;
-    if (const CurrentBackgroundHook background = mainglobals.hooks.interpreter.currentbackground)
-        background(&backid, &script);
+    mainglobals.hooks.interpreter.currentbackground(&backid, &script);
     if (!validhandle(script)) script = mainglobals.interpreter.emptyscript;
     char head[40];
     int len = std::snprintf(head, sizeof head, "bkgnd ID %d of ", int(backid));

@@ -168,10 +168,9 @@ inline bool releasehierkept(const HierSlot* slot, const KeptHold& hold) {
 void setscriptcache(int32_t limit);
 
 // The flag of a front or back script entry the main loop must rebuild comes from the front and back
-// script code (`mainglobals.hooks.interpreter.staleentry`); until installed markhier's refresh step
-// flags nothing. The current window's background for buildback, its id and its script, comes from the
-// senders (`currentbackground`); until installed there is no background and its script is the empty
-// script.
+// script code (`mainglobals.hooks.interpreter.staleentry`). The current window's background for
+// buildback, its id and its script, comes from the senders (`currentbackground`); a background without
+// a script takes the empty script.
 
 // The next value of the global stamp counter shared with the record cache.
 int32_t nextstamp();

@@ -7,6 +7,7 @@
 #include "runtime/types/errors.h"
 #include "runtime/interpreter/secureRT.h"
 #include "runtime/interpreter/sendRT.h"
+#include "runtime/interpreter/sendRT_testkit.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -42,12 +43,11 @@ int16_t probecom(HierSlot* context, Atom* atom, const uint8_t* t, Handle vars) {
     return kErrNotHandled;
 }
 
+// The start-up's hooks with the probe as the built-in commands.
 struct WithProbe {
-    WithProbe() { mainglobals.hooks.interp = InterpHooks{.syscom = probecom}; }
-    ~WithProbe() {
-        mainglobals.hooks.interp = InterpHooks{};
-        probe = nullptr;
-    }
+    StartupHooks hooks;
+    WithProbe() { mainglobals.hooks.interp.syscom = probecom; }
+    ~WithProbe() { probe = nullptr; }
 };
 
 // The plain variant's securing step (the inverse of the restore).

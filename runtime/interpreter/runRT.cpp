@@ -369,7 +369,7 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
     for (;;) {
         // The flush here and the abort check below are given no tick count (0): each reads the clock
         // itself when it needs it, so that a statement costs no clock read of its own.
-        if (mainglobals.appshell.flushpending && hooks.checkflush) hooks.checkflush(0);
+        if (mainglobals.appshell.flushpending) hooks.checkflush(0);
 
         Atom* stmt = s->atom;
         st.next = s->after;
@@ -387,7 +387,7 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
 
         // The player's check answers most calls with no tick count by counting them: that count is made
         // here without the call (see InterpHooks::countedabort).
-        if (hooks.isabort && !abortcountedinline()) {
+        if (!abortcountedinline()) {
             if (int16_t abort = hooks.isabort(0)) {
                 post(&st, st.next);
                 return abort;

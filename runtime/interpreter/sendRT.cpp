@@ -137,15 +137,15 @@ inline bool keepswalk(const HierSlot* s, int32_t n, const Atom* message, const u
     st.pacedsends = 0;
     const uint32_t now = TickCount();
     if (now != st.lastticks) {
-        if (hooks.checkflush) hooks.checkflush(now);
+        hooks.checkflush(now);
         st.lastticks = now;
     }
     if (int32_t(now - st.nextpoll) > 0) {
         int32_t interval = mainglobals.interpreter.isfront ? mainglobals.interpreter.foregroundscripttime
                                                            : mainglobals.interpreter.backgroundscripttime;
         st.nextpoll = now + uint32_t(interval);
-        if (hooks.pollevents) hooks.pollevents();
-        if (hooks.checkflush) hooks.checkflush(now);
+        hooks.pollevents();
+        hooks.checkflush(now);
     }
 }
 
@@ -784,7 +784,7 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
 }  // namespace
 
 void postscripterror(HierSlot* context, const Atom* atom, const uint8_t* text) {
-    if (const auto post = mainglobals.hooks.interp.posterror) post(context, atom, text);
+    mainglobals.hooks.interp.posterror(context, atom, text);
 }
 
 void atomchars(const Atom* atom, const uint8_t* text, const uint8_t** chars, int32_t* length) {
@@ -890,10 +890,10 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
     if (!handled) {
         const InterpHooks& hooks = mainglobals.hooks.interp;
         if (!result) {
-            r = hooks.syscom ? hooks.syscom(start, message, text, vars) : kErrNotHandled;
+            r = hooks.syscom(start, message, text, vars);
         } else {
             int32_t count = 0;
-            r = hooks.sysfun ? hooks.sysfun(start, message, text, vars, &count, result) : kErrNotHandled;
+            r = hooks.sysfun(start, message, text, vars, &count, result);
         }
     }
 
@@ -913,8 +913,7 @@ int16_t sendstatementsend(HierSlot* start, Atom* message, const uint8_t* text, H
     if (!level) return kErrNoMemory;
     statementlevel(level, start, message, text, vars);
     refreshslots(start);
-    const InterpHooks& hooks = mainglobals.hooks.interp;
-    return hooks.syscom ? hooks.syscom(start, message, text, vars) : kErrNotHandled;
+    return mainglobals.hooks.interp.syscom(start, message, text, vars);
 }
 
 void initlevels() {

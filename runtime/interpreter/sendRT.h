@@ -172,7 +172,7 @@ inline int16_t sendstatementcommand(HierSlot* start, Atom* message, const uint8_
         r = hooks.commandprocs[message->id - atom_firstcommand](start, message, text, vars);
         if (r > 0) postscripterror(start, message, text);
     } else {
-        r = dispatch ? dispatch(start, message, text, vars) : kErrNotHandled;
+        r = dispatch(start, message, text, vars);
     }
     return r;
 }

@@ -6,6 +6,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/runRT.h"
+#include "runtime/interpreter/sendRT_testkit.h"
 #include "runtime/types/errors.h"
 #include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/evalRT.h"
@@ -75,12 +76,11 @@ int16_t testsyscom(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
     return err;
 }
 
+// The start-up's hooks with the stand-in for the built-in commands.
 struct WithCommands {
-    WithCommands() { mainglobals.hooks.interp = InterpHooks{.syscom = testsyscom}; }
-    ~WithCommands() {
-        mainglobals.hooks.interp = InterpHooks{};
-        probe = nullptr;
-    }
+    StartupHooks hooks;
+    WithCommands() { mainglobals.hooks.interp.syscom = testsyscom; }
+    ~WithCommands() { probe = nullptr; }
 };
 
 // One row: a script, a message, what the send answers, the value (function) or result text (command),
@@ -201,9 +201,20 @@ TEST(SendRT, LaterCallsTakeTheSameLines) {
 }
 
 TEST(SendRT, UnhandledGoesToTheBuiltins) {
+    StartupHooks hooks;
+    static std::vector<std::string> offered;
+    offered.clear();
+    mainglobals.hooks.interp.syscom = [](HierSlot*, Atom* atom, const uint8_t* text, Handle) -> int16_t {
+        const uint8_t* p;
+        int32_t n;
+        atomchars(atom, text, &p, &n);
+        offered.emplace_back(reinterpret_cast<const char*>(p), size_t(n));
+        return kErrNotHandled;
+    };
     ScriptKit kit;
     kit.load("on other\rend other\r");
     EXPECT_EQ(kit.call("nobody 1"), kErrNotHandled);
+    EXPECT_EQ(offered, std::vector<std::string>{"nobody"});
 }
 
 // The handler's table as the binding builds it: entry 0 the message name, then the arguments by
@@ -370,7 +381,9 @@ void loggingposterror(HierSlot*, const Atom* atom, const uint8_t*) {
 }
 
 TEST(SendRT, BuiltinLinesAnswerAsTheWalk) {
-    mainglobals.hooks.interp = InterpHooks{.syscom = loggingsyscom, .posterror = loggingposterror};
+    StartupHooks hooks;
+    mainglobals.hooks.interp.syscom = loggingsyscom;
+    mainglobals.hooks.interp.posterror = loggingposterror;
     uint32_t seed = 2026;
     auto next = [&](uint32_t n) {
         seed = seed * 1103515245u + 12345u;
@@ -429,7 +442,6 @@ TEST(SendRT, BuiltinLinesAnswerAsTheWalk) {
         }
     }
     heard = nullptr;
-    mainglobals.hooks.interp = InterpHooks{};
 }
 
 // The pacing reads the clock once in kPacingClockCalls sends, the executor's inline ones counted too:
@@ -445,11 +457,13 @@ int pacingflushes = 0, pacingpolls = 0;
 TEST(SendRT, PacingFlushesEachTickAndPollsByTheScriptTimes) {
     KeepState keep(mainglobals.interpreter.foregroundscripttime, mainglobals.interpreter.backgroundscripttime,
                    mainglobals.interpreter.isfront, mainglobals.appshell.flushpending);
-    mainglobals.hooks.interp = InterpHooks{
-        .syscom = [](HierSlot*, Atom*, const uint8_t*, Handle) -> int16_t { return 0; },
-        .checkflush = [](uint32_t ticks) { pacingflushes += ticks != 0; },  // the executor's give 0
-        .pollevents = [] { pacingpolls++; },
-    };
+    StartupHooks hooks;
+    mainglobals.hooks.interp.syscom = [](HierSlot*, Atom*, const uint8_t*, Handle) -> int16_t { return 0; };
+    // The pacing's flushes give the tick; the executor's give 0.
+    mainglobals.hooks.interp.checkflush = [](uint32_t ticks) { pacingflushes += ticks != 0; };
+    mainglobals.hooks.interp.pollevents = [] { pacingpolls++; };
+    // The user abort reads no clock: every read is the pacing's.
+    mainglobals.hooks.interp.isabort = [](uint32_t) -> int16_t { return 0; };
     mainglobals.interpreter.foregroundscripttime = 10;
     mainglobals.interpreter.backgroundscripttime = 5;
     SetMicrosecondsClock(steppingclock);
@@ -475,7 +489,6 @@ TEST(SendRT, PacingFlushesEachTickAndPollsByTheScriptTimes) {
         EXPECT_EQ(mainglobals.appshell.flushpending, 0);
     }
     SetMicrosecondsClock(nullptr);
-    mainglobals.hooks.interp = InterpHooks{};
 }
 
 // A call that binds into the table kept from an earlier call of its handler, with other arguments,
@@ -815,6 +828,7 @@ TEST(SendRT, LocalDelimiters) {
 // handler called once from the script lexed anew; every answer and value compares, and the spans were
 // kept.
 TEST(SendRT, KeptCallSpansAnswerAsTheScan) {
+    StartupHooks hooks;
     std::mt19937 rng(20261229);
     std::function<std::string(int32_t)> gen = [&](int32_t depth) -> std::string {
         const uint32_t pick = depth > 3 ? rng() % 2 : rng() % 6;

@@ -151,7 +151,7 @@ int16_t messageboxline(HierPath* path, Atom* atom, const uint8_t* text) {
         if (mainglobals.interpreter.barewords != bare && used == 1) {
             evalerr = errorword(kErrBadParameter, atom, text);
         } else if (atend(atom + used)) {
-            if (const auto draw = mainglobals.hooks.sender.drawmessage) draw(&value, 1);
+            mainglobals.hooks.sender.drawmessage(&value, 1);
             disposfred(&value);
             return 0;
         } else {
@@ -331,8 +331,7 @@ int16_t menuobjectsend(Handle menu, int16_t item, bool isitem, bool dock, Atom* 
     d.wind = currentrecord();
     bool found = false;
     if (dock) {
-        const auto dockmenuline = mainglobals.hooks.sender.dockmenuline;
-        found = dockmenuline && dockmenuline(&d.menuline);
+        found = mainglobals.hooks.sender.dockmenuline(&d.menuline);
     } else {
         MessageBoxSeam& m = messageboxseam();
         for (int16_t i = 0, n = m.menulinecount(); i < n && !found; i++) {

@@ -40,7 +40,7 @@ inline constexpr int16_t kLevelExternal = 3;    // on behalf of an external
 inline constexpr int16_t kLevelMessageBox = 4;  // a message-box line
 
 // The services of the message box and the menus that the senders call are the hooks of
-// `mainglobals.hooks.sender` (SenderHooks); each may stay null.
+// `mainglobals.hooks.sender` (SenderHooks), which the player builds at start-up.
 
 // The builders. Common arguments: the message's first atom, the text the atoms point into, the caller's
 // variable table, the result cell (null for a command), the card window, the level kind.

@@ -9,6 +9,7 @@
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/sendRT.h"
+#include "runtime/interpreter/sendRT_testkit.h"
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/interpreter/usingRT.h"
 #include "runtime/objectrefs/varsRT.h"
@@ -146,20 +147,18 @@ class SenderTest : public ::testing::Test {
     Desk desk;
     MenuSet menus;
     KeepState<WindowSeam*, MessageBoxSeam*> keepseams{mainglobals.seams.window, mainglobals.seams.messagebox};
+    StartupHooks hooks;
     ProjectContext project{}, shared{};
     std::vector<Handle> owned;
 
     void SetUp() override {
         mainglobals.seams.window = &desk;
         mainglobals.seams.messagebox = &menus;
+        // The senders', the front and back scripts' and the evaluator's hooks as the player installs
+        // them (the kit puts the evaluator's back), with the test's built-in commands and message box.
+        ASSERT_EQ(startupkit::install({"evalhooks"}), 0);
         mainglobals.hooks.interp.syscom = fakesyscom;
-        // The senders' and the front and back scripts' hooks as the player installs them.
-        mainglobals.hooks.interpreter.currentbackground = currentbackground;
-        mainglobals.hooks.interpreter.objecteval = objecteval;
-        mainglobals.hooks.interpreter.staleentry = markstale;
-        mainglobals.hooks.eval.targettext = targetvalue;
-        mainglobals.hooks.error.sendscripterror = sendscripterror;
-        mainglobals.hooks.sender = SenderHooks{.drawmessage = showmessage};
+        mainglobals.hooks.sender.drawmessage = showmessage;
         gLog.clear();
         gShown.clear();
         project.pathtext = keep(ScriptKit::maketext("Disk:Demo"));
@@ -173,12 +172,6 @@ class SenderTest : public ::testing::Test {
         mainglobals.recordstore.sharedhead = nilhandle;
         mainglobals.interpreter.lockmessages = 0;
         mainglobals.interpreter.refreshinsertedscripts = 0;
-        mainglobals.hooks.sender = SenderHooks{};
-        mainglobals.hooks.interp = InterpHooks{};
-        mainglobals.hooks.interpreter.objecteval = nullptr;
-        mainglobals.hooks.interpreter.currentbackground = nullptr;
-        mainglobals.hooks.interpreter.staleentry = nullptr;
-        mainglobals.hooks.error = ErrorHooks{};
         gProbe = nullptr;
         for (Handle h : owned)
             if (HandleIsLive(h)) DebugDisposeHandle(h);

@@ -6,6 +6,7 @@
 #include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/sendRT.h"
+#include "runtime/interpreter/sendRT_testkit.h"
 #include "runtime/interpreter/senderRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_read.h"
@@ -43,7 +44,7 @@ void setcardscript(const WindRecord& w, const std::string& text) {
 
 TEST(FrontScripts, AStaleEntryIsRebuiltFromItsObjectsNewScriptInTheNextPass) {
     ScriptKit kit;
-    mainglobals.hooks.interpreter.staleentry = markstale;
+    StartupHooks hooks;
     {
         reftest::World world;
         world.write(reftest::fixture(), "Demo");
@@ -72,13 +73,14 @@ TEST(FrontScripts, AStaleEntryIsRebuiltFromItsObjectsNewScriptInTheNextPass) {
         killusings(kUsingFront, nullptr);
         mainglobals.interpreter.refreshinsertedscripts = 0;
     }
-    mainglobals.hooks.interpreter.staleentry = nullptr;
 }
 
 // A path's front slots follow their entries between two sends from the same first slot: a front script
-// that goes after the first send is no longer asked by the second.
+// that goes after the first send is no longer asked by the second, and the built-ins know no such
+// function.
 TEST(FrontScripts, ASendAfterAFrontScriptWentNoLongerFindsItsHandler) {
     ScriptKit kit;
+    StartupHooks hooks;
     {
         reftest::World world;
         world.write(reftest::fixture(), "Demo");
@@ -111,7 +113,7 @@ TEST(FrontScripts, ASendAfterAFrontScriptWentNoLongerFindsItsHandler) {
         EXPECT_EQ(send(&value), 0);
         EXPECT_EQ(value, "7");
         killusings(kUsingFront, nullptr);
-        EXPECT_EQ(send(&value), kErrNotHandled);
+        EXPECT_EQ(send(&value), kErrNoSuchFunction);
         dumphier(&path);
         for (Handle h : {stop, list}) DebugDisposeHandle(h);
     }

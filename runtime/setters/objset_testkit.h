@@ -30,10 +30,11 @@ class ObjectSetTest : public ::testing::Test {
     void SetUp() override {
         ctx = reftest::openspotted(world, "Main");
         kit = std::make_unique<ScriptKit>();
-        ASSERT_EQ(startupkit::install({"initeval", "chunkhooks", "expressionhooks", "refevaluators",
-                                       "evalhooks", "commandtable", "functiontable", "interphooks",
-                                       "interpreterhooks", "commandhooks", "initmenusets", "setterhooks"}),
-                  0);
+        ASSERT_EQ(
+            startupkit::install({"initeval", "chunkhooks", "expressionhooks", "refevaluators", "evalhooks",
+                                 "commandtable", "functiontable", "interphooks", "interpreterhooks",
+                                 "errorhooks", "commandhooks", "initmenusets", "setterhooks"}),
+            0);
     }
     void TearDown() override {
         kit.reset();
@@ -41,6 +42,7 @@ class ObjectSetTest : public ::testing::Test {
         mainglobals.hooks.setter = SetterHooks{};
         mainglobals.hooks.eval = EvalHooks{};
         mainglobals.hooks.interpreter = InterpreterHooks{};
+        mainglobals.hooks.error = ErrorHooks{};
         reseteval();
         reftest::undoinstalls();
     }
