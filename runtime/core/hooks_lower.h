@@ -190,11 +190,11 @@ using SpellingHook = ConstStringPtr (*)(int16_t id);
 using NewImageFileHook = int16_t (*)(Handle name, Handle data, OSType type);
 
 struct RefHooks {
-    PictBufferHook deletebuffer = nullptr;    // none: nothing (there is no buffer)
-    RecentHook recent = nullptr;              // none: there is no recent card
-    LevelTableWalker levelwalker = nullptr;   // none: only the running handler's table
-    SpellingHook spelling = nullptr;          // none: the result is left alone
-    NewImageFileHook newimagefile = nullptr;  // none: nothing is written, 0
+    PictBufferHook deletebuffer = nullptr;    // deletes a decoded picture's offscreen buffer
+    RecentHook recent = nullptr;              // the recent card's reference text
+    LevelTableWalker levelwalker = nullptr;   // visits every running handler's variable table
+    SpellingHook spelling = nullptr;          // a keyword's first spelling
+    NewImageFileHook newimagefile = nullptr;  // writes an image file
 };
 
 // The expression evaluator's shape for the parts of an object reference: one operand from the atom,
@@ -202,9 +202,9 @@ struct RefHooks {
 using RefEvaluator = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
                                  int32_t* count, fred* value);
 struct RefEvaluators {
-    RefEvaluator factor = nullptr;      // none: a factor names nothing (16)
-    RefEvaluator anyfact = nullptr;     // none: the atom's own text
-    RefEvaluator expression = nullptr;  // a whole expression (none: one factor)
+    RefEvaluator factor = nullptr;      // one factor
+    RefEvaluator anyfact = nullptr;     // one factor, or the atom's own text
+    RefEvaluator expression = nullptr;  // a whole expression
 };
 
 // The RTF reader and writer of the field text extensions, for the layers below them (the text engine's

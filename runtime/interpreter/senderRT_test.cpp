@@ -23,6 +23,7 @@
 #include "runtime/valuecore/utilRT_store.h"
 #include "testing/fakes/seamfakes.h"
 #include "testing/script/scriptkit.h"
+#include "testing/startup/startupkit.h"
 #include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,8 @@ class SenderTest : public ::testing::Test {
         mainglobals.hooks.eval.targettext = targetvalue;
         mainglobals.hooks.error.sendscripterror = sendscripterror;
         mainglobals.hooks.sender = SenderHooks{.drawmessage = showmessage};
+        // The evaluator reads the parts of object references.
+        ASSERT_EQ(startupkit::install({"refevaluators"}), 0);
         gLog.clear();
         gShown.clear();
         project.pathtext = keep(ScriptKit::maketext("Disk:Demo"));
