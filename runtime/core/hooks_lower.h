@@ -139,20 +139,17 @@ struct BridgeHooks {
 using VirEvictHook = int16_t (*)();
 
 struct StoreHooks {
-    VirEvictHook cleanhier = nullptr;   // none: nothing to evict
-    VirEvictHook cleanpicts = nullptr;  // none: nothing to evict
-    // Opens (1) or closes (0) a project's resource fork (the file system's doresources); none: a
-    // project's resource fork stays closed.
+    VirEvictHook cleanhier = nullptr;   // evicts a compiled script
+    VirEvictHook cleanpicts = nullptr;  // evicts a decoded picture
+    // Opens (1) or closes (0) a project's resource fork (the file system's doresources).
     int16_t (*doresources)(ProjectContext* project, int16_t open) = nullptr;
 };
 
-// Run-time objects a spot refers to while a card is shown (the record packer's). None of a slot: the
-// packer's own default (transMP_pack_seams.h).
+// Run-time objects a spot refers to while a card is shown (the record packer's).
 struct SpotLiveHooks {
     // Hides and disposes a live native control (reference at 46) with the menus it carries.
     void (*disposecontrol)(uint8_t* spot) = nullptr;
     // setlistmode(spot, 0, 0): a list field that is stored into its record disposes its live list.
-    // Without the slot the reference is only cleared (the list then goes with its window).
     void (*listmodeoff)(uint8_t* spot) = nullptr;
     // New_PictInfoHandle: a new picture record of the new record's values and an empty picture block
     // in the spot's picture list (made when missing); 1, or 0 when they cannot be allocated.
