@@ -88,21 +88,20 @@ struct ToolHooks {
     // Page Down scroll it): 1 when the key was taken.
     int16_t (*handlenavkeys)(int16_t key) = nullptr;
     // A user property defined with an empty value in a spot's property list (none: a new list);
-    // *changed 1 and *out the new list when it changed. Until installed no property is defined.
+    // *changed 1 and *out the new list when it changed.
     int16_t (*defineproperty)(Handle list, Handle* out, int16_t* changed, ConstStr255Param name) = nullptr;
 };
 
 // The drop receive handler of card windows, installed with the drag tracking handler while
-// allowDragAndDrop is true; until installed every drop is refused.
+// allowDragAndDrop is true.
 struct DropHooks {
     OSErr (*receive)(WindowRef window, void* refCon, DragRef drag) = nullptr;
     // The picture readers (the pictures subsystem): dropped bytes of the type ('PICT' a picture or a
     // picture file, 0 an image file told by its bytes) made into a picture: 0 with the data disposed or
-    // become *out, else the error with the data still the caller's. Until installed no picture is read
-    // (kErrNoImageImporter).
+    // become *out, else the error with the data still the caller's.
     int16_t (*readpicture)(Handle data, OSType type, Handle* out) = nullptr;
     // A new picture of every spot of the list (the pictures subsystem's spotopic), which a drag of
-    // selected spots carries; until installed such drags carry no picture.
+    // selected spots carries.
     Handle (*spotspicture)(Handle list) = nullptr;
 };
 
