@@ -128,7 +128,6 @@ int16_t clickcard(WindowRef window, Point where) {
     clipup();
     // The tools: their messages report no errors of their own while the send depth is 1; the click
     // reports the tools' result once, as an outermost send would.
-    if (!mainglobals.hooks.tools.handletools) return 0;
     cleartooltip();
     int16_t& depth = mainglobals.interpreter.senddepth;
     depth = 1;

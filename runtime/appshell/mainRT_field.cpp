@@ -616,8 +616,7 @@ class ShellFields final : public FieldSeam {
         inner().ldestview(spot, dest, view);
     }
     void recalcfldscroll(Handle spots, int16_t index, WEReference we) override {
-        if (const auto hook = mainglobals.hooks.tools.recalcfldscroll) return hook(spots, index, we);
-        inner().recalcfldscroll(spots, index, we);
+        mainglobals.hooks.tools.recalcfldscroll(spots, index, we);
     }
     void resyncwerects(uint8_t* spot) override { inner().resyncwerects(spot); }
     void fldmargins(const uint8_t* spot, Rect* margins) override { inner().fldmargins(spot, margins); }

@@ -252,9 +252,9 @@ int16_t charcase(int16_t key) {
             return tofield(text);
         } else {
             // With textArrows the navigation keys scroll an open scrolling field instead of typing.
-            const auto navkeys = mainglobals.hooks.tools.handlenavkeys;
             SpotRecord s;
-            if (g.textArrows && navkeys && openspot(&s) && spottype(&s) == spotscrollingfield && navkeys(ch))
+            if (g.textArrows && openspot(&s) && spottype(&s) == spotscrollingfield &&
+                mainglobals.hooks.tools.handlenavkeys(ch))
                 return 0;
             return typeintofield(ch);
         }

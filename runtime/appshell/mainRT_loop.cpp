@@ -300,8 +300,8 @@ void keydownpath() {
         sendmenukey(c);
         return;
     }
-    const int32_t choice = mainglobals.hooks.loop.menukey ? mainglobals.hooks.loop.menukey(c) : 0;
-    if (choice && mainglobals.hooks.loop.docommand) {
+    const int32_t choice = mainglobals.hooks.loop.menukey(c);
+    if (choice) {
         mainglobals.hooks.loop.docommand(choice);
         return;
     }
@@ -488,14 +488,14 @@ void looppass() {
     cleareffect(1);
     if (g.appshell.lockMenus && !g.appshell.inbackground) {
         g.appshell.lockMenus = 0;
-        if (mainglobals.hooks.loop.buildmenubar) mainglobals.hooks.loop.buildmenubar();
-        if (mainglobals.hooks.loop.drawmenubar) mainglobals.hooks.loop.drawmenubar();
+        mainglobals.hooks.loop.buildmenubar();
+        mainglobals.hooks.loop.drawmenubar();
     }
     givepensback();
     if (nsd() && nsd()->servicePublicPool) nsd()->servicePublicPool(int16_t(g.cocoabridge.bridgebusy));
-    if (mainglobals.hooks.loop.checkdialogs) mainglobals.hooks.loop.checkdialogs();
+    mainglobals.hooks.loop.checkdialogs();
     checkusings();
-    if (mainglobals.hooks.loop.checktooltip) mainglobals.hooks.loop.checktooltip(t);
+    mainglobals.hooks.loop.checktooltip(t);
     checkpreedit();
     if (g.appshell.curdrag && !Button()) g.appshell.curdrag = 0;
     if (g.appshell.flushpending) checkflush(t);  // the timed flush (mainRT_edit.h)
@@ -507,7 +507,7 @@ void looppass() {
     EventRecord e{};
     bool came = FetchEventFromInternalQueue(&e);
     // A line typed on the terminal's message box is the pass's event when the runtime posted none.
-    if (!came && mainglobals.hooks.loop.terminalline && mainglobals.hooks.loop.terminalline()) {
+    if (!came && mainglobals.hooks.loop.terminalline()) {
         own.lastcame = 1;
         return;
     }
@@ -528,10 +528,9 @@ void looppass() {
     if (came) g.appshell.contextclick = 0;
     if (came) g.mousetools.polygonlatch = 0;  // one polygon is started per event
     // The choices made in a menu bar the desktop shows.
-    for (int32_t choice = 0; TakeMenuChoice(&choice);)
-        if (mainglobals.hooks.loop.docommand) mainglobals.hooks.loop.docommand(choice);
+    for (int32_t choice = 0; TakeMenuChoice(&choice);) mainglobals.hooks.loop.docommand(choice);
     // What the user did in the widgets of live native controls, reported as a click's result is.
-    for (ControlUserEvent ce; mainglobals.hooks.loop.controlevent && TakeControlUserEvent(&ce);) {
+    for (ControlUserEvent ce; TakeControlUserEvent(&ce);) {
         int16_t& depth = mainglobals.interpreter.senddepth;
         depth = 1;
         doerror(mainglobals.hooks.loop.controlevent(&ce));
@@ -564,8 +563,7 @@ void mfswitch(int16_t resume) {
         g.appshell.menubarvisible = g.appshell.menubarshown;
         // The palette windows stay as they are while the program is in the background.
         g.appshell.inbackground = 1;
-        if (g.appshell.openfield >= 0 && mainglobals.hooks.loop.activatefield)
-            mainglobals.hooks.loop.activatefield(0);
+        if (g.appshell.openfield >= 0) mainglobals.hooks.loop.activatefield(0);
         return;
     }
     g.appshell.resuming = 0;
@@ -573,10 +571,9 @@ void mfswitch(int16_t resume) {
     if (g.appshell.menubarshown != (IsMenuBarVisible() ? 1 : 0)) ShowMenuBar(g.appshell.menubarshown != 0);
     checkpalettealpha();
     if (g.appshell.singleWindowLayer || g.appshell.dontHidePalettes) bringapptofront(1);
-    if (mainglobals.hooks.loop.buildmenubar) mainglobals.hooks.loop.buildmenubar();
+    mainglobals.hooks.loop.buildmenubar();
     g.appshell.menubarvisible = g.appshell.menubarshown;
-    if (g.appshell.openfield >= 0 && mainglobals.hooks.loop.activatefield)
-        mainglobals.hooks.loop.activatefield(1);
+    if (g.appshell.openfield >= 0) mainglobals.hooks.loop.activatefield(1);
     draweditall();
 }
 
@@ -619,11 +616,10 @@ void HandleEvent(int16_t eventcame, uint32_t ticks) {
         offer(0, kXDisk);
         break;
     case kMouseWheelEvent:
-        if (mainglobals.hooks.loop.mousewheel) mainglobals.hooks.loop.mousewheel(&e);
+        mainglobals.hooks.loop.mousewheel(&e);
         break;
     default:
-        if (e.what >= kGestureFirstEvent && e.what <= kGestureLastEvent &&
-            mainglobals.hooks.loop.mousegesture)
+        if (e.what >= kGestureFirstEvent && e.what <= kGestureLastEvent)
             mainglobals.hooks.loop.mousegesture(&e);
         break;
     }

@@ -397,7 +397,30 @@ class SleepRecorder : public ToolboxBackend {
     }
 };
 
+// The main loop's services of the subsystems above the shell with nothing to serve: no menu bar,
+// dialogs, tooltips, terminal lines, wheel, gestures, command keys or live controls. A test that
+// watches one sets it over these; the loop's record comes back afterwards.
+struct QuietLoop {
+    KeepState<LoopHooks> keep{mainglobals.hooks.loop};
+    QuietLoop() {
+        mainglobals.hooks.loop = LoopHooks{
+            .buildmenubar = [] {},
+            .drawmenubar = [] {},
+            .checkdialogs = [] {},
+            .checktooltip = [](uint32_t) {},
+            .terminalline = [] { return int16_t(0); },
+            .activatefield = [](int16_t) {},
+            .mousewheel = [](const EventRecord*) { return int16_t(0); },
+            .mousegesture = [](const EventRecord*) { return int16_t(0); },
+            .menukey = [](uint8_t) { return int32_t(0); },
+            .docommand = [](int32_t) { return int16_t(0); },
+            .controlevent = [](const ControlUserEvent*) { return int16_t(0); },
+        };
+    }
+};
+
 TEST(MainLoop, SleepTimesFollowTheFrontAndTheLastEvent) {
+    QuietLoop quiet;
     MainGlobals& g = mainglobals;
     g.appshell.fgSleepTime = 0x10002;  // only the low 16 bits count
     g.appshell.bgSleepTime = 50;
@@ -435,6 +458,7 @@ int gBuilds = 0, gDraws = 0, gDialogs = 0;
 int gTooltipPolls = 0;
 
 TEST(MainLoop, EachPassResetsThePerEventStateAndPollsTheServices) {
+    QuietLoop quiet;
     gBuilds = gDraws = gDialogs = gTooltipPolls = 0;
     MainGlobals& g = mainglobals;
     LoopHooks hooks = mainglobals.hooks.loop;
@@ -476,11 +500,11 @@ TEST(MainLoop, EachPassResetsThePerEventStateAndPollsTheServices) {
     EXPECT_EQ(gBuilds, 1);
     EXPECT_EQ(gDialogs, 3);
     EXPECT_EQ(gTooltipPolls, 3);
-    mainglobals.hooks.loop = LoopHooks{};
     g.appshell.loopstarted = 0;
 }
 
 TEST(MainLoop, TheFrontProcessTestsFollowThePlatformAndTheProgramComesToTheFront) {
+    QuietLoop quiet;
     MainGlobals& g = mainglobals;
     SetHeadlessFrontProcess(true);
     g.appshell.inbackground = 0;
@@ -564,6 +588,7 @@ TEST(MainLoop, AClipboardAnotherProgramChangedReloadsThePrivateClipboards) {
 }
 
 TEST(MainLoop, NestedFetchSeesSuspendAndResumeOnlyOnceTheLoopStarted) {
+    QuietLoop quiet;
     mainglobals.appshell.loopstarted = 0;
     mainglobals.appshell.inbackground = 0;
     const EventRecord suspend{osEvt, suspendResumeMessage, 0, Point{0, 0}, 0};
@@ -593,6 +618,7 @@ WindRecord tablewindow(const Rect& bounds, int16_t kind = 0) {
 }
 
 TEST(MainLoop, AnUpdateRedrawsOnlyItsRectangle) {
+    QuietLoop quiet;
     const Rect bounds{100, 100, 200, 300};
     const WindRecord r = tablewindow(bounds);
     std::vector<uint32_t>* s = WindowSurface(r.window);
@@ -624,6 +650,7 @@ TEST(MainLoop, AnUpdateRedrawsOnlyItsRectangle) {
 }
 
 TEST(MainLoop, APenLeftHiddenIsGivenBackWithARedraw) {
+    QuietLoop quiet;
     const Rect bounds{100, 100, 200, 300};
     const WindRecord r = tablewindow(bounds);
     ValidWindow(r.window);
@@ -662,6 +689,7 @@ void releasebutton() {
 std::vector<WindowRef> gClicksActed;  // the windows whose content clicks reached the tools
 
 TEST(Dispatcher, AClickBringsAWindowForwardOrActsByItsLayer) {
+    QuietLoop quiet;
     // Front to back: palette P1, palette P2, document D1, document D2 (all card windows).
     struct Made {
         Rect bounds;
@@ -744,6 +772,7 @@ class OneMenuSeam : public fakes::BlankMessageBox {
 std::vector<int32_t> gCommands;
 
 TEST(Dispatcher, AModalCardWindowKeepsTheMouseAndItsCommandKeys) {
+    QuietLoop quiet;
     KeepState keep(mainglobals.seams.messagebox);
     OneMenuSeam seam;
     mainglobals.seams.messagebox = &seam;
@@ -798,7 +827,6 @@ TEST(Dispatcher, AModalCardWindowKeepsTheMouseAndItsCommandKeys) {
     mainglobals.appshell.allowModal = 0;
     pass(mouseDown, Point{200, 200}, 0, 0);
     EXPECT_EQ(FrontWindow(), d.window);
-    mainglobals.hooks.loop = LoopHooks{};
     for (WindRecord* r : {&d, &m}) {
         dumpwind(r->window);
         DisposeWindow(r->window);
@@ -867,6 +895,7 @@ TEST(MainLoop, UpdatesBehindAModalDialogRedrawTheCardButLeaveTheDialogsOwn) {
 uint16_t gClickModifiers = 0;
 
 TEST(Dispatcher, ASecondButtonClickArrivesAsAControlClick) {
+    QuietLoop quiet;
     const Rect bounds{100, 100, 200, 300};
     const WindRecord r = tablewindow(bounds, kCardWindowKind);
     ValidWindow(r.window);
@@ -898,6 +927,7 @@ TEST(Dispatcher, ASecondButtonClickArrivesAsAControlClick) {
 std::vector<std::string> gSwitchLog;
 
 TEST(MainLoop, SuspendAndResumeDeactivateTheOpenField) {
+    QuietLoop quiet;
     const Rect bounds{100, 100, 200, 300};
     const WindRecord r = tablewindow(bounds);
     LoopHooks hooks = mainglobals.hooks.loop;
@@ -925,7 +955,6 @@ TEST(MainLoop, SuspendAndResumeDeactivateTheOpenField) {
         for (const std::string& s : gSwitchLog) log += (log.empty() ? "" : " ") + s;
         EXPECT_EQ(log, c.log);
     }
-    mainglobals.hooks.loop = LoopHooks{};
     mainglobals.appshell.dontHidePalettes = 0;
     mainglobals.appshell.openfield = -1;
     dumpwind(r.window);

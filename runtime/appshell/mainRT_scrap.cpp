@@ -38,8 +38,7 @@ ScrapRef currentscrap() {
 }
 
 Handle objectclipboard() {
-    const auto get = mainglobals.hooks.clipboards.objectclipboard;
-    const Handle h = get ? get() : nilhandle;
+    const Handle h = mainglobals.hooks.clipboards.objectclipboard();
     return HandleIsLive(h) ? h : nilhandle;
 }
 
@@ -98,7 +97,7 @@ int16_t readpicture(int32_t size) {
         dialogseam().domessage(kMessageList, kPictureTooLargeItem, nullptr);
         return 0;
     }
-    if (hooks.killall) hooks.killall();
+    hooks.killall();
     Handle pic = nilhandle;
     if (flavourvalue(kScrapFlavorTypePicture, &pic) || !pic) return 0;
     if (GetHandleSize(pic) <= kEmptyPictureBytes) {
@@ -107,8 +106,8 @@ int16_t readpicture(int32_t size) {
     }
     normaliseframe(pic);
     Handle spots = nilhandle;
-    if (hooks.pictospot && hooks.pictospot(pic, &spots) == 0 && HandleIsLive(spots)) {
-        if (hooks.setobjectclipboard) hooks.setobjectclipboard(spots);
+    if (hooks.pictospot(pic, &spots) == 0 && HandleIsLive(spots)) {
+        hooks.setobjectclipboard(spots);
         DisposeHandle(spots);
     }
     DisposeHandle(pic);
@@ -150,8 +149,7 @@ class ShellClipboard : public ClipboardSeam {
     int16_t cliprtf(Handle* out) override { return flavourvalue(kScrapFlavorTypeRTF, out); }
     int16_t cardclip(Handle* out) override {
         *out = nilhandle;
-        const auto get = mainglobals.hooks.clipboards.cardclip;
-        return get ? get(out) : int16_t(0);
+        return mainglobals.hooks.clipboards.cardclip(out);
     }
     int16_t clipobject(int32_t n, Handle* out) override {
         *out = nilhandle;
@@ -190,9 +188,7 @@ class ShellClipboard : public ClipboardSeam {
     }
     int32_t clipflavorcount() override { return int32_t(flavourlist().size()); }
     uint32_t scrapreference() override { return currentscrap(); }
-    void killall() override {
-        if (const auto kill = mainglobals.hooks.clipboards.killall) kill();
-    }
+    void killall() override { mainglobals.hooks.clipboards.killall(); }
     int16_t readesk() override { return ::readesk(); }
     int16_t ClearCurrentScrap() override {
         return ::ClearCurrentScrap() == noErr ? 0 : kErrClipboardNotAvailable;
@@ -230,18 +226,18 @@ void writedesk(const WindRecord* record) {
     // A window drawn through Quartz gives the whole card as a PDF first, one drawn through QuickDraw
     // a PDF of the copied spots' picture after that picture.
     const bool quartz = windowUsesQuartz(record) != 0;
-    if (quartz && hooks.cardpdf) {
+    if (quartz) {
         const Rect card = cardrect(record);
         Handle pdf = nilhandle;
         if (hooks.cardpdf(&card, &pdf) == 0) putpdf(scrap, pdf);
     }
     const Handle clip = objectclipboard();
     Handle pic = nilhandle;
-    if (hooks.spotopic && clip && hooks.spotopic(clip, &pic) == 0 && HandleIsLive(pic)) {
+    if (clip && hooks.spotopic(clip, &pic) == 0 && HandleIsLive(pic)) {
         PutScrapFlavor(scrap, kScrapFlavorTypePicture, kScrapFlavorMaskNone, GetHandleSize(pic),
                        HandlePtr(pic));
         Handle pdf = nilhandle;
-        if (!quartz && hooks.picturepdf && hooks.picturepdf(pic, &pdf) == 0) putpdf(scrap, pdf);
+        if (!quartz && hooks.picturepdf(pic, &pdf) == 0) putpdf(scrap, pdf);
         // A failure to make the TIFF just leaves it out.
         std::string tiff;
         if (PictureToTIFF(pic, &tiff) == noErr)

@@ -72,6 +72,15 @@ struct ShellScrapTest : ::testing::Test {
                 *out = picture(4, 3);
                 return int16_t(0);
             },
+            // No PDF can be made unless a test says otherwise.
+            [](const Rect*, Handle* out) {
+                *out = nilhandle;
+                return kErrNoMemory;
+            },
+            [](Handle, Handle* out) {
+                *out = nilhandle;
+                return kErrNoMemory;
+            },
         };
     }
     void TearDown() override {

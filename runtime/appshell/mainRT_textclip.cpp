@@ -255,10 +255,7 @@ void setboxtext(const std::string& text, int32_t start, int32_t end) {
     if (PtrToHand(text.data(), &h, Size(text.size())) != noErr) return;
     fred cell{};
     if (handtonewfred(h, &cell) == 0) {
-        if (const auto draw = mainglobals.hooks.sender.drawmessage)
-            draw(&cell, 0);
-        else if (validhandle(a.msgboxtext))
-            handtohand(h, a.msgboxtext);
+        mainglobals.hooks.sender.drawmessage(&cell, 0);
         disposfred(&cell);
     }
     DisposeHandle(h);

@@ -76,7 +76,7 @@ class CommandTest : public ::testing::Test {
   protected:
     KeepState<ValueHooks> keepvaluehooks{mainglobals.hooks.value};
     void SetUp() override {
-        startupkit::install({"evalhooks", "commandtable", "functiontable", "interphooks"});
+        startupkit::install({"refevaluators", "evalhooks", "commandtable", "functiontable", "interphooks"});
         mainglobals.hooks.interp.posterror = [](HierSlot*, const Atom* atom, const uint8_t*) {
             posted.push_back({atom->id, atom->offset});
         };

@@ -139,20 +139,17 @@ struct BridgeHooks {
 using VirEvictHook = int16_t (*)();
 
 struct StoreHooks {
-    VirEvictHook cleanhier = nullptr;   // none: nothing to evict
-    VirEvictHook cleanpicts = nullptr;  // none: nothing to evict
-    // Opens (1) or closes (0) a project's resource fork (the file system's doresources); none: a
-    // project's resource fork stays closed.
+    VirEvictHook cleanhier = nullptr;   // evicts a compiled script
+    VirEvictHook cleanpicts = nullptr;  // evicts a decoded picture
+    // Opens (1) or closes (0) a project's resource fork (the file system's doresources).
     int16_t (*doresources)(ProjectContext* project, int16_t open) = nullptr;
 };
 
-// Run-time objects a spot refers to while a card is shown (the record packer's). None of a slot: the
-// packer's own default (transMP_pack_seams.h).
+// Run-time objects a spot refers to while a card is shown (the record packer's).
 struct SpotLiveHooks {
     // Hides and disposes a live native control (reference at 46) with the menus it carries.
     void (*disposecontrol)(uint8_t* spot) = nullptr;
     // setlistmode(spot, 0, 0): a list field that is stored into its record disposes its live list.
-    // Without the slot the reference is only cleared (the list then goes with its window).
     void (*listmodeoff)(uint8_t* spot) = nullptr;
     // New_PictInfoHandle: a new picture record of the new record's values and an empty picture block
     // in the spot's picture list (made when missing); 1, or 0 when they cannot be allocated.
@@ -190,11 +187,11 @@ using SpellingHook = ConstStringPtr (*)(int16_t id);
 using NewImageFileHook = int16_t (*)(Handle name, Handle data, OSType type);
 
 struct RefHooks {
-    PictBufferHook deletebuffer = nullptr;    // none: nothing (there is no buffer)
-    RecentHook recent = nullptr;              // none: there is no recent card
-    LevelTableWalker levelwalker = nullptr;   // none: only the running handler's table
-    SpellingHook spelling = nullptr;          // none: the result is left alone
-    NewImageFileHook newimagefile = nullptr;  // none: nothing is written, 0
+    PictBufferHook deletebuffer = nullptr;    // deletes a decoded picture's offscreen buffer
+    RecentHook recent = nullptr;              // the recent card's reference text
+    LevelTableWalker levelwalker = nullptr;   // visits every running handler's variable table
+    SpellingHook spelling = nullptr;          // a keyword's first spelling
+    NewImageFileHook newimagefile = nullptr;  // writes an image file
 };
 
 // The expression evaluator's shape for the parts of an object reference: one operand from the atom,
@@ -202,9 +199,9 @@ struct RefHooks {
 using RefEvaluator = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
                                  int32_t* count, fred* value);
 struct RefEvaluators {
-    RefEvaluator factor = nullptr;      // none: a factor names nothing (16)
-    RefEvaluator anyfact = nullptr;     // none: the atom's own text
-    RefEvaluator expression = nullptr;  // a whole expression (none: one factor)
+    RefEvaluator factor = nullptr;      // one factor
+    RefEvaluator anyfact = nullptr;     // one factor, or the atom's own text
+    RefEvaluator expression = nullptr;  // a whole expression
 };
 
 // The RTF reader and writer of the field text extensions, for the layers below them (the text engine's

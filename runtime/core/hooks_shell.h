@@ -46,9 +46,9 @@ struct FieldRulerHooks {
     void (*drawruler)(const uint8_t* spot, uint32_t we, bool active) = nullptr;
 };
 
-// The services of subsystems built later that the main loop and its dispatcher call. Each may stay
-// null: a poll then does nothing, a menu or gesture is not handled. (The offers to the native externals
-// are no slot: until the externals are built the loop answers them "not taken" itself.)
+// The services of subsystems built later that the main loop and its dispatcher call. (The offers to the
+// native externals are no slot: until the externals are built the loop answers them "not taken"
+// itself.)
 struct LoopHooks {
     // ---- the per-pass housekeeping ----
     void (*buildmenubar)() = nullptr;
@@ -77,7 +77,7 @@ struct ToolHooks {
     // coordinates, `now` the same point, `flag` 0. The result of the messages the click sent.
     int16_t (*handletools)(Point start, Point now, int16_t flag) = nullptr;
     // The field scroll bars: the stored scroll of entry `index` of the list taken again from its text
-    // instance `we` after its text changed. Until installed the field seam's own answers.
+    // instance `we` after its text changed.
     void (*recalcfldscroll)(Handle spots, int16_t index, uint32_t we) = nullptr;
     // The mouse as the tools track it (the real one, or the simulated one of the click and drag
     // commands): whether the button is still down, and the point in card coordinates. Until installed
@@ -85,24 +85,23 @@ struct ToolHooks {
     bool (*stilldown)() = nullptr;
     void (*getmouse)(Point* where) = nullptr;
     // The navigation keys of the open scrolling field while textArrows is true (Home, End, Page Up and
-    // Page Down scroll it): 1 when the key was taken. Until installed they are typed into the text.
+    // Page Down scroll it): 1 when the key was taken.
     int16_t (*handlenavkeys)(int16_t key) = nullptr;
     // A user property defined with an empty value in a spot's property list (none: a new list);
-    // *changed 1 and *out the new list when it changed. Until installed no property is defined.
+    // *changed 1 and *out the new list when it changed.
     int16_t (*defineproperty)(Handle list, Handle* out, int16_t* changed, ConstStr255Param name) = nullptr;
 };
 
 // The drop receive handler of card windows, installed with the drag tracking handler while
-// allowDragAndDrop is true; until installed every drop is refused.
+// allowDragAndDrop is true.
 struct DropHooks {
     OSErr (*receive)(WindowRef window, void* refCon, DragRef drag) = nullptr;
     // The picture readers (the pictures subsystem): dropped bytes of the type ('PICT' a picture or a
     // picture file, 0 an image file told by its bytes) made into a picture: 0 with the data disposed or
-    // become *out, else the error with the data still the caller's. Until installed no picture is read
-    // (kErrNoImageImporter).
+    // become *out, else the error with the data still the caller's.
     int16_t (*readpicture)(Handle data, OSType type, Handle* out) = nullptr;
     // A new picture of every spot of the list (the pictures subsystem's spotopic), which a drag of
-    // selected spots carries; until installed such drags carry no picture.
+    // selected spots carries.
     Handle (*spotspicture)(Handle list) = nullptr;
 };
 
@@ -116,9 +115,7 @@ struct TextEngineHooks {
 
 // The clipboards the shell's system clipboard exchange reads and fills, which the clipboard
 // subsystem keeps: the object clipboard (a spot list), the card clipboard, the conversions between
-// pictures and graphic spots, and the PDFs the pictures subsystem makes. Each may stay null: then the
-// object and card clipboards are empty, pictures are neither taken apart into spots nor drawn from
-// them, and no PDF goes onto the system clipboard.
+// pictures and graphic spots, and the PDFs the pictures subsystem makes.
 struct ClipboardHooks {
     // The object clipboard's spot list (the handle itself, still the clipboard's).
     Handle (*objectclipboard)() = nullptr;

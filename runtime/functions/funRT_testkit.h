@@ -20,7 +20,8 @@ inline std::string evalput(ScriptKit& kit, const std::string& expr) {
 class FunctionScriptTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        startupkit::install({"evalhooks", "commandtable", "functiontable", "interphooks", "fileseam"});
+        startupkit::install(
+            {"refevaluators", "evalhooks", "commandtable", "functiontable", "interphooks", "fileseam"});
     }
     std::string eval(const std::string& expr) { return evalput(kit, expr); }
     struct Case {

@@ -49,7 +49,7 @@ inline void evalup() {
               0);
     mainglobals.hooks.interpreter.chunkexpression = expression;
     mainglobals.hooks.interpreter.chunkfactor = factor;
-    ASSERT_EQ(startupkit::install({"functiontable", "evalhooks"}), 0);
+    ASSERT_EQ(startupkit::install({"functiontable", "evalhooks", "refevaluators"}), 0);
     mainglobals.hooks.eval.constant = testconstant;
     mainglobals.interpreter.barewords = 0;
     mainglobals.interpreter.explicitvars = 0;

@@ -319,6 +319,7 @@ TEST(HierRT, TrailerIsNotLexed) {
 // An external's handler text runs through the wrapper script; its entry leaves with the send's path.
 TEST(HierRT, BuildhandleWrapsAndDooms) {
     ScriptKit kit;
+    StartupHooks hooks;
     Handle body = text("return 41 + 1\r");
     HierPath path{};
     ASSERT_EQ(buildhandle(&path.slots[0], body), 0);

@@ -24,6 +24,7 @@
 #include "runtime/valuecore/utilRT_store.h"
 #include "testing/fakes/seamfakes.h"
 #include "testing/script/scriptkit.h"
+#include "testing/startup/startupkit.h"
 #include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +160,8 @@ class SenderTest : public ::testing::Test {
         ASSERT_EQ(startupkit::install({"evalhooks"}), 0);
         mainglobals.hooks.interp.syscom = fakesyscom;
         mainglobals.hooks.sender.drawmessage = showmessage;
+        // The evaluator reads the parts of object references.
+        ASSERT_EQ(startupkit::install({"refevaluators"}), 0);
         gLog.clear();
         gShown.clear();
         project.pathtext = keep(ScriptKit::maketext("Disk:Demo"));

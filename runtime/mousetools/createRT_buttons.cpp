@@ -86,14 +86,13 @@ const ButtonCode& buttoncode(int16_t code) {
 
 // The user property defined with an empty value on the new button.
 void defineempty(SpotRecord* s, const char* name) {
-    const auto define = mainglobals.hooks.tools.defineproperty;
-    if (!define) return;
     Str255 n{};
     n[0] = uint8_t(std::strlen(name));
     std::memcpy(n + 1, name, n[0]);
     Handle out{};
     int16_t changed = 0;
-    if (define(spotuserprops(s), &out, &changed, n) == 0 && changed) setspotuserprops(s, out);
+    if (mainglobals.hooks.tools.defineproperty(spotuserprops(s), &out, &changed, n) == 0 && changed)
+        setspotuserprops(s, out);
 }
 
 // The record of a new button of the style over the bounds.

@@ -473,9 +473,8 @@ constexpr int64_t kLongestPictureFile = int64_t(256) << 20;
 // picture file, a bare picture or an image), supplied as the flavour; nothing when the file cannot be
 // found or read or is no picture.
 void supplyfilepicture(DragRef drag, DragItemRef item, Handle pathtext) {
-    const auto reader = mainglobals.hooks.drops.readpicture;
     std::string path;
-    if (!reader || !pathtext || !picturefilepath(pathtext, &path)) return;
+    if (!pathtext || !picturefilepath(pathtext, &path)) return;
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return;
     const int64_t length = int64_t(in.tellg());
@@ -488,7 +487,7 @@ void supplyfilepicture(DragRef drag, DragItemRef item, Handle pathtext) {
         return;
     }
     Handle picture = nilhandle;
-    if (reader(data, 0, &picture) != 0) {
+    if (mainglobals.hooks.drops.readpicture(data, 0, &picture) != 0) {
         DisposeHandle(data);
         return;
     }
@@ -588,14 +587,10 @@ PicHandle buttonpicture(const SpotRecord& s) {
 // cannot be made.
 void supplypicture(DragRef drag, DragItemRef item, const ObjectDescriptor* desc, const SpotRecord& s) {
     if (desc->kind == kObjectWindow) {
-        const auto picture = mainglobals.hooks.drops.spotspicture;
         Handle selected = NewHandle(0);
-        if (!picture || !selected) {
-            if (selected) DisposeHandle(selected);
-            return;
-        }
+        if (!selected) return;
         if (copyspots(desc->spotlist, selected, kSpotsSelected) == 0)
-            if (Handle pic = picture(selected)) {
+            if (Handle pic = mainglobals.hooks.drops.spotspicture(selected)) {
                 SetDragItemFlavorData(drag, item, kFlavourPicture, HandlePtr(pic), GetHandleSize(pic), 0);
                 DisposeHandle(pic);
             }

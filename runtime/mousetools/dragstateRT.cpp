@@ -28,22 +28,9 @@ DragStateRecord& ds() {
     return mousetoolsown().drag;
 }
 
-// The receive handler: the receiving side's, else every drop is refused.
+// The receive handler: the receiving side's.
 OSErr receivedrop(WindowRef window, void* refCon, DragRef drag) {
-    if (mainglobals.hooks.drops.receive) return mainglobals.hooks.drops.receive(window, refCon, drag);
-    // Without the receiving side only text dropped on the field that tracking found is taken, by the
-    // field's text engine.
-    DragStateRecord& d = ds();
-    OSErr err = dragNotAcceptedErr;
-    if (d.targetrec && d.insertposition >= 0) {
-        if (d.caretoffset != -1) weDrawCaret(d.caretoffset, d.targetrec);
-        d.caretoffset = -1;
-        err = WEReceiveDrag(drag, d.targetrec) == noErr ? noErr : dragNotAcceptedErr;
-        if (!err && d.inopenfield) mainglobals.appshell.openfieldchanged = 1;
-        if (!err && !d.inopenfield) SetWERecDirtyFlag(d.targetrec, 1);
-    }
-    clearDragVars();
-    return err;
+    return mainglobals.hooks.drops.receive(window, refCon, drag);
 }
 
 }  // namespace

@@ -454,8 +454,7 @@ constexpr int32_t kPictFileHeader = 512, kPictFileReserve = 40000;
 constexpr int64_t kLongestPictureFile = int64_t(256) << 20;
 
 int16_t readpicturebytes(Handle data, OSType type, Handle* out) {
-    const auto reader = mainglobals.hooks.drops.readpicture;
-    return reader ? reader(data, type, out) : kErrNoImageImporter;
+    return mainglobals.hooks.drops.readpicture(data, type, out);
 }
 
 // The room the picture needs when drawn: width x height x 4 bytes.

@@ -401,12 +401,12 @@ int16_t scrolldelay(uint32_t ms) {
             return 0;
         }
         if (poll && now + kMicrosecondsPerTick < end) {
-            if (hooks.flush) hooks.flush(0);
+            hooks.flush(0);
             // No sound or movie plays yet, so there is no queue of theirs to service here.
             const uint64_t t = Microseconds();
             if (t + kMicrosecondsPerTick < end) {
                 const int16_t cancel =
-                    hooks.abort ? hooks.abort(int32_t((t + kMicrosecondsPerTick) / kMicrosecondsPerTick)) : 0;
+                    hooks.abort(int32_t((t + kMicrosecondsPerTick) / kMicrosecondsPerTick));
                 if (cancel) return cancel;
             }
         }

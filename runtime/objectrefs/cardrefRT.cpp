@@ -85,28 +85,17 @@ int16_t setprojectname(FormPart* part, const uint8_t* text, int32_t n) {
 
 int16_t reffactor(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                   fred* value) {
-    if (const RefEvaluator factor = mainglobals.hooks.refeval.factor)
-        return factor(context, atom, script, vartable, count, value);
-    return kErrNoSuchVariable;
+    return mainglobals.hooks.refeval.factor(context, atom, script, vartable, count, value);
 }
 
 int16_t refexpression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                       fred* value) {
-    if (const RefEvaluator expression = mainglobals.hooks.refeval.expression)
-        return expression(context, atom, script, vartable, count, value);
-    return reffactor(context, atom, script, vartable, count, value);
+    return mainglobals.hooks.refeval.expression(context, atom, script, vartable, count, value);
 }
 
 int16_t refanyfact(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                    fred* value) {
-    if (const RefEvaluator anyfact = mainglobals.hooks.refeval.anyfact)
-        return anyfact(context, atom, script, vartable, count, value);
-    Str255 text;
-    atomtostring(atom, script, text);
-    newfred(value, kFredOwner, kFredShortText, text[0]);
-    std::memcpy(value->text, text, size_t(text[0]) + 1);
-    *count = 1;
-    return 0;
+    return mainglobals.hooks.refeval.anyfact(context, atom, script, vartable, count, value);
 }
 
 int16_t ordinalhow(int32_t id) {

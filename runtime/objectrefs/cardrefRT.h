@@ -4,8 +4,7 @@
 //
 // A part's value is one factor of the expression evaluator, which sits above this subsystem: the
 // interpreter's `factor`, `anyfact` and `expression` are mainglobals.hooks.refeval (RefEvaluators),
-// built at start-up. While a slot is empty a factor names nothing (16) and `anyfact` answers the atom's
-// own text.
+// built at start-up.
 //
 // Relative and bare parts take their default position from the current window record, even when the
 // reference names another window or project (*next card of window 2* is the card after the current

@@ -106,9 +106,8 @@ int16_t isoctaldigit(int c) {
 }
 
 int16_t fredtoabsolutetime(fred* cell, double* at) {
-    const LongDateHook reader = mainglobals.hooks.value.longdate;
     LongDateTime longdate = 0;
-    if (!reader || reader(cell, &longdate, 1) != 0) return kErrNotADate;
+    if (mainglobals.hooks.value.longdate(cell, &longdate, 1) != 0) return kErrNotADate;
     CFAbsoluteTime t = 0;
     if (UCConvertLongDateTimeToCFAbsoluteTime(longdate, &t) != 0) return kErrNotADate;
     *at = t;

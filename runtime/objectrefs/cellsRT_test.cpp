@@ -105,8 +105,6 @@ TEST_F(CellSetters, AbsoluteTimeThroughTheDateReader) {
     fred c{};
     double at = -1;
     KeepState keep(mainglobals.hooks.value.longdate);
-    mainglobals.hooks.value.longdate = nullptr;
-    EXPECT_EQ(fredtoabsolutetime(&c, &at), 87);
     // 1 January 2001 00:00 local time, in seconds since 1904
     mainglobals.hooks.value.longdate = [](fred*, int64_t* d, int16_t) -> int16_t {
         *d = 3061152000LL;

@@ -90,6 +90,6 @@ void DumpDebugFile(Handle picture) {
     std::snprintf(name, sizeof name, "PrintCard %ld.PICT", long(mainglobals.objectrefs.debugfilecount));
     Handle h = DebugNewHandle(Size(std::strlen(name)));
     std::memcpy(HandlePtr(h), name, std::strlen(name));
-    if (const NewImageFileHook write = mainglobals.hooks.refs.newimagefile) write(h, picture, FourCC("PICT"));
+    mainglobals.hooks.refs.newimagefile(h, picture, FourCC("PICT"));
     DebugDisposeHandle(h);
 }

@@ -33,6 +33,6 @@ int16_t unFlattenEffectInfo(Handle flat, OSType* type, int16_t* order, int32_t* 
 // argument and is read until it ends, for at most kDecompileTimeoutMs.
 int16_t decompilescript(const FSRef* file, Handle* out);
 // Writes the picture to "PrintCard N.PICT" in the default folder (N counts the calls of this run from
-// 1) through the picture layer's newimagefile (mainglobals.hooks.refs.newimagefile; while none is
-// installed nothing is written); a failed write is ignored.
+// 1) through the picture layer's newimagefile (mainglobals.hooks.refs.newimagefile); a failed write is
+// ignored.
 void DumpDebugFile(Handle picture);

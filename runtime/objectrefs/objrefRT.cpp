@@ -347,8 +347,7 @@ int16_t scanobj(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
     if (atom[0].id == atom_recent && atom[1].id == atom_card) {
         *consumed = 2;
         Handle text{};
-        const RecentHook recent = mainglobals.hooks.refs.recent;
-        if (!recent || recent(&text) != 0) return errornowords(kErrNoSuchCard);
+        if (mainglobals.hooks.refs.recent(&text) != 0) return errornowords(kErrNoSuchCard);
         int16_t err = holdsfrom(text, context, vartable, desc);
         DebugForgetHandle(&text);
         return err;

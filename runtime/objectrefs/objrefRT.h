@@ -22,8 +22,7 @@
 uint16_t whichobj(const Atom* atom, int32_t* skipped);
 // The general entry: `me`, *recent card*, "msg" (59), references in words, and values holding a
 // reference text. 0 with *consumed covering the reference, or an error with nothing held. *recent
-// card* is the reference text the card history answers (mainglobals.hooks.refs.recent, the commands');
-// while none is installed there is no recent card.
+// card* is the reference text the card history answers (mainglobals.hooks.refs.recent, the commands').
 int16_t scanobj(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* consumed,
                 ObjectDescriptor* desc);
 // A reference written out in words. With a nil descriptor only parses and checks that the card

@@ -85,7 +85,7 @@ void freeentry(PictCacheEntry* e) {
     if (e->kind == pictbuffered) {
         if (e->image) CGImageRelease(e->image);
         e->image = 0;
-        if (const PictBufferHook deletebuffer = mainglobals.hooks.refs.deletebuffer) deletebuffer(e->buffer);
+        mainglobals.hooks.refs.deletebuffer(e->buffer);
     } else if (e->kind == pictfromfile) {
         DebugForgetHandle(&e->picture);
     }

@@ -70,6 +70,5 @@ int32_t setpictcachelimit(int32_t limit);
 int32_t pictcachecount();
 
 // An entry's offscreen buffer is deleted through the renderer, mainglobals.hooks.refs.deletebuffer (its
-// DeleteTempBuffer on the buffer's world); while none is installed nothing is deleted, for there is no
-// buffer until the renderer makes one. `lowcleanpicts` is the record cache's picture eviction
+// DeleteTempBuffer on the buffer's world). `lowcleanpicts` is the record cache's picture eviction
 // (mainglobals.hooks.store.cleanpicts).

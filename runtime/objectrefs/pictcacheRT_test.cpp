@@ -52,6 +52,9 @@ class PictCache : public ::testing::Test {
   protected:
     void SetUp() override {
         startupkit::install({"storehooks"});
+        // The entries' buffers here are no renderer's worlds: deleting one only counts.
+        mainglobals.hooks.refs.deletebuffer = [](uint8_t*) { deletedbuffers++; };
+        deletedbuffers = 0;
         purgepictbuffer();
     }
     void TearDown() override { purgepictbuffer(); }
@@ -71,7 +74,9 @@ class PictCache : public ::testing::Test {
         ASSERT_EQ(addpictentry(&e), 0);
     }
     bool cached(const PictSpot& p) { return findpictbuffer(&p.spot, nullptr) >= 0; }
-    KeepState<int32_t> keep{mainglobals.objectrefs.pictcachelimit};
+    KeepState<int32_t, PictBufferHook> keep{mainglobals.objectrefs.pictcachelimit,
+                                            mainglobals.hooks.refs.deletebuffer};
+    static inline int deletedbuffers = 0;
 };
 
 TEST_F(PictCache, KeysFromPathOrEmbeddedData) {
@@ -150,9 +155,11 @@ TEST_F(PictCache, KillFreesWhatTheEntryOwns) {
     EXPECT_EQ(pictcachecount(), 2);
     EXPECT_EQ(findpictbuffer(&buffered.spot, nullptr), 0);
     EXPECT_EQ(findpictbuffer(&own.spot, nullptr), 1);
+    EXPECT_EQ(deletedbuffers, 0);
     killonepict(0);
     EXPECT_EQ(CGImageLiveCount(), images);
-    killonepict(5);  // out of range: nothing
+    EXPECT_EQ(deletedbuffers, 1);  // the buffered entry's buffer, through the renderer
+    killonepict(5);                // out of range: nothing
     EXPECT_EQ(pictcachecount(), 1);
 }
 

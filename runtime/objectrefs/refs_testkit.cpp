@@ -18,6 +18,7 @@
 #include "runtime/valuecore/fred_testkit.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_words.h"
+#include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
 
@@ -209,8 +210,10 @@ World::World() {
     mainglobals.seams.messagebox = &menus;
     mainglobals.seams.file = &pathservices();
     clearsearchfolders();
-    RefEvaluators e{fakefactor, fakeanyfact};
+    RefEvaluators e{fakefactor, fakeanyfact, fakefactor};
     mainglobals.hooks.refeval = e;
+    // The card history and the running handlers' tables are the player's.
+    startupkit::install({"refhooks"});
     gWorld = this;
 }
 
@@ -218,6 +221,7 @@ World::~World() {
     closeall();
     gWorld = nullptr;
     mainglobals.hooks.refeval = RefEvaluators{};
+    mainglobals.hooks.refs = RefHooks{};
     clearsearchfolders();
     mainglobals.seams.file = nullptr;
     setfatalhook(nullptr);

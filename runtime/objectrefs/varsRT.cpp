@@ -119,7 +119,7 @@ void dropglobal(Handle table, void* data) {
 void releaseglobal(Handle table, const VarRecord& global) {
     GlobalRelease g{global.cell, global.name};
     dropglobal(table, &g);
-    if (const LevelTableWalker walk = mainglobals.hooks.refs.levelwalker) walk(dropglobal, &g);
+    mainglobals.hooks.refs.levelwalker(dropglobal, &g);
     Handle globals = mainglobals.valuecore.globalvars;
     for (int32_t i = 0, n = countvars(globals); i < n; i++) {
         VarRecord r = recordat(globals, i);
@@ -237,10 +237,9 @@ int16_t badname(ConstStr255Param name) {
     bool reserved = mainglobals.interpreter.strictvariablenames && inrange(id, kObjectWords);
     for (const IdRange& r : kReserved) reserved = reserved || inrange(id, r);
     if (!reserved) return 0;
-    const SpellingHook spelling = mainglobals.hooks.refs.spelling;
-    if (spelling && validhandle(mainglobals.valuecore.resulttext)) {
+    if (validhandle(mainglobals.valuecore.resulttext)) {
         Str255 word;
-        pstrcpy(word, spelling(id));
+        pstrcpy(word, mainglobals.hooks.refs.spelling(id));
         for (int i = 1; i <= word[0]; i++) word[i] = lowertable[word[i]];
         stringtohand(word, mainglobals.valuecore.resulttext);
     }

@@ -34,8 +34,8 @@ void dumpvars(Handle table);
 
 // 0 when the short string may name a variable or a user property; 18 when it is malformed; 97 when it
 // is a reserved word (then the result text holds the word's first spelling, lower case, from the
-// keyword dictionary's mainglobals.hooks.refs.spelling; while none is installed the result is left
-// alone). The object words (11000..11454) are reserved only while strictVariableNames is set.
+// keyword dictionary's mainglobals.hooks.refs.spelling). The object words (11000..11454) are reserved only
+// while strictVariableNames is set.
 int16_t badname(ConstStr255Param name);
 // Fills *rec with a new variable: the name (null: an unnamed record, key 0 and an empty name handle),
 // flag -1, by reference 0, read only from the flag, and a new value cell. badname's error, and nothing
@@ -51,8 +51,7 @@ int16_t createvars(const Atom* name, const uint8_t* script, Handle table, VarRec
 // one comma. A local leaves its table (its name and owned cell freed); a global leaves every running
 // handler's table and the globals table. 16 at the first name that is no variable of the handler (the
 // names before it stay released). The running handlers' tables come from the handler invocation's
-// walker, mainglobals.hooks.refs.levelwalker; while none is installed only the running handler's table
-// is visited.
+// walker, mainglobals.hooks.refs.levelwalker.
 int16_t dumpvar(HierSlot* context, Atom* atom, const uint8_t* script, Handle table);
 // Disposes *h when both the pointer and the handle are valid, and sets *h to nil unless the pointer or
 // the handle is null.

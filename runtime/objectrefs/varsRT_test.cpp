@@ -7,6 +7,7 @@
 #include "runtime/objectrefs/cellsRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "testing/startup/startupkit.h"
 #include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
@@ -21,17 +22,17 @@ namespace {
 class Variables : public ::testing::Test {
   protected:
     KeepLexHooks keep;
+    KeepState<RefHooks> keeprefs{mainglobals.hooks.refs};
     Vars vars;
     void SetUp() override {
         setup();
+        // The running handlers' tables and the reserved words' spellings are the player's.
+        ASSERT_EQ(startupkit::install({"refhooks"}), 0);
         mainglobals.interpreter.strictvariablenames = 0;
         if (!validhandle(mainglobals.valuecore.globalvars))
             mainglobals.valuecore.globalvars = DebugNewHandle(0);
     }
-    void TearDown() override {
-        mainglobals.hooks.refs.levelwalker = nullptr;
-        mainglobals.interpreter.strictvariablenames = 0;
-    }
+    void TearDown() override { mainglobals.interpreter.strictvariablenames = 0; }
     int32_t count(Handle table) { return GetHandleSize(table) / int32_t(sizeof(VarRecord)); }
     // Declares a global in the globals table and in the table, as "global name" does.
     Handle declareglobal(Handle table, const std::string& name) {

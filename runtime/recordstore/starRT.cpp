@@ -555,7 +555,7 @@ int16_t flushstar(ProjectContext* ctx) {
 
 int16_t closestar(ProjectContext* ctx) {
     if (ctx->resref && !mainglobals.recordstore.windowrebuild) {
-        if (auto close = mainglobals.hooks.store.doresources) close(ctx, 0);
+        mainglobals.hooks.store.doresources(ctx, 0);
         ctx->resref = 0;
     }
     starjournalclose(ctx);

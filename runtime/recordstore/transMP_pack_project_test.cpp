@@ -7,10 +7,12 @@
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/endianswapackedMP.h"
+#include "runtime/recordstore/transMP_testkit.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/bytes/bytebuilder.h"
 #include "testing/project/projectbuilder.h"
+#include "testing/state/keepstate.h"
 #include "testing/store/storecheck.h"
 
 #include <gtest/gtest.h>
@@ -41,11 +43,17 @@ struct ProjectFiles : ::testing::Test {
         delete project;
         delete folder;
     }
-    void SetUp() override { setfatalhook(throwingfatalhook); }
+    void SetUp() override {
+        setfatalhook(throwingfatalhook);
+        ASSERT_EQ(installspotlive(), 0);
+        // A purge evicts from the player's script and picture caches.
+        ASSERT_EQ(startupkit::install({"storehooks"}), 0);
+    }
     void TearDown() override {
         MemTestFailAllocation(0);
         setfatalhook(nullptr);
     }
+    KeepState<SpotLiveHooks, StoreHooks> keep{mainglobals.hooks.spotlive, mainglobals.hooks.store};
 };
 ScratchFolder* ProjectFiles::folder = nullptr;
 tp::Project* ProjectFiles::project = nullptr;

@@ -1,5 +1,5 @@
 // The record packer's legacy bitmap codec, picture information and default text style, and the
-// run-time objects of spots: the installed slots of mainglobals.hooks.spotlive, else the packer's own.
+// run-time objects of spots through the slots of mainglobals.hooks.spotlive.
 #include "runtime/recordstore/transMP_pack_seams.h"
 
 #include "platform/quickdraw/PaintCoding.h"
@@ -68,9 +68,6 @@ Handle unpackkind(const Rect* bounds, Handle packed, int16_t kind) {
             unknown);
     return rows;
 }
-
-// The packer's own run-time object handling, for each SpotLiveHooks slot that is empty.
-void nothingspot(uint8_t*) {}
 }  // namespace
 
 Handle packcolor(const Rect* bounds, Handle data) {
@@ -87,45 +84,17 @@ Handle unpackimage(const Rect* bounds, Handle packed) {
 }
 
 int16_t New_PictInfoHandle(uint8_t* spot) {
-    if (const auto make = mainglobals.hooks.spotlive.newpictinfo) return make(spot);
-    Handle list = peekhandle(spot, offsetof(SpotRecord, altdata2));
-    bool made = false;
-    if (!validhandle(list)) {
-        list = DebugNewHandle(0);
-        if (!list) return 0;
-        made = true;
-    }
-    if (!getaltdata(list, altpictinfo)) {
-        Handle info = DebugNewHandleClear(kPictInfoSize);
-        if (!info || setaltdata(list, info, altpictinfo) != noErr) {
-            DebugDisposeHandle(info);
-            if (made) DebugDisposeHandle(list);
-            return 0;
-        }
-    }
-    if (!getaltdata(list, altpicture)) {
-        Handle empty = DebugNewHandle(0);
-        if (!empty || setaltdata(list, empty, altpicture) != noErr) {
-            DebugDisposeHandle(empty);
-            if (made) dumpalt(list);
-            return 0;
-        }
-    }
-    pokehandle(spot, offsetof(SpotRecord, altdata2), list);
-    return 1;
+    return mainglobals.hooks.spotlive.newpictinfo(spot);
 }
 
 int16_t SetPictInfoHandle(uint8_t* spot, Handle picture, int16_t mode) {
-    if (const auto install = mainglobals.hooks.spotlive.setpictinfo) return install(spot, picture, mode);
-    Handle list = peekhandle(spot, offsetof(SpotRecord, altdata2));
-    if (!validhandle(list)) return nilHandleErr;
-    return setaltdata(list, picture, altpicture);
+    return mainglobals.hooks.spotlive.setpictinfo(spot, picture, mode);
 }
 
 void setlistmode(uint8_t* spot, int16_t, int16_t) {
     int16_t style = peek16(spot, offsetof(SpotRecord, style));
     if (style != spotlistfield && style != spotscrollinglist) return;
-    if (const auto off = mainglobals.hooks.spotlive.listmodeoff) off(spot);
+    mainglobals.hooks.spotlive.listmodeoff(spot);
     poke32(spot, offsetof(SpotRecord, runtime78), 0);
 }
 // Text instances and live lists go to the text engine and list seams, so that their subsystems
@@ -137,8 +106,7 @@ void disposespotlivetext(uint32_t instance) {
     if (instance) textengine().WEDispose(instance);
 }
 void disposespotcontrol(uint8_t* spot) {
-    const auto dispose = mainglobals.hooks.spotlive.disposecontrol;
-    (dispose ? dispose : nothingspot)(spot);
+    mainglobals.hooks.spotlive.disposecontrol(spot);
 }
 
 void writedefaultail(uint8_t* trailer) {

@@ -1,13 +1,10 @@
 // The record packer's legacy bitmap codec, picture information, text instances, live lists and native
-// controls, and default text style. The packer's own versions lose nothing:
-//   - picture information is a 102-byte record of zeros (storage mode 0, the picture embedded) with the
-//     picture itself as kind 2;
+// controls, and default text style:
+//   - picture information, live lists given up and native controls released go to
+//     mainglobals.hooks.spotlive (SpotLiveHooks, runtime/core/hooks_lower.h);
 //   - text instances are disposed and live lists reloaded through the text engine and list seams
-//     (runtime/seams), which do nothing until their subsystems install themselves; there are no live
-//     controls;
+//     (runtime/seams);
 //   - the default text style is the settings' default font (word 6 of 'STAT' 0, else 3), size 12, plain.
-// The run-time objects of spots go to mainglobals.hooks.spotlive (SpotLiveHooks, runtime/core/
-// hooks_lower.h) where a slot is installed, else to the packer's own.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/core/hooks_lower.h"
@@ -23,11 +20,8 @@ Handle packimage(const Rect* bounds, Handle data);
 Handle unpackcolor(const Rect* bounds, Handle packed);
 Handle unpackimage(const Rect* bounds, Handle packed);
 
-// Picture information of an image spot (its second alternate data): the pictures subsystem's, installed
-// as mainglobals.hooks.spotlive.newpictinfo and .setpictinfo. Without them New_PictInfoHandle creates
-// a zeroed record when missing (kind 1, 102 bytes, and an empty kind 2) and answers 1, or 0 when it
-// cannot; SetPictInfoHandle stores the picture as kind 2 (the list owns it from then on) and answers 0,
-// or an error when the picture stays the caller's.
+// Picture information of an image spot (its second alternate data): the pictures subsystem's,
+// mainglobals.hooks.spotlive.newpictinfo and .setpictinfo.
 int16_t New_PictInfoHandle(uint8_t* spot);
 int16_t SetPictInfoHandle(uint8_t* spot, Handle picture, int16_t mode);
 

@@ -49,14 +49,15 @@ Bytes flat(Handle obj) {
 
 struct Pack : ::testing::Test {
     uint64_t live = 0;
+    KeepState<SpotLiveHooks> keep{mainglobals.hooks.spotlive};
     void SetUp() override {
         setfatalhook(throwingfatalhook);
+        ASSERT_EQ(installspotlive(), 0);
         live = GetMemStats().liveHandles;
     }
     void TearDown() override {
         MemTestFailAllocation(0);
         setfatalhook(nullptr);
-        mainglobals.hooks.spotlive = SpotLiveHooks{};
         EXPECT_EQ(GetMemStats().liveHandles, live) << "handles left over";
     }
 };
@@ -373,8 +374,7 @@ TEST_F(Pack, EmptyListsAndNestedGroupsRoundTrip) {
 TEST_F(Pack, PackingLetsTheListFieldsLiveListsGo) {
     static std::vector<uint32_t> off;
     off.clear();
-    mainglobals.hooks.spotlive =
-        SpotLiveHooks{.listmodeoff = [](uint8_t* spot) { off.push_back(uint32_t(peek32(spot, 78))); }};
+    mainglobals.hooks.spotlive.listmodeoff = [](uint8_t* spot) { off.push_back(uint32_t(peek32(spot, 78))); };
     tp::Spot list(spotlistfield, spotfieldkind, 1), scrolling(spotscrollinglist, spotfieldkind, 2),
         field(spotfield, spotfieldkind, 3), group(spotgroup, spotgraphic, 4);
     group.members.push_back(tp::Spot(spotlistfield, spotfieldkind, 5));
@@ -396,6 +396,8 @@ TEST_F(Pack, UnpackingConvertsOlderSpots) {
     legacy.contents = tp::packedtext("a\rb");
     tp::Spot tailonly(101, spotgraphic, 2);
     tailonly.script = tp::script("");
+    // The contents are no picture: the packer's move is watched without the pictures subsystem.
+    installplainpictinfo();
     tp::Spot picture(spotrectangle, spotgraphic, 3);
     picture.contents = tp::bytes("PICTDATA");
     tp::Spot control(206, spotbutton, 4);
@@ -463,7 +465,7 @@ TEST_F(Pack, CopiesShareNothingLiveWithTheSource) {
     fakes::FakeTextEngine engine;
     KeepState keep(mainglobals.seams.textengine);
     mainglobals.seams.textengine = &engine;
-    mainglobals.hooks.spotlive = SpotLiveHooks{.disposecontrol = [](uint8_t*) { controls++; }};
+    mainglobals.hooks.spotlive.disposecontrol = [](uint8_t*) { controls++; };
     const WEReference live = engine.make("new", engine.defaultstyle);
     engine.at(live).userinfo[tagDIRT] = 1;  // edited since the field was last packed
     tp::Spot field(spotfield, spotfieldkind, 1), list(spotlistfield, spotfieldkind, 2),

@@ -229,7 +229,7 @@ int16_t openvir(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectCo
     // and the shared project.
     if (!ctx->appfile && mainglobals.recordstore.openresourceforks &&
         ctx != mainglobals.recordstore.sharedproject)
-        if (auto open = mainglobals.hooks.store.doresources) open(ctx, 1);
+        mainglobals.hooks.store.doresources(ctx, 1);
     return 0;
 }
 

@@ -99,7 +99,6 @@ bool killold(ProjectContext* ctx);
 // ---- what the cache asks of other subsystems (mainglobals.hooks.store) ----
 
 // Evict one entry of the compiled-script cache / the decoded-picture cache: 1 when something went.
-// While the slot is empty: nothing to evict.
 int16_t cleanhier();
 int16_t cleanpicts();
 // The free memory the process may still take, in bytes (at most 0x7FFFFFFF): what the system has for

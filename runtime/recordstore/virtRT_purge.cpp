@@ -166,12 +166,10 @@ bool killold(ProjectContext* ctx) {
 // ---- what the cache asks of other subsystems ----
 
 int16_t cleanhier() {
-    const VirEvictHook evict = mainglobals.hooks.store.cleanhier;
-    return evict ? evict() : 0;
+    return mainglobals.hooks.store.cleanhier();
 }
 int16_t cleanpicts() {
-    const VirEvictHook evict = mainglobals.hooks.store.cleanpicts;
-    return evict ? evict() : 0;
+    return mainglobals.hooks.store.cleanpicts();
 }
 
 uint32_t FreeVMem() {

@@ -41,6 +41,7 @@ void setfree(uint32_t bytes) {
 }
 
 struct Cache : ::testing::Test {
+    KeepState<StoreHooks> keephooks{mainglobals.hooks.store};
     ScratchFolder folder;
     tp::Project project = tp::makeproject(tp::Shape{40, 2, 1, 1, 7});
     ProjectContext* ctx = nullptr;
@@ -48,6 +49,8 @@ struct Cache : ::testing::Test {
     void SetUp() override {
         setfatalhook(throwingfatalhook);
         ASSERT_EQ(tp::writeproject(project, folder.vrefnum, folder.dirid, PName("cache.tv")), 0);
+        // The file system's resource forks as the player has them; the caches' evictions counted.
+        ASSERT_EQ(startupkit::install({"storehooks"}), 0);
         ctx = newprojectcontext();
         ASSERT_EQ(openvir(folder.vrefnum, folder.dirid, PName("cache.tv"), ctx), 0);
         mainglobals.hooks.store.cleanhier = evicthier;
@@ -60,8 +63,6 @@ struct Cache : ::testing::Test {
         if (ctx) {
             EXPECT_EQ(closevir(ctx), 0);
         }
-        mainglobals.hooks.store.cleanhier = nullptr;
-        mainglobals.hooks.store.cleanpicts = nullptr;
         VMTestAvailableMemory(std::nullopt);
         recordstoreown().sysfreevmemat = 0;
         FSTestFreeBytes(std::nullopt);
