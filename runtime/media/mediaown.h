@@ -49,6 +49,18 @@ struct MediaOwn {
     int16_t moovtablcount = 0, moovtablread = 0, moovtablwrite = 0;
     MoovEntry foreversndmoov;
     uint32_t lastime = 0;  // the tick of the poll's last full pass
+
+    MediaOwn() = default;
+    MediaOwn(const MediaOwn&) = delete;
+    MediaOwn& operator=(const MediaOwn&) = delete;
+    // The channels end with the record (a reset of the global record frees it): disposing waits for a
+    // call-back under way, so none runs on a record that is gone.
+    ~MediaOwn() {
+        for (SndChannel c : {sndchannel, backchannel, foreversndmoov.channel})
+            if (c) SndDisposeChannel(c);
+        for (const MoovEntry& e : sndmoovtable)
+            if (e.channel) SndDisposeChannel(e.channel);
+    }
 };
 
 // The record, made on first use.
