@@ -9,6 +9,7 @@
 #include "runtime/types/atom.h"
 #include "runtime/types/layouts.h"
 #include "runtime/types/objdesc.h"
+#include "runtime/seams/MediaSeam.h"
 #include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
@@ -286,7 +287,7 @@ int16_t mdelay(int32_t ms) {
         const int64_t next = nowmicros() + 1000;
         if (ms > 16 && end - nowmicros() > kTickMicros) {
             if (mainglobals.appshell.flushpending && hooks.flush) hooks.flush(0);
-            // No sound or movie plays yet, so there is no queue of theirs to service here.
+            mediaseam().checksound(0);  // the sounds' poll, itself at most every 5 ticks
             if (end - nowmicros() > kTickMicros) {
                 const int16_t cancel = hooks.abort ? hooks.abort(tickcount()) : 0;
                 if (cancel) return cancel;
