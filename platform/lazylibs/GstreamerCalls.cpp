@@ -33,11 +33,6 @@ GstBuffer*(gst_buffer_new_allocate)(GstAllocator* a0, gsize a1, GstAllocationPar
     return call(a0, a1, a2);
 }
 
-GstStateChangeReturn(gst_element_get_state)(GstElement* a0, GstState* a1, GstState* a2, GstClockTime a3) {
-    static const auto call = TV_BIND(gst_element_get_state);
-    return call(a0, a1, a2, a3);
-}
-
 GstStateChangeReturn(gst_element_set_state)(GstElement* a0, GstState a1) {
     static const auto call = TV_BIND(gst_element_set_state);
     return call(a0, a1);

@@ -68,8 +68,8 @@ constexpr const char* kPipeline = "appsrc name=mix is-live=true format=time do-t
                                   "caps=audio/x-raw,format=S16LE,rate=44100,channels=1,layout=interleaved "
                                   "! audioconvert ! audioresample ! autoaudiosink";
 static_assert(kMixRate == 44100, "the pipeline's caps name the mix rate");
-// How long the pipeline may take to reach playing before the device counts as missing.
-constexpr GstClockTime kStartTimeout = 3 * GST_SECOND;
+// The element autoaudiosink makes when no device of the machine opens.
+constexpr const char* kFakeSink = "fake-audio-sink";
 
 void gstclose(SoundSink* sink) {
     if (sink->appsrc) gst_object_unref(sink->appsrc);
@@ -91,8 +91,19 @@ bool gstopen(SoundSink* sink) {
     if (!pipeline) return false;
     sink->pipeline = pipeline;
     sink->appsrc = gst_bin_get_by_name(reinterpret_cast<GstBin*>(pipeline), "mix");
-    if (!sink->appsrc || gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE ||
-        gst_element_get_state(pipeline, nullptr, nullptr, kStartTimeout) == GST_STATE_CHANGE_FAILURE) {
+    // The device is opened on the way to ready, at once; with no device that opens, autoaudiosink
+    // stands a fake sink in (kFakeSink), which counts as none. Playing is reached once the first block
+    // arrives, so it is not waited for.
+    if (!sink->appsrc || gst_element_set_state(pipeline, GST_STATE_READY) != GST_STATE_CHANGE_SUCCESS) {
+        gstclose(sink);
+        return false;
+    }
+    if (GstElement* fake = gst_bin_get_by_name(reinterpret_cast<GstBin*>(pipeline), kFakeSink)) {
+        gst_object_unref(fake);
+        gstclose(sink);
+        return false;
+    }
+    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         gstclose(sink);
         return false;
     }

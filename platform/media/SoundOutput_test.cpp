@@ -78,7 +78,7 @@ TEST(SoundOutputTest, SinkThatCannotOpenAnswersAtOnce) {
     SndChannel c = 0;
     const int16_t err = SndNewChannel(&c, nullptr);
     EXPECT_TRUE(err == 0 || err == noHardwareErr) << err;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     if (err == 0) {
         EXPECT_EQ(SndDisposeChannel(c), 0);
     }
