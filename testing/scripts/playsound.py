@@ -6,7 +6,8 @@ plays and answers "done" after; `play stop` cuts a sound short; a damaged resour
 missing sound and a missing file each answer their result message. A second run plays the queue's
 edges: a stop with nothing playing, a background sound that `the sound` does not name (and a second
 one that is ignored), a long name cut to 31 characters, a full queue of 20, the stop form's
-"resources", and the sound volume at 0.
+"resources", and the sound volume at 0. A third run has no sink to open, as on a machine without a
+sound device.
 
     playsound.py PLAYER PROJECTBUILDER
 """
@@ -41,7 +42,7 @@ LINES = [
     ('play file "bad.wav"', None),
     ("the result", "The file cannot be opened."),
     ('play "nothing"', None),
-    ("the result", "No such sound."),
+    ("the result", "No such sound, or no sound device to play it."),
     ('play file "nothing.wav"', None),
     ("the result", "The sound file was not found."),
     ('play "beep"', None),
@@ -73,6 +74,11 @@ QUEUE_LINES = [
     ("the sound", "done"),
 ]
 
+NO_DEVICE_LINES = [
+    ('play "Beep"', None),
+    ("the result", "No such sound, or no sound device to play it."),
+    ("the sound", "done"),
+]
 
 def snd_resource(samples, rate):
     """A format 2 'snd ' resource: one buffer command, a standard header and its 8-bit samples."""
@@ -155,6 +161,10 @@ def main():
         if not run_player(player, project, scratch, os.path.join(scratch, "queue.wav"), QUEUE_LINES):
             return 1
         if not run_player(player, project, scratch, sink, LINES):
+            return 1
+        # A sink that cannot be opened (a WAV sink without a file) stands for a machine without a
+        # sound device: the play command answers its message at once and nothing is queued.
+        if not run_player(player, project, scratch, "", NO_DEVICE_LINES):
             return 1
         with open(sink, "rb") as f:
             data = f.read()
