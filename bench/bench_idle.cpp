@@ -1,11 +1,13 @@
 // The idle main loop: the CPU time used over 5 idle seconds (the goal: under 1% of a core). The counter
 // `cpu_percent` is the CPU time over the wall time. First the loop itself with the headless backend and
-// one shown card window; then the built player on the example project with the gtk backend on an Xvfb
-// display of its own (skipped when Xvfb is not installed).
+// one shown card window, without and with the player's media seam (which polls sounds only while one
+// plays, so the two should match); then the built player on the example project with the gtk backend
+// on an Xvfb display of its own (skipped when Xvfb is not installed).
 #include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/core/mainglobals.h"
+#include "testing/startup/startupkit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,7 +33,7 @@ double cpuseconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-void BM_IdleLoopFiveSeconds(benchmark::State& state) {
+void idleloop(benchmark::State& state) {
     mainglobals.appshell.fgSleepTime = kFgSleepTicks;
     mainglobals.appshell.bgSleepTime = kBgSleepTicks;
     mainglobals.appshell.loopstarted = 1;
@@ -50,7 +52,20 @@ void BM_IdleLoopFiveSeconds(benchmark::State& state) {
     dumpwind(r.window);
     DisposeWindow(r.window);
 }
+
+void BM_IdleLoopFiveSeconds(benchmark::State& state) {
+    idleloop(state);
+}
 BENCHMARK(BM_IdleLoopFiveSeconds)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The same loop with the player's media seam installed and no sound playing.
+void BM_IdleLoopWithSoundFiveSeconds(benchmark::State& state) {
+    MediaSeam* const saved = mainglobals.seams.media;
+    startupkit::install({"mediaseam"});
+    idleloop(state);
+    mainglobals.seams.media = saved;
+}
+BENCHMARK(BM_IdleLoopWithSoundFiveSeconds)->Iterations(1)->Unit(benchmark::kSecond);
 
 #ifdef TV_PLAYER_PATH
 // utime + stime of a process, in seconds.

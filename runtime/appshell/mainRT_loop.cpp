@@ -32,6 +32,7 @@
 #include "runtime/interpreter/usingRT.h"
 #include "runtime/seams/ClipboardSeam.h"
 #include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/MediaSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
@@ -499,6 +500,8 @@ void looppass() {
     checkpreedit();
     if (g.appshell.curdrag && !Button()) g.appshell.curdrag = 0;
     if (g.appshell.flushpending) checkflush(t);  // the timed flush (mainRT_edit.h)
+    // Sounds are polled only while one plays, so that an idle pass does no sound work.
+    if (MediaSeam& media = mediaseam(); media.soundisplaying()) media.checksound(t);
     const uint32_t sleep =
         own.lastcame
             ? 0

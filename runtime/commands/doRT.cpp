@@ -1,7 +1,6 @@
 // do, wait and fade: the commands that hold the script for a while and keep the runtime serviced
-// meanwhile: window flushing and the abort key. No events are dispatched while a script waits; the
-// sounds and movies a wait also services belong to the media subsystem, which is not built yet, so
-// nothing plays that would need it.
+// meanwhile: window flushing, the sound poll while a sound plays, and the abort key. No events are
+// dispatched while a script waits.
 #include "runtime/commands/comRT.h"
 #include "runtime/commands/commandsown.h"
 
@@ -9,6 +8,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/sendRT.h"
+#include "runtime/seams/MediaSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -31,8 +31,10 @@ int16_t abortpoll(uint32_t ticks) {
     return mainglobals.hooks.interp.isabort(ticks);
 }
 
+// The flush of buffered drawing when due, and the sound poll while a sound plays.
 void flush(uint32_t ticks) {
     if (mainglobals.appshell.flushpending) mainglobals.hooks.interp.checkflush(ticks);
+    if (MediaSeam& media = mediaseam(); media.soundisplaying()) media.checksound(ticks);
 }
 
 // wait while/until a condition, evaluated afresh every pass.

@@ -27,6 +27,7 @@ struct MouseToolsOwn;
 struct FileSystemOwn;
 struct DialogMenusOwn;
 struct PicturesIOOwn;
+struct MediaOwn;
 struct PlayerOwn;
 
 // The owning pointer the global record keeps of one library's record, with the routine that frees it:
@@ -98,5 +99,6 @@ struct LibraryStates {
     LibraryState<FileSystemOwn> filesystem;
     LibraryState<DialogMenusOwn> dialogmenus;
     LibraryState<PicturesIOOwn> picturesio;
+    LibraryState<MediaOwn> media;
     LibraryState<PlayerOwn> player;
 };

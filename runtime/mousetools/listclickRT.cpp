@@ -17,6 +17,7 @@
 #include "runtime/rendering/listfieldRT.h"
 #include "runtime/rendering/objRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/seams/MediaSeam.h"
 #include "runtime/seams/WindowSeam.h"
 
 #include <algorithm>
@@ -402,7 +403,7 @@ int16_t scrolldelay(uint32_t ms) {
         }
         if (poll && now + kMicrosecondsPerTick < end) {
             hooks.flush(0);
-            // No sound or movie plays yet, so there is no queue of theirs to service here.
+            mediaseam().checksound(0);  // the sounds' poll, itself at most every 5 ticks
             const uint64_t t = Microseconds();
             if (t + kMicrosecondsPerTick < end) {
                 const int16_t cancel =

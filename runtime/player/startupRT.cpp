@@ -10,6 +10,7 @@
 #include "runtime/appshell/builtinsRT.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_textclip.h"
+#include "runtime/media/mediaseamRT.h"
 #include "runtime/commands/clipRT.h"
 #include "runtime/setters/builtinsRT.h"
 #include "runtime/setters/defineRT.h"
@@ -905,9 +906,11 @@ const StartupInstall kStartupInstalls[] = {
              .receive = MyDefaultReceiveHandler, .readpicture = importpicturebytes, .spotspicture = spotopic};
          return int16_t(0);
      }},
-    {"mediaseam", "seams",
+    // Sound playback; movies, tunes and speech recognition are not built yet and answer as the
+    // not-available seam does.
+    {"mediaseam", "media",
      [] {
-         mainglobals.seams.media = &pendingmedia();
+         mainglobals.seams.media = &playermedia();
          return int16_t(0);
      }},
     // Every slot of the hook records is filled above (tools/hookslots lists any that is not); a

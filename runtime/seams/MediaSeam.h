@@ -1,5 +1,6 @@
-// Sound, movies and speech recognition as the functions read them: what is playing, the playing movie
-// sound's time and the recognizer's state.
+// Sound, movies and speech recognition as the commands and functions reach them: the play command,
+// what is playing, the playing movie sound's time, the recognizer's state, and the poll that keeps
+// sounds going.
 //
 // Every call is the implementation's to give. Until the media subsystem gives its own, the player
 // installs the not-available one (seams_pending.h): nothing plays and speech recognition is off. Main
@@ -28,6 +29,11 @@ class MediaSeam {
     // The play command from the word after "play" (poof or vanish, pics, movie, film, or a sound):
     // the statement handed over whole, with the handler shape of the commands; 0 or a script error.
     virtual int16_t play(HierSlot* context, Atom* word, const uint8_t* text, Handle vars) = 0;
+    // 1 while a foreground sound, tune or movie sound is queued or speech is in progress, else 0: the
+    // main loop and the busy loops poll only then.
+    virtual int16_t soundisplaying() = 0;
+    // One poll pass of sound, tunes and speech, at most every 5 ticks (ticks 0: the current count).
+    virtual void checksound(uint32_t ticks) = 0;
 };
 
 // The installed media (mainglobals.seams.media), else the not-available ones.

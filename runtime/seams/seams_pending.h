@@ -316,6 +316,8 @@ class PendingMedia : public MediaSeam {
     void getmoovfileplaytime(StringPtr text) override;
     void getrecogstate(StringPtr text) override;
     int16_t play(HierSlot* context, Atom* word, const uint8_t* text, Handle vars) override;
+    int16_t soundisplaying() override { return 0; }
+    void checksound(uint32_t) override {}
 };
 
 // The message item of the list on standard error, its "^0" replaced by the parameter (empty without one):

@@ -9,6 +9,7 @@
 #include "runtime/types/atom.h"
 #include "runtime/types/layouts.h"
 #include "runtime/types/objdesc.h"
+#include "runtime/seams/MediaSeam.h"
 #include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
@@ -285,7 +286,7 @@ int16_t mdelay(int32_t ms) {
         const int64_t next = nowmicros() + 1000;
         if (ms > 16 && end - nowmicros() > kTickMicros) {
             if (mainglobals.appshell.flushpending) hooks.flush(0);
-            // No sound or movie plays yet, so there is no queue of theirs to service here.
+            mediaseam().checksound(0);  // the sounds' poll, itself at most every 5 ticks
             if (end - nowmicros() > kTickMicros) {
                 const int16_t cancel = hooks.abort(tickcount());
                 if (cancel) return cancel;

@@ -55,8 +55,8 @@ bool isPressed(uint16_t keycode);
 bool isalphachar(uint8_t byte);
 // The alert sound (the platform's), then a wait of `ticks` sixtieths of a second.
 void DebugBeep(int16_t ticks);
-// Waits `ms` milliseconds. Waits longer than a tick flush pending window drawing and can be cancelled: the
-// cancel test's answer (non-zero) ends the wait at once and is answered; 0 otherwise.
+// Waits `ms` milliseconds. Waits longer than a tick flush pending window drawing, poll the sounds and can
+// be cancelled: the cancel test's answer (non-zero) ends the wait at once and is answered; 0 otherwise.
 int16_t mdelay(int32_t ms);
 // A packed field text of at most 16 bytes (only its 14-byte trailer, host order as every unpacked
 // text is) sets the current QuickDraw port's font, size and style from the trailer's 16-bit words at

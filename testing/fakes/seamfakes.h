@@ -422,6 +422,8 @@ class BlankMedia : public MediaSeam {
     void getmoovfileplaytime(StringPtr text) override { text[0] = 0; }
     void getrecogstate(StringPtr text) override;
     int16_t play(HierSlot*, Atom*, const uint8_t*, Handle) override { return 0; }
+    int16_t soundisplaying() override { return 0; }
+    void checksound(uint32_t) override {}
 };
 
 class BlankDialog : public DialogSeam {

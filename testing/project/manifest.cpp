@@ -69,6 +69,7 @@ struct Manifest {
     std::vector<BackSpec> backs;
     std::vector<WindowSpec> windows;
     std::vector<MenuSpec> menus;
+    std::vector<ForkResource> resources;  // the project's own resources (its resource directory)
 };
 
 // The words of a line: bare words, and texts in double quotes (without the quotes).
@@ -221,11 +222,12 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
             }
             continue;
         }
-        if (w[0] == "resource") {
+        if (w[0] == "resource" || w[0] == "projectresource") {
             // resource TYPE ID FILE [name NAME]: FILE holds the bytes as hex digits ('#' lines and
-            // spaces ignored).
+            // spaces ignored). A resource goes into the file's resource fork, a projectresource into
+            // the project's own resource directory.
             if (w.size() != 4 && !(w.size() == 6 && w[4] == "name"))
-                return fail("a resource is: resource TYPE ID FILE [name NAME]");
+                return fail("a resource is: " + w[0] + " TYPE ID FILE [name NAME]");
             if (w[1].size() != 4) return fail("a resource type is four characters");
             ForkResource r{uint32_t(uint8_t(w[1][0])) << 24 | uint32_t(uint8_t(w[1][1])) << 16 |
                                uint32_t(uint8_t(w[1][2])) << 8 | uint8_t(w[1][3]),
@@ -246,7 +248,7 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
             if (digits.size() % 2) return fail(w[3] + ": an odd number of hex digits");
             for (size_t i = 0; i < digits.size(); i += 2)
                 r.bytes.push_back(uint8_t(std::stoi(digits.substr(i, 2), nullptr, 16)));
-            project->fork.push_back(std::move(r));
+            (w[0] == "resource" ? project->fork : manifest.resources).push_back(std::move(r));
             continue;
         }
         if (!groups.empty()) return fail("a group holds only graphics (\"end\" closes it)");
@@ -396,13 +398,30 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
     std::vector<int32_t> menurecs;
     for (size_t m = 0; m < manifest.menus.size(); m++) menurecs.push_back(next++);
     const int32_t nm = int32_t(manifest.menus.size());
+    const int32_t nr = int32_t(manifest.resources.size());
+    const int32_t resrack = nr ? next++ : 0;
+    std::vector<int32_t> resrecs;
+    for (int32_t i = 0; i < nr; i++) resrecs.push_back(next++);
     p.records.assign(size_t(next), Bytes());
     Record head = headrecord();
     head.blocks[offsetof(HeadObject, script)] = scriptbytes(manifest.script);
     p.records[0] = stored(head);
     p.records[1] = librecord(nw, 100 + nw, {{int16_t(nw), windrack}});
     p.records[2] = librecord(nm, 300 + nm, {{int16_t(nm), menurack}});
-    p.records[3] = librecord(0, 128, {});
+    if (nr == 0) {
+        p.records[3] = librecord(0, 128, {});
+    } else {
+        int32_t nextres = 128;
+        std::vector<std::vector<int32_t>> resbooks;
+        for (int32_t i = 0; i < nr; i++) {
+            const ForkResource& r = manifest.resources[size_t(i)];
+            nextres = std::max(nextres, r.id + 1);
+            resbooks.push_back({resrecs[size_t(i)], r.id, namekey(r.name), int32_t(r.type)});
+            p.records[size_t(resrecs[size_t(i)])] = stored(xresrecord(r.name, r.bytes));
+        }
+        p.records[3] = librecord(nr, nextres, {{int16_t(nr), resrack}});
+        p.records[size_t(resrack)] = rackrecord(resbooks);
+    }
     std::vector<std::vector<int32_t>> books;
     for (int32_t i = 0; i < nw; i++)
         books.push_back({windrecs[size_t(i)], 100 + i, namekey(manifest.windows[size_t(i)].name), 0});

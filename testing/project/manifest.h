@@ -15,9 +15,14 @@
 //   end
 //   menu NAME [disabled on] [script FILE]
 //   item NAME [key C] [mods shift+option+control] [disabled on] [checked on] [script FILE]
+//   resource TYPE ID FILE [name NAME]
+//   projectresource TYPE ID FILE [name NAME]
 //
-// Items belong to the last menu; an item named "-" is a separator line. Menus are numbered in the order
-// of their lines; a menu is in no menu set until a script inserts it.
+// A resource's FILE holds its bytes as hex digits (spaces and '#' lines ignored); a resource goes into
+// the project file's resource fork, a projectresource into the project's own resource directory (a
+// 'snd ' the play command finds, say). Items belong to the last menu; an item named "-" is a separator
+// line. Menus are numbered in the order of their lines; a menu is in no menu set until a script inserts
+// it.
 //
 // A NAME or TEXT is a word or a text in double quotes; in a field's text "|" stands for a return. Cards
 // belong to the last window; a button, field or graphic to the last card, or to the last background when

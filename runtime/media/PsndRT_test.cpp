@@ -1,0 +1,84 @@
+// The sound queue's bookkeeping without playing: the poll's 5-tick limit and what it releases, the
+// stop form with nothing playing, and the volume at 0. What plays is heard through the player
+// (testing/scripts/playsound.py).
+#include "runtime/media/PsndRT.h"
+#include "runtime/media/mediaown.h"
+
+#include "runtime/core/mainglobals.h"
+#include "runtime/types/atomids.h"
+#include "testing/state/keepstate.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// A fresh media record for the test, freed after it; and the result text in a handle of its own.
+struct MediaFixture : ::testing::Test {
+    KeepState<Handle, uint32_t> keep{mainglobals.valuecore.resulttext, mainglobals.appshell.soundvolume};
+    MediaFixture() {
+        mainglobals.own.media.reset();
+        mainglobals.valuecore.resulttext = NewHandle(0);
+    }
+    ~MediaFixture() override {
+        mainglobals.own.media.reset();
+        DisposeHandle(mainglobals.valuecore.resulttext);
+    }
+    std::string result() const {
+        const Handle h = mainglobals.valuecore.resulttext;
+        return std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+    }
+    std::string name() const {
+        Str255 s{};
+        soundname(s);
+        return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+    }
+};
+
+TEST_F(MediaFixture, PollReleasesDoneEntriesAtMostEveryFiveTicks) {
+    MediaOwn& own = mediaown();
+    for (int16_t i : {0, 1}) {
+        own.sndtable[i].sound = NewHandle(4);
+        std::memcpy(own.sndtable[i].name, "\x03one", 4);
+    }
+    own.sndtable[0].done = 1;  // the channel played past the first; the second still plays
+    own.tablcount = 2;
+    own.lastime = 100;
+    EXPECT_EQ(soundisplaying(), 1);
+    checksound(104);
+    EXPECT_EQ(own.tablcount.load(), 2);
+    checksound(105);
+    EXPECT_EQ(own.tablcount.load(), 1);
+    EXPECT_FALSE(HandleIsLive(own.sndtable[0].sound));
+    EXPECT_EQ(own.lastime, 105u);
+    own.sndtable[1].done = 1;
+    checksound(110);
+    EXPECT_EQ(own.tablcount.load(), 0);
+    EXPECT_EQ(soundisplaying(), 0);
+}
+
+TEST_F(MediaFixture, StopWithNothingPlayingChangesNothing) {
+    const int32_t forms[][3] = {{atom_stop, atom_endofline, 0}, {atom_stop, atom_resources, atom_endofline}};
+    for (const auto& form : forms) {
+        Atom words[3]{};
+        for (int i = 0; i < 3; i++) words[i].id = form[i];
+        EXPECT_EQ(playsound(nullptr, words, nullptr, nilhandle), 0);
+        EXPECT_EQ(soundisplaying(), 0);
+        EXPECT_EQ(name(), "done");
+        EXPECT_EQ(result(), "");
+    }
+}
+
+TEST_F(MediaFixture, VolumeAtZeroOnlySetsTheMessage) {
+    mainglobals.appshell.soundvolume = 0;
+    Atom words[2]{};
+    words[0].id = atom_file;
+    words[1].id = atom_endofline;
+    EXPECT_EQ(playsound(nullptr, words, nullptr, nilhandle), 0);
+    EXPECT_EQ(result(), "The sound volume is off.");
+    EXPECT_EQ(soundisplaying(), 0);
+}
+
+}  // namespace

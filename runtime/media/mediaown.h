@@ -1,0 +1,69 @@
+// The media library's own state: the sound queues and their channels, the movie-sound queue, the
+// background sounds and the poll's last tick, reached through mediaown() (the global record keeps the
+// record, runtime/core/librarystate.h).
+//
+// The channels' call-backs run on the mixer's thread (platform/media/SoundOutput.h): they only set an
+// entry's done flag and advance `tablread`, which are atomic for that; everything else is changed on
+// the main thread, by the play command and the poll. No lock is taken.
+#pragma once
+#include "platform/media/SoundOutput.h"
+#include "platform/memory/Memory.h"
+#include "runtime/core/mainglobals.h"
+
+#include <atomic>
+#include <cstdint>
+
+// The queues' length: each is a ring of this many entries.
+inline constexpr int16_t kSoundQueueLength = 20;
+// Most bytes of a queued sound's name and of a movie sound's file name, the length byte included.
+inline constexpr int32_t kSoundNameBytes = 32, kMovieSoundNameBytes = 34;
+
+// One queued sound resource: a private copy of its data (none: the slot is free), the name it was
+// asked for by, and whether the channel has played past it.
+struct SndEntry {
+    Handle sound{};
+    uint8_t name[kSoundNameBytes] = {};
+    std::atomic<int16_t> done{0};
+};
+
+// One movie sound (a sound file): its frames, the channel it plays on once started (0 before), the
+// file's name and whether it has played to its end. `held` marks a slot in use.
+struct MoovEntry {
+    bool held = false;
+    SampledSound sound;
+    SndChannel channel = 0;
+    uint8_t name[kMovieSoundNameBytes] = {};
+    std::atomic<int16_t> done{0};
+};
+
+struct MediaOwn {
+    SndEntry sndtable[kSoundQueueLength];
+    std::atomic<int16_t> tablcount{0}, tablread{0};
+    int16_t tablwrite = 0;
+    SndChannel sndchannel = 0;  // the foreground channel, 0 when none
+    // The background sound: its channel, the copy of the resource and the frames it repeats.
+    SndChannel backchannel = 0;
+    Handle backsound{};
+    SampledSound backframes;
+    MoovEntry sndmoovtable[kSoundQueueLength];
+    int16_t moovtablcount = 0, moovtablread = 0, moovtablwrite = 0;
+    MoovEntry foreversndmoov;
+    uint32_t lastime = 0;  // the tick of the poll's last full pass
+
+    MediaOwn() = default;
+    MediaOwn(const MediaOwn&) = delete;
+    MediaOwn& operator=(const MediaOwn&) = delete;
+    // The channels end with the record (a reset of the global record frees it): disposing waits for a
+    // call-back under way, so none runs on a record that is gone.
+    ~MediaOwn() {
+        for (SndChannel c : {sndchannel, backchannel, foreversndmoov.channel})
+            if (c) SndDisposeChannel(c);
+        for (const MoovEntry& e : sndmoovtable)
+            if (e.channel) SndDisposeChannel(e.channel);
+    }
+};
+
+// The record, made on first use.
+inline MediaOwn& mediaown() {
+    return mainglobals.own.media.made();
+}

@@ -1,0 +1,44 @@
+// The media seam of the player (see mediaseamRT.h).
+#include "runtime/media/mediaseamRT.h"
+
+#include "runtime/media/PsndRT.h"
+#include "runtime/seams/seams_pending.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+
+namespace {
+
+// The play forms that are no sound: movies, picture sequences, films and the poof animation.
+bool nosound(const Atom* word) {
+    switch (word->id) {
+    case atom_movie:
+    case atom_pics:
+    case atom_film:
+    case atom_poof:
+        return true;
+    default:
+        return false;
+    }
+}
+
+class PlayerMedia : public MediaSeam {
+  public:
+    void soundname(StringPtr name) override { ::soundname(name); }
+    // Sound files play through the media layer's mixer, not as movies: no movie time is kept yet.
+    void getmoovfileplaytime(StringPtr text) override { text[0] = 0; }
+    void getrecogstate(StringPtr text) override { pendingmedia().getrecogstate(text); }
+    int16_t play(HierSlot* context, Atom* word, const uint8_t* text, Handle vars) override {
+        if (nosound(word)) return kErrMediaNotAvailable;
+        return playsound(context, word, text, vars);
+    }
+    int16_t soundisplaying() override { return ::soundisplaying(); }
+    void checksound(uint32_t ticks) override { ::checksound(ticks); }
+};
+
+PlayerMedia gMedia;
+
+}  // namespace
+
+MediaSeam& playermedia() {
+    return gMedia;
+}
