@@ -3,6 +3,7 @@
 
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/valuecore/pathformRT.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/types/errors.h"
@@ -21,17 +22,6 @@ namespace {
 
 // The scrambled versions the plug-ins read besides the plain current one.
 constexpr int32_t kDressedVersions[] = {kStarVersionDressed, 0x20007, 0x20004};
-
-bool splitpath(const std::string& p, int16_t* vrefnum, int32_t* dirid, Str255 name) {
-    const size_t slash = p.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
-    const std::string leaf = slash == std::string::npos ? p : p.substr(slash + 1);
-    if (leaf.empty() || leaf.size() > 255 || FSFolderForPath(folder.c_str(), vrefnum, dirid) != 0)
-        return false;
-    name[0] = uint8_t(leaf.size());
-    std::memcpy(name + 1, leaf.data(), leaf.size());
-    return true;
-}
 
 }  // namespace
 
@@ -75,7 +65,7 @@ int16_t readeropen(const char* path, ProjectContext** project) {
     int16_t vrefnum = 0;
     int32_t dirid = 0;
     Str255 name;
-    if (!splitpath(path, &vrefnum, &dirid, name)) return kReaderNotFound;
+    if (!splitposixpath(path, &vrefnum, &dirid, name)) return kReaderNotFound;
     ProjectContext* ctx = newprojectcontext();
     if (!ctx) return kErrNoMemory;
     ctx->openforreading = 1;

@@ -20,6 +20,7 @@
 #include "runtime/appshell/mainRT_styles.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/valuecore/pathformRT.h"
 #include "runtime/commands/recentRT.h"
 #include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/sendentryRT.h"
@@ -512,18 +513,6 @@ int16_t lowopen(ConstStr255Param name, int16_t vrefnum, int32_t dirid, int16_t s
 
 namespace {
 
-// A path of this system as volume, folder and name: false when it names no file in a folder.
-bool splitpath(const std::string& p, int16_t* vrefnum, int32_t* dirid, Str255 name) {
-    const size_t slash = p.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
-    const std::string leaf = slash == std::string::npos ? p : p.substr(slash + 1);
-    if (leaf.empty() || leaf.size() > 255 || FSFolderForPath(folder.c_str(), vrefnum, dirid) != 0)
-        return false;
-    name[0] = uint8_t(leaf.size());
-    std::memcpy(name + 1, leaf.data(), leaf.size());
-    return true;
-}
-
 // The platform's file chooser behind the dialog seam, until the file subsystem gives its own; the
 // message alerts are still the not-available dialogs' (written to standard error).
 class ShellDialogs : public PendingDialogs {
@@ -544,7 +533,7 @@ int16_t openpath(const char* path, int16_t shared) {
     int16_t vrefnum = 0;
     int32_t dirid = 0;
     Str255 name;
-    if (!splitpath(path, &vrefnum, &dirid, name)) return kErrFileNotFound;
+    if (!splitposixpath(path, &vrefnum, &dirid, name)) return kErrFileNotFound;
     return lowopen(name, vrefnum, dirid, shared);
 }
 
@@ -563,7 +552,7 @@ int16_t openfile() {
     int16_t vrefnum = 0;
     int32_t dirid = 0;
     Str255 name;
-    if (!splitpath(path, &vrefnum, &dirid, name)) return kErrBadFileReference;
+    if (!splitposixpath(path, &vrefnum, &dirid, name)) return kErrBadFileReference;
     return lowopen(name, vrefnum, dirid, 0);
 }
 

@@ -164,3 +164,14 @@ void convertPathTypeAndEncoding(Handle path, int16_t fromstyle, CFStringEncoding
         return;
     sethandletext(path, out);
 }
+
+bool splitposixpath(const std::string& p, int16_t* vrefnum, int32_t* dirid, Str255 name) {
+    const size_t slash = p.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
+    const std::string leaf = slash == std::string::npos ? p : p.substr(slash + 1);
+    if (leaf.empty() || leaf.size() > 255 || FSFolderForPath(folder.c_str(), vrefnum, dirid) != 0)
+        return false;
+    name[0] = uint8_t(leaf.size());
+    std::memcpy(name + 1, leaf.data(), leaf.size());
+    return true;
+}

@@ -45,3 +45,7 @@ std::string tildexpanded(const std::string& posix);
 // cannot be converted. A POSIX source's leading "~" is the home folder.
 void convertPathTypeAndEncoding(Handle path, int16_t fromstyle, CFStringEncoding fromenc, int16_t tostyle,
                                 CFStringEncoding toenc);
+
+// A POSIX path as volume, folder and name (a bare name is in the working folder): false when it names no
+// file in a folder the file system knows.
+bool splitposixpath(const std::string& path, int16_t* vrefnum, int32_t* dirid, Str255 name);
