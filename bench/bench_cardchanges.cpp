@@ -11,6 +11,8 @@
 //
 // The folder is TV_BENCH_DIR, else /dev/shm when it exists (a tmpfs, where a commit's flush costs
 // nothing), else the temporary folder.
+#include "bench/rounds.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -181,50 +183,9 @@ Child& player() {
     return *c;
 }
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
-
-int rounds() {
-    const char* v = std::getenv("TV_BENCH_ROUNDS");
-    const int n = v ? std::atoi(v) : 3;
-    return n >= 1 && n <= 99 ? n : 3;
-}
-
-// Each round puts the player and the peer on one CPU, the next round on the next one this process may
-// use (the peer inherits this process's CPU); put back as it was when the rounds end.
-class RoundCPUs {
-  public:
-    explicit RoundCPUs(pid_t child) : child_(child) {
-        CPU_ZERO(&saved_);
-        if (sched_getaffinity(0, sizeof saved_, &saved_) != 0) return;
-        for (int cpu = 0; cpu < CPU_SETSIZE; cpu++)
-            if (CPU_ISSET(cpu, &saved_)) cpus_.push_back(cpu);
-    }
-    ~RoundCPUs() {
-        if (cpus_.empty()) return;
-        sched_setaffinity(child_, sizeof saved_, &saved_);
-        sched_setaffinity(0, sizeof saved_, &saved_);
-    }
-    RoundCPUs(const RoundCPUs&) = delete;
-    RoundCPUs& operator=(const RoundCPUs&) = delete;
-    void round(int r) {
-        if (cpus_.empty()) return;
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(cpus_[size_t(r) % cpus_.size()], &one);
-        sched_setaffinity(child_, sizeof one, &one);
-        sched_setaffinity(0, sizeof one, &one);
-    }
-
-  private:
-    pid_t child_;
-    cpu_set_t saved_;
-    std::vector<int> cpus_;
-};
+using benchrounds::median;
+using benchrounds::RoundCPUs;
+using benchrounds::rounds;
 
 void BM_CardChanges(benchmark::State& state, const Case& c) {
     Child& p = player();
