@@ -10,7 +10,6 @@
 #include "runtime/interpreter/secureRT.h"
 #include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/recordstore/starRT.h"
-#include "runtime/recordstore/transMP_hint.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
@@ -237,7 +236,7 @@ bool projecttext(const char* path, ProjectMetadata* out, double seconds) {
     ProjectContext* project = nullptr;
     if (readerheader(path, &flags) != kReaderHeaderOK || readeropen(path, &project) != 0) return false;
     // A project protected by a password is not read.
-    if (checkpassword() != 0) {
+    if (readerpassword(project) != 0) {
         readerclose(project);
         return false;
     }

@@ -5,6 +5,8 @@
 #include "plugins/startupPL.h"
 
 #include "runtime/recordstore/starRT.h"
+#include "runtime/recordstore/virtRT.h"
+#include "runtime/types/layouts.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +117,37 @@ TEST(Extractor, AWalkOutOfTimeKeepsWhatItHad) {
     EXPECT_TRUE(projecttext(p.c_str(), &m));
     EXPECT_NE(m.kMDItemTextContent, "");
     DoRelease();
+}
+
+// Gives the project at the path the password key `key` in record 0.
+void setpasswordkey(const Folder& f, const std::string& name, int32_t key) {
+    int16_t vrefnum = 0;
+    int32_t dirid = 0;
+    ASSERT_EQ(FSFolderForPath(f.path.c_str(), &vrefnum, &dirid), 0);
+    Str255 pname;
+    pname[0] = uint8_t(name.size());
+    std::memcpy(pname + 1, name.data(), name.size());
+    ProjectContext* ctx = newprojectcontext();
+    ASSERT_EQ(openvir(vrefnum, dirid, pname, ctx), 0);
+    Handle head{};
+    ASSERT_EQ(getvir(ctx, 0, &head), 0);
+    poke32(HandlePtr(head), offsetof(HeadObject, passwordkey), key);
+    EXPECT_EQ(changevir(ctx, 0), 0);
+    EXPECT_EQ(putvir(ctx, 0), 0);
+    EXPECT_EQ(closevir(ctx), 0);
+}
+
+TEST(Extractor, AProjectWithAPasswordIsNotRead) {
+    Folder f;
+    const std::string path = walkproject(f, "locked");
+    ProjectMetadata m;
+    ASSERT_TRUE(collectProjectText(path.c_str(), &m));
+    ASSERT_NE(m.kMDItemTextContent, "");
+    setpasswordkey(f, "locked", 0x1234567);
+    EXPECT_FALSE(collectProjectText(path.c_str(), &m));
+    EXPECT_EQ(m.kMDItemTextContent, "");
+    setpasswordkey(f, "locked", 0);
+    EXPECT_TRUE(collectProjectText(path.c_str(), &m));
 }
 
 TEST(Extractor, FilesThatAreNotRead) {

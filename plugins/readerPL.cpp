@@ -7,6 +7,7 @@
 #include "runtime/recordstore/starRT.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/types/errors.h"
+#include "runtime/types/layouts.h"
 #include "runtime/objectrefs/utilRT_dirs.h"
 
 #include "platform/files/Files.h"
@@ -92,6 +93,15 @@ int16_t readerhold(ProjectContext* project, int32_t id, Handle* object) {
 void readerrelease(ProjectContext* project, int32_t id) {
     putvir(project, id);
     cleanvir(project);
+}
+
+int16_t readerpassword(ProjectContext* project) {
+    Handle head{};
+    if (readerhold(project, 0, &head)) return 1;
+    const int16_t locked = GetHandleSize(head) < Size(sizeof(HeadObject)) ||
+                           peek32(HandlePtr(head), offsetof(HeadObject, passwordkey)) != 0;
+    readerrelease(project, 0);
+    return locked;
 }
 
 int32_t readercount(ProjectContext* project, int32_t id, int16_t* err) {

@@ -36,6 +36,9 @@ void readerclose(ProjectContext* project);
 int16_t readerhold(ProjectContext* project, int32_t id, Handle* object);
 // Gives the hold back and, when nothing else holds the record, drops it from the cache.
 void readerrelease(ProjectContext* project, int32_t id);
+// Non-zero when the project has a password (the key at byte 10 of record 0 is not 0) or record 0 cannot
+// be read; 0 when it may be read.
+int16_t readerpassword(ProjectContext* project);
 // The entry count of a directory record (1 windows, 2 menus, 3 resources); on a failure 0, its error
 // in *err (left alone on success).
 int32_t readercount(ProjectContext* project, int32_t id, int16_t* err);

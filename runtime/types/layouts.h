@@ -97,14 +97,14 @@ struct RectBE {  // top, left, bottom, right
 struct HeadObject {
     int16_t kind;  // 0
     RectBE rect;
-    int32_t reserved10;
-    uint32_t script;     // always present
-    uint32_t patterns;   // always present: s16 count, 8 bytes per pattern
-    uint32_t brushes;    // always present: begins with sixteen s16
-    uint32_t block26;    // optional, preserved
-    uint32_t userprops;  // optional
-    uint32_t block34;    // optional, preserved
-    uint32_t block38;    // optional, preserved
+    int32_t passwordkey;  // 0 when the project has no password, else the key of its password
+    uint32_t script;      // always present
+    uint32_t patterns;    // always present: s16 count, 8 bytes per pattern
+    uint32_t brushes;     // always present: begins with sixteen s16
+    uint32_t block26;     // optional, preserved
+    uint32_t userprops;   // optional
+    uint32_t block34;     // optional, preserved
+    uint32_t block38;     // optional, preserved
 };
 
 // One page of a window's card list, or one rack of a directory.
