@@ -169,16 +169,9 @@ Parts partsof(const NSDecimal* d) {
 
 // 128-by-64-bit division (hi < d).
 inline uint64_t div128(uint64_t hi, uint64_t lo, uint64_t d, uint64_t* rem) {
-#if defined(__x86_64__)
-    uint64_t q, r;
-    __asm__("divq %4" : "=a"(q), "=d"(r) : "a"(lo), "d"(hi), "rm"(d));
-    *rem = r;
-    return q;
-#else
-    u128 n = (u128(hi) << 64) | lo;
+    const u128 n = (u128(hi) << 64) | lo;
     *rem = uint64_t(n % d);
     return uint64_t(n / d);
-#endif
 }
 
 // Division of two mantissas that fit 64 bits: the quotient scaled to exactly 38 digits in one long
