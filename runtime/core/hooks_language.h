@@ -79,7 +79,6 @@ struct InterpHooks {
     // below `abortclockcalls`, only adding one to it. Used only while it is the installed isabort.
     int16_t (*countedabort)(uint32_t ticks) = nullptr;
     uint32_t abortclockcalls = 0;
-    void (*fitqueues)() = nullptr;  // fits the repeat and switch queues to their depths
     // The command dispatcher's handlers of the command range, by id less atom_firstcommand, and the
     // dispatcher they belong to: while `syscom` is that dispatcher, the statement executor runs a command
     // line's handler from the table itself and posts its positive answer at the command word, as the

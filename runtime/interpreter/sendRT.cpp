@@ -765,9 +765,9 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
     mainglobals.interpreter.switchdepth = switchbase;
     mainglobals.interpreter.repeatbase = outerrepeatbase;
     mainglobals.interpreter.switchbase = outerswitchbase;
-    // The queues' own fit is skipped, in line, when it would change nothing.
-    if (const auto fit = mainglobals.hooks.interp.fitqueues; fit && !(fit == fitbothqueues && queuesfitted()))
-        fit();
+    // The queues are fitted to their depths again; the call is skipped, in line, when it would change
+    // nothing.
+    if (!queuesfitted()) fitbothqueues();
 
     if (r == kRunExitRepeat)
         r = kErrExitRepeatOutside;

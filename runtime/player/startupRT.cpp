@@ -413,8 +413,8 @@ const StartupInstall kStartupInstalls[] = {
      }},
     // The sends' services: the built-in command and function dispatchers as the last stop of a message,
     // the error position that every failing statement posts, the timed flush of the card windows'
-    // buffers and the update poll of a running script (the shell's), the user abort after each
-    // statement, and the queue fitting after each handler.
+    // buffers and the update poll of a running script (the shell's), and the user abort after each
+    // statement.
     {"interphooks", "interpreter",
      [] {
          mainglobals.hooks.interp = InterpHooks{
@@ -426,7 +426,6 @@ const StartupInstall kStartupInstalls[] = {
              .isabort = isabort,
              .countedabort = isabort,
              .abortclockcalls = kAbortClockCalls,
-             .fitqueues = fitbothqueues,
              .commandprocs = commandprocs(),
              .commanddispatcher = syscom,
          };
