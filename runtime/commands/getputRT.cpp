@@ -247,12 +247,12 @@ int16_t wordonvariable(Atom* statement, const uint8_t* text, Handle vars) {
     return 0;
 }
 
-// expressionready's answer made with no call on its way, for the kept case below: the interpreter's own
-// guard, its floor derived, with the reserve measured from the stack pointer; false for any other guard
-// or an underived floor, which wordonvariable then asks as expressionready asks.
+// expressionready's answer made with no call on its way, for the kept case below: the evaluator's guard,
+// its floor derived, with the reserve measured from the stack pointer; false for an underived floor,
+// which wordonvariable then asks as expressionready asks.
 [[gnu::always_inline]] inline bool readyinline() {
     const InterpreterState& in = mainglobals.interpreter;
-    if (mainglobals.hooks.eval.nostack != evalnostack || in.stackfloor == 0) return false;
+    if (in.stackfloor == 0) return false;
     uintptr_t here;
 #if defined(__x86_64__)
     asm("mov %%rsp, %0" : "=r"(here));

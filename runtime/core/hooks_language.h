@@ -53,9 +53,6 @@ struct EvalHooks {
                          int32_t cardnum) = nullptr;
     // Whether the object holds a user property of the name (a short string).
     bool (*lowuserprop)(ObjectDescriptor* desc, ConstStr255Param name) = nullptr;
-    // True when fewer than the given bytes of machine stack are left; without it the evaluator measures
-    // the current thread's stack itself.
-    bool (*nostack)(int64_t reserve) = nullptr;
     // The reference text of the target (an owned cell).
     int16_t (*targettext)(fred* value) = nullptr;
 };

@@ -469,10 +469,8 @@ bool plainargument(Atom* a, const uint8_t* text, Handle vars, int32_t* used, fre
     if ((a->id != atom_unknown && a->id != atom_variable) || a[1].id == atom_leftparn ||
         isatomoperator(a[1].id))
         return false;
-    // The evaluator's stack guard, tested in line when it is the interpreter's own.
-    const auto nostack = mainglobals.hooks.eval.nostack;
-    if (!nostack || (nostack == evalnostack ? stackshort(evalstackreserve) : nostack(evalstackreserve)) ||
-        mainglobals.interpreter.exprdepth > operandstacksize - 2 ||
+    // The evaluator's stack guard, tested in line.
+    if (stackshort(evalstackreserve) || mainglobals.interpreter.exprdepth > operandstacksize - 2 ||
         !validhandle(mainglobals.interpreter.operandstack))
         return false;
     // A variable the word's atom keeps is the one findvars finds (keptcell).
@@ -1089,10 +1087,6 @@ int16_t nostack(int64_t bytes) {
 
 int16_t sendfunction(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, fred* value) {
     return sendmes(context, atom, script, vartable, value, kLevelFunction);
-}
-
-bool evalnostack(int64_t reserve) {
-    return stackshort(reserve);
 }
 
 void dropsparetables() {

@@ -102,9 +102,9 @@ int64_t usablestack();
 // never below the stack's mapped bottom. The shell calls it at start-up, after raising the soft limit;
 // nostack derives it itself when it is unset.
 void initstackfloor();
-// The test of nostack and evalnostack for a frame at `here`: true when fewer than `bytes` bytes are left
-// above the stack floor (derived first when unset). Inline, so that a caller makes it on its own frame
-// without a call.
+// The test of nostack and of the evaluator's guard for a frame at `here`: true when fewer than `bytes` bytes
+// are left above the stack floor (derived first when unset). Inline, so that a caller makes it on its own
+// frame without a call.
 [[gnu::always_inline]] inline bool stackshortat(uintptr_t here, int64_t bytes) {
     if (mainglobals.interpreter.stackfloor == 0) initstackfloor();
     const uintptr_t floor = mainglobals.interpreter.stackfloor;
@@ -177,10 +177,9 @@ inline int16_t sendstatementcommand(HierSlot* start, Atom* message, const uint8_
     return r;
 }
 
-// The invocation as the evaluator's hooks: a function message along the path from the context (level
-// kind 6), and the stack guard (true when fewer than `reserve` bytes are left).
+// The invocation as the evaluator's hook: a function message along the path from the context (level
+// kind 6).
 int16_t sendfunction(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, fred* value);
-bool evalnostack(int64_t reserve);
 
 // Frees the tables kept for handlers' next calls (each call then makes its table anew).
 void dropsparetables();

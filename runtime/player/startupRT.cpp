@@ -363,8 +363,7 @@ const StartupInstall kStartupInstalls[] = {
     {"initeval", "interpreter", initeval},
     // The evaluator's hooks: the constants, `property` and the user properties of the getters, the
     // built-in functions called directly, the field and cell contents, the object resolver with its
-    // safe release, the function messages along the path and the stack guard of the sends, and the
-    // word target of the senders.
+    // safe release, the function messages along the path, and the word target of the senders.
     {"evalhooks", "interpreter",
      [] {
          mainglobals.hooks.eval = EvalHooks{
@@ -379,7 +378,6 @@ const StartupInstall kStartupInstalls[] = {
              .readobj = readobj,
              .safewriteobj = safewriteobj,
              .lowuserprop = lowuserpropexists,
-             .nostack = evalnostack,
              .targettext = targetvalue,
          };
          return int16_t(0);
