@@ -71,10 +71,10 @@ struct InterpHooks {
     // taken.
     void (*pollevents)() = nullptr;
     int16_t (*isabort)(uint32_t ticks) = nullptr;  // 48 when the user cancels
-    // The abort check whose calls with no tick count the statement loop may count in line: while the
-    // interrupt key has not come it answers 0 to each such call that leaves mainglobals.player.abortskips
-    // below `abortclockcalls`, only adding one to it. Used only while it is the installed isabort.
-    int16_t (*countedabort)(uint32_t ticks) = nullptr;
+    // How the installed isabort answers its calls with no tick count: while the interrupt key has not
+    // come it answers 0 to each such call that leaves mainglobals.player.abortskips below this count,
+    // only adding one to it, so that the statement loop makes that count in line without the call. 0
+    // for a check that answers every call itself (the loop then calls it after each statement).
     uint32_t abortclockcalls = 0;
     // The command dispatcher's handlers of the command range, by id less atom_firstcommand, and the
     // dispatcher they belong to: while `syscom` is that dispatcher, the statement executor runs a command

@@ -386,7 +386,7 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
         if (r != 0) return r;
 
         // The player's check answers most calls with no tick count by counting them: that count is made
-        // here without the call (see InterpHooks::countedabort).
+        // here without the call (see InterpHooks::abortclockcalls).
         if (!abortcountedinline()) {
             if (int16_t abort = hooks.isabort(0)) {
                 post(&st, st.next);

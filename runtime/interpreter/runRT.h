@@ -54,12 +54,11 @@ int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars
 // handler's form.
 int16_t runinner(BlockState* st, Atom* first, Atom* end);
 // True when the installed abort check would answer 0 to a call with no tick count by only counting it
-// (see InterpHooks::countedabort): the count is made here and the check need not be called.
+// (InterpHooks::abortclockcalls): the count is made here and the check need not be called.
 [[gnu::always_inline]] inline bool abortcountedinline() {
     const InterpHooks& hooks = mainglobals.hooks.interp;
     PlayerState& p = mainglobals.player;
-    if (hooks.isabort != hooks.countedabort || p.interruptkey || p.abortskips + 1 >= hooks.abortclockcalls)
-        return false;
+    if (p.interruptkey || p.abortskips + 1 >= hooks.abortclockcalls) return false;
     ++p.abortskips;
     return true;
 }

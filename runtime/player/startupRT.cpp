@@ -422,7 +422,6 @@ const StartupInstall kStartupInstalls[] = {
              .checkflush = checkflush,
              .pollevents = pollevents,
              .isabort = isabort,
-             .countedabort = isabort,
              .abortclockcalls = kAbortClockCalls,
              .commandprocs = commandprocs(),
              .commanddispatcher = syscom,
