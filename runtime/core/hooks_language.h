@@ -34,6 +34,9 @@ using EvalHandler = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* sc
 using ObjectResolver = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
                                    int32_t* count, ObjectDescriptor* desc);
 
+// A built-in command's handler (the shape of the command dispatcher's rows).
+using CommandRowHandler = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+
 // What the evaluator reaches in the subsystems above and beside it (evalRT.h).
 struct EvalHooks {
     // Constants 5001..5037 (subsystem 7): the atom, the count (always 1) and the value.
@@ -76,12 +79,11 @@ struct InterpHooks {
     // only adding one to it, so that the statement loop makes that count in line without the call. 0
     // for a check that answers every call itself (the loop then calls it after each statement).
     uint32_t abortclockcalls = 0;
-    // The command dispatcher's handlers of the command range, by id less atom_firstcommand, and the
-    // dispatcher they belong to: while `syscom` is that dispatcher, the statement executor runs a command
-    // line's handler from the table itself and posts its positive answer at the command word, as the
-    // dispatcher does.
-    int16_t (*const* commandprocs)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    int16_t (*commanddispatcher)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // The rows of `syscom` for the command range, by id less atom_firstcommand: the handler syscom runs
+    // for each word, posting its positive answer at the word. The handler compiler resolves a command
+    // line's row from it once, and the statement executor then runs a line only the built-ins answer on
+    // that row, as syscom would. Null for a syscom that has no such rows (every line then goes to it).
+    const CommandRowHandler* commandprocs = nullptr;
 };
 
 // The flag of a front or back script entry the main loop must rebuild (hierRT.h).

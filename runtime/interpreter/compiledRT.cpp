@@ -4,6 +4,7 @@
 #include "runtime/interpreter/blockstepRT.h"
 #include "runtime/interpreter/controlRT.h"
 #include "runtime/interpreter/interpreterown.h"
+#include "runtime/interpreter/sendRT.h"
 #include "runtime/types/atomids.h"
 
 namespace {
@@ -29,6 +30,7 @@ Atom* addstatement(CompiledHandler* form, Atom* a) {
     const CompiledStatement made = statementrecord(a);
     CompiledStatement& r = form->records[size_t(recordindex(form, a))];
     r.fn = made.fn;
+    r.row = made.row;
     r.kind = made.kind;
     r.after = made.after;
     return made.after;
@@ -55,6 +57,7 @@ CompiledStatement statementrecord(Atom* stmt) {
         r.fn = fn;
     } else {
         r.kind = CompiledKind::command;
+        r.row = commandrow(stmt->id);
     }
     return r;
 }

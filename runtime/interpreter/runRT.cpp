@@ -380,7 +380,7 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
         if (s->kind == CompiledKind::routine) {
             r = s->fn(&st, stmt);
         } else if (s->kind == CompiledKind::command) {
-            r = sendstatementcommand(slot, stmt, st.text, vars, reserved);
+            r = sendstatementcommand(slot, stmt, st.text, vars, reserved, s->row);
             if (r > 0) post(&st, stmt);
         }
         if (r != 0) return r;

@@ -411,8 +411,8 @@ const StartupInstall kStartupInstalls[] = {
      }},
     // The sends' services: the built-in command and function dispatchers as the last stop of a message,
     // the error position that every failing statement posts, the timed flush of the card windows'
-    // buffers and the update poll of a running script (the shell's), and the user abort after each
-    // statement.
+    // buffers and the update poll of a running script (the shell's), the user abort after each
+    // statement, and the command dispatcher's rows, which the statement executor runs itself.
     {"interphooks", "interpreter",
      [] {
          mainglobals.hooks.interp = InterpHooks{
@@ -424,7 +424,6 @@ const StartupInstall kStartupInstalls[] = {
              .isabort = isabort,
              .abortclockcalls = kAbortClockCalls,
              .commandprocs = commandprocs(),
-             .commanddispatcher = syscom,
          };
          return int16_t(0);
      }},
