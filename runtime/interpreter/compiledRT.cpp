@@ -72,7 +72,9 @@ void compilehandler(HierSlot* slot, CompiledHandler* form) {
 
     // The statements: every line of the block, and the part after a then or else word that goes on on
     // its line (a one-line part, which its structure runs as a block of its own).
-    for (Atom* line = nextstatement(name); line < end && line->id != atom_endofhand;) {
+    Atom* const body = nextstatement(name);
+    form->body = int32_t(body - name);
+    for (Atom* line = body; line < end && line->id != atom_endofhand;) {
         Atom* after = addstatement(form, line);
         for (Atom* a = line; a < after && a < end && !endsline(a); a++) {
             if (!opensapart(a)) continue;

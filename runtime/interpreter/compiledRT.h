@@ -58,6 +58,7 @@ struct CompiledStatement {
 struct CompiledHandler {
     int32_t nameindex = 0;                   // the name atom's index in its list
     int32_t end = 0;                         // the end of its block (runblock's `end`)
+    int32_t body = 0;                        // the first atom of its body: the line after the name's
     Atom* name = nullptr;                    // the name atom as the list lay when compiled
     std::vector<CompiledStatement> records;  // in atom order
     std::vector<int32_t> recordof;           // each atom from the name up to the end: its record, or -1

@@ -662,7 +662,8 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
 // The handler's body and the end of its block: from the line after its first line, the first line that
 // begins with "end" and anything but if, switch, try or repeat must name the handler. 0 or 17.
 // A block found once is kept in the link of the "on" or "function" word before the name (the index of
-// its last line's end), which the lexer leaves at -1: the atom list does not change while it lives.
+// its last line's end), which the lexer leaves at -1: the atom list does not change while it lives. The
+// body of the handler run last is where its compiled form begins it.
 // `counted` is the count of the atoms of the list `countedatoms`, which the walk took; another list is
 // counted here.
 int16_t findend(HierSlot* slot, int32_t nameindex, Handle countedatoms, int32_t counted, Atom** body,
@@ -672,8 +673,10 @@ int16_t findend(HierSlot* slot, int32_t nameindex, Handle countedatoms, int32_t 
     Atom* opener = nameindex >= 1 && nameindex < n ? atoms + nameindex - 1 : nullptr;
     if (opener && opener->id != atom_on && opener->id != atom_function) opener = nullptr;
     if (opener && opener->link > nameindex && opener->link < n) {
-        *body = nextstatement(opener);
+        Atom* const name = atoms + nameindex;
         *blockend = atoms + opener->link;
+        const InterpreterOwn::LastForm& last = interpreterown().lastform;
+        *body = last.answers(slot, name, *blockend) ? name + last.form->body : nextstatement(opener);
         return 0;
     }
     int32_t i = nameindex;
