@@ -455,6 +455,11 @@ int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars
     return runform(form, slot, name, first, end, vars, result);
 }
 
+int16_t runcompiled(CompiledHandler* form, HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars,
+                    fred* result) {
+    return runform(form, slot, name, first, end, vars, result);
+}
+
 int16_t runinner(BlockState* st, Atom* first, Atom* end) {
     if (!first || first >= end) return 0;
     CompiledHandler* form = st->form ? st->form : compiledhandler(st->slot, st->name, end);

@@ -50,6 +50,9 @@ StatementFn statementfor(int32_t atomid);
 // its end, a positive error, or a statement result code (-995 .. -1000).
 // The block runs on the handler's compiled form (compiledRT.h), compiled on its first run.
 int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars, fred* result);
+// runblock on the handler's form found already (what compiledhandler answers for the slot, name and end).
+int16_t runcompiled(CompiledHandler* form, HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars,
+                    fred* result);
 // runblock for a block inside the handler that `st` runs (a part of an if, a try or a catch), on the
 // handler's form.
 int16_t runinner(BlockState* st, Atom* first, Atom* end);

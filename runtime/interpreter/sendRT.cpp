@@ -663,11 +663,12 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
 // begins with "end" and anything but if, switch, try or repeat must name the handler. 0 or 17.
 // A block found once is kept in the link of the "on" or "function" word before the name (the index of
 // its last line's end), which the lexer leaves at -1: the atom list does not change while it lives. The
-// body of the handler run last is where its compiled form begins it.
-// `counted` is the count of the atoms of the list `countedatoms`, which the walk took; another list is
-// counted here.
+// body of the handler run last is where its compiled form begins it, and *form is then that form (else
+// null). `counted` is the count of the atoms of the list `countedatoms`, which the walk took; another list
+// is counted here.
 int16_t findend(HierSlot* slot, int32_t nameindex, Handle countedatoms, int32_t counted, Atom** body,
-                Atom** blockend) {
+                Atom** blockend, CompiledHandler** form) {
+    *form = nullptr;
     const int32_t n = slot->atoms == countedatoms ? counted : atomcount(slot);
     Atom* atoms = slot->atomptr;
     Atom* opener = nameindex >= 1 && nameindex < n ? atoms + nameindex - 1 : nullptr;
@@ -676,7 +677,12 @@ int16_t findend(HierSlot* slot, int32_t nameindex, Handle countedatoms, int32_t 
         Atom* const name = atoms + nameindex;
         *blockend = atoms + opener->link;
         const InterpreterOwn::LastForm& last = interpreterown().lastform;
-        *body = last.answers(slot, name, *blockend) ? name + last.form->body : nextstatement(opener);
+        if (!last.answers(slot, name, *blockend)) {
+            *body = nextstatement(opener);
+            return 0;
+        }
+        *body = name + last.form->body;
+        *form = last.form;
         return 0;
     }
     int32_t i = nameindex;
@@ -714,7 +720,8 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
         bind(start, slot, nameindex, message, text, vars, result != nullptr, &table, &formals, &bound);
     Atom* body = nullptr;
     Atom* blockend = nullptr;
-    if (err == 0) err = findend(slot, nameindex, atoms, count, &body, &blockend);
+    CompiledHandler* form = nullptr;
+    if (err == 0) err = findend(slot, nameindex, atoms, count, &body, &blockend, &form);
     if (err != 0) {
         dumpvars(table);
         postscripterror(slot, name, slot->text);
@@ -752,7 +759,10 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
     // entry while it runs, so the hold is given back by the copy taken here.
     const HierSlot running = *slot;
     const KeptHold hold = holdhierkept(&running);
-    int16_t r = body < blockend ? runblock(slot, name, body, blockend, table, result) : 0;
+    // The form findend found is the one runblock would look up.
+    int16_t r = body >= blockend ? 0
+                : form           ? runcompiled(form, slot, name, body, blockend, table, result)
+                                 : runblock(slot, name, body, blockend, table, result);
     // An entry still held after this hold is given back keeps the handler's atom list and text.
     const bool live = releasehierkept(&running, hold);
 
