@@ -134,8 +134,7 @@ const char* const kPythonLinesEmpty = "python3 - <<'EOF' 2>/dev/null\n"
 struct Loops {
     ScriptKit kit;
     Loops() {
-        mainglobals.hooks.interp =
-            InterpHooks{.syscom = addcommand, .posterror = posterror, .fitqueues = fitbothqueues};
+        mainglobals.hooks.interp = InterpHooks{.syscom = addcommand, .posterror = posterror};
         initqueues();
     }
     ~Loops() { mainglobals.hooks.interp = InterpHooks{}; }

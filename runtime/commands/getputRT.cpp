@@ -247,12 +247,12 @@ int16_t wordonvariable(Atom* statement, const uint8_t* text, Handle vars) {
     return 0;
 }
 
-// expressionready's answer made with no call on its way, for the kept case below: the interpreter's own
-// guard, its floor derived, with the reserve measured from the stack pointer; false for any other guard
-// or an underived floor, which wordonvariable then asks as expressionready asks.
+// expressionready's answer made with no call on its way, for the kept case below: the evaluator's guard,
+// its floor derived, with the reserve measured from the stack pointer; false for an underived floor,
+// which wordonvariable then asks as expressionready asks.
 [[gnu::always_inline]] inline bool readyinline() {
     const InterpreterState& in = mainglobals.interpreter;
-    if (mainglobals.hooks.eval.nostack != evalnostack || in.stackfloor == 0) return false;
+    if (in.stackfloor == 0) return false;
     uintptr_t here;
 #if defined(__x86_64__)
     asm("mov %%rsp, %0" : "=r"(here));
@@ -486,10 +486,10 @@ bool gatherformatted(const fred* cell, uint8_t* joined, int32_t* at) {
 }
 
 // Adds the text of one operand of a joined row as the evaluator reads and joins it, without a cell of
-// its own: a quoted literal, a constant word (while the installed constants are the value layer's), a
-// whole number literal the evaluator has read before, or a variable of the table. False for any other
-// operand, a word that names no variable, an operand whose cell the evaluator would read otherwise, or
-// text past kJoinedMax; nothing outside the gathered bytes is changed.
+// its own: a quoted literal, a constant word (its text from the value layer's table of constants, which
+// the evaluator's constants answer), a whole number literal the evaluator has read before, or a variable
+// of the table. False for any other operand, a word that names no variable, an operand whose cell the
+// evaluator would read otherwise, or text past kJoinedMax; nothing outside the gathered bytes is changed.
 bool gatheroperand(const Atom* a, const uint8_t* text, Handle vars, uint8_t* joined, int32_t* at) {
     const int32_t id = a->id;
     const uint8_t* bytes = nullptr;
@@ -515,9 +515,7 @@ bool gatheroperand(const Atom* a, const uint8_t* text, Handle vars, uint8_t* joi
         atomtext(a, text, &bytes, &n);
         return n >= 2 && bytes[n - 1] == '"' && gather(joined, at, bytes + 1, n - 2);
     }
-    if (isatomconstant(id))
-        return mainglobals.hooks.eval.constant == constant && constanttext(id, &bytes, &n) &&
-               gather(joined, at, bytes, n);
+    if (isatomconstant(id)) return constanttext(id, &bytes, &n) && gather(joined, at, bytes, n);
     fred number{};
     if (id != atom_numdata || !wholeliteral(a, &number.number)) return false;
     Str255 s;

@@ -105,7 +105,6 @@ TEST_F(CommandTest, TheExecutorsTableIsTheDispatchers) {
     for (int32_t id = atom_firstcommand; id <= atom_lastcommand; id++)
         ASSERT_EQ(table[id - atom_firstcommand], commandproc(id)) << commandname(id);
     EXPECT_EQ(mainglobals.hooks.interp.commandprocs, table);
-    EXPECT_EQ(mainglobals.hooks.interp.commanddispatcher, syscom);
 }
 
 // A word whose handler another library implements answers that its command is not available yet, naming
@@ -191,7 +190,7 @@ TEST_F(CommandTest, CommandLinesInLoopsAnswerAsTheDispatcher) {
             bool operator==(const Answer&) const = default;
         } answers[2];
         for (int way = 0; way < 2; way++) {
-            mainglobals.hooks.interp.commanddispatcher = way == 0 ? syscom : nullptr;
+            mainglobals.hooks.interp.commandprocs = way == 0 ? commandprocs() : nullptr;
             posted.clear();
             kit.load(script);
             Answer& a = answers[way];

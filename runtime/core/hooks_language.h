@@ -34,6 +34,9 @@ using EvalHandler = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* sc
 using ObjectResolver = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
                                    int32_t* count, ObjectDescriptor* desc);
 
+// A built-in command's handler (the shape of the command dispatcher's rows).
+using CommandRowHandler = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+
 // What the evaluator reaches in the subsystems above and beside it (evalRT.h).
 struct EvalHooks {
     // Constants 5001..5037 (subsystem 7): the atom, the count (always 1) and the value.
@@ -53,9 +56,6 @@ struct EvalHooks {
                          int32_t cardnum) = nullptr;
     // Whether the object holds a user property of the name (a short string).
     bool (*lowuserprop)(ObjectDescriptor* desc, ConstStr255Param name) = nullptr;
-    // True when fewer than the given bytes of machine stack are left; without it the evaluator measures
-    // the current thread's stack itself.
-    bool (*nostack)(int64_t reserve) = nullptr;
     // The reference text of the target (an owned cell).
     int16_t (*targettext)(fred* value) = nullptr;
 };
@@ -74,18 +74,16 @@ struct InterpHooks {
     // taken.
     void (*pollevents)() = nullptr;
     int16_t (*isabort)(uint32_t ticks) = nullptr;  // 48 when the user cancels
-    // The abort check whose calls with no tick count the statement loop may count in line: while the
-    // interrupt key has not come it answers 0 to each such call that leaves mainglobals.player.abortskips
-    // below `abortclockcalls`, only adding one to it. Used only while it is the installed isabort.
-    int16_t (*countedabort)(uint32_t ticks) = nullptr;
+    // How the installed isabort answers its calls with no tick count: while the interrupt key has not
+    // come it answers 0 to each such call that leaves mainglobals.player.abortskips below this count,
+    // only adding one to it, so that the statement loop makes that count in line without the call. 0
+    // for a check that answers every call itself (the loop then calls it after each statement).
     uint32_t abortclockcalls = 0;
-    void (*fitqueues)() = nullptr;  // fits the repeat and switch queues to their depths
-    // The command dispatcher's handlers of the command range, by id less atom_firstcommand, and the
-    // dispatcher they belong to: while `syscom` is that dispatcher, the statement executor runs a command
-    // line's handler from the table itself and posts its positive answer at the command word, as the
-    // dispatcher does.
-    int16_t (*const* commandprocs)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
-    int16_t (*commanddispatcher)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // The rows of `syscom` for the command range, by id less atom_firstcommand: the handler syscom runs
+    // for each word, posting its positive answer at the word. The handler compiler resolves a command
+    // line's row from it once, and the statement executor then runs a line only the built-ins answer on
+    // that row, as syscom would. Null for a syscom that has no such rows (every line then goes to it).
+    const CommandRowHandler* commandprocs = nullptr;
 };
 
 // The flag of a front or back script entry the main loop must rebuild (hierRT.h).

@@ -260,15 +260,15 @@ void ownsdelimiter(int32_t before, int32_t start) {
     if (start == before && mainglobals.valuecore.delcount == -1) mainglobals.valuecore.delcount = 0;
 }
 
-// True when chainset would narrow the cell through domestchunkchar alone, by line and item ranges: one-
-// byte text mode with that locator installed, a handle text that is not empty, no word or character
-// chunk, and a line and an item that are each a range or not named.
+// True when the chain narrows the cell by line and item ranges alone, which this module's one-byte
+// locator makes straight on the text rather than through the value layer's chunkchar and its hook back
+// up to that locator: one-byte text mode, a handle text that is not empty, no word or character chunk,
+// and a line and an item that are each a range or not named.
 bool directchain(const fred* cell, const ChunkChain* chain) {
     const auto plain = [](const ChunkSpec& c) {
         return c.mode == kChunkModeNone || c.mode == kChunkModeRange;
     };
-    return cell->type == kFredHandText && !twobytemode() &&
-           mainglobals.hooks.chunk.locator == domestchunkchar && plain(chain->chunk[0]) &&
+    return cell->type == kFredHandText && !twobytemode() && plain(chain->chunk[0]) &&
            plain(chain->chunk[1]) && chain->chunk[2].mode == kChunkModeNone &&
            chain->chunk[3].mode == kChunkModeNone && validhandle(cell->texthand) &&
            GetHandleSize(cell->texthand) > 0;

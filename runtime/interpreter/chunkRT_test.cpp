@@ -414,20 +414,15 @@ TEST_F(ChunkExpressions, RandomLineWalksAnswerAsThePlainScan) {
     }
 }
 
-// Random chunk chains over random texts, each read through the direct narrowing the player's locator
-// allows and through chainset's general dispatch (the same locator behind another address), and with
-// its numbers as converted literals and as variables: every answer, error, count, cell text and the
-// delimiter counts left must agree, and a chunk value is inline exactly when it has 1 to 31 bytes and
-// no tab. Walks up the lines of long texts keep the line index in play between the reads.
+// Random chunk chains over random texts, each read as a chunk expression, with its numbers as converted
+// literals and as variables, and made step by step as chainset's general dispatch makes it (the chain
+// parsed, its source read by factor, narrowed by chainset): every answer, error, count, cell text and
+// the delimiter counts left must agree, and a chunk value is inline exactly when it has 1 to 31 bytes
+// and no tab. Walks up the lines of long texts keep the line index in play between the reads.
 TEST_F(ChunkExpressions, RandomChainsAnswerAsTheGeneralPath) {
     std::mt19937 rng(2718);
     auto pick = [&rng](int32_t lo, int32_t hi) {
         return std::uniform_int_distribution<int32_t>(lo, hi)(rng);
-    };
-    const OneByteLocator direct = mainglobals.hooks.chunk.locator;
-    ASSERT_EQ(direct, &domestchunkchar);
-    const OneByteLocator dispatched = [](fred* c, int32_t f, int32_t l, int32_t* s, int32_t* e, int16_t t) {
-        domestchunkchar(c, f, l, s, e, t);
     };
     struct Outcome {
         int16_t err;
@@ -440,9 +435,7 @@ TEST_F(ChunkExpressions, RandomChainsAnswerAsTheGeneralPath) {
                std::to_string(o.count) + " del " + std::to_string(o.delcount) + " add " +
                std::to_string(o.addcount);
     };
-    auto run = [&](Line& l, OneByteLocator locator, unsigned seed) {
-        KeepState keeplocator(mainglobals.hooks.chunk.locator);
-        mainglobals.hooks.chunk.locator = locator;
+    auto run = [&](Line& l, unsigned seed) {
         srandom(seed);
         fred value{};
         int32_t n = 0;
@@ -454,6 +447,36 @@ TEST_F(ChunkExpressions, RandomChainsAnswerAsTheGeneralPath) {
             o.count = n;
             disposfred(&value);
         }
+        o.delcount = mainglobals.valuecore.delcount;
+        o.addcount = mainglobals.valuecore.addcount;
+        return o;
+    };
+    // The same read made step by step: the chain, the source read by factor, the range narrowed by
+    // chainset, and the bytes as chunktonewfred answers them (inline when 1 to 31 bytes and no tab).
+    auto general = [&](Line& l, unsigned seed) {
+        srandom(seed);
+        Outcome o{};
+        ChunkChain chain{};
+        int32_t n = 0, used = 0;
+        fred source{};
+        o.err = buildchunkchain(nullptr, l.atoms(), l.script(), vars.table, &n, &chain);
+        if (o.err == 0)
+            o.err = mainglobals.hooks.interpreter.chunkfactor(nullptr, l.atoms() + n, l.script(), vars.table,
+                                                              &used, &source);
+        if (o.err == 0) {
+            // The size first: a number's text is made then.
+            int32_t start = 0, end = int32_t(getfredsize(&source));
+            const std::string all = fredkit::celltext(source);
+            chainset(&source, &chain, &start, &end, nullptr);
+            start = std::clamp<int32_t>(start, 0, int32_t(all.size()));
+            end = std::clamp<int32_t>(end, start, int32_t(all.size()));
+            o.text = all.substr(size_t(start), size_t(end - start));
+            const bool inl = !o.text.empty() && o.text.size() <= size_t(kFredInlineMax) &&
+                             o.text.find('\t') == std::string::npos;
+            o.type = inl ? kFredShortText : kFredHandText;
+            o.count = n + used;
+        }
+        disposfred(&source);
         o.delcount = mainglobals.valuecore.delcount;
         o.addcount = mainglobals.valuecore.addcount;
         return o;
@@ -527,17 +550,12 @@ TEST_F(ChunkExpressions, RandomChainsAnswerAsTheGeneralPath) {
             }
             Line literal(lit), variables(var);
             const unsigned seed = unsigned(pick(1, 1000));
-            run(literal, dispatched, seed);  // converts the literals
-            const Outcome general = run(literal, dispatched, seed);
-            const Outcome fast = run(literal, direct, seed);
-            const Outcome byvars = run(variables, direct, seed);
-            ASSERT_EQ(fast, general) << lit << ": " << show(fast) << " / " << show(general);
-            ASSERT_EQ(byvars, general) << var << ": " << show(byvars) << " / " << show(general);
-            if (general.err == 0) {
-                const bool inl = !general.text.empty() && general.text.size() <= size_t(kFredInlineMax) &&
-                                 general.text.find('\t') == std::string::npos;
-                ASSERT_EQ(general.type, inl ? kFredShortText : kFredHandText) << lit;
-            }
+            run(literal, seed);  // converts the literals
+            const Outcome made = general(literal, seed);
+            const Outcome fast = run(literal, seed);
+            const Outcome byvars = run(variables, seed);
+            ASSERT_EQ(fast, made) << lit << ": " << show(fast) << " / " << show(made);
+            ASSERT_EQ(byvars, made) << var << ": " << show(byvars) << " / " << show(made);
             fastpaths += lit.find("word") == std::string::npos && lit.find("char") == std::string::npos;
         }
         mainglobals.valuecore.itemdelimiter = ',';

@@ -4,6 +4,7 @@
 #include "runtime/interpreter/blockstepRT.h"
 #include "runtime/interpreter/controlRT.h"
 #include "runtime/interpreter/interpreterown.h"
+#include "runtime/interpreter/sendRT.h"
 #include "runtime/types/atomids.h"
 
 namespace {
@@ -29,6 +30,7 @@ Atom* addstatement(CompiledHandler* form, Atom* a) {
     const CompiledStatement made = statementrecord(a);
     CompiledStatement& r = form->records[size_t(recordindex(form, a))];
     r.fn = made.fn;
+    r.row = made.row;
     r.kind = made.kind;
     r.after = made.after;
     return made.after;
@@ -55,6 +57,7 @@ CompiledStatement statementrecord(Atom* stmt) {
         r.fn = fn;
     } else {
         r.kind = CompiledKind::command;
+        r.row = commandrow(stmt->id);
     }
     return r;
 }
@@ -69,7 +72,9 @@ void compilehandler(HierSlot* slot, CompiledHandler* form) {
 
     // The statements: every line of the block, and the part after a then or else word that goes on on
     // its line (a one-line part, which its structure runs as a block of its own).
-    for (Atom* line = nextstatement(name); line < end && line->id != atom_endofhand;) {
+    Atom* const body = nextstatement(name);
+    form->body = int32_t(body - name);
+    for (Atom* line = body; line < end && line->id != atom_endofhand;) {
         Atom* after = addstatement(form, line);
         for (Atom* a = line; a < after && a < end && !endsline(a); a++) {
             if (!opensapart(a)) continue;

@@ -2,12 +2,12 @@
 // every pass.
 //
 // On the first run of a handler its lines are compiled once into statement records: each statement's
-// routine (from the statement table, statementfor) or its being sent as a command, its first atom and
-// the statement after it, and for the words that open the parts of an if structure (if, then, else) the
-// extent their crawler found. The form is kept beside the script cache entry whose atom list it was
-// compiled from (InterpreterOwn::compiled, keyed by the atom list's handle) and dropped with the list:
-// a script that changes gets a new entry and so a new form, while a handler still running keeps the old
-// list, and its form, through the hold it has on its entry.
+// routine (from the statement table, statementfor) or its being sent as a command with the built-in
+// command's row for its word, its first atom and the statement after it, and for the words that open the
+// parts of an if structure (if, then, else) the extent their crawler found. The form is kept beside the
+// script cache entry whose atom list it was compiled from (InterpreterOwn::compiled, keyed by the atom list's
+// handle) and dropped with the list: a script that changes gets a new entry and so a new form, while a
+// handler still running keeps the old list, and its form, through the hold it has on its entry.
 //
 // The records point at the atoms of the list and at each other: the list lives as long as its form, and
 // a form's records are all made before it runs. The extents count atoms from the handler's name atom.
@@ -48,6 +48,9 @@ struct CompiledStatement {
     // The furthest line the crawl asked whether it lay in the block (-1 none): the extent stands in a
     // block that ends after it, where the crawl would answer the same.
     int32_t reach = -1;
+    // A command line: the built-in command's row for its word (commandrow), which the executor runs for a
+    // line only the built-ins answer; null when the dispatcher has none for it.
+    CommandRowHandler row = nullptr;
     CompiledKind kind = CompiledKind::word;
 };
 
@@ -55,6 +58,7 @@ struct CompiledStatement {
 struct CompiledHandler {
     int32_t nameindex = 0;                   // the name atom's index in its list
     int32_t end = 0;                         // the end of its block (runblock's `end`)
+    int32_t body = 0;                        // the first atom of its body: the line after the name's
     Atom* name = nullptr;                    // the name atom as the list lay when compiled
     std::vector<CompiledStatement> records;  // in atom order
     std::vector<int32_t> recordof;           // each atom from the name up to the end: its record, or -1

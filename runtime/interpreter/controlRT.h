@@ -105,5 +105,6 @@ inline bool queuesfitted() {
     return in.repeatblocks == blocksfor(in.repeatdepth) && in.switchblocks == blocksfor(in.switchdepth);
 }
 
-// Fits the repeat and switch queues to their depths (the handler invocation's `fitqueues` hook).
+// Fits the repeat and switch queues to their depths (what the handler invocation does at a handler's
+// end).
 void fitbothqueues();

@@ -30,8 +30,6 @@
 #include "runtime/valuecore/utilRT_store.h"
 #include "runtime/valuecore/utilRT_tokens.h"
 
-#include <pthread.h>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -58,36 +56,6 @@ constexpr int8_t opclasses[atom_lastoperator - atom_firstoperator + 1] = {
     6, 0, 8, 7, 7, 7, 7, 6, 5, 5, 4, 4, 4, 4, 4, 4, 4, 3, 3, 1, 0, 2, 2, 0, 0, 0, 4, 4};
 
 // ---- machine stack ----
-// The lowest address of the current thread's stack, measured once into the record (the evaluator runs
-// on the main thread only); 0 when it cannot be had.
-uintptr_t stackfloor() {
-    InterpreterOwn& st = interpreterown();
-    if (!st.stackbasetaken) {
-        st.stackbasetaken = 1;
-        pthread_attr_t attr;
-        void* base = nullptr;
-        size_t size = 0;
-        if (pthread_getattr_np(pthread_self(), &attr) != 0) return 0;
-        pthread_attr_getstack(&attr, &base, &size);
-        pthread_attr_destroy(&attr);
-        st.stackbase = reinterpret_cast<uintptr_t>(base);
-    }
-    return st.stackbase;
-}
-// The stack guard when it is not the interpreter's own: a test's guard is asked; with none the
-// thread's stack base stands for the floor.
-}  // namespace
-
-[[gnu::noinline]] bool evalstackshortasked() {
-    if (const auto nostack = hooks().nostack) return nostack(evalstackreserve);
-    const uintptr_t floor = stackfloor();
-    if (!floor) return false;
-    char here = 0;
-    const uintptr_t at = reinterpret_cast<uintptr_t>(&here);
-    return at < floor || at - floor < uintptr_t(evalstackreserve);
-}
-namespace {
-
 // True when the evaluator's stack reserve is not left (evalstackshort).
 [[gnu::always_inline]] inline bool stackshort() {
     return evalstackshort();

@@ -48,15 +48,10 @@ inline constexpr int64_t evalstackreserve = 32768;
 // 1, bare-word count raised) and nothing behind it is read.
 int16_t expression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                    fred* value);
-// The evaluator's stack guard when it is not the interpreter's own: a test's guard is asked; with none
-// the thread's stack base stands for the floor. True when the reserve is not left.
-bool evalstackshortasked();
-// True when the evaluator's stack reserve is not left. With the interpreter's own guard installed its
-// test is made in line, on the caller's frame, without a call; any other guard is asked.
+// True when the evaluator's stack reserve is not left above the sends' stack floor: the sends' guard,
+// made in line on the caller's frame, without a call.
 [[gnu::always_inline]] inline bool evalstackshort() {
-    if (mainglobals.hooks.eval.nostack == evalnostack)
-        return stackshortat(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), evalstackreserve);
-    return evalstackshortasked();
+    return stackshortat(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), evalstackreserve);
 }
 // True when `expression` would get past its entry checks (machine stack, operand stack depth, the stack
 // made): a caller that reads a lone variable in place may then skip the evaluator and meet no other error.

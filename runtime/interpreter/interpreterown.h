@@ -83,8 +83,6 @@ struct InterpreterOwn {
     uint32_t pacedsends = 0;
     uint32_t pacingclockcalls = kPacingClockCalls;
     int32_t poolcounter = 0;  // block entries since the autorelease pool was last renewed
-    uintptr_t stackbase = 0;  // the lowest address of the main thread's stack (0 unknown)
-    uint8_t stackbasetaken = 0;
     // Handlers' variable tables kept between calls (sendRT): a handler that returns leaves its table
     // here with its parameters' cells emptied, and its next call binds into that table instead of
     // making one. A table is known by the handler's atom list and the index of its name atom.

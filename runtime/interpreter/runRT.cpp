@@ -380,13 +380,13 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
         if (s->kind == CompiledKind::routine) {
             r = s->fn(&st, stmt);
         } else if (s->kind == CompiledKind::command) {
-            r = sendstatementcommand(slot, stmt, st.text, vars, reserved);
+            r = sendstatementcommand(slot, stmt, st.text, vars, reserved, s->row);
             if (r > 0) post(&st, stmt);
         }
         if (r != 0) return r;
 
         // The player's check answers most calls with no tick count by counting them: that count is made
-        // here without the call (see InterpHooks::countedabort).
+        // here without the call (see InterpHooks::abortclockcalls).
         if (!abortcountedinline()) {
             if (int16_t abort = hooks.isabort(0)) {
                 post(&st, st.next);
@@ -452,6 +452,11 @@ int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars
     // The form of the handler called last is taken here; any other is looked up.
     const InterpreterOwn::LastForm& last = interpreterown().lastform;
     CompiledHandler* form = last.answers(slot, name, end) ? last.form : compiledhandler(slot, name, end);
+    return runform(form, slot, name, first, end, vars, result);
+}
+
+int16_t runcompiled(CompiledHandler* form, HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars,
+                    fred* result) {
     return runform(form, slot, name, first, end, vars, result);
 }
 

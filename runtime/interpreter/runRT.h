@@ -50,16 +50,18 @@ StatementFn statementfor(int32_t atomid);
 // its end, a positive error, or a statement result code (-995 .. -1000).
 // The block runs on the handler's compiled form (compiledRT.h), compiled on its first run.
 int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars, fred* result);
+// runblock on the handler's form found already (what compiledhandler answers for the slot, name and end).
+int16_t runcompiled(CompiledHandler* form, HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars,
+                    fred* result);
 // runblock for a block inside the handler that `st` runs (a part of an if, a try or a catch), on the
 // handler's form.
 int16_t runinner(BlockState* st, Atom* first, Atom* end);
 // True when the installed abort check would answer 0 to a call with no tick count by only counting it
-// (see InterpHooks::countedabort): the count is made here and the check need not be called.
+// (InterpHooks::abortclockcalls): the count is made here and the check need not be called.
 [[gnu::always_inline]] inline bool abortcountedinline() {
     const InterpHooks& hooks = mainglobals.hooks.interp;
     PlayerState& p = mainglobals.player;
-    if (hooks.isabort != hooks.countedabort || p.interruptkey || p.abortskips + 1 >= hooks.abortclockcalls)
-        return false;
+    if (p.interruptkey || p.abortskips + 1 >= hooks.abortclockcalls) return false;
     ++p.abortskips;
     return true;
 }

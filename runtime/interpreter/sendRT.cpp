@@ -469,10 +469,8 @@ bool plainargument(Atom* a, const uint8_t* text, Handle vars, int32_t* used, fre
     if ((a->id != atom_unknown && a->id != atom_variable) || a[1].id == atom_leftparn ||
         isatomoperator(a[1].id))
         return false;
-    // The evaluator's stack guard, tested in line when it is the interpreter's own.
-    const auto nostack = mainglobals.hooks.eval.nostack;
-    if (!nostack || (nostack == evalnostack ? stackshort(evalstackreserve) : nostack(evalstackreserve)) ||
-        mainglobals.interpreter.exprdepth > operandstacksize - 2 ||
+    // The evaluator's stack guard, tested in line.
+    if (stackshort(evalstackreserve) || mainglobals.interpreter.exprdepth > operandstacksize - 2 ||
         !validhandle(mainglobals.interpreter.operandstack))
         return false;
     // A variable the word's atom keeps is the one findvars finds (keptcell).
@@ -664,18 +662,27 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
 // The handler's body and the end of its block: from the line after its first line, the first line that
 // begins with "end" and anything but if, switch, try or repeat must name the handler. 0 or 17.
 // A block found once is kept in the link of the "on" or "function" word before the name (the index of
-// its last line's end), which the lexer leaves at -1: the atom list does not change while it lives.
-// `counted` is the count of the atoms of the list `countedatoms`, which the walk took; another list is
-// counted here.
+// its last line's end), which the lexer leaves at -1: the atom list does not change while it lives. The
+// body of the handler run last is where its compiled form begins it, and *form is then that form (else
+// null). `counted` is the count of the atoms of the list `countedatoms`, which the walk took; another list
+// is counted here.
 int16_t findend(HierSlot* slot, int32_t nameindex, Handle countedatoms, int32_t counted, Atom** body,
-                Atom** blockend) {
+                Atom** blockend, CompiledHandler** form) {
+    *form = nullptr;
     const int32_t n = slot->atoms == countedatoms ? counted : atomcount(slot);
     Atom* atoms = slot->atomptr;
     Atom* opener = nameindex >= 1 && nameindex < n ? atoms + nameindex - 1 : nullptr;
     if (opener && opener->id != atom_on && opener->id != atom_function) opener = nullptr;
     if (opener && opener->link > nameindex && opener->link < n) {
-        *body = nextstatement(opener);
+        Atom* const name = atoms + nameindex;
         *blockend = atoms + opener->link;
+        const InterpreterOwn::LastForm& last = interpreterown().lastform;
+        if (!last.answers(slot, name, *blockend)) {
+            *body = nextstatement(opener);
+            return 0;
+        }
+        *body = name + last.form->body;
+        *form = last.form;
         return 0;
     }
     int32_t i = nameindex;
@@ -713,7 +720,8 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
         bind(start, slot, nameindex, message, text, vars, result != nullptr, &table, &formals, &bound);
     Atom* body = nullptr;
     Atom* blockend = nullptr;
-    if (err == 0) err = findend(slot, nameindex, atoms, count, &body, &blockend);
+    CompiledHandler* form = nullptr;
+    if (err == 0) err = findend(slot, nameindex, atoms, count, &body, &blockend, &form);
     if (err != 0) {
         dumpvars(table);
         postscripterror(slot, name, slot->text);
@@ -751,7 +759,10 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
     // entry while it runs, so the hold is given back by the copy taken here.
     const HierSlot running = *slot;
     const KeptHold hold = holdhierkept(&running);
-    int16_t r = body < blockend ? runblock(slot, name, body, blockend, table, result) : 0;
+    // The form findend found is the one runblock would look up.
+    int16_t r = body >= blockend ? 0
+                : form           ? runcompiled(form, slot, name, body, blockend, table, result)
+                                 : runblock(slot, name, body, blockend, table, result);
     // An entry still held after this hold is given back keeps the handler's atom list and text.
     const bool live = releasehierkept(&running, hold);
 
@@ -765,9 +776,9 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
     mainglobals.interpreter.switchdepth = switchbase;
     mainglobals.interpreter.repeatbase = outerrepeatbase;
     mainglobals.interpreter.switchbase = outerswitchbase;
-    // The queues' own fit is skipped, in line, when it would change nothing.
-    if (const auto fit = mainglobals.hooks.interp.fitqueues; fit && !(fit == fitbothqueues && queuesfitted()))
-        fit();
+    // The queues are fitted to their depths again; the call is skipped, in line, when it would change
+    // nothing.
+    if (!queuesfitted()) fitbothqueues();
 
     if (r == kRunExitRepeat)
         r = kErrExitRepeatOutside;
@@ -1089,10 +1100,6 @@ int16_t nostack(int64_t bytes) {
 
 int16_t sendfunction(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, fred* value) {
     return sendmes(context, atom, script, vartable, value, kLevelFunction);
-}
-
-bool evalnostack(int64_t reserve) {
-    return stackshort(reserve);
 }
 
 void dropsparetables() {

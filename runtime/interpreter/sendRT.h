@@ -63,9 +63,11 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
 // built-ins with the pacing and the path's refresh it may need.
 int16_t sendstatementsend(HierSlot* start, Atom* message, const uint8_t* text, Handle vars);
 // `reserved` is the stack floor (non-zero) for which the statement executor found the reserve left on the
-// frame it sends from (0: none): while the floor stands the send need not measure again.
+// frame it sends from (0: none): while the floor stands the send need not measure again. `row` is the
+// built-in's row resolved for the command word when the handler was compiled (null: none), which the
+// straight send runs as the dispatcher would; without one it calls the dispatcher.
 inline int16_t sendstatementcommand(HierSlot* start, Atom* message, const uint8_t* text, Handle vars,
-                                    uintptr_t reserved);
+                                    uintptr_t reserved, CommandRowHandler row);
 
 // The do command's sends: the message (a short string, or a text handle that is only read) is lexed and
 // sent along the path from `slot`, the running handler's own slot, with the caller's table and level
@@ -102,9 +104,9 @@ int64_t usablestack();
 // never below the stack's mapped bottom. The shell calls it at start-up, after raising the soft limit;
 // nostack derives it itself when it is unset.
 void initstackfloor();
-// The test of nostack and evalnostack for a frame at `here`: true when fewer than `bytes` bytes are left
-// above the stack floor (derived first when unset). Inline, so that a caller makes it on its own frame
-// without a call.
+// The test of nostack and of the evaluator's guard for a frame at `here`: true when fewer than `bytes` bytes
+// are left above the stack floor (derived first when unset). Inline, so that a caller makes it on its own
+// frame without a call.
 [[gnu::always_inline]] inline bool stackshortat(uintptr_t here, int64_t bytes) {
     if (mainglobals.interpreter.stackfloor == 0) initstackfloor();
     const uintptr_t floor = mainglobals.interpreter.stackfloor;
@@ -150,10 +152,9 @@ void postscripterror(HierSlot* context, const Atom* atom, const uint8_t* text);
 // count, so that the pacing and the refresh would do nothing but that count. Anything else is
 // sendstatementsend's.
 inline int16_t sendstatementcommand(HierSlot* start, Atom* message, const uint8_t* text, Handle vars,
-                                    uintptr_t reserved) {
+                                    uintptr_t reserved, CommandRowHandler row) {
     const InterpreterState& in = mainglobals.interpreter;
     InterpreterOwn& own = interpreterown();
-    const InterpHooks& hooks = mainglobals.hooks.interp;
     if (!message || !start || !builtincommandonly(message->id) || in.leveldepth < 0 ||
         own.pacedsends + 1 >= own.pacingclockcalls || own.refreshedstart != start ||
         own.refreshedstamp != own.usingstamp)
@@ -165,22 +166,23 @@ inline int16_t sendstatementcommand(HierSlot* start, Atom* message, const uint8_
     LevelRecord* level = sendlevel(false);
     if (!level) return kErrNoMemory;
     statementlevel(level, start, message, text, vars);
-    int16_t r;
-    const auto dispatch = hooks.syscom;
-    if (dispatch && dispatch == hooks.commanddispatcher && hooks.commandprocs) {
-        // The dispatcher's own step for a word of the command range, without its call.
-        r = hooks.commandprocs[message->id - atom_firstcommand](start, message, text, vars);
-        if (r > 0) postscripterror(start, message, text);
-    } else {
-        r = dispatch(start, message, text, vars);
-    }
+    if (!row) return mainglobals.hooks.interp.syscom(start, message, text, vars);
+    // The dispatcher's own step for the word, without its call.
+    const int16_t r = row(start, message, text, vars);
+    if (r > 0) postscripterror(start, message, text);
     return r;
 }
 
-// The invocation as the evaluator's hooks: a function message along the path from the context (level
-// kind 6), and the stack guard (true when fewer than `reserve` bytes are left).
+// The row of the command dispatcher (InterpHooks::commandprocs) for a statement's first word, resolved
+// once for its compiled record: null for a word outside the command range or a dispatcher with no rows.
+inline CommandRowHandler commandrow(int32_t id) {
+    const CommandRowHandler* rows = mainglobals.hooks.interp.commandprocs;
+    return rows && isatomcommand(id) ? rows[id - atom_firstcommand] : nullptr;
+}
+
+// The invocation as the evaluator's hook: a function message along the path from the context (level
+// kind 6).
 int16_t sendfunction(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, fred* value);
-bool evalnostack(int64_t reserve);
 
 // Frees the tables kept for handlers' next calls (each call then makes its table anew).
 void dropsparetables();

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <functional>
@@ -694,7 +695,7 @@ TEST(SendRT, CallsReachTheHandlerTheyName) {
 // An argument that is one word naming a variable is read as the evaluator reads it. Random calls of
 // handlers that pass their own parameters on (numbers, truth values, short and long texts, empty) with
 // arguments of plain words, words that name no variable, constants, rows and calls, run once as they
-// are and once with the evaluator's stack hook taken away (every argument then goes through the
+// are and once with each argument but a reference in parentheses (every argument then goes through the
 // evaluator), answer alike: the answer, the value, the caller's variables and every table a body sees.
 TEST(SendRT, PlainArgumentsAnswerAsTheEvaluator) {
     WithCommands commands;
@@ -709,22 +710,25 @@ TEST(SendRT, PlainArgumentsAnswerAsTheEvaluator) {
                                  "t & n", "(n)", "2 < 3", "-n",      "h2(n)", "4.25",  "n * 0.5"};
     auto draw = [&] {
         const bool command = rng() % 4 == 0;
-        std::string line = command ? "c2 " : "relay(";
+        std::string lines[2] = {command ? "c2 " : "relay(", command ? "c2 " : "relay("};
         const int32_t count = int32_t(rng() % 5);
         for (int32_t i = 0; i < count; i++) {
-            if (i) line += ", ";
-            line += kArgs[rng() % std::size(kArgs)];
+            const std::string arg = kArgs[rng() % std::size(kArgs)];
+            for (int32_t way = 0; way < 2; way++) {
+                if (i) lines[way] += ", ";
+                lines[way] += way && arg[0] != '@' ? "(" + arg + ")" : arg;
+            }
         }
-        return command ? line : line + ")";
+        if (!command)
+            for (std::string& l : lines) l += ")";
+        return std::array<std::string, 2>{lines[0], lines[1]};
     };
-    KeepState keep(mainglobals.hooks.eval);
-    const EvalHooks& kept = std::get<0>(keep.saved());
     for (int32_t round = 0; round < 300; round++) {
-        const std::string line = draw();
-        SCOPED_TRACE(line);
+        const std::array<std::string, 2> lines = draw();
+        SCOPED_TRACE(lines[0]);
         std::string answers[2];
         for (int32_t way = 0; way < 2; way++) {
-            mainglobals.hooks.eval.nostack = way ? nullptr : kept.nostack;
+            const std::string& line = lines[size_t(way)];
             kit.setvar("n", "12");
             kit.setvar("t", "abc");
             kit.setvar("long", "a text longer than a cell holds in itself, in a handle");
@@ -760,33 +764,6 @@ TEST(SendRT, NostackMeasuresAboveTheFloor) {
     EXPECT_EQ(nostack(200000), 1);
     mainglobals.interpreter.stackfloor = here + 4096;  // below the floor: nothing left
     EXPECT_EQ(nostack(1), 1);
-}
-
-// The evaluator tests the interpreter's own stack guard in line: for random floors, away from the few
-// frames by which the two measuring points differ, it answers as the guard asked through a hook does.
-TEST(SendRT, InlineStackGuardAnswersAsTheHook) {
-    ScriptKit kit;
-    ASSERT_EQ(initeval(), 0);
-    KeepState keep(mainglobals.interpreter.stackfloor, mainglobals.hooks.eval.nostack);
-    ASSERT_EQ(std::get<1>(keep.saved()), evalnostack);
-    const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    constexpr int64_t kMargin = 8192;  // far more than the frames between the two measuring points
-    std::mt19937 rng(20261228);
-    std::uniform_int_distribution<int64_t> distance(-100000, 200000);
-    int32_t shortanswers = 0, readyanswers = 0;
-    for (int32_t i = 0; i < 4000; i++) {
-        const int64_t d = distance(rng);
-        if (d > evalstackreserve - kMargin && d < evalstackreserve + kMargin) continue;
-        mainglobals.interpreter.stackfloor = uintptr_t(int64_t(here) - d);
-        mainglobals.hooks.eval.nostack = evalnostack;
-        const bool inlined = expressionready();
-        mainglobals.hooks.eval.nostack = [](int64_t reserve) { return evalnostack(reserve); };
-        const bool asked = expressionready();
-        ASSERT_EQ(inlined, asked) << "floor " << d << " bytes below";
-        (inlined ? readyanswers : shortanswers)++;
-    }
-    EXPECT_GT(shortanswers, 100);
-    EXPECT_GT(readyanswers, 100);
 }
 
 // The level stack grows one record at a time past its first 30 and keeps its storage.

@@ -129,7 +129,7 @@ TEST_F(AbortFixture, TheInterruptKeyOfTheTerminalIsACancel) {
 // The statement loop counts most calls with no tick count itself, without calling the check: over
 // random states (skip count, interrupt key, pacing stamp, allowInterrupts, a waiting cancel) the loop's
 // way (the in-line count, else the call) answers and leaves everything as the call alone does; another
-// check installed is always called.
+// check installed with no count of its own is always called.
 TEST_F(AbortFixture, TheStatementLoopsInLineCountAnswersAsTheCheck) {
     KeepState keephooks(mainglobals.hooks.interp);
     struct After {
@@ -151,8 +151,7 @@ TEST_F(AbortFixture, TheStatementLoopsInLineCountAnswersAsTheCheck) {
         const bool ours = rng() % 8 != 0;
         auto run = [&](bool inline_) {
             mainglobals.hooks.interp.isabort = ours ? isabort : [](uint32_t) { return int16_t(0); };
-            mainglobals.hooks.interp.countedabort = isabort;
-            mainglobals.hooks.interp.abortclockcalls = kAbortClockCalls;
+            mainglobals.hooks.interp.abortclockcalls = ours ? kAbortClockCalls : 0;
             mainglobals.player.abortskips = skips;
             mainglobals.player.interruptkey = key;
             playerown().abortstamp = stamp;

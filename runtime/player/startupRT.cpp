@@ -363,8 +363,7 @@ const StartupInstall kStartupInstalls[] = {
     {"initeval", "interpreter", initeval},
     // The evaluator's hooks: the constants, `property` and the user properties of the getters, the
     // built-in functions called directly, the field and cell contents, the object resolver with its
-    // safe release, the function messages along the path and the stack guard of the sends, and the
-    // word target of the senders.
+    // safe release, the function messages along the path, and the word target of the senders.
     {"evalhooks", "interpreter",
      [] {
          mainglobals.hooks.eval = EvalHooks{
@@ -379,7 +378,6 @@ const StartupInstall kStartupInstalls[] = {
              .readobj = readobj,
              .safewriteobj = safewriteobj,
              .lowuserprop = lowuserpropexists,
-             .nostack = evalnostack,
              .targettext = targetvalue,
          };
          return int16_t(0);
@@ -414,7 +412,7 @@ const StartupInstall kStartupInstalls[] = {
     // The sends' services: the built-in command and function dispatchers as the last stop of a message,
     // the error position that every failing statement posts, the timed flush of the card windows'
     // buffers and the update poll of a running script (the shell's), the user abort after each
-    // statement, and the queue fitting after each handler.
+    // statement, and the command dispatcher's rows, which the statement executor runs itself.
     {"interphooks", "interpreter",
      [] {
          mainglobals.hooks.interp = InterpHooks{
@@ -424,11 +422,8 @@ const StartupInstall kStartupInstalls[] = {
              .checkflush = checkflush,
              .pollevents = pollevents,
              .isabort = isabort,
-             .countedabort = isabort,
              .abortclockcalls = kAbortClockCalls,
-             .fitqueues = fitbothqueues,
              .commandprocs = commandprocs(),
-             .commanddispatcher = syscom,
          };
          return int16_t(0);
      }},

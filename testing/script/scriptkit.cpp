@@ -94,10 +94,9 @@ ScriptKit::ScriptKit() {
     startupkit::install({"lexhooks", "expressionhooks", "chunkhooks"});
     mainglobals.hooks.interpreter.chunkexpression = expression;
     mainglobals.hooks.interpreter.chunkfactor = factor;
-    // The constants, and the sends' function messages and stack guard.
+    // The constants, and the sends' function messages.
     mainglobals.hooks.eval.constant = constant;
     mainglobals.hooks.eval.sendfunction = sendfunction;
-    mainglobals.hooks.eval.nostack = evalnostack;
     startupkit::install({"storehooks", "refhooks"});
     std::memset(mainglobals.interpreter.comhandlerflags, 0, sizeof mainglobals.interpreter.comhandlerflags);
     std::memset(mainglobals.interpreter.funhandlerflags, 0, sizeof mainglobals.interpreter.funhandlerflags);
