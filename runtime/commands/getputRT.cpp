@@ -253,12 +253,7 @@ int16_t wordonvariable(Atom* statement, const uint8_t* text, Handle vars) {
 [[gnu::always_inline]] inline bool readyinline() {
     const InterpreterState& in = mainglobals.interpreter;
     if (in.stackfloor == 0) return false;
-    uintptr_t here;
-#if defined(__x86_64__)
-    asm("mov %%rsp, %0" : "=r"(here));
-#else
-    here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-#endif
+    const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     return !stackshortat(here, evalstackreserve) && in.exprdepth <= operandstacksize - 2 &&
            validhandle(in.operandstack);
 }
