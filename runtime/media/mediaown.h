@@ -7,6 +7,7 @@
 // the main thread, by the play command and the poll. No lock is taken.
 #pragma once
 #include "platform/media/SoundOutput.h"
+#include "platform/media/Tunes.h"
 #include "platform/memory/Memory.h"
 #include "runtime/core/mainglobals.h"
 
@@ -36,6 +37,14 @@ struct MoovEntry {
     std::atomic<int16_t> done{0};
 };
 
+// One queued tune: its 96-byte header (none: the slot is free), its sequence of events, and whether
+// the tune player has played it.
+struct TuneEntry {
+    Handle header{};
+    Handle sequence{};
+    std::atomic<int16_t> done{0};
+};
+
 struct MediaOwn {
     SndEntry sndtable[kSoundQueueLength];
     std::atomic<int16_t> tablcount{0}, tablread{0};
@@ -48,6 +57,17 @@ struct MediaOwn {
     MoovEntry sndmoovtable[kSoundQueueLength];
     int16_t moovtablcount = 0, moovtablread = 0, moovtablwrite = 0;
     MoovEntry foreversndmoov;
+    // Tunes: the music components, opened on first use; the tune queue of the foreground player, whose
+    // call-back sets an entry's done flag, advances `tunetablread` and raises `tuneFlagIsUp`; and the
+    // background tune.
+    NoteAllocator noteallocator = 0;
+    MusicComponent musicdevice = 0;
+    uint32_t synthtype = 0;
+    TunePlayer tuneplayer = 0, backtuneplayer = 0;
+    TuneEntry tunetable[kSoundQueueLength];
+    std::atomic<int16_t> tunetablcount{0}, tunetablread{0}, tuneFlagIsUp{0};
+    int16_t tunetablwrite = 0;
+    Handle backtuneheader{}, backtunesequence{};
     uint32_t lastime = 0;  // the tick of the poll's last full pass
 
     MediaOwn() = default;
@@ -60,6 +80,8 @@ struct MediaOwn {
             if (c) SndDisposeChannel(c);
         for (const MoovEntry& e : sndmoovtable)
             if (e.channel) SndDisposeChannel(e.channel);
+        for (TunePlayer p : {tuneplayer, backtuneplayer})
+            if (p) CloseTunePlayer(p);
     }
 };
 
