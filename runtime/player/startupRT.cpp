@@ -10,6 +10,7 @@
 #include "runtime/appshell/builtinsRT.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_textclip.h"
+#include "runtime/media/builtinsRT.h"
 #include "runtime/media/mediaseamRT.h"
 #include "runtime/commands/clipRT.h"
 #include "runtime/setters/builtinsRT.h"
@@ -231,8 +232,8 @@ int16_t newimagefilenamed(Handle name, Handle data, OSType type) {
 }  // namespace
 
 std::vector<std::span<const CommandRow>> linkedcommands() {
-    return {kFunctionCommands,   kSetterCommands,   kShellCommands,     kMouseToolCommands,
-            kDialogMenuCommands, kPicturesCommands, kFileSystemCommands};
+    return {kFunctionCommands,   kSetterCommands,   kShellCommands,      kMouseToolCommands,
+            kDialogMenuCommands, kPicturesCommands, kFileSystemCommands, kMediaCommands};
 }
 
 std::vector<std::span<const FunctionRow>> linkedfunctions() {
