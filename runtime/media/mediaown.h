@@ -13,6 +13,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
+
+struct ProjectContext;
 
 // The queues' length: each is a ring of this many entries.
 inline constexpr int16_t kSoundQueueLength = 20;
@@ -45,6 +48,17 @@ struct TuneEntry {
     std::atomic<int16_t> done{0};
 };
 
+// One sound the open command loaded: its record in its project, its name, a private copy of its data
+// in host order, and the channel it plays on once a film plays it (0 before).
+struct OpenSound {
+    int32_t recordid = 0;
+    ProjectContext* project = nullptr;
+    Str255 name = {};
+    Handle data{};
+    int16_t opened = 1;
+    SndChannel channel = 0;
+};
+
 struct MediaOwn {
     SndEntry sndtable[kSoundQueueLength];
     std::atomic<int16_t> tablcount{0}, tablread{0};
@@ -68,6 +82,8 @@ struct MediaOwn {
     std::atomic<int16_t> tunetablcount{0}, tunetablread{0}, tuneFlagIsUp{0};
     int16_t tunetablwrite = 0;
     Handle backtuneheader{}, backtunesequence{};
+    // The sounds the open command loaded, in the order they were opened.
+    std::vector<OpenSound> opensounds;
     uint32_t lastime = 0;  // the tick of the poll's last full pass
 
     MediaOwn() = default;
@@ -82,6 +98,8 @@ struct MediaOwn {
             if (e.channel) SndDisposeChannel(e.channel);
         for (TunePlayer p : {tuneplayer, backtuneplayer})
             if (p) CloseTunePlayer(p);
+        for (const OpenSound& o : opensounds)
+            if (o.channel) SndDisposeChannel(o.channel);
     }
 };
 

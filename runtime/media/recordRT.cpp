@@ -1,28 +1,39 @@
-// The record command (see recordRT.h): its forms, the words of "record sound", the recording and its
-// new resource.
+// The open and close commands' sound forms and the record command (see recordRT.h): the open-sound
+// list, the record command's forms, the words of "record sound", the recording and its new resource.
 #include "runtime/media/recordRT.h"
 
 #include "platform/media/SoundInput.h"
 #include "platform/media/SoundOutput.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/core/fatalRT.h"
 #include "runtime/interpreter/evalRT.h"
+#include "runtime/media/PsndRT.h"
+#include "runtime/media/mediaown.h"
 #include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/picturesio/importclutRT.h"
 #include "runtime/setters/setparseRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
+#include "runtime/recordstore/endianswapMP_resources.h"
+#include "runtime/recordstore/virtRT.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_compare.h"
+#include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
 #include "runtime/valuecore/utilRT_tokens.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
+constexpr const char* kModule = "recordRT";
 constexpr OSType kSoundType = FourCC("snd ");
+// What loading a sound needs beyond twice its record's size.
+constexpr int64_t kLoadRoomBytes = 14;
 // The format-2 preamble: the format, the reference count, one command (the sound command with the
 // data-offset flag) and its parameters, the header right after it.
 constexpr int32_t kPreambleBytes = 14;
@@ -113,7 +124,70 @@ int16_t recordsound(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
     return id == 0 ? putresult(kResultSoundNotStored) : int16_t(0);
 }
 
+// The name of the sound the expression after the "sound" atom gives, with nothing after it.
+int16_t soundnamed(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, StringPtr name) {
+    fred v{};
+    int32_t used = 0;
+    if (int16_t err = expression(context, atom + 1, text, vars, &used, &v)) return err;
+    const int16_t err = fredtostring(&v, name);
+    disposfred(&v);
+    if (err) return err;
+    if (!atomends(atom + 1 + used)) return errorword(kErrExpectedEndOfLine, atom + 1 + used, text);
+    return 0;
+}
+
+// The open-sound list's entry of that name (without regard to case), or none.
+std::vector<OpenSound>::iterator findopen(ConstStr255Param name) {
+    std::vector<OpenSound>& list = mediaown().opensounds;
+    return std::find_if(list.begin(), list.end(),
+                        [name](const OpenSound& o) { return myequalstring(o.name, name); });
+}
+
 }  // namespace
+
+int16_t opensound(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    clearresult();
+    Str255 name{};
+    if (int16_t err = soundnamed(context, atom, text, vars, name)) return err;
+    if (findopen(name) != mediaown().opensounds.end()) return 0;
+    OpenSound entry;
+    entry.project = mainglobals.appshell.currwind.path;
+    if (!entry.project || !locateresource(kSoundType, entry.project, name, &entry.recordid)) {
+        entry.project = mainglobals.recordstore.sharedproject;
+        if (!entry.project || !locateresource(kSoundType, entry.project, name, &entry.recordid))
+            return putresult(kResultNoSuchResource);
+    }
+    int32_t size = 0;
+    checkerr(sizevir(entry.project, entry.recordid, &size), kModule, "opensound", __LINE__);
+    if (nomemoryfor(2 * int64_t(size) + kLoadRoomBytes)) return 0;
+    Handle object{};
+    checkerr(getvir(entry.project, entry.recordid, &object), kModule, "opensound", __LINE__);
+    Handle data{};
+    if (GetHandleSize(object) >= int32_t(sizeof(XresObject)))
+        data = Handle{uint32_t(peek32(HandlePtr(object), offsetof(XresObject, data)))};
+    Handle copy = data;
+    const bool copied = HandleIsLive(data) && DebugHandToHand(&copy) == noErr;
+    checkerr(putvir(entry.project, entry.recordid), kModule, "opensound", __LINE__);
+    if (!copied) return kErrNoMemory;
+    // A sound that is not of format 2 stays as stored; it is found by name all the same.
+    endianswapsnd2(copy, 0);
+    std::memcpy(entry.name, name, size_t(name[0]) + 1);
+    entry.data = copy;
+    mediaown().opensounds.push_back(entry);
+    return 0;
+}
+
+int16_t closesound(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+    clearresult();
+    Str255 name{};
+    if (int16_t err = soundnamed(context, atom, text, vars, name)) return err;
+    const auto found = findopen(name);
+    if (found == mediaown().opensounds.end()) return 0;
+    if (HandleIsLive(found->data)) DebugDisposeHandle(found->data);
+    if (found->channel) SndDisposeChannel(found->channel);
+    mediaown().opensounds.erase(found);
+    return 0;
+}
 
 int16_t recordtoformat2(Handle sound) {
     const int32_t size = GetHandleSize(sound);

@@ -12,6 +12,7 @@
 #include "runtime/appshell/mainRT_textclip.h"
 #include "runtime/media/builtinsRT.h"
 #include "runtime/media/mediaseamRT.h"
+#include "runtime/media/recordRT.h"
 #include "runtime/commands/clipRT.h"
 #include "runtime/setters/builtinsRT.h"
 #include "runtime/setters/defineRT.h"
@@ -602,6 +603,8 @@ const StartupInstall kStartupInstalls[] = {
              .openfile = openfilex,
              .closefile = closefilex,
              .deletefile = deletefilex,
+             .opensound = opensound,
+             .closesound = closesound,
              .hideextension = fshideextension,
              .newfolder = newfolderx,
              .newproject = newprojectx,

@@ -3,7 +3,7 @@
 first run has no source to open, as on a machine without an input device, and answers its message at
 once. A second records tone A at CD quality into the sound "Voice" of the project and plays it into
 the WAV sink, where it must be tone A resampled to the mix rate; on the way the record command's other
-forms answer their messages and errors. A third records tone B under the same name with "better"
+forms answer their messages and errors, and the sound is opened and closed. A third records tone B under the same name with "better"
 quality, and a fourth run, with no source, plays "Voice" from the saved project: it must be tone B at
 the lower rate and 8 bits, so the second recording replaced the first.
 
@@ -38,8 +38,18 @@ FIRST = [
     ('play "Voice"', None),
     ("wait 40 ticks", None),
     ("the sound", "done"),
+    # The open and close commands keep a sound loaded, once, by its name in any case.
+    ('open sound "Voice"', None),
+    ('open sound "voice"', None),
+    ("the result", ""),
+    ('open sound "Voice" now', None),
+    ('close sound "VOICE"', None),
+    ('close sound "Voice"', None),
+    ('open sound "Nothing"', None),
+    ("the result", "No such resource."),
 ]
-FIRST_ERRORS = ["Vedudaz Error Number 19", "Vedudaz Error Number 145", "Vedudaz Error Number 2"]
+FIRST_ERRORS = ["Vedudaz Error Number 19", "Vedudaz Error Number 145", "Vedudaz Error Number 2",
+                "Vedudaz Error Number 19"]
 SECOND = [
     ('record sound "Voice" with better', None),
     ("the result", ""),
