@@ -174,6 +174,42 @@ void stopform(const Atom* word) {
 
 // ---- sound resources ----
 
+}  // namespace
+
+int16_t locateresource(OSType type, ProjectContext* project, ConstStr255Param name, int32_t* id) {
+    uint32_t key = 0;
+    getkey(name, &key);
+    Handle lib{};
+    checkerr(getvir(project, resourcesdirectoryid, &lib), kModule, "locateresource", __LINE__);
+    const int32_t libsize = GetHandleSize(lib);
+    const int16_t racks =
+        libsize >= int32_t(sizeof(LibRecord)) ? peek16(HandlePtr(lib), offsetof(LibRecord, racks)) : 0;
+    int16_t found = 0;
+    for (int16_t r = 0; r < racks && !found; r++) {
+        const size_t at = sizeof(LibRecord) + size_t(r) * sizeof(PageRef);
+        if (at + sizeof(PageRef) > size_t(GetHandleSize(lib))) break;
+        const int32_t rackid = peek32(HandlePtr(lib), at + offsetof(PageRef, recordid));
+        Handle rack{};
+        checkerr(getvir(project, rackid, &rack), kModule, "locateresource", __LINE__);
+        const int32_t racksize = GetHandleSize(rack);
+        const size_t n = racksize > 2 ? (size_t(racksize) - 2) / sizeof(BookEntry) : 0;
+        for (size_t i = 0; i < n && !found; i++) {
+            BookEntry e;
+            std::memcpy(&e, HandlePtr(rack) + 2 + i * sizeof e, sizeof e);
+            if (e.restype != type || e.namekey != int32_t(key)) continue;
+            Str255 stored{};
+            if (namevir(project, e.recordid, stored) != 0 || !myequalstring(stored, name)) continue;
+            found = 1;
+            *id = e.recordid;
+        }
+        checkerr(putvir(project, rackid), kModule, "locateresource", __LINE__);
+    }
+    checkerr(putvir(project, resourcesdirectoryid), kModule, "locateresource", __LINE__);
+    return found;
+}
+
+namespace {
+
 // Queues the sound on the foreground channel; a word after its name installs it without playing.
 int16_t foreground(Handle sound, SampledSound frames, ConstStr255Param name, bool play) {
     MediaOwn& own = mediaown();
@@ -227,38 +263,6 @@ int16_t texthandle(HierSlot* context, Atom* a, const uint8_t* text, Handle vars,
 }
 
 }  // namespace
-
-int16_t locateresource(OSType type, ProjectContext* project, ConstStr255Param name, int32_t* id) {
-    uint32_t key = 0;
-    getkey(name, &key);
-    Handle lib{};
-    checkerr(getvir(project, resourcesdirectoryid, &lib), kModule, "locateresource", __LINE__);
-    const int32_t libsize = GetHandleSize(lib);
-    const int16_t racks =
-        libsize >= int32_t(sizeof(LibRecord)) ? peek16(HandlePtr(lib), offsetof(LibRecord, racks)) : 0;
-    int16_t found = 0;
-    for (int16_t r = 0; r < racks && !found; r++) {
-        const size_t at = sizeof(LibRecord) + size_t(r) * sizeof(PageRef);
-        if (at + sizeof(PageRef) > size_t(GetHandleSize(lib))) break;
-        const int32_t rackid = peek32(HandlePtr(lib), at + offsetof(PageRef, recordid));
-        Handle rack{};
-        checkerr(getvir(project, rackid, &rack), kModule, "locateresource", __LINE__);
-        const int32_t racksize = GetHandleSize(rack);
-        const size_t n = racksize > 2 ? (size_t(racksize) - 2) / sizeof(BookEntry) : 0;
-        for (size_t i = 0; i < n && !found; i++) {
-            BookEntry e;
-            std::memcpy(&e, HandlePtr(rack) + 2 + i * sizeof e, sizeof e);
-            if (e.restype != type || e.namekey != int32_t(key)) continue;
-            Str255 stored{};
-            if (namevir(project, e.recordid, stored) != 0 || !myequalstring(stored, name)) continue;
-            found = 1;
-            *id = e.recordid;
-        }
-        checkerr(putvir(project, rackid), kModule, "locateresource", __LINE__);
-    }
-    checkerr(putvir(project, resourcesdirectoryid), kModule, "locateresource", __LINE__);
-    return found;
-}
 
 int16_t lowsnd(ProjectContext* project, ConstStr255Param name, Handle* out) {
     *out = nilhandle;
