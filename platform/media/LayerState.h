@@ -1,6 +1,7 @@
 // The media layer's state: one record, `platmedia`, valid when default-constructed.
 #pragma once
 #include "platform/media/SoundOutput.h"
+#include "platform/media/Tunes.h"
 #include "platform/memory/FirstUse.h"
 #include <alsa/asoundlib.h>
 
@@ -8,6 +9,8 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 // ALSA's calls, from its library; `loaded` false (and every call null) when it cannot be loaded.
 struct AlsaCalls {
@@ -75,10 +78,45 @@ struct SoundMixer {
     ~SoundMixer();
 };
 
+// One tune player (Tunes.h): the instruments of its header's parts, its mixer channel, and the tunes
+// queued on that channel in order (the first one playing), each with its frames. `lock` guards the
+// queue between the main thread and the channel's call-back; it is never held while the channel is
+// disposed of (which waits for the call-back).
+struct TuneItem {
+    SampledSound sound;
+    int32_t units = 0;
+    bool loop = false;
+    TuneCallBackProc callback = nullptr;
+    int32_t refcon = 0;
+};
+struct TunePlayerState {
+    bool open = false;
+    std::vector<std::pair<int32_t, int32_t>> parts;  // part number, instrument number
+    SndChannel channel = 0;
+    std::mutex lock;
+    std::deque<TuneItem> items;
+};
+inline constexpr int32_t kMaxTunePlayers = 4;
+
+// The music device: FluidSynth's settings and synthesizer (kept untyped here), the sound font's id in
+// it, and the tune players. Made after the mixer, so that it ends before it.
+struct MusicState {
+    void* settings = nullptr;
+    void* synth = nullptr;
+    int32_t font = -1;
+    TunePlayerState players[kMaxTunePlayers];
+    MusicState() = default;
+    MusicState(const MusicState&) = delete;
+    MusicState& operator=(const MusicState&) = delete;
+    ~MusicState();
+};
+
 struct PlatMediaState {
     // ALSA's calls, bound on the first listing.
     FirstUse<AlsaCalls> alsa;
     // The sound output's mixer, made with the first channel.
     FirstUse<SoundMixer> mixer;
+    // The music device and the tune players, made with the note allocator or the first tune player.
+    FirstUse<MusicState> music;
 };
 extern constinit PlatMediaState platmedia;

@@ -425,8 +425,9 @@ int16_t comopen(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     switch (a->id) {
     case atom_file:
         return mainglobals.hooks.command.openfile(context, a, text, vars);
-    case atom_film:
     case atom_sound:
+        return mainglobals.hooks.command.opensound(context, a, text, vars);
+    case atom_film:
     case atom_pics:
     case atom_resources:
         return kErrFilesNotAvailable;
@@ -479,8 +480,9 @@ int16_t comclose(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     switch (a->id) {
     case atom_file:
         return mainglobals.hooks.command.closefile(context, a, text, vars);
-    case atom_film:
     case atom_sound:
+        return mainglobals.hooks.command.closesound(context, a, text, vars);
+    case atom_film:
     case atom_pics:
     case atom_resources:
         return kErrFilesNotAvailable;

@@ -47,7 +47,6 @@ namespace {
     X(comappleevent)                                                                                         \
     X(comcapture)                                                                                            \
     X(comdial)                                                                                               \
-    X(comrecord)                                                                                             \
     X(comreply)                                                                                              \
     X(comrequest)                                                                                            \
     X(comsay)
@@ -178,7 +177,7 @@ constexpr CommandRow kCommands[] = {
     ROW(putmsg, computmsg),
     ROW(quit, comquit),
     ROW(read, comnotlinked),
-    ROW(record, comrecord),
+    ROW(record, comnotlinked),
     ROW(redo, comredo),
     ROW(relaunch, comrelaunch),
     ROW(release, dumpvar),

@@ -2,6 +2,7 @@
 // and the poll.
 #include "runtime/media/PsndRT.h"
 #include "runtime/media/mediaown.h"
+#include "runtime/media/PtuneRT.h"
 
 #include "platform/files/Files.h"
 #include "platform/media/SoundData.h"
@@ -161,19 +162,20 @@ void stopbackground() {
     own.backframes = SampledSound{};
 }
 
-// The stop form: what each word after "stop" stops (tunes are not built yet).
+// The stop form: what each word after "stop" stops.
 void stopform(const Atom* word) {
     const int32_t id = word->id;
     const bool none = id <= 1;
     if (none || id == atom_file || id == atom_quicktime) stopmoovs();
     if (none || id == atom_resources) stopforeground();
     stopbackground();
+    if (none || id == atom_instrument) stoptunes();
 }
 
 // ---- sound resources ----
 
-// The record id of the first resource of the type whose name equals the name (without regard to
-// case): 1 with *id, or 0.
+}  // namespace
+
 int16_t locateresource(OSType type, ProjectContext* project, ConstStr255Param name, int32_t* id) {
     uint32_t key = 0;
     getkey(name, &key);
@@ -205,6 +207,8 @@ int16_t locateresource(OSType type, ProjectContext* project, ConstStr255Param na
     checkerr(putvir(project, resourcesdirectoryid), kModule, "locateresource", __LINE__);
     return found;
 }
+
+namespace {
 
 // Queues the sound on the foreground channel; a word after its name installs it without playing.
 int16_t foreground(Handle sound, SampledSound frames, ConstStr255Param name, bool play) {
@@ -323,7 +327,7 @@ int16_t playsound(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     if (forever) a++;
     const uint32_t volume = mainglobals.appshell.soundvolume;
     if (std::max(volume >> 16, volume & 0xFFFF) == 0) return putresult(kResultVolumeOff);
-    if (a->id == atom_instrument) return kErrMediaNotAvailable;  // tunes are not built yet
+    if (a->id == atom_instrument) return playtune(context, a + 1, text, vars, forever);
     if (a->id == atom_sound) a++;
     const bool usingquicktime = a->id == atom_using;
     if (usingquicktime) {
@@ -391,6 +395,7 @@ void checksound(uint32_t ticks) {
         }
         if (held && !pending) closesoundchannel(0);
     }
+    checktunes();
     if (own.moovtablcount && own.sndmoovtable[own.moovtablread].held) {
         MoovEntry& e = own.sndmoovtable[own.moovtablread];
         if (e.done.load()) {
@@ -407,7 +412,9 @@ void checksound(uint32_t ticks) {
 
 int16_t soundisplaying() {
     const MediaOwn* own = mainglobals.own.media.get();
-    return own && (own->tablcount.load() != 0 || own->moovtablcount != 0) ? 1 : 0;
+    return own && (own->tablcount.load() != 0 || own->moovtablcount != 0 || own->tunetablcount.load() != 0)
+               ? 1
+               : 0;
 }
 
 void soundname(StringPtr name) {
@@ -420,6 +427,9 @@ void soundname(StringPtr name) {
         n = own.sndmoovtable[own.moovtablread].name;
     else if (own.foreversndmoov.held)
         n = own.foreversndmoov.name;
+    else if (own.tunetablcount.load() != 0 || HandleIsLive(own.backtunesequence))
+        n = reinterpret_cast<const uint8_t*>("\x0b"
+                                             "Tune Player");
     if (n)
         std::memcpy(name, n, size_t(n[0]) + 1);
     else

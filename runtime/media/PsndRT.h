@@ -6,9 +6,9 @@
 // Sounds come from 'snd ' resources of the current card window's project or the shared project, and
 // from WAV and AIFF files; both are decoded by the media layer's readers (platform/media/SoundData.h)
 // and played through its mixer. A resource or file that cannot be decoded is not played: result
-// message 22 for a resource, 13 for a file. Tunes, speech and QuickTime movies are not built yet: the
-// instrument form answers kErrMediaNotAvailable, and their queues are always empty. Main thread only,
-// but for the channels' call-backs (mediaown.h).
+// message 22 for a resource, 13 for a file. The instrument form plays tunes (PtuneRT.h), and the poll
+// drives their queue. Speech and QuickTime movies are not built yet: their queues are always empty.
+// Main thread only, but for the channels' call-backs (mediaown.h).
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/types/atom.h"
@@ -29,13 +29,16 @@ inline constexpr int16_t kResultNoFilePlay = 7, kResultMovieNotOpened = 13, kRes
 int16_t playsound(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 // One poll pass, at most every 5 ticks (ticks 0: read the tick count).
 void checksound(uint32_t ticks);
-// 1 while a foreground sound or a movie sound is queued, else 0.
+// 1 while a foreground sound, a tune or a movie sound is queued, else 0.
 int16_t soundisplaying();
 // The name of what plays, else "done" (after a poll).
 void soundname(StringPtr name);
 // 1 and a new handle with a copy of the data of the project's 'snd ' resource of that name, as stored;
 // 0 when it has none.
 int16_t lowsnd(ProjectContext* project, ConstStr255Param name, Handle* out);
+// The record id of the project's first resource of the type whose name equals the name (without
+// regard to case): 1 with *id, or 0.
+int16_t locateresource(OSType type, ProjectContext* project, ConstStr255Param name, int32_t* id);
 // Plays the file the text names as a movie sound (forever: the background one): 0 when started or
 // queued, 1 when no file of that name is found, else what storing result message 13 answered.
 int16_t lowplaymoovsnd(Handle name, int16_t forever);

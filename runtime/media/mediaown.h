@@ -7,11 +7,15 @@
 // the main thread, by the play command and the poll. No lock is taken.
 #pragma once
 #include "platform/media/SoundOutput.h"
+#include "platform/media/Tunes.h"
 #include "platform/memory/Memory.h"
 #include "runtime/core/mainglobals.h"
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
+
+struct ProjectContext;
 
 // The queues' length: each is a ring of this many entries.
 inline constexpr int16_t kSoundQueueLength = 20;
@@ -36,6 +40,25 @@ struct MoovEntry {
     std::atomic<int16_t> done{0};
 };
 
+// One queued tune: its 96-byte header (none: the slot is free), its sequence of events, and whether
+// the tune player has played it.
+struct TuneEntry {
+    Handle header{};
+    Handle sequence{};
+    std::atomic<int16_t> done{0};
+};
+
+// One sound the open command loaded: its record in its project, its name, a private copy of its data
+// in host order, and the channel it plays on once a film plays it (0 before).
+struct OpenSound {
+    int32_t recordid = 0;
+    ProjectContext* project = nullptr;
+    Str255 name = {};
+    Handle data{};
+    int16_t opened = 1;
+    SndChannel channel = 0;
+};
+
 struct MediaOwn {
     SndEntry sndtable[kSoundQueueLength];
     std::atomic<int16_t> tablcount{0}, tablread{0};
@@ -48,6 +71,19 @@ struct MediaOwn {
     MoovEntry sndmoovtable[kSoundQueueLength];
     int16_t moovtablcount = 0, moovtablread = 0, moovtablwrite = 0;
     MoovEntry foreversndmoov;
+    // Tunes: the music components, opened on first use; the tune queue of the foreground player, whose
+    // call-back sets an entry's done flag, advances `tunetablread` and raises `tuneFlagIsUp`; and the
+    // background tune.
+    NoteAllocator noteallocator = 0;
+    MusicComponent musicdevice = 0;
+    uint32_t synthtype = 0;
+    TunePlayer tuneplayer = 0, backtuneplayer = 0;
+    TuneEntry tunetable[kSoundQueueLength];
+    std::atomic<int16_t> tunetablcount{0}, tunetablread{0}, tuneFlagIsUp{0};
+    int16_t tunetablwrite = 0;
+    Handle backtuneheader{}, backtunesequence{};
+    // The sounds the open command loaded, in the order they were opened.
+    std::vector<OpenSound> opensounds;
     uint32_t lastime = 0;  // the tick of the poll's last full pass
 
     MediaOwn() = default;
@@ -60,6 +96,10 @@ struct MediaOwn {
             if (c) SndDisposeChannel(c);
         for (const MoovEntry& e : sndmoovtable)
             if (e.channel) SndDisposeChannel(e.channel);
+        for (TunePlayer p : {tuneplayer, backtuneplayer})
+            if (p) CloseTunePlayer(p);
+        for (const OpenSound& o : opensounds)
+            if (o.channel) SndDisposeChannel(o.channel);
     }
 };
 

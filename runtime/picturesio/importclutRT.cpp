@@ -28,6 +28,7 @@
 #include "runtime/types/objdesc.h"
 #include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_read.h"
@@ -393,6 +394,46 @@ int32_t addres(OSType type, ConstStr255Param name, Handle data, ProjectContext* 
     checkerr(putvir(project, resourcesdirectoryid), kModule, "addres", __LINE__);
     checkerr(flushstar(project), kModule, "addres", __LINE__);
     return id;
+}
+
+void delres(OSType type, ConstStr255Param name, ProjectContext* project) {
+    if (!project) return;
+    uint32_t key = 0;
+    getkey(name, &key);
+    Handle directory{};
+    checkerr(getvir(project, resourcesdirectoryid, &directory), kModule, "delres", __LINE__);
+    // The entry's position among all of the directory's entries, and its record.
+    int32_t position = 0, found = -1, record = 0;
+    const int16_t racks = peek16(HandlePtr(directory), offsetof(LibRecord, racks));
+    for (int16_t r = 0; r < racks && found < 0; r++) {
+        const size_t at = sizeof(LibRecord) + size_t(r) * sizeof(PageRef);
+        if (at + sizeof(PageRef) > size_t(GetHandleSize(directory))) break;
+        const int32_t rackid = peek32(HandlePtr(directory), at + offsetof(PageRef, recordid));
+        Handle rack{};
+        checkerr(getvir(project, rackid, &rack), kModule, "delres", __LINE__);
+        const size_t n = GetHandleSize(rack) > 2 ? (size_t(GetHandleSize(rack)) - 2) / sizeof(BookEntry) : 0;
+        for (size_t i = 0; i < n && found < 0; i++, position++) {
+            BookEntry e;
+            std::memcpy(&e, HandlePtr(rack) + 2 + i * sizeof e, sizeof e);
+            if (e.restype != type || e.namekey != int32_t(key)) continue;
+            Str255 stored{};
+            if (namevir(project, e.recordid, stored) != 0 || !myequalstring(stored, name)) continue;
+            found = position;
+            record = e.recordid;
+        }
+        checkerr(putvir(project, rackid), kModule, "delres", __LINE__);
+    }
+    if (found >= 0 && deletevir(project, record) == 0) {
+        checkerr(removebookentry(project, directory, resourcesdirectoryid, found), kModule, "delres",
+                 __LINE__);
+        uint8_t* d = HandlePtr(directory);
+        poke32(d, offsetof(LibRecord, entries), std::max(0, peek32(d, offsetof(LibRecord, entries)) - 1));
+        checkerr(changevir(project, resourcesdirectoryid), kModule, "delres", __LINE__);
+        checkerr(putvir(project, resourcesdirectoryid), kModule, "delres", __LINE__);
+        checkerr(flushstar(project), kModule, "delres", __LINE__);
+        return;
+    }
+    checkerr(putvir(project, resourcesdirectoryid), kModule, "delres", __LINE__);
 }
 
 int16_t comimport(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars) {

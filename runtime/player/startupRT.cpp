@@ -10,7 +10,9 @@
 #include "runtime/appshell/builtinsRT.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_textclip.h"
+#include "runtime/media/builtinsRT.h"
 #include "runtime/media/mediaseamRT.h"
+#include "runtime/media/recordRT.h"
 #include "runtime/commands/clipRT.h"
 #include "runtime/setters/builtinsRT.h"
 #include "runtime/setters/defineRT.h"
@@ -231,8 +233,8 @@ int16_t newimagefilenamed(Handle name, Handle data, OSType type) {
 }  // namespace
 
 std::vector<std::span<const CommandRow>> linkedcommands() {
-    return {kFunctionCommands,   kSetterCommands,   kShellCommands,     kMouseToolCommands,
-            kDialogMenuCommands, kPicturesCommands, kFileSystemCommands};
+    return {kFunctionCommands,   kSetterCommands,   kShellCommands,      kMouseToolCommands,
+            kDialogMenuCommands, kPicturesCommands, kFileSystemCommands, kMediaCommands};
 }
 
 std::vector<std::span<const FunctionRow>> linkedfunctions() {
@@ -596,6 +598,8 @@ const StartupInstall kStartupInstalls[] = {
              .openfile = openfilex,
              .closefile = closefilex,
              .deletefile = deletefilex,
+             .opensound = opensound,
+             .closesound = closesound,
              .hideextension = fshideextension,
              .newfolder = newfolderx,
              .newproject = newprojectx,

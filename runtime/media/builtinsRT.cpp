@@ -1,0 +1,15 @@
+// The media library's rows of the command table (see builtinsRT.h).
+#include "runtime/media/builtinsRT.h"
+
+#include "runtime/media/recordRT.h"
+#include "runtime/types/atomids.h"
+
+namespace {
+
+constexpr CommandRow kCommandRows[] = {
+    {atom_record, comrecord, "comrecord"},
+};
+
+}  // namespace
+
+const std::span<const CommandRow> kMediaCommands = kCommandRows;
