@@ -465,6 +465,17 @@ int16_t RunAskDialogGtk(const AskDialog& d, std::string* answer) {
     r.entry = entry;
     Press presses[2];
     static const char* const kTitles[2] = {"OK", "Cancel"};
+    // The layout's buttons are as wide as the narrowest: a title the theme draws wider widens its
+    // button to the left, and Cancel keeps its distance to the left of OK.
+    const int gap = boxes[0][0] - boxes[1][2];
+    for (int16_t p = 0; p < 2; p++) {
+        if (p == 1) {
+            const int over = boxes[1][2] - (boxes[0][0] - gap);
+            boxes[1][0] = int16_t(boxes[1][0] - over), boxes[1][2] = int16_t(boxes[1][2] - over);
+        }
+        const int want = DialogButtonWidthGtk(kTitles[p]);
+        if (boxes[p][2] - boxes[p][0] < want) boxes[p][0] = int16_t(boxes[p][2] - want);
+    }
     int taller = 0;
     for (int16_t p = 0; p < 2; p++) {
         GtkWidget* b =
