@@ -178,6 +178,28 @@ int overheight(GtkWidget* b, const int16_t box[4]) {
     return std::max(0, minimum - (box[3] - box[1]));
 }
 
+// The default button is outlined: a ring in the theme's selection colour goes round it, three pixels
+// wide with a pixel of the window's background between the ring and the button. The ring is the
+// button's own style, so that it stays on item 1 wherever the keyboard focus goes, as Return does. GTK
+// paints the last of the shadows on top: the ring first, then the background's pixel over its inside.
+// The standard alert's buttons meet each other and the window's edge, so there the ring lies inside.
+constexpr char kDefaultRing[] =
+    "button { box-shadow: 0 0 0 4px @theme_selected_bg_color, 0 0 0 1px @theme_bg_color; }";
+constexpr char kDefaultRingInside[] =
+    "button { box-shadow: inset 0 0 0 4px @theme_selected_bg_color, inset 0 0 0 1px @theme_bg_color; }";
+
+// Makes the button the dialog's default: outlined with the ring, the window's default when shown, and
+// the one that Return and Enter press.
+void markdefault(Running* r, GtkWidget* b, const char* ring = kDefaultRing) {
+    gtk_widget_set_can_default(b, TRUE);
+    GtkCssProvider* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(css, ring, -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(b), GTK_STYLE_PROVIDER(css),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+    r->defaultbutton = b;
+}
+
 GtkWidget* button(Running* r, GtkLayout* fixed, const std::string& title, int16_t item, const int16_t box[4],
                   int shift, Press* press) {
     GtkWidget* b = pushbutton(title);
@@ -239,7 +261,7 @@ int16_t runalert(const ButtonDialog& d) {
                              : p == count - 2 ? kDialogItemCancel
                                               : kDialogItemOther;
         GtkWidget* b = gtk_dialog_add_button(GTK_DIALOG(w), d.buttons[p].c_str(), item);
-        if (item == kDialogItemDefault) r.defaultbutton = b;
+        if (item == kDialogItemDefault) markdefault(&r, b, kDefaultRingInside);
         if (item == kDialogItemCancel) r.cancelbutton = b;
     }
     gtk_dialog_set_default_response(GTK_DIALOG(w), kDialogItemDefault);
@@ -314,10 +336,7 @@ int16_t RunButtonDialogGtk(const ButtonDialog& d) {
         const std::string& title = d.buttons[item == 1 ? count - 1 : item == 2 ? count - 2 : 0];
         GtkWidget* b = button(&r, GTK_LAYOUT(fixed), title, item, boxes[p], shift, &presses[p]);
         taller = std::max(taller, overheight(b, boxes[p]));
-        if (item == kDialogItemDefault) {
-            gtk_widget_set_can_default(b, TRUE);
-            r.defaultbutton = b;
-        }
+        if (item == kDialogItemDefault) markdefault(&r, b);
         if (item == kDialogItemCancel) r.cancelbutton = b;
     }
     gtk_widget_set_size_request(fixed, width, height + shift + taller);
@@ -376,7 +395,7 @@ uint32_t ShowSheetGtk(const ButtonDialog& d) {
         const std::string& title = d.buttons[item == 1 ? count - 1 : item == 2 ? count - 2 : 0];
         GtkWidget* b = button(&r, GTK_LAYOUT(fixed), title, item, boxes[p], shift, &sheet->presses[p]);
         taller = std::max(taller, overheight(b, boxes[p]));
-        if (item == kDialogItemDefault) r.defaultbutton = b;
+        if (item == kDialogItemDefault) markdefault(&r, b);
         if (item == kDialogItemCancel) r.cancelbutton = b;
     }
     gtk_widget_set_size_request(fixed, width, height + shift + taller);
@@ -396,6 +415,7 @@ uint32_t ShowSheetGtk(const ButtonDialog& d) {
         sheet);
     if (d.timeout) r.timer = g_timeout_add_seconds(d.timeout, ontimeout, &r);
     gtk_widget_show_all(w);
+    gtk_widget_grab_default(r.defaultbutton);
     gSheets.up.push_back(sheet);
     return sheet->number;
 }
@@ -445,17 +465,26 @@ int16_t RunAskDialogGtk(const AskDialog& d, std::string* answer) {
     r.entry = entry;
     Press presses[2];
     static const char* const kTitles[2] = {"OK", "Cancel"};
+    // The layout's buttons are as wide as the narrowest: a title the theme draws wider widens its
+    // button to the left, and Cancel keeps its distance to the left of OK.
+    const int gap = boxes[0][0] - boxes[1][2];
+    for (int16_t p = 0; p < 2; p++) {
+        if (p == 1) {
+            const int over = boxes[1][2] - (boxes[0][0] - gap);
+            boxes[1][0] = int16_t(boxes[1][0] - over), boxes[1][2] = int16_t(boxes[1][2] - over);
+        }
+        const int want = DialogButtonWidthGtk(kTitles[p]);
+        if (boxes[p][2] - boxes[p][0] < want) boxes[p][0] = int16_t(boxes[p][2] - want);
+    }
     int taller = 0;
     for (int16_t p = 0; p < 2; p++) {
         GtkWidget* b =
             button(&r, GTK_LAYOUT(fixed), kTitles[p], int16_t(p + 1), boxes[p], shift, &presses[p]);
         taller = std::max(taller, overheight(b, boxes[p]));
-        if (p == 0) {
-            gtk_widget_set_can_default(b, TRUE);
-            r.defaultbutton = b;
-        } else {
+        if (p == 0)
+            markdefault(&r, b);
+        else
             r.cancelbutton = b;
-        }
     }
     gtk_widget_set_size_request(fixed, width, height + shift + taller);
     gtk_widget_show_all(w);
@@ -562,10 +591,7 @@ int16_t RunListDialogGtk(const ListDialog& d, std::vector<int32_t>* selected) {
         const int16_t item = p == 2 ? kDialogItemListThird : int16_t(p + 1);
         const std::string& title = d.buttons[p == 0 ? count - 1 : p == 1 ? count - 2 : 0];
         GtkWidget* b = button(&r, GTK_LAYOUT(fixed), title, item, boxes[p], shift, &presses[p]);
-        if (p == 0) {
-            gtk_widget_set_can_default(b, TRUE);
-            r.defaultbutton = b;
-        }
+        if (p == 0) markdefault(&r, b);
         if (p == 1) r.cancelbutton = b;
     }
     gtk_widget_set_size_request(fixed, std::max<int>(width, listwidth + 2 * kMargin), height + shift);

@@ -29,6 +29,7 @@
 #include <map>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -60,33 +61,45 @@ std::string toutf8(const std::string& macroman) {
 }
 
 // The keys the desktop names rather than types: the character each gives the runtime's key handling
-// and the keyboard's virtual key code that goes with it. The keypad's navigation keys (with Num Lock
-// off) are the keys they stand for, and Insert, where the Help key sits on other keyboards, is Help.
+// and the keyboard's virtual key code that goes with it.
 struct NamedKey {
     guint keyval;
     uint8_t character;
     uint8_t code;
 };
 constexpr NamedKey kNamedKeys[] = {
-    {GDK_KEY_Return, 13, 0x24},       {GDK_KEY_KP_Enter, 3, 0x4C},
-    {GDK_KEY_BackSpace, 8, 0x33},     {GDK_KEY_Tab, 9, 0x30},
-    {GDK_KEY_ISO_Left_Tab, 9, 0x30},  {GDK_KEY_Escape, kEscapeCharacter, 0x35},
-    {GDK_KEY_Left, 28, 0x7B},         {GDK_KEY_Right, 29, 0x7C},
-    {GDK_KEY_Up, 30, 0x7E},           {GDK_KEY_Down, 31, 0x7D},
-    {GDK_KEY_Home, 1, 0x73},          {GDK_KEY_End, 4, 0x77},
-    {GDK_KEY_Page_Up, 11, 0x74},      {GDK_KEY_Page_Down, 12, 0x79},
-    {GDK_KEY_Help, 5, 0x72},          {GDK_KEY_Insert, 5, 0x72},
-    {GDK_KEY_Delete, 127, 0x75},      {GDK_KEY_KP_Left, 28, 0x7B},
-    {GDK_KEY_KP_Right, 29, 0x7C},     {GDK_KEY_KP_Up, 30, 0x7E},
-    {GDK_KEY_KP_Down, 31, 0x7D},      {GDK_KEY_KP_Home, 1, 0x73},
-    {GDK_KEY_KP_End, 4, 0x77},        {GDK_KEY_KP_Page_Up, 11, 0x74},
-    {GDK_KEY_KP_Page_Down, 12, 0x79}, {GDK_KEY_KP_Insert, 5, 0x72},
-    {GDK_KEY_KP_Delete, 127, 0x75},
+    {GDK_KEY_Return, kReturnCharacter, 0x24},
+    {GDK_KEY_KP_Enter, kEnterCharacter, 0x4C},
+    {GDK_KEY_BackSpace, kBackspaceCharacter, 0x33},
+    {GDK_KEY_Tab, kTabCharacter, 0x30},
+    {GDK_KEY_Escape, kEscapeCharacter, 0x35},
+    {GDK_KEY_Left, kLeftArrowCharacter, 0x7B},
+    {GDK_KEY_Right, kRightArrowCharacter, 0x7C},
+    {GDK_KEY_Up, kUpArrowCharacter, 0x7E},
+    {GDK_KEY_Down, kDownArrowCharacter, 0x7D},
+    {GDK_KEY_Home, kHomeCharacter, 0x73},
+    {GDK_KEY_End, kEndCharacter, 0x77},
+    {GDK_KEY_Page_Up, kPageUpCharacter, 0x74},
+    {GDK_KEY_Page_Down, kPageDownCharacter, 0x79},
+    {GDK_KEY_Help, kHelpCharacter, 0x72},
+    {GDK_KEY_Delete, kForwardDeleteCharacter, 0x75},
+};
+// The keys that stand for a named key: the keypad's navigation keys (with Num Lock off) are the keys
+// they show, shift-Tab is Tab, and Insert, where the Help key sits on other keyboards, is Help.
+constexpr std::pair<guint, guint> kSameKeys[] = {
+    {GDK_KEY_ISO_Left_Tab, GDK_KEY_Tab},   {GDK_KEY_Insert, GDK_KEY_Help},
+    {GDK_KEY_KP_Left, GDK_KEY_Left},       {GDK_KEY_KP_Right, GDK_KEY_Right},
+    {GDK_KEY_KP_Up, GDK_KEY_Up},           {GDK_KEY_KP_Down, GDK_KEY_Down},
+    {GDK_KEY_KP_Home, GDK_KEY_Home},       {GDK_KEY_KP_End, GDK_KEY_End},
+    {GDK_KEY_KP_Page_Up, GDK_KEY_Page_Up}, {GDK_KEY_KP_Page_Down, GDK_KEY_Page_Down},
+    {GDK_KEY_KP_Insert, GDK_KEY_Help},     {GDK_KEY_KP_Delete, GDK_KEY_Delete},
 };
 
 // The character and key code of a named key or a function key (F1 to F19, which type
 // kFunctionKeyCharacter with their codes); false for a key of neither kind.
 bool namedkey(guint keyval, uint8_t* character, uint8_t* code) {
+    for (const auto& [key, same] : kSameKeys)
+        if (key == keyval) keyval = same;
     for (const NamedKey& k : kNamedKeys)
         if (k.keyval == keyval) {
             *character = k.character, *code = k.code;

@@ -37,6 +37,12 @@ inline constexpr uint8_t kFunctionKeyCharacter = 16;
 // The characters of the keys that move or ask rather than type: Home, End, Help, Page Up and Page Down.
 inline constexpr uint8_t kHomeCharacter = 1, kEndCharacter = 4, kHelpCharacter = 5, kPageUpCharacter = 11,
                          kPageDownCharacter = 12;
+// The characters of the editing keys: Return, Enter, Tab, Backspace and the forward delete.
+inline constexpr uint8_t kReturnCharacter = 13, kEnterCharacter = 3, kTabCharacter = 9,
+                         kBackspaceCharacter = 8, kForwardDeleteCharacter = 127;
+// The characters of the arrow keys.
+inline constexpr uint8_t kLeftArrowCharacter = 28, kRightArrowCharacter = 29, kUpArrowCharacter = 30,
+                         kDownArrowCharacter = 31;
 // The operating-system event's message: suspend/resume in the top byte, bit 0 set for a resume; a
 // mouse move (its `where` the new position) has 0xFA in the top byte.
 inline constexpr uint32_t suspendResumeMessage = 0x01000000, resumeFlag = 1, mouseMovedMessage = 0xFA000000;

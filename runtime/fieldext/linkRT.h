@@ -13,9 +13,6 @@
 
 #include <cstdint>
 
-inline constexpr OSType kLinkText = FourCC("TLnk");
-inline constexpr OSType kLinkImage = FourCC("ILnk");
-inline constexpr OSType kLinkAlias = FourCC("ALnk");
 // A link record: five 32-bit fields, the type (four characters in reading order), then the handles of
 // the content, the address, the image type and the name.
 inline constexpr Size kLinkRecordSize = 20;

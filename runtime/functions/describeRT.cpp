@@ -4,15 +4,18 @@
 // format: "list" object references, "browse" and "editor" fixed-width card lines, else tab-separated
 // fields. Nothing is changed; only the project's records are read.
 //
-// The windows of running programs and the objects embedded in field text are answered as not available
-// yet. Main thread only.
+// The windows of running programs are answered as a query that is not available does. Main thread only.
+#include "runtime/functions/describeRT.h"
+
 #include "runtime/commands/pendingRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/functions/funRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/cardresolveRT.h"
 #include "runtime/objectrefs/objrefRT.h"
+#include "runtime/objectrefs/spotrefRT.h"
 #include "runtime/objectrefs/utilRT_dirs.h"
+#include "runtime/recordstore/transMP_lists.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/types/atomids.h"
@@ -34,8 +37,9 @@
 
 namespace {
 
-// A line is cut at the size of the line buffer less its terminator.
-constexpr size_t kLineMost = 255;
+// A line is cut at the size of the line buffer less its terminator; an embedded object's line has a
+// buffer of its own, twice as long.
+constexpr size_t kLineMost = 255, kIotaLineMost = 511;
 
 void addline(std::string* out, const char* line, int length) {
     out->append(line, std::min<size_t>(size_t(std::max(length, 0)), kLineMost));
@@ -189,6 +193,21 @@ int16_t adddirectory(ProjectContext* project, int32_t directory, std::string* ou
     return 0;
 }
 
+// The text of a handle, without its trailing zero bytes.
+std::string blocktext(Handle h) {
+    if (!HandleIsLive(h)) return std::string();
+    std::string s(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+    while (!s.empty() && s.back() == '\0') s.pop_back();
+    return s;
+}
+
+// The four-character code that an alternate-data block holds in reading order, 0 when there is none.
+OSType blockcode(Handle h) {
+    if (!HandleIsLive(h) || GetHandleSize(h) < 4) return 0;
+    const uint8_t* b = HandlePtr(h);
+    return OSType(uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]));
+}
+
 // The listing of the object by subject word.
 int16_t listing(const ObjectDescriptor& d, int32_t subject, int32_t format, std::string* out) {
     const bool all = subject == atom_all;
@@ -324,6 +343,32 @@ int16_t otherwindows(HierSlot* context, Atom* a, const uint8_t* text, Handle var
 
 }  // namespace
 
+void addiotas(const ObjectDescriptor& desc, std::string* out, int32_t format) {
+    int32_t number = 0;
+    eachiota(&desc, [&](OSType type, const IotaHeader& header, int32_t offset) {
+        number++;
+        const char kind[5] = {char(type >> 24), char(type >> 16), char(type >> 8), char(type), 0};
+        std::string name = blocktext(Handle{header.name}).substr(0, kLineMost);
+        while (!name.empty() && (name.back() == '\r' || name.back() == '\0')) name.pop_back();
+        if (name.empty()) name = "<Untitled>";
+        const std::string id = std::to_string(uint32_t(header.objectid)), at = std::to_string(offset + 1);
+        std::string line = kind;
+        if (format == atom_list)
+            line += " id " + id;
+        else if (format == atom_objects)
+            line += "\t" + std::to_string(number) + "\t" + id + "\t" + name + "\t" + at;
+        else
+            line += "\t" + std::to_string(number) + "\t" + name + "\t" + id + "\t" + at;
+        const OSType link = type == iotatype ? blockcode(getaltdata(Handle{header.altdata}, altlinkkind)) : 0;
+        if (link == kLinkText || link == kLinkImage) {
+            line += "\t" + blocktext(getaltdata(Handle{header.altdata}, altlinktarget)) + "\t";
+            if (link == kLinkText) line += blocktext(Handle{header.data});
+        }
+        line += '\r';
+        out->append(line, 0, kIotaLineMost);
+    });
+}
+
 int16_t fundescribe(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                     fred* value) {
     Atom* a = atom + 1;
@@ -382,18 +427,19 @@ int16_t fundescribe(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
         }
     }
     if (a->id != atom_rightparn) return kErrNoCloseParen;
-    // A field of text lists the objects embedded in it, which wait for the text engine's objects.
+    // A field of text lists the objects embedded in it.
+    std::string out;
     if (o.desc.kind == kObjectSpot && o.desc.spotlist) {
         const int16_t style =
             peek16(HandlePtr(o.desc.spotlist) + size_t(o.desc.spotindex) * sizeof(SpotRecord),
                    offsetof(SpotRecord, style));
         if (style == spotfield || style == spotscrollingfield) {
-            if (subject == atom_objects || subject == atom_all)
-                return notbuiltyet(kPendingFunction, atom, text);
-            return kErrBadParameter;
+            if (subject != atom_objects && subject != atom_all) return kErrBadParameter;
+            addiotas(o.desc, &out, format);
+            *count = int32_t(a + 1 - atom);
+            return textvalue(out, value);
         }
     }
-    std::string out;
     if (int16_t err = listing(o.desc, subject, format, &out)) return err;
     *count = int32_t(a + 1 - atom);
     return textvalue(out, value);

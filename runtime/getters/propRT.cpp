@@ -522,8 +522,7 @@ GetterProc getterproc(int32_t id) {
 std::vector<HandlerStatus> gettertable() {
     std::vector<HandlerStatus> rows;
     for (const GetterRow& row : kGetters) {
-        // A built getter may still wait for another subsystem with some of its words.
-        bool pending = row.proc == propspot && spotwordpending(row.id);
+        bool pending = false;
         for (const auto proc : kPendingProcs) pending = pending || proc == row.proc;
         rows.push_back(
             HandlerStatus{row.id, row.proc ? nameofproc(kGetterNames, row.proc, nullptr) : "none", pending});

@@ -3,6 +3,7 @@
 
 #include "runtime/commands/pendingRT.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/functions/describeRT.h"
 #include "runtime/getters/globalgetRT.h"
 #include "runtime/getters/objpropRT.h"
 #include "runtime/getters/propnamesRT.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -34,11 +36,6 @@ bool isopengraph(const ObjectDescriptor& desc) {
     return g.index >= 0 && desc.kind == kObjectSpot && desc.spotlist == g.list && desc.spotindex == g.index &&
            desc.wind.window == g.window;
 }
-
-// The words whose values come from subsystems not built yet: the embedded objects of a field's text.
-constexpr int32_t kPendingWords[] = {
-    atom_objects,
-};
 
 // The words of a text field's paragraph format, whose text the field text extensions write
 // (mainglobals.hooks.getter.rulerinfo).
@@ -71,6 +68,18 @@ int16_t picturetext(const ObjectDescriptor& desc, int32_t id, fred* value) {
     Handle text = DebugNewHandle(0);
     if (!text) return kErrNoMemory;
     mainglobals.hooks.getter.pictureinfo(s.b, text, int16_t(id));
+    const int16_t err = handtonewfred(text, value);
+    DebugDisposeHandle(text);
+    return err;
+}
+
+// The objects embedded in the field's text, listed one a line, as a new text value.
+int16_t objectstext(const ObjectDescriptor& desc, fred* value) {
+    std::string listing;
+    addiotas(desc, &listing, atom_objects);
+    Handle text = DebugNewHandle(Size(listing.size()));
+    if (!text) return kErrNoMemory;
+    if (!listing.empty()) std::memcpy(HandlePtr(text), listing.data(), listing.size());
     const int16_t err = handtonewfred(text, value);
     DebugDisposeHandle(text);
     return err;
@@ -318,10 +327,6 @@ int16_t shapeproperty(const ObjectDescriptor& desc, int32_t id, SpotBytes* s, fr
 
 }  // namespace
 
-bool spotwordpending(int32_t id) {
-    return std::find(std::begin(kPendingWords), std::end(kPendingWords), id) != std::end(kPendingWords);
-}
-
 int16_t propspot(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                  fred* value) {
     const bool the = atom->id == atom_the;
@@ -350,8 +355,8 @@ int16_t propspot(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
         Handle list = desc.spotlist;
         int16_t index = desc.spotindex;
         answer = booltonewfred(spotparent(&list, &index), value);
-    } else if (spotwordpending(id)) {
-        answer = notbuiltyet(kPendingProperty, handlerword(atom), script);
+    } else if (id == atom_objects) {
+        answer = objectstext(desc, value);
     } else {
         SpotBytes s;
         answer = readspot(&desc, &s) ? shapeproperty(desc, id, &s, value) : kErrNotASpot;

@@ -3,10 +3,8 @@
 // of a window. It reads a copy of the spot's record and never changes the spot.
 //
 // A phrase that names no object reads the global setting of the same name (the lineSize, the pattern)
-// with a leading "the", and answers 55 without it. The picture settings, the paragraph settings, the
-// embedded objects and the embedding of native controls need the pictures, the field text extensions
-// and the native controls: until those are built their words answer that the property is not available
-// yet (`spotwordpending`). Main thread only.
+// with a leading "the", and answers 55 without it. The objects of a spot list the objects embedded in
+// its text, one a line, as describe(F, objects) does. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/types/atom.h"
@@ -17,6 +15,3 @@
 
 int16_t propspot(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                  fred* value);
-
-// Whether the spot property's word waits for a subsystem that is not built yet.
-bool spotwordpending(int32_t id);

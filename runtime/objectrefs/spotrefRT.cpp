@@ -144,7 +144,8 @@ template <typename Visit> int32_t walkiotas(WEReference we, Visit visit) {
     if (!we) return -1;
     OSType type;
     Handle data;
-    for (int32_t p = 0; textengine().WEGetObjectAt(p, &type, &data, we); p++) {
+    int32_t offset = 0;
+    for (int32_t p = 0; textengine().WEGetObjectAt(p, &type, &data, &offset, we); p++) {
         if (type != iotatype && type != legacyiotatype) continue;
         if (!validhandle(data) || GetHandleSize(data) < Size(sizeof(IotaHeader))) continue;
         Str255 name;
@@ -396,11 +397,28 @@ bool iotaat(const ObjectDescriptor* desc, int32_t position, int32_t* id, StringP
     if (!t.we) return false;
     OSType type;
     Handle data;
-    if (!textengine().WEGetObjectAt(position, &type, &data, t.we)) return false;
+    int32_t offset = 0;
+    if (!textengine().WEGetObjectAt(position, &type, &data, &offset, t.we)) return false;
     if ((type != iotatype && type != legacyiotatype) || !validhandle(data) ||
         GetHandleSize(data) < Size(sizeof(IotaHeader)))
         return false;
     *id = peek32(HandlePtr(data), offsetof(IotaHeader, objectid));
     shortname(peekhandle(HandlePtr(data), offsetof(IotaHeader, name)), name);
     return true;
+}
+
+void eachiota(const ObjectDescriptor* desc,
+              const std::function<void(OSType type, const IotaHeader& header, int32_t offset)>& visit) {
+    FieldText t(desc);
+    if (!t.we) return;
+    OSType type;
+    Handle data;
+    int32_t offset = 0;
+    for (int32_t p = 0; textengine().WEGetObjectAt(p, &type, &data, &offset, t.we); p++) {
+        if (type != iotatype && type != legacyiotatype) continue;
+        if (!validhandle(data) || GetHandleSize(data) < Size(sizeof(IotaHeader))) continue;
+        IotaHeader header;
+        std::memcpy(&header, HandlePtr(data), sizeof header);
+        visit(type, header, offset);
+    }
 }

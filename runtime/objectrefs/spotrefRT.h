@@ -17,9 +17,11 @@
 #include "runtime/types/atom.h"
 #include "runtime/types/cardform.h"
 #include "runtime/types/hierslot.h"
+#include "runtime/types/layouts.h"
 #include "runtime/types/objdesc.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // The filter that counts every kind ("part"); the other filters are the `SpotKindCode`s.
@@ -59,3 +61,8 @@ int16_t getiotabyid(const ObjectDescriptor* desc, int32_t id, int16_t* index);
 // The id and name of the embedded object at a position (any type), through the same instance; false
 // when there is no such scriptable object. The name is cut to 255 bytes, trailing zero bytes dropped.
 bool iotaat(const ObjectDescriptor* desc, int32_t position, int32_t* id, StringPtr name);
+// Shows each 'Iota' and 'iota' object of the field's text to `visit` in text order, with its type, its
+// header and the offset of its character in the text, through the same instance, which lives as long
+// as the walk: nothing is shown when no text instance can be had.
+void eachiota(const ObjectDescriptor* desc,
+              const std::function<void(OSType type, const IotaHeader& header, int32_t offset)>& visit);

@@ -50,7 +50,6 @@ constexpr PendingForm kPendingForms[] = {
     {"comshow", "`show movie controllers` (the movies)"},
     {"comhide", "`hide movie controllers` (the movies)"},
     {"fundescribe", "`describe(F, get)` of a list field (the column tables of multi-column lists)"},
-    {"fundescribe", "`describe(F, objects)` of a text field (the listing of embedded objects)"},
 };
 
 // The pending words of a table, sorted, each once.

@@ -155,10 +155,11 @@ class TextEngineSeam {
     virtual void InstallHyperlinkObjects(WEReference we) = 0;
     virtual void InstallIotaObject(WEReference we) = 0;
 
-    // The embedded object at a position of the instance's chain of objects (0 the first): its type and
-    // its data (for 'Iota' and 'iota' an embedded-object header). False past the last object: the entry
-    // that closes the chain is no object.
-    virtual bool WEGetObjectAt(int32_t position, OSType* type, Handle* data, WEReference we) = 0;
+    // The embedded object at a position of the instance's chain of objects (0 the first): its type, its
+    // data (for 'Iota' and 'iota' an embedded-object header) and the offset of its character in the
+    // text. False past the last object: the entry that closes the chain is no object.
+    virtual bool WEGetObjectAt(int32_t position, OSType* type, Handle* data, int32_t* offset,
+                               WEReference we) = 0;
 
     // ---- the shell's instance helpers ----
     // Inserts at the selection with the read-only feature lifted and feature 7 off during it; marks the

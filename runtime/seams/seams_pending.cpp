@@ -140,7 +140,7 @@ void PendingTextEngine::InstallPictureObject(WEReference) {}
 void PendingTextEngine::InstallTIFFObject(WEReference) {}
 void PendingTextEngine::InstallHyperlinkObjects(WEReference) {}
 void PendingTextEngine::InstallIotaObject(WEReference) {}
-bool PendingTextEngine::WEGetObjectAt(int32_t, OSType*, Handle*, WEReference) {
+bool PendingTextEngine::WEGetObjectAt(int32_t, OSType*, Handle*, int32_t*, WEReference) {
     return false;
 }
 OSErr PendingTextEngine::weinsert(const void*, int32_t, WEReference) {

@@ -85,7 +85,8 @@ class PendingTextEngine : public TextEngineSeam {
     void InstallTIFFObject(WEReference we) override;
     void InstallHyperlinkObjects(WEReference we) override;
     void InstallIotaObject(WEReference we) override;
-    bool WEGetObjectAt(int32_t position, OSType* type, Handle* data, WEReference we) override;
+    bool WEGetObjectAt(int32_t position, OSType* type, Handle* data, int32_t* offset,
+                       WEReference we) override;
     OSErr weinsert(const void* text, int32_t length, WEReference we) override;
     void weconfigure(bool dontwrap, bool scroll, bool allowobjects, bool readonly, bool monostyle,
                      WEReference we) override;

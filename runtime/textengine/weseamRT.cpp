@@ -303,9 +303,11 @@ class StyledTextEngine : public TextEngineSeam {
         install(mainglobals.hooks.fieldext.installlinks, we);
     }
     void InstallIotaObject(WEReference we) override { install(mainglobals.hooks.fieldext.installiota, we); }
-    bool WEGetObjectAt(int32_t position, OSType* type, Handle* data, WEReference we) override {
+    bool WEGetObjectAt(int32_t position, OSType* type, Handle* data, int32_t* offset,
+                       WEReference we) override {
         *type = 0;
         *data = nilhandle;
+        *offset = 0;
         const WERec* r = _WERecOf(we);
         if (!r || position < 0 || !HandleIsLive(r->objectTable)) return false;
         // The last entry of the table closes it and is no object.
@@ -315,6 +317,7 @@ class StyledTextEngine : public TextEngineSeam {
         std::memcpy(&e, HandlePtr(r->objectTable) + size_t(position) * sizeof e, sizeof e);
         *type = WEGetObjectType(e.object);
         *data = WEGetObjectDataHandle(e.object);
+        *offset = e.offset;
         return true;
     }
 

@@ -568,6 +568,11 @@ enum AltKind : int32_t {
     altshadowoffset = 401,  // windows: two big-endian 32-bit floats
     alttransparency = 402   // spots: big-endian s32, 100 minus the opacity in percent
 };
+// The link types of an embedded object (its alternate data altlinkkind): a text, an image and an alias
+// link.
+inline constexpr OSType kLinkText = FourCC("TLnk");
+inline constexpr OSType kLinkImage = FourCC("ILnk");
+inline constexpr OSType kLinkAlias = FourCC("ALnk");
 
 // True for the kinds 1 to 4, 100 to 109, 200, 201, 300 to 303 and 400 to 402.
 constexpr bool isaltkind(int32_t k) {

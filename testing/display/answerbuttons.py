@@ -3,7 +3,8 @@
 pipe for standard input, and answer dialogs of three buttons are opened, with short titles, with long ones
 and with a prompt of several lines. In a screenshot of each, the row of buttons must show as separate
 boxes, one for each button, each with its title inside, the boxes inside the window and below the prompt's
-lines; a click at the middle of each box must put that button's title into `it`.
+lines, and a ring of its own colour round the default button (the rightmost) alone; a click at the middle of
+each box must put that button's title into `it`.
 
     answerbuttons.py PLAYER PROJECT TITLE
 
@@ -16,6 +17,7 @@ import subprocess
 import sys
 import tempfile
 import time
+from collections import Counter
 
 import displaykit  # noqa: E402
 from dialogs import geometry, screenshot  # noqa: E402
@@ -27,7 +29,7 @@ TOOLS = ("xvfb-run", "xdotool", "xwd")
 def edges(rows, back):
     """The button edges in the lower half of the dialog, from the left: columns holding a vertical run of at
     least 15 rows of one colour off the background (a button's side; no glyph of the titles is that tall),
-    neighbouring columns taken as one edge (first, last) with the run's lowest row."""
+    neighbouring columns taken as one edge (first, last) with the run's lowest row and its colour."""
     height, width = len(rows), len(rows[0])
     found = []
     for x in range(width):
@@ -43,7 +45,7 @@ def edges(rows, back):
                 found[-1][1] = x
                 found[-1][2] = max(found[-1][2], lowest)
             else:
-                found.append([x, x, lowest])
+                found.append([x, x, lowest, rows[lowest][x]])
     return found
 
 
@@ -94,6 +96,10 @@ def main():
                 width, height, rows = screenshot(dialog, env)
                 back = rows[height // 2][1]
                 found = edges(rows, back)
+                # The default button's ring shows as sides of a colour that the buttons' own sides have not.
+                side = Counter(f[3] for f in found).most_common(1)[0][0] if found else back
+                ring = [f for f in found if sum(abs(a - b) for a, b in zip(f[3], side)) > 60]
+                found = [f for f in found if f not in ring]
                 # Each button shows as its left and its right side, with the window's background between
                 # one button and the next.
                 boxes = [(found[i][1], found[i + 1][0], found[i + 1][2]) for i in range(0, len(found) - 1, 2)]
@@ -109,6 +115,11 @@ def main():
                         text = darkcolumns(rows, l + 1, r - 1, low - 14, low)
                         if not text or text[0] < l + 4 or text[-1] > r - 4:
                             problems.append("with %s the button %r shows no title inside it" % (name, (l, r)))
+                    ringed = [i for i, (l, r, low) in enumerate(boxes if ok else [])
+                              if any(l - 8 < g[1] < l for g in ring) and any(r < g[0] < r + 8 for g in ring)]
+                    if ok and (len(ring) != 2 or ringed != [2]):
+                        problems.append("with %s the ring %r outlines the boxes %r, not the default button alone"
+                                        % (name, [g[:2] for g in ring], ringed))
                     prompttext = [y for y in range(height // 2) if any(sum(p) < 300 for p in rows[y][20:width - 20])]
                     if not prompttext:
                         problems.append("with %s no prompt shows above the buttons" % name)

@@ -498,11 +498,13 @@ void FakeTextEngine::InstallHyperlinkObjects(WEReference we) {
 void FakeTextEngine::InstallIotaObject(WEReference we) {
     log.push_back("InstallIotaObject");
 }
-bool FakeTextEngine::WEGetObjectAt(int32_t position, OSType* type, Handle* data, WEReference we) {
+bool FakeTextEngine::WEGetObjectAt(int32_t position, OSType* type, Handle* data, int32_t* offset,
+                                   WEReference we) {
     auto it = instances.find(we);
     if (it == instances.end() || position < 0 || size_t(position) >= it->second.objects.size()) return false;
     *type = it->second.objects[size_t(position)].first;
     *data = it->second.objects[size_t(position)].second;
+    *offset = position;
     return true;
 }
 

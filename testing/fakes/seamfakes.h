@@ -121,7 +121,8 @@ class BlankTextEngine : public TextEngineSeam {
     void InstallHyperlinkObjects(WEReference we) override {}
     void InstallIotaObject(WEReference we) override {}
 
-    bool WEGetObjectAt(int32_t position, OSType* type, Handle* data, WEReference we) override {
+    bool WEGetObjectAt(int32_t position, OSType* type, Handle* data, int32_t* offset,
+                       WEReference we) override {
         return false;
     }
 
@@ -469,10 +470,11 @@ struct Instance {
     LongRect dest{}, view{};
     uint32_t fieldflags = 0;
     GrafPtr port = 0;
-    Handle texthandle{};                             // WEGetText's handle, kept in step with the text
-    std::vector<std::pair<OSType, Handle>> objects;  // the chain of embedded objects (type, data)
-    int32_t modcount = 0;                            // changes since the last WEResetModCount
-    uint32_t extraflags = 0;                         // WEGetExtraFlags
+    Handle texthandle{};  // WEGetText's handle, kept in step with the text
+    // The chain of embedded objects (type, data); each stands at the offset of its position.
+    std::vector<std::pair<OSType, Handle>> objects;
+    int32_t modcount = 0;     // changes since the last WEResetModCount
+    uint32_t extraflags = 0;  // WEGetExtraFlags
     bool disposed = false;
 };
 
@@ -546,7 +548,8 @@ class FakeTextEngine : public BlankTextEngine {
     void InstallTIFFObject(WEReference we) override;
     void InstallHyperlinkObjects(WEReference we) override;
     void InstallIotaObject(WEReference we) override;
-    bool WEGetObjectAt(int32_t position, OSType* type, Handle* data, WEReference we) override;
+    bool WEGetObjectAt(int32_t position, OSType* type, Handle* data, int32_t* offset,
+                       WEReference we) override;
     OSErr weinsert(const void* text, int32_t length, WEReference we) override;
     void weconfigure(bool dontwrap, bool scroll, bool allowobjects, bool readonly, bool monostyle,
                      WEReference we) override;
@@ -662,8 +665,9 @@ class RecordingTextEngine : public TextEngineSeam {
     void InstallTIFFObject(WEReference we) override;
     void InstallHyperlinkObjects(WEReference we) override;
     void InstallIotaObject(WEReference we) override;
-    bool WEGetObjectAt(int32_t position, OSType* type, Handle* data, WEReference we) override {
-        return inner.WEGetObjectAt(position, type, data, we);
+    bool WEGetObjectAt(int32_t position, OSType* type, Handle* data, int32_t* offset,
+                       WEReference we) override {
+        return inner.WEGetObjectAt(position, type, data, offset, we);
     }
     OSErr weinsert(const void* text, int32_t length, WEReference we) override;
     void weconfigure(bool dontwrap, bool scroll, bool allowobjects, bool readonly, bool monostyle,
