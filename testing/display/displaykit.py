@@ -13,6 +13,7 @@ import tempfile
 import threading
 import time
 
+
 SKIP = 77  # CTest's skip code for these tests
 # How long the player's first window may take to come: on a loaded machine the sanitized player starts
 # slowly (and the first run builds the font cache), within the tests' limit of two minutes.
@@ -43,6 +44,19 @@ def readlines(stream):
     lines = queue.Queue()
     threading.Thread(target=reader, args=(stream, lines), daemon=True).start()
     return lines
+
+
+def lineafter(lines, prefix, seconds=20):
+    """The first line of the queue that begins with the prefix, or None at the queue's end or when none
+    comes within the seconds."""
+    deadline = time.monotonic() + seconds
+    while True:
+        try:
+            line = lines.get(timeout=max(0.0, deadline - time.monotonic()))
+        except queue.Empty:
+            return None
+        if line is None or line.startswith(prefix):
+            return line
 
 
 def findwindow(title, env, tries=WINDOW_SECONDS * 10, last=False):
@@ -121,12 +135,19 @@ def windowmanager(env):
 
 
 def built(builder, folder, name, scratch):
-    """The project built from the folder into the scratch folder's "built" folder under the name."""
-    folder_built = os.path.join(scratch.name, "built")
-    os.makedirs(folder_built, exist_ok=True)
-    project = os.path.join(folder_built, name)
+    """The project built from the folder into the scratch folder under the name (with the file of its
+    resources beside it)."""
+    project = os.path.join(scratch.name, name)
     subprocess.run([builder, folder, project], check=True, stdout=subprocess.DEVNULL)
     return project
+
+
+def launch(player, project, env, scratch):
+    """The player started on the project, in the scratch folder, with queues of its output and error
+    lines."""
+    proc = subprocess.Popen([player, project], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, cwd=scratch.name)
+    return proc, readlines(proc.stdout), readlines(proc.stderr)
 
 
 def startplayer(player, project, env, scratch):
@@ -134,9 +155,7 @@ def startplayer(player, project, env, scratch):
     changes), with queues of its output and error lines."""
     copy = os.path.join(scratch.name, os.path.basename(project))
     shutil.copyfile(project, copy)
-    proc = subprocess.Popen([player, copy], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, cwd=scratch.name)
-    return proc, readlines(proc.stdout), readlines(proc.stderr)
+    return launch(player, copy, env, scratch)
 
 
 def stop(proc):
@@ -294,17 +313,20 @@ def writeppm(shot, path):
 
 
 class Session:
-    """The player started on a copy of a project (see startplayer), its message box on standard input,
-    and the problems the test finds. Used `with`, a player that stops answering is one more problem, and
+    """The player started on a copy of a project (see startplayer) or on one built for it, its message
+    box on standard input, and the problems the test finds. Used `with`, a player that stops answering is one more problem, and
     the player is ended at the end of the block."""
 
     def __init__(self, player, project, env=None, scratch=None, builder=None, name=None):
-        """With `builder`, `project` is the folder the project is built from under the `name`."""
+        """With `builder`, `project` is the folder the project is built from, under the `name`, into
+        the scratch folder."""
         self.env = dict(os.environ) if env is None else env
         self.scratch = scratch or tempfile.TemporaryDirectory()
         if builder:
-            project = built(builder, project, name, self.scratch)
-        self.proc, self.out, self.err = startplayer(player, project, self.env, self.scratch)
+            start = launch(player, built(builder, project, name, self.scratch), self.env, self.scratch)
+        else:
+            start = startplayer(player, project, self.env, self.scratch)
+        self.proc, self.out, self.err = start
         self.problems = []
 
     def __enter__(self):
