@@ -2,6 +2,7 @@
 starting the player on a copy of a project and talking to it through its message box (a Session),
 finding windows on the X display, pressing keys and the mouse with xdotool, and reading the pixels of
 windows (xwd)."""
+import contextlib
 import os
 import queue
 import re
@@ -169,6 +170,32 @@ def stop(proc):
     proc.wait()
 
 
+@contextlib.contextmanager
+def shown(player, project, title, env, seconds=60, drawn=True):
+    """The player started on a copy of the project with its standard input closed (no message box), and
+    the id of its window titled `title` once listed (within `seconds`) and, when `drawn`, once it can be
+    dumped and has had half a second to draw; yields (player, window). The player is ended at the end
+    of the block."""
+    with tempfile.TemporaryDirectory() as scratch:
+        copy = os.path.join(scratch, "shown")
+        shutil.copyfile(project, copy)
+        proc = subprocess.Popen([player, copy], env=env, stdin=subprocess.DEVNULL)
+        try:
+            wid = expect("no window titled %r appeared" % title, lambda: listedwindow(title, env), seconds)[0]
+            if drawn:
+                expect("the window could not be dumped", lambda: screenshot(wid, env))
+                time.sleep(0.5)
+            yield proc, wid
+        finally:
+            stop(proc)
+
+
+def running(proc):
+    """Fails the test when the player has ended."""
+    if proc.poll() is not None:
+        fail("the player ended with %d" % proc.returncode)
+
+
 def waitfor(test, seconds):
     """The first true answer of `test`, asked every tenth of a second until `seconds` have passed by the
     clock (a loaded machine slows each ask, so a count of tries would wait longer or shorter than meant);
@@ -210,6 +237,15 @@ def settled(shoot, test=lambda shot: True, seconds=30):
         return None
 
     return waitfor(steady, seconds)
+
+
+def steadyshot(wid, env, what, seconds=30):
+    """The window's picture once it has finished drawing (see settled); the test fails naming `what`
+    when it does not settle."""
+    shot = settled(lambda: screenshot(wid, env), seconds=seconds)
+    if not shot:
+        fail("the window did not settle after " + what)
+    return shot
 
 
 def focus(wid, env, seconds=30):
