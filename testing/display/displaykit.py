@@ -264,6 +264,20 @@ def xdo(env, *args, check=True):
     return subprocess.run(["xdotool"] + [str(a) for a in args], env=env, check=check)
 
 
+def drag(env, wid, start, finish, steps=5, hold=0.1):
+    """Presses the mouse at `start` in the window, moves it to `finish` in `steps` even steps (a
+    twentieth of a second apart) and lets go; the press is held `hold` seconds before the first step."""
+    xdo(env, "mousemove", "--window", wid, *start)
+    time.sleep(0.2)
+    xdo(env, "mousedown", 1)
+    time.sleep(hold)
+    for step in range(1, steps + 1):
+        xdo(env, "mousemove", "--window", wid, start[0] + (finish[0] - start[0]) * step // steps,
+            start[1] + (finish[1] - start[1]) * step // steps)
+        time.sleep(0.05)
+    xdo(env, "mouseup", 1)
+
+
 def geometry(wid, env):
     """The window's left, top, width and height on the screen."""
     run = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], env=env, capture_output=True,

@@ -10,11 +10,10 @@ windowshot.py (scripts/packages.txt); exits 77 (skipped) only when the X server 
 """
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (dark, expect, fail, region, running, screenshot, shown, underxvfb,  # noqa: E402
-                        writeppm, xdo)
+from displaykit import (dark, drag, expect, fail, region, running, screenshot, shown,  # noqa: E402
+                        underxvfb, writeppm)
 from windowshot import TOOLS  # noqa: E402
 
 FROM, TO = (30, 20), (130, 80)  # window coordinates of the drag
@@ -33,15 +32,7 @@ def main():
         field = region(plain, FIELD)
         if dark(plain, TOP_EDGE):
             fail("the card is not empty where the rectangle goes")
-        xdo(env, "mousemove", "--window", wid, *FROM)
-        time.sleep(0.2)
-        xdo(env, "mousedown", 1)
-        for step in range(1, 6):
-            x = FROM[0] + (TO[0] - FROM[0]) * step // 5
-            y = FROM[1] + (TO[1] - FROM[1]) * step // 5
-            xdo(env, "mousemove", "--window", wid, x, y)
-            time.sleep(0.05)
-        xdo(env, "mouseup", 1)
+        drag(env, wid, FROM, TO, hold=0)
         expect("the newGraphic handler wrote nothing", lambda: (s := screenshot(wid, env))
                 and region(s, FIELD) != field, 10)
         drawn = expect("no frame shows where the rectangle was dragged",

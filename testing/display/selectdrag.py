@@ -10,10 +10,9 @@ SHOT, when given, receives the window after the drag. The tools are those of win
 """
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import dark, expect, fail, running, screenshot, shown, underxvfb, writeppm, xdo  # noqa: E402
+from displaykit import dark, drag, expect, fail, running, screenshot, shown, underxvfb, writeppm  # noqa: E402
 from windowshot import TOOLS  # noqa: E402
 
 OLDTOP = (30, 20, 150, 21)  # the button's top edge before the drag, window coordinates
@@ -30,14 +29,7 @@ def main():
         before = screenshot(wid, env)
         if dark(before, OLDTOP) < 100 or dark(before, NEWTOP) > 0:
             fail("the button is not where the project puts it")
-        xdo(env, "mousemove", "--window", wid, *DOWN)
-        time.sleep(0.2)
-        xdo(env, "mousedown", 1)
-        time.sleep(0.2)
-        for step in range(1, 6):
-            xdo(env, "mousemove", "--window", wid, DOWN[0] + 20 * step, DOWN[1] + 16 * step)
-            time.sleep(0.05)
-        xdo(env, "mouseup", 1)
+        drag(env, wid, DOWN, (DOWN[0] + 100, DOWN[1] + 80), hold=0.2)
         after = expect("the button was not moved",
                         lambda: (s := screenshot(wid, env)) and dark(s, NEWTOP) >= 100
                         and dark(s, OLDTOP) == 0 and s)

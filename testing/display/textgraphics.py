@@ -11,11 +11,10 @@ SHOT, when given, receives the window after the typing. The tools are those of w
 """
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (WINDOW_SECONDS, dark, expect, fail, focus, region, running, screenshot,  # noqa: E402
-                        settled, shown, underxvfb, writeppm, xdo)
+from displaykit import (WINDOW_SECONDS, dark, drag, expect, fail, focus, region, running,  # noqa: E402
+                        screenshot, settled, shown, underxvfb, writeppm, xdo)
 from windowshot import TOOLS  # noqa: E402
 
 FROM, TO = (30, 40), (230, 44)  # window coordinates of the drag, at the line of the text
@@ -41,15 +40,7 @@ def main():
         # The keys typed into the new graphic go to the window with no focus change among them.
         if not focus(wid, env):
             fail("the window did not take the keyboard focus")
-        xdo(env, "mousemove", "--window", wid, *FROM)
-        time.sleep(0.2)
-        xdo(env, "mousedown", 1)
-        for step in range(1, 6):
-            x = FROM[0] + (TO[0] - FROM[0]) * step // 5
-            y = FROM[1] + (TO[1] - FROM[1]) * step // 5
-            xdo(env, "mousemove", "--window", wid, x, y)
-            time.sleep(0.05)
-        xdo(env, "mouseup", 1)
+        drag(env, wid, FROM, TO, hold=0)
         expect("the newGraphic handler wrote nothing", lambda: (s := screenshot(wid, env))
                 and region(s, FIELD) != field)
         xdo(env, "type", "--delay", "50", "Hello")
