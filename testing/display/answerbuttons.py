@@ -14,8 +14,7 @@ import subprocess
 import sys
 import time
 
-import displaykit  # noqa: E402
-from displaykit import Session, fail, grab, underxvfb  # noqa: E402
+from displaykit import Session, grab, openedwindow, underxvfb  # noqa: E402
 
 TOOLS = ("xvfb-run", "xdotool", "xwd")
 
@@ -62,15 +61,12 @@ def main():
          ("Revert to Saved", "Cancel", "Save a Copy")),
     )
     with s:
-        if not displaykit.findwindow(sys.argv[3], env):
-            fail("no window titled %r appeared" % sys.argv[3])
+        openedwindow(sys.argv[3], env)
         time.sleep(1)
         for name, prompt, titles in cases:
             for pick in range(3):
                 typed('answer %s with "%s" or "%s" or "%s" title "Buttons"' % ((prompt,) + titles))
-                dialog = displaykit.findwindow("Buttons", env, last=True)
-                if not dialog:
-                    fail("the answer dialog with %s did not open" % name)
+                dialog = openedwindow("Buttons", env, "the answer dialog with %s did not open" % name, last=True)
                 time.sleep(1)
                 width, height, rows = grab(dialog, env)
                 back = rows[height // 2][1]

@@ -16,7 +16,7 @@ import subprocess
 import sys
 import time
 
-from displaykit import Session, fail, findwindow, underxvfb  # noqa: E402
+from displaykit import Session, openedwindow, underxvfb  # noqa: E402
 
 RTF = (r"{\rtf1\ansi\ansicpg1252{\fonttbl\f0\fswiss Helvetica;}" "\n"
        r"\f0\fs24 plain \b bold\b0  caf\'e9}")
@@ -50,8 +50,7 @@ def main():
         return run.stdout if run.returncode == 0 else None
 
     with s:
-        if not findwindow("Pictures", env):
-            fail("the card window did not appear")
+        openedwindow("Pictures", env, "the card window did not appear")
         offer("text/rtf", RTF.encode("ascii"))
         asked("the scrapFlavors", "RTF ")
         asked("clipBoard(rtf) is not empty", "true")

@@ -13,7 +13,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import Session, fail, findwindow, running, steadyshot, underxvfb, writeppm  # noqa: E402
+from displaykit import Session, fail, openedwindow, running, steadyshot, underxvfb, writeppm  # noqa: E402
 from windowshot import TOOLS  # noqa: E402
 
 # The spots' rects of projects/controlfonts (left, top, right, bottom in the window).
@@ -45,9 +45,7 @@ def main():
     env, proc, send, typed = s.env, s.proc, s.typed, s.reply
 
     with s:
-        wid = findwindow(title, env)
-        if not wid:
-            fail("no window titled %r appeared" % title)
+        wid = openedwindow(title, env)
         for line in ('set the style of button "Push" to roundRect', 'set the showName of button "Push" to true',
                      'set the default of button "Push" to true'):
             send(line)

@@ -20,7 +20,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, expect, fail, findwindow, running, screenshot, underxvfb,  # noqa: E402
+from displaykit import (Session, expect, fail, openedwindow, running, screenshot, underxvfb,  # noqa: E402
                         writeppm, xdo)
 from windowshot import TOOLS  # noqa: E402
 
@@ -80,9 +80,7 @@ def main():
     env, proc, send, typed = s.env, s.proc, s.typed, s.reply
 
     with s:
-        wid = findwindow(title, env)
-        if not wid:
-            fail("no window titled %r appeared" % title)
+        wid = openedwindow(title, env)
         expect("the window could not be dumped", lambda: screenshot(wid, env))
         time.sleep(0.5)
         plain = screenshot(wid, env)

@@ -15,15 +15,9 @@ import subprocess
 import sys
 import time
 
-import displaykit  # noqa: E402
-from displaykit import Session, fail, geometry, grab, underxvfb, writeppm  # noqa: E402
+from displaykit import Session, findwindow, geometry, grab, openedwindow, underxvfb, writeppm  # noqa: E402
 
 TOOLS = ("xvfb-run", "xdotool", "xwd", "xwininfo")
-
-
-def findwindow(title, env, tries=600):
-    """The newest window of that title: a dialog opens above a card window of the same name."""
-    return displaykit.findwindow(title, env, tries, last=True)
 
 
 def textbands(rows, left, right, bottom):
@@ -63,16 +57,12 @@ def main():
     s = Session(player, project)
     env, typed, answer, problems = s.env, s.typed, s.answer, s.problems
     with s:
-        card = findwindow(title, env)
-        if not card:
-            fail("no window titled %r appeared" % title)
+        card = openedwindow(title, env, last=True)
         time.sleep(1)
         before = grab(card, env)
         prompt = " & return & ".join('"Line %d of the prompt"' % n for n in range(1, 11))
         typed('answer %s with "Cancel" or "OK" title "Question"' % prompt)
-        dialog = findwindow("Question", env)
-        if not dialog:
-            fail("the answer dialog did not open")
+        dialog = openedwindow("Question", env, "the answer dialog did not open", last=True)
         time.sleep(1)
         width, height, rows = grab(dialog, env)
         # The prompt's lines start at the left; the buttons sit on the right at the bottom.
@@ -103,9 +93,7 @@ def main():
         if got != "OK":
             problems.append("the click on OK put %r into it" % got)
         typed('ask "Your name?" with "Anne" title "Asking"')
-        asking = findwindow("Asking", env)
-        if not asking:
-            fail("the ask dialog did not open")
+        asking = openedwindow("Asking", env, "the ask dialog did not open", last=True)
         time.sleep(1)
         subprocess.run(["xdotool", "windowfocus", "--sync", asking], env=env)
         subprocess.run(["xdotool", "type", "--delay", "50", "Zed"], env=env)
@@ -120,9 +108,7 @@ def main():
                                  ('answer "Keys?" with "No" or "Yes" without cancel title "Keys"',
                                   ["Escape", "ctrl+period", "Return"], "Yes")):
             typed(line)
-            keysdialog = findwindow("Keys", env)
-            if not keysdialog:
-                fail("the dialog for the keys did not open")
+            keysdialog = openedwindow("Keys", env, "the dialog for the keys did not open", last=True)
             time.sleep(0.5)
             for k in keys:
                 subprocess.run(["xdotool", "windowfocus", "--sync", keysdialog, "key", k], env=env)
@@ -135,9 +121,7 @@ def main():
         # The list dialog: the first line selected at the start, Control-click on the last adds it.
         typed('ask list "alpha" & return & "beta" & return & "gamma" title "Pick" prompt "Pick some lines" '
               'using extendDrag hilitedLines 1 with "Cancel" or "OK"')
-        pick = findwindow("Pick", env)
-        if not pick:
-            fail("the list dialog did not open")
+        pick = openedwindow("Pick", env, "the list dialog did not open", last=True)
         time.sleep(1)
         _, ph, rows = grab(pick, env)
         lines = bandcentres(rows, 20, 150, ph - 60)  # the prompt, then the lines not selected
@@ -154,17 +138,14 @@ def main():
                 problems.append("the list dialog answered %r" % got)
         # A caution alert's time-out presses its default button.
         typed('alert caution "Really delete?" title "Careful" with "Keep" or "Delete" time out after 1 seconds')
-        if not findwindow("Careful", env):
-            fail("the alert did not open")
+        openedwindow("Careful", env, "the alert did not open", last=True)
         typed("put it")
         got = answer()
         if got != "Delete":
             problems.append("the alert's time-out put %r into it" % got)
         # A sheet does not wait: the next line runs while it is up, and a click on its button closes it.
         typed('alert sheet "Close the file?" title "Sheet" with "Cancel" or "Close"')
-        sheet = findwindow("Sheet", env)
-        if not sheet:
-            fail("the sheet did not open")
+        sheet = openedwindow("Sheet", env, "the sheet did not open", last=True)
         typed('put "[" & it & "] while the sheet is up"')
         got = answer()
         if got != "[] while the sheet is up":
@@ -179,9 +160,7 @@ def main():
         typed('put "Shown in the box"')
         if answer() != "Shown in the box":
             problems.append("the put did not show on the terminal")
-        box = findwindow("Message", env)
-        if not box:
-            fail("the message box window did not open")
+        box = openedwindow("Message", env, "the message box window did not open", last=True)
         time.sleep(0.5)
         _, bh, rows = grab(box, env)
         # The line shows the value selected (light text on the selection's colour): pixels of two

@@ -76,6 +76,15 @@ def findwindow(title, env, tries=WINDOW_SECONDS * 10, last=False):
         time.sleep(0.1)
 
 
+def openedwindow(title, env, what=None, **look):
+    """The id of the window of that title (see findwindow for `look`); when none appears the test fails
+    with `what`, or by the title."""
+    wid = findwindow(title, env, **look)
+    if not wid:
+        fail(what or "no window titled %r appeared" % title)
+    return wid
+
+
 def listedwindow(title, env):
     """The id, width and height of the first window of that title in the X server's tree, or None: it
     is listed there as soon as it is made, before it is shown."""

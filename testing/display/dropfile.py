@@ -17,8 +17,8 @@ import sys
 import tempfile
 import time
 
-from displaykit import (Session, fail, findwindow, geometry, lineafter, readlines, rootcolours,  # noqa: E402
-                        stop, underxvfb, xdo)
+from displaykit import (Session, findwindow, geometry, lineafter, openedwindow, readlines,  # noqa: E402
+                        rootcolours, stop, underxvfb, xdo)
 
 
 def main():
@@ -71,9 +71,7 @@ def main():
         return True
 
     try:
-        main_window = findwindow("Main", env)
-        if not main_window:
-            fail("the card window did not appear")
+        main_window = openedwindow("Main", env, "the card window did not appear")
         typed("set the allowDragAndDrop to true")
         typed("put empty into log")
         typed('set the allowDrop of card field "Target" to true')

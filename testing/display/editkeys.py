@@ -13,7 +13,7 @@ Exits 77 (skipped) with a message when xvfb-run or xdotool is missing or the X s
 import os
 import sys
 
-from displaykit import Session, fail, findwindow, underxvfb  # noqa: E402
+from displaykit import Session, openedwindow, underxvfb  # noqa: E402
 
 
 def main():
@@ -21,9 +21,7 @@ def main():
                                       os.path.abspath(sys.argv[3]), sys.argv[4])
     underxvfb(("xvfb-run", "xdotool"))
     with Session(player, folder, builder=builder, name="EditKeys") as s:
-        wid = findwindow(title, s.env)
-        if not wid:
-            fail("no window titled %r appeared" % title)
+        wid = openedwindow(title, s.env)
         s.asked("1 + 1", "2")
         s.typed("set the textArrows to true")
         s.typed("tabKey")

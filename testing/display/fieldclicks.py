@@ -15,7 +15,7 @@ import subprocess
 import sys
 import time
 
-from displaykit import Session, fail, findwindow, pixels, underxvfb  # noqa: E402
+from displaykit import Session, openedwindow, pixels, underxvfb  # noqa: E402
 
 LONG = (20, 20, 140, 220)  # the scrolling field's rectangle in the window: top, left, bottom, right
 BAR_LEFT = LONG[3] - 15  # its bar lies inside its right edge, 15 pixels wide
@@ -42,9 +42,7 @@ def main():
         time.sleep(0.3)
 
     with s:
-        wid = findwindow(title, env)
-        if not wid:
-            fail("no window titled %r appeared" % title)
+        wid = openedwindow(title, env)
         if typed("put 1 + 1") != "2":
             problems.append("the message box did not answer")
         before = dump(wid, env)

@@ -16,7 +16,7 @@ import subprocess
 import sys
 import time
 
-from displaykit import Session, fail, findwindow, geometry, underxvfb  # noqa: E402
+from displaykit import Session, geometry, openedwindow, underxvfb  # noqa: E402
 
 ADDRESS = "http://example/?a=1&b=2, c"
 EXPECTED = "clicked 1/100/HLnk/" + ADDRESS + "/the docs"
@@ -33,9 +33,7 @@ def main():
         return s.answer(30)
 
     with s:
-        wid = findwindow("Links", env)
-        if not wid:
-            fail("no window titled Links appeared")
+        wid = openedwindow("Links", env, "no window titled Links appeared")
         typed("put 1 + 1")  # the message box answers once the window is up and drawn
         if answer() != "2":
             problems.append("the message box did not answer")

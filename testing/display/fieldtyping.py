@@ -18,7 +18,7 @@ import subprocess
 import sys
 import time
 
-from displaykit import Session, fail, findwindow, underxvfb  # noqa: E402
+from displaykit import Session, openedwindow, underxvfb  # noqa: E402
 
 
 def region(wid, env, rect):
@@ -53,9 +53,7 @@ def main():
         return None, None
 
     with s:
-        wid = findwindow(title, env)
-        if not wid:
-            fail("no window titled %r appeared" % title)
+        wid = openedwindow(title, env)
         typed("put 1 + 1")  # the message box answers once the window is up and drawn
         if answer() != "2":
             problems.append("the message box did not answer")

@@ -17,7 +17,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import Session, fail, findwindow, skip, underxvfb, windowmanager  # noqa: E402
+from displaykit import Session, fail, openedwindow, skip, underxvfb, windowmanager  # noqa: E402
 
 SECONDS = 5
 # The share of one processor the resting player may use.
@@ -67,8 +67,7 @@ def main():
                     problems.append("%s uses %.0f%% of one processor, not under %.0f%%" %
                                     (what, 100 * used, 100 * BOUND))
 
-            if not findwindow(title, env):
-                fail("no window titled %r appeared" % title)
+            openedwindow(title, env)
             asked("put 1 + 1", "2")
             resting("the player on its card")
             typed("tabKey")  # the card's first field opens, with its caret

@@ -14,7 +14,7 @@ Exits 77 (skipped) with a message when xvfb-run or xdotool is missing or the X s
 import os
 import sys
 
-from displaykit import Session, fail, findwindow, focus, underxvfb  # noqa: E402
+from displaykit import Session, focus, openedwindow, underxvfb  # noqa: E402
 
 # The keys pressed with no field open, and what the card notes for each.
 CARD_KEYS = [
@@ -31,9 +31,7 @@ def main():
                                       os.path.abspath(sys.argv[3]), sys.argv[4])
     underxvfb(("xvfb-run", "xdotool"))
     with Session(player, folder, builder=builder, name="Keys") as s:
-        wid = findwindow(title, s.env)
-        if not wid:
-            fail("no window titled %r appeared" % title)
+        wid = openedwindow(title, s.env)
         s.asked("1 + 1", "2")
         if not focus(wid, s.env):
             s.problems.append("the window did not take the keyboard focus")

@@ -15,8 +15,7 @@ import os
 import sys
 import time
 
-import displaykit  # noqa: E402
-from displaykit import Session, fail, grab, underxvfb  # noqa: E402
+from displaykit import Session, grab, openedwindow, underxvfb  # noqa: E402
 from listcolumns import keep  # noqa: E402
 
 TOOLS = ("xvfb-run", "xdotool", "xwd", "xwininfo")
@@ -48,9 +47,7 @@ def main():
         return int(scroll or "0"), [int(n) for n in lines.split(",") if n], shot
 
     with s:
-        window = displaykit.findwindow(title, env)
-        if not window:
-            fail("no window titled %r appeared" % title)
+        window = openedwindow(title, env)
         time.sleep(1.5)
         first = grab(window, env)
         # Just below the view (inside its tracking area): 450, 400, 350 … ms a step, so about five rows

@@ -14,8 +14,7 @@ import subprocess
 import sys
 import time
 
-import displaykit  # noqa: E402
-from displaykit import Session, dark, fail, grab, underxvfb, writeppm  # noqa: E402
+from displaykit import Session, grab, openedwindow, underxvfb, writeppm  # noqa: E402
 
 TOOLS = ("xvfb-run", "xdotool", "xwd", "xwininfo")
 
@@ -46,17 +45,14 @@ def main():
     env, typed, answer, problems = s.env, s.typed, s.answer, s.problems
 
     with s:
-        if not displaykit.findwindow(title, env):
-            fail("no window titled %r appeared" % title)
+        openedwindow(title, env)
         typed('put "WIDTH=120,-90,90" & return & "TYPE=text,money,sdate" & return & "JUST=L,R,C" & return & '
               '"GREENBAR=" & return & "HILITE=5" & return & "VLINE=4" into s')
         typed('put "Apples" & tab & "1234.5" & tab & "1/2/2024" & return & "Pears" & tab & "12" & tab & '
               '"12/31/1999" & return & "Plums" & tab & "0" & tab & "3/4/2025" & return & "Quinces" & tab & '
               '"99.99" & tab & "7/8/2020" into l')
         typed('ask list l style s hilitedLines 1 title "Columns" with "Cancel" or "OK"')
-        dialog = displaykit.findwindow("Columns", env, last=True)
-        if not dialog:
-            fail("the list dialog did not open")
+        dialog = openedwindow("Columns", env, "the list dialog did not open", last=True)
         time.sleep(1.5)
         shot = grab(dialog, env)
         keep("listcolumns_first", shot)
@@ -93,6 +89,7 @@ def main():
         if got != "3|OK":
             problems.append("the list dialog answered %r" % got)
     return s.verdict()
+
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -15,8 +15,7 @@ import subprocess
 import sys
 import time
 
-import displaykit  # noqa: E402
-from displaykit import Session, fail, grab, underxvfb  # noqa: E402
+from displaykit import Session, grab, openedwindow, underxvfb  # noqa: E402
 from listcolumns import keep  # noqa: E402
 
 TOOLS = ("xvfb-run", "xdotool", "xwd", "xwininfo")
@@ -33,9 +32,7 @@ def main():
         time.sleep(1)
 
     with s:
-        window = displaykit.findwindow(title, env)
-        if not window:
-            fail("no window titled %r appeared" % title)
+        window = openedwindow(title, env)
         time.sleep(1.5)
         # The list "Fruit" (20,20 to 180,120): its rows from the top, one text line high each.
         before = grab(window, env)

@@ -16,7 +16,7 @@ import subprocess
 import sys
 import time
 
-from displaykit import Session, fail, findwindow, geometry, underxvfb  # noqa: E402
+from displaykit import Session, geometry, openedwindow, underxvfb  # noqa: E402
 
 
 def main():
@@ -27,9 +27,7 @@ def main():
     env, typed, asked, problems, proc = s.env, s.typed, s.asked, s.problems, s.proc
 
     with s:
-        window = findwindow(title, env)
-        if not window:
-            fail("no window titled %r appeared" % title)
+        window = openedwindow(title, env)
         typed("setUp")
         asked('"ready"', "ready")
         # The command key of File's New item.

@@ -15,7 +15,7 @@ import subprocess
 import sys
 import time
 
-from displaykit import Session, fail, findwindow, geometry, grab, underxvfb  # noqa: E402
+from displaykit import Session, findwindow, geometry, grab, openedwindow, underxvfb  # noqa: E402
 
 
 def main():
@@ -39,15 +39,12 @@ def main():
         subprocess.run(["xdotool", "windowfocus", "--sync", wid, "key", "Return"], env=env, check=True)
 
     with s:
-        if not findwindow(title, env):
-            fail("no window titled %r appeared" % title)
+        openedwindow(title, env)
         typed("put 1 + 1")
         if answer() != "2":
             problems.append("the message box did not answer")
         typed("show message at 300,200")
-        box = findwindow("Message", env)
-        if not box:
-            fail("no message box window appeared")
+        box = openedwindow("Message", env, "no message box window appeared")
         centred(box, 300, 200)
         typed("hide message box")
         typed("show the message box")

@@ -17,7 +17,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, dark, drag, fail, findwindow, running, screenshot, settled,  # noqa: E402
+from displaykit import (Session, dark, drag, fail, openedwindow, running, screenshot, settled,  # noqa: E402
                         underxvfb, waitfor, writeppm)
 
 PAINT_TOOLS = ("pencil", "brush", "spray", "line", "rectangle", "oval")
@@ -56,9 +56,7 @@ def main():
         time.sleep(0.4)
 
     with s:
-        wid = findwindow(title, env)
-        if not wid:
-            fail("no window titled %r appeared" % title)
+        wid = openedwindow(title, env)
         if not waitfor(lambda: screenshot(wid, env), 30):
             fail("the window could not be dumped")
         answer("set the fillFore to 256")

@@ -16,7 +16,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import Session, fail, findwindow, running, steadyshot, underxvfb, writeppm  # noqa: E402
+from displaykit import Session, fail, openedwindow, running, steadyshot, underxvfb, writeppm  # noqa: E402
 from windowshot import TOOLS  # noqa: E402
 
 # The spot's rect of projects/pushicon (left, top, right, bottom in the window) and the icon's colour.
@@ -72,9 +72,7 @@ def main():
         if typed("put the openResourceForks") != "true":
             fail("openResourceForks did not take")
         time.sleep(1)
-        wid = findwindow(title, env, last=True)
-        if not wid:
-            fail("no window titled %r appeared" % title)
+        wid = openedwindow(title, env, last=True)
         for line in ('set the style of button "Push" to roundRect', 'set the showName of button "Push" to true',
                      'set the default of button "Push" to true'):
             send(line)

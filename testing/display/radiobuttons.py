@@ -15,7 +15,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import Session, expect, fail, findwindow, running, screenshot, underxvfb, xdo  # noqa: E402
+from displaykit import Session, expect, fail, openedwindow, running, screenshot, underxvfb, xdo  # noqa: E402
 from windowshot import TOOLS  # noqa: E402
 
 # Points on the radio buttons RadioA and RadioB of projects/controls, and on the first and the last
@@ -38,9 +38,7 @@ def main():
         time.sleep(0.5)
 
     with s:
-        wid = findwindow(title, env)
-        if not wid:
-            fail("no window titled %r appeared" % title)
+        wid = openedwindow(title, env)
         expect("the window could not be dumped", lambda: screenshot(wid, env))
         time.sleep(0.5)
         # Two radio buttons of their own: the second click leaves the first one hilited.

@@ -22,7 +22,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import windowshot  # noqa: E402
-from displaykit import Session, fail, findwindow, running, screenshot, underxvfb, writeppm  # noqa: E402
+from displaykit import Session, fail, openedwindow, running, screenshot, underxvfb, writeppm  # noqa: E402
 
 TITLE = "Main"
 FIELD = (10, 70, 150, 110)  # the field Note's left, top, right and bottom in the window
@@ -64,8 +64,7 @@ def main():
         return s.answer(30)
 
     with s:
-        if not findwindow(TITLE, env):
-            fail("no window titled %r appeared" % TITLE)
+        openedwindow(TITLE, env)
         proc.stdin.write(b"put 1 + 1\n")
         proc.stdin.flush()
         if answer() != "2":
@@ -77,9 +76,7 @@ def main():
         got = answer()
         if got != "Main hello":
             fail("after the lines the player answered %r, not Main hello" % got)
-        wid = findwindow(TITLE, env, last=True)
-        if not wid:
-            fail("the window %r did not open again" % TITLE)
+        wid = openedwindow(TITLE, env, "the window %r did not open again" % TITLE, last=True)
         wrong, shot = None, None
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline:

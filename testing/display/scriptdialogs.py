@@ -15,8 +15,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import Session, fail, grab, underxvfb  # noqa: E402
-from dialogs import TOOLS, findwindow  # noqa: E402
+from displaykit import Session, grab, openedwindow, underxvfb  # noqa: E402
+from dialogs import TOOLS  # noqa: E402
 
 GRID_LEFT, GRID_TOP, CELL = 22, 70, 40
 
@@ -34,9 +34,7 @@ def main():
             time.sleep(0.1)
 
     def opened(title):
-        wid = findwindow(title, env)
-        if not wid:
-            fail("the window %r did not open" % title)
+        wid = openedwindow(title, env, "the window %r did not open" % title, last=True)
         time.sleep(1)
         return wid
 

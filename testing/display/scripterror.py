@@ -16,9 +16,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from displaykit import (Session, fail, focus, newwindow, openedwindow, screenshot,  # noqa: E402
+                        shownwindows, underxvfb, waitfor)
 from dialogs import TOOLS  # noqa: E402
-from displaykit import (Session, fail, findwindow, focus, newwindow, screenshot, shownwindows,  # noqa: E402
-                        underxvfb, waitfor)
 
 
 def main():
@@ -43,9 +43,7 @@ def main():
         subprocess.run(["xdotool", "key", "--window", wid, key], env=env)
 
     with s:
-        card = findwindow(title, env)
-        if not card:
-            fail("no window titled %r appeared" % title)
+        card = openedwindow(title, env)
         # The terminal's own line reports on the terminal, where it was typed.
         typed("banana")
         typed("put 3 + 4")
@@ -57,9 +55,7 @@ def main():
             problems.append("the terminal's error went to standard error as %r" % got)
         # A line typed into the message box window: the dialog, and Cancel goes on.
         typed("show message box")
-        box = findwindow("Message", env)
-        if not box:
-            fail("no message box window appeared")
+        box = openedwindow("Message", env, "no message box window appeared")
         before = shownwindows(s.proc.pid, env)
         subprocess.run(["xdotool", "windowfocus", "--sync", box, "type", "--delay", "50", "banana"], env=env)
         subprocess.run(["xdotool", "windowfocus", "--sync", box, "key", "Return"], env=env)

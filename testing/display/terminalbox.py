@@ -16,7 +16,7 @@ import subprocess
 import sys
 import time
 
-from displaykit import Session, fail, findwindow, underxvfb  # noqa: E402
+from displaykit import Session, findwindow, openedwindow, underxvfb  # noqa: E402
 
 ABORTED = "Vedudaz Error Number 48: The script was stopped."
 
@@ -46,9 +46,7 @@ def main():
     env, typed, answer, problems, proc = s.env, s.typed, s.answer, s.problems, s.proc
 
     with s:
-        window = findwindow(title, env)
-        if not window:
-            fail("no window titled %r appeared" % title)
+        window = openedwindow(title, env)
         typed("put 3 + 4")
         if answer() != "7":
             problems.append("the typed line's value did not come")

@@ -13,7 +13,7 @@ with a message when xvfb-run or xdotool is missing or the X server does not star
 import os
 import sys
 
-from displaykit import Session, fail, findwindow, geometry, underxvfb  # noqa: E402
+from displaykit import Session, geometry, openedwindow, underxvfb  # noqa: E402
 
 # A point inside the long field, in the window.
 FIELD_X, FIELD_Y = 200, 240
@@ -24,9 +24,7 @@ def main():
                                       os.path.abspath(sys.argv[3]), sys.argv[4])
     underxvfb(("xvfb-run", "xdotool"))
     with Session(player, folder, builder=builder, name="Keys") as s:
-        wid = findwindow(title, s.env)
-        if not wid:
-            fail("no window titled %r appeared" % title)
+        wid = openedwindow(title, s.env)
         s.asked("1 + 1", "2")
         left, top, _, _ = geometry(wid, s.env)
         s.xdo("mousemove", "--sync", left + FIELD_X, top + FIELD_Y)

@@ -17,7 +17,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import Session, fail, findwindow, underxvfb, windowmanager  # noqa: E402
+from displaykit import Session, fail, openedwindow, underxvfb, windowmanager  # noqa: E402
 
 
 def origin(wid, env):
@@ -45,9 +45,7 @@ def main():
             def typed(line):
                 return s.reply(line, 30)
 
-            wid = findwindow(title, env)
-            if not wid:
-                fail("no window titled %r appeared" % title)
+            wid = openedwindow(title, env)
 
             def agrees(what):
                 """The rect the player answers and the card's X window agree (within a few tenths of a
