@@ -67,7 +67,7 @@ def main():
         xdo(env, "mouseup", 1)
         expect("the button stayed hilited after a release outside", unhilited)
         expect("the mouseRelease handler wrote nothing",
-                lambda: (s := shot()) and region(s, FIELD) not in (field, upfield))
+               lambda: (s := shot()) and region(s, FIELD) not in (field, upfield))
         running(proc)
         print("pressed: %d dark pixels on the button; released inside: mouseUp; outside: mouseRelease"
               % dark(pressed, BUTTON))

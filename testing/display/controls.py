@@ -61,7 +61,7 @@ def held(env, wid, plain, at, rect, what):
     time.sleep(0.2)
     xdo(env, "mousedown", 1)
     pressed = expect("no widget showed on the pressed " + what,
-                      lambda: (s := screenshot(wid, env)) and changed(plain, s) and s)
+                     lambda: (s := screenshot(wid, env)) and changed(plain, s) and s)
     box = changed(plain, pressed)
     if not (rect[0] <= box[0] and rect[1] <= box[1] and box[2] <= rect[2] and box[3] <= rect[3]):
         fail("the pressed %s changed pixels at %r, outside its rect %r" % (what, box, rect))
@@ -89,7 +89,7 @@ def main():
         time.sleep(0.2)
         xdo(env, "mousedown", 1)
         pressed = expect("no widget showed on the pressed check box",
-                          lambda: (s := screenshot(wid, env)) and changed(plain, s) and s)
+                         lambda: (s := screenshot(wid, env)) and changed(plain, s) and s)
         box = changed(plain, pressed)
         if not (CHECK[0] <= box[0] and CHECK[1] <= box[1] and box[2] <= CHECK[2] and box[3] <= CHECK[3]):
             fail("the pressed check box changed pixels at %r, outside its rect %r" % (box, CHECK))
@@ -121,7 +121,7 @@ def main():
         time.sleep(0.2)
         xdo(env, "mousedown", 1)
         menu = expect("the pop-up's menu did not open",
-                       lambda: [g for w, g in mapped(env).items() if w not in before and g[3] > 20])
+                      lambda: [g for w, g in mapped(env).items() if w not in before and g[3] > 20])
         x, y, w, h = max(menu, key=lambda g: g[2] * g[3])
         xdo(env, "mousemove", x + w // 2, y + h * 5 // 6)
         time.sleep(0.3)

@@ -34,9 +34,9 @@ def main():
             fail("the card is not empty where the rectangle goes")
         drag(env, wid, FROM, TO, hold=0)
         expect("the newGraphic handler wrote nothing", lambda: (s := screenshot(wid, env))
-                and region(s, FIELD) != field, 10)
+               and region(s, FIELD) != field, 10)
         drawn = expect("no frame shows where the rectangle was dragged",
-                        lambda: (s := screenshot(wid, env)) and dark(s, TOP_EDGE) > 60 and s)
+                       lambda: (s := screenshot(wid, env)) and dark(s, TOP_EDGE) > 60 and s)
         if keep:
             writeppm(drawn, keep)
         running(proc)

@@ -31,8 +31,8 @@ def main():
             fail("the button is not where the project puts it")
         drag(env, wid, DOWN, (DOWN[0] + 100, DOWN[1] + 80), hold=0.2)
         after = expect("the button was not moved",
-                        lambda: (s := screenshot(wid, env)) and dark(s, NEWTOP) >= 100
-                        and dark(s, OLDTOP) == 0 and s)
+                       lambda: (s := screenshot(wid, env)) and dark(s, NEWTOP) >= 100
+                       and dark(s, OLDTOP) == 0 and s)
         if keep:
             writeppm(after, keep)
         running(proc)

@@ -68,7 +68,7 @@ def main():
 
     with s:
         found = expect("no window titled %r appeared" % title, lambda: listedwindow(title, env),
-                        WINDOW_SECONDS)
+                       WINDOW_SECONDS)
         wid = found[0]
         # The first frame drawn in full, not a window still black or part drawn: two dumps alike.
         plain = settled(lambda: screenshot(wid, env))
@@ -86,7 +86,7 @@ def main():
         # The player reads its standard input beside the X events: the drag is done once its oval
         # shows, and only then is the new graphic asked about.
         expect("the oval's outline does not show",
-                lambda: (s := screenshot(wid, env)) and dark(s, OVAL_TOP) > 10, 30)
+               lambda: (s := screenshot(wid, env)) and dark(s, OVAL_TOP) > 10, 30)
         oval = asked("the style of last card graphic && the rect of last card graphic").split()
         rect = [int(v) for v in oval[1].split(",")] if len(oval) == 2 else []
         if oval[0] != "oval" or len(rect) != 4 or rect[0] != 30 or rect[2] - rect[0] != 120 or rect[3] - rect[1] != 60:

@@ -42,10 +42,10 @@ def main():
             fail("the window did not take the keyboard focus")
         drag(env, wid, FROM, TO, hold=0)
         expect("the newGraphic handler wrote nothing", lambda: (s := screenshot(wid, env))
-                and region(s, FIELD) != field)
+               and region(s, FIELD) != field)
         xdo(env, "type", "--delay", "50", "Hello")
         expect("the typed text does not show in the text graphic",
-                lambda: (s := screenshot(wid, env)) and dark(s, FIRST) > 20 and s)
+               lambda: (s := screenshot(wid, env)) and dark(s, FIRST) > 20 and s)
         xdo(env, "key", "Return")
         xdo(env, "type", "--delay", "50", "world")
         typed = settled(lambda: screenshot(wid, env), lambda s: dark(s, SECOND) > 20)
