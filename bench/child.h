@@ -4,6 +4,7 @@
 #pragma once
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,8 +52,9 @@ struct Child {
         }
         return false;
     }
-    // Closes its input, drains its output and waits for it: true when it exited 0.
-    bool finish() {
+    // Closes its input, drains its output and waits for it, with its resource use when `usage` asks for
+    // it: true when it exited 0.
+    bool finish(rusage* usage = nullptr) {
         if (!pid) return false;
         close(to);
         char buf[256];
@@ -60,7 +62,7 @@ struct Child {
         }
         close(from);
         int status = 0;
-        waitpid(pid, &status, 0);
+        wait4(pid, &status, 0, usage);
         pid = 0;
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
