@@ -75,10 +75,7 @@ TEST(ControlWidgets, ShowFollowAndReportWhatTheUserDoes) {
         return;
     }
     ASSERT_EQ(xvfbtest::startgtk(), 0);
-    const Rect bounds{100, 100, 400, 500};
-    const WindowRef w = CreateNewWindow(kDocumentWindowClass, 0, 1025, &bounds);
-    SetWindowTitle(w, "Widgets");
-    ShowWindow(w);
+    const WindowRef w = xvfbtest::shownwindow("Widgets", Rect{100, 100, 400, 500});
     pump(30);
     ControlUserEvent e;
     while (TakeControlUserEvent(&e)) {
@@ -303,10 +300,7 @@ TEST(ControlWidgetBackground, TheColourProceduresBackgroundIsPaintedBehindTheWid
         return;
     }
     ASSERT_EQ(xvfbtest::startgtk(), 0);
-    const Rect bounds{100, 100, 300, 400};
-    const WindowRef w = CreateNewWindow(kDocumentWindowClass, 0, 1025, &bounds);
-    SetWindowTitle(w, "Behind");
-    ShowWindow(w);
+    const WindowRef w = xvfbtest::shownwindow("Behind", Rect{100, 100, 300, 400});
     SetPort(GetWindowPort(w));
     const Rect at{20, 30, 44, 200};
     const ControlRef check = NewControl(w, &at, "Check", true, 0, 0, 2, kControlCheckBoxProc, 0);
@@ -351,10 +345,7 @@ TEST(ControlWidgetItems, AComboBoxTakesNewItemsAndKeepsItsTypedText) {
         return;
     }
     ASSERT_EQ(xvfbtest::startgtk(), 0);
-    const Rect bounds{100, 100, 300, 400};
-    const WindowRef w = CreateNewWindow(kDocumentWindowClass, 0, 1025, &bounds);
-    SetWindowTitle(w, "Items");
-    ShowWindow(w);
+    const WindowRef w = xvfbtest::shownwindow("Items", Rect{100, 100, 300, 400});
     const Rect at{20, 30, 46, 230};
     const ControlRef combo = NewControl(w, &at, "", true, 1, 0, 2, kControlComboBoxProc, 0);
     SetControlDataText(combo, 1, kControlItemTitleTag, "Apple");

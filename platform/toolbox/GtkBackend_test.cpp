@@ -198,10 +198,7 @@ TEST(GtkBackend, AnExposeBeforeTheFlushShowsWhatWasDrawn) {
         return;
     }
     ASSERT_EQ(xvfbtest::startgtk(), 0);
-    const Rect bounds{100, 100, 200, 300};
-    const WindowRef w = CreateNewWindow(kDocumentWindowClass, 0, 1025, &bounds);
-    SetWindowTitle(w, "Exposed");
-    ShowWindow(w);
+    const WindowRef w = xvfbtest::shownwindow("Exposed", Rect{100, 100, 200, 300});
     pump(30);
     const CGrafPtr port = GetWindowPort(w);
     GrafPtr saved;

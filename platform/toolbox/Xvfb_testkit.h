@@ -2,6 +2,7 @@
 // xvfb-run, limited to itself by a gtest filter, and there starts the gtk backend from the built module.
 #pragma once
 #include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/Windows.h"
 
 #include <cstdlib>
 #include <string>
@@ -36,6 +37,14 @@ inline int16_t startgtk() {
     int argc = 0;
     char** argv = nullptr;
     return initgtkbackendfrom(TV_GTK_MODULE_PATH, &argc, &argv);
+}
+
+// A document window of the title at the global bounds, shown.
+inline WindowRef shownwindow(const char* title, const Rect& bounds) {
+    const WindowRef w = CreateNewWindow(kDocumentWindowClass, 0, 1025, &bounds);
+    SetWindowTitle(w, title);
+    ShowWindow(w);
+    return w;
 }
 
 }  // namespace xvfbtest
