@@ -2,6 +2,7 @@
 // maps refused, and a file's resource fork read from its sidecar.
 #include "platform/resources/ResourceFiles.h"
 
+#include "platform/files/AppleDouble_testkit.h"
 #include "platform/resources/Resources.h"
 
 #include <gtest/gtest.h>
@@ -201,17 +202,7 @@ TEST(ResourceFiles, TheForkOfAFileIsItsSidecarsEntry) {
     EXPECT_EQ(FSOpenResourceFile(&ref, fsRdPerm, &r), eofErr);
     // An AppleDouble sidecar whose entry 2 is the fork.
     const std::vector<uint8_t> f = fork({{FourCC("STR "), 5, "in the sidecar"}});
-    std::vector<uint8_t> sidecar;
-    put32(&sidecar, 0x00051607);
-    put32(&sidecar, 0x00020000);
-    sidecar.resize(24, 0);
-    put16(&sidecar, 1);
-    put32(&sidecar, 2);
-    put32(&sidecar, 38);
-    put32(&sidecar, uint32_t(f.size()));
-    sidecar.insert(sidecar.end(), f.begin(), f.end());
-    std::ofstream(FSSidecarPath(path), std::ios::binary)
-        .write(reinterpret_cast<const char*>(sidecar.data()), std::streamsize(sidecar.size()));
+    appledoubletest::writeforksidecar(path, f);
     ASSERT_EQ(FSOpenResourceFile(&ref, fsRdPerm, &r), noErr);
     EXPECT_EQ(text(Get1Resource(FourCC("STR "), 5)), "in the sidecar");
     CloseResFile(r);

@@ -3,6 +3,7 @@
 #include "runtime/filesystem/forksRT.h"
 #include "runtime/filesystem/filesystemown.h"
 
+#include "platform/files/AppleDouble_testkit.h"
 #include "platform/resources/ResourceFiles.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/starRT.h"
@@ -58,17 +59,7 @@ void writesidecar(const std::string& path, const std::string& text) {
     put32(&map, 0);       // at the data area's start
     put32(&map, 0);
     fork.insert(fork.end(), map.begin(), map.end());
-    std::vector<uint8_t> sidecar;
-    put32(&sidecar, 0x00051607);
-    put32(&sidecar, 0x00020000);
-    sidecar.resize(24, 0);
-    put16(&sidecar, 1);
-    put32(&sidecar, 2);
-    put32(&sidecar, 38);
-    put32(&sidecar, uint32_t(fork.size()));
-    sidecar.insert(sidecar.end(), fork.begin(), fork.end());
-    std::ofstream(FSSidecarPath(path), std::ios::binary)
-        .write(reinterpret_cast<const char*>(sidecar.data()), std::streamsize(sidecar.size()));
+    appledoubletest::writeforksidecar(path, fork);
 }
 
 struct Forks : ::testing::Test {
