@@ -50,22 +50,19 @@ def main():
         typed("show the message box")
         time.sleep(0.5)
         centred(box, 300, 200)
-        typed('put "2"')
-        answer()
-        typed("select after text of msg")
-        time.sleep(0.5)
-        keys(box, "+3")
-        got = answer()
-        if got != "5":
-            problems.append("after the box's line the keys made %r, not 2+3" % got)
-        typed('put "7"')
-        answer()
-        typed("select before text of the message box")
-        time.sleep(0.5)
-        keys(box, "1")
-        got = answer()
-        if got != "17":
-            problems.append("before the box's line the key made %r, not 17" % got)
+        # Keys typed after or before the box's line, as select puts the insertion point.
+        for shown, select, typedkeys, wanted, what in (
+                ("2", "select after text of msg", "+3", "5", "after the box's line the keys made %r, not 2+3"),
+                ("7", "select before text of the message box", "1", "17",
+                 "before the box's line the key made %r, not 17")):
+            typed('put "%s"' % shown)
+            answer()
+            typed(select)
+            time.sleep(0.5)
+            keys(box, typedkeys)
+            got = answer()
+            if got != wanted:
+                problems.append(what % got)
         typed("display about box")
         about = findwindow("About Tolvane", env)
         if not about:
