@@ -9,11 +9,11 @@
 #include "runtime/rendering/renderingown.h"
 #include "runtime/recordstore/transMP_lists.h"
 
+#include "bench/frames.h"
+
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -92,18 +92,7 @@ void BM_CardWithButtons(benchmark::State& st) {
     cardkit::Card c(kW, kH, 32);
     fillcard(c);
     c.draw();
-    std::vector<double> ms;
-    for (auto _ : st) {
-        const auto t0 = std::chrono::steady_clock::now();
-        c.draw();
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    if (!ms.empty()) {
-        st.counters["p50_ms"] = ms[ms.size() / 2];
-        st.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-    }
+    benchframes::timedraws(st, [&] { c.draw(); });
     disposenames(c.card());
 }
 BENCHMARK(BM_CardWithButtons)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -133,18 +122,7 @@ void BM_CardWithButtonsAntialiasedWithShadows(benchmark::State& st) {
     pokehandle(HandlePtr(c.windata), offsetof(WindObject, altdata), alt);
     c.draw();
     const int32_t made = renderingown().crutchesmade;
-    std::vector<double> ms;
-    for (auto _ : st) {
-        const auto t0 = std::chrono::steady_clock::now();
-        c.draw();
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    if (!ms.empty()) {
-        st.counters["p50_ms"] = ms[ms.size() / 2];
-        st.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-    }
+    benchframes::timedraws(st, [&] { c.draw(); });
     st.counters["crutches_remade"] = renderingown().crutchesmade - made;
     pdqdump(c.card());
     pdqdump(c.back());

@@ -11,14 +11,12 @@
 //
 // The folder is TV_BENCH_DIR, else /dev/shm when it exists (a tmpfs, where a commit's flush costs
 // nothing), else the temporary folder.
+#include "bench/child.h"
 #include "bench/rounds.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <sched.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,10 +27,9 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
+using benchchild::Child;
 using Clock = std::chrono::steady_clock;
 constexpr int kSteps = 1000;
 
@@ -100,65 +97,8 @@ std::string benchfolder() {
 
 // The ns per step the peer prints for the case's call; 0 when python3 is missing.
 double peer(const char* call) {
-    double ns = 0;
-    const std::string cmd =
-        "python3 - '" + benchfolder() + "' <<'EOF' 2>/dev/null\n" + kPython + call + "\nEOF\n";
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char name[32];
-        if (std::fscanf(p, "%31s %lf", name, &ns) != 2) ns = 0;
-        pclose(p);
-    }
-    return ns;
+    return benchchild::peer("python3 - '" + benchfolder() + "'", kPython, call);
 }
-
-// A program started with pipes on its standard input and output.
-struct Child {
-    pid_t pid = 0;
-    int to = -1, from = -1;
-    bool start(const std::vector<std::string>& args) {
-        int in[2], out[2];
-        if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC)) return false;
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        const int err = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&fa);
-        close(in[0]);
-        close(out[1]);
-        to = in[1];
-        from = out[0];
-        if (err) pid = 0;
-        return err == 0;
-    }
-    // Writes the line and reads one line of answer (without its newline).
-    bool ask(const std::string& line, std::string* answer) {
-        const std::string l = line + "\n";
-        if (write(to, l.data(), l.size()) != ssize_t(l.size())) return false;
-        answer->clear();
-        char c = 0;
-        while (read(from, &c, 1) == 1) {
-            if (c == '\n') return true;
-            *answer += c;
-        }
-        return false;
-    }
-    // Closes its input, drains its output and waits for it.
-    void finish() {
-        if (!pid) return;
-        close(to);
-        char buf[256];
-        while (read(from, buf, sizeof buf) > 0) {
-        }
-        close(from);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        pid = 0;
-    }
-};
 
 const std::filesystem::path& projectcopy() {
     static const std::filesystem::path copy =
@@ -170,16 +110,8 @@ const std::filesystem::path& projectcopy() {
 // before any case. A go answers nothing: the player has answered all three lines when it answers the
 // last.
 Child& player() {
-    static Child* c = [] {
-        auto* child = new Child;
-        std::filesystem::copy_file(TV_CARDCHANGES_PROJECT, projectcopy(),
-                                   std::filesystem::copy_options::overwrite_existing);
-        std::string answer;
-        if (!child->start({TV_PLAYER_PATH, "--headless", projectcopy().string()}) ||
-            !child->ask("go card 2\ngo card 1\nthe number of this card", &answer) || answer != "1")
-            child->pid = 0;
-        return child;
-    }();
+    static Child* c = benchchild::headlessplayer(TV_PLAYER_PATH, TV_CARDCHANGES_PROJECT, projectcopy(),
+                                                 "go card 2\ngo card 1\nthe number of this card", "1");
     return *c;
 }
 

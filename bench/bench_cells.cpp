@@ -56,14 +56,14 @@ void vspython(benchmark::State& state, double oursns, const char* number) {
     benchpeer::report(state, "python", oursns, benchpeer::Python::nsperop(setup, "str(a)"));
 }
 
-void BM_FormatInteger(benchmark::State& state) {
+// A cell of the type holding the number of `text` formatted as text, against Python's str() of it.
+void formatcell(benchmark::State& state, uint8_t type, const char* text) {
     setup();
     fred c;
     newfred(&c, kFredOwner, kFredShortText, 0);
-    const char* text = state.range(0) ? "-1234567" : "42";
     const NSDecimal n = dec(text);
     auto ours = [&] {
-        c.type = kFredInteger;
+        c.type = type;
         c.number = n;
         formatfred(&c, kFredShortText);
         benchmark::DoNotOptimize(c.text);
@@ -72,23 +72,14 @@ void BM_FormatInteger(benchmark::State& state) {
     vspython(state, benchpeer::nsperop(ours), text);
     disposfred(&c);
 }
+
+void BM_FormatInteger(benchmark::State& state) {
+    formatcell(state, kFredInteger, state.range(0) ? "-1234567" : "42");
+}
 BENCHMARK(BM_FormatInteger)->Arg(0)->Arg(1);
 
 void BM_FormatFraction(benchmark::State& state) {
-    setup();
-    fred c;
-    newfred(&c, kFredOwner, kFredShortText, 0);
-    const char* text = state.range(0) ? "0.333333333333333333333333333333333333" : "3.25";
-    const NSDecimal n = dec(text);
-    auto ours = [&] {
-        c.type = kFredFraction;
-        c.number = n;
-        formatfred(&c, kFredShortText);
-        benchmark::DoNotOptimize(c.text);
-    };
-    for (auto _ : state) ours();
-    vspython(state, benchpeer::nsperop(ours), text);
-    disposfred(&c);
+    formatcell(state, kFredFraction, state.range(0) ? "0.333333333333333333333333333333333333" : "3.25");
 }
 BENCHMARK(BM_FormatFraction)->Arg(0)->Arg(1);
 

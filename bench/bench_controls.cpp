@@ -9,12 +9,11 @@
 #include "runtime/rendering/controlspotRT.h"
 #include "runtime/rendering/drawcardRT.h"
 
+#include "bench/frames.h"
+
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -57,19 +56,8 @@ void BM_CardWithNativeControls(benchmark::State& st) {
     mainglobals.appshell.currwind.window = window;
     fillcard(c);
     c.draw();
-    std::vector<double> ms;
-    for (auto _ : st) {
-        const auto t0 = std::chrono::steady_clock::now();
-        c.draw();
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    if (!ms.empty()) {
-        st.counters["p50_ms"] = ms[ms.size() / 2];
-        st.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-        st.counters["per_control_us"] = ms[ms.size() / 2] * 1000.0 / kControls;
-    }
+    const double median = benchframes::timedraws(st, [&] { c.draw(); });
+    if (median > 0) st.counters["per_control_us"] = median * 1000.0 / kControls;
     putdowncontrols(c.card());
     for (int16_t i = 0; i < spotcount(c.card()); i++) {
         SpotRecord s;

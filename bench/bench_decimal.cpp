@@ -150,12 +150,9 @@ void BM_Format(benchmark::State& state) {
     report(state, "format", timer.nsperop(state));
 }
 
-// Decimal style in en_US (grouping, "." as point) beside Python's format(a, ","), which writes the same
-// text.
-void BM_FormatLocaleUS(benchmark::State& state) {
-    if (!bound()) return state.SkipWithError("bridge not bound");
+// The benchmark's loop of decimal style formats of kA in the locale (a Pascal string): ns per format.
+double formatinlocale(benchmark::State& state, const Str255 loc) {
     NSDecimal a = D(kA);
-    Str255 loc = {5, 'e', 'n', '_', 'U', 'S'};
     benchpeer::LoopTimer timer;
     timer.start();
     for (auto _ : state) {
@@ -163,21 +160,22 @@ void BM_FormatLocaleUS(benchmark::State& state) {
         benchmark::DoNotOptimize(s);
         CFRelease(s);
     }
-    report(state, "formatlocale", timer.nsperop(state));
+    return timer.nsperop(state);
+}
+
+// Decimal style in en_US (grouping, "." as point) beside Python's format(a, ","), which writes the same
+// text.
+void BM_FormatLocaleUS(benchmark::State& state) {
+    if (!bound()) return state.SkipWithError("bridge not bound");
+    const Str255 loc = {5, 'e', 'n', '_', 'U', 'S'};
+    report(state, "formatlocale", formatinlocale(state, loc));
 }
 
 // Locale formatting through the cached formatter (no Python counterpart).
 void BM_FormatLocale(benchmark::State& state) {
     if (!bound()) return state.SkipWithError("bridge not bound");
-    NSDecimal a = D(kA);
-    Str255 loc = {5, 'd', 'e', '_', 'D', 'E'};
-    benchpeer::LoopTimer timer;
-    timer.start();
-    for (auto _ : state) {
-        CFStringRef s = nsdCreateFormattedString(&a, 1, loc);
-        benchmark::DoNotOptimize(s);
-        CFRelease(s);
-    }
+    const Str255 loc = {5, 'd', 'e', '_', 'D', 'E'};
+    formatinlocale(state, loc);
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 }  // namespace

@@ -10,14 +10,12 @@
 // answer. Each case reports our ns per operation, each peer's (the best round of each), and our rate over the
 // peer's (vs_tcl, vs_python: above 1 we are faster), the median of the rounds' rates, or for start-up the
 // rate of the best launches.
+#include "bench/child.h"
 #include "bench/rounds.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <sched.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,10 +28,10 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
+using benchchild::Child;
+using benchchild::peer;
 using Clock = std::chrono::steady_clock;
 
 // One case: its name, the line typed, the answer expected, how many operations the line runs, and the
@@ -130,69 +128,6 @@ def run(name, f, n):
     t0 = time.perf_counter(); f(n); print(name, (time.perf_counter() - t0) * 1e9 / n, flush=True)
 )PY";
 
-// The ns per operation a peer prints for the case's call appended to its program; 0 when the peer is
-// missing.
-double peer(const std::string& command, const char* program, const char* call) {
-    double ns = 0;
-    std::string cmd = command + " <<'EOF' 2>/dev/null\n" + program + call + "\nEOF\n";
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char name[32];
-        if (std::fscanf(p, "%31s %lf", name, &ns) != 2) ns = 0;
-        pclose(p);
-    }
-    return ns;
-}
-
-// A program started with pipes on its standard input and output.
-struct Child {
-    pid_t pid = 0;
-    int to = -1, from = -1;
-    bool start(const std::vector<std::string>& args) {
-        int in[2], out[2];
-        if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC)) return false;
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        const int err = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&fa);
-        close(in[0]);
-        close(out[1]);
-        to = in[1];
-        from = out[0];
-        if (err) pid = 0;
-        return err == 0;
-    }
-    // Writes the line and reads one line of answer (without its newline).
-    bool ask(const std::string& line, std::string* answer) {
-        const std::string l = line + "\n";
-        if (write(to, l.data(), l.size()) != ssize_t(l.size())) return false;
-        answer->clear();
-        char c = 0;
-        while (read(from, &c, 1) == 1) {
-            if (c == '\n') return true;
-            *answer += c;
-        }
-        return false;
-    }
-    // Closes its input, drains its output and waits for it: true when it exited 0.
-    bool finish() {
-        if (!pid) return false;
-        close(to);
-        char buf[256];
-        while (read(from, buf, sizeof buf) > 0) {
-        }
-        close(from);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        pid = 0;
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-};
-
 // The fresh copy of the benchmark's project that the player runs on (it saves into it).
 const std::filesystem::path& projectcopy() {
     static const std::filesystem::path copy =
@@ -202,16 +137,7 @@ const std::filesystem::path& projectcopy() {
 
 // The player on the copy, started once for the run.
 Child& player() {
-    static Child* c = [] {
-        auto* child = new Child;
-        std::filesystem::copy_file(TV_INTERP_PROJECT, projectcopy(),
-                                   std::filesystem::copy_options::overwrite_existing);
-        std::string answer;
-        if (!child->start({TV_PLAYER_PATH, "--headless", projectcopy().string()}) ||
-            !child->ask("1", &answer))
-            child->pid = 0;
-        return child;
-    }();
+    static Child* c = benchchild::headlessplayer(TV_PLAYER_PATH, TV_INTERP_PROJECT, projectcopy(), "1");
     return *c;
 }
 

@@ -3,6 +3,7 @@
 // offscreen world, the point of an offset (WEGetPoint) against pango_layout_index_to_pos, and the
 // offset under a point (WEGetOffset) against pango_layout_xy_to_index, over offsets spread through the
 // text.
+#include "bench/pango.h"
 #include "bench/peer.h"
 
 #include "platform/quickdraw/QDText.h"
@@ -68,31 +69,13 @@ struct Engine {
     int32_t middle() const { return _WERecOf(we)->lineTotal / 2; }
 };
 
-struct Pango {
-    PangoFontMap* map = nullptr;
-    PangoContext* context = nullptr;
-    PangoLayout* layout = nullptr;
-    Pango() {
-        map = pango_ft2_font_map_new();
-        pango_ft2_font_map_set_resolution(PANGO_FT2_FONT_MAP(map), 72, 72);
-        context = pango_font_map_create_context(map);
-        layout = pango_layout_new(context);
-        PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans");
-        pango_font_description_set_absolute_size(font, kSize * PANGO_SCALE);
-        pango_layout_set_font_description(layout, font);
-        pango_font_description_free(font);
-        pango_layout_set_width(layout, kWidth * PANGO_SCALE);
-        pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
+struct Pango : benchpango::Layout {
+    Pango() : Layout(kSize, kWidth) {
         std::string t = text();
         for (char& c : t)
             if (c == '\r') c = '\n';
         pango_layout_set_text(layout, t.data(), int(t.size()));
         pango_layout_get_line_count(layout);
-    }
-    ~Pango() {
-        g_object_unref(layout);
-        g_object_unref(context);
-        g_object_unref(map);
     }
 };
 

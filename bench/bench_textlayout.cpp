@@ -3,6 +3,7 @@
 // pango_layout_get_line_count of the same text in the same font and width, and the re-layout after one
 // character typed in the text's middle (the goal: under a millisecond) against Pango laying the
 // changed text out again.
+#include "bench/pango.h"
 #include "bench/peer.h"
 
 #include "platform/quickdraw/QDText.h"
@@ -45,31 +46,13 @@ struct Engine {
     ~Engine() { WEDispose(we); }
 };
 
-struct Pango {
-    PangoFontMap* map = nullptr;
-    PangoContext* context = nullptr;
-    PangoLayout* layout = nullptr;
+struct Pango : benchpango::Layout {
     std::string a, b;  // the text and the text with one character typed in its middle
     bool flip = false;
-    Pango() {
-        map = pango_ft2_font_map_new();
-        pango_ft2_font_map_set_resolution(PANGO_FT2_FONT_MAP(map), 72, 72);
-        context = pango_font_map_create_context(map);
-        layout = pango_layout_new(context);
-        PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans");
-        pango_font_description_set_absolute_size(font, kSize * PANGO_SCALE);
-        pango_layout_set_font_description(layout, font);
-        pango_font_description_free(font);
-        pango_layout_set_width(layout, kWidth * PANGO_SCALE);
-        pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
+    Pango() : Layout(kSize, kWidth) {
         a = text();
         b = a;
         b.insert(b.size() / 2, 1, 'x');
-    }
-    ~Pango() {
-        g_object_unref(layout);
-        g_object_unref(context);
-        g_object_unref(map);
     }
     // Lays out the text (alternately the changed one, so that nothing is kept from the call before).
     int layoutonce() {

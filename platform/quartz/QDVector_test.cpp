@@ -4,6 +4,7 @@
 #include "platform/quartz/PDFWrite.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/quickdraw/World_testkit.h"
 
 #include <gtest/gtest.h>
 
@@ -26,23 +27,11 @@ std::string pascal(const char* s) {
 constexpr int16_t kW = 120, kH = 60;
 // The port's pixels stand 10 right and 5 down of the page's.
 constexpr Point kOrigin{5, 10};
+constexpr Rect kBounds{kOrigin.v, kOrigin.h, int16_t(kOrigin.v + kH), int16_t(kOrigin.h + kW)};
 
 // A 32-bit world over the port rectangle, erased white, current while it lives.
-struct World {
-    GWorldPtr world = 0;
-    CGrafPtr savedport = 0;
-    GDHandle saveddevice = 0;
-    Rect bounds{kOrigin.v, kOrigin.h, int16_t(kOrigin.v + kH), int16_t(kOrigin.h + kW)};
-    World() {
-        GetGWorld(&savedport, &saveddevice);
-        EXPECT_EQ(NewGWorld(&world, 32, &bounds, nilhandle, 0, 0), noErr);
-        SetGWorld(world, 0);
-        EraseRect(&bounds);
-    }
-    ~World() {
-        SetGWorld(savedport, saveddevice);
-        DisposeGWorld(world);
-    }
+struct World : qdtest::World {
+    World() : qdtest::World(32, kBounds) { EraseRect(&kBounds); }
     uint32_t at(int32_t x, int32_t y) const {  // from the world's top-left pixel
         const PixMap* pm = GetGWorldPixMap(world);
         return *reinterpret_cast<const uint32_t*>(pm->baseAddr + size_t(y) * size_t(PixRowBytes(pm)) +

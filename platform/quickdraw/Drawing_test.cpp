@@ -1,6 +1,7 @@
 #include "platform/quickdraw/QDGolden_testkit.h"
 #include "platform/quickdraw/LayerState.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/quickdraw/World_testkit.h"
 #include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
@@ -12,27 +13,10 @@
 
 namespace {
 
+using qdtest::World;
+
 const RGBColor kBlack{0, 0, 0}, kWhite{65535, 65535, 65535};
 const RGBColor kRed{65535, 0, 0}, kGreen{0, 65535, 0}, kBlue{0, 0, 65535}, kGrey{0x8080, 0x8080, 0x8080};
-
-// A world made current for the length of a test, the previous port restored afterwards.
-struct World {
-    GWorldPtr world = 0;
-    CGrafPtr saved = 0;
-    GDHandle saveddev = 0;
-    World(int16_t depth, int16_t width, int16_t height, CTabHandle ctab = nilhandle) {
-        GetGWorld(&saved, &saveddev);
-        Rect r{0, 0, height, width};
-        EXPECT_EQ(NewGWorld(&world, depth, &r, ctab, 0, 0), noErr);
-        SetGWorld(world, 0);
-        PenNormal();
-    }
-    ~World() {
-        SetGWorld(saved, saveddev);
-        DisposeGWorld(world);
-    }
-    const BitMap* bits() const { return GetPortBitMapForCopyBits(world); }
-};
 
 uint32_t px(int16_t h, int16_t v) {
     return GetCPixelValue(h, v);

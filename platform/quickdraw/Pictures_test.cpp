@@ -1,4 +1,5 @@
 #include "platform/quickdraw/Pictures.h"
+#include "platform/quickdraw/World_testkit.h"
 
 #include <gtest/gtest.h>
 
@@ -8,26 +9,9 @@
 
 namespace {
 
-const RGBColor kRed{65535, 0, 0}, kBlue{0, 0, 65535}, kWhite{65535, 65535, 65535};
+using qdtest::World;
 
-// A world made current for the length of a test, the previous port restored afterwards.
-struct World {
-    GWorldPtr world = 0;
-    CGrafPtr saved = 0;
-    GDHandle saveddev = 0;
-    World(int16_t depth, int16_t width, int16_t height) {
-        GetGWorld(&saved, &saveddev);
-        Rect r{0, 0, height, width};
-        EXPECT_EQ(NewGWorld(&world, depth, &r, nilhandle, 0, 0), noErr);
-        SetGWorld(world, 0);
-        PenNormal();
-    }
-    ~World() {
-        SetGWorld(saved, saveddev);
-        DisposeGWorld(world);
-    }
-    void use() const { SetGWorld(world, 0); }
-};
+const RGBColor kRed{65535, 0, 0}, kBlue{0, 0, 65535}, kWhite{65535, 65535, 65535};
 
 // Every pixel of the current port as x8r8g8b8.
 std::vector<uint32_t> pixels(int16_t width, int16_t height) {

@@ -1,5 +1,6 @@
 #include "platform/quickdraw/QDGolden_testkit.h"
 #include "platform/quickdraw/QDText.h"
+#include "platform/quickdraw/World_testkit.h"
 
 #include <gtest/gtest.h>
 
@@ -10,21 +11,7 @@
 
 namespace {
 
-struct World {
-    GWorldPtr world = 0;
-    CGrafPtr saved = 0;
-    GDHandle saveddev = 0;
-    World(int16_t depth, int16_t width, int16_t height) {
-        GetGWorld(&saved, &saveddev);
-        Rect r{0, 0, height, width};
-        EXPECT_EQ(NewGWorld(&world, depth, &r, nilhandle, 0, 0), noErr);
-        SetGWorld(world, 0);
-    }
-    ~World() {
-        SetGWorld(saved, saveddev);
-        DisposeGWorld(world);
-    }
-};
+using qdtest::World;
 
 const uint8_t* P(const char* s) {
     static uint8_t buf[8][256];

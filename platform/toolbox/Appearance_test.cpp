@@ -2,25 +2,17 @@
 #include "platform/toolbox/Appearance.h"
 
 #include "platform/quickdraw/QDText.h"
+#include "platform/quickdraw/World_testkit.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct World {
-    GWorldPtr world = 0;
-    CGrafPtr savedport = 0;
-    GDHandle saveddevice = 0;
-    explicit World(int16_t depth = 32) {
-        GetGWorld(&savedport, &saveddevice);
+// A 40 by 40 world of the depth, erased.
+struct World : qdtest::World {
+    explicit World(int16_t depth = 32) : qdtest::World(depth, 40, 40) {
         const Rect r{0, 0, 40, 40};
-        NewGWorld(&world, depth, &r, nilhandle, 0, 0);
-        SetGWorld(world, 0);
         EraseRect(&r);
-    }
-    ~World() {
-        SetGWorld(savedport, saveddevice);
-        DisposeGWorld(world);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
+#include "platform/toolbox/Xvfb_testkit.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -68,29 +69,13 @@ ControlUserEvent take() {
 }
 
 TEST(ControlWidgets, ShowFollowAndReportWhatTheUserDoes) {
-    if (!std::getenv("TV_IN_XVFB")) {
-        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "xvfb-run is not installed";
-        char self[4096];
-        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-        ASSERT_GT(n, 0);
-        self[n] = 0;
-        // GTK and its libraries keep caches for the life of the process: no leak check in the child.
-        const std::string command = std::string("TV_IN_XVFB=1 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "
-                                                "'-screen 0 1024x768x24' '") +
-                                    self + "' --gtest_filter=ControlWidgets.*";
-        const int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0);
+    if (const int rerun = xvfbtest::rerununderxvfb("ControlWidgets.*"); rerun != xvfbtest::kRunsHere) {
+        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "xvfb-run is not installed";
+        EXPECT_EQ(rerun, 0);
         return;
     }
-    int argc = 0;
-    char** argv = nullptr;
-    ASSERT_EQ(initgtkbackendfrom(TV_GTK_MODULE_PATH, &argc, &argv), 0);
-    const Rect bounds{100, 100, 400, 500};
-    const WindowRef w = CreateNewWindow(kDocumentWindowClass, 0, 1025, &bounds);
-    SetWindowTitle(w, "Widgets");
-    ShowWindow(w);
+    ASSERT_EQ(xvfbtest::startgtk(), 0);
+    const WindowRef w = xvfbtest::shownwindow("Widgets", Rect{100, 100, 400, 500});
     pump(30);
     ControlUserEvent e;
     while (TakeControlUserEvent(&e)) {
@@ -308,28 +293,14 @@ uint32_t widgetpixel(GtkWidget* g, int x, int y) {
 
 // The background a control's colour procedure sets up is painted behind its widget.
 TEST(ControlWidgetBackground, TheColourProceduresBackgroundIsPaintedBehindTheWidget) {
-    if (!std::getenv("TV_IN_XVFB")) {
-        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "xvfb-run is not installed";
-        char self[4096];
-        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-        ASSERT_GT(n, 0);
-        self[n] = 0;
-        const std::string command = std::string("TV_IN_XVFB=1 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "
-                                                "'-screen 0 1024x768x24' '") +
-                                    self + "' --gtest_filter=ControlWidgetBackground.*";
-        const int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0);
+    if (const int rerun = xvfbtest::rerununderxvfb("ControlWidgetBackground.*");
+        rerun != xvfbtest::kRunsHere) {
+        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "xvfb-run is not installed";
+        EXPECT_EQ(rerun, 0);
         return;
     }
-    int argc = 0;
-    char** argv = nullptr;
-    ASSERT_EQ(initgtkbackendfrom(TV_GTK_MODULE_PATH, &argc, &argv), 0);
-    const Rect bounds{100, 100, 300, 400};
-    const WindowRef w = CreateNewWindow(kDocumentWindowClass, 0, 1025, &bounds);
-    SetWindowTitle(w, "Behind");
-    ShowWindow(w);
+    ASSERT_EQ(xvfbtest::startgtk(), 0);
+    const WindowRef w = xvfbtest::shownwindow("Behind", Rect{100, 100, 300, 400});
     SetPort(GetWindowPort(w));
     const Rect at{20, 30, 44, 200};
     const ControlRef check = NewControl(w, &at, "Check", true, 0, 0, 2, kControlCheckBoxProc, 0);
@@ -350,20 +321,6 @@ TEST(ControlWidgetBackground, TheColourProceduresBackgroundIsPaintedBehindTheWid
     pump(5);
 }
 
-// Runs the suite again under xvfb-run: its exit status, or -1 when xvfb-run is not installed.
-int rerununderxvfb(const char* suite) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) return -1;
-    char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return 1;
-    self[n] = 0;
-    const std::string command = std::string("TV_IN_XVFB=1 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "
-                                            "'-screen 0 1024x768x24' '") +
-                                self + "' --gtest_filter=" + suite + ".*";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
-}
-
 // The rows of the combo box's list.
 std::vector<std::string> listed(GtkWidget* combo) {
     std::vector<std::string> out;
@@ -382,19 +339,13 @@ std::vector<std::string> listed(GtkWidget* combo) {
 // A combo box's items removed and new ones added change its list in place: what the user is typing in
 // its entry stays, and nothing of it is reported as the user's.
 TEST(ControlWidgetItems, AComboBoxTakesNewItemsAndKeepsItsTypedText) {
-    if (!std::getenv("TV_IN_XVFB")) {
-        const int status = rerununderxvfb("ControlWidgetItems");
-        if (status < 0) GTEST_SKIP() << "xvfb-run is not installed";
-        EXPECT_EQ(status, 0);
+    if (const int rerun = xvfbtest::rerununderxvfb("ControlWidgetItems.*"); rerun != xvfbtest::kRunsHere) {
+        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "xvfb-run is not installed";
+        EXPECT_EQ(rerun, 0);
         return;
     }
-    int argc = 0;
-    char** argv = nullptr;
-    ASSERT_EQ(initgtkbackendfrom(TV_GTK_MODULE_PATH, &argc, &argv), 0);
-    const Rect bounds{100, 100, 300, 400};
-    const WindowRef w = CreateNewWindow(kDocumentWindowClass, 0, 1025, &bounds);
-    SetWindowTitle(w, "Items");
-    ShowWindow(w);
+    ASSERT_EQ(xvfbtest::startgtk(), 0);
+    const WindowRef w = xvfbtest::shownwindow("Items", Rect{100, 100, 300, 400});
     const Rect at{20, 30, 46, 230};
     const ControlRef combo = NewControl(w, &at, "", true, 1, 0, 2, kControlComboBoxProc, 0);
     SetControlDataText(combo, 1, kControlItemTitleTag, "Apple");

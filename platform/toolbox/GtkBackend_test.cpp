@@ -9,6 +9,7 @@
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
+#include "platform/toolbox/Xvfb_testkit.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -48,25 +49,6 @@ bool waitchange(WindowRef w, Rect* previous) {
     return false;
 }
 
-// Runs the test again under xvfb-run when it is not there yet: true when the caller is to return (the
-// run's result is checked). GTK and its libraries keep caches for the life of the process: no leak
-// check in the child.
-bool rerununderxvfb(const char* filter) {
-    if (std::getenv("TV_IN_XVFB")) return false;
-    char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    EXPECT_GT(n, 0);
-    if (n <= 0) return true;
-    self[n] = 0;
-    const std::string command = std::string("TV_IN_XVFB=1 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "
-                                            "'-screen 0 1024x768x24' '") +
-                                self + "' --gtest_filter=" + filter;
-    const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    return true;
-}
-
 // Runs the shell command on a thread of its own while the main loop turns (the clipboard is served
 // from it), for at most five seconds; what it wrote on its standard output.
 std::string whileturning(const std::string& command) {
@@ -92,11 +74,14 @@ std::string whileturning(const std::string& command) {
 
 TEST(GtkBackend, TheClipboardGoesToOtherProgramsAndComesFromThem) {
     if (std::system("command -v xclip >/dev/null 2>&1") != 0) GTEST_SKIP() << "xclip is not installed";
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    if (rerununderxvfb("GtkBackend.TheClipboardGoesToOtherProgramsAndComesFromThem")) return;
-    int argc = 0;
-    char** argv = nullptr;
-    ASSERT_EQ(initgtkbackendfrom(TV_GTK_MODULE_PATH, &argc, &argv), 0);
+    if (const int rerun =
+            xvfbtest::rerununderxvfb("GtkBackend.TheClipboardGoesToOtherProgramsAndComesFromThem");
+        rerun != xvfbtest::kRunsHere) {
+        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "xvfb-run is not installed";
+        EXPECT_EQ(rerun, 0);
+        return;
+    }
+    ASSERT_EQ(xvfbtest::startgtk(), 0);
     ASSERT_EQ(ClearCurrentScrap(), noErr);
     ScrapRef ours = 0;
     GetCurrentScrap(&ours);
@@ -134,11 +119,13 @@ TEST(GtkBackend, TheClipboardGoesToOtherProgramsAndComesFromThem) {
 // On the desktop, selected text is shown in the theme's selection colour: a port made after the display
 // opens has it as its hilite colour.
 TEST(GtkBackend, NewPortsHiliteInTheThemesSelectionColour) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    if (rerununderxvfb("GtkBackend.NewPortsHiliteInTheThemesSelectionColour")) return;
-    int argc = 0;
-    char** argv = nullptr;
-    ASSERT_EQ(initgtkbackendfrom(TV_GTK_MODULE_PATH, &argc, &argv), 0);
+    if (const int rerun = xvfbtest::rerununderxvfb("GtkBackend.NewPortsHiliteInTheThemesSelectionColour");
+        rerun != xvfbtest::kRunsHere) {
+        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "xvfb-run is not installed";
+        EXPECT_EQ(rerun, 0);
+        return;
+    }
+    ASSERT_EQ(xvfbtest::startgtk(), 0);
     GtkWidget* entry = gtk_entry_new();
     g_object_ref_sink(entry);
     GdkRGBA theme;
@@ -160,26 +147,13 @@ TEST(GtkBackend, NewPortsHiliteInTheThemesSelectionColour) {
 }
 
 TEST(GtkBackend, MovesMadePastTheWindowReachTheRegistry) {
-    if (!std::getenv("TV_IN_XVFB")) {
-        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "xvfb-run is not installed";
-        char self[4096];
-        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-        ASSERT_GT(n, 0);
-        self[n] = 0;
-        // GTK and its libraries keep caches for the life of the process: no leak check in the child.
-        const std::string command = std::string("TV_IN_XVFB=1 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "
-                                                "'-screen 0 1024x768x24' '") +
-                                    self +
-                                    "' --gtest_filter=GtkBackend.MovesMadePastTheWindowReachTheRegistry";
-        const int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0);
+    if (const int rerun = xvfbtest::rerununderxvfb("GtkBackend.MovesMadePastTheWindowReachTheRegistry");
+        rerun != xvfbtest::kRunsHere) {
+        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "xvfb-run is not installed";
+        EXPECT_EQ(rerun, 0);
         return;
     }
-    int argc = 0;
-    char** argv = nullptr;
-    ASSERT_EQ(initgtkbackendfrom(TV_GTK_MODULE_PATH, &argc, &argv), 0);
+    ASSERT_EQ(xvfbtest::startgtk(), 0);
     ASSERT_FALSE(toolbox().headless());
     const Rect bounds{100, 100, 300, 400};
     const WindowRef w = CreateNewWindow(kDocumentWindowClass, kWindowResizableAttribute, 1025, &bounds);
@@ -217,15 +191,14 @@ TEST(GtkBackend, MovesMadePastTheWindowReachTheRegistry) {
 // drawn pixels, whose top byte only a flush sets, show in their colours, and the area stays waiting for
 // its flush.
 TEST(GtkBackend, AnExposeBeforeTheFlushShowsWhatWasDrawn) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    if (rerununderxvfb("GtkBackend.AnExposeBeforeTheFlushShowsWhatWasDrawn")) return;
-    int argc = 0;
-    char** argv = nullptr;
-    ASSERT_EQ(initgtkbackendfrom(TV_GTK_MODULE_PATH, &argc, &argv), 0);
-    const Rect bounds{100, 100, 200, 300};
-    const WindowRef w = CreateNewWindow(kDocumentWindowClass, 0, 1025, &bounds);
-    SetWindowTitle(w, "Exposed");
-    ShowWindow(w);
+    if (const int rerun = xvfbtest::rerununderxvfb("GtkBackend.AnExposeBeforeTheFlushShowsWhatWasDrawn");
+        rerun != xvfbtest::kRunsHere) {
+        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "xvfb-run is not installed";
+        EXPECT_EQ(rerun, 0);
+        return;
+    }
+    ASSERT_EQ(xvfbtest::startgtk(), 0);
+    const WindowRef w = xvfbtest::shownwindow("Exposed", Rect{100, 100, 200, 300});
     pump(30);
     const CGrafPtr port = GetWindowPort(w);
     GrafPtr saved;

@@ -472,14 +472,12 @@ namespace {
 using namespace playerkit;
 
 TEST(CardWindowSteps, ResizeAndScrollBarClicksSendTheirMessages) {
-    const TempProject project(
+    const ProjectPlayer run(
         "cardsteps", onecardmanifest("Steps", "100,100,300,400", "400,300"),
         {{"card.script", "on presizeWindow\n  global log\n  put \"presize,\" after log\nend presizeWindow\n"
                          "on scrollWindow\n  global log\n  put \"scroll,\" after log\nend scrollWindow\n"
                          "on mouseDown\n  global log\n  put \"down,\" after log\nend mouseDown\n"}});
-    ASSERT_TRUE(project.built) << project.error;
-    const PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+    ASSERT_TRUE(run.started) << run.project.error;
     const WindRecord w = mainglobals.appshell.currwind;
     makescrolling(w);
     // Resize with 0 and 2 sends nothing, with 1 "presizeWindow"; every one writes the rectangle.
@@ -505,17 +503,15 @@ TEST(CardWindowSteps, ResizeAndScrollBarClicksSendTheirMessages) {
 // A real card drawn by the rendering: graphics on the background and the card, the card larger than
 // the interior, the view scrolled to the bottom right by the bars' action.
 TEST(CardWindowSteps, AScrolledRealCardMatchesItsGoldenImage) {
-    const TempProject project("scrolledcard",
-                              "project\nwindow \"Scrolled\" rect 100,100,250,300\n"
-                              "background \"B\" cardsize 400,300\n"
-                              "graphic rectangle Frame rect 10,10,290,390 pensize 3,3\n"
-                              "card \"C\" background \"B\"\n"
-                              "graphic oval Ball rect 150,200,280,380 fill on fillfore 5 pensize 2,2\n"
-                              "graphic line Cross from 0,0,300,400\n"
-                              "graphic rectangle Corner rect 260,340,300,400 fill on fillfore 216 pen off\n");
-    ASSERT_TRUE(project.built) << project.error;
-    const PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+    const ProjectPlayer run("scrolledcard",
+                            "project\nwindow \"Scrolled\" rect 100,100,250,300\n"
+                            "background \"B\" cardsize 400,300\n"
+                            "graphic rectangle Frame rect 10,10,290,390 pensize 3,3\n"
+                            "card \"C\" background \"B\"\n"
+                            "graphic oval Ball rect 150,200,280,380 fill on fillfore 5 pensize 2,2\n"
+                            "graphic line Cross from 0,0,300,400\n"
+                            "graphic rectangle Corner rect 260,340,300,400 fill on fillfore 216 pen off\n");
+    ASSERT_TRUE(run.started) << run.project.error;
     const WindRecord w = mainglobals.appshell.currwind;
     makescrolling(w);
     runedit(kStepResize, 0, w.window);

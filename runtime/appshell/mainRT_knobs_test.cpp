@@ -39,15 +39,13 @@ int16_t selectof(Handle list, int16_t index) {
 }
 
 TEST(SelectionKnobs, CornersEndsGrayAndRepaintsUnderAnObjectTool) {
-    const TempProject project("knobs", "project\nwindow \"Knobs\" rect 100,100,300,400\nbackground \"B\"\n"
-                                       "card \"C\" background \"B\"\n"
-                                       "graphic oval Ball rect 40,40,100,120\n"
-                                       "graphic line Stroke from 130,30,170,150\n"
-                                       "graphic rectangle Lock rect 40,180,100,260 locked on\n"
-                                       "graphic rectangle Hidden rect 120,200,160,260 visible off\n");
-    ASSERT_TRUE(project.built) << project.error;
-    const PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+    const ProjectPlayer run("knobs", "project\nwindow \"Knobs\" rect 100,100,300,400\nbackground \"B\"\n"
+                                     "card \"C\" background \"B\"\n"
+                                     "graphic oval Ball rect 40,40,100,120\n"
+                                     "graphic line Stroke from 130,30,170,150\n"
+                                     "graphic rectangle Lock rect 40,180,100,260 locked on\n"
+                                     "graphic rectangle Hidden rect 120,200,160,260 visible off\n");
+    ASSERT_TRUE(run.started) << run.project.error;
     WindRecord& c = mainglobals.appshell.currwind;
     const Shot shot{c.window};
     const Handle list = c.cardspots;

@@ -84,10 +84,8 @@ void growto(int16_t width, int16_t height) {
 }
 
 TEST(SpotLayout, AnchoredSpotsFollowTheWindowAsTheirCodesSay) {
-    const TempProject project("anchors", kAnchored, {{"back.script", ""}});
-    ASSERT_TRUE(project.built) << project.error;
-    const PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+    const ProjectPlayer run("anchors", kAnchored, {{"back.script", ""}});
+    ASSERT_TRUE(run.started) << run.project.error;
     // The follower keeps its distance from the bottom of the leader, which comes after it in the list
     // (so is laid out before it) and moves with the window's bottom.
     const std::string follow = "L,~" + typed("put the id of background graphic 9") + ",L,B";
@@ -126,10 +124,8 @@ TEST(SpotLayout, AnchoredSpotsFollowTheWindowAsTheirCodesSay) {
 }
 
 TEST(SpotLayout, WithoutAutoResizeNothingMovesAndAMissingReferenceSizeIsMadeWithoutMoving) {
-    const TempProject project("noresize", kAnchored, {{"back.script", ""}});
-    ASSERT_TRUE(project.built) << project.error;
-    const PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+    const ProjectPlayer run("noresize", kAnchored, {{"back.script", ""}});
+    ASSERT_TRUE(run.started) << run.project.error;
     typed("define anchorData of background graphic 2 as \"LTRB\"");
     growto(500, 300);
     const Handle back = mainglobals.appshell.currwind.backspots;
@@ -165,11 +161,9 @@ std::string bounds(WindowRef w) {
 }
 
 TEST(Zoom, OutAndBackInToTheSameRectangleUnderTheSizeProperties) {
-    const TempProject project("zoom", onecardmanifest("Zoom", "100,100,300,400", "1000,700"),
-                              {{"card.script", kZoomLog}});
-    ASSERT_TRUE(project.built) << project.error;
-    const PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+    const ProjectPlayer run("zoom", onecardmanifest("Zoom", "100,100,300,400", "1000,700"),
+                            {{"card.script", kZoomLog}});
+    ASSERT_TRUE(run.started) << run.project.error;
     const WindowRef w = mainglobals.appshell.currwind.window;
     doCustomZoom(w);
     EXPECT_EQ(typed("put log"), "zoom zoomout,resize,");  // "resizeWindow" once, after the zoom
@@ -195,11 +189,9 @@ TEST(Zoom, OutAndBackInToTheSameRectangleUnderTheSizeProperties) {
 }
 
 TEST(Zoom, ZoomingInAtTheStandardSizeGoesToTheMinimumSize) {
-    const TempProject project("zoomin", onecardmanifest("Zoom", "100,100,300,400", "1000,700"),
-                              {{"card.script", kZoomLog}});
-    ASSERT_TRUE(project.built) << project.error;
-    const PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+    const ProjectPlayer run("zoomin", onecardmanifest("Zoom", "100,100,300,400", "1000,700"),
+                            {{"card.script", kZoomLog}});
+    ASSERT_TRUE(run.started) << run.project.error;
     const WindowRef w = mainglobals.appshell.currwind.window;
     typed("define maximumSize of this background as \"500,400\"");
     doCustomZoom(w);  // out: 500 by 400
@@ -214,10 +206,8 @@ TEST(Zoom, ZoomingInAtTheStandardSizeGoesToTheMinimumSize) {
 // ---- dragging ----
 
 TEST(Drag, ALiveDragHearsEveryPositionAndAWindowThatMayNotMoveStays) {
-    const TempProject project("drag", onecardmanifest("Drag"), {{"card.script", kZoomLog}});
-    ASSERT_TRUE(project.built) << project.error;
-    const PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+    const ProjectPlayer run("drag", onecardmanifest("Drag"), {{"card.script", kZoomLog}});
+    ASSERT_TRUE(run.started) << run.project.error;
     const WindowRef w = mainglobals.appshell.currwind.window;
     const Handle windata = mainglobals.appshell.currwind.windata;
     auto post = [](uint16_t what, int16_t v, int16_t h, uint32_t message = 0) {
@@ -249,10 +239,8 @@ TEST(Drag, ALiveDragHearsEveryPositionAndAWindowThatMayNotMoveStays) {
 // The window manager reports its drag as a run of moves: the card hears "resizeWindow" at each with
 // liveDragMsg, and one "dragWindow" when the run is over, none when it ends where it began.
 TEST(Drag, TheWindowManagersMovesAreOneDrag) {
-    const TempProject project("wmdrag", onecardmanifest("Drag"), {{"card.script", kZoomLog}});
-    ASSERT_TRUE(project.built) << project.error;
-    const PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+    const ProjectPlayer run("wmdrag", onecardmanifest("Drag"), {{"card.script", kZoomLog}});
+    ASSERT_TRUE(run.started) << run.project.error;
     const WindowRef w = mainglobals.appshell.currwind.window;
     const Handle windata = mainglobals.appshell.currwind.windata;
     auto moves = [&](int32_t flags, std::initializer_list<int16_t> steps) {

@@ -996,16 +996,14 @@ using namespace playerkit;
 
 // A click in the desk reaches no card.
 TEST(DispatcherThroughThePlayer, ClicksKeysAndIdleReachTheCard) {
-    const TempProject project(
+    const ProjectPlayer run(
         "dispatch", onecardmanifest("Events"),
         {{"card.script", "on mouseDown\n  global log\n  put \"down,\" after log\nend mouseDown\n"
                          "on mouseUp\n  global log\n  put \"up,\" after log\nend mouseUp\n"
                          "on keyDown k\n  global log\n  put \"key \" & k & \",\" after log\nend keyDown\n"
                          "on idle\n  global idles\n  add 1 to idles\nend idle\n"
                          "on updateWindow\n  global log\n  put \"update,\" after log\nend updateWindow\n"}});
-    ASSERT_TRUE(project.built) << project.error;
-    const PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+    ASSERT_TRUE(run.started) << run.project.error;
     ShowWindow(mainglobals.appshell.currwind.window);
     BringToFront(mainglobals.appshell.currwind.window);
     const EventRecord down{mouseDown, 0, TickCount(), Point{150, 150}, 0};
@@ -1042,16 +1040,14 @@ TEST(DispatcherThroughThePlayer, ClicksKeysAndIdleReachTheCard) {
 // a modal dialog the window is redrawn without the message; while a drop is received no update is
 // taken and the window waits for the loop.
 TEST(DispatcherThroughThePlayer, ARunningScriptRedrawsTheWindowsThatWaitForAnUpdate) {
-    const TempProject project(
+    const ProjectPlayer run(
         "updates", onecardmanifest("Updates"),
         {{"card.script",
           "on updateWindow\n  global log\n  put \"update,\" after log\nend updateWindow\n"
           "on spin\n  global log\n  put \"spin,\" after log\n  put the ticks into began\n  put 0 into n\n"
           "  repeat until the ticks > began + 3\n    add 1 to n\n  end repeat\n"
           "  put \"done,\" after log\nend spin\n"}});
-    ASSERT_TRUE(project.built) << project.error;
-    const PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+    ASSERT_TRUE(run.started) << run.project.error;
     const WindowRef w = mainglobals.appshell.currwind.window;
     ShowWindow(w);
     BringToFront(w);
@@ -1152,10 +1148,8 @@ TEST(DispatcherThroughThePlayer, TheFrameKeysAndTasksReachTheCard) {
               "on menuKey k\n  global log\n  put \"menukey \" & k & \",\" after log\nend menuKey\n"
               "on bkgndTask pid, status, path\n  global log\n"
               "  put \"task \" & pid & \" \" & status & \" \" & path & \",\" after log\nend bkgndTask\n";
-    const TempProject project("frame", onecardmanifest("Frame"), {{"card.script", script}});
-    ASSERT_TRUE(project.built) << project.error;
-    const PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+    const ProjectPlayer run("frame", onecardmanifest("Frame"), {{"card.script", script}});
+    ASSERT_TRUE(run.started) << run.project.error;
     const WindowRef w = mainglobals.appshell.currwind.window;
     const Handle windata = mainglobals.appshell.currwind.windata;
     auto setflags = [&](int32_t flags) {

@@ -56,10 +56,8 @@ std::vector<std::pair<std::string, std::string>> scripts() {
 }
 
 TEST(MouseTracking, EnterWithinAndLeaveFollowTheSpotUnderTheMouse) {
-    const TempProject project("mousetracking", kManifest, scripts());
-    ASSERT_TRUE(project.built) << project.error;
-    const PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+    const ProjectPlayer run("mousetracking", kManifest, scripts());
+    ASSERT_TRUE(run.started) << run.project.error;
     const WindowRef w = mainglobals.appshell.currwind.window;
     mainglobals.appshell.allowMouseMessages = 1;
     mainglobals.appshell.allowMouseWithin = 1;
@@ -97,10 +95,8 @@ TEST(MouseTracking, EnterWithinAndLeaveFollowTheSpotUnderTheMouse) {
 }
 
 TEST(MouseCursors, TheShapeFollowsTheToolAndTheSpot) {
-    const TempProject project("mousecursors", kManifest, scripts());
-    ASSERT_TRUE(project.built) << project.error;
-    const PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+    const ProjectPlayer run("mousecursors", kManifest, scripts());
+    ASSERT_TRUE(run.started) << run.project.error;
     WindRecord& c = mainglobals.appshell.currwind;
     SpotRecord spot;
     ASSERT_TRUE(getspotat(c.cardspots, 3, &spot));
@@ -142,10 +138,8 @@ TEST(MouseCursors, TheShapeFollowsTheToolAndTheSpot) {
 // The card's object cursor shows over its spots once the mouse entered one, and goes when the mouse
 // leaves the spot for empty card space.
 TEST(MouseCursors, AnObjectCursorOfTheCardShowsOverItsSpotsUntilTheMouseLeaves) {
-    const TempProject project("objectcursors", kManifest, scripts());
-    ASSERT_TRUE(project.built) << project.error;
-    const PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+    const ProjectPlayer run("objectcursors", kManifest, scripts());
+    ASSERT_TRUE(run.started) << run.project.error;
     const WindowRef w = mainglobals.appshell.currwind.window;
     mainglobals.appshell.allowMouseMessages = 1;
     typed("set the allowObjectCursors to true");
@@ -165,10 +159,8 @@ TEST(MouseCursors, AnObjectCursorOfTheCardShowsOverItsSpotsUntilTheMouseLeaves) 
 }
 
 TEST(MouseToolTips, ASpotsToolTipShowsHalfASecondAfterEnteringAndGoesSevenSecondsLater) {
-    const TempProject project("mousetooltips", kManifest, scripts());
-    ASSERT_TRUE(project.built) << project.error;
-    const PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+    const ProjectPlayer run("mousetooltips", kManifest, scripts());
+    ASSERT_TRUE(run.started) << run.project.error;
     const WindowRef w = mainglobals.appshell.currwind.window;
     mainglobals.appshell.allowMouseMessages = 1;
     mainglobals.appshell.allowToolTips = 1;
@@ -224,7 +216,7 @@ EventRecord wheel(WindowRef w, int16_t axis, int16_t delta, Point global, uint16
 TEST(MouseWheel, TheWheelScrollsAFieldsTextThenTheCard) {
     std::string lines;
     for (int i = 1; i <= 40; i++) lines += (i > 1 ? "|" : "") + std::string("line ") + std::to_string(i);
-    const TempProject project(
+    const ProjectPlayer run(
         "mousewheel",
         "project\nwindow \"Wheel\" rect 100,100,300,400\n"
         "background \"B\" cardsize 300,400\ncard \"C\" background \"B\" script card.script\n"
@@ -236,9 +228,7 @@ TEST(MouseWheel, TheWheelScrollsAFieldsTextThenTheCard) {
                          "end mouseWheel\n" +
                              recorder("card", {"scrollWindow"})},
          {"long.script", recorder("field", {"scrollField"})}});
-    ASSERT_TRUE(project.built) << project.error;
-    const PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+    ASSERT_TRUE(run.started) << run.project.error;
     const WindRecord w = mainglobals.appshell.currwind;
     makescrolling(w);
     runedit(kStepResize, 0, w.window);
@@ -290,13 +280,11 @@ TEST(MouseWheel, TheWheelScrollsAFieldsTextThenTheCard) {
 }
 
 TEST(MouseGestures, GesturesSendTheirMessagesToTheSpotOrTheCard) {
-    const TempProject project(
+    const ProjectPlayer run(
         "mousegestures", onecardmanifest("Gestures"),
         {{"card.script", "on mouseGesture what, amount\n  global log\n"
                          "  put what & \" \" & amount & \",\" after log\nend mouseGesture\n"}});
-    ASSERT_TRUE(project.built) << project.error;
-    const PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+    ASSERT_TRUE(run.started) << run.project.error;
     const WindowRef w = mainglobals.appshell.currwind.window;
     auto gesture = [&](uint16_t what, uint32_t message) {
         const EventRecord e{what, message, uint32_t(w), Point{50, 50}, 0};
@@ -315,12 +303,10 @@ TEST(MouseGestures, GesturesSendTheirMessagesToTheSpotOrTheCard) {
 
 // An error in a handler of the wheel is reported once, and ends the wheel's work.
 TEST(MouseWheel, AnErrorInTheHandlerIsReportedOnce) {
-    const TempProject project(
+    const ProjectPlayer run(
         "wheelerror", onecardmanifest("Wheel"),
         {{"card.script", "on mouseWheel\n  put nosuchfunction(1) into x\nend mouseWheel\n"}});
-    ASSERT_TRUE(project.built) << project.error;
-    const PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+    ASSERT_TRUE(run.started) << run.project.error;
     const WindowRef w = mainglobals.appshell.currwind.window;
     const EventRecord e = wheel(w, 1, -1, Point{150, 150});
     testing::internal::CaptureStderr();

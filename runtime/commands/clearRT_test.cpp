@@ -11,13 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 namespace {
 
-using playerkit::PlayerRun;
-using playerkit::TempProject;
+using playerkit::ProjectPlayer;
 
 constexpr auto typed = playerkit::typedfresh;
 
@@ -38,14 +36,8 @@ const char* kScript =
     "on deleteCard\nglobal moveaway\nif moveaway is \"go\" then go card 1\nend deleteCard\n";
 
 struct ClearCards : ::testing::Test {
-    TempProject project{"clear", manifest(), {{"project.script", kScript}}};
-    std::unique_ptr<PlayerRun> run;
-    void SetUp() override {
-        ASSERT_TRUE(project.built) << project.error;
-        run = std::make_unique<PlayerRun>();
-        ASSERT_TRUE(playerkit::startplayer(project.file));
-    }
-    void TearDown() override { run.reset(); }
+    ProjectPlayer player{"clear", manifest(), {{"project.script", kScript}}};
+    void SetUp() override { ASSERT_TRUE(player.started) << player.project.error; }
     WindRecord& w() { return mainglobals.appshell.currwind; }
     int16_t pages() { return peek16(HandlePtr(w().windata), offsetof(WindObject, pages)); }
 };

@@ -13,13 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 using playerkit::PlayerRun;
+using playerkit::ProjectPlayer;
 using playerkit::TempProject;
 
 constexpr auto typed = playerkit::typedfresh;
@@ -65,14 +65,8 @@ SpotImage image(Handle list, int32_t i) {
 }
 
 struct Clone : ::testing::Test {
-    TempProject project{"clone", kManifest, {{"button.script", "on mouseUp\nbeep\nend mouseUp\n"}}};
-    std::unique_ptr<PlayerRun> run;
-    void SetUp() override {
-        ASSERT_TRUE(project.built) << project.error;
-        run = std::make_unique<PlayerRun>();
-        ASSERT_TRUE(playerkit::startplayer(project.file));
-    }
-    void TearDown() override { run.reset(); }
+    ProjectPlayer player{"clone", kManifest, {{"button.script", "on mouseUp\nbeep\nend mouseUp\n"}}};
+    void SetUp() override { ASSERT_TRUE(player.started) << player.project.error; }
     WindRecord& w() { return mainglobals.appshell.currwind; }
     int32_t count() { return int32_t(GetHandleSize(w().cardspots) / Size(sizeof(SpotRecord))); }
 };

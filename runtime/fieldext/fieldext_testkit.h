@@ -3,32 +3,20 @@
 #pragma once
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/quickdraw/World_testkit.h"
 #include "runtime/textengine/weRT_testkit.h"
 
 #include <gtest/gtest.h>
 
 namespace fieldexttest {
 
-struct World {
-    GWorldPtr world = 0;
-    CGrafPtr saved = 0;
-    GDHandle saveddev = 0;
-    World(int16_t width, int16_t height) {
-        GetGWorld(&saved, &saveddev);
-        const Rect r{0, 0, height, width};
-        EXPECT_EQ(NewGWorld(&world, 32, &r, nilhandle, 0, 0), noErr);
-        SetGWorld(world, 0);
+struct World : qdtest::World {
+    World(int16_t width, int16_t height) : qdtest::World(32, width, height) {
         TextFont(wetest::kCourier);
         TextSize(12);
         const Rect all{0, 0, height, width};
         EraseRect(&all);
     }
-    ~World() {
-        SetGWorld(saved, saveddev);
-        DisposeGWorld(world);
-    }
-    World(const World&) = delete;
-    World& operator=(const World&) = delete;
 };
 
 // Whether the pixel is drawn (not white), and whether it is of the colour.

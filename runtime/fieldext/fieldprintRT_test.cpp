@@ -9,6 +9,7 @@
 #include "runtime/fieldext/fieldprintRT.h"
 #include "runtime/textengine/weRT_testkit.h"
 #include "testing/handles/handles.h"
+#include "testing/shell/shelloutput.h"
 
 #include <unistd.h>
 
@@ -91,18 +92,8 @@ struct FieldPrint : EngineFixture {
     }
     // The pages of the PDF as pdftotext reads them: each page's lines.
     static bool havepdftotext() { return std::system("command -v pdftotext > /dev/null 2>&1") == 0; }
-    std::string run(const std::string& command) {
-        std::string out;
-        if (FILE* p = popen(command.c_str(), "r")) {
-            char buf[4096];
-            size_t n;
-            while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-            pclose(p);
-        }
-        return out;
-    }
     std::vector<std::vector<int>> pages(const std::string& pdf) {
-        const std::string text = run("pdftotext -layout '" + pdf + "' -");
+        const std::string text = shelltest::output("pdftotext -layout '" + pdf + "' -");
         std::vector<std::vector<int>> out(1);
         const std::regex line("Line ([0-9]{4}) of the printed field");
         for (size_t at = 0; at < text.size();) {
@@ -145,7 +136,7 @@ TEST_F(FieldPrint, TwentyPagesBreakBetweenLinesAndHoldEveryLineOnce) {
     EXPECT_EQ(int32_t(got[0].size()), perpage);
 
     // No line is cut: every word of every page lies inside the text rectangle.
-    const std::string boxes = run("pdftotext -bbox '" + pdf + "' -");
+    const std::string boxes = shelltest::output("pdftotext -bbox '" + pdf + "' -");
     const std::regex word("yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\"");
     int32_t words = 0;
     for (std::sregex_iterator it(boxes.begin(), boxes.end(), word), end; it != end; ++it) {

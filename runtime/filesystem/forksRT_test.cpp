@@ -3,6 +3,8 @@
 #include "runtime/filesystem/forksRT.h"
 #include "runtime/filesystem/filesystemown.h"
 
+#include "platform/files/AppleDouble_testkit.h"
+#include "platform/resources/ResourceFork_testkit.h"
 #include "platform/resources/ResourceFiles.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/starRT.h"
@@ -25,50 +27,9 @@
 
 namespace {
 
-void put16(std::vector<uint8_t>* b, uint32_t v) {
-    b->push_back(uint8_t(v >> 8));
-    b->push_back(uint8_t(v));
-}
-void put32(std::vector<uint8_t>* b, uint32_t v) {
-    put16(b, v >> 16);
-    put16(b, v & 0xFFFF);
-}
-
 // A sidecar beside the file whose resource fork holds one 'STR ' resource 128 of the text.
 void writesidecar(const std::string& path, const std::string& text) {
-    std::vector<uint8_t> fork;
-    put32(&fork, 16);
-    put32(&fork, uint32_t(16 + 4 + text.size()));
-    put32(&fork, uint32_t(4 + text.size()));
-    put32(&fork, 28 + 2 + 8 + 12);
-    put32(&fork, uint32_t(text.size()));
-    fork.insert(fork.end(), text.begin(), text.end());
-    std::vector<uint8_t> map(16, 0);
-    put32(&map, 0);
-    put16(&map, 0);
-    put16(&map, 0);
-    put16(&map, 28);
-    put16(&map, 28 + 2 + 8 + 12);
-    put16(&map, 0);  // one type
-    put32(&map, FourCC("STR "));
-    put16(&map, 0);       // one resource
-    put16(&map, 2 + 8);   // its reference list
-    put16(&map, 128);     // id
-    put16(&map, 0xFFFF);  // no name
-    put32(&map, 0);       // at the data area's start
-    put32(&map, 0);
-    fork.insert(fork.end(), map.begin(), map.end());
-    std::vector<uint8_t> sidecar;
-    put32(&sidecar, 0x00051607);
-    put32(&sidecar, 0x00020000);
-    sidecar.resize(24, 0);
-    put16(&sidecar, 1);
-    put32(&sidecar, 2);
-    put32(&sidecar, 38);
-    put32(&sidecar, uint32_t(fork.size()));
-    sidecar.insert(sidecar.end(), fork.begin(), fork.end());
-    std::ofstream(FSSidecarPath(path), std::ios::binary)
-        .write(reinterpret_cast<const char*>(sidecar.data()), std::streamsize(sidecar.size()));
+    appledoubletest::writeforksidecar(path, resforktest::fork({{FourCC("STR "), 128, text}}));
 }
 
 struct Forks : ::testing::Test {

@@ -12,15 +12,13 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-using playerkit::PlayerRun;
-using playerkit::TempProject;
+using playerkit::ProjectPlayer;
 
 // A line typed into the message box and what it printed (nothing left over from the line before).
 std::string typed(const std::string& line) {
@@ -50,14 +48,8 @@ std::string line(const std::string& text, const std::string& name) {
 }
 
 struct CommonProps : ::testing::Test {
-    TempProject project{"common", kCard};
-    std::unique_ptr<PlayerRun> run;
-    void SetUp() override {
-        ASSERT_TRUE(project.built) << project.error;
-        run = std::make_unique<PlayerRun>();
-        ASSERT_TRUE(playerkit::startplayer(project.file));
-    }
-    void TearDown() override { run.reset(); }
+    ProjectPlayer player{"common", kCard};
+    void SetUp() override { ASSERT_TRUE(player.started) << player.project.error; }
     Handle card() { return mainglobals.appshell.currwind.cardspots; }
     // The select command's road: every spot deselected, then the chosen ones selected.
     void select(std::initializer_list<int16_t> spots) {

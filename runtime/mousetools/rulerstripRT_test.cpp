@@ -40,10 +40,8 @@ void post(uint16_t what, Point local) {
 }
 
 TEST(RulerStrip, DraggingTheHangingMarkerIndentsTheOpenFieldsParagraph) {
-    const TempProject project("rulerstrip", kManifest);
-    ASSERT_TRUE(project.built) << project.error;
-    const PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+    const ProjectPlayer run("rulerstrip", kManifest);
+    ASSERT_TRUE(run.started) << run.project.error;
     mainglobals.appshell.loopstarted = 1;
     mainglobals.appshell.fgSleepTime = 0;
     typed("set the showRuler of card field 1 to true");
@@ -134,10 +132,8 @@ TEST(RulerStrip, TheUnitsComeFromTheFieldOrTheLocale) {
 // A press on the marker that reaches the card window through the main loop goes from the tool
 // dispatcher to the open field's strip: the ruler tracks it and the paragraph takes the indent.
 TEST(RulerStrip, APressInTheStripThroughTheLoopDragsTheMarker) {
-    const TempProject project("rulerstrip", kManifest);
-    ASSERT_TRUE(project.built) << project.error;
-    const PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+    const ProjectPlayer run("rulerstrip", kManifest);
+    ASSERT_TRUE(run.started) << run.project.error;
     mainglobals.appshell.loopstarted = 1;
     mainglobals.appshell.fgSleepTime = 0;
     typed("set the showRuler of card field 1 to true");

@@ -38,15 +38,13 @@ void setscript(const std::string& object, const std::string& text) {
 }
 
 TEST(ToolMessages, EachOperationSendsItsMessageToItsSpot) {
-    const TempProject project(
+    const ProjectPlayer run(
         "toolmsg",
         onecardmanifest("Messages") + "button \"A\" rect 20,20,40,100 script a.script\n"
                                       "field \"F\" rect 50,20,80,100 script f.script\n"
                                       "graphic rectangle \"G\" rect 90,20,120,100\n",
         {{"card.script", heard("card")}, {"a.script", heard("A")}, {"f.script", heard("F")}});
-    ASSERT_TRUE(project.built) << project.error;
-    const PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+    ASSERT_TRUE(run.started) << run.project.error;
     setscript("graphic \"G\"", heard("G"));
     const Handle spots = mainglobals.appshell.currwind.cardspots;
     struct Row {
@@ -93,12 +91,10 @@ TEST(ToolMessages, EachOperationSendsItsMessageToItsSpot) {
 
 // A "newGraphic" handler that fails keeps "openPaint" from being sent; its error is answered.
 TEST(ToolMessages, AFailedNewGraphicSendsNoOpenPaint) {
-    const TempProject project("toolmsgerr",
-                              onecardmanifest("Messages") + "graphic rectangle \"G\" rect 90,20,120,100\n",
-                              {{"card.script", ""}});
-    ASSERT_TRUE(project.built) << project.error;
-    const PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+    const ProjectPlayer run("toolmsgerr",
+                            onecardmanifest("Messages") + "graphic rectangle \"G\" rect 90,20,120,100\n",
+                            {{"card.script", ""}});
+    ASSERT_TRUE(run.started) << run.project.error;
     setscript("graphic \"G\"", "on newGraphic\n  xyzzy plugh\nend newGraphic\n" + heard("G"));
     typed("put empty into log");
     EXPECT_GT(cardpaintmessage(mainglobals.appshell.currwind.cardspots, kToolNewBitmap), 0);

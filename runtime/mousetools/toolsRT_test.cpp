@@ -52,17 +52,15 @@ struct Press {
 };
 
 TEST(BrowseClicks, MessagesGoToTheSpotHitInTheirOrder) {
-    const TempProject project("browseclicks", kManifest,
-                              {{"back.script", recorder("back")},
-                               {"behind.script", recorder("behind")},
-                               {"card.script", recorder("card")},
-                               {"go.script", recorder("go")},
-                               {"locked.script", recorder("locked")},
-                               {"open.script", recorder("open")},
-                               {"over.script", recorder("over")}});
-    ASSERT_TRUE(project.built) << project.error;
-    const PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+    const ProjectPlayer run("browseclicks", kManifest,
+                            {{"back.script", recorder("back")},
+                             {"behind.script", recorder("behind")},
+                             {"card.script", recorder("card")},
+                             {"go.script", recorder("go")},
+                             {"locked.script", recorder("locked")},
+                             {"open.script", recorder("open")},
+                             {"over.script", recorder("over")}});
+    ASSERT_TRUE(run.started) << run.project.error;
     const WindRecord w = mainglobals.appshell.currwind;
     // The first field's text is locked: a click sends it the messages instead of opening it.
     SpotRecord spot;
@@ -119,15 +117,12 @@ TEST(BrowseClicks, AHandlerThatLeavesTheCardEndsTheClick) {
         "on mouseDown\n  global log\n  put \"down,\" after log\n  go next card\nend mouseDown\n"
         "on mouseStillDown\n  global log\n  put \"still,\" after log\nend mouseStillDown\n"
         "on mouseUp\n  global log\n  put \"up,\" after log\nend mouseUp\n";
-    const TempProject project(
-        "clickleaves",
-        "project\nwindow \"Leaves\" rect 100,100,300,400\nbackground \"B\"\n"
-        "card \"C\" background \"B\"\nbutton \"Go\" rect 20,20,50,120 script go.script\n"
-        "card \"D\" background \"B\"\n",
-        {{"go.script", go}});
-    ASSERT_TRUE(project.built) << project.error;
-    const PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+    const ProjectPlayer run("clickleaves",
+                            "project\nwindow \"Leaves\" rect 100,100,300,400\nbackground \"B\"\n"
+                            "card \"C\" background \"B\"\nbutton \"Go\" rect 20,20,50,120 script go.script\n"
+                            "card \"D\" background \"B\"\n",
+                            {{"go.script", go}});
+    ASSERT_TRUE(run.started) << run.project.error;
     mainglobals.appshell.loopstarted = 1;
     mainglobals.appshell.fgSleepTime = 0;
     const EventRecord down{mouseDown, 0, TickCount(), Point{130, 150}, 0};
@@ -144,7 +139,7 @@ TEST(BrowseClicks, AHandlerThatLeavesTheCardEndsTheClick) {
 // answered; a tool without an action yet does nothing.
 TEST(ToolDispatcher, AnswersTheResultThatEndedTheClick) {
     const std::string up = "on mouseUp\n  global log\n  put \"up,\" after log\nend mouseUp\n";
-    const TempProject project(
+    const ProjectPlayer run(
         "dispatch",
         "project\nwindow \"Dispatch\" rect 100,100,300,400\nbackground \"B\"\n"
         "card \"C\" background \"B\" script card.script\n"
@@ -160,9 +155,7 @@ TEST(ToolDispatcher, AnswersTheResultThatEndedTheClick) {
          {"gone.script", "on mouseDown\n  delete button \"Gone\"\nend mouseDown\n" + up},
          {"bad.script", "on mouseDown\n  xyzzy plugh\nend mouseDown\n" + up},
          {"back.script", "on mouseDown\n  go next card\n  go prev card\nend mouseDown\n" + up}});
-    ASSERT_TRUE(project.built) << project.error;
-    const PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+    ASSERT_TRUE(run.started) << run.project.error;
     struct Row {
         const char* what;
         Point where;  // card coordinates
@@ -223,14 +216,12 @@ TEST(ToolDispatcher, AnswersTheResultThatEndedTheClick) {
 TEST(ToolDispatcher, ABitmapWithoutAScriptLetsTheClickThrough) {
     std::string pixels;
     for (int row = 0; row < 30; row++) pixels += std::string(25, 'F') + "\n";
-    const TempProject project("bitmapthrough",
-                              onecardmanifest("Through") +
-                                  "button \"Under\" rect 20,20,50,120\n"
-                                  "graphic bitmap \"Pic\" rect 20,20,50,120 pixels pic.txt\n",
-                              {{"card.script", ""}, {"pic.txt", pixels}});
-    ASSERT_TRUE(project.built) << project.error;
-    const PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+    const ProjectPlayer run("bitmapthrough",
+                            onecardmanifest("Through") +
+                                "button \"Under\" rect 20,20,50,120\n"
+                                "graphic bitmap \"Pic\" rect 20,20,50,120 pixels pic.txt\n",
+                            {{"card.script", ""}, {"pic.txt", pixels}});
+    ASSERT_TRUE(run.started) << run.project.error;
     const Handle spots = mainglobals.appshell.currwind.cardspots;
     EXPECT_EQ(hittool(spots, Point{30, 50}), 0);
     typed("set the script of graphic \"Pic\" to \"on mouseUp\" & return & \"end mouseUp\"");
@@ -244,16 +235,14 @@ TEST(ToolDispatcher, ABitmapWithoutAScriptLetsTheClickThrough) {
 TEST(PaintToolClicks, TheDispatcherRunsThePaintTools) {
     std::string pixels;
     for (int y = 0; y < 40; y++) pixels += std::string(80 * 2, '0') + "\n";
-    const TempProject project(
+    const ProjectPlayer run(
         "painttools",
         "project\nwindow \"Paint\" rect 100,100,300,400\nbackground \"B\"\n"
         "card \"C\" background \"B\" script card.script\n"
         "graphic bitmap white rect 20,20,60,100 pixels white.hex depth 8\n",
         {{"card.script", "on cardPaint\n  global log\n  put \"cardPaint,\" after log\nend cardPaint\n"},
          {"white.hex", pixels}});
-    ASSERT_TRUE(project.built) << project.error;
-    const PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+    ASSERT_TRUE(run.started) << run.project.error;
     typed("put empty into log");
     typed("choose pencil tool");
     mainglobals.appshell.fillfore = 255;  // black
@@ -281,14 +270,12 @@ TEST(PaintToolClicks, TheDispatcherRunsThePaintTools) {
 TEST(PaintToolClicks, EachToolsDragLeavesItsPixels) {
     std::string pixels;
     for (int y = 0; y < 100; y++) pixels += std::string(360 * 2, '0') + "\n";
-    const TempProject project("paintdrags",
-                              "project\nwindow \"Paint\" rect 100,100,300,480\nbackground \"B\"\n"
-                              "card \"C\" background \"B\"\n"
-                              "graphic bitmap white rect 10,10,110,370 pixels white.hex depth 8\n",
-                              {{"white.hex", pixels}});
-    ASSERT_TRUE(project.built) << project.error;
-    const PlayerRun run;
-    ASSERT_TRUE(startplayer(project.file));
+    const ProjectPlayer run("paintdrags",
+                            "project\nwindow \"Paint\" rect 100,100,300,480\nbackground \"B\"\n"
+                            "card \"C\" background \"B\"\n"
+                            "graphic bitmap white rect 10,10,110,370 pixels white.hex depth 8\n",
+                            {{"white.hex", pixels}});
+    ASSERT_TRUE(run.started) << run.project.error;
     typed("set the fillFore to 256");
     typed("set the lineSize to 2");
     // The shapes fill white again (the start fill colour) inside their frames.

@@ -19,6 +19,7 @@
 #include "runtime/rendering/cardwindRT.h"
 #include "testing/startup/startupkit.h"
 #include "testing/state/keepstate.h"
+#include "testing/shell/shelloutput.h"
 
 #include <gtest/gtest.h>
 
@@ -32,16 +33,7 @@
 
 namespace {
 
-std::string run(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
+using shelltest::output;
 
 // One page of a PDF rendered at 72 pixels an inch, as RGB rows. The pages are rendered by poppler's
 // cairo renderer (pdftocairo), which draws a page image of one pixel a point pixel for pixel; the
@@ -56,7 +48,7 @@ struct Page {
 };
 std::vector<Page> pages(const std::string& pdf) {
     std::vector<Page> out;
-    run("pdftocairo -r 72 -png '" + pdf + "' '" + pdf + "'");
+    output("pdftocairo -r 72 -png '" + pdf + "' '" + pdf + "'");
     for (int n = 1;; n++) {
         golden::Image im;
         bool found = false;
@@ -223,9 +215,9 @@ TEST(PrintCard, ScaleAreaFrameAndLabel) {
     ASSERT_EQ(p.print(kPrintLabel, "label.pdf"), 0);
     mainglobals.appshell.currwind.path = nullptr;
     DisposeHandle(project.name);
-    EXPECT_NE(run("pdftotext '" + p.dir + "/label.pdf' -").find("of project \"Notes.tv\""),
+    EXPECT_NE(output("pdftotext '" + p.dir + "/label.pdf' -").find("of project \"Notes.tv\""),
               std::string::npos);
-    const std::string words = run("pdftotext -bbox '" + p.dir + "/label.pdf' -");
+    const std::string words = output("pdftotext -bbox '" + p.dir + "/label.pdf' -");
     EXPECT_NE(words.find(">Card<"), std::string::npos) << words;
     // The default label's second line has its baseline 3 points above the page area's bottom (792 - 40).
     const size_t at = words.find(">Card<");
@@ -313,7 +305,7 @@ TEST(PrintCard, CancellingBetweenCardsStopsTheScript) {
         EXPECT_EQ(err, kErrAborted);
         EXPECT_EQ(mainglobals.commands.print.jobstate, 0u);
         EXPECT_EQ(typedfresh("put the number of this card && the lockMessages"), "2 false");
-        EXPECT_EQ(run("pdfinfo '" + pdf + "' | grep Pages"), "Pages:           1\n");
+        EXPECT_EQ(output("pdfinfo '" + pdf + "' | grep Pages"), "Pages:           1\n");
     }
 }
 

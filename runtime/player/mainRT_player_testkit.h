@@ -138,6 +138,18 @@ inline PlayerArguments& playerarguments() {
     return tvstartup(3, a.argv) == 0 && mainglobals.appshell.currwind.window;
 }
 
+// A project built as TempProject builds it, with the headless player started on it for the life of the
+// object (PlayerRun ends it): `started` is false when the build or the start-up failed (the project's
+// `error` tells of a failed build).
+struct ProjectPlayer {
+    TempProject project;
+    PlayerRun run;
+    bool started;
+    ProjectPlayer(const std::string& name, const std::string& manifest,
+                  const std::vector<std::pair<std::string, std::string>>& scripts = {})
+        : project(name, manifest, scripts), started(project.built && startplayer(project.file)) {}
+};
+
 // Makes the window a scrolling one in place: its style word and its bars shown, as a restyle leaves
 // them.
 inline void makescrolling(const WindRecord& w) {

@@ -139,6 +139,18 @@ struct Share : ::testing::Test {
         ASSERT_EQ(closestar(&ctx), 0);
     }
     int16_t open(ProjectContext* ctx) { return openstar(folder.vrefnum, folder.dirid, name, ctx); }
+    // In a forked writer: opens the project, rewrites every record as commit 1 and compacts, which saves
+    // pages in the journal and overwrites them, with no commit. 0, or the exit code of the step that
+    // failed.
+    int rewriteandcompact(ProjectContext* ctx) {
+        if (open(ctx)) return 2;
+        for (int32_t id = 0; id < kRecords; id++) {
+            Handle h = hand(content(id, 1));
+            if (savestar(ctx, id, h)) return 3;
+            DisposeHandle(h);
+        }
+        return compactstar(ctx) ? 4 : 0;
+    }
 };
 
 TEST_F(Share, TwoReadersWhileAThirdProcessCommitsSeeOnlyWholeCommits) {
@@ -277,13 +289,7 @@ TEST_F(Share, AReaderBesideAWriterThatDiedMidCommitReadsTheLastCommit) {
         // Rewrites every record and compacts, which saves the pages in the journal and overwrites them;
         // then dies before the commit.
         ProjectContext ctx{};
-        if (openstar(folder.vrefnum, folder.dirid, name, &ctx)) _exit(2);
-        for (int32_t id = 0; id < kRecords; id++) {
-            Handle h = hand(content(id, 1));
-            if (savestar(&ctx, id, h)) _exit(3);
-            DisposeHandle(h);
-        }
-        if (compactstar(&ctx)) _exit(4);
+        if (const int failed = rewriteandcompact(&ctx)) _exit(failed);
         _exit(0);  // no flush, no close: the journal stays live
     }
     int status = 0;
@@ -340,13 +346,7 @@ TEST_F(Share, AReaderWaitsForAStoppedWriterWithinALimit) {
         // The compaction saves pages in the journal and overwrites them: readers are held off until the
         // commit, which never comes.
         ProjectContext ctx{};
-        if (openstar(folder.vrefnum, folder.dirid, name, &ctx)) _exit(2);
-        for (int32_t id = 0; id < kRecords; id++) {
-            Handle h = hand(content(id, 1));
-            if (savestar(&ctx, id, h)) _exit(3);
-            DisposeHandle(h);
-        }
-        if (compactstar(&ctx)) _exit(4);
+        if (const int failed = rewriteandcompact(&ctx)) _exit(failed);
         held->store(1);
         for (;;) pause();
     }

@@ -91,6 +91,17 @@ struct Store : ::testing::Test {
         return off;
     }
     void sound() { EXPECT_EQ(checkstar(ctx), ""); }
+    // Makes the store three records of 40 bytes, ids 0 and 2 live and id 1 deleted, flushed and closed.
+    void threewithonedeleted() {
+        create();
+        ASSERT_EQ(open(), 0);
+        add(40);
+        add(40);
+        add(40);
+        ASSERT_EQ(delstar(ctx, 1), 0);
+        flush();
+        close();
+    }
     // Writes a header (host order, scrambled first when `scramble`) over the file's first 1024 bytes.
     void writeheader(StarHeader h, bool scramble = false) {
         if (scramble) dress(&h, h.stamp);
@@ -430,14 +441,7 @@ struct BadFile {
 };
 
 TEST_F(Store, DamagedHeadersAreRefused) {
-    create();
-    ASSERT_EQ(open(), 0);
-    add(40);
-    add(40);
-    add(40);
-    ASSERT_EQ(delstar(ctx, 1), 0);
-    flush();
-    close();
+    ASSERT_NO_FATAL_FAILURE(threewithonedeleted());
     const std::vector<uint8_t> good = readfile(path());
     ASSERT_EQ(good.size(), 1728u);
 
@@ -506,14 +510,7 @@ TEST_F(Store, DamagedHeadersAreRefused) {
 }
 
 TEST_F(Store, DamagedSlotsAnswer100) {
-    create();
-    ASSERT_EQ(open(), 0);
-    add(40);
-    add(40);
-    add(40);
-    ASSERT_EQ(delstar(ctx, 1), 0);
-    flush();
-    close();
+    ASSERT_NO_FATAL_FAILURE(threewithonedeleted());
     const std::vector<uint8_t> good = readfile(path());
 
     struct Case {
@@ -906,14 +903,7 @@ TEST_F(Store, PageCacheKeepsFourPagesLeastRecentlyUsedOut) {
 TEST_F(Store, DeletedIdChainIsTestedAsItIsUsed) {
     // Ids 0 and 2 live, id 1 deleted. Opening reads no id-table page whatever the chain holds; a chain
     // that would hand out a live id is refused when the id is taken, before anything is written.
-    create();
-    ASSERT_EQ(open(), 0);
-    add(40);
-    add(40);
-    add(40);
-    ASSERT_EQ(delstar(ctx, 1), 0);
-    flush();
-    close();
+    ASSERT_NO_FATAL_FAILURE(threewithonedeleted());
     const std::vector<uint8_t> good = readfile(path());
     struct Case {
         const char* what;

@@ -15,8 +15,7 @@
 
 namespace {
 
-using playerkit::PlayerRun;
-using playerkit::TempProject;
+using playerkit::ProjectPlayer;
 using playerkit::typed;
 
 const char* kCard = "project\nwindow \"Redraw\" rect 100,100,400,500\nbackground \"B\"\n"
@@ -37,10 +36,8 @@ Rect grown(Rect r) {
 // draws are exactly those of the union of the spot's old and new extents grown by 4, within the
 // interior; there they are what a whole redraw gives, and outside it a whole redraw changes nothing.
 TEST(SpotRedraw, AChangedSpotRedrawsTheUnionOfItsOldAndNewExtents) {
-    const TempProject project("redraw", kCard);
-    ASSERT_TRUE(project.built) << project.error;
-    const PlayerRun run;
-    ASSERT_TRUE(playerkit::startplayer(project.file));
+    const ProjectPlayer run("redraw", kCard);
+    ASSERT_TRUE(run.started) << run.project.error;
     const WindowRef window = mainglobals.appshell.currwind.window;
     ShowWindow(window);
     const Rect bounds = WindowBounds(window);

@@ -26,15 +26,7 @@ namespace fredkit {
 // puts the number format at the default a pass of the main loop starts with.
 inline void bridgeup() {
     ASSERT_EQ(bindbridgefortests(), 0) << bridgebindfailure();
-    setfatalhook(throwingfatalhook);
-    startupkit::install({"variablehooks"});
-    static bool formats = [] {
-        startupkit::install({"initnumberformats", "bridgehooks"});
-        return true;
-    }();
-    (void)formats;
-    mainglobals.valuecore.smartprecision = 1;
-    resetnumberformat();
+    startupkit::valueservices();
 }
 
 inline void setformat(const char* text) {

@@ -117,6 +117,19 @@ struct PutFixture : ::testing::Test {
     }
     std::string contents() { return text(peekhandle(HandlePtr(desc.spotlist), 62)); }
     void dropcontents() { DebugDisposeHandle(peekhandle(HandlePtr(desc.spotlist), 62)); }
+    // Puts the value into the chunk of the variable from `start` to `end` (all of it when `chunk` is 0)
+    // with the preposition: the value is released and the variable holds `result`. The variable goes
+    // afterwards.
+    void putinto(int16_t chunk, int32_t start, int32_t end, int16_t prep, const std::string& result) {
+        desc.chunkflag = chunk;
+        desc.start = start;
+        desc.end = end;
+        EXPECT_EQ(pututil(&desc, &value, prep), 0);
+        EXPECT_EQ(value.kind, kFredReleased);
+        EXPECT_EQ(varvalue(), result) << prep << " " << start;
+        killfred(var);
+        var = {};
+    }
 };
 
 // A packed text with no style elements: count 0, the characters, a 14-byte trailer.
@@ -144,14 +157,7 @@ TEST_F(PutFixture, VariableChunksAndPrepositions) {
     for (const auto& c : cases) {
         variable("hello world");
         setvalue("X");
-        desc.chunkflag = c.chunk;
-        desc.start = c.start;
-        desc.end = c.end;
-        EXPECT_EQ(pututil(&desc, &value, c.prep), 0);
-        EXPECT_EQ(value.kind, kFredReleased);
-        EXPECT_EQ(varvalue(), c.result) << c.prep << " " << c.start;
-        killfred(var);
-        var = {};
+        putinto(c.chunk, c.start, c.end, c.prep, c.result);
     }
 }
 
@@ -177,14 +183,7 @@ TEST_F(PutFixture, InlineTextsGoIntoVariablesAsTheyAre) {
         value.type = kFredShortText;
         value.text[0] = uint8_t(c.value.size());
         std::memcpy(value.text + 1, c.value.data(), c.value.size());
-        desc.chunkflag = 1;
-        desc.start = c.start;
-        desc.end = c.end;
-        EXPECT_EQ(pututil(&desc, &value, c.prep), 0);
-        EXPECT_EQ(value.kind, kFredReleased);
-        EXPECT_EQ(varvalue(), c.result) << c.prep << " " << c.start;
-        killfred(var);
-        var = {};
+        putinto(1, c.start, c.end, c.prep, c.result);
     }
 }
 

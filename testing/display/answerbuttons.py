@@ -11,17 +11,12 @@ each box must put that button's title into `it`.
 Exits 77 (skipped) when xvfb-run, xdotool or xwd is missing, or the X server does not start.
 """
 import os
-import queue
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 from collections import Counter
 
-import displaykit  # noqa: E402
-from dialogs import geometry, screenshot  # noqa: E402
-from displaykit import skip, startplayer, underxvfb  # noqa: E402
+from displaykit import Session, grab, openedwindow, underxvfb  # noqa: E402
 
 TOOLS = ("xvfb-run", "xdotool", "xwd")
 
@@ -56,24 +51,9 @@ def darkcolumns(rows, left, right, top, bottom):
 
 def main():
     player, project = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    for tool in TOOLS:
-        if not shutil.which(tool):
-            skip(tool + " is not installed")
-    underxvfb()
-    env = dict(os.environ)
-    scratch = tempfile.TemporaryDirectory()
-    proc, out, err = startplayer(player, project, env, scratch)
-    problems = []
-
-    def typed(line):
-        proc.stdin.write(line.encode("utf-8") + b"\n")
-        proc.stdin.flush()
-
-    def answer():
-        while True:
-            line = out.get(timeout=60)
-            if line != "Hello from the example project":
-                return line
+    underxvfb(TOOLS)
+    s = Session(player, project)
+    env, typed, answer, problems = s.env, s.typed, s.answer, s.problems
 
     cases = (
         ("short titles", '"Save the changes?"', ("Don't Save", "Cancel", "Save")),
@@ -82,18 +62,15 @@ def main():
         ("a long prompt", " & return & ".join('"Line %d"' % n for n in range(1, 5)),
          ("Revert to Saved", "Cancel", "Save a Copy")),
     )
-    try:
-        if not displaykit.findwindow(sys.argv[3], env):
-            raise SystemExit("no window titled %r appeared" % sys.argv[3])
+    with s:
+        openedwindow(sys.argv[3], env)
         time.sleep(1)
         for name, prompt, titles in cases:
             for pick in range(3):
                 typed('answer %s with "%s" or "%s" or "%s" title "Buttons"' % ((prompt,) + titles))
-                dialog = displaykit.findwindow("Buttons", env, last=True)
-                if not dialog:
-                    raise SystemExit("the answer dialog with %s did not open" % name)
+                dialog = openedwindow("Buttons", env, "the answer dialog with %s did not open" % name, last=True)
                 time.sleep(1)
-                width, height, rows = screenshot(dialog, env)
+                width, height, rows = grab(dialog, env)
                 back = rows[height // 2][1]
                 found = edges(rows, back)
                 # The default button's ring shows as sides of a colour that the buttons' own sides have not.
@@ -137,17 +114,7 @@ def main():
                 if got != titles[pick]:
                     problems.append("with %s a click on box %d put %r into it" % (name, pick + 1, got))
                 time.sleep(0.5)
-    except queue.Empty:
-        problems.append("the player stopped answering")
-    finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
-    for p in problems:
-        print(p)
-    if not problems:
-        print("the answer dialog's buttons are laid out side by side")
-    return 1 if problems else 0
+    return s.verdict("the answer dialog's buttons are laid out side by side")
 
 
 if __name__ == "__main__":

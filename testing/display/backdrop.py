@@ -9,18 +9,12 @@ Exits 77 (skipped) with a message when xvfb-run, xdotool or xwd is missing.
 """
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import WINDOW_SECONDS, underxvfb, waitfor  # noqa: E402
-
-
-def skip(why):
-    print("skipped: " + why)
-    sys.exit(77)
+from displaykit import WINDOW_SECONDS, underxvfb, waitfor, xwdheader  # noqa: E402
 
 
 def search(name, env, want=True, seconds=30):
@@ -46,10 +40,7 @@ def painted(env):
 
 def main():
     player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
-    for tool in ("xvfb-run", "xdotool", "xwd"):
-        if not shutil.which(tool):
-            skip(tool + " is not installed")
-    underxvfb()
+    underxvfb(("xvfb-run", "xdotool", "xwd"))
     env = dict(os.environ)
     scratch = tempfile.TemporaryDirectory()
     copy = os.path.join(scratch.name, os.path.basename(project))
@@ -79,8 +70,8 @@ def main():
                 problems.append("the screen's corner is not the backdrop's yellow")
             else:
                 # The card window (at 100,60) stays in front of it: a point inside it is not yellow.
-                header = struct.unpack(">25I", shot[:100])
-                at = header[0] + header[19] * 12 + 150 * header[12] + 250 * 4
+                size, _, _, _, bpl, ncolors, _ = xwdheader(shot)
+                at = size + ncolors * 12 + 150 * bpl + 250 * 4
                 if shot[at:at + 3] == YELLOW:
                     problems.append("the backdrop covers the card window")
         proc.stdin.write(b"set the backDrop to none\n")

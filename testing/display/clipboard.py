@@ -12,15 +12,11 @@ Exits 77 (skipped) with a message when xvfb-run, xdotool or xclip is missing or 
 start.
 """
 import os
-import queue
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
-from displaykit import findwindow, reader, skip, underxvfb  # noqa: E402
-import threading
+from displaykit import Session, openedwindow, underxvfb  # noqa: E402
 
 RTF = (r"{\rtf1\ansi\ansicpg1252{\fonttbl\f0\fswiss Helvetica;}" "\n"
        r"\f0\fs24 plain \b bold\b0  caf\'e9}")
@@ -34,41 +30,13 @@ PNG = bytes([137, 80, 78, 71, 13, 10, 26, 10, 0, 0, 0, 13, 73, 72, 68, 82, 0, 0,
 def main():
     player, builder, folder = (os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]),
                                os.path.abspath(sys.argv[3]))
-    for tool in ("xvfb-run", "xdotool", "xclip"):
-        if not shutil.which(tool):
-            skip(tool + " is not installed")
     # A script error on a display shows its dialog and waits: the copy is asked for only once the
     # player has the command.
     ask = subprocess.run([player, "--headless"], input=b"copy\n", capture_output=True, timeout=60)
     copies = b"not available yet" not in ask.stderr
-    underxvfb()
-    env = dict(os.environ)
-    scratch = tempfile.TemporaryDirectory()
-    project = os.path.join(scratch.name, "clipboard.vdz")
-    subprocess.run([builder, folder, project], check=True)
-    proc = subprocess.Popen([player, project], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, cwd=scratch.name)
-    out, err = queue.Queue(), queue.Queue()
-    for stream, lines in ((proc.stdout, out), (proc.stderr, err)):
-        threading.Thread(target=reader, args=(stream, lines), daemon=True).start()
-    problems = []
-
-    def typed(line):
-        proc.stdin.write(line.encode("utf-8") + b"\n")
-        proc.stdin.flush()
-
-    def answer(within=20):
-        try:
-            return out.get(timeout=within)
-        except queue.Empty:
-            return None
-
-    def asked(expression, wanted):
-        typed("put " + expression)
-        got = answer()
-        if got != wanted:
-            problems.append("%s: %r, not %r" % (expression, got, wanted))
-        return got
+    underxvfb(("xvfb-run", "xdotool", "xclip"))
+    s = Session(player, folder, builder=builder, name="clipboard.vdz")
+    env, typed, asked, problems = s.env, s.typed, s.check, s.problems
 
     def offer(target, data):
         # xclip serves the clipboard from a child of its own until another program takes it.
@@ -81,10 +49,8 @@ def main():
                              capture_output=True, timeout=20)
         return run.stdout if run.returncode == 0 else None
 
-    try:
-        if not findwindow("Pictures", env):
-            problems.append("the card window did not appear")
-            raise SystemExit
+    with s:
+        openedwindow("Pictures", env, "the card window did not appear")
         offer("text/rtf", RTF.encode("ascii"))
         asked("the scrapFlavors", "RTF ")
         asked("clipBoard(rtf) is not empty", "true")
@@ -112,21 +78,8 @@ def main():
             targets = (taken("TARGETS") or b"").decode().split()
             if "text/rtf" not in targets:
                 problems.append("text/rtf is not offered: %r" % targets)
-    finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
-        while True:
-            try:
-                line = err.get_nowait()
-            except queue.Empty:
-                break
-            if line:
-                problems.append("stderr: " + line)
-    for p in problems:
-        print(p)
-    sys.exit(1 if problems else 0)
+    return s.verdict(clean=True)
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

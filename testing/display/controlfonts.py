@@ -10,21 +10,14 @@ SHOT, when given, receives the window after the change. Exits 77 (skipped) only 
 not start.
 """
 import os
-import queue
 import sys
-import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import displaykit  # noqa: E402
-import windowshot  # noqa: E402
+from displaykit import Session, fail, openedwindow, running, steadyshot, underxvfb, writeppm  # noqa: E402
+from windowshot import TOOLS  # noqa: E402
 
 # The spots' rects of projects/controlfonts (left, top, right, bottom in the window).
 PUSH = (20, 20, 220, 64)
-
-
-def fail(why):
-    raise SystemExit("controlfonts: " + why)
 
 
 def ink(shot, rect):
@@ -44,53 +37,21 @@ def ink(shot, rect):
     return len(points), (min(xs), min(ys), max(xs) + 1, max(ys) + 1)
 
 
-def writeppm(shot, path):
-    width, height, rows = shot
-    with open(path, "wb") as f:
-        f.write(b"P6\n%d %d\n255\n" % (width, height))
-        f.write(bytes(c for row in rows for p in row for c in p))
-
-
-def inner():
-    open(os.environ["TV_IN_XVFB"], "w").close()
+def main():
+    underxvfb(TOOLS, required=True)
     player, project, title = sys.argv[1], sys.argv[2], sys.argv[3]
     keep = sys.argv[4] if len(sys.argv) > 4 else None
-    env = dict(os.environ)
-    scratch = tempfile.TemporaryDirectory()
-    proc, out, err = displaykit.startplayer(player, project, env, scratch)
+    s = Session(player, project)
+    env, proc, send, typed = s.env, s.proc, s.typed, s.reply
 
-    def send(line):
-        proc.stdin.write(line.encode("utf-8") + b"\n")
-        proc.stdin.flush()
-
-    def typed(line):
-        send(line)
-        try:
-            return out.get(timeout=10)
-        except queue.Empty:
-            fail("no answer to %r" % line)
-
-    def settled(what):
-        """The window once two screenshots a moment apart agree."""
-        last = None
-        for _ in range(50):
-            time.sleep(0.2)
-            shot = windowshot.screenshot(wid, env)
-            if shot and shot == last:
-                return shot
-            last = shot
-        fail("the window did not settle after " + what)
-
-    try:
-        wid = displaykit.findwindow(title, env)
-        if not wid:
-            fail("no window titled %r appeared" % title)
+    with s:
+        wid = openedwindow(title, env)
         for line in ('set the style of button "Push" to roundRect', 'set the showName of button "Push" to true',
                      'set the default of button "Push" to true'):
             send(line)
         if typed('put the style of button "Push"') != "roundRect":
             fail("the push button did not take its style")
-        before = settled("the buttons' styles")
+        before = steadyshot(wid, env, "the buttons' styles")
         small, smallbox = ink(before, PUSH)
         if not small:
             fail("the default push button shows no title")
@@ -99,7 +60,7 @@ def inner():
         send('set the textStyle of button "Push" to bold')
         if typed('put the textFont of button "Push" && the textSize of button "Push"') != "Courier 24":
             fail("the push button did not take its font")
-        after = settled("the push button's font")
+        after = steadyshot(wid, env, "the push button's font")
         big, bigbox = ink(after, PUSH)
         if big < small * 2 or bigbox[2] - bigbox[0] <= smallbox[2] - smallbox[0]:
             fail("the title did not grow: %d pixels of ink in %r before, %d in %r after" %
@@ -107,14 +68,10 @@ def inner():
 
         if keep:
             writeppm(after, keep)
-        if proc.poll() is not None:
-            fail("the player ended with %d" % proc.returncode)
+        running(proc)
         print("the push button's title went from %d pixels of ink in %r to %d in %r" % (small, smallbox, big, bigbox))
-    finally:
-        proc.terminate()
-        proc.wait(timeout=10)
-    return 0
+    return s.verdict()
 
 
 if __name__ == "__main__":
-    sys.exit(inner() if "TV_IN_XVFB" in os.environ else windowshot.outer())
+    sys.exit(main())

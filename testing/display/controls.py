@@ -14,16 +14,15 @@ SHOT, when given, receives the window while the check box is pressed. The tools 
 windowshot.py (scripts/packages.txt); exits 77 (skipped) only when the X server does not start.
 """
 import os
-import queue
 import re
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import displaykit  # noqa: E402
-import windowshot  # noqa: E402
+from displaykit import (Session, expect, fail, openedwindow, running, screenshot, underxvfb,  # noqa: E402
+                        writeppm, xdo)
+from windowshot import TOOLS  # noqa: E402
 
 # The spots' rects of projects/controls (left, top, right, bottom in the window) and a point in each.
 CHECK = (140, 20, 260, 44)
@@ -32,30 +31,6 @@ POPUP_AT, SLIDER_AT = (100, 112), (236, 152)
 PUSH_AT, CHECK_AT, RADIO_AT, AWAY = (70, 32), (200, 32), (70, 72), (280, 280)
 EXPECTED_LOG = ("Push:mouseDown:false;Push:mouseUp :false;Check:mouseDown:false;Check:mouseUp :true;"
                 "RadioA:mouseDown:false;RadioA:mouseUp :true;")
-
-
-def fail(why):
-    raise SystemExit("controls: " + why)
-
-
-def xdo(env, *args):
-    subprocess.run(["xdotool"] + [str(a) for a in args], env=env, check=True)
-
-
-def waitfor(what, test, seconds=5):
-    for _ in range(int(seconds * 10)):
-        value = test()
-        if value:
-            return value
-        time.sleep(0.1)
-    fail(what)
-
-
-def writeppm(shot, path):
-    width, height, rows = shot
-    with open(path, "wb") as f:
-        f.write(b"P6\n%d %d\n255\n" % (width, height))
-        f.write(bytes(c for row in rows for p in row for c in p))
 
 
 def changed(before, after):
@@ -85,8 +60,8 @@ def held(env, wid, plain, at, rect, what):
     xdo(env, "mousemove", "--window", wid, *at)
     time.sleep(0.2)
     xdo(env, "mousedown", 1)
-    pressed = waitfor("no widget showed on the pressed " + what,
-                      lambda: (s := windowshot.screenshot(wid, env)) and changed(plain, s) and s)
+    pressed = expect("no widget showed on the pressed " + what,
+                     lambda: (s := screenshot(wid, env)) and changed(plain, s) and s)
     box = changed(plain, pressed)
     if not (rect[0] <= box[0] and rect[1] <= box[1] and box[2] <= rect[2] and box[3] <= rect[3]):
         fail("the pressed %s changed pixels at %r, outside its rect %r" % (what, box, rect))
@@ -97,38 +72,24 @@ def held(env, wid, plain, at, rect, what):
     return pressed, box
 
 
-def inner():
-    open(os.environ["TV_IN_XVFB"], "w").close()
+def main():
+    underxvfb(TOOLS, required=True)
     player, project, title = sys.argv[1], sys.argv[2], sys.argv[3]
     keep = sys.argv[4] if len(sys.argv) > 4 else None
-    env = dict(os.environ)
-    scratch = tempfile.TemporaryDirectory()
-    proc, out, err = displaykit.startplayer(player, project, env, scratch)
+    s = Session(player, project)
+    env, proc, send, typed = s.env, s.proc, s.typed, s.reply
 
-    def send(line):
-        proc.stdin.write(line.encode("utf-8") + b"\n")
-        proc.stdin.flush()
-
-    def typed(line):
-        send(line)
-        try:
-            return out.get(timeout=10)
-        except queue.Empty:
-            fail("no answer to %r" % line)
-
-    try:
-        wid = displaykit.findwindow(title, env)
-        if not wid:
-            fail("no window titled %r appeared" % title)
-        waitfor("the window could not be dumped", lambda: windowshot.screenshot(wid, env))
+    with s:
+        wid = openedwindow(title, env)
+        expect("the window could not be dumped", lambda: screenshot(wid, env))
         time.sleep(0.5)
-        plain = windowshot.screenshot(wid, env)
+        plain = screenshot(wid, env)
         # Held on the check box: its widget shows over the card, inside the spot's rect.
         xdo(env, "mousemove", "--window", wid, *CHECK_AT)
         time.sleep(0.2)
         xdo(env, "mousedown", 1)
-        pressed = waitfor("no widget showed on the pressed check box",
-                          lambda: (s := windowshot.screenshot(wid, env)) and changed(plain, s) and s)
+        pressed = expect("no widget showed on the pressed check box",
+                         lambda: (s := screenshot(wid, env)) and changed(plain, s) and s)
         box = changed(plain, pressed)
         if not (CHECK[0] <= box[0] and CHECK[1] <= box[1] and box[2] <= CHECK[2] and box[3] <= CHECK[3]):
             fail("the pressed check box changed pixels at %r, outside its rect %r" % (box, CHECK))
@@ -159,8 +120,8 @@ def inner():
         xdo(env, "mousemove", "--window", wid, *POPUP_AT)
         time.sleep(0.2)
         xdo(env, "mousedown", 1)
-        menu = waitfor("the pop-up's menu did not open",
-                       lambda: [g for w, g in mapped(env).items() if w not in before and g[3] > 20])
+        menu = expect("the pop-up's menu did not open",
+                      lambda: [g for w, g in mapped(env).items() if w not in before and g[3] > 20])
         x, y, w, h = max(menu, key=lambda g: g[2] * g[3])
         xdo(env, "mousemove", x + w // 2, y + h * 5 // 6)
         time.sleep(0.3)
@@ -177,7 +138,7 @@ def inner():
         # The slider: held, its widget shows in its rect; a click near its right end moves its value
         # there.
         send("put empty into log")
-        plain = windowshot.screenshot(wid, env)
+        plain = screenshot(wid, env)
         _, sliderbox = held(env, wid, plain, SLIDER_AT, SLIDER, "slider")
         value = int(typed('put the currentValue of button "Slider"'))
         if not 80 <= value <= 100:
@@ -185,15 +146,11 @@ def inner():
         sliderlog = typed("put log")
         if not sliderlog.startswith("Slider:mouseDown"):
             fail("the slider's press logged %r" % sliderlog)
-        if proc.poll() is not None:
-            fail("the player ended with %d" % proc.returncode)
+        running(proc)
         print("check box widget shown at %r, the slider's at %r; clicks logged %s; the pop-up chose item "
               "3 (%s); the slider went to %d (%s)" % (box, sliderbox, log, popuplog, value, sliderlog))
-    finally:
-        proc.terminate()
-        proc.wait(timeout=10)
-    return 0
+    return s.verdict()
 
 
 if __name__ == "__main__":
-    sys.exit(inner() if "TV_IN_XVFB" in os.environ else windowshot.outer())
+    sys.exit(main())

@@ -11,60 +11,13 @@ runs.
 Exits 77 (skipped) when xvfb-run, xdotool, xwd or xwininfo is missing.
 """
 import os
-import queue
-import shutil
-import struct
 import subprocess
 import sys
-import tempfile
-import threading
 import time
 
-import displaykit  # noqa: E402
-from displaykit import reader, skip, underxvfb, startplayer  # noqa: E402
+from displaykit import Session, findwindow, geometry, grab, openedwindow, underxvfb, writeppm  # noqa: E402
 
 TOOLS = ("xvfb-run", "xdotool", "xwd", "xwininfo")
-
-
-def findwindow(title, env, tries=600):
-    """The newest window of that title: a dialog opens above a card window of the same name."""
-    return displaykit.findwindow(title, env, tries, last=True)
-
-
-def geometry(wid, env):
-    out = subprocess.run(["xdotool", "getwindowgeometry", wid], env=env, capture_output=True, text=True).stdout
-    pos = size = None
-    for line in out.splitlines():
-        line = line.strip()
-        if line.startswith("Position:"):
-            x, y = line.split()[1].split(",")
-            pos = int(x), int(y)
-        if line.startswith("Geometry:"):
-            w, h = line.split()[1].split("x")
-            size = int(w), int(h)
-    return pos, size
-
-
-def screenshot(wid, env):
-    """The window's pixels as (width, height, rows of RGB)."""
-    dump = subprocess.run(["xwd", "-id", wid, "-silent"], env=env, capture_output=True, check=True).stdout
-    header = struct.unpack(">25I", dump[:100])
-    size, width, height = header[0], header[4], header[5]
-    bpp, bpl, ncolors = header[11], header[12], header[19]
-    if bpp not in (24, 32):
-        raise SystemExit("unexpected xwd depth %d" % bpp)
-    data = dump[size + ncolors * 12:]
-    step = bpp // 8
-    little = header[7] == 0  # byte order: 0 least significant first
-    rows = []
-    for y in range(height):
-        line = data[y * bpl:y * bpl + width * step]
-        row = []
-        for x in range(width):
-            p = line[x * step:x * step + 3]
-            row.append((p[2], p[1], p[0]) if little else (p[-3], p[-2], p[-1]))
-        rows.append(row)
-    return width, height, rows
 
 
 def textbands(rows, left, right, bottom):
@@ -100,45 +53,25 @@ def bandcentres(rows, left, right, bottom):
 
 def main():
     player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
-    for tool in TOOLS:
-        if not shutil.which(tool):
-            skip(tool + " is not installed")
-    underxvfb()
-    env = dict(os.environ)
-    scratch = tempfile.TemporaryDirectory()
-    proc, out, err = startplayer(player, project, env, scratch)
-    problems = []
-
-    def typed(line):
-        proc.stdin.write(line.encode("utf-8") + b"\n")
-        proc.stdin.flush()
-
-    def answer():
-        while True:
-            line = out.get(timeout=60)
-            if line != "Hello from the example project":
-                return line
-
-    try:
-        card = findwindow(title, env)
-        if not card:
-            raise SystemExit("no window titled %r appeared" % title)
+    underxvfb(TOOLS)
+    s = Session(player, project)
+    env, typed, answer, problems = s.env, s.typed, s.answer, s.problems
+    with s:
+        card = openedwindow(title, env, last=True)
         time.sleep(1)
-        before = screenshot(card, env)
+        before = grab(card, env)
         prompt = " & return & ".join('"Line %d of the prompt"' % n for n in range(1, 11))
         typed('answer %s with "Cancel" or "OK" title "Question"' % prompt)
-        dialog = findwindow("Question", env)
-        if not dialog:
-            raise SystemExit("the answer dialog did not open")
+        dialog = openedwindow("Question", env, "the answer dialog did not open", last=True)
         time.sleep(1)
-        width, height, rows = screenshot(dialog, env)
+        width, height, rows = grab(dialog, env)
         # The prompt's lines start at the left; the buttons sit on the right at the bottom.
         bands = textbands(rows, 20, 150, height - 10)
         if bands != 10:
             problems.append("the dialog shows %d lines of its 10-line prompt" % bands)
         # The dialog over the card window and away again: the card is drawn again meanwhile.
-        (cx, cy), (cw, ch) = geometry(card, env)
-        _, (dw, dh) = geometry(dialog, env)
+        cx, cy, cw, ch = geometry(card, env)
+        _, _, dw, dh = geometry(dialog, env)
         # A place beside the card (the screen is 1024 by 768).
         away = next(((x, y) for x, y in ((cx + cw + 10, cy), (cx - dw - 10, cy), (cx, cy + ch + 10), (cx, cy - dh - 10))
                      if x >= 0 and y >= 0 and x + dw <= 1024 and y + dh <= 768), (0, 0))
@@ -146,13 +79,12 @@ def main():
         time.sleep(0.5)
         subprocess.run(["xdotool", "windowmove", "--sync", dialog, str(away[0]), str(away[1])], env=env)
         time.sleep(1)
-        after = screenshot(card, env)
+        after = grab(card, env)
         if after != before:
             problems.append("the card window was not redrawn while the dialog was up")
             if os.environ.get("TV_KEEP_SHOTS"):
-                for name, (w, h, rows) in (("before", before), ("after", after)):
-                    with open(os.path.join(os.environ["TV_KEEP_SHOTS"], name + ".ppm"), "wb") as f:
-                        f.write(b"P6 %d %d 255\n" % (w, h) + bytes(c for r in rows for px in r for c in px))
+                for name, shot in (("before", before), ("after", after)):
+                    writeppm(shot, os.path.join(os.environ["TV_KEEP_SHOTS"], name + ".ppm"))
         # A click on the default button (the rightmost, at the bottom).
         subprocess.run(["xdotool", "mousemove", "--window", dialog, str(dw - 24 - 30), str(dh - 30), "click", "1"],
                        env=env)
@@ -161,9 +93,7 @@ def main():
         if got != "OK":
             problems.append("the click on OK put %r into it" % got)
         typed('ask "Your name?" with "Anne" title "Asking"')
-        asking = findwindow("Asking", env)
-        if not asking:
-            raise SystemExit("the ask dialog did not open")
+        asking = openedwindow("Asking", env, "the ask dialog did not open", last=True)
         time.sleep(1)
         subprocess.run(["xdotool", "windowfocus", "--sync", asking], env=env)
         subprocess.run(["xdotool", "type", "--delay", "50", "Zed"], env=env)
@@ -178,9 +108,7 @@ def main():
                                  ('answer "Keys?" with "No" or "Yes" without cancel title "Keys"',
                                   ["Escape", "ctrl+period", "Return"], "Yes")):
             typed(line)
-            keysdialog = findwindow("Keys", env)
-            if not keysdialog:
-                raise SystemExit("the dialog for the keys did not open")
+            keysdialog = openedwindow("Keys", env, "the dialog for the keys did not open", last=True)
             time.sleep(0.5)
             for k in keys:
                 subprocess.run(["xdotool", "windowfocus", "--sync", keysdialog, "key", k], env=env)
@@ -193,11 +121,9 @@ def main():
         # The list dialog: the first line selected at the start, Control-click on the last adds it.
         typed('ask list "alpha" & return & "beta" & return & "gamma" title "Pick" prompt "Pick some lines" '
               'using extendDrag hilitedLines 1 with "Cancel" or "OK"')
-        pick = findwindow("Pick", env)
-        if not pick:
-            raise SystemExit("the list dialog did not open")
+        pick = openedwindow("Pick", env, "the list dialog did not open", last=True)
         time.sleep(1)
-        _, ph, rows = screenshot(pick, env)
+        _, ph, rows = grab(pick, env)
         lines = bandcentres(rows, 20, 150, ph - 60)  # the prompt, then the lines not selected
         if len(lines) < 3:
             problems.append("the list dialog shows %d lines of text" % len(lines))
@@ -212,22 +138,19 @@ def main():
                 problems.append("the list dialog answered %r" % got)
         # A caution alert's time-out presses its default button.
         typed('alert caution "Really delete?" title "Careful" with "Keep" or "Delete" time out after 1 seconds')
-        if not findwindow("Careful", env):
-            raise SystemExit("the alert did not open")
+        openedwindow("Careful", env, "the alert did not open", last=True)
         typed("put it")
         got = answer()
         if got != "Delete":
             problems.append("the alert's time-out put %r into it" % got)
         # A sheet does not wait: the next line runs while it is up, and a click on its button closes it.
         typed('alert sheet "Close the file?" title "Sheet" with "Cancel" or "Close"')
-        sheet = findwindow("Sheet", env)
-        if not sheet:
-            raise SystemExit("the sheet did not open")
+        sheet = openedwindow("Sheet", env, "the sheet did not open", last=True)
         typed('put "[" & it & "] while the sheet is up"')
         got = answer()
         if got != "[] while the sheet is up":
             problems.append("with the sheet up the next line answered %r" % got)
-        _, (sw, sh) = geometry(sheet, env)
+        _, _, sw, sh = geometry(sheet, env)
         subprocess.run(["xdotool", "mousemove", "--window", sheet, str(sw - 20 - 30), str(sh - 30), "click", "1"],
                        env=env)
         time.sleep(1)
@@ -237,11 +160,9 @@ def main():
         typed('put "Shown in the box"')
         if answer() != "Shown in the box":
             problems.append("the put did not show on the terminal")
-        box = findwindow("Message", env)
-        if not box:
-            raise SystemExit("the message box window did not open")
+        box = openedwindow("Message", env, "the message box window did not open", last=True)
         time.sleep(0.5)
-        _, bh, rows = screenshot(box, env)
+        _, bh, rows = grab(box, env)
         # The line shows the value selected (light text on the selection's colour): pixels of two
         # colours far from the window's background.
         back = rows[0][0]
@@ -254,17 +175,7 @@ def main():
         got = answer()
         if got != "42":
             problems.append("the line typed into the message box window answered %r" % got)
-    except queue.Empty:
-        problems.append("the player stopped answering")
-    finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
-    for p in problems:
-        print(p)
-    if not problems:
-        print("the answer and ask dialogs work on a display")
-    return 1 if problems else 0
+    return s.verdict("the answer and ask dialogs work on a display")
 
 
 if __name__ == "__main__":

@@ -1,19 +1,26 @@
-"""What the display tests share: skipping, running the test again under its own X server, starting the
-player on a copy of a project with its output lines read, and finding a window by its title on the X
-display."""
+"""What the display tests share: skipping and failing, running the test again under its own X server,
+starting the player on a copy of a project and talking to it through its message box (a Session),
+finding windows on the X display, pressing keys and the mouse with xdotool, and reading the pixels of
+windows (xwd)."""
+import contextlib
 import os
 import queue
+import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 
+
 SKIP = 77  # CTest's skip code for these tests
 # How long the player's first window may take to come: on a loaded machine the sanitized player starts
 # slowly (and the first run builds the font cache), within the tests' limit of two minutes.
 WINDOW_SECONDS = 90
+# What the example project's opening puts into the message box, before any answer of a test's lines.
+GREETING = "Hello from the example project"
 
 
 def skip(why):
@@ -21,11 +28,36 @@ def skip(why):
     sys.exit(SKIP)
 
 
+def fail(why):
+    """Ends the test as failed, the reason named after the test's script."""
+    raise SystemExit("%s: %s" % (os.path.splitext(os.path.basename(sys.argv[0]))[0], why))
+
+
 def reader(stream, lines):
     """Puts each line of the stream on the queue, then None at its end."""
     for raw in iter(stream.readline, b""):
         lines.put(raw.decode("utf-8", "replace").rstrip("\n"))
     lines.put(None)
+
+
+def readlines(stream):
+    """A queue that a thread of its own fills with the stream's lines (see reader)."""
+    lines = queue.Queue()
+    threading.Thread(target=reader, args=(stream, lines), daemon=True).start()
+    return lines
+
+
+def lineafter(lines, prefix, seconds=20):
+    """The first line of the queue that begins with the prefix, or None at the queue's end or when none
+    comes within the seconds."""
+    deadline = time.monotonic() + seconds
+    while True:
+        try:
+            line = lines.get(timeout=max(0.0, deadline - time.monotonic()))
+        except queue.Empty:
+            return None
+        if line is None or line.startswith(prefix):
+            return line
 
 
 def findwindow(title, env, tries=WINDOW_SECONDS * 10, last=False):
@@ -44,12 +76,54 @@ def findwindow(title, env, tries=WINDOW_SECONDS * 10, last=False):
         time.sleep(0.1)
 
 
-def underxvfb():
+def openedwindow(title, env, what=None, **look):
+    """The id of the window of that title (see findwindow for `look`); when none appears the test fails
+    with `what`, or by the title."""
+    wid = findwindow(title, env, **look)
+    if not wid:
+        fail(what or "no window titled %r appeared" % title)
+    return wid
+
+
+def listedwindow(title, env):
+    """The id, width and height of the first window of that title in the X server's tree, or None: it
+    is listed there as soon as it is made, before it is shown."""
+    out = subprocess.run(["xwininfo", "-root", "-tree"], env=env, capture_output=True, text=True).stdout
+    for line in out.splitlines():
+        m = re.match(r'\s*(0x[0-9a-f]+) "([^"]*)": \(.*\)\s+(\d+)x(\d+)', line)
+        if m and m.group(2) == title:
+            return m.group(1), int(m.group(3)), int(m.group(4))
+    return None
+
+
+def shownwindows(pid, env):
+    """The ids of the shown windows of the process."""
+    return set(subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], env=env,
+                              capture_output=True, text=True).stdout.split())
+
+
+def newwindow(pid, env, before=frozenset()):
+    """A shown window of the process that is not one of `before` (the newest by id), None when none
+    comes within WINDOW_SECONDS."""
+    def found():
+        fresh = sorted(shownwindows(pid, env) - before)
+        return fresh[-1] if fresh else None
+    return waitfor(found, WINDOW_SECONDS)
+
+
+def underxvfb(tools=(), required=False):
     """Runs this test again under xvfb-run and exits with its code, unless it runs there already; a
-    server that does not start skips the test. Inside, marks that it started."""
+    server that does not start skips the test. Inside, marks that it started. A tool of `tools` that is
+    not installed skips the test first, or fails it when the tools are `required` (scripts/packages.txt
+    lists them)."""
     if "TV_IN_XVFB" in os.environ:
         open(os.environ["TV_IN_XVFB"], "w").close()
         return
+    for tool in tools:
+        if not shutil.which(tool):
+            if required:
+                fail(tool + " is not installed (scripts/packages.txt lists it; scripts/setup installs it)")
+            skip(tool + " is not installed")
     scratch = tempfile.TemporaryDirectory()
     started = os.path.join(scratch.name, "started")
     env = dict(os.environ, TV_IN_XVFB=started)
@@ -60,17 +134,75 @@ def underxvfb():
     sys.exit(code)
 
 
+def windowmanager(env):
+    """Openbox started on the display, once it has taken the screen; skips the test when it ends
+    instead. The caller stops it."""
+    manager = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1)  # the manager takes the screen before the first window comes
+    if manager.poll() is not None:
+        skip("openbox did not start")
+    return manager
+
+
+def built(builder, folder, name, scratch):
+    """The project built from the folder into the scratch folder under the name (with the file of its
+    resources beside it)."""
+    project = os.path.join(scratch.name, name)
+    subprocess.run([builder, folder, project], check=True, stdout=subprocess.DEVNULL)
+    return project
+
+
+def launch(player, project, env, scratch):
+    """The player started on the project, in the scratch folder, with queues of its output and error
+    lines."""
+    proc = subprocess.Popen([player, project], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, cwd=scratch.name)
+    return proc, readlines(proc.stdout), readlines(proc.stderr)
+
+
 def startplayer(player, project, env, scratch):
     """The player started on a copy of the project in the scratch folder (the player saves what
     changes), with queues of its output and error lines."""
     copy = os.path.join(scratch.name, os.path.basename(project))
     shutil.copyfile(project, copy)
-    proc = subprocess.Popen([player, copy], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, cwd=scratch.name)
-    out, err = queue.Queue(), queue.Queue()
-    for stream, lines in ((proc.stdout, out), (proc.stderr, err)):
-        threading.Thread(target=reader, args=(stream, lines), daemon=True).start()
-    return proc, out, err
+    return launch(player, copy, env, scratch)
+
+
+def stop(proc):
+    """Ends the process if it still runs: asked first, killed when it does not end within ten seconds."""
+    if proc.poll() is None:
+        proc.terminate()
+        try:
+            proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+    proc.wait()
+
+
+@contextlib.contextmanager
+def shown(player, project, title, env, seconds=60, drawn=True):
+    """The player started on a copy of the project with its standard input closed (no message box), and
+    the id of its window titled `title` once listed (within `seconds`) and, when `drawn`, once it can be
+    dumped and has had half a second to draw; yields (player, window). The player is ended at the end
+    of the block."""
+    with tempfile.TemporaryDirectory() as scratch:
+        copy = os.path.join(scratch, "shown")
+        shutil.copyfile(project, copy)
+        proc = subprocess.Popen([player, copy], env=env, stdin=subprocess.DEVNULL)
+        try:
+            wid = expect("no window titled %r appeared" % title, lambda: listedwindow(title, env), seconds)[0]
+            if drawn:
+                expect("the window could not be dumped", lambda: screenshot(wid, env))
+                time.sleep(0.5)
+            yield proc, wid
+        finally:
+            stop(proc)
+
+
+def running(proc):
+    """Fails the test when the player has ended."""
+    if proc.poll() is not None:
+        fail("the player ended with %d" % proc.returncode)
 
 
 def waitfor(test, seconds):
@@ -85,6 +217,15 @@ def waitfor(test, seconds):
         if time.monotonic() >= deadline:
             return None
         time.sleep(0.1)
+
+
+def expect(what, test, seconds=30):
+    """The first true answer of `test` within `seconds` (see waitfor); when none comes the test fails
+    with `what`."""
+    value = waitfor(test, seconds)
+    if not value:
+        fail(what)
+    return value
 
 
 def settled(shoot, test=lambda shot: True, seconds=30):
@@ -107,6 +248,15 @@ def settled(shoot, test=lambda shot: True, seconds=30):
     return waitfor(steady, seconds)
 
 
+def steadyshot(wid, env, what, seconds=30):
+    """The window's picture once it has finished drawing (see settled); the test fails naming `what`
+    when it does not settle."""
+    shot = settled(lambda: screenshot(wid, env), seconds=seconds)
+    if not shot:
+        fail("the window did not settle after " + what)
+    return shot
+
+
 def focus(wid, env, seconds=30):
     """Gives the window the keyboard focus and waits until the X server answers that it has it, so that
     keys typed next go to it and no focus change comes between them. True when it has it."""
@@ -115,3 +265,216 @@ def focus(wid, env, seconds=30):
         now = subprocess.run(["xdotool", "getwindowfocus"], env=env, capture_output=True, text=True).stdout
         return now.strip() == str(int(wid, 0))
     return bool(waitfor(has, seconds))
+
+
+def xdo(env, *args, check=True):
+    """Runs xdotool with the arguments (numbers as they are written); with `check`, a failure fails the
+    test."""
+    return subprocess.run(["xdotool"] + [str(a) for a in args], env=env, check=check)
+
+
+def drag(env, wid, start, finish, steps=5, hold=0.1):
+    """Presses the mouse at `start` in the window, moves it to `finish` in `steps` even steps (a
+    twentieth of a second apart) and lets go; the press is held `hold` seconds before the first step."""
+    xdo(env, "mousemove", "--window", wid, *start)
+    time.sleep(0.2)
+    xdo(env, "mousedown", 1)
+    time.sleep(hold)
+    for step in range(1, steps + 1):
+        xdo(env, "mousemove", "--window", wid, start[0] + (finish[0] - start[0]) * step // steps,
+            start[1] + (finish[1] - start[1]) * step // steps)
+        time.sleep(0.05)
+    xdo(env, "mouseup", 1)
+
+
+def geometry(wid, env):
+    """The window's left, top, width and height on the screen."""
+    run = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], env=env, capture_output=True,
+                         text=True)
+    values = dict(line.split("=", 1) for line in run.stdout.split() if "=" in line)
+    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+
+def xwdheader(dump):
+    """The fields of an xwd dump's header that find its pixels: (header size, width, height, bits a
+    pixel, bytes a line, colour count, least significant byte first)."""
+    header = struct.unpack(">25I", dump[:100])
+    return header[0], header[4], header[5], header[11], header[12], header[19], header[7] == 0
+
+
+def pixels(dump):
+    """The pixels of an xwd dump (ZPixmap, 24 or 32 bits a pixel) as (width, height, rows of RGB)."""
+    size, width, height, bpp, bpl, ncolors, little = xwdheader(dump)
+    data = dump[size + ncolors * 12:]
+    rows = []
+    if bpp == 32:
+        fmt = ("<" if little else ">") + "%dI" % width
+        for y in range(height):
+            row = struct.unpack(fmt, data[y * bpl:y * bpl + width * 4])
+            rows.append([((v >> 16) & 255, (v >> 8) & 255, v & 255) for v in row])
+    elif bpp == 24:
+        for y in range(height):
+            line = data[y * bpl:y * bpl + width * 3]
+            pix = [line[x * 3:x * 3 + 3] for x in range(width)]
+            rows.append([(p[2], p[1], p[0]) if little else (p[0], p[1], p[2]) for p in pix])
+    else:
+        fail("unexpected xwd depth %d" % bpp)
+    return width, height, rows
+
+
+def screenshot(wid, env):
+    """The window's pixels as (width, height, rows of RGB), or None while it cannot be dumped yet
+    (listed but not yet mapped)."""
+    run = subprocess.run(["xwd", "-id", wid, "-silent"], env=env, capture_output=True)
+    if run.returncode != 0:
+        return None
+    return pixels(run.stdout)
+
+
+def grab(wid, env):
+    """The window's pixels (see screenshot); the test fails when it cannot be dumped."""
+    shot = screenshot(wid, env)
+    if shot is None:
+        fail("the window %s could not be dumped" % wid)
+    return shot
+
+
+def rootcolours(env, left, top, width, height):
+    """The set of pixel values in the screen's rectangle (an xwd dump of the root window), or None."""
+    run = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True)
+    if run.returncode != 0:
+        return None
+    dump = run.stdout
+    size, _, _, bpp, bpl, ncolors, _ = xwdheader(dump)
+    step = bpp // 8
+    data = dump[size + ncolors * 12:]
+    return {data[y * bpl + x * step:y * bpl + x * step + 3] for y in range(top, top + height)
+            for x in range(left, left + width)}
+
+
+def region(shot, box):
+    """The rows of a picture's pixels inside the box (left, top, right, bottom)."""
+    left, top, right, bottom = box
+    return [row[left:right] for row in shot[2][top:bottom]]
+
+
+def dark(shot, box):
+    """How many pixels inside the box are dark (drawn ink on a light card)."""
+    return sum(1 for row in region(shot, box) for p in row if sum(p) < 200)
+
+
+def writeppm(shot, path):
+    """Writes the picture (width, height, rows of RGB) as a PPM file for a person to look at."""
+    width, height, rows = shot
+    with open(path, "wb") as f:
+        f.write(b"P6\n%d %d\n255\n" % (width, height))
+        f.write(bytes(c for row in rows for p in row for c in p))
+
+
+class Session:
+    """The player started on a copy of a project (see startplayer) or on one built for it, its message
+    box on standard input, and the problems the test finds. Used `with`, a player that stops answering is one more problem, and
+    the player is ended at the end of the block."""
+
+    def __init__(self, player, project, env=None, scratch=None, builder=None, name=None):
+        """With `builder`, `project` is the folder the project is built from, under the `name`, into
+        the scratch folder."""
+        self.env = dict(os.environ) if env is None else env
+        self.scratch = scratch or tempfile.TemporaryDirectory()
+        if builder:
+            start = launch(player, built(builder, project, name, self.scratch), self.env, self.scratch)
+        else:
+            start = startplayer(player, project, self.env, self.scratch)
+        self.proc, self.out, self.err = start
+        self.problems = []
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, kind, value, trace):
+        stop(self.proc)
+        if kind is queue.Empty:
+            self.problems.append("the player stopped answering")
+            return True
+        return False
+
+    def typed(self, line):
+        """Types the line into the message box."""
+        self.proc.stdin.write(line.encode("utf-8") + b"\n")
+        self.proc.stdin.flush()
+
+    def answer(self, within=60):
+        """The next line the player puts out, passing over the example project's greeting; None at the
+        end of its output. queue.Empty when none comes within the seconds."""
+        deadline = time.monotonic() + within
+        while True:
+            line = self.out.get(timeout=max(0.0, deadline - time.monotonic()))
+            if line != GREETING:
+                return line
+
+    def reply(self, line, within=60):
+        """Types the line and answers the next line put out; the test fails when none comes."""
+        self.typed(line)
+        try:
+            return self.answer(within)
+        except queue.Empty:
+            fail("no answer to %r (standard error: %r)" % (line, list(self.err.queue)))
+
+    def asked(self, expression, wanted, within=20):
+        """Asks for the value until it is the wanted one (what the window takes, the main loop handles
+        later); a problem when it is not within the seconds."""
+        end, got = time.monotonic() + within, None
+        while time.monotonic() < end:
+            self.typed("put " + expression)
+            got = self.out.get(timeout=30)
+            if got == wanted:
+                return True
+            time.sleep(0.3)
+        self.problems.append("%s is %r, not %r" % (expression, got, wanted))
+        return False
+
+    def check(self, expression, wanted, within=20):
+        """Asks for the value once; a problem when it is not the wanted one. The value, None when none
+        came."""
+        self.typed("put " + expression)
+        try:
+            got = self.out.get(timeout=within)
+        except queue.Empty:
+            got = None
+        if got != wanted:
+            self.problems.append("%s: %r, not %r" % (expression, got, wanted))
+        return got
+
+    def keys(self, wid, *names):
+        """Presses the keys in the window once it has the focus."""
+        focus(wid, self.env)
+        self.xdo("key", "--delay", "60", *names)
+
+    def xdo(self, *args, check=True):
+        return xdo(self.env, *args, check=check)
+
+    def errors(self):
+        """The lines the player has put on standard error since last asked."""
+        lines = []
+        while True:
+            try:
+                line = self.err.get_nowait()
+            except queue.Empty:
+                return lines
+            if line is not None:
+                lines.append(line)
+
+    def verdict(self, passed=None, clean=False):
+        """Prints the problems and what came on standard error, or `passed` when there are none; with
+        `clean`, a line on standard error is a problem too. The test's exit code."""
+        errors = self.errors()
+        if clean:
+            self.problems += ["stderr: " + e for e in errors]
+            errors = []
+        for p in self.problems:
+            print(p)
+        for e in errors:
+            print("stderr: " + e)
+        if passed and not self.problems:
+            print(passed)
+        return 1 if self.problems else 0

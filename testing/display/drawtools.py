@@ -9,14 +9,12 @@ SHOT, when given, receives the window after the drag. The tools are those of
 windowshot.py (scripts/packages.txt); exits 77 (skipped) only when the X server does not start.
 """
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import windowshot  # noqa: E402
+from displaykit import (dark, drag, expect, fail, region, running, screenshot, shown,  # noqa: E402
+                        underxvfb, writeppm)
+from windowshot import TOOLS  # noqa: E402
 
 FROM, TO = (30, 20), (130, 80)  # window coordinates of the drag
 FIELD = (21, 151, 299, 189)
@@ -24,81 +22,28 @@ TOP_EDGE = (40, 19, 120, 22)  # a strip across the new rectangle's top side
 INSIDE = (40, 30, 120, 70)
 
 
-def fail(why):
-    raise SystemExit("drawtools: " + why)
-
-
-def xdo(env, *args):
-    subprocess.run(["xdotool"] + [str(a) for a in args], env=env, check=True)
-
-
-def region(shot, box):
-    left, top, right, bottom = box
-    return [row[left:right] for row in shot[2][top:bottom]]
-
-
-def dark(shot, box):
-    return sum(1 for row in region(shot, box) for p in row if sum(p) < 200)
-
-
-def waitfor(what, test, seconds=5):
-    for _ in range(int(seconds * 10)):
-        value = test()
-        if value:
-            return value
-        time.sleep(0.1)
-    fail(what)
-
-
-def writeppm(shot, path):
-    width, height, rows = shot
-    with open(path, "wb") as f:
-        f.write(b"P6\n%d %d\n255\n" % (width, height))
-        f.write(bytes(c for row in rows for p in row for c in p))
-
-
-def inner():
-    open(os.environ["TV_IN_XVFB"], "w").close()
+def main():
+    underxvfb(TOOLS, required=True)
     player, project, title = sys.argv[1], sys.argv[2], sys.argv[3]
     keep = sys.argv[4] if len(sys.argv) > 4 else None
     env = dict(os.environ)
-    with tempfile.TemporaryDirectory() as scratch:
-        copy = os.path.join(scratch, "shown")
-        shutil.copyfile(project, copy)
-        proc = subprocess.Popen([player, copy], env=env, stdin=subprocess.DEVNULL)
-        try:
-            found = waitfor("no window titled %r appeared" % title, lambda: windowshot.findwindow(title, env), 60)
-            wid = found[0]
-            waitfor("the window could not be dumped", lambda: windowshot.screenshot(wid, env))
-            time.sleep(0.5)
-            plain = windowshot.screenshot(wid, env)
-            field = region(plain, FIELD)
-            if dark(plain, TOP_EDGE):
-                fail("the card is not empty where the rectangle goes")
-            xdo(env, "mousemove", "--window", wid, *FROM)
-            time.sleep(0.2)
-            xdo(env, "mousedown", 1)
-            for step in range(1, 6):
-                x = FROM[0] + (TO[0] - FROM[0]) * step // 5
-                y = FROM[1] + (TO[1] - FROM[1]) * step // 5
-                xdo(env, "mousemove", "--window", wid, x, y)
-                time.sleep(0.05)
-            xdo(env, "mouseup", 1)
-            waitfor("the newGraphic handler wrote nothing", lambda: (s := windowshot.screenshot(wid, env))
-                    and region(s, FIELD) != field, 10)
-            drawn = waitfor("no frame shows where the rectangle was dragged",
-                            lambda: (s := windowshot.screenshot(wid, env)) and dark(s, TOP_EDGE) > 60 and s)
-            if keep:
-                writeppm(drawn, keep)
-            if proc.poll() is not None:
-                fail("the player ended with %d" % proc.returncode)
-            print("rectangle drawn: %d dark pixels along its top, %d inside"
-                  % (dark(drawn, TOP_EDGE), dark(drawn, INSIDE)))
-        finally:
-            proc.terminate()
-            proc.wait(timeout=10)
+    with shown(player, project, title, env) as (proc, wid):
+        plain = screenshot(wid, env)
+        field = region(plain, FIELD)
+        if dark(plain, TOP_EDGE):
+            fail("the card is not empty where the rectangle goes")
+        drag(env, wid, FROM, TO, hold=0)
+        expect("the newGraphic handler wrote nothing", lambda: (s := screenshot(wid, env))
+               and region(s, FIELD) != field, 10)
+        drawn = expect("no frame shows where the rectangle was dragged",
+                       lambda: (s := screenshot(wid, env)) and dark(s, TOP_EDGE) > 60 and s)
+        if keep:
+            writeppm(drawn, keep)
+        running(proc)
+        print("rectangle drawn: %d dark pixels along its top, %d inside"
+              % (dark(drawn, TOP_EDGE), dark(drawn, INSIDE)))
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(inner() if "TV_IN_XVFB" in os.environ else windowshot.outer())
+    sys.exit(main())

@@ -12,92 +12,26 @@ pointer tool the card hears it and the dropped file becomes a new field holding 
 Exits 77 (skipped) with a message when xvfb-run or xdotool is missing or the X server does not start.
 """
 import os
-import queue
-import shutil
-import struct
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
-from displaykit import findwindow, reader, skip, underxvfb  # noqa: E402
-
-
-def xdo(env, *args):
-    subprocess.run(["xdotool"] + [str(a) for a in args], env=env, check=True)
-
-
-def geometry(wid, env):
-    """The window's left, top, width and height on the screen."""
-    run = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], env=env, capture_output=True,
-                         text=True, check=True)
-    values = dict(line.split("=", 1) for line in run.stdout.split() if "=" in line)
-    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
-
-
-def colours(env, left, top, width, height):
-    """The set of pixel values in the screen's rectangle (an xwd dump of the root window), or None."""
-    run = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True)
-    if run.returncode != 0:
-        return None
-    dump = run.stdout
-    header = struct.unpack(">25I", dump[:100])
-    size, pixelbits, bpl, ncolors = header[0], header[11], header[12], header[19]
-    step = pixelbits // 8
-    data = dump[size + ncolors * 12:]
-    return {data[y * bpl + x * step:y * bpl + x * step + 3] for y in range(top, top + height)
-            for x in range(left, left + width)}
-
-
-def waitfor(lines, prefix, seconds=20):
-    """The first line of the queue that begins with the prefix, or None."""
-    end = time.time() + seconds
-    while time.time() < end:
-        try:
-            line = lines.get(timeout=1)
-        except queue.Empty:
-            continue
-        if line is None:
-            return None
-        if line.startswith(prefix):
-            return line
-    return None
+from displaykit import (Session, findwindow, geometry, lineafter, openedwindow, readlines,  # noqa: E402
+                        rootcolours, stop, underxvfb, xdo)
 
 
 def main():
     player, builder, folder, source = (os.path.abspath(a) for a in sys.argv[1:5])
-    for tool in ("xvfb-run", "xdotool", "xwd"):
-        if not shutil.which(tool):
-            skip(tool + " is not installed")
-    underxvfb()
+    underxvfb(("xvfb-run", "xdotool", "xwd"))
     env = dict(os.environ)
     scratch = tempfile.TemporaryDirectory()
-    project = os.path.join(scratch.name, "filedrops.vdz")
-    subprocess.run([builder, folder, project], check=True)
     dropped = os.path.join(scratch.name, "notes.txt")
     with open(dropped, "w") as f:
         f.write("words from a file")
-    proc = subprocess.Popen([player, project], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, cwd=scratch.name)
-    out, err = queue.Queue(), queue.Queue()
-    for stream, lines in ((proc.stdout, out), (proc.stderr, err)):
-        threading.Thread(target=reader, args=(stream, lines), daemon=True).start()
-    problems = []
+    s = Session(player, folder, env, scratch, builder=builder, name="filedrops.vdz")
+    typed, asked, problems = s.typed, s.check, s.problems
     others = []
-
-    def typed(line):
-        proc.stdin.write(line.encode("utf-8") + b"\n")
-        proc.stdin.flush()
-
-    def asked(expression, wanted):
-        typed("put " + expression)
-        try:
-            got = out.get(timeout=20)
-        except queue.Empty:
-            got = None
-        if got != wanted:
-            problems.append("%s: %r, not %r" % (expression, got, wanted))
 
     def dragfile(main_window, ringed=False):
         """Starts the source program, drags its file onto the middle of the card window and lets go;
@@ -107,10 +41,9 @@ def main():
         other = subprocess.Popen([source, dropped, "600", "100"], env=env, stdout=subprocess.PIPE,
                                  stderr=subprocess.PIPE)
         others.append(other)
-        said = queue.Queue()
-        threading.Thread(target=reader, args=(other.stdout, said), daemon=True).start()
+        said = readlines(other.stdout)
         source_window = findwindow("Drag Source", env, last=True)
-        if not source_window or waitfor(said, "ready") is None:
+        if not source_window or lineafter(said, "ready") is None:
             problems.append("the source window did not appear")
             return False
         left, top, width, height = geometry(source_window, env)
@@ -127,21 +60,18 @@ def main():
         time.sleep(0.5)
         if ringed:
             # The field's left edge lies 20 pixels into the card; the ring fills the 3 pixels inside it.
-            seen = colours(env, mleft + 21, mtop + 140, 3, 20)
+            seen = rootcolours(env, mleft + 21, mtop + 140, 3, 20)
             if seen is not None and b"\xff\xff\xff" in seen:
                 problems.append("no drop ring on the screen along the field's edge")
         xdo(env, "mouseup", 1)
-        if waitfor(said, "ended") is None:
+        if lineafter(said, "ended") is None:
             problems.append("the source program did not end its drag")
             return False
         other.wait(timeout=20)
         return True
 
     try:
-        main_window = findwindow("Main", env)
-        if not main_window:
-            problems.append("the card window did not appear")
-            raise SystemExit
+        main_window = openedwindow("Main", env, "the card window did not appear")
         typed("set the allowDragAndDrop to true")
         typed("put empty into log")
         typed('set the allowDrop of card field "Target" to true')
@@ -158,21 +88,10 @@ def main():
             asked("the number of card fields", "2")
             asked("card field 2", "words from a file")
     finally:
-        for p in [proc] + others:
-            if p.poll() is None:
-                p.kill()
-                p.wait()
-        while True:
-            try:
-                line = err.get_nowait()
-            except queue.Empty:
-                break
-            if line:
-                problems.append("stderr: " + line)
-    for p in problems:
-        print(p)
-    sys.exit(1 if problems else 0)
+        for p in [s.proc] + others:
+            stop(p)
+    return s.verdict(clean=True)
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

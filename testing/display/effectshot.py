@@ -11,40 +11,24 @@ The tools it needs (xvfb-run, xauth, xwd, xwininfo) are in scripts/packages.txt;
 failure. Exits 77 (skipped) only when the X server does not start.
 """
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from windowshot import SKIP, fail, findwindow, screenshot  # noqa: E402
+from displaykit import expect, fail, listedwindow, running, screenshot, underxvfb, writeppm  # noqa: E402
 
 TOOLS = ("xvfb-run", "xauth", "xwd", "xwininfo")
 TITLE = "Effects"
-
-
-def outer():
-    for tool in TOOLS:
-        if not shutil.which(tool):
-            fail(tool + " is not installed (scripts/packages.txt lists it; scripts/setup installs it)")
-    with tempfile.TemporaryDirectory() as scratch:
-        started = os.path.join(scratch, "started")
-        env = dict(os.environ, TV_IN_XVFB=started)
-        cmd = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", sys.executable] + sys.argv
-        code = subprocess.run(cmd, env=env).returncode
-        if code != 0 and not os.path.exists(started):
-            print("skipped: the X server (Xvfb) did not start")
-            return SKIP
-        return code
 
 
 def column(rows, x):
     return [row[x] for row in rows]
 
 
-def inner():
-    open(os.environ["TV_IN_XVFB"], "w").close()
+def main():
+    underxvfb(TOOLS, required=True)
     player, builder, folder = sys.argv[1], sys.argv[2], sys.argv[3]
     env = dict(os.environ)
     with tempfile.TemporaryDirectory() as scratch:
@@ -52,23 +36,8 @@ def inner():
         subprocess.run([builder, folder, project], check=True, stdout=subprocess.DEVNULL)
         proc = subprocess.Popen([player, project], env=env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
         try:
-            found = None
-            for _ in range(300):
-                found = findwindow(TITLE, env)
-                if found:
-                    break
-                time.sleep(0.1)
-            if not found:
-                fail("no window titled %r appeared" % TITLE)
-            wid = found[0]
-            before = None
-            for _ in range(50):
-                before = screenshot(wid, env)
-                if before:
-                    break
-                time.sleep(0.1)
-            if not before:
-                fail("the window could not be dumped")
+            wid = expect("no window titled %r appeared" % TITLE, lambda: listedwindow(TITLE, env))[0]
+            before = expect("the window could not be dumped", lambda: screenshot(wid, env), 5)
             width, height, old = before
             proc.stdin.write(b"set the transtep to 1\nset the trandelay to 30\nslowflip\n")
             proc.stdin.flush()
@@ -92,11 +61,9 @@ def inner():
                 fail("part way the left edge is not the old card's")
             if column(mid, width - 3) != column(new, width - 3):
                 fail("part way the right edge is not the new card's")
-            if proc.poll() is not None:
-                fail("the player ended with %d" % proc.returncode)
+            running(proc)
             if os.environ.get("TV_EFFECTSHOT_PPM"):
-                with open(os.environ["TV_EFFECTSHOT_PPM"], "wb") as f:
-                    f.write(b"P6\n%d %d\n255\n" % (width, height) + bytes(c for row in mid for p in row for c in p))
+                writeppm((width, height, mid), os.environ["TV_EFFECTSHOT_PPM"])
             print("window %s %dx%d went from the first card to the second through a wipe to the left"
                   % (wid, width, height))
         finally:
@@ -107,4 +74,4 @@ def inner():
 
 
 if __name__ == "__main__":
-    sys.exit(inner() if "TV_IN_XVFB" in os.environ else outer())
+    sys.exit(main())

@@ -16,19 +16,10 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from dialogs import TOOLS, screenshot, skip  # noqa: E402
-from displaykit import WINDOW_SECONDS, focus, underxvfb, waitfor  # noqa: E402
+from displaykit import focus, newwindow, screenshot, underxvfb, waitfor  # noqa: E402
+from dialogs import TOOLS  # noqa: E402
 
 GTK_MODULE = "tolvanegtk.so"
-
-
-def alertwindow(pid, env):
-    """The id of the shown window of the process, None when none comes."""
-    def shown():
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], env=env,
-                               capture_output=True, text=True).stdout.split()
-        return found[-1] if found else None
-    return waitfor(shown, WINDOW_SECONDS)
 
 
 def run(player, key, env):
@@ -43,15 +34,15 @@ def run(player, key, env):
         runenv = dict(env, XDG_STATE_HOME=state)
         proc = subprocess.Popen([copy], env=runenv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE, cwd=tmp)
-        wid = alertwindow(proc.pid, env)
+        wid = newwindow(proc.pid, env)
         if not wid:
             proc.kill()
             _, err = proc.communicate()
             return ["no alert window came; standard error was:\n" + err.decode("utf-8", "replace")], None, "", []
         # The alert shows its text: dark pixels on its light background.
         def drawn():
-            _, _, rows = screenshot(wid, env)
-            return sum(1 for row in rows for p in row if sum(p) < 200) > 100
+            shot = screenshot(wid, env)
+            return shot and sum(1 for row in shot[2] for p in row if sum(p) < 200) > 100
         if not waitfor(drawn, 30):
             problems.append("the alert shows no text")
         if not focus(wid, env):
@@ -70,10 +61,7 @@ def run(player, key, env):
 
 def main():
     player = os.path.abspath(sys.argv[1])
-    for tool in TOOLS:
-        if not shutil.which(tool):
-            skip(tool + " is not installed")
-    underxvfb()
+    underxvfb(TOOLS)
     env = dict(os.environ)
     problems = []
     for key, logged in (("Return", True), ("Escape", False)):

@@ -11,16 +11,11 @@ SHOT, when given, is where the window's dump after the thumb drag is written (an
 to look at. Exits 77 (skipped) when xvfb-run, xdotool or xwd is missing or the X server does not start.
 """
 import os
-import queue
-import shutil
 import subprocess
 import sys
-import tempfile
-import threading
 import time
 
-import windowshot  # noqa: E402
-from displaykit import SKIP, findwindow, reader, skip, underxvfb, startplayer  # noqa: E402
+from displaykit import Session, openedwindow, pixels, underxvfb  # noqa: E402
 
 LONG = (20, 20, 140, 220)  # the scrolling field's rectangle in the window: top, left, bottom, right
 BAR_LEFT = LONG[3] - 15  # its bar lies inside its right edge, 15 pixels wide
@@ -34,28 +29,20 @@ def dump(wid, env):
 def main():
     player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
     shot = sys.argv[4] if len(sys.argv) > 4 else None
-    for tool in ("xvfb-run", "xdotool", "xwd"):
-        if not shutil.which(tool):
-            skip(tool + " is not installed")
-    underxvfb()
-    env = dict(os.environ)
-    scratch = tempfile.TemporaryDirectory()
-    proc, out, err = startplayer(player, project, env, scratch)
-    problems = []
+    underxvfb(("xvfb-run", "xdotool", "xwd"))
+    s = Session(player, project)
+    env, proc, problems = s.env, s.proc, s.problems
 
     def typed(line):
-        proc.stdin.write(line.encode("utf-8") + b"\n")
-        proc.stdin.flush()
-        return out.get(timeout=30)
+        s.typed(line)
+        return s.answer(30)
 
     def click(x, y):
         subprocess.run(["xdotool", "mousemove", "--window", wid, str(x), str(y), "click", "1"], env=env, check=True)
         time.sleep(0.3)
 
-    try:
-        wid = findwindow(title, env)
-        if not wid:
-            raise SystemExit("no window titled %r appeared" % title)
+    with s:
+        wid = openedwindow(title, env)
         if typed("put 1 + 1") != "2":
             problems.append("the message box did not answer")
         before = dump(wid, env)
@@ -91,21 +78,13 @@ def main():
         click(60, 60)
         shown = dump(wid, env)
         if shown:
-            _, _, rows = windowshot.pixels(shown)
+            _, _, rows = pixels(shown)
             strip = [p for row in rows[LONG[0] + 1:LONG[2] - 1] for p in row[BAR_LEFT + 1:LONG[3] - 1]]
             if sum(1 for p in strip if sum(p) < 3 * 160) < 20:
                 problems.append("the open field's bar is not drawn")
         if proc.poll() is not None:
             problems.append("the player ended with %d" % proc.returncode)
-    except queue.Empty:
-        problems.append("the player stopped answering")
-    finally:
-        proc.terminate()
-        proc.wait(timeout=10)
-    if problems:
-        raise SystemExit("fieldclicks: " + "; ".join(problems))
-    print("the bar's arrows and thumb scrolled the field; a locked word's click was recorded")
-    return 0
+    return s.verdict("the bar's arrows and thumb scrolled the field; a locked word's click was recorded")
 
 
 if __name__ == "__main__":

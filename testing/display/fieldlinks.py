@@ -12,15 +12,11 @@ SHOT, when given, is where the screenshot after the clicks is written (an xwd du
 Exits 77 (skipped) with a message when xvfb-run, xdotool or xwd is missing or the X server does not start.
 """
 import os
-import queue
-import shutil
 import subprocess
 import sys
-import tempfile
-import threading
 import time
 
-from displaykit import findwindow, reader, skip, underxvfb  # noqa: E402
+from displaykit import Session, geometry, openedwindow, underxvfb  # noqa: E402
 
 ADDRESS = "http://example/?a=1&b=2, c"
 EXPECTED = "clicked 1/100/HLnk/" + ADDRESS + "/the docs"
@@ -29,35 +25,15 @@ EXPECTED = "clicked 1/100/HLnk/" + ADDRESS + "/the docs"
 def main():
     player, build, folder = (os.path.abspath(a) for a in sys.argv[1:4])
     shot = sys.argv[4] if len(sys.argv) > 4 else None
-    for tool in ("xvfb-run", "xdotool", "xwd"):
-        if not shutil.which(tool):
-            skip(tool + " is not installed")
-    underxvfb()
-    env = dict(os.environ)
-    scratch = tempfile.TemporaryDirectory()
-    project = os.path.join(scratch.name, "Links")
-    subprocess.run([build, folder, project], check=True, stdout=subprocess.DEVNULL)
-    proc = subprocess.Popen([player, project], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, cwd=scratch.name)
-    out, err = queue.Queue(), queue.Queue()
-    for stream, lines in ((proc.stdout, out), (proc.stderr, err)):
-        threading.Thread(target=reader, args=(stream, lines), daemon=True).start()
-    problems = []
-
-    def typed(line):
-        proc.stdin.write(line.encode("utf-8") + b"\n")
-        proc.stdin.flush()
+    underxvfb(("xvfb-run", "xdotool", "xwd"))
+    s = Session(player, folder, builder=build, name="Links")
+    env, typed, problems = s.env, s.typed, s.problems
 
     def answer():
-        try:
-            return out.get(timeout=30)
-        except queue.Empty:
-            return None
+        return s.answer(30)
 
-    try:
-        wid = findwindow("Links", env)
-        if not wid:
-            raise SystemExit("no window titled Links appeared")
+    with s:
+        wid = openedwindow("Links", env, "no window titled Links appeared")
         typed("put 1 + 1")  # the message box answers once the window is up and drawn
         if answer() != "2":
             problems.append("the message box did not answer")
@@ -68,9 +44,7 @@ def main():
         got = answer()
         if got != "1":
             problems.append("the field holds %r objects, not the one link" % got)
-        geometry = subprocess.run(["xdotool", "getwindowgeometry", wid], env=env, capture_output=True,
-                                  text=True).stdout
-        left, top = (int(v) for v in geometry.split("Position: ")[1].split(" ")[0].split(","))
+        left, top, _, _ = geometry(wid, env)
         # The link is the field's first text, at its left margin on the first line.
         x, y = left + 10 + 14, top + 10 + 10
         for _ in range(2):
@@ -82,22 +56,7 @@ def main():
             problems.append("the field's handler heard %r, not %r" % (got, EXPECTED))
         if shot:
             subprocess.run(["xwd", "-id", wid, "-silent", "-out", shot], env=env)
-    finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
-    errors = []
-    while not err.empty():
-        line = err.get()
-        if line:
-            errors.append(line)
-    for p in problems:
-        print(p)
-    for e in errors:
-        print("stderr: " + e)
-    if not problems:
-        print("a click on a link sends its address and text to the field's script")
-    return 1 if problems or errors else 0
+    return s.verdict("a click on a link sends its address and text to the field's script", clean=True)
 
 
 if __name__ == "__main__":

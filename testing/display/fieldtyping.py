@@ -13,17 +13,12 @@ where the screenshot after the typing is written (an xwd dump) for a person to l
 Exits 77 (skipped) with a message when xvfb-run, xdotool or xwd is missing or the X server does not start.
 """
 import os
-import queue
-import shutil
 import struct
 import subprocess
 import sys
-import tempfile
-import threading
 import time
 
-from displaykit import SKIP, findwindow, reader, skip, underxvfb, startplayer  # noqa: E402
-
+from displaykit import Session, openedwindow, underxvfb  # noqa: E402
 
 
 def region(wid, env, rect):
@@ -44,32 +39,9 @@ def main():
     player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
     rect = tuple(int(v) for v in sys.argv[4].split(","))
     shot = sys.argv[5] if len(sys.argv) > 5 else None
-    for tool in ("xvfb-run", "xdotool", "xwd"):
-        if not shutil.which(tool):
-            skip(tool + " is not installed")
-    underxvfb()
-    env = dict(os.environ)
-    # A copy of its own: the player saves what changes.
-    scratch = tempfile.TemporaryDirectory()
-    proc, out, err = startplayer(player, project, env, scratch)
-    problems = []
-
-    def typed(line):
-        proc.stdin.write(line.encode("utf-8") + b"\n")
-        proc.stdin.flush()
-
-    def answer():
-        # The first line that is not what the project's opening shows; None when none comes.
-        end = time.time() + 30
-        while time.time() < end:
-            try:
-                line = out.get(timeout=1)
-            except queue.Empty:
-                continue
-            if line == "Hello from the example project":
-                continue
-            return line
-        return None
+    underxvfb(("xvfb-run", "xdotool", "xwd"))
+    s = Session(player, project)
+    env, typed, answer, problems = s.env, s.typed, s.answer, s.problems
 
     def settles(wid, before, what):
         for _ in range(50):
@@ -80,10 +52,8 @@ def main():
         problems.append(what)
         return None, None
 
-    try:
-        wid = findwindow(title, env)
-        if not wid:
-            raise SystemExit("no window titled %r appeared" % title)
+    with s:
+        wid = openedwindow(title, env)
         typed("put 1 + 1")  # the message box answers once the window is up and drawn
         if answer() != "2":
             problems.append("the message box did not answer")
@@ -120,24 +90,7 @@ def main():
         got = answer()
         if got != "Words":
             problems.append("after a tab key the open field is %r, not Words" % got)
-    except queue.Empty:
-        problems.append("the player stopped answering")
-    finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
-    errors = []
-    while not err.empty():
-        line = err.get()
-        if line:
-            errors.append(line)
-    for p in problems:
-        print(p)
-    for e in errors:
-        print("stderr: " + e)
-    if not problems:
-        print("keys typed into window %r edit its field" % title)
-    return 1 if problems else 0
+    return s.verdict("keys typed into window %r edit its field" % title)
 
 
 if __name__ == "__main__":

@@ -12,14 +12,9 @@ the card and the field hold is asked through the message box on standard input.
 Exits 77 (skipped) with a message when xvfb-run or xdotool is missing or the X server does not start.
 """
 import os
-import queue
-import shutil
-import subprocess
 import sys
-import tempfile
-import time
 
-from displaykit import findwindow, focus, skip, startplayer, underxvfb  # noqa: E402
+from displaykit import Session, focus, openedwindow, underxvfb  # noqa: E402
 
 # The keys pressed with no field open, and what the card notes for each.
 CARD_KEYS = [
@@ -34,76 +29,25 @@ CARD_KEYS = [
 def main():
     player, builder, folder, title = (os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]),
                                       os.path.abspath(sys.argv[3]), sys.argv[4])
-    for tool in ("xvfb-run", "xdotool"):
-        if not shutil.which(tool):
-            skip(tool + " is not installed")
-    underxvfb()
-    env = dict(os.environ)
-    scratch = tempfile.TemporaryDirectory()
-    built = os.path.join(scratch.name, "built")
-    os.mkdir(built)
-    project = os.path.join(built, "Keys")
-    subprocess.run([builder, folder, project], check=True)
-    proc, out, err = startplayer(player, project, env, scratch)
-    problems = []
-
-    def typed(line):
-        proc.stdin.write(line.encode("utf-8") + b"\n")
-        proc.stdin.flush()
-
-    def asked(expression, wanted, within=20):
-        """Asks for the value until it is the wanted one (the keys are taken by the main loop)."""
-        end, got = time.time() + within, None
-        while time.time() < end:
-            typed("put " + expression)
-            got = out.get(timeout=30)
-            if got == wanted:
-                return True
-            time.sleep(0.3)
-        problems.append("%s is %r, not %r" % (expression, got, wanted))
-        return False
-
-    def keys(wid, *names):
-        focus(wid, env)
-        subprocess.run(["xdotool", "key", "--delay", "60"] + list(names), env=env, check=True)
-
-    try:
-        wid = findwindow(title, env)
-        if not wid:
-            raise SystemExit("keys: no window titled %r appeared" % title)
-        asked("1 + 1", "2")
-        if not focus(wid, env):
-            problems.append("the window did not take the keyboard focus")
-        keys(wid, *[name for name, _ in CARD_KEYS])
-        asked('card field "Log"', "".join(heard + "," for _, heard in CARD_KEYS))
+    underxvfb(("xvfb-run", "xdotool"))
+    with Session(player, folder, builder=builder, name="Keys") as s:
+        wid = openedwindow(title, s.env)
+        s.asked("1 + 1", "2")
+        if not focus(wid, s.env):
+            s.problems.append("the window did not take the keyboard focus")
+        s.keys(wid, *[name for name, _ in CARD_KEYS])
+        s.asked('card field "Log"', "".join(heard + "," for _, heard in CARD_KEYS))
         # In the open field, its whole text selected by tabKey: the left arrow goes to its start, two
         # shifted right arrows select "ab", forward delete removes them, and after a right arrow it
         # removes the "d".
-        typed("set the textArrows to true")
-        typed("tabKey")
-        asked("the short name of the selectedField", "Text")
-        keys(wid, "Left", "shift+Right", "shift+Right")
-        asked("the selectedText", "ab")
-        keys(wid, "Delete", "Right", "Delete")
-        asked('card field "Text"', "cef")
-    except queue.Empty:
-        problems.append("the player stopped answering")
-    finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
-    errors = []
-    while not err.empty():
-        line = err.get()
-        if line:
-            errors.append(line)
-    for p in problems:
-        print(p)
-    for e in errors:
-        print("stderr: " + e)
-    if not problems:
-        print("the keys without characters reach window %r" % title)
-    return 1 if problems else 0
+        s.typed("set the textArrows to true")
+        s.typed("tabKey")
+        s.asked("the short name of the selectedField", "Text")
+        s.keys(wid, "Left", "shift+Right", "shift+Right")
+        s.asked("the selectedText", "ab")
+        s.keys(wid, "Delete", "Right", "Delete")
+        s.asked('card field "Text"', "cef")
+    return s.verdict("the keys without characters reach window %r" % title)
 
 
 if __name__ == "__main__":

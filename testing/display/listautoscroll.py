@@ -12,15 +12,10 @@ With TV_KEEP_SHOTS set to a folder, the window's screenshots are kept there as P
 (skipped) when xvfb-run, xdotool, xwd or xwininfo is missing.
 """
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 import time
 
-import displaykit  # noqa: E402
-from displaykit import skip, underxvfb, startplayer  # noqa: E402
-from dialogs import screenshot  # noqa: E402
+from displaykit import Session, grab, openedwindow, underxvfb  # noqa: E402
 from listcolumns import keep  # noqa: E402
 
 TOOLS = ("xvfb-run", "xdotool", "xwd", "xwininfo")
@@ -31,48 +26,30 @@ TOP, LEFT, BOTTOM = 20, 200, 182
 
 def main():
     player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
-    for tool in TOOLS:
-        if not shutil.which(tool):
-            skip(tool + " is not installed")
-    underxvfb()
-    env = dict(os.environ)
-    scratch = tempfile.TemporaryDirectory()
-    proc, out, err = startplayer(player, project, env, scratch)
-    problems = []
-
-    def typed(line):
-        proc.stdin.write(line.encode("utf-8") + b"\n")
-        proc.stdin.flush()
-
-    def answer(line):
-        typed(line)
-        return out.get(timeout=60)
-
-    def xdo(window, *args):
-        subprocess.run(["xdotool"] + list(args), env=env)
+    underxvfb(TOOLS)
+    s = Session(player, project)
+    env, typed, problems = s.env, s.typed, s.problems
 
     def hold(window, below, seconds):
         """Presses on the first row, moves below the list by `below` pixels, holds, releases; the
         scroll and the selection afterwards, and a screenshot taken while the button was down."""
-        xdo(window, "mousemove", "--window", window, str(LEFT + 30), str(TOP + 7))
+        s.xdo("mousemove", "--window", window, str(LEFT + 30), str(TOP + 7), check=False)
         time.sleep(0.3)
-        xdo(window, "mousedown", "1")
+        s.xdo("mousedown", "1", check=False)
         time.sleep(0.3)
-        xdo(window, "mousemove", "--window", window, str(LEFT + 30), str(BOTTOM + below))
+        s.xdo("mousemove", "--window", window, str(LEFT + 30), str(BOTTOM + below), check=False)
         time.sleep(seconds)
-        shot = screenshot(window, env)
-        xdo(window, "mouseup", "1")
+        shot = grab(window, env)
+        s.xdo("mouseup", "1", check=False)
         time.sleep(1)
-        scroll = answer('put the scroll of card field "Long"')
-        lines = answer('put the hilitedLines of card field "Long"')
+        scroll = s.reply('put the scroll of card field "Long"')
+        lines = s.reply('put the hilitedLines of card field "Long"')
         return int(scroll or "0"), [int(n) for n in lines.split(",") if n], shot
 
-    try:
-        window = displaykit.findwindow(title, env)
-        if not window:
-            raise SystemExit("no window titled %r appeared" % title)
+    with s:
+        window = openedwindow(title, env)
         time.sleep(1.5)
-        first = screenshot(window, env)
+        first = grab(window, env)
         # Just below the view (inside its tracking area): 450, 400, 350 … ms a step, so about five rows
         # in two seconds, and far fewer than the thirty it could scroll.
         scroll, lines, shot = hold(window, 8, 2.0)
@@ -92,16 +69,8 @@ def main():
             problems.append("held far below the list, it scrolled to row %d, not its last view" % scroll)
         if lines != [40]:
             problems.append("held far below the list, scrolled %d, the rows selected were %r" % (scroll, lines))
-    finally:
-        proc.stdin.close()
-        try:
-            proc.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-    if problems:
-        print("\n".join(problems))
-        sys.exit(1)
+    return s.verdict()
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

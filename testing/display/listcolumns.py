@@ -10,26 +10,20 @@ With TV_KEEP_SHOTS set to a folder, the dialog's screenshots are kept there as P
 (skipped) when xvfb-run, xdotool, xwd or xwininfo is missing.
 """
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
-import displaykit  # noqa: E402
-from displaykit import skip, underxvfb, startplayer  # noqa: E402
-from dialogs import screenshot, geometry  # noqa: E402
+from displaykit import Session, grab, openedwindow, underxvfb, writeppm  # noqa: E402
 
 TOOLS = ("xvfb-run", "xdotool", "xwd", "xwininfo")
 
 
 def keep(name, shot):
+    """Writes the picture into the folder TV_KEEP_SHOTS names, when it names one."""
     folder = os.environ.get("TV_KEEP_SHOTS")
-    if not folder:
-        return
-    w, h, rows = shot
-    with open(os.path.join(folder, name + ".ppm"), "wb") as f:
-        f.write(b"P6 %d %d 255\n" % (w, h) + bytes(c for r in rows for px in r for c in px))
+    if folder:
+        writeppm(shot, os.path.join(folder, name + ".ppm"))
 
 
 def bands(rows, x, top, bottom):
@@ -46,39 +40,21 @@ def bands(rows, x, top, bottom):
 
 def main():
     player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
-    for tool in TOOLS:
-        if not shutil.which(tool):
-            skip(tool + " is not installed")
-    underxvfb()
-    env = dict(os.environ)
-    scratch = tempfile.TemporaryDirectory()
-    proc, out, err = startplayer(player, project, env, scratch)
-    problems = []
+    underxvfb(TOOLS)
+    s = Session(player, project)
+    env, typed, answer, problems = s.env, s.typed, s.answer, s.problems
 
-    def typed(line):
-        proc.stdin.write(line.encode("utf-8") + b"\n")
-        proc.stdin.flush()
-
-    def answer():
-        while True:
-            line = out.get(timeout=60)
-            if line != "Hello from the example project":
-                return line
-
-    try:
-        if not displaykit.findwindow(title, env):
-            raise SystemExit("no window titled %r appeared" % title)
+    with s:
+        openedwindow(title, env)
         typed('put "WIDTH=120,-90,90" & return & "TYPE=text,money,sdate" & return & "JUST=L,R,C" & return & '
               '"GREENBAR=" & return & "HILITE=5" & return & "VLINE=4" into s')
         typed('put "Apples" & tab & "1234.5" & tab & "1/2/2024" & return & "Pears" & tab & "12" & tab & '
               '"12/31/1999" & return & "Plums" & tab & "0" & tab & "3/4/2025" & return & "Quinces" & tab & '
               '"99.99" & tab & "7/8/2020" into l')
         typed('ask list l style s hilitedLines 1 title "Columns" with "Cancel" or "OK"')
-        dialog = displaykit.findwindow("Columns", env, last=True)
-        if not dialog:
-            raise SystemExit("the list dialog did not open")
+        dialog = openedwindow("Columns", env, "the list dialog did not open", last=True)
         time.sleep(1.5)
-        shot = screenshot(dialog, env)
+        shot = grab(dialog, env)
         keep("listcolumns_first", shot)
         width, height, rows = shot
         # Down a column inside the list's left edge the rows show as bands of colour: the selected
@@ -100,7 +76,7 @@ def main():
             subprocess.run(["xdotool", "mousemove", "--window", dialog, str(x + 20), str(third[1] + third[2] // 2),
                             "click", "1"], env=env)
             time.sleep(1)
-            shot = screenshot(dialog, env)
+            shot = grab(dialog, env)
             keep("listcolumns_third", shot)
             _, _, rows = shot
             if rows[third[1] + third[2] // 2][x] != selected:
@@ -112,16 +88,8 @@ def main():
         got = answer()
         if got != "3|OK":
             problems.append("the list dialog answered %r" % got)
-    finally:
-        proc.stdin.close()
-        try:
-            proc.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-    if problems:
-        print("\n".join(problems))
-        sys.exit(1)
+    return s.verdict()
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -11,15 +11,11 @@ With TV_KEEP_SHOTS set to a folder, the window's screenshots are kept there as P
 (skipped) when xvfb-run, xdotool, xwd or xwininfo is missing.
 """
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
-import displaykit  # noqa: E402
-from displaykit import skip, underxvfb, startplayer  # noqa: E402
-from dialogs import screenshot  # noqa: E402
+from displaykit import Session, grab, openedwindow, underxvfb  # noqa: E402
 from listcolumns import keep  # noqa: E402
 
 TOOLS = ("xvfb-run", "xdotool", "xwd", "xwininfo")
@@ -27,39 +23,24 @@ TOOLS = ("xvfb-run", "xdotool", "xwd", "xwininfo")
 
 def main():
     player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
-    for tool in TOOLS:
-        if not shutil.which(tool):
-            skip(tool + " is not installed")
-    underxvfb()
-    env = dict(os.environ)
-    scratch = tempfile.TemporaryDirectory()
-    proc, out, err = startplayer(player, project, env, scratch)
-    problems = []
-
-    def typed(line):
-        proc.stdin.write(line.encode("utf-8") + b"\n")
-        proc.stdin.flush()
-
-    def answer(line):
-        typed(line)
-        return out.get(timeout=60)
+    underxvfb(TOOLS)
+    s = Session(player, project)
+    env, typed, problems = s.env, s.typed, s.problems
 
     def click(window, x, y):
         subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1"], env=env)
         time.sleep(1)
 
-    try:
-        window = displaykit.findwindow(title, env)
-        if not window:
-            raise SystemExit("no window titled %r appeared" % title)
+    with s:
+        window = openedwindow(title, env)
         time.sleep(1.5)
         # The list "Fruit" (20,20 to 180,120): its rows from the top, one text line high each.
-        before = screenshot(window, env)
+        before = grab(window, env)
         click(window, 40, 20 + 2 * 15 + 7)
-        got = answer('put the hilitedLines of card field "Fruit"')
+        got = s.reply('put the hilitedLines of card field "Fruit"')
         if got != "3":
             problems.append("a click on the third row of the list gave hilitedLines %r" % got)
-        after = screenshot(window, env)
+        after = grab(window, env)
         keep("listfields_clicked", after)
         _, _, rows = after
         changed = [y for y in range(20, 120) if rows[y][60] != before[2][y][60]]
@@ -73,35 +54,27 @@ def main():
             typed('put return & "r%d" & tab & "c%d" after t' % (i, i))
         typed('put t into card field "Long"')
         time.sleep(1)
-        top = answer('put the scroll of card field "Long"')
+        top = s.reply('put the scroll of card field "Long"')
         # The vertical bar's down arrow: the bar runs down the right edge, above the horizontal bar.
         click(window, 372, 182 - 15 - 8)
-        scrolled = answer('put the scroll of card field "Long"')
+        scrolled = s.reply('put the scroll of card field "Long"')
         # A multicolumn scrolling list's scroll is its first visible column and row.
         if (top, scrolled) != ("0,0", "0,1"):
             problems.append("the down arrow scrolled the list from %r to %r" % (top, scrolled))
-        keep("listfields_scrolled", screenshot(window, env))
+        keep("listfields_scrolled", grab(window, env))
         click(window, 220, 30)
-        got = answer('put the hilitedLines of card field "Long"')
+        got = s.reply('put the hilitedLines of card field "Long"')
         if got != "2":
             problems.append("a click on the top row of the scrolled list gave hilitedLines %r" % got)
         typed("new card")
         typed("go to card 1")
         time.sleep(1)
-        got = answer('put the scroll of card field "Long" & "/" & the hilitedLines of card field "Long"')
+        got = s.reply('put the scroll of card field "Long" & "/" & the hilitedLines of card field "Long"')
         if got != "0,0/":
             problems.append("shown again, the scrolling list gave scroll/hilitedLines %r" % got)
-        keep("listfields_back", screenshot(window, env))
-    finally:
-        proc.stdin.close()
-        try:
-            proc.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-    if problems:
-        print("\n".join(problems))
-        sys.exit(1)
+        keep("listfields_back", grab(window, env))
+    return s.verdict()
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -11,24 +11,15 @@ does not start.
 """
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import windowshot  # noqa: E402
+from displaykit import expect, fail, running, screenshot, shown, underxvfb, xdo  # noqa: E402
+from windowshot import TOOLS  # noqa: E402
 
 TIP_GREY = (0xF4, 0xF4, 0xF4)
-
-
-def fail(why):
-    raise SystemExit("mousewindow: " + why)
-
-
-def xdo(env, *args):
-    subprocess.run(["xdotool"] + [str(a) for a in args], env=env, check=True)
 
 
 def tooltips(env):
@@ -50,73 +41,52 @@ def region(shot, left, top, right, bottom):
     return [row[left:right] for row in rows[top:bottom]]
 
 
-def waitfor(what, test, seconds=5):
-    for _ in range(int(seconds * 10)):
-        value = test()
-        if value:
-            return value
-        time.sleep(0.1)
-    fail(what)
-
-
-def inner():
-    open(os.environ["TV_IN_XVFB"], "w").close()
+def main():
+    underxvfb(TOOLS, required=True)
     player, project, title = sys.argv[1], sys.argv[2], sys.argv[3]
     env = dict(os.environ)
-    with tempfile.TemporaryDirectory() as scratch:
-        copy = os.path.join(scratch, "shown")
-        shutil.copyfile(project, copy)
-        proc = subprocess.Popen([player, copy], env=env, stdin=subprocess.DEVNULL)
-        try:
-            found = waitfor("no window titled %r appeared" % title, lambda: windowshot.findwindow(title, env), 60)
-            wid = found[0]
-            waitfor("the window could not be dumped", lambda: windowshot.screenshot(wid, env))
-            time.sleep(0.5)
-            # Rest on the button: the tooltip shows half a second later, below and right of the mouse.
-            xdo(env, "mousemove", "--window", wid, 60, 35)
-            time.sleep(0.2)
-            xdo(env, "mousemove", "--window", wid, 62, 36)
-            tip = waitfor("no tooltip appeared over the button", lambda: tooltips(env))[0]
-            tid, tx, ty, tw = tip
-            shot = waitfor("the tooltip could not be dumped", lambda: windowshot.screenshot(tid, env))
-            pixels = [p for row in shot[2] for p in row]
-            grey = sum(1 for p in pixels if p == TIP_GREY)
-            dark = sum(1 for p in pixels if sum(p) < 200)
-            if grey < len(pixels) // 2 or dark < 10:
-                fail("the tooltip shows %d grey and %d dark pixels of %d" % (grey, dark, len(pixels)))
-            # The wheel over the long field scrolls its text and removes the tooltip.
-            before = windowshot.screenshot(wid, env)
-            xdo(env, "mousemove", "--window", wid, 100, 120)
-            time.sleep(0.2)
-            for _ in range(3):
-                xdo(env, "click", 5)
-                time.sleep(0.1)
+    with shown(player, project, title, env) as (proc, wid):
+        # Rest on the button: the tooltip shows half a second later, below and right of the mouse.
+        xdo(env, "mousemove", "--window", wid, 60, 35)
+        time.sleep(0.2)
+        xdo(env, "mousemove", "--window", wid, 62, 36)
+        tip = expect("no tooltip appeared over the button", lambda: tooltips(env))[0]
+        tid, tx, ty, tw = tip
+        shot = expect("the tooltip could not be dumped", lambda: screenshot(tid, env))
+        pixels = [p for row in shot[2] for p in row]
+        grey = sum(1 for p in pixels if p == TIP_GREY)
+        dark = sum(1 for p in pixels if sum(p) < 200)
+        if grey < len(pixels) // 2 or dark < 10:
+            fail("the tooltip shows %d grey and %d dark pixels of %d" % (grey, dark, len(pixels)))
+        # The wheel over the long field scrolls its text and removes the tooltip.
+        before = screenshot(wid, env)
+        xdo(env, "mousemove", "--window", wid, 100, 120)
+        time.sleep(0.2)
+        for _ in range(3):
+            xdo(env, "click", 5)
+            time.sleep(0.1)
 
-            def scrolled():
-                shot = windowshot.screenshot(wid, env)
-                return shot and region(shot, 21, 71, 200, 168) != region(before, 21, 71, 200, 168)
+        def scrolled():
+            shot = screenshot(wid, env)
+            return shot and region(shot, 21, 71, 200, 168) != region(before, 21, 71, 200, 168)
 
-            waitfor("the wheel did not move the field's text", scrolled)
-            if tooltips(env):
-                fail("the tooltip stayed after the wheel")
-            # A click on the locked log field: the background's mouseUp highlights the button.
-            before = windowshot.screenshot(wid, env)
-            xdo(env, "mousemove", "--window", wid, 200, 260, "click", 1)
+        expect("the wheel did not move the field's text", scrolled)
+        if tooltips(env):
+            fail("the tooltip stayed after the wheel")
+        # A click on the locked log field: the background's mouseUp highlights the button.
+        before = screenshot(wid, env)
+        xdo(env, "mousemove", "--window", wid, 200, 260, "click", 1)
 
-            def logged():
-                shot = windowshot.screenshot(wid, env)
-                return shot and region(shot, 21, 21, 139, 49) != region(before, 21, 21, 139, 49)
+        def logged():
+            shot = screenshot(wid, env)
+            return shot and region(shot, 21, 21, 139, 49) != region(before, 21, 21, 139, 49)
 
-            waitfor("a click on the locked field changed nothing", logged)
-            if proc.poll() is not None:
-                fail("the player ended with %d" % proc.returncode)
-            print("tooltip %dx18 at %d,%d; the wheel scrolled the field; a click on the locked field "
-                  "reached the mouseUp handler" % (tw, tx, ty))
-        finally:
-            proc.terminate()
-            proc.wait(timeout=10)
+        expect("a click on the locked field changed nothing", logged)
+        running(proc)
+        print("tooltip %dx18 at %d,%d; the wheel scrolled the field; a click on the locked field "
+              "reached the mouseUp handler" % (tw, tx, ty))
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(inner() if "TV_IN_XVFB" in os.environ else windowshot.outer())
+    sys.exit(main())

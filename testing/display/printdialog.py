@@ -12,14 +12,12 @@ Exits 77 (skipped) when xvfb-run, xdotool or pdfinfo is missing.
 """
 import glob
 import os
-import queue
-import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
-from displaykit import findwindow, skip, underxvfb, startplayer  # noqa: E402
+from displaykit import Session, fail, findwindow, underxvfb  # noqa: E402
 
 
 def pdfpages(path):
@@ -32,10 +30,7 @@ def pdfpages(path):
 
 def main():
     player, project = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    for tool in ("xvfb-run", "xdotool", "pdfinfo"):
-        if not shutil.which(tool):
-            skip(tool + " is not installed")
-    underxvfb()
+    underxvfb(("xvfb-run", "xdotool", "pdfinfo"))
     scratch = tempfile.TemporaryDirectory()
     # A home of its own: no printing settings kept from another run, and the file printer's default
     # file lands in the scratch folder.
@@ -43,27 +38,20 @@ def main():
     os.makedirs(home)
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"), LANG="C", LC_ALL="C",
                GTK_USE_PORTAL="0", CUPS_SERVER="/nonexistent")
-    proc, out, err = startplayer(player, project, env, scratch)
-    problems = []
-
-    def typed(line):
-        proc.stdin.write(line.encode("utf-8") + b"\n")
-        proc.stdin.flush()
+    s = Session(player, project, env, scratch)
+    typed, problems = s.typed, s.problems
 
     def printing(command):
         # The result is read in the same line: the player empties it when it next idles.
         typed('do "%s" & return & "put the result"' % command)
 
-    def answer(within=30):
-        try:
-            return out.get(timeout=within)
-        except queue.Empty:
-            return None
+    def answer():
+        return s.answer(30)
 
     def dialog():
         wid = findwindow("Print", env)
         if wid is None:
-            raise SystemExit("the print dialog did not open")
+            fail("the print dialog did not open")
         time.sleep(1.0)  # its printers are listed as the dialog starts
         return wid
 
@@ -71,7 +59,7 @@ def main():
         found = glob.glob(os.path.join(scratch.name, "**", "*.pdf"), recursive=True)
         return sorted(found)
 
-    try:
+    with s:
         # The project's greeting comes first.
         typed('put "ready"')
         while answer() not in ("ready", None):
@@ -118,25 +106,14 @@ def main():
             printing("open pageSetup")
             wid = findwindow("Page Setup", env)
             if wid is None:
-                raise SystemExit("the page setup dialog did not open")
+                fail("the page setup dialog did not open")
             time.sleep(0.5)
             subprocess.run(["xdotool", "windowfocus", "--sync", wid, "key", key], env=env)
             got = answer()
             if got != want:
                 problems.append("the page setup dialog left the result %r after %s" % (got, key))
-    finally:
-        proc.stdin.close()
-        proc.terminate()
-        try:
-            proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-    for line in problems:
-        print(line)
-    if problems:
-        sys.exit(1)
-    print("ok")
+    return s.verdict("ok")
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -10,23 +10,18 @@ SHOT, when given, receives the window with the icon on the right. Exits 77 (skip
 server does not start.
 """
 import os
-import queue
 import shutil
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import displaykit  # noqa: E402
-import windowshot  # noqa: E402
+from displaykit import Session, fail, openedwindow, running, steadyshot, underxvfb, writeppm  # noqa: E402
+from windowshot import TOOLS  # noqa: E402
 
 # The spot's rect of projects/pushicon (left, top, right, bottom in the window) and the icon's colour.
 PUSH = (20, 20, 220, 64)
 MAGENTA = (0xE0, 0x10, 0xC0)
-
-
-def fail(why):
-    raise SystemExit("pushicon: " + why)
 
 
 def icon(shot):
@@ -57,18 +52,10 @@ def inside(box, rect):
     return rect[0] <= box[0] and rect[1] <= box[1] and box[2] <= rect[2] and box[3] <= rect[3]
 
 
-def writeppm(shot, path):
-    width, height, rows = shot
-    with open(path, "wb") as f:
-        f.write(b"P6\n%d %d\n255\n" % (width, height))
-        f.write(bytes(c for row in rows for p in row for c in p))
-
-
-def inner():
-    open(os.environ["TV_IN_XVFB"], "w").close()
+def main():
+    underxvfb(TOOLS, required=True)
     player, project, title = sys.argv[1], sys.argv[2], sys.argv[3]
     keep = sys.argv[4] if len(sys.argv) > 4 else None
-    env = dict(os.environ)
     scratch = tempfile.TemporaryDirectory()
     # The project's resources (the icon) are in its sidecar file. The player starts on one copy and
     # opens a second, with the sidecar, once openResourceForks is set: its resource fork opens with it.
@@ -76,51 +63,28 @@ def inner():
     second = os.path.join(scratch.name, name + "2")
     shutil.copyfile(project, second)
     shutil.copyfile(os.path.join(folder, "._" + name), os.path.join(scratch.name, "._" + name + "2"))
-    proc, out, err = displaykit.startplayer(player, project, env, scratch)
+    s = Session(player, project, scratch=scratch)
+    env, proc, send, typed = s.env, s.proc, s.typed, s.reply
 
-    def send(line):
-        proc.stdin.write(line.encode("utf-8") + b"\n")
-        proc.stdin.flush()
-
-    def typed(line):
-        send(line)
-        try:
-            return out.get(timeout=10)
-        except queue.Empty:
-            fail("no answer to %r" % line)
-
-    def settled(what):
-        """The window once two screenshots a moment apart agree."""
-        last = None
-        for _ in range(50):
-            time.sleep(0.2)
-            shot = windowshot.screenshot(wid, env)
-            if shot and shot == last:
-                return shot
-            last = shot
-        fail("the window did not settle after " + what)
-
-    try:
+    with s:
         send("set the openResourceForks to true")
         send('go to card 1 of project "%s"' % os.path.basename(second))
         if typed("put the openResourceForks") != "true":
             fail("openResourceForks did not take")
         time.sleep(1)
-        wid = displaykit.findwindow(title, env, last=True)
-        if not wid:
-            fail("no window titled %r appeared" % title)
+        wid = openedwindow(title, env, last=True)
         for line in ('set the style of button "Push" to roundRect', 'set the showName of button "Push" to true',
                      'set the default of button "Push" to true'):
             send(line)
         if typed('put the style of button "Push"') != "roundRect":
             fail("the push button did not take its style")
-        before, _ = icon(settled("the button's style"))
+        before, _ = icon(steadyshot(wid, env, "the button's style"))
         if before:
             fail("the button shows %d icon pixels before it has an icon" % before)
         send('set the icon of button "Push" to 128')
         if typed('put the icon of button "Push"') != "128":
             fail("the push button did not take its icon")
-        right = settled("the button's icon")
+        right = steadyshot(wid, env, "the button's icon")
         if keep:
             writeppm(right, keep)
         count, box = icon(right)
@@ -135,20 +99,16 @@ def inner():
         send('set the textAlign of button "Push" to right')
         if typed('put the textAlign of button "Push"') != "right":
             fail("the push button did not take its alignment")
-        aligned = settled("the button's alignment")
+        aligned = steadyshot(wid, env, "the button's alignment")
         count, left = icon(aligned)
         words = titleink(aligned)
         if count < 200 or not inside(left, PUSH) or not words or left[2] > words[0]:
             fail("right-aligned, the icon %r (%d pixels) is not on the left of the title %r inside %r" %
                  (left, count, words, PUSH))
-        if proc.poll() is not None:
-            fail("the player ended with %d" % proc.returncode)
+        running(proc)
         print("the push button's icon showed at %r, then at %r when right-aligned" % (box, left))
-    finally:
-        proc.terminate()
-        proc.wait(timeout=10)
-    return 0
+    return s.verdict()
 
 
 if __name__ == "__main__":
-    sys.exit(inner() if "TV_IN_XVFB" in os.environ else windowshot.outer())
+    sys.exit(main())

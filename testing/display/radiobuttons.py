@@ -11,15 +11,12 @@ The tools are those of windowshot.py (scripts/packages.txt); exits 77 (skipped) 
 does not start.
 """
 import os
-import queue
-import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import displaykit  # noqa: E402
-import windowshot  # noqa: E402
+from displaykit import Session, expect, fail, openedwindow, running, screenshot, underxvfb, xdo  # noqa: E402
+from windowshot import TOOLS  # noqa: E402
 
 # Points on the radio buttons RadioA and RadioB of projects/controls, and on the first and the last
 # button of the group made in the Tabs spot (rect 20,300,120,500: its two buttons are laid out one at
@@ -28,40 +25,11 @@ RADIO_A_AT, RADIO_B_AT = (30, 72), (150, 72)
 GROUP_FIRST_AT, GROUP_LAST_AT = (310, 30), (310, 110)
 
 
-def fail(why):
-    raise SystemExit("radiobuttons: " + why)
-
-
-def xdo(env, *args):
-    subprocess.run(["xdotool"] + [str(a) for a in args], env=env, check=True)
-
-
-def waitfor(what, test, seconds=5):
-    for _ in range(int(seconds * 10)):
-        value = test()
-        if value:
-            return value
-        time.sleep(0.1)
-    fail(what)
-
-
-def inner():
-    open(os.environ["TV_IN_XVFB"], "w").close()
+def main():
+    underxvfb(TOOLS, required=True)
     player, project, title = sys.argv[1], sys.argv[2], sys.argv[3]
-    env = dict(os.environ)
-    scratch = tempfile.TemporaryDirectory()
-    proc, out, err = displaykit.startplayer(player, project, env, scratch)
-
-    def send(line):
-        proc.stdin.write(line.encode("utf-8") + b"\n")
-        proc.stdin.flush()
-
-    def typed(line):
-        send(line)
-        try:
-            return out.get(timeout=10)
-        except queue.Empty:
-            fail("no answer to %r (errors: %r)" % (line, list(err.queue)))
+    s = Session(player, project)
+    env, proc, send, typed = s.env, s.proc, s.typed, s.reply
 
     def click(wid, at):
         xdo(env, "mousemove", "--window", wid, *at)
@@ -69,11 +37,9 @@ def inner():
         xdo(env, "click", 1)
         time.sleep(0.5)
 
-    try:
-        wid = displaykit.findwindow(title, env)
-        if not wid:
-            fail("no window titled %r appeared" % title)
-        waitfor("the window could not be dumped", lambda: windowshot.screenshot(wid, env))
+    with s:
+        wid = openedwindow(title, env)
+        expect("the window could not be dumped", lambda: screenshot(wid, env))
         time.sleep(0.5)
         # Two radio buttons of their own: the second click leaves the first one hilited.
         click(wid, RADIO_A_AT)
@@ -96,14 +62,10 @@ def inner():
         if chosen != ["1 First", "2 Last", "1 First"]:
             fail("the radio control's buttons chose %r for clicks on the first, the last and the first"
                  % chosen)
-        if proc.poll() is not None:
-            fail("the player ended with %d" % proc.returncode)
+        running(proc)
         print("plain radio buttons after a click on each: %s; the group chose %s" % (plain, chosen))
-    finally:
-        proc.terminate()
-        proc.wait(timeout=10)
-    return 0
+    return s.verdict()
 
 
 if __name__ == "__main__":
-    sys.exit(inner() if "TV_IN_XVFB" in os.environ else windowshot.outer())
+    sys.exit(main())

@@ -15,8 +15,6 @@ SHOT, when given, receives the settled window. Exits 77 (skipped) only when the 
 do not start.
 """
 import os
-import queue
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -24,17 +22,13 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import windowshot  # noqa: E402
-from displaykit import findwindow, skip, startplayer, underxvfb  # noqa: E402
+from displaykit import Session, fail, openedwindow, running, screenshot, underxvfb, writeppm  # noqa: E402
 
 TITLE = "Main"
 FIELD = (10, 70, 150, 110)  # the field Note's left, top, right and bottom in the window
 RING = 4  # the focus ring and the selection's frame lie within this many pixels around the field
 LINES = ['open window "Second"', 'go to window "Second"', 'go to card "c1" of window "Main"',
          'select word 1 of card field "Note"']
-
-
-def fail(why):
-    raise SystemExit("reopenedwindow: " + why)
 
 
 def outside(x, y):
@@ -47,22 +41,11 @@ def differences(rows, want):
             if outside(x, y) and p != want[y][x]]
 
 
-def writeppm(path, shot):
-    width, height, rows = shot
-    with open(path, "wb") as f:
-        f.write(b"P6\n%d %d\n255\n" % (width, height))
-        f.write(bytes(c for row in rows for p in row for c in p))
-
-
 def main():
     player, cardshot, builder, folder = (os.path.abspath(a) for a in sys.argv[1:5])
     keep = sys.argv[5] if len(sys.argv) > 5 else None
-    for tool in ("xvfb-run", "xdotool", "xwd"):
-        if not shutil.which(tool):
-            skip(tool + " is not installed")
-    underxvfb()
-    env = dict(os.environ)
-    scratch, built = tempfile.TemporaryDirectory(), tempfile.TemporaryDirectory()
+    underxvfb(("xvfb-run", "xdotool", "xwd"))
+    built = tempfile.TemporaryDirectory()
     project = os.path.join(built.name, "Count")
     subprocess.run([builder, folder, project], check=True)
     # The first card of Main as the headless backend draws it: more than its background colour
@@ -74,17 +57,14 @@ def main():
     if shown < width * height // 100:
         fail("the headless card shows only %d pixels besides its background outside the field" % shown)
 
-    proc, out, err = startplayer(player, project, env, scratch)
+    s = Session(player, project)
+    env, proc = s.env, s.proc
 
     def answer():
-        try:
-            return out.get(timeout=30)
-        except queue.Empty:
-            return None
+        return s.answer(30)
 
-    try:
-        if not findwindow(TITLE, env):
-            fail("no window titled %r appeared" % TITLE)
+    with s:
+        openedwindow(TITLE, env)
         proc.stdin.write(b"put 1 + 1\n")
         proc.stdin.flush()
         if answer() != "2":
@@ -96,13 +76,11 @@ def main():
         got = answer()
         if got != "Main hello":
             fail("after the lines the player answered %r, not Main hello" % got)
-        wid = findwindow(TITLE, env, last=True)
-        if not wid:
-            fail("the window %r did not open again" % TITLE)
+        wid = openedwindow(TITLE, env, "the window %r did not open again" % TITLE, last=True)
         wrong, shot = None, None
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline:
-            shot = windowshot.screenshot(wid, env)
+            shot = screenshot(wid, env)
             if shot is not None:
                 if shot[:2] != (width, height):
                     fail("the window is %dx%d, expected %dx%d" % (shot[0], shot[1], width, height))
@@ -111,19 +89,15 @@ def main():
                     break
             time.sleep(0.1)
         if keep and shot:
-            writeppm(keep, shot)
+            writeppm(shot, keep)
         if shot is None:
             fail("the reopened window could not be dumped")
         if wrong:
             fail("%d pixels outside the field differ from the headless card, first %r" %
                  (len(wrong), wrong[0]))
-        if proc.poll() is not None:
-            fail("the player ended with %d" % proc.returncode)
+        running(proc)
         print("the reopened window %r shows its whole card after the lines came at once" % TITLE)
-    finally:
-        proc.kill()
-        proc.wait()
-    return 0
+    return s.verdict()
 
 
 if __name__ == "__main__":

@@ -10,41 +10,22 @@ icon's cell highlighted; the Right arrow and Return choose the next icon, a doub
 Exits 77 (skipped) when xvfb-run, xdotool, xwd or xwininfo is missing.
 """
 import os
-import queue
-import shutil
 import subprocess
 import sys
-import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from dialogs import TOOLS, findwindow, reader, screenshot, skip  # noqa: E402
-from displaykit import underxvfb  # noqa: E402
+from displaykit import Session, grab, openedwindow, underxvfb  # noqa: E402
+from dialogs import TOOLS  # noqa: E402
 
 GRID_LEFT, GRID_TOP, CELL = 22, 70, 40
 
 
 def main():
     player, builder, folder = (os.path.abspath(a) for a in sys.argv[1:4])
-    for tool in TOOLS:
-        if not shutil.which(tool):
-            skip(tool + " is not installed")
-    underxvfb()
-    env = dict(os.environ)
-    scratch = tempfile.TemporaryDirectory()
-    project = os.path.join(scratch.name, "scriptdialogs")
-    subprocess.run([builder, folder, project], check=True)
-    proc = subprocess.Popen([player, project], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, cwd=scratch.name)
-    out, err = queue.Queue(), queue.Queue()
-    for stream, lines in ((proc.stdout, out), (proc.stderr, err)):
-        threading.Thread(target=reader, args=(stream, lines), daemon=True).start()
-    problems = []
-
-    def typed(line):
-        proc.stdin.write(line.encode("utf-8") + b"\n")
-        proc.stdin.flush()
+    underxvfb(TOOLS)
+    s = Session(player, folder, builder=builder, name="scriptdialogs")
+    env, typed, problems = s.env, s.typed, s.problems
 
     def keys(wid, *names):
         subprocess.run(["xdotool", "windowfocus", "--sync", wid], env=env)
@@ -53,45 +34,43 @@ def main():
             time.sleep(0.1)
 
     def opened(title):
-        wid = findwindow(title, env)
-        if not wid:
-            raise SystemExit("the window %r did not open" % title)
+        wid = openedwindow(title, env, "the window %r did not open" % title, last=True)
         time.sleep(1)
         return wid
 
-    def expect(want, what):
-        got = out.get(timeout=60)
+    def heard(want, what):
+        got = s.out.get(timeout=60)
         if got != want:
             problems.append("%s: %r, not %r" % (what, got, want))
 
-    try:
+    with s:
         # A click on the check box (item 3 at 20,20,36,120 of the dialog) ends the display with it.
         typed("showonce")
         dialog = opened("Prefs")
         subprocess.run(["xdotool", "mousemove", "--window", dialog, "30", "28", "click", "1"], env=env)
-        expect("hit 3 xves\\Bold eve-\\Joe eve-\\", "a click on the check box")
+        heard("hit 3 xves\\Bold eve-\\Joe eve-\\", "a click on the check box")
         # Tab moves from the first edit item to the second; the typed text goes there; Return is OK.
         typed("showonce")
         dialog = opened("Prefs")
         keys(dialog, "Tab")
         subprocess.run(["xdotool", "type", "--delay", "50", "Zed"], env=env)
         keys(dialog, "Return")
-        expect(r"hit 1 xvec\Bold eve-\Joe eve-\Zed", "Tab, Zed and Return")
+        heard(r"hit 1 xvec\Bold eve-\Joe eve-\Zed", "Tab, Zed and Return")
         typed("showonce")
         keys(opened("Prefs"), "Escape")
-        expect("hit 2 xvec\\Bold eve-\\Joe eve-\\", "Escape")
+        heard("hit 2 xvec\\Bold eve-\\Joe eve-\\", "Escape")
         # The icon picker opens on the trash, its cell highlighted (row 0 of the grid scrolled to row 1,
         # column 8); Right and Return take the next code.
         typed('ask icon "Pick" id "trsh"')
         picker = opened("Icons")
-        _, _, rows = screenshot(picker, env)
+        _, _, rows = grab(picker, env)
         r, g, b = rows[GRID_TOP + 2][GRID_LEFT + 8 * CELL + 2]
         # Highlighted in the theme's selection colour: a colour, not the grid's white or a grey.
         if max(r, g, b) - min(r, g, b) < 60:
             problems.append("the trash's cell is not highlighted: %r" % ((r, g, b),))
         keys(picker, "Right", "Return")
         typed("put line 1 of it")
-        expect("ftrh", "Right and Return in the picker")
+        heard("ftrh", "Right and Return in the picker")
         # A double click on the first cell of the grid (index 10 on row 1) chooses it.
         typed('ask icon "Pick" id "trsh"')
         picker = opened("Icons")
@@ -99,16 +78,8 @@ def main():
         subprocess.run(["xdotool", "mousemove", "--window", picker, str(x), str(y), "click", "--repeat", "2",
                         "--delay", "80", "1"], env=env)
         typed("put line 1 of it")
-        expect("cddr", "a double click in the grid")
-    finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
-    for p in problems:
-        print(p)
-    if not problems:
-        print("script dialogs and the icon picker work on a display")
-    return 1 if problems else 0
+        heard("cddr", "a double click in the grid")
+    return s.verdict("script dialogs and the icon picker work on a display")
 
 
 if __name__ == "__main__":

@@ -11,84 +11,39 @@ closes its window and ends with status 0. A line typed on the terminal still rep
 Exits 77 (skipped) when xvfb-run, xdotool, xwd or xwininfo is missing.
 """
 import os
-import queue
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from dialogs import TOOLS, screenshot  # noqa: E402
-from displaykit import WINDOW_SECONDS, findwindow, focus, skip, startplayer, underxvfb, waitfor  # noqa: E402
-
-GREETING = "Hello from the example project"  # what the project's opening put shows
-
-
-def shownwindows(pid, env):
-    """The ids of the shown windows of the process."""
-    return set(subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], env=env,
-                              capture_output=True, text=True).stdout.split())
-
-
-def newwindow(pid, before, env):
-    """A shown window of the process that is not one of `before`, None when none comes."""
-    def found():
-        fresh = sorted(shownwindows(pid, env) - before)
-        return fresh[-1] if fresh else None
-    return waitfor(found, WINDOW_SECONDS)
+from displaykit import (Session, fail, focus, newwindow, openedwindow, screenshot,  # noqa: E402
+                        shownwindows, underxvfb, waitfor)
+from dialogs import TOOLS  # noqa: E402
 
 
 def main():
     player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
-    for tool in TOOLS:
-        if not shutil.which(tool):
-            skip(tool + " is not installed")
-    underxvfb()
-    env = dict(os.environ)
-    scratch = tempfile.TemporaryDirectory()
-    proc, out, err = startplayer(player, project, env, scratch)
-    problems = []
-
-    def typed(line):
-        proc.stdin.write(line.encode("utf-8") + b"\n")
-        proc.stdin.flush()
-
-    def answer():
-        while True:
-            line = out.get(timeout=60)
-            if line != GREETING:
-                return line
-
-    def errors():
-        lines = []
-        while True:
-            try:
-                line = err.get_nowait()
-            except queue.Empty:
-                return lines
-            if line is not None:
-                lines.append(line)
+    underxvfb(TOOLS)
+    s = Session(player, project)
+    env, typed, answer, errors, problems = s.env, s.typed, s.answer, s.errors, s.problems
 
     def dialog(before, key, what):
         """Waits for the error dialog, checks that it shows its text and presses the key in it."""
-        wid = newwindow(proc.pid, before, env)
+        wid = newwindow(s.proc.pid, env, before)
         if not wid:
-            raise SystemExit("%s opened no error dialog; standard error: %r" % (what, errors()))
+            fail("%s opened no error dialog; standard error: %r" % (what, errors()))
 
         def drawn():
-            _, _, rows = screenshot(wid, env)
-            return sum(1 for row in rows for p in row if sum(p) < 200) > 100
+            shot = screenshot(wid, env)
+            return shot and sum(1 for row in shot[2] for p in row if sum(p) < 200) > 100
         if not waitfor(drawn, 30):
             problems.append("%s: the error dialog shows no text" % what)
         if not focus(wid, env):
             problems.append("%s: the error dialog did not take the focus" % what)
         subprocess.run(["xdotool", "key", "--window", wid, key], env=env)
 
-    try:
-        card = findwindow(title, env)
-        if not card:
-            raise SystemExit("no window titled %r appeared" % title)
+    with s:
+        card = openedwindow(title, env)
         # The terminal's own line reports on the terminal, where it was typed.
         typed("banana")
         typed("put 3 + 4")
@@ -100,10 +55,8 @@ def main():
             problems.append("the terminal's error went to standard error as %r" % got)
         # A line typed into the message box window: the dialog, and Cancel goes on.
         typed("show message box")
-        box = findwindow("Message", env)
-        if not box:
-            raise SystemExit("no message box window appeared")
-        before = shownwindows(proc.pid, env)
+        box = openedwindow("Message", env, "no message box window appeared")
+        before = shownwindows(s.proc.pid, env)
         subprocess.run(["xdotool", "windowfocus", "--sync", box, "type", "--delay", "50", "banana"], env=env)
         subprocess.run(["xdotool", "windowfocus", "--sync", box, "key", "Return"], env=env)
         dialog(before, "Return", "the message box's line")
@@ -116,28 +69,20 @@ def main():
         typed('put "set"')
         if answer() != "set":
             problems.append("the card's script was not set")
-        before = shownwindows(proc.pid, env)
+        before = shownwindows(s.proc.pid, env)
         # Between the card's graphics and its caption, where nothing but the card is.
         subprocess.run(["xdotool", "mousemove", "--window", card, "100", "245", "click", "1"], env=env)
         dialog(before, "Escape", "the card's click")
         try:
-            proc.wait(timeout=60)
+            s.proc.wait(timeout=60)
         except subprocess.TimeoutExpired:
             problems.append("the program did not end after Quit")
-        if proc.returncode not in (None, 0):
-            problems.append("the program ended with status %d after Quit" % proc.returncode)
+        if s.proc.returncode not in (None, 0):
+            problems.append("the program ended with status %d after Quit" % s.proc.returncode)
         got = [line for line in errors() if "Vedudaz Error" in line]
         if got:
             problems.append("a desktop error went to standard error too: %r" % got)
-    except queue.Empty:
-        problems.append("the player stopped answering")
-    finally:
-        if proc.poll() is None:
-            proc.kill()
-        proc.wait()
-    for p in problems:
-        print(p)
-    return 1 if problems else 0
+    return s.verdict()
 
 
 if __name__ == "__main__":

@@ -10,28 +10,16 @@ SHOT, when given, receives the window after the clone. Exits 77 (skipped) only w
 the tools do not start.
 """
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import windowshot  # noqa: E402
-from displaykit import skip, startplayer, underxvfb  # noqa: E402
+from displaykit import (Session, dark, expect, fail, listedwindow, running, screenshot,  # noqa: E402
+                        underxvfb, writeppm)
 
 TITLE = "Knobs"
 BOX = (40, 40, 140, 100)  # the rectangle's left, top, right and bottom in the window
 CLONE = (45, 45, 145, 105)  # the clone, 5 right and 5 down
-
-
-def fail(why):
-    raise SystemExit("selectknobs: " + why)
-
-
-def dark(shot, box):
-    left, top, right, bottom = box
-    return sum(1 for row in shot[2][top:bottom] for p in row[left:right] if sum(p) < 200)
 
 
 def corners(shot, rect, side=4):
@@ -45,44 +33,21 @@ def corners(shot, rect, side=4):
 def main():
     player, builder, folder = sys.argv[1], sys.argv[2], sys.argv[3]
     keep = sys.argv[4] if len(sys.argv) > 4 else None
-    for tool in ("xvfb-run", "xdotool", "xwd", "xwininfo"):
-        if not shutil.which(tool):
-            skip(tool + " is not installed")
-    underxvfb()
-    env = dict(os.environ)
-    scratch, built = tempfile.TemporaryDirectory(), tempfile.TemporaryDirectory()
-    project = os.path.join(built.name, "Knobs.tv")
-    subprocess.run([builder, folder, project], check=True)
-    proc, out, err = startplayer(player, project, env, scratch)
-
-    def typed(line):
-        proc.stdin.write(line.encode("utf-8") + b"\n")
-        proc.stdin.flush()
+    underxvfb(("xvfb-run", "xdotool", "xwd", "xwininfo"))
+    s = Session(player, folder, builder=builder, name="Knobs.tv")
+    env, proc, typed = s.env, s.proc, s.typed
 
     def settle():
         # A line whose answer comes back only after the lines before it ran.
-        typed("put 1 + 1")
-        if out.get(timeout=60) != "2":
+        if s.reply("put 1 + 1") != "2":
             fail("the player did not answer")
         time.sleep(0.5)
 
     def shot(wid):
-        for _ in range(50):
-            s = windowshot.screenshot(wid, env)
-            if s:
-                return s
-            time.sleep(0.1)
-        fail("the window could not be dumped")
+        return expect("the window could not be dumped", lambda: screenshot(wid, env), 5)
 
-    try:
-        found = None
-        for _ in range(300):
-            found = windowshot.findwindow(TITLE, env)
-            if found:
-                break
-            time.sleep(0.1)
-        if not found:
-            fail("no window titled %r appeared" % TITLE)
+    with s:
+        found = expect("no window titled %r appeared" % TITLE, lambda: listedwindow(TITLE, env))
         wid = found[0]
         typed("choose pointer tool")
         settle()
@@ -102,16 +67,10 @@ def main():
         if corners(cloned, BOX)[0] > 0:
             fail("the spot it came from still shows its knob: %s" % corners(cloned, BOX))
         if keep:
-            with open(keep, "wb") as f:
-                f.write(b"P6\n%d %d\n255\n" % (cloned[0], cloned[1]))
-                f.write(bytes(c for row in cloned[2] for p in row for c in p))
-        if proc.poll() is not None:
-            fail("the player ended with %d" % proc.returncode)
+            writeppm(cloned, keep)
+        running(proc)
         print("knobs: selected %s, clone %s" % (selected, knobs))
-    finally:
-        proc.terminate()
-        proc.wait(timeout=10)
-    return 0
+    return s.verdict()
 
 
 if __name__ == "__main__":

@@ -10,15 +10,14 @@ The tools it needs (xvfb-run, xauth, xwd, xwininfo, xdotool) are in scripts/pack
 (skipped) only when the X server does not start.
 """
 import os
-import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import windowshot  # noqa: E402
+from displaykit import fail, running, shown, underxvfb  # noqa: E402
+from windowshot import TOOLS  # noqa: E402
 
 # Points of the screen (the window's content is at 100,100, 300 by 200): on the oval, in the hole, in
 # the corner outside the oval, in the drag area.
@@ -35,55 +34,36 @@ def rootpixel(env, x, y):
     return (v >> 16) & 255, (v >> 8) & 255, v & 255
 
 
-def inner():
-    open(os.environ["TV_IN_XVFB"], "w").close()
+def main():
+    underxvfb(TOOLS, required=True)
     player, project = sys.argv[1], sys.argv[2]
     env = dict(os.environ)
-    with tempfile.TemporaryDirectory() as scratch:
-        copy = os.path.join(scratch, "shaped")
-        shutil.copyfile(project, copy)
-        proc = subprocess.Popen([player, copy], env=env, stdin=subprocess.DEVNULL)
-        try:
-            found = None
-            for _ in range(300):
-                found = windowshot.findwindow("Shaped", env)
-                if found:
-                    break
+    with shown(player, project, "Shaped", env, 30, drawn=False) as (proc, wid):
+        def settle(point, test, what):
+            for _ in range(50):
+                p = rootpixel(env, *point)
+                if test(p):
+                    return p
                 time.sleep(0.1)
-            if not found:
-                windowshot.fail("no window titled 'Shaped' appeared")
+            fail("%s: the screen shows %r at %r" % (what, p, point))
 
-            def settle(point, test, what):
-                for _ in range(50):
-                    p = rootpixel(env, *point)
-                    if test(p):
-                        return p
-                    time.sleep(0.1)
-                windowshot.fail("%s: the screen shows %r at %r" % (what, p, point))
-
-            desk = rootpixel(env, 5, 700)  # the desktop far from any window
-            settle(OVAL, lambda p: p[0] > 200 and p[1] < 60, "the oval is red")
-            settle(HOLE, lambda p: p == desk, "the desktop shows through the hole")
-            settle(CORNER, lambda p: p == desk, "the desktop shows beyond the oval")
-            settle(DRAG, lambda p: p[0] > 200 and p[1] > 200 and p[2] < 60, "the drag area is yellow")
-            # A click in the hole reaches no window: the oval keeps its colour; one on the oval does.
-            for point in (HOLE, OVAL):
-                subprocess.run(["xdotool", "mousemove", str(point[0]), str(point[1]), "click", "1"], env=env,
-                               check=True)
-                time.sleep(0.5)
-                if point == HOLE:
-                    settle(OVAL, lambda p: p[0] > 200 and p[1] < 60, "after a click in the hole the oval")
-            settle(OVAL, lambda p: not (p[0] > 200 and p[1] < 60), "after a click on the oval it")
-            if proc.poll() is not None:
-                windowshot.fail("the player ended with %d" % proc.returncode)
-            print("the shaped window shows its oval with a hole; clicks in the hole fall through")
-        finally:
-            proc.terminate()
-            proc.wait(timeout=10)
+        desk = rootpixel(env, 5, 700)  # the desktop far from any window
+        settle(OVAL, lambda p: p[0] > 200 and p[1] < 60, "the oval is red")
+        settle(HOLE, lambda p: p == desk, "the desktop shows through the hole")
+        settle(CORNER, lambda p: p == desk, "the desktop shows beyond the oval")
+        settle(DRAG, lambda p: p[0] > 200 and p[1] > 200 and p[2] < 60, "the drag area is yellow")
+        # A click in the hole reaches no window: the oval keeps its colour; one on the oval does.
+        for point in (HOLE, OVAL):
+            subprocess.run(["xdotool", "mousemove", str(point[0]), str(point[1]), "click", "1"], env=env,
+                           check=True)
+            time.sleep(0.5)
+            if point == HOLE:
+                settle(OVAL, lambda p: p[0] > 200 and p[1] < 60, "after a click in the hole the oval")
+        settle(OVAL, lambda p: not (p[0] > 200 and p[1] < 60), "after a click on the oval it")
+        running(proc)
+        print("the shaped window shows its oval with a hole; clicks in the hole fall through")
     return 0
 
 
 if __name__ == "__main__":
-    if "TV_IN_XVFB" in os.environ:
-        sys.exit(inner())
-    sys.exit(windowshot.outer())
+    sys.exit(main())

@@ -11,15 +11,12 @@ Exits 77 (skipped) with a message when xvfb-run or xdotool is missing.
 """
 import os
 import queue
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
-import threading
 import time
 
-from displaykit import findwindow, reader, skip, underxvfb, startplayer  # noqa: E402
+from displaykit import Session, findwindow, openedwindow, underxvfb  # noqa: E402
 
 ABORTED = "Vedudaz Error Number 48: The script was stopped."
 
@@ -43,30 +40,13 @@ def stops(errors, cancel, within=30):
 
 def main():
     player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
-    for tool in ("xvfb-run", "xdotool"):
-        if not shutil.which(tool):
-            skip(tool + " is not installed")
-    underxvfb()
-    env = dict(os.environ)
+    underxvfb(("xvfb-run", "xdotool"))
     # A copy of its own: an open project is busy for every other player (the window test runs beside).
-    scratch = tempfile.TemporaryDirectory()
-    proc, out, err = startplayer(player, project, env, scratch)
-    problems = []
+    s = Session(player, project)
+    env, typed, answer, problems, proc = s.env, s.typed, s.answer, s.problems, s.proc
 
-    def typed(line):
-        proc.stdin.write(line.encode("utf-8") + b"\n")
-        proc.stdin.flush()
-
-    def answer():
-        while True:
-            line = out.get(timeout=60)
-            if line != "Hello from the example project":  # what the project's opening put shows
-                return line
-
-    try:
-        window = findwindow(title, env)
-        if not window:
-            raise SystemExit("no window titled %r appeared" % title)
+    with s:
+        window = openedwindow(title, env)
         typed("put 3 + 4")
         if answer() != "7":
             problems.append("the typed line's value did not come")
@@ -77,7 +57,7 @@ def main():
         for what, cancel in (("SIGINT", lambda: proc.send_signal(signal.SIGINT)),
                              ("Control-period", key("ctrl+period")), ("Escape", key("Escape"))):
             typed("wait 100 seconds")
-            if not stops(err, cancel):
+            if not stops(s.err, cancel):
                 problems.append("%s: no %r on standard error" % (what, ABORTED))
         typed('put "after"')
         if answer() != "after":
@@ -95,17 +75,7 @@ def main():
                     problems.append("SIGINT after the end of input ended the player with %d" % proc.returncode)
             except subprocess.TimeoutExpired:
                 problems.append("SIGINT after the end of input did not end the player")
-    except queue.Empty:
-        problems.append("the player stopped answering")
-    finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
-    for p in problems:
-        print(p)
-    if not problems:
-        print("the message box on the terminal works beside window %r" % title)
-    return 1 if problems else 0
+    return s.verdict("the message box on the terminal works beside window %r" % title)
 
 
 if __name__ == "__main__":

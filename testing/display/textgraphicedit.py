@@ -12,15 +12,13 @@ SHOT, when given, receives the window after the cut. The tools are those of wind
 (scripts/packages.txt); exits 77 (skipped) only when the X server does not start.
 """
 import os
-import queue
-import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import windowshot  # noqa: E402
-from displaykit import WINDOW_SECONDS, focus, settled, startplayer, underxvfb  # noqa: E402
+from displaykit import (Session, WINDOW_SECONDS, dark, drag, expect, fail, focus, listedwindow,  # noqa: E402
+                        region, screenshot, settled, underxvfb, waitfor, writeppm, xdo)
+from windowshot import TOOLS  # noqa: E402
 
 # Card coordinates; the card lies in the window below its menu bar, at the offset the oval's rect shows.
 OVAL_FROM, OVAL_TO = (30, 80), (150, 140)  # the oval tool's drag, in window coordinates
@@ -32,23 +30,6 @@ LINE = (31, 34, 289, 47)  # the text graphic's first line, inside its frame
 def moved(box, dy):
     """A box (left, top, right, bottom) or a point in card coordinates, in window coordinates."""
     return tuple(v + dy if i % 2 else v for i, v in enumerate(box))
-
-
-def fail(why):
-    raise SystemExit("textgraphicedit: " + why)
-
-
-def xdo(env, *args):
-    subprocess.run(["xdotool"] + [str(a) for a in args], env=env, check=True)
-
-
-def region(shot, box):
-    left, top, right, bottom = box
-    return [row[left:right] for row in shot[2][top:bottom]]
-
-
-def dark(shot, box):
-    return sum(1 for row in region(shot, box) for p in row if sum(p) < 200)
 
 
 def inked(shot, box):
@@ -75,66 +56,22 @@ def tinted(shot, box):
     return sum(1 for row in region(shot, box) for p in row if max(p) - min(p) > 60)
 
 
-def waitfor_quiet(test, seconds):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if test():
-            return True
-        time.sleep(0.1)
-    return False
-
-
-def waitfor(what, test, seconds=30):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        value = test()
-        if value:
-            return value
-        time.sleep(0.1)
-    fail(what)
-
-
-def writeppm(shot, path):
-    width, height, rows = shot
-    with open(path, "wb") as f:
-        f.write(b"P6\n%d %d\n255\n" % (width, height))
-        f.write(bytes(c for row in rows for p in row for c in p))
-
-
-def drag(env, wid, start, finish):
-    xdo(env, "mousemove", "--window", wid, *start)
-    time.sleep(0.2)
-    xdo(env, "mousedown", 1)
-    for step in range(1, 6):
-        xdo(env, "mousemove", "--window", wid, start[0] + (finish[0] - start[0]) * step // 5,
-            start[1] + (finish[1] - start[1]) * step // 5)
-        time.sleep(0.05)
-    xdo(env, "mouseup", 1)
-    time.sleep(0.3)
-
-
 def main():
-    underxvfb()
+    underxvfb(TOOLS, required=True)
     player, project, title = sys.argv[1], sys.argv[2], sys.argv[3]
     keep = sys.argv[4] if len(sys.argv) > 4 else None
-    env = dict(os.environ)
-    scratch = tempfile.TemporaryDirectory()
-    proc, out, _ = startplayer(player, project, env, scratch)
-
-    def typed(line):
-        proc.stdin.write((line + "\n").encode())
-        proc.stdin.flush()
+    s = Session(player, project)
+    env, proc, typed = s.env, s.proc, s.typed
 
     def asked(expression):
-        typed("put " + expression)
-        return out.get(timeout=30)
+        return s.reply("put " + expression, 30)
 
-    try:
-        found = waitfor("no window titled %r appeared" % title, lambda: windowshot.findwindow(title, env),
-                        WINDOW_SECONDS)
+    with s:
+        found = expect("no window titled %r appeared" % title, lambda: listedwindow(title, env),
+                       WINDOW_SECONDS)
         wid = found[0]
         # The first frame drawn in full, not a window still black or part drawn: two dumps alike.
-        plain = settled(lambda: windowshot.screenshot(wid, env))
+        plain = settled(lambda: screenshot(wid, env))
         if not plain:
             fail("the window could not be dumped")
         # The keys go to the window from the start: a focus change later would come between the
@@ -144,11 +81,12 @@ def main():
         typed("choose draw oval tool")
         if asked("the tool") != "draw oval tool":
             fail("the oval tool was not chosen")
-        drag(env, wid, OVAL_FROM, OVAL_TO)
+        drag(env, wid, OVAL_FROM, OVAL_TO, hold=0)
+        time.sleep(0.3)
         # The player reads its standard input beside the X events: the drag is done once its oval
         # shows, and only then is the new graphic asked about.
-        waitfor("the oval's outline does not show",
-                lambda: (s := windowshot.screenshot(wid, env)) and dark(s, OVAL_TOP) > 10, 30)
+        expect("the oval's outline does not show",
+               lambda: (s := screenshot(wid, env)) and dark(s, OVAL_TOP) > 10, 30)
         oval = asked("the style of last card graphic && the rect of last card graphic").split()
         rect = [int(v) for v in oval[1].split(",")] if len(oval) == 2 else []
         if oval[0] != "oval" or len(rect) != 4 or rect[0] != 30 or rect[2] - rect[0] != 120 or rect[3] - rect[1] != 60:
@@ -159,14 +97,15 @@ def main():
         typed("choose draw text tool")
         if asked("the tool") != "draw text tool":
             fail("the draw text tool was not chosen")
-        drag(env, wid, moved(TEXT_FROM, dy), moved(TEXT_TO, dy))
+        drag(env, wid, moved(TEXT_FROM, dy), moved(TEXT_TO, dy), hold=0)
+        time.sleep(0.3)
         line = moved(LINE, dy)
         xdo(env, "type", "--delay", "50", "Hello brave world")
         # The last key is taken once the graphic holds all the words (a loaded player takes the keys
         # late); the words' places are measured after that, on a window done drawing them.
-        if not waitfor_quiet(lambda: asked("the textData of card graphic 2") == "Hello brave world", 30):
+        if not waitfor(lambda: asked("the textData of card graphic 2") == "Hello brave world", 30):
             fail("the text graphic does not hold the typed words")
-        shot = settled(lambda: windowshot.screenshot(wid, env), lambda s: len(words(inked(s, line))) == 3)
+        shot = settled(lambda: screenshot(wid, env), lambda s: len(words(inked(s, line))) == 3)
         if not shot:
             fail("the three typed words do not show")
         first, middle, last = words(inked(shot, line))
@@ -184,15 +123,15 @@ def main():
             xdo(env, "mousemove", "--window", wid, (middle[0] + middle[1]) // 2, (line[1] + line[3]) // 2)
             time.sleep(0.2)
             xdo(env, "click", "--repeat", "2", "--delay", "60", 1)
-            if not waitfor_quiet(lambda: (s := windowshot.screenshot(wid, env)) and tinted(s, word) > 50, 3):
+            if not waitfor(lambda: (s := screenshot(wid, env)) and tinted(s, word) > 50, 3):
                 continue
-            if settled(lambda: windowshot.screenshot(wid, env), onlyword, 10):
+            if settled(lambda: screenshot(wid, env), onlyword, 10):
                 break
         else:
             fail("a double click on the middle word does not select it alone")
         # The window has had the focus since the start, so the key goes to it with no focus change first.
         xdo(env, "key", "ctrl+x")
-        cut = settled(lambda: windowshot.screenshot(wid, env), lambda s: len(words(inked(s, line))) == 2)
+        cut = settled(lambda: screenshot(wid, env), lambda s: len(words(inked(s, line))) == 2)
         if not cut:
             fail("the middle word's place did not go blank")
         text = asked("the textData of card graphic 2")
@@ -204,13 +143,7 @@ def main():
             fail("the player ended with %d" % proc.returncode)
         print("oval drawn; text graphic typed into, its words at %s; the middle word selected by double "
               "click %d; after the cut %r at %s" % ([first, middle, last], clicks, text, words(inked(cut, line))))
-    except queue.Empty:
-        fail("the player stopped answering")
-    finally:
-        if proc.poll() is None:
-            proc.kill()
-            proc.wait()
-    return 0
+    return s.verdict()
 
 
 if __name__ == "__main__":

@@ -10,15 +10,12 @@ SHOT, when given, receives the window after the typing. The tools are those of w
 (scripts/packages.txt); exits 77 (skipped) only when the X server does not start.
 """
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import displaykit  # noqa: E402
-import windowshot  # noqa: E402
+from displaykit import (WINDOW_SECONDS, dark, drag, expect, fail, focus, region, running,  # noqa: E402
+                        screenshot, settled, shown, underxvfb, writeppm, xdo)
+from windowshot import TOOLS  # noqa: E402
 
 FROM, TO = (30, 40), (230, 44)  # window coordinates of the drag, at the line of the text
 FIELD = (21, 151, 299, 189)
@@ -26,91 +23,41 @@ FIRST = (34, 34, 226, 46)  # where the first line of text goes, inside the graph
 SECOND = (34, 49, 226, 60)  # and the second, below it
 
 
-def fail(why):
-    raise SystemExit("textgraphics: " + why)
-
-
-def xdo(env, *args):
-    subprocess.run(["xdotool"] + [str(a) for a in args], env=env, check=True)
-
-
-def region(shot, box):
-    left, top, right, bottom = box
-    return [row[left:right] for row in shot[2][top:bottom]]
-
-
-def dark(shot, box):
-    return sum(1 for row in region(shot, box) for p in row if sum(p) < 200)
-
-
-def waitfor(what, test, seconds=30):
-    value = displaykit.waitfor(test, seconds)
-    if not value:
-        fail(what)
-    return value
-
-
-def writeppm(shot, path):
-    width, height, rows = shot
-    with open(path, "wb") as f:
-        f.write(b"P6\n%d %d\n255\n" % (width, height))
-        f.write(bytes(c for row in rows for p in row for c in p))
-
-
-def inner():
-    open(os.environ["TV_IN_XVFB"], "w").close()
+def main():
+    underxvfb(TOOLS, required=True)
     player, project, title = sys.argv[1], sys.argv[2], sys.argv[3]
     keep = sys.argv[4] if len(sys.argv) > 4 else None
     env = dict(os.environ)
-    with tempfile.TemporaryDirectory() as scratch:
-        copy = os.path.join(scratch, "shown")
-        shutil.copyfile(project, copy)
-        proc = subprocess.Popen([player, copy], env=env, stdin=subprocess.DEVNULL)
-        try:
-            found = waitfor("no window titled %r appeared" % title, lambda: windowshot.findwindow(title, env),
-                            displaykit.WINDOW_SECONDS)
-            wid = found[0]
-            # The first frame drawn in full (two dumps alike), not a window still black or part drawn,
-            # is what the field's change and the empty lines are measured against.
-            plain = displaykit.settled(lambda: windowshot.screenshot(wid, env))
-            if not plain:
-                fail("the window could not be dumped")
-            field = region(plain, FIELD)
-            if dark(plain, FIRST) or dark(plain, SECOND):
-                fail("the card is not empty where the text goes")
-            # The keys typed into the new graphic go to the window with no focus change among them.
-            if not displaykit.focus(wid, env):
-                fail("the window did not take the keyboard focus")
-            xdo(env, "mousemove", "--window", wid, *FROM)
-            time.sleep(0.2)
-            xdo(env, "mousedown", 1)
-            for step in range(1, 6):
-                x = FROM[0] + (TO[0] - FROM[0]) * step // 5
-                y = FROM[1] + (TO[1] - FROM[1]) * step // 5
-                xdo(env, "mousemove", "--window", wid, x, y)
-                time.sleep(0.05)
-            xdo(env, "mouseup", 1)
-            waitfor("the newGraphic handler wrote nothing", lambda: (s := windowshot.screenshot(wid, env))
-                    and region(s, FIELD) != field)
-            xdo(env, "type", "--delay", "50", "Hello")
-            waitfor("the typed text does not show in the text graphic",
-                    lambda: (s := windowshot.screenshot(wid, env)) and dark(s, FIRST) > 20 and s)
-            xdo(env, "key", "Return")
-            xdo(env, "type", "--delay", "50", "world")
-            typed = displaykit.settled(lambda: windowshot.screenshot(wid, env), lambda s: dark(s, SECOND) > 20)
-            if not typed:
-                fail("the second line does not show below the first")
-            if keep:
-                writeppm(typed, keep)
-            if proc.poll() is not None:
-                fail("the player ended with %d" % proc.returncode)
-            print("text graphic typed into: %d dark pixels on its first line, %d on its second"
-                  % (dark(typed, FIRST), dark(typed, SECOND)))
-        finally:
-            proc.terminate()
-            proc.wait(timeout=10)
+    with shown(player, project, title, env, WINDOW_SECONDS, drawn=False) as (proc, wid):
+        # The first frame drawn in full (two dumps alike), not a window still black or part drawn,
+        # is what the field's change and the empty lines are measured against.
+        plain = settled(lambda: screenshot(wid, env))
+        if not plain:
+            fail("the window could not be dumped")
+        field = region(plain, FIELD)
+        if dark(plain, FIRST) or dark(plain, SECOND):
+            fail("the card is not empty where the text goes")
+        # The keys typed into the new graphic go to the window with no focus change among them.
+        if not focus(wid, env):
+            fail("the window did not take the keyboard focus")
+        drag(env, wid, FROM, TO, hold=0)
+        expect("the newGraphic handler wrote nothing", lambda: (s := screenshot(wid, env))
+               and region(s, FIELD) != field)
+        xdo(env, "type", "--delay", "50", "Hello")
+        expect("the typed text does not show in the text graphic",
+               lambda: (s := screenshot(wid, env)) and dark(s, FIRST) > 20 and s)
+        xdo(env, "key", "Return")
+        xdo(env, "type", "--delay", "50", "world")
+        typed = settled(lambda: screenshot(wid, env), lambda s: dark(s, SECOND) > 20)
+        if not typed:
+            fail("the second line does not show below the first")
+        if keep:
+            writeppm(typed, keep)
+        running(proc)
+        print("text graphic typed into: %d dark pixels on its first line, %d on its second"
+              % (dark(typed, FIRST), dark(typed, SECOND)))
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(inner() if "TV_IN_XVFB" in os.environ else windowshot.outer())
+    sys.exit(main())

@@ -11,20 +11,13 @@ Exits 77 (skipped) with a message when xvfb-run, xdotool, xwininfo or openbox is
 server does not start.
 """
 import os
-import queue
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import findwindow, skip, startplayer, underxvfb  # noqa: E402
-
-
-def fail(why):
-    raise SystemExit("windowrect: " + why)
+from displaykit import Session, fail, openedwindow, underxvfb, windowmanager  # noqa: E402
 
 
 def origin(wid, env):
@@ -42,72 +35,47 @@ def origin(wid, env):
 
 def main():
     player, project, title = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), sys.argv[3]
-    for tool in ("xvfb-run", "xdotool", "xwininfo", "openbox"):
-        if not shutil.which(tool):
-            skip(tool + " is not installed (scripts/packages.txt lists it)")
-    underxvfb()
+    underxvfb(("xvfb-run", "xdotool", "xwininfo", "openbox"))
     env = dict(os.environ)
-    manager = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    scratch = tempfile.TemporaryDirectory()
-    proc = None
+    manager = windowmanager(env)
     try:
-        time.sleep(1)  # the manager takes the screen before the first window comes
-        if manager.poll() is not None:
-            skip("openbox did not start")
-        proc, out, err = startplayer(player, project, env, scratch)
+        with Session(player, project, env) as s:
+            send = s.typed
 
-        def send(line):
-            proc.stdin.write(line.encode("utf-8") + b"\n")
-            proc.stdin.flush()
+            def typed(line):
+                return s.reply(line, 30)
 
-        def typed(line):
-            send(line)
-            end = time.time() + 30
-            while time.time() < end:
-                try:
-                    got = out.get(timeout=1)
-                except queue.Empty:
-                    continue
-                if got != "Hello from the example project":
-                    return got
-            fail("no answer to %r" % line)
+            wid = openedwindow(title, env)
 
-        wid = findwindow(title, env)
-        if not wid:
-            fail("no window titled %r appeared" % title)
+            def agrees(what):
+                """The rect the player answers and the card's X window agree (within a few tenths of a
+                second, as the manager settles the window)."""
+                rect = None
+                for _ in range(50):
+                    rect = [int(v) for v in typed("put the rect of this window").split(",")]
+                    place = origin(wid, env)
+                    if place:
+                        x, y, width, height = place
+                        left, top, right, bottom = rect
+                        # The X window holds the window's own menu bar, when it shows one, above the card.
+                        if (x, y + height, x + width) == (left, bottom, right) and y <= top <= y + 40:
+                            return rect
+                    time.sleep(0.1)
+                fail("%s: the rect of the window is %r while its X window is at %r (left, top, width, "
+                     "height)" % (what, rect, origin(wid, env)))
 
-        def agrees(what):
-            """The rect the player answers and the card's X window agree (within a few tenths of a
-            second, as the manager settles the window)."""
-            rect = None
-            for _ in range(50):
-                rect = [int(v) for v in typed("put the rect of this window").split(",")]
-                place = origin(wid, env)
-                if place:
-                    x, y, width, height = place
-                    left, top, right, bottom = rect
-                    # The X window holds the window's own menu bar, when it shows one, above the card.
-                    if (x, y + height, x + width) == (left, bottom, right) and y <= top <= y + 40:
-                        return rect
-                time.sleep(0.1)
-            fail("%s: the rect of the window is %r while its X window is at %r (left, top, width, "
-                 "height)" % (what, rect, origin(wid, env)))
-
-        typed("put 1 + 1")  # the window is up and drawn once the message box answers
-        first = agrees("as opened")
-        send("set the rect of this window to %d,%d,%d,%d" % (first[0] + 40, first[1] + 30,
-                                                             first[2] + 40, first[3] + 30))
-        moved = agrees("moved by a script")
-        if moved != [first[0] + 40, first[1] + 30, first[2] + 40, first[3] + 30]:
-            fail("the window moved to %r, not 40,30 further than %r" % (moved, first))
-        print("the rect %r, then %r, is where the window's card is" % (first, moved))
+            typed("put 1 + 1")  # the window is up and drawn once the message box answers
+            first = agrees("as opened")
+            send("set the rect of this window to %d,%d,%d,%d" % (first[0] + 40, first[1] + 30,
+                                                                 first[2] + 40, first[3] + 30))
+            moved = agrees("moved by a script")
+            if moved != [first[0] + 40, first[1] + 30, first[2] + 40, first[3] + 30]:
+                fail("the window moved to %r, not 40,30 further than %r" % (moved, first))
+            print("the rect %r, then %r, is where the window's card is" % (first, moved))
     finally:
-        if proc:
-            proc.terminate()
-            proc.wait(timeout=10)
         manager.terminate()
         manager.wait(timeout=10)
-    return 0
+    return s.verdict()
 
 
 if __name__ == "__main__":

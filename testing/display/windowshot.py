@@ -20,54 +20,14 @@ are never checked: Xvfb has no window manager.
 import os
 import re
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import WINDOW_SECONDS, waitfor  # noqa: E402
+from displaykit import WINDOW_SECONDS, fail, listedwindow, screenshot, underxvfb, waitfor  # noqa: E402
 
 TOOLS = ("xvfb-run", "xauth", "xwd", "xwininfo", "xdotool")
-SKIP = 77
-
-
-def fail(why):
-    raise SystemExit("windowshot: " + why)
-
-
-def findwindow(title, env):
-    out = subprocess.run(["xwininfo", "-root", "-tree"], env=env, capture_output=True, text=True).stdout
-    for line in out.splitlines():
-        m = re.match(r'\s*(0x[0-9a-f]+) "([^"]*)": \(.*\)\s+(\d+)x(\d+)', line)
-        if m and m.group(2) == title:
-            return m.group(1), int(m.group(3)), int(m.group(4))
-    return None
-
-
-def pixels(dump):
-    """The pixels of an xwd dump (ZPixmap, 32 bits a pixel) as (width, height, rows of RGB)."""
-    header = struct.unpack(">25I", dump[:100])
-    size, width, height = header[0], header[4], header[5]
-    bpp, bpl, ncolors = header[11], header[12], header[19]
-    if bpp != 32:
-        fail("unexpected xwd depth %d" % bpp)
-    data = dump[size + ncolors * 12:]
-    fmt = ("<" if header[7] == 0 else ">") + "%dI" % width  # byte order: 0 least significant first
-    rows = []
-    for y in range(height):
-        row = struct.unpack(fmt, data[y * bpl:y * bpl + width * 4])
-        rows.append([((v >> 16) & 255, (v >> 8) & 255, v & 255) for v in row])
-    return width, height, rows
-
-
-def screenshot(wid, env):
-    """The window's pixels, or None while it cannot be dumped yet (listed but not yet mapped)."""
-    run = subprocess.run(["xwd", "-id", wid, "-silent"], env=env, capture_output=True)
-    if run.returncode != 0:
-        return None
-    return pixels(run.stdout)
 
 
 def headless(cardshot, project, scratch, name, messages):
@@ -93,24 +53,8 @@ def differences(rows, want):
     return [(x, y, p, want[y][x]) for y, row in enumerate(rows) for x, p in enumerate(row) if p != want[y][x]]
 
 
-def outer():
-    """Runs this script again under xvfb-run; skips when the X server did not start."""
-    for tool in TOOLS:
-        if not shutil.which(tool):
-            fail(tool + " is not installed (scripts/packages.txt lists it; scripts/setup installs it)")
-    with tempfile.TemporaryDirectory() as scratch:
-        started = os.path.join(scratch, "started")
-        env = dict(os.environ, TV_IN_XVFB=started)
-        cmd = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", sys.executable] + sys.argv
-        code = subprocess.run(cmd, env=env).returncode
-        if code != 0 and not os.path.exists(started):
-            print("skipped: the X server (Xvfb) did not start")
-            return SKIP
-        return code
-
-
-def inner():
-    open(os.environ["TV_IN_XVFB"], "w").close()
+def main():
+    underxvfb(TOOLS, required=True)
     player, cardshot, project, title = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
     width, height = int(sys.argv[5]), int(sys.argv[6])
     clickx, clicky = (int(v) for v in sys.argv[7].split(","))
@@ -136,10 +80,10 @@ def inner():
             # The first run may build the font cache, and a loaded machine starts the player slowly. A
             # window listed before it has its content size is waited on too; the size it keeps is the
             # one checked.
-            found = waitfor(lambda: findwindow(title, env), WINDOW_SECONDS)
+            found = waitfor(lambda: listedwindow(title, env), WINDOW_SECONDS)
             if not found:
                 fail("no window titled %r appeared" % title)
-            found = waitfor(lambda: (f := findwindow(title, env)) and f[1:] == (width, height) and f, 10) or found
+            found = waitfor(lambda: (f := listedwindow(title, env)) and f[1:] == (width, height) and f, 10) or found
             wid, w, h = found
 
             if (w, h) != (width, height):
@@ -183,4 +127,4 @@ def inner():
 
 
 if __name__ == "__main__":
-    sys.exit(inner() if "TV_IN_XVFB" in os.environ else outer())
+    sys.exit(main())

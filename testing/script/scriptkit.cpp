@@ -80,15 +80,7 @@ std::string vartext(Handle table, std::string_view name) {
 
 ScriptKit::ScriptKit() {
     bindbridgefortests();
-    setfatalhook(throwingfatalhook);
-    startupkit::install({"variablehooks"});
-    static bool formats = [] {
-        startupkit::install({"initnumberformats", "bridgehooks"});
-        return true;
-    }();
-    (void)formats;
-    mainglobals.valuecore.smartprecision = 1;
-    resetnumberformat();
+    startupkit::valueservices();
     hashtokens();
     initeval();
     startupkit::install({"lexhooks", "expressionhooks", "chunkhooks"});

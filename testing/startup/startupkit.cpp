@@ -1,6 +1,9 @@
 #include "testing/startup/startupkit.h"
 
+#include "runtime/core/fatalRT_testkit.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/player/startupRT.h"
+#include "runtime/valuecore/intlRT_numbers.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -17,6 +20,18 @@ int16_t install(std::initializer_list<std::string_view> names) {
         if (std::find(names.begin(), names.end(), std::string_view(row.name)) != names.end())
             rows.push_back(row);
     return runinstalls(rows);
+}
+
+void valueservices() {
+    setfatalhook(throwingfatalhook);
+    install({"variablehooks"});
+    static bool formats = [] {
+        install({"initnumberformats", "bridgehooks"});
+        return true;
+    }();
+    (void)formats;
+    mainglobals.valuecore.smartprecision = 1;
+    resetnumberformat();
 }
 
 }  // namespace startupkit

@@ -11,4 +11,9 @@ namespace startupkit {
 // in the table throws std::invalid_argument.
 int16_t install(std::initializer_list<std::string_view> names);
 
+// The value layer as a pass of the main loop finds it: the throwing fatal hook, the variables' services,
+// the number formats and the bridge's hooks (those installed once for the process), smart precision
+// on and the number format at its default. The bridge itself is bound by the caller.
+void valueservices();
+
 }  // namespace startupkit

@@ -1,0 +1,97 @@
+// What the benchmarks that talk to the built player from outside share: a program started with pipes
+// on its standard input and output, asked one line at a time, and a peer program fed on its standard
+// input that prints the time of the work it was given.
+#pragma once
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace benchchild {
+
+// A program started with pipes on its standard input and output.
+struct Child {
+    pid_t pid = 0;
+    int to = -1, from = -1;
+    bool start(const std::vector<std::string>& args) {
+        int in[2], out[2];
+        if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC)) return false;
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        const int err = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        close(in[0]);
+        close(out[1]);
+        to = in[1];
+        from = out[0];
+        if (err) pid = 0;
+        return err == 0;
+    }
+    // Writes the line and reads one line of answer (without its newline).
+    bool ask(const std::string& line, std::string* answer) {
+        const std::string l = line + "\n";
+        if (write(to, l.data(), l.size()) != ssize_t(l.size())) return false;
+        answer->clear();
+        char c = 0;
+        while (read(from, &c, 1) == 1) {
+            if (c == '\n') return true;
+            *answer += c;
+        }
+        return false;
+    }
+    // Closes its input, drains its output and waits for it, with its resource use when `usage` asks for
+    // it: true when it exited 0.
+    bool finish(rusage* usage = nullptr) {
+        if (!pid) return false;
+        close(to);
+        char buf[256];
+        while (read(from, buf, sizeof buf) > 0) {
+        }
+        close(from);
+        int status = 0;
+        wait4(pid, &status, 0, usage);
+        pid = 0;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+};
+
+// The player started headless on a fresh copy of the project (it saves into it), once it has answered
+// the first line it is given (with `wanted`, that answer): a child whose pid is 0 when it did not.
+inline Child* headlessplayer(const char* player, const char* project, const std::filesystem::path& copy,
+                             const std::string& first, const char* wanted = nullptr) {
+    auto* child = new Child;
+    std::filesystem::copy_file(project, copy, std::filesystem::copy_options::overwrite_existing);
+    std::string answer;
+    if (!child->start({player, "--headless", copy.string()}) || !child->ask(first, &answer) ||
+        (wanted && answer != wanted))
+        child->pid = 0;
+    return child;
+}
+
+// The time a peer prints ("name ns"), run as `command` with its program and the case's call appended
+// on its standard input; 0 when the peer is missing.
+inline double peer(const std::string& command, const char* program, const char* call) {
+    double ns = 0;
+    const std::string cmd = command + " <<'EOF' 2>/dev/null\n" + program + call + "\nEOF\n";
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char name[32];
+        if (std::fscanf(p, "%31s %lf", name, &ns) != 2) ns = 0;
+        pclose(p);
+    }
+    return ns;
+}
+
+}  // namespace benchchild
