@@ -49,8 +49,7 @@ namespace {
     X(comdial)                                                                                               \
     X(comrecord)                                                                                             \
     X(comreply)                                                                                              \
-    X(comrequest)                                                                                            \
-    X(comsay)
+    X(comrequest)
 
 // Handlers built for some of their forms only (show and hide all but movie controllers): the other forms
 // answer that their command is not available yet. The vocabulary test lists those forms.
@@ -193,7 +192,7 @@ constexpr CommandRow kCommands[] = {
     ROW(rotate, comrotate),
     ROW(rtfmerge, comnotlinked),
     ROW(save, comsave),
-    ROW(say, comsay),
+    ROW(say, comnotlinked),
     ROW(scripterror, comerror),
     ROW(select, comselect),
     ROW(send, comsend),

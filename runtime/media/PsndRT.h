@@ -6,9 +6,9 @@
 // Sounds come from 'snd ' resources of the current card window's project or the shared project, and
 // from WAV and AIFF files; both are decoded by the media layer's readers (platform/media/SoundData.h)
 // and played through its mixer. A resource or file that cannot be decoded is not played: result
-// message 22 for a resource, 13 for a file. Tunes, speech and QuickTime movies are not built yet: the
-// instrument form answers kErrMediaNotAvailable, and their queues are always empty. Main thread only,
-// but for the channels' call-backs (mediaown.h).
+// message 22 for a resource, 13 for a file. Tunes and QuickTime movies are not built yet: the instrument
+// form answers kErrMediaNotAvailable, and their queues are always empty; speech is speechRT's. Main thread
+// only, but for the channels' call-backs (mediaown.h).
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/types/atom.h"
@@ -27,9 +27,9 @@ inline constexpr int16_t kResultNoFilePlay = 7, kResultMovieNotOpened = 13, kRes
 // The play command from the word after "play" (or after "sound"): 0, a script error, or what storing a
 // result message answered.
 int16_t playsound(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
-// One poll pass, at most every 5 ticks (ticks 0: read the tick count).
+// One poll pass, at most every 5 ticks (ticks 0: read the tick count); it drives the speech queue too.
 void checksound(uint32_t ticks);
-// 1 while a foreground sound or a movie sound is queued, else 0.
+// 1 while a foreground sound or a movie sound is queued or speech is in progress (speechRT.h), else 0.
 int16_t soundisplaying();
 // The name of what plays, else "done" (after a poll).
 void soundname(StringPtr name);

@@ -2,6 +2,7 @@
 #include "runtime/media/mediaseamRT.h"
 
 #include "runtime/media/PsndRT.h"
+#include "runtime/media/speechRT.h"
 #include "runtime/seams/seams_pending.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -33,6 +34,14 @@ class PlayerMedia : public MediaSeam {
     }
     int16_t soundisplaying() override { return ::soundisplaying(); }
     void checksound(uint32_t ticks) override { ::checksound(ticks); }
+    void checkspeech() override { ::checkspeech(); }
+    int16_t initspeechrecog() override { return pendingmedia().initspeechrecog(); }
+    int16_t closespeechrecog() override { return pendingmedia().closespeechrecog(); }
+    int16_t setphrases(fred* value) override { return pendingmedia().setphrases(value); }
+    void buildphrases(Handle* out) override { pendingmedia().buildphrases(out); }
+    int16_t comlisten(HierSlot* context, Atom* atom, const uint8_t* text) override {
+        return pendingmedia().comlisten(context, atom, text);
+    }
 };
 
 PlayerMedia gMedia;

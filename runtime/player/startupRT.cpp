@@ -11,6 +11,7 @@
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_textclip.h"
 #include "runtime/media/mediaseamRT.h"
+#include "runtime/media/speechRT.h"
 #include "runtime/commands/clipRT.h"
 #include "runtime/setters/builtinsRT.h"
 #include "runtime/setters/defineRT.h"
@@ -231,8 +232,8 @@ int16_t newimagefilenamed(Handle name, Handle data, OSType type) {
 }  // namespace
 
 std::vector<std::span<const CommandRow>> linkedcommands() {
-    return {kFunctionCommands,   kSetterCommands,   kShellCommands,     kMouseToolCommands,
-            kDialogMenuCommands, kPicturesCommands, kFileSystemCommands};
+    return {kFunctionCommands,   kSetterCommands,   kShellCommands,      kMouseToolCommands,
+            kDialogMenuCommands, kPicturesCommands, kFileSystemCommands, kSpeechCommands};
 }
 
 std::vector<std::span<const FunctionRow>> linkedfunctions() {
@@ -906,8 +907,8 @@ const StartupInstall kStartupInstalls[] = {
              .receive = MyDefaultReceiveHandler, .readpicture = importpicturebytes, .spotspicture = spotopic};
          return int16_t(0);
      }},
-    // Sound playback; movies, tunes and speech recognition are not built yet and answer as the
-    // not-available seam does.
+    // Sound playback and speech; movies, tunes and speech recognition are not built yet and answer as
+    // the not-available seam does.
     {"mediaseam", "media",
      [] {
          mainglobals.seams.media = &playermedia();
