@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -51,6 +52,26 @@ struct SpeechChannels {
     ~SpeechChannels();
 };
 
+// The recognizer: PocketSphinx's configuration and decoder (kept untyped here), the phrases as given
+// and as the grammar writes them, the listening thread, and the phrases heard and not yet taken
+// (`heardlock` guards them between the thread and the main thread).
+struct SpeechRecognizer {
+    void* config = nullptr;
+    void* decoder = nullptr;
+    int32_t searches = 0;  // the grammars made so far: each new one has a name of its own
+    std::vector<std::string> phrases, words;
+    bool listening = false;
+    std::thread worker;
+    std::atomic<bool> stop{false}, searching{false};
+    std::mutex heardlock;
+    std::deque<std::string> heard;
+    std::atomic<int32_t> heardcount{0};
+    SpeechRecognizer() = default;
+    SpeechRecognizer(const SpeechRecognizer&) = delete;
+    SpeechRecognizer& operator=(const SpeechRecognizer&) = delete;
+    ~SpeechRecognizer();
+};
+
 struct PlatSpeechState {
     // The synthesizer keeps one global state: `lock` is held by every call into it (a listing, a
     // synthesis, a phoneme conversion).
@@ -58,5 +79,6 @@ struct PlatSpeechState {
     SpeechChannelRecord* synthesising = nullptr;  // the channel whose text is being synthesised
     FirstUse<SpeechEngine> engine;
     FirstUse<SpeechChannels> channels;
+    FirstUse<SpeechRecognizer> recognizer;
 };
 extern constinit PlatSpeechState platspeech;

@@ -49,6 +49,7 @@ struct MediaOwn {
     int16_t moovtablcount = 0, moovtablread = 0, moovtablwrite = 0;
     MoovEntry foreversndmoov;
     uint32_t lastime = 0;  // the tick of the poll's last full pass
+    int16_t listening = 0;  // speech recognition listens (recognizeRT.h)
 
     MediaOwn() = default;
     MediaOwn(const MediaOwn&) = delete;

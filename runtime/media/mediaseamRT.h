@@ -1,6 +1,6 @@
 // The media seam the player installs: the play command's sound forms and the poll (PsndRT), the sound
-// function's answer, the speech queue's poll (speechRT); movies, picture sequences, films, tunes and
-// speech recognition are not built yet and answer as the not-available seam does.
+// function's answer, the speech queue's poll (speechRT) and speech recognition (recognizeRT); movies,
+// picture sequences, films and tunes are not built yet and answer as the not-available seam does.
 // Main thread only.
 #pragma once
 #include "runtime/seams/MediaSeam.h"

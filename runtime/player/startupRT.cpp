@@ -907,7 +907,7 @@ const StartupInstall kStartupInstalls[] = {
              .receive = MyDefaultReceiveHandler, .readpicture = importpicturebytes, .spotspicture = spotopic};
          return int16_t(0);
      }},
-    // Sound playback and speech; movies, tunes and speech recognition are not built yet and answer as
+    // Sound playback, speech and speech recognition; movies and tunes are not built yet and answer as
     // the not-available seam does.
     {"mediaseam", "media",
      [] {

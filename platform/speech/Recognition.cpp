@@ -1,0 +1,237 @@
+// The recognizer (see Recognition.h): one PocketSphinx decoder, its grammar of the phrases, and the
+// listening thread that feeds it the sound input.
+#include "platform/speech/Recognition.h"
+#include "platform/speech/LayerState.h"
+
+#include "platform/media/SoundData.h"
+
+#include <err.h>
+#include <pocketsphinx.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+namespace {
+
+// The rate the acoustic model was trained at, and the pieces the input is fed in (a tenth of a
+// second) with the silence added after a sound file, so that its last utterance ends.
+constexpr int32_t kModelRate = 16000;
+constexpr size_t kPieceFrames = kModelRate / 10;
+constexpr size_t kTrailingSilence = kModelRate;
+constexpr const char* kSearchName = "phrases";
+
+// A phrase as the grammar and the decoder write it: lower-case words of letters, digits and
+// apostrophes, one space between them.
+std::string normalised(const std::string& phrase) {
+    std::string out;
+    bool gap = false;
+    for (unsigned char c : phrase) {
+        if (std::isalnum(c) || c == '\'' || c >= 0x80) {
+            if (gap && !out.empty()) out.push_back(' ');
+            gap = false;
+            out.push_back(char(std::tolower(c)));
+        } else {
+            gap = true;
+        }
+    }
+    return out;
+}
+
+// The JSGF grammar whose one public rule is any of the phrases.
+std::string grammar(const std::vector<std::string>& words) {
+    std::string g = "#JSGF V1.0;\ngrammar tolvane;\npublic <phrase> = ";
+    for (size_t i = 0; i < words.size(); i++) g += (i ? " | " : "") + words[i];
+    return g + ";\n";
+}
+
+// The sound file the setting names, at the model's rate: false when there is none or it cannot be
+// read.
+bool readsource(std::vector<int16_t>* frames) {
+    const char* setting = std::getenv(kAudioSourceVariable);
+    const std::string s = setting ? setting : "";
+    if (s.rfind("wav:", 0) != 0 || s.size() == 4) return false;
+    std::ifstream f(s.substr(4), std::ios::binary);
+    if (!f) return false;
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    SampledSound sound;
+    if (DecodeSoundFile(bytes.data(), bytes.size(), &sound) != 0 || sound.rate <= 0) return false;
+    // Linear interpolation to the model's rate.
+    const double step = sound.rate / kModelRate;
+    frames->clear();
+    for (double at = 0; at < double(sound.frames.size()); at += step) {
+        const size_t i = size_t(at);
+        const double frac = at - double(i);
+        const int32_t a = sound.frames[i], b = i + 1 < sound.frames.size() ? sound.frames[i + 1] : a;
+        frames->push_back(int16_t(a + (b - a) * frac));
+    }
+    frames->insert(frames->end(), kTrailingSilence, 0);
+    return true;
+}
+
+void heard(SpeechRecognizer* r, const char* hypothesis) {
+    if (!hypothesis || !*hypothesis) return;
+    const std::string text = hypothesis;
+    std::lock_guard<std::mutex> hold(r->heardlock);
+    for (size_t i = 0; i < r->words.size(); i++) {
+        if (r->words[i] != text) continue;
+        r->heard.push_back(r->phrases[i]);
+        r->heardcount.store(int32_t(r->heard.size()));
+        return;
+    }
+}
+
+// The listening thread: the input piece by piece into the decoder, an utterance ending where the
+// decoder hears speech end.
+void listen(SpeechRecognizer* r, std::vector<int16_t> frames) {
+    ps_decoder_t* ps = static_cast<ps_decoder_t*>(r->decoder);
+    bool open = ps_start_utt(ps) == 0, speech = false;
+    for (size_t at = 0; open && at < frames.size() && !r->stop.load(); at += kPieceFrames) {
+        const size_t n = std::min(kPieceFrames, frames.size() - at);
+        ps_process_raw(ps, frames.data() + at, n, 0, 0);
+        const bool now = ps_get_in_speech(ps) != 0;
+        r->searching.store(now);
+        if (speech && !now) {
+            ps_end_utt(ps);
+            heard(r, ps_get_hyp(ps, nullptr));
+            open = ps_start_utt(ps) == 0;
+        }
+        speech = now;
+    }
+    if (open) {
+        ps_end_utt(ps);
+        if (speech && !r->stop.load()) heard(r, ps_get_hyp(ps, nullptr));
+    }
+    r->searching.store(false);
+}
+
+void stopthread(SpeechRecognizer* r) {
+    r->stop.store(true);
+    if (r->worker.joinable()) r->worker.join();
+    r->stop.store(false);
+}
+
+SpeechRecognizer& recognizer() {
+    return platspeech.recognizer.get();
+}
+
+}  // namespace
+
+SpeechRecognizer::~SpeechRecognizer() {
+    stopthread(this);
+    if (decoder) ps_free(static_cast<ps_decoder_t*>(decoder));
+    if (config) cmd_ln_free_r(static_cast<cmd_ln_t*>(config));
+}
+
+int16_t SROpenRecognizer() {
+    SpeechRecognizer& r = recognizer();
+    if (r.decoder) return 0;
+    // The decoder's log would go to standard error: it is not kept.
+    err_set_logfp(nullptr);
+    const std::string model = std::string(TV_SPHINX_MODELDIR) + "/en-us/en-us";
+    const std::string dictionary = std::string(TV_SPHINX_MODELDIR) + "/en-us/cmudict-en-us.dict";
+    char hmm[] = "-hmm", dict[] = "-dict";
+    char* argv[] = {hmm, const_cast<char*>(model.c_str()), dict, const_cast<char*>(dictionary.c_str())};
+    cmd_ln_t* config = cmd_ln_parse_r(nullptr, ps_args(), 4, argv, 1);
+    if (!config) return kSRNotAvailable;
+    ps_decoder_t* ps = ps_init(config);
+    if (!ps) {
+        cmd_ln_free_r(config);
+        return kSRNotAvailable;
+    }
+    r.config = config;
+    r.decoder = ps;
+    return 0;
+}
+
+void SRCloseRecognizer() {
+    if (!platspeech.recognizer.built()) return;
+    SpeechRecognizer& r = recognizer();
+    stopthread(&r);
+    r.listening = false;
+    if (r.decoder) ps_free(static_cast<ps_decoder_t*>(r.decoder));
+    if (r.config) cmd_ln_free_r(static_cast<cmd_ln_t*>(r.config));
+    r.decoder = r.config = nullptr;
+    r.phrases.clear();
+    r.words.clear();
+    r.searches = 0;
+    std::lock_guard<std::mutex> hold(r.heardlock);
+    r.heard.clear();
+    r.heardcount.store(0);
+}
+
+int16_t SRSetPhrases(const std::vector<std::string>& phrases) {
+    SpeechRecognizer& r = recognizer();
+    if (!r.decoder) return kSRNotAvailable;
+    std::vector<std::string> words;
+    std::vector<std::string> kept;
+    for (const std::string& p : phrases) {
+        std::string w = normalised(p);
+        if (w.empty()) continue;
+        words.push_back(std::move(w));
+        kept.push_back(p);
+    }
+    ps_decoder_t* ps = static_cast<ps_decoder_t*>(r.decoder);
+    if (!words.empty()) {
+        // Each grammar is a search of its own name; the decoder keeps them all, so each one is new.
+        const std::string name = std::string(kSearchName) + std::to_string(++r.searches);
+        if (ps_set_jsgf_string(ps, name.c_str(), grammar(words).c_str()) != 0 ||
+            ps_set_search(ps, name.c_str()) != 0)
+            return kSRPhraseNotKnown;
+    }
+    r.phrases = std::move(kept);
+    r.words = std::move(words);
+    return 0;
+}
+
+void SRGetPhrases(std::vector<std::string>* phrases) {
+    phrases->clear();
+    if (platspeech.recognizer.built()) *phrases = recognizer().phrases;
+}
+
+int16_t SRStartListening() {
+    SpeechRecognizer& r = recognizer();
+    if (!r.decoder) return kSRNotAvailable;
+    if (r.listening) return kSRAlreadyListening;
+    std::vector<int16_t> frames;
+    if (!readsource(&frames)) return kSRNoSoundSource;
+    stopthread(&r);
+    r.listening = true;
+    // With no phrases nothing can be heard: the input is not decoded.
+    if (!r.words.empty()) r.worker = std::thread(listen, &r, std::move(frames));
+    return 0;
+}
+
+int16_t SRStopListening() {
+    SpeechRecognizer& r = recognizer();
+    if (!r.decoder) return kSRNotAvailable;
+    if (!r.listening) return kSRNotListening;
+    stopthread(&r);
+    r.listening = false;
+    return 0;
+}
+
+int16_t SRGetStatus(int32_t* status) {
+    *status = 0;
+    if (!platspeech.recognizer.built() || !recognizer().listening) return kSRNotListening;
+    *status = recognizer().searching.load() ? kSRSearchInProgress : kSRIdleRecognizer;
+    return 0;
+}
+
+bool SRTakeHeard(std::string* phrase) {
+    if (!platspeech.recognizer.built()) return false;
+    SpeechRecognizer& r = recognizer();
+    std::lock_guard<std::mutex> hold(r.heardlock);
+    if (r.heard.empty()) return false;
+    *phrase = r.heard.front();
+    r.heard.pop_front();
+    r.heardcount.store(int32_t(r.heard.size()));
+    return true;
+}
+
+int32_t SRHeardWaiting() {
+    return platspeech.recognizer.built() ? platspeech.recognizer.get().heardcount.load() : 0;
+}
