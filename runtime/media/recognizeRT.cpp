@@ -79,20 +79,18 @@ int16_t setphrases(fred* value) {
     std::vector<std::string> phrases;
     const uint8_t* p = HandlePtr(text);
     const Size size = GetHandleSize(text);
-    int16_t answer = 0;
-    for (Size at = 0; at <= size && !answer;) {
+    bool toolong = false;
+    for (Size at = 0; at <= size && !toolong;) {
         Size end = at;
         while (end < size && p[end] != '\r' && p[end] != '\n' && p[end] != 0) end++;
         const std::string line(reinterpret_cast<const char*>(p + at), size_t(end - at));
-        if (line.size() > kLongestPhrase)
-            answer = putresult(kResultPhraseTooLong);
-        else if (!line.empty())
-            phrases.push_back(toutf8(line));
+        toolong = line.size() > kLongestPhrase;
+        if (!toolong && !line.empty()) phrases.push_back(toutf8(line));
         if (end < size && p[end] == 0) break;
         at = end + 1;
     }
     DebugDisposeHandle(text);
-    if (answer) return answer;
+    if (toolong) return putresult(kResultPhraseTooLong);
     if (SRSetPhrases(phrases) != 0) return putresult(kResultPhrasesRefused);
     if (own.listening) SRStartListening();
     return 0;
