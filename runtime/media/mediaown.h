@@ -49,7 +49,9 @@ struct MediaOwn {
     int16_t moovtablcount = 0, moovtablread = 0, moovtablwrite = 0;
     MoovEntry foreversndmoov;
     uint32_t lastime = 0;  // the tick of the poll's last full pass
-    int16_t listening = 0;  // speech recognition listens (recognizeRT.h)
+
+    // Whether speech recognition listens (recognizeRT.h).
+    int16_t listening = 0;
 
     MediaOwn() = default;
     MediaOwn(const MediaOwn&) = delete;
