@@ -256,8 +256,8 @@ void initglobs() {
     // Speech is built with the program (its libraries are loaded when first used): the speech queue is
     // made empty. A machine without voice data answers at the first say that no voice fits.
     g.appshell.hasTextToSpeechMgr = 1, g.appshell.speechqueue = NewHandle(0);
-    g.appshell.hasSpeechRecogMgr = 1, g.appshell.allowRecog = 0,
-    g.appshell.allowListenModes = 1, g.appshell.modernLook = 1;
+    g.appshell.hasSpeechRecogMgr = 1, g.appshell.allowRecog = 0, g.appshell.allowListenModes = 1,
+    g.appshell.modernLook = 1;
     g.appshell.hasAppearanceMgr = 0, g.appshell.hasDragMgr = hasDragMgr() ? 1 : 0;
     g.appshell.osacomponents = NewHandle(0);
     g.appshell.allowDragExport = 1, g.appshell.allowAutoFlavors = 1;
