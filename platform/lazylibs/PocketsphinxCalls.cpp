@@ -67,3 +67,8 @@ int(ps_start_utt)(ps_decoder_t* a0) {
     static const auto call = TV_BIND(ps_start_utt);
     return call(a0);
 }
+
+int(ps_unset_search)(ps_decoder_t* a0, const char* a1) {
+    static const auto call = TV_BIND(ps_unset_search);
+    return call(a0, a1);
+}

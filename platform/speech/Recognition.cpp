@@ -174,13 +174,24 @@ int16_t SRSetPhrases(const std::vector<std::string>& phrases) {
         words.push_back(std::move(w));
         kept.push_back(p);
     }
+    // The decoder is the listening thread's while it runs: new phrases end it.
+    if (r.worker.joinable()) {
+        stopthread(&r);
+        r.listening = false;
+    }
     ps_decoder_t* ps = static_cast<ps_decoder_t*>(r.decoder);
     if (!words.empty()) {
-        // Each grammar is a search of its own name; the decoder keeps them all, so each one is new.
-        const std::string name = std::string(kSearchName) + std::to_string(++r.searches);
+        // Each grammar is a search of a name of its own (the decoder keeps a search under its name);
+        // the one it replaces is dropped once the new one is set.
+        const std::string old = std::string(kSearchName) + std::to_string(r.searches);
+        const std::string name = std::string(kSearchName) + std::to_string(r.searches + 1);
         if (ps_set_jsgf_string(ps, name.c_str(), grammar(words).c_str()) != 0 ||
-            ps_set_search(ps, name.c_str()) != 0)
+            ps_set_search(ps, name.c_str()) != 0) {
+            ps_unset_search(ps, name.c_str());
             return kSRPhraseNotKnown;
+        }
+        if (r.searches) ps_unset_search(ps, old.c_str());
+        r.searches++;
     }
     r.phrases = std::move(kept);
     r.words = std::move(words);

@@ -35,7 +35,7 @@ int16_t SROpenRecognizer();
 void SRCloseRecognizer();
 // Listens for these phrases (UTF-8; letters, digits and apostrophes count, case does not) from now
 // on: 0, kSRPhraseNotKnown (the phrases stay as they were), kSRNotAvailable when not open. No
-// phrases: nothing is heard.
+// phrases: nothing is heard. Called while listening, it stops listening.
 int16_t SRSetPhrases(const std::vector<std::string>& phrases);
 // The phrases listened for, as they were given.
 void SRGetPhrases(std::vector<std::string>* phrases);
