@@ -4,9 +4,13 @@
 #include "platform/speech/LayerState.h"
 
 #include "platform/media/SoundData.h"
+#include "platform/memory/Memory.h"
 
 #include <err.h>
 #include <pocketsphinx.h>
+#if TV_ADDRESS_SANITIZER
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -46,6 +50,19 @@ std::string grammar(const std::vector<std::string>& words) {
     std::string g = "#JSGF V1.0;\ngrammar tolvane;\npublic <phrase> = ";
     for (size_t i = 0; i < words.size(); i++) g += (i ? " | " : "") + words[i];
     return g + ";\n";
+}
+
+// Sphinxbase's JSGF parser keeps some of what it allocates for each grammar it reads, for good: the
+// leak checker is told not to count it against the program.
+int setgrammar(ps_decoder_t* ps, const char* name, const std::string& jsgf) {
+#if TV_ADDRESS_SANITIZER
+    __lsan_disable();
+#endif
+    const int err = ps_set_jsgf_string(ps, name, jsgf.c_str());
+#if TV_ADDRESS_SANITIZER
+    __lsan_enable();
+#endif
+    return err;
 }
 
 // The sound file the setting names, at the model's rate: false when there is none or it cannot be
@@ -185,8 +202,7 @@ int16_t SRSetPhrases(const std::vector<std::string>& phrases) {
         // the one it replaces is dropped once the new one is set.
         const std::string old = std::string(kSearchName) + std::to_string(r.searches);
         const std::string name = std::string(kSearchName) + std::to_string(r.searches + 1);
-        if (ps_set_jsgf_string(ps, name.c_str(), grammar(words).c_str()) != 0 ||
-            ps_set_search(ps, name.c_str()) != 0) {
+        if (setgrammar(ps, name.c_str(), grammar(words)) != 0 || ps_set_search(ps, name.c_str()) != 0) {
             ps_unset_search(ps, name.c_str());
             return kSRPhraseNotKnown;
         }
