@@ -4,6 +4,7 @@
 #include <cstdarg>
 
 #include <gst/app/gstappsrc.h>
+#include <gst/app/gstappsink.h>
 
 #include "platform/lazylibs/LazyLibraries.h"
 
@@ -17,6 +18,11 @@ void* library() {
 }  // namespace
 
 #define TV_BIND(name) requiredsymbol<decltype(&::name)>(library(), #name)
+
+GstSample*(gst_app_sink_try_pull_sample)(GstAppSink* a0, GstClockTime a1) {
+    static const auto call = TV_BIND(gst_app_sink_try_pull_sample);
+    return call(a0, a1);
+}
 
 GstFlowReturn(gst_app_src_push_buffer)(GstAppSrc* a0, GstBuffer* a1) {
     static const auto call = TV_BIND(gst_app_src_push_buffer);

@@ -7,6 +7,8 @@
 #include "platform/memory/Memory.h"
 
 #include <err.h>
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
 #include <pocketsphinx.h>
 #if TV_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -65,11 +68,68 @@ int setgrammar(ps_decoder_t* ps, const char* name, const std::string& jsgf) {
     return err;
 }
 
-// The sound file the setting names, at the model's rate: false when there is none or it cannot be
-// read.
-bool readsource(std::vector<int16_t>* frames) {
+// The input device's pipeline: what the default source hears, at the model's rate, into the sink
+// element the thread pulls from (which drops what the thread cannot take in time). With no device that
+// opens, autoaudiosrc stands a fake source in (kFakeSource), which counts as none.
+constexpr const char* kInputPipeline = "autoaudiosrc ! audioconvert ! audioresample ! "
+                                       "audio/x-raw,format=S16LE,rate=16000,channels=1,layout=interleaved ! "
+                                       "appsink name=heard max-buffers=50 drop=true sync=false";
+static_assert(kModelRate == 16000, "the pipeline's caps name the model's rate");
+constexpr const char* kFakeSource = "fake-auto-audio-src";
+constexpr guint64 kPullNanoseconds = 100 * GST_MSECOND;
+
+// The sound input: a sound file's frames, or the input device's pipeline and its sink.
+struct SoundInput {
+    std::vector<int16_t> frames;
+    size_t at = 0;
+    GstElement* pipeline = nullptr;
+    GstElement* sink = nullptr;
+};
+
+void closeinput(SoundInput* in) {
+    if (in->sink) gst_object_unref(in->sink);
+    if (in->pipeline) {
+        gst_element_set_state(in->pipeline, GST_STATE_NULL);
+        gst_object_unref(in->pipeline);
+    }
+    in->sink = in->pipeline = nullptr;
+}
+
+bool opendevice(SoundInput* in) {
+    GError* error = nullptr;
+    if (!gst_init_check(nullptr, nullptr, &error)) {
+        if (error) g_error_free(error);
+        return false;
+    }
+    GstElement* pipeline = gst_parse_launch(kInputPipeline, &error);
+    if (error) g_error_free(error);
+    if (!pipeline) return false;
+    in->pipeline = pipeline;
+    GstBin* bin = reinterpret_cast<GstBin*>(pipeline);
+    in->sink = gst_bin_get_by_name(bin, "heard");
+    // The device is chosen and opened on the way to ready.
+    if (!in->sink || gst_element_set_state(pipeline, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE) {
+        closeinput(in);
+        return false;
+    }
+    if (GstElement* fake = gst_bin_get_by_name(bin, kFakeSource)) {
+        gst_object_unref(fake);
+        closeinput(in);
+        return false;
+    }
+    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        closeinput(in);
+        return false;
+    }
+    return true;
+}
+
+// The sound file the setting names, at the model's rate, or else the input device: false when the
+// file cannot be read or no device opens.
+bool openinput(SoundInput* in) {
     const char* setting = std::getenv(kAudioSourceVariable);
     const std::string s = setting ? setting : "";
+    if (s.empty()) return opendevice(in);
     if (s.rfind("wav:", 0) != 0 || s.size() == 4) return false;
     std::ifstream f(s.substr(4), std::ios::binary);
     if (!f) return false;
@@ -78,15 +138,44 @@ bool readsource(std::vector<int16_t>* frames) {
     if (DecodeSoundFile(bytes.data(), bytes.size(), &sound) != 0 || sound.rate <= 0) return false;
     // Linear interpolation to the model's rate.
     const double step = sound.rate / kModelRate;
-    frames->clear();
+    std::vector<int16_t>& frames = in->frames;
+    frames.clear();
     for (double at = 0; at < double(sound.frames.size()); at += step) {
         const size_t i = size_t(at);
         const double frac = at - double(i);
         const int32_t a = sound.frames[i], b = i + 1 < sound.frames.size() ? sound.frames[i + 1] : a;
-        frames->push_back(int16_t(a + (b - a) * frac));
+        frames.push_back(int16_t(a + (b - a) * frac));
     }
-    frames->insert(frames->end(), kTrailingSilence, 0);
+    frames.insert(frames.end(), kTrailingSilence, 0);
     return true;
+}
+
+// The next piece of the input: false at the end of a file, or once asked to stop.
+bool nextpiece(SoundInput* in, const std::atomic<bool>& stop, std::vector<int16_t>* piece) {
+    if (!in->pipeline) {
+        if (in->at >= in->frames.size() || stop.load()) return false;
+        const size_t n = std::min(kPieceFrames, in->frames.size() - in->at);
+        piece->assign(in->frames.begin() + ptrdiff_t(in->at), in->frames.begin() + ptrdiff_t(in->at + n));
+        in->at += n;
+        return true;
+    }
+    while (!stop.load()) {
+        GstSample* sample =
+            gst_app_sink_try_pull_sample(reinterpret_cast<GstAppSink*>(in->sink), kPullNanoseconds);
+        if (!sample) continue;
+        GstMapInfo map{};
+        GstBuffer* buffer = gst_sample_get_buffer(sample);
+        const bool mapped = buffer && gst_buffer_map(buffer, &map, GST_MAP_READ);
+        if (mapped) {
+            piece->resize(map.size / 2);
+            for (size_t i = 0; i < piece->size(); i++)
+                (*piece)[i] = int16_t(uint16_t(map.data[2 * i] | (map.data[2 * i + 1] << 8)));
+            gst_buffer_unmap(buffer, &map);
+        }
+        gst_sample_unref(sample);
+        if (mapped && !piece->empty()) return true;
+    }
+    return false;
 }
 
 void heard(SpeechRecognizer* r, const char* hypothesis) {
@@ -102,13 +191,14 @@ void heard(SpeechRecognizer* r, const char* hypothesis) {
 }
 
 // The listening thread: the input piece by piece into the decoder, an utterance ending where the
-// decoder hears speech end.
-void listen(SpeechRecognizer* r, std::vector<int16_t> frames) {
+// decoder hears speech end. The thread closes the input when it ends.
+void listen(SpeechRecognizer* r, std::unique_ptr<SoundInput> input) {
+    SoundInput* in = input.get();
     ps_decoder_t* ps = static_cast<ps_decoder_t*>(r->decoder);
     bool open = ps_start_utt(ps) == 0, speech = false;
-    for (size_t at = 0; open && at < frames.size() && !r->stop.load(); at += kPieceFrames) {
-        const size_t n = std::min(kPieceFrames, frames.size() - at);
-        ps_process_raw(ps, frames.data() + at, n, 0, 0);
+    std::vector<int16_t> piece;
+    while (open && nextpiece(in, r->stop, &piece)) {
+        ps_process_raw(ps, piece.data(), piece.size(), 0, 0);
         const bool now = ps_get_in_speech(ps) != 0;
         r->searching.store(now);
         if (speech && !now) {
@@ -123,6 +213,7 @@ void listen(SpeechRecognizer* r, std::vector<int16_t> frames) {
         if (speech && !r->stop.load()) heard(r, ps_get_hyp(ps, nullptr));
     }
     r->searching.store(false);
+    closeinput(in);
 }
 
 void stopthread(SpeechRecognizer* r) {
@@ -223,12 +314,19 @@ int16_t SRStartListening() {
     SpeechRecognizer& r = recognizer();
     if (!r.decoder) return kSRNotAvailable;
     if (r.listening) return kSRAlreadyListening;
-    std::vector<int16_t> frames;
-    if (!readsource(&frames)) return kSRNoSoundSource;
     stopthread(&r);
+    auto in = std::make_unique<SoundInput>();
+    if (!openinput(in.get())) {
+        closeinput(in.get());
+        return kSRNoSoundSource;
+    }
     r.listening = true;
-    // With no phrases nothing can be heard: the input is not decoded.
-    if (!r.words.empty()) r.worker = std::thread(listen, &r, std::move(frames));
+    // With no phrases nothing can be heard: the input is not listened to.
+    if (r.words.empty()) {
+        closeinput(in.get());
+        return 0;
+    }
+    r.worker = std::thread(listen, &r, std::move(in));
     return 0;
 }
 

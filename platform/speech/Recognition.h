@@ -6,8 +6,8 @@
 // speaker pauses and decodes each; a phrase heard waits in the recognizer until the main thread takes
 // it (SRTakeHeard). The sound input is the WAV file that `TOLVANE_AUDIO_SOURCE=wav:FILE` names, heard
 // once from its start each time listening starts; without that setting it is the default input
-// device, which is not supported yet: listening answers kSRNoSoundSource. PocketSphinx's libraries
-// are loaded when the recognizer is first opened.
+// device, through GStreamer (autoaudiosrc); when none opens, listening answers kSRNoSoundSource at
+// once. PocketSphinx's and GStreamer's libraries are loaded when first used.
 //
 // The calls are made on the main thread; SRHeardWaiting may be asked from any.
 #pragma once
