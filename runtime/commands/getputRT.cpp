@@ -9,6 +9,7 @@
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/varsRT.h"
 #include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/MediaSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/atomids.h"
@@ -665,8 +666,7 @@ int16_t comstartstop(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
     if (HandleIsLive(mainglobals.valuecore.resulttext))
         DebugSetHandleSize(mainglobals.valuecore.resulttext, 0);
     if (atom[1].id != atom_listening) return kErrBadParameter;
-    // Speech recognition is not built yet: listening cannot start or stop.
-    return kErrNotHandled;
+    return mediaseam().comlisten(context, atom, text);
 }
 
 namespace {

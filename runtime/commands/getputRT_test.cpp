@@ -159,7 +159,8 @@ TEST_F(CommandTest, WholeVariablesTakeValuesOfEveryKind) {
 TEST_F(CommandTest, StartAndStopNeedListeningAndEmptyTheResult) {
     for (const char* s : {"start listening", "stop listening", "start"}) {
         DebugSetHandleSize(mainglobals.valuecore.resulttext, 3);
-        EXPECT_EQ(kit.call(s), std::string(s) == "start" ? kErrBadParameter : kErrNotHandled) << s;
+        // Listening is the media seam's: the not-available one answers its error.
+        EXPECT_EQ(kit.call(s), std::string(s) == "start" ? kErrBadParameter : kErrMediaNotAvailable) << s;
         EXPECT_EQ(kit.result(), "") << s;
     }
 }

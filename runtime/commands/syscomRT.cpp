@@ -48,8 +48,7 @@ namespace {
     X(comcapture)                                                                                            \
     X(comdial)                                                                                               \
     X(comreply)                                                                                              \
-    X(comrequest)                                                                                            \
-    X(comsay)
+    X(comrequest)
 
 // Handlers built for some of their forms only (show and hide all but movie controllers): the other forms
 // answer that their command is not available yet. The vocabulary test lists those forms.
@@ -192,7 +191,7 @@ constexpr CommandRow kCommands[] = {
     ROW(rotate, comrotate),
     ROW(rtfmerge, comnotlinked),
     ROW(save, comsave),
-    ROW(say, comsay),
+    ROW(say, comnotlinked),
     ROW(scripterror, comerror),
     ROW(select, comselect),
     ROW(send, comsend),

@@ -20,6 +20,7 @@
 #include "runtime/interpreter/usingRT.h"
 #include "runtime/objectrefs/reftextRT.h"
 #include "runtime/recordstore/starRT.h"
+#include "runtime/seams/MediaSeam.h"
 #include "runtime/seams/ClipboardSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
@@ -698,7 +699,9 @@ int16_t zerocase(int16_t fn, int16_t modifier, HierSlot* context, Handle vars, f
         return ownedvalue(err, h, value);
     }
     case atom_speechbusy:
-        // The count of texts queued to be spoken; without speech nothing is ever queued.
+        // The count of texts queued to be spoken, once the queue has moved on; without speech nothing
+        // is ever queued.
+        mediaseam().checkspeech();
         return longtonewfred(mainglobals.appshell.hasTextToSpeechMgr ? mainglobals.functions.speechcount : 0,
                              value);
     default:

@@ -6,6 +6,7 @@
 #include "runtime/getters/propnamesRT.h"
 #include "runtime/objectrefs/reftextRT.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/seams/MediaSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/layouts.h"
 #include "platform/toolbox/WindowProperties.h"
@@ -413,9 +414,6 @@ int16_t othervalue(int32_t id, StringPtr s) {
     case atom_dragobject:
         storedtext(g.appshell.dragobject, s);
         return 0;
-    case atom_recogphrases:
-        s[0] = 0;
-        return 0;
     case atom_defaultfolder:
         if (!HandleIsLive(g.appshell.defaultfolder)) return cstring("none", s), int16_t(0);
         storedtext(g.appshell.defaultfolder, s);
@@ -529,6 +527,15 @@ void delimitertostring(uint16_t delimiter, StringPtr out) {
 
 int16_t lowglobal(int32_t id, fred* value) {
     if (id < atom_firstproperty + 2 || id > atom_lastproperty - 1) return kErrNoSuchProperty;
+    // The phrases, one a line, may be longer than a short string.
+    if (id == atom_recogphrases) {
+        Handle phrases = nilhandle;
+        mediaseam().buildphrases(&phrases);
+        if (!HandleIsLive(phrases)) return kErrNoMemory;
+        const int16_t err = handtonewfred(phrases, value);
+        DisposeHandle(phrases);
+        return err;
+    }
     Str255 s;
     s[0] = 0;
     if (const GlobalField* row = globalfield(id)) {

@@ -15,6 +15,7 @@
 #include "runtime/types/errors.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/objectrefs/varsRT.h"
+#include "runtime/seams/MediaSeam.h"
 #include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_compare.h"
@@ -908,7 +909,8 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
         }
     }
 
-    // 13. (No speech channel exists yet, so there is no speech queue to advance here.)
+    // 13. While speech is queued, its queue moves on after each send.
+    if (mainglobals.functions.speechcount > 0) mediaseam().checkspeech();
     if (pushed) poplevel();
     return r;
 }

@@ -3,6 +3,7 @@
 #include "runtime/media/PsndRT.h"
 #include "runtime/media/mediaown.h"
 #include "runtime/media/PtuneRT.h"
+#include "runtime/media/speechRT.h"
 
 #include "platform/files/Files.h"
 #include "platform/media/SoundData.h"
@@ -379,6 +380,7 @@ void checksound(uint32_t ticks) {
     MediaOwn& own = mediaown();
     if (ticks < own.lastime + kPollTicks) return;
     own.lastime = ticks;
+    if (mainglobals.functions.speechcount != 0) checkspeech();
     if (own.tablcount.load() != 0) {
         bool held = false, pending = false;
         for (SndEntry& e : own.sndtable) {
@@ -411,6 +413,7 @@ void checksound(uint32_t ticks) {
 }
 
 int16_t soundisplaying() {
+    if (mainglobals.functions.speechcount != 0) return 1;
     const MediaOwn* own = mainglobals.own.media.get();
     return own && (own->tablcount.load() != 0 || own->moovtablcount != 0 || own->tunetablcount.load() != 0)
                ? 1

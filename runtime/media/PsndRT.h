@@ -7,8 +7,8 @@
 // from WAV and AIFF files; both are decoded by the media layer's readers (platform/media/SoundData.h)
 // and played through its mixer. A resource or file that cannot be decoded is not played: result
 // message 22 for a resource, 13 for a file. The instrument form plays tunes (PtuneRT.h), and the poll
-// drives their queue. Speech and QuickTime movies are not built yet: their queues are always empty.
-// Main thread only, but for the channels' call-backs (mediaown.h).
+// drives their queue; speech is speechRT's. QuickTime movies are not built yet: their queue is always
+// empty. Main thread only, but for the channels' call-backs (mediaown.h).
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/types/atom.h"
@@ -27,9 +27,10 @@ inline constexpr int16_t kResultNoFilePlay = 7, kResultMovieNotOpened = 13, kRes
 // The play command from the word after "play" (or after "sound"): 0, a script error, or what storing a
 // result message answered.
 int16_t playsound(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
-// One poll pass, at most every 5 ticks (ticks 0: read the tick count).
+// One poll pass, at most every 5 ticks (ticks 0: read the tick count); it drives the speech queue too.
 void checksound(uint32_t ticks);
-// 1 while a foreground sound, a tune or a movie sound is queued, else 0.
+// 1 while a foreground sound, a tune or a movie sound is queued or speech is in progress (speechRT.h),
+// else 0.
 int16_t soundisplaying();
 // The name of what plays, else "done" (after a poll).
 void soundname(StringPtr name);

@@ -86,6 +86,9 @@ struct MediaOwn {
     std::vector<OpenSound> opensounds;
     uint32_t lastime = 0;  // the tick of the poll's last full pass
 
+    // Whether speech recognition listens (recognizeRT.h).
+    int16_t listening = 0;
+
     MediaOwn() = default;
     MediaOwn(const MediaOwn&) = delete;
     MediaOwn& operator=(const MediaOwn&) = delete;

@@ -2,6 +2,8 @@
 #include "runtime/media/mediaseamRT.h"
 
 #include "runtime/media/PsndRT.h"
+#include "runtime/media/recognizeRT.h"
+#include "runtime/media/speechRT.h"
 #include "runtime/seams/seams_pending.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -26,13 +28,25 @@ class PlayerMedia : public MediaSeam {
     void soundname(StringPtr name) override { ::soundname(name); }
     // Sound files play through the media layer's mixer, not as movies: no movie time is kept yet.
     void getmoovfileplaytime(StringPtr text) override { text[0] = 0; }
-    void getrecogstate(StringPtr text) override { pendingmedia().getrecogstate(text); }
+    void getrecogstate(StringPtr text) override { ::getrecogstate(text); }
     int16_t play(HierSlot* context, Atom* word, const uint8_t* text, Handle vars) override {
         if (nosound(word)) return kErrMediaNotAvailable;
         return playsound(context, word, text, vars);
     }
-    int16_t soundisplaying() override { return ::soundisplaying(); }
-    void checksound(uint32_t ticks) override { ::checksound(ticks); }
+    // A phrase heard asks for the poll as a sound does, and the poll sends it.
+    int16_t soundisplaying() override { return ::soundisplaying() || speechheardwaiting() ? 1 : 0; }
+    void checksound(uint32_t ticks) override {
+        ::checksound(ticks);
+        speechheard();
+    }
+    void checkspeech() override { ::checkspeech(); }
+    int16_t initspeechrecog() override { return ::initspeechrecog(); }
+    int16_t closespeechrecog() override { return ::closespeechrecog(); }
+    int16_t setphrases(fred* value) override { return ::setphrases(value); }
+    void buildphrases(Handle* out) override { ::buildphrases(out); }
+    int16_t comlisten(HierSlot* context, Atom* atom, const uint8_t* text) override {
+        return ::comlisten(context, atom, text);
+    }
 };
 
 PlayerMedia gMedia;

@@ -251,10 +251,13 @@ void initglobs() {
     runinstalls(rows);
     sizedhandle(&g.appshell.picturebuffer, 4096);
     g.appshell.pastePictureData = 1;
-    g.appshell.movietable = nilhandle, g.appshell.speechqueue = nilhandle;
+    g.appshell.movietable = nilhandle;
     g.appshell.streamBuffer = 8192, g.appshell.streamRate = 0, g.appshell.streamMode = 0;
-    g.appshell.hasTextToSpeechMgr = 0, g.appshell.hasSpeechRecogMgr = 0, g.appshell.allowRecog = 0,
-    g.appshell.allowListenModes = 1, g.appshell.modernLook = 1;
+    // Speech is built with the program (its libraries are loaded when first used): the speech queue is
+    // made empty. A machine without voice data answers at the first say that no voice fits.
+    g.appshell.hasTextToSpeechMgr = 1, g.appshell.speechqueue = NewHandle(0);
+    g.appshell.hasSpeechRecogMgr = 1, g.appshell.allowRecog = 0, g.appshell.allowListenModes = 1,
+    g.appshell.modernLook = 1;
     g.appshell.hasAppearanceMgr = 0, g.appshell.hasDragMgr = hasDragMgr() ? 1 : 0;
     g.appshell.osacomponents = NewHandle(0);
     g.appshell.allowDragExport = 1, g.appshell.allowAutoFlavors = 1;

@@ -9,6 +9,7 @@
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_save.h"
 #include "runtime/commands/comRT.h"
+#include "runtime/media/recognizeRT.h"
 
 #include "platform/text/TextEncoding.h"
 #include "platform/toolbox/MessageWindow.h"
@@ -372,4 +373,6 @@ void dumpglobs(int16_t fatal) {
     mainglobals.recordstore.settings = nilhandle;
     if (HandleIsLive(mainglobals.appshell.searchfolders)) DisposeHandle(mainglobals.appshell.searchfolders);
     mainglobals.appshell.searchfolders = nilhandle;
+    // The recognizer stops listening and is closed.
+    if (mainglobals.appshell.allowRecog && closespeechrecog() == 1) mainglobals.appshell.allowRecog = 0;
 }

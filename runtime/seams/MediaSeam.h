@@ -1,6 +1,6 @@
-// Sound, movies and speech recognition as the commands and functions reach them: the play command,
-// what is playing, the playing movie sound's time, the recognizer's state, and the poll that keeps
-// sounds going.
+// Sound, movies and speech as the commands and functions reach them: the play command, what is
+// playing, the playing movie sound's time, the poll that keeps sounds and speech going, and speech
+// recognition as its properties and the listening commands reach it.
 //
 // Every call is the implementation's to give. Until the media subsystem gives its own, the player
 // installs the not-available one (seams_pending.h): nothing plays and speech recognition is off. Main
@@ -8,6 +8,7 @@
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/types/atom.h"
+#include "runtime/types/fred.h"
 #include "runtime/types/hierslot.h"
 
 #include <cstdint>
@@ -34,6 +35,19 @@ class MediaSeam {
     virtual int16_t soundisplaying() = 0;
     // One poll pass of sound, tunes and speech, at most every 5 ticks (ticks 0: the current count).
     virtual void checksound(uint32_t ticks) = 0;
+
+    // One pass of the speech queue's poll: the sender after each send while speech is queued, and the
+    // speechBusy function before it counts.
+    virtual void checkspeech() = 0;
+    // Speech recognition: opening it (1; 0 with its result message), closing it (1 when closed), the
+    // phrases to listen for from a value, one a line (0 or what storing a result message answered; the
+    // value is turned into text in place), a new handle with the phrases one a line (empty while it is
+    // off), and the start and stop listening commands from their first word (a script error, or 0).
+    virtual int16_t initspeechrecog() = 0;
+    virtual int16_t closespeechrecog() = 0;
+    virtual int16_t setphrases(fred* value) = 0;
+    virtual void buildphrases(Handle* out) = 0;
+    virtual int16_t comlisten(HierSlot* context, Atom* atom, const uint8_t* text) = 0;
 };
 
 // The installed media (mainglobals.seams.media), else the not-available ones.

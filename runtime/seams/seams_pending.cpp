@@ -605,6 +605,12 @@ void PendingMedia::getrecogstate(StringPtr text) {
 int16_t PendingMedia::play(HierSlot*, Atom*, const uint8_t*, Handle) {
     return kErrMediaNotAvailable;
 }
+int16_t PendingMedia::setphrases(fred*) {
+    return kErrMediaNotAvailable;
+}
+void PendingMedia::buildphrases(Handle* out) {
+    *out = NewHandle(0);
+}
 
 // ---- dialogs ----
 

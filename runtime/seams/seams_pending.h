@@ -309,8 +309,9 @@ class PendingClipboard : public ClipboardSeam {
     int16_t GetScrapFlavor(OSType flavour, Handle* out) override;
 };
 
-// Nothing plays ("done", no movie time; play answers kErrMediaNotAvailable) and speech recognition is
-// off.
+// Nothing plays ("done", no movie time; play answers kErrMediaNotAvailable), nothing is spoken, and
+// speech recognition is off: it cannot be opened, has no phrases, and listening answers
+// kErrMediaNotAvailable, as does setting the phrases.
 class PendingMedia : public MediaSeam {
   public:
     void soundname(StringPtr name) override;
@@ -319,6 +320,12 @@ class PendingMedia : public MediaSeam {
     int16_t play(HierSlot* context, Atom* word, const uint8_t* text, Handle vars) override;
     int16_t soundisplaying() override { return 0; }
     void checksound(uint32_t) override {}
+    void checkspeech() override {}
+    int16_t initspeechrecog() override { return 0; }
+    int16_t closespeechrecog() override { return 0; }
+    int16_t setphrases(fred* value) override;
+    void buildphrases(Handle* out) override;
+    int16_t comlisten(HierSlot*, Atom*, const uint8_t*) override { return kErrMediaNotAvailable; }
 };
 
 // The message item of the list on standard error, its "^0" replaced by the parameter (empty without one):

@@ -13,6 +13,7 @@
 #include "runtime/getters/propnamesRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/pictcacheRT.h"
+#include "runtime/seams/MediaSeam.h"
 #include "runtime/seams/DrawSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/setters/backdropRT.h"
@@ -498,18 +499,33 @@ int16_t setbuffermode(HierSlot* context, Atom* at, const uint8_t* script, Handle
     return 0;
 }
 
+// allowRecognition opens or closes the recognizer, and the flag follows when that succeeds;
+// recognitionPhrases opens it first when it is off (a failure ends the set with its result message).
 int16_t setrecognition(HierSlot* context, Atom* at, const uint8_t* script, Handle vars, int16_t prop) {
+    MediaSeam& media = mediaseam();
+    int16_t& on = mainglobals.appshell.allowRecog;
     if (prop == atom_allowrecog) {
         int16_t flag = 0;
-        const int16_t err = switchvalue(context, at, script, vars, &flag);
-        if (err && err != kErrNotTrueOrFalse) return err;
-        // The recognizer cannot be started while speech recognition is not available: nothing changes.
-        return err;
+        if (int16_t err = switchvalue(context, at, script, vars, &flag)) return err;
+        if (flag && !on) {
+            if (media.initspeechrecog() == 1) on = 1;
+        } else if (!flag && on) {
+            if (media.closespeechrecog() == 1) on = 0;
+        }
+        return 0;
     }
     fred cell{};
     if (int16_t err = value(context, at, script, vars, &cell)) return err;
+    if (!on) {
+        if (media.initspeechrecog() != 1) {
+            disposfred(&cell);
+            return 0;
+        }
+        on = 1;
+    }
+    const int16_t err = media.setphrases(&cell);
     disposfred(&cell);
-    return 0;
+    return err;
 }
 
 // ---- files, folders and the editor ----

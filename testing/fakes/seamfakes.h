@@ -425,6 +425,12 @@ class BlankMedia : public MediaSeam {
     int16_t play(HierSlot*, Atom*, const uint8_t*, Handle) override { return 0; }
     int16_t soundisplaying() override { return 0; }
     void checksound(uint32_t) override {}
+    void checkspeech() override {}
+    int16_t initspeechrecog() override { return 0; }
+    int16_t closespeechrecog() override { return 0; }
+    int16_t setphrases(fred*) override { return 0; }
+    void buildphrases(Handle* out) override { *out = NewHandle(0); }
+    int16_t comlisten(HierSlot*, Atom*, const uint8_t*) override { return 0; }
 };
 
 class BlankDialog : public DialogSeam {
