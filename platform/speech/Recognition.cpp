@@ -4,6 +4,7 @@
 #include "platform/speech/LayerState.h"
 
 #include "platform/media/SoundData.h"
+#include "platform/media/SoundInput.h"
 #include "platform/memory/Memory.h"
 
 #include <err.h>

@@ -22,9 +22,6 @@ inline constexpr int16_t kSRNoSoundSource = -5109;   // no sound input to listen
 inline constexpr int16_t kSRAlreadyListening = -5114;
 inline constexpr int16_t kSRNotListening = -5115;
 
-// The environment setting that names the sound input.
-inline constexpr const char* kAudioSourceVariable = "TOLVANE_AUDIO_SOURCE";
-
 // The recognizer's status bits: idle (listening, nothing heard under way), or an utterance being
 // decoded.
 inline constexpr int32_t kSRIdleRecognizer = 1 << 0, kSRSearchInProgress = 1 << 1;

@@ -1,6 +1,7 @@
 // The recognizer's answers without a sound input to hear: a source that cannot be read answers at
 // once and nothing listens; phrases the dictionary lacks leave the earlier ones.
 #include "platform/speech/Recognition.h"
+#include "platform/media/SoundInput.h"
 
 #include <gtest/gtest.h>
 

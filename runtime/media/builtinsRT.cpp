@@ -2,12 +2,14 @@
 #include "runtime/media/builtinsRT.h"
 
 #include "runtime/media/recordRT.h"
+#include "runtime/media/speechRT.h"
 #include "runtime/types/atomids.h"
 
 namespace {
 
 constexpr CommandRow kCommandRows[] = {
     {atom_record, comrecord, "comrecord"},
+    {atom_say, comsay, "comsay"},
 };
 
 }  // namespace

@@ -299,13 +299,3 @@ int16_t comsay(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars
     disposfred(&text);
     return err;
 }
-
-namespace {
-
-constexpr CommandRow kCommandRows[] = {
-    {atom_say, comsay, "comsay"},
-};
-
-}  // namespace
-
-const std::span<const CommandRow> kSpeechCommands = kCommandRows;

@@ -51,7 +51,3 @@ void checkspeech();
 
 // The say command.
 int16_t comsay(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
-
-// The speech library's rows of the command table (the say command), which the program's start-up
-// merges into the dispatcher's table.
-extern const std::span<const CommandRow> kSpeechCommands;

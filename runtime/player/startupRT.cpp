@@ -13,7 +13,6 @@
 #include "runtime/media/builtinsRT.h"
 #include "runtime/media/mediaseamRT.h"
 #include "runtime/media/recordRT.h"
-#include "runtime/media/speechRT.h"
 #include "runtime/commands/clipRT.h"
 #include "runtime/setters/builtinsRT.h"
 #include "runtime/setters/defineRT.h"
@@ -235,7 +234,7 @@ int16_t newimagefilenamed(Handle name, Handle data, OSType type) {
 
 std::vector<std::span<const CommandRow>> linkedcommands() {
     return {kFunctionCommands,   kSetterCommands,   kShellCommands,      kMouseToolCommands,
-            kDialogMenuCommands, kPicturesCommands, kFileSystemCommands, kMediaCommands, kSpeechCommands};
+            kDialogMenuCommands, kPicturesCommands, kFileSystemCommands, kMediaCommands};
 }
 
 std::vector<std::span<const FunctionRow>> linkedfunctions() {
@@ -906,8 +905,8 @@ const StartupInstall kStartupInstalls[] = {
              .receive = MyDefaultReceiveHandler, .readpicture = importpicturebytes, .spotspicture = spotopic};
          return int16_t(0);
      }},
-    // Sound playback, speech and speech recognition; movies and tunes are not built yet and answer as
-    // the not-available seam does.
+    // Sound playback, tunes, speech and speech recognition; movies are not built yet and answer as the
+    // not-available seam does.
     {"mediaseam", "media",
      [] {
          mainglobals.seams.media = &playermedia();
