@@ -152,6 +152,10 @@ struct ProjectContext {
     // beside it could neither be rolled back on disk nor removed or cleared, or permErr when none lies beside
     // it and its folder takes no new file (so none could be made); 0 when it was not.
     int16_t readonlyerr;
+    // A flush that found the folder taking no new file any more, so that no journal could be made: the
+    // project went on read-only (`cantmodify`, `readonlyerr`) with its changes in memory and the file as
+    // last flushed. The error met, until the save command reports it; 0 otherwise.
+    int16_t savefailed;
     uint32_t syncs;         // durable syncs since open (project, journal and folder)
     uint64_t journalbytes;  // bytes appended to the journal since open
     // Sharing the file with a writer in another process (starRT.cpp). A project opened read-only reads
@@ -210,7 +214,10 @@ bool starviewcurrent(ProjectContext* ctx);
 // Writes the dirty id-table pages and the header when `headchanged` is set, syncs the file and clears the
 // rollback journal: the commit of everything written since the last flush. A failure (a journal that cannot
 // be made, a write or a sync that fails) is answered with nothing committed, and the next flush writes
-// again everything that a failed sync may have lost.
+// again everything that a failed sync may have lost. But where the journal cannot be made because the
+// project's folder no longer takes a new file (made read-only since the open), the project goes on
+// read-only as it would have opened: its changes stay in memory, the file keeps its last flushed state,
+// nothing is flushed from then on, and the flush answers 0 with `savefailed` set for the save command.
 int16_t flushstar(ProjectContext* ctx);
 // Closes the resource and data forks and releases the names; does not flush or free the context. Changes
 // since the last flush that overwrote flushed bytes are rolled back.
