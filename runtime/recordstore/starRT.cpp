@@ -410,6 +410,9 @@ int16_t verifystar(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
     if (!err) err = starrecoverhead(&ref, fork, bytes, &size);
     FSCloseFork(fork);
     if (err == fBsyErr) return kVerifyBusy;
+    // A journal that is damaged, or not of this file's flushed state (an older copy restored beside a newer
+    // journal), refuses the project as openstar would: both files stay as they are.
+    if (err == kErrBadFile) return kErrBadFile;
     if (err) return kVerifyReadFailed;
     StarHeader h;
     starheadfromfile(bytes, &h);

@@ -176,9 +176,10 @@ struct ProjectContext {
 // ---- file level ----
 int16_t createstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name);
 int16_t deletestar(int16_t vrefnum, int32_t dirid, ConstStr255Param name);
-// A code 1000 to 1010 or a file-system error; in a standalone it may convert an older header after
-// asking the user. The question is the conversion alert of the dialog seam, a caution alert with the
-// default button "Cancel" and a second button "Proceed"; only "Proceed" converts.
+// A code 1000 to 1010 or a file-system error, or kErrBadFile for a journal beside the file that openstar
+// would refuse; in a standalone it may convert an older header after asking the user. The question is the
+// conversion alert of the dialog seam, a caution alert with the default button "Cancel" and a second button
+// "Proceed"; only "Proceed" converts.
 int16_t verifystar(int16_t vrefnum, int32_t dirid, ConstStr255Param name);
 // The script error a verifystar code stands for.
 int16_t verifystr(int16_t code);

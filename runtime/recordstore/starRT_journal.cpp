@@ -1178,6 +1178,8 @@ void starjournalclose(ProjectContext* ctx) {
     StarJournal* j = ctx->journal;
     if (!j) return;
     j->held.clear();
+    // What a stranded project appended past its flushed end goes: the file is as last flushed.
+    if (j->stranded) FSSetForkSize(ctx->forkref, fsFromStart, int64_t(j->flushedend));
     if (j->live) {
         FSCloseFork(j->fork);
         j->fork = 0;

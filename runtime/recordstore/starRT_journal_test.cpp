@@ -318,7 +318,7 @@ TEST_F(Journal, EveryDamageToAOneBatchJournalIsRefused) {
     for (size_t n = 4; n < jrn.size(); n++)
         test("cut to " + std::to_string(n), {jrn.begin(), jrn.begin() + long(n)});
     EXPECT_TRUE(faults.empty()) << faults.size() << " not refused, the first: " << faults.front();
-    EXPECT_EQ(verifystar(folder.vrefnum, folder.dirid, name), kVerifyReadFailed);
+    EXPECT_EQ(verifystar(folder.vrefnum, folder.dirid, name), kErrBadFile);
     // A journal cut before its salt is one torn in its first write: taken as none, and the project is what
     // it holds, the new pages whole.
     for (size_t n : {0, 3}) {
@@ -482,7 +482,7 @@ TEST_F(Journal, ADamagedOrForeignJournalIsNeverApplied) {
         c.damage(j);
         writefile(path(), file);
         writefile(journal(), j);
-        EXPECT_EQ(verifystar(folder.vrefnum, folder.dirid, name), kVerifyReadFailed) << c.what;
+        EXPECT_EQ(verifystar(folder.vrefnum, folder.dirid, name), kErrBadFile) << c.what;
         EXPECT_EQ(open(), kErrBadFile) << c.what;
         EXPECT_EQ(readfile(path()), file) << c.what;
         EXPECT_EQ(readfile(journal()), j) << c.what;
@@ -877,7 +877,8 @@ TEST_F(Journal, AFolderThatTakesNoNewFile) {
 // A folder made read-only while the project is open, before its first journal: the flush that finds no
 // journal can be made goes on read-only with the changes in memory (a rewrite in place, a move, an addition
 // and a compaction), answers 0 and says so once; later flushes write nothing. The file keeps its last
-// flushed state, and no journal is left. Run as an unprivileged user who owns the folder.
+// flushed state (what was appended goes at the close), and no journal is left. Run as an unprivileged user
+// who owns the folder.
 TEST_F(Journal, AFolderMadeReadOnlyAfterTheOpen) {
     std::vector<uint8_t> flushed;
     flushedproject(&flushed);
@@ -927,6 +928,7 @@ TEST_F(Journal, AFolderMadeReadOnlyAfterTheOpen) {
         GTEST_SKIP() << "the tests' user may make files in any folder";
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     EXPECT_FALSE(exists(journal()));
+    EXPECT_EQ(readfile(path()), flushed);
     model = kept;
     ASSERT_EQ(open(), 0);
     EXPECT_EQ(comparestar(ctx, model), "");
