@@ -275,10 +275,12 @@ def main():
     checks = Checks()
     skipped = []
     try:
-        if shutil.which("strace"):
+        traced = shutil.which("strace") and subprocess.run(["strace", "-f", "-qq", "-o", os.devnull, "true"],
+                                                            capture_output=True).returncode == 0
+        if traced:
             crash_cases(player, builder, source, scratch, checks)
         else:
-            skipped.append("no strace to cut the player's syncs")
+            skipped.append("no strace that may trace here, to cut the player's syncs")
         if folder_case(player, builder, source, scratch, checks) == 77:
             skipped.append("no unprivileged user whom the folder's mode holds back")
         reader_cases(player, builder, source, scratch, checks)
