@@ -148,9 +148,10 @@ struct ProjectContext {
     // The rollback journal (starRT_journal.cpp): made by openstar, freed by closestar.
     struct StarJournal* journal;
     int16_t nojournal;  // set before the first write: this project is written without a journal
-    // Why a file that could be written was opened read-only (cantmodify set): the error met when a journal
-    // beside it could neither be rolled back on disk nor removed or cleared, or permErr when none lies beside
-    // it and its folder takes no new file (so none could be made); 0 when it was not.
+    // Why a file that could be written was opened read-only, or went read-only since (cantmodify set): the
+    // error met when a journal beside it could neither be rolled back on disk nor removed or cleared, or
+    // when its folder takes no new file and no journal of its own lies there (so none could be made: at the
+    // open, or at the flush that found the folder so); 0 when it was not.
     int16_t readonlyerr;
     // A flush that found the folder taking no new file any more, so that no journal could be made: the
     // project went on read-only (`cantmodify`, `readonlyerr`) with its changes in memory and the file as

@@ -9,7 +9,8 @@
 // one batch, and the journal is made durable; only then are the new contents written. A page is saved
 // once per flush interval and later writes to it go straight to the file. Bytes past the flushed end need
 // no journal: the rollback cuts them. A project whose journal cannot be made is not written at all: the
-// flush answers the error.
+// flush answers the error; but where the folder has stopped taking new files since the open, the project is
+// stranded: it goes on read-only, what it wrote held in memory, and the flush answers 0 (`savefailed`).
 //
 // flushstar commits: its pages and header go through here, the project is synced, and the journal's
 // header is cleared and synced, which ends the journal's meaning. The journal file is made at the first
