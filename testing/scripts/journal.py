@@ -248,6 +248,8 @@ def reader_cases(player, builder, source, scratch, checks):
         answers = [p.ask("put the cantModify of this project")]
         lock(writer, fcntl.F_WRLCK, LOCK_PENDING, 2)  # a commit that does not end
         answers.append(p.ask("put the name of card 2"))
+        answers.append(p.ask('find "nowhere"'))  # not "Not found": the other card could not be searched
+        answers.append(p.ask("put the result"))
         answers.append(p.ask("put 1 + 1"))
         # Held off for a second, then let in: the read waits and answers.
         release = threading.Timer(1.0, lambda: lock(writer, fcntl.F_UNLCK, LOCK_PENDING, 2))
@@ -260,9 +262,9 @@ def reader_cases(player, builder, source, scratch, checks):
     finally:
         os.close(writer)
     checks.expect("busy reader", "the reads answer, the busy one nothing",
-                  answers == [["true"], [], ["2"], ['card "second"']], answers)
-    checks.expect("busy reader", "the busy read answers error 70 once, not fatally",
-                  err.count("Error Number 70") == 1 and "fatal" not in err and status == 0,
+                  answers == [["true"], [], [], [""], ["2"], ['card "second"']], answers)
+    checks.expect("busy reader", "the busy reads answer error 70, not fatally",
+                  err.count("Error Number 70") == 2 and "fatal" not in err and status == 0,
                   "%s %s" % (status, err))
     checks.expect("busy reader", "the read let in within the limit waited for the writer", waited >= 0.9,
                   "%.2f s" % waited)
