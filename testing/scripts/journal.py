@@ -195,40 +195,52 @@ def crash_cases(player, builder, source, scratch, checks):
 
 
 def folder_case(player, builder, source, scratch, checks):
-    """The project's folder made read-only after the player opened it: the save answers error 84, the
-    project goes on read-only with its change, the player runs on, and the file stays as last saved."""
+    """The project's folder made read-only after the player opened it. Before the session's first journal
+    was made, the save answers error 84, the project goes on read-only with its change, the player runs on,
+    and the file stays as it was; after it, the session's journal, kept open, takes the save."""
     if os.geteuid() == 0 and not shutil.which("setpriv"):
         return 77
-    folder = os.path.join(scratch, "folder")
-    os.mkdir(folder)
-    project = os.path.join(folder, "notes")
-    subprocess.run([builder, source, project], check=True)
-    os.chmod(project, 0o666)
-    os.chmod(folder, 0o777)
     prefix = []
     if os.geteuid() == 0:
-        os.chown(folder, NOBODY, NOBODY)
         prefix = ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY, "--clear-groups"]
-    before = read(project)
-    p = Player(player, project, prefix)
-    answers = [p.ask("put the cantModify of this project")]
-    os.chmod(folder, 0o555)
-    probe = os.path.join(folder, "probe")
-    held_back = subprocess.run(prefix + ["sh", "-c", "echo > " + probe], capture_output=True).returncode != 0
-    for line in ['put "changed" into card field 1', "save project", "put the cantModify of this project",
-                 "go next card", "go previous card", "put card field 1"]:
-        answers.append(p.ask(line))
-    status, err = p.finish()
-    os.chmod(folder, 0o755)
-    if not held_back:
-        return 77
-    checks.expect("read-only folder", "the player answers and exits 0",
-                  status == 0 and answers == [["false"], [], [], ["true"], [], [], ["changed"]],
-                  "%s %s" % (status, answers))
-    checks.expect("read-only folder", "the save answers error 84 once",
-                  err.count("Error Number 84") == 1 and "fatal" not in err, err)
-    checks.expect("read-only folder", "the file is as it was", read(project) == before)
-    checks.expect("read-only folder", "nothing is left beside it", sorted(os.listdir(folder)) == ["notes"])
+    for saved_first in (False, True):
+        case = "read-only folder" + (" after a save" if saved_first else "")
+        folder = os.path.join(scratch, "folder" + ("-saved" if saved_first else ""))
+        os.mkdir(folder)
+        project = os.path.join(folder, "notes")
+        subprocess.run([builder, source, project], check=True)
+        os.chmod(project, 0o666)
+        os.chmod(folder, 0o777)
+        if os.geteuid() == 0:
+            os.chown(folder, NOBODY, NOBODY)
+        before = read(project)
+        p = Player(player, project, prefix)
+        answers = [p.ask("put the cantModify of this project")]
+        if saved_first:
+            answers += [p.ask('put "first" into card field 1'), p.ask("save project")]
+        os.chmod(folder, 0o555)
+        probe = os.path.join(folder, "probe")
+        held_back = subprocess.run(prefix + ["sh", "-c", "echo > " + probe], capture_output=True).returncode != 0
+        for line in ['put "changed" into card field 1', "save project", "put the cantModify of this project",
+                     "go next card", "go previous card", "put card field 1"]:
+            answers.append(p.ask(line))
+        status, err = p.finish()
+        os.chmod(folder, 0o755)
+        if not held_back:
+            return 77
+        readonly = ["false"] if saved_first else ["true"]
+        expected = [["false"]] + ([[], []] if saved_first else []) + [[], [], readonly, [], [], ["changed"]]
+        checks.expect(case, "the player answers and exits 0", status == 0 and answers == expected,
+                      "%s %s" % (status, answers))
+        if saved_first:
+            checks.expect(case, "the saves answer no error", err == "", err)
+            status, out, err = run(player, project, ["put card field 1"])
+            checks.expect(case, "the project holds the last save", out == ["changed"], "%s %s" % (out, err))
+        else:
+            checks.expect(case, "the save answers error 84 once",
+                          err.count("Error Number 84") == 1 and "fatal" not in err, err)
+            checks.expect(case, "the file is as it was", read(project) == before)
+            checks.expect(case, "nothing is left beside it", sorted(os.listdir(folder)) == ["notes"])
     return 0
 
 
