@@ -1,4 +1,5 @@
-// The project store: compaction of a 50 MB store beside SQLite's VACUUM, and get/add/save of 10^5 small
+// The project store: compaction of a 50 MB store and of projects of 10,000 and 100,000 cards beside SQLite's
+// VACUUM, and get/add/save of 10^5 small
 // records in sequential and random id order, with the id-table page cache's reads and writes counted. Gets
 // and saves run beside SQLite through its C API doing the same 40-byte reads and updates of a table of the
 // same rows (1,000 a transaction, synchronous off), in a file in the same folder, in the same run.
@@ -7,6 +8,7 @@
 #include "testing/store/storecheck.h"
 
 #include "bench/peer.h"
+#include "bench/rounds.h"
 
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -278,6 +280,108 @@ void BM_Compact50MB(benchmark::State& state) {
     state.counters["vs_sqlite"] = compactns > 0 ? peerns / compactns : 0;
 }
 BENCHMARK(BM_Compact50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The compact command on a project of N cards (one record a card, 300 bytes as a card with a short field
+// packs, and the card list's pages: one 4 KB record a hundred cards) with every tenth card deleted: the
+// compaction and the flush after it, on a fresh copy each round; into a new file renamed over the project,
+// or (inplace 1, a project with a second hard link) in place through the journal. Beside it, in each round,
+// SQLite's VACUUM of a table of the same card rows with the same rows deleted, in the same folder (its
+// default rollback journal, full syncs). Reported as the best round of each, and the median of the rounds'
+// rates (vs_sqlite: above 1 we are faster); TV_BENCH_ROUNDS sets the count of rounds (three).
+constexpr uint32_t kCardBytes = 300, kListBytes = 4000;
+constexpr int32_t kCardsPerList = 100;
+
+void BM_CompactCards(benchmark::State& state) {
+    const int32_t cards = int32_t(state.range(0));
+    const bool inplace = state.range(1) != 0;
+    Fixture f;
+    std::mt19937 rng(1);
+    std::vector<uint8_t> card = rackrecord(rng, kCardBytes), list = rackrecord(rng, kListBytes);
+    Handle cardh = fileorderhand(card), listh = fileorderhand(list);
+    std::vector<int32_t> cardids;
+    for (int32_t i = 0; i < cards; i++) {
+        int32_t id;
+        if (i % kCardsPerList == 0) addstar(&f.ctx, &id, listh);
+        addstar(&f.ctx, &id, cardh);
+        cardids.push_back(id);
+    }
+    DisposeHandle(cardh);
+    DisposeHandle(listh);
+    for (int32_t i = 0; i < cards; i += 10) delstar(&f.ctx, cardids[size_t(i)]);
+    f.reopen();
+    closestar(&f.ctx);
+    const std::string project = f.folder.file("bench.tv45"), master = f.folder.file("master.tv45");
+    writefile(master, readfile(project));
+    // A project with a second hard link cannot be replaced by a new file: it is compacted in place, through
+    // the journal.
+    const std::string second = f.folder.file("second.tv45");
+
+    const std::string peermaster = f.folder.file("master.db"), peerpath = f.folder.file("peer.db");
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(peermaster.c_str(), &db);
+        sqlite3_exec(db, "CREATE TABLE card(id INTEGER PRIMARY KEY, data BLOB)", nullptr, nullptr, nullptr);
+        sqlite3_stmt* put = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO card(id, data) VALUES(?, ?)", -1, &put, nullptr);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (int32_t id = 0; id < cards; id++) {
+            sqlite3_bind_int(put, 1, id);
+            sqlite3_bind_blob(put, 2, card.data(), int(card.size()), SQLITE_STATIC);
+            sqlite3_step(put);
+            sqlite3_reset(put);
+        }
+        sqlite3_finalize(put);
+        sqlite3_exec(db, "DELETE FROM card WHERE id % 10 = 0", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+
+    double best = 0, peer = 0;
+    uint64_t syncs = 0;
+    uint32_t storesize = 0;
+    std::vector<double> rates;
+    for (auto _ : state) {
+        for (int r = 0; r < benchrounds::rounds(); r++) {
+            writefile(project, readfile(master));
+            if (inplace) link(project.c_str(), second.c_str());
+            f.ctx = ProjectContext{};
+            openstar(f.folder.vrefnum, f.folder.dirid, f.name, &f.ctx);
+            storesize = f.ctx.head.storesize;
+            benchpeer::Clock::time_point t0 = benchpeer::Clock::now();
+            if (compactstar(&f.ctx)) state.SkipWithError("compactstar failed");
+            f.ctx.headchanged = 1;
+            if (flushstar(&f.ctx)) state.SkipWithError("flushstar failed");
+            const double ours = benchpeer::nssince(t0);
+            syncs = f.ctx.syncs;
+            closestar(&f.ctx);
+            unlink(second.c_str());
+
+            writefile(peerpath, readfile(peermaster));
+            unlink((peerpath + "-journal").c_str());
+            sqlite3* db = nullptr;
+            sqlite3_open(peerpath.c_str(), &db);
+            t0 = benchpeer::Clock::now();
+            sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr);
+            const double theirs = benchpeer::nssince(t0);
+            sqlite3_close(db);
+            if (best == 0 || ours < best) best = ours;
+            if (peer == 0 || theirs < peer) peer = theirs;
+            rates.push_back(theirs / ours);
+        }
+    }
+    f.ctx = ProjectContext{};
+    openstar(f.folder.vrefnum, f.folder.dirid, f.name, &f.ctx);
+    state.counters["store_MB"] = double(storesize) / 1e6;
+    state.counters["syncs_per_run"] = double(syncs);
+    state.counters["ours_ms"] = best / 1e6;
+    state.counters["sqlite_vacuum_ms"] = peer / 1e6;
+    state.counters["vs_sqlite"] = benchrounds::median(rates);
+}
+BENCHMARK(BM_CompactCards)
+    ->ArgNames({"cards", "inplace"})
+    ->ArgsProduct({{10000, 100000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

@@ -63,6 +63,14 @@ void check(int16_t err) {
     CHECKERR(err, "mainRT");
 }
 
+// A flush that left the project read-only, its folder taking no new file (its changes stay in memory):
+// the save says so once.
+int16_t unsaved(ProjectContext* project) {
+    if (!project->savefailed) return 0;
+    project->savefailed = 0;
+    return kErrProjectNotSaved;
+}
+
 // Writes every dirty cached record of the project, then its header and id table.
 void flushproject(ProjectContext* project) {
     std::vector<int32_t> dirty;
@@ -110,11 +118,11 @@ int16_t savewindows(int16_t form) {
         check(savevir(c.path, c.backid));
         check(savevir(c.path, c.windid));
         check(flushstar(c.path));
-        break;
+        return unsaved(c.path);
     case saveproject:
         updatewindows(c.path);
         flushproject(c.path);
-        break;
+        return unsaved(c.path);
     default: {
         updatewindows(nullptr);
         std::vector<ProjectContext*> projects;
@@ -122,13 +130,18 @@ int16_t savewindows(int16_t form) {
             WindRecord r{};
             if (windat(i, &r)) projects.push_back(r.path);
         }
-        for (ProjectContext* p : projects) flushproject(p);
+        int16_t err = 0;
+        for (ProjectContext* p : projects) {
+            flushproject(p);
+            if (int16_t e = unsaved(p); e && !err) err = e;
+        }
         ProjectContext* shared = mainglobals.recordstore.sharedproject;
         if (shared && validcontext(shared) && !islocked(shared)) {
             check(savevir(shared, headrecordid));
             check(flushstar(shared));
+            if (int16_t e = unsaved(shared); e && !err) err = e;
         }
-        break;
+        return err;
     }
     }
     return 0;

@@ -269,16 +269,29 @@ bool findque(Handle list, int16_t first, int16_t layer, int16_t mode, const uint
     return false;
 }
 
-bool findcard(int32_t n, int16_t mode, const uint8_t* search, int32_t length) {
+bool findcard(int32_t n, int16_t mode, const uint8_t* search, int32_t length, int16_t* busy) {
     const WindRecord& w = mainglobals.appshell.currwind;
     CardListEntry e{};
-    if (getword(w.path, w.windata, n, &e)) return false;
+    if (int16_t err = getword(w.path, w.windata, n, &e)) {
+        if (err == kErrProjectNotFound) *busy = err;
+        return false;
+    }
     // A card that could not be unpacked three times over is passed over. The hint mask the command
     // builds is empty, so no card is passed over for its search hint.
     if (nomemoryfor(int64_t(3) * e.memsize)) return false;
     Handle card{}, back{};
-    checkerr(getvir(w.path, e.cardrecord, &card), kModule, "findcard", __LINE__);
-    checkerr(getvir(w.path, e.backrecord, &back), kModule, "findcard", __LINE__);
+    int16_t err = getvir(w.path, e.cardrecord, &card);
+    if (err == kErrProjectNotFound) {
+        *busy = err;
+        return false;
+    }
+    checkerr(err, kModule, "findcard", __LINE__);
+    if ((err = getvir(w.path, e.backrecord, &back)) == kErrProjectNotFound) {
+        checkerr(putvir(w.path, e.cardrecord), kModule, "findcard", __LINE__);
+        *busy = err;
+        return false;
+    }
+    checkerr(err, kModule, "findcard", __LINE__);
     WindRecord copy = w;
     copy.cardata = card;
     copy.cardid = e.cardrecord;
@@ -420,9 +433,9 @@ int16_t comfind(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
             validhandle(w.windata) ? peek32(HandlePtr(w.windata), offsetof(WindObject, cards)) : 0;
         for (int32_t k = 1; k < cards && !found; k++) {
             const int32_t card = (here - 1 + k) % cards + 1;
-            if (findcard(card, mode, s, n))
+            if (findcard(card, mode, s, n, &aborted))
                 found = card;
-            else if ((aborted = mainglobals.hooks.interp.isabort(0)) != 0)
+            else if (aborted || (aborted = mainglobals.hooks.interp.isabort(0)) != 0)
                 break;
         }
         loadbacktexts(w, "comfind");

@@ -43,7 +43,9 @@ const uint8_t* findfieldtext(const uint8_t* spot, int32_t* length);
 bool findque(Handle list, int16_t first, int16_t layer, int16_t mode, const uint8_t* search, int32_t length);
 // Searches card n (from 1) of the current window without going to it: its records are held through the
 // record cache and its background fields given its texts. True with findincard 1 or 2 and the match.
-bool findcard(int32_t n, int16_t mode, const uint8_t* search, int32_t length);
+// A card that could not be read because its project is busy (another process's commit holds readers
+// off) is not searched: false, with *busy set to kErrProjectNotFound, so that the search stops there.
+bool findcard(int32_t n, int16_t mode, const uint8_t* search, int32_t length, int16_t* busy);
 // Searches the current card after the previous match (its rest of field, then the following fields),
 // or from its first field when there is none; leaves findincard at 1, 2 or 0.
 void findcurrent(const uint8_t* search, int32_t length, int16_t mode);

@@ -58,6 +58,7 @@ int16_t holdpage(ProjectContext* project, const ListShape& shape, const Place& a
     Handle page;
     int16_t err = getvir(project, at.page, &page);
     if (err == kErrBadId || err == kErrDamagedRecord || err == kErrBadFile) return kErrDamagedRecord;
+    if (err == kErrProjectNotFound) return err;  // busy: the script is told
     checkerr(err, kModule, function, __LINE__);
     if (err) return err;
     const Size need = Size(2 + (int64_t(at.slot) + 1) * shape.entrysize);

@@ -410,6 +410,9 @@ int16_t verifystar(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
     if (!err) err = starrecoverhead(&ref, fork, bytes, &size);
     FSCloseFork(fork);
     if (err == fBsyErr) return kVerifyBusy;
+    // A journal that is damaged, or not of this file's flushed state (an older copy restored beside a newer
+    // journal), refuses the project as openstar would: both files stay as they are.
+    if (err == kErrBadFile) return kErrBadFile;
     if (err) return kVerifyReadFailed;
     StarHeader h;
     starheadfromfile(bytes, &h);
@@ -492,6 +495,7 @@ int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectC
     ctx->writtenelsewhere = !writable && FSForkWriterElsewhere(fork) ? 1 : 0;
     ctx->readdepth = 0;
     ctx->readonlyerr = 0;
+    ctx->savefailed = 0;
     ctx->hotjournal = 0;
     ctx->viewreloads = ctx->virview = 0;
     err = starinitnames(ctx, name);
@@ -548,7 +552,8 @@ int16_t flushstar(ProjectContext* ctx) {
     // journal: until then a crash rolls the whole flush back.
     OSErr err = starfilewrite(ctx, 0, bytes, kStarHeadSize);
     if (!err) err = starcommit(ctx);
-    // The flag is cleared only when everything reached the disk, so a failed flush is tried again.
+    // The flag is cleared only when everything reached the disk, so a failed flush is tried again; or when
+    // the project went on read-only (savefailed), which keeps its header in memory.
     if (!err) ctx->headchanged = 0;
     return err;
 }

@@ -148,10 +148,15 @@ struct ProjectContext {
     // The rollback journal (starRT_journal.cpp): made by openstar, freed by closestar.
     struct StarJournal* journal;
     int16_t nojournal;  // set before the first write: this project is written without a journal
-    // Why a file that could be written was opened read-only (cantmodify set): the error met when a journal
-    // beside it could neither be rolled back on disk nor removed or cleared, or permErr when none lies beside
-    // it and its folder takes no new file (so none could be made); 0 when it was not.
+    // Why a file that could be written was opened read-only, or went read-only since (cantmodify set): the
+    // error met when a journal beside it could neither be rolled back on disk nor removed or cleared, or
+    // when its folder takes no new file and no journal of its own lies there (so none could be made: at the
+    // open, or at the flush that found the folder so); 0 when it was not.
     int16_t readonlyerr;
+    // A flush that found the folder taking no new file any more, so that no journal could be made: the
+    // project went on read-only (`cantmodify`, `readonlyerr`) with its changes in memory and the file as
+    // last flushed. The error met, until the save command reports it; 0 otherwise.
+    int16_t savefailed;
     uint32_t syncs;         // durable syncs since open (project, journal and folder)
     uint64_t journalbytes;  // bytes appended to the journal since open
     // Sharing the file with a writer in another process (starRT.cpp). A project opened read-only reads
@@ -172,9 +177,10 @@ struct ProjectContext {
 // ---- file level ----
 int16_t createstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name);
 int16_t deletestar(int16_t vrefnum, int32_t dirid, ConstStr255Param name);
-// A code 1000 to 1010 or a file-system error; in a standalone it may convert an older header after
-// asking the user. The question is the conversion alert of the dialog seam, a caution alert with the
-// default button "Cancel" and a second button "Proceed"; only "Proceed" converts.
+// A code 1000 to 1010 or a file-system error, or kErrBadFile for a journal beside the file that openstar
+// would refuse; in a standalone it may convert an older header after asking the user. The question is the
+// conversion alert of the dialog seam, a caution alert with the default button "Cancel" and a second button
+// "Proceed"; only "Proceed" converts.
 int16_t verifystar(int16_t vrefnum, int32_t dirid, ConstStr255Param name);
 // The script error a verifystar code stands for.
 int16_t verifystr(int16_t code);
@@ -210,7 +216,10 @@ bool starviewcurrent(ProjectContext* ctx);
 // Writes the dirty id-table pages and the header when `headchanged` is set, syncs the file and clears the
 // rollback journal: the commit of everything written since the last flush. A failure (a journal that cannot
 // be made, a write or a sync that fails) is answered with nothing committed, and the next flush writes
-// again everything that a failed sync may have lost.
+// again everything that a failed sync may have lost. But where the journal cannot be made because the
+// project's folder no longer takes a new file (made read-only since the open), the project goes on
+// read-only as it would have opened: its changes stay in memory, the file keeps its last flushed state,
+// nothing is flushed from then on, and the flush answers 0 with `savefailed` set for the save command.
 int16_t flushstar(ProjectContext* ctx);
 // Closes the resource and data forks and releases the names; does not flush or free the context. Changes
 // since the last flush that overwrote flushed bytes are rolled back.

@@ -9,7 +9,8 @@
 // one batch, and the journal is made durable; only then are the new contents written. A page is saved
 // once per flush interval and later writes to it go straight to the file. Bytes past the flushed end need
 // no journal: the rollback cuts them. A project whose journal cannot be made is not written at all: the
-// flush answers the error.
+// flush answers the error; but where the folder has stopped taking new files since the open, the project is
+// stranded: it goes on read-only, what it wrote held in memory, and the flush answers 0 (`savefailed`).
 //
 // flushstar commits: its pages and header go through here, the project is synced, and the journal's
 // header is cleared and synced, which ends the journal's meaning. The journal file is made at the first
@@ -262,6 +263,11 @@ struct StarJournal {
     bool active = false;    // writes are journaled (the fork is writable)
     bool inmemory = false;  // a read-only project's rollback: `held` holds the flushed bytes
     bool stuck = false;     // a writable project opened read-only: its journal could not be dealt with
+    // A writable project whose folder stopped taking new files after it opened, before its journal was
+    // made: nothing may overwrite the flushed store any more, so its writes from then on stay in the held
+    // pages (appends past the flushed end still go to the file, whose next open cuts them) and nothing
+    // is committed. The project goes on read-only with its changes in memory.
+    bool stranded = false;
     uint64_t flushedend = 0;
     uint32_t base = 0;
     int32_t freecount = 0;  // the free list at the last flush: its blocks hold nothing the flushed
@@ -848,6 +854,16 @@ int16_t writeheld(ProjectContext* ctx) {
     return flushrun();
 }
 
+// The folder no longer takes the journal (its first batch could not be made): the project goes on
+// read-only, its held pages kept, and says why (`readonlyerr`) and that a flush was lost (`savefailed`).
+void strand(ProjectContext* ctx, int16_t err) {
+    StarJournal* j = ctx->journal;
+    j->stranded = true;
+    ctx->cantmodify = 1;
+    ctx->readonlyerr = err;
+    ctx->savefailed = err;
+}
+
 // Appends the originals of the held pages to the journal as one batch (making the journal first, and
 // writing its header at the interval's first batch), syncs it, then writes the pages' new contents. The
 // batch counts once its sync answered success: after a failure it is written again, header and all.
@@ -909,6 +925,7 @@ int16_t spill(ProjectContext* ctx) {
         err = FSCreateFileLike(j->path.c_str(), &ctx->fsref, &j->ref);
         if (!err) err = FSOpenFork(&j->ref, fsRdWrPerm, &j->fork);
         if (!err) err = FSFlushParentFolder(&j->ref);
+        if (err && !j->fork && !folderwritable(j->path)) strand(ctx, err);
         if (err) return err;
         ctx->syncs++;
     }
@@ -1020,7 +1037,10 @@ int16_t starfilewrite(ProjectContext* ctx, uint64_t pos, const void* buffer, uin
         runstart = at = segend;
     }
     int16_t err = writerun();
-    if (!err && j->held.size() > kHeldPages) err = spill(ctx);
+    if (!err && j->held.size() > kHeldPages && !j->stranded) {
+        err = spill(ctx);
+        if (j->stranded) err = 0;  // the folder took no journal: the write stays held in memory
+    }
     return err;
 }
 
@@ -1039,6 +1059,9 @@ int16_t starsetend(ProjectContext* ctx, uint64_t size) {
         return FSSetForkSize(ctx->forkref, fsFromStart, int64_t(size));
     }
     StarJournal* j = ctx->journal;
+    // Stranded, the flushed store stays whole on disk: only an unflushed tail may go.
+    if (j->stranded)
+        return size < j->flushedend ? 0 : FSSetForkSize(ctx->forkref, fsFromStart, int64_t(size));
     // Every page of the flushed store that the cut removes is saved first.
     for (uint64_t pstart = size / kPage * kPage; pstart < j->flushedend; pstart += kPage) {
         uint32_t page = uint32_t(pstart / kPage);
@@ -1048,11 +1071,14 @@ int16_t starsetend(ProjectContext* ctx, uint64_t size) {
         StarPage* p;
         int16_t err = takepage(ctx, page, nullptr, &p);
         if (!err && j->held.size() > kHeldPages) err = spill(ctx);
+        if (j->stranded) return starsetend(ctx, size);
         if (err) return err;
     }
-    if (int16_t err = spill(ctx)) return err;
-    if (int16_t err = starholdreaders(ctx)) return err;
-    int16_t err = FSSetForkSize(ctx->forkref, fsFromStart, int64_t(size));
+    int16_t err = spill(ctx);
+    if (j->stranded) return starsetend(ctx, size);
+    if (err) return err;
+    if ((err = starholdreaders(ctx))) return err;
+    err = FSSetForkSize(ctx->forkref, fsFromStart, int64_t(size));
     return err ? err : logwrite(ctx, size, nullptr, kSetEnd);
 }
 
@@ -1129,7 +1155,9 @@ void starjournalbegin(ProjectContext* ctx) {
 int16_t starcommit(ProjectContext* ctx) {
     StarJournal* j = ctx->journal;
     if (j && j->stuck) return wrPermErr;
+    if (j && j->stranded) return 0;
     int16_t err = journaling(ctx) ? spill(ctx) : 0;
+    if (j && j->stranded) return 0;
     if (!err) err = journaling(ctx) ? syncproject(ctx) : FSFlushFork(ctx->forkref);
     if (err) return err;
     if (!journaling(ctx)) ctx->syncs++;
@@ -1151,6 +1179,8 @@ void starjournalclose(ProjectContext* ctx) {
     StarJournal* j = ctx->journal;
     if (!j) return;
     j->held.clear();
+    // What a stranded project appended past its flushed end goes: the file is as last flushed.
+    if (j->stranded) FSSetForkSize(ctx->forkref, fsFromStart, int64_t(j->flushedend));
     if (j->live) {
         FSCloseFork(j->fork);
         j->fork = 0;
@@ -1202,7 +1232,7 @@ int16_t starjournalremove(const FSRef* ref) {
 int16_t starreplacebegin(ProjectContext* ctx, FSRef* ref, int16_t* fork) {
     *fork = 0;
     StarJournal* j = ctx->journal;
-    if (!j || !j->active || j->live) return wrPermErr;
+    if (!j || !j->active || j->live || j->stranded) return wrPermErr;
     std::string path;
     int16_t err = sidepath(&ctx->fsref, kCompactSuffix, &path);
     // A file of this name is one a compaction cut short left: nothing refers to it.

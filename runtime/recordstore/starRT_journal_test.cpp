@@ -318,7 +318,7 @@ TEST_F(Journal, EveryDamageToAOneBatchJournalIsRefused) {
     for (size_t n = 4; n < jrn.size(); n++)
         test("cut to " + std::to_string(n), {jrn.begin(), jrn.begin() + long(n)});
     EXPECT_TRUE(faults.empty()) << faults.size() << " not refused, the first: " << faults.front();
-    EXPECT_EQ(verifystar(folder.vrefnum, folder.dirid, name), kVerifyReadFailed);
+    EXPECT_EQ(verifystar(folder.vrefnum, folder.dirid, name), kErrBadFile);
     // A journal cut before its salt is one torn in its first write: taken as none, and the project is what
     // it holds, the new pages whole.
     for (size_t n : {0, 3}) {
@@ -482,7 +482,7 @@ TEST_F(Journal, ADamagedOrForeignJournalIsNeverApplied) {
         c.damage(j);
         writefile(path(), file);
         writefile(journal(), j);
-        EXPECT_EQ(verifystar(folder.vrefnum, folder.dirid, name), kVerifyReadFailed) << c.what;
+        EXPECT_EQ(verifystar(folder.vrefnum, folder.dirid, name), kErrBadFile) << c.what;
         EXPECT_EQ(open(), kErrBadFile) << c.what;
         EXPECT_EQ(readfile(path()), file) << c.what;
         EXPECT_EQ(readfile(journal()), j) << c.what;
@@ -872,6 +872,66 @@ TEST_F(Journal, AFolderThatTakesNoNewFile) {
             EXPECT_EQ(readfile(journal()), jrn);
         }
     }
+}
+
+// A folder made read-only while the project is open, before its first journal: the flush that finds no
+// journal can be made goes on read-only with the changes in memory (a rewrite in place, a move, an addition
+// and a compaction), answers 0 and says so once; later flushes write nothing. The file keeps its last
+// flushed state (what was appended goes at the close), and no journal is left. Run as an unprivileged user
+// who owns the folder.
+TEST_F(Journal, AFolderMadeReadOnlyAfterTheOpen) {
+    std::vector<uint8_t> flushed;
+    flushedproject(&flushed);
+    StoreModel kept = model;
+    ASSERT_EQ(chmod(path().c_str(), 0666), 0);
+    ASSERT_EQ(chmod(folder.path.c_str(), 0755), 0);
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (chown(folder.path.c_str(), 65534, 65534) != 0 || setgroups(0, nullptr) != 0 ||
+                               setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(77);
+        [&] {
+            ASSERT_EQ(open(), 0);
+            EXPECT_EQ(ctx->cantmodify, 0);
+            ASSERT_EQ(chmod(folder.path.c_str(), 0555), 0);
+            if (int fd = ::open(folder.file("probe").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644); fd >= 0)
+                _exit(77);
+            save(3, uint32_t(model.records[3].size()));
+            save(5, 700);
+            add(90);
+            ASSERT_EQ(delstar(ctx, 19), 0);
+            model.records.erase(19);
+            ASSERT_EQ(compactstar(ctx), 0);
+            ctx->headchanged = 1;
+            EXPECT_EQ(flushstar(ctx), 0);
+            EXPECT_EQ(ctx->savefailed, permErr);
+            EXPECT_EQ(ctx->cantmodify, 1);
+            EXPECT_EQ(ctx->readonlyerr, permErr);
+            EXPECT_EQ(comparestar(ctx, model), "");
+            ctx->savefailed = 0;
+            ctx->headchanged = 1;
+            EXPECT_EQ(flushstar(ctx), 0);
+            EXPECT_EQ(ctx->savefailed, 0);
+            EXPECT_EQ(comparestar(ctx, model), "");
+            close();
+        }();
+        chmod(folder.path.c_str(), 0755);
+        fflush(nullptr);
+        _exit(::testing::Test::HasFailure() ? 90 : 0);
+    }
+    int status = -1;
+    waitpid(pid, &status, 0);
+    chown(folder.path.c_str(), geteuid(), getegid());
+    chmod(folder.path.c_str(), 0700);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "the tests' user may make files in any folder";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_FALSE(exists(journal()));
+    EXPECT_EQ(readfile(path()), flushed);
+    model = kept;
+    ASSERT_EQ(open(), 0);
+    EXPECT_EQ(comparestar(ctx, model), "");
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ int16_t readobject(ProjectContext* ctx, int32_t id, Handle* out) {
     if (!h) return memFullErr;
     if (int16_t err = getstar(ctx, id, h)) {
         DebugDisposeHandle(h);
-        return err;
+        return err == fBsyErr ? int16_t(kErrProjectNotFound) : err;
     }
     if (unpack(h) != noErr) {
         DebugDisposeHandle(h);
@@ -273,7 +273,10 @@ int16_t getvir(ProjectContext* ctx, int32_t id, Handle* out) {
         *out = peekhandle(p, offsetof(VirEntry, object));
         return noErr;
     }
-    if (!out) return getstar(ctx, id, nilhandle);
+    if (!out) {
+        int16_t err = getstar(ctx, id, nilhandle);
+        return err == fBsyErr ? int16_t(kErrProjectNotFound) : err;
+    }
     Handle obj;
     if (int16_t err = readobject(ctx, id, &obj)) {
         *out = nilhandle;

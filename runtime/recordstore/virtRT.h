@@ -59,7 +59,9 @@ int32_t newstamp();
 // ---- records ----
 
 // With `out`: the object, held once more (read and unpacked when not cached). Without: only tests the
-// record (0, 100 or a file-system error).
+// record (0, 100 or a file-system error). A project opened read-only whose writer holds readers off past
+// the wait's limit answers kErrProjectNotFound, the script error of a busy project: a transient answer the
+// caller hands on to the script rather than to the fatal path.
 int16_t getvir(ProjectContext* ctx, int32_t id, Handle* out);
 int16_t putvir(ProjectContext* ctx, int32_t id);
 int16_t changevir(ProjectContext* ctx, int32_t id);
