@@ -14,6 +14,8 @@
 #include "runtime/core/fatalRT.h"
 #include "runtime/rendering/effectRT.h"
 #include "runtime/rendering/mainRT_clut.h"
+#include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/rendering/spotgeomRT.h"
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_field.h"
 #include "runtime/appshell/mainRT_save.h"
@@ -286,6 +288,35 @@ void minimumsize(WindRecord* w, const char* function) {
 
 // Arrival at another card of the current window (the card already left): the records swapped, the
 // new stamp, and "openBackground" (another background) and "openCard".
+// Widens `area` by the drawn extent of every spot of the list, or of its buttons and fields alone.
+void addextents(Handle list, Rect* area, bool graphics) {
+    const int16_t n = spotcount(list);
+    for (int16_t i = 0; i < n; i++) {
+        SpotRecord s;
+        if (!getspotat(list, i, &s)) break;
+        if (!graphics && spotkind(&s) == spotgraphic) continue;
+        Rect r;
+        lowcalc(&s, &r);
+        area->top = std::min(area->top, r.top), area->left = std::min(area->left, r.left);
+        area->bottom = std::max(area->bottom, r.bottom), area->right = std::max(area->right, r.right);
+    }
+}
+
+// What a change to another card of the same background draws differently from the card left, as a local
+// rectangle in *area: the drawn extents of the spots of both cards and of the background's fields and
+// buttons (their texts and hilites may be each card's own); the background's graphics are the same on
+// every card. False when the whole window is to be drawn: the browse tool is not the tool (a tool's
+// knobs), a card has colour tables of its own, or the window has drawing still due.
+bool changedarea(const WindRecord& c, const Rect& before, bool coloured, Rect* area) {
+    Rect due;
+    if (c.thetool != kToolBrowse || coloured || c.cardclut || GetWindowUpdateRect(c.window, &due)) return false;
+    *area = before;
+    addextents(c.cardspots, area, true);
+    addextents(c.backspots, area, false);
+    if (area->bottom <= area->top || area->right <= area->left) *area = Rect{};
+    return true;
+}
+
 int16_t arrive(int32_t card, bool keeptool, const char* function) {
     WindRecord& c = mainglobals.appshell.currwind;
     CardListEntry entry{};
@@ -296,6 +327,11 @@ int16_t arrive(int32_t card, bool keeptool, const char* function) {
     updateword(&c);
     const int32_t oldcard = c.cardid, oldback = c.backid;
     const bool sameback = entry.backrecord == oldback;
+    // The card left: its spots' drawn extent and whether it had colour tables, for drawing only what the
+    // change changes (changedarea).
+    Rect before = kInvertedRect;
+    addextents(c.cardspots, &before, true);
+    const bool coloured = c.cardclut != nilhandle || c.thetool != kToolBrowse;
     fetchcard(&c, card, entry, !sameback, function);
     c.theback = 0;
     if (!keeptool) c.thetool = kBrowseTool;
@@ -306,7 +342,8 @@ int16_t arrive(int32_t card, bool keeptool, const char* function) {
     buildpalette();
     if (!sameback) minimumsize(&c, function);
     resizespots(&c, kLayoutBoth, 0, 0);  // the card's spots follow the window's size
-    drawarrived(c);
+    Rect changed;
+    drawarrived(c, sameback && changedarea(c, before, coloured, &changed) ? &changed : nullptr);
     addrecent();
     if (sameback) {
         if (islocked(c.path)) clearvir(c.path);
@@ -418,9 +455,12 @@ void releasewindow(const WindRecord& w, const char* function) {
 
 }  // namespace
 
-void drawarrived(const WindRecord& record) {
-    if (effectsqueued()) draweffect(1, nilhandle);
-    drawedit(&record, nullptr);
+void drawarrived(const WindRecord& record, const Rect* changed) {
+    if (effectsqueued()) {
+        draweffect(1, nilhandle);
+        changed = nullptr;
+    }
+    drawedit(&record, changed);
 }
 
 void checkname(StringPtr name) {

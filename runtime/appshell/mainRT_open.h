@@ -108,5 +108,7 @@ int32_t availmem();
 std::string windowname(Handle windata);
 
 // Draws the card a window has just arrived at (going to a card, opening or showing a window,
-// reverting): through the queued visual effects when a script queued some, then plainly, whole.
-void drawarrived(const WindRecord& record);
+// reverting): through the queued visual effects when a script queued some, then plainly, whole; or,
+// given `changed` (a local rectangle) and no effect, only that part of the card, for a change whose
+// drawing differs from the last card's nowhere else.
+void drawarrived(const WindRecord& record, const Rect* changed = nullptr);
