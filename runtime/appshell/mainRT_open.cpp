@@ -46,6 +46,7 @@
 #include "runtime/valuecore/utilRT_words.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <climits>
@@ -288,13 +289,16 @@ void minimumsize(WindRecord* w, const char* function) {
 
 // Arrival at another card of the current window (the card already left): the records swapped, the
 // new stamp, and "openBackground" (another background) and "openCard".
-// Widens `area` by the drawn extent of every spot of the list, or of its buttons and fields alone.
-void addextents(Handle list, Rect* area, bool graphics) {
+// Widens `area` by the drawn extent of every spot of the list, or only of those that may look otherwise
+// on another card: the fields (each card's own text) and the buttons whose hilite is each card's own.
+void addextents(Handle list, Rect* area, bool all) {
     const int16_t n = spotcount(list);
     for (int16_t i = 0; i < n; i++) {
         SpotRecord s;
         if (!getspotat(list, i, &s)) break;
-        if (!graphics && spotkind(&s) == spotgraphic) continue;
+        if (!all && spotkind(&s) != spotfieldkind &&
+            !(spotkind(&s) == spotbutton && spothasflag(&s, spotflagpercardhilite)))
+            continue;
         Rect r;
         lowcalc(&s, &r);
         area->top = std::min(area->top, r.top), area->left = std::min(area->left, r.left);
@@ -302,17 +306,30 @@ void addextents(Handle list, Rect* area, bool graphics) {
     }
 }
 
+// A card's colour table id and palette mode, and the window's tool: what a change of card must keep for
+// the rest of the window to look as it did.
+std::array<int32_t, 3> leftcolours(const WindRecord& c) {
+    const int32_t clut = GetHandleSize(c.cardata) >= Size(sizeof(CardObject))
+                             ? peek32(HandlePtr(c.cardata), offsetof(CardObject, clutid))
+                             : 0;
+    return {clut, palettemode(c.cardata), c.thetool};
+}
+
 // What a change to another card of the same background draws differently from the card left, as a local
-// rectangle in *area: the drawn extents of the spots of both cards and of the background's fields and
-// buttons (their texts and hilites may be each card's own); the background's graphics are the same on
-// every card. False when the whole window is to be drawn: the browse tool is not the tool (a tool's
-// knobs), a card has colour tables of its own, or the window has drawing still due.
-bool changedarea(const WindRecord& c, const Rect& before, bool coloured, Rect* area) {
-    Rect due;
-    if (c.thetool != kToolBrowse || coloured || c.cardclut || GetWindowUpdateRect(c.window, &due)) return false;
+// rectangle in *area: the drawn extents of the spots of both cards and of the background's spots that
+// may look otherwise on each card (addextents), and what of the window is still to be drawn. False when the
+// whole window is to be drawn: the browse tool is not the tool (a tool's knobs), or the two cards' colours
+// differ (another colour table or palette mode). `left` is the card left's colours and tool (leftcolours).
+bool changedarea(const WindRecord& c, const Rect& before, const std::array<int32_t, 3>& left, Rect* area) {
+    if (c.thetool != kToolBrowse || left != leftcolours(c)) return false;
     *area = before;
     addextents(c.cardspots, area, true);
     addextents(c.backspots, area, false);
+    Rect due;
+    if (GetWindowUpdateRect(c.window, &due)) {
+        area->top = std::min(area->top, due.top), area->left = std::min(area->left, due.left);
+        area->bottom = std::max(area->bottom, due.bottom), area->right = std::max(area->right, due.right);
+    }
     if (area->bottom <= area->top || area->right <= area->left) *area = Rect{};
     return true;
 }
@@ -331,7 +348,7 @@ int16_t arrive(int32_t card, bool keeptool, const char* function) {
     // change changes (changedarea).
     Rect before = kInvertedRect;
     addextents(c.cardspots, &before, true);
-    const bool coloured = c.cardclut != nilhandle || c.thetool != kToolBrowse;
+    const std::array<int32_t, 3> left = leftcolours(c);
     fetchcard(&c, card, entry, !sameback, function);
     c.theback = 0;
     if (!keeptool) c.thetool = kBrowseTool;
@@ -343,7 +360,7 @@ int16_t arrive(int32_t card, bool keeptool, const char* function) {
     if (!sameback) minimumsize(&c, function);
     resizespots(&c, kLayoutBoth, 0, 0);  // the card's spots follow the window's size
     Rect changed;
-    drawarrived(c, sameback && changedarea(c, before, coloured, &changed) ? &changed : nullptr);
+    drawarrived(c, sameback && changedarea(c, before, left, &changed) ? &changed : nullptr);
     addrecent();
     if (sameback) {
         if (islocked(c.path)) clearvir(c.path);

@@ -54,16 +54,16 @@ int32_t findinrack(Handle rack, int16_t id) {
     return 0;
 }
 
-int16_t palettemode(Handle record) {
-    if (GetHandleSize(record) < int32_t(kPaletteModeOffset + 2)) return 0;
-    return peek<int16_t>(HandlePtr(record), kPaletteModeOffset);
-}
-
 bool ispalettestyle(int16_t style) {
     return style == kPaletteStyle || style == kCustomPaletteStyle;
 }
 
 }  // namespace
+
+int16_t palettemode(Handle record) {
+    if (GetHandleSize(record) < int32_t(kPaletteModeOffset + 2)) return 0;
+    return peek<int16_t>(HandlePtr(record), kPaletteModeOffset);
+}
 
 int16_t defclutid() {
     switch (getdepth()) {

@@ -34,6 +34,8 @@ int16_t lowclut(ProjectContext* project, int16_t id, Handle* out);
 // table for the depth (0).
 int16_t getclut(ProjectContext* project, int16_t id, Handle* out);
 void buildpalette();
+// The palette mode of a card or background record (0 for a record too short to hold one).
+int16_t palettemode(Handle record);
 // Gives the card or background of the descriptor (held) the colour table of the id (getclut): its
 // spots' colours are remapped from its old table to the nearest of the new one, the new table is
 // copied into the window record's table, the id is stored in the record (marked changed), and an open
