@@ -19,4 +19,13 @@ int16_t install(std::initializer_list<std::string_view> names) {
     return runinstalls(rows);
 }
 
+DrawingHooks::DrawingHooks() {
+    if (install({"offscreenhooks", "spotpicturehooks", "fieldrulerhooks", "controlbuilders", "rtfhooks",
+                 "fieldexthooks", "toolhooks", "textenginehooks"}))
+        throw std::runtime_error("the drawing's start-up rows failed");
+    mainglobals.hooks.spotpicture.drawpictureinfo = [](const uint8_t*) {};
+    mainglobals.hooks.fieldext.drawunderline = [](const uint8_t*, int32_t, int16_t, Point, Point,
+                                                  WEReference) {};
+}
+
 }  // namespace startupkit
