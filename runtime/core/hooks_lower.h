@@ -159,14 +159,13 @@ struct SpotLiveHooks {
     int16_t (*setpictinfo)(uint8_t* spot, Handle picture, int16_t isdata) = nullptr;
     // The control builders (mousetools): the control of a native button spot whose kind has a builder
     // of its own (push button, bevel button, pop-up menu, tabs, data browser, segmented control, combo
-    // box, search field), made hidden in the current card window; 0 when it cannot be made. Without the
-    // slot the lifecycle makes a plain control of the kind.
+    // box, search field), made hidden in the current card window; 0 when it cannot be made.
     uint32_t (*buildcontrol)(SpotRecord* spot) = nullptr;
     // The definition whose widget shows a native button spot of a kind without a builder (a slider's,
-    // a round button's, …), or 0: the control then has no widget. Without the slot, none has.
+    // a round button's, …), or 0: the control then has no widget.
     int16_t (*controllook)(const SpotRecord* spot) = nullptr;
     // The builders' in-place change of a live combo box's list or a search field's search menu to the
-    // spot's "popupData" (ReplaceControlItems). Without the slot such a control is built anew instead.
+    // spot's "popupData" (ReplaceControlItems).
     void (*replaceitems)(SpotRecord* spot, uint32_t control) = nullptr;
 };
 
