@@ -104,8 +104,8 @@ struct DropHooks {
 };
 
 // What the text engine's seam asks of the mouse tools: the field text under the mouse pointer for the
-// mouse functions (mousetextRT.h), until installed no text is under it; and the field scroll bars'
-// answer when the engine scrolled an instance's text by itself (scrollbarRT.h), until installed none.
+// mouse functions (mousetextRT.h), and the field scroll bars' answer when the engine scrolled an
+// instance's text by itself (scrollbarRT.h).
 struct TextEngineHooks {
     int16_t (*mousechunk)(int16_t form, Handle* text) = nullptr;
     void (*scrolled)(uint32_t we) = nullptr;
