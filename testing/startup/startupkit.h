@@ -15,20 +15,21 @@ namespace startupkit {
 int16_t install(std::initializer_list<std::string_view> names);
 
 // The rows the drawing of cards, spots and field text reaches, as the shell installs them (the
-// offscreen buffer's, the spots' pictures, the field rulers, the field text extensions, RTF, the
-// control builders, the mouse tools and the text engine's), except that a spot's picture and a run's
-// extra underline are drawn by nothing: the drawing tests' images show neither. The hook records
-// come back when it goes; a row that fails throws std::runtime_error.
+// offscreen buffer's, the spots' pictures, the live controls' marks and the grow box, the field
+// rulers, the field text extensions, RTF, the control builders, the mouse tools and the text
+// engine's), except that a spot's picture and a run's extra underline are drawn by nothing: the
+// drawing tests' images show neither. The hook records come back when it goes; a row that fails
+// throws std::runtime_error.
 class DrawingHooks {
   public:
     DrawingHooks();
 
   private:
-    KeepState<OffscreenHooks, SpotPictureHooks, FieldRulerHooks, FieldExtHooks, RTFHooks, SpotLiveHooks,
-              ToolHooks, TextEngineHooks>
-        keep_{mainglobals.hooks.offscreen, mainglobals.hooks.spotpicture, mainglobals.hooks.fieldruler,
-              mainglobals.hooks.fieldext,  mainglobals.hooks.rtf,         mainglobals.hooks.spotlive,
-              mainglobals.hooks.tools,     mainglobals.hooks.textengine};
+    KeepState<OffscreenHooks, SpotPictureHooks, RenderShellHooks, FieldRulerHooks, FieldExtHooks, RTFHooks,
+              SpotLiveHooks, ToolHooks, TextEngineHooks>
+        keep_{mainglobals.hooks.offscreen,  mainglobals.hooks.spotpicture, mainglobals.hooks.rendershell,
+              mainglobals.hooks.fieldruler, mainglobals.hooks.fieldext,    mainglobals.hooks.rtf,
+              mainglobals.hooks.spotlive,   mainglobals.hooks.tools,       mainglobals.hooks.textengine};
 };
 
 }  // namespace startupkit
