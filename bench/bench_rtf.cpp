@@ -10,6 +10,7 @@
 #include "runtime/fieldext/rtfreadRT.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "testing/startup/startupkit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -75,6 +76,7 @@ double runonce(const std::string& command) {
 }
 
 void BM_ReadRTF(benchmark::State& state) {
+    startupkit::DrawingHooks drawing;
     TextFont(20);
     TextSize(12);
     Handle h = DebugNewHandle(Size(document().size()));

@@ -10,6 +10,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "testing/startup/startupkit.h"
 
 #include <benchmark/benchmark.h>
 #include <pango/pangoft2.h>
@@ -39,6 +40,7 @@ int32_t probe(int32_t i) {
 }
 
 struct Engine {
+    startupkit::DrawingHooks drawing;
     GWorldPtr world = 0;
     CGrafPtr saved = 0;
     GDHandle saveddev = 0;

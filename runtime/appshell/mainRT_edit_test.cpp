@@ -70,6 +70,7 @@ int32_t cellsmeeting(const Rect& area) {
 // A card window of the style over a card of the size, opened through setprocid into the table, its
 // background the cells.
 struct CardWindow {
+    startupkit::DrawingHooks drawing;
     WindRecord r{};
     KeepState<WindowSeam*> keep{mainglobals.seams.window};
     // The drawing leaves the window's colour table current.

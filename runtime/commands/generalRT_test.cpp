@@ -118,6 +118,7 @@ TEST_F(CommandTest, LaunchGivesTheDocumentAsOneArgumentAndNoShellReadsIt) {
 // the text outside it keeps its sizes; nothing happens without an open field or a selection.
 TEST_F(CommandTest, BumpSelectedTextSizeGrowsEachRunOfTheSelection) {
     KeepState keep(mainglobals.seams.textengine);
+    startupkit::DrawingHooks drawing;
     ASSERT_EQ(startupkit::install({"textengineseam"}), 0);
     TextEngineSeam& te = textengine();
     const LongRect r{0, 0, 200, 300};

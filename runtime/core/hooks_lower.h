@@ -159,14 +159,13 @@ struct SpotLiveHooks {
     int16_t (*setpictinfo)(uint8_t* spot, Handle picture, int16_t isdata) = nullptr;
     // The control builders (mousetools): the control of a native button spot whose kind has a builder
     // of its own (push button, bevel button, pop-up menu, tabs, data browser, segmented control, combo
-    // box, search field), made hidden in the current card window; 0 when it cannot be made. Without the
-    // slot the lifecycle makes a plain control of the kind.
+    // box, search field), made hidden in the current card window; 0 when it cannot be made.
     uint32_t (*buildcontrol)(SpotRecord* spot) = nullptr;
     // The definition whose widget shows a native button spot of a kind without a builder (a slider's,
-    // a round button's, …), or 0: the control then has no widget. Without the slot, none has.
+    // a round button's, …), or 0: the control then has no widget.
     int16_t (*controllook)(const SpotRecord* spot) = nullptr;
     // The builders' in-place change of a live combo box's list or a search field's search menu to the
-    // spot's "popupData" (ReplaceControlItems). Without the slot such a control is built anew instead.
+    // spot's "popupData" (ReplaceControlItems).
     void (*replaceitems)(SpotRecord* spot, uint32_t control) = nullptr;
 };
 
@@ -205,7 +204,7 @@ struct RefEvaluators {
 };
 
 // The RTF reader and writer of the field text extensions, for the layers below them (the text engine's
-// "RTF " flavour, the rtfText property). Until installed, RTF is not available.
+// "RTF " flavour, the rtfText property).
 struct RTFHooks {
     // Reads the RTF data into the instance in place of [start, end): 0, or the reader's error (the
     // instance as it was).
@@ -221,18 +220,17 @@ struct RTFHooks {
 };
 
 // The field text extensions' services to the text engine below them, which the engine's seam installs
-// into a field's instance. None of a slot: what the engine does on its own (each slot's comment says).
+// into a field's instance.
 struct FieldExtHooks {
     // Gives a field's text instance the tab stops of the tab size (0: the global default); 0 or the
-    // engine's error. None: tabs stay characters of the font.
+    // engine's error.
     int16_t (*installtabhooks)(WEReference we, int16_t tabsize) = nullptr;
     // Draws a run's extra underline style (the "unds" attribute of the run at the text's offset) from
-    // the pen position before the run to the one after it; the pen is left at the end. None: no
-    // extra underline is drawn.
+    // the pen position before the run to the one after it; the pen is left at the end.
     void (*drawunderline)(const uint8_t* text, int32_t length, int16_t position, Point start, Point end,
                           WEReference we) = nullptr;
     // The embedded-object handler sets: pictures, TIFF images, links, and the scripted objects ('Iota'
-    // and the older 'iota'). None: the instance holds no objects of the kind.
+    // and the older 'iota').
     void (*installpicture)(WEReference we) = nullptr;
     void (*installtiff)(WEReference we) = nullptr;
     void (*installlinks)(WEReference we) = nullptr;

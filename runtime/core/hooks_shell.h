@@ -21,10 +21,10 @@ struct OffscreenHooks {
 // What the drawing of spots asks of the pictures subsystem above it.
 struct SpotPictureHooks {
     // Draws an image spot's picture (the 98-byte spot record, its picture list read from it) into the
-    // current port at its aspect's destination; none: the picture is not drawn.
+    // current port at its aspect's destination.
     void (*drawpictureinfo)(const uint8_t* spot) = nullptr;
     // Moves the picture rectangles of an image spot (its destination with its new bounds) before the
-    // spot takes the new bounds; none: the rectangles stay where they were.
+    // spot takes the new bounds.
     void (*offsetpicturerects)(uint8_t* spot, const Rect* newrect) = nullptr;
 };
 
@@ -41,8 +41,7 @@ struct RenderShellHooks {
 // What the drawing of fields asks of the field text extensions above it.
 struct FieldRulerHooks {
     // Draws the image of a ruler over the ruler strip of the text field (a 98-byte spot record) into the
-    // current port, for the selection of its text instance (a 32-bit instance id), active or not; none:
-    // the strip stays blank.
+    // current port, for the selection of its text instance (a 32-bit instance id), active or not.
     void (*drawruler)(const uint8_t* spot, uint32_t we, bool active) = nullptr;
 };
 
@@ -80,8 +79,7 @@ struct ToolHooks {
     // instance `we` after its text changed.
     void (*recalcfldscroll)(Handle spots, int16_t index, uint32_t we) = nullptr;
     // The mouse as the tools track it (the real one, or the simulated one of the click and drag
-    // commands): whether the button is still down, and the point in card coordinates. Until installed
-    // the paint tools read the platform's mouse.
+    // commands): whether the button is still down, and the point in card coordinates.
     bool (*stilldown)() = nullptr;
     void (*getmouse)(Point* where) = nullptr;
     // The navigation keys of the open scrolling field while textArrows is true (Home, End, Page Up and
@@ -106,8 +104,8 @@ struct DropHooks {
 };
 
 // What the text engine's seam asks of the mouse tools: the field text under the mouse pointer for the
-// mouse functions (mousetextRT.h), until installed no text is under it; and the field scroll bars'
-// answer when the engine scrolled an instance's text by itself (scrollbarRT.h), until installed none.
+// mouse functions (mousetextRT.h), and the field scroll bars' answer when the engine scrolled an
+// instance's text by itself (scrollbarRT.h).
 struct TextEngineHooks {
     int16_t (*mousechunk)(int16_t form, Handle* text) = nullptr;
     void (*scrolled)(uint32_t we) = nullptr;

@@ -26,6 +26,7 @@
 #include "testing/fakes/seamfakes.h"
 #include "testing/handles/handles.h"
 #include "testing/script/scriptkit.h"
+#include "testing/startup/startupkit.h"
 #include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,7 @@ struct ObjectsFixture : ::testing::Test {
     Desk desk;
     KeepState<WindowSeam*> keepseam{mainglobals.seams.window};
     StartupHooks hooks;  // the sends as the player installs them, with the log as the built-ins
+    startupkit::DrawingHooks drawing;
     ScriptKit kit;
     ProjectContext project{};
     std::vector<Handle> owned;

@@ -199,16 +199,22 @@ TEST_F(RTFWrite, RandomStyledTextsRoundTrip) {
     }
 }
 
-// The text engine streams "RTF " through the writer once the hooks are in place, and not before.
+// The text engine streams "RTF " through the writer the start-up installs; a failure of the writer
+// other than memory is a flavour the engine could not make.
 TEST_F(RTFWrite, TheEngineStreamsRichTextThroughTheWriter) {
     WEReference we = styled("rich");
     Handle out = NewHandle(0);
-    KeepState keep(mainglobals.hooks.rtf);
-    mainglobals.hooks.rtf = RTFHooks{};
-    EXPECT_EQ(WEStreamRange(0, 4, FourCC("RTF "), 0, out, we), kErrBadFlavour);
-    mainglobals.hooks.rtf = RTFHooks{.readhandle = RTFReadHandleCrutch, .writehandle = RTFWriteHandleCrutch};
     ASSERT_EQ(WEStreamRange(0, 4, FourCC("RTF "), 0, out, we), noErr);
     EXPECT_EQ(tvhandles::text(out), write(we, 0, 4, 0));
+    KeepState keep(mainglobals.hooks.rtf);
+    mainglobals.hooks.rtf.writehandle = [](int32_t, int32_t, WEReference, Handle, const char*, int16_t) {
+        return int32_t(paramErr);
+    };
+    EXPECT_EQ(WEStreamRange(0, 4, FourCC("RTF "), 0, out, we), kErrBadFlavour);
+    mainglobals.hooks.rtf.writehandle = [](int32_t, int32_t, WEReference, Handle, const char*, int16_t) {
+        return int32_t(memFullErr);
+    };
+    EXPECT_EQ(WEStreamRange(0, 4, FourCC("RTF "), 0, out, we), memFullErr);
     DisposeHandle(out);
 }
 

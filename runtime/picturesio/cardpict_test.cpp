@@ -54,7 +54,6 @@ template <typename Change> Handle imagespot(cardkit::Card& c, int32_t id, Change
 }
 
 TEST(CardPicture, DrawnThroughTheRendererWithItsPictureInformation) {
-    Installed installed;
     struct Case {
         const char* name;
         void (*change)(PictInfo*, SpotRecord*);
@@ -93,6 +92,7 @@ TEST(CardPicture, DrawnThroughTheRendererWithItsPictureInformation) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         cardkit::Card c(100, 60, 32);
+        Installed installed;
         Handle list = imagespot(c, 1, k.change);
         c.draw();
         EXPECT_EQ(golden::compare(k.name), "");
@@ -105,8 +105,8 @@ TEST(CardPicture, DrawnThroughTheRendererWithItsPictureInformation) {
 }
 
 TEST(CardPicture, TheCacheDecodesOnceAndRedrawsFromItsBuffer) {
-    Installed installed;
     cardkit::Card c(100, 60, 32);
+    Installed installed;
     Handle list = imagespot(c, 1, [](PictInfo*, SpotRecord*) {});
     SpotRecord s;
     getspotat(c.card(), 0, &s);
@@ -143,8 +143,8 @@ TEST(CardPicture, TheCacheDecodesOnceAndRedrawsFromItsBuffer) {
 }
 
 TEST(CardPicture, DontCacheAndTheCacheLimit) {
-    Installed installed;
     cardkit::Card c(100, 60, 32);
+    Installed installed;
     Handle a = imagespot(c, 1, [](PictInfo* p, SpotRecord*) { p->flags |= kPictFlagDontCache; });
     c.draw();
     SpotRecord s;
@@ -192,8 +192,8 @@ TEST(CardPicture, DontCacheAndTheCacheLimit) {
 }
 
 TEST(CardPicture, FiltersApplyInOrderAndUnreadableOnesGo) {
-    Installed installed;
     cardkit::Card c(100, 60, 32);
+    Installed installed;
     Handle list = imagespot(c, 1, [](PictInfo*, SpotRecord*) {});
     Handle filters = nilhandle;
     const uint8_t bad[] = {1, 'b'}, solarize[] = {1, 's'};
@@ -260,8 +260,8 @@ TEST(PictBits, DepthsOpacityAndMatrices) {
 }
 
 TEST(PictBits, ARotatedDrawKeepsItsMatrix) {
-    Installed installed;
     cardkit::Card c(100, 60, 32);
+    Installed installed;
     Handle list = imagespot(c, 1, [](PictInfo* p, SpotRecord*) { p->rotation = -30; });
     c.draw();
     uint8_t m[kPictMatrixSize];

@@ -148,8 +148,8 @@ int32_t differences(const cardkit::Card& c, const Page& page, int16_t fromh, int
 // each page holds its part of the card exactly as the card drawing shows it: the picture at the
 // magnification the screen shows, never at another scale.
 TEST(PrintCard, PagesHoldTheCardAsItIsDrawn) {
-    Printing p;
     cardkit::Card c(640, 480, 32);
+    Printing p;
     p.cardsize(640, 480);
     SpotRecord box = cardkit::graphic(spotrectangle, 1, Rect{300, 500, 420, 620});
     setspotshowfill(&box, 1);
@@ -181,8 +181,8 @@ TEST(PrintCard, PagesHoldTheCardAsItIsDrawn) {
 // that rectangle; the frame is grey around the card; the label's lines stand 18 and 3 points above the
 // page area's bottom edge.
 TEST(PrintCard, ScaleAreaFrameAndLabel) {
-    Printing p;
     cardkit::Card c(640, 480, 32);
+    Printing p;
     p.cardsize(640, 480);
     SpotRecord box = cardkit::graphic(spotrectangle, 1, Rect{0, 0, 480, 640});
     setspotshowfill(&box, 1);
@@ -229,8 +229,8 @@ TEST(PrintCard, ScaleAreaFrameAndLabel) {
 
 // Memory that runs short while the card prints answers 37 (and prints nothing), never 0.
 TEST(PrintCard, RunningOutOfMemoryIsAnError) {
-    Printing p;
     cardkit::Card c(100, 60, 32);
+    Printing p;
     p.cardsize(100, 60);
     c.draw();
     struct Case {
@@ -255,8 +255,8 @@ namespace {
 // without one.
 TEST(PrintCard, AJobGoesToTheCupsPrinter) {
     if (DefaultPrinterName().empty()) GTEST_SKIP() << "no CUPS printer is configured on this machine";
-    Printing p;
     cardkit::Card c(100, 60, 32);
+    Printing p;
     p.cardsize(100, 60);
     mainglobals.commands.print.options = 0;
     PrintRequest q;

@@ -50,6 +50,7 @@ std::string prop(Handle list, const char* name) {
 // The stored bytes are those of the real text engine, watched by the recording engine; windows, fields
 // and lists are the fakes.
 struct TextFixture : ::testing::Test {
+    startupkit::DrawingHooks drawing;
     fakes::FakeSeams seams;
     fakes::RecordingTextEngine te{weengine()};
     Handle userprops{};

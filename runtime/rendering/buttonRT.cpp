@@ -781,8 +781,7 @@ void DrawNewControlSpot(const SpotRecord* spot, Handle list, int16_t index, CGra
     else
         drawtheme(0, &draw);
     // An image well shows its picture inside its frame.
-    if (style == buttonimagewell && mainglobals.hooks.spotpicture.drawpictureinfo)
-        mainglobals.hooks.spotpicture.drawpictureinfo(spotbytes(spot));
+    if (style == buttonimagewell) mainglobals.hooks.spotpicture.drawpictureinfo(spotbytes(spot));
     // The card drawing rings the spots that are not native controls itself.
     if (spothasflag(spot, spotflagfocushilite) && isversion4spot(spotbytes(spot))) drawfocusring(style, b);
     SetClip(saved);

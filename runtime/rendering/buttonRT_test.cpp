@@ -11,7 +11,6 @@
 #include "platform/toolbox/ThemeControls.h"
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
-#include "runtime/mousetools/ctlbuildRT.h"
 #include "runtime/objectrefs/ctlstyleRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/virtRT.h"
@@ -304,7 +303,6 @@ TEST(ButtonGolden, DataBrowserRows) {
     const WindowRef window = NewHeadlessWindow(&wb, 114, "browsers");
     ASSERT_TRUE(window);
     mainglobals.appshell.currwind.window = window;
-    mainglobals.hooks.spotlive.buildcontrol = [](SpotRecord* s) { return buildnativecontrol(s, 0); };
     const auto browser = [](Rect r, const char* columns, uint32_t flags) {
         SpotRecord b = button(buttondatabrowser, r, "", flags);
         setDataBrowserBehavior(spotbytes(&b), kBrowserListView);
@@ -338,7 +336,6 @@ TEST(ButtonGolden, DataBrowserRows) {
     EXPECT_EQ(browsercolumns(&s, columns, titles, 2), 2) << "no more than the room";
     putspotat(card.card(), 0, &s);
     putdowncontrols(card.card());
-    mainglobals.hooks.spotlive.buildcontrol = nullptr;
     disposebuttons(card.card());
     mainglobals.appshell.currwind.window = 0;
     DisposeWindow(window);
@@ -753,7 +750,6 @@ TEST(ButtonGolden, BevelRoundAndImageWellGraphics) {
     ASSERT_TRUE(window);
     mainglobals.appshell.currwind.window = window;
     mainglobals.appshell.currwind.path = project.ctx;
-    mainglobals.hooks.spotlive.buildcontrol = [](SpotRecord* s) { return buildnativecontrol(s, 0); };
     struct Cell {
         int16_t style;
         const char* name;
@@ -836,7 +832,6 @@ TEST(ButtonGolden, BevelRoundAndImageWellGraphics) {
     contents.erase(contents.begin());
     putdowncontrols(card.card());
     for (Handle h : contents) EXPECT_FALSE(HandleValid(h));
-    mainglobals.hooks.spotlive.buildcontrol = nullptr;
     mainglobals.appshell.currwind.path = nullptr;
     disposebuttons(card.card());
     mainglobals.appshell.currwind.window = 0;
@@ -855,7 +850,6 @@ TEST(Buttons, PushButtonIconsSitBesideTheTitle) {
     ASSERT_TRUE(window);
     mainglobals.appshell.currwind.window = window;
     mainglobals.appshell.currwind.path = project.ctx;
-    mainglobals.hooks.spotlive.buildcontrol = [](SpotRecord* s) { return buildnativecontrol(s, 0); };
     struct Cell {
         int32_t icon;
         int16_t align, kind, placement;
@@ -909,7 +903,6 @@ TEST(Buttons, PushButtonIconsSitBesideTheTitle) {
         EXPECT_EQ(onleft, c.kind && c.placement == kControlPushButtonIconOnLeft) << i;
     }
     putdowncontrols(card.card());
-    mainglobals.hooks.spotlive.buildcontrol = nullptr;
     mainglobals.appshell.currwind.path = nullptr;
     disposebuttons(card.card());
     mainglobals.appshell.currwind.window = 0;

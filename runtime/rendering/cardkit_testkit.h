@@ -10,6 +10,7 @@
 #include "runtime/recordstore/transMP_pack.h"
 #include "testing/project/manifest.h"
 #include "testing/project/projectbuilder.h"
+#include "testing/startup/startupkit.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -77,8 +78,11 @@ inline void disposelist(Handle list) {
     if (HandleValid(list)) DisposeHandle(list);
 }
 
-// The card: a world of the size and depth as the current port, the current window record's lists.
+// The card: a world of the size and depth as the current port, the current window record's lists, and
+// the drawing's start-up rows with pictures and extra underlines drawn by nothing. A test that draws
+// pictures installs the player's "spotpicturehooks" once the card is made.
 struct Card {
+    startupkit::DrawingHooks drawing;
     GWorldPtr world = 0;
     Handle windata{};
     CGrafPtr savedport = 0;

@@ -375,8 +375,7 @@ ControlRef docontrolup(SpotRecord* spot, int16_t background) {
         kind == buttonradio ? radiolines(spot) : std::vector<std::string>();
     const int16_t proc = radio.empty() ? controlprocfor(kind, autoh) : kControlRadioGroupProc;
     if (!proc) return 0;
-    const auto build = mainglobals.hooks.spotlive.buildcontrol;
-    const bool built = build && hasbuilder(kind);
+    const bool built = hasbuilder(kind);
     Str255 t;
     title(spot, t);
     const ConfigStamp stamp = stampof(spot);
@@ -409,7 +408,7 @@ ControlRef docontrolup(SpotRecord* spot, int16_t background) {
         const int32_t id = spotid(spot);
         const Rect kept = spotbounds(spot);
         const int16_t dirty = getdirtyflag();
-        control = build(spot);
+        control = mainglobals.hooks.spotlive.buildcontrol(spot);
         const Rect placed = spotbounds(spot);
         setspotbounds(spot, kept);
         setdirtyflag(dirty);
@@ -452,9 +451,9 @@ ControlRef docontrolup(SpotRecord* spot, int16_t background) {
         }
         // The widget the control shows as on the desktop, for the kinds whose definition keeps their
         // kind (proc id kControlNativeKindProcBase + kind).
-        const auto lookof = mainglobals.hooks.spotlive.controllook;
-        const int16_t look =
-            lookof && !cardonly(kind) && !IsNativeControlProc(proc) ? lookof(spot) : int16_t(0);
+        const int16_t look = !cardonly(kind) && !IsNativeControlProc(proc)
+                                 ? mainglobals.hooks.spotlive.controllook(spot)
+                                 : int16_t(0);
         if (look) SetControlData(control, 0, kControlLookTag, sizeof look, &look);
         setcontrolof(spot, control);
         SetControlBounds(control, &r);
@@ -1141,9 +1140,8 @@ int16_t magicrebuild(const ObjectDescriptor* desc, Rect* bounds) {
     if (kind == buttonpopupmenu) return kMagicNotRebuilt;
     // A combo box or search field keeps its live control, with what is being typed into it.
     const bool text = kind == buttoncombobox || kind == buttonsearchfield;
-    const auto replace = mainglobals.hooks.spotlive.replaceitems;
     const ControlRef live = controlof(&s);
-    if (text && (!replace || !IsValidControlHandle(live) || GetControlOwner(live) != desc->wind.window))
+    if (text && (!IsValidControlHandle(live) || GetControlOwner(live) != desc->wind.window))
         return kMagicNotRebuilt;
     CGrafPtr savedport = 0;
     GDHandle device{};
@@ -1153,7 +1151,7 @@ int16_t magicrebuild(const ObjectDescriptor* desc, Rect* bounds) {
     SetPort(GetWindowPort(desc->wind.window));
     int16_t answer = kMagicNotRebuilt;
     if (text) {
-        replace(&s, live);
+        mainglobals.hooks.spotlive.replaceitems(&s, live);
         // Stamped with the settings it now shows, so that the next draw refreshes it.
         const ConfigStamp stamp = stampof(&s);
         SetControlProperty(live, creatorDAVA, tagConf, sizeof stamp, &stamp);

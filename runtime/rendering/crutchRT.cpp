@@ -432,7 +432,7 @@ void picturepage(const Page& p, const Rect& frame, std::span<const CrutchPicture
 
 // The picture information of a graphic, recorded as its page 2.
 void pictureinfopage(const Page& p, const SpotRecord* spot, const Rect& frame) {
-    if (!mainglobals.hooks.spotpicture.drawpictureinfo || !HandleValid(spotpictalt(spot))) return;
+    if (!HandleValid(spotpictalt(spot))) return;
     SpotRecord copy = *spot;
     const CrutchPicture info = [&copy]() { mainglobals.hooks.spotpicture.drawpictureinfo(spotbytes(&copy)); };
     picturepage(p, frame, std::span<const CrutchPicture>(&info, 1), 0);

@@ -285,8 +285,8 @@ void LowDrawField(SpotRecord* spot, int16_t mode, Handle list, int16_t index, in
         drawtext(we, port);
         if (spothasflag(spot, spotflagshowlines)) ruledlines(spot, we);
         // The ruler strip shows the image of a ruler for the text's selection.
-        if (const auto drawruler = mainglobals.hooks.fieldruler.drawruler)
-            drawruler(spotbytes(spot), we, highlighted() || !mainglobals.appshell.currwind.window);
+        mainglobals.hooks.fieldruler.drawruler(spotbytes(spot), we,
+                                               highlighted() || !mainglobals.appshell.currwind.window);
     } else {
         wefakecontrol(spot, 0);
     }

@@ -129,8 +129,7 @@ void composite(SpotRecord* spot, const GraphicStyle& g, int16_t mode, int16_t de
     }
     if (g.fill && showfill) g.fill(spot, depth);
     // An image graphic's picture lies over its fill and under its pen.
-    if (g.pictureinfo && mainglobals.hooks.spotpicture.drawpictureinfo)
-        mainglobals.hooks.spotpicture.drawpictureinfo(spotbytes(spot));
+    if (g.pictureinfo) mainglobals.hooks.spotpicture.drawpictureinfo(spotbytes(spot));
     if (showpen) g.stroke(spot, depth);
     if (g.style == spottextgraphic && HandleValid(spotdata(spot))) LowDrawTextGrcText(spot, 1);
     if (outline) greyoutline(spot, g.outline);

@@ -27,7 +27,7 @@ bool gooddepth(int16_t d) {
 }
 
 void purgepictures() {
-    if (mainglobals.hooks.offscreen.purgepictures) mainglobals.hooks.offscreen.purgepictures();
+    mainglobals.hooks.offscreen.purgepictures();
 }
 
 int16_t recordword(Handle h, size_t at) {

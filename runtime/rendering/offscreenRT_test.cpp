@@ -4,6 +4,7 @@
 #include "runtime/rendering/renderingown.h"
 
 #include "runtime/core/mainglobals.h"
+#include "testing/startup/startupkit.h"
 #include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,9 @@
 namespace {
 
 struct Buffer : ::testing::Test {
+    KeepState<OffscreenHooks> keep{mainglobals.hooks.offscreen};
     void SetUp() override {
+        ASSERT_EQ(startupkit::install({"offscreenhooks"}), 0);
         Rect r{0, 0, 60, 80};
         SetOffScreenBounds(&r);
         ASSERT_EQ(CreateOffScreen(32), 1);
@@ -116,7 +119,6 @@ TEST_F(Buffer, ChangeDepth) {
     MemTestFailAllocation(0);
     EXPECT_EQ(GetOffScreenDepth(), 32);
     EXPECT_NE(GetOffScreenWorld(), 0u);
-    mainglobals.hooks.offscreen.purgepictures = nullptr;
 }
 
 TEST_F(Buffer, ResyncFollowsTheScreenDepth) {

@@ -67,8 +67,8 @@ RGBColor paintcolor(int16_t index);
 int16_t bmapkey(int16_t key);
 // Redraws the open bitmap in its window.
 void redrawbmap();
-// The mouse as the tools track it: whether the button is still down, and the mouse in the paint
-// window's local coordinates (a test's track when one is set, else the platform's).
+// The mouse as the tools track it: whether the button is still down, and the mouse in card coordinates
+// (a test's track when one is set, else the mouse tools' mouse).
 bool paintstilldown();
 Point paintmouse();
 uint16_t paintmodifiers();

@@ -86,8 +86,7 @@ int32_t nextspotid(Handle list) {
 bool paintstilldown() {
     const PaintState& s = ps();
     if (s.trackcount > 0) return s.tracknext < s.trackcount;
-    if (const auto hook = mainglobals.hooks.tools.stilldown) return hook();
-    return Button();
+    return mainglobals.hooks.tools.stilldown();
 }
 
 Point paintmouse() {
@@ -98,13 +97,7 @@ Point paintmouse() {
         return p;
     }
     Point p{};
-    if (const auto hook = mainglobals.hooks.tools.getmouse) {
-        hook(&p);
-        return p;
-    }
-    GetMouse(&p);
-    const WindowRef w = s.paintwind ? s.paintwind : mainglobals.appshell.currwind.window;
-    if (w) GlobalToLocal(GetWindowPort(w), &p);
+    mainglobals.hooks.tools.getmouse(&p);
     return p;
 }
 

@@ -201,7 +201,7 @@ void mapgroup(SpotRecord* s, const Rect& newrect) {
 // The picture rectangles of the spot's picture information follow it to the new rectangle, through
 // the pictures subsystem; called while the spot still has its old bounds.
 void movepicturerects(SpotRecord* s, const Rect* newrect) {
-    if (const auto move = mainglobals.hooks.spotpicture.offsetpicturerects) move(spotbytes(s), newrect);
+    mainglobals.hooks.spotpicture.offsetpicturerects(spotbytes(s), newrect);
 }
 
 void mapone(SpotRecord* s, Rect* newrect, int16_t scale) {

@@ -11,6 +11,7 @@
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "testing/fakes/seamfakes.h"
+#include "testing/startup/startupkit.h"
 #include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
@@ -295,6 +296,8 @@ TEST(Arcs, PointsAndBoundingBoxes) {
 
 struct Refit : ::testing::Test {
     Handle list{};
+    KeepState<SpotPictureHooks> keep{mainglobals.hooks.spotpicture};
+    void SetUp() override { ASSERT_EQ(startupkit::install({"spotpicturehooks"}), 0); }
     void TearDown() override {
         if (list) DisposeHandle(list);
     }

@@ -45,6 +45,7 @@ class StyleApplication : public ::testing::Test {
         return err;
     }
     KeepState<TextEngineSeam*> keeptextengine{mainglobals.seams.textengine};
+    startupkit::DrawingHooks drawing;
     WEReference we = 0;
 };
 
@@ -125,6 +126,7 @@ class OpenFieldText : public objset::ObjectSetTest {
     OpenField open;
     KeepState<TextEngineSeam*> keeptextengine{mainglobals.seams.textengine};
     KeepState<FieldSeam*> keepfield{mainglobals.seams.field};
+    startupkit::DrawingHooks drawing;
     WEReference we = 0;
 };
 

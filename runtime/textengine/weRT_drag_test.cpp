@@ -161,7 +161,7 @@ TEST_F(Drag, ADragFromTheSelectionPromisesItsFlavoursAndMakesThemWhenAsked) {
     expected.push_back(kWESenderFlavour);
     EXPECT_EQ(drags.promised, expected);
     EXPECT_EQ(drags.sent[FourCC("TEXT")], "def");
-    EXPECT_EQ(drags.sent.count(FourCC("RTF ")), 0u);  // made by the field code's writer, not here
+    EXPECT_EQ(drags.sent[FourCC("RTF ")].rfind("{\\rtf1", 0), 0u);  // made by the field code's writer
     EXPECT_TRUE(drags.image);
     EXPECT_TRUE(_WEIsWarpOriginatedDrag(1, we));
     EXPECT_EQ(textof(we), "abc def");

@@ -371,10 +371,10 @@ OSErr WECopy(WEReference we) {
         DebugSetHandleSize(temp, 0);
         if (err) return err;
     }
-    // Rich text beside them, for other programs, when the field code's writer is there.
-    if (const auto write = mainglobals.hooks.rtf.writehandle; write && !mono) {
+    // Rich text beside them, for other programs, by the field code's writer.
+    if (!mono) {
         r = _WERecOf(we);
-        if (write(r->selFrom, r->selTo, we, temp, nullptr, 0) == 0) {
+        if (mainglobals.hooks.rtf.writehandle(r->selFrom, r->selTo, we, temp, nullptr, 0) == 0) {
             const OSErr err = clip.PutScrapFlavor(kFlavourRTF, HandlePtr(temp), int32_t(GetHandleSize(temp)));
             DebugSetHandleSize(temp, 0);
             if (err) return err;
@@ -424,12 +424,11 @@ OSErr WEPaste(WEReference we) {
         if (err != kErrNoScrapFlavor) return err;
         // No plain text: rich text through the field code's reader, which replaces the selection.
         Owned rich;
-        if (const auto read = mainglobals.hooks.rtf.readhandle;
-            read && _WEGetScrapHandle(kFlavourRTF, 0, &rich.h) == noErr) {
+        if (_WEGetScrapHandle(kFlavourRTF, 0, &rich.h) == noErr) {
             // While pasting, the reader's default tab width leaves the field's tab size alone.
             const int16_t pasting = mainglobals.fieldext.pasting;
             mainglobals.fieldext.pasting = 1;
-            const int32_t rerr = read(r->selFrom, r->selTo, we, rich.h);
+            const int32_t rerr = mainglobals.hooks.rtf.readhandle(r->selFrom, r->selTo, we, rich.h);
             mainglobals.fieldext.pasting = pasting;
             return rerr == 0 ? noErr : rerr == memFullErr ? memFullErr : kErrBadFlavour;
         }

@@ -346,8 +346,10 @@ TEST_F(Copying, ACopyPutsTheFlavourListAndASelectedObjectItsOwnFlavour) {
     const WEReference s = source();
     WESetSelection(0, 8, s);
     ASSERT_EQ(WECopy(s), noErr);
-    EXPECT_EQ(clip.order,
-              (std::vector<OSType>{kText, kStyl, kFish, kParaRuns, kRulers, kCharRuns, kStyles, kSoup}));
+    // Rich text comes last, from the field code's writer.
+    EXPECT_EQ(clip.order, (std::vector<OSType>{kText, kStyl, kFish, kParaRuns, kRulers, kCharRuns, kStyles,
+                                               kSoup, FourCC("RTF ")}));
+    EXPECT_EQ(clip.flavours[FourCC("RTF ")].rfind("{\\rtf1", 0), 0u);
     EXPECT_EQ(clip.flavours[kText], "Hello\x01 w");
     EXPECT_EQ(clip.flavours[kSoup].size(), size_t(kSoupHeaderSize + 3));
     // The scratch handle is empty between copies.

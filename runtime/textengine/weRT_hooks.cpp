@@ -92,17 +92,13 @@ void _WEStdDrawText(const uint8_t* text, int32_t length, Fixed slop, int16_t pos
     draw(from, length);
     // A run's extra underline style is drawn by the field text's underline routines, the pen then
     // back at the run's end.
-    if (const auto underline = mainglobals.hooks.fieldext.drawunderline) {
-        Point end;
-        GetPen(&end);
-        underline(text, length, position, start, end, we);
-        MoveTo(end.h, end.v);
-    }
+    Point end;
+    GetPen(&end);
+    mainglobals.hooks.fieldext.drawunderline(text, length, position, start, end, we);
+    MoveTo(end.h, end.v);
     if (grouped) {
         TextFace(face);
         if (mainglobals.rendering.showgroups && text[0] != kCarriageReturn) {
-            Point end;
-            GetPen(&end);
             PenState saved;
             GetPenState(&saved);
             Pattern white, gray;

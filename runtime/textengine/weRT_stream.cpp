@@ -659,9 +659,7 @@ OSErr WEStreamRange(int32_t start, int32_t end, OSType flavour, uint32_t flags, 
     case FourCC("RTF "): {
         // Rich text is written by the field code's writer (a failure beyond the engine's errors is a
         // flavour it could not make).
-        const auto write = mainglobals.hooks.rtf.writehandle;
-        if (!write) return kErrBadFlavour;
-        const int32_t err = write(start, end, we, out, nullptr, 0);
+        const int32_t err = mainglobals.hooks.rtf.writehandle(start, end, we, out, nullptr, 0);
         return err == 0 ? noErr : err == memFullErr ? memFullErr : kErrBadFlavour;
     }
     default:

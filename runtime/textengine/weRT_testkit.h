@@ -1,5 +1,6 @@
 // Helpers for the styled-text engine's tests: a fixture that gives the current port a known font and
-// puts it back, instances made from a text at a width, and the line table read out.
+// the drawing's start-up rows and puts them back, instances made from a text at a width, and the line
+// table read out.
 #pragma once
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -7,6 +8,7 @@
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/textengine/weRT.h"
 #include "testing/handles/handles.h"
+#include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@ inline constexpr int16_t kMonaco = 4;     // DejaVu Sans Mono
 inline constexpr int16_t kOsaka = 16384;  // the first Japanese font
 
 struct EngineFixture : ::testing::Test {
+    startupkit::DrawingHooks drawing;
     int16_t font = 0, size = 0;
     uint8_t face = 0;
     std::vector<WEReference> made;

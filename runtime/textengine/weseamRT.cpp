@@ -39,15 +39,15 @@ OSErr seamfontnumber(ConstStr255Param name, int16_t, int16_t* family) {
 
 void noerase(const Rect*, WEReference) {}
 
-// One of the field text extensions' installers, when the player has installed it.
+// One of the field text extensions' installers, for an instance.
 void install(void (*installer)(WEReference), WEReference we) {
-    if (installer && we) installer(we);
+    if (we) installer(we);
 }
 
 // The engine scrolled a field's text by itself (the caret kept in view, a selection dragged past the
 // view): the mouse tools bring the field's scroll and its bar along.
 void enginescrolled(WEReference we) {
-    if (const auto hook = mainglobals.hooks.textengine.scrolled) hook(we);
+    mainglobals.hooks.textengine.scrolled(we);
 }
 
 RunStyle runstyle(const WETextStyle& ts) {
@@ -290,7 +290,7 @@ class StyledTextEngine : public TextEngineSeam {
     void WEInstallCrOnlyHook(WEReference we) override { ::WEInstallCrOnlyHook(we); }
     // The tab stops belong to the field text extensions, which install their hooks into the instance.
     void WEInstallTabHooks(WEReference we, int16_t tabwidth) override {
-        if (const auto install = mainglobals.hooks.fieldext.installtabhooks) install(we, tabwidth);
+        mainglobals.hooks.fieldext.installtabhooks(we, tabwidth);
     }
     void WEInstallScrollCallbackHook(WEReference we) override {
         if (WERec* r = _WERecOf(we)) r->scrollHook = enginescrolled;
@@ -388,8 +388,7 @@ class StyledTextEngine : public TextEngineSeam {
     // The field text under the mouse is the mouse tools' to name.
     int16_t mousechunk(int16_t form, Handle* text) override {
         *text = nilhandle;
-        if (const auto hook = mainglobals.hooks.textengine.mousechunk) return hook(form, text);
-        return 0;
+        return mainglobals.hooks.textengine.mousechunk(form, text);
     }
     void WEKey(uint16_t key, uint16_t modifiers, WEReference we) override { ::WEKey(key, modifiers, we); }
     void WEClick(Point where, uint16_t modifiers, uint32_t clicktime, WEReference we) override {

@@ -34,4 +34,13 @@ void valueservices() {
     resetnumberformat();
 }
 
+DrawingHooks::DrawingHooks() {
+    if (install({"offscreenhooks", "spotpicturehooks", "rendershellhooks", "fieldrulerhooks",
+                 "controlbuilders", "rtfhooks", "fieldexthooks", "toolhooks", "textenginehooks"}))
+        throw std::runtime_error("the drawing's start-up rows failed");
+    mainglobals.hooks.spotpicture.drawpictureinfo = [](const uint8_t*) {};
+    mainglobals.hooks.fieldext.drawunderline = [](const uint8_t*, int32_t, int16_t, Point, Point,
+                                                  WEReference) {};
+}
+
 }  // namespace startupkit
