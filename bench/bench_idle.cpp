@@ -34,6 +34,9 @@ double cpuseconds() {
 }
 
 void idleloop(benchmark::State& state) {
+    // The loop's services as the player installs them (menus, dialogs, tooltips, the terminal's lines).
+    const LoopHooks saved = mainglobals.hooks.loop;
+    startupkit::install({"loophooks"});
     mainglobals.appshell.fgSleepTime = kFgSleepTicks;
     mainglobals.appshell.bgSleepTime = kBgSleepTicks;
     mainglobals.appshell.loopstarted = 1;
@@ -51,6 +54,7 @@ void idleloop(benchmark::State& state) {
     }
     dumpwind(r.window);
     DisposeWindow(r.window);
+    mainglobals.hooks.loop = saved;
 }
 
 void BM_IdleLoopFiveSeconds(benchmark::State& state) {
