@@ -45,10 +45,6 @@ int16_t amialone();
 // every failure of the copy falls back to the bundle's own file). A failure of the bundle's project
 // ends the program with the start-up error. Nothing for a runtime that is not a standalone.
 void finderfile();
-// The dialog seam over the platform's file chooser, which the player installs.
-class DialogSeam;
-DialogSeam& shelldialogs();
-
 // Moves the current window to the card the form names. 0; a resolving error; 37; -991; a handler's error.
 int16_t gotowindow(CardForm* form);
 // Arrives at card `card` of window `windnum` of the project once the current card (or window) has been
