@@ -807,6 +807,10 @@ int16_t quitall() {
     return shutdown(1);
 }
 
+int16_t comquit(HierSlot*, Atom*, const uint8_t*, Handle) {
+    return quitall();
+}
+
 int16_t shutdown(int16_t withplace) {
     if (mainglobals.appshell.fromeditor && !amialone()) setuptran(withplace);
     while (mainglobals.appshell.windcount > 0) {

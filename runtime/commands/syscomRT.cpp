@@ -176,7 +176,7 @@ constexpr CommandRow kCommands[] = {
     ROW(push, compush),
     ROW(put, comput),
     ROW(putmsg, computmsg),
-    ROW(quit, comquit),
+    ROW(quit, comnotlinked),
     ROW(read, comnotlinked),
     ROW(record, comrecord),
     ROW(redo, comredo),
