@@ -28,9 +28,6 @@
 namespace {
 
 constexpr int16_t kDefaultButtonItem = 1;  // list 1005: the one button's title when none is named
-constexpr int16_t kCancelResult = 1;       // list 1007: a cancelled dialog
-constexpr int16_t kExtensionHidden = 111;  // list 1007: the save chooser's extension came back hidden
-constexpr int16_t kExtensionShown = 112;   // list 1007: ... shown
 constexpr int16_t kSelectOnlyOne = 0x80;   // the list's selection flag: one line only (and double-click)
 
 bool isend(const Atom* a) {
