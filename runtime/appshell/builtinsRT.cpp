@@ -2,6 +2,7 @@
 #include "runtime/appshell/builtinsRT.h"
 
 #include "runtime/appshell/mainRT_keys.h"
+#include "runtime/appshell/mainRT_open.h"
 #include "runtime/types/atomids.h"
 
 namespace {
@@ -13,6 +14,7 @@ constexpr CommandRow kRows[] = {
     {atom_enterinfield, comenter, "comenter"},
     {atom_type, comtype, "comtype"},
     {atom_arrowkey, comarrow, "comarrow"},
+    {atom_quit, comquit, "comquit"},
 };
 
 }  // namespace

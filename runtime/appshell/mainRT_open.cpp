@@ -9,7 +9,6 @@
 #include "platform/files/Files.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/DateText.h"
-#include "platform/toolbox/NavServices.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/rendering/effectRT.h"
@@ -36,7 +35,7 @@
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
-#include "runtime/seams/seams_pending.h"
+#include "runtime/seams/DialogSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
@@ -568,24 +567,6 @@ int16_t lowopen(ConstStr255Param name, int16_t vrefnum, int32_t dirid, int16_t s
     return err;
 }
 
-namespace {
-
-// The platform's file chooser behind the dialog seam, until the file subsystem gives its own; the
-// message alerts are still the not-available dialogs' (written to standard error).
-class ShellDialogs : public PendingDialogs {
-  public:
-    int16_t myNavGetProjectDialogReply(const std::string& prompt, std::string* path) override {
-        return NavChooseFile(prompt, path);
-    }
-};
-ShellDialogs gShellDialogs;
-
-}  // namespace
-
-DialogSeam& shelldialogs() {
-    return gShellDialogs;
-}
-
 int16_t openpath(const char* path, int16_t shared) {
     int16_t vrefnum = 0;
     int32_t dirid = 0;
@@ -881,6 +862,10 @@ int16_t closewindow() {
 
 int16_t quitall() {
     return shutdown(1);
+}
+
+int16_t comquit(HierSlot*, Atom*, const uint8_t*, Handle) {
+    return quitall();
 }
 
 int16_t shutdown(int16_t withplace) {

@@ -12,7 +12,9 @@
 // thread only.
 #pragma once
 #include "runtime/core/hooks_language.h"
+#include "runtime/types/atom.h"
 #include "runtime/types/cardform.h"
+#include "runtime/types/hierslot.h"
 #include "runtime/types/objdesc.h"
 
 #include "platform/memory/Memory.h"
@@ -45,10 +47,6 @@ int16_t amialone();
 // every failure of the copy falls back to the bundle's own file). A failure of the bundle's project
 // ends the program with the start-up error. Nothing for a runtime that is not a standalone.
 void finderfile();
-// The dialog seam over the platform's file chooser, which the player installs.
-class DialogSeam;
-DialogSeam& shelldialogs();
-
 // Moves the current window to the card the form names. 0; a resolving error; 37; -991; a handler's error.
 int16_t gotowindow(CardForm* form);
 // Arrives at card `card` of window `windnum` of the project once the current card (or window) has been
@@ -68,6 +66,8 @@ int16_t closewindow();
 // "quitTolvane" (an exit to the program refuses the quit: 0, that window stays), and the quit. A
 // handler error other than -991 stops the quit and is answered.
 int16_t quitall();
+// The built-in quit command: the quit sequence of quitall, its answer the command's.
+int16_t comquit(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 // The quit sequence as quitall, the editor given the current window and card only `withplace`.
 int16_t shutdown(int16_t withplace);
 // Closes that open card window with closewindow; the window that was current becomes current again

@@ -157,7 +157,3 @@ int16_t comrevert(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
     if (!atomends(atom + 1)) return errorword(kErrExpectedEndOfLine, atom + 1, text);
     return mainglobals.hooks.windowcommand.revert();
 }
-
-int16_t comquit(HierSlot*, Atom*, const uint8_t*, Handle) {
-    return mainglobals.hooks.windowcommand.quit();
-}

@@ -1,5 +1,6 @@
-// The commands that move between cards, keep a project's records and end the program: "go" (`comgo`),
-// "save" (`comsave`), "revert" (`comrevert`) and "quit" (`comquit`), with the target parser `scangoto`.
+// The commands that move between cards and keep a project's records: "go" (`comgo`), "save"
+// (`comsave`) and "revert" (`comrevert`), with the target parser `scangoto`. "quit" is the shell's
+// (runtime/appshell/builtinsRT.h).
 //
 // The card change, the save and the revert themselves work on the shell's window table, which sits
 // above this subsystem: the player installs the shell's as `mainglobals.hooks.windowcommand` at start-up.
@@ -15,7 +16,6 @@
 int16_t comgo(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comsave(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comrevert(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
-int16_t comquit(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 
 // Parses a go target starting at the atom into a zeroed form: 0, or a script error.
 int16_t scangoto(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, CardForm* form);

@@ -9,6 +9,7 @@
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_store.h"
 #include "testing/startup/startupkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ std::string substituted(const std::string& message, Handle vars) {
 }
 
 TEST(SendWords, VariablesArePutIntoTheWordsOfALiteralMessage) {
-    const Hooks kept = mainglobals.hooks;
+    KeepState keep(mainglobals.hooks);
     ASSERT_EQ(startupkit::install({"variablehooks", "hashtokens", "lexhooks"}), 0);
     Handle vars = table({{"total", "12"}, {"Qty", "first"}, {"qty", "last"}});
     struct Case {
@@ -66,7 +67,6 @@ TEST(SendWords, VariablesArePutIntoTheWordsOfALiteralMessage) {
     const std::string longword(300, 'x');
     EXPECT_EQ(substituted("go " + longword, vars), "go " + longword);
     dumpvars(vars);
-    mainglobals.hooks = kept;
 }
 
 }  // namespace

@@ -174,7 +174,7 @@ constexpr CommandRow kCommands[] = {
     ROW(push, compush),
     ROW(put, comput),
     ROW(putmsg, computmsg),
-    ROW(quit, comquit),
+    ROW(quit, comnotlinked),
     ROW(read, comnotlinked),
     ROW(record, comnotlinked),
     ROW(redo, comredo),

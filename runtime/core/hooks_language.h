@@ -285,8 +285,6 @@ struct WindowCommandHooks {
     int16_t (*openwindow)(CardForm* form, int16_t shared, int16_t hidden) = nullptr;
     int16_t (*save)(int16_t form) = nullptr;
     int16_t (*revert)() = nullptr;
-    // The quit sequence: 0 when it was refused, a closing error; it does not return when it goes through.
-    int16_t (*quit)() = nullptr;
     // The quit sequence of "close all windows": the editor is handed the current window and card with
     // `withplace`, else none.
     int16_t (*shutdown)(int16_t withplace) = nullptr;

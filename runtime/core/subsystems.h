@@ -665,17 +665,14 @@ struct MenuSet {
 struct DialogMenusState {
     // ---- the menu sets; the current one is appshell.menuSet ----
     MenuSet menusets[kMenuSetCount] = {};
-    int16_t helpmenuinuse = 0;  // the current set has a Help menu in the bar
     // ---- the Dock menu: its platform menu (0 none) and the copy of the line it shows ----
     uint32_t dockmenu = 0;
     MenuLine dockline{};
     // ---- the Font and Window menus of the bar (0 none) and the Font menu's state ----
     uint32_t fontmenu = 0;
     uint32_t windowsmenu = 0;
-    int16_t fontsownface = 0;  // the Font menu shows each font in its own face
     // ---- the dialogs ----
-    int16_t nocancel = 0;         // "without cancel": the next dialog has no cancel item; cleared after it
-    int16_t extensionhidden = 0;  // the save chooser's extension: 0 as it is, 1 shown, 2 hidden
+    int16_t nocancel = 0;  // "without cancel": the next dialog has no cancel item; cleared after it
 };
 
 // ---- pictures (picturesio) ----

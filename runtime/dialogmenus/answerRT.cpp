@@ -31,9 +31,6 @@
 namespace {
 
 constexpr int16_t kDefaultButtonItem = 1;  // list 1005: the one button's title when none is named
-constexpr int16_t kCancelResult = 1;       // list 1007: a cancelled dialog
-constexpr int16_t kExtensionHidden = 111;  // list 1007: a chooser's extension came back hidden
-constexpr int16_t kExtensionShown = 112;   // list 1007: ... shown
 constexpr int16_t kMaxTypes = 64;          // a type or extension list holds at most this many values
 
 bool isend(const Atom* a) {
@@ -198,8 +195,8 @@ int16_t chooseranswer(int16_t chosen, const std::string& path, bool folder, Hand
     }
     const std::string p = languagepath(path, folder);
     if (p.empty()) return kErrNotConvertible;
-    setresultitem(mainglobals.dialogmenus.extensionhidden == 2 ? kExtensionHidden : kExtensionShown);
-    mainglobals.dialogmenus.extensionhidden = 0;
+    setresultitem(dialogmenusown().extensionhidden == kExtensionHide ? kExtensionHidden : kExtensionShown);
+    dialogmenusown().extensionhidden = kExtensionAsIs;
     Handle h = NewHandle(Size(p.size()));
     if (!HandleIsLive(h)) return kErrNoMemory;
     std::memcpy(HandlePtr(h), p.data(), p.size());
@@ -373,7 +370,7 @@ int16_t comanswer(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
         break;
     }
     setresult(reinterpret_cast<const uint8_t*>(""));
-    mainglobals.dialogmenus.extensionhidden = 0;
+    dialogmenusown().extensionhidden = kExtensionAsIs;
     Str255 prompt = {0}, title = {0}, buttons[3] = {{0}, {0}, {0}};
     bool titled = false;
     int16_t count = 0;

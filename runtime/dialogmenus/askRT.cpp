@@ -28,11 +28,7 @@
 namespace {
 
 constexpr int16_t kDefaultButtonItem = 1;  // list 1005: the one button's title when none is named
-constexpr int16_t kCancelResult = 1;       // list 1007: a cancelled dialog
-constexpr int16_t kExtensionHidden = 111;  // list 1007: the save chooser's extension came back hidden
-constexpr int16_t kExtensionShown = 112;   // list 1007: ... shown
 constexpr int16_t kSelectOnlyOne = 0x80;   // the list's selection flag: one line only (and double-click)
-constexpr int16_t kExtensionShow = 1, kExtensionHide = 2;
 
 bool isend(const Atom* a) {
     return a->id == atom_endofline || a->id == atom_endofhand;
@@ -266,7 +262,7 @@ enum class AskForm { plain, password, file };
 }  // namespace
 
 int16_t comask(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars) {
-    mainglobals.dialogmenus.extensionhidden = 0;
+    dialogmenusown().extensionhidden = kExtensionAsIs;
     Atom* a = atom + 1;
     if (a->id == atom_list) return asklist(context, a, script, vars);
     if (a->id == atom_instrument) return askinstrument(context, a + 1, script, vars);
@@ -310,7 +306,7 @@ int16_t comask(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars
             a += 2;
         } else if ((a->id == atom_show || a->id == atom_hide) && a[1].id == atom_extension &&
                    form == AskForm::file) {
-            mainglobals.dialogmenus.extensionhidden = a->id == atom_show ? kExtensionShow : kExtensionHide;
+            dialogmenusown().extensionhidden = a->id == atom_show ? kExtensionShow : kExtensionHide;
             a += 2;
         } else {
             err = errorword(kErrExpectedEndOfLine, a, script);
@@ -327,15 +323,15 @@ int16_t comask(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars
         c.kind = ChooserKind::save;
         c.prompt = toplatform(prompt);
         c.defaultname = toplatform(answer);
-        c.hideextension = mainglobals.dialogmenus.extensionhidden == kExtensionHide;
+        c.hideextension = dialogmenusown().extensionhidden == kExtensionHide;
         std::string path;
         if (RunChooser(c, &path) != 0) {
             setresultitem(kCancelResult);
             return empties(vars);
         }
-        setresultitem(mainglobals.dialogmenus.extensionhidden == kExtensionHide ? kExtensionHidden
-                                                                                : kExtensionShown);
-        mainglobals.dialogmenus.extensionhidden = 0;
+        setresultitem(dialogmenusown().extensionhidden == kExtensionHide ? kExtensionHidden
+                                                                         : kExtensionShown);
+        dialogmenusown().extensionhidden = kExtensionAsIs;
         return texttoit(languagepath(path, false), vars);
     }
     AskLayout l = asklayout();

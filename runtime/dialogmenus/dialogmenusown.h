@@ -22,12 +22,17 @@ struct PendingSheet {
 // A dialog a script made from its resources (scriptdialogRT.h).
 struct ScriptDialogRecord;
 inline constexpr int16_t kScriptDialogSlots = 20;  // the most script dialogs the main loop disposes of
+// What the next save chooser does with the file's extension: as it is, shown or hidden.
+inline constexpr int16_t kExtensionAsIs = 0, kExtensionShow = 1, kExtensionHide = 2;
 
 struct DialogMenusOwn {
-    Handle fontmenus{};  // the cache of font menus by locale key (FontMenuEntry records)
+    Handle fontmenus{};         // the cache of font menus by locale key (FontMenuEntry records)
+    int16_t fontsownface = 0;   // the bar's Font menu shows each font in its own face
+    int16_t helpmenuinuse = 0;  // the current set has a Help menu in the bar
     // ---- the dialogs ----
-    int16_t currentmodifier = 0;       // the modifier key that changed the list dialog's default button
-    std::vector<PendingSheet> sheets;  // the sheet alerts up, oldest first
+    int16_t currentmodifier = 0;  // the modifier key that changed the list dialog's default button
+    int16_t extensionhidden = kExtensionAsIs;  // "with extension shown/hidden" for the next save chooser
+    std::vector<PendingSheet> sheets;          // the sheet alerts up, oldest first
     // ---- the script dialogs: every live one, the registry the main loop empties, the next number,
     // the view filter's deadline (ticks, 0 not armed) and the item lists setDialogItem gave menus ----
     std::vector<std::shared_ptr<ScriptDialogRecord>> scriptdialogs;

@@ -11,12 +11,6 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
 
-namespace {
-
-constexpr int16_t kCancelResult = 1;  // list 1007: a cancelled dialog
-
-}  // namespace
-
 int16_t askinstrument(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars) {
     Atom* a = atom;
     Str255 prompt = {0};

@@ -1,5 +1,6 @@
 // The menu sets, the menu commands and the Dock menu (see menuRT.h).
 #include "runtime/dialogmenus/menuRT.h"
+#include "runtime/dialogmenus/dialogmenusown.h"
 
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/Windows.h"
@@ -299,7 +300,7 @@ int16_t lowinsert(MenuTray* tray, ProjectContext* ownerpath, int32_t ownermenu, 
     if (int16_t err = traytonums(tray, &p, &menunum)) return err;
     MenuSet& s = currentset();
     if (kind == kMenuLineHelp) {
-        mainglobals.dialogmenus.helpmenuinuse = 1;
+        dialogmenusown().helpmenuinuse = 1;
         for (int16_t i = 0; i < s.count; i++)
             if (getline(i).kind == kMenuLineHelp) {
                 deleteline(i);

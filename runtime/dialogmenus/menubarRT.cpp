@@ -85,10 +85,11 @@ bool istitle(ConstStr255Param title, int16_t item) {
 void buildmenubar() {
     MainGlobals& g = mainglobals;
     if (g.appshell.lockMenus) return;
-    g.dialogmenus.helpmenuinuse = 0;
+    DialogMenusOwn& own = dialogmenusown();
+    own.helpmenuinuse = 0;
     g.dialogmenus.windowsmenu = 0;
     g.dialogmenus.fontmenu = 0;
-    g.dialogmenus.fontsownface = 0;
+    own.fontsownface = 0;
     HiliteMenu(0);
     // The menus the last build made go with the bar.
     for (MenuRef m : MenuBarMenus()) {
@@ -155,7 +156,7 @@ MenuRef loadmenu(const MenuLine* line, MenuID id) {
         if (!mainglobals.appshell.showAllFonts && !(GetCurrentKeyModifiers() & optionKey) &&
             !(mainglobals.appshell.theevent.modifiers & optionKey))
             StripExtraneousFonts(menu);
-        mainglobals.dialogmenus.fontsownface = 0;
+        dialogmenusown().fontsownface = 0;
         drawmenuitem(menu, line);
         if (mainglobals.appshell.wysiwygFontMenu) WysiwygFontMenu(1);
     } else if (istitle(title, kWindowTitleItem)) {
@@ -255,7 +256,7 @@ MenuRef InsertHelpMenu(MenuRef projecthelp) {
         setresult(kNoHelpMenuResult);
         return 0;
     }
-    mainglobals.dialogmenus.helpmenuinuse = 1;
+    dialogmenusown().helpmenuinuse = 1;
     for (int16_t i = CountMenuItems(help); i >= first; i--) DeleteMenuItem(help, i);
     if (IsMenuItemEnabled(projecthelp, 0))
         EnableMenuItem(help, 0);
@@ -357,7 +358,7 @@ void WysiwygFontMenu(int16_t on) {
         }
         SetMenuItemFontID(menu, i, font);
     }
-    mainglobals.dialogmenus.fontsownface = on ? 1 : 0;
+    dialogmenusown().fontsownface = on ? 1 : 0;
 }
 
 namespace {
@@ -380,13 +381,13 @@ void keyof(const char* text, uint8_t* key) {
 
 void rebuildfontmenu(const char* oldkey, const char* newkey) {
     DialogMenusState& g = mainglobals.dialogmenus;
+    DialogMenusOwn& own = dialogmenusown();
     if (!IsValidMenu(g.fontmenu)) {
         g.fontmenu = 0;
-        g.fontsownface = 0;
+        own.fontsownface = 0;
         return;
     }
     if (mainglobals.appshell.showAllFonts) oldkey = newkey = "NONE";
-    DialogMenusOwn& own = dialogmenusown();
     if (!validhandle(own.fontmenus)) own.fontmenus = DebugNewHandle(0);
     const int32_t n = int32_t(GetHandleSize(own.fontmenus) / Size(sizeof(FontMenuEntry)));
     uint8_t oldk[64], newk[64];
@@ -402,7 +403,7 @@ void rebuildfontmenu(const char* oldkey, const char* newkey) {
         FontMenuEntry e = entry(i);
         if (myequalstring(e.key, oldk)) {
             e.menu = g.fontmenu;
-            e.ownface = g.fontsownface;
+            e.ownface = own.fontsownface;
             std::memcpy(HandlePtr(own.fontmenus) + size_t(i) * sizeof e, &e, sizeof e);
             stored = true;
         }
@@ -411,7 +412,7 @@ void rebuildfontmenu(const char* oldkey, const char* newkey) {
         FontMenuEntry e{};
         e.menu = g.fontmenu;
         std::memcpy(e.key, oldk, sizeof oldk);
-        e.ownface = g.fontsownface;
+        e.ownface = own.fontsownface;
         DebugPtrAndHand(&e, own.fontmenus, Size(sizeof e));
     }
     bool found = false;
@@ -419,7 +420,7 @@ void rebuildfontmenu(const char* oldkey, const char* newkey) {
         const FontMenuEntry e = entry(i);
         if (myequalstring(e.key, newk)) {
             g.fontmenu = e.menu;
-            g.fontsownface = e.ownface;
+            own.fontsownface = e.ownface;
             found = true;
         }
     }
@@ -427,8 +428,8 @@ void rebuildfontmenu(const char* oldkey, const char* newkey) {
         g.fontmenu = NewMenu(kFontMenuID, reinterpret_cast<ConstStr255Param>("\x00"));
         AppendFontMenu(g.fontmenu);
         if (!mainglobals.appshell.showAllFonts) StripExtraneousFonts(g.fontmenu);
-        g.fontsownface = 0;
+        own.fontsownface = 0;
     }
-    if (mainglobals.appshell.wysiwygFontMenu && !g.fontsownface) WysiwygFontMenu(1);
-    if (!mainglobals.appshell.wysiwygFontMenu && g.fontsownface) WysiwygFontMenu(0);
+    if (mainglobals.appshell.wysiwygFontMenu && !own.fontsownface) WysiwygFontMenu(1);
+    if (!mainglobals.appshell.wysiwygFontMenu && own.fontsownface) WysiwygFontMenu(0);
 }

@@ -19,7 +19,6 @@ namespace {
 
 constexpr const char kPrefix[] = "eppc://";
 constexpr size_t kPrefixLength = 7;
-constexpr int16_t kCancelResult = 1;  // list 1007: a cancelled dialog
 
 bool hasprefix(const std::string& s) {
     if (s.size() < kPrefixLength) return false;

@@ -14,6 +14,7 @@
 #include "runtime/valuecore/utilRT_strings.h"
 #include "testing/project/projectbuilder.h"
 #include "testing/startup/startupkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +136,7 @@ TEST_F(Forks, AProjectsResourceForkOpensAndClosesWithIt) {
 // Through the record store: with openResourceForks set, opening a project opens its resource fork and
 // closing it closes the fork.
 TEST_F(Forks, TheStoreOpensTheForkWithTheProject) {
-    const StoreHooks saved = mainglobals.hooks.store;
+    KeepState keep(mainglobals.hooks.store, mainglobals.recordstore.openresourceforks);
     ASSERT_EQ(startupkit::install({"storehooks"}), 0);
     int16_t vol = 0;
     int32_t folder = 0;
@@ -160,8 +161,6 @@ TEST_F(Forks, TheStoreOpensTheForkWithTheProject) {
         ASSERT_EQ(closevir(ctx), 0);
         EXPECT_EQ(countresfiles(), before);
     }
-    mainglobals.recordstore.openresourceforks = 0;
-    mainglobals.hooks.store = saved;
 }
 
 }  // namespace

@@ -133,36 +133,49 @@ int16_t projectflag(const ObjectDescriptor* desc, int32_t id, int16_t* flag) {
     }
 }
 
-// *the visible of the menuBar*, *of msg [box]*, *of help [balloon]*, *of balloon*.
+// *the visible of the menuBar*, *of msg [box]*, *of help [balloon]*, *of balloon*: the help balloons
+// are never shown.
 int16_t visibleform(const Atom* atom, int32_t* count, fred* value) {
+    int32_t which = 0;
+    if (int16_t err = visiblephrase(atom, kErrBadParameter, &which, count)) return err;
+    int16_t flag = 0;
+    if (which == atom_menubar)
+        flag = mainglobals.appshell.menubarvisible != 0;
+    else if (which == atom_message)
+        flag = MessageWindowVisible();
+    return booltonewfred(flag, value);
+}
+
+}  // namespace
+
+int16_t visiblephrase(const Atom* atom, int16_t other, int32_t* which, int32_t* count) {
     int32_t n = atom->id == atom_the ? 2 : 1;
     if (atom[n].id != atom_of) return kErrChunkNoOf;
     n++;
     if (atom[n].id == atom_the) n++;
-    int16_t flag = 0;
-    switch (atom[n].id) {
+    const int32_t word = atom[n].id;
+    switch (word) {
     case atom_menubar:
-        flag = mainglobals.appshell.menubarvisible != 0;
+    case atom_balloon:
         n++;
         break;
     case atom_message:
-        flag = MessageWindowVisible();
         n++;
         if (atom[n].id == atom_wd || atom[n].id == atom_box) n++;
-        break;
-    case atom_balloon:
-        n++;
         break;
     case atom_help:
         n++;
         if (atom[n].id == atom_balloon) n++;
         break;
     default:
-        return kErrBadParameter;
+        return other;
     }
+    *which = word == atom_help ? atom_balloon : word;
     *count = n;
-    return booltonewfred(flag, value);
+    return 0;
 }
+
+namespace {
 
 // *the disabled of filter n of graphic*: whether that filter of the graphic's list is switched off (59
 // when it has no such filter).

@@ -20,6 +20,12 @@ int16_t propflags(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
 // window or menu item without it) or 205 (sharedHilite of a spot that is no background button).
 int16_t objectflag(const ObjectDescriptor* desc, int32_t id, int16_t* flag);
 
+// The phrase of a visible that names no object, *[the] visible of [the] menuBar*, *of msg [window|box]*,
+// *of help [balloon]* or *of balloon*, read alike by the getter and the setter: 0 with *which atom_menubar,
+// atom_message or atom_balloon (help and balloon alike) and *count the atoms up to the phrase's end;
+// kErrChunkNoOf for a missing "of", `other` when the word after it names none of them.
+int16_t visiblephrase(const Atom* atom, int16_t other, int32_t* which, int32_t* count);
+
 // True at "graphic"/"grc", or "card"/"background" followed by "graphic".
 bool isgrcont(const Atom* atom);
 // Which picture filter a phrase names: filter `number` (from 1), or the one called `name` when `byname`.

@@ -253,19 +253,9 @@ constexpr OfferedRow kOffered[] = {
 
 // The serial configuration word's six items by the first name of their value in each group.
 void serialtext(uint32_t word, StringPtr s) {
-    struct Item {
-        int16_t first, last;
-        int32_t shift;
-        uint32_t mask;
-    };
-    static constexpr Item kItems[] = {
-        {kSerialBaudFirst, kSerialBaudLast, 0, 0x3FF},       {kSerialDataFirst, kSerialDataLast, 10, 0xC00},
-        {kSerialParityFirst, kSerialParityLast, 12, 0x3000}, {kSerialStopFirst, kSerialStopLast, 14, 0xC000},
-        {kSerialFlagFirst, kSerialFlagLast, 16, 0x10000},    {kSerialPortFirst, kSerialPortLast, 17, 0x20000},
-    };
     std::string text;
-    for (const Item& item : kItems) {
-        if (!text.empty() || &item != kItems) text += ',';
+    for (const SerialItem& item : kSerialItems) {
+        if (!text.empty() || &item != kSerialItems) text += ',';
         const int32_t v = int32_t((word & item.mask) >> item.shift);
         const auto names = serial();
         for (int16_t i = item.first; i <= item.last && size_t(i) < names.size(); i++)

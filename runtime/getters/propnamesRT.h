@@ -34,6 +34,18 @@ inline constexpr int16_t kSerialParityFirst = 3, kSerialParityLast = 6;
 inline constexpr int16_t kSerialStopFirst = 0, kSerialStopLast = 2;
 inline constexpr int16_t kSerialFlagFirst = 24, kSerialFlagLast = 25;
 inline constexpr int16_t kSerialPortFirst = 26, kSerialPortLast = 27;
+// The six items of the serialControl word, in the order its text lists them: the range of the serial
+// names each takes its value from, and its bits of the word (shift and mask).
+struct SerialItem {
+    int16_t first, last;
+    int32_t shift;
+    uint32_t mask;
+};
+inline constexpr SerialItem kSerialItems[] = {
+    {kSerialBaudFirst, kSerialBaudLast, 0, 0x3FF},       {kSerialDataFirst, kSerialDataLast, 10, 0xC00},
+    {kSerialParityFirst, kSerialParityLast, 12, 0x3000}, {kSerialStopFirst, kSerialStopLast, 14, 0xC000},
+    {kSerialFlagFirst, kSerialFlagLast, 16, 0x10000},    {kSerialPortFirst, kSerialPortLast, 17, 0x20000},
+};
 
 // The text style bits with their names, bold (0x01) to group (0x80).
 struct StyleBitName {

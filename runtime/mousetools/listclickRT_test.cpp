@@ -249,7 +249,7 @@ TEST_F(ListClicks, TheLiveBarPagesByTheWholeRowsLeft) {
 TEST_F(ListClicks, TheWaitPollsTheSystemOnlyWhenLong) {
     static int flushes, aborts;
     static int16_t cancel;
-    const ValueHooks kept = mainglobals.hooks.value;
+    KeepState keep(mainglobals.hooks.value);
     mainglobals.hooks.value.flush = [](int32_t) { flushes++; };
     mainglobals.hooks.value.abort = [](int32_t) -> int16_t { return ++aborts >= 3 ? cancel : 0; };
     struct Case {
@@ -292,7 +292,6 @@ TEST_F(ListClicks, TheWaitPollsTheSystemOnlyWhenLong) {
             EXPECT_GE(took, uint64_t(c.ms) * 1000) << c.what;
         }
     }
-    mainglobals.hooks.value = kept;
 }
 
 // The horizontal bar of a scrolling multicolumn list: arrows move a column, pages the whole columns of

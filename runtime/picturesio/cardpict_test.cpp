@@ -24,15 +24,10 @@ namespace {
 // The renderer's picture hook, the cache's eviction and its buffer deletion as the player installs them, put
 // back at the end; the cache emptied.
 struct Installed {
-    KeepState<SpotPictureHooks> keep{mainglobals.hooks.spotpicture};
-    RefHooks refs = mainglobals.hooks.refs;
-    StoreHooks store = mainglobals.hooks.store;
+    KeepState<SpotPictureHooks, RefHooks, StoreHooks> keep{mainglobals.hooks.spotpicture,
+                                                           mainglobals.hooks.refs, mainglobals.hooks.store};
     Installed() { startupkit::install({"storehooks", "refhooks", "spotpicturehooks"}); }
-    ~Installed() {
-        purgepictbuffer();
-        mainglobals.hooks.refs = refs;
-        mainglobals.hooks.store = store;
-    }
+    ~Installed() { purgepictbuffer(); }
 };
 
 // A rectangle graphic at (10, 10) to (90, 50) without pen or fill whose picture list holds the

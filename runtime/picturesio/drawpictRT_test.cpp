@@ -9,6 +9,7 @@
 #include "runtime/picturesio/quarters_testkit.h"
 #include "runtime/recordstore/transMP_lists.h"
 #include "testing/startup/startupkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ namespace {
 
 TEST(DrawPicture, EveryAspectModeMatchesItsGoldenImage) {
     // The cache's buffers are deleted through the renderer, as the player installs it.
-    const RefHooks refs = mainglobals.hooks.refs;
+    KeepState keep(mainglobals.hooks.refs);
     startupkit::install({"refhooks"});
     struct Case {
         const char* name;
@@ -54,7 +55,6 @@ TEST(DrawPicture, EveryAspectModeMatchesItsGoldenImage) {
         SetGWorld(saved, dev);
         DisposeGWorld(world);
     }
-    mainglobals.hooks.refs = refs;
 }
 
 TEST(DrawPicture, SpotsWithoutPicturesOrWithDamagedOnesDrawNothing) {

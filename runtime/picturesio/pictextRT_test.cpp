@@ -9,6 +9,7 @@
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/types/atomids.h"
 #include "testing/startup/startupkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ std::string text(const uint8_t* spot, int16_t atom) {
 
 // A graphic spot given a 64 x 32 picture at (10, 10) as the picture data setter gives it.
 struct ImageSpot {
-    RefHooks refs = mainglobals.hooks.refs;
+    KeepState<RefHooks> keep{mainglobals.hooks.refs};
     SpotRecord s{};
     ImageSpot() {
         startupkit::install({"refhooks"});
@@ -51,7 +52,6 @@ struct ImageSpot {
     ~ImageSpot() {
         purgepictbuffer();
         dumpalt(spotpictalt(&s));
-        mainglobals.hooks.refs = refs;
     }
     uint8_t* bytes() { return spotbytes(&s); }
     Handle list() { return spotpictalt(&s); }
@@ -171,7 +171,7 @@ TEST(PictureChangeRequest, EachMaskedFieldAsTheSetterGivesIt) {
 }
 
 TEST(PictureInfoText, APictureThatCannotBeLoadedLeavesNoPictureBlocks) {
-    RefHooks refs = mainglobals.hooks.refs;
+    KeepState keep(mainglobals.hooks.refs);
     startupkit::install({"refhooks"});
     SpotRecord s{};
     setspotkind(&s, spotgraphic);
@@ -181,7 +181,6 @@ TEST(PictureInfoText, APictureThatCannotBeLoadedLeavesNoPictureBlocks) {
     EXPECT_EQ(getinfoptr(spotpictalt(&s), nullptr)->flags, kPictFlagNew);
     EXPECT_EQ(installpicture(spotbytes(&s), NewHandleClear(40), 1), 0);
     EXPECT_EQ(spotpictalt(&s), nilhandle);
-    mainglobals.hooks.refs = refs;
 }
 
 }  // namespace

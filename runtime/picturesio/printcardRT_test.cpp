@@ -66,10 +66,9 @@ std::vector<Page> pages(const std::string& pdf) {
 // The card drawing's picture hook and the record store's, as the player installs them; the print
 // state, the current window's background record and the picture cache put back at the end.
 struct Printing {
-    KeepState<SpotPictureHooks, PrintState> keep{mainglobals.hooks.spotpicture, mainglobals.commands.print};
-    RefHooks refs = mainglobals.hooks.refs;
-    StoreHooks store = mainglobals.hooks.store;
-    MemoryHooks memory = mainglobals.hooks.memory;
+    KeepState<SpotPictureHooks, PrintState, RefHooks, StoreHooks, MemoryHooks> keep{
+        mainglobals.hooks.spotpicture, mainglobals.commands.print, mainglobals.hooks.refs,
+        mainglobals.hooks.store, mainglobals.hooks.memory};
     std::string dir;
     Handle back = nilhandle;
     std::vector<Handle> lists;
@@ -83,9 +82,6 @@ struct Printing {
         purgepictbuffer();
         for (Handle l : lists) dumpalt(l);
         if (back) DisposeHandle(back);
-        mainglobals.hooks.refs = refs;
-        mainglobals.hooks.store = store;
-        mainglobals.hooks.memory = memory;
         std::filesystem::remove_all(dir);
     }
     // The current window's card is width by height: its background record says so.
@@ -240,9 +236,9 @@ TEST(PrintCard, RunningOutOfMemoryIsAnError) {
         SCOPED_TRACE(k.refusals);
         static int32_t granted;  // the stand-in purge's count, reset for each case
         granted = k.refusals;
+        KeepState keep(mainglobals.hooks.memory.nomemory);
         mainglobals.hooks.memory.nomemory = [](int32_t) -> int16_t { return granted-- > 0 ? 0 : 1; };
         EXPECT_EQ(p.print(0, "short.pdf"), kErrNoMemory);
-        mainglobals.hooks.memory.nomemory = p.memory.nomemory;
         EXPECT_EQ(p.printed, 0);
     }
 }

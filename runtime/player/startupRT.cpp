@@ -719,7 +719,6 @@ const StartupInstall kStartupInstalls[] = {
              .openwindow = openwindow,
              .save = savewindows,
              .revert = revertcard,
-             .quit = quitall,
              .shutdown = shutdown,
              .closewindowof = closewindowof,
              // A project's menus leave every menu set before its windows close.

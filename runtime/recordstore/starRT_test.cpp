@@ -29,16 +29,13 @@ void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
 
 // Makes the runtime a standalone application for the scope's life.
 struct Standalone {
-    Handle saved;
-    explicit Standalone(bool on = true) : saved(mainglobals.recordstore.settings) {
+    KeepState<Handle> keep{mainglobals.recordstore.settings};
+    explicit Standalone(bool on = true) {
         int16_t word = on ? 1 : 0;
         mainglobals.recordstore.settings = NewHandleClear(36);
         std::memcpy(HandlePtr(mainglobals.recordstore.settings), &word, 2);
     }
-    ~Standalone() {
-        DisposeHandle(mainglobals.recordstore.settings);
-        mainglobals.recordstore.settings = saved;
-    }
+    ~Standalone() { DisposeHandle(mainglobals.recordstore.settings); }
 };
 
 struct Store : ::testing::Test {

@@ -2,10 +2,9 @@
 // file, the runtime's numbered message alerts, a prompt with buttons, a typed answer, and the file,
 // folder and save choosers (the requests of platform/toolbox/Dialogs.h, UTF-8).
 //
-// Every call is the implementation's to give. Until those subsystems give their own, the player installs
-// the shell's (`shelldialogs`), over the platform's file chooser; the not-available one (seams_pending.h)
-// answers the choice with kErrDialogsNotAvailable and writes a message alert to standard error. Main
-// thread only.
+// Every call is the implementation's to give. The player installs the dialogs subsystem's
+// (`runtimedialogs`, runtime/dialogmenus/dialogRT.h); the not-available one (seams_pending.h) answers the
+// choice with kErrDialogsNotAvailable and writes a message alert to standard error. Main thread only.
 #pragma once
 #include "platform/memory/MacTypes.h"
 #include "platform/toolbox/Dialogs.h"

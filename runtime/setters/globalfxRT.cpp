@@ -331,18 +331,6 @@ int16_t setprintlabel(HierSlot* context, Atom* at, const uint8_t* script, Handle
     return 0;
 }
 
-// One item of the serial configuration word: its range of the serial names, shift and mask.
-struct SerialItem {
-    int16_t first, last;
-    int32_t shift;
-    uint32_t mask;
-};
-constexpr SerialItem kSerialItems[] = {
-    {kSerialBaudFirst, kSerialBaudLast, 0, 0x3FF},       {kSerialDataFirst, kSerialDataLast, 10, 0xC00},
-    {kSerialParityFirst, kSerialParityLast, 12, 0x3000}, {kSerialStopFirst, kSerialStopLast, 14, 0xC000},
-    {kSerialFlagFirst, kSerialFlagLast, 16, 0x10000},    {kSerialPortFirst, kSerialPortLast, 17, 0x20000},
-};
-
 // The items from the atoms, each changing its bits of the word.
 int16_t serialitems(HierSlot* context, Atom* atoms, const uint8_t* script, Handle vars, uint32_t* word) {
     Atom* a = atoms;

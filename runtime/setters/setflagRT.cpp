@@ -66,14 +66,9 @@ Str255& pname(Str255& s, const char* text) {
 // *the visible of [the] menuBar to v*, *of msg [window|box] to v*.
 // A phrase that names something else answers the resolver's error `front`.
 int16_t visibleform(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t front) {
-    int32_t n = atom->id == atom_the ? 2 : 1;
-    if (atom[n].id != atom_of) return kErrChunkNoOf;
-    n++;
-    if (atom[n].id == atom_the) n++;
-    const int32_t which = atom[n].id;
-    if (which != atom_menubar && which != atom_message) return front;
-    n++;
-    if (which == atom_message && (atom[n].id == atom_wd || atom[n].id == atom_box)) n++;
+    int32_t which = 0, n = 0;
+    if (int16_t err = visiblephrase(atom, front, &which, &n)) return err;
+    if (which == atom_balloon) return front;
     if (atom[n].id != atom_to) return kErrChunkBadIndex;
     int16_t flag = 0;
     if (int16_t err = evalbool(context, atom + n + 1, script, vartable, &flag)) return err;

@@ -115,13 +115,8 @@ void windword(Handle windata, size_t off, int16_t value) {
     poke16(HandlePtr(windata), off, value);
 }
 
-// *the opacity of [the] backDrop to n*.
-int16_t backdropopacity(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable) {
-    int32_t n = atom->id == atom_the ? 2 : 1;
-    if (atom[n].id != atom_of) return kErrChunkNoOf;
-    n++;
-    if (atom[n].id == atom_the) n++;
-    n++;  // backDrop
+// *the opacity of [the] backDrop to n*, the phrase read up to "to" (`n` atoms, backdropphrase).
+int16_t backdropopacity(HierSlot* context, Atom* atom, int32_t n, const uint8_t* script, Handle vartable) {
     if (atom[n].id != atom_to) return kErrChunkBadIndex;
     int32_t value = 0;
     if (int16_t err = readlong(context, atom + n + 1, script, vartable, &value)) return err;
@@ -132,12 +127,15 @@ int16_t backdropopacity(HierSlot* context, Atom* atom, const uint8_t* script, Ha
     return 0;
 }
 
-bool isbackdrop(const Atom* atom) {
+// Whether the phrase is *[the] PROPERTY of [the] backDrop*: then *count is the atoms up to its end.
+bool backdropphrase(const Atom* atom, int32_t* count) {
     int32_t n = atom->id == atom_the ? 2 : 1;
     if (atom[n].id != atom_of) return false;
     n++;
     if (atom[n].id == atom_the) n++;
-    return atom[n].id == atom_backdrop;
+    if (atom[n].id != atom_backdrop) return false;
+    *count = n + 1;
+    return true;
 }
 
 // The record of the window being set after the change: the table's when the window is open.
@@ -386,7 +384,9 @@ int16_t windflags(ObjectDescriptor* desc, int32_t atom, int16_t value) {
 }
 
 int16_t setwind(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t prop) {
-    if (prop == atom_opacity && isbackdrop(atom)) return backdropopacity(context, atom, script, vartable);
+    int32_t phrase = 0;
+    if (prop == atom_opacity && backdropphrase(atom, &phrase))
+        return backdropopacity(context, atom, phrase, script, vartable);
     ObjectDescriptor desc{};
     int32_t count = 0;
     const int16_t front = dofront(context, atom, script, vartable, &count, &desc, 1, kFrontPlain);

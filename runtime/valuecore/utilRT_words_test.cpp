@@ -28,8 +28,7 @@ void setp(StringPtr s, const std::string& t) {
 
 struct Words : ::testing::Test {
     SavedTextState saved;
-    const ValueHooks savedhooks = mainglobals.hooks.value;
-    void TearDown() override { mainglobals.hooks.value = savedhooks; }
+    KeepState<ValueHooks> savedhooks{mainglobals.hooks.value};
 };
 }  // namespace
 

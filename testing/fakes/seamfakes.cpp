@@ -1144,7 +1144,7 @@ void BlankDialog::domessage(int16_t list, int16_t item, ConstStr255Param param) 
 
 // ---- installation ----
 
-FakeSeams::FakeSeams() : old(mainglobals.seams) {
+FakeSeams::FakeSeams() : keep(mainglobals.seams) {
     field.engine = &te;
     Seams& s = mainglobals.seams;
     s.textengine = &te;
@@ -1155,7 +1155,6 @@ FakeSeams::FakeSeams() : old(mainglobals.seams) {
 }
 
 FakeSeams::~FakeSeams() {
-    mainglobals.seams = old;
     for (auto& [we, in] : te.instances)
         if (HandleIsLive(in.texthandle)) DisposeHandle(in.texthandle);
 }

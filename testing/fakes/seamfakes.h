@@ -20,6 +20,7 @@
 #include "runtime/seams/MessageBoxSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/seams/WindowSeam.h"
+#include "testing/state/keepstate.h"
 
 #include <cstdint>
 #include <map>
@@ -870,7 +871,7 @@ struct FakeSeams {
     FakeSeams& operator=(const FakeSeams&) = delete;
 
   private:
-    Seams old;
+    KeepState<Seams> keep;  // last, so that the seams are put back before the fakes they point at go
 };
 
 }  // namespace fakes
