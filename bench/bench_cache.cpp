@@ -6,6 +6,7 @@
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/virtRT.h"
 #include "testing/project/projectbuilder.h"
+#include "testing/startup/startupkit.h"
 #include "testing/store/storecheck.h"
 
 #include "bench/peer.h"
@@ -29,6 +30,8 @@ struct Fixture {
     int32_t bigcard = -1;
     Fixture() {
         setfatalhook(throwingfatalhook);
+        // The packer's services for live spots and list fields, as the player installs them.
+        startupkit::install({"spotlivehooks", "listmodehooks"});
         project = tp::makeproject(tp::Shape{});
         tp::Record card = tp::cardrecord("hundred spots");
         for (int32_t k = 0; card.spots.size() < 100; k++) {

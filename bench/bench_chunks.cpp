@@ -6,6 +6,7 @@
 #include "platform/text/ScriptManager.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/valuecore/intlRT_chunks.h"
+#include "testing/startup/startupkit.h"
 
 #include "bench/peer.h"
 
@@ -44,6 +45,9 @@ const std::string& sample(int64_t bytes) {
 }
 
 void setmode(int64_t two) {
+    // The one-byte scanners, as the player installs them.
+    static const int16_t installed = startupkit::install({"chunkhooks"});
+    (void)installed;
     mainglobals.valuecore.twobyte = two ? 1 : 0;
     mainglobals.valuecore.scriptcode = two ? smJapanese : 0;
 }

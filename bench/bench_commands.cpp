@@ -7,6 +7,8 @@
 #include "runtime/functions/sysfunRT.h"
 #include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/lexRT.h"
+#include "runtime/interpreter/sendRT_testkit.h"
+#include "testing/startup/startupkit.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/script/scriptkit.h"
@@ -38,8 +40,9 @@ double tclns(const std::string& setup, const std::string& body, int64_t n) {
 // Runs one statement `iterations` times through sendmes and the dispatcher on a kit's path.
 void runstatement(benchmark::State& state, const char* statement, double tcl) {
     ScriptKit kit;
-    mainglobals.hooks.interp.syscom = syscom;
-    mainglobals.hooks.interp.sysfun = sysfun;
+    // The command and function tables and the interpreter's rows, as the player's start-up fills them.
+    startupkit::install({"commandtable", "commandhooks", "windowcommandhooks", "functionhooks"});
+    StartupHooks hooks;
     mainglobals.hooks.eval.sysfun = sysfun;
     kit.setvar("x", "0");
     kit.setvar("oneline", "put 1 into y");
@@ -59,7 +62,6 @@ void runstatement(benchmark::State& state, const char* statement, double tcl) {
     dumphier(&path);
     DebugDisposeHandle(stop);
     DebugDisposeHandle(list);
-    mainglobals.hooks.interp = InterpHooks{};
     state.counters["ns_per_statement"] = benchmark::Counter(
         double(state.iterations()) * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["tcl_ns"] = tcl;

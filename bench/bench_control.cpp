@@ -13,6 +13,7 @@
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/sendRT.h"
+#include "runtime/interpreter/sendRT_testkit.h"
 #include "runtime/objectrefs/cellsRT.h"
 #include "runtime/objectrefs/varsRT.h"
 #include "runtime/types/atomids.h"
@@ -133,11 +134,12 @@ const char* const kPythonLinesEmpty = "python3 - <<'EOF' 2>/dev/null\n"
 
 struct Loops {
     ScriptKit kit;
+    StartupHooks hooks;  // the interpreter's rows as the player fills them, put back at the end
     Loops() {
-        mainglobals.hooks.interp = InterpHooks{.syscom = addcommand, .posterror = posterror};
+        mainglobals.hooks.interp.syscom = addcommand;
+        mainglobals.hooks.interp.commandprocs = nullptr;  // every command line goes to addcommand
         initqueues();
     }
-    ~Loops() { mainglobals.hooks.interp = InterpHooks{}; }
 };
 
 void report(benchmark::State& state, int64_t passes, const char* tcl, const char* python) {

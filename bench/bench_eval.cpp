@@ -102,7 +102,7 @@ bool setup() {
     static const bool ok = [] {
         setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
         if (InitCocoaBundles() != 0) return false;
-        startupkit::install({"initnumberformats", "bridgehooks", "variablehooks"});
+        startupkit::install({"initnumberformats", "bridgehooks", "lexhooks", "variablehooks", "refhooks"});
         resetnumberformat();
         if (hashtokens() != 0 || initeval() != 0) return false;
         startupkit::install({"expressionhooks", "chunkhooks"});

@@ -5,6 +5,7 @@
 #include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/sendRT.h"
+#include "runtime/interpreter/sendRT_testkit.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/script/scriptkit.h"
@@ -40,6 +41,7 @@ double tclcall() {
 
 void BM_FunctionHandlerCall(benchmark::State& state) {
     ScriptKit kit;
+    StartupHooks hooks;
     kit.load("function inc n\rreturn n + 1\rend inc\r");
     HierPath path{};
     makehier(kit.script(), 3, nilhandle, &path.slots[0]);
@@ -68,6 +70,7 @@ BENCHMARK(BM_FunctionHandlerCall)->Iterations(kCalls)->Unit(benchmark::kMillisec
 // A hit on the last of 31 cached entries: the linear lookup at its longest.
 void BM_CacheHit(benchmark::State& state) {
     ScriptKit kit;
+    StartupHooks hooks;
     Handle script = ScriptKit::makescript("on f\rend f\r");
     std::vector<Handle> owners;
     HierSlot s{};
@@ -88,6 +91,7 @@ BENCHMARK(BM_CacheHit);
 // A miss: the 5,000-line script copied and lexed into a new entry, then dropped again.
 void BM_Makehier5000Lines(benchmark::State& state) {
     ScriptKit kit;
+    StartupHooks hooks;
     std::string text;
     for (int h = 0; h < 250; h++) {  // 250 handlers of 20 lines
         text += "on handler" + std::to_string(h) + " a, b\r";
