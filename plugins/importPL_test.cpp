@@ -47,14 +47,9 @@ const std::vector<std::pair<std::string, std::string>> kScripts = {
 std::string walkproject(const Folder& f, const std::string& name, uint32_t flags = 0) {
     const std::string path = pluginkit::makeproject(f, name, kWalk, {}, kScripts);
     if (flags) {
-        int16_t vrefnum = 0;
-        int32_t dirid = 0;
-        EXPECT_EQ(FSFolderForPath(f.path.c_str(), &vrefnum, &dirid), 0);
-        Str255 pname;
-        pname[0] = uint8_t(name.size());
-        std::memcpy(pname + 1, name.data(), name.size());
+        const pluginkit::StoreName at = pluginkit::storename(f, name);
         auto ctx = std::make_unique<ProjectContext>();
-        EXPECT_EQ(openstar(vrefnum, dirid, pname, ctx.get()), 0);
+        EXPECT_EQ(openstar(at.vrefnum, at.dirid, at.name, ctx.get()), 0);
         ctx->head.flags |= flags;
         ctx->headchanged = 1;
         EXPECT_EQ(flushstar(ctx.get()), 0);
@@ -121,14 +116,9 @@ TEST(Extractor, AWalkOutOfTimeKeepsWhatItHad) {
 
 // Gives the project at the path the password key `key` in record 0.
 void setpasswordkey(const Folder& f, const std::string& name, int32_t key) {
-    int16_t vrefnum = 0;
-    int32_t dirid = 0;
-    ASSERT_EQ(FSFolderForPath(f.path.c_str(), &vrefnum, &dirid), 0);
-    Str255 pname;
-    pname[0] = uint8_t(name.size());
-    std::memcpy(pname + 1, name.data(), name.size());
+    const pluginkit::StoreName at = pluginkit::storename(f, name);
     ProjectContext* ctx = newprojectcontext();
-    ASSERT_EQ(openvir(vrefnum, dirid, pname, ctx), 0);
+    ASSERT_EQ(openvir(at.vrefnum, at.dirid, at.name, ctx), 0);
     Handle head{};
     ASSERT_EQ(getvir(ctx, 0, &head), 0);
     poke32(HandlePtr(head), offsetof(HeadObject, passwordkey), key);

@@ -38,6 +38,20 @@ inline std::string readfile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A file of the folder as the store's calls name it: the folder's volume and directory, and the name.
+struct StoreName {
+    int16_t vrefnum = 0;
+    int32_t dirid = 0;
+    Str255 name{};
+};
+inline StoreName storename(const Folder& f, const std::string& name) {
+    StoreName at;
+    EXPECT_EQ(FSFolderForPath(f.path.c_str(), &at.vrefnum, &at.dirid), 0);
+    at.name[0] = uint8_t(name.size());
+    std::memcpy(at.name + 1, name.data(), name.size());
+    return at;
+}
+
 // The project of the manifest text (and the files beside it, name then text) at folder/name; the project
 // record takes `props` when any is given, and `change` may damage the records before they are written.
 inline std::string makeproject(const Folder& f, const std::string& name, const std::string& manifest,
@@ -57,13 +71,8 @@ inline std::string makeproject(const Folder& f, const std::string& name, const s
         p.records[0] = tvproject::stored(head);
     }
     if (change) change(&p);
-    int16_t vrefnum = 0;
-    int32_t dirid = 0;
-    EXPECT_EQ(FSFolderForPath(f.path.c_str(), &vrefnum, &dirid), 0);
-    Str255 pname;
-    pname[0] = uint8_t(name.size());
-    std::memcpy(pname + 1, name.data(), name.size());
-    EXPECT_EQ(tvproject::writeproject(p, vrefnum, dirid, pname), 0);
+    const StoreName at = storename(f, name);
+    EXPECT_EQ(tvproject::writeproject(p, at.vrefnum, at.dirid, at.name), 0);
     return f.file(name);
 }
 
