@@ -246,7 +246,7 @@ int16_t openwindow(ProjectContext* project, int32_t card, int32_t window, Previe
         return err;
     }
     resetbgfields(c.backspots);
-    c.thetool = kBrowseTool, c.theback = 0, c.hilitecolor = 0;
+    c.thetool = kToolBrowse, c.theback = 0, c.hilitecolor = 0;
     c.windflip = c.cardflip = newflip();
     const int32_t flags = peek32(HandlePtr(c.windata), offsetof(WindObject, flags));
     poke32(HandlePtr(c.windata), offsetof(WindObject, flags), flags & ~(int32_t(1) << kTransientFlagBit));

@@ -39,7 +39,6 @@
 
 namespace {
 
-constexpr int16_t kBrowseTool = 100;
 constexpr int32_t kSpotScriptLevel = 2;  // the script cache's level of spot scripts
 constexpr int16_t kRedrawOutset = 4;     // a partial redraw covers its rectangle grown by this much
 constexpr RGBColor kMarginGray{0xA000, 0xA000, 0xA000};
@@ -176,7 +175,7 @@ int16_t cursorstep(int32_t value) {
     const Point local{int16_t(value >> 16), int16_t(value & 0xFFFF)};
     if (!mainglobals.appshell.lockCursor) curscase(local);
     const WindRecord& c = mainglobals.appshell.currwind;
-    if (!mainglobals.appshell.allowMouseMessages || c.thetool != kBrowseTool) return 0;
+    if (!mainglobals.appshell.allowMouseMessages || c.thetool != kToolBrowse) return 0;
     const Point where{int16_t(local.v + GetControl32BitValue(c.vercontrol)),
                       int16_t(local.h + GetControl32BitValue(c.horcontrol))};
     Rect interior;

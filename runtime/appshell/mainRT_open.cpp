@@ -350,7 +350,7 @@ int16_t arrive(int32_t card, bool keeptool, const char* function) {
     const std::array<int32_t, 3> left = leftcolours(c);
     fetchcard(&c, card, entry, !sameback, function);
     c.theback = 0;
-    if (!keeptool) c.thetool = kBrowseTool;
+    if (!keeptool) c.thetool = kToolBrowse;
     clearflagbit(c);
     c.cardflip = newflip();
     const int32_t s = c.cardflip;
@@ -421,7 +421,7 @@ int16_t newwindow(WindRecord* w, int16_t hidden, bool startup) {
     w->window = makewindow(w);
     if (!w->window) CHECKERR(kErrNoMemory, "mainRT");
     w->theback = 0;
-    w->thetool = kBrowseTool;
+    w->thetool = kToolBrowse;
     w->hilitecolor = 0;
     clearflagbit(*w);
     w->windflip = w->cardflip = newflip();
@@ -529,7 +529,7 @@ int16_t openwindow(CardForm* form, int16_t shared, int16_t hidden) {
             WindRecord& c = mainglobals.appshell.currwind;
             setinvis(c, hidden != 0);
             c.theback = 0;
-            c.thetool = kBrowseTool;
+            c.thetool = kToolBrowse;
             clearflagbit(c);
             putwind(c.window, &c);
             if (!hidden) drawarrived(c);
@@ -735,7 +735,7 @@ int16_t gotosecond(ProjectContext* project, int32_t card, int32_t windnum) {
     if (project == c.path && windnum == c.windnum) {
         if (card != c.cardnum) return arrive(card, true, "gotosecond");
         c.theback = 0;
-        c.thetool = kBrowseTool;
+        c.thetool = kToolBrowse;
         clearflagbit(c);
         putwind(c.window, &c);
         drawarrived(c);
@@ -789,7 +789,7 @@ int16_t gotosecond(ProjectContext* project, int32_t card, int32_t windnum) {
         DisposeWindow(old);
         setinvis(w, false);
         w.theback = 0;
-        w.thetool = kBrowseTool;
+        w.thetool = kToolBrowse;
         clearflagbit(w);
         w.windflip = w.cardflip = newflip();
         const int32_t s = w.cardflip;

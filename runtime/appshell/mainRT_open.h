@@ -24,9 +24,8 @@
 
 struct ProjectContext;
 
-// The kind of every card window, and the browse tool a window takes on arriving at a card.
+// The kind of every card window (a window takes the browse tool, kToolBrowse, on arriving at a card).
 inline constexpr int16_t kCardWindowKind = 114;
-inline constexpr int16_t kBrowseTool = 100;
 
 // Opens the window the form names at its card, or brings an open one to that card. The project is
 // opened when it is not open (as the shared project with `shared`). `hidden` opens a new window hidden.

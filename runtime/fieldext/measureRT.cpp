@@ -137,7 +137,7 @@ int16_t funtextmargins(HierSlot* context, Atom* atom, const uint8_t* text, Handl
         fldmargins(reinterpret_cast<const uint8_t*>(&s), &mg);
         if (textfield(s)) {
             left = mg.left + 1, top = mg.top + 1, right = mg.right + 1, bottom = mg.bottom + 1;
-        } else if (m.tool == texttool) {
+        } else if (m.tool == kToolText) {
             left = pw - 1 + mg.left, top = ph + mg.top, right = pw + 1 + mg.right, bottom = ph + mg.bottom;
         } else {
             left = pw - 1 + mg.left, top = ph - 1 + mg.top, right = pw - 1 + mg.right,

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int16_t kUniversalTool = 600;
-
 // The kinds among the selected spots, as the mask `workgroup` keeps them.
 constexpr int16_t kGroupButtons = 1, kGroupFields = 2, kGroupGraphics = 4;
 
@@ -414,7 +412,7 @@ int16_t commonprops(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     Work w;
     w.headata = wr.headata;
     Handle copy{};
-    if (wr.window && wr.thetool == kUniversalTool) {
+    if (wr.window && wr.thetool == kToolUniversal) {
         copy = wr.backspots;
         const bool copied = validhandle(copy) && DebugHandToHand(&copy) == noErr;
         if (!copied) copy = nilhandle;

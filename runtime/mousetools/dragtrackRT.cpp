@@ -50,7 +50,6 @@ constexpr int32_t kFavouritesRoom = 300000;
 // The user properties that name the flavours and the dropped files' types an object asks for.
 constexpr char kFavoriteFlavors[] = "favoriteFlavors", kFavoriteHFSFlavors[] = "favoriteHFSFlavors";
 // The tools that take data into the card's objects, and those that make new objects of it.
-constexpr int16_t kBrowseTool = 100, kTextTool = 605, kUniversalTool = 600, kPointerTool = 601;
 // The second flags byte's cantModify bit.
 constexpr uint8_t kCantModify = 0x4;
 // Hit tolerance around a spot's bounds.
@@ -63,10 +62,10 @@ DragStateRecord& ds() {
 }
 
 bool browsetool(int16_t tool) {
-    return tool == kBrowseTool || tool == kTextTool;
+    return tool == kToolBrowse || tool == kToolText;
 }
 bool pointertool(int16_t tool) {
-    return tool == kUniversalTool || tool == kPointerTool;
+    return tool == kToolUniversal || tool == kToolPointer;
 }
 
 bool hasflavour(DragRef drag, DragItemRef item, OSType type) {
@@ -314,7 +313,7 @@ void browseclassify(WindowRef window, DragRef drag, int16_t tool) {
                 d.istext = 1;
                 accepted = done = true;
             }
-            if (!done && tool != kTextTool && hasflavour(drag, item, kFlavourPicture)) {
+            if (!done && tool != kToolText && hasflavour(drag, item, kFlavourPicture)) {
                 d.isimage = 1;
                 accepted = done = true;
             }
@@ -331,7 +330,7 @@ void browseclassify(WindowRef window, DragRef drag, int16_t tool) {
                         d.isrtf = 1, accepted = true;
                     } else if (control || istextfile(t)) {
                         d.istext = 1, accepted = true;
-                    } else if (tool == kTextTool) {
+                    } else if (tool == kToolText) {
                     } else if (t == kFlavourPicture) {
                         d.isimage = 1, accepted = true;
                     } else if (!accepted) {

@@ -57,7 +57,6 @@ namespace {
 constexpr char kModule[] = "dragRT";
 constexpr OSType kFlavourSpot = FourCC("ZIRI"), kFlavourText = FourCC("TEXT"), kFlavourRTF = FourCC("RTF "),
                  kFlavourPicture = FourCC("PICT");
-constexpr int16_t kBrowseTool = 100, kTextTool = 605, kUniversalTool = 600, kPointerTool = 601;
 // The scratch and new-field instances' options.
 constexpr uint32_t kDropInstanceOptions = 0x1000;
 // The memory a pointer-tool drop wants free before each item.
@@ -1048,9 +1047,9 @@ OSErr MyDefaultReceiveHandler(WindowRef window, void*, DragRef drag) {
     d.iscardwindow = getwind(window, &d.targetdesk);
     if (d.iscardwindow) {
         const int16_t tool = d.targetdesk.thetool;
-        if (tool == kBrowseTool || tool == kTextTool)
+        if (tool == kToolBrowse || tool == kToolText)
             outcome = ReceiveDropInBrowseWd(window, drag);
-        else if (tool == kUniversalTool || tool == kPointerTool)
+        else if (tool == kToolUniversal || tool == kToolPointer)
             outcome = pointerdrop(window, drag);
     }
     mainglobals.interpreter.receivingdrop = 0;

@@ -35,7 +35,7 @@ bool showsruler(const uint8_t* spot) {
 }
 bool texttoolchosen() {
     const WindRecord* w = windowseam().currentwindowrecord();
-    return w && w->thetool == texttool;
+    return w && w->thetool == kToolText;
 }
 Rect boundsof(const uint8_t* spot) {
     Rect r;

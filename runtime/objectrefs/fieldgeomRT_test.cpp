@@ -137,7 +137,7 @@ TEST_F(FieldGeometry, ListFieldsUnderTheBrowseAndTextTools) {
     EXPECT_EQ(g.margins, "-1,3,3,3");
     EXPECT_EQ(g.dest, "15,29,110,213");
     EXPECT_EQ(g.view, "11,21,109,219");
-    windows.current.thetool = texttool;
+    windows.current.thetool = kToolText;
     g = geometry(list);
     EXPECT_EQ(g.margins, "-1,3,3,18");
     EXPECT_EQ(g.dest, "14,29,109,198");

@@ -32,7 +32,7 @@ bool istextfield(const uint8_t* spot) {
 }
 bool texttoolchosen() {
     const WindRecord* w = windowseam().currentwindowrecord();
-    return w && w->thetool == texttool;
+    return w && w->thetool == kToolText;
 }
 int32_t userinfo(WEReference we, OSType tag) {
     int32_t v = 0;

@@ -44,9 +44,6 @@ inline constexpr uint8_t spotflag2showruler = 0x02;
 inline constexpr uint8_t spotflag2cantmodify = 0x04;
 inline constexpr uint8_t spotflag2monostyle = 0x08;
 
-// The card window's text tool: list fields are edited as text while it is chosen.
-inline constexpr int16_t texttool = 605;
-
 // Per-instance settings in a text instance's user info.
 inline constexpr OSType tagTSIZ = FourCC("TSIZ");
 inline constexpr OSType tagEMSP = FourCC("EMSP");

@@ -71,9 +71,9 @@ TEST(SpotPredicates, TheTextToolTurnsListsIntoText) {
     mainglobals.seams.window = &windows;
     windows.hascurrent = true;
     const auto list = spot(spotscrollinglist, spotfieldkind, spotflagmulticolumn);
-    for (int16_t tool : {int16_t(100), texttool}) {
+    for (int16_t tool : {int16_t(100), kToolText}) {
         windows.current.thetool = tool;
-        const bool text = tool == texttool;
+        const bool text = tool == kToolText;
         EXPECT_EQ(islist(list.data()), text ? 0 : 1) << tool;
         EXPECT_EQ(istable(list.data()), text ? 0 : 1) << tool;
         EXPECT_EQ(fieldcanscroll(list.data()), text ? 1 : 0) << tool;

@@ -37,14 +37,13 @@ namespace {
 // ---- the drawing modes by tool ----
 
 constexpr int16_t kModeGraphics = 0, kModeButtons = 1, kModeFields = 2, kModeNothing = 3, kModeAll = 4;
-constexpr int16_t kPointerTool = 601;
 
 struct ToolModes {
     int16_t tool;
     int16_t backmode, cardmode;  // the pointer tool's background mode depends on `theback`
 };
 constexpr ToolModes kToolModes[] = {
-    {600, kModeAll, kModeAll},           {kPointerTool, kModeNothing, kModeAll},
+    {600, kModeAll, kModeAll},           {kToolPointer, kModeNothing, kModeAll},
     {602, kModeFields, kModeFields},     {603, kModeButtons, kModeButtons},
     {604, kModeGraphics, kModeGraphics},
 };
@@ -332,7 +331,7 @@ void drawmodes(int16_t tool, int16_t theback, int16_t* backmode, int16_t* cardmo
             *backmode = t.backmode;
             *cardmode = t.cardmode;
         }
-    if (tool == kPointerTool && theback) *backmode = kModeAll;
+    if (tool == kToolPointer && theback) *backmode = kModeAll;
 }
 
 void backspot(int16_t drawtheme) {

@@ -86,7 +86,7 @@ void drawbmap() {
 
 namespace {
 
-constexpr int16_t kBrowseTool = 100, kCaptureMargin = 5, kStandardBrush = 15;
+constexpr int16_t kCaptureMargin = 5, kStandardBrush = 15;
 
 // A button drawn as a theme control (every style but the rectangle and polygon buttons).
 bool nativecontrol(const SpotRecord* spot) {
@@ -189,7 +189,7 @@ void lowimagespots(int16_t mode, Handle spots, int16_t index, RgnHandle update, 
             NormalizeThemeDrawingState();
             EraseRect(&e);
             const int16_t tool = w.thetool;
-            w.thetool = kBrowseTool;
+            w.thetool = kToolBrowse;
             drawimage(mode, spots, index, &spot, update, target);
             w.thetool = tool;
             if (pass.capturing) SetPortGrafProcs(world, nullptr);
