@@ -3,6 +3,7 @@
 // refused put changed nothing, an accepted one inserted the text, and the run tables, the object table
 // and the objects stay consistent.
 #pragma once
+#include "runtime/core/mainglobals.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -25,8 +26,11 @@ inline Handle handof(const uint8_t* data, size_t size) {
     return h;
 }
 
-// "Hello", an object, " world", a return, "end": bold, the object, the second paragraph centred.
+// "Hello", an object, " world", a return, "end": bold, the object, the second paragraph centred. The
+// runs' extra underlines, which the field extensions draw above the text engine, are drawn by nothing.
 inline WEReference source() {
+    mainglobals.hooks.fieldext.drawunderline = [](const uint8_t*, int32_t, int16_t, Point, Point,
+                                                  WEReference) {};
     const LongRect dest{0, 0, 400, 300}, view{0, 0, 400, 300};
     WEReference we = 0;
     check(WENew(&dest, &view, 0, &we) == noErr);
