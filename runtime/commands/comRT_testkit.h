@@ -54,7 +54,7 @@ class PathMessageBox : public fakes::BlankMessageBox {
     std::vector<std::string> sends;
 };
 
-// Records the display fades.
+// Records the display fades; the button stays down for as many readings as asked.
 class FadeWindow : public fakes::BlankWindow {
   public:
     int32_t CGDisplayFade(uint32_t, float seconds, float start, float end, float red, float, float) override {
@@ -70,6 +70,8 @@ class FadeWindow : public fakes::BlankWindow {
     };
     std::vector<Fade> fades;
     bool refuse = false;
+    int32_t buttondowns = 0;  // readings of the button that still find it down
+    bool Button() override { return buttondowns > 0 && buttondowns-- > 0; }
 };
 
 class CommandTest : public ::testing::Test {

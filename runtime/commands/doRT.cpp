@@ -31,10 +31,19 @@ int16_t abortpoll(uint32_t ticks) {
     return mainglobals.hooks.interp.isabort(ticks);
 }
 
-// The flush of buffered drawing when due, and the sound poll while a sound plays.
-void flush(uint32_t ticks) {
+// The flush of buffered drawing when due.
+void flushwindows(uint32_t ticks) {
     if (mainglobals.appshell.flushpending) mainglobals.hooks.interp.checkflush(ticks);
+}
+
+// The sound poll while a sound plays.
+void pollsound(uint32_t ticks) {
     if (MediaSeam& media = mediaseam(); media.soundisplaying()) media.checksound(ticks);
+}
+
+void flush(uint32_t ticks) {
+    flushwindows(ticks);
+    pollsound(ticks);
 }
 
 // wait while/until a condition, evaluated afresh every pass.
@@ -79,7 +88,8 @@ int16_t waitmilliseconds(int64_t count) {
         if (count > kServicedMilliseconds) {
             auto tickleft = [&] { return Microseconds() + kMicrosecondsPerTick <= deadline; };
             const uint32_t ticks = TickCount();
-            if (tickleft()) flush(ticks);
+            if (tickleft()) flushwindows(ticks);
+            if (tickleft()) pollsound(ticks);
             if (tickleft()) {
                 if (int16_t abort = abortpoll(ticks)) return abort;
             }

@@ -3,6 +3,8 @@
 
 #include "platform/time/Timing.h"
 #include "runtime/types/atomids.h"
+#include "testing/fakes/seamfakes.h"
+#include "testing/state/keepstate.h"
 
 #include <string>
 
@@ -73,6 +75,34 @@ TEST_F(CommandTest, WaitUntilAConditionEvaluatedEveryPass) {
     mainglobals.hooks.interp.isabort = [](uint32_t) -> int16_t { return kErrAborted; };
     EXPECT_EQ(kit.call("wait until false"), kErrAborted);
     EXPECT_EQ(kit.call("wait 1000"), kErrAborted);
+}
+
+// Every form of wait gives the sound poll its turns while a sound plays, with the tick count (the
+// millisecond form while a tick of the wait is left), and none while none plays.
+TEST_F(CommandTest, WaitsPollTheSoundWhileOnePlays) {
+    fakes::PolledMedia media;
+    KeepState keepmedia(mainglobals.seams.media);
+    mainglobals.seams.media = &media;
+    mainglobals.hooks.interp.isabort = [](uint32_t) -> int16_t { return 0; };
+    SetMicrosecondsClock([] { return uint64_t(fakeclock++) * kMicrosecondsPerTick; });
+    // Holds on every fourth call.
+    kit.load("function later\rglobal passes\radd 1 to passes\rreturn passes mod 4 = 0\rend later\r");
+    for (const char* statement : {"wait 20 ticks", "wait 500 milliseconds", "wait until later()"}) {
+        for (int16_t playing : {1, 0}) {
+            SCOPED_TRACE(testing::Message() << statement << " " << playing);
+            media.playing = playing;
+            media.polls.clear();
+            fakeclock = 1000;
+            EXPECT_EQ(kit.call(statement), 0);
+            if (!playing) {
+                EXPECT_TRUE(media.polls.empty());
+                continue;
+            }
+            EXPECT_GE(media.polls.size(), 3u);
+            for (uint32_t ticks : media.polls) EXPECT_GE(ticks, 1000u);
+        }
+    }
+    SetMicrosecondsClock(nullptr);
 }
 
 TEST_F(CommandTest, FadeOutAndBackThroughTheDisplays) {

@@ -1093,8 +1093,17 @@ int16_t comgrab(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
         if (r.kind != kObjectSpot || r.wind.window != mainglobals.appshell.currwind.window) return 0;
     }
     // The grab follows the mouse while its button is down; it is up already, so the grab ends at once.
+    // Meanwhile the windows' timed flush has its turn on every pass, and the sound poll every few ticks.
     WindowSeam& ws = windowseam();
-    while (ws.Button())
+    uint32_t lastturn = 0;
+    while (ws.Button()) {
+        const uint32_t now = TickCount();
+        if (mainglobals.appshell.flushpending) mainglobals.hooks.interp.checkflush(now);
+        if (now - lastturn >= kSoundPollTicks) {
+            lastturn = now;
+            if (MediaSeam& media = mediaseam(); media.soundisplaying()) media.checksound(now);
+        }
         if (int16_t abort = pause(1)) return abort;
+    }
     return 0;
 }

@@ -8,6 +8,8 @@
 #include "testing/startup/startupkit.h"
 #include "platform/toolbox/Feedback.h"
 #include "runtime/types/layouts.h"
+#include "platform/time/Timing.h"
+#include "testing/fakes/seamfakes.h"
 #include "testing/state/keepstate.h"
 
 #include <cstdio>
@@ -171,4 +173,37 @@ TEST_F(CommandTest, PassedFieldObjectClicksAreNotCountedAsKept) {
     EXPECT_EQ(kit.call("doubleClickFieldObject 1, 100, \"PICT\""), 0);
     EXPECT_EQ(mainglobals.appshell.objectclicks, 2);
     mainglobals.appshell.objectclicks = 0;
+}
+
+// While the button is held, each pass of the grab asks for the timed flush and, every few ticks while a
+// sound plays, gives the sound poll a turn. The clock moves one tick at each read.
+uint32_t grabclock = 0;
+std::vector<uint32_t> grabflushes;
+TEST_F(CommandTest, GrabKeepsTheFlushAndTheSoundGoingWhileTheButtonIsDown) {
+    fakes::PolledMedia media;
+    KeepState keep(mainglobals.seams.media, mainglobals.appshell.flushpending);
+    mainglobals.seams.media = &media;
+    mainglobals.hooks.interp.isabort = [](uint32_t) -> int16_t { return 0; };
+    mainglobals.hooks.interp.checkflush = [](uint32_t ticks) { grabflushes.push_back(ticks); };
+    SetMicrosecondsClock([] { return uint64_t(grabclock++) * kMicrosecondsPerTick; });
+    for (int16_t playing : {1, 0}) {
+        SCOPED_TRACE(playing);
+        media.playing = playing;
+        media.polls.clear();
+        grabflushes.clear();
+        grabclock = 1000;
+        mainglobals.appshell.flushpending = 1;
+        window.buttondowns = 12;
+        EXPECT_EQ(kit.call("grab"), 0);
+        EXPECT_EQ(window.buttondowns, 0);
+        EXPECT_EQ(grabflushes.size(), 12u);
+        if (!playing) {
+            EXPECT_TRUE(media.polls.empty());
+            continue;
+        }
+        ASSERT_GE(media.polls.size(), 3u);
+        for (size_t i = 1; i < media.polls.size(); i++)
+            EXPECT_GE(media.polls[i] - media.polls[i - 1], kSoundPollTicks);
+    }
+    SetMicrosecondsClock(nullptr);
 }

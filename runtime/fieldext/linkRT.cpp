@@ -13,6 +13,7 @@
 #include "runtime/recordstore/transMP_lists.h"
 #include "runtime/rendering/colorRT.h"
 #include "runtime/rendering/dimRT.h"
+#include "runtime/seams/MediaSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -111,13 +112,19 @@ Rect shortrect(const LongRect& r) {
     return Rect{int16_t(r.top), int16_t(r.left), int16_t(r.bottom), int16_t(r.right)};
 }
 
-// The flushing of a tracking pass: the owner's port and the timed flush when one waits. (No sound or
-// movie plays yet, so a pass gives them no turn.)
-void trackflush(WEReference we) {
+// The flushing of a tracking pass: the owner's port and the timed flush when one waits.
+void trackflush(WEReference we, uint32_t now) {
     GrafPtr port = 0;
     if (const WERec* r = _WERecOf(we)) port = r->hostPort;
     if (port) EconomyFlush(port, nilhandle);
-    if (mainglobals.appshell.flushpending) checkflush(TickCount());
+    if (mainglobals.appshell.flushpending) checkflush(now);
+}
+
+// The sound poll's turn in a tracking pass, once more than its few ticks have passed since the last.
+void soundturn(uint32_t now, uint32_t* lastturn) {
+    if (now - *lastturn <= kSoundPollTicks) return;
+    *lastturn = now;
+    if (MediaSeam& media = mediaseam(); media.soundisplaying()) media.checksound(now);
 }
 
 // Follows the mouse over the frame until the button is released; `changed` runs first and then each
@@ -133,14 +140,17 @@ template <typename Changed> bool track(WEObjectReference object, const Rect& fra
     bool down = _WETrackMouse(&where);
     bool inside = PtInRect(where, &frame);
     changed(inside);
+    uint32_t lastturn = 0;
     while (down) {
         down = _WETrackMouse(&where);
-        const bool now = PtInRect(where, &frame);
-        if (now != inside) {
-            inside = now;
+        const bool in = PtInRect(where, &frame);
+        if (in != inside) {
+            inside = in;
             changed(inside);
         }
-        trackflush(WEGetObjectOwner(object));
+        const uint32_t now = TickCount();
+        trackflush(WEGetObjectOwner(object), now);
+        soundturn(now, &lastturn);
     }
     ws.SetPort(keptport);
     return inside;
@@ -336,7 +346,7 @@ bool TrackTextLink(const IotaHeader& rec, WEObjectReference object) {
     };
     const bool inside = track(object, frame, [&](bool in) { paint(in ? pressed : kLinkNormalColor); });
     paint(kLinkNormalColor);
-    trackflush(WEGetObjectOwner(object));
+    trackflush(WEGetObjectOwner(object), TickCount());
     return inside;
 }
 

@@ -2,7 +2,10 @@
 // click that sends the address and the text as values of the message, whatever they hold.
 #include "runtime/fieldext/fieldobjects_testkit.h"
 
+#include "platform/time/Timing.h"
 #include "runtime/recordstore/transMP_lists.h"
+#include "runtime/seams/MediaSeam.h"
+#include "testing/fakes/seamfakes.h"
 
 using namespace objectstest;
 
@@ -76,6 +79,42 @@ TEST_F(Links, AClickReleasedOverALinkSendsItsAddressAndTextAsTheyAre) {
     mouseat(image, true);
     EXPECT_TRUE(HandleClickIota(Point{0, 0}, 0, 0, image));
     EXPECT_EQ(log, (Log{"clickFieldObject", "1", "102", "HLnk", address, ""}));
+}
+
+// While the mouse is held over a text or an image link, the sound poll has a turn once more than its
+// few ticks have passed since the last, while a sound plays. The clock moves one tick at each read.
+uint32_t linkclock = 0;
+TEST_F(Links, TrackingGivesTheSoundATurnEveryFewTicksWhileOnePlays) {
+    fakes::PolledMedia media;
+    KeepState keepmedia(mainglobals.seams.media);
+    mainglobals.seams.media = &media;
+    SetMicrosecondsClock([] { return uint64_t(linkclock++) * kMicrosecondsPerTick; });
+    const WEReference we = make("see: ");
+    open(we);
+    const WEObjectReference text =
+        insert(we, 5, kLinkText, linkrecord(kLinkText, tvhandles::hand("Docs"), "a"));
+    const WEObjectReference image =
+        insert(we, 0, kLinkImage, linkrecord(kLinkImage, picture(10, 10, RGBColor{0, 0, 0}), "b"));
+    for (WEObjectReference link : {text, image}) {
+        for (int16_t playing : {1, 0}) {
+            SCOPED_TRACE(testing::Message() << (link == text ? "text " : "image ") << playing);
+            media.playing = playing;
+            media.polls.clear();
+            linkclock = 1000;
+            mouseat(link, true);
+            desk.downpolls = 40;
+            log.clear();
+            EXPECT_TRUE(HandleClickIota(Point{0, 0}, 0, 0, link));
+            if (!playing) {
+                EXPECT_TRUE(media.polls.empty());
+                continue;
+            }
+            ASSERT_GE(media.polls.size(), 3u);
+            for (size_t i = 1; i < media.polls.size(); i++)
+                EXPECT_GT(media.polls[i] - media.polls[i - 1], kSoundPollTicks);
+        }
+    }
+    SetMicrosecondsClock(nullptr);
 }
 
 TEST_F(Links, AClickReleasedOutsideOrOnALinkWithoutAddressIsNotTaken) {

@@ -12,6 +12,7 @@
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/objectrefs/varsRT.h"
+#include "runtime/seams/MediaSeam.h"
 #include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_compare.h"
@@ -386,8 +387,10 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
         if (r != 0) return r;
 
         // The player's check answers most calls with no tick count by counting them: that count is made
-        // here without the call (see InterpHooks::abortclockcalls).
+        // here without the call (see InterpHooks::abortclockcalls). The sound poll takes the check's
+        // turns: a statement reads no clock of its own, and the poll works at most every few ticks.
         if (!abortcountedinline()) {
+            if (MediaSeam& media = mediaseam(); media.soundisplaying()) media.checksound(0);
             if (int16_t abort = hooks.isabort(0)) {
                 post(&st, st.next);
                 return abort;

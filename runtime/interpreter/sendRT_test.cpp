@@ -16,6 +16,7 @@
 #include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
+#include "testing/fakes/seamfakes.h"
 #include "testing/script/scriptkit.h"
 #include "testing/state/keepstate.h"
 
@@ -490,6 +491,40 @@ TEST(SendRT, PacingFlushesEachTickAndPollsByTheScriptTimes) {
         EXPECT_EQ(mainglobals.appshell.flushpending, 0);
     }
     SetMicrosecondsClock(nullptr);
+}
+
+// Each statement that asks the abort check gives the sound poll a turn first, while a sound plays: every
+// statement for a check that answers each call itself, once in its abortclockcalls for the player's.
+TEST(SendRT, StatementsPollTheSoundWhileOnePlays) {
+    StartupHooks hooks;
+    fakes::PolledMedia media;
+    KeepState keep(mainglobals.seams.media, mainglobals.player.abortskips);
+    mainglobals.seams.media = &media;
+    mainglobals.hooks.interp.syscom = [](HierSlot*, Atom*, const uint8_t*, Handle) -> int16_t { return 0; };
+    const InterpHooks installed = mainglobals.hooks.interp;
+    ScriptKit kit;
+    kit.load("on run\rrepeat 255 times\rbeep\rend repeat\rend run\r");
+    struct Case {
+        bool everycall;
+        int16_t playing;
+        size_t least, most;
+    } cases[] = {{true, 1, 256, 258}, {false, 1, 3, 5}, {true, 0, 0, 0}, {false, 0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.everycall << " " << c.playing);
+        mainglobals.hooks.interp = installed;
+        if (c.everycall) {
+            mainglobals.hooks.interp.isabort = [](uint32_t) -> int16_t { return 0; };
+            mainglobals.hooks.interp.abortclockcalls = 0;
+        }
+        mainglobals.player.abortskips = 0;
+        media.playing = c.playing;
+        media.polls.clear();
+        EXPECT_EQ(kit.call("run"), 0);
+        EXPECT_GE(media.polls.size(), c.least);
+        EXPECT_LE(media.polls.size(), c.most);
+        // The poll reads the clock itself.
+        EXPECT_EQ(std::count(media.polls.begin(), media.polls.end(), 0u), ptrdiff_t(media.polls.size()));
+    }
 }
 
 // A call that binds into the table kept from an earlier call of its handler, with other arguments,

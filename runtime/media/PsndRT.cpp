@@ -14,6 +14,7 @@
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/seams/MediaSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
@@ -35,7 +36,6 @@ namespace {
 
 constexpr const char* kModule = "PsndRT";
 constexpr OSType kSoundType = FourCC("snd ");
-constexpr uint32_t kPollTicks = 5;   // the least ticks between two full passes of the poll
 constexpr int16_t kStoppedFile = 1;  // lowplaymoovsnd's answer for a file that is not found
 
 int16_t next(int16_t index) {
@@ -378,7 +378,7 @@ int16_t playsound(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
 void checksound(uint32_t ticks) {
     if (ticks == 0) ticks = TickCount();
     MediaOwn& own = mediaown();
-    if (ticks < own.lastime + kPollTicks) return;
+    if (ticks < own.lastime + kSoundPollTicks) return;
     own.lastime = ticks;
     if (mainglobals.functions.speechcount != 0) checkspeech();
     if (own.tablcount.load() != 0) {

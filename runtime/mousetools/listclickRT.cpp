@@ -403,7 +403,9 @@ int16_t scrolldelay(uint32_t ms) {
         }
         if (poll && now + kMicrosecondsPerTick < end) {
             hooks.flush(0);
-            mediaseam().checksound(0);  // the sounds' poll, itself at most every 5 ticks
+            // The sounds' poll, itself at most every few ticks. It reads the platform's tick count: its
+            // last pass is stamped on that clock.
+            if (Microseconds() + kMicrosecondsPerTick < end) mediaseam().checksound(0);
             const uint64_t t = Microseconds();
             if (t + kMicrosecondsPerTick < end) {
                 const int16_t cancel =

@@ -16,6 +16,9 @@
 // The string list of the recognizer's state texts: item 2 off, 3 on but not listening, 4 listening.
 inline constexpr int16_t kRecognitionStateList = 1008;
 inline constexpr int16_t kRecognitionOffItem = 2;
+// The least ticks between two passes of the sound poll; the loops that give the poll a turn of their own
+// give it no more often.
+inline constexpr uint32_t kSoundPollTicks = 5;
 
 class MediaSeam {
   public:

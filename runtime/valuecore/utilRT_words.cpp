@@ -286,7 +286,9 @@ int16_t mdelay(int32_t ms) {
         const int64_t next = nowmicros() + 1000;
         if (ms > 16 && end - nowmicros() > kTickMicros) {
             if (mainglobals.appshell.flushpending) hooks.flush(0);
-            mediaseam().checksound(0);  // the sounds' poll, itself at most every 5 ticks
+            // The sounds' poll, itself at most every few ticks. It reads the platform's tick count: its
+            // last pass is stamped on that clock.
+            if (end - nowmicros() > kTickMicros) mediaseam().checksound(0);
             if (end - nowmicros() > kTickMicros) {
                 const int16_t cancel = hooks.abort(tickcount());
                 if (cancel) return cancel;

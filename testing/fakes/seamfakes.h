@@ -434,6 +434,15 @@ class BlankMedia : public MediaSeam {
     int16_t comlisten(HierSlot*, Atom*, const uint8_t*) override { return 0; }
 };
 
+// A sound that plays while `playing` is set; the poll records the tick count of each pass it is given.
+class PolledMedia : public BlankMedia {
+  public:
+    int16_t playing = 1;
+    std::vector<uint32_t> polls;
+    int16_t soundisplaying() override { return playing; }
+    void checksound(uint32_t ticks) override { polls.push_back(ticks); }
+};
+
 class BlankDialog : public DialogSeam {
   public:
     int16_t myNavGetProjectDialogReply(const std::string& prompt, std::string* path) override;

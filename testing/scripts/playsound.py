@@ -7,7 +7,8 @@ missing sound and a missing file each answer their result message. A second run 
 edges: a stop with nothing playing, a background sound that `the sound` does not name (and a second
 one that is ignored), a long name cut to 31 characters, a full queue of 20, the stop form's
 "resources", and the sound volume at 0. A third run has no sink to open, as on a machine without a
-sound device.
+sound device. A fourth queues sound files while a handler runs a loop of its own and while a wait holds
+the script: each file follows the one before it within the poll's few ticks, not once the script ends.
 
     playsound.py PLAYER PROJECTBUILDER
 """
@@ -74,6 +75,27 @@ QUEUE_LINES = [
     ("the sound", "done"),
 ]
 
+# Lines of the fourth run: two tones queued while a handler runs a loop of its own, and two more while a
+# wait holds the script: each queue moves on while the script still runs, so the sound is done after it.
+BUSY_SCRIPT = """on busy n
+  put the ticks + n into t
+  repeat until the ticks > t
+  end repeat
+end busy
+"""
+BUSY_LINES = [
+    ('play file "tone.wav"', None),
+    ('play file "tone.wav"', None),
+    ("busy 90", None),
+    ("the sound", "done"),
+    ('play file "tone.wav"', None),
+    ('play file "tone.wav"', None),
+    ("wait 90 ticks", None),
+    ("the sound", "done"),
+]
+# The longest silence between two queued tones: the poll's few ticks and a block of the mix, with room.
+QUEUE_GAP_FRAMES = MIX_RATE // 4
+
 NO_DEVICE_LINES = [
     ('play "Beep"', None),
     ("the result", "No such sound, or no sound device to play it."),
@@ -103,8 +125,8 @@ def resampled(source, rate):
     return out
 
 
-def spans(frames):
-    """The runs of sound in the mix, split at 50 or more frames of silence."""
+def bounds(frames):
+    """Where the runs of sound in the mix begin and end, split at 50 or more frames of silence."""
     found, start, quiet = [], None, 0
     for i, f in enumerate(frames + [0] * 50):
         if f != 0:
@@ -114,9 +136,14 @@ def spans(frames):
         elif start is not None:
             quiet += 1
             if quiet == 50:
-                found.append(frames[start:i - 49])
+                found.append((start, i - 49))
                 start = None
     return found
+
+
+def spans(frames):
+    """The runs of sound in the mix."""
+    return [frames[start:end] for start, end in bounds(frames)]
 
 
 def run_player(player, project, scratch, sink, lines):
@@ -145,6 +172,15 @@ def main():
                     'projectresource "snd " 129 broken.hex name broken\n'
                     'projectresource "snd " 130 long.hex name Long\n'
                     'projectresource "snd " 131 long.hex name "%s"\n' % LONG_NAME)
+        # A second project whose card runs a busy loop, for the fourth run.
+        busyfolder = os.path.join(scratch, "busy")
+        os.mkdir(busyfolder)
+        with open(os.path.join(busyfolder, "project.txt"), "w") as f:
+            f.write("window Busy\nbackground Back\ncard One background Back script card.txt\n")
+        with open(os.path.join(busyfolder, "card.txt"), "w") as f:
+            f.write(BUSY_SCRIPT)
+        busyproject = os.path.join(scratch, "Busy")
+        subprocess.run([builder, busyfolder, busyproject], check=True)
         with open(os.path.join(folder, "long.hex"), "w") as f:
             f.write(snd_resource([128 + 60 * (i % 2) for i in range(22050)], 11025).hex())
         with open(os.path.join(folder, "beep.hex"), "w") as f:
@@ -166,8 +202,24 @@ def main():
         # sound device: the play command answers its message at once and nothing is queued.
         if not run_player(player, project, scratch, "", NO_DEVICE_LINES):
             return 1
+        busysink = os.path.join(scratch, "busy.wav")
+        if not run_player(player, busyproject, scratch, busysink, BUSY_LINES):
+            return 1
+        with open(busysink, "rb") as f:
+            busy = f.read()
         with open(sink, "rb") as f:
             data = f.read()
+    # The four tones, each queued one following the one before it within the poll's few ticks.
+    busyframes = list(struct.unpack("<%dh" % ((len(busy) - 44) // 2), busy[44:44 + (len(busy) - 44) // 2 * 2]))
+    starts = bounds(busyframes)
+    if len(starts) != 4:
+        print("expected four tones while the script ran; heard", len(starts))
+        return 1
+    for first, second in ((0, 1), (2, 3)):
+        gap = starts[second][0] - starts[first][1]
+        if gap > QUEUE_GAP_FRAMES:
+            print("the queued tone", second + 1, "began", gap, "frames after the one before it ended")
+            return 1
     rate, bits = struct.unpack("<I", data[24:28])[0], struct.unpack("<H", data[34:36])[0]
     if data[:4] != b"RIFF" or rate != MIX_RATE or bits != 16:
         print("the sink's file is not mono 16-bit at the mix rate")
