@@ -1054,13 +1054,24 @@ int32_t FSCountOpenForks() {
 
 // ---- locks and space ----
 
-bool FSIsLocked(const FSRef* ref) {
+namespace {
+// The file's lock: its permissions, and its mount's read-only flag when `mount` asks for it.
+bool fileLocked(const FSRef* ref, bool mount) {
     std::string path;
     if (FSRefMakePath(ref, &path)) return false;
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return false;
-    if (modeLocked(st) || readOnlyMount(path)) return true;
+    if (modeLocked(st) || (mount && readOnlyMount(path))) return true;
     return access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM);
+}
+}  // namespace
+
+bool FSIsLocked(const FSRef* ref) {
+    return fileLocked(ref, true);
+}
+
+bool FSIsLockedFile(const FSRef* ref) {
+    return fileLocked(ref, false);
 }
 
 bool FSVolumeIsLocked(int16_t vRefNum) {

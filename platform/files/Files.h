@@ -232,6 +232,9 @@ std::string FSSidecarPath(const std::string& path);
 
 // Locked: the file cannot be written (its permissions) or lies on a read-only mount.
 bool FSIsLocked(const FSRef* ref);
+// Locked by the file's own permissions, its mount not asked: what FSIsLocked answers for a file whose
+// mount is known to be writable (one this process holds open for writing).
+bool FSIsLockedFile(const FSRef* ref);
 // The volume is mounted read-only.
 bool FSVolumeIsLocked(int16_t vRefNum);
 // The volume's name: the last component of its mount point ("" for the root); nsvErr for a number that

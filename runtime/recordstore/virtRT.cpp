@@ -499,6 +499,10 @@ void clearvir(ProjectContext* ctx) {
 
 bool islocked(ProjectContext* ctx) {
     if (ctx->cantmodify) return true;
+    // The project's fork open for writing holds its volume writable: Linux refuses to remount a file
+    // system read-only while a file of it is open for writing. Then only the file's permissions can
+    // have changed since the open; else the volume and the mount are asked as well.
+    if (FSForkIsWritable(ctx->forkref)) return FSIsLockedFile(&ctx->fsref);
     if (FSVolumeIsLocked(ctx->vrefnum)) return true;
     return FSIsLocked(&ctx->fsref);
 }

@@ -284,6 +284,21 @@ TEST_F(Cache, ADiskThatIsFullWarnsOnce) {
     ctx->cantmodify = 0;
 }
 
+// The file's lock is seen as it changes under the open project: by the writer, whose open fork holds
+// its volume writable, and by a reader whose protection a script lifted.
+TEST_F(Cache, ALockedFileIsSeenWhileTheProjectIsOpen) {
+    ProjectContext* rd = newprojectcontext();
+    ASSERT_EQ(openvir(folder.vrefnum, folder.dirid, PName("cache.tv"), rd), 0);
+    ASSERT_TRUE(islocked(rd));
+    rd->cantmodify = 0;
+    for (bool locked : {true, false}) {
+        ASSERT_EQ(FSSetLocked(&ctx->fsref, locked), noErr);
+        EXPECT_EQ(islocked(ctx), locked);
+        EXPECT_EQ(islocked(rd), locked);
+    }
+    EXPECT_EQ(closevir(rd), 0);
+}
+
 // ---- the purge ----
 
 // The free memory is the system's figure less the slack, at most 0x7FFFFFFF. It is read at most once a

@@ -204,6 +204,9 @@ int16_t putintostyledtext(ObjectDescriptor* desc, uint8_t* spot, Handle packed, 
         hooks.weunpacktext(packed, &userprops, we, 1);
         pokehandle(spot, offsetof(SpotRecord, userprops), userprops);
     }
+    // The instance is never shown: the spot is drawn from its stored text once the put is done, so the
+    // change only lays out its lines again.
+    te.WEFeatureFlag(weFInhibitRedraw, weBitSet, we);
     int32_t s, e;
     instancerange(packed, start, end, we, &s, &e);
     te.WESetSelection(s, e, we);
