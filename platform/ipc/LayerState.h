@@ -1,0 +1,19 @@
+// The Apple event layer's state: one record, `platipc`, valid when default-constructed.
+#pragma once
+#include "platform/ipc/AppleEvents.h"
+
+#include <gio/gio.h>
+
+#include <string>
+
+struct PlatIpcState {
+    GDBusConnection* bus = nullptr;   // the session bus, while the name is owned
+    GMainContext* context = nullptr;  // where the calls wait to be taken
+    GDBusNodeInfo* node = nullptr;    // the object's interface
+    guint registration = 0;
+    AEEventHandlerProcPtr handler = nullptr;
+    int32_t wakeup = -1;  // the context's descriptor, readable while a call waits
+    std::string name;
+    int32_t taken = 0;  // the calls taken, counted for AEProcessAppleEvent's answer
+};
+extern constinit PlatIpcState platipc;
