@@ -144,6 +144,9 @@ OSErr AEBusOpen(AEEventHandlerProcPtr handler) {
     s.bus = bus;
     s.handler = handler;
     s.context = g_main_context_new();
+    // The main thread owns the context for good: GLib wakes a context's descriptor for a source that
+    // another thread attaches only while some thread owns it.
+    g_main_context_acquire(s.context);
     s.node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
     // The object's calls are queued to the context that is the thread's own when it is registered.
     g_main_context_push_thread_default(s.context);
@@ -192,6 +195,7 @@ void AEBusClose() {
         // Calls still queued are answered (their handler is gone) before the context goes.
         s.handler = nullptr;
         iterate(s.context);
+        g_main_context_release(s.context);
         g_main_context_unref(s.context);
     }
     if (s.node) g_dbus_node_info_unref(s.node);

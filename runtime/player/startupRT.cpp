@@ -13,6 +13,8 @@
 #include "runtime/media/builtinsRT.h"
 #include "runtime/media/mediaseamRT.h"
 #include "runtime/media/recordRT.h"
+#include "runtime/osservices/builtinsRT.h"
+#include "runtime/osservices/sys7RT.h"
 #include "runtime/commands/clipRT.h"
 #include "runtime/setters/builtinsRT.h"
 #include "runtime/setters/defineRT.h"
@@ -233,8 +235,8 @@ int16_t newimagefilenamed(Handle name, Handle data, OSType type) {
 }  // namespace
 
 std::vector<std::span<const CommandRow>> linkedcommands() {
-    return {kFunctionCommands,   kSetterCommands,   kShellCommands,      kMouseToolCommands,
-            kDialogMenuCommands, kPicturesCommands, kFileSystemCommands, kMediaCommands};
+    return {kFunctionCommands, kSetterCommands,     kShellCommands, kMouseToolCommands, kDialogMenuCommands,
+            kPicturesCommands, kFileSystemCommands, kMediaCommands, kOsServicesCommands};
 }
 
 std::vector<std::span<const FunctionRow>> linkedfunctions() {
@@ -796,6 +798,7 @@ const StartupInstall kStartupInstalls[] = {
                  },
              .checktooltip = checktooltip,
              .terminalline = terminalline,
+             .doapplevent = doapplevent,
              .activatefield = activatefield,
              .mousewheel = HandleFakeMouseWheelEvent,
              .mousegesture = HandleFakeMouseGestureEvent,
