@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -169,7 +170,7 @@ OSErr AEBusOpen(AEEventHandlerProcPtr handler) {
         AEBusClose();
         return errAEEventNotHandled;
     }
-    s.name = name;
+    std::snprintf(s.name, sizeof s.name, "%s", name.c_str());
     // The context's wake-up descriptor: the first the context gives to poll.
     g_main_context_acquire(s.context);
     gint priority = 0, timeout = 0;
@@ -186,8 +187,8 @@ OSErr AEBusOpen(AEEventHandlerProcPtr handler) {
 void AEBusClose() {
     PlatIpcState& s = platipc;
     if (s.bus && s.registration) g_dbus_connection_unregister_object(s.bus, s.registration);
-    if (s.bus && !s.name.empty()) {
-        GVariant* name = g_variant_new_string(s.name.c_str());
+    if (s.bus && s.name[0]) {
+        GVariant* name = g_variant_new_string(s.name);
         if (GVariant* r = busdaemoncall("ReleaseName", g_variant_new_tuple(&name, 1), "(u)"))
             g_variant_unref(r);
     }
@@ -203,7 +204,7 @@ void AEBusClose() {
     s = PlatIpcState{};
 }
 
-const std::string& AEBusName() {
+const char* AEBusName() {
     return platipc.name;
 }
 

@@ -162,7 +162,7 @@ TEST(AEBus, WithoutASessionBusNoneIsStarted) {
     setenv("XDG_RUNTIME_DIR", "/nonexistent", 1);
     EXPECT_EQ(AEBusOpen(nullptr), errAEEventNotHandled);
     EXPECT_EQ(AEBusDescriptor(), -1);
-    EXPECT_EQ(AEBusName(), "");
+    EXPECT_STREQ(AEBusName(), "");
     EXPECT_EQ(AEProcessAppleEvent(), 0);
     if (address) setenv("DBUS_SESSION_BUS_ADDRESS", a.c_str(), 1);
     if (run)

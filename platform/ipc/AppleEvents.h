@@ -100,7 +100,7 @@ using AEEventHandlerProcPtr = OSErr (*)(const AppleEvent* event, AppleEvent* rep
 OSErr AEBusOpen(AEEventHandlerProcPtr handler);
 void AEBusClose();
 // The program's bus name ("" while closed) and the descriptor to wait on (-1 while closed).
-const std::string& AEBusName();
+const char* AEBusName();
 int32_t AEBusDescriptor();
 // Runs the handler for every call waiting (on the main thread); the number taken. A refused call
 // answers kAEBusErrorName with the number as its message.

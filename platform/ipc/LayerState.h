@@ -4,8 +4,6 @@
 
 #include <gio/gio.h>
 
-#include <string>
-
 struct PlatIpcState {
     GDBusConnection* bus = nullptr;   // the session bus, while the name is owned
     GMainContext* context = nullptr;  // where the calls wait to be taken
@@ -13,7 +11,7 @@ struct PlatIpcState {
     guint registration = 0;
     AEEventHandlerProcPtr handler = nullptr;
     int32_t wakeup = -1;  // the context's descriptor, readable while a call waits
-    std::string name;
-    int32_t taken = 0;  // the calls taken, counted for AEProcessAppleEvent's answer
+    char name[64] = {};   // the name owned on the bus, empty while none
+    int32_t taken = 0;    // the calls taken, counted for AEProcessAppleEvent's answer
 };
 extern constinit PlatIpcState platipc;
