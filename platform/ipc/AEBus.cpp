@@ -98,7 +98,13 @@ void methodcall(GDBusConnection*, const gchar* sender, const gchar*, const gchar
                               G_DBUS_MESSAGE_FLAGS_NO_REPLY_EXPECTED);
     AppleEvent reply;
     reply.eventclass = event.eventclass, reply.eventid = event.eventid;
+    // A call taken during a wait inside the handler is handled inside it: the outer one is kept.
+    GDBusMethodInvocation* const outer = platipc.current;
+    platipc.current = invocation;
     err = platipc.handler ? platipc.handler(&event, wantsreply ? &reply : nullptr) : errAEEventNotHandled;
+    const bool answered = platipc.current == nullptr;
+    platipc.current = outer;
+    if (answered) return;
     if (err && err != errAEReplyHasError) {
         refuse(invocation, err);
         return;
@@ -217,6 +223,16 @@ int32_t AEProcessAppleEvent() {
     const int32_t before = platipc.taken;
     iterate(platipc.context);
     return platipc.taken - before;
+}
+
+OSErr AESendReplyNow(const AppleEvent* reply) {
+    GDBusMethodInvocation* invocation = platipc.current;
+    if (!invocation) return errAEDescNotFound;
+    platipc.current = nullptr;
+    GVariant* body = AEDescToVariant(&reply->params);
+    g_dbus_method_invocation_return_value(invocation, g_variant_new_tuple(&body, 1));
+    if (platipc.bus) g_dbus_connection_flush_sync(platipc.bus, nullptr, nullptr);
+    return 0;
 }
 
 OSErr AECheckCredentials(GVariant* credentials, uid_t self) {

@@ -106,6 +106,11 @@ int32_t AEBusDescriptor();
 // answers kAEBusErrorName with the number as its message.
 int32_t AEProcessAppleEvent();
 
+// Sends the reply of the call being handled now, before its handler returns (a handler that ends the
+// program answers so first); the handler's own answer is then not sent. 0, or errAEDescNotFound when
+// no call is being handled or it was answered already.
+OSErr AESendReplyNow(const AppleEvent* reply);
+
 // Whether a sender of those credentials (the bus's GetConnectionCredentials answer) may send events
 // to a program of user `self`: only the same user. errAEPrivilegeError otherwise, also when the
 // credentials name no user.

@@ -30,6 +30,11 @@ GVariant*(g_dbus_connection_call_sync)(GDBusConnection* a0, const gchar* a1, con
     return call(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10);
 }
 
+gboolean(g_dbus_connection_flush_sync)(GDBusConnection* a0, GCancellable* a1, GError** a2) {
+    static const auto call = TV_BIND(g_dbus_connection_flush_sync);
+    return call(a0, a1, a2);
+}
+
 const gchar*(g_dbus_connection_get_unique_name)(GDBusConnection* a0) {
     static const auto call = TV_BIND(g_dbus_connection_get_unique_name);
     return call(a0);

@@ -117,12 +117,15 @@ int16_t evaluate() {
 }
 
 // 'aevt'/'quit': refused (1, with a beep) while a modal dialog of the runtime is open; otherwise the
-// windows close as the quit command closes them, and the program ends.
+// reply goes (the program may end before the handler returns), the windows close as the quit command
+// closes them, and the program ends.
 int16_t aevtquit() {
     if (mainglobals.recordstore.modaldialog) {
         SysBeep();
         return 1;
     }
+    // The sender hears that the quit is under way before the program ends.
+    if (const AppleEvent* reply = osservicesown().sendit) AESendReplyNow(reply);
     const int16_t err = quitall();
     return err == kErrMovedElsewhere ? 0 : err;
 }
