@@ -7,12 +7,14 @@ and a typed line read back); the card's "appleEvent" handler hears class, id and
 message to the default handling, or answers "hold" itself. Backquotes are quotes in class 'misc' only.
 A script error comes back as an error reply ('errn', 'errs'); a class no one handles, wrong types, bad
 codes and a text over the limit are refused with their error numbers; 'aevt'/'quit' ends the player.
-Run under dbus-run-session (the test's registration does), so that the bus is the test's own.
+Run under dbus-run-session (the test's registration does), so that the bus is the test's own. With
+"display" the player runs with its windows under xvfb-run, where the main loop's wait takes the events.
 
-    appleevents.py PLAYER PROJECTBUILDER PROJECTFOLDER
+    appleevents.py PLAYER PROJECTBUILDER PROJECTFOLDER [display]
 """
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -44,6 +46,15 @@ def owned(name):
     return run.stdout.decode().strip() == "(true,)"
 
 
+def player_name():
+    """The bus name a player owns, or None."""
+    run = subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                          "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.ListNames"],
+                         capture_output=True, timeout=20)
+    found = re.findall(r"'(org\.tolvane\.Player\.p\d+)'", run.stdout.decode())
+    return found[0] if found else None
+
+
 def huge_text_call(dest, size):
     """A call whose direct object is a text of `size` bytes, through GIO from Python (a text that big
     does not fit a command line). The D-Bus error's message, or None when the call succeeded."""
@@ -58,6 +69,10 @@ def huge_text_call(dest, size):
 
 def main():
     player, builder, folder = (os.path.abspath(a) for a in sys.argv[1:4])
+    display = sys.argv[4:5] == ["display"]
+    if display and not shutil.which("xvfb-run"):
+        print("no xvfb-run")
+        return 77
     problems = []
 
     def expect(what, got, want):
@@ -67,15 +82,17 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         project = os.path.join(tmp, "Events")
         subprocess.run([builder, folder, project], check=True)
-        proc = subprocess.Popen([player, "--headless", project], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, cwd=tmp)
-        dest = "org.tolvane.Player.p%d" % proc.pid
-        deadline = time.time() + 20
-        while not owned(dest) and time.time() < deadline and proc.poll() is None:
+        command = ["xvfb-run", "-a", player, project] if display else [player, "--headless", project]
+        proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                cwd=tmp)
+        dest = None
+        deadline = time.time() + 30
+        while not dest and time.time() < deadline and proc.poll() is None:
+            dest = player_name()
             time.sleep(0.05)
-        if not owned(dest):
+        if not dest or not (display or dest == "org.tolvane.Player.p%d" % proc.pid):
             proc.kill()
-            print("the player did not own %s" % dest)
+            print("the player did not own its name: %r" % dest)
             return 1
 
         expect("eval 1 + 2", gdbus(dest, "misc", "eval", "{'----': <'1 + 2'>}")[1], "({'----': <'3'>},)")
@@ -120,7 +137,7 @@ def main():
         proc.stdin.flush()
         line = proc.stdout.readline().decode().strip()
         expect("a typed line after the events", line, "35")
-        gdbus(dest, "aevt", "quit", "{}")
+        expect("the quit answered", gdbus(dest, "aevt", "quit", "{}")[1], "(@a{sv} {},)")
         try:
             rc = proc.wait(timeout=20)
         except subprocess.TimeoutExpired:
