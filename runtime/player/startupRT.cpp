@@ -740,8 +740,10 @@ const StartupInstall kStartupInstalls[] = {
     // The built-in functions: the error position reads the script of the error object.
     {"functionhooks", "functions",
      [] {
-         mainglobals.hooks.function =
-             FunctionHooks{.isvolume = isvolume, .objectscript = referencescript, .spothit = ptinspot};
+         mainglobals.hooks.function = FunctionHooks{.isvolume = isvolume,
+                                                    .objectscript = referencescript,
+                                                    .spothit = ptinspot,
+                                                    .doapplevent = doapplevent};
          return int16_t(0);
      }},
     {"globalsethooks", "setters",
