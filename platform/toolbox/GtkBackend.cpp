@@ -21,6 +21,7 @@
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Windows.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -627,8 +628,21 @@ class GtkBackend : public ToolboxBackend {
                 return G_SOURCE_REMOVE;
             },
             &fired);
-        while (!fired && pending.empty() && !MenuChoiceWaiting()) g_main_context_iteration(nullptr, TRUE);
+        // An event of another program ends the wait too (the caller takes it).
+        bool called = false;
+        const int32_t fd = (mask & highLevelEventMask) ? HighLevelEventDescriptor() : -1;
+        const guint watch = fd < 0 ? 0
+                                   : g_unix_fd_add(
+                                         fd, G_IO_IN,
+                                         [](gint, GIOCondition, gpointer data) -> gboolean {
+                                             *static_cast<bool*>(data) = true;
+                                             return G_SOURCE_REMOVE;
+                                         },
+                                         &called);
+        while (!fired && !called && pending.empty() && !MenuChoiceWaiting())
+            g_main_context_iteration(nullptr, TRUE);
         if (!fired) g_source_remove(source);
+        if (watch && !called) g_source_remove(watch);
         return take(mask, event);
     }
 

@@ -7,6 +7,8 @@
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Windows.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <chrono>
 #include <deque>
@@ -43,6 +45,13 @@ bool inmask(uint16_t mask, uint16_t what) {
 
 using HeadlessBackend = PlatToolboxState::HeadlessBackend;
 
+// Whether the mask takes high-level events and one waits, without waiting.
+bool highlevelwaiting(uint16_t mask) {
+    if (!(mask & highLevelEventMask) || plattoolbox.highlevelfd < 0) return false;
+    pollfd p{plattoolbox.highlevelfd, POLLIN, 0};
+    return poll(&p, 1, 0) > 0;
+}
+
 }  // namespace
 
 bool PlatToolboxState::HeadlessBackend::waitevent(uint16_t mask, EventRecord* event, uint32_t ticks) {
@@ -65,7 +74,14 @@ bool PlatToolboxState::HeadlessBackend::waitevent(uint16_t mask, EventRecord* ev
             return true;
         }
     }
-    if (ticks) std::this_thread::sleep_for(std::chrono::microseconds(uint64_t(ticks) * 1000000 / 60));
+    if (!ticks) return false;
+    // The sleep ends early when an event of another program comes.
+    if ((mask & highLevelEventMask) && plattoolbox.highlevelfd >= 0) {
+        pollfd p{plattoolbox.highlevelfd, POLLIN, 0};
+        poll(&p, 1, int(uint64_t(ticks) * 1000 / 60));
+        return false;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(uint64_t(ticks) * 1000000 / 60));
     return false;
 }
 
@@ -112,9 +128,23 @@ int32_t HeadlessEventCount() {
     return int32_t(headlessbackend().scripted.size());
 }
 
+void SetHighLevelEventDescriptor(int32_t fd) {
+    plattoolbox.highlevelfd = fd;
+}
+
+int32_t HighLevelEventDescriptor() {
+    return plattoolbox.highlevelfd;
+}
+
 bool WaitNextEvent(uint16_t mask, EventRecord* event, uint32_t sleep) {
     *event = EventRecord{nullEvent, 0, TickCount(), Point{0, 0}, 0};
-    if (!toolbox().waitevent(mask, event, sleep)) {
+    // The platform's own events come first; a high-level event is the answer when none came.
+    const bool came = toolbox().waitevent(mask, event, highlevelwaiting(mask) ? 0 : sleep);
+    if (!came && highlevelwaiting(mask)) {
+        *event = EventRecord{kHighLevelEvent, 0, TickCount(), mouseposition(), keymodifiers()};
+        return true;
+    }
+    if (!came) {
         *event = EventRecord{nullEvent, 0, TickCount(), Point{0, 0},
                              uint16_t((buttondown() ? btnState : 0) | keymodifiers())};
         return false;

@@ -25,6 +25,8 @@ inline constexpr uint16_t nullEvent = 0, mouseDown = 1, mouseUp = 2, keyDown = 3
                           updateEvt = 6, diskEvt = 7, activateEvt = 8, osEvt = 15, kHighLevelEvent = 23;
 inline constexpr uint16_t everyEvent = 0xFFFF;
 inline constexpr uint16_t osMask = 1u << osEvt;
+// High-level events (kHighLevelEvent, events of other programs) have this bit of a mask.
+inline constexpr uint16_t highLevelEventMask = 1024;
 inline constexpr uint16_t activeFlag = 0x0001, btnState = 0x0080;
 inline constexpr uint16_t cmdKey = 0x0100, shiftKey = 0x0200, optionKey = 0x0800, controlKey = 0x1000;
 inline constexpr uint32_t charCodeMask = 0xFF;
@@ -50,6 +52,11 @@ inline constexpr uint32_t suspendResumeMessage = 0x01000000, resumeFlag = 1, mou
 // The next platform event of the mask into *event, waiting at most sleep ticks for one; false when
 // none came (*event is then a null event).
 bool WaitNextEvent(uint16_t mask, EventRecord* event, uint32_t sleep);
+// The descriptor that is readable while events of other programs wait (-1: none): a wait whose mask
+// has highLevelEventMask also ends when it is, and answers a kHighLevelEvent record (its message 0);
+// the events themselves are the program's to take.
+void SetHighLevelEventDescriptor(int32_t fd);
+int32_t HighLevelEventDescriptor();
 // Whether the mouse button is down now (the last button event the platform gave).
 bool Button();
 // The mouse's position now, in global coordinates: the last position the platform reported (a mouse

@@ -629,8 +629,11 @@ void HandleEvent(int16_t eventcame, uint32_t ticks) {
 }
 
 int16_t HandleHighLevelEvent() {
-    // Only the native externals take high-level events; the runtime has none of its own.
-    return offer(0, kXHighLevel) ? 1 : 0;
+    // The native externals are offered the event first; the runtime then takes the Apple events.
+    if (offer(0, kXHighLevel)) return 1;
+    const EventRecord e = currentevent();
+    mainglobals.hooks.loop.doapplevent(&e);
+    return 1;
 }
 
 void enterCarbonEvent(uint32_t call, uint32_t event, uint32_t userdata) {

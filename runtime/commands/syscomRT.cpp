@@ -44,7 +44,6 @@ namespace {
 // library's, which the program's start-up merges): it answers while the program does not link it.
 #define TV_PENDING_COMMANDS(X)                                                                               \
     X(comnotlinked)                                                                                          \
-    X(comappleevent)                                                                                         \
     X(comcapture)                                                                                            \
     X(comdial)                                                                                               \
     X(comreply)                                                                                              \
@@ -102,7 +101,7 @@ constexpr CommandRow kCommands[] = {
     ROW(subtract, comarith),
     ROW(alert, comnotlinked),
     ROW(answer, comnotlinked),
-    ROW(ae, comappleevent),
+    ROW(ae, comnotlinked),
     ROW(arrowkey, comnotlinked),
     ROW(ask, comnotlinked),
     ROW(autosize, comautosize),

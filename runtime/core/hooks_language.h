@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <string>
 
+struct EventRecord;
+
 struct ObjectDescriptor;
 struct WindRecord;
 struct MenuLine;
@@ -312,6 +314,9 @@ struct FunctionHooks {
     // The card window's hit test of spot `index` (from 0) of a spot list at a point, for "within": 1 on
     // a hit.
     int16_t (*spothit)(Handle spots, int16_t index, Point p) = nullptr;
+    // The Apple event handler's: takes the events of other programs that wait, at once (a running
+    // child's call-backs into the runtime); 0.
+    int16_t (*doapplevent)(const EventRecord* event) = nullptr;
 };
 
 // ---- the setters ----

@@ -57,6 +57,8 @@ struct LoopHooks {
     // Enters one line typed on the terminal's message box when one waits: 1 when a line ran, which
     // stands for the pass's event; 0 when none waits (or there is no such box).
     int16_t (*terminalline)() = nullptr;
+    // Takes the events of other programs that wait (a kHighLevelEvent record came): 0.
+    int16_t (*doapplevent)(const EventRecord* event) = nullptr;
     // ---- suspend and resume ----
     void (*activatefield)(int16_t active) = nullptr;  // the open field's text
     // ---- the dispatcher ----

@@ -28,6 +28,7 @@ struct FileSystemOwn;
 struct DialogMenusOwn;
 struct PicturesIOOwn;
 struct MediaOwn;
+struct OsServicesOwn;
 struct PlayerOwn;
 
 // The owning pointer the global record keeps of one library's record, with the routine that frees it:
@@ -100,5 +101,6 @@ struct LibraryStates {
     LibraryState<DialogMenusOwn> dialogmenus;
     LibraryState<PicturesIOOwn> picturesio;
     LibraryState<MediaOwn> media;
+    LibraryState<OsServicesOwn> osservices;
     LibraryState<PlayerOwn> player;
 };

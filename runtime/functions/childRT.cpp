@@ -104,13 +104,17 @@ void taken(Handle h, Size had, size_t count) {
 
 // One round of events while a child runs, taken without sleeping (the round's wait on the pipes gave
 // the tick): the event waits in the internal queue for the main loop, which handles it after the call.
-// An Apple event is to be processed at once while allowUnixCallbacks is set, so that the child can call
-// back into the runtime; until the Apple event subsystem that processes it is built it waits in the
-// queue as well. Update events are left to the platform, which gives them again until their windows
-// are drawn: queued, each round would add another copy.
+// Apple events are processed at once (this runs only while allowUnixCallbacks is set), so that the
+// child can call back into the runtime; they are never queued, for the bus gives them again until they
+// are taken. Update events are left to the platform, which gives them again until their windows are
+// drawn: queued, each round would add another copy.
 void serveevents() {
     EventRecord event{};
-    if (WaitNextEvent(uint16_t(everyEvent & ~(1u << updateEvt)), &event, 0)) PostEventToInternalQueue(&event);
+    if (!WaitNextEvent(uint16_t(everyEvent & ~(1u << updateEvt)), &event, 0)) return;
+    if (event.what == kHighLevelEvent)
+        mainglobals.hooks.function.doapplevent(&event);
+    else
+        PostEventToInternalQueue(&event);
 }
 
 int32_t elapsed(uint32_t since) {

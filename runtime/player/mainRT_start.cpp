@@ -1,5 +1,6 @@
 // The runtime's start-up (see mainRT_start.h).
 #include "runtime/player/mainRT_start.h"
+#include "runtime/osservices/sys7RT.h"
 
 #include "runtime/commands/generalRT.h"
 
@@ -249,6 +250,9 @@ void initglobs() {
         if (!early) rows.push_back(row);
     }
     runinstalls(rows);
+    // The Apple event handler: the program's name on the session bus (without a bus the program runs
+    // without events from others).
+    inithandlers();
     sizedhandle(&g.appshell.picturebuffer, 4096);
     g.appshell.pastePictureData = 1;
     g.appshell.movietable = nilhandle;

@@ -10,6 +10,7 @@
 #include "runtime/appshell/mainRT_save.h"
 #include "runtime/commands/comRT.h"
 #include "runtime/media/recognizeRT.h"
+#include "runtime/osservices/sys7RT.h"
 
 #include "platform/text/TextEncoding.h"
 #include "platform/toolbox/MessageWindow.h"
@@ -266,11 +267,43 @@ void reportscripterror(int16_t n) {
     doerror(n);
 }
 
+namespace {
+
+// Waits until a line can be read from the terminal, taking the events of other programs that come
+// meanwhile as the main loop takes them, each as a pass of its own.
+void waitforline(int fd, FILE* out) {
+    for (;;) {
+        pollfd f[2] = {{fd, POLLIN, 0}, {AEBusDescriptor(), POLLIN, 0}};
+        if (poll(f, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (f[1].revents & POLLIN) {
+            resetpass();
+            playerown().terminalshown = 0;
+            doapplevent(nullptr);
+            localtoglobal();
+            resetpass();
+            if (playerown().terminalshown) writeshown(out);
+            mainglobals.hooks.loop.checkdialogs();
+        }
+        if (f[0].revents) return;
+    }
+}
+
+}  // namespace
+
 int runterminal(FILE* in, FILE* out) {
     // What the opening project's handlers or the launch messages showed before the first line.
     if (playerown().terminalshown) writeshown(out);
+    // While the program is on the session bus its events are taken between lines; the input is then
+    // read unbuffered, so that no line sits in a buffer while the terminal waits.
+    const int fd = fileno(in);
+    const bool events = fd >= 0 && AEBusDescriptor() >= 0;
+    if (events) std::setvbuf(in, nullptr, _IONBF, 0);
     std::string line;
     for (;;) {
+        if (events) waitforline(fd, out);
         line.clear();
         int c;
         while ((c = std::fgetc(in)) != EOF && c != '\n') line += char(c);

@@ -13,6 +13,8 @@
 #include "runtime/media/builtinsRT.h"
 #include "runtime/media/mediaseamRT.h"
 #include "runtime/media/recordRT.h"
+#include "runtime/osservices/builtinsRT.h"
+#include "runtime/osservices/sys7RT.h"
 #include "runtime/commands/clipRT.h"
 #include "runtime/setters/builtinsRT.h"
 #include "runtime/setters/defineRT.h"
@@ -233,8 +235,8 @@ int16_t newimagefilenamed(Handle name, Handle data, OSType type) {
 }  // namespace
 
 std::vector<std::span<const CommandRow>> linkedcommands() {
-    return {kFunctionCommands,   kSetterCommands,   kShellCommands,      kMouseToolCommands,
-            kDialogMenuCommands, kPicturesCommands, kFileSystemCommands, kMediaCommands};
+    return {kFunctionCommands, kSetterCommands,     kShellCommands, kMouseToolCommands, kDialogMenuCommands,
+            kPicturesCommands, kFileSystemCommands, kMediaCommands, kOsServicesCommands};
 }
 
 std::vector<std::span<const FunctionRow>> linkedfunctions() {
@@ -738,8 +740,10 @@ const StartupInstall kStartupInstalls[] = {
     // The built-in functions: the error position reads the script of the error object.
     {"functionhooks", "functions",
      [] {
-         mainglobals.hooks.function =
-             FunctionHooks{.isvolume = isvolume, .objectscript = referencescript, .spothit = ptinspot};
+         mainglobals.hooks.function = FunctionHooks{.isvolume = isvolume,
+                                                    .objectscript = referencescript,
+                                                    .spothit = ptinspot,
+                                                    .doapplevent = doapplevent};
          return int16_t(0);
      }},
     {"globalsethooks", "setters",
@@ -796,6 +800,7 @@ const StartupInstall kStartupInstalls[] = {
                  },
              .checktooltip = checktooltip,
              .terminalline = terminalline,
+             .doapplevent = doapplevent,
              .activatefield = activatefield,
              .mousewheel = HandleFakeMouseWheelEvent,
              .mousegesture = HandleFakeMouseGestureEvent,

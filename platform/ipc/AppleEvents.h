@@ -1,0 +1,123 @@
+// Apple events between programs over the D-Bus session bus.
+//
+// A running program owns the bus name "org.tolvane.Player.p<pid>" and exports one object,
+// kAEBusObjectPath, whose interface kAEBusInterface has one method, kAEBusMethod:
+//
+//   Event(s class, s id, a{sv} parameters) -> (a{sv} reply)
+//
+// The class and id are four-character codes written as their four characters; each parameter is a
+// descriptor keyed by its four-character keyword ("----" the direct object), its value a D-Bus variant
+// of the descriptor types: texts (s), numbers (n, q, i, u, x, d, y), booleans (b), lists (any array
+// but of dictionary entries) and records (dictionaries keyed by keywords). The reply is a record of the
+// same form ("----" the answer, "errn" and "errs" an error). A call that is refused answers the D-Bus
+// error kAEBusErrorName whose message is the error number.
+//
+// Texts cross the bus as UTF-8 and are Mac OS Roman in the descriptors. Calls are taken only when the
+// program asks (AEProcessAppleEvent), on the main thread, in the main context of this layer; the bus
+// connection's own thread only queues them. The descriptor of AEBusDescriptor is readable while a call
+// waits, so a loop can wait on it with its other descriptors.
+#pragma once
+#include "platform/memory/MacTypes.h"
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using DescType = OSType;
+using AEKeyword = OSType;
+using AEEventClass = OSType;
+using AEEventID = OSType;
+
+inline constexpr DescType typeChar = FourCC("TEXT"), typeSInt16 = FourCC("shor"), typeSInt32 = FourCC("long"),
+                          typeSInt64 = FourCC("comp"), typeIEEE64BitFloatingPoint = FourCC("doub"),
+                          typeBoolean = FourCC("bool"), typeAEList = FourCC("list"),
+                          typeAERecord = FourCC("reco"), typeNull = FourCC("null");
+inline constexpr AEKeyword keyDirectObject = FourCC("----"), keyErrorNumber = FourCC("errn"),
+                           keyErrorString = FourCC("errs");
+
+inline constexpr OSErr errAECoercionFail = -1700, errAEDescNotFound = -1701, errAEWrongDataType = -1703,
+                       errAENotAEDesc = -1704, errAEEventNotHandled = -1708, errAEPrivilegeError = -10004,
+                       errAEReplyHasError = -1753;
+
+// The limits of what a caller may send: nesting of lists and records, the bytes of all texts and
+// numbers of one event together, and the items of all lists and records. More answers memFullErr
+// (errAENotAEDesc for the nesting).
+inline constexpr int32_t kAEMaxDepth = 32;
+inline constexpr size_t kAEMaxBytes = size_t(1) << 20, kAEMaxItems = 65536;
+
+// A descriptor: scalar bytes (texts in Mac OS Roman, numbers big-endian), or the items of a list or
+// a record (a record's keywords in `keys`, one an item).
+struct AEDesc {
+    DescType descriptorType = typeNull;
+    std::vector<uint8_t> data;
+    std::vector<AEDesc> items;
+    std::vector<AEKeyword> keys;
+};
+
+// An event: its class and id, its parameters (a record) and what the bus tells of the sender: its
+// process id and that process's name (empty when the bus cannot tell).
+struct AppleEvent {
+    AEEventClass eventclass = 0;
+    AEEventID eventid = 0;
+    AEDesc params{typeAERecord, {}, {}, {}};
+    int32_t senderpid = 0;
+    std::string sendername;
+};
+
+// The descriptor of a text, a 16-bit number; a parameter of an event or reply (replacing one of the
+// same keyword); the parameter of that keyword (nullptr when there is none).
+AEDesc AETextDesc(const uint8_t* bytes, size_t length);
+AEDesc AEShortDesc(int16_t n);
+void AEPutParamDesc(AEDesc* record, AEKeyword key, AEDesc desc);
+const AEDesc* AEGetParamDesc(const AEDesc* record, AEKeyword key);
+// The descriptor as text: a text's bytes, a number or boolean written in decimal ("true"/"false");
+// errAECoercionFail for lists, records and other types.
+OSErr AECoerceToText(const AEDesc* desc, std::string* text);
+
+// Descriptors from and to D-Bus values. The decoder takes a value of any type, follows the limits
+// above and answers errAEWrongDataType for a type no descriptor has (structures, object paths, file
+// descriptors, records with keys that are no four-character codes). The encoder answers a floating
+// reference.
+struct _GVariant;
+OSErr AEDescFromVariant(_GVariant* value, AEDesc* desc);
+_GVariant* AEDescToVariant(const AEDesc* desc);
+// A whole parameter record from the bytes of a serialised "a{sv}" value (the fuzz target's way in).
+OSErr AEDescFromBytes(const uint8_t* bytes, size_t length, AEDesc* desc);
+
+// A four-character code from its text: exactly four bytes, each a printable ASCII character.
+bool AECodeFromText(const char* text, OSType* code);
+
+// The handler of every event: `reply` null when the sender asked for none. Its answer: 0, or
+// errAEReplyHasError when the reply carries an error, sends the reply; any other refuses the call.
+using AEEventHandlerProcPtr = OSErr (*)(const AppleEvent* event, AppleEvent* reply);
+
+// Connects to the session bus, owns the program's name and exports the object, calls going to the
+// handler. 0, or the error: errAEEventNotHandled when there is no session bus (none is started) or
+// the name is owned by another program.
+OSErr AEBusOpen(AEEventHandlerProcPtr handler);
+void AEBusClose();
+// The program's bus name ("" while closed) and the descriptor to wait on (-1 while closed).
+const char* AEBusName();
+int32_t AEBusDescriptor();
+// Runs the handler for every call waiting (on the main thread); the number taken. A refused call
+// answers kAEBusErrorName with the number as its message.
+int32_t AEProcessAppleEvent();
+
+// Sends the reply of the call being handled now, before its handler returns (a handler that ends the
+// program answers so first); the handler's own answer is then not sent. 0, or errAEDescNotFound when
+// no call is being handled or it was answered already.
+OSErr AESendReplyNow(const AppleEvent* reply);
+
+// Whether a sender of those credentials (the bus's GetConnectionCredentials answer) may send events
+// to a program of user `self`: only the same user. errAEPrivilegeError otherwise, also when the
+// credentials name no user.
+OSErr AECheckCredentials(_GVariant* credentials, uid_t self);
+
+inline constexpr const char* kAEBusObjectPath = "/org/tolvane/Player";
+inline constexpr const char* kAEBusInterface = "org.tolvane.Player";
+inline constexpr const char* kAEBusMethod = "Event";
+inline constexpr const char* kAEBusErrorName = "org.tolvane.Player.Error";
+inline constexpr const char* kAEBusNamePrefix = "org.tolvane.Player.p";

@@ -1,0 +1,15 @@
+// The library's rows of the command table (see builtinsRT.h).
+#include "runtime/osservices/builtinsRT.h"
+
+#include "runtime/osservices/sys7RT.h"
+#include "runtime/types/atomids.h"
+
+namespace {
+
+constexpr CommandRow kCommandRows[] = {
+    {atom_ae, comappleevent, "comappleevent"},
+};
+
+}  // namespace
+
+const std::span<const CommandRow> kOsServicesCommands = kCommandRows;

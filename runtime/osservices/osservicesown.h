@@ -1,0 +1,19 @@
+// The library's own state: the Apple event being handled, reached through osservicesown() (the global
+// record keeps the record, runtime/core/librarystate.h).
+#pragma once
+#include "platform/ipc/AppleEvents.h"
+#include "runtime/core/mainglobals.h"
+
+#include <cstdint>
+
+struct OsServicesOwn {
+    // The event being handled and its reply (null when the sender wants none): set while the handler
+    // runs, `gotit` cleared on every way out of it. The class and id keep the last event's.
+    const AppleEvent* gotit = nullptr;
+    AppleEvent* sendit = nullptr;
+    uint32_t currentclass = 0, currentid = 0;
+};
+
+inline OsServicesOwn& osservicesown() {
+    return mainglobals.own.osservices.made();
+}

@@ -1,0 +1,58 @@
+// The Apple event handler's routing with no window open (the default handling runs at once, no
+// message is sent): which events it refuses, and that the event being handled is cleared on every way
+// out. What scripts see and answer is tested through the player (testing/scripts/appleevents.py).
+#include "runtime/osservices/sys7RT.h"
+#include "runtime/osservices/osservicesown.h"
+
+#include "runtime/core/mainglobals.h"
+#include "testing/state/keepstate.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct HandlerTest : ::testing::Test {
+    KeepState<int16_t> keep{mainglobals.appshell.windcount};
+    HandlerTest() {
+        mainglobals.own.osservices.reset();
+        mainglobals.appshell.windcount = 0;
+    }
+    ~HandlerTest() override { mainglobals.own.osservices.reset(); }
+};
+
+AppleEvent event(const char (&cls)[5], const char (&id)[5]) {
+    AppleEvent e;
+    e.eventclass = FourCC(cls), e.eventid = FourCC(id);
+    return e;
+}
+
+TEST_F(HandlerTest, ClassesOutsideTheTableAreRefused) {
+    struct Case {
+        AppleEvent e;
+        OSErr want;
+    } cases[] = {
+        {event("abcd", "eval"), errAEEventNotHandled},
+        {event("syso", "exec"), errAEEventNotHandled},
+        // Known classes answer other ids with nothing, and events without a direct object too.
+        {event("misc", "zzzz"), 0},
+        {event("aevt", "zzzz"), 0},
+        {event("ascr", "psbr"), 0},
+        {event("ANSR", "MARI"), 0},
+        {event("misc", "eval"), 0},
+        {event("misc", "dosc"), 0},
+    };
+    for (Case& c : cases) {
+        AppleEvent reply;
+        EXPECT_EQ(Psys7RTwildwild(&c.e, &reply), c.want) << std::hex << c.e.eventclass << c.e.eventid;
+        EXPECT_EQ(osservicesown().gotit, nullptr);
+        EXPECT_EQ(osservicesown().currentclass, c.e.eventclass);
+        EXPECT_EQ(osservicesown().currentid, c.e.eventid);
+        EXPECT_TRUE(reply.params.items.empty());
+    }
+}
+
+TEST_F(HandlerTest, TheCommandWithNoEventBeingHandledDoesNothing) {
+    EXPECT_EQ(comappleevent(nullptr, nullptr, nullptr, nilhandle), kAENotHandled);
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+#!/usr/bin/env python3
+"""Events from other programs over the session bus, sent with gdbus, a client this project did not write.
+
+The headless player owns org.tolvane.Player.p<pid> while its terminal waits for lines. An 'eval' event
+answers the value of an expression; a 'dosc' runs a line (a put into a variable that a later 'eval'
+and a typed line read back); the card's "appleEvent" handler hears class, id and sender and passes the
+message to the default handling, or answers "hold" itself. Backquotes are quotes in class 'misc' only.
+A script error comes back as an error reply ('errn', 'errs'); a class no one handles, wrong types, bad
+codes and a text over the limit are refused with their error numbers; 'aevt'/'quit' ends the player.
+Run under dbus-run-session (the test's registration does), so that the bus is the test's own. With
+"display" the player runs with its windows under xvfb-run, where the main loop's wait takes the events.
+
+    appleevents.py PLAYER PROJECTBUILDER PROJECTFOLDER [display]
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+try:
+    from gi.repository import Gio, GLib
+except ImportError:
+    # The system's Python has GIO's binding of the packages (python3-gi); another Python first on the
+    # path may not: run this script again under the system's.
+    if sys.executable != "/usr/bin/python3" and os.path.exists("/usr/bin/python3"):
+        os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
+    raise
+
+PATH = "/org/tolvane/Player"
+METHOD = "org.tolvane.Player.Event"
+
+
+def gdbus(dest, *args, timeout=20):
+    run = subprocess.run(["gdbus", "call", "--session", "--dest", dest, "--object-path", PATH, "--method", METHOD]
+                         + list(args), capture_output=True, timeout=timeout)
+    return run.returncode, run.stdout.decode().strip(), run.stderr.decode().strip()
+
+
+def owned(name):
+    run = subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                          "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.NameHasOwner", name],
+                         capture_output=True, timeout=20)
+    return run.stdout.decode().strip() == "(true,)"
+
+
+def player_name():
+    """The bus name a player owns, or None."""
+    run = subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+                          "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.ListNames"],
+                         capture_output=True, timeout=20)
+    found = re.findall(r"'(org\.tolvane\.Player\.p\d+)'", run.stdout.decode())
+    return found[0] if found else None
+
+
+def huge_text_call(dest, size):
+    """A call whose direct object is a text of `size` bytes, through GIO from Python (a text that big
+    does not fit a command line). The D-Bus error's message, or None when the call succeeded."""
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    params = GLib.Variant("(ssa{sv})", ("misc", "eval", {"----": GLib.Variant("s", "x" * size)}))
+    try:
+        bus.call_sync(dest, PATH, "org.tolvane.Player", "Event", params, None, Gio.DBusCallFlags.NONE, 20000, None)
+        return None
+    except GLib.Error as e:
+        return e.message
+
+
+def main():
+    player, builder, folder = (os.path.abspath(a) for a in sys.argv[1:4])
+    display = sys.argv[4:5] == ["display"]
+    if display and not shutil.which("xvfb-run"):
+        print("no xvfb-run")
+        return 77
+    problems = []
+
+    def expect(what, got, want):
+        if got != want:
+            problems.append("%s: %r, expected %r" % (what, got, want))
+
+    with tempfile.TemporaryDirectory() as tmp:
+        project = os.path.join(tmp, "Events")
+        subprocess.run([builder, folder, project], check=True)
+        command = ["xvfb-run", "-a", player, project] if display else [player, "--headless", project]
+        proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                cwd=tmp)
+        dest = None
+        deadline = time.time() + 30
+        while not dest and time.time() < deadline and proc.poll() is None:
+            dest = player_name()
+            time.sleep(0.05)
+        if not dest or not (display or dest == "org.tolvane.Player.p%d" % proc.pid):
+            proc.kill()
+            print("the player did not own its name: %r" % dest)
+            return 1
+
+        expect("eval 1 + 2", gdbus(dest, "misc", "eval", "{'----': <'1 + 2'>}")[1], "({'----': <'3'>},)")
+        expect("dosc put", gdbus(dest, "misc", "dosc", "{'----': <'put 5 * 7 into total'>}")[1], "(@a{sv} {},)")
+        expect("eval of the put", gdbus(dest, "misc", "eval", "{'----': <'total + 1'>}")[1], "({'----': <'36'>},)")
+        expect("the handler heard", gdbus(dest, "misc", "eval", "{'----': <'seen'>}")[1],
+               "({'----': <'misc/eval/gdbus'>},)")
+        # Two lines, the first an error: the second does not run, and the reply carries the error.
+        code, out, _ = gdbus(dest, "misc", "dosc", "{'----': <'put 1 into alpha\rfoo bar\rput 2 into beta'>}")
+        if not re.fullmatch(r"\(\{'errn': <int16 \d+>, 'errs': <(['\"]).+\1>\},\)", out):
+            problems.append("dosc with an error: %r" % out)
+        expect("the line before the error ran", gdbus(dest, "misc", "eval", "{'----': <'alpha'>}")[1],
+               "({'----': <'1'>},)")
+        if "errn" not in gdbus(dest, "misc", "eval", "{'----': <'beta'>}")[1]:
+            problems.append("the line after the error must not run")
+        expect("backquotes in misc", gdbus(dest, "misc", "eval", "{'----': <'`a b` & `c`'>}")[1],
+               "({'----': <'a bc'>},)")
+        code, out, _ = gdbus(dest, "syso", "eval", "{'----': <'`a`'>}")
+        if "errn" not in out:
+            problems.append("backquotes in syso must stay: %r" % out)
+        # A text the sender names reaches the handler as a value, not as script.
+        expect("held by the handler", gdbus(dest, "misc", "hold", "{}")[1], "(@a{sv} {},)")
+        expect("without a direct object", gdbus(dest, "misc", "eval", "{}")[1], "(@a{sv} {},)")
+        for args, number in [(("abcd", "eval", "{'----': <'1'>}"), "-1708"),
+                             (("mis", "eval", "{'----': <'1'>}"), "-1703"),
+                             (("misc", "eval", "{'----': <('a', 1)>}"), "-1703"),
+                             (("misc", "eval", "{'--': <'1'>}"), "-1703"),
+                             (("misc", "eval", "{'----': <objectpath '/a'>}"), "-1703")]:
+            code, out, err = gdbus(dest, *args)
+            if code == 0 or "org.tolvane.Player.Error: %s" % number not in err:
+                problems.append("%s must be refused with %s: %r %r" % (args, number, out, err))
+        code, out, err = gdbus(dest, "misc", "eval", "'1'")
+        if code == 0:
+            problems.append("parameters of the wrong type must be refused: %r" % out)
+        message = huge_text_call(dest, (1 << 20) + 1)
+        if message is None or not message.endswith("-108"):
+            problems.append("a text over the limit must be refused with -108: %r" % message)
+        if huge_text_call(dest, 1000) is not None:
+            problems.append("a text of 1000 bytes must be taken")
+        # The terminal goes on between the events, with what they changed.
+        proc.stdin.write(b"put total\n")
+        proc.stdin.flush()
+        line = proc.stdout.readline().decode().strip()
+        expect("a typed line after the events", line, "35")
+        expect("the quit answered", gdbus(dest, "aevt", "quit", "{}")[1], "(@a{sv} {},)")
+        try:
+            rc = proc.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            rc = None
+        expect("the player ended by the quit event", rc, 0)
+        err = proc.stderr.read().decode()
+    if problems:
+        for p in problems:
+            print(p)
+        print("stderr:", err)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
