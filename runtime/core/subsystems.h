@@ -27,8 +27,7 @@
 #include <vector>
 
 struct ProjectContext;
-struct ErrorWords;  // runtime/valuecore/errorwordsRT.h
-struct CGContext;   // CGContextRef
+struct CGContext;  // CGContextRef
 struct PixMap;
 
 // ---- the fatal path (core) ----
@@ -105,12 +104,6 @@ struct ObjectRefsState {
 
 // ---- the interpreter (interpreter) ----
 struct InterpreterState {
-    // ---- keywords and lexer ----
-    Handle tokenhash{};  // the keyword hash table, 12,840 four-byte slots (hashtokens)
-    // 1: a lexed script defines a handler of command (function) atom_firstcommand (atom_firstfunction) + i.
-    uint8_t comhandlerflags[atom_lastcommand - atom_firstcommand + 1] = {};
-    uint8_t funhandlerflags[atom_lastfunction - atom_firstfunction + 1] = {};
-
     // ---- message path, compiled-script cache, sends and handlers ----
     Handle emptyscript{};                // the empty script: no text, only the 24-byte trailer
     HierSlot emptyhier{};                // the empty slot (inithiers)
@@ -119,19 +112,15 @@ struct InterpreterState {
     HierSlot editprehiers[4] = {};       // the editor's front scripts
     HierSlot editposthiers[4] = {};      // the editor's back scripts
     Handle scriptcache{};                // the compiled-script cache: a handle of HierSlots
-    int16_t scriptcachecount = 0;        // its entries
     int32_t scriptcachelimit = 31;       // scriptCache, 8..31
     uint8_t refreshinsertedscripts = 0;  // refreshInsertedScripts
     Handle targhand{};                   // work handle in which senders build owner texts
     HierSlot* hierpath = nullptr;        // the first slot of the current send's path
     int16_t senddepth = 0;
-    Handle targettext{};       // the reference text of the current send's object ("target")
     Handle levels{};           // the level stack: a handle of LevelRecords
     int16_t leveldepth = -1;   // the innermost level, -1 when nothing runs
-    int16_t levelcount = 0;    // records the level handle holds
     int16_t repeatdepth = -1;  // the repeat queue's depth
     int16_t switchdepth = -1;  // the switch queue's depth
-    int16_t trydepth = 0;
 
     uint8_t localdelimiters = 1;        // localDelimiters
     int32_t foregroundscripttime = 90;  // foregroundScriptTime, ticks between polls in front
@@ -143,23 +132,11 @@ struct InterpreterState {
     int16_t dropverdict = 0;            // the verdict of the drop being received (accept, ignore, refuse)
 
     // ---- control structures and script errors ----
-    Handle repeatque{};          // the repeat queue: RepeatEntry records in blocks of 256
-    int16_t repeatblocks = 0;    // blocks the repeat queue holds
-    Handle switchque{};          // the switch queue: SwitchEntry records in blocks of 256
-    int16_t switchblocks = 0;    // blocks the switch queue holds
-    int16_t repeatbase = -1;     // the running handler's base depth of the repeat queue
-    int16_t switchbase = -1;     // and of the switch queue
-    int32_t erroroffset = -1;    // source offset of the first error posted this pass; -1 none
-    Handle errorobject{};        // the owner text of the script the error was posted in
-    int16_t errorsecure = 0;     // securescript's class of that script
-    uint8_t doerrorrunning = 0;  // doerror is sending its scriptError message
-    // While it does, the words of the error it reports, kept on its stack: the send may replace the
-    // parameter texts before the built-in scriptError command shows the dialog.
-    const ErrorWords* reportwords = nullptr;
-    uint8_t lockerrordialogs = 0;    // lockErrorDialogs
-    uint8_t lockmessages = 0;        // lockMessages
-    Point transitionloc{};           // transitionLoc: where windows zoom from; (0, 0) none
-    uint8_t quitclosingwindows = 0;  // the quit event is closing the windows
+    int32_t erroroffset = -1;      // source offset of the first error posted this pass; -1 none
+    Handle errorobject{};          // the owner text of the script the error was posted in
+    uint8_t lockerrordialogs = 0;  // lockErrorDialogs
+    uint8_t lockmessages = 0;      // lockMessages
+    Point transitionloc{};         // transitionLoc: where windows zoom from; (0, 0) none
 
     // ---- comparison and variable names ----
     int16_t intlcompare = 0;          // intlCompare: order texts by the locale's collation
