@@ -603,30 +603,16 @@ struct FieldExtState {
 struct MouseToolsState {
     // ---- the simulated mouse: 0 the real mouse, 1 a scripted click, 2 a scripted drag ----
     int16_t sender = 0;
-    // The click and drag commands raise it around the dispatcher: a release outside the spot still
-    // counts as one inside, and a drawn click never ends in "mouseRelease".
-    int16_t scriptclick = 0;
     // ---- the click record and the click being tracked ----
-    ObjectDescriptor trackread{};                // the spot whose click is being tracked
-    const ObjectDescriptor* curclick = nullptr;  // the spot a click is redrawing or tracking
-    int16_t trackerror = 0;                      // a non-zero message result of the tracking action
-    int16_t controldump = 0;                     // a live control was disposed of while the click ran
-    int16_t scrollbarclick = 0;                  // the click went to a scrolling field's scroll bar
-    int32_t clickobject = 0;                     // the number of the field object clicked, 0 none
-    int16_t polygonlatch = 0;                    // a polygon tool started a polygon in this event
+    ObjectDescriptor trackread{};  // the spot whose click is being tracked
+    int32_t clickobject = 0;       // the number of the field object clicked, 0 none
+    int16_t polygonlatch = 0;      // a polygon tool started a polygon in this event
     // ---- listKey's type-ahead: the list typed into last (its live list), the bytes typed so far and the
     // tick count of the last key ----
     uint32_t typeaheadlist = 0;
     uint8_t typeahead[255] = {};
     int16_t typeaheadlength = 0;
     uint32_t typeaheadtick = 0;
-    int16_t carbonnest = 0;  // tracking runs a nested event loop
-    // ---- the creation tools (createRT.h) ----
-    float dashphase = 0;  // where every marquee starts its dash pattern
-    // Spots were dropped into a window while a selection click ran (the drop receiver sets it, the
-    // pointer tool clears it at the start of its click): the click then ends without changing the
-    // selection.
-    int16_t dropinclick = 0;
 };
 
 // ---- the file system (filesystem) ----
