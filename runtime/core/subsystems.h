@@ -186,25 +186,16 @@ struct PrintState {
 };
 
 struct CommandsState {
-    // ---- the dispatch table: the handler of every id of the command range, by id less
-    // atom_firstcommand; the start-up fills it from the command rows of the libraries the program links
-    // (syscomRT.h), and syscom reads it with one indexed load ----
-    using Proc = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
-    std::array<Proc, atom_lastcommand - atom_firstcommand + 1> procs{};
-
+    Handle pushcards{};  // the stack of "push" and "pop"
     // ---- the display fade ----
     int16_t faded = 0;  // 1 while the displays are faded and captured
 
     // ---- the card history (lists of reference texts, newest first; recentRT.h) ----
-    Handle recentcards{};   // the cards visited, the current card first
-    Handle forthcards{};    // the cards left by "go back", for "go forth"
-    Handle pushcards{};     // the stack of "push" and "pop"
-    int16_t recentoff = 0;  // while non-zero no arrival is recorded
+    Handle recentcards{};  // the cards visited, the current card first
+    Handle forthcards{};   // the cards left by "go back", for "go forth"
 
     // ---- the small general commands (generalRT.h) ----
-    int16_t history = 0;       // the history switch: state alone, only the history command sets it
     int32_t dblclicktime = 0;  // the doubleClickTime setting; 0 the system's own
-    int16_t printflags = 0;    // 0, 1 without the print dialog, 2 without any dialog (open printing)
     PrintState print;          // printing (runtime/commands/printRT.h)
 
     // ---- the clipboards (clipRT.h) ----
@@ -212,9 +203,6 @@ struct CommandsState {
     // colour table that travels with its spots (empty when none).
     Handle objectclip{};
     Handle clipclut{};
-    // The card clipboard's flag: 1 exactly while it holds a card (its block and where the card came from
-    // are the library's own).
-    int16_t hascard = 0;
 };
 
 // ---- the built-in functions (functions) ----
@@ -509,7 +497,6 @@ struct AppShellState {
     // The card-list change count: raised when cards, backgrounds or windows are added, renamed, sorted,
     // pasted or cleared; the find command compares it to know whether a search can go on.
     int16_t cardlistchanges = 0;
-    uint8_t relaunching = 0;
     uint32_t backDrop = 0;
     int16_t backdroptransparency = 0;  // 100 minus the backdrop window's opacity in percent
     int16_t cleanaftercardchange = 0;
