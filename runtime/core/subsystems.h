@@ -355,9 +355,8 @@ struct RenderingState {
     int16_t textfont = 3;  // the global text properties
     int16_t textsize = 12;
     int16_t textstyle = 0;
-    float rtfsizescale = 1.0f;     // the RTF reader's font-size scale factor
-    int16_t remapcolor = 1;        // remapColor
-    int16_t fieldtextdrawing = 0;  // raised while field text draws (myEraseRect erases plainly)
+    float rtfsizescale = 1.0f;  // the RTF reader's font-size scale factor
+    int16_t remapcolor = 1;     // remapColor
     OffScreenBuffer offscreen{};
     int16_t requesteddepth = 0;  // the depth start-up and bufferMode asked for
     Handle palette256{};         // the program's palette: 256 ColorInfo entries
@@ -368,14 +367,10 @@ struct RenderingState {
     // dropped), played by the card change.
     EffectEntry effects[kMaxEffects] = {};
     int16_t effectcount = 0;
-    int16_t effectplayed = 0;   // entries of the queue already played
-    int16_t effectrunning = 0;  // raised while a play runs (the native controls consult it)
+    int16_t effectplayed = 0;  // entries of the queue already played
     // Raised when the control a click is tracking was rebuilt in place instead of disposed
     // (controlspotRT.h); the click's clean-up lowers it.
     int16_t trackedrebuilt = 0;
-    // Raised while a card is printed, copied as a picture or made into a drag image: the native controls
-    // take no idle time then (controlspotRT.h).
-    int16_t printing = 0;
     PaintState paint{};
 
     // ---- the drawing passes, the objects edited live and the rendered-graphic cache ----
