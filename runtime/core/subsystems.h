@@ -421,7 +421,6 @@ struct AppShellState {
     int16_t drawdirty = 0;         // drawing changed stored spot data (setdirtyflag)
     uint32_t curtext = 0;          // the current text-engine instance (0 none)
     Handle msgboxtext{};           // the message box's text
-    Str255 msgboxstatus{};         // the message box's result line under its text (at most 255 bytes)
     // The message box's selection as the edit commands see it: set by selecting its text, the offsets
     // of its text (an end of -1 its end), and whether its line has the keyboard (1) since then.
     int32_t msgboxselstart = 0, msgboxselend = -1;
@@ -494,7 +493,6 @@ struct AppShellState {
     int16_t cardlistchanges = 0;
     uint32_t backDrop = 0;
     int16_t backdroptransparency = 0;  // 100 minus the backdrop window's opacity in percent
-    int16_t cleanaftercardchange = 0;
     uint8_t graypattern[8] = {};
     int16_t hasquicktime = 0, moviecount = 0;
     Handle movietable{};
@@ -541,10 +539,8 @@ struct AppShellState {
     Handle workblock{};  // kept from start-up, not used by the player
     Handle picturebuffer{};
     Handle dragobject{};
-    Handle osacomponents{};
     Handle speechqueue{};
     const char* prefsdomain = nullptr;
-    int16_t filesearch = 0;  // the file commands search the folders
     // Platform references (0 none): the clipboard as last loaded and as last written, the generic
     // document icon, the text-services document, the Carbon event being handled (call reference,
     // event, user data), the Apple event kept while aepending is set, and the resume timer.
