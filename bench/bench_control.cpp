@@ -224,7 +224,7 @@ std::string thousandlines() {
 CompiledHandler* bigform(HierSlot* entry) {
     const HierSlot* entries =
         reinterpret_cast<const HierSlot*>(HandlePtr(mainglobals.interpreter.scriptcache));
-    for (int32_t i = 0; i < mainglobals.interpreter.scriptcachecount; i++) {
+    for (int32_t i = 0; i < interpreterown().scriptcachecount; i++) {
         auto it = interpreterown().compiled.find(entries[i].atoms.id);
         if (it == interpreterown().compiled.end() || it->second.handlers.empty()) continue;
         *entry = entries[i];

@@ -9,6 +9,7 @@
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_styles.h"
 #include "platform/toolbox/Appearance.h"
+#include "runtime/commands/commandsown.h"
 #include "runtime/rendering/cardkit_testkit.h"
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -314,7 +315,7 @@ TEST(CardWindowDrawing, ACardSmallerThanTheInteriorHasGrayMarginsWithABlackEdge)
 
 TEST(CardWindowDrawing, AClickOnAScrollBarScrollsWhileTheMouseIsDown) {
     // The scroll sends its message to the card through the sends the start-up installs.
-    KeepState keep(mainglobals.hooks.interp, mainglobals.hooks.interpreter, mainglobals.commands.procs);
+    KeepState keep(mainglobals.hooks.interp, mainglobals.hooks.interpreter, commandsown().procs);
     ASSERT_EQ(startupkit::install({"commandtable", "interphooks", "interpreterhooks"}), 0);
     CardWindow w(kStyleScrolling, kContent, 500, 600);
     drawedit(&w.r, nullptr);

@@ -302,7 +302,7 @@ namespace {
 // when the block is missing or its sizes do not add up.
 bool cardclipparts(int32_t* cardsize, int32_t* backsize) {
     const Handle h = commandsown().cardclip;
-    if (!mainglobals.commands.hascard || !validhandle(h) || GetHandleSize(h) < kCardClipHeader) return false;
+    if (!commandsown().hascard || !validhandle(h) || GetHandleSize(h) < kCardClipHeader) return false;
     CardClipHeader head{};
     std::memcpy(&head, HandlePtr(h), sizeof head);
     if (head.magic != kCardClipMagic || head.cardsize <= 0 || head.backsize <= 0) return false;
@@ -385,7 +385,7 @@ int16_t cardcopy(WindRecord* window) {
     }
     DebugDisposeHandle(card);
     DebugDisposeHandle(back);
-    mainglobals.commands.hascard = 1;
+    commandsown().hascard = 1;
     c.cardwin = w.windid;
     c.cardback = w.backid;
     c.cardsave = w.backuser;
@@ -407,10 +407,10 @@ int16_t cardcopy(WindRecord* window) {
 int16_t cardpaste() {
     WindRecord& w = mainglobals.appshell.currwind;
     int32_t cardsize = 0, backsize = 0;
-    if (!mainglobals.commands.hascard || !w.path || islocked(w.path)) return 0;
+    if (!commandsown().hascard || !w.path || islocked(w.path)) return 0;
     // A clipboard whose sizes do not match its block is not unpacked: it is dropped.
     if (!cardclipparts(&cardsize, &backsize)) {
-        mainglobals.commands.hascard = 0;
+        commandsown().hascard = 0;
         return 0;
     }
     const CommandsOwn& c = commandsown();
@@ -451,7 +451,7 @@ int16_t cardpaste() {
 
 int16_t cardclipref(Handle* out) {
     *out = nilhandle;
-    if (!mainglobals.commands.hascard) return 0;
+    if (!commandsown().hascard) return 0;
     const CommandsOwn& c = commandsown();
     char head[96];
     const int n = std::snprintf(head, sizeof head, "Card ID %ld of window ID %ld of ", long(c.carduser),
@@ -471,9 +471,9 @@ void killall() {
         clip = nilhandle;
     }
     if (validhandle(mainglobals.commands.clipclut)) DebugSetHandleSize(mainglobals.commands.clipclut, 0);
-    if (mainglobals.commands.hascard) {
+    if (commandsown().hascard) {
         if (const Handle card = commandsown().cardclip; validhandle(card)) DebugSetHandleSize(card, 0);
-        mainglobals.commands.hascard = 0;
+        commandsown().hascard = 0;
     }
 }
 

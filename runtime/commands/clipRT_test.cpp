@@ -236,14 +236,14 @@ TEST_F(Clipboards, ACardClipboardWhoseSizesDoNotMatchItsBlockIsNotUnpacked) {
     SetHandleSize(clip, GetHandleSize(clip) - 3);
     EXPECT_EQ(typed("paste card"), "");
     EXPECT_EQ(typed("put the number of cards"), "2");
-    EXPECT_EQ(mainglobals.commands.hascard, 0);
+    EXPECT_EQ(commandsown().hascard, 0);
 }
 
 TEST_F(Clipboards, CopyAndCutEmptyBothClipboardsFirst) {
     EXPECT_EQ(typed("copy card"), "");
     typed("choose browse tool");
     EXPECT_EQ(typed("copy"), "");  // nothing selected: a beep
-    EXPECT_EQ(mainglobals.commands.hascard, 0);
+    EXPECT_EQ(commandsown().hascard, 0);
     EXPECT_EQ(spots(mainglobals.commands.objectclip), 0);
 }
 

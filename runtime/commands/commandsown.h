@@ -5,9 +5,13 @@
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/types/atom.h"
+#include "runtime/types/atomids.h"
 #include "runtime/types/cardform.h"
+#include "runtime/types/hierslot.h"
 #include "runtime/types/layouts.h"
 
+#include <array>
 #include <cstdint>
 
 // The find command's state between finds (findRT.h): where the last match lies and how the next find
@@ -24,6 +28,15 @@ struct FindState {
 };
 
 struct CommandsOwn {
+    // ---- the dispatch table: the handler of every id of the command range, by id less
+    // atom_firstcommand; the start-up fills it from the command rows of the libraries the program links
+    // (syscomRT.h), and syscom reads it with one indexed load ----
+    using Proc = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+    std::array<Proc, atom_lastcommand - atom_firstcommand + 1> procs{};
+
+    // ---- the card history: while non-zero no arrival is recorded (recentRT.h) ----
+    int16_t recentoff = 0;
+
     // ---- find: the state between finds ----
     FindState find{};
 
@@ -37,11 +50,16 @@ struct CommandsOwn {
     // ---- send: the buffer a literal message is assembled in, made on first use and kept ----
     Handle sendwork{};
 
-    // ---- history: while set the plain history command does not toggle the switch ----
+    // ---- the small general commands (generalRT.h) ----
+    int16_t history = 0;  // the history switch: state alone, only the history command sets it
+    // While set the plain history command does not toggle the switch.
     int16_t historydisabled = 0;
+    int16_t printflags = 0;   // 0, 1 without the print dialog, 2 without any dialog (open printing)
+    uint8_t relaunching = 0;  // the restart command launched the new copy: this one quits for it
 
-    // ---- the card clipboard (clipRT.h): one card's and its background's packed records behind a header
-    // of their sizes, and where the card came from (the flag that it holds one is shared) ----
+    // ---- the card clipboard (clipRT.h): whether it holds a card (1 exactly while it does), one card's
+    // and its background's packed records behind a header of their sizes, and where the card came from ----
+    int16_t hascard = 0;
     Handle cardclip{};
     Handle cardproj{};  // the long reference text of the card's project
     int32_t cardwin = 0, cardback = 0, cardsave = 0, carduser = 0, winduser = 0, cardtotal = 0;

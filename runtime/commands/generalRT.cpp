@@ -352,8 +352,8 @@ int16_t comousegesture(HierSlot*, Atom*, const uint8_t*, Handle) {
 }
 
 int16_t comhistory(HierSlot*, Atom* atom, const uint8_t*, Handle) {
-    CommandsState& c = mainglobals.commands;
-    int16_t& disabled = commandsown().historydisabled;
+    CommandsOwn& c = commandsown();
+    int16_t& disabled = c.historydisabled;
     const int32_t word = atom[1].id;
     if (atomends(atom + 1) && !disabled)
         c.history = c.history ? 0 : 1;
@@ -495,7 +495,7 @@ int16_t comclose(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     case atom_printing: {
         // The session, settings and page format are forgotten: the next job starts from the printer's.
         PrintState& s = mainglobals.commands.print;
-        mainglobals.commands.printflags = 0;
+        commandsown().printflags = 0;
         s.dialogmode = 0;
         s.printer.clear();
         s.copies = 1;
@@ -1031,7 +1031,7 @@ int16_t comrelaunch(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
         args.push_back(utf8);
     }
     if (FindProgram(tool).empty() || !LaunchDetached(tool, args)) return kErrNoSuchPath;
-    mainglobals.appshell.relaunching = 1;
+    commandsown().relaunching = 1;
     return windows().shutdown(0);
 }
 

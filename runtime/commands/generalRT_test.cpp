@@ -29,7 +29,7 @@ TEST_F(CommandTest, HistoryTogglesUnlessDisabled) {
         const char* statement;
         int16_t history;
     };
-    mainglobals.commands.history = 0;
+    commandsown().history = 0;
     commandsown().historydisabled = 0;
     const Step steps[] = {
         {"history", 1}, {"history", 0},    {"history on", 1},     {"history off", 0}, {"history disable", 0},
@@ -37,7 +37,7 @@ TEST_F(CommandTest, HistoryTogglesUnlessDisabled) {
     };
     for (const Step& s : steps) {
         EXPECT_EQ(kit.call(s.statement), 0) << s.statement;
-        EXPECT_EQ(mainglobals.commands.history, s.history) << s.statement;
+        EXPECT_EQ(commandsown().history, s.history) << s.statement;
     }
 }
 

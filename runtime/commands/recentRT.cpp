@@ -1,6 +1,7 @@
 // The card history (see recentRT.h).
 #include "runtime/commands/recentRT.h"
 
+#include "runtime/commands/commandsown.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/commands/goRT.h"
 #include "runtime/interpreter/destRT.h"
@@ -135,7 +136,7 @@ void getrecent(Handle* text) {
 }
 
 void addrecent() {
-    if (mainglobals.commands.recentoff || mainglobals.appshell.lockRecent) return;
+    if (commandsown().recentoff || mainglobals.appshell.lockRecent) return;
     Handle text = currentcardtext();
     if (!validhandle(text)) return;
     Handle& list = mainglobals.commands.recentcards;

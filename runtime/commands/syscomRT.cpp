@@ -4,6 +4,7 @@
 #include "runtime/commands/clipRT.h"
 #include "runtime/commands/comRT.h"
 #include "runtime/commands/cloneRT.h"
+#include "runtime/commands/commandsown.h"
 #include "runtime/commands/generalRT.h"
 #include "runtime/commands/goRT.h"
 #include "runtime/commands/recentRT.h"
@@ -358,7 +359,7 @@ int16_t comothers(HierSlot*, Atom* atom, const uint8_t* text, Handle) {
 }
 
 void initcommandtable() {
-    auto& procs = mainglobals.commands.procs;
+    auto& procs = commandsown().procs;
     for (size_t i = 0; i < procs.size(); i++) {
         const CommandRow* row = findrow(atom_firstcommand + int32_t(i));
         procs[i] = row ? row->proc : comothers;
@@ -368,13 +369,13 @@ void initcommandtable() {
 int16_t mergecommands(std::span<const CommandRow> rows) {
     for (const CommandRow& row : rows) {
         if (!isatomcommand(row.id)) return kErrBadParameter;
-        mainglobals.commands.procs[size_t(row.id - atom_firstcommand)] = row.proc;
+        commandsown().procs[size_t(row.id - atom_firstcommand)] = row.proc;
     }
     return 0;
 }
 
 CommandProc commandproc(int32_t id) {
-    if (isatomcommand(id)) return mainglobals.commands.procs[size_t(id - atom_firstcommand)];
+    if (isatomcommand(id)) return commandsown().procs[size_t(id - atom_firstcommand)];
     const CommandRow* row = findrow(id);
     return row ? row->proc : comothers;
 }
@@ -400,13 +401,13 @@ const char* commandname(int32_t id) {
 }
 
 const CommandProc* commandprocs() {
-    return mainglobals.commands.procs.data();
+    return commandsown().procs.data();
 }
 
 int16_t syscom(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     const int32_t id = atom->id;
     const CommandProc proc =
-        procforid(mainglobals.commands.procs, atom_firstcommand, isatomcommand(id), id, commandproc);
+        procforid(commandsown().procs, atom_firstcommand, isatomcommand(id), id, commandproc);
     const int16_t r = proc(context, atom, text, vars);
     if (r > 0) postscripterror(context, atom, text);
     return r;

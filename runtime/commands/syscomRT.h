@@ -1,8 +1,8 @@
 // The command dispatcher: `syscom` runs the built-in command whose atom begins a statement that no
 // script handler and no external took.
 //
-// The handler of an id of the command range is read from the dispatch table of the library's record
-// (mainglobals.commands.procs, indexed by the id less 2001), which the program's start-up fills: first
+// The handler of an id of the command range is read from the dispatch table of the library's own
+// record (commandsown().procs, indexed by the id less 2001), which the program's start-up fills: first
 // from the command library's own rows (`initcommandtable`), then from the command rows of each library
 // the program links (`mergecommands`). A word whose handler belongs to another library has a row here
 // that answers that its command is not available yet until that library's row takes its place. The

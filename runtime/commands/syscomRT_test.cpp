@@ -1,5 +1,6 @@
 // The command dispatcher: which handler a word reaches, message words, unknown words and error posting.
 #include "runtime/commands/comRT_testkit.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/types/atomids.h"
 
 #include <functional>
@@ -16,12 +17,11 @@ namespace {
 // Frees the repeat and switch queues and the error object the statements left, and clears the error
 // position, so that the next test starts without them.
 void dropinterpreterstate() {
-    for (Handle* h : {&mainglobals.interpreter.repeatque, &mainglobals.interpreter.switchque,
-                      &mainglobals.interpreter.errorobject})
+    for (Handle* h :
+         {&interpreterown().repeatque, &interpreterown().switchque, &mainglobals.interpreter.errorobject})
         if (HandleIsLive(*h)) DebugDisposeHandle(*h);
-    mainglobals.interpreter.repeatque = mainglobals.interpreter.switchque =
-        mainglobals.interpreter.errorobject = nilhandle;
-    mainglobals.interpreter.repeatblocks = mainglobals.interpreter.switchblocks = 0;
+    interpreterown().repeatque = interpreterown().switchque = mainglobals.interpreter.errorobject = nilhandle;
+    interpreterown().repeatblocks = interpreterown().switchblocks = 0;
     mainglobals.interpreter.erroroffset = -1;
 }
 

@@ -27,8 +27,7 @@
 #include <vector>
 
 struct ProjectContext;
-struct ErrorWords;  // runtime/valuecore/errorwordsRT.h
-struct CGContext;   // CGContextRef
+struct CGContext;  // CGContextRef
 struct PixMap;
 
 // ---- the fatal path (core) ----
@@ -105,12 +104,6 @@ struct ObjectRefsState {
 
 // ---- the interpreter (interpreter) ----
 struct InterpreterState {
-    // ---- keywords and lexer ----
-    Handle tokenhash{};  // the keyword hash table, 12,840 four-byte slots (hashtokens)
-    // 1: a lexed script defines a handler of command (function) atom_firstcommand (atom_firstfunction) + i.
-    uint8_t comhandlerflags[atom_lastcommand - atom_firstcommand + 1] = {};
-    uint8_t funhandlerflags[atom_lastfunction - atom_firstfunction + 1] = {};
-
     // ---- message path, compiled-script cache, sends and handlers ----
     Handle emptyscript{};                // the empty script: no text, only the 24-byte trailer
     HierSlot emptyhier{};                // the empty slot (inithiers)
@@ -119,19 +112,15 @@ struct InterpreterState {
     HierSlot editprehiers[4] = {};       // the editor's front scripts
     HierSlot editposthiers[4] = {};      // the editor's back scripts
     Handle scriptcache{};                // the compiled-script cache: a handle of HierSlots
-    int16_t scriptcachecount = 0;        // its entries
     int32_t scriptcachelimit = 31;       // scriptCache, 8..31
     uint8_t refreshinsertedscripts = 0;  // refreshInsertedScripts
     Handle targhand{};                   // work handle in which senders build owner texts
     HierSlot* hierpath = nullptr;        // the first slot of the current send's path
     int16_t senddepth = 0;
-    Handle targettext{};       // the reference text of the current send's object ("target")
     Handle levels{};           // the level stack: a handle of LevelRecords
     int16_t leveldepth = -1;   // the innermost level, -1 when nothing runs
-    int16_t levelcount = 0;    // records the level handle holds
     int16_t repeatdepth = -1;  // the repeat queue's depth
     int16_t switchdepth = -1;  // the switch queue's depth
-    int16_t trydepth = 0;
 
     uint8_t localdelimiters = 1;        // localDelimiters
     int32_t foregroundscripttime = 90;  // foregroundScriptTime, ticks between polls in front
@@ -143,23 +132,11 @@ struct InterpreterState {
     int16_t dropverdict = 0;            // the verdict of the drop being received (accept, ignore, refuse)
 
     // ---- control structures and script errors ----
-    Handle repeatque{};          // the repeat queue: RepeatEntry records in blocks of 256
-    int16_t repeatblocks = 0;    // blocks the repeat queue holds
-    Handle switchque{};          // the switch queue: SwitchEntry records in blocks of 256
-    int16_t switchblocks = 0;    // blocks the switch queue holds
-    int16_t repeatbase = -1;     // the running handler's base depth of the repeat queue
-    int16_t switchbase = -1;     // and of the switch queue
-    int32_t erroroffset = -1;    // source offset of the first error posted this pass; -1 none
-    Handle errorobject{};        // the owner text of the script the error was posted in
-    int16_t errorsecure = 0;     // securescript's class of that script
-    uint8_t doerrorrunning = 0;  // doerror is sending its scriptError message
-    // While it does, the words of the error it reports, kept on its stack: the send may replace the
-    // parameter texts before the built-in scriptError command shows the dialog.
-    const ErrorWords* reportwords = nullptr;
-    uint8_t lockerrordialogs = 0;    // lockErrorDialogs
-    uint8_t lockmessages = 0;        // lockMessages
-    Point transitionloc{};           // transitionLoc: where windows zoom from; (0, 0) none
-    uint8_t quitclosingwindows = 0;  // the quit event is closing the windows
+    int32_t erroroffset = -1;      // source offset of the first error posted this pass; -1 none
+    Handle errorobject{};          // the owner text of the script the error was posted in
+    uint8_t lockerrordialogs = 0;  // lockErrorDialogs
+    uint8_t lockmessages = 0;      // lockMessages
+    Point transitionloc{};         // transitionLoc: where windows zoom from; (0, 0) none
 
     // ---- comparison and variable names ----
     int16_t intlcompare = 0;          // intlCompare: order texts by the locale's collation
@@ -209,25 +186,16 @@ struct PrintState {
 };
 
 struct CommandsState {
-    // ---- the dispatch table: the handler of every id of the command range, by id less
-    // atom_firstcommand; the start-up fills it from the command rows of the libraries the program links
-    // (syscomRT.h), and syscom reads it with one indexed load ----
-    using Proc = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
-    std::array<Proc, atom_lastcommand - atom_firstcommand + 1> procs{};
-
+    Handle pushcards{};  // the stack of "push" and "pop"
     // ---- the display fade ----
     int16_t faded = 0;  // 1 while the displays are faded and captured
 
     // ---- the card history (lists of reference texts, newest first; recentRT.h) ----
-    Handle recentcards{};   // the cards visited, the current card first
-    Handle forthcards{};    // the cards left by "go back", for "go forth"
-    Handle pushcards{};     // the stack of "push" and "pop"
-    int16_t recentoff = 0;  // while non-zero no arrival is recorded
+    Handle recentcards{};  // the cards visited, the current card first
+    Handle forthcards{};   // the cards left by "go back", for "go forth"
 
     // ---- the small general commands (generalRT.h) ----
-    int16_t history = 0;       // the history switch: state alone, only the history command sets it
     int32_t dblclicktime = 0;  // the doubleClickTime setting; 0 the system's own
-    int16_t printflags = 0;    // 0, 1 without the print dialog, 2 without any dialog (open printing)
     PrintState print;          // printing (runtime/commands/printRT.h)
 
     // ---- the clipboards (clipRT.h) ----
@@ -235,9 +203,6 @@ struct CommandsState {
     // colour table that travels with its spots (empty when none).
     Handle objectclip{};
     Handle clipclut{};
-    // The card clipboard's flag: 1 exactly while it holds a card (its block and where the card came from
-    // are the library's own).
-    int16_t hascard = 0;
 };
 
 // ---- the built-in functions (functions) ----
@@ -390,9 +355,8 @@ struct RenderingState {
     int16_t textfont = 3;  // the global text properties
     int16_t textsize = 12;
     int16_t textstyle = 0;
-    float rtfsizescale = 1.0f;     // the RTF reader's font-size scale factor
-    int16_t remapcolor = 1;        // remapColor
-    int16_t fieldtextdrawing = 0;  // raised while field text draws (myEraseRect erases plainly)
+    float rtfsizescale = 1.0f;  // the RTF reader's font-size scale factor
+    int16_t remapcolor = 1;     // remapColor
     OffScreenBuffer offscreen{};
     int16_t requesteddepth = 0;  // the depth start-up and bufferMode asked for
     Handle palette256{};         // the program's palette: 256 ColorInfo entries
@@ -403,14 +367,10 @@ struct RenderingState {
     // dropped), played by the card change.
     EffectEntry effects[kMaxEffects] = {};
     int16_t effectcount = 0;
-    int16_t effectplayed = 0;   // entries of the queue already played
-    int16_t effectrunning = 0;  // raised while a play runs (the native controls consult it)
+    int16_t effectplayed = 0;  // entries of the queue already played
     // Raised when the control a click is tracking was rebuilt in place instead of disposed
     // (controlspotRT.h); the click's clean-up lowers it.
     int16_t trackedrebuilt = 0;
-    // Raised while a card is printed, copied as a picture or made into a drag image: the native controls
-    // take no idle time then (controlspotRT.h).
-    int16_t printing = 0;
     PaintState paint{};
 
     // ---- the drawing passes, the objects edited live and the rendered-graphic cache ----
@@ -461,7 +421,6 @@ struct AppShellState {
     int16_t drawdirty = 0;         // drawing changed stored spot data (setdirtyflag)
     uint32_t curtext = 0;          // the current text-engine instance (0 none)
     Handle msgboxtext{};           // the message box's text
-    Str255 msgboxstatus{};         // the message box's result line under its text (at most 255 bytes)
     // The message box's selection as the edit commands see it: set by selecting its text, the offsets
     // of its text (an end of -1 its end), and whether its line has the keyboard (1) since then.
     int32_t msgboxselstart = 0, msgboxselend = -1;
@@ -532,10 +491,8 @@ struct AppShellState {
     // The card-list change count: raised when cards, backgrounds or windows are added, renamed, sorted,
     // pasted or cleared; the find command compares it to know whether a search can go on.
     int16_t cardlistchanges = 0;
-    uint8_t relaunching = 0;
     uint32_t backDrop = 0;
     int16_t backdroptransparency = 0;  // 100 minus the backdrop window's opacity in percent
-    int16_t cleanaftercardchange = 0;
     uint8_t graypattern[8] = {};
     int16_t hasquicktime = 0, moviecount = 0;
     Handle movietable{};
@@ -582,10 +539,8 @@ struct AppShellState {
     Handle workblock{};  // kept from start-up, not used by the player
     Handle picturebuffer{};
     Handle dragobject{};
-    Handle osacomponents{};
     Handle speechqueue{};
     const char* prefsdomain = nullptr;
-    int16_t filesearch = 0;  // the file commands search the folders
     // Platform references (0 none): the clipboard as last loaded and as last written, the generic
     // document icon, the text-services document, the Carbon event being handled (call reference,
     // event, user data), the Apple event kept while aepending is set, and the resume timer.
@@ -626,30 +581,16 @@ struct FieldExtState {
 struct MouseToolsState {
     // ---- the simulated mouse: 0 the real mouse, 1 a scripted click, 2 a scripted drag ----
     int16_t sender = 0;
-    // The click and drag commands raise it around the dispatcher: a release outside the spot still
-    // counts as one inside, and a drawn click never ends in "mouseRelease".
-    int16_t scriptclick = 0;
     // ---- the click record and the click being tracked ----
-    ObjectDescriptor trackread{};                // the spot whose click is being tracked
-    const ObjectDescriptor* curclick = nullptr;  // the spot a click is redrawing or tracking
-    int16_t trackerror = 0;                      // a non-zero message result of the tracking action
-    int16_t controldump = 0;                     // a live control was disposed of while the click ran
-    int16_t scrollbarclick = 0;                  // the click went to a scrolling field's scroll bar
-    int32_t clickobject = 0;                     // the number of the field object clicked, 0 none
-    int16_t polygonlatch = 0;                    // a polygon tool started a polygon in this event
+    ObjectDescriptor trackread{};  // the spot whose click is being tracked
+    int32_t clickobject = 0;       // the number of the field object clicked, 0 none
+    int16_t polygonlatch = 0;      // a polygon tool started a polygon in this event
     // ---- listKey's type-ahead: the list typed into last (its live list), the bytes typed so far and the
     // tick count of the last key ----
     uint32_t typeaheadlist = 0;
     uint8_t typeahead[255] = {};
     int16_t typeaheadlength = 0;
     uint32_t typeaheadtick = 0;
-    int16_t carbonnest = 0;  // tracking runs a nested event loop
-    // ---- the creation tools (createRT.h) ----
-    float dashphase = 0;  // where every marquee starts its dash pattern
-    // Spots were dropped into a window while a selection click ran (the drop receiver sets it, the
-    // pointer tool clears it at the start of its click): the click then ends without changing the
-    // selection.
-    int16_t dropinclick = 0;
 };
 
 // ---- the file system (filesystem) ----

@@ -39,7 +39,7 @@ std::string scripttext(std::string s) {
 const CompiledScript* formsof(const uint8_t** text) {
     const HierSlot* entries =
         reinterpret_cast<const HierSlot*>(HandlePtr(mainglobals.interpreter.scriptcache));
-    for (int32_t i = 0; i < mainglobals.interpreter.scriptcachecount; i++) {
+    for (int32_t i = 0; i < interpreterown().scriptcachecount; i++) {
         auto it = interpreterown().compiled.find(entries[i].atoms.id);
         if (it == interpreterown().compiled.end() || it->second.handlers.empty()) continue;
         *text = entries[i].text;

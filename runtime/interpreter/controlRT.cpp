@@ -9,6 +9,7 @@
 #include "runtime/interpreter/compiledRT.h"
 #include "runtime/interpreter/destRT.h"
 #include "runtime/interpreter/evalRT.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/objectrefs/cellsRT.h"
 #include "runtime/objectrefs/varsRT.h"
@@ -132,21 +133,21 @@ bool fitqueue(Handle* h, int16_t* blocks, int16_t depth, Size entrysize) {
 }
 
 bool fitrepeat() {
-    return fitqueue(&mainglobals.interpreter.repeatque, &mainglobals.interpreter.repeatblocks,
+    return fitqueue(&interpreterown().repeatque, &interpreterown().repeatblocks,
                     mainglobals.interpreter.repeatdepth, Size(sizeof(RepeatEntry)));
 }
 
 bool fitswitch() {
-    return fitqueue(&mainglobals.interpreter.switchque, &mainglobals.interpreter.switchblocks,
+    return fitqueue(&interpreterown().switchque, &interpreterown().switchblocks,
                     mainglobals.interpreter.switchdepth, Size(sizeof(SwitchEntry)));
 }
 
 RepeatEntry* repeatat(int16_t i) {
-    return reinterpret_cast<RepeatEntry*>(HandlePtr(mainglobals.interpreter.repeatque)) + i;
+    return reinterpret_cast<RepeatEntry*>(HandlePtr(interpreterown().repeatque)) + i;
 }
 
 SwitchEntry* switchat(int16_t i) {
-    return reinterpret_cast<SwitchEntry*>(HandlePtr(mainglobals.interpreter.switchque)) + i;
+    return reinterpret_cast<SwitchEntry*>(HandlePtr(interpreterown().switchque)) + i;
 }
 
 // The deepest a 16-bit depth of the structures counts: a push past it is refused (for a queue as one
@@ -165,7 +166,7 @@ int16_t pushrepeat(const RepeatEntry& e) {
 }
 
 void poprepeatto(int16_t depth) {
-    if (depth < mainglobals.interpreter.repeatbase) depth = mainglobals.interpreter.repeatbase;
+    if (depth < interpreterown().repeatbase) depth = interpreterown().repeatbase;
     if (mainglobals.interpreter.repeatdepth <= depth) return;
     mainglobals.interpreter.repeatdepth = depth;
     fitrepeat();
@@ -176,19 +177,19 @@ void poprepeat() {
 }
 
 bool loopopen() {
-    return mainglobals.interpreter.repeatdepth > mainglobals.interpreter.repeatbase &&
-           validhandle(mainglobals.interpreter.repeatque);
+    return mainglobals.interpreter.repeatdepth > interpreterown().repeatbase &&
+           validhandle(interpreterown().repeatque);
 }
 
 bool switchopen() {
-    return mainglobals.interpreter.switchdepth > mainglobals.interpreter.switchbase &&
-           validhandle(mainglobals.interpreter.switchque);
+    return mainglobals.interpreter.switchdepth > interpreterown().switchbase &&
+           validhandle(interpreterown().switchque);
 }
 
 void popswitches(int32_t count) {
     if (count <= 0) return;
     const int32_t depth =
-        std::max<int32_t>(mainglobals.interpreter.switchdepth - count, mainglobals.interpreter.switchbase);
+        std::max<int32_t>(mainglobals.interpreter.switchdepth - count, interpreterown().switchbase);
     if (depth >= mainglobals.interpreter.switchdepth) return;
     mainglobals.interpreter.switchdepth = int16_t(depth);
     fitswitch();
@@ -589,7 +590,8 @@ int16_t endrepeat(BlockState* st, Atom* stmt) {
     // A counting loop's pass that goes on, written out here with nothing but its own steps: the rest of
     // the walk is endrepeatfrom's, from the entry once its address is taken (which the walk takes once).
     const InterpreterState& in = mainglobals.interpreter;
-    if (!endsline(stmt + 2) || in.repeatdepth <= in.repeatbase || !validhandle(in.repeatque))
+    if (!endsline(stmt + 2) || in.repeatdepth <= interpreterown().repeatbase ||
+        !validhandle(interpreterown().repeatque))
         return endrepeatwalk(st, stmt);
     RepeatEntry* e = repeatat(in.repeatdepth);
     const int32_t step = e->step;
@@ -834,17 +836,17 @@ int16_t trystatement(BlockState* st, Atom* stmt) {
     }
     // The try depth covers exactly the try lines: errors there are caught, not posted. Catch lines and
     // everything after run at the depth the try found.
-    const int16_t depth = mainglobals.interpreter.trydepth;
+    const int16_t depth = interpreterown().trydepth;
     if (depth >= kDeepestNesting) {
         // More nested tries than the 16-bit depth counts: as deep a nesting as the stack refuses.
         post(st, stmt);
         return kErrNoStack;
     }
-    mainglobals.interpreter.trydepth = int16_t(depth + 1);
+    interpreterown().trydepth = int16_t(depth + 1);
     const int16_t repeats = mainglobals.interpreter.repeatdepth,
                   switches = mainglobals.interpreter.switchdepth;
     int16_t r = runinner(st, st->next, target);
-    mainglobals.interpreter.trydepth = depth;
+    interpreterown().trydepth = depth;
     st->caught = 0;
     st->next = target;
     if (r > 0) {
@@ -1086,22 +1088,21 @@ int16_t ifcrawl(BlockState* st, Atom* ifatom, Atom** after) {
 int16_t initqueues() {
     mainglobals.interpreter.repeatdepth = -1;
     mainglobals.interpreter.switchdepth = -1;
-    mainglobals.interpreter.repeatblocks = 0;
-    mainglobals.interpreter.switchblocks = 0;
+    interpreterown().repeatblocks = 0;
+    interpreterown().switchblocks = 0;
     if (!fitrepeat() || !fitswitch()) return kErrNoMemory;
     return 0;
 }
 
 void trimrepeatque() {
-    if (validhandle(mainglobals.interpreter.repeatque)) fitrepeat();
+    if (validhandle(interpreterown().repeatque)) fitrepeat();
 }
 
 void trimswitchque() {
-    if (validhandle(mainglobals.interpreter.switchque)) fitswitch();
+    if (validhandle(interpreterown().switchque)) fitswitch();
 }
 
 RepeatEntry* repeattop() {
-    if (mainglobals.interpreter.repeatdepth < 0 || !validhandle(mainglobals.interpreter.repeatque))
-        return nullptr;
+    if (mainglobals.interpreter.repeatdepth < 0 || !validhandle(interpreterown().repeatque)) return nullptr;
     return repeatat(mainglobals.interpreter.repeatdepth);
 }

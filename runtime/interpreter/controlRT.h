@@ -9,13 +9,14 @@
 // when it lies in the runner's block; every other code passes up.
 //
 // A structure statement sees only queue entries above its handler's base depths
-// (mainglobals.interpreter.repeatbase and switchbase, which sendmes sets for each handler), so an end repeat
+// (interpreterown().repeatbase and switchbase, which sendmes sets for each handler), so an end repeat
 // in a handler that opened no loop is an error even while its caller is inside one.
 //
 // Queue entries locate atoms by their distance from the running handler's name atom, so that an entry
 // keeps its recorded size on every host; the entries of one handler all lie in its own atom list.
 #pragma once
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/runRT.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/atomids.h"
@@ -102,7 +103,8 @@ inline int16_t blocksfor(int16_t depth) {
 // handler invocation, which asks at every handler's end.
 inline bool queuesfitted() {
     const InterpreterState& in = mainglobals.interpreter;
-    return in.repeatblocks == blocksfor(in.repeatdepth) && in.switchblocks == blocksfor(in.switchdepth);
+    return interpreterown().repeatblocks == blocksfor(in.repeatdepth) &&
+           interpreterown().switchblocks == blocksfor(in.switchdepth);
 }
 
 // Fits the repeat and switch queues to their depths (what the handler invocation does at a handler's

@@ -3,11 +3,13 @@
 
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/controlRT_testkit.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "testing/state/keepstate.h"
 #include "runtime/objectrefs/cellsRT.h"
 #include "testing/script/scriptkit.h"
 
@@ -42,7 +44,7 @@ void runrows(const std::vector<Row>& rows) {
         }
         EXPECT_EQ(mainglobals.interpreter.repeatdepth, -1);
         EXPECT_EQ(mainglobals.interpreter.switchdepth, -1);
-        EXPECT_EQ(mainglobals.interpreter.trydepth, 0);
+        EXPECT_EQ(interpreterown().trydepth, 0);
     }
 }
 
@@ -329,7 +331,7 @@ TEST(ControlRT, TryDepthCoversOnlyTheTryLines) {
     ControlKit ck;
     ck.kit().load("on t\rtry\rthrow 3\rcatch e\rend try\rthrow 4\rend t\r");
     EXPECT_EQ(ck.kit().call("t"), 4);
-    EXPECT_EQ(mainglobals.interpreter.trydepth, 0);
+    EXPECT_EQ(interpreterown().trydepth, 0);
     EXPECT_EQ(mainglobals.interpreter.erroroffset, 33);  // the second throw
 
     // A complete try inside a try leaves the outer one in force: its error is caught, not posted.
@@ -353,7 +355,7 @@ int16_t blocksseen = 0;
 // The stand-in commands and "probe", which notes the repeat queue's blocks.
 int16_t probingcommand(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     if (atom->id == atom_unknown) {
-        blocksseen = mainglobals.interpreter.repeatblocks;
+        blocksseen = interpreterown().repeatblocks;
         return 0;
     }
     return standincommand(context, atom, text, vars);
@@ -362,8 +364,8 @@ int16_t probingcommand(HierSlot* context, Atom* atom, const uint8_t* text, Handl
 TEST(ControlRT, QueuesGrowAndShrinkInBlocks) {
     ControlKit ck;
     mainglobals.hooks.interp.syscom = probingcommand;
-    EXPECT_EQ(mainglobals.interpreter.repeatblocks, 1);
-    EXPECT_EQ(GetHandleSize(mainglobals.interpreter.repeatque), Size(kQueueBlock * sizeof(RepeatEntry)));
+    EXPECT_EQ(interpreterown().repeatblocks, 1);
+    EXPECT_EQ(GetHandleSize(interpreterown().repeatque), Size(kQueueBlock * sizeof(RepeatEntry)));
     std::string body;
     for (int i = 0; i < 300; i++) body += "repeat 1\r";
     body += "probe\r";
@@ -372,8 +374,8 @@ TEST(ControlRT, QueuesGrowAndShrinkInBlocks) {
     EXPECT_EQ(ck.runbody(body, &value), 0);
     EXPECT_EQ(blocksseen, 2);
     EXPECT_EQ(mainglobals.interpreter.repeatdepth, -1);
-    EXPECT_EQ(mainglobals.interpreter.repeatblocks, 1);
-    EXPECT_EQ(GetHandleSize(mainglobals.interpreter.repeatque), Size(kQueueBlock * sizeof(RepeatEntry)));
+    EXPECT_EQ(interpreterown().repeatblocks, 1);
+    EXPECT_EQ(GetHandleSize(interpreterown().repeatque), Size(kQueueBlock * sizeof(RepeatEntry)));
 }
 
 // Nestings deeper than the 16-bit depths count are refused with the error of a queue that cannot
@@ -394,10 +396,10 @@ TEST(ControlRT, NestingsPastTheDepthsAreRefused) {
 
     ControlKit ck;
     ck.kit().load("on t\rtry\rthrow 3\rcatch e\rend try\rend t\r");
-    mainglobals.interpreter.trydepth = INT16_MAX;
+    interpreterown().trydepth = INT16_MAX;
     EXPECT_EQ(ck.kit().call("t"), kErrNoStack);
-    EXPECT_EQ(mainglobals.interpreter.trydepth, INT16_MAX);
-    mainglobals.interpreter.trydepth = 0;
+    EXPECT_EQ(interpreterown().trydepth, INT16_MAX);
+    interpreterown().trydepth = 0;
 }
 
 // Linking an if to its end goes one call deeper for each nested if and each else if of a chain: far
@@ -500,9 +502,9 @@ EndRepeatOutcome endrepeatstep(uint32_t seed, Atom* atoms, const uint8_t* text, 
     };
 
     const int16_t depth = int16_t(int32_t(pick(5)) - 1);
-    in.repeatbase = int16_t(int32_t(pick(5)) - 1);
-    if (in.repeatbase > depth) in.repeatbase = depth;
-    if (pick(6) == 0) in.repeatbase = depth;
+    interpreterown().repeatbase = int16_t(int32_t(pick(5)) - 1);
+    if (interpreterown().repeatbase > depth) interpreterown().repeatbase = depth;
+    if (pick(6) == 0) interpreterown().repeatbase = depth;
     in.repeatdepth = depth;
     trimrepeatque();
     for (int16_t i = 0; i <= depth; i++) {
@@ -525,10 +527,10 @@ EndRepeatOutcome endrepeatstep(uint32_t seed, Atom* atoms, const uint8_t* text, 
             e.counter = e.lower + int64_t(pick(5));
             e.variable = loopcell();
         }
-        std::memcpy(HandlePtr(in.repeatque) + size_t(i) * sizeof(RepeatEntry), &e, sizeof e);
+        std::memcpy(HandlePtr(interpreterown().repeatque) + size_t(i) * sizeof(RepeatEntry), &e, sizeof e);
     }
-    const Handle queue = in.repeatque;
-    if (pick(12) == 0) in.repeatque = nilhandle;  // no queue at all
+    const Handle queue = interpreterown().repeatque;
+    if (pick(12) == 0) interpreterown().repeatque = nilhandle;  // no queue at all
 
     // The statement: "end repeat" (atom 0) or "end repeat now" (atom 3).
     const int64_t at = pick(3) == 0 ? 3 : 0;
@@ -539,7 +541,7 @@ EndRepeatOutcome endrepeatstep(uint32_t seed, Atom* atoms, const uint8_t* text, 
                   atoms + natoms,
                   nilhandle,
                   nullptr,
-                  in.repeatbase,
+                  interpreterown().repeatbase,
                   0,
                   0,
                   0,
@@ -557,10 +559,10 @@ EndRepeatOutcome endrepeatstep(uint32_t seed, Atom* atoms, const uint8_t* text, 
     out.answer = step(&st, atoms + at);
     out.memerr = MemError();
     postedat = nullptr;
-    in.repeatque = queue;
+    interpreterown().repeatque = queue;
     out.next = st.next ? st.next - atoms : -1;
     out.depth = in.repeatdepth;
-    out.blocks = in.repeatblocks;
+    out.blocks = interpreterown().repeatblocks;
     out.queuetouches = HandleTouches(queue) - queuebefore;
     // The entries as bytes, with the cells they name given as their place among the cells made.
     for (int16_t i = 0; i <= depth; i++) {
@@ -594,7 +596,7 @@ EndRepeatOutcome endrepeatstep(uint32_t seed, Atom* atoms, const uint8_t* text, 
         out.words.emplace_back(reinterpret_cast<char*>(w + 1), w[0]);
     out.paramerror = mainglobals.appshell.paramerror;
     in.repeatdepth = -1;
-    in.repeatbase = -1;
+    interpreterown().repeatbase = -1;
     trimrepeatque();
     return out;
 }
@@ -630,7 +632,9 @@ TEST(ControlRT, EndRepeatStepsAnswerAsTheWalk) {
 TEST(ControlRT, FittingBothQueuesAnswersAsTheTrims) {
     ControlKit ck;
     InterpreterState& in = mainglobals.interpreter;
-    const InterpreterState kept = in;
+    InterpreterOwn& own = interpreterown();
+    KeepState keep(own.repeatque, own.switchque, in.repeatdepth, own.repeatblocks, in.switchdepth,
+                   own.switchblocks);
     std::mt19937 rng(20261228);
     struct Queue {
         int16_t depth, blocks;
@@ -655,32 +659,26 @@ TEST(ControlRT, FittingBothQueuesAnswersAsTheTrims) {
         std::string answers[2];
         for (int32_t way = 0; way < 2; way++) {
             const Handle rq = make(r, Size(sizeof(RepeatEntry))), sq = make(s, Size(sizeof(SwitchEntry)));
-            in.repeatque = rq;
-            in.switchque = sq;
+            own.repeatque = rq;
+            own.switchque = sq;
             in.repeatdepth = r.depth;
-            in.repeatblocks = r.blocks;
+            own.repeatblocks = r.blocks;
             in.switchdepth = s.depth;
-            in.switchblocks = s.blocks;
+            own.switchblocks = s.blocks;
             if (way == 0) {
                 fitbothqueues();
             } else {
                 trimrepeatque();
                 trimswitchque();
             }
-            answers[way] = std::to_string(in.repeatblocks) + "," + std::to_string(in.switchblocks) + "," +
-                           look(in.repeatque, rq) + "," + look(in.switchque, sq);
+            answers[way] = std::to_string(own.repeatblocks) + "," + std::to_string(own.switchblocks) + "," +
+                           look(own.repeatque, rq) + "," + look(own.switchque, sq);
             if (HandleIsLive(rq)) DisposeHandle(rq);
             if (HandleIsLive(sq)) DisposeHandle(sq);
         }
         EXPECT_EQ(answers[0], answers[1]) << r.depth << " " << r.blocks << " " << r.form << " / " << s.depth
                                           << " " << s.blocks << " " << s.form;
     }
-    in.repeatque = kept.repeatque;
-    in.switchque = kept.switchque;
-    in.repeatdepth = kept.repeatdepth;
-    in.repeatblocks = kept.repeatblocks;
-    in.switchdepth = kept.switchdepth;
-    in.switchblocks = kept.switchblocks;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "runtime/interpreter/destRT.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/evalRT.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/objectrefs/cellsRT.h"
 #include "runtime/types/atomids.h"
@@ -88,21 +89,20 @@ ControlKit::ControlKit() : kit_(std::make_unique<ScriptKit>()) {
     // with the stand-in commands.
     mainglobals.hooks.interp.syscom = standincommand;
     startupkit::install({"initqueues"});
-    mainglobals.interpreter.repeatbase = mainglobals.interpreter.switchbase = -1;
-    mainglobals.interpreter.trydepth = 0;
+    interpreterown().repeatbase = interpreterown().switchbase = -1;
+    interpreterown().trydepth = 0;
     mainglobals.interpreter.erroroffset = -1;
 }
 
 ControlKit::~ControlKit() {
     kit_.reset();
-    for (Handle* h : {&mainglobals.interpreter.repeatque, &mainglobals.interpreter.switchque,
-                      &mainglobals.interpreter.errorobject})
+    for (Handle* h :
+         {&interpreterown().repeatque, &interpreterown().switchque, &mainglobals.interpreter.errorobject})
         if (validhandle(*h)) DebugDisposeHandle(*h);
-    mainglobals.interpreter.repeatque = mainglobals.interpreter.switchque =
-        mainglobals.interpreter.errorobject = nilhandle;
-    mainglobals.interpreter.repeatblocks = mainglobals.interpreter.switchblocks = 0;
+    interpreterown().repeatque = interpreterown().switchque = mainglobals.interpreter.errorobject = nilhandle;
+    interpreterown().repeatblocks = interpreterown().switchblocks = 0;
     mainglobals.interpreter.erroroffset = -1;
-    mainglobals.interpreter.trydepth = 0;
+    interpreterown().trydepth = 0;
 }
 
 int16_t ControlKit::runbody(std::string_view body, std::string* value) {

@@ -4,6 +4,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/secureRT.h"
 #include "runtime/interpreter/sendRT.h"
@@ -133,7 +134,7 @@ bool nameseveryword(ConstStr255Param item) {
 
 void posterror(HierSlot* context, const Atom* atom, const uint8_t* text) {
     if (!context || !atom || text != context->text) return;
-    if (mainglobals.interpreter.erroroffset >= 0 || mainglobals.interpreter.trydepth > 0) return;
+    if (mainglobals.interpreter.erroroffset >= 0 || interpreterown().trydepth > 0) return;
     mainglobals.interpreter.erroroffset = atom->offset;
     if (!validhandle(mainglobals.interpreter.errorobject))
         mainglobals.interpreter.errorobject = DebugNewHandle(0);
@@ -143,7 +144,7 @@ void posterror(HierSlot* context, const Atom* atom, const uint8_t* text) {
         else
             DebugSetHandleSize(mainglobals.interpreter.errorobject, 0);
     }
-    mainglobals.interpreter.errorsecure = securescript(context->script);
+    interpreterown().errorsecure = securescript(context->script);
 }
 
 void clearposterror() {
@@ -156,14 +157,14 @@ int16_t doerror(int16_t n) {
     // A project file that was not found is reported only while the Option key is held.
     if (n == kErrFileNotFound && !(GetCurrentKeyModifiers() & optionKey)) return 0;
     // The send of scriptError below ends in its builder calling doerror again: that call reports nothing.
-    if (mainglobals.interpreter.doerrorrunning) return n;
+    if (interpreterown().doerrorrunning) return n;
     // A job held open ends before the error is shown: its pages so far go where the job was going.
     hooks.closeprintjob();
-    mainglobals.interpreter.doerrorrunning = 1;
+    interpreterown().doerrorrunning = 1;
     // The error's words, for the dialog the send ends in: the send itself may set others.
     ErrorWords words;
     keeperrorwords(&words);
-    mainglobals.interpreter.reportwords = &words;
+    interpreterown().reportwords = &words;
 
     const std::string object = errorobjecttext();
     const int16_t where = mainglobals.interpreter.erroroffset >= 0 ? errortarget(object) : kErrorToCard;
@@ -192,8 +193,8 @@ int16_t doerror(int16_t n) {
         showerrordialog(n);
         r = 0;
     }
-    mainglobals.interpreter.doerrorrunning = 0;
-    mainglobals.interpreter.reportwords = nullptr;
+    interpreterown().doerrorrunning = 0;
+    interpreterown().reportwords = nullptr;
     if (r <= 0) return r;
     return errordialog(kErrorDialogCode, r, goonfor(r));
 }
@@ -225,7 +226,7 @@ int16_t errordialog(int16_t code, int16_t n, int16_t goon) {
 
 void setranloctoread(const ObjectDescriptor* desc) {
     mainglobals.interpreter.transitionloc = Point{0, 0};
-    if (mainglobals.interpreter.quitclosingwindows || !desc) return;
+    if (interpreterown().quitclosingwindows || !desc) return;
     RectBE wr{};
     Point p{};
     if (desc->kind == kObjectSpot) {
@@ -272,7 +273,7 @@ std::string paramsubstitute(ConstStr255Param item) {
 std::string errormessage(int16_t n) {
     // While doerror reports n, the words are those n had when the report began (the scriptError send and
     // the handlers it runs may have set others).
-    if (const ErrorWords* kept = mainglobals.interpreter.reportwords; kept && kept->error == n)
+    if (const ErrorWords* kept = interpreterown().reportwords; kept && kept->error == n)
         restoreerrorwords(kept);
     const bool listed = n >= kFirstScriptError && n <= kLastScriptError;
     Str255 item;

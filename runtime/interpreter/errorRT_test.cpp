@@ -7,6 +7,7 @@
 #include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/controlRT_testkit.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/objectrefs/refs_testkit.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
@@ -202,7 +203,7 @@ TEST(ErrorRT, AFailedScriptErrorSendShowsItsOwnError) {
     EXPECT_EQ(seen.sends.size(), 1u);
     ASSERT_EQ(seen.titles.size(), 1u);
     EXPECT_EQ(seen.titles[0], "Vedudaz Error Number 41:");
-    EXPECT_EQ(mainglobals.interpreter.doerrorrunning, 0);
+    EXPECT_EQ(interpreterown().doerrorrunning, 0);
 }
 
 // The modifier keys held are those of the last event the platform gave.
@@ -283,7 +284,7 @@ TEST(ErrorRT, TheReportKeepsTheErrorsWords) {
     ASSERT_EQ(seen.messages.size(), 1u);
     EXPECT_EQ(seen.messages[0],
               withwords(listitem(kErrUnknownCommand, kScriptErrorWordList), "\"frobnicate\"", ""));
-    EXPECT_EQ(mainglobals.interpreter.reportwords, nullptr);
+    EXPECT_EQ(interpreterown().reportwords, nullptr);
     clearerrorwords();
 }
 
@@ -293,9 +294,9 @@ TEST(ErrorRT, TheDialogsButtons) {
     clearposterror();
     EXPECT_EQ(showerrordialog(5), kDialogGoOn);
     mainglobals.interpreter.erroroffset = 10;
-    mainglobals.interpreter.errorsecure = 2;
+    interpreterown().errorsecure = 2;
     EXPECT_EQ(showerrordialog(5), kDialogGoOn);
-    mainglobals.interpreter.errorsecure = 0;
+    interpreterown().errorsecure = 0;
     EXPECT_EQ(seen.quits, 0);
     // Error 85 never goes on: Cancel quits as well.
     EXPECT_EQ(showerrordialog(kErrCannotGoOn), kDialogQuit);
@@ -349,10 +350,10 @@ TEST(ErrorRT, TransitionLocation) {
     setranloctoread(&d);
     EXPECT_EQ(mainglobals.interpreter.transitionloc.v, 0);
     d.spotindex = 1;
-    mainglobals.interpreter.quitclosingwindows = 1;
+    interpreterown().quitclosingwindows = 1;
     setranloctoread(&d);
     EXPECT_EQ(mainglobals.interpreter.transitionloc.v, 0);
-    mainglobals.interpreter.quitclosingwindows = 0;
+    interpreterown().quitclosingwindows = 0;
     setranloctoread(nullptr);
     EXPECT_EQ(mainglobals.interpreter.transitionloc.h, 0);
     DebugDisposeHandle(wind);

@@ -27,14 +27,14 @@ HierSlot* entries() {
 int32_t entrycount() {
     if (!HandleIsLive(mainglobals.interpreter.scriptcache)) return 0;
     int32_t held = int32_t(GetHandleSize(mainglobals.interpreter.scriptcache) / kSlotSize);
-    return mainglobals.interpreter.scriptcachecount < held ? mainglobals.interpreter.scriptcachecount : held;
+    return interpreterown().scriptcachecount < held ? interpreterown().scriptcachecount : held;
 }
 
 bool ensurecache() {
     if (HandleIsLive(mainglobals.interpreter.scriptcache)) return true;
     interpreterown().scriptcachemoves += 1;
     mainglobals.interpreter.scriptcache = DebugNewHandle(0);
-    mainglobals.interpreter.scriptcachecount = 0;
+    interpreterown().scriptcachecount = 0;
     return HandleIsLive(mainglobals.interpreter.scriptcache);
 }
 
@@ -56,7 +56,7 @@ OSErr closegap(int32_t i) {
     HierSlot* e = entries();
     if (i + 1 < n) std::memmove(e + i, e + i + 1, size_t(n - i - 1) * sizeof(HierSlot));
     interpreterown().scriptcachemoves += 1;
-    mainglobals.interpreter.scriptcachecount = int16_t(n - 1);
+    interpreterown().scriptcachecount = int16_t(n - 1);
     return DebugSetHandleSize(mainglobals.interpreter.scriptcache, Size(n - 1) * kSlotSize);
 }
 
@@ -99,7 +99,7 @@ void fillempty(int32_t level, HierSlot* slot) {
 // entry moves only when one before it leaves, so the scan is seldom needed.
 HierSlot* findstamp(uint32_t stamp, int32_t* index) {
     const int32_t hint = interpreterown().scriptcachehint;
-    if (hint >= 0 && hint < mainglobals.interpreter.scriptcachecount) {
+    if (hint >= 0 && hint < interpreterown().scriptcachecount) {
         // One look-up of the cache handle answers both its size and its address.
         uint8_t* p = HandlePtrAtLeast(mainglobals.interpreter.scriptcache, Size(hint + 1) * kSlotSize);
         HierSlot* e = p ? reinterpret_cast<HierSlot*>(p) + hint : nullptr;
@@ -291,11 +291,11 @@ int16_t makehier(Handle script, int32_t level, Handle owner, HierSlot* slot) {
         fillempty(level, slot);
         return kErrNoMemory;
     }
-    mainglobals.interpreter.scriptcachecount = int16_t(entrycount() + 1);
+    interpreterown().scriptcachecount = int16_t(entrycount() + 1);
     *slot = s;
 
     // At most one eviction per new entry.
-    if (mainglobals.interpreter.scriptcachecount > mainglobals.interpreter.scriptcachelimit) evicthier();
+    if (interpreterown().scriptcachecount > mainglobals.interpreter.scriptcachelimit) evicthier();
     return 0;
 }
 

@@ -82,7 +82,7 @@ void settlerelease(HierSlot* entry, int32_t index);
 // The cache entry at the hint when it was made at `stamp`, else nullptr. One look-up of the cache
 // handle answers both its size and its address.
 inline HierSlot* hintedentry(uint32_t stamp, int32_t hint) {
-    if (hint < 0 || hint >= mainglobals.interpreter.scriptcachecount) return nullptr;
+    if (hint < 0 || hint >= interpreterown().scriptcachecount) return nullptr;
     uint8_t* p =
         HandlePtrAtLeast(mainglobals.interpreter.scriptcache, Size(hint + 1) * Size(sizeof(HierSlot)));
     HierSlot* e = p ? reinterpret_cast<HierSlot*>(p) + hint : nullptr;

@@ -81,7 +81,7 @@ TEST(HierRT, OneEntryHeldDuringEachSend) {
     ASSERT_EQ(kit.call("f"), 0);
     ASSERT_EQ(kit.call("f"), 0);
     // The object's entry and the empty script's level-7 entry.
-    EXPECT_EQ(mainglobals.interpreter.scriptcachecount, 2);
+    EXPECT_EQ(interpreterown().scriptcachecount, 2);
     // The running handler holds its own entry besides the path's hold.
     EXPECT_EQ(counts, (std::vector<int32_t>{2, 2}));
     EXPECT_EQ(entry(0)->usecount, 0);
@@ -98,7 +98,7 @@ TEST(HierRT, KeyIsLevelAndOwner) {
     ASSERT_EQ(makehier(script, 2, menu, &b), 0);
     ASSERT_EQ(makehier(script, 3, menu, &c), 0);
     ASSERT_EQ(makehier(script, 2, button, &d), 0);
-    EXPECT_EQ(mainglobals.interpreter.scriptcachecount, 3);
+    EXPECT_EQ(interpreterown().scriptcachecount, 3);
     EXPECT_EQ(a.created, d.created);
     EXPECT_EQ(entry(0)->usecount, 2);
     EXPECT_NE(a.created, b.created);
@@ -125,21 +125,21 @@ TEST(HierRT, StampsWrapWithoutDoomingOrMisorderingEntries) {
                 ASSERT_EQ(makehier(script, 3, owners[size_t(i)], &s), 0);
                 releasehier(&s);
             }
-        ASSERT_EQ(mainglobals.interpreter.scriptcachecount, 8) << start;
+        ASSERT_EQ(interpreterown().scriptcachecount, 8) << start;
         for (int32_t i = 0; i < 8; i++) {
             EXPECT_EQ(entry(i)->doomed, 0) << start << " " << i;
             EXPECT_EQ(entry(i)->usecount, 0) << start << " " << i;
         }
         ASSERT_EQ(makehier(script, 3, owners[8], &s), 0);
         releasehier(&s);
-        EXPECT_EQ(mainglobals.interpreter.scriptcachecount, 8);
+        EXPECT_EQ(interpreterown().scriptcachecount, 8);
         for (int32_t i = 0; i < 8; i++) EXPECT_FALSE(equalme("card id 0", 9, entry(i)->owner)) << start;
         // A handler sent to twice after the wrap runs from one entry that stays cached.
         kit.load("on g\rend g\r", 3, "card id 99");
         ASSERT_EQ(kit.call("g"), 0);
-        const int32_t count = mainglobals.interpreter.scriptcachecount;
+        const int32_t count = interpreterown().scriptcachecount;
         ASSERT_EQ(kit.call("g"), 0);
-        EXPECT_EQ(mainglobals.interpreter.scriptcachecount, count);
+        EXPECT_EQ(interpreterown().scriptcachecount, count);
         for (int32_t i = 0; i < count; i++) EXPECT_EQ(entry(i)->doomed, 0) << start << " " << i;
         for (Handle h : owners) DebugDisposeHandle(h);
         DebugDisposeHandle(script);
@@ -172,21 +172,21 @@ TEST(HierRT, EvictsTheOldestUnusedEntry) {
     releasehier(&s);
     ASSERT_EQ(makehier(script, 3, owners[8], &s), 0);
     releasehier(&s);
-    EXPECT_EQ(mainglobals.interpreter.scriptcachecount, 8);
+    EXPECT_EQ(interpreterown().scriptcachecount, 8);
     for (int i = 0; i < 8; i++) EXPECT_FALSE(equalme("card id 1", 9, entry(i)->owner)) << i;
 
     // Every entry held: a ninth is cached anyway.
     std::vector<HierSlot> held(9);
     for (int i = 0; i < 9; i++) ASSERT_EQ(makehier(script, 3, owners[size_t(i)], &held[size_t(i)]), 0);
-    EXPECT_EQ(mainglobals.interpreter.scriptcachecount, 9);
+    EXPECT_EQ(interpreterown().scriptcachecount, 9);
     EXPECT_EQ(cleanhier(), 0);  // through the record store's hook
     for (HierSlot& h : held) releasehier(&h);
     ASSERT_EQ(makehier(script, 3, owners[9], &s), 0);
     releasehier(&s);
-    EXPECT_EQ(mainglobals.interpreter.scriptcachecount, 9);  // one eviction per new entry
+    EXPECT_EQ(interpreterown().scriptcachecount, 9);  // one eviction per new entry
 
     EXPECT_EQ(cleanhiers(), 1);
-    EXPECT_EQ(mainglobals.interpreter.scriptcachecount, 0);
+    EXPECT_EQ(interpreterown().scriptcachecount, 0);
     EXPECT_EQ(cleanhiers(), 0);
     for (Handle h : owners) DebugDisposeHandle(h);
     DebugDisposeHandle(script);
@@ -225,7 +225,7 @@ TEST(HierRT, DoomedEntryServesTheRunningSend) {
     EXPECT_EQ(kit.result(), "old");
     EXPECT_EQ(calls, 2);
     // Gone with its last holder; the next send lexes what the object holds now.
-    for (int32_t i = 0; i < mainglobals.interpreter.scriptcachecount; i++)
+    for (int32_t i = 0; i < interpreterown().scriptcachecount; i++)
         EXPECT_FALSE(equalme("card id 1", 9, entry(i)->owner));
     kit.load("on g\rreturn \"new g\"\rend g\r");
     ASSERT_EQ(kit.call("g"), 0);
@@ -265,7 +265,7 @@ TEST(HierRT, FrontScriptThatRemovesItselfKeepsRunning) {
     EXPECT_EQ(kit.result(), "still here");
     dumphier(&path);
     cleanhiers();
-    EXPECT_EQ(mainglobals.interpreter.scriptcachecount, 0);
+    EXPECT_EQ(interpreterown().scriptcachecount, 0);
     for (Handle h : {stop, list, script, owner}) DebugDisposeHandle(h);
 }
 
@@ -284,7 +284,7 @@ TEST(HierRT, RefusedScriptsAreNotCached) {
     }
     EXPECT_EQ(s.level, 3);
     EXPECT_EQ(s.firstfunction, -1);
-    EXPECT_EQ(mainglobals.interpreter.scriptcachecount, 0);
+    EXPECT_EQ(interpreterown().scriptcachecount, 0);
     ASSERT_EQ(makehier(script, 3, owner, &s), 0);
     EXPECT_GT(s.firstfunction, 0);
     releasehier(&s);
@@ -295,7 +295,7 @@ TEST(HierRT, RefusedScriptsAreNotCached) {
     EXPECT_EQ(makehier(unknown, 7, nilhandle, &path.slots[0]), 0);
     EXPECT_EQ(path.slots[0].level, 7);
     EXPECT_EQ(path.slots[0].firstfunction, -1);
-    EXPECT_EQ(mainglobals.interpreter.scriptcachecount, 1);
+    EXPECT_EQ(interpreterown().scriptcachecount, 1);
     dumphier(&path);
     for (Handle h : {script, owner, unknown}) DebugDisposeHandle(h);
 }
@@ -332,15 +332,14 @@ TEST(HierRT, BuildhandleWrapsAndDooms) {
               0);
     EXPECT_EQ(kit.result(), "42");
     dumphier(&path);
-    EXPECT_EQ(mainglobals.interpreter.scriptcachecount, 1);  // only the empty script's
+    EXPECT_EQ(interpreterown().scriptcachecount, 1);  // only the empty script's
     for (Handle h : {stop, list, body}) DebugDisposeHandle(h);
 }
 
 // The usecount of every cache entry, by index.
 std::vector<int32_t> usecounts() {
     std::vector<int32_t> counts;
-    for (int32_t i = 0; i < mainglobals.interpreter.scriptcachecount; i++)
-        counts.push_back(entry(i)->usecount);
+    for (int32_t i = 0; i < interpreterown().scriptcachecount; i++) counts.push_back(entry(i)->usecount);
     return counts;
 }
 
@@ -361,7 +360,7 @@ TEST(HierRT, HoldsReachTheEntryOfTheirStamp) {
         return (seed >> 16) % n;
     };
     auto find = [](uint32_t stamp) {
-        for (int32_t i = 0; i < mainglobals.interpreter.scriptcachecount; i++)
+        for (int32_t i = 0; i < interpreterown().scriptcachecount; i++)
             if (entry(i)->created == stamp) return i;
         return -1;
     };
@@ -406,7 +405,7 @@ TEST(HierRT, HoldsReachTheEntryOfTheirStamp) {
         } else {
             evicthier();
         }
-        for (int32_t i = 0; i < mainglobals.interpreter.scriptcachecount; i++) {
+        for (int32_t i = 0; i < interpreterown().scriptcachecount; i++) {
             ASSERT_NE(entry(i)->created, 0u);
             ASSERT_EQ(find(entry(i)->created), i) << step;
         }
@@ -475,7 +474,7 @@ TEST(HierRT, InlineHoldsAnswerAsTheScan) {
                 } else if (s.created != 0)
                     releasehierat(scanhier(s.created));
             } else if (op == 6) {
-                const uint32_t n = uint32_t(mainglobals.interpreter.scriptcachecount);
+                const uint32_t n = uint32_t(interpreterown().scriptcachecount);
                 interpreterown().scriptcachehint = int32_t(next(n + 3)) - 1;
             } else if (next(2) == 0) {
                 markhier(3, owners[next(12)]);
@@ -483,7 +482,7 @@ TEST(HierRT, InlineHoldsAnswerAsTheScan) {
                 evicthier();
             }
             std::string line = std::to_string(interpreterown().scriptcachehint) + ":";
-            for (int32_t i = 0; i < mainglobals.interpreter.scriptcachecount; i++) {
+            for (int32_t i = 0; i < interpreterown().scriptcachecount; i++) {
                 const HierSlot* e = entry(i);
                 line += " " + std::to_string(e->created) + "/" + std::to_string(e->usecount) +
                         (e->doomed ? "d" : "");

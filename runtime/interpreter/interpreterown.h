@@ -1,31 +1,40 @@
 // The interpreter's own state between calls: what only this library's code reads and writes (the
-// lowered keyword spellings, the pacing ticks, the script cache's hints, its last hold and the handlers'
-// compiled forms, the marks of the front and back script entries, the level stack's address, the line
-// index of the chunk evaluator and the handlers' spare variable tables), reached through
+// keyword table and the lexer's handler flags, the lowered keyword spellings, the pacing ticks, the script
+// cache's hints, its last hold and the handlers' compiled forms, the marks of the front and back script
+// entries, the target's text, the level stack's address, the repeat and switch queues, the script error's
+// report, the line index of the chunk evaluator and the handlers' spare variable tables), reached through
 // interpreterown() (the global record keeps the record, runtime/core/librarystate.h).
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/compiledRT.h"
+#include "runtime/types/atomids.h"
 #include "runtime/types/hierslot.h"
 
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
+struct ErrorWords;  // runtime/valuecore/errorwordsRT.h
+
 // The sends between two reads of the clock by the pacing (sendRT): a read costs more than the rest of
 // a send's steps, and a tick is long enough for very many sends.
 inline constexpr uint32_t kPacingClockCalls = 64;
 
 struct InterpreterOwn {
-    // ---- keywords ----
+    // ---- keywords and lexer ----
+    Handle tokenhash{};  // the keyword hash table, 12,840 four-byte slots (hashtokens)
+    // 1: a lexed script defines a handler of command (function) atom_firstcommand (atom_firstfunction) + i.
+    uint8_t comhandlerflags[atom_lastcommand - atom_firstcommand + 1] = {};
+    uint8_t funhandlerflags[atom_lastfunction - atom_firstfunction + 1] = {};
     // The lowered keyword spellings, one length byte and the characters each, in dictionary order;
     // allocated once by hashtokens (tokenRT.h), null before.
     uint8_t* tokentext = nullptr;
     int32_t tokentextused = 0;  // the bytes of it filed
 
     // ---- the compiled-script cache ----
-    int32_t scriptcachehint = 0;  // the index a hold or release found its entry at last
+    int16_t scriptcachecount = 0;  // the entries of the cache (mainglobals.interpreter.scriptcache)
+    int32_t scriptcachehint = 0;   // the index a hold or release found its entry at last
     // Counts each growth, shrink or new handle of the script cache (hierRT): while it stands, every
     // entry lies where it lay.
     uint32_t scriptcachemoves = 0;
@@ -72,6 +81,8 @@ struct InterpreterOwn {
     uint32_t refreshedstamp = 0;
 
     // ---- sends ----
+    Handle targettext{};     // the reference text of the current send's object ("target")
+    int16_t levelcount = 0;  // records the level handle (mainglobals.interpreter.levels) holds
     // The level handle whose block lies at levelsat, as the sends' pushes last looked it up; each resize
     // of the level stack and each new level handle forgets the address (sendRT).
     Handle levelsof{};
@@ -97,6 +108,23 @@ struct InterpreterOwn {
     // Tables something keeps past their handler's return (a script dialog writes its items' variables
     // into them later): never kept for another call.
     std::vector<Handle> heldtables;
+
+    // ---- control structures ----
+    int16_t trydepth = 0;
+    Handle repeatque{};        // the repeat queue: RepeatEntry records in blocks of 256
+    int16_t repeatblocks = 0;  // blocks the repeat queue holds
+    Handle switchque{};        // the switch queue: SwitchEntry records in blocks of 256
+    int16_t switchblocks = 0;  // blocks the switch queue holds
+    int16_t repeatbase = -1;   // the running handler's base depth of the repeat queue
+    int16_t switchbase = -1;   // and of the switch queue
+
+    // ---- script errors ----
+    int16_t errorsecure = 0;     // securescript's class of the script the error was posted in
+    uint8_t doerrorrunning = 0;  // doerror is sending its scriptError message
+    // While it does, the words of the error it reports, kept on its stack: the send may replace the
+    // parameter texts before the built-in scriptError command shows the dialog.
+    const ErrorWords* reportwords = nullptr;
+    uint8_t quitclosingwindows = 0;  // the quit event is closing the windows
 
     // ---- the chunk evaluator's line index ----
     // The line index of the text last located by line or item number: the start offsets of lines 1, 65,

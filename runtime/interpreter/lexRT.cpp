@@ -1,5 +1,6 @@
 // The lexer and the ways to get a fresh atom list from text.
 #include "runtime/interpreter/lexRT.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/types/errors.h"
 
 #include "runtime/core/mainglobals.h"
@@ -138,14 +139,14 @@ struct Lexer {
                 else if (slot->firstcommand == -1)
                     slot->firstcommand = index;
                 lastcommand = index;
-                if (isatomcommand(id)) mainglobals.interpreter.comhandlerflags[id - atom_firstcommand] = 1;
+                if (isatomcommand(id)) interpreterown().comhandlerflags[id - atom_firstcommand] = 1;
             } else {
                 if (lastfunction >= 0)
                     atoms[lastfunction].link = index;
                 else if (slot->firstfunction == -1)
                     slot->firstfunction = index;
                 lastfunction = index;
-                if (isatomfunction(id)) mainglobals.interpreter.funhandlerflags[id - atom_firstfunction] = 1;
+                if (isatomfunction(id)) interpreterown().funhandlerflags[id - atom_firstfunction] = 1;
             }
             return;
         }

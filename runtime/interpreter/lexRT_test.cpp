@@ -3,6 +3,7 @@
 
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/lexRT_dump.h"
 #include "runtime/interpreter/tokenRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -363,10 +364,8 @@ class Lexer : public ::testing::Test {
   protected:
     void SetUp() override {
         tokenhashtable();  // the dictionary is built on first use; build it outside the allocation counts
-        std::memset(mainglobals.interpreter.comhandlerflags, 0,
-                    sizeof mainglobals.interpreter.comhandlerflags);
-        std::memset(mainglobals.interpreter.funhandlerflags, 0,
-                    sizeof mainglobals.interpreter.funhandlerflags);
+        std::memset(interpreterown().comhandlerflags, 0, sizeof interpreterown().comhandlerflags);
+        std::memset(interpreterown().funhandlerflags, 0, sizeof interpreterown().funhandlerflags);
     }
 };
 
@@ -379,19 +378,19 @@ TEST_F(Lexer, HandlerFlagsMarkOnlyBuiltinsThatScriptsHandle) {
             "on on\rfunction value\r");
     std::vector<int> commands, functions;
     for (int i = 0; i < 246; i++)
-        if (mainglobals.interpreter.comhandlerflags[i]) commands.push_back(2001 + i);
+        if (interpreterown().comhandlerflags[i]) commands.push_back(2001 + i);
     for (int i = 0; i < 281; i++)
-        if (mainglobals.interpreter.funhandlerflags[i]) functions.push_back(3001 + i);
+        if (interpreterown().funhandlerflags[i]) functions.push_back(3001 + i);
     EXPECT_EQ(commands, std::vector<int>{2126});
     EXPECT_EQ(functions, (std::vector<int>{3112, 3271}));
 
     // Without a slot no handler chain is built and no flag is set.
-    std::memset(mainglobals.interpreter.comhandlerflags, 0, sizeof mainglobals.interpreter.comhandlerflags);
+    std::memset(interpreterown().comhandlerflags, 0, sizeof interpreterown().comhandlerflags);
     Handle stop = stophandle("on mouseUp\rend mouseUp");
     Handle list = NewHandle(0);
     ASSERT_EQ(atomize(stop, list, nullptr), 0);
     EXPECT_EQ(atomsof(list)[1].link, -1);
-    EXPECT_EQ(mainglobals.interpreter.comhandlerflags[2126 - 2001], 0);
+    EXPECT_EQ(interpreterown().comhandlerflags[2126 - 2001], 0);
     DisposeHandle(stop);
     DisposeHandle(list);
 }

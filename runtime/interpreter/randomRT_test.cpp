@@ -6,6 +6,7 @@
 #include "runtime/interpreter/randomRT_testkit.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/script/scriptkit.h"
 #include "testing/startup/startupkit.h"
@@ -34,7 +35,7 @@ class RandomHandlers : public ::testing::Test {
     // What the interpreter does with one script, from the state a main-loop pass starts in.
     randomkit::Outcome run(const std::string& text) {
         mainglobals.interpreter.repeatdepth = mainglobals.interpreter.switchdepth = -1;
-        mainglobals.interpreter.trydepth = 0;
+        interpreterown().trydepth = 0;
         mainglobals.interpreter.exprdepth = -1;
         SetHandleSize(mainglobals.valuecore.resulttext, 0);
         kit.load(text);

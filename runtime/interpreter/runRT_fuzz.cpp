@@ -3,6 +3,7 @@
 // with the queues and the try depth back where they were.
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/controlRT_testkit.h"
+#include "runtime/interpreter/interpreterown.h"
 
 #include <cstdlib>
 #include <string>
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string value;
     ck->runbody(std::string(reinterpret_cast<const char*>(data), size), &value);
     if (mainglobals.interpreter.repeatdepth != -1 || mainglobals.interpreter.switchdepth != -1 ||
-        mainglobals.interpreter.trydepth != 0)
+        interpreterown().trydepth != 0)
         std::abort();
     mainglobals.interpreter.erroroffset = -1;
     return 0;

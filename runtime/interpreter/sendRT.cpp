@@ -5,10 +5,10 @@
 #include "platform/memory/MemoryRead.h"
 #include "platform/time/Timing.h"
 #include "runtime/core/mainglobals.h"
-#include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/controlRT.h"
 #include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/evalRT.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/runRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/chartables.h"
@@ -178,7 +178,7 @@ inline LevelRecord* pushlevel(Handle vars, const uint8_t* text, HierSlot* contex
     }
     uint8_t* const p = own.levelsat;
     const int16_t depth = int16_t(in.leveldepth + 1);
-    if (p && depth >= 0 && depth < in.levelcount) {
+    if (p && depth >= 0 && depth < own.levelcount) {
         in.leveldepth = depth;
         level = reinterpret_cast<LevelRecord*>(p) + depth;
     } else if (!(level = addlevel(1))) {
@@ -751,10 +751,10 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
         mainglobals.valuecore.worddelimiter = level->worddelimiter;
     }
     // The handler's structures see only the queue entries above these bases.
-    const int16_t outerrepeatbase = mainglobals.interpreter.repeatbase,
-                  outerswitchbase = mainglobals.interpreter.switchbase;
-    mainglobals.interpreter.repeatbase = repeatbase;
-    mainglobals.interpreter.switchbase = switchbase;
+    const int16_t outerrepeatbase = interpreterown().repeatbase,
+                  outerswitchbase = interpreterown().switchbase;
+    interpreterown().repeatbase = repeatbase;
+    interpreterown().switchbase = switchbase;
 
     // The running handler holds its entry; the slot itself may be refreshed from a front or back script
     // entry while it runs, so the hold is given back by the copy taken here.
@@ -775,8 +775,8 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
     }
     mainglobals.interpreter.repeatdepth = repeatbase;
     mainglobals.interpreter.switchdepth = switchbase;
-    mainglobals.interpreter.repeatbase = outerrepeatbase;
-    mainglobals.interpreter.switchbase = outerswitchbase;
+    interpreterown().repeatbase = outerrepeatbase;
+    interpreterown().switchbase = outerswitchbase;
     // The queues are fitted to their depths again; the call is skipped, in line, when it would change
     // nothing.
     if (!queuesfitted()) fitbothqueues();
@@ -858,7 +858,7 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
     bool consult = true;
     if (!result && isatomcommand(id)) consult = !builtincommandonly(id);
     if (result && isatomfunction(id))
-        consult = mainglobals.interpreter.funhandlerflags[id - atom_firstfunction] != 0;
+        consult = interpreterown().funhandlerflags[id - atom_firstfunction] != 0;
 
     // 6-10. The walk. A function call that keeps the first slot's walk takes its handler from there (or
     // goes on with the next slot) at once.
@@ -933,8 +933,8 @@ void initlevels() {
     interpreterown().levelsat = nullptr;
     if (HandleIsLive(mainglobals.interpreter.levels)) DebugDisposeHandle(mainglobals.interpreter.levels);
     mainglobals.interpreter.levels = DebugNewHandleClear(Size(kLevelRecords) * Size(sizeof(LevelRecord)));
-    mainglobals.interpreter.levelcount = HandleIsLive(mainglobals.interpreter.levels) ? kLevelRecords : 0;
-    for (int16_t i = 0; i < mainglobals.interpreter.levelcount; i++) *levelat(i) = dummylevl;
+    interpreterown().levelcount = HandleIsLive(mainglobals.interpreter.levels) ? kLevelRecords : 0;
+    for (int16_t i = 0; i < interpreterown().levelcount; i++) *levelat(i) = dummylevl;
     mainglobals.interpreter.leveldepth = -1;
 }
 
@@ -946,7 +946,7 @@ LevelRecord* addlevel(int16_t push) {
         LevelRecord* const records = reinterpret_cast<LevelRecord*>(p);
         if (!push) return in.leveldepth >= 0 ? records + in.leveldepth : nullptr;
         const int16_t depth = int16_t(in.leveldepth + 1);
-        if (depth >= 0 && depth < in.levelcount) {
+        if (depth >= 0 && depth < interpreterown().levelcount) {
             in.leveldepth = depth;
             records[depth] = dummylevl;
             return records + depth;
@@ -958,12 +958,12 @@ LevelRecord* addlevel(int16_t push) {
                                                        : nullptr;
     int16_t depth = int16_t(mainglobals.interpreter.leveldepth + 1);
     if (depth < 0) return nullptr;  // 32,767 nested levels
-    if (depth >= mainglobals.interpreter.levelcount) {
+    if (depth >= interpreterown().levelcount) {
         interpreterown().levelsat = nullptr;
         if (DebugSetHandleSize(mainglobals.interpreter.levels, Size(depth + 1) * Size(sizeof(LevelRecord))) !=
             noErr)
             return nullptr;
-        mainglobals.interpreter.levelcount = int16_t(depth + 1);
+        interpreterown().levelcount = int16_t(depth + 1);
     }
     mainglobals.interpreter.leveldepth = depth;
     LevelRecord* level = levelat(depth);

@@ -117,7 +117,7 @@ void initstackfloor();
 // a handler of that name (the lexer marks every command word it sees as a handler's name), so the walk
 // along any path would find none.
 inline bool builtincommandonly(int32_t id) {
-    return isatomcommand(id) && mainglobals.interpreter.comhandlerflags[id - atom_firstcommand] == 0;
+    return isatomcommand(id) && interpreterown().comhandlerflags[id - atom_firstcommand] == 0;
 }
 
 // The level record a send fills: a new one (push), else the innermost one, found inline when the stack

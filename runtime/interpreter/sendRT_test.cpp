@@ -2,9 +2,9 @@
 #include "runtime/interpreter/sendRT.h"
 
 #include "platform/time/Timing.h"
+#include "runtime/interpreter/interpreterown.h"
 
 #include "runtime/core/mainglobals.h"
-#include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/runRT.h"
 #include "runtime/interpreter/sendRT_testkit.h"
 #include "runtime/types/errors.h"
@@ -342,8 +342,8 @@ TEST(SendRT, HandlerFlagsSkipTheWalk) {
     kit.load("on beep\rprobe\rend beep\r");
     EXPECT_EQ(kit.call("beep"), 0);
     EXPECT_EQ(probes, 1);
-    EXPECT_EQ(mainglobals.interpreter.comhandlerflags[atom_beep - 2001], 1);
-    mainglobals.interpreter.comhandlerflags[atom_beep - 2001] = 0;
+    EXPECT_EQ(interpreterown().comhandlerflags[atom_beep - 2001], 1);
+    interpreterown().comhandlerflags[atom_beep - 2001] = 0;
     EXPECT_EQ(kit.call("beep"), kErrNotHandled);
     EXPECT_EQ(probes, 1);
 }
@@ -424,8 +424,7 @@ TEST(SendRT, BuiltinLinesAnswerAsTheWalk) {
             ScriptKit kit;
             kit.load(script);
             if (walk == 1)
-                std::memset(mainglobals.interpreter.comhandlerflags, 1,
-                            sizeof mainglobals.interpreter.comhandlerflags);
+                std::memset(interpreterown().comhandlerflags, 1, sizeof interpreterown().comhandlerflags);
             SetMicrosecondsClock(stillclock);
             interpreterown().pacingclockcalls = walk == 2 ? 1 : kPacingClockCalls;
             interpreterown().lastticks = 0;
@@ -805,7 +804,7 @@ TEST(SendRT, NostackMeasuresAboveTheFloor) {
 TEST(SendRT, LevelStackGrowsByOne) {
     ScriptKit kit;
     for (int i = 0; i < 31; i++) ASSERT_NE(addlevel(1), nullptr);
-    EXPECT_EQ(mainglobals.interpreter.levelcount, 31);
+    EXPECT_EQ(interpreterown().levelcount, 31);
     EXPECT_EQ(addlevel(0)->itemdelimiter, 44);
     for (int i = 0; i < 31; i++) deletelevel(1);
     EXPECT_EQ(mainglobals.interpreter.leveldepth, -1);
@@ -893,7 +892,7 @@ TEST(SendRT, KeptCallSpansAnswerAsTheScan) {
             // The spans kept in the atoms of every cached script.
             const HierSlot* entries =
                 reinterpret_cast<const HierSlot*>(HandlePtr(mainglobals.interpreter.scriptcache));
-            for (int32_t e = 0; e < mainglobals.interpreter.scriptcachecount; e++) {
+            for (int32_t e = 0; e < interpreterown().scriptcachecount; e++) {
                 const Atom* atoms = reinterpret_cast<const Atom*>(HandlePtr(entries[e].atoms));
                 const int32_t n = int32_t(GetHandleSize(entries[e].atoms) / Size(sizeof(Atom)));
                 for (int32_t k = 0; k < n; k++)
@@ -1053,7 +1052,7 @@ TEST(SendRT, PushesAnswerAsLookedUpOnes) {
     bool forget = false;
     probe = [&](HierSlot*) {
         const InterpreterState& in = mainglobals.interpreter;
-        log += std::to_string(in.leveldepth) + "/" + std::to_string(in.levelcount) + ":";
+        log += std::to_string(in.leveldepth) + "/" + std::to_string(interpreterown().levelcount) + ":";
         for (int16_t i = 0; i <= in.leveldepth; i++) {
             LevelRecord r;
             std::memcpy(&r, HandlePtr(in.levels) + size_t(i) * sizeof r, sizeof r);

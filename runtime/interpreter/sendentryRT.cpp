@@ -7,6 +7,7 @@
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/hierRT.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/interpreter/senderRT.h"
@@ -77,8 +78,8 @@ struct CardPath {
         if (!path) CHECKERR(kErrNoMemory, "sendentryRT");
         mainglobals.interpreter.hierpath = path ? path->slots : nullptr;
         if (target) {
-            kepttarget = mainglobals.interpreter.targettext;
-            mainglobals.interpreter.targettext = nilhandle;
+            kepttarget = interpreterown().targettext;
+            interpreterown().targettext = nilhandle;
         }
         ObjectDescriptor d{};
         d.kind = kObjectCard;
@@ -88,7 +89,7 @@ struct CardPath {
         buildcardid(&d, atom_long, mainglobals.interpreter.targhand);
         setranloctoread(&d);
         if (target && HandleIsLive(mainglobals.interpreter.targhand))
-            handtonewh(mainglobals.interpreter.targhand, &mainglobals.interpreter.targettext);
+            handtonewh(mainglobals.interpreter.targhand, &interpreterown().targettext);
     }
     ~CardPath() {
         if (path) {
@@ -97,9 +98,8 @@ struct CardPath {
         }
         mainglobals.interpreter.hierpath = keptpath;
         if (target) {
-            if (HandleIsLive(mainglobals.interpreter.targettext))
-                DebugDisposeHandle(mainglobals.interpreter.targettext);
-            mainglobals.interpreter.targettext = kepttarget;
+            if (HandleIsLive(interpreterown().targettext)) DebugDisposeHandle(interpreterown().targettext);
+            interpreterown().targettext = kepttarget;
         }
     }
     CardPath(const CardPath&) = delete;
@@ -113,19 +113,18 @@ struct CardPath {
 };
 
 template <typename Text> int16_t meesendof(Text message, Handle vars, HierSlot* slot) {
-    const Handle kept = mainglobals.interpreter.targettext;
+    const Handle kept = interpreterown().targettext;
     Handle target = nilhandle;
     if (slot && validhandle(slot->owner)) handtonewh(slot->owner, &target);
-    mainglobals.interpreter.targettext = target;
+    interpreterown().targettext = target;
     int16_t r = kErrNoMemory;
     {
         Message m(message);
         if (m.ok())
             r = atend(m.atoms()) ? int16_t(0) : sendmes(slot, m.atoms(), m.text(), vars, nullptr, kLevelDo);
     }
-    if (HandleIsLive(mainglobals.interpreter.targettext))
-        DebugDisposeHandle(mainglobals.interpreter.targettext);
-    mainglobals.interpreter.targettext = kept;
+    if (HandleIsLive(interpreterown().targettext)) DebugDisposeHandle(interpreterown().targettext);
+    interpreterown().targettext = kept;
     return r;
 }
 

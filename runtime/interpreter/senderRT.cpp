@@ -7,6 +7,7 @@
 #include "runtime/interpreter/destRT.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/evalRT.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/objectrefs/reftextRT.h"
@@ -96,13 +97,12 @@ struct Bracket {
         path = reinterpret_cast<HierPath*>(DebugNewPtrClear(Size(sizeof(HierPath))));
         if (!path) CHECKERR(kErrNoMemory, "senderRT");
         mainglobals.interpreter.hierpath = path ? path->slots : nullptr;
-        kepttarget = mainglobals.interpreter.targettext;
-        mainglobals.interpreter.targettext = nilhandle;
+        kepttarget = interpreterown().targettext;
+        interpreterown().targettext = nilhandle;
     }
     void settarget(Handle text) {
-        if (HandleIsLive(mainglobals.interpreter.targettext))
-            DebugDisposeHandle(mainglobals.interpreter.targettext);
-        mainglobals.interpreter.targettext = text;
+        if (HandleIsLive(interpreterown().targettext)) DebugDisposeHandle(interpreterown().targettext);
+        interpreterown().targettext = text;
     }
     void close() {
         if (path) {
@@ -110,9 +110,8 @@ struct Bracket {
             DebugDisposePtr(reinterpret_cast<Ptr>(path));
         }
         mainglobals.interpreter.hierpath = keptpath;
-        if (HandleIsLive(mainglobals.interpreter.targettext))
-            DebugDisposeHandle(mainglobals.interpreter.targettext);
-        mainglobals.interpreter.targettext = kepttarget;
+        if (HandleIsLive(interpreterown().targettext)) DebugDisposeHandle(interpreterown().targettext);
+        interpreterown().targettext = kepttarget;
     }
 };
 
@@ -167,7 +166,7 @@ int16_t messageboxline(HierPath* path, Atom* atom, const uint8_t* text) {
     // posts its own, and tells by it whether its 1 came from a handler's statement.
     InterpreterState& in = mainglobals.interpreter;
     const int32_t evaloffset = in.erroroffset;
-    const int16_t evalsecure = in.errorsecure;
+    const int16_t evalsecure = interpreterown().errorsecure;
     Handle evalobject = nilhandle;
     if (evaloffset >= 0) {
         evalobject = in.errorobject;
@@ -181,7 +180,7 @@ int16_t messageboxline(HierPath* path, Atom* atom, const uint8_t* text) {
         if (validhandle(in.errorobject)) DebugDisposeHandle(in.errorobject);
         in.errorobject = evalobject;
         in.erroroffset = evaloffset;
-        in.errorsecure = evalsecure;
+        interpreterown().errorsecure = evalsecure;
     } else if (validhandle(evalobject)) {
         DebugDisposeHandle(evalobject);
     }
@@ -313,8 +312,8 @@ void currentbackground(int32_t* backid, Handle* script) {
 }
 
 int16_t targetvalue(fred* value) {
-    if (!HandleIsLive(mainglobals.interpreter.targettext)) return charstonewfred("", 0, value);
-    return handtonewfred(mainglobals.interpreter.targettext, value);
+    if (!HandleIsLive(interpreterown().targettext)) return charstonewfred("", 0, value);
+    return handtonewfred(interpreterown().targettext, value);
 }
 
 namespace {

@@ -3,11 +3,11 @@
 #include "runtime/interpreter/senderRT.h"
 
 #include "runtime/core/mainglobals.h"
-#include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/destRT.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/hierRT.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/interpreter/sendRT_testkit.h"
 #include "runtime/interpreter/sendentryRT.h"
@@ -255,11 +255,11 @@ TEST_F(SenderTest, AButtonMessageTravelsThePathInOrderAndPutsEverythingBack) {
     back.wind = desk.table[1];
     usingscript(kUsingBack, nullptr, &back, 1);
 
-    Handle kepttarget = mainglobals.interpreter.targettext;
+    Handle kepttarget = interpreterown().targettext;
     HierSlot* keptpath = mainglobals.interpreter.hierpath;
     EXPECT_EQ(spotsend(kSendPlain, w.cardspots, 0, P("mouseUp"), w.window), 0);
     EXPECT_EQ(log(), (Log{"front", "button", "card", "bkgnd", "window", "project", "back window", "shared"}));
-    EXPECT_EQ(mainglobals.interpreter.targettext.id, kepttarget.id);
+    EXPECT_EQ(interpreterown().targettext.id, kepttarget.id);
     EXPECT_EQ(mainglobals.interpreter.hierpath, keptpath);
     EXPECT_EQ(mainglobals.interpreter.senddepth, 0);
 }
@@ -271,7 +271,7 @@ TEST_F(SenderTest, TheTargetIsTheObjectAndANestedSendsUntilItReturns) {
     EXPECT_EQ(spotsend(kSendPlain, w.cardspots, 0, P("mouseUp"), w.window), 0);
     const std::string button = "card button ID 10 of card ID 100 of window ID 1 of project \"Disk:Demo\"";
     EXPECT_EQ(log(), (Log{button, "card ID 100 of window ID 1 of project \"Disk:Demo\"", button}));
-    EXPECT_FALSE(HandleIsLive(mainglobals.interpreter.targettext));
+    EXPECT_FALSE(HandleIsLive(interpreterown().targettext));
 }
 
 TEST_F(SenderTest, AMessageToAnotherWindowRunsThereAndTheFormerWindowComesBack) {
@@ -291,7 +291,7 @@ TEST_F(SenderTest, RefusalsChangeNothing) {
     EXPECT_EQ(windsend(P("mouseUp"), WindowRef(0x1234)), kErrUnknownError);
     EXPECT_EQ(sharesend(P("mouseUp")), kErrWindowNotOpen);  // no shared project
     EXPECT_EQ(mainglobals.interpreter.senddepth, 0);
-    EXPECT_FALSE(HandleIsLive(mainglobals.interpreter.targettext));
+    EXPECT_FALSE(HandleIsLive(interpreterown().targettext));
     EXPECT_EQ(desk.current.windflip, 1);
 }
 
@@ -486,7 +486,7 @@ TEST_F(SenderTest, EvalsendAnswers) {
         fred cell{};
         Handle text = keep(ScriptKit::maketext(r.text));
         EXPECT_EQ(evalsendlong(text, &cell), r.error);
-        EXPECT_FALSE(HandleIsLive(mainglobals.interpreter.targettext));
+        EXPECT_FALSE(HandleIsLive(interpreterown().targettext));
         if (r.value)
             EXPECT_EQ(celltextof(&cell), r.value);
         else

@@ -5,6 +5,7 @@
 // runs this too).
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/controlRT_testkit.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/tokenRT.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ void expectsettled(ControlKit& ck, const std::string& body) {
     EXPECT_GE(answer, 0) << body.substr(0, 80);
     EXPECT_EQ(mainglobals.interpreter.repeatdepth, -1) << body.substr(0, 80);
     EXPECT_EQ(mainglobals.interpreter.switchdepth, -1) << body.substr(0, 80);
-    EXPECT_EQ(mainglobals.interpreter.trydepth, 0) << body.substr(0, 80);
+    EXPECT_EQ(interpreterown().trydepth, 0) << body.substr(0, 80);
     mainglobals.interpreter.erroroffset = -1;
 }
 

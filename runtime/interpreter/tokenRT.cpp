@@ -1,6 +1,6 @@
 // The keyword dictionary: building the lowered spellings and the hash table, and the three lookups.
-#include "runtime/interpreter/tokenRT.h"
 #include "runtime/interpreter/interpreterown.h"
+#include "runtime/interpreter/tokenRT.h"
 #include "runtime/types/errors.h"
 
 #include "runtime/valuecore/utilRT_compare.h"
@@ -69,21 +69,21 @@ int16_t hashtokens() {
     // lowered copies and their slots come from the generated dictionary, so that start-up does not lower
     // and hash every spelling again.
     InterpreterOwn& st = interpreterown();
-    if (validhandle(mainglobals.interpreter.tokenhash)) DebugDisposeHandle(mainglobals.interpreter.tokenhash);
-    mainglobals.interpreter.tokenhash = DebugNewHandleClear(tokenhashslots * 4);
-    if (!validhandle(mainglobals.interpreter.tokenhash)) {
-        mainglobals.interpreter.tokenhash = nilhandle;
+    if (validhandle(interpreterown().tokenhash)) DebugDisposeHandle(interpreterown().tokenhash);
+    interpreterown().tokenhash = DebugNewHandleClear(tokenhashslots * 4);
+    if (!validhandle(interpreterown().tokenhash)) {
+        interpreterown().tokenhash = nilhandle;
         return kErrNoMemory;
     }
     if (!st.tokentext) {
         st.tokentext = reinterpret_cast<uint8_t*>(NewPtrClear(tokentextsize));
         if (!st.tokentext) {
-            DebugDisposeHandle(mainglobals.interpreter.tokenhash);
-            mainglobals.interpreter.tokenhash = nilhandle;
+            DebugDisposeHandle(interpreterown().tokenhash);
+            interpreterown().tokenhash = nilhandle;
             return kErrNoMemory;
         }
     }
-    uint32_t* slots = reinterpret_cast<uint32_t*>(HandlePtr(mainglobals.interpreter.tokenhash));
+    uint32_t* slots = reinterpret_cast<uint32_t*>(HandlePtr(interpreterown().tokenhash));
     std::memcpy(st.tokentext, tokentextfiled, size_t(tokentextfiledsize));
     for (int32_t i = 0; i < tokenslotsfiledcount; i++) slots[tokenslotsfiled[i][0]] = tokenslotsfiled[i][1];
     st.tokentextused = tokentextfiledsize;
@@ -91,8 +91,8 @@ int16_t hashtokens() {
 }
 
 const uint32_t* tokenhashtable() {
-    uint8_t* slots = HandlePtr(mainglobals.interpreter.tokenhash);  // null for no handle
-    if (!slots && hashtokens() != kErrNoMemory) slots = HandlePtr(mainglobals.interpreter.tokenhash);
+    uint8_t* slots = HandlePtr(interpreterown().tokenhash);  // null for no handle
+    if (!slots && hashtokens() != kErrNoMemory) slots = HandlePtr(interpreterown().tokenhash);
     return reinterpret_cast<const uint32_t*>(slots);
 }
 

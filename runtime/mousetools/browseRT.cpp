@@ -1,7 +1,6 @@
 // The browse tool's click on a spot: entry, drawn buttons, classic pop-ups, double clicks and the
 // clean-up (see browseRT.h).
 #include "runtime/mousetools/browseRT.h"
-#include "runtime/mousetools/mousetoolsown.h"
 
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -18,6 +17,7 @@
 #include "runtime/mousetools/controlclickRT.h"
 #include "runtime/mousetools/fieldclickRT.h"
 #include "runtime/mousetools/mousestateRT.h"
+#include "runtime/mousetools/mousetoolsown.h"
 #include "runtime/mousetools/toolmsgRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/virtRT.h"
@@ -213,7 +213,7 @@ int16_t popupclick(const ClickEntry* e, int16_t* result) {
             d.spotindex = e->index;
             d.spotlist = e->list;
             d.spotowner = e->list == d.wind.backspots ? d.wind.backid : d.wind.cardid;
-            tools().curclick = &d;
+            mousetoolsown().curclick = &d;
             GetMenuItemText(menu, chosen, text);
             const std::string newname(reinterpret_cast<const char*>(text + 1), text[0]);
             Handle h = spotname(&s);
@@ -237,14 +237,14 @@ int16_t popupclick(const ClickEntry* e, int16_t* result) {
             checkerr(changevir(d.wind.path, d.spotowner), "PbrowseRT", "contutil", __LINE__);
             if (getspotat(e->list, e->index, &s)) pdqcheck(e->list, &s, atom_name);
             drawread(&d);
-            tools().curclick = &tools().trackread;
+            mousetoolsown().curclick = &tools().trackread;
         }
     }
     if (menu) {
         DeleteMenu(GetMenuID(menu));
         DisposeMenu(menu);
     }
-    if (!chosen && !tools().scriptclick) {
+    if (!chosen && !mousetoolsown().scriptclick) {
         *result = sendclick(e, "mouseRelease");
         return 0;
     }
@@ -298,7 +298,7 @@ int16_t drawnclick(const ClickEntry* e, Point where, int16_t sender) {
         if (clickchanged(e)) return kToolListsChanged;
     }
     const Point up = releasepoint(sender);
-    if (!ptinspot(e->list, e->index, up) && !tools().scriptclick) return sendclick(e, "mouseRelease");
+    if (!ptinspot(e->list, e->index, up) && !mousetoolsown().scriptclick) return sendclick(e, "mouseRelease");
     release(e);
     return sendclick(e, "mouseUp");
 }
@@ -333,9 +333,9 @@ int16_t endclick(const ClickEntry* e, int16_t result) {
     }
     const WindRecord& c = mainglobals.appshell.currwind;
     if (c.window && IsValidWindowRef(c.window)) SetPort(GetWindowPort(c.window));
-    t.controldump = 0;
+    mousetoolsown().controldump = 0;
     t.trackread = ObjectDescriptor{};
-    t.curclick = nullptr;
+    mousetoolsown().curclick = nullptr;
     return result;
 }
 
@@ -352,7 +352,7 @@ int16_t contutil(Handle list, int16_t index, Point where, int16_t sender) {
                  int16_t(isversion4spot(spotbytes(&s)) ? 1 : 0),
                  mainglobals.appshell.currwind.cardflip,
                  mainglobals.appshell.currwind.windflip};
-    t.scrollbarclick = 0;
+    mousetoolsown().scrollbarclick = 0;
     const int16_t kind = spotkind(&s);
     // Fields are the field clicks' first: list fields, a scrolling field's bar and fields whose text is
     // not locked end there; a locked field goes on as a drawn spot.
@@ -368,7 +368,7 @@ int16_t contutil(Handle list, int16_t index, Point where, int16_t sender) {
     const AppShellState& a = mainglobals.appshell;
     if (a.allowDoubleClick && dclick(where, a.theevent.when) && spottype(&s) != buttonscrollbar)
         return sendclick(&e, "mouseDoubleClick");
-    t.controldump = 0;
+    mousetoolsown().controldump = 0;
     if (e.version4) return controlclick(&e, where, sender);
     if (mainglobals.appshell.changestamp != e.stamp) return endclick(&e, 0);
     // A click on an embedded object of a locked field goes to the object; when it sent its message the

@@ -7,6 +7,7 @@
 #include "platform/toolbox/Menus.h"
 #include "runtime/mousetools/mousestateRT.h"
 #include "runtime/mousetools/mousetools_testkit.h"
+#include "runtime/mousetools/mousetoolsown.h"
 #include "runtime/mousetools/toolsRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 
@@ -227,7 +228,7 @@ TEST_F(Clicks, ScriptedClicksAndDragsPlayThePressBack) {
         clearlog();
         EXPECT_EQ(simulateclick(r.from, r.to, r.sender, 0), 0);
         EXPECT_EQ(log(), r.log);
-        EXPECT_EQ(mainglobals.mousetools.scriptclick, 0);
+        EXPECT_EQ(mousetoolsown().scriptclick, 0);
         EXPECT_EQ(flagsof(w.cardspots, 0) & (spotflaghilite | spotflagpressed), 0);
     }
     mainglobals.appshell.dragSpeed = 0;

@@ -1,6 +1,5 @@
 // Browse clicks on live native controls (see controlclickRT.h).
 #include "runtime/mousetools/controlclickRT.h"
-#include "runtime/mousetools/mousetoolsown.h"
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Controls.h"
@@ -12,6 +11,7 @@
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/mousetools/mousestateRT.h"
+#include "runtime/mousetools/mousetoolsown.h"
 #include "runtime/mousetools/toolmsgRT.h"
 #include "runtime/objectrefs/ctlstyleRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
@@ -171,7 +171,7 @@ int16_t controlclick(const ClickEntry* e, Point where, int16_t sender) {
     read.spotindex = e->index;
     read.spotowner = background ? c.backid : c.cardid;
     read.spotlist = e->list;
-    t.curclick = &read;
+    own.curclick = &read;
     SpotRecord s;
     getspotat(e->list, e->index, &s);
     const int16_t style = spottype(&s);
@@ -228,11 +228,11 @@ int16_t controlclick(const ClickEntry* e, Point where, int16_t sender) {
     int16_t part = kControlNoPart;
     bool inside = true;
     if (tracked) {
-        t.trackerror = 0;
-        t.carbonnest++;
+        own.trackerror = 0;
+        own.carbonnest++;
         part = TrackControl(control, towindow(where), partstyle(style) ? nullptr : PtoolRTtrackbtn);
-        if (t.carbonnest > 0) t.carbonnest--;
-        pending = t.trackerror;
+        if (own.carbonnest > 0) own.carbonnest--;
+        pending = own.trackerror;
         if (!pending && !changed()) {
             poke32(&s, spotcontroloff, int32_t(control));
             putspotat(e->list, e->index, &s);
@@ -292,10 +292,10 @@ int16_t controlclick(const ClickEntry* e, Point where, int16_t sender) {
             ShowControl(control);
             SetKeyboardFocus(c.window, control, kControlEditTextPart);
             t.trackread = ObjectDescriptor{};
-            t.curclick = nullptr;
+            own.curclick = nullptr;
             return 0;  // the control stays up for typing
         }
-        const bool scripted = t.scriptclick != 0;
+        const bool scripted = own.scriptclick != 0;
         if (inside || scripted) {
             if (style == buttontabs || style == buttonsegmented) {
                 poke16(&s, spotcontrolvalueoff, part);
@@ -309,19 +309,19 @@ int16_t controlclick(const ClickEntry* e, Point where, int16_t sender) {
         docontroldown(&s);
         putspotat(e->list, e->index, &s);
         markowner();
-        if (t.controldump || mainglobals.rendering.trackedrebuilt) {
+        if (own.controldump || mainglobals.rendering.trackedrebuilt) {
             invalspot(e->list, e->index);
             dumpspotcontrol(&s);
             putspotat(e->list, e->index, &s);
             drawread(&read);
-            t.controldump = 0;
+            own.controldump = 0;
             mainglobals.rendering.trackedrebuilt = 0;
         }
     } else {
         docontroldown(&s);
         putspotat(e->list, e->index, &s);
     }
-    if (!inside && !t.scriptclick) {
+    if (!inside && !own.scriptclick) {
         if (const int16_t r = sendclick(e, "mouseRelease")) return end(r);
         if (changed()) return end(kToolListsChanged);
         getspotat(e->list, e->index, &s);

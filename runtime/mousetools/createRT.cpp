@@ -214,7 +214,7 @@ void procon(Point fixed, Point grabbed, Point* pointer, int16_t* axis) {
 }
 
 void bumpdashphase() {
-    float& phase = mainglobals.mousetools.dashphase;
+    float& phase = mousetoolsown().dashphase;
     uint32_t& tick = mousetoolsown().dashtick;
     const uint32_t now = TickCount();
     if (now == tick) return;

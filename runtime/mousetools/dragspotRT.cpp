@@ -1,6 +1,7 @@
 // Moving spots and their outlines (see dragspotRT.h).
 #include "runtime/mousetools/dragspotRT.h"
 #include "runtime/mousetools/createRT.h"
+#include "runtime/mousetools/mousetoolsown.h"
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/time/Timing.h"
@@ -150,7 +151,7 @@ void dragutil(Handle list, Point start, Point current) {
 
 int16_t dragspot(Handle list, int16_t index, Point start) {
     if (const int16_t r = sendpointerdown(0, list, index)) return r;
-    if (mainglobals.mousetools.dropinclick) return 0;
+    if (mousetoolsown().dropinclick) return 0;
     const WindowRef window = mainglobals.appshell.currwind.window;
     if (window && IsValidWindowRef(window)) SetPort(GetWindowPort(window));
     dclick(start, TickCount());

@@ -1,6 +1,5 @@
 // The receive handler of card windows and the drops of the browse and pointer tools.
 #include "runtime/mousetools/dropRT.h"
-#include "runtime/mousetools/mousetoolsown.h"
 
 #include "platform/toolbox/Feedback.h"
 #include "platform/quickdraw/QDText.h"
@@ -26,6 +25,7 @@
 #include "runtime/mousetools/dragoutRT.h"
 #include "runtime/mousetools/dragstateRT.h"
 #include "runtime/mousetools/dragtrackRT.h"
+#include "runtime/mousetools/mousetoolsown.h"
 #include "runtime/mousetools/scrollbarRT.h"
 #include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/objectrefs/objrefRT.h"
@@ -639,7 +639,7 @@ bool duplicatespots(DragRef drag, DragItemRef item, Point drop) {
         }
     }
     // A pointer-tool click whose "pointerDown" started this drag ends without touching the selection.
-    mainglobals.mousetools.dropinclick = 1;
+    mousetoolsown().dropinclick = 1;
     return ok;
 }
 

@@ -9,6 +9,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/mousetools/listclickRT.h"
+#include "runtime/mousetools/mousetoolsown.h"
 #include "runtime/mousetools/scrollbarRT.h"
 #include "runtime/mousetools/toolutilRT.h"
 #include "runtime/objectrefs/fieldgeomRT.h"
@@ -141,13 +142,13 @@ int16_t fieldcontutil(Handle list, int16_t index, Point where) {
         if (wasopen)
             if (const int16_t r = result(putdownfield())) return r;
         if (shell().changestamp != stamp) return 0;
-        mainglobals.mousetools.scrollbarclick = 1;
+        mousetoolsown().scrollbarclick = 1;
         setopenfield(window, list, index);
         redrawspot(list, index);
         const int16_t r = scrollclick(list, where, nullptr);
         clearopenfield();
         if (shell().allowFieldRedraw) drawedit(&shell().currwind, nullptr);
-        mainglobals.mousetools.scrollbarclick = 0;
+        mousetoolsown().scrollbarclick = 0;
         return r;
     }
     if (!spothasflag(&s, spotflaglocktext)) {

@@ -1,7 +1,6 @@
 // The simulated mouse, the press hilite of drawn buttons and the tracking action of live controls
 // (see mousestateRT.h).
 #include "runtime/mousetools/mousestateRT.h"
-#include "runtime/mousetools/mousetoolsown.h"
 
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
@@ -12,6 +11,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/mousetools/controlclickRT.h"
+#include "runtime/mousetools/mousetoolsown.h"
 #include "runtime/mousetools/toolsRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/virtRT.h"
@@ -169,10 +169,10 @@ int16_t simulateclick(Point start, Point finish, int16_t sender, uint16_t modifi
     a.theevent.modifiers = int16_t(modifiers);
     a.theevent.where = start;
     a.theevent.when = TickCount();
-    const int16_t before = tools().scriptclick;
-    tools().scriptclick = 1;
+    const int16_t before = mousetoolsown().scriptclick;
+    mousetoolsown().scriptclick = 1;
     const int16_t result = handletools(start, finish, sender);
-    tools().scriptclick = before;
+    mousetoolsown().scriptclick = before;
     return result;
 }
 
@@ -271,7 +271,7 @@ void PtoolRTtrackbtn(ControlRef control, int16_t part) {
     own.prevCtl = control;
     own.prevCode = part;
     if (result) {
-        t.trackerror = result;
+        mousetoolsown().trackerror = result;
         return;
     }
     if (style == buttonscrollbar || style == buttonslider) {

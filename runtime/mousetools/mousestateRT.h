@@ -37,5 +37,5 @@ void invertutil(Handle list, int16_t index, int16_t on, int16_t release);
 
 // The action of a button's live control while the Control Manager tracks it: keeps the spot's value in
 // step and sends the "mouseStillDown" message of the button's style to the spot of the click record.
-// A message's error is kept as mainglobals.mousetools.trackerror.
+// A message's error is kept as mousetoolsown().trackerror.
 void PtoolRTtrackbtn(ControlRef control, int16_t part);

@@ -1,11 +1,11 @@
 // The simulated mouse (the reads a scripted click and drag give, the point stepping) and the tracking
 // action of live controls (the still-down messages and values by button style).
 #include "runtime/mousetools/mousestateRT.h"
-#include "runtime/mousetools/mousetoolsown.h"
 
 #include "runtime/commands/moveRT.h"
 #include "runtime/mousetools/controlclickRT.h"
 #include "runtime/mousetools/mousetools_testkit.h"
+#include "runtime/mousetools/mousetoolsown.h"
 #include "runtime/objectrefs/spotpredRT.h"
 
 #include <gtest/gtest.h>
@@ -201,7 +201,7 @@ TEST_F(Tracking, TheActionSendsTheStillDownMessageOfTheStyle) {
         for (int16_t part : r.parts) PtoolRTtrackbtn(control, part);
         EXPECT_EQ(typed("put log"), r.log);
         EXPECT_EQ(value(), r.after);
-        EXPECT_EQ(mainglobals.mousetools.trackerror, 0);
+        EXPECT_EQ(mousetoolsown().trackerror, 0);
     }
 }
 
@@ -224,8 +224,8 @@ TEST_F(Tracking, AMessageErrorIsKeptForAfterTheTracking) {
           "\"end mouseStillDown\"");
     button(buttonbevel, 0, 0, 0);
     PtoolRTtrackbtn(control, 10);
-    EXPECT_GT(mainglobals.mousetools.trackerror, 0);
-    mainglobals.mousetools.trackerror = 0;
+    EXPECT_GT(mousetoolsown().trackerror, 0);
+    mousetoolsown().trackerror = 0;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The mouse tools' own state between calls: what only this library's code reads and writes, reached
 // through mousetoolsown() (the global record keeps the record, runtime/core/librarystate.h): the
-// simulated mouse's points, the handlers' notes between the calls of one click, and the drag state.
+// simulated mouse's points, the state of the click being tracked, the handlers' notes between the calls
+// of one click, the marquee's dash phase and the drag state.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
@@ -65,6 +66,19 @@ struct MouseToolsOwn {
     Point movept{};         // the current simulated point of a drag
     int16_t butdown = 0;    // the simulated button of a drag; 1 at the start
     int16_t sendfirst = 0;  // 1 until the first pointer read of a drag
+    // The click and drag commands raise it around the dispatcher: a release outside the spot still
+    // counts as one inside, and a drawn click never ends in "mouseRelease".
+    int16_t scriptclick = 0;
+    // ---- the click being tracked (its spot is mainglobals.mousetools.trackread) ----
+    const ObjectDescriptor* curclick = nullptr;  // the spot a click is redrawing or tracking
+    int16_t trackerror = 0;                      // a non-zero message result of the tracking action
+    int16_t controldump = 0;                     // a live control was disposed of while the click ran
+    int16_t scrollbarclick = 0;                  // the click went to a scrolling field's scroll bar
+    int16_t carbonnest = 0;                      // tracking runs a nested event loop
+    // Spots were dropped into a window while a selection click ran (the drop receiver sets it, the
+    // pointer tool clears it at the start of its click): the click then ends without changing the
+    // selection.
+    int16_t dropinclick = 0;
     // ---- the control and part of the last call of the tracking action ----
     uint32_t prevCtl = 0;
     int16_t prevCode = 0;
@@ -85,6 +99,7 @@ struct MouseToolsOwn {
     // ControlRef), 0 otherwise.
     uint32_t globruler = 0;
     // ---- the creation tools (createRT.h) ----
+    float dashphase = 0;    // where every marquee starts its dash pattern
     uint32_t dashtick = 0;  // the tick of the dash phase's last change, 0 before the first
     // The arc being reshaped: its direction (0 clockwise, 1 counter-clockwise) and its last extent in
     // degrees, so that the arc stays continuous while the pointer circles the oval.

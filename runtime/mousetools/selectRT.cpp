@@ -1,6 +1,5 @@
 // The selection tools (see selectRT.h).
 #include "runtime/mousetools/selectRT.h"
-#include "runtime/mousetools/mousetoolsown.h"
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/time/Timing.h"
@@ -13,6 +12,7 @@
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/mousetools/dragspotRT.h"
 #include "runtime/mousetools/marqueeRT.h"
+#include "runtime/mousetools/mousetoolsown.h"
 #include "runtime/mousetools/resizeRT.h"
 #include "runtime/mousetools/toolmsgRT.h"
 #include "runtime/mousetools/toolutilRT.h"
@@ -40,7 +40,7 @@ int16_t cardclicked() {
 }
 
 bool dropped() {
-    return mainglobals.mousetools.dropinclick != 0;
+    return mousetoolsown().dropinclick != 0;
 }
 
 bool shiftdown() {
@@ -97,7 +97,7 @@ template <typename Still> int16_t dragthen(Handle list, int16_t index, Point whe
 }  // namespace
 
 int16_t selectspot(Handle list, Point where) {
-    mainglobals.mousetools.dropinclick = 0;
+    mousetoolsown().dropinclick = 0;
     int16_t knob = 0, which = 0;
     const int16_t knobbed = knobhit(list, where, &knob, &which);
     if (knobbed >= 0) return knobpress(list, knobbed, where, knob, which);

@@ -29,6 +29,7 @@
 #include "runtime/functions/lcacheRT.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/interpreter/tokenRT.h"
+#include "runtime/player/playerown.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/types/errors.h"
@@ -263,7 +264,7 @@ void initglobs() {
     g.appshell.hasSpeechRecogMgr = 1, g.appshell.allowRecog = 0, g.appshell.allowListenModes = 1,
     g.appshell.modernLook = 1;
     g.appshell.hasAppearanceMgr = 0, g.appshell.hasDragMgr = hasDragMgr() ? 1 : 0;
-    g.appshell.osacomponents = NewHandle(0);
+    playerown().osacomponents = NewHandle(0);
     g.appshell.allowDragExport = 1, g.appshell.allowAutoFlavors = 1;
     g.appshell.allowObjectCursors = 0, g.appshell.allowFavorites = 0, g.appshell.objcursor = nilhandle,
     g.appshell.defcursor = nilhandle;
@@ -278,7 +279,7 @@ void initglobs() {
     g.appshell.hasContextualMenus = 0, g.appshell.quartzPicts = 0;
     g.appshell.translucentDragLimit = 1048576, g.appshell.translucentDragOpacity = 1,
     g.appshell.allowLaunchArgs = 1;
-    g.appshell.cleanaftercardchange = 1;
+    playerown().cleanaftercardchange = 1;
     g.rendering.rtfsizescale = 1.0f, g.appshell.pictCompression = 1024;
 }
 
@@ -337,7 +338,7 @@ int16_t tvstartup(int argc, char** argv) {
     mainglobals = MainGlobals{};
     cocoabridgeown().folder = std::move(frameworks);
     MainGlobals& g = mainglobals;
-    g.appshell.filesearch = 1;
+    playerown().filesearch = 1;
     g.appshell.mainbundle = CFBundleGetBundlePath();
     // The stack: the soft limit raised where the hard limit allows, and the floor below which the
     // evaluator reports an exhausted stack.

@@ -130,7 +130,7 @@ int16_t enterline(Handle line) {
 void writeshown(FILE* out) {
     std::string s;
     if (playerown().terminalshown == kShownResult) {
-        const uint8_t* status = mainglobals.appshell.msgboxstatus;
+        const uint8_t* status = playerown().msgboxstatus;
         s = macromantoutf8(status + 1, status[0]);
     } else {
         const Handle h = mainglobals.appshell.msgboxtext;
@@ -191,8 +191,8 @@ void drawvalue(const fred* value, int16_t resultline) {
     size_t n = line.size();
     if (resultline) {
         if (n > kResultLineBytes) n = kResultLineBytes;
-        mainglobals.appshell.msgboxstatus[0] = uint8_t(n);
-        if (n) std::memcpy(mainglobals.appshell.msgboxstatus + 1, line.data(), n);
+        playerown().msgboxstatus[0] = uint8_t(n);
+        if (n) std::memcpy(playerown().msgboxstatus + 1, line.data(), n);
         playerown().terminalshown = kShownResult;
     } else {
         if (!HandleIsLive(mainglobals.appshell.msgboxtext)) mainglobals.appshell.msgboxtext = NewHandle(0);

@@ -1,6 +1,7 @@
 // The player's own state between calls: what only this library's code reads and writes, reached
 // through playerown() (the global record keeps the record, runtime/core/librarystate.h).
 #pragma once
+#include "platform/memory/Memory.h"
 #include "runtime/core/mainglobals.h"
 
 #include <cstdint>
@@ -20,6 +21,11 @@ struct PlayerOwn {
     uint32_t abortstamp = 0;  // the abort check asks again only after this tick count
     // A line typed on the terminal is running: its script errors are reported there, where it was typed.
     uint8_t terminalrunning = 0;
+    Str255 msgboxstatus{};  // the message box's result line under its text (at most 255 bytes)
+    // ---- set by the start-up ----
+    int16_t cleanaftercardchange = 0;
+    Handle osacomponents{};
+    int16_t filesearch = 0;  // the file commands search the folders
 };
 
 // The record, made on first use.

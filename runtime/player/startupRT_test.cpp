@@ -4,6 +4,7 @@
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/interpreter/errorRT.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/seams/MessageBoxSeam.h"
 
 #include "runtime/core/fatalRT.h"
@@ -82,8 +83,8 @@ const Probe kProbes[] = {
          return mainglobals.hooks.variables.namekey &&
                 namekey(reinterpret_cast<ConstStr255Param>("\x04name")) != 0;
      }},
-    {"hashtokens", [] { dropglobal(&mainglobals.interpreter.tokenhash); },
-     [] { return validhandle(mainglobals.interpreter.tokenhash); }},
+    {"hashtokens", [] { dropglobal(&interpreterown().tokenhash); },
+     [] { return validhandle(interpreterown().tokenhash); }},
     {"lexhooks", [] { mainglobals.hooks.lex = LexHooks{}; },
      [] {
          return mainglobals.hooks.lex.keyword && mainglobals.hooks.lex.lex &&

@@ -12,6 +12,7 @@
 #include "runtime/rendering/colorRT.h"
 #include "runtime/rendering/objRT.h"
 #include "runtime/rendering/portsRT.h"
+#include "runtime/rendering/renderingown.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/spotgeomRT.h"
 #include "runtime/seams/WindowSeam.h"
@@ -184,7 +185,7 @@ OSStatus Pfindbehindcolor(ControlRef control, int16_t message, int16_t depth, bo
     }
     SpotRecord e;
     getspotat(list, index, &e);
-    const bool active = mainglobals.rendering.printing ||
+    const bool active = renderingown().printing ||
                         (windowseam().IsWindowHilited(owner) && windowseam().IsRootControlActive(owner));
     const OSStatus result = enclosing(&e, active, metal, depth, isColorDevice);
     if (metal) metalchoice(control, int16_t(result));

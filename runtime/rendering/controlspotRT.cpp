@@ -21,6 +21,7 @@
 #include "runtime/getters/proputilRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/rendering/renderingown.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/rendering/spotfieldsRT.h"
@@ -481,7 +482,7 @@ ControlRef docontrolup(SpotRecord* spot, int16_t background) {
         metal = 1;
         SetControlProperty(control, creatorDAVA, tagMetl, sizeof metal, &metal);
     }
-    if (kind == buttonpush && spothasflag(spot, spotflagdefault) && !mainglobals.rendering.effectrunning)
+    if (kind == buttonpush && spothasflag(spot, spotflagdefault) && !renderingown().effectrunning)
         SetPushButtonDefaultState(control, 1);
     if (kind == buttondisclosuretriangle)
         SetControlData(control, kTriangleLastPart, kControlTriangleLastValueTag, 2, &p.value);
@@ -529,8 +530,8 @@ void docontroldown(SpotRecord* spot) {
     switch (kind) {
     case buttonpush: {
         const CGrafPtr port = GetWindowPort(GetControlOwner(control));
-        const bool live = browsing() && !mainglobals.rendering.effectrunning &&
-                          spothasflag(spot, spotflagdefault) && (!port || GetPortPenVisibility(port) == 0);
+        const bool live = browsing() && !renderingown().effectrunning && spothasflag(spot, spotflagdefault) &&
+                          (!port || GetPortPenVisibility(port) == 0);
         Rect d;
         lowcalc(spot, &d);
         d.right = int16_t(d.right + 2), d.bottom = int16_t(d.bottom + 2);
@@ -790,7 +791,7 @@ void UnsquashDefaults(const WindRecord* record, bool invalidate) {
             OffsetRect(&r, int16_t(-pb.left), int16_t(-pb.top));
             if (spottype(&s) != buttonrelevancebar && touchesScrollbar(record, &r)) continue;
             if (spottype(&s) == buttonpush && spothasflag(&s, spotflagdefault) &&
-                !mainglobals.rendering.effectrunning && record->thetool == kToolBrowse)
+                !renderingown().effectrunning && record->thetool == kToolBrowse)
                 SetPushButtonDefaultState(ctl, 1);
             SetControlBounds(ctl, &r);
             if (list == 1 || !record->theback)
@@ -834,7 +835,7 @@ void SquashThrobbers(const WindRecord* record) {
 }
 
 void setcontrolidle(Handle spots, bool on) {
-    if (mainglobals.rendering.printing) return;
+    if (renderingown().printing) return;
     const uint8_t flag = on ? 1 : 0;
     const int16_t n = spotcount(spots);
     for (int16_t i = 0; i < n; i++) {

@@ -11,6 +11,7 @@
 #include "runtime/objectrefs/ctlstyleRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/player/mainRT_player_testkit.h"
+#include "runtime/rendering/renderingown.h"
 #include "runtime/rendering/spotfieldsRT.h"
 
 #include <gtest/gtest.h>
@@ -344,12 +345,12 @@ TEST_F(LiveControls, WindowWideHidingAndTheControlsThatComeBack) {
     UnsquashDefaults(&w(), false);
     SquashThrobbers(&w());
     EXPECT_TRUE(parked(bar));
-    mainglobals.rendering.printing = 1;
+    renderingown().printing = 1;
     setcontrolidle(w().cardspots, true);
     uint8_t anim = 9;
     int32_t size = 0;
     EXPECT_NE(GetControlData(bar, 0, kControlAnimatingTag, 1, &anim, &size), noErr) << "not while printing";
-    mainglobals.rendering.printing = 0;
+    renderingown().printing = 0;
     setcontrolidle(w().cardspots, true);
     EXPECT_EQ(GetControlData(bar, 0, kControlAnimatingTag, 1, &anim, &size), noErr);
     EXPECT_EQ(anim, 1);

@@ -655,7 +655,7 @@ void draweffect(int16_t grow, RgnHandle area) {
     }
     // The live controls get out of the way of the play and come back after it.
     SquashControls(mainglobals.appshell.currwind.window);
-    mainglobals.rendering.effectrunning = 1;
+    renderingown().effectrunning = 1;
     bool sawcard = false;
     EffectEntry e{};
     while (popeffect(&e)) {
@@ -685,7 +685,7 @@ void draweffect(int16_t grow, RgnHandle area) {
             plain(buffer, &r);
         }
     }
-    mainglobals.rendering.effectrunning = 0;
+    renderingown().effectrunning = 0;
     UnsquashDefaults(&mainglobals.appshell.currwind, false);
     cleareffect(0);
     if (!sawcard) {

@@ -14,6 +14,7 @@
 #include "runtime/rendering/listfieldRT.h"
 #include "runtime/rendering/objRT.h"
 #include "runtime/rendering/portsRT.h"
+#include "runtime/rendering/renderingown.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/seams/WindowSeam.h"
 
@@ -109,9 +110,9 @@ void drawtext(WEReference we, CGrafPtr port) {
     NormalizeThemeDrawingState();
     const int16_t inhibited = te.WEFeatureFlag(weFInhibitRedraw, weBitClear, we);
     te.WESetErase(false, we);
-    mainglobals.rendering.fieldtextdrawing = 1;
+    renderingown().fieldtextdrawing = 1;
     te.WEUpdate(nilhandle, we);
-    mainglobals.rendering.fieldtextdrawing = 0;
+    renderingown().fieldtextdrawing = 0;
     te.WESetErase(true, we);
     if (inhibited) te.WEFeatureFlag(weFInhibitRedraw, weBitSet, we);
     SetThemeDrawingState(theme, true);

@@ -805,7 +805,7 @@ void refreshlist(bool flush) {
 }
 
 bool listShouldBeGrayed(WindowRef window) {
-    if (mainglobals.rendering.printing) return false;
+    if (renderingown().printing) return false;
     if (const uint8_t* spot = mainglobals.rendering.listspot;
         spot && peek16(spot, spotkindoff) != spotfieldkind && !(peek32(spot, spotflagsoff) & spotflagautodim))
         return false;

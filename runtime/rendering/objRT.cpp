@@ -4,6 +4,7 @@
 #include "platform/quartz/Quartz.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/rendering/portsRT.h"
+#include "runtime/rendering/renderingown.h"
 #include "runtime/types/objdesc.h"
 #include "runtime/types/layouts.h"
 #include "runtime/seams/WindowSeam.h"
@@ -79,8 +80,7 @@ void myEraseRect(const Rect* r) {
     WindowSeam& ws = windowseam();
     WindowRef window = ws.currentcardwindow();
     CGrafPtr wport = ws.GetWindowPort(window);
-    if (mainglobals.rendering.fieldtextdrawing || !window || !ws.IsMetalWindow(window) ||
-        !IsValidPort(wport)) {
+    if (renderingown().fieldtextdrawing || !window || !ws.IsMetalWindow(window) || !IsValidPort(wport)) {
         EraseRect(r);
         return;
     }

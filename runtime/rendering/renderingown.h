@@ -1,7 +1,8 @@
 // The rendering's own state between calls: what only this library's code reads and writes (the
 // crutch-picture recording state, the crutches' stamps and counts, the list drawing's clip regions, the
-// visual effects' headless clock, values made on first use ...), reached through renderingown() (the
-// global record keeps the record, runtime/core/librarystate.h).
+// visual effects' headless clock, the flags of field text, effect and print drawing, values made on
+// first use ...), reached through renderingown() (the global record keeps the record,
+// runtime/core/librarystate.h).
 #pragma once
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
@@ -41,6 +42,11 @@ struct RenderingOwn {
     std::vector<CrutchStamp> crutchstamps;
     // The clip regions the list update keeps (listfieldRT.h), made on first use.
     Handle listsaveclip{}, listtmprgn{}, listrgn{};
+    int16_t fieldtextdrawing = 0;  // raised while field text draws (myEraseRect erases plainly)
+    int16_t effectrunning = 0;     // raised while a play runs (the native controls consult it)
+    // Raised while a card is printed, copied as a picture or made into a drag image: the native controls
+    // take no idle time then (controlspotRT.h).
+    int16_t printing = 0;
 };
 
 // The record, made on first use.

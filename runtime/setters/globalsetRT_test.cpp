@@ -11,6 +11,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/getters/globalgetRT.h"
 #include "runtime/getters/globalget_testkit.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -54,10 +55,10 @@ class GlobalSetTest : public CommandTest {
                 DebugDisposeHandle(*h);
         const Handle result = mainglobals.valuecore.resulttext, msgbox = mainglobals.appshell.msgboxtext;
         const Handle levels = mainglobals.interpreter.levels, globals = mainglobals.valuecore.globalvars;
-        const int16_t levelcount = mainglobals.interpreter.levelcount;
+        const int16_t levelcount = interpreterown().levelcount;
         static_cast<SharedGlobals&>(mainglobals) = saved;
         mainglobals.valuecore.resulttext = result, mainglobals.appshell.msgboxtext = msgbox;
-        mainglobals.interpreter.levels = levels, mainglobals.interpreter.levelcount = levelcount,
+        mainglobals.interpreter.levels = levels, interpreterown().levelcount = levelcount,
         mainglobals.valuecore.globalvars = globals;
         mainglobals.hooks.globalset = GlobalSetHooks{};
         CommandTest::TearDown();

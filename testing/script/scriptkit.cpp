@@ -2,6 +2,7 @@
 #include "testing/script/scriptkit.h"
 
 #include "runtime/core/fatalRT_testkit.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/types/errors.h"
 #include "runtime/getters/proputilRT.h"
 #include "runtime/core/mainglobals.h"
@@ -90,8 +91,8 @@ ScriptKit::ScriptKit() {
     mainglobals.hooks.eval.constant = constant;
     mainglobals.hooks.eval.sendfunction = sendfunction;
     startupkit::install({"storehooks", "refhooks"});
-    std::memset(mainglobals.interpreter.comhandlerflags, 0, sizeof mainglobals.interpreter.comhandlerflags);
-    std::memset(mainglobals.interpreter.funhandlerflags, 0, sizeof mainglobals.interpreter.funhandlerflags);
+    std::memset(interpreterown().comhandlerflags, 0, sizeof interpreterown().comhandlerflags);
+    std::memset(interpreterown().funhandlerflags, 0, sizeof interpreterown().funhandlerflags);
     mainglobals.interpreter.scriptcachelimit = kScriptCacheMax;
     mainglobals.interpreter.refreshinsertedscripts = 0;
     mainglobals.interpreter.localdelimiters = 1;
@@ -117,7 +118,7 @@ ScriptKit::~ScriptKit() {
     if (HandleIsLive(mainglobals.interpreter.scriptcache))
         DebugDisposeHandle(mainglobals.interpreter.scriptcache);
     mainglobals.interpreter.scriptcache = nilhandle;
-    mainglobals.interpreter.scriptcachecount = 0;
+    interpreterown().scriptcachecount = 0;
     dumpvars(mainglobals.valuecore.globalvars);
     mainglobals.valuecore.globalvars = nilhandle;
     for (Handle* h : {&mainglobals.valuecore.resulttext, &mainglobals.interpreter.levels,
@@ -126,7 +127,7 @@ ScriptKit::~ScriptKit() {
     mainglobals.valuecore.resulttext = mainglobals.interpreter.levels = mainglobals.interpreter.targhand =
         mainglobals.interpreter.emptyscript = nilhandle;
     mainglobals.interpreter.leveldepth = -1;
-    mainglobals.interpreter.levelcount = 0;
+    interpreterown().levelcount = 0;
     disposeslot(mainglobals.interpreter.emptyhier);
     for (HierSlot& s : mainglobals.interpreter.prehiers) s = HierSlot{};
     for (HierSlot& s : mainglobals.interpreter.posthiers) s = HierSlot{};

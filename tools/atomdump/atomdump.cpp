@@ -4,6 +4,7 @@
 // commands and functions that the script handles. With -l, line feeds are read as returns (script text
 // proper ends its lines with CR only).
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/lexRT_dump.h"
 #include "runtime/interpreter/tokenRT.h"
 
@@ -35,20 +36,20 @@ int dumpfile(const char* path, bool linefeeds) {
         return 1;
     }
     std::memcpy(HandlePtr(stop), text.data(), text.size());
-    std::memset(mainglobals.interpreter.comhandlerflags, 0, sizeof mainglobals.interpreter.comhandlerflags);
-    std::memset(mainglobals.interpreter.funhandlerflags, 0, sizeof mainglobals.interpreter.funhandlerflags);
+    std::memset(interpreterown().comhandlerflags, 0, sizeof interpreterown().comhandlerflags);
+    std::memset(interpreterown().funhandlerflags, 0, sizeof interpreterown().funhandlerflags);
     HierSlot slot{};
     slot.firstcommand = slot.firstfunction = -1;
     int16_t err = atomize(stop, list, &slot);
     std::printf("%s", dumpatoms(list, stop, &slot).c_str());
     if (err) std::printf("lexer answered %d\n", err);
     for (int id = atom_firstcommand; id <= atom_lastcommand; id++)
-        if (mainglobals.interpreter.comhandlerflags[id - atom_firstcommand]) {
+        if (interpreterown().comhandlerflags[id - atom_firstcommand]) {
             ConstStringPtr s = tokentostring(int16_t(id));
             std::printf("handles command %d %.*s\n", id, s[0], reinterpret_cast<const char*>(s + 1));
         }
     for (int id = atom_firstfunction; id <= atom_lastfunction; id++)
-        if (mainglobals.interpreter.funhandlerflags[id - atom_firstfunction]) {
+        if (interpreterown().funhandlerflags[id - atom_firstfunction]) {
             ConstStringPtr s = tokentostring(int16_t(id));
             std::printf("handles function %d %.*s\n", id, s[0], reinterpret_cast<const char*>(s + 1));
         }
