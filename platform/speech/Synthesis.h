@@ -19,7 +19,7 @@
 // The Speech Synthesis Manager's errors these calls answer.
 inline constexpr int16_t noSynthFound = -240;     // the synthesizer or its voice data cannot be had
 inline constexpr int16_t synthOpenFailed = -241;  // no channel could be made
-inline constexpr int16_t voiceNotFound = -244;    // no installed voice of that specification
+inline constexpr int16_t voiceNotFound = -244;    // no installed voice has that name or gender
 inline constexpr int16_t badInputText = -247;     // text the synthesizer cannot take
 inline constexpr int16_t siUnknownInfoType = -231;
 inline constexpr int16_t invalidChannel = -232;  // not a channel that exists
@@ -35,7 +35,7 @@ inline constexpr OSType kVoiceCreator = FourCC("espk");
 // The genders of the voice descriptions.
 inline constexpr int16_t kNeuter = 0, kMale = 1, kFemale = 2;
 
-// What a voice is: its specification, its name (UTF-8) and its gender.
+// What a voice is: its identity (creator and id), its name (UTF-8) and its gender.
 struct VoiceDescription {
     VoiceSpec voice;
     std::string name;
@@ -52,7 +52,7 @@ inline constexpr OSType modeText = FourCC("TEXT"), modePhonemes = FourCC("PHON")
 
 // The number of installed voices: 0 with *count, or noSynthFound.
 int16_t CountVoices(int16_t* count);
-// The specification of voice index (from 1): 0, or voiceNotFound.
+// The identity of voice index (from 1): 0, or voiceNotFound.
 int16_t GetIndVoice(int16_t index, VoiceSpec* voice);
 // The description of the voice (null: the default voice): 0, voiceNotFound or noSynthFound.
 int16_t GetVoiceDescription(const VoiceSpec* voice, VoiceDescription* info);
