@@ -4,6 +4,7 @@
 #include "platform/memory/Memory.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/rendering/portsRT.h"
 #include "runtime/player/mainRT_start.h"
 #include "runtime/rendering/offscreenRT.h"
 
@@ -109,7 +110,7 @@ int16_t DoInitialize() {
     g.interpreter.lockmessages = 1;
     g.appshell.scrollbarwidth = 15, g.appshell.listscrollbarwidth = 11;
     g.appshell.dontLimitWindows = 1;
-    g.rendering.rtfsizescale = 1.0f;
+    setRTFSizeScaleFactor(1.0f);
     return 0;
 }
 

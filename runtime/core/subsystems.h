@@ -355,8 +355,7 @@ struct RenderingState {
     int16_t textfont = 3;  // the global text properties
     int16_t textsize = 12;
     int16_t textstyle = 0;
-    float rtfsizescale = 1.0f;  // the RTF reader's font-size scale factor
-    int16_t remapcolor = 1;     // remapColor
+    int16_t remapcolor = 1;  // remapColor
     OffScreenBuffer offscreen{};
     int16_t requesteddepth = 0;  // the depth start-up and bufferMode asked for
     Handle palette256{};         // the program's palette: 256 ColorInfo entries

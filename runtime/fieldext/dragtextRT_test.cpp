@@ -8,6 +8,7 @@
 #include "platform/files/Files.h"
 #include "platform/resources/ResourceFiles.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/rendering/portsRT.h"
 #include "runtime/fieldext/dragtext_testkit.h"
 #include "platform/toolbox/Scrap.h"
 #include "runtime/textengine/weRT_testkit.h"
@@ -336,7 +337,7 @@ TEST_F(DragText, DroppedDocumentsArriveStyledThroughTheirConversions) {
     }
     ::unsetenv("TMPDIR");
     EXPECT_TRUE(std::filesystem::is_empty(temporary));
-    EXPECT_FLOAT_EQ(mainglobals.rendering.rtfsizescale, 1.0f);
+    EXPECT_FLOAT_EQ(rtfSizeScaleFactor(), 1.0f);
 }
 
 TEST_F(DragText, AMovedWordLeavesWithTheSpaceAfterItAndTheDropOffsetFollows) {

@@ -19,6 +19,7 @@
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/player/mainRT_terminal.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/rendering/portsRT.h"
 #include "runtime/seams/ClipboardSeam.h"
 #include "runtime/mousetools/dragstateRT.h"
 #include "runtime/player/startupRT.h"
@@ -280,7 +281,8 @@ void initglobs() {
     g.appshell.translucentDragLimit = 1048576, g.appshell.translucentDragOpacity = 1,
     g.appshell.allowLaunchArgs = 1;
     playerown().cleanaftercardchange = 1;
-    g.rendering.rtfsizescale = 1.0f, g.appshell.pictCompression = 1024;
+    setRTFSizeScaleFactor(1.0f);
+    g.appshell.pictCompression = 1024;
 }
 
 void initmes() {

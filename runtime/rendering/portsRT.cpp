@@ -1,6 +1,7 @@
 // Scratch ports, buffer arithmetic, patterns, proximity tests and the small helpers of the card
 // windows and the rendering code.
 #include "runtime/rendering/portsRT.h"
+#include "runtime/rendering/renderingown.h"
 
 #include "runtime/core/mainglobals.h"
 #include "runtime/seams/WindowSeam.h"
@@ -199,11 +200,11 @@ void setdefaultail(TextTrailer* trailer) {
 }
 
 void setRTFSizeScaleFactor(float factor) {
-    mainglobals.rendering.rtfsizescale = factor;
+    renderingown().rtfsizescale = factor;
 }
 
 float rtfSizeScaleFactor() {
-    return mainglobals.rendering.rtfsizescale;
+    return renderingown().rtfsizescale;
 }
 
 int16_t fldusestabs(const SpotRecord* spot) {

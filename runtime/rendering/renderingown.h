@@ -26,6 +26,7 @@ struct CrutchStamp {
 };
 
 struct RenderingOwn {
+    float rtfsizescale = 1.0f;    // the RTF reader's font-size scale factor
     int16_t lastscreendepth = 0;  // the screen depth resyncoffscreen saw last (0: not yet)
     int32_t effectframes = 0;     // the frames of visual effect transitions shown
     GDHandle curdev = 0;          // addsearch: the device current before it, and the one it made
