@@ -1,0 +1,294 @@
+#include "platform/ipc/RemotePrograms.h"
+
+#include "platform/ipc/COBS.h"
+#include "platform/process/Programs.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A listener on a loopback address other than 127.0.0.1 (which counts as this machine's own) that
+// takes one connection and plays the host's part as `serve` says.
+class Host {
+  public:
+    explicit Host(std::function<void(int)> serve) {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        inet_pton(AF_INET, "127.0.0.2", &a.sin_addr);
+        EXPECT_EQ(bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        EXPECT_EQ(listen(listener_, 1), 0);
+        socklen_t len = sizeof a;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this, serve] {
+            pollfd p{listener_, POLLIN, 0};
+            if (poll(&p, 1, 10000) != 1) return;
+            const int fd = accept(listener_, nullptr, nullptr);
+            if (fd < 0) return;
+            serve(fd);
+            close(fd);
+        });
+    }
+    ~Host() {
+        shutdown(listener_, SHUT_RDWR);
+        thread_.join();
+        close(listener_);
+    }
+    std::string url() const { return "eppc://127.0.0.2:" + std::to_string(port_); }
+
+  private:
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+bool readexactly(int fd, uint8_t* into, size_t n) {
+    while (n > 0) {
+        const ssize_t got = recv(fd, into, n, 0);
+        if (got <= 0) return false;
+        into += got, n -= size_t(got);
+    }
+    return true;
+}
+
+void echohandshake(int fd) {
+    uint8_t block[kRemoteHandshakeBytes];
+    if (readexactly(fd, block, sizeof block)) send(fd, block, sizeof block, MSG_NOSIGNAL);
+}
+
+// One request frame read and decoded: its plain bytes, empty when the stream ended.
+Bytes readrequest(int fd) {
+    Bytes frame;
+    for (uint8_t b = 1; b != 0;) {
+        if (recv(fd, &b, 1, 0) != 1) return {};
+        frame.push_back(b);
+    }
+    Bytes plain(4096);
+    const uint8_t* in = frame.data();
+    uint8_t* out = plain.data();
+    uint16_t state = 0;
+    if (!COBSDecode(&in, frame.size(), &out, plain.size(), &state)) return {};
+    plain.resize(size_t(out - plain.data()));
+    return plain;
+}
+
+void sendframe(int fd, const Bytes& plain) {
+    Bytes frame(plain.size() * 2 + 4);
+    uint8_t* cursor = frame.data();
+    COBSEncode(plain.data(), plain.size(), &cursor, nullptr);
+    *cursor++ = 0;
+    send(fd, frame.data(), size_t(cursor - frame.data()), MSG_NOSIGNAL);
+}
+
+Bytes records(const std::vector<std::string>& names) {
+    Bytes out;
+    for (const std::string& name : names) {
+        Bytes r(kRemotePortRecordBytes, 0);
+        r[4] = uint8_t(name.size());
+        std::copy(name.begin(), name.end(), r.begin() + 5);
+        out.insert(out.end(), r.begin(), r.end());
+    }
+    return out;
+}
+
+// A host that lists `programs` programs named p0, p1 …, answering each request with as many as it asks
+// for; the counts asked for go into *asked.
+std::function<void(int)> lister(int programs, std::vector<int>* asked, Bytes* first = nullptr) {
+    return [=](int fd) {
+        echohandshake(fd);
+        for (;;) {
+            const Bytes request = readrequest(fd);
+            if (request.size() != size_t(kRemoteRequestBytes)) return;
+            if (first && first->empty()) *first = request;
+            const int count = request[6] << 8 | request[7];
+            asked->push_back(count);
+            std::vector<std::string> names;
+            for (int i = 0; i < std::min(count, programs); i++) names.push_back("p" + std::to_string(i));
+            sendframe(fd, records(names));
+            if (programs < count) return;
+        }
+    };
+}
+
+TEST(RemotePrograms, ListsTheHostsProgramsAsURLs) {
+    std::vector<int> asked;
+    Bytes request;
+    std::vector<std::string> list;
+    std::string error;
+    {
+        Host host([&](int fd) {
+            echohandshake(fd);
+            request = readrequest(fd);
+            sendframe(fd, records({"Finder", "Text Edit", "Caf\x8e"}));
+        });
+        const std::string url = host.url();
+        ASSERT_TRUE(CreateListOfRemoteProcesses(&url, &list, &error)) << error;
+        EXPECT_EQ(error, "");
+        const std::string base = url + "/";
+        EXPECT_EQ(list,
+                  (std::vector<std::string>{base + "Finder", base + "Text%20Edit", base + "Caf%C3%A9"}));
+    }
+    // The request as stored: its words big-endian, the filters "=" as length-prefixed strings.
+    Bytes expected(kRemoteRequestBytes, 0);
+    expected[0] = 'L', expected[1] = 'P', expected[2] = 'R', expected[3] = 'T';
+    expected[6] = 0x02, expected[7] = 0x00;
+    expected[10] = 1, expected[11] = '=';
+    expected[45] = 2;
+    expected[46] = 1, expected[47] = '=';
+    EXPECT_EQ(request, expected);
+}
+
+TEST(RemotePrograms, AFullReplyAsksAgainForTwiceAsMany) {
+    std::vector<int> asked;
+    std::vector<std::string> list;
+    std::string error;
+    {
+        Host host(lister(600, &asked));
+        const std::string url = host.url();
+        ASSERT_TRUE(CreateListOfRemoteProcesses(&url, &list, &error)) << error;
+    }
+    EXPECT_EQ(asked, (std::vector<int>{512, 1024}));
+    ASSERT_EQ(list.size(), 600u);
+    EXPECT_NE(list[599].find("/p599"), std::string::npos);
+}
+
+TEST(RemotePrograms, TheBufferStopsGrowingAtItsCap) {
+    std::vector<int> asked;
+    std::vector<std::string> list;
+    std::string error;
+    {
+        Host host(lister(100000, &asked));
+        const std::string url = host.url();
+        ASSERT_TRUE(CreateListOfRemoteProcesses(&url, &list, &error)) << error;
+    }
+    EXPECT_EQ(asked.back(), kRemoteMostPrograms);
+    EXPECT_EQ(list.size(), size_t(kRemoteMostPrograms));
+}
+
+TEST(RemotePrograms, HostsThatMisbehaveAnswerErrorsWithinTheirTimeOuts) {
+    const struct {
+        const char* what;
+        std::function<void(int)> serve;
+        const char* error;
+    } cases[] = {
+        {"a different handshake",
+         [](int fd) {
+             uint8_t block[kRemoteHandshakeBytes];
+             readexactly(fd, block, sizeof block);
+             block[0] = 'X';
+             send(fd, block, sizeof block, MSG_NOSIGNAL);
+         },
+         kRemoteNoProtocol},
+        {"no handshake at all", [](int fd) { std::this_thread::sleep_for(std::chrono::milliseconds(800)); },
+         kRemoteNoProtocol},
+        {"an empty frame",
+         [](int fd) {
+             echohandshake(fd);
+             readrequest(fd);
+             sendframe(fd, {});
+         },
+         kRemoteNoPrograms},
+        {"garbage",
+         [](int fd) {
+             echohandshake(fd);
+             readrequest(fd);
+             const uint8_t junk[] = {0x05, 1, 2, 0xFF, 9, 9, 0};
+             send(fd, junk, sizeof junk, MSG_NOSIGNAL);
+         },
+         kRemoteNoPrograms},
+        {"a frame that never ends",
+         [](int fd) {
+             echohandshake(fd);
+             readrequest(fd);
+             const Bytes data(3000, 0x41);
+             send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+             std::this_thread::sleep_for(std::chrono::milliseconds(800));
+         },
+         kRemoteNoPrograms},
+        {"a stall after the request",
+         [](int fd) {
+             echohandshake(fd);
+             readrequest(fd);
+             std::this_thread::sleep_for(std::chrono::milliseconds(800));
+         },
+         kRemoteNoPrograms},
+        {"the connection closed", [](int) {}, kRemoteNoProtocol},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> list{"left over"};
+        std::string error;
+        const auto start = std::chrono::steady_clock::now();
+        {
+            Host host(c.serve);
+            const std::string url = host.url();
+            EXPECT_FALSE(CreateListOfRemoteProcesses(&url, &list, &error, 30, 20)) << c.what;
+        }
+        EXPECT_EQ(error, c.error) << c.what;
+        EXPECT_TRUE(list.empty()) << c.what;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << c.what;
+    }
+}
+
+TEST(RemotePrograms, TheURLIsCheckedFirst) {
+    const struct {
+        const char* url;
+        const char* error;
+    } cases[] = {
+        {"10.0.0.2", kRemoteBadURL},           {"eppc:", kRemoteBadURL},
+        {"eppc:///Finder", kRemoteBadURL},     {"http://10.0.0.2", kRemoteBadScheme},
+        {"afp://127.0.0.2", kRemoteBadScheme}, {"eppc://127.0.0.2:99999", kRemoteBadURL},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> list;
+        std::string error;
+        const std::string url = c.url;
+        EXPECT_FALSE(CreateListOfRemoteProcesses(&url, &list, &error)) << c.url;
+        EXPECT_EQ(error, c.error) << c.url;
+    }
+    std::vector<std::string> list;
+    std::string error = "stale";
+    EXPECT_FALSE(CreateListOfRemoteProcesses(nullptr, &list, &error));
+    EXPECT_EQ(error, kRemoteNoURL);
+    const std::string url = "eppc://127.0.0.2";
+    EXPECT_FALSE(CreateListOfRemoteProcesses(&url, &list, nullptr));
+}
+
+TEST(RemotePrograms, TheSchemeIgnoresCaseAndAnExplicitPortIsUsed) {
+    std::vector<int> asked;
+    std::vector<std::string> list;
+    std::string error;
+    Host host(lister(3, &asked));
+    std::string url = host.url();
+    url.replace(0, 4, "EPPC");
+    ASSERT_TRUE(CreateListOfRemoteProcesses(&url, &list, &error)) << error;
+    EXPECT_EQ(list.size(), 3u);
+}
+
+TEST(RemotePrograms, ThisMachinesOwnAddressIsAnsweredFromTheLocalList) {
+    // Nothing listens on 127.0.0.1's port: a connection would fail.
+    const std::string url = "eppc://127.0.0.1";
+    std::vector<std::string> list;
+    std::string error;
+    ASSERT_TRUE(CreateListOfRemoteProcesses(&url, &list, &error)) << error;
+    const std::vector<std::string> names = RunningProgramNames();
+    ASSERT_EQ(list.size(), names.size());
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list[0].rfind("eppc://127.0.0.1/", 0), 0u);
+}
+
+}  // namespace
