@@ -1,6 +1,7 @@
 // The program chooser (see programRT.h).
 #include "runtime/dialogmenus/programRT.h"
 
+#include "platform/ipc/RemotePrograms.h"
 #include "platform/process/Programs.h"
 #include "platform/sysinfo/NetworkAddresses.h"
 #include "platform/toolbox/Dialogs.h"
@@ -57,6 +58,21 @@ bool dottedhost(const std::string& url, std::string* host) {
     return true;
 }
 
+// A URL's path part with its %XX escapes undone.
+std::string unescaped(const std::string& part) {
+    std::string out;
+    for (size_t i = 0; i < part.size(); i++) {
+        if (part[i] == '%' && i + 2 < part.size() && std::isxdigit(static_cast<unsigned char>(part[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(part[i + 2]))) {
+            out += char(std::stoi(part.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += part[i];
+        }
+    }
+    return out;
+}
+
 struct Relister {
     std::string mine;
 };
@@ -89,9 +105,19 @@ int16_t populateprocesslist(std::vector<std::string>* list, std::string* address
     const std::string url = hasprefix(*address) ? *address : kPrefix + *address;
     std::string host;
     if (!dottedhost(url, &host)) return kProgramsRefused;
-    // Programs of other machines are not listed here: the machine counts as not answering.
+    // Another machine's programs, by the last part of each listed URL; a machine that lists none, or
+    // does not answer, shows none (its error text is not shown).
     *address = kPrefix + host;
-    return kProgramsNoAnswer;
+    std::vector<std::string> urls;
+    std::string error;
+    if (!CreateListOfRemoteProcesses(address, &urls, &error)) return kProgramsNoAnswer;
+    for (const std::string& url : urls) {
+        std::string name = unescaped(url.substr(url.rfind('/') + 1));
+        if (name.empty()) continue;
+        if (name.size() > 255) name.resize(255);
+        list->push_back(name);
+    }
+    return kProgramsListed;
 }
 
 int16_t runanswerprogramX(ConstStr255Param prompt, StringPtr address) {

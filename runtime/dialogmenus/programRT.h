@@ -22,8 +22,9 @@ int16_t runanswerprogramX(ConstStr255Param prompt, StringPtr address);
 inline constexpr int16_t kProgramsListed = 0, kProgramsNoAnswer = 1, kProgramsRefused = 2;
 // The chooser's answers: a program was chosen, the user cancelled.
 inline constexpr int16_t kProgramChosen = 1, kProgramCancelled = 2;
-// Fills the list from the address (updated to "eppc://" HOST for another machine): 0 filled, 1 the
-// machine did not answer, 2 the address is no dotted IPv4 address.
+// Fills the list from the address (updated to "eppc://" HOST for another machine, whose programs the
+// remote program list gives): 0 filled, 1 the machine did not answer, 2 the address is no dotted IPv4
+// address.
 int16_t populateprocesslist(std::vector<std::string>* list, std::string* address, const std::string& mine);
 // This machine's address: its first IPv4 address, empty when it has none.
 std::string primaryaddress();

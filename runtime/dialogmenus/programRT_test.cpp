@@ -2,6 +2,7 @@
 // chosen program's address as the terminal chooser hands it back.
 #include "runtime/dialogmenus/programRT.h"
 
+#include "platform/ipc/RemotePrograms_testkit.h"
 #include "platform/process/Programs.h"
 #include "platform/toolbox/Dialogs.h"
 
@@ -34,8 +35,9 @@ TEST(ProgramChooser, AddressesListThisMachineOrAreRefused) {
         {"", 0, ""},
         {"192.0.2.9", 0, "192.0.2.9"},
         {"EPPC://192.0.2.9", 0, "EPPC://192.0.2.9"},
-        {"10.1.2.3", 1, "eppc://10.1.2.3"},
-        {"eppc://10.1.2.3/Finder", 1, "eppc://10.1.2.3"},
+        // Nothing listens there.
+        {"127.0.0.2", 1, "eppc://127.0.0.2"},
+        {"eppc://127.0.0.2/Finder", 1, "eppc://127.0.0.2"},
         {"example.com", 2, "example.com"},
         {"10.1.2.300", 2, "10.1.2.300"},
         {"10.1.2", 2, "10.1.2"},
@@ -51,6 +53,22 @@ TEST(ProgramChooser, AddressesListThisMachineOrAreRefused) {
         else
             EXPECT_TRUE(list.empty()) << c.address;
     }
+}
+
+TEST(ProgramChooser, AnotherMachineListsItsProgramsByName) {
+    remotekit::Host host(
+        [](int fd) {
+            remotekit::echohandshake(fd);
+            remotekit::readrequest(fd);
+            remotekit::sendframe(fd, remotekit::records({"Finder", "Text Edit", "Caf\x8e"}));
+        },
+        kRemoteProgramsPort);
+    if (!host.listening()) GTEST_SKIP() << "the service's port is taken on 127.0.0.2";
+    std::string address = "127.0.0.2";
+    std::vector<std::string> list;
+    EXPECT_EQ(populateprocesslist(&list, &address, "192.0.2.9"), kProgramsListed);
+    EXPECT_EQ(address, "eppc://127.0.0.2");
+    EXPECT_EQ(list, (std::vector<std::string>{"Finder", "Text Edit", "Caf\xc3\xa9"}));
 }
 
 // Runs the chooser on a terminal that types `input`.
@@ -77,12 +95,12 @@ TEST(ProgramChooser, TheChosenProgramsAddress) {
     EXPECT_EQ(choose((own + "\n").c_str(), ("EPPC://" + mine).c_str(), &address), 1);
     EXPECT_EQ(address, "EPPC://" + mine + "/" + own);
     // After another machine that lists nothing, an empty address lists this one again.
-    const std::string typed = "address 10.1.2.3\n" + own + "\naddress \n" + own + "\n";
+    const std::string typed = "address 127.0.0.2\n" + own + "\naddress \n" + own + "\n";
     EXPECT_EQ(choose(typed.c_str(), "", &address), 1);
     EXPECT_EQ(address, "eppc://" + mine + "/" + own);
     // Cancelled: an empty line, or the end of input; the buffer keeps what it held.
-    EXPECT_EQ(choose("\n", "10.1.2.3", &address), 2);
-    EXPECT_EQ(address, "10.1.2.3");
+    EXPECT_EQ(choose("\n", "127.0.0.2", &address), 2);
+    EXPECT_EQ(address, "127.0.0.2");
     EXPECT_EQ(choose("", "", &address), 2);
     // A name that is no program there is asked again.
     EXPECT_EQ(choose("no-such-program-here\n\n", "", &address), 2);
