@@ -497,6 +497,7 @@ void looppass() {
     mainglobals.hooks.loop.checkdialogs();
     checkusings();
     mainglobals.hooks.loop.checktooltip(t);
+    if (g.appshell.dialport) mainglobals.hooks.loop.checkdialing(0, t);
     checkpreedit();
     if (g.appshell.curdrag && !Button()) g.appshell.curdrag = 0;
     if (g.appshell.flushpending) checkflush(t);  // the timed flush (mainRT_edit.h)

@@ -46,7 +46,6 @@ namespace {
 #define TV_PENDING_COMMANDS(X)                                                                               \
     X(comnotlinked)                                                                                          \
     X(comcapture)                                                                                            \
-    X(comdial)                                                                                               \
     X(comreply)                                                                                              \
     X(comrequest)
 
@@ -129,7 +128,7 @@ constexpr CommandRow kCommands[] = {
     ROW(cycle, comcycle),
     ROW(define, comnotlinked),
     ROW(undefine, comnotlinked),
-    ROW(dial, comdial),
+    ROW(dial, comnotlinked),
     ROW(disable, comnotlinked),
     ROW(enable, comnotlinked),
     ROW(display, comdisplay),

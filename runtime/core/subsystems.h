@@ -523,7 +523,8 @@ struct AppShellState {
         int32_t dir;
     } folders[7] = {};
     int16_t tabSize = 0;
-    int32_t dialingTime = 0, dialport = 0;
+    int32_t dialingTime = 0, dialport = 0;  // dialport: the dial command's open serial port, 0 for none
+    uint32_t dialclose = 0;                 // the port's closing time in ticks, 0 while none is open
     int16_t pictCompression = 1024, allowUnixCallbacks = 0, coalescePuts = 0;  // pictCompression: lossless
     // flushpending: drawing waits for the timed window flush (set by EconomyFlush, cleared by checkflush).
     int16_t fieldScrollStep = 0, cardScrollStep = 0, flushpending = 0, proportionalScrolling = 0,

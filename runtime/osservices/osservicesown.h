@@ -4,6 +4,7 @@
 #include "platform/ipc/AppleEvents.h"
 #include "runtime/core/mainglobals.h"
 
+#include <atomic>
 #include <cstdint>
 
 struct OsServicesOwn {
@@ -12,6 +13,9 @@ struct OsServicesOwn {
     const AppleEvent* gotit = nullptr;
     AppleEvent* sendit = nullptr;
     uint32_t currentclass = 0, currentid = 0;
+    // The dial command's tones have all played: set by the sound channel's call-back, on the mixer's
+    // thread.
+    std::atomic<bool> tonesplayed{false};
 };
 
 inline OsServicesOwn& osservicesown() {

@@ -10,6 +10,7 @@
 #include "runtime/appshell/mainRT_save.h"
 #include "runtime/commands/comRT.h"
 #include "runtime/media/recognizeRT.h"
+#include "runtime/osservices/dialRT.h"
 #include "runtime/osservices/sys7RT.h"
 
 #include "platform/text/TextEncoding.h"
@@ -400,6 +401,8 @@ void dumpglobs(int16_t fatal) {
             closestar(p);
         }
     }
+    // The dial command's serial port is closed (while the settings still say whether to log it).
+    checkdialing(1, TickCount());
     // A standalone removes the temporary copy of its project (before the settings that say it is one go).
     if (amialone()) killproxy();
     if (HandleIsLive(mainglobals.recordstore.settings)) DisposeHandle(mainglobals.recordstore.settings);

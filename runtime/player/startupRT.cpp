@@ -14,6 +14,7 @@
 #include "runtime/media/mediaseamRT.h"
 #include "runtime/media/recordRT.h"
 #include "runtime/osservices/builtinsRT.h"
+#include "runtime/osservices/dialRT.h"
 #include "runtime/osservices/sys7RT.h"
 #include "runtime/commands/clipRT.h"
 #include "runtime/setters/builtinsRT.h"
@@ -799,6 +800,7 @@ const StartupInstall kStartupInstalls[] = {
                      checkdialogs();
                  },
              .checktooltip = checktooltip,
+             .checkdialing = checkdialing,
              .terminalline = terminalline,
              .doapplevent = doapplevent,
              .activatefield = activatefield,
