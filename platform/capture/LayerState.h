@@ -1,0 +1,10 @@
+// The capture layer's state: one record, `platcapture`, valid when default-constructed.
+#pragma once
+#include <X11/Xlib.h>
+
+struct PlatCaptureState {
+    Display* display = nullptr;  // the X display, opened on first use
+    bool tried = false;          // the opening was tried (and failed when `display` is null)
+    int lasterror = 0;           // the X error code the last call met, 0 for none
+};
+extern constinit PlatCaptureState platcapture;
