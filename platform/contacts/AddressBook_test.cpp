@@ -1,0 +1,158 @@
+#include "platform/contacts/AddressBook.h"
+
+#include "platform/contacts/VCard.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Book : ::testing::Test {
+    fs::path folder = fs::path(::testing::TempDir()) / ("contacts" + std::to_string(getpid()));
+    void SetUp() override { fs::remove_all(folder); }
+    void TearDown() override { fs::remove_all(folder); }
+    std::string file(const std::string& name) {
+        std::ifstream f(folder / name, std::ios::binary);
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+};
+
+ABRecord person() {
+    ABRecord p = ABRecordCreate(kABPersonRecordType);
+    p.properties[kABFirstNameProperty].value.text = "Ada";
+    p.properties[kABLastNameProperty].value.text = "Lovelace, Countess";
+    p.properties[kABNoteProperty].value.text = "line one\nline; two";
+    p.properties[kABOrganizationProperty].value.text = "Analytical Engines";
+    ABProperty& mail = p.properties[kABEmailProperty];
+    mail.entries = {{{"ada@example.org"}, kABHomeLabel, ABNewIdentifier()},
+                    {{"countess@example.org"}, "Salon", ABNewIdentifier()}};
+    mail.primary = mail.entries[1].identifier;
+    ABProperty& phone = p.properties[kABPhoneProperty];
+    phone.entries = {{{"555-1234"}, kABPhoneMobileLabel, ABNewIdentifier()},
+                     {{"555-9999"}, kABPhoneWorkFAXLabel, ABNewIdentifier()}};
+    phone.primary = phone.entries[0].identifier;
+    ABMultiEntry home;
+    home.value.dictionary = {{kABAddressStreetKey, "12 St James's Square"}, {kABAddressCityKey, "London"}};
+    home.label = kABHomeLabel;
+    home.identifier = ABNewIdentifier();
+    p.properties[kABAddressProperty].entries = {home};
+    p.properties[kABAddressProperty].primary = home.identifier;
+    p.image = {0x89, 'P', 'N', 'G', 0, 1, 2, 3};
+    return p;
+}
+
+TEST_F(Book, RecordsGoToTheirFilesAndComeBackTheSame) {
+    ABAddressBook book;
+    ASSERT_TRUE(ABOpen(folder.string(), &book));
+    const ABRecord p = person();
+    ASSERT_TRUE(ABAddRecord(&book, p));
+    ABRecord g = ABRecordCreate(kABGroupRecordType);
+    g.properties[kABGroupNameProperty].value.text = "Friends";
+    ASSERT_TRUE(ABAddRecord(&book, g));
+    ASSERT_TRUE(ABGroupAddMember(&book, g.id, p.id));
+    EXPECT_TRUE(ABHasUnsavedChanges(book));
+    ASSERT_TRUE(ABSave(&book));
+    EXPECT_FALSE(ABHasUnsavedChanges(book));
+    const std::string name = p.id.substr(0, 36) + ".vcf";
+    const std::string written = file(name);
+
+    ABAddressBook again;
+    ASSERT_TRUE(ABOpen(folder.string(), &again));
+    ASSERT_EQ(again.records.size(), 2u);
+    const ABRecord* back = ABCopyRecordForUniqueId(&again, p.id);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->properties.at(kABLastNameProperty).value.text, "Lovelace, Countess");
+    EXPECT_EQ(back->properties.at(kABNoteProperty).value.text, "line one\nline; two");
+    const ABProperty& mail = back->properties.at(kABEmailProperty);
+    ASSERT_EQ(mail.entries.size(), 2u);
+    EXPECT_EQ(mail.entries[0].label, kABHomeLabel);
+    EXPECT_EQ(mail.entries[1].label, "Salon");
+    EXPECT_EQ(mail.primary, mail.entries[1].identifier);
+    EXPECT_EQ(mail.entries[0].identifier.size(), 36u);
+    EXPECT_EQ(back->properties.at(kABPhoneProperty).entries[1].label, kABPhoneWorkFAXLabel);
+    EXPECT_EQ(back->properties.at(kABAddressProperty).entries[0].value.dictionary,
+              (std::vector<std::pair<std::string, std::string>>{{kABAddressStreetKey, "12 St James's Square"},
+                                                                {kABAddressCityKey, "London"}}));
+    EXPECT_EQ(back->image, p.image);
+    EXPECT_EQ(ABCopyRecordForUniqueId(&again, g.id)->members, (std::vector<std::string>{p.id.substr(0, 36)}));
+
+    // Identifiers stay while the entries do; the bytes stay after the first write.
+    ABAddressBook third;
+    ASSERT_TRUE(ABOpen(folder.string(), &third));
+    EXPECT_EQ(ABCopyRecordForUniqueId(&third, p.id)->properties.at(kABEmailProperty).entries[1].identifier,
+              mail.entries[1].identifier);
+    ABRecordChanged(&third, p.id);
+    ASSERT_TRUE(ABSave(&third));
+    EXPECT_EQ(file(name), written);
+
+    // Removed: its file goes, and so does its place in the group.
+    ASSERT_TRUE(ABRemoveRecord(&third, p.id));
+    ASSERT_TRUE(ABSave(&third));
+    EXPECT_FALSE(fs::exists(folder / name));
+    EXPECT_TRUE(ABCopyRecordForUniqueId(&third, g.id)->members.empty());
+}
+
+TEST_F(Book, DamagedFilesAreSkippedAndLeftAlone) {
+    fs::create_directories(folder);
+    const std::string damaged[] = {"BEGIN:VCARD\r\nFN:no end\r\n", "not a card at all",
+                                   "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:No id\r\nEND:VCARD\r\n",
+                                   "BEGIN:VCARD\r\nBEGIN:VCARD\r\nEND:VCARD\r\n"};
+    for (size_t i = 0; i < std::size(damaged); i++)
+        std::ofstream(folder / ("bad" + std::to_string(i) + ".vcf")) << damaged[i];
+    ABAddressBook book;
+    ASSERT_TRUE(ABOpen(folder.string(), &book));
+    EXPECT_TRUE(book.records.empty());
+    EXPECT_EQ(book.skipped.size(), std::size(damaged));
+    ASSERT_TRUE(ABSave(&book));
+    EXPECT_EQ(file("bad0.vcf"), damaged[0]);
+}
+
+TEST_F(Book, KhardReadsWhatIsWrittenAndWeReadWhatItAdds) {
+    if (std::system("command -v khard >/dev/null 2>&1") != 0) GTEST_SKIP() << "khard is not installed";
+    ABAddressBook book;
+    ASSERT_TRUE(ABOpen(folder.string(), &book));
+    ASSERT_TRUE(ABAddRecord(&book, person()));
+    ASSERT_TRUE(ABSave(&book));
+    const fs::path home = folder / "home";
+    fs::create_directories(home / ".config/khard");
+    std::ofstream(home / ".config/khard/khard.conf")
+        << "[addressbooks]\n[[tolvane]]\npath = " << folder.string()
+        << "\n[general]\ndefault_action = list\n";
+    const std::string env =
+        "HOME='" + home.string() + "' XDG_CONFIG_HOME='" + (home / ".config").string() + "' ";
+    const std::string out = (folder / "khard.out").string();
+    ASSERT_EQ(std::system((env + "khard list --parsable > '" + out + "' 2>&1").c_str()), 0)
+        << file("khard.out");
+    EXPECT_NE(file("khard.out").find("Ada"), std::string::npos) << file("khard.out");
+
+    // A contact khard makes, with a UID of its own form.
+    ASSERT_EQ(std::system(
+                  ("printf 'First name : Grace\\nLast name : Hopper\\nPhone :\\n    cell : 555-0000\\n' | " +
+                   env + "khard new -a tolvane > '" + out + "' 2>&1")
+                      .c_str()),
+              0)
+        << file("khard.out");
+    ABAddressBook again;
+    ASSERT_TRUE(ABOpen(folder.string(), &again));
+    bool found = false;
+    for (const auto& [id, r] : again.records)
+        if (r.properties.count(kABLastNameProperty) &&
+            r.properties.at(kABLastNameProperty).value.text == "Hopper")
+            found = r.properties.at(kABPhoneProperty).entries.at(0).label == kABPhoneMobileLabel &&
+                    r.id.size() == 36 + 1 + 8 && !r.uid.empty();
+    EXPECT_TRUE(found);
+    // Its id is the same at the next reading.
+    ABAddressBook third;
+    ASSERT_TRUE(ABOpen(folder.string(), &third));
+    for (const auto& [id, r] : again.records) EXPECT_TRUE(third.records.count(id));
+}
+
+}  // namespace
