@@ -99,10 +99,11 @@ TEST(ScreenCapture, WindowsOfAnotherProgramAreListedAndTaken) {
     UNDER_XVFB("ScreenCapture.WindowsOfAnotherProgramAreListedAndTaken");
     const pid_t wm = spawn("openbox");
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    const pid_t red = showwindow("Red", 0xFF0000, 40, 60, 120, 80);
-    const pid_t blue = showwindow("Blue", 0x0000FF, 300, 200, 100, 50);
+    // One after the other, so that the second is in front.
     ScreenWindow r, b;
+    const pid_t red = showwindow("Red", 0xFF0000, 40, 60, 120, 80);
     ASSERT_TRUE(waitfor("Red \xc3\xa9", &r));
+    const pid_t blue = showwindow("Blue", 0x0000FF, 300, 200, 100, 50);
     ASSERT_TRUE(waitfor("Blue \xc3\xa9", &b));
     EXPECT_EQ(r.pid, red);
     EXPECT_EQ(b.pid, blue);
