@@ -150,10 +150,10 @@ TEST_F(DecimalLayer, InfiniteOperands) {
 // The same answers when the bundle has no integer division of its own.
 TEST_F(DecimalLayer, IntegerDivisionAndRemainder) {
     const std::vector<BinaryCase> quotients = {
-        {"div", nsdDiv, "7", "2", "3", 0, {}},       {"div", nsdDiv, "-7", "2", "-3", 0, {}},
-        {"div", nsdDiv, "7", "-2", "-3", 0, {}},     {"div", nsdDiv, "-7", "-2", "3", 0, {}},
-        {"div", nsdDiv, "7.5", "2", "3", 0, {}},     {"div", nsdDiv, "-7.5", "2", "-3", 0, {}},
-        {"div", nsdDiv, "-0.5", "3", "0", 0, {}},    {"div", nsdDiv, "1", "-0.3", "-3", 0, {}},
+        {"div", nsdDiv, "7", "2", "3", 0, {}},    {"div", nsdDiv, "-7", "2", "-3", 0, {}},
+        {"div", nsdDiv, "7", "-2", "-3", 0, {}},  {"div", nsdDiv, "-7", "-2", "3", 0, {}},
+        {"div", nsdDiv, "7.5", "2", "3", 0, {}},  {"div", nsdDiv, "-7.5", "2", "-3", 0, {}},
+        {"div", nsdDiv, "-0.5", "3", "0", 0, {}}, {"div", nsdDiv, "1", "-0.3", "-3", 0, {}},
         {"div", nsdDiv, "-6", "3", "-2", 0, {}},
     };
     runbinary(quotients);

@@ -125,7 +125,7 @@ TEST_F(Numbers, IntegerAndDoubleTexts) {
     tostr("2.50 ", s);  // the decimal parser is given the trailing space too
     EXPECT_EQ(stringtonsdecimal(s, &n, &fraction), 9);
     EXPECT_EQ(plain(n), "2.5");  // untouched
-    tostr("e5", s);  // an exponent with no digits before it: classed, but no decimal
+    tostr("e5", s);              // an exponent with no digits before it: classed, but no decimal
     EXPECT_EQ(stringtonsdecimal(s, &n, &fraction), 9);
 }
 

@@ -147,11 +147,11 @@ TEST_P(Readers, ReadersAgreeOnWhatIsANumber) {
         std::string text;
         bool number, decimal, integer;
         const char* value;
-    } cases[] = {{"5 ", true, false, true, "5"},      {" 42 ", true, false, true, "42"},
-                 {"1.5", true, true, false, "1.5"},   {" .5", true, true, false, "0.5"},
-                 {"1e3", true, true, false, "1000"},  {" -7", true, true, true, "-7"},
-                 {"abc", false, false, false, ""},    {"e5", false, false, false, ""},
-                 {"-", false, false, false, ""},      {"1 2", false, false, false, ""},
+    } cases[] = {{"5 ", true, false, true, "5"},     {" 42 ", true, false, true, "42"},
+                 {"1.5", true, true, false, "1.5"},  {" .5", true, true, false, "0.5"},
+                 {"1e3", true, true, false, "1000"}, {" -7", true, true, true, "-7"},
+                 {"abc", false, false, false, ""},   {"e5", false, false, false, ""},
+                 {"-", false, false, false, ""},     {"1 2", false, false, false, ""},
                  {"1e+5", false, false, false, ""}};
     for (const auto& base : cases) {
         for (size_t len : {size_t(0), size_t(40)}) {  // inline, then a handle text
