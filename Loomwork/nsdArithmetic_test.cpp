@@ -46,16 +46,18 @@ TEST(NsdArithmetic, IntegerDivisionAndRemainder) {
         const char *a, *b, *div, *mod;
     } cases[] = {
         {"7", "2", "3", "1"},
-        {"-7", "2", "-4", "1"},
-        {"7", "-2", "-4", "-1"},
+        {"-7", "2", "-3", "1"},
+        {"7", "-2", "-3", "-1"},
         {"-7", "-2", "3", "-1"},
         {"7", "3", "2", "1"},
-        {"-7", "3", "-3", "2"},
-        {"7", "-3", "-3", "-2"},
+        {"-7", "3", "-2", "2"},
+        {"7", "-3", "-2", "-2"},
         {"6", "3", "2", "0"},
+        {"-6", "3", "-2", "0"},
         {"7.5", "2", "3", "1.5"},
-        {"-0.5", "3", "-1", "2.5"},
-        // A quotient just below an integer: a rounded quotient would floor to 3 and give -1e-37.
+        {"-7.5", "2", "-3", "0.5"},
+        {"-0.5", "3", "0", "2.5"},
+        // A quotient just below an integer: a rounded quotient would truncate to 3 and give -1e-37.
         {"2.99999999999999999999999999999999999999", "1", "2", "0.99999999999999999999999999999999999999"},
         {"12345678901234567890123456789", "1000000007", "12345678814814816186", "419743487"},
     };
@@ -74,7 +76,7 @@ TEST(NsdArithmetic, IntegerDivisionAndRemainder) {
     EXPECT_EQ(S(r), "42");
 }
 
-// The floor is taken from the exact quotient, then rounded once to 38 digits toward negative infinity
+// The quotient is truncated from the exact one, then cut once to 38 digits toward zero
 // (answer 1 when that drops digits). Expected values from exact rational arithmetic.
 TEST(NsdArithmetic, IntegerDivisionIsExactBeyondThirtyEightDigits) {
     struct {
@@ -83,17 +85,17 @@ TEST(NsdArithmetic, IntegerDivisionIsExactBeyondThirtyEightDigits) {
     } cases[] = {
         // a - (a rem b) needs more than 38 digits here.
         {"2", "0.14285714285714285714285714285714285714", "14", 0},
-        {"-2", "0.14285714285714285714285714285714285714", "-15", 0},
+        {"-2", "0.14285714285714285714285714285714285714", "-14", 0},
         {"12345678901234567890123456789012345678", "0.7", "17636684144620811271604938270017636682", 0},
         {"199999999999999999999999999999999999999", "2", "99999999999999999999999999999999999999", 0},
         {"99999999999999999999999999999999999999", "-0.3", "-333333333333333333333333333333333333330", 0},
         {"5", "1e-100", "5e100", 0},
-        {"-1e-100", "7", "-1", 0},
-        // Floors of more than 38 digits: rounded toward negative infinity.
+        {"-1e-100", "7", "0", 0},
+        // Quotients of more than 38 digits: cut toward zero.
         {"300000000000000000000000000000000000007", "2", "150000000000000000000000000000000000000", 1},
-        {"-300000000000000000000000000000000000007", "2", "-150000000000000000000000000000000000010", 1},
+        {"-300000000000000000000000000000000000007", "2", "-150000000000000000000000000000000000000", 1},
         {"1e100", "3", "33333333333333333333333333333333333333e62", 1},
-        {"-1e100", "3", "-33333333333333333333333333333333333334e62", 1},
+        {"-1e100", "3", "-33333333333333333333333333333333333333e62", 1},
     };
     for (const auto& c : cases) {
         NSDecimal a = D(c.a), b = D(c.b), q = D("42"), want = D(c.div);

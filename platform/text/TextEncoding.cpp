@@ -23,7 +23,8 @@ struct SingleByteEntry {
 
 #include "platform/text/TextEncodingTables.inc"
 
-const SingleByteEntry* const kTables[] = {kSymbolTable, kDingbatsTable};
+const SingleByteEntry* const kTables[] = {kSymbolTable,   kDingbatsTable,  kGreekTable,   kTurkishTable,
+                                          kCroatianTable, kIcelandicTable, kRomanianTable};
 
 struct Desc {
     Form form = Form::Unsupported;
@@ -73,6 +74,11 @@ constexpr DescRow kDescs[] = {
     {kTextEncodingMacCentralEurRoman, {Form::ICU, false, false, 10}},
     {kTextEncodingMacSymbol, {Form::Table, false, false, 0}},
     {kTextEncodingMacDingbats, {Form::Table, false, false, 1}},
+    {kTextEncodingMacGreek, {Form::Table, false, false, 2}},
+    {kTextEncodingMacTurkish, {Form::Table, false, false, 3}},
+    {kTextEncodingMacCroatian, {Form::Table, false, false, 4}},
+    {kTextEncodingMacIcelandic, {Form::Table, false, false, 5}},
+    {kTextEncodingMacRomanian, {Form::Table, false, false, 6}},
 };
 
 bool decodeTable(const SingleByteEntry* table, const uint8_t* b, size_t n, std::u16string* out) {

@@ -5,8 +5,9 @@
 // platform's own, 0xF0 being U+F8FF); UTF-8, UTF-16 and UTF-32 in both byte orders are converted here
 // directly. The Mac script encodings of the two-byte scripts are read through their standard
 // counterparts: MacJapanese as Shift_JIS, MacKorean as EUC-KR, MacChineseSimp as GB2312 and
-// MacChineseTrad as Big5. MacSymbol and MacDingbats, which ICU lacks, are read through tables of their
-// own (TextEncodingTables.inc); a few of their bytes stand for two UTF-16 units.
+// MacChineseTrad as Big5. MacSymbol and MacDingbats, which ICU lacks, and the regional encodings
+// (MacGreek, MacTurkish, MacCroatian, MacIcelandic, MacRomanian) are read through tables of their
+// own (TextEncodingTables.inc); a few of the symbol bytes stand for two UTF-16 units.
 //
 // The unmarked Unicode forms (kTextEncodingUnicodeDefault, kTextEncodingUTF32Default) are in host byte
 // order; when decoding, a leading byte-order mark chooses the order and is dropped, and when encoding
@@ -41,6 +42,18 @@ inline constexpr TextEncoding kTextEncodingMacCentralEurRoman = 29;
 inline constexpr TextEncoding kTextEncodingMacSymbol = 33;
 inline constexpr TextEncoding kTextEncodingMacDingbats = 34;
 inline constexpr TextEncoding kTextEncodingMacVT100 = 252;  // not converted: no table for it yet
+// The regional variants of MacRoman and MacArabic that a script's region selects.
+inline constexpr TextEncoding kTextEncodingMacGreek = 6;
+inline constexpr TextEncoding kTextEncodingMacTurkish = 35;
+inline constexpr TextEncoding kTextEncodingMacCroatian = 36;
+inline constexpr TextEncoding kTextEncodingMacIcelandic = 37;
+inline constexpr TextEncoding kTextEncodingMacRomanian = 38;
+// Regional encodings not converted: no table for them yet.
+inline constexpr TextEncoding kTextEncodingMacFarsi = 140;
+inline constexpr TextEncoding kTextEncodingMacCeltic = 39;
+inline constexpr TextEncoding kTextEncodingMacGaelic = 40;
+inline constexpr TextEncoding kTextEncodingMacUkrainian = 152;
+inline constexpr TextEncoding kTextEncodingMacInuit = 236;
 inline constexpr TextEncoding kTextEncodingGB2312 = 0x00000630;
 inline constexpr TextEncoding kTextEncodingEUC_CN = 0x00000930;
 inline constexpr TextEncoding kTextEncodingEUC_KR = 0x00000940;

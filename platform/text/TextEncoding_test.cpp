@@ -48,6 +48,41 @@ TEST(TextEncoding, MacRomanRoundTripsEveryByteThroughUTF8AndUTF16) {
     }
 }
 
+// The regional encodings a script's region selects read their own letters and write them back; each
+// byte with a character comes back as itself.
+TEST(TextEncoding, RegionalEncodingsReadAndWriteTheirOwnTables) {
+    const struct {
+        TextEncoding encoding;
+        uint8_t byte;
+        char16_t unit;
+    } cases[] = {
+        {kTextEncodingMacGreek, 0xA1, u'\u0393'},     {kTextEncodingMacGreek, 0xF0, u'\u03C0'},
+        {kTextEncodingMacTurkish, 0xDA, u'\u011E'},   {kTextEncodingMacTurkish, 0xDC, u'\u0130'},
+        {kTextEncodingMacCroatian, 0xF0, u'\u0111'},  {kTextEncodingMacIcelandic, 0xA0, u'\u00DD'},
+        {kTextEncodingMacIcelandic, 0xDC, u'\u00D0'}, {kTextEncodingMacRomanian, 0xAF, u'\u0218'},
+    };
+    for (const auto& c : cases) {
+        bool ok = false;
+        EXPECT_EQ(decode(c.encoding, {'a', c.byte}, &ok), std::u16string(u"a") + c.unit)
+            << c.encoding << " " << int(c.byte);
+        EXPECT_TRUE(ok);
+    }
+    TextEncodeResult r;
+    EXPECT_EQ(encode(kTextEncodingMacTurkish, u"\u011E\u0130", 0, &r), (std::vector<uint8_t>{0xDA, 0xDC}));
+    EXPECT_FALSE(r.lost);
+    for (TextEncoding e : {kTextEncodingMacGreek, kTextEncodingMacTurkish, kTextEncodingMacCroatian,
+                           kTextEncodingMacIcelandic, kTextEncodingMacRomanian}) {
+        EXPECT_TRUE(TextEncodingIsSupported(e)) << e;
+        EXPECT_EQ(TextEncodingMaxBytesPerUnit(e), 1);
+        for (int b = 0; b < 256; b++) {
+            bool ok = false;
+            const std::u16string u = decode(e, {uint8_t(b)}, &ok);
+            if (!ok) continue;
+            EXPECT_EQ(encode(e, u), (std::vector<uint8_t>{uint8_t(b)})) << e << " " << b;
+        }
+    }
+}
+
 TEST(TextEncoding, SymbolEncodingsReadAndWriteTheirOwnTables) {
     const struct {
         TextEncoding encoding;

@@ -14,6 +14,7 @@
 #include "platform/toolbox/Dialogs.h"
 #include "platform/toolbox/Drag.h"
 #include "platform/toolbox/Feedback.h"
+#include "platform/toolbox/HelpTags.h"
 #include "platform/toolbox/MessageWindow.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/NavServices.h"
@@ -145,6 +146,7 @@ gboolean ondraw(GtkWidget*, cairo_t* cr, gpointer p);
 gboolean onpress(GtkWidget*, GdkEventButton* e, gpointer p);
 gboolean onrelease(GtkWidget*, GdkEventButton* e, gpointer p);
 gboolean onmotion(GtkWidget*, GdkEventMotion* e, gpointer p);
+gboolean onquerytooltip(GtkWidget*, gint x, gint y, gboolean keyboard, GtkTooltip* tip, gpointer p);
 gboolean onscroll(GtkWidget*, GdkEventScroll* e, gpointer p);
 gboolean ondrawtip(GtkWidget*, cairo_t* cr, gpointer);
 gboolean onkey(GtkWidget*, GdkEventKey* e, gpointer p);
@@ -755,6 +757,9 @@ class GtkBackend : public ToolboxBackend {
         g_signal_connect(area, "button-release-event", G_CALLBACK(onrelease), link);
         // Motion moves the mouse position GetMouse answers (a thumb follows it while the button is down).
         g_signal_connect(area, "motion-notify-event", G_CALLBACK(onmotion), link);
+        // The help tags of the controls over the card show as the area's tooltip.
+        gtk_widget_set_has_tooltip(area, TRUE);
+        g_signal_connect(area, "query-tooltip", G_CALLBACK(onquerytooltip), link);
         // The wheel and the trackpad's scrolling become posted wheel records, one per notch.
         g_signal_connect(area, "scroll-event", G_CALLBACK(onscroll), link);
         g_signal_connect(w, "key-press-event", G_CALLBACK(onkey), link);
@@ -816,6 +821,16 @@ gboolean onmotion(GtkWidget*, GdkEventMotion* e, gpointer p) {
     const Link* l = static_cast<Link*>(p);
     const Rect b = WindowBounds(l->ref);
     NoteMousePosition(Point{int16_t(b.top + int(e->y)), int16_t(b.left + int(e->x))});
+    return TRUE;
+}
+gboolean onquerytooltip(GtkWidget*, gint x, gint y, gboolean keyboard, GtkTooltip* tip, gpointer p) {
+    const Link* l = static_cast<Link*>(p);
+    std::string text;
+    Rect hot{};
+    if (keyboard || !HMTagAtPoint(l->ref, Point{int16_t(y), int16_t(x)}, &text, &hot)) return FALSE;
+    gtk_tooltip_set_text(tip, text.c_str());
+    const GdkRectangle area{hot.left, hot.top, hot.right - hot.left, hot.bottom - hot.top};
+    gtk_tooltip_set_tip_area(tip, &area);
     return TRUE;
 }
 gboolean ondrawtip(GtkWidget*, cairo_t* cr, gpointer) {

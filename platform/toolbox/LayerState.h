@@ -9,6 +9,7 @@
 #include "platform/toolbox/Dialogs.h"
 #include "platform/toolbox/Drag.h"
 #include "platform/toolbox/Feedback.h"
+#include "platform/toolbox/HelpTags.h"
 #include "platform/toolbox/Lists.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/Scrap.h"
@@ -159,6 +160,7 @@ struct PlatToolboxState {
         bool hasbackground = false;  // the colour procedure set up a background, of this colour
         RGBColor background{};
         std::vector<std::pair<EventHandlerProcPtr, void*>> drawhandlers;  // oldest first
+        HMControlContentProcPtr helpcontent = nullptr;                    // its help tag's procedure
     };
 
     struct ControlRegistry {
@@ -301,6 +303,12 @@ struct PlatToolboxState {
         Rect tooltipbounds{};
     };
     FirstUse<FeedbackState> feedback;
+    // ---- help tags (HelpTags.cpp) ----
+    struct HelpTagState {
+        bool displayed = true;
+        uint32_t delay = 0;  // milliseconds; 0 leaves the desktop's own
+    };
+    HelpTagState helptags;
 
     // ---- dialogs, file choosing and image files (Dialogs.cpp, NavServices.cpp, ImageFiles.cpp) ----
     // The terminal's streams; null stands for standard input and standard error.

@@ -158,9 +158,10 @@ void eraseoffscreen(RulerDataRec* r) {
     SetGWorld(port, device);
 }
 
+// The program's help tags follow the ruler's setting; shown, they come after the ruler's delay.
 void helptagsetting(bool on) {
-    (void)on;  // the help tags are shown by the window's owner from GetRulerHelpTag, after the delay
-    (void)kHelpTagDelay;
+    HMSetHelpTagsDisplayed(on);
+    if (on) HMSetTagDelay(kHelpTagDelay);
 }
 
 int16_t settag(RulerDataRec* r, OSType tag, const void* data, int32_t size, ControlRef control,
@@ -256,6 +257,7 @@ OSStatus InitializeRuler(ControlRef control) {
     r.labelSize = kLabelSize;
     r.helpTags = r.valuesWindow = r.discreteDrag = r.userByte = r.oneParagraph = r.active = 1;
     r.units = usemetric() ? kRulerCentimetres : kRulerInches;
+    HMInstallControlContentCallback(control, RulerIndicatorHelpContentProc);
     helptagsetting(true);
     std::memcpy(HandlePtr(h), &r, sizeof r);
     const OSStatus err =
@@ -631,23 +633,33 @@ void MakeIndicatorDragDiscrete(int16_t units, Fixed* value) {
     *value = v;
 }
 
-bool GetRulerHelpTag(ControlRef control, Point global, Rect* hot, StringPtr shorttext, StringPtr longtext) {
-    if (!GetRulerDataRec(control)) return false;
-    const WindowRef window = GetControlOwner(control);
-    const CGrafPtr port = GetWindowPort(window);
-    Point where = global;
+OSStatus RulerIndicatorHelpContentProc(ControlRef control, Point globalMouse, int16_t request,
+                                       int16_t* outContentProvided, HMHelpContentRec* ioHelpContent) {
+    if (request != kHMSupplyContent) return noErr;
+    const RulerDataRec* data = GetRulerDataRec(control);
+    if (!data) return kRulerNoDataHelpErr;
+    const CGrafPtr port = GetWindowPort(GetControlOwner(control));
+    Point where = globalMouse;
     GlobalToLocal(port, &where);
     const int16_t part = GetPartPointedTo(where, control);
-    if (!part) return false;
-    const RulerDataRec r = *GetRulerDataRec(control);
-    *hot = offsetrect(GetIndicatorRect(part, &r), origin(control));
-    Point tl{hot->top, hot->left}, br{hot->bottom, hot->right};
+    if (!part) {
+        *outContentProvided = kHMContentNotProvided;
+        return noErr;
+    }
+    const Rect hot = offsetrect(GetIndicatorRect(part, data), origin(control));
+    Point tl{hot.top, hot.left}, br{hot.bottom, hot.right};
     LocalToGlobal(port, &tl);
     LocalToGlobal(port, &br);
-    *hot = Rect{tl.v, tl.h, br.v, br.h};
-    GetIndString(shorttext, kRulerHelpStrings, part);
-    GetIndString(longtext, kRulerHelpStrings, int16_t(part + 5));
-    return true;
+    ioHelpContent->version = kMacHelpVersion;
+    ioHelpContent->absHotRect = Rect{tl.v, tl.h, br.v, br.h};
+    ioHelpContent->tagSide = kRulerHelpTagSide;
+    const int16_t items[2] = {part, int16_t(part + 5)};
+    for (int i : {kHMMinimumContentIndex, kHMMaximumContentIndex}) {
+        ioHelpContent->content[i].contentType = kHMStrResContent;
+        ioHelpContent->content[i].tagStringRes = HMStringResType{kRulerHelpStrings, items[i]};
+    }
+    *outContentProvided = kHMContentProvided;
+    return noErr;
 }
 
 int16_t rulerunits(const uint8_t* spot) {

@@ -16,6 +16,7 @@
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
 #include "platform/toolbox/Controls.h"
+#include "platform/toolbox/HelpTags.h"
 #include "runtime/textengine/weRT.h"
 
 #include <cstdint>
@@ -29,6 +30,9 @@ inline constexpr int16_t kRulerNoPart = 0, kRulerHangingPart = 1, kRulerRightPar
 // to 4 short, 6 to 9 long).
 inline constexpr OSType kRulerPropertyCreator = FourCC("rucr"), kRulerPropertyTag = FourCC("ruda");
 inline constexpr int16_t kRulerHelpStrings = 200;
+// The help tags: where they go beside the marker, and the answer for a control without ruler data.
+inline constexpr int16_t kRulerHelpTagSide = 10;
+inline constexpr OSStatus kRulerNoDataHelpErr = -850;
 // The paragraph attribute of the tab stops, copied whole.
 inline constexpr int32_t kWETabListSize = 164;
 
@@ -149,9 +153,11 @@ bool GetIndicatorDragCostraintRect(int16_t part, ControlRef control, Rect* out);
 // Snaps the value to the step of the units (inches 9, centimetres 7, points 10, picas 12 points):
 // toward the nearest step for a positive value (a half going down), toward zero for a negative one.
 void MakeIndicatorDragDiscrete(int16_t units, Fixed* value);
-// The help tag of the marker under the global point: false for none; the marker's rectangle in global
-// coordinates, and the short and long texts (string list 200, items part and part + 5).
-bool GetRulerHelpTag(ControlRef control, Point global, Rect* hot, StringPtr shorttext, StringPtr longtext);
+// The help-tag content procedure installed on every ruler: for the marker under the global mouse, its
+// rectangle in global coordinates and its short and long texts (string list 200, items part and part +
+// 5); not provided away from the markers; kRulerNoDataHelpErr for a control without ruler data.
+OSStatus RulerIndicatorHelpContentProc(ControlRef control, Point globalMouse, int16_t request,
+                                       int16_t* outContentProvided, HMHelpContentRec* ioHelpContent);
 // Where the values window of a drag goes (global coordinates) for the mouse at `where` (window
 // coordinates): right of the mouse and below the control's top, kept on the desktop (the screens'
 // bounds) however wide it is.

@@ -3,6 +3,7 @@
 #include "runtime/fieldext/rulerRT.h"
 
 #include "platform/quickdraw/QDGolden_testkit.h"
+#include "platform/resources/Resources.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
@@ -223,17 +224,58 @@ TEST_F(RulerFixture, TheRightMarkerAndTheLeftBoxWriteTheirIndentOnRelease) {
     EXPECT_EQ(attribute(FourCC("fidt"), 0), pts(-20));
 }
 
-// The help tag of a marker: its rectangle on the screen and its two texts; none away from the markers.
+// The help tag of a marker: its rectangle on the screen and its two texts; none away from the markers,
+// nothing for another request, an error for a control without ruler data. Every ruler installs the
+// procedure, and its help-tags option switches the program's tags.
 TEST_F(RulerFixture, HelpTagsNameTheMarkerUnderTheMouse) {
     make(kRulerInches, pts(18), 0, 0);
-    Rect hot;
-    Str255 shorttext, longtext;
-    ASSERT_TRUE(GetRulerHelpTag(ruler, Point{119, 138}, &hot, shorttext, longtext));
-    EXPECT_EQ(hot.top, 114);
-    EXPECT_EQ(hot.left, 133);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(shorttext + 1), shorttext[0]), "Left indent");
-    EXPECT_GT(longtext[0], shorttext[0]);
-    EXPECT_FALSE(GetRulerHelpTag(ruler, Point{103, 300}, &hot, shorttext, longtext));
+    auto text = [](const HMHelpContent& c) {
+        EXPECT_EQ(c.contentType, kHMStrResContent);
+        Str255 s;
+        GetIndString(s, c.tagStringRes.hmmResID, c.tagStringRes.hmmIndex);
+        return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+    };
+    HMHelpContentRec tag{};
+    int16_t provided = -1;
+    ASSERT_EQ(RulerIndicatorHelpContentProc(ruler, Point{119, 138}, kHMSupplyContent, &provided, &tag),
+              noErr);
+    EXPECT_EQ(provided, kHMContentProvided);
+    EXPECT_EQ(tag.version, kMacHelpVersion);
+    EXPECT_EQ(tag.absHotRect.top, 114);
+    EXPECT_EQ(tag.absHotRect.left, 133);
+    EXPECT_EQ(tag.tagSide, kRulerHelpTagSide);
+    EXPECT_EQ(text(tag.content[kHMMinimumContentIndex]), "Left indent");
+    EXPECT_GT(text(tag.content[kHMMaximumContentIndex]).size(), std::string("Left indent").size());
+    EXPECT_EQ(RulerIndicatorHelpContentProc(ruler, Point{103, 300}, kHMSupplyContent, &provided, &tag),
+              noErr);
+    EXPECT_EQ(provided, kHMContentNotProvided);
+    provided = -1;
+    EXPECT_EQ(RulerIndicatorHelpContentProc(ruler, Point{119, 138}, kHMDisposeContent, &provided, &tag),
+              noErr);
+    EXPECT_EQ(provided, -1);
+    const Rect elsewhere{40, 0, 60, 20};
+    const ControlRef plain = NewControl(window, &elsewhere, "", true, 0, 0, 1, kControlPushButtonProc, 0);
+    EXPECT_EQ(RulerIndicatorHelpContentProc(plain, Point{150, 110}, kHMSupplyContent, &provided, &tag),
+              kRulerNoDataHelpErr);
+    DisposeControl(plain);
+
+    // The window shows the tag the installed procedure gives, in its own coordinates.
+    std::string shown;
+    Rect hot{};
+    ASSERT_TRUE(HMTagAtPoint(window, Point{19, 38}, &shown, &hot));
+    EXPECT_EQ(shown, "Left indent");
+    EXPECT_EQ(hot.top, 14);
+    EXPECT_EQ(hot.left, 33);
+    EXPECT_EQ(HMGetTagDelay(), 800u);
+    EXPECT_FALSE(HMTagAtPoint(window, Point{3, 200}, &shown, &hot));
+    RulerOptions off{};
+    off.flags = kRulerOptionHelpTags;
+    off.helpTags = 0;
+    SetRulerOptions(ruler, &off);
+    EXPECT_FALSE(HMTagAtPoint(window, Point{19, 38}, &shown, &hot));
+    off.helpTags = 1;
+    SetRulerOptions(ruler, &off);
+    EXPECT_TRUE(HMTagAtPoint(window, Point{19, 38}, &shown, &hot));
 }
 
 // The values window follows the mouse but stays on the desktop (one 1024-pixel screen).

@@ -28,26 +28,8 @@ bool nonempty(fred* c) {
     return getfredsize(c) > 0;
 }
 
-// The bytes of a text cell without converting it, and their count.
-const uint8_t* rawtext(const fred* c, int32_t* len) {
-    if (c->type == kFredHandText) {
-        *len = validhandle(c->texthand) ? GetHandleSize(c->texthand) : 0;
-        return *len > 0 ? HandlePtr(c->texthand) : nullptr;
-    }
-    *len = c->text[0] > kFredInlineMax ? kFredInlineMax : c->text[0];
-    return c->text + 1;
-}
-
-// The cell as a decimal. A text must be a number with nothing after it, not even a space: the decimal
-// reader itself lets trailing spaces pass.
+// The cell as a decimal (a text must be a number with nothing after it, not even a space).
 bool todecimal(fred* c, NSDecimal* d) {
-    if (istexttype(c->type)) {
-        int32_t n = 0;
-        const uint8_t* t = rawtext(c, &n);
-        if (n > 255) n = 255;
-        while (n > 0 && t[n - 1] == 0) n--;
-        if (n > 0 && t[n - 1] == ' ') return false;
-    }
     return fredtonsdecimal(c, d) == 0;
 }
 

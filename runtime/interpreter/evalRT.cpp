@@ -247,12 +247,14 @@ bool literaldecimal(Atom* atom, const uint8_t* script, NSDecimal* out) {
     return true;
 }
 
-// Folds a multi-word operator at *at into its id and steps past the words it took. Only "is", "starts"
-// and "ends" begin one; every other operator is one word, stepped past here without a call.
+// Folds a multi-word operator at *at into its id and steps past the words it took. Only the word "is",
+// "starts" and "ends" begin one; every other operator is one word, stepped past here without a call.
+// "=" shares the id of "is" but is no word: "1 = not 0" compares 1 with the primary "not 0".
 int32_t foldwords(const Atom* atoms, int32_t* at);
 [[gnu::always_inline]] inline int32_t foldoperator(const Atom* atoms, int32_t* at) {
     const int32_t op = atoms[*at].id;
-    if (op == atom_is || op == atom_starts || op == atom_ends) return foldwords(atoms, at);
+    if ((op == atom_is && atoms[*at].length != 1) || op == atom_starts || op == atom_ends)
+        return foldwords(atoms, at);
     (*at)++;
     return op;
 }

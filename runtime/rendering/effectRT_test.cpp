@@ -13,6 +13,7 @@
 #include "runtime/player/mainRT_player_testkit.h"
 #include "runtime/recordstore/virtRT.h"
 #include "testing/project/projectbuilder.h"
+#include "testing/state/keepstate.h"
 #include "testing/store/storecheck.h"
 
 #include <gtest/gtest.h>
@@ -292,6 +293,58 @@ TEST(EffectPlay, TheQueueIsPlayedOnTheCardChangeAndEndsOnTheCard) {
     EXPECT_TRUE(effectsqueued());
     cleareffect(0);
     playerkit::typed("unlock screen");
+}
+
+// A play greys the interior right of and below a card smaller than it, and with the grow flag of a
+// card change draws the grow box again; an unlock's play does not.
+int gGrows = 0;
+void (*gShellGrow)(const WindRecord*) = nullptr;
+void countinggrow(const WindRecord* w) {
+    gGrows++;
+    gShellGrow(w);
+}
+
+TEST(EffectPlay, ASmallCardsMarginsAreGreyAndACardChangeDrawsTheGrowBox) {
+    const std::string manifest = "project\nwindow \"Effects\" rect 100,100,260,340\n"
+                                 "background \"B\" cardsize 200,100\n"
+                                 "card \"One\" background \"B\" script card.script\n"
+                                 "button \"Left\" rect 20,20,60,120\n"
+                                 "card \"Two\" background \"B\" script card.script\n";
+    const std::string script =
+        "on flip\n  visual dissolve\n  go next\nend flip\n"
+        "on unlocked\n  lock screen\n  unlock screen with visual dissolve\nend unlocked\n";
+    playerkit::TempProject project("margins", manifest, {{"card.script", script}});
+    ASSERT_TRUE(project.built) << project.error;
+    playerkit::PlayerRun run;
+    ASSERT_TRUE(playerkit::startplayer(project.file));
+    KeepState keep(mainglobals.hooks.rendershell);
+    gShellGrow = mainglobals.hooks.rendershell.drawgrow;
+    mainglobals.hooks.rendershell.drawgrow = countinggrow;
+    const CGrafPtr port = GetWindowPort(mainglobals.appshell.currwind.window);
+    PixMapHandle pm = GetPortPixMap(port);
+    const int32_t width = pm->bounds.right - pm->bounds.left;
+    auto pixel = [&](int32_t x, int32_t y) {
+        uint32_t p = 0;
+        std::memcpy(&p, GetPixBaseAddr(pm) + y * PixRowBytes(pm) + x * 4, 4);
+        return p & 0xFFFFFF;
+    };
+    // The window white all over before each play, so that only the play can grey it.
+    auto whiten = [&] {
+        for (int32_t y = 0; y < pm->bounds.bottom - pm->bounds.top; y++)
+            std::memset(GetPixBaseAddr(pm) + y * PixRowBytes(pm), 0xFF, size_t(width) * 4);
+    };
+    struct At {
+        int32_t x, y;
+    };
+    const At margins[] = {{220, 50}, {201, 150}, {239, 0}, {100, 130}, {0, 101}, {200, 159}};
+    for (const char* line : {"flip", "unlocked"}) {
+        whiten();
+        gGrows = 0;
+        playerkit::typed(line);
+        for (const At& m : margins) EXPECT_EQ(pixel(m.x, m.y), 0xA0A0A0u) << line << " " << m.x << "," << m.y;
+        EXPECT_EQ(pixel(150, 50), 0xFFFFFFu) << line;  // the card itself
+        EXPECT_EQ(gGrows, std::string(line) == "flip" ? 1 : 0) << line;
+    }
 }
 
 // Reverting and going to the card already shown draw the card again, through the queued effects.

@@ -388,6 +388,32 @@ TEST_F(Refit, PlainStylesTakeTheRectangleAndOthersStay) {
     }
 }
 
+// The image styles and polygons hand their picture rectangles the new rectangle while they still have
+// the old one; the other styles move no picture.
+Rect gPictureOld{}, gPictureNew{};
+int gPictureMoves = 0;
+void notemove(uint8_t* spot, const Rect* newrect) {
+    gPictureMoves++;
+    std::memcpy(&gPictureOld, spot + spotboundsoff, sizeof gPictureOld);
+    gPictureNew = *newrect;
+}
+
+TEST_F(Refit, ImageStylesMoveTheirPictureRectanglesFirst) {
+    mainglobals.hooks.spotpicture.offsetpicturerects = notemove;
+    for (int16_t style : {100, 101, 102, 106, 200, 300}) {
+        gPictureMoves = 0;
+        gPictureOld = gPictureNew = Rect{};
+        SpotRecord out = fit(makespot(style, {0, 0, 10, 10}), {5, 6, 25, 28});
+        EXPECT_EQ(str(spotbounds(&out)), "5,6,25,28") << style;
+        const bool image = style == 100 || style == 101 || style == 102 || style == 106;
+        EXPECT_EQ(gPictureMoves, image ? 1 : 0) << style;
+        if (image) {
+            EXPECT_EQ(str(gPictureOld), "0,0,10,10") << style;
+            EXPECT_EQ(str(gPictureNew), "5,6,25,28") << style;
+        }
+    }
+}
+
 // A scrolling field's open text instance: 500 pixels of text in a view 100 tall, margins of 4.
 struct FieldText : fakes::BlankField, fakes::BlankTextEngine {
     KeepState<FieldSeam*, TextEngineSeam*> keepseams{mainglobals.seams.field, mainglobals.seams.textengine};

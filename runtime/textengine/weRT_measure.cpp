@@ -260,9 +260,15 @@ struct RegionEncoding {
     TextEncoding encoding;
 };
 constexpr RegionEncoding kRegionEncodings[] = {
-    {0, 20, 6},  {0, 21, 37}, {0, 47, 37},  {0, 24, 35},  {0, 25, 36},   {0, 66, 36},
-    {0, 68, 36}, {0, 39, 38}, {0, 50, 39},  {0, 75, 39},  {0, 76, 39},   {0, 77, 39},
-    {0, 79, 39}, {0, 81, 40}, {4, 48, 140}, {7, 62, 152}, {28, 78, 236},
+    {0, 20, kTextEncodingMacGreek},     {0, 21, kTextEncodingMacIcelandic},
+    {0, 47, kTextEncodingMacIcelandic}, {0, 24, kTextEncodingMacTurkish},
+    {0, 25, kTextEncodingMacCroatian},  {0, 66, kTextEncodingMacCroatian},
+    {0, 68, kTextEncodingMacCroatian},  {0, 39, kTextEncodingMacRomanian},
+    {0, 50, kTextEncodingMacCeltic},    {0, 75, kTextEncodingMacCeltic},
+    {0, 76, kTextEncodingMacCeltic},    {0, 77, kTextEncodingMacCeltic},
+    {0, 79, kTextEncodingMacCeltic},    {0, 81, kTextEncodingMacGaelic},
+    {4, 48, kTextEncodingMacFarsi},     {7, 62, kTextEncodingMacUkrainian},
+    {28, 78, kTextEncodingMacInuit},
 };
 constexpr int16_t kAnyRegion = -128;
 

@@ -210,8 +210,13 @@ int16_t stringtonsdecimal(ConstStr255Param s, NSDecimal* out, int16_t* hasfracti
     }
     int16_t cls = stringisnumber(s);
     if (cls == 0) return errorvalue(kErrNotDecimal, s);
+    // The decimal reader takes the text after its leading spaces: a trailing space makes it no number.
     char body[256];
-    numberbody(s, body);
+    int start = 1;
+    while (start <= s[0] && s[start] == ' ') start++;
+    const int len = s[0] - start + 1;
+    std::memcpy(body, s + start, size_t(len));
+    body[len] = 0;
     NSDecimal d{};
     if (nsdInitWithString(body, &d) != 0) return errorvalue(kErrNotDecimal, s);
     *out = d;

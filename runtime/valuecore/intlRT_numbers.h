@@ -21,9 +21,10 @@ struct fred;
 // "-" and a digit.
 int16_t stringisnumber(ConstStr255Param s);
 // The number between the spaces of a text that `stringisnumber` accepts, NUL-ended in `out` (256
-// bytes). This is what the decimal parser is given, so every reader agrees on what is a number.
+// bytes): what the integer and double readers read.
 void numberbody(ConstStr255Param s, char* out);
-// "" gives zero (flag 0) and 0; no number gives 9; else the decimal (flag set when not class 1).
+// "" gives zero (flag 0) and 0; no number gives 9; else the decimal (flag set when not class 1). The
+// decimal parser is given the text after its leading spaces, so a trailing space gives 9.
 int16_t stringtonsdecimal(ConstStr255Param s, NSDecimal* out, int16_t* hasfraction = nullptr);
 // "" gives 0.0 and 0; no number gives 0.0 and 12; else strtod's value, answering 1 when strtod reported
 // a range error or left characters unread (trailing spaces included), else 0.

@@ -118,11 +118,14 @@ TEST_F(Numbers, IntegerAndDoubleTexts) {
 
     NSDecimal n{};
     int16_t fraction = 9;
-    tostr(" 2.50 ", s);
+    tostr(" 2.50", s);
     EXPECT_EQ(stringtonsdecimal(s, &n, &fraction), 0);
     EXPECT_EQ(plain(n), "2.5");
     EXPECT_EQ(fraction, 1);
-    tostr("e5", s);  // an exponent with no digits before it: classed, but no decimal
+    tostr("2.50 ", s);  // the decimal parser is given the trailing space too
+    EXPECT_EQ(stringtonsdecimal(s, &n, &fraction), 9);
+    EXPECT_EQ(plain(n), "2.5");  // untouched
+    tostr("e5", s);              // an exponent with no digits before it: classed, but no decimal
     EXPECT_EQ(stringtonsdecimal(s, &n, &fraction), 9);
 }
 

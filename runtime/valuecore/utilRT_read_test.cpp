@@ -139,20 +139,23 @@ TEST_P(Readers, DecimalsAndDoubles) {
     }
 }
 
-// Every reader applies the same rule to a text, and answers one error number whatever the text's
+// The readers agree on what is a number, but for the decimal reader, which takes the text after its
+// leading spaces and so refuses a trailing space; each answers one error number whatever the text's
 // length: 9 for decimals, 12 for doubles, 13 for integers.
-TEST_P(Readers, AllReadersAgreeOnWhatIsANumber) {
+TEST_P(Readers, ReadersAgreeOnWhatIsANumber) {
     struct {
         std::string text;
-        bool number, integer;
+        bool number, decimal, integer;
         const char* value;
-    } cases[] = {{"5 ", true, true, "5"},     {" 42 ", true, true, "42"},   {"1.5", true, false, "1.5"},
-                 {" .5", true, false, "0.5"}, {"1e3", true, false, "1000"}, {"abc", false, false, ""},
-                 {"e5", false, false, ""},    {"-", false, false, ""},      {"1 2", false, false, ""},
-                 {"1e+5", false, false, ""}};
+    } cases[] = {{"5 ", true, false, true, "5"},     {" 42 ", true, false, true, "42"},
+                 {"1.5", true, true, false, "1.5"},  {" .5", true, true, false, "0.5"},
+                 {"1e3", true, true, false, "1000"}, {" -7", true, true, true, "-7"},
+                 {"abc", false, false, false, ""},   {"e5", false, false, false, ""},
+                 {"-", false, false, false, ""},     {"1 2", false, false, false, ""},
+                 {"1e+5", false, false, false, ""}};
     for (const auto& base : cases) {
         for (size_t len : {size_t(0), size_t(40)}) {  // inline, then a handle text
-            std::string text = len ? base.text + std::string(len - base.text.size(), ' ') : base.text;
+            std::string text = len ? std::string(len - base.text.size(), ' ') + base.text : base.text;
             if (len && !base.number) text = std::string(len - base.text.size(), 'x') + base.text;
             SCOPED_TRACE("\"" + text + "\"");
             CellUnderTest a(GetParam()), b(GetParam()), c(GetParam());
@@ -162,11 +165,15 @@ TEST_P(Readers, AllReadersAgreeOnWhatIsANumber) {
             NSDecimal d{};
             double x = -1;
             int32_t l = 0;
-            EXPECT_EQ(fredtonsdecimal(a.get(), &d), base.number ? 0 : 9);
+            EXPECT_EQ(fredtonsdecimal(a.get(), &d), base.decimal ? 0 : 9);
             EXPECT_EQ(fredtodouble(b.get(), &x), base.number ? 0 : 12);
             EXPECT_EQ(fredtolong(c.get(), &l), base.integer ? 0 : 13);
-            if (base.number) {
+            if (base.decimal) {
                 EXPECT_EQ(plain(d), base.value);
+            } else {
+                EXPECT_EQ(celltext(a.settled()), text);
+            }
+            if (base.number) {
                 EXPECT_EQ(x, std::strtod(base.value, nullptr));
                 EXPECT_EQ(plain(b.settled().number), base.value);
             } else {
