@@ -99,7 +99,6 @@ struct ObjectRefsState {
     Handle pictcache{};           // the decoded-picture cache: a handle of 48-byte PictCacheEntry records
     int32_t pictcachelimit = 20;  // pictureCache, 1..20
     Handle decompilerpath{};      // the script decompiler's program path; nil: there is none
-    int32_t debugfilecount = 0;   // PrintCard files written in this run
 };
 
 // ---- the interpreter (interpreter) ----

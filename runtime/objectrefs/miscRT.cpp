@@ -4,6 +4,7 @@
 
 #include "platform/process/Process.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/objectrefs/objectrefsown.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/intlRT_convert.h"
@@ -85,9 +86,9 @@ int16_t decompilescript(const FSRef* file, Handle* out) {
 }
 
 void DumpDebugFile(Handle picture) {
-    mainglobals.objectrefs.debugfilecount++;
+    const int32_t number = ++objectrefsown().debugfilecount;
     char name[64];
-    std::snprintf(name, sizeof name, "PrintCard %ld.PICT", long(mainglobals.objectrefs.debugfilecount));
+    std::snprintf(name, sizeof name, "PrintCard %ld.PICT", long(number));
     Handle h = DebugNewHandle(Size(std::strlen(name)));
     std::memcpy(HandlePtr(h), name, std::strlen(name));
     mainglobals.hooks.refs.newimagefile(h, picture, FourCC("PICT"));
