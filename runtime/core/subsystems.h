@@ -206,13 +206,6 @@ struct CommandsState {
 
 // ---- the built-in functions (functions) ----
 struct FunctionsState {
-    // ---- the dispatch table: the handler of every id of the function range, by id less
-    // atom_firstfunction; the start-up fills it from the function rows of the libraries the program
-    // links (sysfunRT.h) ----
-    using Proc = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
-                             fred* value);
-    std::array<Proc, atom_lastfunction - atom_firstfunction + 1> procs{};
-
     // ---- clicks, the cancel flag and the found texts ----
     Point clickloc{};             // the last click, in the current card window's coordinates
     uint32_t trackedcontrol = 0;  // the control being tracked now (a card scroll bar), 0 none

@@ -5,6 +5,7 @@
 #include "runtime/commands/pendingRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/functions/funRT.h"
+#include "runtime/functions/functionsown.h"
 #include "runtime/functions/funmathRT.h"
 #include "runtime/functions/funsingRT.h"
 #include "runtime/functions/funtextRT.h"
@@ -380,7 +381,7 @@ int16_t funcase(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
 }
 
 void initfunctiontable() {
-    auto& procs = mainglobals.functions.procs;
+    auto& procs = functionsown().procs;
     for (size_t i = 0; i < procs.size(); i++) {
         const FunctionRow* row = findrow(atom_firstfunction + int32_t(i));
         procs[i] = row ? row->proc : neverfunproc;
@@ -390,13 +391,13 @@ void initfunctiontable() {
 int16_t mergefunctions(std::span<const FunctionRow> rows) {
     for (const FunctionRow& row : rows) {
         if (!isatomfunction(row.id)) return kErrBadParameter;
-        mainglobals.functions.procs[size_t(row.id - atom_firstfunction)] = row.proc;
+        functionsown().procs[size_t(row.id - atom_firstfunction)] = row.proc;
     }
     return 0;
 }
 
 FunctionProc functionproc(int32_t id) {
-    if (isatomfunction(id)) return mainglobals.functions.procs[size_t(id - atom_firstfunction)];
+    if (isatomfunction(id)) return functionsown().procs[size_t(id - atom_firstfunction)];
     const FunctionRow* row = findrow(id);
     return row ? row->proc : neverfunproc;
 }
@@ -425,7 +426,7 @@ int16_t sysfun(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, 
     int32_t id = atom->id;
     if (id == atom_the) id = atom[1].id;
     const FunctionProc proc =
-        procforid(mainglobals.functions.procs, atom_firstfunction, isatomfunction(id), id, functionproc);
+        procforid(functionsown().procs, atom_firstfunction, isatomfunction(id), id, functionproc);
     const int16_t r = proc(context, atom, text, vars, count, value);
     if (r > 0) postscripterror(context, atom, text);
     return r;

@@ -2,8 +2,8 @@
 // "the F", "the F of x", "F of x" (the evaluator calls it directly) and "F(...)" (it arrives as a
 // function message that no script function and no external took).
 //
-// The handler of an id of the function range is read from the dispatch table of the library's record
-// (mainglobals.functions.procs, indexed by the id less 3001), which the program's start-up fills: first
+// The handler of an id of the function range is read from the dispatch table of the library's own
+// record (functionsown().procs, indexed by the id less 3001), which the program's start-up fills: first
 // from the function library's own rows (`initfunctiontable`), then from the function rows of each
 // library the program links (`mergefunctions`). A word whose handler belongs to another library has a
 // row here that answers that its function is not available yet until that library's row takes its
