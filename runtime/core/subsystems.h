@@ -73,10 +73,11 @@ struct ValueCoreState {
     uint8_t allowmathresults = 1;
 
     // ---- results and values ----
-    Handle resulttext{};       // the text the function result answers
-    int16_t probeallowed = 0;  // validateUserProps: the handle probes may be switched on
-    int16_t probeon = 0;       // the handle probes look at their handle (installsigcatchers)
-    Handle globalvars{};       // the global variable table
+    Handle resulttext{};  // the text the function result answers
+    // The handle probes look at their handle: switched by installsigcatchers while a caller walks user
+    // properties, when validateUserProps allows it (probesRT.h).
+    int16_t probeon = 0;
+    Handle globalvars{};  // the global variable table
 };
 
 // ---- the record store (recordstore) ----

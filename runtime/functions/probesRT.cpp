@@ -54,7 +54,7 @@ Handle levelbacktrace(int16_t) {
 }  // namespace
 
 int16_t installsigcatchers(int16_t on) {
-    if (!mainglobals.valuecore.probeallowed) return 0;
+    if (!mainglobals.appshell.validateUserProps) return 0;
     const int16_t was = mainglobals.valuecore.probeon;
     mainglobals.valuecore.probeon = on;
     return was;
