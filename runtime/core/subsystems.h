@@ -423,7 +423,6 @@ struct AppShellState {
 
     // ---- dialogs: the four parameter texts the alert routines substitute for ^0 .. ^3 ----
     uint8_t paramtext[4][256] = {};
-    int16_t paramerror = 0;  // the script error whose words the parameter texts hold (0: none)
 
     // ---- the shell: start-up, the main loop, the window table and the global properties ----
     // Fields listed by the shell's record that no other library's record already keeps under its own name.
