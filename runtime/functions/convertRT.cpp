@@ -25,6 +25,7 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 const CvEntry cvtable[] = {
     {atom_seconds, 0, kDateFormSeconds},
@@ -158,7 +159,7 @@ int16_t convert(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
                                   : doformatnumber(source, out, first->code, locale);
         if (!done || getfredsize(out) == 0) {
             setfredsize(out, 0);
-            setresultitem(kConvertNoNumberResult);
+            setresultitem(kResultNotANumber);
         }
         return 0;
     }
@@ -186,7 +187,7 @@ int16_t convert(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
         convertinlocale(locale, source, out, form1, form2);
         CFRelease(locale);
     }
-    if (getfredsize(out) == 0) setresultitem(kConvertNoDateResult);
+    if (getfredsize(out) == 0) setresultitem(kResultNotADate);
     return 0;
 }
 
@@ -209,7 +210,7 @@ int16_t comconvert(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
     disposfred(&value);
     if (getfredsize(&source) == 0) {
         disposfred(&source);
-        setresultitem(kConvertNoDateResult);
+        setresultitem(kResultNotADate);
         return 0;
     }
     fred out{};

@@ -15,6 +15,7 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <cctype>
 #include <cstring>
@@ -124,7 +125,7 @@ int16_t NSDecimalToFormattedString(const NSDecimal* value, int16_t style, ConstS
     if (!value || !out) return paramErr;
     out[0] = 0;
     if (!validstyle(style)) {
-        setresultitem(kBadStyleResult);
+        setresultitem(kResultBadNumberStyle);
         return 1;
     }
     if (style == kFormatterScientificStyle)
@@ -138,7 +139,7 @@ int16_t NSDecimalToStringWithFormat(const NSDecimal* value, int16_t style, int16
     out[0] = 0;
     if (behaviour == 0) behaviour = kFormatterBehaviorStyle;
     if (!validstyle(style)) {
-        setresultitem(kBadStyleResult);
+        setresultitem(kResultBadNumberStyle);
         return 1;
     }
     return tostring(nsdLegacyCreateStringWithFormat(value, style, mode, behaviour, usingtext, format), out);

@@ -23,6 +23,7 @@
 #include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -291,7 +292,7 @@ int16_t lowplaymoovsnd(Handle name, int16_t forever) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     SampledSound sound;
-    if (DecodeSoundFile(bytes.data(), bytes.size(), &sound) != 0) return putresult(kResultMovieNotOpened);
+    if (DecodeSoundFile(bytes.data(), bytes.size(), &sound) != 0) return putresult(kResultCannotOpen);
     // The file's own name, as a short string.
     const std::string leaf = path.substr(path.rfind('/') + 1);
     Str255 s{};
@@ -303,7 +304,7 @@ int16_t lowplaymoovsnd(Handle name, int16_t forever) {
     e.held = true;
     e.sound = std::move(sound);
     copyname(s, e.name, kMovieSoundNameBytes);
-    if (forever) return startmoov(&e, -1) ? 0 : putresult(kResultMovieNotOpened);
+    if (forever) return startmoov(&e, -1) ? 0 : putresult(kResultCannotOpen);
     const int16_t slot = own.moovtablwrite;
     own.moovtablcount++;
     own.moovtablwrite = next(own.moovtablwrite);
@@ -311,7 +312,7 @@ int16_t lowplaymoovsnd(Handle name, int16_t forever) {
         clearmoov(&own.sndmoovtable[slot]);
         own.moovtablcount--;
         own.moovtablwrite = slot;
-        return putresult(kResultMovieNotOpened);
+        return putresult(kResultCannotOpen);
     }
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <algorithm>
 #include <cstring>
@@ -90,7 +91,7 @@ int16_t setphrases(fred* value) {
         at = end + 1;
     }
     DebugDisposeHandle(text);
-    if (toolong) return putresult(kResultPhraseTooLong);
+    if (toolong) return putresult(kResultProjectOld);
     if (SRSetPhrases(phrases) != 0) return putresult(kResultPhrasesRefused);
     if (own.listening) SRStartListening();
     return 0;

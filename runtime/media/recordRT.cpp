@@ -24,6 +24,7 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
 #include "runtime/valuecore/utilRT_tokens.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <algorithm>
 #include <cstring>
@@ -111,7 +112,7 @@ int16_t recordsound(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
     const int16_t recorded = SndRecord(recordpoll, corner, quality, &sound);
     if (recorded != 0) {
         if (HandleIsLive(sound)) DisposeHandle(sound);
-        return recorded == userCanceledErr ? putresult(kResultCancelled) : int16_t(0);
+        return recorded == userCanceledErr ? putresult(kResultCancel) : int16_t(0);
     }
     if (recordtoformat2(sound) != 0) {
         DisposeHandle(sound);
@@ -155,7 +156,7 @@ int16_t opensound(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     if (!entry.project || !locateresource(kSoundType, entry.project, name, &entry.recordid)) {
         entry.project = mainglobals.recordstore.sharedproject;
         if (!entry.project || !locateresource(kSoundType, entry.project, name, &entry.recordid))
-            return putresult(kResultNoSuchResource);
+            return putresult(kResultNoResource);
     }
     int32_t size = 0;
     checkerr(sizevir(entry.project, entry.recordid, &size), kModule, "opensound", __LINE__);

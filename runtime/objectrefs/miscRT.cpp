@@ -10,6 +10,7 @@
 #include "runtime/valuecore/intlRT_convert.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <cstdio>
 #include <cstring>
@@ -37,7 +38,7 @@ bool appendoutput(void* context, const uint8_t* bytes, size_t count) {
 
 int16_t maskBadOSVersionErr(int16_t err) {
     if (err != kErrNoDefaultPrinter && err != kErrNoPrinter) return err;
-    const uint8_t* text = resultstr(kNoPrinterResult);
+    const uint8_t* text = resultstr(kResultNoPrinter);
     Handle result = mainglobals.valuecore.resulttext;
     if (validhandle(result) && nomemory(text[0]) == 0) {
         SetHandleSize(result, text[0]);

@@ -30,6 +30,7 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
 #include "runtime/valuecore/utilRT_tokens.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <strings.h>
 #include <sys/stat.h>
@@ -264,7 +265,6 @@ int16_t setwindowlimit(HierSlot* context, Atom* at, const uint8_t* script, Handl
 // The paperSize text's form: a letter other than "x" makes it a name, else a full stop inches, else
 // points.
 // The result text of a paper the list does not hold.
-constexpr int16_t kUnknownPaperItem = 83;
 
 int16_t paperformof(const std::string& text) {
     bool letter = false, stop = false;
@@ -313,7 +313,7 @@ int16_t setprinting(HierSlot* context, Atom* at, const uint8_t* script, Handle v
             s.paperwidth = w, s.paperheight = h;
             return 0;
         }
-        return setresult(kUnknownPaperItem);
+        return setresult(kResultUnknownPaper);
     }
     return 0;
 }

@@ -23,6 +23,7 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
 #include "runtime/valuecore/errorwordsRT.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <climits>
 #include <cstring>

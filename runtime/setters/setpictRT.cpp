@@ -28,6 +28,7 @@
 #include "runtime/recordstore/starRT.h"
 #include "runtime/seams/ClipboardSeam.h"
 #include "runtime/seams/FileSeam.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <algorithm>
 #include <cmath>

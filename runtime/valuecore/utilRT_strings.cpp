@@ -6,6 +6,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/valuecore/valuecoreown.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <cctype>
 #include <cstring>
@@ -266,7 +267,7 @@ StringPtr upstrsrc(int16_t item) {
 
 StringPtr resultstr(int16_t item) {
     StringPtr buffer = valuecoreown().resultstrbuffer;
-    GetIndString(buffer, 1007, item);
+    GetIndString(buffer, kResultList, item);
     return buffer;
 }
 
