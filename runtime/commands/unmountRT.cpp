@@ -20,12 +20,6 @@ namespace {
 constexpr int16_t kNoSuchVolume = -35;
 constexpr int16_t kVolumeBusy = -47;
 
-void setresult(int16_t item) {
-    Handle& result = mainglobals.valuecore.resulttext;
-    if (!HandleIsLive(result)) result = DebugNewHandle(0);
-    if (HandleIsLive(result)) stringtohand(resultstr(item), result);
-}
-
 }  // namespace
 
 int16_t comunmount(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
@@ -51,18 +45,18 @@ int16_t comunmount(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
                               ? FindVolumeOfPath(path, &mountpoint, &device)
                               : FindVolumeByName(path.substr(0, colon), &mountpoint, &device);
     if (found != 0) {
-        setresult(kResultNoVolume);
+        putresultitem(kResultNoVolume);
         return 0;
     }
     uint64_t& systemdevice = commandsown().systemvolumedevice;
     if (systemdevice == 0) systemdevice = SystemVolumeDevice();
     if (device == systemdevice) {
-        setresult(kResultSystemVolume);
+        putresultitem(kResultSystemVolume);
         return 0;
     }
     const int16_t answer = UnmountAndEject(mountpoint, nullptr);
-    if (answer == kNoSuchVolume) setresult(kResultNoVolume);
-    if (answer == kVolumeBusy) setresult(kResultVolumeBusy);
+    if (answer == kNoSuchVolume) putresultitem(kResultNoVolume);
+    if (answer == kVolumeBusy) putresultitem(kResultVolumeBusy);
     return 0;
 }
 

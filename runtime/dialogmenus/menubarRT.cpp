@@ -26,10 +26,6 @@ constexpr uint8_t kHierarchicalMark = 0x1B;
 constexpr int16_t kXMenuBarBuilt = 2024, kXMenuBarDrawn = 2025;
 constexpr uint32_t kPrefsCommand = FourCC("pref");
 
-void setresult(int16_t item) {
-    stringtohand(resultstr(item), mainglobals.valuecore.resulttext);
-}
-
 // The menu object's name as a short string; empty becomes the untitled name.
 void menutitle(const MenuLine* line, Str255 title) {
     title[0] = 0;
@@ -122,7 +118,7 @@ void buildmenubar() {
         const int16_t owner = findline(l.ownerpath, l.ownermenu);
         if (owner < 0) continue;
         if (menulineat(owner)->kind == kMenuLineHelp) {
-            setresult(kResultHelpSubmenu);
+            putresultitem(kResultHelpSubmenu);
             continue;
         }
         const MenuRef om = GetMenuHandle(MenuID(owner + 1));
@@ -252,7 +248,7 @@ MenuRef InsertHelpMenu(MenuRef projecthelp) {
     MenuRef help = 0;
     int16_t first = 0;
     if (HMGetHelpMenu(&help, &first) != 0) {
-        setresult(kResultNoHelpMenu);
+        putresultitem(kResultNoHelpMenu);
         return 0;
     }
     dialogmenusown().helpmenuinuse = 1;

@@ -81,12 +81,6 @@ OSType code(const char (&c)[5]) {
            OSType(uint8_t(c[3]));
 }
 
-void setresultitem(int16_t item) {
-    Handle& result = mainglobals.valuecore.resulttext;
-    if (!HandleIsLive(result)) result = DebugNewHandle(0);
-    if (HandleIsLive(result)) stringtohand(resultstr(item), result);
-}
-
 // The bytes read in the sniffed encoding, as system text.
 std::string sniffedtext(Handle bytes) {
     const CFStringEncoding from = sniffEncoding(bytes);
@@ -132,7 +126,7 @@ bool rtftext(Handle rtf, std::string* out) {
 // that cannot be opened, and gives an empty text.
 int16_t readertext(bool read, const std::string& utf8, fred* value) {
     if (!read) {
-        setresultitem(kResultCannotOpen);
+        putresultitem(kResultCannotOpen);
         return textvalue("", value);
     }
     return textvalue(
@@ -186,7 +180,7 @@ int16_t funextractext(HierSlot* context, Atom* atom, const uint8_t* text, Handle
         Size n = GetHandleSize(path);
         if (n > 0 && HandlePtr(path)[n - 1] == ':') SetHandleSize(path, --n);
         if (userfilepath(path, &posix) != noErr) {
-            setresultitem(kResultPictureMissing);
+            putresultitem(kResultPictureMissing);
             posix.clear();
         } else if (posix.size() > 5 && strncasecmp(posix.c_str() + posix.size() - 5, ".rtfd", 5) == 0) {
             posix += std::string("/") + kPackageText;
@@ -209,12 +203,12 @@ int16_t funextractext(HierSlot* context, Atom* atom, const uint8_t* text, Handle
         // A package without its text member is a folder that cannot be opened as a document.
         const std::string packagefolder = posix.substr(0, posix.rfind('/'));
         if (!package || FSPathMakeRef(packagefolder.c_str(), &ref, &folder) != noErr) return kErrNoSuchVolume;
-        setresultitem(kResultCannotOpen);
+        putresultitem(kResultCannotOpen);
         return textvalue("", value);
     }
     int16_t fork = 0;
     if (folder || FSOpenFork(&ref, fsRdPerm, &fork) != noErr) {
-        setresultitem(kResultCannotOpen);
+        putresultitem(kResultCannotOpen);
         return 0;
     }
     if (!haskind) {
@@ -277,7 +271,7 @@ int16_t funextractext(HierSlot* context, Atom* atom, const uint8_t* text, Handle
         std::string chars;
         const bool read = rtftext(bytes, &chars);
         DisposeHandle(bytes);
-        if (!read) setresultitem(kResultCannotOpen);
+        if (!read) putresultitem(kResultCannotOpen);
         return textvalue(chars, value);
     }
     case Conversion::script:
@@ -286,7 +280,7 @@ int16_t funextractext(HierSlot* context, Atom* atom, const uint8_t* text, Handle
         [[fallthrough]];
     case Conversion::unreadable:
         DisposeHandle(bytes);
-        setresultitem(kResultCannotOpen);
+        putresultitem(kResultCannotOpen);
         return textvalue("", value);
     case Conversion::empty:
         break;

@@ -76,12 +76,6 @@ void waitabit() {
     nanosleep(&wait, nullptr);
 }
 
-void setresultitem(int16_t item) {
-    Handle& result = mainglobals.valuecore.resulttext;
-    if (!HandleIsLive(result)) result = DebugNewHandle(0);
-    if (HandleIsLive(result)) stringtohand(resultstr(item), result);
-}
-
 void emptyresult() {
     Handle& result = mainglobals.valuecore.resulttext;
     if (HandleIsLive(result)) SetHandleSize(result, 0);
@@ -471,7 +465,7 @@ int16_t newfolderx(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
     const int16_t made = fscreatedir(path);
     DebugForgetHandle(&path);
     if (made == kErrNoSuchPath) {
-        setresultitem(kResultFolderInTheWay);
+        putresultitem(kResultFolderInTheWay);
     } else if (made) {
         char line[32];
         std::snprintf(line, sizeof line, "err = %d", int(made));

@@ -52,12 +52,6 @@ void emptyresult() {
     if (HandleIsLive(result)) SetHandleSize(result, 0);
 }
 
-void setresultitem(int16_t item) {
-    Handle& result = mainglobals.valuecore.resulttext;
-    if (!HandleIsLive(result)) result = DebugNewHandle(0);
-    if (HandleIsLive(result)) stringtohand(resultstr(item), result);
-}
-
 // Evaluates the expression at `atom` to a new handle of its text.
 int16_t evaltext(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
                  Handle* out) {
@@ -197,7 +191,7 @@ OSErr replacewhole(UserFileEntry* slot, const uint8_t* bytes, uint32_t count) {
 // Sets the result for a failed write.
 void writefailed(OSErr err) {
     if (err == wrPermErr || err == wPrErr || err == fLckdErr || err == -46)
-        setresultitem(kResultNotSaved);
+        putresultitem(kResultNotSaved);
     else
         resultfilesystemerr(err);
 }
@@ -283,7 +277,7 @@ int16_t openfilex(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
         item = openinto(existingfolder(posix), &fork);
     if (item) {
         DebugDisposeHandle(path);
-        setresultitem(item);
+        putresultitem(item);
         return 0;
     }
     *slot = UserFileEntry{path, fork, 0, 0};
@@ -302,7 +296,7 @@ int16_t closefilex(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
     const int32_t at = findslot(path);
     DebugDisposeHandle(path);
     if (at < 0) {
-        setresultitem(kResultNoOpenFile);
+        putresultitem(kResultNoOpenFile);
         return 0;
     }
     freeslot(&slots()[at]);
@@ -314,7 +308,7 @@ int16_t readuserfile(Handle path, ReadMode mode, int32_t count, uint8_t until, i
                      fred* it) {
     const int32_t at = findslot(path);
     if (at < 0) {
-        setresultitem(kResultNoOpenFile);
+        putresultitem(kResultNoOpenFile);
         return 0;
     }
     UserFileEntry* slot = &slots()[at];
@@ -493,7 +487,7 @@ int16_t comwrite(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     }
     const int32_t at = err ? -1 : findslot(path);
     DebugForgetHandle(&path);
-    if (!err && at < 0) setresultitem(kResultNoOpenFile);
+    if (!err && at < 0) putresultitem(kResultNoOpenFile);
     if (err || at < 0) {
         DebugDisposeHandle(bytes);
         return err;

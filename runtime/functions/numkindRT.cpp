@@ -44,11 +44,6 @@ bool validstyle(int16_t style) {
     return style >= kFormatterNoStyle && style <= kFormatterSpellOutStyle;
 }
 
-void setresultitem(int16_t item) {
-    if (validhandle(mainglobals.valuecore.resulttext))
-        stringtohand(resultstr(item), mainglobals.valuecore.resulttext);
-}
-
 // The formatted string's text into the cell: in two-byte mode at most 255 bytes of UTF-8 converted to
 // the script's encoding, else the string in the runtime's encoding. 0 or the store's error.
 int16_t storeformatted(CFStringRef s, fred* cell) {
@@ -125,7 +120,7 @@ int16_t NSDecimalToFormattedString(const NSDecimal* value, int16_t style, ConstS
     if (!value || !out) return paramErr;
     out[0] = 0;
     if (!validstyle(style)) {
-        setresultitem(kResultBadNumberStyle);
+        putresultitem(kResultBadNumberStyle);
         return 1;
     }
     if (style == kFormatterScientificStyle)
@@ -139,7 +134,7 @@ int16_t NSDecimalToStringWithFormat(const NSDecimal* value, int16_t style, int16
     out[0] = 0;
     if (behaviour == 0) behaviour = kFormatterBehaviorStyle;
     if (!validstyle(style)) {
-        setresultitem(kResultBadNumberStyle);
+        putresultitem(kResultBadNumberStyle);
         return 1;
     }
     return tostring(nsdLegacyCreateStringWithFormat(value, style, mode, behaviour, usingtext, format), out);

@@ -33,6 +33,7 @@
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/resulttextsRT.h"
+#include "runtime/valuecore/utilRT_strings.h"
 
 #include <algorithm>
 #include <cstring>
@@ -60,7 +61,7 @@ constexpr size_t kPictFrameAt = 2;
 constexpr int32_t kCollectSide = 1024;
 
 int16_t result(int16_t item) {
-    setresultmessage(item);
+    putresultitem(item);
     return 0;
 }
 

@@ -33,11 +33,6 @@ namespace {
 
 constexpr Size kEntry = Size(sizeof(UserPropEntry));
 
-int16_t setresult(int16_t item) {
-    if (!HandleIsLive(mainglobals.valuecore.resulttext)) mainglobals.valuecore.resulttext = DebugNewHandle(0);
-    return stringtohand(resultstr(item), mainglobals.valuecore.resulttext) ? kErrNoMemory : int16_t(0);
-}
-
 // A property name: letters, digits, "_" and "."; not empty and not beginning with the digit 0.
 bool wellformed(ConstStr255Param name) {
     if (name[0] == 0 || name[1] == '0') return false;
@@ -66,7 +61,7 @@ int16_t comodproperty(Handle list, Handle* out, int16_t* changed, int16_t operat
     int16_t result = 0;
     if (operation == atom_define) {
         if (found) {
-            result = setresult(kResultAlreadyDefined);
+            result = putresultitem(kResultAlreadyDefined);
         } else {
             UserPropEntry e{};
             uint32_t key = 0;
@@ -94,7 +89,7 @@ int16_t comodproperty(Handle list, Handle* out, int16_t* changed, int16_t operat
         DebugSetHandleSize(l, size - kEntry);
         *changed = 1;
     } else {
-        result = setresult(kResultNotDefined);
+        result = putresultitem(kResultNotDefined);
     }
     // An empty list is no list (but a list passed in stays when the answer is an error).
     if (GetHandleSize(l) == 0 && (l != list || result == 0)) {

@@ -271,6 +271,13 @@ StringPtr resultstr(int16_t item) {
     return buffer;
 }
 
+int16_t putresultitem(int16_t item) {
+    Handle& result = mainglobals.valuecore.resulttext;
+    if (!HandleIsLive(result)) result = DebugNewHandle(0);
+    if (!HandleIsLive(result)) return kErrNoMemory;
+    return stringtohand(resultstr(item), result) ? kErrNoMemory : int16_t(0);
+}
+
 int32_t rot_p(uint8_t* bytes, int32_t count) {
     for (int32_t i = 0; i < count; i++) {
         uint8_t c = bytes[i];
