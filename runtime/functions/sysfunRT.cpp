@@ -438,27 +438,39 @@ Atom* openparen(Atom* atom) {
     return word + 2;
 }
 
-int16_t oneargument(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
-                    fred* value) {
-    int32_t used = 0;
+int16_t oneargumentat(Atom* atom, Atom** arg, bool* paren) {
+    *paren = false;
     if (atom->id == atom_the) {
         if (atom[1].id == atom_endofline || atom[2].id != atom_of) return kErrChunkNoOf;
-        if (int16_t err = factor(context, atom + 3, text, vars, &used, value)) return err;
-        *count = 3 + used;
+        *arg = atom + 3;
+    } else if (atom[1].id == atom_of) {
+        *arg = atom + 2;
+    } else if (atom[1].id == atom_leftparn) {
+        *arg = atom + 2;
+        *paren = true;
+    } else {
+        return kErrNoOpenParen;
+    }
+    return 0;
+}
+
+int16_t oneargument(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                    fred* value) {
+    Atom* arg = nullptr;
+    bool paren = false;
+    if (int16_t err = oneargumentat(atom, &arg, &paren)) return err;
+    int32_t used = 0;
+    if (!paren) {
+        if (int16_t err = factor(context, arg, text, vars, &used, value)) return err;
+        *count = int32_t(arg - atom) + used;
         return 0;
     }
-    if (atom[1].id == atom_of) {
-        if (int16_t err = factor(context, atom + 2, text, vars, &used, value)) return err;
-        *count = 2 + used;
-        return 0;
-    }
-    if (atom[1].id != atom_leftparn) return kErrNoOpenParen;
-    if (int16_t err = expression(context, atom + 2, text, vars, &used, value)) return err;
-    if (atom[2 + used].id != atom_rightparn) {
+    if (int16_t err = expression(context, arg, text, vars, &used, value)) return err;
+    if (arg[used].id != atom_rightparn) {
         disposfred(value);
         return kErrNoCloseParen;
     }
-    *count = 1 + used + 2;
+    *count = int32_t(arg - atom) + used + 1;
     return 0;
 }
 

@@ -57,6 +57,10 @@ const char* functionname(int32_t id);
 // its word.
 std::vector<HandlerStatus> functiontable(std::span<const std::span<const FunctionRow>> linked = {});
 
+// Where the argument of a one-argument call form begins: after "the F of" or "F of" ("in" may stand
+// for "of"; the argument is then one factor), or inside "F(" (a whole expression with ")" after it;
+// *paren is then set). 5 for "the F" without "of", 49 for "F" followed by neither "of" nor "(".
+int16_t oneargumentat(Atom* atom, Atom** arg, bool* paren);
 // The one argument of "the F of x", "F of x" ("in" may stand for "of"; the argument is one factor) or
 // "F(x)" (the whole parenthesised expression), evaluated into the zeroed cell; *count covers the call.
 // 5 for "the F" without "of", 49 for "F" followed by neither "of" nor "(", 88 for a missing ")", or the
