@@ -35,6 +35,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -43,8 +44,6 @@
 namespace {
 
 constexpr const char* kModule = "menuRT";
-// Items of the result list 1007: a protected menu stays.
-constexpr int16_t kProtectedResult = 107;
 
 MenuSet& currentset() {
     return mainglobals.dialogmenus
@@ -96,7 +95,7 @@ bool isprotected(const MenuLine& l) {
     return (menuflags(l) & menucantremove) != 0;
 }
 void protectednotice() {
-    stringtohand(resultstr(kProtectedResult), mainglobals.valuecore.resulttext);
+    stringtohand(resultstr(kResultProtectedMenu), mainglobals.valuecore.resulttext);
 }
 int32_t itemcount(const MenuLine& l) {
     return validhandle(l.items) ? int32_t(GetHandleSize(l.items) / Size(sizeof(MenuItemEntry))) : 0;
