@@ -48,6 +48,11 @@ EnchantDict*(enchant_broker_request_dict)(EnchantBroker* a0, const char* const a
     return call(a0, a1);
 }
 
+void(enchant_broker_set_ordering)(EnchantBroker* a0, const char* const a1, const char* const a2) {
+    static const auto call = TV_BIND(enchant_broker_set_ordering);
+    call(a0, a1, a2);
+}
+
 void(enchant_dict_add)(EnchantDict* a0, const char* const a1, ssize_t a2) {
     static const auto call = TV_BIND(enchant_dict_add);
     call(a0, a1, a2);

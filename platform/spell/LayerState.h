@@ -30,6 +30,9 @@ struct SpellDocuments {
     // its file's time has changed, which a change within the same second does not show, so documents
     // whose dictionaries are older open them afresh.
     uint32_t learned = 0;
+    // The time (in nanoseconds) of each language's personal list when last seen: a list that another
+    // program (or the host, writing the file itself) changed has every dictionary opened afresh.
+    std::map<std::string, int64_t> listtimes;
     ~SpellDocuments();
 };
 

@@ -6,6 +6,7 @@
 #include "platform/spell/LayerState.h"
 
 #include <enchant.h>
+#include <sys/stat.h>
 #include <unicode/ubrk.h>
 
 #include <algorithm>
@@ -29,6 +30,7 @@ namespace {
 // Where Hunspell's dictionaries are, for the completions of a partial word.
 constexpr const char* kHunspellFolders[] = {"/usr/share/hunspell/", "/usr/share/myspell/"};
 constexpr const char* kFallbackLanguage = "en_US";
+constexpr const char* kProviders = "hunspell,nuspell,aspell";
 
 SpellDocuments& checker() {
     return platspell.checker.get();
@@ -97,9 +99,14 @@ bool exists(const std::string& language) {
     return !language.empty() && ownbroker() && enchant_broker_dict_exists(ownbroker(), language.c_str());
 }
 
-// The language a call names: its own, or the current one for "".
+// The language a call names: its own, or the current one for ""; a language without a region that
+// has no dictionary of its own is its first region's ("en" is "en_US" when only that is there).
 std::string named(const std::string& language) {
-    return language.empty() ? SpellLanguage() : language;
+    if (language.empty()) return SpellLanguage();
+    if (language.find('_') != std::string::npos || exists(language)) return language;
+    for (const std::string& a : SpellAvailableLanguages())
+        if (a.compare(0, language.size() + 1, language + "_") == 0) return a;
+    return language;
 }
 
 // A dictionary of the language from the broker, opened once and kept in `dicts`; null when the
@@ -109,13 +116,53 @@ EnchantDict* dictionary(EnchantBroker* broker, std::map<std::string, EnchantDict
     if (!broker || language.empty()) return nullptr;
     auto at = dicts->find(language);
     if (at != dicts->end()) return at->second;
+    // Hunspell's dictionary, wherever the system's ordering puts another provider first.
+    enchant_broker_set_ordering(broker, language.c_str(), kProviders);
     EnchantDict* d = enchant_broker_request_dict(broker, language.c_str());
     if (d) (*dicts)[language] = d;
     return d;
 }
 
+// Where Enchant keeps the personal word list of a language: the folder ENCHANT_CONFIG_DIR names, else
+// "enchant" in the user's configuration folder ($XDG_CONFIG_HOME, else ~/.config).
+std::string personallist(const std::string& language) {
+    std::string folder;
+    if (const char* own = std::getenv("ENCHANT_CONFIG_DIR")) {
+        folder = own;
+    } else if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config) {
+        folder = std::string(config) + "/enchant";
+    } else {
+        const char* home = std::getenv("HOME");
+        folder = std::string(home ? home : "") + "/.config/enchant";
+    }
+    return folder + "/" + language + ".dic";
+}
+
+// Enchant reads a personal list again only when its file's time in seconds has changed; a change
+// within the same second is seen here, by the time in nanoseconds, and every dictionary is opened
+// afresh.
+void freshen(const std::string& language) {
+    struct stat st {};
+    const int64_t t = stat(personallist(language).c_str(), &st) == 0
+                          ? int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec
+                          : -1;
+    SpellDocuments& c = checker();
+    auto at = c.listtimes.find(language);
+    if (at == c.listtimes.end()) {
+        c.listtimes[language] = t;
+        return;
+    }
+    if (at->second == t) return;
+    at->second = t;
+    for (auto& [name, dict] : c.dicts) enchant_broker_free_dict(c.broker, dict);
+    c.dicts.clear();
+    c.learned++;
+}
+
 EnchantDict* owndictionary(const std::string& language) {
-    return dictionary(ownbroker(), &checker().dicts, named(language));
+    const std::string l = named(language);
+    if (!l.empty()) freshen(l);
+    return dictionary(ownbroker(), &checker().dicts, l);
 }
 
 SpellDocument* document(int32_t tag) {
@@ -129,6 +176,7 @@ EnchantDict* documentdictionary(int32_t tag, const std::string& language) {
     SpellDocument* d = document(tag);
     if (!d) return owndictionary(language);
     const std::string l = named(language);
+    if (!l.empty()) freshen(l);
     if (!d->broker) d->broker = enchant_broker_init();
     if (d->learned != checker().learned) {
         for (auto& [name, dict] : d->dicts) enchant_broker_free_dict(d->broker, dict);
