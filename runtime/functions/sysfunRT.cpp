@@ -34,7 +34,6 @@ namespace {
     X(funevents)                                                                                             \
     X(funaddressbook)                                                                                        \
     X(funmovie)                                                                                              \
-    X(funspellcheck)                                                                                         \
     X(funscript)
 
 #define TV_PENDING(name)                                                                                     \
@@ -338,7 +337,7 @@ constexpr FunctionRow kFunctions[] = {
     ROW(replace, funreplace),
     ROW(replicate, funreplicate),
     ROW(shell, funshell2),
-    ROW(spellcheck, funspellcheck),
+    ROW(spellcheck, funnotlinked),
     ROW(textheightsum, funnotlinked),
     ROW(textmargins, funnotlinked),
     ROW(textwidthmax, funnotlinked),

@@ -1,6 +1,7 @@
 // The library's rows of the command table (see builtinsRT.h).
 #include "runtime/osservices/builtinsRT.h"
 
+#include "runtime/osservices/spellRT.h"
 #include "runtime/osservices/sys7RT.h"
 #include "runtime/types/atomids.h"
 
@@ -10,6 +11,11 @@ constexpr CommandRow kCommandRows[] = {
     {atom_ae, comappleevent, "comappleevent"},
 };
 
+constexpr FunctionRow kFunctionRows[] = {
+    {atom_spellcheck, funspellcheck, "funspellcheck"},
+};
+
 }  // namespace
 
 const std::span<const CommandRow> kOsServicesCommands = kCommandRows;
+const std::span<const FunctionRow> kOsServicesFunctions = kFunctionRows;
