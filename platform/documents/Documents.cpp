@@ -178,6 +178,17 @@ DocumentRun htmlstyle(const xmlNode* n, DocumentRun style) {
         style.bold = true;
         style.size = kHeadingSizes[name[1] - '1'];
     }
+    // A font size in the element's own style ("font-size: 14pt", or in pixels at 96 to the inch).
+    if (const char* css = attribute(n, "style"))
+        if (const char* at = std::strstr(css, "font-size:")) {
+            char* end = nullptr;
+            const double given = std::strtod(at + 10, &end);
+            while (end && *end == ' ') end++;
+            if (end && given > 0 && given <= 1638) {
+                if (std::strncmp(end, "pt", 2) == 0) style.size = int32_t(given + 0.5);
+                if (std::strncmp(end, "px", 2) == 0) style.size = int32_t(given * 0.75 + 0.5);
+            }
+        }
     if (std::strcmp(name, "font") == 0)
         if (const char* size = attribute(n, "size")) {
             const bool relative = size[0] == '+' || size[0] == '-';

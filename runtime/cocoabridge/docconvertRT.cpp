@@ -2,6 +2,7 @@
 // runs, written here as RTF into the handle or into a new RTFD package.
 #include "runtime/cocoabridge/docconvertRT.h"
 
+#include "platform/documents/RichText.h"
 #include "platform/documents/WebArchive.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/errors.h"
@@ -21,69 +22,6 @@ namespace {
 // The text file of an RTFD package, and how many random names are tried before making one fails.
 constexpr char kPackageText[] = "TXT.rtf";
 constexpr int kPackageNameTries = 64;
-// What a document's text is written in unless a run gives its own size: 12 points, in half points.
-constexpr int32_t kDefaultHalfPoints = 24;
-constexpr char kRTFHead[] = "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0{\\fonttbl{\\f0\\fswiss Helvetica;}}\\f0";
-
-// One UTF-16 unit as "\uN?" (N signed, as RTF gives it).
-void putunit(uint32_t unit, std::string* out) {
-    *out += "\\u";
-    *out += std::to_string(int32_t(int16_t(uint16_t(unit))));
-    *out += '?';
-}
-
-// The run's text: RTF's own characters escaped, line ends as paragraphs, tabs as tabs, other control
-// characters dropped, and every character past ASCII as its Unicode value (a byte that is no UTF-8
-// as "?").
-void puttext(const std::string& text, std::string* out) {
-    const auto* p = reinterpret_cast<const uint8_t*>(text.data());
-    const size_t n = text.size();
-    for (size_t i = 0; i < n;) {
-        const uint8_t c = p[i];
-        if (c < 0x80) {
-            i++;
-            if (c == '\\' || c == '{' || c == '}') {
-                *out += '\\';
-                *out += char(c);
-            } else if (c == '\n') {
-                *out += "\\par\n";
-            } else if (c == '\t') {
-                *out += "\\tab ";
-            } else if (c >= 0x20 && c != 0x7F) {
-                *out += char(c);
-            }
-            continue;
-        }
-        const size_t extra = c >= 0xC2 && c < 0xE0   ? 1
-                             : c >= 0xE0 && c < 0xF0 ? 2
-                             : c >= 0xF0 && c < 0xF5 ? 3
-                                                     : 0;
-        uint32_t cp = extra == 3 ? c & 0x07u : extra == 2 ? c & 0x0Fu : c & 0x1Fu;
-        bool valid = extra != 0;
-        for (size_t k = 1; valid && k <= extra; k++) {
-            if (i + k >= n || (p[i + k] & 0xC0) != 0x80)
-                valid = false;
-            else
-                cp = cp << 6 | (p[i + k] & 0x3Fu);
-        }
-        if (valid && ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-                      (cp >= 0xD800 && cp <= 0xDFFF)))
-            valid = false;
-        if (!valid) {
-            *out += '?';
-            i++;
-            continue;
-        }
-        i += extra + 1;
-        if (cp >= 0x10000) {
-            putunit(0xD800 + ((cp - 0x10000) >> 10), out);
-            putunit(0xDC00 + ((cp - 0x10000) & 0x3FF), out);
-        } else {
-            putunit(cp, out);
-        }
-    }
-}
-
 // The bytes in place of the handle's: 0, or the memory error with the handle as it was.
 int16_t replacebytes(Handle h, const std::string& bytes) {
     return int16_t(PtrToXHand(bytes.data(), h, Size(bytes.size())));
@@ -143,7 +81,7 @@ bool unusable(Handle h) {
 int16_t htmlpackage(const uint8_t* bytes, size_t length, Handle h) {
     std::vector<DocumentRun> runs;
     if (!DocumentHTMLToRuns(bytes, length, &runs)) return kErrNotConvertible;
-    return writepackage(documentrunsrtf(runs), h);
+    return writepackage(DocumentRunsToRTF(runs), h);
 }
 
 }  // namespace
@@ -153,25 +91,6 @@ std::string temporaryrtfdfolder() {
     std::string folder = tmp && *tmp ? tmp : "/tmp";
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder;
-}
-
-std::string documentrunsrtf(const std::vector<DocumentRun>& runs) {
-    std::string out = kRTFHead;
-    out += "\\fs";
-    out += std::to_string(kDefaultHalfPoints);
-    out += ' ';
-    for (const DocumentRun& r : runs) {
-        out += '{';
-        if (r.bold) out += "\\b";
-        if (r.italic) out += "\\i";
-        if (r.underline) out += "\\ul";
-        if (r.size > 0) out += "\\fs" + std::to_string(r.size * 2);
-        if (out.back() != '{') out += ' ';  // the space ends the last control word
-        puttext(r.text, &out);
-        out += '}';
-    }
-    out += "}";
-    return out;
 }
 
 int16_t convertwordtortfd(Handle data) {
@@ -185,7 +104,7 @@ int16_t convertwordxmltortf(Handle data) {
     std::vector<DocumentRun> runs;
     if (!DocumentWordXMLToRuns(HandlePtr(data), size_t(GetHandleSize(data)), &runs))
         return kErrNotConvertible;
-    return replacebytes(data, documentrunsrtf(runs));
+    return replacebytes(data, DocumentRunsToRTF(runs));
 }
 
 int16_t converthtmlandbasetortfd(Handle data, Handle base) {
@@ -232,5 +151,5 @@ int16_t convertpdftortf(Handle data) {
     if (!DocumentPDFToText(HandlePtr(data), size_t(GetHandleSize(data)), &text)) return kErrNotConvertible;
     std::vector<DocumentRun> runs(1);
     runs[0].text = std::move(text);
-    return replacebytes(data, documentrunsrtf(runs));
+    return replacebytes(data, DocumentRunsToRTF(runs));
 }

@@ -36,7 +36,5 @@ int16_t convertwebarchivefiletortfd(Handle path);
 // PDF data into RTF in place: the text of its pages, a paragraph a line.
 int16_t convertpdftortf(Handle data);
 
-// The RTF of styled runs (exposed for tests).
-std::string documentrunsrtf(const std::vector<DocumentRun>& runs);
 // Where packages are made: $TMPDIR, or /tmp when it is not set.
 std::string temporaryrtfdfolder();
