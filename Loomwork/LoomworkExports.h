@@ -158,6 +158,14 @@ LW_EXPORT CFStringRef GetLanguage();
 LW_EXPORT uint8_t SetLanguage(CFStringRef language);
 LW_EXPORT CFRange NSValueToCFRange(CFTypeRef* value);
 
+// ---- document conversions: (bytes, length) of the document; a new object, or nullptr ----
+LW_EXPORT CFDataRef CreateHTMLFromRTFData(const uint8_t* bytes, CFIndex length);
+LW_EXPORT CFDataRef CreateWordXMLFromRTFData(const uint8_t* bytes, CFIndex length);
+LW_EXPORT CFDataRef CreateRTFDataFromWordXMLData(const uint8_t* bytes, CFIndex length);
+LW_EXPORT CFStringRef CreateRawTextFromRTFData(const uint8_t* bytes, CFIndex length);
+LW_EXPORT CFStringRef CreateRawTextFromWordXMLData(const uint8_t* bytes, CFIndex length);
+LW_EXPORT CFStringRef CreateRawTextFromHTML(const uint8_t* bytes, CFIndex length);
+
 // ---- background tasks ----
 // Starts the executable at `path` with the `argc` arguments (each a string, read in the system
 // encoding, none when argv is null) and the environment PATH extended by ":", the executable folder and

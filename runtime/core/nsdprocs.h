@@ -122,6 +122,11 @@ struct NSDProcs {
 inline constexpr int kNSDSlotCount = 91;
 static_assert(sizeof(NSDProcs) == kNSDSlotCount * sizeof(void*), "nsd slots are pointer-sized");
 
+// A document conversion of (bytes, length): its plain text, or the converted document's bytes; a new
+// object the caller releases, nullptr when the document cannot be converted.
+using DocumentText = CFStringRef (*)(const uint8_t* bytes, CFIndex length);
+using DocumentData = CFDataRef (*)(const uint8_t* bytes, CFIndex length);
+
 // The `cocoaprocs` table, slot by slot (82 slots from the three bundles). Slot 0 is no function: it holds
 // the runtime's spell document tag. Ranges are counted in UTF-16 units of the text, from 0.
 struct CocoaProcs {
@@ -152,7 +157,31 @@ struct CocoaProcs {
     uint8_t (*SetLanguage)(CFStringRef language);                       // 20 (optional)
     uint8_t (*GetAutoIdentify)();                                       // 21
     void (*SetAutoIdentify)(int32_t flag);                              // 22
-    BridgeProc conversions[25];                                         // 23 to 47, the document conversions
+    BridgeProc CreateRTFDPackageFromWordXML;                            // 23
+    BridgeProc CreateRTFDPackageFromPDF;                                // 24
+    BridgeProc CreateRTFDPackageFromHTML;                               // 25
+    BridgeProc CreateRTFDPackageFromHTMLAndBase;                        // 26
+    BridgeProc CreateRTFDPackageFromWebArchive;                         // 27
+    BridgeProc CreateRTFDPackageFromWebArcData;                         // 28
+    BridgeProc CreateRTFDPackageFromWordData;                           // 29
+    BridgeProc CreateRawTextFromPDFData;                                // 30
+    BridgeProc CreateRawTextFromWordData;                               // 31
+    DocumentText CreateRawTextFromWordXMLData;                          // 32
+    DocumentText CreateRawTextFromRTFData;                              // 33
+    DocumentText CreateRawTextFromHTML;                                 // 34 (optional)
+    BridgeProc CreateRawTextFromWebArchive;                             // 35
+    DocumentData CreateHTMLFromRTFData;                                 // 36
+    BridgeProc CreateHTMLFromRTFDPackage;                               // 37
+    BridgeProc CreateRTFDataFromHTML;                                   // 38
+    BridgeProc CreateRTFDataFromPDFData;                                // 39
+    BridgeProc CreateRTFDataFromWordData;                               // 40
+    DocumentData CreateRTFDataFromWordXMLData;                          // 41
+    BridgeProc CreateWebArchiveFromRTFData;                             // 42
+    BridgeProc CreateWebArchiveFromRTFDPackage;                         // 43
+    BridgeProc CreateWordDataFromRTFData;                               // 44
+    BridgeProc CreateWordDataFromRTFDPackage;                           // 45
+    DocumentData CreateWordXMLFromRTFData;                              // 46
+    BridgeProc CreateWordXMLFromRTFDPackage;                            // 47
     BridgeProc ShowAnimationEffect;                                     // 48
     BridgeProc TempRTFDPathName;                                        // 49
     void (*nslog)(CFStringRef text);                                    // 50
