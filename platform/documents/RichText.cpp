@@ -392,3 +392,67 @@ std::string DocumentRunsToWordXML(const std::vector<DocumentRun>& runs) {
         "Target=\"word/document.xml\"/></Relationships>\n";
     return ZipWrite({{"[Content_Types].xml", types}, {"_rels/.rels", rels}, {"word/document.xml", body}});
 }
+
+std::string DocumentRunsToOpenDocument(const std::vector<DocumentRun>& runs) {
+    // One automatic style for each combination of styles the runs use.
+    std::vector<DocumentRun> styles;
+    auto stylenumber = [&styles](const DocumentRun& r) {
+        for (size_t i = 0; i < styles.size(); i++)
+            if (styles[i].bold == r.bold && styles[i].italic == r.italic &&
+                styles[i].underline == r.underline && styles[i].size == r.size)
+                return i + 1;
+        styles.push_back(r);
+        return styles.size();
+    };
+    std::string body;
+    eachline(
+        runs,
+        [&](const std::string& s, const DocumentRun& r) {
+            const bool plain = !r.bold && !r.italic && !r.underline && r.size == 0;
+            if (!plain) body += "<text:span text:style-name=\"T" + std::to_string(stylenumber(r)) + "\">";
+            // Tabs and runs of spaces are elements of their own.
+            for (size_t i = 0; i < s.size(); i++) {
+                if (s[i] == '\t') {
+                    body += "<text:tab/>";
+                } else if (s[i] == ' ' && (i == 0 || s[i - 1] == ' ' || i + 1 == s.size())) {
+                    body += "<text:s/>";
+                } else {
+                    putxml(std::string(1, s[i]), &body);
+                }
+            }
+            if (!plain) body += "</text:span>";
+        },
+        [&body] { body += "</text:p><text:p>"; });
+    std::string content =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.2\">"
+        "<office:automatic-styles>";
+    for (size_t i = 0; i < styles.size(); i++) {
+        const DocumentRun& r = styles[i];
+        content += "<style:style style:name=\"T" + std::to_string(i + 1) +
+                   "\" style:family=\"text\"><style:text-properties";
+        if (r.bold) content += " fo:font-weight=\"bold\"";
+        if (r.italic) content += " fo:font-style=\"italic\"";
+        if (r.underline)
+            content += " style:text-underline-style=\"solid\" style:text-underline-width=\"auto\" "
+                       "style:text-underline-color=\"font-color\"";
+        if (r.size > 0) content += " fo:font-size=\"" + std::to_string(r.size) + "pt\"";
+        content += "/></style:style>";
+    }
+    content += "</office:automatic-styles><office:body><office:text><text:p>" + body +
+               "</text:p></office:text></office:body></office:document-content>\n";
+    const std::string manifest =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+        "manifest:version=\"1.2\">"
+        "<manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.2\" "
+        "manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>"
+        "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+        "</manifest:manifest>\n";
+    return ZipWrite({{"mimetype", "application/vnd.oasis.opendocument.text"},
+                     {"META-INF/manifest.xml", manifest},
+                     {"content.xml", content}});
+}

@@ -1,5 +1,6 @@
 // Styled text in the rich formats the bridge converts between: RTF (read and written), HTML (written;
-// Documents.h reads it) and Word XML documents (.docx, written; Documents.h reads them), each through
+// Documents.h reads it), Word XML documents (.docx) and OpenDocument text (.odt) (written; Documents.h
+// reads them), each through
 // the document's styled runs (DocumentRun, Documents.h): its text with bold, italic, underline and
 // point size. What the runs do not hold (fonts, colours, paragraph formats, pictures) is left out.
 #pragma once
@@ -29,6 +30,10 @@ std::string DocumentRunsToHTML(const std::vector<DocumentRun>& runs);
 // A Word XML document (.docx) of runs: a zip archive of its content types, its relationships and its
 // body, a paragraph a line, each run with its run properties.
 std::string DocumentRunsToWordXML(const std::vector<DocumentRun>& runs);
+
+// An OpenDocument text document (.odt) of runs: a zip archive of its media type (first, stored), its
+// manifest and its content, a paragraph a line, each run a span of an automatic text style.
+std::string DocumentRunsToOpenDocument(const std::vector<DocumentRun>& runs);
 
 // The runs' text alone.
 std::string DocumentRunsText(const std::vector<DocumentRun>& runs);

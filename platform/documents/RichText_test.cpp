@@ -65,7 +65,7 @@ TEST(RichText, ReadsRTF) {
 // Each format that shares the runs' styles keeps the text and the styles through a round trip from RTF.
 TEST(RichText, RoundTripsKeepTextAndStyles) {
     const std::vector<DocumentRun> original = {
-        {"Plain text, ", false, false, false, 0},
+        {"Plain text,  two spaces\ta tab, ", false, false, false, 0},
         {"bold", true, false, false, 0},
         {" and ", false, false, false, 0},
         {"italic", false, true, false, 0},
@@ -82,17 +82,52 @@ TEST(RichText, RoundTripsKeepTextAndStyles) {
         const char* name;
         std::string (*write)(const std::vector<DocumentRun>&);
         bool (*read)(const uint8_t*, size_t, std::vector<DocumentRun>*);
+        bool spaces;  // keeps runs of spaces and tabs (HTML makes them one space)
     } kFormats[] = {
-        {"html", DocumentRunsToHTML, DocumentHTMLToRuns},
-        {"docx", DocumentRunsToWordXML, DocumentWordXMLToRuns},
+        {"html", DocumentRunsToHTML, DocumentHTMLToRuns, false},
+        {"docx", DocumentRunsToWordXML, DocumentWordXMLToRuns, true},
+        {"odt", DocumentRunsToOpenDocument, DocumentOpenDocumentToRuns, true},
     };
+    std::vector<DocumentRun> collapsed = original;
+    for (DocumentRun& r : collapsed) {
+        std::string t;
+        for (char c : r.text)
+            if (!((c == ' ' || c == '\t') && !t.empty() && t.back() == ' ')) t += c == '\t' ? ' ' : c;
+        r.text = t;
+    }
     for (const Format& f : kFormats) {
         const std::string doc = f.write(fromrtf);
         std::vector<DocumentRun> back;
         ASSERT_TRUE(f.read(reinterpret_cast<const uint8_t*>(doc.data()), doc.size(), &back)) << f.name;
         const std::vector<DocumentRun> again = rtfruns(DocumentRunsToRTF(back));
-        EXPECT_EQ(describe(normal(again)), describe(normal(original))) << f.name;
+        EXPECT_EQ(describe(normal(again)), describe(normal(f.spaces ? original : collapsed))) << f.name;
     }
+}
+
+TEST(RichText, OpenDocumentIsAZipOfItsParts) {
+    const std::string odt = DocumentRunsToOpenDocument({{"x", false, true, false, 0}});
+    // The media type comes first and stored, so that a reader finds it at a fixed place.
+    EXPECT_EQ(odt.compare(30, 8, "mimetype"), 0);
+    EXPECT_EQ(odt.compare(38, 39, "application/vnd.oasis.opendocument.text"), 0);
+    std::string part;
+    for (const char* name : {"mimetype", "META-INF/manifest.xml", "content.xml"})
+        EXPECT_TRUE(ZipReadMember(reinterpret_cast<const uint8_t*>(odt.data()), odt.size(), name, &part))
+            << name;
+    EXPECT_NE(part.find("fo:font-style=\"italic\""), std::string::npos);
+    // A damaged archive, or one whose content is no XML, reads as nothing.
+    std::vector<DocumentRun> runs;
+    const std::string cut = odt.substr(0, odt.size() / 2);
+    EXPECT_FALSE(DocumentOpenDocumentToRuns(reinterpret_cast<const uint8_t*>(cut.data()), cut.size(), &runs));
+    const std::string notxml = ZipWrite({{"content.xml", "<office:document"}});
+    EXPECT_FALSE(
+        DocumentOpenDocumentToRuns(reinterpret_cast<const uint8_t*>(notxml.data()), notxml.size(), &runs));
+    // A small archive whose content expands past the limit (a zip bomb) is refused, as for Word XML.
+    const std::string bomb = ZipWrite({{"content.xml", std::string(kZipMemberMost + 1, ' ')},
+                                       {"word/document.xml", std::string(kZipMemberMost + 1, ' ')}});
+    ASSERT_LT(bomb.size(), kZipMemberMost / 100);
+    const auto* b = reinterpret_cast<const uint8_t*>(bomb.data());
+    EXPECT_FALSE(DocumentOpenDocumentToRuns(b, bomb.size(), &runs));
+    EXPECT_FALSE(DocumentWordXMLToRuns(b, bomb.size(), &runs));
 }
 
 TEST(RichText, WordDocumentIsAZipOfItsParts) {
