@@ -4,6 +4,7 @@
 #include "Loomwork/LoomworkLater.h"
 #include "platform/cf/CFObjects.h"
 #include "platform/foundation/CFCore.h"
+#include "platform/quartz/Quartz.h"
 
 #include <cstdint>
 
@@ -17,4 +18,14 @@ LW_LATER_EXPORT uint8_t GetAutoIdentify();
 LW_LATER_EXPORT void SetAutoIdentify(int32_t flag);
 // The user's languages that have a dictionary, most preferred first (a new array), or nullptr.
 LW_LATER_EXPORT CFArrayRef PreferredLanguages();
+
+// The find pasteboard: setting answers whether the text was taken; getting answers whether there is a
+// text, and then only writes *out, with a copy the caller releases.
+LW_LATER_EXPORT uint8_t setGlobalFindString(CFStringRef text);
+LW_LATER_EXPORT uint8_t getGlobalFindString(CFStringRef* out);
+// Whether the context may smooth text, and quantize or place glyphs between pixels (any non-zero low
+// byte allows).
+LW_LATER_EXPORT void cgContextSetAllowsFontSmoothing(CGContextRef context, uint8_t allows);
+LW_LATER_EXPORT void cgContextSetAllowsFontSubpixelQuantization(CGContextRef context, uint8_t allows);
+LW_LATER_EXPORT void cgContextSetAllowsFontSubpixelPositioning(CGContextRef context, uint8_t allows);
 }
