@@ -19,4 +19,10 @@ LW_LATER_EXPORT uint8_t HasLearnedWord(CFStringRef word);
 LW_LATER_EXPORT CFArrayRef AvailableLanguages();
 // The user's languages, most preferred first (a new array).
 LW_LATER_EXPORT CFArrayRef nslocaleCopyPreferredLanguages();
+// Whether the font family of that number suits field text (false for "YuMincho" and for a family no
+// font of which can be had), and whether it suits script text (its regular face exists, its name does
+// not begin "YuMincho", it has "A" and "a", it is neither italic, bold, condensed, expanded nor
+// vertical, and it supports English).
+LW_LATER_EXPORT uint8_t ctQualifyFieldFont(int16_t family);
+LW_LATER_EXPORT uint8_t ctQualifyScriptFont(int16_t family);
 }

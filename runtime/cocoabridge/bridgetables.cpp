@@ -138,8 +138,8 @@ const CocoaSlot kCocoaSlots[kCocoaProcsSlotCount] = {
     {"callstack", 2, kPending},
     {"nsLocale", 1, kPending},
     {"pmPageFormatGetPrinterID", 2, kPending},
-    {"ctQualifyFieldFont", 2, kPending},
-    {"ctQualifyScriptFont", 2, kPending},
+    {"ctQualifyFieldFont", 2, kRequired},
+    {"ctQualifyScriptFont", 2, kRequired},
 };
 
 const char* const kNSDSlotNames[kNSDSlotCount] = {

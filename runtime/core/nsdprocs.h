@@ -186,13 +186,13 @@ struct CocoaProcs {
     BridgeProc TempRTFDPathName;                                        // 49
     void (*nslog)(CFStringRef text);                                    // 50
     CFArrayRef (*nslocaleCopyPreferredLanguages)();                     // 51
-    BridgeProc capture[24];               // 52 to 75, capture and window queries
-    BridgeProc getTIFFromCFData;          // 76
-    BridgeProc callstack;                 // 77
-    BridgeProc nsLocale;                  // 78
-    BridgeProc pmPageFormatGetPrinterID;  // 79
-    BridgeProc ctQualifyFieldFont;        // 80
-    BridgeProc ctQualifyScriptFont;       // 81
+    BridgeProc capture[24];                          // 52 to 75, capture and window queries
+    BridgeProc getTIFFromCFData;                     // 76
+    BridgeProc callstack;                            // 77
+    BridgeProc nsLocale;                             // 78
+    BridgeProc pmPageFormatGetPrinterID;             // 79
+    uint8_t (*ctQualifyFieldFont)(int16_t family);   // 80
+    uint8_t (*ctQualifyScriptFont)(int16_t family);  // 81
 };
 inline constexpr int kCocoaProcsSlotCount = 82;
 static_assert(sizeof(CocoaProcs) == kCocoaProcsSlotCount * sizeof(void*),
