@@ -3,6 +3,7 @@
 #include "runtime/cocoabridge/docconvertRT.h"
 
 #include "platform/documents/RichText.h"
+#include "runtime/cocoabridge/bridgetables.h"
 #include "platform/documents/WebArchive.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/errors.h"
@@ -91,6 +92,73 @@ std::string temporaryrtfdfolder() {
     std::string folder = tmp && *tmp ? tmp : "/tmp";
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder;
+}
+
+namespace {
+
+// The data shape: the bundle's document bytes in place of the handle's. No slot or no result: 0 with
+// the handle unchanged; otherwise the memory error of the replacement.
+int16_t dataresult(Handle h, DocumentData convert) {
+    if (unusable(h)) return nilHandleErr;
+    if (!convert || GetHandleSize(h) == 0) return 0;
+    CFDataRef d = convert(HandlePtr(h), CFIndex(GetHandleSize(h)));
+    if (!d) return 0;
+    const int16_t err = int16_t(PtrToXHand(CFDataGetBytePtr(d), h, Size(CFDataGetLength(d))));
+    CFRelease(d);
+    return err;
+}
+
+// The text shape: the bundle's plain text in the system text encoding (the lossy-conversion byte for
+// what it cannot hold) in place of the handle's, every CR LF and then every LF made a CR.
+int16_t textresult(Handle h, DocumentText convert) {
+    if (unusable(h)) return nilHandleErr;
+    if (!convert || GetHandleSize(h) == 0) return 0;
+    CFStringRef s = convert(HandlePtr(h), CFIndex(GetHandleSize(h)));
+    if (!s) return 0;
+    const CFStringEncoding encoding = mainglobals.valuecore.twobyte && mainglobals.valuecore.scriptcode != 0
+                                          ? CFStringEncoding(mainglobals.valuecore.scriptcode)
+                                          : kCFStringEncodingMacRoman;
+    const CFIndex n = CFStringGetLength(s);
+    std::string bytes(size_t(CFStringGetMaximumSizeForEncoding(n, encoding)), '\0');
+    CFIndex used = 0;
+    CFStringGetBytes(s, CFRangeMake(0, n), encoding, mainglobals.valuecore.lossychar, false,
+                     reinterpret_cast<uint8_t*>(bytes.data()), CFIndex(bytes.size()), &used);
+    CFRelease(s);
+    bytes.resize(size_t(used));
+    std::string text;
+    for (size_t i = 0; i < bytes.size(); i++) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+        text += bytes[i] == '\n' ? '\r' : bytes[i];
+    }
+    return replacebytes(h, text);
+}
+
+// The table as bound, or one with every slot null before binding.
+constexpr CocoaProcs kUnbound{};
+const CocoaProcs& procs() {
+    return cocoaprocs() ? *cocoaprocs() : kUnbound;
+}
+
+}  // namespace
+
+int16_t convertrtftohtml(Handle data) {
+    return dataresult(data, procs().CreateHTMLFromRTFData);
+}
+
+int16_t convertrtftowordxml(Handle data) {
+    return dataresult(data, procs().CreateWordXMLFromRTFData);
+}
+
+int16_t convertrtftotext(Handle data) {
+    return textresult(data, procs().CreateRawTextFromRTFData);
+}
+
+int16_t convertwordxmltotext(Handle data) {
+    return textresult(data, procs().CreateRawTextFromWordXMLData);
+}
+
+int16_t converthtmltotext(Handle data) {
+    return textresult(data, procs().CreateRawTextFromHTML);
 }
 
 int16_t convertwordtortfd(Handle data) {
