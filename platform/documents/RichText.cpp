@@ -196,8 +196,8 @@ bool DocumentRTFToRuns(const uint8_t* p, size_t n, std::vector<DocumentRun>* run
             if (stack.size() > 1) stack.pop_back();
             skipchars = 0;
             i++;
-        } else if (c == '\r' || c == '\n') {
-            i++;
+        } else if (c == '\r' || c == '\n' || (c < 0x20 && c != '\t') || c == 0x7F) {
+            i++;  // raw line ends and control bytes are no text
         } else if (c != '\\') {
             text(c < 0x80 ? c : c >= 0xA0 ? c : kCP1252High[c - 0x80]);
             i++;

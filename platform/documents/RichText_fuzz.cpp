@@ -14,10 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string rtf = DocumentRunsToRTF(runs);
     std::vector<DocumentRun> again;
     if (!DocumentRTFToRuns(reinterpret_cast<const uint8_t*>(rtf.data()), rtf.size(), &again)) std::abort();
-    // Control characters other than tab and line end are not written.
+    // Control characters other than tab and line end (those of "\uN") are not written.
     std::string want, got = DocumentRunsText(again);
     for (const char c : DocumentRunsText(runs))
-        if (uint8_t(c) >= 0x20 || c == '\t' || c == '\n') want += c;
+        if ((uint8_t(c) >= 0x20 && c != 0x7F) || c == '\t' || c == '\n') want += c;
     if (want != got) std::abort();
     return 0;
 }

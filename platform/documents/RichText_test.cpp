@@ -57,6 +57,7 @@ TEST(RichText, ReadsRTF) {
     std::string deep = "{\\rtf1";
     for (int i = 0; i < kRTFDepthMost + 1; i++) deep += "{";
     EXPECT_FALSE(DocumentRTFToRuns(reinterpret_cast<const uint8_t*>(deep.data()), deep.size(), &none));
+    EXPECT_EQ(DocumentRunsText(rtfruns("{\\rtf1 a\x01\x7F\tb}")), "a\tb");  // raw control bytes are no text
     const std::string cut = "{\\rtf1 abc\\";  // ends inside a control word: the text so far
     EXPECT_TRUE(DocumentRTFToRuns(reinterpret_cast<const uint8_t*>(cut.data()), cut.size(), &none));
     EXPECT_EQ(DocumentRunsText(none), "abc");
