@@ -157,6 +157,8 @@ LW_EXPORT CFArrayRef CompletionsForWord(int32_t location, int32_t length, CFStri
 LW_EXPORT CFStringRef GetLanguage();
 LW_EXPORT uint8_t SetLanguage(CFStringRef language);
 LW_EXPORT CFRange NSValueToCFRange(CFTypeRef* value);
+// The user's locale setting ("fr_CA"), a new string, or nullptr when the user has none.
+LW_EXPORT CFStringRef nsLocale();
 
 // ---- document conversions: (bytes, length) of the document; a new object, or nullptr ----
 LW_EXPORT CFDataRef CreateHTMLFromRTFData(const uint8_t* bytes, CFIndex length);

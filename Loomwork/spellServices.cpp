@@ -1,11 +1,14 @@
 // The spelling and language exports of the bundle: the process's spell checker (platform/spell) at
 // the runtime's disposal, its spell documents named by tags, checks, word counts, guesses,
-// completions, ignored words and the checker's language. Each body runs in the exception wrapper and
-// answers its failure value after an exception.
+// completions, ignored words and the checker's language; and the user's locale setting. Each body runs in the
+// exception wrapper and answers its failure value after an exception.
 #include "Loomwork/LoomworkExports.h"
 #include "Loomwork/LoomworkFrame.h"
 #include "Loomwork/SpellText.h"
 #include "platform/spell/Spell.h"
+
+#include <cstdlib>
+#include <string>
 
 namespace {
 CFRange range(SpellRange r) {
@@ -81,4 +84,24 @@ uint8_t SetLanguage(CFStringRef language) {
 CFRange NSValueToCFRange(CFTypeRef* value) {
     const CFTypeRef v = value ? *value : nullptr;
     return LW_GUARDED(CFRangeMake(0, 0), return CFRangeValueGetRange(v););
+}
+
+namespace {
+// The user's setting of the formats of numbers and dates: LC_ALL, else LC_NUMERIC, else LANG, less
+// its encoding and modifier; "" when it names no locale ("C", "POSIX") or there is none.
+std::string userlocale() {
+    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        const char* v = std::getenv(name);
+        if (!v || !*v) continue;
+        std::string locale = v;
+        locale = locale.substr(0, locale.find_first_of(".@"));
+        return locale == "C" || locale == "POSIX" ? "" : locale;
+    }
+    return "";
+}
+}  // namespace
+
+CFStringRef nsLocale() {
+    return LW_GUARDED(CFStringRef(nullptr), LWMaybeInjected(); const std::string locale = userlocale();
+                      return locale.empty() ? CFStringRef(nullptr) : LWNewString(locale););
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <type_traits>
 
 // Every spelling export of the three bundles has exactly the type of the runtime's slot it is bound
@@ -35,6 +37,7 @@ SAME_SLOT(GetAutoIdentify);
 SAME_SLOT(SetAutoIdentify);
 SAME_SLOT(nslog);
 SAME_SLOT(nslocaleCopyPreferredLanguages);
+SAME_SLOT(nsLocale);
 
 namespace {
 
@@ -74,6 +77,36 @@ TEST(SpellExports, IgnoredWordsAndCompletions) {
                   .length,
               0);
     EXPECT_EQ(details, nullptr);
+}
+
+TEST(SpellExports, TheUsersLocaleSetting) {
+    const char* const kNames[] = {"LC_ALL", "LC_NUMERIC", "LANG"};
+    std::string kept[3];
+    bool had[3];
+    for (int i = 0; i < 3; i++) {
+        const char* v = std::getenv(kNames[i]);
+        had[i] = v != nullptr;
+        kept[i] = v ? v : "";
+        unsetenv(kNames[i]);
+    }
+    EXPECT_EQ(nsLocale(), nullptr);  // none set
+    setenv("LANG", "fr_CA.UTF-8", 1);
+    CFStringRef locale = nsLocale();
+    ASSERT_NE(locale, nullptr);
+    EXPECT_TRUE(CFEqual(locale, CFSTR("fr_CA")));
+    CFRelease(locale);
+    setenv("LC_NUMERIC", "de_DE@euro", 1);
+    locale = nsLocale();
+    EXPECT_TRUE(CFEqual(locale, CFSTR("de_DE")));
+    CFRelease(locale);
+    setenv("LC_ALL", "C", 1);
+    EXPECT_EQ(nsLocale(), nullptr);
+    for (int i = 0; i < 3; i++) {
+        if (had[i])
+            setenv(kNames[i], kept[i].c_str(), 1);
+        else
+            unsetenv(kNames[i]);
+    }
 }
 
 }  // namespace

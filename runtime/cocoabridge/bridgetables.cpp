@@ -136,7 +136,7 @@ const CocoaSlot kCocoaSlots[kCocoaProcsSlotCount] = {
     {"getWindowRectByName", 3, kPending},
     {"getTIFFromCFData", 1, kPending},
     {"callstack", 2, kPending},
-    {"nsLocale", 1, kPending},
+    {"nsLocale", 1, kRequired},
     {"pmPageFormatGetPrinterID", 2, kPending},
     {"ctQualifyFieldFont", 2, kRequired},
     {"ctQualifyScriptFont", 2, kRequired},

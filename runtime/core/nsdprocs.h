@@ -189,7 +189,7 @@ struct CocoaProcs {
     BridgeProc capture[24];                          // 52 to 75, capture and window queries
     BridgeProc getTIFFromCFData;                     // 76
     BridgeProc callstack;                            // 77
-    BridgeProc nsLocale;                             // 78
+    CFStringRef (*nsLocale)();                       // 78
     BridgeProc pmPageFormatGetPrinterID;             // 79
     uint8_t (*ctQualifyFieldFont)(int16_t family);   // 80
     uint8_t (*ctQualifyScriptFont)(int16_t family);  // 81
