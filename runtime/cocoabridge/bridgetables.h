@@ -19,6 +19,24 @@ inline NSDProcs* nsd() {
     return cocoabridgeown().nsd;
 }
 
+inline CocoaProcs* cocoaprocs() {
+    return cocoabridgeown().cocoaprocs;
+}
+
+// What binding asks of a slot: a required name missing is error 211; an optional one leaves its slot
+// null. A pending slot's service is not built yet: bound when its bundle has the name, required once
+// it is built.
+enum SlotNeed : uint8_t { kRequired, kOptional, kPending };
+// One `cocoaprocs` slot: the exported name, the bundle it comes from (1 to 3) and what binding asks.
+struct CocoaSlot {
+    const char* name;
+    uint8_t bundle;
+    SlotNeed need;
+};
+extern const CocoaSlot kCocoaSlots[kCocoaProcsSlotCount];
+// The first bundle's slots up to this one are required before the spell document tag is taken.
+inline constexpr int kLastSpellSlot = 16;
+
 // The exported name of each `nsd` slot.
 extern const char* const kNSDSlotNames[kNSDSlotCount];
 

@@ -35,7 +35,6 @@ namespace {
     X(funevents)                                                                                             \
     X(funaddressbook)                                                                                        \
     X(funmovie)                                                                                              \
-    X(funspellcheck)                                                                                         \
     X(funscript)
 
 #define TV_PENDING(name)                                                                                     \
@@ -339,7 +338,7 @@ constexpr FunctionRow kFunctions[] = {
     ROW(replace, funreplace),
     ROW(replicate, funreplicate),
     ROW(shell, funshell2),
-    ROW(spellcheck, funspellcheck),
+    ROW(spellcheck, funnotlinked),
     ROW(textheightsum, funnotlinked),
     ROW(textmargins, funnotlinked),
     ROW(textwidthmax, funnotlinked),

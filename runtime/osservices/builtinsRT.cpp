@@ -2,6 +2,7 @@
 #include "runtime/osservices/builtinsRT.h"
 
 #include "runtime/osservices/dialRT.h"
+#include "runtime/osservices/spellRT.h"
 #include "runtime/osservices/sys7RT.h"
 #include "runtime/types/atomids.h"
 
@@ -12,6 +13,11 @@ constexpr CommandRow kCommandRows[] = {
     {atom_dial, comdial, "comdial"},
 };
 
+constexpr FunctionRow kFunctionRows[] = {
+    {atom_spellcheck, funspellcheck, "funspellcheck"},
+};
+
 }  // namespace
 
 const std::span<const CommandRow> kOsServicesCommands = kCommandRows;
+const std::span<const FunctionRow> kOsServicesFunctions = kFunctionRows;
