@@ -50,7 +50,8 @@ TEST_F(Binding, BuiltBundleBindsEveryDecimalName) {
     setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
     ASSERT_EQ(InitCocoaBundles(), 0) << bridgebindfailure();
     ASSERT_NE(mainglobals.cocoabridge.bridgebundles[0], nullptr);
-    EXPECT_EQ(mainglobals.cocoabridge.bridgebundles[1], nullptr);  // the later bundles are not built
+    ASSERT_NE(mainglobals.cocoabridge.bridgebundles[1], nullptr);  // the calendar bundle
+    EXPECT_EQ(mainglobals.cocoabridge.bridgebundles[2], nullptr);  // the last is not built
     EXPECT_EQ(mainglobals.cocoabridge.nsdtable, nsd());
     void** slots = reinterpret_cast<void**>(nsd());
     for (int i = 0; i < kNSDSlotCount; i++) {
@@ -63,7 +64,8 @@ TEST_F(Binding, BuiltBundleBindsEveryDecimalName) {
     }
     ASSERT_NE(cocoabridgeown().cocoaprocs, nullptr);
     EXPECT_NE(cocoabridgeown().cocoaprocs[50], nullptr);  // nslog
-    EXPECT_EQ(cocoabridgeown().cal, nullptr);
+    ASSERT_NE(cocoabridgeown().cal, nullptr);
+    for (int i = 0; i < kCalSlotCount; i++) EXPECT_NE(cocoabridgeown().cal[i], nullptr) << kCalSlotNames[i];
     EXPECT_EQ(cocoabridgeown().panels, nullptr);
     // The table works: one plus one through the bundle.
     NSDecimal one, two{};
