@@ -248,6 +248,7 @@ bool fromrecur(const icalrecurrencetype& r, CalRule* rule) {
         if (day >= 1 && day <= 7 && std::find(rule->days.begin(), rule->days.end(), day) == rule->days.end())
             rule->days.push_back(int16_t(day));
     }
+    std::sort(rule->days.begin(), rule->days.end());  // the files may list them from Monday
     for (int i = 0; i < ICAL_BY_MONTHDAY_SIZE && r.by_month_day[i] != ICAL_RECURRENCE_ARRAY_MAX; i++)
         if (r.by_month_day[i] > 0) rule->days.push_back(r.by_month_day[i]);
     for (int i = 0; i < ICAL_BY_MONTH_SIZE && r.by_month[i] != ICAL_RECURRENCE_ARRAY_MAX; i++)
@@ -741,8 +742,11 @@ std::vector<CalCalendar> calcalendars() {
         CalCalendar cal;
         cal.folder = root + "/" + name;
         cal.uid = calisuuid(name) ? upper(name) : uidfromname(name);
-        cal.title = firstline(cal.folder + "/displayname");
-        if (cal.title.empty()) cal.title = name;
+        // Without a "displayname" file the folder's name is the title.
+        if (access((cal.folder + "/displayname").c_str(), F_OK) == 0)
+            cal.title = firstline(cal.folder + "/displayname");
+        else
+            cal.title = name;
         std::string notes;
         if (readfile(cal.folder + "/notes", &notes)) cal.notes = notes;
         cal.type = "Local";

@@ -30,3 +30,21 @@ int16_t funevents(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
                   fred* value);
 int16_t funtasks(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,
                  fred* value);
+
+// ---- clauses ----
+// One alarm clause into the zeroed spec; *count the atoms consumed. 0, 2, 7, 73, 87 or the evaluator's
+// error; the path is freed on an error.
+int16_t evalalarm(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,
+                  AlarmSpec* spec);
+// One recurrence clause into the zeroed spec. 0, 2, 5, 55, 87, 209 or the evaluator's error.
+int16_t evalrecurrence(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,
+                       RecurrenceSpec* spec);
+// The task clauses of the new task command up to the end of the statement into the request (whose
+// delimiters and field list are set). 0, 2, 246, 209, 165, 238 or the evaluator's error.
+int16_t evaltask(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,
+                 TaskRequest* r);
+
+// ---- the new command's calendar forms ----
+// "new calendar [with clauses]", "new event with clauses", "new task with clauses", "new alarm for ...":
+// the new item's uid goes into "it" (not for an alarm). The atoms start at the word after "new".
+int16_t newcaldata(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars);

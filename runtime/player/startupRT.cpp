@@ -94,6 +94,7 @@
 #include "runtime/setters/setRT.h"
 
 #include "runtime/calendar/builtinsRT.h"
+#include "runtime/calendar/calendarRT.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
@@ -609,6 +610,7 @@ const StartupInstall kStartupInstalls[] = {
              .closesound = closesound,
              .hideextension = fshideextension,
              .newfolder = newfolderx,
+             .newcaldata = newcaldata,
              .newproject = newprojectx,
              .menuclear = menuclear,
              .showmenu = showmenu,
