@@ -139,6 +139,18 @@ icaltimezone* localzone() {
     return icaltimezone_get_builtin_timezone(name.c_str());
 }
 
+// The zone libical keeps for the file's zone when it knows one of that name: its rules are worked out once
+// for the process, where a zone read from each file's definition would be worked out again for each file.
+const icaltimezone* knownzone(const icaltimezone* zone) {
+    icaltimezone* z = const_cast<icaltimezone*>(zone);
+    if (z == icaltimezone_get_utc_timezone()) return z;
+    const char* tzid = icaltimezone_get_tzid(z);
+    if (!tzid) return z;
+    icaltimezone* known = icaltimezone_get_builtin_timezone(tzid);
+    if (!known) known = icaltimezone_get_builtin_timezone_from_tzid(tzid);
+    return known ? known : z;
+}
+
 // A time of the file as seconds since 2001: dates and floating times are local.
 double abstime(icaltimetype t) {
     if (icaltime_is_null_time(t)) return kCalNoDate;
@@ -155,7 +167,7 @@ double abstime(icaltimetype t) {
         tm.tm_isdst = -1;
         return fromunix(mktime(&tm));
     }
-    return fromunix(icaltime_as_timet_with_zone(t, t.zone));
+    return fromunix(icaltime_as_timet_with_zone(t, knownzone(t.zone)));
 }
 
 icaltimetype icaldate(double at) {
