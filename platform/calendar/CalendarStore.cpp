@@ -2,6 +2,7 @@
 #include "platform/calendar/CalendarStore.h"
 
 #include "platform/calendar/LayerState.h"
+#include "platform/cf/CFPreferences.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -704,6 +705,22 @@ bool removefile(const std::string& path, std::string* error) {
     return false;
 }
 
+// The vdir the setting names: the text of the preference "CalendarStore" of the domain "Tolvane" when it
+// is an absolute path (the domain's file is read again on each call, so a change is seen at once).
+std::string settingstore() {
+    CFStringRef domain = CFSTR("Tolvane");
+    CFPreferencesAppSynchronize(domain);
+    CFPropertyListRef value = CFPreferencesCopyAppValue(CFSTR("CalendarStore"), domain);
+    std::string out;
+    char path[1024];
+    if (value && CFGetTypeID(value) == CFStringGetTypeID() &&
+        CFStringGetCString(static_cast<CFStringRef>(value), path, sizeof path, kCFStringEncodingUTF8) &&
+        path[0] == '/')
+        out = path;
+    if (value) CFRelease(value);
+    return out;
+}
+
 }  // namespace
 
 void setcalendarstore(const char* posixPath) {
@@ -712,6 +729,7 @@ void setcalendarstore(const char* posixPath) {
 
 std::string calendarstore() {
     std::string root = platcalendar.root;
+    if (root.empty()) root = settingstore();
     if (root.empty()) {
         const char* data = getenv("XDG_DATA_HOME");
         if (data && data[0] == '/') {

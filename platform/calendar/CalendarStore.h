@@ -84,7 +84,9 @@ struct CalItem {
 };
 
 // ---- the store's folder ----
-// Sets the store's folder (an empty path or null: back to the default).
+// Sets the store's folder (an empty path or null: back to the setting, else the default). The setting is
+// the preference "CalendarStore" of the domain "Tolvane": an absolute path to another vdir, such as one
+// that a sync program keeps.
 void setcalendarstore(const char* posixPath);
 // The store's folder, without a slash at the end.
 std::string calendarstore();

@@ -2,6 +2,8 @@
 // events expanded through libical, and files the store cannot read left alone.
 #include "platform/calendar/CalendarStore.h"
 
+#include "platform/cf/CFPreferences.h"
+
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 #include <sys/stat.h>
@@ -73,6 +75,28 @@ class CalendarStoreTest : public ::testing::Test {
     std::string oldtz_;
     bool hadtz_ = false;
 };
+
+// Without a folder set, the setting names the store, and without the setting the data home does.
+TEST_F(CalendarStoreTest, TheSettingNamesAnotherStore) {
+    const char* config = getenv("XDG_CONFIG_HOME");
+    const char* data = getenv("XDG_DATA_HOME");
+    const std::string oldconfig = config ? config : "", olddata = data ? data : "";
+    setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+    CFPreferencesResetForTests();
+    setcalendarstore(nullptr);
+    EXPECT_EQ(calendarstore(), (root_ / "data/tolvane/calendars").string());
+    CFStringRef path = CFStringCreateWithCString(nullptr, (root_ / "synced").c_str(), kCFStringEncodingUTF8);
+    CFPreferencesSetAppValue(CFSTR("CalendarStore"), path, CFSTR("Tolvane"));
+    ASSERT_TRUE(CFPreferencesAppSynchronize(CFSTR("Tolvane")));
+    CFRelease(path);
+    EXPECT_EQ(calendarstore(), (root_ / "synced").string());
+    CFPreferencesSetAppValue(CFSTR("CalendarStore"), nullptr, CFSTR("Tolvane"));
+    CFPreferencesAppSynchronize(CFSTR("Tolvane"));
+    CFPreferencesResetForTests();
+    config ? setenv("XDG_CONFIG_HOME", oldconfig.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
+    data ? setenv("XDG_DATA_HOME", olddata.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+}
 
 TEST_F(CalendarStoreTest, CalendarsAreFoldersWithTitleAndColourFiles) {
     CalCalendar cal;
