@@ -3,6 +3,7 @@
 
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/getters/propRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/setters/setparseRT.h"
 #include "runtime/types/atomids.h"
@@ -265,6 +266,9 @@ int16_t funcalendars(HierSlot* context, Atom* atom, const uint8_t* script, Handl
     if (!the && a->id != atom_leftparn) return kErrNoOpenParen;
     if (!the) a++;
     if (a->id == atom_with && a[1].id == atom_uid) a++;
+    // "the calendar" of anything else is the calendar property of an event or task.
+    if (the && atom[1].id == atom_calendar && a->id != atom_uid)
+        return propcalendarphrase(context, atom, script, vars, count, value);
     if (a->id == atom_uid) {
         int32_t used = 0;
         fred cell{};
