@@ -199,16 +199,6 @@ int16_t answer(int16_t err, CFStringRef result, fred* value) {
     return err;
 }
 
-struct Phrase {
-    CFStringRef uid = nullptr;  // the calendar, or the item
-    CFDateRef date = nullptr, end = nullptr;
-    ~Phrase() {
-        release(uid);
-        release(date);
-        release(end);
-    }
-};
-
 }  // namespace
 
 int16_t calendarfields(const Atom* atom, int32_t* count, uint8_t* fields) {
