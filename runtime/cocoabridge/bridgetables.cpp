@@ -315,9 +315,51 @@ int16_t initNSD() {
     return 0;
 }
 
+const char* const kCalSlotNames[kCalSlotCount] = {
+    "GetCalendarUUIDFromName",
+    "GetCalendars",
+    "GetCalendarWithUUID",
+    "GetCalendarEvents",
+    "GetCalendarEventsWithUUID",
+    "GetCalendarEventsInDateRange",
+    "GetCalendarTasks",
+    "GetCalendarTaskWithUUID",
+    "GetCalendarUncompletedTasks",
+    "GetCalendarUncompletedTasksDueBy",
+    "GetCalendarUncompletedTasksDueOn",
+    "GetCalendarUncompletedTasksDueBefore",
+    "GetCalendarTasksCompletedSince",
+    "CreateCalendar",
+    "CreateCalEvent",
+    "CreateCalTask",
+    "DeleteCalendar",
+    "DeleteCalEvent",
+    "DeleteCalTask",
+    "GetCalendarProperty",
+    "GetEventProperty",
+    "GetTaskProperty",
+    "SetCalendarProperty",
+    "SetEventProperty",
+    "SetTaskProperty",
+    "SetEventAlarm",
+    "SetTaskAlarm",
+    "DeleteEventAlarm",
+    "DeleteTaskAlarm",
+    "SetEventRecurrence",
+    "InitResult",
+};
+
 int16_t initCalendars() {
-    if (!mainglobals.cocoabridge.bridgebundles[1]) return 0;  // cal stays unset and zero-filled
-    bridge().cal = bridge().calblock;  // the calendar names are bound with the calendar service
+    CFBundleRef b = static_cast<CFBundleRef>(const_cast<void*>(mainglobals.cocoabridge.bridgebundles[1]));
+    if (!b) return 0;  // cal stays unset and zero-filled
+    void** cal = bridge().cal = bridge().calblock;
+    for (int i = 0; i < kCalSlotCount; i++) {
+        cal[i] = lookup(b, kCalSlotNames[i]);
+        if (!cal[i]) return missing(kCalSlotNames[i]);
+    }
+    // The bundle hands the store's refusals to the host's result.
+    auto initresult = reinterpret_cast<void (*)(ResultSetter)>(cal[kCalInitResult]);
+    initresult(mainglobals.hooks.bridge.calendarresult);
     return 0;
 }
 

@@ -83,6 +83,9 @@ TEST_F(Binding, BuiltBundlesBindEveryName) {
     }
     EXPECT_NE(cocoaprocs()->GetLanguage, nullptr);  // optional, and there
     EXPECT_EQ(cocoabridgeown().panels, cocoabridgeown().panelsblock);
+    // The calendar bundle's table is bound whole.
+    ASSERT_NE(cocoabridgeown().cal, nullptr);
+    for (int i = 0; i < kCalSlotCount; i++) EXPECT_NE(cocoabridgeown().cal[i], nullptr) << kCalSlotNames[i];
     // The table works: one plus one through the bundle.
     NSDecimal one, two{};
     nsd()->nsdOne(&one);

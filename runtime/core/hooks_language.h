@@ -158,6 +158,8 @@ struct CommandHooks {
     // fshideextension): 0, 227 for a path that names nothing, or a file error.
     int16_t (*hideextension)(Handle path, bool hide) = nullptr;
     int16_t (*newfolder)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // The new command's calendar forms (new calendar, event, task, alarm), from the word after "new".
+    int16_t (*newcaldata)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // "new [invisible] project" (the file system), given the word "project".
     int16_t (*newproject)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
                           int16_t invisible) = nullptr;

@@ -30,9 +30,6 @@ namespace {
 // link it.
 #define TV_PENDING_FUNCTIONS(X)                                                                              \
     X(funnotlinked)                                                                                          \
-    X(funtasks)                                                                                              \
-    X(funcalendars)                                                                                          \
-    X(funevents)                                                                                             \
     X(funaddressbook)                                                                                        \
     X(funmovie)                                                                                              \
     X(funscript)
@@ -288,21 +285,21 @@ constexpr FunctionRow kFunctions[] = {
     ROW(max, funlist),
     ROW(min, funlist),
     ROW(sum, funlist),
-    ROW(complete, funtasks),
-    ROW(incomplete, funtasks),
-    ROW(task, funtasks),
-    ROW(tasks, funtasks),
+    ROW(complete, funnotlinked),
+    ROW(incomplete, funnotlinked),
+    ROW(task, funnotlinked),
+    ROW(tasks, funnotlinked),
     ROW(padcenter, funpad),
     ROW(padleft, funpad),
     ROW(padright, funpad),
-    ROW(calendar, funcalendars),
-    ROW(calendars, funcalendars),
+    ROW(calendar, funnotlinked),
+    ROW(calendars, funnotlinked),
     ROW(currentmenu, funcurr),
     ROW(currentwindow, funcurr),
     ROW(diskspace, fundisk),
     ROW(version, fundisk),
-    ROW(event, funevents),
-    ROW(events, funevents),
+    ROW(event, funnotlinked),
+    ROW(events, funnotlinked),
     ROW(fieldtoutf8, funnotlinked),
     ROW(fieldtoutf16, funnotlinked),
     ROW(intersect, fungraph),

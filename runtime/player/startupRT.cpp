@@ -94,6 +94,8 @@
 #include "runtime/setters/globalsetRT.h"
 #include "runtime/setters/setRT.h"
 
+#include "runtime/calendar/builtinsRT.h"
+#include "runtime/calendar/calendarRT.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
@@ -153,6 +155,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/seams/seams_pending.h"
 #include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_parse.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/valuecore/utilRT_new.h"
@@ -242,7 +245,8 @@ std::vector<std::span<const CommandRow>> linkedcommands() {
 
 std::vector<std::span<const FunctionRow>> linkedfunctions() {
     return {kGetterFunctions, kFieldExtFunctions, kDialogMenuFunctions, kFileSystemFunctions,
-            kOsServicesFunctions};
+            kOsServicesFunctions,
+            kCalendarFunctions};
 }
 
 namespace {
@@ -254,10 +258,12 @@ const StartupInstall kStartupInstalls[] = {
     // fatal path's reporter of the bundles' exceptions.
     {"bridgehooks", "cocoabridge",
      [] {
-         mainglobals.hooks.bridge = BridgeHooks{.nsdresult = nsdresult,
-                                                .formatdigits = formatdigits,
-                                                .exceptionreporter = doCocoaException,
-                                                .hfs2posix = hfs2posix};
+         mainglobals.hooks.bridge =
+             BridgeHooks{.nsdresult = nsdresult,
+                         .formatdigits = formatdigits,
+                         .exceptionreporter = doCocoaException,
+                         .calendarresult = [](CFStringRef text) { return int(cfSetResult(text)); },
+                         .hfs2posix = hfs2posix};
          return int16_t(0);
      }},
     // The value layer: the shell's timed flush of the card windows' buffers and the user abort for the
@@ -606,6 +612,7 @@ const StartupInstall kStartupInstalls[] = {
              .closesound = closesound,
              .hideextension = fshideextension,
              .newfolder = newfolderx,
+             .newcaldata = newcaldata,
              .newproject = newprojectx,
              .menuclear = menuclear,
              .showmenu = showmenu,
