@@ -3,6 +3,7 @@
 // MoviesTask; nothing of ours runs on GStreamer's threads. Seeks carry the rate and the active segment,
 // so a segment's end is the end-of-stream the bus reports.
 #include "platform/media/Movies.h"
+#include "platform/files/Files.h"
 #include "platform/media/LayerState.h"
 
 #include <gst/app/gstappsink.h>

@@ -19,11 +19,10 @@ using Movie = int32_t;
 // Every movie's time scale: units a second.
 inline constexpr int32_t kMovieTimeScale = 600;
 
-// The movie errors these calls answer.
+// The movie errors these calls answer (and fnfErr, -43, for no such file).
 inline constexpr int16_t invalidMovie = -2010;     // a damaged movie file
 inline constexpr int16_t cantFindHandler = -2048;  // a file of no movie format known here
 inline constexpr int16_t badFileFormat = -208;     // bytes the player could not decode
-inline constexpr int16_t fnfErr = -43;             // no such file
 inline constexpr int16_t invalidMovieRef = -2009;  // not a movie that is open
 
 // Reads up to `size` bytes at `offset` into `to`; answers the bytes read.

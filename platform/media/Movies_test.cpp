@@ -1,5 +1,6 @@
 // Movie files and their player: the checks that refuse damaged and unknown files, and movies made by
 // the test sources opened, their frames' colour and size, time and rate, segments, loops and the end.
+#include "platform/files/Files.h"
 #include "platform/media/Movies.h"
 #include "testing/movies/movies.h"
 
