@@ -1103,6 +1103,8 @@ int16_t comgrab(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
             lastturn = now;
             if (MediaSeam& media = mediaseam(); media.soundisplaying()) media.checksound(now);
         }
+        const EventRecord idle{};
+        mediaseam().checkmovies(&idle);
         if (int16_t abort = pause(1)) return abort;
     }
     return 0;

@@ -33,7 +33,6 @@ namespace {
     X(funcalendars)                                                                                          \
     X(funevents)                                                                                             \
     X(funaddressbook)                                                                                        \
-    X(funmovie)                                                                                              \
     X(funspellcheck)                                                                                         \
     X(funscript)
 
@@ -332,7 +331,7 @@ constexpr FunctionRow kFunctions[] = {
     ROW(iif, funiif),
     ROW(javascript, funjavascript),
     ROW(locale, funlocale),
-    ROW(movie, funmovie),
+    ROW(movie, funnotlinked),
     ROW(osalanguages, funosalanguages),
     ROW(osascript, funosascript),
     ROW(replace, funreplace),

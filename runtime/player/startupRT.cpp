@@ -240,7 +240,8 @@ std::vector<std::span<const CommandRow>> linkedcommands() {
 }
 
 std::vector<std::span<const FunctionRow>> linkedfunctions() {
-    return {kGetterFunctions, kFieldExtFunctions, kDialogMenuFunctions, kFileSystemFunctions};
+    return {kGetterFunctions, kFieldExtFunctions, kDialogMenuFunctions, kMediaFunctions,
+            kFileSystemFunctions};
 }
 
 namespace {
