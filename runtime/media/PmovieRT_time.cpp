@@ -30,7 +30,8 @@ int16_t stringtotimevalue(Movie movie, StringPtr text, int32_t* out) {
     seconds = int16_t(seconds + frames / kFramesPerSecond), frames = int16_t(frames % kFramesPerSecond);
     minutes = int16_t(minutes + seconds / 60), seconds = int16_t(seconds % 60);
     hours = int16_t(hours + minutes / 60), minutes = int16_t(minutes % 60);
-    const int32_t scale = IsMovie(movie) ? kMovieTimeScale : 0;
+    (void)movie;  // every movie counts its time at the one scale
+    const int32_t scale = kMovieTimeScale;
     *out =
         int32_t(uint32_t(scale / kFramesPerSecond) * uint32_t(frames) + uint32_t(scale) * uint32_t(seconds) +
                 uint32_t(scale) * uint32_t(minutes) * 60u + uint32_t(scale) * uint32_t(hours) * 3600u);
