@@ -34,6 +34,11 @@ GstSample*(gst_app_sink_try_pull_sample)(GstAppSink* a0, GstClockTime a1) {
     return call(a0, a1);
 }
 
+GstFlowReturn(gst_app_src_end_of_stream)(GstAppSrc* a0) {
+    static const auto call = TV_BIND(gst_app_src_end_of_stream);
+    return call(a0);
+}
+
 GstFlowReturn(gst_app_src_push_buffer)(GstAppSrc* a0, GstBuffer* a1) {
     static const auto call = TV_BIND(gst_app_src_push_buffer);
     return call(a0, a1);

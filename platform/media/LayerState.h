@@ -6,6 +6,7 @@
 #include <alsa/asoundlib.h>
 
 #include <atomic>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -137,7 +138,31 @@ struct MovieRegistry {
     ~MovieRegistry();
 };
 
+// One movie being recorded (MovieRecorder.h): the encoder's pipeline with its app source and sink
+// (untyped here), the frames' size and rate, the file being written with the bytes of frame data in it
+// so far, and each frame's size.
+struct RecorderSlot {
+    int32_t id = 0;
+    void* pipeline = nullptr;
+    void* appsrc = nullptr;
+    void* appsink = nullptr;
+    int32_t width = 0, height = 0, fps = 0, frames = 0;
+    std::FILE* file = nullptr;
+    uint32_t databytes = 0;
+    std::vector<uint32_t> sizes;
+};
+struct RecorderRegistry {
+    std::vector<RecorderSlot> slots;
+    int32_t lastid = 0;
+    RecorderRegistry() = default;
+    RecorderRegistry(const RecorderRegistry&) = delete;
+    RecorderRegistry& operator=(const RecorderRegistry&) = delete;
+    ~RecorderRegistry();
+};
+
 struct PlatMediaState {
+    // The movies being recorded, made with the first.
+    FirstUse<RecorderRegistry> recorders;
     // The open movies, made with the first.
     FirstUse<MovieRegistry> movies;
     // ALSA's calls, bound on the first listing.
