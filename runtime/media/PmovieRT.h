@@ -15,6 +15,7 @@
 #include "platform/media/Movies.h"
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
+#include "runtime/textengine/weRT.h"  // kFixedOne
 #include "runtime/types/atom.h"
 #include "runtime/types/fred.h"
 #include "runtime/types/hierslot.h"
@@ -51,8 +52,6 @@ static_assert(sizeof(MovieEntry) == 156);
 
 // The controller bar's height under the movie box.
 inline constexpr int16_t kControllerHeight = 16;
-// Fixed 1.0 and the rates of the play command's words.
-inline constexpr int32_t kFixedOne = 0x10000;
 
 // The result texts of the movie commands (items of the result message list).
 inline constexpr int16_t kResultNoRecordingOpen = 4, kResultMovieFileNotMade = 10, kResultRecordingOpen = 11,
@@ -100,6 +99,19 @@ void disposmovie(MovieEntry* entry);
 void lowremove(const MovieEntry* entry);
 // Closes every movie of the window, redrawing it after when asked.
 void dumpmoovs(WindowRef window, int16_t redraw);
+
+// ---- recording a movie of the card ----
+// open movie [file] PATH [at RECT] [with dialog]: the atoms start at the word "movie".
+int16_t openmovie(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+// record movie: the card inside the recorded rectangle appended as one frame.
+int16_t recordmovie();
+// close movie [file]: the atoms start at the word "movie". Without a context (the close of all user
+// files after a script error) an open recording is finished silently and nothing else is said.
+int16_t closemovie(HierSlot* context, Atom* atom, const uint8_t* text);
+// closemovie in the shape of the commands' handlers, for the close command.
+int16_t closemoviecommand(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
+// Ends the recording, writing the movie out with `finish`: 0 or 139.
+int16_t lowclosemovie(int16_t finish);
 
 // ---- movie time text ----
 // The text (a short string, made NUL-terminated in place) as a time at the movie's scale: 0 or 140.

@@ -10,6 +10,7 @@
 #include "runtime/appshell/builtinsRT.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_textclip.h"
+#include "runtime/media/PmovieRT.h"
 #include "runtime/media/builtinsRT.h"
 #include "runtime/media/mediaseamRT.h"
 #include "runtime/media/recordRT.h"
@@ -603,6 +604,8 @@ const StartupInstall kStartupInstalls[] = {
              .deletefile = deletefilex,
              .opensound = opensound,
              .closesound = closesound,
+             .openmovie = openmovie,
+             .closemovie = closemoviecommand,
              .hideextension = fshideextension,
              .newfolder = newfolderx,
              .newproject = newprojectx,
