@@ -591,7 +591,7 @@ int16_t checkmovies(const EventRecord* event) {
             }
             e.fresh = 0;
             putentry(i, e);
-            drawcontroller(e.moviectl, e.moviewindow);
+            drawentry(e);
         }
         // The movie's own work: new frames drawn, loops and the callback time.
         if (MoviesTask(e.moviehand) && livewindow(e.moviewindow)) drawentry(e);

@@ -307,6 +307,7 @@ void drawmovieframe(Movie movie, WindowRef window, const Rect& box, RgnHandle cl
     CopyBits(GetPortBitMapForCopyBits(world), GetPortBitMapForCopyBits(port), &source, &box, srcCopy,
              validhandle(clip) ? clip : RgnHandle{});
     QDAddRectToDirtyRegion(port, &box);
+    QDFlushPortBuffer(port, RgnHandle{});
     SetPort(saved);
     DisposeGWorld(world);
 }
@@ -327,6 +328,7 @@ void drawcontroller(uint32_t ctl, WindowRef window) {
     drawbar(*c);
     const Rect bar = barof(*c);
     QDAddRectToDirtyRegion(port, &bar);
+    QDFlushPortBuffer(port, RgnHandle{});
     SetPort(saved);
 }
 
