@@ -4,11 +4,15 @@
 #include "runtime/media/PmovieRT_ctl.h"
 #include "runtime/media/mediaown.h"
 
+#include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/Regions.h"
+#include "platform/toolbox/Scrap.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/picturesio/exportimageRT.h"
+#include "runtime/picturesio/importRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <algorithm>
@@ -343,6 +347,26 @@ void naturalbox(Movie movie, Rect* box) {
     int32_t w = 0, h = 0;
     GetMovieNaturalSize(movie, &w, &h);
     *box = Rect{0, 0, int16_t(h), int16_t(w)};
+}
+
+int16_t copymovieframe(Movie movie, const std::string* path) {
+    const uint32_t* pixels = nullptr;
+    int32_t w = 0, h = 0;
+    if (!GetMovieFrame(movie, &pixels, &w, &h)) return 0;
+    GWorldPtr world = 0;
+    const Rect bounds{0, 0, int16_t(h), int16_t(w)};
+    if (NewGWorldFromPtr(&world, 32, &bounds, CTabHandle{}, 0, 0,
+                         reinterpret_cast<uint8_t*>(const_cast<uint32_t*>(pixels)), w * 4) != noErr)
+        return 0;
+    PicHandle pic{};
+    const int16_t made = gworldtopict(world, &pic);
+    DisposeGWorld(world);
+    if (made != 0 || !HandleIsLive(pic)) return 0;
+    // The picture's frame is the world's bounds, already in order.
+    // A picture file has the type of the picture flavour, 'PICT'.
+    const int16_t err = path ? newimagefile(*path, pic, kScrapFlavorTypePicture) : pictoscrap(&pic, 1);
+    if (HandleIsLive(pic)) KillPicture(pic);
+    return err;
 }
 
 int32_t findmovieany(Movie movie) {

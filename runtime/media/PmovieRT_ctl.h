@@ -60,5 +60,13 @@ void drawcontroller(uint32_t ctl, WindowRef window);
 void entryarea(const MovieEntry& entry, Rect* area);
 // The box of the movie at its natural size, at 0,0.
 void naturalbox(Movie movie, Rect* box);
+// The POSIX path of a file to make that the path text names: the path itself, or a bare name in the
+// desktop folder. Empty when the text names no place for a file.
+std::string newfilepath(Handle text);
+// The movie's current frame as a picture, written to the file (a PICT file) when a path is given,
+// else put on the clipboard as 'PICT' and 'TIFF'. Nothing happens without a frame. 0 or the file's
+// error.
+int16_t copymovieframe(Movie movie, const std::string* path);
+
 // The position of the entry of the movie, dead or alive; -1 when none.
 int32_t findmovieany(Movie movie);

@@ -556,6 +556,24 @@ int16_t funmovie(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
             lowremove(&e);
         }
         break;
+    case atom_copy: {
+        if (a->id == atom_comma) a++;
+        if (a->id == atom_rightparn) {
+            err = copymovieframe(e.moviehand, nullptr);
+        } else {
+            if ((err = expression(context, a, text, vars, &n, &v)) != 0) return err;
+            Handle path{};
+            err = fredtonewh(&v, &path);
+            disposfred(&v);
+            if (err) return err;
+            const std::string file = newfilepath(path);
+            DebugDisposeHandle(path);
+            a += n;
+            err = file.empty() ? kErrFileNotMade : copymovieframe(e.moviehand, &file);
+        }
+        if (err) return err;
+        break;
+    }
     case atom_trigger: {
         if (a->id == atom_comma) a++;
         if ((err = expression(context, a, text, vars, &n, &v)) != 0) return err;

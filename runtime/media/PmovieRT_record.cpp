@@ -2,6 +2,7 @@
 // movie appends the card inside the recorded rectangle as one frame, close movie writes the movie out.
 // One recording at a time; it is the media library's own (mediaown.h).
 #include "runtime/media/PmovieRT.h"
+#include "runtime/media/PmovieRT_ctl.h"
 #include "runtime/media/mediaown.h"
 
 #include "platform/files/Files.h"
@@ -41,9 +42,9 @@ void clearresult() {
         DebugSetHandleSize(mainglobals.valuecore.resulttext, 0);
 }
 
-// The POSIX path of the movie file to make: the path the text gives, or a bare name in the desktop
-// folder. Empty when the text names no place for a file.
-std::string recordpath(Handle text) {
+}  // namespace
+
+std::string newfilepath(Handle text) {
     std::string t(reinterpret_cast<const char*>(HandlePtr(text)), size_t(GetHandleSize(text)));
     std::string utf8;
     if (recodetext(reinterpret_cast<const uint8_t*>(t.data()), t.size(), current_path_encoding(),
@@ -59,8 +60,6 @@ std::string recordpath(Handle text) {
     if (FSFolderPath(desk.vol, desk.dir, &folder) != noErr) return "";
     return folder + "/" + t;
 }
-
-}  // namespace
 
 int16_t openmovie(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     clearresult();
@@ -91,7 +90,7 @@ int16_t openmovie(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
             err = errorword(kErrBadParameter, a, text);
         }
     }
-    const std::string file = err ? std::string() : recordpath(path);
+    const std::string file = err ? std::string() : newfilepath(path);
     DebugDisposeHandle(path);
     if (err) return err;
     MovieRecorder recorder = 0;

@@ -2,7 +2,8 @@
 """Movies through the headless player: play movie without a controller runs to the movie's end inside
 the command (its segment, its repeat count, backwards); missing, damaged and unknown files answer their
 result message; with a controller the command returns at once with the movie's number in `it`, the
-movie function reads and sets its properties (a table of them), starts and stops it, and the card's
+movie function reads and sets its properties (a table of them), starts and stops it, copies its frame
+to a picture file and to the clipboard, and the card's
 script hears "movieCallBack" when the callback time passes; remove, remove movies and the closing of
 the window free every movie. The movies are made by the test sources (tvmakemovie): 6 frames of green
 at 30 a second, 32 by 24 pixels.
@@ -121,6 +122,9 @@ LINES = [
     ('put word 1 to 2 of heardcallback()', "callback true"),
     ('get movie(m, stop)', None),
     ('put movie(m, get, playRate)', "0.00"),
+    # The current frame copied to a picture file and to the clipboard.
+    ('get movie(m, copy, "~/frame.pict")', None),
+    ('get movie(m, copy)', None),
     # Closing: remove, then remove movies for several at once.
     ('get movie(m, remove)', None),
     ('put the number of movies && movie(m, get, duration)', "0 Invalid movie reference"),
@@ -182,7 +186,11 @@ def main():
         err = run.stderr.decode("utf-8", "replace").splitlines()
         expected = [answer for _, answer in LINES if answer is not None]
         errors_ok = len(err) == len(ERRORS) and all(e.startswith(w) for e, w in zip(err, ERRORS))
-        if run.returncode == 0 and out == expected and errors_ok:
+        frame = os.path.join(home, "frame.pict")
+        picture = os.path.exists(frame) and os.path.getsize(frame) > 512
+        if not picture:
+            print("the copied frame is no picture file at", frame)
+        if run.returncode == 0 and out == expected and errors_ok and picture:
             return 0
         for i, (got, want) in enumerate(zip(out, expected)):
             if got != want:
