@@ -41,3 +41,4 @@ set(TV_BENCH_DEPS_bench_lists tv_mousetools tv_rendering tv_textengine tv_testin
 set(TV_BENCH_DEPS_bench_previews tv_plugins tv_testing_project tv_testing_store)
 set(TV_BENCH_DEPS_bench_docconvert plat_documents plat_lazylibs)
 set(TV_BENCH_DEPS_bench_calendar loomwork105_core)
+set(TV_BENCH_DEPS_bench_movies tv_media tv_testing_movies)

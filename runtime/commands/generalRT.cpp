@@ -424,7 +424,7 @@ int16_t comopen(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     case atom_resources:
         return kErrFilesNotAvailable;
     case atom_movie:
-        return kErrMediaNotAvailable;
+        return mainglobals.hooks.command.openmovie(context, a, text, vars);
     case atom_printing:
         return openprinting(a + 1, text);
     case atom_pagesetup: {
@@ -479,7 +479,7 @@ int16_t comclose(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     case atom_resources:
         return kErrFilesNotAvailable;
     case atom_movie:
-        return kErrMediaNotAvailable;
+        return mainglobals.hooks.command.closemovie(context, a, text, vars);
     case atom_print: {
         if (a[1].id != atom_job) return errorword(kErrBadParameter, a + 1, text);
         return mainglobals.commands.print.jobstate ? mainglobals.hooks.command.closeprintjob() : int16_t(0);
@@ -1095,6 +1095,8 @@ int16_t comgrab(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
             lastturn = now;
             if (MediaSeam& media = mediaseam(); media.soundisplaying()) media.checksound(now);
         }
+        const EventRecord idle{};
+        mediaseam().checkmovies(&idle);
         if (int16_t abort = pause(1)) return abort;
     }
     return 0;

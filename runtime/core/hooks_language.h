@@ -154,6 +154,9 @@ struct CommandHooks {
     // Media: the sound forms of open and close (given the word "sound").
     int16_t (*opensound)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*closesound)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // Media: recording a movie of the card, the movie forms of open and close (given the word "movie").
+    int16_t (*openmovie)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*closemovie)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // Shows or hides the extension of the name of the item a path text names (the file system's
     // fshideextension): 0, 227 for a path that names nothing, or a file error.
     int16_t (*hideextension)(Handle path, bool hide) = nullptr;

@@ -24,6 +24,7 @@
 #include "runtime/recordstore/starRT.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/MediaSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/setters/setparseRT.h"
 #include "runtime/types/atomids.h"
@@ -645,7 +646,12 @@ int16_t comremove(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
         return mainglobals.hooks.filtercommand.filters(context, a, script, vars, kFilterRemove);
     if (a->id == atom_script || (a->id == atom_all && a[1].id == atom_scripts))
         return lowusing(context, a, script, vars, 0);
-    if (a->id == atom_movie) return notbuiltyet(kPendingCommand, atom, script);
+    // remove movie or remove movies: every movie of the current card window, which is drawn again.
+    if (a->id == atom_movie || a->id == atom_movies) {
+        if (a[1].id != atom_endofline) return errorword(kErrExpectedEndOfLine, a + 1, script);
+        mediaseam().dumpmoovs(mainglobals.appshell.currwind.window, 1);
+        return 0;
+    }
     return removemenu(context, a, script, vars);
 }
 

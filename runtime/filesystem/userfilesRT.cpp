@@ -5,6 +5,7 @@
 #include "platform/files/Files.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/filesystem/pathsRT.h"
+#include "runtime/media/PmovieRT.h"
 #include "runtime/filesystem/pathtextRT.h"
 #include "runtime/filesystem/prefsRT.h"
 #include "runtime/interpreter/evalRT.h"
@@ -548,5 +549,6 @@ bool listUserFiles(Handle* list) {
 int16_t closealluserfiles() {
     for (int32_t i = 0; i < kUserFileSlots; i++)
         if (slots()[i].path) freeslot(&slots()[i]);
+    closemovie(nullptr, nullptr, nullptr);  // an unfinished recording is finished, silently
     return 0;
 }

@@ -31,7 +31,6 @@ namespace {
 #define TV_PENDING_FUNCTIONS(X)                                                                              \
     X(funnotlinked)                                                                                          \
     X(funaddressbook)                                                                                        \
-    X(funmovie)                                                                                              \
     X(funscript)
 
 #define TV_PENDING(name)                                                                                     \
@@ -329,7 +328,7 @@ constexpr FunctionRow kFunctions[] = {
     ROW(iif, funiif),
     ROW(javascript, funjavascript),
     ROW(locale, funlocale),
-    ROW(movie, funmovie),
+    ROW(movie, funnotlinked),
     ROW(osalanguages, funosalanguages),
     ROW(osascript, funosascript),
     ROW(replace, funreplace),

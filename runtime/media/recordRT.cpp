@@ -7,6 +7,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/interpreter/evalRT.h"
+#include "runtime/media/PmovieRT.h"
 #include "runtime/media/PsndRT.h"
 #include "runtime/media/mediaown.h"
 #include "runtime/objectrefs/cardrefRT.h"
@@ -208,7 +209,7 @@ int16_t comrecord(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     case atom_pics:
         return putresultitem(kResultNoPicsOpen);  // no picture sequence can be opened yet
     case atom_movie:
-        return kErrMediaNotAvailable;  // nor a movie be recorded
+        return recordmovie();
     case atom_sound:
         return recordsound(context, a + 1, text, vars);
     default:

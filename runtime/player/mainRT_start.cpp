@@ -227,7 +227,9 @@ void initglobs() {
     g.appshell.windcount = 0, g.interpreter.leveldepth = -1;
     g.appshell.startupstate = 1, g.appshell.fromeditor = 0, g.interpreter.localdelimiters = 1,
     g.appshell.menubarshown = 1, g.appshell.idleControls = 1;
-    g.appshell.hasquicktime = 0, g.appshell.serialControl = 0x14C01, g.appshell.menubarvisible = 0;
+    // Movies play through GStreamer, which is loaded by the first play: a machine without it answers
+    // then that the movie cannot be opened.
+    g.appshell.hasquicktime = 1, g.appshell.serialControl = 0x14C01, g.appshell.menubarvisible = 0;
     g.appshell.ourpsn = int32_t(getpid());
     g.appshell.findrect = Rect{32767, 32767, -32768, -32768};
     // The work handles, empty or with room to start with.

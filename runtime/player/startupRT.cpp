@@ -10,6 +10,7 @@
 #include "runtime/appshell/builtinsRT.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_textclip.h"
+#include "runtime/media/PmovieRT.h"
 #include "runtime/media/builtinsRT.h"
 #include "runtime/media/mediaseamRT.h"
 #include "runtime/media/recordRT.h"
@@ -244,9 +245,8 @@ std::vector<std::span<const CommandRow>> linkedcommands() {
 }
 
 std::vector<std::span<const FunctionRow>> linkedfunctions() {
-    return {kGetterFunctions, kFieldExtFunctions, kDialogMenuFunctions, kFileSystemFunctions,
-            kOsServicesFunctions,
-            kCalendarFunctions};
+    return {kGetterFunctions,     kFieldExtFunctions,   kDialogMenuFunctions, kMediaFunctions,
+            kFileSystemFunctions, kOsServicesFunctions, kCalendarFunctions};
 }
 
 namespace {
@@ -610,6 +610,8 @@ const StartupInstall kStartupInstalls[] = {
              .deletefile = deletefilex,
              .opensound = opensound,
              .closesound = closesound,
+             .openmovie = openmovie,
+             .closemovie = closemoviecommand,
              .hideextension = fshideextension,
              .newfolder = newfolderx,
              .newcaldata = newcaldata,
