@@ -40,7 +40,8 @@ inline constexpr AEKeyword keyDirectObject = FourCC("----"), keyErrorNumber = Fo
 
 inline constexpr OSErr errAECoercionFail = -1700, errAEDescNotFound = -1701, errAEWrongDataType = -1703,
                        errAENotAEDesc = -1704, errAEEventNotHandled = -1708, errAEPrivilegeError = -10004,
-                       errAEReplyHasError = -1753;
+                       errAEReplyHasError = -1753, errAETimeout = -1712,
+                       noOutstandingHLE = -608;  // no event is being handled
 
 // The limits of what a caller may send: nesting of lists and records, the bytes of all texts and
 // numbers of one event together, and the items of all lists and records. More answers memFullErr
@@ -58,13 +59,16 @@ struct AEDesc {
 };
 
 // An event: its class and id, its parameters (a record) and what the bus tells of the sender: its
-// process id and that process's name (empty when the bus cannot tell).
+// process id, that process's name (empty when the bus cannot tell) and its connection's unique bus
+// name; the return id is the serial number of the call on the sender's connection.
 struct AppleEvent {
     AEEventClass eventclass = 0;
     AEEventID eventid = 0;
     AEDesc params{typeAERecord, {}, {}, {}};
     int32_t senderpid = 0;
     std::string sendername;
+    std::string senderbus;
+    uint32_t returnid = 0;
 };
 
 // The descriptor of a text, a 16-bit number; a parameter of an event or reply (replacing one of the
@@ -115,6 +119,32 @@ OSErr AESendReplyNow(const AppleEvent* reply);
 // to a program of user `self`: only the same user. errAEPrivilegeError otherwise, also when the
 // credentials name no user.
 OSErr AECheckCredentials(_GVariant* credentials, uid_t self);
+
+// The wait of a send for its reply: called about every 10 ticks; true ends the wait (the user
+// cancelled).
+using AEIdleProcPtr = bool (*)();
+// The timeouts of AESend besides a count of ticks: the bus's default, and none.
+inline constexpr int32_t kAEDefaultTimeout = -1, kAENoTimeout = -2;
+
+// Sends the event to the program that owns the bus name `dest`. With a reply record it waits for the
+// answer, at most `timeout` ticks, calling `idle` (may be null) as it waits and taking the calls of other
+// programs to this one meanwhile (the handler is entered again); without one it sends and goes on.
+// 0 with the reply's parameters; procNotFound when no program owns the name; errAETimeout;
+// userCanceledErr when the idle procedure ended the wait; the receiver's refusal (the number of its
+// kAEBusErrorName); errAEEventNotHandled for any other failure of the call (the bus closed, a program
+// without the object or its method).
+OSErr AESend(const char* dest, const AppleEvent* event, AppleEvent* reply, int32_t timeout, AEIdleProcPtr idle);
+
+// The bus name of the program a text names: a bus name that has an owner, else the running program of
+// that process name (compared without regard to case, on the name its command line started it with)
+// that owns a name of kAEBusNamePrefix, the one of the highest process id when several do. False when
+// none does (or the bus is closed).
+bool AEFindProgram(const std::string& name, std::string* busname);
+// The process names of the programs that own a name of kAEBusNamePrefix, by process id.
+std::vector<std::string> AEListPrograms();
+// The name of process `pid`: the last component of the path that started it, else the kernel's short
+// name; empty when neither can be read.
+std::string AEProcessName(int32_t pid);
 
 inline constexpr const char* kAEBusObjectPath = "/org/tolvane/Player";
 inline constexpr const char* kAEBusInterface = "org.tolvane.Player";

@@ -46,9 +46,7 @@ namespace {
 #define TV_PENDING_COMMANDS(X)                                                                               \
     X(comnotlinked)                                                                                          \
     X(comcapture)                                                                                            \
-    X(comdial)                                                                                               \
-    X(comreply)                                                                                              \
-    X(comrequest)
+    X(comdial)
 
 // Handlers built for some of their forms only (show and hide all but movie controllers): the other forms
 // answer that their command is not available yet. The vocabulary test lists those forms.
@@ -181,8 +179,8 @@ constexpr CommandRow kCommands[] = {
     ROW(relaunch, comrelaunch),
     ROW(release, dumpvar),
     ROW(remove, comnotlinked),
-    ROW(reply, comreply),
-    ROW(request, comrequest),
+    ROW(reply, comnotlinked),
+    ROW(request, comnotlinked),
     ROW(reset, comreset),
     ROW(reshape, comreshape),
     ROW(returninfield, comnotlinked),

@@ -190,6 +190,12 @@ int16_t inithandlers() {
     return err;
 }
 
+bool Psys7RTidleproc() {
+    if (!mainglobals.hooks.value.abort || mainglobals.hooks.value.abort(0) != kErrAborted) return false;
+    FlushEvents(uint16_t(1u << keyDown | 1u << keyUp | 1u << autoKey));
+    return true;
+}
+
 int16_t doapplevent(const EventRecord*) {
     AEProcessAppleEvent();
     return 0;
