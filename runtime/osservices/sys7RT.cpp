@@ -29,14 +29,24 @@ constexpr OSType kIdQuit = FourCC("quit"), kIdDosc = FourCC("dosc"), kIdEval = F
 // The highest error number that has its own text in the error table's list.
 constexpr int16_t kLastErrorText = 273;
 
-// Clears the event being handled on every way out of the handler.
+// Clears the event being handled on every way out of the handler. An event handled during a wait
+// inside the handling of another (a task that calls back, a send waiting for its answer) gives the
+// outer one back when it is done: the outer handling goes on writing its own reply, which is still
+// there, and never the inner one's, which is gone.
 struct Handling {
-    Handling(const AppleEvent* event, AppleEvent* reply) {
+    OsServicesOwn outer;
+    Handling(const AppleEvent* event, AppleEvent* reply) : outer(osservicesown()) {
         OsServicesOwn& own = osservicesown();
         own.gotit = event, own.sendit = reply;
         own.currentclass = event->eventclass, own.currentid = event->eventid;
     }
-    ~Handling() { osservicesown().gotit = nullptr; }
+    ~Handling() {
+        OsServicesOwn& own = osservicesown();
+        if (outer.gotit)
+            own = outer;
+        else
+            own.gotit = nullptr;
+    }
     Handling(const Handling&) = delete;
     Handling& operator=(const Handling&) = delete;
 };
