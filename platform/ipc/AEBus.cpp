@@ -136,9 +136,12 @@ void iterate(GMainContext* context) {
 
 }  // namespace
 
-OSErr AEBusOpen(AEEventHandlerProcPtr handler) {
+namespace {
+
+// The session bus and this layer's context, without a name or an object; the wake-up descriptor is
+// taken once the context has a source (wakeupdescriptor).
+OSErr connectbus() {
     PlatIpcState& s = platipc;
-    if (s.bus) return 0;
     if (!hassessionbus()) return errAEEventNotHandled;
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
@@ -149,11 +152,42 @@ OSErr AEBusOpen(AEEventHandlerProcPtr handler) {
     // A bus that goes away ends the events, not the program.
     g_dbus_connection_set_exit_on_close(bus, FALSE);
     s.bus = bus;
-    s.handler = handler;
     s.context = g_main_context_new();
     // The main thread owns the context for good: GLib wakes a context's descriptor for a source that
     // another thread attaches only while some thread owns it.
     g_main_context_acquire(s.context);
+    return 0;
+}
+
+// The context's wake-up descriptor: the first the context gives to poll.
+void wakeupdescriptor() {
+    PlatIpcState& s = platipc;
+    g_main_context_acquire(s.context);
+    gint priority = 0, timeout = 0;
+    g_main_context_prepare(s.context, &priority);
+    GPollFD fds[16];
+    const gint n = g_main_context_query(s.context, priority, &timeout, fds, 16);
+    s.wakeup = n > 0 ? fds[0].fd : -1;
+    for (gint i = 0; i < n && i < 16; i++) fds[i].revents = 0;
+    g_main_context_check(s.context, priority, fds, n < 16 ? n : 16);
+    g_main_context_release(s.context);
+}
+
+}  // namespace
+
+OSErr AEBusConnect() {
+    if (platipc.bus) return 0;
+    if (OSErr err = connectbus()) return err;
+    wakeupdescriptor();
+    return 0;
+}
+
+OSErr AEBusOpen(AEEventHandlerProcPtr handler) {
+    PlatIpcState& s = platipc;
+    if (s.bus) return 0;
+    if (OSErr err = connectbus()) return err;
+    GDBusConnection* bus = s.bus;
+    s.handler = handler;
     s.node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
     // The object's calls are queued to the context that is the thread's own when it is registered.
     g_main_context_push_thread_default(s.context);
@@ -177,16 +211,7 @@ OSErr AEBusOpen(AEEventHandlerProcPtr handler) {
         return errAEEventNotHandled;
     }
     std::snprintf(s.name, sizeof s.name, "%s", name.c_str());
-    // The context's wake-up descriptor: the first the context gives to poll.
-    g_main_context_acquire(s.context);
-    gint priority = 0, timeout = 0;
-    g_main_context_prepare(s.context, &priority);
-    GPollFD fds[16];
-    const gint n = g_main_context_query(s.context, priority, &timeout, fds, 16);
-    s.wakeup = n > 0 ? fds[0].fd : -1;
-    for (gint i = 0; i < n && i < 16; i++) fds[i].revents = 0;
-    g_main_context_check(s.context, priority, fds, n < 16 ? n : 16);
-    g_main_context_release(s.context);
+    wakeupdescriptor();
     return 0;
 }
 
@@ -314,7 +339,8 @@ struct PendingCall {
 
 void answered(GObject* source, GAsyncResult* result, gpointer data) {
     auto* call = static_cast<PendingCall*>(data);
-    call->answer = g_dbus_connection_call_finish(reinterpret_cast<GDBusConnection*>(source), result, &call->error);
+    call->answer =
+        g_dbus_connection_call_finish(reinterpret_cast<GDBusConnection*>(source), result, &call->error);
     call->done = true;
 }
 
@@ -373,17 +399,19 @@ std::vector<std::string> AEListPrograms() {
     return names;
 }
 
-OSErr AESend(const char* dest, const AppleEvent* event, AppleEvent* reply, int32_t timeout, AEIdleProcPtr idle) {
+OSErr AESend(const char* dest, const AppleEvent* event, AppleEvent* reply, int32_t timeout,
+             AEIdleProcPtr idle) {
     PlatIpcState& s = platipc;
     if (!s.bus) return procNotFound;
     if (!g_dbus_is_name(dest)) return procNotFound;
     if (!reply) {
-        GDBusMessage* message = g_dbus_message_new_method_call(dest, kAEBusObjectPath, kAEBusInterface, kAEBusMethod);
+        GDBusMessage* message =
+            g_dbus_message_new_method_call(dest, kAEBusObjectPath, kAEBusInterface, kAEBusMethod);
         g_dbus_message_set_body(message, eventbody(event));
         g_dbus_message_set_flags(message, G_DBUS_MESSAGE_FLAGS_NO_REPLY_EXPECTED);
         GError* error = nullptr;
-        const bool sent = g_dbus_connection_send_message(s.bus, message, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr,
-                                                         &error);
+        const bool sent =
+            g_dbus_connection_send_message(s.bus, message, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr, &error);
         g_object_unref(message);
         if (error) g_error_free(error);
         if (!sent) return errAEEventNotHandled;
@@ -391,8 +419,9 @@ OSErr AESend(const char* dest, const AppleEvent* event, AppleEvent* reply, int32
         return hasowner(dest) ? OSErr(0) : procNotFound;
     }
     const gint ms = timeout == kAEDefaultTimeout ? -1
-                    : timeout == kAENoTimeout    ? G_MAXINT
-                                                 : gint(std::clamp<int64_t>(int64_t(timeout) * 1000 / 60, 1, G_MAXINT));
+                    : timeout == kAENoTimeout
+                        ? G_MAXINT
+                        : gint(std::clamp<int64_t>(int64_t(timeout) * 1000 / 60, 1, G_MAXINT));
     PendingCall call;
     GCancellable* cancel = g_cancellable_new();
     // The answer is dispatched in this layer's context, which the wait below runs.

@@ -102,6 +102,9 @@ using AEEventHandlerProcPtr = OSErr (*)(const AppleEvent* event, AppleEvent* rep
 // handler. 0, or the error: errAEEventNotHandled when there is no session bus (none is started) or
 // the name is owned by another program.
 OSErr AEBusOpen(AEEventHandlerProcPtr handler);
+// Connects to the session bus for sending only (a program that takes no events: no name, no object).
+// 0, or errAEEventNotHandled when there is no session bus.
+OSErr AEBusConnect();
 void AEBusClose();
 // The program's bus name ("" while closed) and the descriptor to wait on (-1 while closed).
 const char* AEBusName();
@@ -133,7 +136,8 @@ inline constexpr int32_t kAEDefaultTimeout = -1, kAENoTimeout = -2;
 // userCanceledErr when the idle procedure ended the wait; the receiver's refusal (the number of its
 // kAEBusErrorName); errAEEventNotHandled for any other failure of the call (the bus closed, a program
 // without the object or its method).
-OSErr AESend(const char* dest, const AppleEvent* event, AppleEvent* reply, int32_t timeout, AEIdleProcPtr idle);
+OSErr AESend(const char* dest, const AppleEvent* event, AppleEvent* reply, int32_t timeout,
+             AEIdleProcPtr idle);
 
 // The bus name of the program a text names: a bus name that has an owner, else the running program of
 // that process name (compared without regard to case, on the name its command line started it with)

@@ -190,7 +190,8 @@ int16_t comsend(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     a += used;
     if (a->id == atom_to && a[1].id == atom_program) {
         // Messages to other programs travel as events (the Apple event layer's sendae).
-        if (HandleIsLive(mainglobals.valuecore.resulttext)) SetHandleSize(mainglobals.valuecore.resulttext, 0);
+        if (HandleIsLive(mainglobals.valuecore.resulttext))
+            SetHandleSize(mainglobals.valuecore.resulttext, 0);
         return mainglobals.hooks.command.sendae(context, a + 1, text, vars, &value, first, file);
     }
     Handle message = nilhandle;

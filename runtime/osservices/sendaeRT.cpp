@@ -38,10 +38,10 @@ namespace {
 constexpr OSType kClassMisc = FourCC("misc"), kIdEval = FourCC("eval"), kIdDosc = FourCC("dosc"),
                  kTypeAlias = FourCC("alis");
 // The keywords the data form of request reads as attributes of the event, not as parameters.
-constexpr OSType kAttrTransaction = FourCC("tran"), kAttrReturnID = FourCC("rtid"), kAttrClass = FourCC("evcl"),
-                 kAttrID = FourCC("evid"), kAttrAddress = FourCC("addr"), kAttrOptional = FourCC("optk"),
-                 kAttrTimeout = FourCC("timo"), kAttrInteract = FourCC("inte"), kAttrSource = FourCC("esrc"),
-                 kAttrMissed = FourCC("miss");
+constexpr OSType kAttrTransaction = FourCC("tran"), kAttrReturnID = FourCC("rtid"),
+                 kAttrClass = FourCC("evcl"), kAttrID = FourCC("evid"), kAttrAddress = FourCC("addr"),
+                 kAttrOptional = FourCC("optk"), kAttrTimeout = FourCC("timo"),
+                 kAttrInteract = FourCC("inte"), kAttrSource = FourCC("esrc"), kAttrMissed = FourCC("miss");
 constexpr OSType kAttributes[] = {kAttrTransaction, kAttrReturnID, kAttrClass,    kAttrID,     kAttrAddress,
                                   kAttrOptional,    kAttrTimeout,  kAttrInteract, kAttrSource, kAttrMissed};
 // Where an event came from (the 'esrc' attribute): this process, or another of this machine.
@@ -87,7 +87,8 @@ void setresulttext(const std::string& s) {
     if (!HandleIsLive(result)) result = NewHandle(0);
     if (!HandleIsLive(result)) return;
     SetHandleSize(result, Size(s.size()));
-    if (GetHandleSize(result) == Size(s.size()) && !s.empty()) std::memcpy(HandlePtr(result), s.data(), s.size());
+    if (GetHandleSize(result) == Size(s.size()) && !s.empty())
+        std::memcpy(HandlePtr(result), s.data(), s.size());
 }
 
 int16_t stringtoitvar(const std::string& s, Handle vars) {
@@ -100,7 +101,8 @@ int16_t stringtoitvar(const std::string& s, Handle vars) {
 
 // The keyword a text names: exactly four characters, the first most significant.
 OSType codeof(const std::string& s) {
-    return OSType(uint8_t(s[0])) << 24 | OSType(uint8_t(s[1])) << 16 | OSType(uint8_t(s[2])) << 8 | uint8_t(s[3]);
+    return OSType(uint8_t(s[0])) << 24 | OSType(uint8_t(s[1])) << 16 | OSType(uint8_t(s[2])) << 8 |
+           uint8_t(s[3]);
 }
 bool keywordof(const std::string& s, OSType* key) {
     if (s.size() != 4) return false;
@@ -272,14 +274,16 @@ void setresult(OSErr code) {
 
 void extractdata(const AppleEvent* reply, Handle vars) {
     std::string text;
-    if (const AEDesc* d = AEGetParamDesc(&reply->params, keyDirectObject); d && AECoerceToText(d, &text) == 0) {
+    if (const AEDesc* d = AEGetParamDesc(&reply->params, keyDirectObject);
+        d && AECoerceToText(d, &text) == 0) {
         if (HandleIsLive(vars))
             stringtoitvar(text, vars);
         else
             setresulttext(text);
     }
     std::string number;
-    if (const AEDesc* n = AEGetParamDesc(&reply->params, keyErrorNumber); n && AECoerceToText(n, &number) == 0) {
+    if (const AEDesc* n = AEGetParamDesc(&reply->params, keyErrorNumber);
+        n && AECoerceToText(n, &number) == 0) {
         char line[80];
         std::snprintf(line, sizeof line, "Got error number %hd from AppleEvent -> ",
                       int16_t(std::strtol(number.c_str(), nullptr, 10)));
@@ -290,8 +294,8 @@ void extractdata(const AppleEvent* reply, Handle vars) {
         setresulttext(handletext(mainglobals.valuecore.resulttext) + s);
 }
 
-int16_t sendae(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, fred* message, const Atom* first,
-               bool file) {
+int16_t sendae(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, fred* message,
+               const Atom* first, bool file) {
     std::string messagetext;
     int16_t err = fredtext(message, &messagetext);
     if (err) return err;
@@ -350,8 +354,9 @@ int16_t sendae(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, 
             list.items.push_back(std::move(alias));
             AEPutParamDesc(&event.params, keyDirectObject, std::move(list));
         } else {
-            AEPutParamDesc(&event.params, keyDirectObject,
-                           AETextDesc(reinterpret_cast<const uint8_t*>(messagetext.data()), messagetext.size()));
+            AEPutParamDesc(
+                &event.params, keyDirectObject,
+                AETextDesc(reinterpret_cast<const uint8_t*>(messagetext.data()), messagetext.size()));
         }
     }
     AppleEvent reply;
