@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <gio/gio.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstdio>
@@ -32,15 +33,19 @@ AppleEvent evalevent(const std::string& text) {
 // The bus, the two players and this program's connection, made once for the run.
 struct Setup {
     FILE* daemon = nullptr;
+    pid_t daemonpid = 0;
     benchchild::Child a, b;
     std::string aname, bname;
     bool ready = false;
 
     Setup() {
-        daemon = popen("exec dbus-daemon --session --nofork --print-address=1", "r");
+        daemon = popen("exec dbus-daemon --session --nofork --print-address=1 --print-pid=1", "r");
         char address[512] = {};
         if (!daemon || !std::fgets(address, sizeof address, daemon)) return;
         address[std::strcspn(address, "\n")] = 0;
+        char pid[32] = {};
+        if (!std::fgets(pid, sizeof pid, daemon)) return;
+        daemonpid = pid_t(std::atol(pid));
         setenv("DBUS_SESSION_BUS_ADDRESS", address, 1);
         // Each player opens its own copy: an open project is busy for another.
         const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tvbenchevents";
@@ -62,6 +67,7 @@ struct Setup {
         AEBusClose();
         a.finish();
         b.finish();
+        if (daemonpid) kill(daemonpid, SIGTERM);
         if (daemon) pclose(daemon);
     }
 };
