@@ -83,6 +83,28 @@ OSErr readcall(const gchar* sender, GVariant* parameters, AppleEvent* event) {
     return err;
 }
 
+// Hands the call's event to the handler and answers it, unless the handler answered or kept it.
+void dispatch(GDBusMethodInvocation* invocation, const AppleEvent& event) {
+    const bool wantsreply = !(g_dbus_message_get_flags(g_dbus_method_invocation_get_message(invocation)) &
+                              G_DBUS_MESSAGE_FLAGS_NO_REPLY_EXPECTED);
+    AppleEvent reply;
+    reply.eventclass = event.eventclass, reply.eventid = event.eventid;
+    // A call taken during a wait inside the handler is handled inside it: the outer one is kept.
+    GDBusMethodInvocation* const outer = platipc.current;
+    platipc.current = invocation;
+    OSErr err =
+        platipc.handler ? platipc.handler(&event, wantsreply ? &reply : nullptr) : errAEEventNotHandled;
+    const bool answered = platipc.current == nullptr;
+    platipc.current = outer;
+    if (answered) return;
+    if (err && err != errAEReplyHasError) {
+        refuse(invocation, err);
+        return;
+    }
+    GVariant* body = AEDescToVariant(&reply.params);
+    g_dbus_method_invocation_return_value(invocation, g_variant_new_tuple(&body, 1));
+}
+
 void methodcall(GDBusConnection*, const gchar* sender, const gchar*, const gchar*, const gchar*,
                 GVariant* parameters, GDBusMethodInvocation* invocation, gpointer) {
     platipc.taken++;
@@ -94,23 +116,7 @@ void methodcall(GDBusConnection*, const gchar* sender, const gchar*, const gchar
         refuse(invocation, err);
         return;
     }
-    const bool wantsreply = !(g_dbus_message_get_flags(g_dbus_method_invocation_get_message(invocation)) &
-                              G_DBUS_MESSAGE_FLAGS_NO_REPLY_EXPECTED);
-    AppleEvent reply;
-    reply.eventclass = event.eventclass, reply.eventid = event.eventid;
-    // A call taken during a wait inside the handler is handled inside it: the outer one is kept.
-    GDBusMethodInvocation* const outer = platipc.current;
-    platipc.current = invocation;
-    err = platipc.handler ? platipc.handler(&event, wantsreply ? &reply : nullptr) : errAEEventNotHandled;
-    const bool answered = platipc.current == nullptr;
-    platipc.current = outer;
-    if (answered) return;
-    if (err && err != errAEReplyHasError) {
-        refuse(invocation, err);
-        return;
-    }
-    GVariant* body = AEDescToVariant(&reply.params);
-    g_dbus_method_invocation_return_value(invocation, g_variant_new_tuple(&body, 1));
+    dispatch(invocation, event);
 }
 
 const GDBusInterfaceVTable kVTable = {methodcall, nullptr, nullptr, {}};
@@ -223,6 +229,8 @@ void AEBusClose() {
         if (GVariant* r = busdaemoncall("ReleaseName", g_variant_new_tuple(&name, 1), "(u)"))
             g_variant_unref(r);
     }
+    if (s.suspended) refuse(s.suspended, errAEEventNotHandled);
+    delete s.suspendedevent;
     if (s.context) {
         // Calls still queued are answered (their handler is gone) before the context goes.
         s.handler = nullptr;
@@ -257,6 +265,28 @@ OSErr AESendReplyNow(const AppleEvent* reply) {
     GVariant* body = AEDescToVariant(&reply->params);
     g_dbus_method_invocation_return_value(invocation, g_variant_new_tuple(&body, 1));
     if (platipc.bus) g_dbus_connection_flush_sync(platipc.bus, nullptr, nullptr);
+    return 0;
+}
+
+OSErr AESuspendTheCurrentEvent(const AppleEvent* event) {
+    PlatIpcState& s = platipc;
+    if (!s.current) return errAEDescNotFound;
+    if (s.suspended) refuse(s.suspended, errAEEventNotHandled);
+    delete s.suspendedevent;
+    s.suspended = s.current;
+    s.suspendedevent = new AppleEvent(*event);
+    s.current = nullptr;
+    return 0;
+}
+
+OSErr AEResumeTheCurrentEvent() {
+    PlatIpcState& s = platipc;
+    if (!s.suspended) return errAEDescNotFound;
+    GDBusMethodInvocation* const invocation = s.suspended;
+    AppleEvent* const event = s.suspendedevent;
+    s.suspended = nullptr, s.suspendedevent = nullptr;
+    dispatch(invocation, *event);
+    delete event;
     return 0;
 }
 

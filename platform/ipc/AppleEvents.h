@@ -118,6 +118,14 @@ int32_t AEProcessAppleEvent();
 // no call is being handled or it was answered already.
 OSErr AESendReplyNow(const AppleEvent* reply);
 
+// Keeps the call being handled aside, unanswered (its handler's answer is then not sent), until
+// AEResumeTheCurrentEvent. One is kept: one kept before is refused with errAEEventNotHandled.
+// errAEDescNotFound when no call is being handled.
+OSErr AESuspendTheCurrentEvent(const AppleEvent* event);
+// Hands the kept call's event to the handler again and answers it as a call just taken;
+// errAEDescNotFound when none is kept.
+OSErr AEResumeTheCurrentEvent();
+
 // Whether a sender of those credentials (the bus's GetConnectionCredentials answer) may send events
 // to a program of user `self`: only the same user. errAEPrivilegeError otherwise, also when the
 // credentials name no user.

@@ -394,6 +394,11 @@ int16_t doapplevent(const EventRecord*) {
 }
 
 OSErr Psys7RTwildwild(const AppleEvent* event, AppleEvent* reply) {
+    // Kept for later: the sender waits until it is resumed.
+    if (mainglobals.appshell.aedefer) {
+        AESuspendTheCurrentEvent(event);
+        return errAEEventNotHandled;
+    }
     const Handling handling(event, reply);
     if (mainglobals.appshell.windcount == 0) {
         const int16_t r = comappleevent(nullptr, nullptr, nullptr, nilhandle);
