@@ -3,6 +3,9 @@
 #pragma once
 #include "platform/ipc/AppleEvents.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/osservices/carbonprocsRT.h"
+
+#include <array>
 
 #include <cstdint>
 
@@ -12,6 +15,8 @@ struct OsServicesOwn {
     const AppleEvent* gotit = nullptr;
     AppleEvent* sendit = nullptr;
     uint32_t currentclass = 0, currentid = 0;
+    // The callback procedure table, filled once by initcarbonprocs (null until then).
+    std::array<CarbonProc, kCarbonProcCount> carbonproctable{};
 };
 
 inline OsServicesOwn& osservicesown() {

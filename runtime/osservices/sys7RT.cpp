@@ -51,18 +51,22 @@ constexpr int16_t kLastErrorText = 273;
 // outer one back when it is done: the outer handling goes on writing its own reply, which is still
 // there, and never the inner one's, which is gone.
 struct Handling {
-    OsServicesOwn outer;
-    Handling(const AppleEvent* event, AppleEvent* reply) : outer(osservicesown()) {
+    const AppleEvent* outergotit;
+    AppleEvent* outersendit;
+    uint32_t outerclass, outerid;
+    Handling(const AppleEvent* event, AppleEvent* reply) {
         OsServicesOwn& own = osservicesown();
+        outergotit = own.gotit, outersendit = own.sendit;
+        outerclass = own.currentclass, outerid = own.currentid;
         own.gotit = event, own.sendit = reply;
         own.currentclass = event->eventclass, own.currentid = event->eventid;
     }
     ~Handling() {
         OsServicesOwn& own = osservicesown();
-        if (outer.gotit)
-            own = outer;
-        else
-            own.gotit = nullptr;
+        own.gotit = outergotit;
+        if (!outergotit) return;
+        own.sendit = outersendit;
+        own.currentclass = outerclass, own.currentid = outerid;
     }
     Handling(const Handling&) = delete;
     Handling& operator=(const Handling&) = delete;
@@ -385,6 +389,10 @@ int16_t inithandlers() {
 bool Psys7RTidleproc() {
     if (!mainglobals.hooks.value.abort || mainglobals.hooks.value.abort(0) != kErrAborted) return false;
     FlushEvents(uint16_t(1u << keyDown | 1u << keyUp | 1u << autoKey));
+    return true;
+}
+
+bool Psys7RTeventproc(const EventRecord*) {
     return true;
 }
 
