@@ -423,12 +423,6 @@ bool AEFindProgram(const std::string& name, std::string* busname) {
     return found;
 }
 
-std::vector<std::string> AEListPrograms() {
-    std::vector<std::string> names;
-    for (const auto& [pid, bus] : programnames()) names.push_back(AEProcessName(int32_t(pid)));
-    return names;
-}
-
 OSErr AESend(const char* dest, const AppleEvent* event, AppleEvent* reply, int32_t timeout,
              AEIdleProcPtr idle) {
     PlatIpcState& s = platipc;

@@ -152,8 +152,6 @@ OSErr AESend(const char* dest, const AppleEvent* event, AppleEvent* reply, int32
 // that owns a name of kAEBusNamePrefix, the one of the highest process id when several do. False when
 // none does (or the bus is closed).
 bool AEFindProgram(const std::string& name, std::string* busname);
-// The process names of the programs that own a name of kAEBusNamePrefix, by process id.
-std::vector<std::string> AEListPrograms();
 // The name of process `pid`: the last component of the path that started it, else the kernel's short
 // name; empty when neither can be read.
 std::string AEProcessName(int32_t pid);
