@@ -994,8 +994,9 @@ int16_t comrelaunch(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
             return errorword(kErrBadParameter, a, text);
         }
     }
-    // The relaunch program beside this one waits for this process to end, then starts the program
-    // (this one unless "using" named another) with the arguments this one was started with.
+    // The relaunch program beside this one waits for this process to let go of its standard input,
+    // which it does when it ends, then starts the program (this one unless "using" named another) with
+    // the arguments this one was started with.
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return kErrNoSuchPath;
@@ -1003,7 +1004,7 @@ int16_t comrelaunch(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
     if (program.empty()) program = self;
     std::string tool = self;
     tool = tool.substr(0, tool.rfind('/') + 1) + kRelaunchProgram;
-    std::vector<std::string> args{std::to_string(getpid()), program};
+    std::vector<std::string> args{program};
     const auto& shell = mainglobals.appshell;
     for (int32_t i = 1; i < shell.argc && shell.argv && shell.argv[i]; i++) args.push_back(shell.argv[i]);
     // The "open" message goes to the new instance after its own arguments, as the value of the option
@@ -1022,7 +1023,9 @@ int16_t comrelaunch(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
         args.push_back(kSendOption);
         args.push_back(utf8);
     }
-    if (FindProgram(tool).empty() || !LaunchDetached(tool, args)) return kErrNoSuchPath;
+    // The pipe's end stays open until this process ends.
+    int held = -1;
+    if (FindProgram(tool).empty() || !LaunchDetached(tool, args, &held)) return kErrNoSuchPath;
     commandsown().relaunching = 1;
     return windows().shutdown(0);
 }

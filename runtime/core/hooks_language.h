@@ -249,6 +249,11 @@ struct CommandHooks {
     // clipboard's picture as a floating selection. 1 when a bitmap with a selection (for paste: a
     // bitmap, and a picture on the clipboard) took it, else 0.
     int16_t (*paintedit)(int16_t op) = nullptr;
+    // The program form of send (the Apple event layer's sendae): `atom` at the word "program", the
+    // message value taken over, `first` the atom the message began with, `file` the word "file" after
+    // send.
+    int16_t (*sendae)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, fred* message,
+                      const Atom* first, bool file) = nullptr;
 };
 
 // The export command's writers (the pictures subsystem) and its file names (the file system), which

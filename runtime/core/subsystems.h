@@ -442,6 +442,13 @@ struct AppShellState {
     Rect screenlimits{};
     Rect growlimits{};
     int16_t inbackground = 0;  // another process is in front
+    // While set, events of other programs are kept unanswered for later (the Apple event layer keeps
+    // the last one); who sets it resumes that one when it clears it.
+    int16_t aedefer = 0;
+    // The callback procedure table the externals receive (its first slot), and the mask of the optional
+    // record sub-blocks to drop (theyMustDie; nothing sets it).
+    void (*const* carbonproctable)() = nullptr;
+    uint32_t discardmask = 0;
     Handle windtable{};
     struct {
         int16_t what;

@@ -484,7 +484,7 @@ int16_t playmovie(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     Movie movie = 0;
     if (file.empty() || OpenMovieFile(file.c_str(), &movie) != 0) {
         if (validhandle(o.region)) DisposeRgn(o.region);
-        return putresult(kResultMovieNotFound);
+        return putresult(kResultCannotOpen);
     }
     Rect box{};
     naturalbox(movie, &box);

@@ -12,6 +12,7 @@
 // QuickTime VR movies cannot be played here: no VR instance is ever made, so the VR properties and
 // verbs answer result text 68 (69 while hasQTVRMgr is false). Main thread only.
 #pragma once
+#include "runtime/valuecore/resulttextsRT.h"
 #include "platform/media/Movies.h"
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
@@ -53,11 +54,6 @@ static_assert(sizeof(MovieEntry) == 156);
 // The controller bar's height under the movie box.
 inline constexpr int16_t kControllerHeight = 16;
 
-// The result texts of the movie commands (items of the result message list).
-inline constexpr int16_t kResultNoRecordingOpen = 4, kResultMovieFileNotMade = 10, kResultRecordingOpen = 11,
-                         kResultMovieNotFound = 13, kResultNoCursor = 15, kResultRecordingBlocksPlay = 17,
-                         kResultNoQuickTime = 36, kResultNoVRInstance = 68, kResultNoVRSupport = 69,
-                         kResultMovieError = 77;
 // The value of the movie function for a number that names no open movie.
 inline constexpr const char* kInvalidMovieReference = "Invalid movie reference";
 

@@ -65,7 +65,7 @@ int16_t openmovie(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     clearresult();
     if (!mainglobals.appshell.hasquicktime) return putresult(kResultNoQuickTime);
     MovieRecording& rec = mediaown().recording;
-    if (rec.open) return putresult(kResultRecordingOpen);
+    if (rec.open) return putresult(kResultTooManyFiles);
     Atom* a = atom + 1;
     if (a->id == atom_file) a++;
     fred v{};
@@ -96,7 +96,7 @@ int16_t openmovie(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     MovieRecorder recorder = 0;
     if (file.empty() || NewMovieRecorder(file.c_str(), rect.right - rect.left, rect.bottom - rect.top,
                                          kRecordFramesPerSecond, &recorder) != 0)
-        return putresult(kResultMovieFileNotMade);
+        return putresult(kResultNoFileName);
     rec.open = 1;
     rec.recorder = recorder;
     rec.rect = rect;

@@ -3,6 +3,7 @@
 
 #include "runtime/osservices/dialRT.h"
 #include "runtime/osservices/spellRT.h"
+#include "runtime/osservices/sendaeRT.h"
 #include "runtime/osservices/sys7RT.h"
 #include "runtime/types/atomids.h"
 
@@ -11,6 +12,8 @@ namespace {
 constexpr CommandRow kCommandRows[] = {
     {atom_ae, comappleevent, "comappleevent"},
     {atom_dial, comdial, "comdial"},
+    {atom_reply, comreply, "comreply"},
+    {atom_request, comrequest, "comrequest"},
 };
 
 constexpr FunctionRow kFunctionRows[] = {

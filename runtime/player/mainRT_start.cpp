@@ -1,5 +1,6 @@
 // The runtime's start-up (see mainRT_start.h).
 #include "runtime/player/mainRT_start.h"
+#include "runtime/osservices/carbonprocsRT.h"
 #include "runtime/osservices/sys7RT.h"
 
 #include "runtime/commands/generalRT.h"
@@ -254,6 +255,8 @@ void initglobs() {
         if (!early) rows.push_back(row);
     }
     runinstalls(rows);
+    // The callback table the externals receive, before any window or handler exists.
+    initcarbonprocs();
     // The Apple event handler: the program's name on the session bus (without a bus the program runs
     // without events from others).
     inithandlers();

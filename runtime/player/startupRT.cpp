@@ -16,6 +16,7 @@
 #include "runtime/media/recordRT.h"
 #include "runtime/osservices/builtinsRT.h"
 #include "runtime/osservices/dialRT.h"
+#include "runtime/osservices/sendaeRT.h"
 #include "runtime/osservices/sys7RT.h"
 #include "runtime/commands/clipRT.h"
 #include "runtime/setters/builtinsRT.h"
@@ -683,6 +684,7 @@ const StartupInstall kStartupInstalls[] = {
                      if (op == kTextCut) clearbits();
                      return int16_t(1);
                  },
+             .sendae = sendae,
          };
          return int16_t(0);
      }},
