@@ -443,6 +443,17 @@ void drawedit(const WindRecord* record, const Rect* area) {
     clipup();
     Rect r;
     getinterior(&r);
+    // The due area a change of card left, in local coordinates, joins the rectangle.
+    const bool due = mainglobals.appshell.arrivaldue == record->window;
+    Rect joined, left;
+    if (area && due && GetWindowUpdateRect(record->window, &left)) {
+        Rect portbounds;
+        GetPortBounds(port, &portbounds);
+        OffsetRect(&left, portbounds.left, portbounds.top);
+        UnionRect(area, &left, &joined);
+        area = &joined;
+    }
+    if (due) mainglobals.appshell.arrivaldue = 0;
     if (area) {
         Rect grown = *area;
         InsetRect(&grown, -kRedrawOutset, -kRedrawOutset);
@@ -484,6 +495,19 @@ void drawedit(const WindRecord* record, const Rect* area) {
     DisposeRgn(redraw);
     mainglobals.appshell.currwind = savedwind;
     SetPort(savedport);
+}
+
+void drawleftdue() {
+    const WindowRef window = mainglobals.appshell.arrivaldue;
+    mainglobals.appshell.arrivaldue = 0;
+    WindRecord r{};
+    Rect left;
+    if (!window || !getwind(window, &r) || !GetWindowUpdateRect(window, &left)) return;
+    mainglobals.appshell.arrivaldue = window;
+    Rect portbounds;
+    GetPortBounds(GetWindowPort(window), &portbounds);
+    OffsetRect(&left, portbounds.left, portbounds.top);
+    drawedit(&r, &left);
 }
 
 void draweditall() {

@@ -9,6 +9,8 @@
 #include "platform/files/Files.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/DateText.h"
+#include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/rendering/effectRT.h"
@@ -359,7 +361,21 @@ int16_t arrive(int32_t card, bool keeptool, const char* function) {
     if (!sameback) minimumsize(&c, function);
     resizespots(&c, kLayoutBoth, 0, 0);  // the card's spots follow the window's size
     Rect changed;
-    drawarrived(c, sameback && changedarea(c, before, left, &changed) ? &changed : nullptr);
+    const bool partial = sameback && changedarea(c, before, left, &changed);
+    if (partial && toolbox().headless() && !effectsqueued()) {
+        // No screen shows the window: what the change changes is left due, drawn by the window's next
+        // draw (a put into one of its fields draws it with the field) or before the next command
+        // (drawleftdue), so that an area the card's scripts draw again at once is drawn once.
+        Rect portbounds;
+        GetPortBounds(GetWindowPort(c.window), &portbounds);
+        OffsetRect(&changed, int16_t(-portbounds.left), int16_t(-portbounds.top));
+        if (changed.bottom > changed.top && changed.right > changed.left) {
+            InvalWindowRect(c.window, &changed);
+            mainglobals.appshell.arrivaldue = c.window;
+        }
+    } else {
+        drawarrived(c, partial ? &changed : nullptr);
+    }
     addrecent();
     if (sameback) {
         if (islocked(c.path)) clearvir(c.path);
