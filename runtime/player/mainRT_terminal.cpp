@@ -255,6 +255,7 @@ int16_t sendlaunchmessage(const char* argument) {
         err = sendfrombox(message);
         if (err > 0) reportscripterror(err);
     }
+    drawleftdue();  // as a typed line, the message ends with nothing left due
     localtoglobal();
     DisposeHandle(message);
     return err;
