@@ -341,8 +341,9 @@ int16_t arrive(int32_t card, bool keeptool, const char* function) {
     if (int16_t err = cardentry(c, card, &entry)) return err;
     if (memoryshort(entry)) return kErrNoMemory;
     const int16_t editingback = c.theback;
-    putdowncardwerecs(&c, 1);  // the fields' typed text into the records that are left
-    updateword(&c);
+    putdowncardwerecs(&c, 1);    // the fields' typed text into the records that are left
+    std::optional<bool> locked;  // whether the project can be written, as the card left was stored
+    updateword(&c, &locked);
     const int32_t oldcard = c.cardid, oldback = c.backid;
     const bool sameback = entry.backrecord == oldback;
     // The card left: its spots' drawn extent and whether it had colour tables, for drawing only what the
@@ -378,7 +379,8 @@ int16_t arrive(int32_t card, bool keeptool, const char* function) {
     }
     addrecent();
     if (sameback) {
-        if (islocked(c.path)) clearvir(c.path);
+        // What the arrival changed is given up too on a project that cannot be written.
+        if (locked ? *locked : islocked(c.path)) clearvir(c.path);
         release(c.path, oldcard, function);
         checkerr(savevir(c.path, c.backid), "mainRT", function, __LINE__);
     } else {
