@@ -365,15 +365,9 @@ int16_t arrive(int32_t card, bool keeptool, const char* function) {
     const bool partial = sameback && changedarea(c, before, left, &changed);
     if (partial && toolbox().headless() && !effectsqueued()) {
         // No screen shows the window: what the change changes is left due, drawn by the window's next
-        // draw (a put into one of its fields draws it with the field) or before the next command
-        // (drawleftdue), so that an area the card's scripts draw again at once is drawn once.
-        Rect portbounds;
-        GetPortBounds(GetWindowPort(c.window), &portbounds);
-        OffsetRect(&changed, int16_t(-portbounds.left), int16_t(-portbounds.top));
-        if (changed.bottom > changed.top && changed.right > changed.left) {
-            InvalWindowRect(c.window, &changed);
-            mainglobals.appshell.arrivaldue = c.window;
-        }
+        // draw or before the next command but put (drawleftdue), so that an area the card's scripts
+        // change again at once is drawn once.
+        leavedue(c.window, changed);
     } else {
         drawarrived(c, partial ? &changed : nullptr);
     }

@@ -448,11 +448,10 @@ TEST(ProjectWindows, GoingToAnotherCardDrawsItInTheWindow) {
     EXPECT_EQ(shown, "0000ff ffffff ff0000 0000ff ");
 }
 
-// Without a screen a change of card within its background leaves what it changes due in the window:
-// a put into the arrived card's field draws it together with the field, any other command draws it
-// before it runs, and a typed line ends with nothing due. Each time the window holds the pixels of a
-// whole redraw.
-TEST(ProjectWindows, AChangeOfCardIsDrawnByThePutOrCommandAfterIt) {
+// Without a screen a change of card within its background, and a put into a field, leave what they
+// change due in the window: any command but put draws it before it runs, and a typed line ends with
+// nothing due. Each time the window then holds the pixels of a whole redraw.
+TEST(ProjectWindows, AChangeOfCardOrAFieldIsDrawnByTheNextCommandButPut) {
     Projects p;
     const std::string project =
         p.build("Due", {{"project.txt", "project\nwindow Main rect 40,40,190,240\nbackground P\n"
@@ -474,24 +473,29 @@ TEST(ProjectWindows, AChangeOfCardIsDrawnByThePutOrCommandAfterIt) {
     // Whether the window is left with nothing due and with the pixels a whole redraw gives it.
     auto settled = [&] {
         Rect due;
-        const bool nothingdue = mainglobals.appshell.arrivaldue == 0 && !GetWindowUpdateRect(w, &due);
+        const bool nothingdue = mainglobals.appshell.drawdue == 0 && !GetWindowUpdateRect(w, &due);
         const std::vector<uint32_t> drawn = *WindowSurface(w);
         drawedit(&mainglobals.appshell.currwind, nullptr);
         return printed("%d%d ", int(nothingdue), int(drawn == *WindowSurface(w)));
     };
     std::string seen;
+    auto due = [&] { return printed("due %d ", int(mainglobals.appshell.drawdue == w)); };
     send("go card 2");
-    seen += printed("due %d ", int(mainglobals.appshell.arrivaldue == w));
+    seen += due();
     send("put \"seven\" into card field 1");
+    seen += due();
+    send("get 1");
     seen += settled();
     send("go card 1");
-    send("put 3 into n");  // a put into a variable draws nothing: still due
-    seen += printed("due %d ", int(mainglobals.appshell.arrivaldue == w));
+    send("put 3 into n");  // a put into a variable draws nothing
+    seen += due();
     send("get 1");
+    seen += settled();
+    typed("put 8 into card field 1");
     seen += settled();
     typed("go card 2");
     seen += settled();
-    EXPECT_EQ(seen, "due 1 11 due 1 11 11 ");
+    EXPECT_EQ(seen, "due 1 due 1 11 due 1 11 11 11 ");
 }
 
 // A standalone opens "main.tv45" of its bundle's Resources folder as the shared project; with

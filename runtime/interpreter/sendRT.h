@@ -148,11 +148,12 @@ inline void statementlevel(LevelRecord* level, HierSlot* start, Atom* message, c
 
 void postscripterror(HierSlot* context, const Atom* atom, const uint8_t* text);
 
-// What a change of card left due is drawn before a built-in command of a statement, a typed line or
-// do runs, since it may read or draw over the card; a put draws the due area with what it changes, and a
-// message a sender sends (openCard that no handler took) is no command of a script.
+// What was left due in a window (a change of card, a put into a field) is drawn before a built-in
+// command of a statement, a typed line or do runs, since it may read or draw over the card; a put leaves
+// what it changes due as well, and a message a sender sends (openCard that no handler took) is no
+// command of a script.
 [[gnu::always_inline]] inline void drawduebeforecommand(const Atom* message, int16_t kind) {
-    if (mainglobals.appshell.arrivaldue && kind != kLevelSent && isatomcommand(message->id) &&
+    if (mainglobals.appshell.drawdue && kind != kLevelSent && isatomcommand(message->id) &&
         message->id != atom_put)
         mainglobals.hooks.interp.drawleftdue();
 }

@@ -233,7 +233,7 @@ int16_t msgboxline(const uint8_t* text, int32_t length, bool* shown) {
     } else {
         err = enterline(line);
     }
-    // The line ends with its windows drawn as they stand: nothing a change of card left due outlasts it.
+    // The line ends with its windows drawn as they stand: nothing left due outlasts it.
     drawleftdue();
     *shown = playerown().terminalshown != 0;
     localtoglobal();
