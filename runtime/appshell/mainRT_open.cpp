@@ -351,6 +351,8 @@ int16_t arrive(int32_t card, bool keeptool, const char* function) {
     Rect before = kInvertedRect;
     addextents(c.cardspots, &before, true);
     const std::array<int32_t, 3> left = leftcolours(c);
+    // A visual effect starts from the card left as the window shows it: what is due is drawn first.
+    if (effectsqueued()) drawleftdue();
     fetchcard(&c, card, entry, !sameback, function);
     c.theback = 0;
     if (!keeptool) c.thetool = kToolBrowse;
@@ -485,6 +487,7 @@ void releasewindow(const WindRecord& w, const char* function) {
 
 void drawarrived(const WindRecord& record, const Rect* changed) {
     if (effectsqueued()) {
+        drawleftdue();  // the effect starts from what the window shows
         draweffect(1, nilhandle);
         changed = nullptr;
     }

@@ -449,9 +449,9 @@ TEST(ProjectWindows, GoingToAnotherCardDrawsItInTheWindow) {
 }
 
 // Without a screen a change of card within its background, and a put into a field, leave what they
-// change due in the window: any command but put draws it before it runs, and a typed line ends with
-// nothing due. Each time the window then holds the pixels of a whole redraw.
-TEST(ProjectWindows, AChangeOfCardOrAFieldIsDrawnByTheNextCommandButPut) {
+// change due in the window: any command but put and go draws it before it runs, and a typed line ends
+// with nothing due. Each time the window then holds the pixels of a whole redraw.
+TEST(ProjectWindows, AChangeOfCardOrAFieldIsDrawnByTheNextCommandButPutOrGo) {
     Projects p;
     const std::string project =
         p.build("Due", {{"project.txt", "project\nwindow Main rect 40,40,190,240\nbackground P\n"
@@ -484,8 +484,6 @@ TEST(ProjectWindows, AChangeOfCardOrAFieldIsDrawnByTheNextCommandButPut) {
     seen += due();
     send("put \"seven\" into card field 1");
     seen += due();
-    send("get 1");
-    seen += settled();
     send("go card 1");
     send("put 3 into n");  // a put into a variable draws nothing
     seen += due();
@@ -495,7 +493,7 @@ TEST(ProjectWindows, AChangeOfCardOrAFieldIsDrawnByTheNextCommandButPut) {
     seen += settled();
     typed("go card 2");
     seen += settled();
-    EXPECT_EQ(seen, "due 1 due 1 11 due 1 11 11 11 ");
+    EXPECT_EQ(seen, "due 1 due 1 due 1 11 11 11 ");
 }
 
 // A standalone opens "main.tv45" of its bundle's Resources folder as the shared project; with

@@ -149,12 +149,13 @@ inline void statementlevel(LevelRecord* level, HierSlot* start, Atom* message, c
 void postscripterror(HierSlot* context, const Atom* atom, const uint8_t* text);
 
 // What was left due in a window (a change of card, a put into a field) is drawn before a built-in
-// command of a statement, a typed line or do runs, since it may read or draw over the card; a put leaves
-// what it changes due as well, and a message a sender sends (openCard that no handler took) is no
-// command of a script.
+// command of a statement, a typed line or do runs, since it may read or draw over the card; a put and a
+// go leave what they change due as well (a go with a visual effect draws what is due before the effect
+// reads the window), and a message a sender sends (openCard that no handler took) is no command of a
+// script.
 [[gnu::always_inline]] inline void drawduebeforecommand(const Atom* message, int16_t kind) {
     if (mainglobals.appshell.drawdue && kind != kLevelSent && isatomcommand(message->id) &&
-        message->id != atom_put)
+        message->id != atom_put && message->id != atom_go)
         mainglobals.hooks.interp.drawleftdue();
 }
 
