@@ -444,6 +444,17 @@ void drawedit(const WindRecord* record, const Rect* area) {
     clipup();
     Rect r;
     getinterior(&r);
+    // The area left due, in local coordinates, joins the rectangle.
+    const bool due = mainglobals.appshell.drawdue == record->window;
+    Rect joined, left;
+    if (area && due && GetWindowUpdateRect(record->window, &left)) {
+        Rect portbounds;
+        GetPortBounds(port, &portbounds);
+        OffsetRect(&left, portbounds.left, portbounds.top);
+        UnionRect(area, &left, &joined);
+        area = &joined;
+    }
+    if (due) mainglobals.appshell.drawdue = 0;
     if (area) {
         Rect grown = *area;
         InsetRect(&grown, -kRedrawOutset, -kRedrawOutset);
@@ -485,6 +496,29 @@ void drawedit(const WindRecord* record, const Rect* area) {
     DisposeRgn(redraw);
     mainglobals.appshell.currwind = savedwind;
     SetPort(savedport);
+}
+
+void drawleftdue() {
+    const WindowRef window = mainglobals.appshell.drawdue;
+    mainglobals.appshell.drawdue = 0;
+    WindRecord r{};
+    Rect left;
+    if (!window || !getwind(window, &r) || !GetWindowUpdateRect(window, &left)) return;
+    mainglobals.appshell.drawdue = window;
+    Rect portbounds;
+    GetPortBounds(GetWindowPort(window), &portbounds);
+    OffsetRect(&left, portbounds.left, portbounds.top);
+    drawedit(&r, &left);
+}
+
+void leavedue(WindowRef window, const Rect& area) {
+    if (mainglobals.appshell.drawdue && mainglobals.appshell.drawdue != window) drawleftdue();
+    if (area.bottom <= area.top || area.right <= area.left) return;
+    Rect portbounds, due = area;
+    GetPortBounds(GetWindowPort(window), &portbounds);
+    OffsetRect(&due, int16_t(-portbounds.left), int16_t(-portbounds.top));
+    InvalWindowRect(window, &due);
+    mainglobals.appshell.drawdue = window;
 }
 
 void draweditall() {

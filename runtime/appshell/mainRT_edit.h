@@ -53,7 +53,12 @@ void drawgrow(const WindRecord* record);
 // ---- drawing ----
 // Redraws the record's window, whole (nullptr) or the local rectangle of it grown by 4 pixels, within
 // the interior, and flushes what it drew.
+// What was left due in the window (drawdue) is drawn with the rectangle, in one pass.
 void drawedit(const WindRecord* record, const Rect* area);
+// Draws what was left due in its window (drawdue), when a window has any.
+void drawleftdue();
+// Leaves the local rectangle of the window due (drawdue), drawing first what another window has due.
+void leavedue(WindowRef window, const Rect& area);
 // drawedit of every window of the table, from the last record to the first.
 void draweditall();
 // After a change of the window's frame: the bars placed and sized, the card and the bars drawn.

@@ -494,6 +494,17 @@ int16_t drawread(const ObjectDescriptor* desc) {
     return 0;
 }
 
+int16_t drawreadchanged(const ObjectDescriptor* desc) {
+    if (!toolbox().headless() || !desc || !desc->wind.window || desc->kind != kObjectSpot || !desc->spotlist)
+        return drawread(desc);
+    WindRecord r{};
+    if (!getwind(desc->wind.window, &r)) return 0;
+    Rect area;
+    calcspot(desc->spotlist, desc->spotindex, &area);
+    leavedue(desc->wind.window, area);
+    return 0;
+}
+
 // ---- the open field for one operation ----
 
 void setopenfield(WindowRef window, Handle list, int16_t index) {
@@ -604,6 +615,7 @@ class ShellFields final : public FieldSeam {
     }
     void putdownspotwerec(uint8_t* spot, int16_t flag) override { ::putdownspotwerec(spot, flag); }
     void drawread(const ObjectDescriptor* desc) override { ::drawread(desc); }
+    void drawput(const ObjectDescriptor* desc) override { ::drawreadchanged(desc); }
 
     int32_t getfieldscroll(const uint8_t* spot) override { return inner().getfieldscroll(spot); }
     // A text field's kept instance follows its stored scroll, so that what it shows and what its bar

@@ -107,6 +107,9 @@ WEReference getreadwerec(const ObjectDescriptor* desc);
 // Redraws the named spot's drawn bounds in its window (or, for a descriptor of no spot, the window
 // object's stored rectangle): 0.
 int16_t drawread(const ObjectDescriptor* desc);
+// drawread after a put into the object: without a screen its area is left due in its window
+// (leavedue), drawn once with whatever else the script changes there before anything reads it.
+int16_t drawreadchanged(const ObjectDescriptor* desc);
 
 // ---- the open field for one operation ----
 // Makes entry `index` of the list in the window the open field without a message and without

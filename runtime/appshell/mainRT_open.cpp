@@ -9,6 +9,8 @@
 #include "platform/files/Files.h"
 #include "platform/resources/Resources.h"
 #include "platform/text/DateText.h"
+#include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/rendering/effectRT.h"
@@ -339,8 +341,9 @@ int16_t arrive(int32_t card, bool keeptool, const char* function) {
     if (int16_t err = cardentry(c, card, &entry)) return err;
     if (memoryshort(entry)) return kErrNoMemory;
     const int16_t editingback = c.theback;
-    putdowncardwerecs(&c, 1);  // the fields' typed text into the records that are left
-    updateword(&c);
+    putdowncardwerecs(&c, 1);    // the fields' typed text into the records that are left
+    std::optional<bool> locked;  // whether the project can be written, as the card left was stored
+    updateword(&c, &locked);
     const int32_t oldcard = c.cardid, oldback = c.backid;
     const bool sameback = entry.backrecord == oldback;
     // The card left: its spots' drawn extent and whether it had colour tables, for drawing only what the
@@ -348,6 +351,8 @@ int16_t arrive(int32_t card, bool keeptool, const char* function) {
     Rect before = kInvertedRect;
     addextents(c.cardspots, &before, true);
     const std::array<int32_t, 3> left = leftcolours(c);
+    // A visual effect starts from the card left as the window shows it: what is due is drawn first.
+    if (effectsqueued()) drawleftdue();
     fetchcard(&c, card, entry, !sameback, function);
     c.theback = 0;
     if (!keeptool) c.thetool = kToolBrowse;
@@ -359,10 +364,19 @@ int16_t arrive(int32_t card, bool keeptool, const char* function) {
     if (!sameback) minimumsize(&c, function);
     resizespots(&c, kLayoutBoth, 0, 0);  // the card's spots follow the window's size
     Rect changed;
-    drawarrived(c, sameback && changedarea(c, before, left, &changed) ? &changed : nullptr);
+    const bool partial = sameback && changedarea(c, before, left, &changed);
+    if (partial && toolbox().headless() && !effectsqueued()) {
+        // No screen shows the window: what the change changes is left due, drawn by the window's next
+        // draw or before the next command but put (drawleftdue), so that an area the card's scripts
+        // change again at once is drawn once.
+        leavedue(c.window, changed);
+    } else {
+        drawarrived(c, partial ? &changed : nullptr);
+    }
     addrecent();
     if (sameback) {
-        if (islocked(c.path)) clearvir(c.path);
+        // What the arrival changed is given up too on a project that cannot be written.
+        if (locked ? *locked : islocked(c.path)) clearvir(c.path);
         release(c.path, oldcard, function);
         checkerr(savevir(c.path, c.backid), "mainRT", function, __LINE__);
     } else {
@@ -473,6 +487,7 @@ void releasewindow(const WindRecord& w, const char* function) {
 
 void drawarrived(const WindRecord& record, const Rect* changed) {
     if (effectsqueued()) {
+        drawleftdue();  // the effect starts from what the window shows
         draweffect(1, nilhandle);
         changed = nullptr;
     }

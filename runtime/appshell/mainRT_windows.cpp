@@ -198,11 +198,13 @@ int32_t newflip() {
     return ++mainglobals.appshell.flipcount;
 }
 
-void updateword(WindRecord* record) {
+void updateword(WindRecord* record, std::optional<bool>* locked) {
     if (!validhandle(record->cardata) || !validhandle(record->backdata)) return;
     ProjectContext* project = record->path;
     const int32_t size = getsize(record->cardata) + getsize(record->backdata);
-    if (islocked(project) || nodiskspace(project, uint32_t(size) + kDiskReserve)) {
+    const bool cantwrite = islocked(project);
+    if (locked) *locked = cantwrite;
+    if (cantwrite || nodiskspace(project, uint32_t(size) + kDiskReserve)) {
         const StringPtr text = resultstr(kResultNotSaved);
         stringtohand(text, mainglobals.valuecore.resulttext);
         clearvir(project);

@@ -14,6 +14,7 @@
 #include "runtime/types/objdesc.h"
 
 #include <cstdint>
+#include <optional>
 
 // Appends a copy of the record (no duplicate check).
 void addwind(const WindRecord* record);
@@ -37,8 +38,9 @@ int32_t newflip();
 // Before a window leaves its card: stores the card's packed size, search signature and background
 // field texts into its card-list entry and card record when the card or background changed. On a
 // project that cannot be written (or a full disk) the project's pending changes are given up and the
-// result text says so. Record-store failures are fatal.
-void updateword(WindRecord* record);
+// result text says so. Record-store failures are fatal. *locked, when given, is set to whether the
+// project could not be written, when that was asked.
+void updateword(WindRecord* record, std::optional<bool>* locked = nullptr);
 
 // The window seam over the window table and the headless platform windows.
 class WindowSeam;

@@ -11,6 +11,7 @@
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/fatalRT_testkit.h"
+#include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_save.h"
 #include "runtime/player/mainRT_player_testkit.h"
@@ -20,6 +21,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/commands/goRT.h"
+#include "runtime/interpreter/sendentryRT.h"
 #include "runtime/objectrefs/cardrefRT.h"
 #include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/recordstore/virtRT.h"
@@ -444,6 +446,54 @@ TEST(ProjectWindows, GoingToAnotherCardDrawsItInTheWindow) {
             printed("%06x ", unsigned((*WindowSurface(w))[20 * size_t(b.right - b.left) + 20] & 0xFFFFFFu));
     }
     EXPECT_EQ(shown, "0000ff ffffff ff0000 0000ff ");
+}
+
+// Without a screen a change of card within its background, and a put into a field, leave what they
+// change due in the window: any command but put and go draws it before it runs, and a typed line ends
+// with nothing due. Each time the window then holds the pixels of a whole redraw.
+TEST(ProjectWindows, AChangeOfCardOrAFieldIsDrawnByTheNextCommandButPutOrGo) {
+    Projects p;
+    const std::string project =
+        p.build("Due", {{"project.txt", "project\nwindow Main rect 40,40,190,240\nbackground P\n"
+                                        "graphic rectangle Red rect 10,10,50,50 fill on fillfore 35\n"
+                                        "card one background P\nfield F rect 60,10,90,140 text \"one\"\n"
+                                        "card two background P\n"
+                                        "graphic rectangle Blue rect 20,20,40,40 fill on fillfore 210\n"
+                                        "field F rect 60,10,90,140 text \"two\"\n"}});
+    const PlayerRun running;
+    ASSERT_TRUE(start(project));
+    const WindowRef w = mainglobals.appshell.currwind.window;
+    // Sends a line along the card's path as a handler's statements run, with no typed line's end.
+    auto send = [&](const std::string& line) {
+        Handle h = NewHandle(Size(line.size()));
+        std::memcpy(HandlePtr(h), line.data(), line.size());
+        ::msgboxline(h, w);
+        DisposeHandle(h);
+    };
+    // Whether the window is left with nothing due and with the pixels a whole redraw gives it.
+    auto settled = [&] {
+        Rect due;
+        const bool nothingdue = mainglobals.appshell.drawdue == 0 && !GetWindowUpdateRect(w, &due);
+        const std::vector<uint32_t> drawn = *WindowSurface(w);
+        drawedit(&mainglobals.appshell.currwind, nullptr);
+        return printed("%d%d ", int(nothingdue), int(drawn == *WindowSurface(w)));
+    };
+    std::string seen;
+    auto due = [&] { return printed("due %d ", int(mainglobals.appshell.drawdue == w)); };
+    send("go card 2");
+    seen += due();
+    send("put \"seven\" into card field 1");
+    seen += due();
+    send("go card 1");
+    send("put 3 into n");  // a put into a variable draws nothing
+    seen += due();
+    send("get 1");
+    seen += settled();
+    typed("put 8 into card field 1");
+    seen += settled();
+    typed("go card 2");
+    seen += settled();
+    EXPECT_EQ(seen, "due 1 due 1 due 1 11 11 11 ");
 }
 
 // A standalone opens "main.tv45" of its bundle's Resources folder as the shared project; with

@@ -75,6 +75,10 @@ struct InterpHooks {
     // told with updateWindow unless a modal dialog runs, and the platform's events looked at, none
     // taken.
     void (*pollevents)() = nullptr;
+    // Draws what was left due in a window (the shell's drawleftdue): what a built-in command of a
+    // script or a typed line, put aside, does first, so that it reads and draws over the card as it
+    // stands.
+    void (*drawleftdue)() = nullptr;
     int16_t (*isabort)(uint32_t ticks) = nullptr;  // 48 when the user cancels
     // How the installed isabort answers its calls with no tick count: while the interrupt key has not
     // come it answers 0 to each such call that leaves mainglobals.player.abortskips below this count,

@@ -902,6 +902,7 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
     if (!handled) {
         const InterpHooks& hooks = mainglobals.hooks.interp;
         if (!result) {
+            drawduebeforecommand(message, kind);
             r = hooks.syscom(start, message, text, vars);
         } else {
             int32_t count = 0;
@@ -926,6 +927,7 @@ int16_t sendstatementsend(HierSlot* start, Atom* message, const uint8_t* text, H
     if (!level) return kErrNoMemory;
     statementlevel(level, start, message, text, vars);
     refreshslots(start);
+    drawduebeforecommand(message, kLevelStatement);
     return mainglobals.hooks.interp.syscom(start, message, text, vars);
 }
 

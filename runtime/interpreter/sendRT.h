@@ -30,6 +30,7 @@
 // Level kinds (the last argument of sendmes).
 inline constexpr int16_t kLevelStatement = 2;  // a statement of the running handler; every handler level
 inline constexpr int16_t kLevelFunction = 6;   // a function call from an expression
+inline constexpr int16_t kLevelSent = 1;       // a message a sender sends (an open message, mouseUp)
 // 1, 3, 4 and 5 are the senders' own kinds (send wrappers, externals, the message box, do); recorded only.
 inline constexpr int16_t kLevelRecords = 30;  // records the level stack starts with
 // Records a handler's new variable table has room for beyond its message and formal parameters, so
@@ -147,6 +148,17 @@ inline void statementlevel(LevelRecord* level, HierSlot* start, Atom* message, c
 
 void postscripterror(HierSlot* context, const Atom* atom, const uint8_t* text);
 
+// What was left due in a window (a change of card, a put into a field) is drawn before a built-in
+// command of a statement, a typed line or do runs, since it may read or draw over the card; a put and a
+// go leave what they change due as well (a go with a visual effect draws what is due before the effect
+// reads the window), and a message a sender sends (openCard that no handler took) is no command of a
+// script.
+[[gnu::always_inline]] inline void drawduebeforecommand(const Atom* message, int16_t kind) {
+    if (mainglobals.appshell.drawdue && kind != kLevelSent && isatomcommand(message->id) &&
+        message->id != atom_put && message->id != atom_go)
+        mainglobals.hooks.interp.drawleftdue();
+}
+
 // sendstatementsend, inline in the statement executor for the common statement: a command word only
 // the built-ins answer, with the path's slots refreshed for this start and a send the pacing would only
 // count, so that the pacing and the refresh would do nothing but that count. Anything else is
@@ -166,6 +178,7 @@ inline int16_t sendstatementcommand(HierSlot* start, Atom* message, const uint8_
     LevelRecord* level = sendlevel(false);
     if (!level) return kErrNoMemory;
     statementlevel(level, start, message, text, vars);
+    drawduebeforecommand(message, kLevelStatement);
     if (!row) return mainglobals.hooks.interp.syscom(start, message, text, vars);
     // The dispatcher's own step for the word, without its call.
     const int16_t r = row(start, message, text, vars);

@@ -6,6 +6,7 @@
 #include "runtime/dialogmenus/menuRT.h"
 #include "runtime/dialogmenus/msgboxRT.h"
 
+#include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_save.h"
 #include "runtime/commands/comRT.h"
@@ -233,6 +234,8 @@ int16_t msgboxline(const uint8_t* text, int32_t length, bool* shown) {
     } else {
         err = enterline(line);
     }
+    // The line ends with its windows drawn as they stand: nothing left due outlasts it.
+    drawleftdue();
     *shown = playerown().terminalshown != 0;
     localtoglobal();
     resetpass();
@@ -253,6 +256,7 @@ int16_t sendlaunchmessage(const char* argument) {
         err = sendfrombox(message);
         if (err > 0) reportscripterror(err);
     }
+    drawleftdue();  // as a typed line, the message ends with nothing left due
     localtoglobal();
     DisposeHandle(message);
     return err;

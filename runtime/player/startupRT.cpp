@@ -434,6 +434,7 @@ const StartupInstall kStartupInstalls[] = {
              .posterror = posterror,
              .checkflush = checkflush,
              .pollevents = pollevents,
+             .drawleftdue = drawleftdue,
              .isabort = isabort,
              .abortclockcalls = kAbortClockCalls,
              .commandprocs = commandprocs(),

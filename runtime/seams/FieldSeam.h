@@ -36,6 +36,9 @@ class FieldSeam {
     virtual void setfieldscroll(uint8_t* spot, int32_t offset) = 0;
     // Redraws the spot a descriptor names in the current card window.
     virtual void drawread(const ObjectDescriptor* desc) = 0;
+    // drawread after a put into the spot: without a screen its area is left due in its window, drawn
+    // once with whatever else the script changes there before the next command but put.
+    virtual void drawput(const ObjectDescriptor* desc) = 0;
 
     // ---- rectangles of a field's text instance ----
     virtual void ldestview(const uint8_t* spot, LongRect* dest, LongRect* view) = 0;

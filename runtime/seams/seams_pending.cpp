@@ -474,6 +474,7 @@ void PendingFields::setfieldscroll(uint8_t* spot, int32_t offset) {
     poke32(spot, offsetof(SpotRecord, scroll72), offset);
 }
 void PendingFields::drawread(const ObjectDescriptor*) {}
+void PendingFields::drawput(const ObjectDescriptor*) {}
 void PendingFields::ldestview(const uint8_t*, LongRect* dest, LongRect* view) {
     *dest = *view = LongRect{};
 }

@@ -257,6 +257,7 @@ class PendingFields : public FieldSeam {
     int32_t getfieldscroll(const uint8_t* spot) override;
     void setfieldscroll(uint8_t* spot, int32_t offset) override;
     void drawread(const ObjectDescriptor* desc) override;
+    void drawput(const ObjectDescriptor* desc) override;
     void ldestview(const uint8_t* spot, LongRect* dest, LongRect* view) override;
     void recalcfldscroll(Handle spots, int16_t index, WEReference we) override;
     void resyncwerects(uint8_t* spot) override;

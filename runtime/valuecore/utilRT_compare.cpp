@@ -101,7 +101,9 @@ namespace {
 
 // The leftmost match of the pattern by the bytes that fold to its first byte: each such byte is found
 // with memchr, which reads many bytes a step, and the earliest is tried. The text is taken in blocks so
-// that a byte that is rare or absent is not looked for over the whole text on each call. Answers as
+// that a byte that is rare or absent is not looked for over the whole text on each call; the first block
+// is short and each next one twice as long, so that a match near the start (a search stepping from one
+// match to the next) costs what its distance costs, not a whole block for the absent byte. Answers as
 // domeststringoff, or -1 when more than four bytes fold to the first (the caller searches its own way).
 // The bytes that fold to each lowered byte, found once when the program is built rather than by a walk
 // over every byte on each search; a count of kFoldSetMany stands for more than four.
@@ -125,7 +127,7 @@ constexpr std::array<FoldSet, 256> foldsets = [] {
 }();
 
 int32_t firstbytesearch(const uint8_t* text, int32_t t, const uint8_t* pat, int32_t p) {
-    constexpr int32_t kBlock = 4096;
+    constexpr int32_t kFirstBlock = 64, kLongestBlock = 65536;
     const FoldSet& set = foldsets[lowertable[pat[0]]];
     if (set.count == kFoldSetMany) return -1;
     const uint8_t* bytes = set.bytes;
@@ -137,8 +139,9 @@ int32_t firstbytesearch(const uint8_t* text, int32_t t, const uint8_t* pat, int3
         next[k] = at ? int32_t(static_cast<const uint8_t*>(at) - text) : end;
     };
     const int32_t starts = t - p + 1;  // a match starts before this
-    for (int32_t block = 0; block < starts; block += kBlock) {
-        const int32_t end = std::min(starts, block + kBlock);
+    int32_t length = kFirstBlock;
+    for (int32_t block = 0; block < starts; block += length, length = std::min(2 * length, kLongestBlock)) {
+        const int32_t end = block + std::min(starts - block, length);
         for (int k = 0; k < n; k++) find(k, block, end);
         for (;;) {
             int32_t s = end;

@@ -125,6 +125,18 @@ TEST(Compare, ForwardSearchMatchesTheNaiveSearch) {
     EXPECT_EQ(domeststringoff(u("xxabababyy"), 10, u("ABAB"), 4), 3);
 }
 
+// The search takes a long text in blocks that grow: a match is found wherever it starts against the
+// blocks' edges, in either case, and the last possible start counts.
+TEST(Compare, ForwardSearchFindsAMatchAtEveryBlockEdge) {
+    const std::string filler(200000, 'x');
+    for (const size_t at : {0, 62, 63, 64, 65, 191, 192, 193, 4031, 4032, 65535, 131071, 131072, 199997}) {
+        std::string t = filler;
+        t.replace(at, 3, at % 2 ? "JAY" : "jay");
+        ASSERT_EQ(domeststringoff(u(t), int32_t(t.size()), u("jay"), 3), int32_t(at + 1)) << "at " << at;
+        ASSERT_EQ(domeststringoff(u(t), int32_t(at + 2), u("jay"), 3), 0) << "cut at " << at;
+    }
+}
+
 TEST(Compare, PathsAndHints) {
     EXPECT_TRUE(textispath(u("Macintosh HD:Folder:File"), 24));
     EXPECT_FALSE(textispath(u("File"), 4));

@@ -173,7 +173,7 @@ void putintoliveinstance(ObjectDescriptor* desc, uint8_t* spot, Handle packed, c
     markchanged(desc->wind.path, desc->wind.cardid);
     markchanged(desc->wind.path, desc->wind.backid);
     invalspot(desc, spot);
-    fs.drawread(desc);
+    fs.drawput(desc);
     invalspot(desc, spot);
 }
 
@@ -275,7 +275,7 @@ int16_t putintospot(ObjectDescriptor* desc, const Insert& v, Handle text, int32_
     }
     if (preposition == atom_into && desc->chunkflag == 0 && style != spotscrollinglist)
         if (uint8_t* live = spotinlist(desc)) fs.setfieldscroll(live, 0);
-    fs.drawread(desc);
+    fs.drawput(desc);
     fs.writeobj(desc);
     return 0;
 }

@@ -314,7 +314,7 @@ TEST_F(PutFixture, PlainFieldTextChangesInPlace) {
     EXPECT_EQ(contents(), plainpacked("aXYc"));
     EXPECT_EQ(peek32(HandlePtr(desc.spotlist), 72), 55);  // a chunk keeps the scroll
     EXPECT_EQ(gChanged, std::vector<int32_t>{40});
-    EXPECT_TRUE(fakes::logged(seams.field.log, "drawread"));
+    EXPECT_TRUE(fakes::logged(seams.field.log, "drawput"));
     EXPECT_EQ(seams.field.log.back(), "writeobj");
 
     // Into the whole scrolling field: scrolled to the top.

@@ -217,7 +217,9 @@ int16_t fredtolong(fred* cell, int32_t* value) {
         *value = NSDecimalToLong(&cell->number);
         return 0;
     case kFredFraction:
-        nsdRound(&cell->number, &cell->number, 0, NSRoundBankers);
+        // A whole number kept as a fraction (what add and the arithmetic leave) has nothing to round.
+        if (NSDecimalLength(&cell->number) == 0 || NSDecimalExponent(&cell->number) < 0)
+            nsdRound(&cell->number, &cell->number, 0, NSRoundBankers);
         *value = NSDecimalToLong(&cell->number);
         cell->type = kFredInteger;
         return 0;

@@ -56,7 +56,8 @@ TEST_P(Readers, FractionsRoundHalfToEven) {
     struct {
         const char* number;
         int32_t value;
-    } cases[] = {{"2.5", 2}, {"3.5", 4}, {"-2.5", -2}, {"-3.5", -4}, {"0.5", 0}, {"2.51", 3}};
+    } cases[] = {{"2.5", 2},  {"3.5", 4}, {"-2.5", -2}, {"-3.5", -4}, {"0.5", 0},
+                 {"2.51", 3}, {"7", 7},   {"-40", -40}, {"0", 0}};
     for (auto c : cases) {
         SCOPED_TRACE(c.number);
         CellUnderTest cell(GetParam());

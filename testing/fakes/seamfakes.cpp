@@ -677,6 +677,9 @@ void FakeField::putdownspotwerec(uint8_t* spot, int16_t flag) {
 void FakeField::drawread(const ObjectDescriptor* desc) {
     log.push_back("drawread");
 }
+void FakeField::drawput(const ObjectDescriptor* desc) {
+    log.push_back("drawput");
+}
 void FakeField::ldestview(const uint8_t* spot, LongRect* d, LongRect* v) {
     *d = dest;
     *v = view;

@@ -335,6 +335,7 @@ class BlankField : public FieldSeam {
     int32_t getfieldscroll(const uint8_t* spot) override;
     void setfieldscroll(uint8_t* spot, int32_t offset) override;
     void drawread(const ObjectDescriptor* desc) override {}
+    void drawput(const ObjectDescriptor* desc) override {}
 
     void ldestview(const uint8_t* spot, LongRect* dest, LongRect* view) override {
         *dest = *view = LongRect{};
@@ -803,6 +804,7 @@ class FakeField : public BlankField {
     int16_t putdownfield() override;
     void putdownspotwerec(uint8_t* spot, int16_t flag) override;
     void drawread(const ObjectDescriptor* desc) override;
+    void drawput(const ObjectDescriptor* desc) override;
     void ldestview(const uint8_t* spot, LongRect* d, LongRect* v) override;
     void recalcfldscroll(Handle spots, int16_t index, WEReference we) override;
     void resyncwerects(uint8_t* spot) override;
