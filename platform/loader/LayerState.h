@@ -5,6 +5,7 @@
 #pragma once
 #include "platform/memory/FirstUse.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -22,6 +23,8 @@ struct PlatLoaderState {
     std::mutex lock;  // guards both tables
     FirstUse<std::vector<PlatLoaderSlot>> images;
     FirstUse<std::vector<PlatLoaderSlot>> modules;
+    // Trust every project's native code without asking (Consent.h), set for tests and CI.
+    std::atomic<bool> trustall{false};
 };
 extern constinit PlatLoaderState platloader;
 
