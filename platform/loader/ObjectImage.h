@@ -9,8 +9,10 @@
 // process's) is refused and its code never runs; so is a truncated image (its program or section
 // headers, or a loaded segment, past its end) and one larger than kObjectImageMaxSize.
 //
-// An external's code runs in this process: a crash inside it is its own and ends the process, as it
-// would for any native code the user chose to run.
+// The checks tell foreign and damaged images from this machine's; they make no image safe. Linking runs
+// the image's initialisers, so the user's consent comes first (Consent.h). An external's code runs in
+// this process: a crash inside it is its own and ends the process, as it would for any native code the
+// user chose to run.
 #pragma once
 #include <cstddef>
 #include <cstdint>
