@@ -4,9 +4,9 @@
 #include "platform/cf/CFObjects.h"
 #include "platform/cf/CFPreferences.h"
 #include "platform/loader/LayerState.h"
+#include "platform/toolbox/Dialogs.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -188,18 +188,16 @@ bool TrustsAllExternals() {
     return platloader.trustall.load();
 }
 
-ConsentAnswer AskConsentOnTerminal(const char* projectname, void* refcon) {
-    auto* streams = static_cast<TerminalConsentStreams*>(refcon);
-    if (!streams || !streams->in || !streams->out) return kConsentDontRun;
-    fprintf(streams->out,
-            "This project contains native code that runs with your rights: \"%s\". Run / Don't Run? "
-            "[r/d] ",
-            projectname ? projectname : "");
-    fflush(streams->out);
-    char line[64];
-    if (!fgets(line, sizeof line, streams->in)) return kConsentDontRun;
-    std::string word;
-    for (const char* c = line; *c && *c != '\n' && *c != '\r'; c++)
-        if (!isspace(static_cast<unsigned char>(*c))) word += char(tolower(static_cast<unsigned char>(*c)));
-    return word == "r" || word == "run" ? kConsentRun : kConsentDontRun;
+ConsentAnswer AskConsentInDialog(const char* projectname, void*) {
+    ButtonDialog d;
+    d.prompt = std::string("This project contains native code that runs with your rights: \"") +
+               (projectname ? projectname : "") + "\".";
+    d.explanation = "Run it only when you trust where the project comes from.";
+    d.title = "Native code";
+    d.buttons[0] = "Run";
+    d.buttons[1] = "Don't Run";
+    d.count = 2;
+    d.cancel = false;  // Escape presses nothing: the only way to run is the Run button
+    d.icon = kDialogIconCaution;
+    return RunButtonDialog(d) == kDialogItemCancel ? kConsentRun : kConsentDontRun;
 }

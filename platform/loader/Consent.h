@@ -10,7 +10,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 inline constexpr const char* kConsentDomain = "Tolvane.externals";
 inline constexpr const char* kConsentTrustAllKey = "TrustAllExternals";
@@ -43,11 +42,7 @@ void ForgetExternalsConsent(const char* projectpath);
 void SetTrustAllExternals(bool trust);
 bool TrustsAllExternals();
 
-// The terminal form of the question: the streams it talks on.
-struct TerminalConsentStreams {
-    FILE* in;
-    FILE* out;
-};
-// Writes the question to refcon's out and reads one line from its in: "r" or "run" (in any case) is
-// Run; anything else, or the end of the input, is Don't Run. refcon is a TerminalConsentStreams.
-ConsentAnswer AskConsentOnTerminal(const char* projectname, void* refcon);
+// Asks with the platform's button dialog: a GTK dialog over the program's windows on the desktop, the
+// dialog terminal's question line headless. "Don't Run" is the default (Return, an empty line or the
+// end of the input); only "Run" pressed or typed runs. refcon is not used.
+ConsentAnswer AskConsentInDialog(const char* projectname, void* refcon);

@@ -2,6 +2,7 @@
 
 #include "platform/cf/CFObjects.h"
 #include "platform/cf/CFPreferences.h"
+#include "platform/toolbox/Dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -120,30 +121,32 @@ TEST_F(Consent, TrustAllRunsWithoutAsking) {
     CFRelease(domain);
 }
 
-TEST(TerminalConsent, OnlyTheWordRunRuns) {
+// Headless the question is the dialog terminal's line; only the word Run runs.
+TEST(DialogConsent, OnlyRunRuns) {
     const struct {
         const char* typed;
         ConsentAnswer expected;
-    } cases[] = {{"r\n", kConsentRun},     {"Run\n", kConsentRun},        {" RUN \r\n", kConsentRun},
-                 {"d\n", kConsentDontRun}, {"yes\n", kConsentDontRun},    {"\n", kConsentDontRun},
-                 {"", kConsentDontRun},    {"running\n", kConsentDontRun}};
+    } cases[] = {{"Run\n", kConsentRun},           {"run\n", kConsentRun},  {"2\n", kConsentDontRun},
+                 {"Don't Run\n", kConsentDontRun}, {"\n", kConsentDontRun}, {"", kConsentDontRun}};
     for (const auto& c : cases) {
-        // Nothing typed is the end of the input.
-        FILE* in =
-            *c.typed ? fmemopen(const_cast<char*>(c.typed), strlen(c.typed), "r") : fopen("/dev/null", "r");
-        char* said = nullptr;
-        size_t saidsize = 0;
-        FILE* out = open_memstream(&said, &saidsize);
-        TerminalConsentStreams streams{in, out};
-        EXPECT_EQ(AskConsentOnTerminal("My Stack", &streams), c.expected) << c.typed;
-        fclose(out);
-        EXPECT_NE(std::string(said).find("This project contains native code"), std::string::npos);
-        EXPECT_NE(std::string(said).find("\"My Stack\""), std::string::npos);
-        EXPECT_NE(std::string(said).find("Run / Don't Run"), std::string::npos);
-        free(said);
+        FILE* in = tmpfile();
+        FILE* out = tmpfile();
+        fputs(c.typed, in);
+        rewind(in);
+        FILE *oldin = nullptr, *oldout = nullptr;
+        SetDialogTerminal(in, out, &oldin, &oldout);
+        EXPECT_EQ(AskConsentInDialog("My Stack", nullptr), c.expected) << c.typed;
+        SetDialogTerminal(oldin, oldout);
+        rewind(out);
+        std::string said;
+        for (int ch; (ch = fgetc(out)) != EOF;) said += char(ch);
+        EXPECT_NE(said.find("This project contains native code that runs with your rights: \"My Stack\"."),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("[Run/*Don't Run]"), std::string::npos) << said;
         fclose(in);
+        fclose(out);
     }
-    EXPECT_EQ(AskConsentOnTerminal("x", nullptr), kConsentDontRun);
 }
 
 }  // namespace
