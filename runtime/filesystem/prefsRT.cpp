@@ -4,6 +4,7 @@
 #include "platform/cf/CFBundle.h"
 #include "platform/cf/CFPreferences.h"
 #include "platform/files/Files.h"
+#include "platform/loader/Consent.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/filesystem/pathtextRT.h"
 #include "runtime/filesystem/userfilesRT.h"
@@ -86,6 +87,22 @@ int16_t valuetofred(CFTypeRef v, fred* it) {
     return err;
 }
 
+// True for the domain that keeps the answers about projects' native code: a script never writes it,
+// or a project could grant its own externals the right to run.
+bool consentdomain(CFStringRef application) {
+    CFStringRef consent = CFStringCreateWithCString(nullptr, kConsentDomain, kCFStringEncodingUTF8);
+    const bool same = application && consent && CFEqual(application, consent);
+    if (consent) CFRelease(consent);
+    return same;
+}
+
+// Leaves the message of a preference that was not written in the result.
+void notwritten() {
+    Handle& result = mainglobals.valuecore.resulttext;
+    if (!HandleIsLive(result)) result = DebugNewHandle(0);
+    if (HandleIsLive(result)) stringtohand(resultstr(kResultPrefsNotWritten), result);
+}
+
 }  // namespace
 
 bool storesasdata(fred* cell) {
@@ -157,6 +174,10 @@ int16_t deletepreference(HierSlot* context, Atom* atom, const uint8_t* text, Han
         }
     }
     if (a->id != atom_endofline) return errorword(kErrExpectedEndOfLine, a, text);
+    if (consentdomain(application)) {
+        notwritten();
+        return 0;
+    }
     // The write command keeps a value in this host's domain of the user, so the key goes from there as
     // well as from the user's domain for any host: a read finds it in neither afterwards.
     CFPreferencesSetValue(k, nullptr, application, kCFPreferencesCurrentUser, kCFPreferencesCurrentHost);
@@ -164,11 +185,7 @@ int16_t deletepreference(HierSlot* context, Atom* atom, const uint8_t* text, Han
     const bool written =
         CFPreferencesSynchronize(application, kCFPreferencesCurrentUser, kCFPreferencesCurrentHost) &&
         CFPreferencesAppSynchronize(application);
-    if (!written) {
-        Handle& result = mainglobals.valuecore.resulttext;
-        if (!HandleIsLive(result)) result = DebugNewHandle(0);
-        if (HandleIsLive(result)) stringtohand(resultstr(kResultPrefsNotWritten), result);
-    }
+    if (!written) notwritten();
     return 0;
 }
 
@@ -249,10 +266,8 @@ int16_t writepreference(HierSlot* context, Atom* atom, const uint8_t* text, Hand
             }
         } while (a->id == atom_and);
     }
-    if (!CFPreferencesSetFredValue(k, value, application, user, host, storesasdata(value) ? 1 : 0)) {
-        Handle& result = mainglobals.valuecore.resulttext;
-        if (!HandleIsLive(result)) result = DebugNewHandle(0);
-        if (HandleIsLive(result)) stringtohand(resultstr(kResultPrefsNotWritten), result);
-    }
+    if (consentdomain(application) ||
+        !CFPreferencesSetFredValue(k, value, application, user, host, storesasdata(value) ? 1 : 0))
+        notwritten();
     return 0;
 }

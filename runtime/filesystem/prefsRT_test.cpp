@@ -3,6 +3,7 @@
 #include "runtime/filesystem/prefsRT.h"
 
 #include "platform/cf/CFPreferences.h"
+#include "platform/loader/Consent.h"
 #include "runtime/commands/comRT_testkit.h"
 #include "runtime/filesystem/userfilesRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -107,6 +109,29 @@ TEST_F(Preferences, DomainClauses) {
     for (char& c : hfs) c = c == '/' ? ':' : c;
     EXPECT_EQ(kit.call("read preference \"k\" for application \"" + hfs + "\""), 0);
     EXPECT_EQ(kit.var("it"), "7");
+}
+
+// The answers about projects' native code are the user's alone: a script can neither grant its project
+// the right to run nor take a refusal back.
+TEST_F(Preferences, TheConsentDomainIsNeverWrittenByScripts) {
+    const std::string domain = std::string(" for application id \"") + kConsentDomain + "\"";
+    const std::string trust = std::string("preference \"") + kConsentTrustAllKey + "\"" + domain;
+    EXPECT_EQ(kit.call("write \"true\" to " + trust), 0);
+    EXPECT_NE(kit.result(), "");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/" + kConsentDomain + ".plist"));
+    // A remembered refusal stays.
+    CFStringRef app = CFStringCreateWithCString(nullptr, kConsentDomain, kCFStringEncodingUTF8);
+    CFStringRef key = CFStringCreateWithCString(nullptr, "/p.tv", kCFStringEncodingUTF8);
+    CFPreferencesSetAppValue(key, kCFBooleanFalse, app);
+    ASSERT_TRUE(CFPreferencesAppSynchronize(app));
+    EXPECT_EQ(kit.call("delete preference \"/p.tv\"" + domain), 0);
+    EXPECT_NE(kit.result(), "");
+    CFPreferencesResetForTests();
+    CFTypeRef kept = CFPreferencesCopyAppValue(key, app);
+    EXPECT_NE(kept, nullptr);
+    if (kept) CFRelease(kept);
+    CFRelease(key);
+    CFRelease(app);
 }
 
 // Delete takes a key out of the domain the write put it in, so a read finds nothing; a domain the store

@@ -29,10 +29,11 @@
 int main(int argc, char** argv) {
     const PlayerArgs args = parseplayerargs(argc, argv);
     if (args.bad) {
-        std::fprintf(stderr,
-                     "TolvanePlayer: unknown option %s\nusage: TolvanePlayer [--headless] [--send MESSAGE] "
-                     "[PROJECT [MESSAGE ...]]\n",
-                     args.badoption.c_str());
+        std::fprintf(
+            stderr,
+            "TolvanePlayer: unknown option %s\nusage: TolvanePlayer [--headless] [--trust-externals] "
+            "[--send MESSAGE] [PROJECT [MESSAGE ...]]\n",
+            args.badoption.c_str());
         return 2;
     }
     // The backend is chosen before any window exists: gtk when a display opens.

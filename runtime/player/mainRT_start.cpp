@@ -8,6 +8,7 @@
 #include "runtime/dialogmenus/menuRT.h"
 
 #include "platform/cf/CFBundle.h"
+#include "platform/loader/Consent.h"
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/resources/Resources.h"
@@ -113,6 +114,8 @@ PlayerArgs parseplayerargs(int argc, char** argv) {
         const char* s = argv[i];
         if (std::strcmp(s, "--headless") == 0) {
             a.headless = true;
+        } else if (std::strcmp(s, kTrustExternalsOption) == 0) {
+            a.trustexternals = true;
         } else if (std::strcmp(s, kSendOption) == 0 && i + 1 < argc) {
             a.send = argv[++i];
         } else if (std::strncmp(s, "--", 2) == 0) {
@@ -390,6 +393,7 @@ int16_t tvstartup(int argc, char** argv) {
     // The start-up project: a runtime that is not a standalone asks the user; without a screen the
     // program's project argument stands for that answer.
     const PlayerArgs args = parseplayerargs(argc, argv);
+    if (args.trustexternals) SetTrustAllExternals(true);
     // A standalone opens its bundle's own project.
     if (amialone()) {
         finderfile();
@@ -420,7 +424,8 @@ int16_t tvstartup(int argc, char** argv) {
                 i++;  // its value is sent below
                 continue;
             }
-            if (!islaunchmessage(i, a) || std::strcmp(a, "--headless") == 0 || i <= args.projectindex)
+            if (!islaunchmessage(i, a) || std::strcmp(a, "--headless") == 0 ||
+                std::strcmp(a, kTrustExternalsOption) == 0 || i <= args.projectindex)
                 continue;
             std::string hfs;
             const std::vector<std::string> document =

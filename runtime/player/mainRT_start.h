@@ -59,10 +59,14 @@ int16_t settingsword(int16_t word);
 // clamped to 9..16.
 void readsettings(const uint8_t* stored, Size length, int16_t* words);
 
-// The program's own arguments: "--headless" and an optional project path, the first argument that is
-// no option; the arguments after the project are the launch messages.
+// The option that trusts every project's native code without asking (for tests and CI).
+inline constexpr char kTrustExternalsOption[] = "--trust-externals";
+
+// The program's own arguments: "--headless", "--trust-externals" and an optional project path, the
+// first argument that is no option; the arguments after the project are the launch messages.
 struct PlayerArgs {
     bool headless = false;
+    bool trustexternals = false;
     std::string project;
     int projectindex = 0;  // 0 when there is none
     bool bad = false;      // an option the program does not know

@@ -489,6 +489,14 @@ TEST(PlayerStartup, LaunchArgumentsThatAreSent) {
     EXPECT_EQ(parseplayerargs(4, argv4).project, "examples/");
     char* argv5[] = {p, f, s};
     EXPECT_TRUE(parseplayerargs(3, argv5).bad);
+    // Trusting externals is an option, not the project.
+    char t[] = "--trust-externals";
+    char* argv6[] = {p, t, f};
+    const PlayerArgs trusting = parseplayerargs(3, argv6);
+    EXPECT_TRUE(trusting.trustexternals);
+    EXPECT_FALSE(trusting.bad);
+    EXPECT_EQ(trusting.project, "examples/");
+    EXPECT_FALSE(a.trustexternals);
 }
 
 TEST(PlayerStartup, SettingsRecordSizesAndTheTracerSizeClamp) {
