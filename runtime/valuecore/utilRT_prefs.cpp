@@ -1,8 +1,7 @@
-// Values of a preferences domain in the runtime's forms (see prefvaluesRT.h).
-#include "runtime/osservices/prefvaluesRT.h"
+// Values of a preferences domain in the runtime's forms (see utilRT_prefs.h).
+#include "runtime/valuecore/utilRT_prefs.h"
 
 #include "platform/cf/CFPreferences.h"
-#include "runtime/appshell/mainRT_open.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/valuecore/intlRT_convert.h"
 #include "runtime/valuecore/utilRT_cells.h"
@@ -112,8 +111,15 @@ int16_t doubleplaces(double value) {
 
 int16_t CFPreferencesGetAppFredValue(CFStringRef key, CFStringRef domain, fred* cell) {
     if (!cell) return 1;
-    const bool readonly = cell->kind == kFredConstant;
     CFPropertyListRef value = CFPreferencesCopyAppValue(key, domain);
+    const int16_t err = CFPreferencesValueToFred(value, cell);
+    if (value) CFRelease(value);
+    return err;
+}
+
+int16_t CFPreferencesValueToFred(CFPropertyListRef value, fred* cell) {
+    if (!cell) return 1;
+    const bool readonly = cell->kind == kFredConstant;
     int16_t err = 0;
     const CFTypeID type = value ? CFGetTypeID(value) : 0;
     if (value && type == CFDataGetTypeID()) {
@@ -153,6 +159,5 @@ int16_t CFPreferencesGetAppFredValue(CFStringRef key, CFStringRef domain, fred* 
     } else if (!readonly) {
         emptytext(cell);
     }
-    if (value) CFRelease(value);
     return err;
 }

@@ -1,9 +1,8 @@
 // Preference values into handles and cells: each stored kind read back, the read-only cell, and the
 // domains that writing and removing are refused in. The domains are files of a temporary folder.
-#include "runtime/osservices/prefvaluesRT.h"
+#include "runtime/valuecore/utilRT_prefs.h"
 
 #include "platform/cf/CFPreferences.h"
-#include "runtime/appshell/mainRT_open.h"
 #include "runtime/valuecore/fred_testkit.h"
 
 #include <gtest/gtest.h>

@@ -3,12 +3,17 @@
 //
 // Reading is open to any domain. Writing, and the removal of a value of the wrong kind, touch only this
 // program's own domains: the running application's (kCFPreferencesCurrentApplication) and the editor's
-// (kEditorPrefsDomain); any other domain is refused and keeps what it holds. Main thread only.
+// (kEditorPrefsDomain); any other domain is refused and keeps what it holds. The read command's
+// preference form converts what it finds with CFPreferencesValueToFred. Main thread only.
 #pragma once
 #include "platform/cf/CFObjects.h"
+#include "platform/cf/CFPreferences.h"
 #include "runtime/types/fred.h"
 
 #include <cstdint>
+
+// The editor's preferences domain.
+inline constexpr const char* kEditorPrefsDomain = "org.tolvane.pellamy";
 
 // True for a domain this program writes.
 bool ownpreferencesdomain(CFStringRef domain);
@@ -25,6 +30,8 @@ Handle CFPreferencesGetAppHandleValue(CFStringRef key, CFStringRef domain);
 // Answers 0; 270 for a read-only cell and a value of a known kind (the cell is unchanged); 1 without a
 // cell.
 int16_t CFPreferencesGetAppFredValue(CFStringRef key, CFStringRef domain, fred* cell);
+// The conversion of CFPreferencesGetAppFredValue for a value already copied (nullptr: none).
+int16_t CFPreferencesValueToFred(CFPropertyListRef value, fred* cell);
 // The decimal places a 64-bit floating number holds: the least k from 0 to 15 at which one unit in its
 // last place reaches 0.1 × 10^-k, else 16 (3.7 holds 15, 1234.5 holds 12, 0.1 holds 16).
 int16_t doubleplaces(double value);
