@@ -93,7 +93,7 @@ Handle CFPreferencesGetAppHandleValue(CFStringRef key, CFStringRef domain) {
     return h;
 }
 
-int16_t doubleplaces(double value) {
+int32_t doubleplaces(double value) {
     int exponent = 0;
     uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
@@ -101,12 +101,12 @@ int16_t doubleplaces(double value) {
     // One unit in the last place is 2^(exponent - 52): the least k with 10^(k + 1) >= 2^(52 - exponent).
     const int shift = 52 - exponent;
     if (shift <= 0) return 0;
-    if (shift >= 64) return 16;
+    if (shift >= 64) return kMostDoublePlaces;
     const uint64_t unit = uint64_t(1) << shift;
     uint64_t power = 10;
-    for (int16_t k = 0; k <= 15; k++, power *= 10)
+    for (int32_t k = 0; k < kMostDoublePlaces; k++, power *= 10)
         if (power >= unit) return k;
-    return 16;
+    return kMostDoublePlaces;
 }
 
 int16_t CFPreferencesGetAppFredValue(CFStringRef key, CFStringRef domain, fred* cell) {
@@ -144,7 +144,7 @@ int16_t CFPreferencesValueToFred(CFPropertyListRef value, fred* cell) {
             CFNumberGetValue(number, kCFNumberFloat64Type, &d);
             NSDecimal exact{}, rounded{};
             doubleToNSD(d, &exact);
-            nsdRound(&rounded, &exact, doubleplaces(d), kRoundPlain);
+            nsdRound(&rounded, &exact, int16_t(doubleplaces(d)), kRoundPlain);
             err = nsdecimaltonewfred(&rounded, &made);
             made.type = kFredFraction;
         }

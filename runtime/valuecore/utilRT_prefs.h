@@ -32,6 +32,8 @@ Handle CFPreferencesGetAppHandleValue(CFStringRef key, CFStringRef domain);
 int16_t CFPreferencesGetAppFredValue(CFStringRef key, CFStringRef domain, fred* cell);
 // The conversion of CFPreferencesGetAppFredValue for a value already copied (nullptr: none).
 int16_t CFPreferencesValueToFred(CFPropertyListRef value, fred* cell);
-// The decimal places a 64-bit floating number holds: the least k from 0 to 15 at which one unit in its
-// last place reaches 0.1 × 10^-k, else 16 (3.7 holds 15, 1234.5 holds 12, 0.1 holds 16).
-int16_t doubleplaces(double value);
+// The decimal places a 64-bit floating number holds: the least k below kMostDoublePlaces at which one
+// unit in its last place reaches 0.1 × 10^-k, else kMostDoublePlaces (3.7 holds 15, 1234.5 holds 12,
+// 0.1 holds 16).
+inline constexpr int32_t kMostDoublePlaces = 16;
+int32_t doubleplaces(double value);

@@ -169,7 +169,7 @@ TEST_F(PrefValues, OnlyOurOwnDomainsAreWritten) {
 TEST(DoublePlaces, FromThePrecisionOfTheNumber) {
     struct Case {
         double value;
-        int16_t places;
+        int32_t places;
     } cases[] = {
         {3.7, 15},
         {1234.5, 12},
