@@ -2,11 +2,11 @@
 // the exception report, logging and the shared helpers.
 #include "Loomwork/LoomworkFrame.h"
 #include "Loomwork/LayerState.h"
+#include "platform/process/SystemLog.h"
 
 #include <unicode/uchar.h>
 
 #include <sys/stat.h>
-#include <syslog.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -147,7 +147,8 @@ void nslog(CFStringRef text) {
         CFStringGetBytes(text, CFRangeMake(0, CFStringGetLength(text)), kCFStringEncodingUTF8, '?', false,
                          buf.data(), CFIndex(buf.size()), &used);
         // The text is an argument, never the format: percent signs reach the log unchanged.
-        syslog(LOG_USER | LOG_NOTICE, "%.*s", int(used), reinterpret_cast<const char*>(buf.data()));
+        const std::string line(reinterpret_cast<const char*>(buf.data()), size_t(used));
+        WriteSystemLog(kSystemLogNotice, line.c_str());
         std::fprintf(stderr, "%.*s\n", int(used), reinterpret_cast<const char*>(buf.data()));
         return 0;
     });

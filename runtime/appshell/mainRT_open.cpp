@@ -666,13 +666,16 @@ void setuptran(int16_t withplace) {
         CFRelease(number);
         CFRelease(key);
     }
+    // The alias goes last: storing it writes the domain.
     CFStringRef key = CFStringCreateWithCString(nullptr, "tranfile", kCFStringEncodingUTF8);
-    CFDataRef data =
-        CFDataCreate(nullptr, reinterpret_cast<const uint8_t*>(alias.data()), CFIndex(alias.size()));
-    CFPreferencesSetAppValue(key, data, domain);
-    CFRelease(data);
+    if (Handle h = DebugNewHandle(Size(alias.size()))) {
+        std::memcpy(HandlePtr(h), alias.data(), alias.size());
+        CFPreferencesSetAppHandleValue(key, h, domain);
+        DebugDisposeHandle(h);
+    } else {
+        CFPreferencesAppSynchronize(domain);
+    }
     CFRelease(key);
-    CFPreferencesAppSynchronize(domain);
     CFRelease(domain);
 }
 

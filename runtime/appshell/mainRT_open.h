@@ -16,6 +16,7 @@
 #include "runtime/types/cardform.h"
 #include "runtime/types/hierslot.h"
 #include "runtime/types/objdesc.h"
+#include "runtime/valuecore/utilRT_prefs.h"
 
 #include "platform/memory/Memory.h"
 
@@ -93,8 +94,7 @@ Handle newscript(int16_t kind);
 // of the file's path relative to its folder, that is its name. Nothing is written when the project's
 // file cannot be referred to.
 void setuptran(int16_t withplace);
-// The editor's preferences domain.
-inline constexpr const char* kEditorPrefsDomain = "org.tolvane.pellamy";
+// The editor's preferences domain is kEditorPrefsDomain (runtime/valuecore/utilRT_prefs.h).
 
 // The largest free block of the address space (at most 2147483647) less a reserve of 120000 bytes
 // with colour or 60000 without; negative when less than the reserve is free.

@@ -16,6 +16,7 @@
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
+#include "runtime/valuecore/utilRT_prefs.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
 #include "runtime/valuecore/utilRT_tokens.h"
@@ -52,39 +53,6 @@ std::string cfutf8(CFStringRef s) {
     CFStringGetBytes(s, CFRangeMake(0, n), kCFStringEncodingUTF8, '?', false,
                      reinterpret_cast<uint8_t*>(out.data()), used, &used);
     return out;
-}
-
-// Puts a stored value into the cell: data and strings as text, numbers as numbers, booleans as true or
-// false; nothing leaves the cell empty.
-int16_t valuetofred(CFTypeRef v, fred* it) {
-    fred cell{};
-    int16_t err = 0;
-    if (!v) {
-        err = charstonewfred("", 0, &cell);
-    } else if (CFGetTypeID(v) == CFStringGetTypeID()) {
-        err = cfstrtonewfred(static_cast<CFStringRef>(v), &cell);
-    } else if (CFGetTypeID(v) == CFDataGetTypeID()) {
-        CFDataRef d = static_cast<CFDataRef>(v);
-        err = charstonewfred(CFDataGetBytePtr(d), int32_t(CFDataGetLength(d)), &cell);
-    } else if (CFGetTypeID(v) == CFBooleanGetTypeID()) {
-        err = booltonewfred(CFBooleanGetValue(static_cast<CFBooleanRef>(v)) ? 1 : 0, &cell);
-    } else if (CFGetTypeID(v) == CFNumberGetTypeID()) {
-        CFNumberRef n = static_cast<CFNumberRef>(v);
-        if (CFNumberIsFloatType(n)) {
-            double d = 0;
-            CFNumberGetValue(n, kCFNumberFloat64Type, &d);
-            err = doubletonewfred(d, &cell);
-        } else {
-            int64_t i = 0;
-            CFNumberGetValue(n, kCFNumberSInt64Type, &i);
-            err = longlongtonewfred(i, &cell);
-        }
-    } else {
-        err = charstonewfred("", 0, &cell);
-    }
-    if (!err) fredtofred(&cell, it);
-    disposfred(&cell);
-    return err;
 }
 
 // True for the domain that keeps the answers about projects' native code: a script never writes it,
@@ -216,7 +184,7 @@ int16_t readpreference(HierSlot* context, Atom* atom, const uint8_t* text, Handl
     CFHold value{
         CFPreferencesCopyValue(k, application, kCFPreferencesCurrentUser, kCFPreferencesCurrentHost)};
     if (!value.ref) value.ref = CFPreferencesCopyAppValue(k, application);
-    return valuetofred(value.ref, it);
+    return CFPreferencesValueToFred(value.ref, it);
 }
 
 int16_t writepreference(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, fred* value) {

@@ -59,6 +59,8 @@ TEST_F(Preferences, ValuesComeBackAsTheyWereWritten) {
         {"\"x\" & tab & \"y\"", "x\ty"},
         {"true", "true"},
         {"2.5", "2.5"},
+        // Integers come back as 32-bit numbers: one beyond reads as the store's 32-bit answer for it.
+        {"1099511627776", "2147483647"},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(kit.call(std::string("write ") + c.value + " to preference \"k\""), 0) << c.value;

@@ -1,6 +1,7 @@
 // The dial command (see dialRT.h).
 #include "runtime/osservices/dialRT.h"
 #include "runtime/osservices/osservicesown.h"
+#include "runtime/osservices/probesRT.h"
 
 #include "platform/media/SoundData.h"
 #include "platform/media/SoundOutput.h"
@@ -112,30 +113,6 @@ int16_t playtones(const std::string& number) {
     return 0;
 }
 
-// The printable form of the text for the log: tab, line feed, return and escape as \t \n \r \e, other
-// characters that do not print as a backslash and three octal digits.
-std::string printable(const std::string& s) {
-    std::string out;
-    for (unsigned char c : s) {
-        if (std::isprint(c))
-            out += char(c);
-        else if (c == '\t')
-            out += "\\t";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c == '\r')
-            out += "\\r";
-        else if (c == 27)
-            out += "\\e";
-        else {
-            char oct[8];
-            std::snprintf(oct, sizeof oct, "\\%03o", unsigned(c));
-            out += oct;
-        }
-    }
-    return out;
-}
-
 int16_t dialmodem(const std::string& number, const std::string& command) {
     MainGlobals& g = mainglobals;
     const uint32_t control = uint32_t(g.appshell.serialControl);
@@ -162,7 +139,7 @@ int16_t dialmodem(const std::string& number, const std::string& command) {
         } else {
             char wrote[64];
             std::snprintf(wrote, sizeof wrote, "Wrote %ld bytes: ", long(n));
-            log(wrote + ("\"" + printable(dial) + "\"\n"));
+            log(wrote + ("\"" + std::string(LogString(dial.c_str())) + "\"\n"));
             sent = n == int64_t(dial.size());
         }
     }

@@ -10,6 +10,28 @@
 #include <atomic>
 #include <cstdint>
 
+// The remembered system probes (probesRT.h), one pair each.
+enum Probe : uint8_t {
+    kProbe103,
+    kProbe104,
+    kProbe105,
+    kProbe106,
+    kProbe108,
+    kProbe1010,
+    kProbe1011,
+    kProbe1012,
+    kProbe1013,
+    kProbe1014,
+    kProbeControlMgr,
+    kProbeATSUI,
+    kProbeCount
+};
+// The bytes of LogString's buffer, its terminating zero included.
+inline constexpr int32_t kLogStringSize = 1024;
+struct ProbeMemo {
+    uint8_t computed = 0, result = 0;
+};
+
 struct OsServicesOwn {
     // The event being handled and its reply (null when the sender wants none): set while the handler
     // runs, `gotit` cleared on every way out of it. The class and id keep the last event's.
@@ -21,6 +43,11 @@ struct OsServicesOwn {
     std::atomic<bool> tonesplayed{false};
     // The callback procedure table, filled once by initcarbonprocs (null until then).
     std::array<CarbonProc, kCarbonProcCount> carbonproctable{};
+    // The system probes' answers, each computed on its first call; this process's id once asked (0 not
+    // yet); LogString's escaped text, overwritten by every call.
+    ProbeMemo probes[kProbeCount] = {};
+    int32_t ourpid = 0;
+    char logstring[kLogStringSize] = {};
 };
 
 inline OsServicesOwn& osservicesown() {
