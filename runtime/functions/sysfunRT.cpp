@@ -32,7 +32,6 @@ namespace {
     X(funtasks)                                                                                              \
     X(funcalendars)                                                                                          \
     X(funevents)                                                                                             \
-    X(funaddressbook)                                                                                        \
     X(funmovie)                                                                                              \
     X(funspellcheck)                                                                                         \
     X(funscript)
@@ -46,7 +45,7 @@ TV_PENDING_FUNCTIONS(TV_PENDING)
 
 // Handlers built for some of their forms only: the other forms answer that their function is not
 // available yet. The vocabulary test lists those forms.
-#define TV_PARTLY_PENDING_FUNCTIONS(X) X(fundescribe)
+#define TV_PARTLY_PENDING_FUNCTIONS(X) X(fundescribe) X(funaddressbook)
 
 #define TV_PENDING_NAME(name) #name,
 constexpr const char* kPendingFunctions[] = {TV_PENDING_FUNCTIONS(TV_PENDING_NAME)};
@@ -313,7 +312,7 @@ constexpr FunctionRow kFunctions[] = {
     ROW(offset, funoffsproc),
     ROW(taskstandarderr, funtaskpipes),
     ROW(taskstandardout, funtaskpipes),
-    ROW(contacts, funaddressbook),
+    ROW(contacts, funnotlinked),
     ROW(applescript, funapplescript),
     ROW(backgroundtask, funbkgndtask),
     ROW(callstack, funcallstack),

@@ -129,6 +129,7 @@
 #include "runtime/picturesio/printcardRT.h"
 #include "runtime/picturesio/pictospotRT.h"
 #include "runtime/picturesio/spotpictRT.h"
+#include "runtime/addressbook/builtinsRT.h"
 #include "runtime/filesystem/builtinsRT.h"
 #include "runtime/filesystem/extractRT.h"
 #include "runtime/filesystem/fileopsRT.h"
@@ -241,7 +242,8 @@ std::vector<std::span<const CommandRow>> linkedcommands() {
 }
 
 std::vector<std::span<const FunctionRow>> linkedfunctions() {
-    return {kGetterFunctions, kFieldExtFunctions, kDialogMenuFunctions, kFileSystemFunctions};
+    return {kGetterFunctions, kFieldExtFunctions, kDialogMenuFunctions, kFileSystemFunctions,
+            kAddressBookFunctions};
 }
 
 namespace {
