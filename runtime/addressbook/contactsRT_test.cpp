@@ -13,6 +13,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -287,6 +289,44 @@ TEST_F(Contacts, PicturesAndSaving) {
     EXPECT_EQ(eval("contacts(save)"), "");
     EXPECT_EQ(eval("contacts(add name)"), "error 269");
     EXPECT_EQ(eval("contacts(save)"), "");  // the failed save left nothing pending
+}
+
+// khard, a contact program of its own, lists what scripts made, and its contacts are the function's.
+TEST_F(Contacts, KhardListsWhatScriptsMake) {
+    if (std::system("command -v khard >/dev/null 2>&1") != 0) GTEST_SKIP() << "khard is not installed";
+    kit.setvar("card",
+               "BEGIN:VCARD\rVERSION:3.0\rN:Lee;Ann;;;\rEMAIL;TYPE=WORK:ann@work.example\rEND:VCARD\r");
+    const std::string ann = eval("contacts(import vcard, card)");
+    const std::string group = eval("contacts(add group)");
+    EXPECT_EQ(eval("contacts(add name to group, \"" + ann + "\", \"" + group + "\")"), "");
+    const std::string gone = eval("contacts(import vcard, card)");
+    EXPECT_EQ(eval("contacts(delete, \"" + gone + "\")"), "");
+
+    const fs::path folder = home / "tolvane/contacts", config = home / "config";
+    fs::create_directories(config / "khard");
+    std::ofstream(config / "khard/khard.conf") << "[addressbooks]\n[[tolvane]]\npath = " << folder.string()
+                                               << "\n[general]\ndefault_action = list\n";
+    const std::string env = "HOME='" + home.string() + "' XDG_CONFIG_HOME='" + config.string() + "' ";
+    auto khard = [&](const std::string& args, const std::string& input = "") {
+        const fs::path out = home / "khard.out";
+        const std::string feed = input.empty() ? "" : "printf '" + input + "' | ";
+        const int rc = std::system((feed + env + "khard " + args + " > '" + out.string() + "' 2>&1").c_str());
+        std::ifstream f(out);
+        std::stringstream text;
+        text << f.rdbuf();
+        return rc == 0 ? text.str() : "failed: " + text.str();
+    };
+    const std::string listed = khard("list --parsable");
+    EXPECT_NE(listed.find(ann.substr(0, 36)), std::string::npos) << listed;
+    EXPECT_NE(listed.find("Ann Lee"), std::string::npos) << listed;
+    EXPECT_EQ(listed.find(gone.substr(0, 36)), std::string::npos) << listed;
+    EXPECT_NE(khard("show --format yaml " + ann.substr(0, 36)).find("ann@work.example"), std::string::npos);
+
+    const std::string added = khard("new -a tolvane", "First name : Grace\\nLast name : Hopper\\n");
+    EXPECT_EQ(added.find("failed"), std::string::npos) << added;
+    mainglobals.own.addressbook.reset();
+    const std::string names = eval("contacts(names)");
+    EXPECT_NE(names.find("Hopper, Grace\t"), std::string::npos) << names;
 }
 
 TEST(ContactTexts, LabelsAndPhones) {
