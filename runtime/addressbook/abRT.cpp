@@ -312,6 +312,25 @@ bool abCopyFormattedPhone(const std::string& stored, std::string* out) {
     return true;
 }
 
+std::string abCleaned(const std::string& text) {
+    std::string out = text;
+    for (char& c : out) {
+        if (c == kTab) c = ' ';
+        if (c == kCR) c = kLF;
+    }
+    return out;
+}
+
+std::string abCopyDictionaryFields(const ABDictionary* dictionary) {
+    std::string out;
+    if (!dictionary) return out;
+    for (const auto& [key, value] : *dictionary) {
+        if (!out.empty()) out += kTab;
+        out += key + ":" + abCleaned(value);
+    }
+    return out;
+}
+
 std::string abCopyAddressFields(const ABDictionary* address) {
     std::vector<std::string> lines;
     if (address)

@@ -84,6 +84,11 @@ size_t ABMultiValueIndexForIdentifier(const ABProperty& property, const std::str
 bool abCopyFormattedPhone(const std::string& phone, std::string* out);
 
 using ABDictionary = std::vector<std::pair<std::string, std::string>>;
+// The text with every TAB made a space and every CR a line feed, so that it keeps to its line and column
+// of a listing.
+std::string abCleaned(const std::string& text);
+// The dictionary's entries as "key:value" (the value cleaned), in its order, joined by TAB.
+std::string abCopyDictionaryFields(const ABDictionary* dictionary);
 // An address's fields, a line each (key, TAB, value), sorted ignoring case; without an address, the
 // names of the six address keys.
 std::string abCopyAddressFields(const ABDictionary* address);

@@ -5,6 +5,7 @@
 
 #include "platform/contacts/AddressBook.h"
 #include "runtime/addressbook/abRT.h"
+#include "runtime/addressbook/abpropsRT.h"
 #include "runtime/addressbook/addressbookown.h"
 #include "runtime/commands/pendingRT.h"
 #include "runtime/interpreter/evalRT.h"
@@ -516,6 +517,44 @@ int16_t save(Call& c) {
     return ABHasUnsavedChanges(*c.book) ? c.save() : int16_t(0);
 }
 
+// ---- record properties ----
+
+int16_t properties(Call& c, int32_t word) {
+    *c.count = 3;
+    if (word == atom_props) {
+        const char* type = nullptr;
+        if (c.next() == atom_rightparn) {
+            type = kABPersonRecordType;
+        } else if (c.next() == atom_comma && (c.next(1) == atom_name || c.next(1) == atom_group)) {
+            type = c.next(1) == atom_name ? kABPersonRecordType : kABGroupRecordType;
+            *c.count += 2;
+        }
+        if (type) {
+            if (const int16_t err = c.close()) return err;
+            std::string out;
+            for (const std::string& name : abCopyPropsOfRecordType(type))
+                out += (out.empty() ? "" : "\r") + name;
+            return c.answer(out);
+        }
+    }
+    std::string id;
+    if (const int16_t err = c.comma()) return err;
+    if (const int16_t err = c.id(&c.a, &id)) return err;
+    const ABRecord* r = ABCopyRecordForUniqueId(c.book, id);
+    if (word == atom_props) {
+        if (c.next() == atom_comma) return notbuiltyet(kPendingFunction, handlerword(c.atom), c.text);
+        if (c.next() != atom_rightparn) return kErrNoComma;
+        (*c.count)++;
+        return r ? abGetProperties(*r, nullptr, c.value) : int16_t(kErrNoSuchRecord);
+    }
+    if (!r) abresult(kResultNoRecord);
+    std::string name;
+    if (const int16_t err = c.comma()) return err;
+    if (const int16_t err = c.argument(&c.b, &name)) return err;
+    if (const int16_t err = c.close()) return err;
+    return r ? abGetProperties(*r, &name, c.value) : int16_t(kErrNoSuchRecord);
+}
+
 }  // namespace
 
 int16_t funaddressbook(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
@@ -585,14 +624,15 @@ int16_t funaddressbook(HierSlot* context, Atom* atom, const uint8_t* text, Handl
         return list(c);
     case atom_display:
         return display(c);
-    // The picker, record viewing, record properties and searches are not built yet.
+    case atom_property:
+    case atom_props:
+        return properties(c, word);
+    // The picker, record viewing, setting record properties and searches are not built yet.
     case atom_show:
     case atom_hide:
     case atom_vis:
     case atom_view:
     case atom_edit:
-    case atom_property:
-    case atom_props:
     case atom_find:
         return notbuiltyet(kPendingFunction, handlerword(atom), text);
     default:

@@ -291,6 +291,46 @@ TEST_F(Contacts, PicturesAndSaving) {
     EXPECT_EQ(eval("contacts(save)"), "");  // the failed save left nothing pending
 }
 
+TEST_F(Contacts, RecordProperties) {
+    const std::string names = eval("contacts(properties)");
+    EXPECT_EQ(names, eval("contacts(properties, name)"));
+    EXPECT_EQ(names.substr(0, names.find('\r')), "ABDepartment");
+    EXPECT_EQ(eval("contacts(properties, group)"), "Creation\rGroupName\rModification\rUID");
+    const std::string id = person({{kABFirstNameProperty, "Ann"}, {kABNoteProperty, "a\tb\rc"}});
+    book().records.at(id).properties[kABPersonFlags].value.number = 0x21;
+    entry(id, kABPhoneProperty, "(555) 123-4567", kABHomeLabel);
+    const std::string mobile = entry(id, kABPhoneProperty, "+1 555", kABPhoneMobileLabel);
+    ABMultiEntry home{{}, "Cabin", ABNewIdentifier()};
+    home.value.dictionary = {{kABAddressCityKey, "Oslo"}, {kABAddressStreetKey, "1\tMain"}};
+    book().records.at(id).properties[kABAddressProperty].entries = {home};
+    const std::string p = "\"" + id + "\"";
+    const std::string phone = book().records.at(id).properties.at(kABPhoneProperty).entries[0].identifier;
+    EXPECT_EQ(eval("contacts(properties, " + p + ")"), "ABPersonFlags\tkABShowAsCompany+kABFirstNameFirst\r"
+                                                       "Address\t[Cabin:" +
+                                                           home.identifier +
+                                                           "]\tCity:Oslo\tStreet:1 Main\r"
+                                                           "First\tAnn\r"
+                                                           "Note\ta b\nc\r"
+                                                           "Phone\t[home:" +
+                                                           phone +
+                                                           "]\t555-123-4567\r"
+                                                           "Phone\t[mobile:" +
+                                                           mobile +
+                                                           "]\t+1 555\r"
+                                                           "UID\t" +
+                                                           id);
+    EXPECT_EQ(eval("contacts(property, " + p + ", \"First\")"), "First\tAnn");
+    EXPECT_EQ(eval("contacts(property, " + p + ", \"Last\")"), "");
+    book().records.at(id).properties[kABPersonFlags].value.number = 4;
+    EXPECT_EQ(eval("contacts(property, " + p + ", \"ABPersonFlags\")"),
+              "ABPersonFlags\t+kABDefaultNameOrdering");
+    const std::string group = eval("contacts(add group)");
+    EXPECT_EQ(eval("contacts(property, \"" + group + "\", \"UID\")"), "UID\t" + group);
+    EXPECT_EQ(eval("contacts(properties, \"" + std::string(kNoSuchId) + "\")"), "error 261");
+    EXPECT_EQ(eval("contacts(property, \"" + std::string(kNoSuchId) + "\", \"First\")"), "error 261");
+    EXPECT_EQ(eval("contacts(properties, " + p + ", \"First\tBo\")"), "error 282");
+}
+
 // khard, a contact program of its own, lists what scripts made, and its contacts are the function's.
 TEST_F(Contacts, KhardListsWhatScriptsMake) {
     if (std::system("command -v khard >/dev/null 2>&1") != 0) GTEST_SKIP() << "khard is not installed";
