@@ -542,7 +542,14 @@ int16_t properties(Call& c, int32_t word) {
     if (const int16_t err = c.id(&c.a, &id)) return err;
     const ABRecord* r = ABCopyRecordForUniqueId(c.book, id);
     if (word == atom_props) {
-        if (c.next() == atom_comma) return notbuiltyet(kPendingFunction, handlerword(c.atom), c.text);
+        if (c.next() == atom_comma) {
+            (*c.count)++;
+            std::string lines;
+            if (const int16_t err = c.argument(&c.b, &lines)) return err;
+            if (const int16_t err = c.close()) return err;
+            if (!r) return kErrNoSuchRecord;
+            return absetproperties(c.book, ABCopyRecordForUniqueId(c.book, id), lines);
+        }
         if (c.next() != atom_rightparn) return kErrNoComma;
         (*c.count)++;
         return r ? abGetProperties(*r, nullptr, c.value) : int16_t(kErrNoSuchRecord);
@@ -627,7 +634,7 @@ int16_t funaddressbook(HierSlot* context, Atom* atom, const uint8_t* text, Handl
     case atom_property:
     case atom_props:
         return properties(c, word);
-    // The picker, record viewing, setting record properties and searches are not built yet.
+    // The picker, record viewing and searches are not built yet.
     case atom_show:
     case atom_hide:
     case atom_vis:

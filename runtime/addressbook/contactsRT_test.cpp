@@ -328,7 +328,54 @@ TEST_F(Contacts, RecordProperties) {
     EXPECT_EQ(eval("contacts(property, \"" + group + "\", \"UID\")"), "UID\t" + group);
     EXPECT_EQ(eval("contacts(properties, \"" + std::string(kNoSuchId) + "\")"), "error 261");
     EXPECT_EQ(eval("contacts(property, \"" + std::string(kNoSuchId) + "\", \"First\")"), "error 261");
-    EXPECT_EQ(eval("contacts(properties, " + p + ", \"First\tBo\")"), "error 282");
+
+    // Setting: each line by its property's type; the listing sets back what it shows.
+    const std::string listed = eval("contacts(properties, " + p + ")");
+    kit.setvar("lines", listed);
+    EXPECT_EQ(eval("contacts(properties, " + p + ", lines)"), "");
+    EXPECT_EQ(eval("contacts(properties, " + p + ")"), listed);
+    const struct {
+        std::string lines;
+        std::string answer;
+        const char* property;
+        std::string listing;
+    } sets[] = {
+        {"First\tBo\rLast\tLee\rNoSuch\tx\rNote", "", "Last", "Last\tLee"},
+        {"ABPersonFlags\tkABShowAsCompany+kABLastNameFirst", "", "ABPersonFlags",
+         "ABPersonFlags\tkABShowAsCompany+kABLastNameFirst"},
+        {"ABPersonFlags\t17", "", "ABPersonFlags", "ABPersonFlags\tkABShowAsCompany+kABLastNameFirst"},
+        {"ABPersonFlags\tkABShowAsCompany", "", "ABPersonFlags",
+         "ABPersonFlags\tkABShowAsPerson+kABDefaultNameOrdering"},
+        {"ABPersonFlags\tkABShowAsRoom+castle", "error 2", "ABPersonFlags",
+         "ABPersonFlags\tkABShowAsPerson+kABDefaultNameOrdering"},
+        {"Birthday\t2009-05-01 23:00:00 -0200", "", "Birthday", "Birthday\t2009-05-02 00:00:00 +0000"},
+        {"Birthday\tMay 1st", "error 2", "Birthday", "Birthday\t2009-05-02 00:00:00 +0000"},
+        {"Phone\t[work:]\t(555) 123-4567", "", "Phone", ""},
+        {"Phone\t[work]", "error 2", "Phone", ""},
+        {"Phone\t[work:" + std::string(kNoSuchId) + "]\t1", "error 261", "Phone", ""},
+        {"Email\t[home:]\tann@example.org", "error 267", "Email", ""},
+        {"Address\t[home:" + home.identifier + "]\tCity:Bergen\tZIP:5003", "", "Address",
+         "Address\t[home:" + home.identifier + "]\tCity:Bergen\tZIP:5003"},
+        {"Address\t[home:" + home.identifier + "]\thome:x", "error 1", "Address",
+         "Address\t[home:" + home.identifier + "]\tCity:Bergen\tZIP:5003"},
+    };
+    for (const auto& c : sets) {
+        kit.setvar("lines", c.lines);
+        EXPECT_EQ(eval("contacts(properties, " + p + ", lines)"), c.answer) << c.lines;
+        if (!c.listing.empty()) {
+            EXPECT_EQ(eval("contacts(property, " + p + ", \"" + c.property + "\")"), c.listing) << c.lines;
+        }
+    }
+    // The phone is stored without its parentheses and hyphens.
+    EXPECT_EQ(book().records.at(id).properties.at(kABPhoneProperty).entries.at(2).value.text, "555 1234567");
+    EXPECT_EQ(book().records.at(id).properties.at(kABPhoneProperty).entries.at(2).label, kABWorkLabel);
+    EXPECT_EQ(eval("contacts(phones, " + p + ")").substr(0, 20), "home: 555-123-4567\rm");
+    kit.setvar("lines", "GroupName\tFriends");
+    EXPECT_EQ(eval("contacts(properties, \"" + group + "\", lines)"), "");
+    EXPECT_EQ(eval("contacts(list, \"" + group + "\")"), "");
+    mainglobals.own.addressbook.reset();
+    EXPECT_EQ(eval("contacts(property, \"" + group + "\", \"GroupName\")"), "GroupName\tFriends");
+    EXPECT_EQ(eval("contacts(property, " + p + ", \"Last\")"), "Last\tLee");
 }
 
 // khard, a contact program of its own, lists what scripts made, and its contacts are the function's.

@@ -52,7 +52,6 @@ constexpr PendingForm kPendingForms[] = {
     {"fundescribe", "`describe(F, get)` of a list field (the column tables of multi-column lists)"},
     {"funaddressbook", "`contacts(show)`, `contacts(hide)`, `contacts(visible)`, `contacts(view, id)` and "
                        "`contacts(edit, id)` (the people picker and record viewing)"},
-    {"funaddressbook", "`contacts(properties, id, text)` (setting record properties)"},
     {"funaddressbook", "`contacts(find ...)` (searches)"},
 };
 
