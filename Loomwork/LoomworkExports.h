@@ -3,6 +3,7 @@
 // and its tests do.
 #pragma once
 #include "platform/foundation/LoomworkTypes.h"
+#include "platform/cf/CFObjects.h"
 #include "platform/foundation/CFCore.h"
 #include "platform/foundation/NSDecimal.h"
 
@@ -139,6 +140,34 @@ LW_EXPORT int LanguageDoesntUseArabicNumerals(const char* language);
 LW_EXPORT int wildCardMatch(const char* key, const char* entry);
 LW_EXPORT int ends_with_wildcard(const char* entry);
 LW_EXPORT int NSRoundingModeToNSNumberFormatterRoundingMode(int mode);
+// ---- spelling and languages ----
+LW_EXPORT int32_t UniqueSpellDocumentTag();
+LW_EXPORT void CloseSpellDocumentWithTag(int32_t tag);
+LW_EXPORT CFRange CheckSpellingOfString(CFStringRef text, CFIndex start);
+LW_EXPORT CFRange CheckSpellingOfStringWithOptions(CFStringRef text, CFIndex start, CFStringRef language,
+                                                   uint8_t wrap, int32_t tag, int32_t* wordcount);
+LW_EXPORT int32_t CountWords(CFStringRef text, CFStringRef language);
+LW_EXPORT void IgnoreWord(CFStringRef word, int32_t tag);
+LW_EXPORT void SetIgnoredWords(CFArrayRef words, int32_t tag);
+LW_EXPORT CFArrayRef CopyIgnoredWordsInSpellDocumentWithTag(int32_t tag);
+LW_EXPORT CFArrayRef CopyGuessesForWord(CFStringRef word);
+// The partial word is the range (location, length) of the text.
+LW_EXPORT CFArrayRef CompletionsForWord(int32_t location, int32_t length, CFStringRef text,
+                                        CFStringRef language, int32_t tag);
+LW_EXPORT CFStringRef GetLanguage();
+LW_EXPORT uint8_t SetLanguage(CFStringRef language);
+LW_EXPORT CFRange NSValueToCFRange(CFTypeRef* value);
+// The user's locale setting ("fr_CA"), a new string, or nullptr when the user has none.
+LW_EXPORT CFStringRef nsLocale();
+
+// ---- document conversions: (bytes, length) of the document; a new object, or nullptr ----
+LW_EXPORT CFDataRef CreateHTMLFromRTFData(const uint8_t* bytes, CFIndex length);
+LW_EXPORT CFDataRef CreateWordXMLFromRTFData(const uint8_t* bytes, CFIndex length);
+LW_EXPORT CFDataRef CreateRTFDataFromWordXMLData(const uint8_t* bytes, CFIndex length);
+LW_EXPORT CFStringRef CreateRawTextFromRTFData(const uint8_t* bytes, CFIndex length);
+LW_EXPORT CFStringRef CreateRawTextFromWordXMLData(const uint8_t* bytes, CFIndex length);
+LW_EXPORT CFStringRef CreateRawTextFromHTML(const uint8_t* bytes, CFIndex length);
+
 // ---- background tasks ----
 // Starts the executable at `path` with the `argc` arguments (each a string, read in the system
 // encoding, none when argv is null) and the environment PATH extended by ":", the executable folder and

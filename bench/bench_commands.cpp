@@ -43,7 +43,6 @@ void runstatement(benchmark::State& state, const char* statement, double tcl) {
     // The command and function tables and the interpreter's rows, as the player's start-up fills them.
     startupkit::install({"commandtable", "commandhooks", "windowcommandhooks", "functionhooks"});
     StartupHooks hooks;
-    mainglobals.hooks.eval.sysfun = sysfun;
     kit.setvar("x", "0");
     kit.setvar("oneline", "put 1 into y");
     HierPath path{};

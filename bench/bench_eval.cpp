@@ -105,9 +105,7 @@ bool setup() {
         startupkit::install({"initnumberformats", "bridgehooks", "lexhooks", "variablehooks", "refhooks"});
         resetnumberformat();
         if (hashtokens() != 0 || initeval() != 0) return false;
-        startupkit::install({"expressionhooks", "chunkhooks"});
-        mainglobals.hooks.interpreter.chunkexpression = expression;
-        mainglobals.hooks.interpreter.chunkfactor = factor;
+        startupkit::install({"expressionhooks", "chunkhooks", "interpreterhooks"});
         return true;
     }();
     return ok;

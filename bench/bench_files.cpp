@@ -3,9 +3,7 @@
 // (f.read() of the whole file; writelines of the 1,000,000 lines and close). Reported as ms per run of
 // ours and Python's, and Python's time over ours (above 1: we are faster).
 #include "runtime/core/mainglobals.h"
-#include "runtime/commands/syscomRT.h"
 #include "runtime/filesystem/userfilesRT.h"
-#include "runtime/functions/sysfunRT.h"
 #include "testing/script/scriptkit.h"
 #include "testing/startup/startupkit.h"
 
@@ -51,12 +49,7 @@ double pythonms(const std::string& setup, const std::string& body) {
 
 struct Kit {
     Kit() {
-        mainglobals.hooks.interp.syscom = syscom;
-        mainglobals.hooks.interp.sysfun = sysfun;
-        mainglobals.hooks.eval.sysfun = sysfun;
-        startupkit::install({"commandtable", "functiontable"});
-        mainglobals.hooks.command.openfile = openfilex;
-        mainglobals.hooks.command.closefile = closefilex;
+        startupkit::install({"commandtable", "functiontable", "interphooks", "commandhooks"});
         if (chdir(scratch().c_str()) != 0) std::abort();
     }
     ~Kit() {

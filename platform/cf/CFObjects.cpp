@@ -16,7 +16,15 @@
 namespace {
 
 constexpr uint32_t kMagic = kCFObjectMagic;
-enum Kind : uint32_t { kString = 1, kArray = 16, kNumber = 17, kData = 18, kBoolean = 19, kDate = 20 };
+enum Kind : uint32_t {
+    kString = 1,
+    kArray = 16,
+    kNumber = 17,
+    kData = 18,
+    kBoolean = 19,
+    kDate = 20,
+    kRangeValue = 21
+};
 
 using Header = CFObjectBase;
 
@@ -69,6 +77,11 @@ struct __CFDate {
     CFAbsoluteTime at;
 };
 
+struct __CFRangeValue {
+    Header head;
+    CFRange range;
+};
+
 const CFArrayCallBacks kCFTypeArrayCallBacks = {0, true};
 
 namespace {
@@ -103,6 +116,23 @@ CFTypeID CFBooleanGetTypeID() {
 }
 CFTypeID CFDateGetTypeID() {
     return kDate;
+}
+
+// ---- range values ----
+
+CFTypeID CFRangeValueGetTypeID() {
+    return kRangeValue;
+}
+
+CFRangeValueRef CFRangeValueCreate(CFAllocatorRef, CFRange range) {
+    auto* v = make<__CFRangeValue>(kRangeValue);
+    v->range = range;
+    return v;
+}
+
+CFRange CFRangeValueGetRange(CFTypeRef value) {
+    const __CFRangeValue* v = as<__CFRangeValue>(value, kRangeValue);
+    return v ? v->range : CFRange{0, 0};
 }
 
 // ---- arrays ----

@@ -75,6 +75,14 @@ extern const CFBooleanRef kCFBooleanTrue;
 extern const CFBooleanRef kCFBooleanFalse;
 bool CFBooleanGetValue(CFBooleanRef b);
 
+// ---- range values: a text range held as an object, as lists of text problems carry them ----
+struct __CFRangeValue;
+using CFRangeValueRef = const __CFRangeValue*;
+CFTypeID CFRangeValueGetTypeID();
+CFRangeValueRef CFRangeValueCreate(CFAllocatorRef, CFRange range);
+// The range the object holds; {0, 0} for nullptr or an object of another kind.
+CFRange CFRangeValueGetRange(CFTypeRef value);
+
 // ---- dates ----
 struct __CFDate;
 using CFDateRef = const __CFDate*;

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <iterator>
 #include <string_view>
+#include <utility>
 
 constinit PlatDocumentsState platdocuments;
 
@@ -178,6 +179,17 @@ DocumentRun htmlstyle(const xmlNode* n, DocumentRun style) {
         style.bold = true;
         style.size = kHeadingSizes[name[1] - '1'];
     }
+    // A font size in the element's own style ("font-size: 14pt", or in pixels at 96 to the inch).
+    if (const char* css = attribute(n, "style"))
+        if (const char* at = std::strstr(css, "font-size:")) {
+            char* end = nullptr;
+            const double given = std::strtod(at + 10, &end);
+            while (end && *end == ' ') end++;
+            if (end && given > 0 && given <= 1638) {
+                if (std::strncmp(end, "pt", 2) == 0) style.size = int32_t(given + 0.5);
+                if (std::strncmp(end, "px", 2) == 0) style.size = int32_t(given * 0.75 + 0.5);
+            }
+        }
     if (std::strcmp(name, "font") == 0)
         if (const char* size = attribute(n, "size")) {
             const bool relative = size[0] == '+' || size[0] == '-';
@@ -266,6 +278,76 @@ void wordrunwalk(const xmlNode* node, const DocumentRun& style, RunBuilder* out,
         } else {
             wordrunwalk(n->children, local(n, "r") ? wordstyle(n, style) : style, out, depth + 1);
             if (local(n, "p")) out->put('\n', DocumentRun{});
+        }
+    }
+}
+
+// ---- OpenDocument text ----
+
+// The text properties of an OpenDocument style over the style around it.
+DocumentRun odfproperties(const xmlNode* props, DocumentRun style) {
+    if (const char* w = attribute(props, "font-weight")) style.bold = std::strcmp(w, "normal") != 0;
+    if (const char* i = attribute(props, "font-style")) style.italic = std::strcmp(i, "normal") != 0;
+    if (const char* u = attribute(props, "text-underline-style"))
+        style.underline = std::strcmp(u, "none") != 0;
+    if (const char* size = attribute(props, "font-size")) {
+        char* end = nullptr;
+        const double points = std::strtod(size, &end);
+        if (end && std::strcmp(end, "pt") == 0 && points > 0 && points <= 1638)
+            style.size = int32_t(points + 0.5);
+    }
+    return style;
+}
+
+using OdfStyles = std::vector<std::pair<std::string, const xmlNode*>>;
+
+// The styles of the document's automatic and common styles, by name: each one's text properties.
+void odfstyles(const xmlNode* node, OdfStyles* styles, int depth) {
+    if (depth > 256) return;
+    for (const xmlNode* n = node; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE) continue;
+        if (local(n, "style"))
+            if (const char* name = attribute(n, "name"))
+                for (const xmlNode* c = n->children; c; c = c->next)
+                    if (c->type == XML_ELEMENT_NODE && local(c, "text-properties"))
+                        styles->emplace_back(name, c);
+        if (!local(n, "body")) odfstyles(n->children, styles, depth + 1);
+    }
+}
+
+DocumentRun odfstyle(const xmlNode* n, const OdfStyles& styles, DocumentRun style) {
+    if (const char* name = attribute(n, "style-name"))
+        for (const auto& [styled, props] : styles)
+            if (styled == name) return odfproperties(props, style);
+    return style;
+}
+
+void odfwalk(const xmlNode* node, const OdfStyles& styles, const DocumentRun& style, RunBuilder* out,
+             int depth) {
+    if (depth > 256) return;
+    for (const xmlNode* n = node; n; n = n->next) {
+        if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
+            // Only the text of paragraphs and spans counts; the layout between elements does not.
+            if (n->content && n->parent &&
+                (local(n->parent, "p") || local(n->parent, "h") || local(n->parent, "span") ||
+                 local(n->parent, "a")))
+                out->put(reinterpret_cast<const char*>(n->content), style);
+            continue;
+        }
+        if (n->type != XML_ELEMENT_NODE) continue;
+        if (local(n, "tab")) {
+            out->put('\t', style);
+        } else if (local(n, "line-break")) {
+            out->put('\n', style);
+        } else if (local(n, "s")) {
+            const char* c = attribute(n, "c");
+            for (long k = std::clamp(c ? std::strtol(c, nullptr, 10) : 1L, 1L, 1000L); k > 0; k--)
+                out->put(' ', style);
+        } else if (local(n, "p") || local(n, "h")) {
+            odfwalk(n->children, styles, odfstyle(n, styles, DocumentRun{}), out, depth + 1);
+            out->put('\n', DocumentRun{});
+        } else if (!local(n, "note") && !local(n, "tracked-changes") && !local(n, "annotation")) {
+            odfwalk(n->children, styles, odfstyle(n, styles, style), out, depth + 1);
         }
     }
 }
@@ -401,6 +483,26 @@ bool DocumentWordXMLToRuns(const uint8_t* bytes, size_t length, std::vector<Docu
     if (!doc) return false;
     RunBuilder out{runs};
     wordrunwalk(xmlDocGetRootElement(doc), DocumentRun{}, &out, 0);
+    xmlFreeDoc(doc);
+    trimruns(&out, false);
+    return true;
+}
+
+bool DocumentOpenDocumentToRuns(const uint8_t* bytes, size_t length, std::vector<DocumentRun>* runs) {
+    runs->clear();
+    std::string content;
+    if (!ZipReadMember(bytes, length, "content.xml", &content) || content.size() > size_t(INT_MAX))
+        return false;
+    xmlDocPtr doc = xmlReadMemory(content.data(), int(content.size()), nullptr, nullptr,
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!doc) return false;
+    OdfStyles styles;
+    const xmlNode* root = xmlDocGetRootElement(doc);
+    odfstyles(root, &styles, 0);
+    RunBuilder out{runs};
+    for (const xmlNode* n = root ? root->children : nullptr; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE && local(n, "body"))
+            odfwalk(n->children, styles, DocumentRun{}, &out, 0);
     xmlFreeDoc(doc);
     trimruns(&out, false);
     return true;

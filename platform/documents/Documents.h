@@ -48,3 +48,9 @@ bool DocumentHTMLToRuns(const uint8_t* bytes, size_t length, std::vector<Documen
 // The text of a Word XML document, as DocumentWordXMLToText finds it, in runs by each run's own
 // properties: bold, italic, underline and size (half points in the document). False as for the text.
 bool DocumentWordXMLToRuns(const uint8_t* bytes, size_t length, std::vector<DocumentRun>* runs);
+
+// The text of an OpenDocument text document (.odt: a zip archive whose member "content.xml" holds the
+// body), in runs by the text properties of its paragraphs' and spans' styles: bold, italic, underline
+// and size in points; spaces, tabs and line breaks as their elements give them, a line end after each
+// paragraph and heading; notes and tracked changes left out. False as for Word XML.
+bool DocumentOpenDocumentToRuns(const uint8_t* bytes, size_t length, std::vector<DocumentRun>* runs);

@@ -120,3 +120,89 @@ bool ZipReadMember(const uint8_t* a, size_t length, const char* name, std::strin
     }
     return false;
 }
+
+// ---- writing ----
+namespace {
+
+constexpr uint16_t kFlagUTF8 = 0x0800;
+constexpr uint16_t kVersionNeeded = 20;
+constexpr uint16_t kDosDate = 0x21;  // 1 January 1980, the earliest date a zip archive records
+
+void put16(std::string* out, uint16_t v) {
+    *out += char(v & 0xFF);
+    *out += char(v >> 8);
+}
+void put32(std::string* out, uint32_t v) {
+    put16(out, uint16_t(v & 0xFFFF));
+    put16(out, uint16_t(v >> 16));
+}
+
+// The bytes deflated raw, or none when deflating fails.
+std::string deflated(const std::string& bytes) {
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, kRawDeflateBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    std::string out(deflateBound(&z, uLong(bytes.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = uInt(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    const int done = deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return done == Z_STREAM_END ? out : std::string();
+}
+
+}  // namespace
+
+std::string ZipWrite(const std::vector<std::pair<std::string, std::string>>& members) {
+    std::string out, directory;
+    for (const auto& [name, bytes] : members) {
+        const uint32_t crc =
+            uint32_t(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
+        std::string packed = deflated(bytes);
+        const bool deflate = !packed.empty() && packed.size() < bytes.size();
+        const std::string& data = deflate ? packed : bytes;
+        const uint16_t method = deflate ? kMethodDeflated : kMethodStored;
+        const uint32_t offset = uint32_t(out.size());
+        put32(&out, kLocalSignature);
+        put16(&out, kVersionNeeded);
+        put16(&out, kFlagUTF8);
+        put16(&out, method);
+        put16(&out, 0);
+        put16(&out, kDosDate);
+        put32(&out, crc);
+        put32(&out, uint32_t(data.size()));
+        put32(&out, uint32_t(bytes.size()));
+        put16(&out, uint16_t(name.size()));
+        put16(&out, 0);
+        out += name;
+        out += data;
+        put32(&directory, kEntrySignature);
+        put16(&directory, kVersionNeeded);
+        put16(&directory, kVersionNeeded);
+        put16(&directory, kFlagUTF8);
+        put16(&directory, method);
+        put16(&directory, 0);
+        put16(&directory, kDosDate);
+        put32(&directory, crc);
+        put32(&directory, uint32_t(data.size()));
+        put32(&directory, uint32_t(bytes.size()));
+        put16(&directory, uint16_t(name.size()));
+        for (int k = 0; k < 4; k++) put16(&directory, 0);  // extra, comment, disk, internal attributes
+        put32(&directory, 0);                              // external attributes
+        put32(&directory, offset);
+        directory += name;
+    }
+    const uint32_t start = uint32_t(out.size());
+    out += directory;
+    put32(&out, kEndSignature);
+    put16(&out, 0);
+    put16(&out, 0);
+    put16(&out, uint16_t(members.size()));
+    put16(&out, uint16_t(members.size()));
+    put32(&out, uint32_t(directory.size()));
+    put32(&out, start);
+    put16(&out, 0);
+    return out;
+}

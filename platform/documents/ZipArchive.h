@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The most bytes a member may expand to (a small archive that claims gigabytes is refused).
 inline constexpr size_t kZipMemberMost = size_t(64) << 20;
@@ -14,3 +16,7 @@ inline constexpr size_t kZipMemberMost = size_t(64) << 20;
 // missing, its method is neither stored nor deflated, or it is damaged, encrypted or larger than the
 // limit.
 bool ZipReadMember(const uint8_t* archive, size_t length, const char* name, std::string* out);
+
+// A zip archive of the members (name, bytes), in that order, each deflated (or stored when that is no
+// smaller), with the UTF-8 flag on their names.
+std::string ZipWrite(const std::vector<std::pair<std::string, std::string>>& members);

@@ -7,14 +7,20 @@
 // sent before the next call is taken.
 #include "platform/ipc/LayerState.h"
 
+#include "platform/time/Timing.h"
+#include "platform/toolbox/Processes.h"
+
 #include <gio/gio.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <strings.h>
 
 constinit PlatIpcState platipc;
 
@@ -45,14 +51,6 @@ GVariant* busdaemoncall(const char* method, GVariant* args, const char* answer) 
     return r;
 }
 
-// The name of process `pid` as the kernel keeps it; empty when it cannot be read.
-std::string processname(uint32_t pid) {
-    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-    std::string name;
-    if (comm) std::getline(comm, name);
-    return name;
-}
-
 void refuse(GDBusMethodInvocation* invocation, OSErr err) {
     g_dbus_method_invocation_return_dbus_error(invocation, kAEBusErrorName, std::to_string(err).c_str());
 }
@@ -77,7 +75,7 @@ OSErr readcall(const gchar* sender, GVariant* parameters, AppleEvent* event) {
     err = AECheckCredentials(credentials, getuid());
     if (GVariant* pid = g_variant_lookup_value(credentials, "ProcessID", G_VARIANT_TYPE("u"))) {
         event->senderpid = int32_t(g_variant_get_uint32(pid));
-        event->sendername = processname(g_variant_get_uint32(pid));
+        event->sendername = AEProcessName(int32_t(g_variant_get_uint32(pid)));
         g_variant_unref(pid);
     }
     g_variant_unref(credentials);
@@ -85,15 +83,8 @@ OSErr readcall(const gchar* sender, GVariant* parameters, AppleEvent* event) {
     return err;
 }
 
-void methodcall(GDBusConnection*, const gchar* sender, const gchar*, const gchar*, const gchar*,
-                GVariant* parameters, GDBusMethodInvocation* invocation, gpointer) {
-    platipc.taken++;
-    AppleEvent event;
-    OSErr err = readcall(sender, parameters, &event);
-    if (err) {
-        refuse(invocation, err);
-        return;
-    }
+// Hands the call's event to the handler and answers it, unless the handler answered or kept it.
+void dispatch(GDBusMethodInvocation* invocation, const AppleEvent& event) {
     const bool wantsreply = !(g_dbus_message_get_flags(g_dbus_method_invocation_get_message(invocation)) &
                               G_DBUS_MESSAGE_FLAGS_NO_REPLY_EXPECTED);
     AppleEvent reply;
@@ -101,7 +92,8 @@ void methodcall(GDBusConnection*, const gchar* sender, const gchar*, const gchar
     // A call taken during a wait inside the handler is handled inside it: the outer one is kept.
     GDBusMethodInvocation* const outer = platipc.current;
     platipc.current = invocation;
-    err = platipc.handler ? platipc.handler(&event, wantsreply ? &reply : nullptr) : errAEEventNotHandled;
+    OSErr err =
+        platipc.handler ? platipc.handler(&event, wantsreply ? &reply : nullptr) : errAEEventNotHandled;
     const bool answered = platipc.current == nullptr;
     platipc.current = outer;
     if (answered) return;
@@ -111,6 +103,20 @@ void methodcall(GDBusConnection*, const gchar* sender, const gchar*, const gchar
     }
     GVariant* body = AEDescToVariant(&reply.params);
     g_dbus_method_invocation_return_value(invocation, g_variant_new_tuple(&body, 1));
+}
+
+void methodcall(GDBusConnection*, const gchar* sender, const gchar*, const gchar*, const gchar*,
+                GVariant* parameters, GDBusMethodInvocation* invocation, gpointer) {
+    platipc.taken++;
+    AppleEvent event;
+    event.senderbus = sender ? sender : "";
+    event.returnid = g_dbus_message_get_serial(g_dbus_method_invocation_get_message(invocation));
+    OSErr err = readcall(sender, parameters, &event);
+    if (err) {
+        refuse(invocation, err);
+        return;
+    }
+    dispatch(invocation, event);
 }
 
 const GDBusInterfaceVTable kVTable = {methodcall, nullptr, nullptr, {}};
@@ -136,9 +142,12 @@ void iterate(GMainContext* context) {
 
 }  // namespace
 
-OSErr AEBusOpen(AEEventHandlerProcPtr handler) {
+namespace {
+
+// The session bus and this layer's context, without a name or an object; the wake-up descriptor is
+// taken once the context has a source (wakeupdescriptor).
+OSErr connectbus() {
     PlatIpcState& s = platipc;
-    if (s.bus) return 0;
     if (!hassessionbus()) return errAEEventNotHandled;
     GError* error = nullptr;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
@@ -149,11 +158,42 @@ OSErr AEBusOpen(AEEventHandlerProcPtr handler) {
     // A bus that goes away ends the events, not the program.
     g_dbus_connection_set_exit_on_close(bus, FALSE);
     s.bus = bus;
-    s.handler = handler;
     s.context = g_main_context_new();
     // The main thread owns the context for good: GLib wakes a context's descriptor for a source that
     // another thread attaches only while some thread owns it.
     g_main_context_acquire(s.context);
+    return 0;
+}
+
+// The context's wake-up descriptor: the first the context gives to poll.
+void wakeupdescriptor() {
+    PlatIpcState& s = platipc;
+    g_main_context_acquire(s.context);
+    gint priority = 0, timeout = 0;
+    g_main_context_prepare(s.context, &priority);
+    GPollFD fds[16];
+    const gint n = g_main_context_query(s.context, priority, &timeout, fds, 16);
+    s.wakeup = n > 0 ? fds[0].fd : -1;
+    for (gint i = 0; i < n && i < 16; i++) fds[i].revents = 0;
+    g_main_context_check(s.context, priority, fds, n < 16 ? n : 16);
+    g_main_context_release(s.context);
+}
+
+}  // namespace
+
+OSErr AEBusConnect() {
+    if (platipc.bus) return 0;
+    if (OSErr err = connectbus()) return err;
+    wakeupdescriptor();
+    return 0;
+}
+
+OSErr AEBusOpen(AEEventHandlerProcPtr handler) {
+    PlatIpcState& s = platipc;
+    if (s.bus) return 0;
+    if (OSErr err = connectbus()) return err;
+    GDBusConnection* bus = s.bus;
+    s.handler = handler;
     s.node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
     // The object's calls are queued to the context that is the thread's own when it is registered.
     g_main_context_push_thread_default(s.context);
@@ -177,16 +217,7 @@ OSErr AEBusOpen(AEEventHandlerProcPtr handler) {
         return errAEEventNotHandled;
     }
     std::snprintf(s.name, sizeof s.name, "%s", name.c_str());
-    // The context's wake-up descriptor: the first the context gives to poll.
-    g_main_context_acquire(s.context);
-    gint priority = 0, timeout = 0;
-    g_main_context_prepare(s.context, &priority);
-    GPollFD fds[16];
-    const gint n = g_main_context_query(s.context, priority, &timeout, fds, 16);
-    s.wakeup = n > 0 ? fds[0].fd : -1;
-    for (gint i = 0; i < n && i < 16; i++) fds[i].revents = 0;
-    g_main_context_check(s.context, priority, fds, n < 16 ? n : 16);
-    g_main_context_release(s.context);
+    wakeupdescriptor();
     return 0;
 }
 
@@ -198,6 +229,8 @@ void AEBusClose() {
         if (GVariant* r = busdaemoncall("ReleaseName", g_variant_new_tuple(&name, 1), "(u)"))
             g_variant_unref(r);
     }
+    if (s.suspended) refuse(s.suspended, errAEEventNotHandled);
+    delete s.suspendedevent;
     if (s.context) {
         // Calls still queued are answered (their handler is gone) before the context goes.
         s.handler = nullptr;
@@ -235,6 +268,28 @@ OSErr AESendReplyNow(const AppleEvent* reply) {
     return 0;
 }
 
+OSErr AESuspendTheCurrentEvent(const AppleEvent* event) {
+    PlatIpcState& s = platipc;
+    if (!s.current) return errAEDescNotFound;
+    if (s.suspended) refuse(s.suspended, errAEEventNotHandled);
+    delete s.suspendedevent;
+    s.suspended = s.current;
+    s.suspendedevent = new AppleEvent(*event);
+    s.current = nullptr;
+    return 0;
+}
+
+OSErr AEResumeTheCurrentEvent() {
+    PlatIpcState& s = platipc;
+    if (!s.suspended) return errAEDescNotFound;
+    GDBusMethodInvocation* const invocation = s.suspended;
+    AppleEvent* const event = s.suspendedevent;
+    s.suspended = nullptr, s.suspendedevent = nullptr;
+    dispatch(invocation, *event);
+    delete event;
+    return 0;
+}
+
 OSErr AECheckCredentials(GVariant* credentials, uid_t self) {
     GVariant* user =
         credentials ? g_variant_lookup_value(credentials, "UnixUserID", G_VARIANT_TYPE("u")) : nullptr;
@@ -242,4 +297,187 @@ OSErr AECheckCredentials(GVariant* credentials, uid_t self) {
     const uint32_t uid = g_variant_get_uint32(user);
     g_variant_unref(user);
     return uid == uint32_t(self) ? 0 : errAEPrivilegeError;
+}
+
+std::string AEProcessName(int32_t pid) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::ifstream cmdline(proc + "/cmdline");
+    std::string first;
+    if (cmdline) std::getline(cmdline, first, '\0');
+    if (!first.empty()) return first.substr(first.rfind('/') + 1);
+    std::ifstream comm(proc + "/comm");
+    std::string name;
+    if (comm) std::getline(comm, name);
+    return name;
+}
+
+namespace {
+
+// The process id of a bus name's owner; 0 when the bus cannot tell.
+uint32_t ownerpid(const char* name) {
+    GVariant* arg = g_variant_new_string(name);
+    GVariant* r = busdaemoncall("GetConnectionUnixProcessID", g_variant_new_tuple(&arg, 1), "(u)");
+    uint32_t pid = 0;
+    if (r) {
+        GVariant* v = g_variant_get_child_value(r, 0);
+        pid = g_variant_get_uint32(v);
+        g_variant_unref(v);
+        g_variant_unref(r);
+    }
+    return pid;
+}
+
+// The names of kAEBusNamePrefix on the bus with their owners' process ids, by process id.
+std::vector<std::pair<uint32_t, std::string>> programnames() {
+    std::vector<std::pair<uint32_t, std::string>> found;
+    if (!platipc.bus) return found;
+    GVariant* r = busdaemoncall("ListNames", nullptr, "(as)");
+    if (!r) return found;
+    GVariant* names = g_variant_get_child_value(r, 0);
+    for (gsize i = 0, n = g_variant_n_children(names); i < n; i++) {
+        GVariant* v = g_variant_get_child_value(names, i);
+        const gchar* name = g_variant_get_string(v, nullptr);
+        if (std::strncmp(name, kAEBusNamePrefix, std::strlen(kAEBusNamePrefix)) == 0)
+            if (const uint32_t pid = ownerpid(name)) found.emplace_back(pid, name);
+        g_variant_unref(v);
+    }
+    g_variant_unref(names);
+    g_variant_unref(r);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+bool hasowner(const char* name) {
+    GVariant* arg = g_variant_new_string(name);
+    GVariant* r = busdaemoncall("NameHasOwner", g_variant_new_tuple(&arg, 1), "(b)");
+    gboolean has = FALSE;
+    if (r) {
+        GVariant* v = g_variant_get_child_value(r, 0);
+        has = g_variant_get_boolean(v);
+        g_variant_unref(v);
+        g_variant_unref(r);
+    }
+    return has;
+}
+
+// A call under way: its answer, filled on the main thread when the bus gives it.
+struct PendingCall {
+    bool done = false;
+    GVariant* answer = nullptr;
+    GError* error = nullptr;
+};
+
+void answered(GObject* source, GAsyncResult* result, gpointer data) {
+    auto* call = static_cast<PendingCall*>(data);
+    call->answer =
+        g_dbus_connection_call_finish(reinterpret_cast<GDBusConnection*>(source), result, &call->error);
+    call->done = true;
+}
+
+// The event's number of a failed call.
+OSErr callerror(const GError* error) {
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return userCanceledErr;
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT) ||
+        g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_TIMEOUT) ||
+        g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_TIMED_OUT) ||
+        g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY))
+        return errAETimeout;
+    if (g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
+        g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER))
+        return procNotFound;
+    if (gchar* remote = g_dbus_error_get_remote_error(error)) {
+        const bool ours = std::strcmp(remote, kAEBusErrorName) == 0;
+        g_free(remote);
+        // The message is the number, after the error's name that GIO puts before it.
+        const char* number = std::strrchr(error->message, ' ');
+        const long n = number ? std::strtol(number + 1, nullptr, 10) : 0;
+        if (ours && n >= -32768 && n < 0) return OSErr(n);
+    }
+    return errAEEventNotHandled;
+}
+
+GVariant* eventbody(const AppleEvent* event) {
+    const std::string c = {char(event->eventclass >> 24), char(event->eventclass >> 16),
+                           char(event->eventclass >> 8), char(event->eventclass)};
+    const std::string i = {char(event->eventid >> 24), char(event->eventid >> 16), char(event->eventid >> 8),
+                           char(event->eventid)};
+    GVariant* args[3] = {g_variant_new_string(c.c_str()), g_variant_new_string(i.c_str()),
+                         AEDescToVariant(&event->params)};
+    return g_variant_new_tuple(args, 3);
+}
+
+}  // namespace
+
+bool AEFindProgram(const std::string& name, std::string* busname) {
+    if (!platipc.bus || name.empty()) return false;
+    if (g_dbus_is_name(name.c_str()) && hasowner(name.c_str())) {
+        *busname = name;
+        return true;
+    }
+    bool found = false;
+    for (const auto& [pid, bus] : programnames())
+        if (strcasecmp(AEProcessName(int32_t(pid)).c_str(), name.c_str()) == 0) {
+            *busname = bus;
+            found = true;
+        }
+    return found;
+}
+
+OSErr AESend(const char* dest, const AppleEvent* event, AppleEvent* reply, int32_t timeout,
+             AEIdleProcPtr idle) {
+    PlatIpcState& s = platipc;
+    if (!s.bus) return procNotFound;
+    if (!g_dbus_is_name(dest)) return procNotFound;
+    if (!reply) {
+        GDBusMessage* message =
+            g_dbus_message_new_method_call(dest, kAEBusObjectPath, kAEBusInterface, kAEBusMethod);
+        g_dbus_message_set_body(message, eventbody(event));
+        g_dbus_message_set_flags(message, G_DBUS_MESSAGE_FLAGS_NO_REPLY_EXPECTED);
+        GError* error = nullptr;
+        const bool sent =
+            g_dbus_connection_send_message(s.bus, message, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr, &error);
+        g_object_unref(message);
+        if (error) g_error_free(error);
+        if (!sent) return errAEEventNotHandled;
+        // A name no one owns is told apart from one that went away before it read the event.
+        return hasowner(dest) ? OSErr(0) : procNotFound;
+    }
+    const gint ms = timeout == kAEDefaultTimeout ? -1
+                    : timeout == kAENoTimeout
+                        ? G_MAXINT
+                        : gint(std::clamp<int64_t>(int64_t(timeout) * 1000 / 60, 1, G_MAXINT));
+    PendingCall call;
+    GCancellable* cancel = g_cancellable_new();
+    // The answer is dispatched in this layer's context, which the wait below runs.
+    g_main_context_push_thread_default(s.context);
+    g_dbus_connection_call(s.bus, dest, kAEBusObjectPath, kAEBusInterface, kAEBusMethod, eventbody(event),
+                           G_VARIANT_TYPE("(a{sv})"), G_DBUS_CALL_FLAGS_NO_AUTO_START, ms, cancel, answered,
+                           &call);
+    g_main_context_pop_thread_default(s.context);
+    GMainContext* const context = s.context;
+    uint32_t lastidle = TickCount();
+    while (!call.done) {
+        pollfd p{s.wakeup, POLLIN, 0};
+        poll(&p, 1, 1000 / 60);
+        iterate(context);
+        if (call.done) break;
+        if (idle && TickCount() - lastidle >= 10) {
+            lastidle = TickCount();
+            if (idle()) g_cancellable_cancel(cancel);
+        }
+    }
+    g_object_unref(cancel);
+    OSErr err = 0;
+    if (call.error) {
+        err = callerror(call.error);
+        g_error_free(call.error);
+    } else {
+        GVariant* body = g_variant_get_child_value(call.answer, 0);
+        AEDesc params;
+        err = AEDescFromVariant(body, &params);
+        g_variant_unref(body);
+        if (!err) reply->params = std::move(params);
+        g_variant_unref(call.answer);
+    }
+    return err;
 }

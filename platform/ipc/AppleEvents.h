@@ -40,7 +40,8 @@ inline constexpr AEKeyword keyDirectObject = FourCC("----"), keyErrorNumber = Fo
 
 inline constexpr OSErr errAECoercionFail = -1700, errAEDescNotFound = -1701, errAEWrongDataType = -1703,
                        errAENotAEDesc = -1704, errAEEventNotHandled = -1708, errAEPrivilegeError = -10004,
-                       errAEReplyHasError = -1753;
+                       errAEReplyHasError = -1753, errAETimeout = -1712,
+                       noOutstandingHLE = -608;  // no event is being handled
 
 // The limits of what a caller may send: nesting of lists and records, the bytes of all texts and
 // numbers of one event together, and the items of all lists and records. More answers memFullErr
@@ -58,13 +59,16 @@ struct AEDesc {
 };
 
 // An event: its class and id, its parameters (a record) and what the bus tells of the sender: its
-// process id and that process's name (empty when the bus cannot tell).
+// process id, that process's name (empty when the bus cannot tell) and its connection's unique bus
+// name; the return id is the serial number of the call on the sender's connection.
 struct AppleEvent {
     AEEventClass eventclass = 0;
     AEEventID eventid = 0;
     AEDesc params{typeAERecord, {}, {}, {}};
     int32_t senderpid = 0;
     std::string sendername;
+    std::string senderbus;
+    uint32_t returnid = 0;
 };
 
 // The descriptor of a text, a 16-bit number; a parameter of an event or reply (replacing one of the
@@ -98,6 +102,9 @@ using AEEventHandlerProcPtr = OSErr (*)(const AppleEvent* event, AppleEvent* rep
 // handler. 0, or the error: errAEEventNotHandled when there is no session bus (none is started) or
 // the name is owned by another program.
 OSErr AEBusOpen(AEEventHandlerProcPtr handler);
+// Connects to the session bus for sending only (a program that takes no events: no name, no object).
+// 0, or errAEEventNotHandled when there is no session bus.
+OSErr AEBusConnect();
 void AEBusClose();
 // The program's bus name ("" while closed) and the descriptor to wait on (-1 while closed).
 const char* AEBusName();
@@ -111,10 +118,43 @@ int32_t AEProcessAppleEvent();
 // no call is being handled or it was answered already.
 OSErr AESendReplyNow(const AppleEvent* reply);
 
+// Keeps the call being handled aside, unanswered (its handler's answer is then not sent), until
+// AEResumeTheCurrentEvent. One is kept: one kept before is refused with errAEEventNotHandled.
+// errAEDescNotFound when no call is being handled.
+OSErr AESuspendTheCurrentEvent(const AppleEvent* event);
+// Hands the kept call's event to the handler again and answers it as a call just taken;
+// errAEDescNotFound when none is kept.
+OSErr AEResumeTheCurrentEvent();
+
 // Whether a sender of those credentials (the bus's GetConnectionCredentials answer) may send events
 // to a program of user `self`: only the same user. errAEPrivilegeError otherwise, also when the
 // credentials name no user.
 OSErr AECheckCredentials(_GVariant* credentials, uid_t self);
+
+// The wait of a send for its reply: called about every 10 ticks; true ends the wait (the user
+// cancelled).
+using AEIdleProcPtr = bool (*)();
+// The timeouts of AESend besides a count of ticks: the bus's default, and none.
+inline constexpr int32_t kAEDefaultTimeout = -1, kAENoTimeout = -2;
+
+// Sends the event to the program that owns the bus name `dest`. With a reply record it waits for the
+// answer, at most `timeout` ticks, calling `idle` (may be null) as it waits and taking the calls of other
+// programs to this one meanwhile (the handler is entered again); without one it sends and goes on.
+// 0 with the reply's parameters; procNotFound when no program owns the name; errAETimeout;
+// userCanceledErr when the idle procedure ended the wait; the receiver's refusal (the number of its
+// kAEBusErrorName); errAEEventNotHandled for any other failure of the call (the bus closed, a program
+// without the object or its method).
+OSErr AESend(const char* dest, const AppleEvent* event, AppleEvent* reply, int32_t timeout,
+             AEIdleProcPtr idle);
+
+// The bus name of the program a text names: a bus name that has an owner, else the running program of
+// that process name (compared without regard to case, on the name its command line started it with)
+// that owns a name of kAEBusNamePrefix, the one of the highest process id when several do. False when
+// none does (or the bus is closed).
+bool AEFindProgram(const std::string& name, std::string* busname);
+// The name of process `pid`: the last component of the path that started it, else the kernel's short
+// name; empty when neither can be read.
+std::string AEProcessName(int32_t pid);
 
 inline constexpr const char* kAEBusObjectPath = "/org/tolvane/Player";
 inline constexpr const char* kAEBusInterface = "org.tolvane.Player";

@@ -10,9 +10,11 @@ struct PlatIpcState {
     GDBusNodeInfo* node = nullptr;    // the object's interface
     guint registration = 0;
     AEEventHandlerProcPtr handler = nullptr;
-    int32_t wakeup = -1;                       // the context's descriptor, readable while a call waits
-    char name[64] = {};                        // the name owned on the bus, empty while none
-    GDBusMethodInvocation* current = nullptr;  // the call being handled, until it is answered
-    int32_t taken = 0;                         // the calls taken, counted for AEProcessAppleEvent's answer
+    int32_t wakeup = -1;                         // the context's descriptor, readable while a call waits
+    char name[64] = {};                          // the name owned on the bus, empty while none
+    GDBusMethodInvocation* current = nullptr;    // the call being handled, until it is answered
+    int32_t taken = 0;                           // the calls taken, counted for AEProcessAppleEvent's answer
+    GDBusMethodInvocation* suspended = nullptr;  // the call kept unanswered for later, and its event
+    AppleEvent* suspendedevent = nullptr;
 };
 extern constinit PlatIpcState platipc;

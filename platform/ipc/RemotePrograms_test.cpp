@@ -1,7 +1,6 @@
 #include "platform/ipc/RemotePrograms.h"
 
 #include "platform/ipc/RemotePrograms_testkit.h"
-#include "platform/process/Programs.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -11,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
@@ -176,15 +177,20 @@ TEST(RemotePrograms, TheSchemeIgnoresCaseAndAnExplicitPortIsUsed) {
 }
 
 TEST(RemotePrograms, ThisMachinesOwnAddressIsAnsweredFromTheLocalList) {
-    // Nothing listens on 127.0.0.1's port: a connection would fail.
+    // Nothing listens on 127.0.0.1's port: a connection would fail. Programs start and end meanwhile, so
+    // the list is checked for this program, not against a second reading.
     const std::string url = "eppc://127.0.0.1";
     std::vector<std::string> list;
     std::string error;
     ASSERT_TRUE(CreateListOfRemoteProcesses(&url, &list, &error)) << error;
-    const std::vector<std::string> names = RunningProgramNames();
-    ASSERT_EQ(list.size(), names.size());
-    ASSERT_FALSE(list.empty());
-    EXPECT_EQ(list[0].rfind("eppc://127.0.0.1/", 0), 0u);
+    std::string own;
+    if (FILE* f = std::fopen("/proc/self/comm", "r")) {
+        for (int c; (c = std::fgetc(f)) != EOF && c != '\n';) own += char(c);
+        std::fclose(f);
+    }
+    ASSERT_FALSE(own.empty());
+    EXPECT_NE(std::find(list.begin(), list.end(), "eppc://127.0.0.1/" + own), list.end());
+    for (const std::string& u : list) EXPECT_EQ(u.rfind("eppc://127.0.0.1/", 0), 0u) << u;
 }
 
 }  // namespace

@@ -81,8 +81,28 @@ void(cairo_font_options_destroy)(cairo_font_options_t* a0) {
     call(a0);
 }
 
+cairo_antialias_t(cairo_font_options_get_antialias)(const cairo_font_options_t* a0) {
+    static const auto call = TV_BIND(cairo_font_options_get_antialias);
+    return call(a0);
+}
+
+cairo_hint_metrics_t(cairo_font_options_get_hint_metrics)(const cairo_font_options_t* a0) {
+    static const auto call = TV_BIND(cairo_font_options_get_hint_metrics);
+    return call(a0);
+}
+
+void(cairo_get_font_options)(cairo_t* a0, cairo_font_options_t* a1) {
+    static const auto call = TV_BIND(cairo_get_font_options);
+    call(a0, a1);
+}
+
 void(cairo_font_options_set_antialias)(cairo_font_options_t* a0, cairo_antialias_t a1) {
     static const auto call = TV_BIND(cairo_font_options_set_antialias);
+    call(a0, a1);
+}
+
+void(cairo_font_options_set_hint_metrics)(cairo_font_options_t* a0, cairo_hint_metrics_t a1) {
+    static const auto call = TV_BIND(cairo_font_options_set_hint_metrics);
     call(a0, a1);
 }
 

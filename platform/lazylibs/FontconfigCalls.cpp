@@ -102,6 +102,31 @@ void(FcPatternDestroy)(FcPattern* a0) {
     call(a0);
 }
 
+FcResult(FcPatternGetBool)(const FcPattern* a0, const char* a1, int a2, FcBool* a3) {
+    static const auto call = TV_BIND(FcPatternGetBool);
+    return call(a0, a1, a2, a3);
+}
+
+FcResult(FcPatternGetCharSet)(const FcPattern* a0, const char* a1, int a2, FcCharSet** a3) {
+    static const auto call = TV_BIND(FcPatternGetCharSet);
+    return call(a0, a1, a2, a3);
+}
+
+FcResult(FcPatternGetLangSet)(const FcPattern* a0, const char* a1, int a2, FcLangSet** a3) {
+    static const auto call = TV_BIND(FcPatternGetLangSet);
+    return call(a0, a1, a2, a3);
+}
+
+FcBool(FcCharSetHasChar)(const FcCharSet* a0, FcChar32 a1) {
+    static const auto call = TV_BIND(FcCharSetHasChar);
+    return call(a0, a1);
+}
+
+FcLangResult(FcLangSetHasLang)(const FcLangSet* a0, const FcChar8* a1) {
+    static const auto call = TV_BIND(FcLangSetHasLang);
+    return call(a0, a1);
+}
+
 FcResult(FcPatternGetInteger)(const FcPattern* a0, const char* a1, int a2, int* a3) {
     static const auto call = TV_BIND(FcPatternGetInteger);
     return call(a0, a1, a2, a3);

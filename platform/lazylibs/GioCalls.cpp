@@ -23,6 +23,28 @@ GDBusConnection*(g_bus_get_sync)(GBusType a0, GCancellable* a1, GError** a2) {
     return call(a0, a1, a2);
 }
 
+void(g_cancellable_cancel)(GCancellable* a0) {
+    static const auto call = TV_BIND(g_cancellable_cancel);
+    call(a0);
+}
+
+GCancellable*(g_cancellable_new)() {
+    static const auto call = TV_BIND(g_cancellable_new);
+    return call();
+}
+
+void(g_dbus_connection_call)(GDBusConnection* a0, const gchar* a1, const gchar* a2, const gchar* a3,
+                             const gchar* a4, GVariant* a5, const GVariantType* a6, GDBusCallFlags a7,
+                             gint a8, GCancellable* a9, GAsyncReadyCallback a10, gpointer a11) {
+    static const auto call = TV_BIND(g_dbus_connection_call);
+    call(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11);
+}
+
+GVariant*(g_dbus_connection_call_finish)(GDBusConnection* a0, GAsyncResult* a1, GError** a2) {
+    static const auto call = TV_BIND(g_dbus_connection_call_finish);
+    return call(a0, a1, a2);
+}
+
 GVariant*(g_dbus_connection_call_sync)(GDBusConnection* a0, const gchar* a1, const gchar* a2, const gchar* a3,
                                        const gchar* a4, GVariant* a5, const GVariantType* a6,
                                        GDBusCallFlags a7, gint a8, GCancellable* a9, GError** a10) {
@@ -47,6 +69,12 @@ guint(g_dbus_connection_register_object)(GDBusConnection* a0, const gchar* a1, G
     return call(a0, a1, a2, a3, a4, a5, a6);
 }
 
+gboolean(g_dbus_connection_send_message)(GDBusConnection* a0, GDBusMessage* a1, GDBusSendMessageFlags a2,
+                                         volatile guint32* a3, GError** a4) {
+    static const auto call = TV_BIND(g_dbus_connection_send_message);
+    return call(a0, a1, a2, a3, a4);
+}
+
 void(g_dbus_connection_set_exit_on_close)(GDBusConnection* a0, gboolean a1) {
     static const auto call = TV_BIND(g_dbus_connection_set_exit_on_close);
     call(a0, a1);
@@ -57,9 +85,45 @@ gboolean(g_dbus_connection_unregister_object)(GDBusConnection* a0, guint a1) {
     return call(a0, a1);
 }
 
+gchar*(g_dbus_error_get_remote_error)(const GError* a0) {
+    static const auto call = TV_BIND(g_dbus_error_get_remote_error);
+    return call(a0);
+}
+
+GQuark(g_dbus_error_quark)() {
+    static const auto call = TV_BIND(g_dbus_error_quark);
+    return call();
+}
+
+gboolean(g_dbus_is_name)(const gchar* a0) {
+    static const auto call = TV_BIND(g_dbus_is_name);
+    return call(a0);
+}
+
 GDBusMessageFlags(g_dbus_message_get_flags)(GDBusMessage* a0) {
     static const auto call = TV_BIND(g_dbus_message_get_flags);
     return call(a0);
+}
+
+guint32(g_dbus_message_get_serial)(GDBusMessage* a0) {
+    static const auto call = TV_BIND(g_dbus_message_get_serial);
+    return call(a0);
+}
+
+GDBusMessage*(g_dbus_message_new_method_call)(const gchar* a0, const gchar* a1, const gchar* a2,
+                                              const gchar* a3) {
+    static const auto call = TV_BIND(g_dbus_message_new_method_call);
+    return call(a0, a1, a2, a3);
+}
+
+void(g_dbus_message_set_body)(GDBusMessage* a0, GVariant* a1) {
+    static const auto call = TV_BIND(g_dbus_message_set_body);
+    call(a0, a1);
+}
+
+void(g_dbus_message_set_flags)(GDBusMessage* a0, GDBusMessageFlags a1) {
+    static const auto call = TV_BIND(g_dbus_message_set_flags);
+    call(a0, a1);
 }
 
 GDBusMessage*(g_dbus_method_invocation_get_message)(GDBusMethodInvocation* a0) {
@@ -101,4 +165,9 @@ GDBusNodeInfo*(g_dbus_node_info_new_for_xml)(const gchar* a0, GError** a1) {
 void(g_dbus_node_info_unref)(GDBusNodeInfo* a0) {
     static const auto call = TV_BIND(g_dbus_node_info_unref);
     call(a0);
+}
+
+GQuark(g_io_error_quark)() {
+    static const auto call = TV_BIND(g_io_error_quark);
+    return call();
 }

@@ -18,6 +18,14 @@ void* library() {
 
 #define TV_BIND(name) requiredsymbol<decltype(&::name)>(library(), #name)
 
+void(g_object_set)(gpointer a0, const gchar* a1, ...) {
+    static const auto call = TV_BIND(g_object_set_valist);
+    va_list ap;
+    va_start(ap, a1);
+    call(static_cast<GObject*>(a0), a1, ap);
+    va_end(ap);
+}
+
 void(g_object_unref)(gpointer a0) {
     static const auto call = TV_BIND(g_object_unref);
     call(a0);

@@ -24,9 +24,19 @@ gboolean(gst_app_sink_is_eos)(GstAppSink* a0) {
     return call(a0);
 }
 
+GstSample*(gst_app_sink_try_pull_preroll)(GstAppSink* a0, GstClockTime a1) {
+    static const auto call = TV_BIND(gst_app_sink_try_pull_preroll);
+    return call(a0, a1);
+}
+
 GstSample*(gst_app_sink_try_pull_sample)(GstAppSink* a0, GstClockTime a1) {
     static const auto call = TV_BIND(gst_app_sink_try_pull_sample);
     return call(a0, a1);
+}
+
+GstFlowReturn(gst_app_src_end_of_stream)(GstAppSrc* a0) {
+    static const auto call = TV_BIND(gst_app_src_end_of_stream);
+    return call(a0);
 }
 
 GstFlowReturn(gst_app_src_push_buffer)(GstAppSrc* a0, GstBuffer* a1) {

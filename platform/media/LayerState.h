@@ -6,6 +6,7 @@
 #include <alsa/asoundlib.h>
 
 #include <atomic>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -111,7 +112,59 @@ struct MusicState {
     ~MusicState();
 };
 
+// One open movie (Movies.h): its number, GStreamer's playbin and frame sink (untyped here), the newest
+// frame, and what the player last reported. Times are in nanoseconds, GStreamer's unit.
+struct MovieSlot {
+    int32_t id = 0;
+    void* pipeline = nullptr;
+    void* sink = nullptr;
+    void* bus = nullptr;
+    std::vector<uint32_t> frame;
+    int32_t width = 0, height = 0;
+    int64_t frames = 0;
+    int64_t duration = 0;
+    int64_t segstart = 0, segend = -1;  // the active segment; -1 to the end
+    int64_t at = 0;                     // the time while paused: where it was stopped or set
+    double rate = 0, volume = 1;
+    int32_t looping = 0;
+    bool done = false;
+};
+struct MovieRegistry {
+    std::vector<MovieSlot> slots;
+    int32_t lastid = 0;
+    MovieRegistry() = default;
+    MovieRegistry(const MovieRegistry&) = delete;
+    MovieRegistry& operator=(const MovieRegistry&) = delete;
+    ~MovieRegistry();
+};
+
+// One movie being recorded (MovieRecorder.h): the encoder's pipeline with its app source and sink
+// (untyped here), the frames' size and rate, the file being written with the bytes of frame data in it
+// so far, and each frame's size.
+struct RecorderSlot {
+    int32_t id = 0;
+    void* pipeline = nullptr;
+    void* appsrc = nullptr;
+    void* appsink = nullptr;
+    int32_t width = 0, height = 0, fps = 0, frames = 0;
+    std::FILE* file = nullptr;
+    uint32_t databytes = 0;
+    std::vector<uint32_t> sizes;
+};
+struct RecorderRegistry {
+    std::vector<RecorderSlot> slots;
+    int32_t lastid = 0;
+    RecorderRegistry() = default;
+    RecorderRegistry(const RecorderRegistry&) = delete;
+    RecorderRegistry& operator=(const RecorderRegistry&) = delete;
+    ~RecorderRegistry();
+};
+
 struct PlatMediaState {
+    // The movies being recorded, made with the first.
+    FirstUse<RecorderRegistry> recorders;
+    // The open movies, made with the first.
+    FirstUse<MovieRegistry> movies;
     // ALSA's calls, bound on the first listing.
     FirstUse<AlsaCalls> alsa;
     // The sound output's mixer, made with the first channel.

@@ -27,8 +27,6 @@ inline constexpr int32_t kRecordedHeaderOffset = 20;
 inline constexpr OSType kQualityBest = 0x62657374, kQualityBetter = 0x62657472, kQualityGood = 0x676F6F64,
                         kQualityCD = 0x63642020;
 
-inline constexpr int16_t userCanceledErr = -128;
-
 // Whether a sound input device is there: the test source's file can be read, or (without the setting)
 // autoaudiosrc opens a device of the machine.
 bool SoundInputDevice();

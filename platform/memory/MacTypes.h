@@ -33,6 +33,8 @@ inline constexpr OSErr memLockedErr = -117;
 inline constexpr OSErr nilHandleErr = -109;
 inline constexpr OSErr memAdrErr = -110;
 inline constexpr OSErr memWZErr = -111;
+// The user cancelled (a recording, a wait for another program's answer).
+inline constexpr OSErr userCanceledErr = -128;
 inline constexpr OSErr memPurErr = -112;
 inline constexpr OSErr mFulErr = -41;  // memory full (while loading)
 inline constexpr OSErr resNotFound = -192;

@@ -36,7 +36,7 @@ std::string FindProgram(const std::string& name) {
     return {};
 }
 
-bool LaunchDetached(const std::string& path, const std::vector<std::string>& args) {
+bool LaunchDetached(const std::string& path, const std::vector<std::string>& args, int* input) {
     // Everything the children need is made before the fork: only async-signal-safe calls follow it.
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(path.c_str()));
@@ -44,10 +44,19 @@ bool LaunchDetached(const std::string& path, const std::vector<std::string>& arg
     argv.push_back(nullptr);
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) return false;
+    // The program's standard input when the caller holds it: both ends close on exec, the read end
+    // being made the program's input first.
+    int held[2] = {-1, -1};
+    if (input && pipe2(held, O_CLOEXEC) != 0) {
+        close(report[0]);
+        close(report[1]);
+        return false;
+    }
     const pid_t first = fork();
     if (first < 0) {
         close(report[0]);
         close(report[1]);
+        if (input) close(held[0]), close(held[1]);
         return false;
     }
     if (first == 0) {
@@ -57,7 +66,7 @@ bool LaunchDetached(const std::string& path, const std::vector<std::string>& arg
         if (second != 0) _exit(second < 0 ? 1 : 0);
         const int null = open("/dev/null", O_RDWR);
         if (null >= 0) {
-            dup2(null, 0);
+            dup2(input ? held[0] : null, 0);
             dup2(null, 1);
             dup2(null, 2);
             if (null > 2) close(null);
@@ -69,6 +78,10 @@ bool LaunchDetached(const std::string& path, const std::vector<std::string>& arg
         _exit(127);
     }
     close(report[1]);
+    if (input) {
+        close(held[0]);
+        *input = held[1];
+    }
     int status = 0;
     while (waitpid(first, &status, 0) < 0 && errno == EINTR) {
     }
@@ -79,5 +92,10 @@ bool LaunchDetached(const std::string& path, const std::vector<std::string>& arg
         n = read(report[0], &e, sizeof e);
     } while (n < 0 && errno == EINTR);
     close(report[0]);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 0;
+    const bool started = WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 0;
+    if (!started && input) {
+        close(*input);
+        *input = -1;
+    }
+    return started;
 }

@@ -95,8 +95,10 @@ void EndChild(ChildProcess* child);
 // Starts `path` (used as given) with `args` after it as a program of its own: in a session of its own,
 // its standard streams on /dev/null, not waited for (an intermediate child is reaped at once, so no
 // zombie is left behind). True once the program is running; false when it could not be started (the
-// exec failure is reported back through a close-on-exec pipe).
-bool LaunchDetached(const std::string& path, const std::vector<std::string>& args);
+// exec failure is reported back through a close-on-exec pipe). With `input`, the program's standard
+// input is a pipe whose other end *input receives (close-on-exec, -1 on failure): the program reads
+// its end until the caller writes or closes it, at the latest when the caller's process ends.
+bool LaunchDetached(const std::string& path, const std::vector<std::string>& args, int* input = nullptr);
 // The program a name stands for: a name with a slash as it is, else the first executable file of that
 // name in the folders of PATH; empty when there is none.
 std::string FindProgram(const std::string& name);

@@ -5,6 +5,7 @@
 #include "platform/quartz/QuartzInternal.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -281,6 +282,46 @@ void CGContextSetShouldSmoothFonts(CGContextRef c, bool on) {
     cairo_font_options_set_antialias(o, on ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
     cairo_set_font_options(c->cr, o);
     cairo_font_options_destroy(o);
+}
+namespace {
+// The desktop's smoothing of text: fontconfig's antialias default (true when it has none).
+bool desktopsmoothing() {
+    FcPattern* p = FcPatternCreate();
+    if (!p) return true;
+    FcConfigSubstitute(nullptr, p, FcMatchPattern);
+    FcDefaultSubstitute(p);
+    FcBool on = FcTrue;
+    if (FcPatternGetBool(p, FC_ANTIALIAS, 0, &on) != FcResultMatch) on = FcTrue;
+    FcPatternDestroy(p);
+    return on != FcFalse;
+}
+
+// Changes the context's font options by f, keeping the others.
+template <class F> void changefontoptions(CGContextRef c, F f) {
+    if (!c || !c->cr) return;
+    cairo_font_options_t* o = cairo_font_options_create();
+    cairo_get_font_options(c->cr, o);
+    f(o);
+    cairo_set_font_options(c->cr, o);
+    cairo_font_options_destroy(o);
+}
+}  // namespace
+
+void CGContextSetAllowsFontSmoothing(CGContextRef c, bool allows) {
+    const bool on = allows && desktopsmoothing();
+    changefontoptions(c, [on](cairo_font_options_t* o) {
+        cairo_font_options_set_antialias(o, on ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+    });
+}
+void CGContextSetAllowsFontSubpixelQuantization(CGContextRef c, bool allows) {
+    changefontoptions(c, [allows](cairo_font_options_t* o) {
+        cairo_font_options_set_hint_metrics(o, allows ? CAIRO_HINT_METRICS_ON : CAIRO_HINT_METRICS_OFF);
+    });
+}
+void CGContextSetAllowsFontSubpixelPositioning(CGContextRef c, bool allows) {
+    changefontoptions(c, [allows](cairo_font_options_t* o) {
+        cairo_font_options_set_hint_metrics(o, allows ? CAIRO_HINT_METRICS_OFF : CAIRO_HINT_METRICS_ON);
+    });
 }
 void CGContextRotateCTM(CGContextRef c, CGFloat angle) {
     if (c && c->cr) cairo_rotate(c->cr, angle);

@@ -96,6 +96,13 @@ void CGContextSetLineDash(CGContextRef c, CGFloat phase, const CGFloat* lengths,
 void CGContextSetAlpha(CGContextRef c, CGFloat alpha);
 void CGContextSetShouldAntialias(CGContextRef c, bool on);
 void CGContextSetShouldSmoothFonts(CGContextRef c, bool on);
+// Whether the context may smooth the edges of text at all: not allowed, text is drawn without
+// smoothing; allowed, as the desktop sets it (fontconfig's antialias default).
+void CGContextSetAllowsFontSmoothing(CGContextRef c, bool allows);
+// Whether glyph positions may be quantized to whole pixels (cairo's metrics hinting on), or may fall
+// between pixels (off): the two settings are one property of the context, the later call's.
+void CGContextSetAllowsFontSubpixelQuantization(CGContextRef c, bool allows);
+void CGContextSetAllowsFontSubpixelPositioning(CGContextRef c, bool allows);
 void CGContextRotateCTM(CGContextRef c, CGFloat angle);  // radians, anticlockwise
 // How a stroke's segments meet: in a point, rounded, or cut off.
 enum CGLineJoin : int32_t { kCGLineJoinMiter = 0, kCGLineJoinRound = 1, kCGLineJoinBevel = 2 };

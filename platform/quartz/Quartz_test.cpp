@@ -1,7 +1,9 @@
 #include "platform/quartz/Quartz.h"
 
+#include "platform/quartz/QuartzInternal.h"
 #include "platform/quickdraw/QuickDraw.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -174,6 +176,37 @@ TEST(QuartzShadows, AColouredHaloWithoutOffsetAndAMultipliedStroke) {
     CGContextFillRect(k.c, CGRectMake(0, 0, 2, 2));
     CGContextSynchronize(k.c);
     EXPECT_EQ(rgb(0, 31), 0x0000FFu);
+}
+
+}  // namespace
+
+namespace {
+
+// The smoothing and glyph-placement settings of a context, as its cairo font options hold them.
+cairo_font_options_t* fontoptions(CGContextRef c) {
+    cairo_font_options_t* o = cairo_font_options_create();
+    cairo_get_font_options(c->cr, o);
+    return o;
+}
+
+TEST(QuartzFonts, SmoothingAndGlyphPlacementAreTheContextsFontOptions) {
+    uint32_t pixels[4 * 4] = {};
+    CGContextRef c = CGBitmapContextCreate(pixels, 4, 4, 8, 16, nullptr, kCGImageAlphaNoneSkipFirst);
+    ASSERT_NE(c, nullptr);
+    CGContextSetAllowsFontSmoothing(c, false);
+    cairo_font_options_t* o = fontoptions(c);
+    EXPECT_EQ(cairo_font_options_get_antialias(o), CAIRO_ANTIALIAS_NONE);
+    cairo_font_options_destroy(o);
+    CGContextSetAllowsFontSubpixelQuantization(c, false);
+    o = fontoptions(c);
+    EXPECT_EQ(cairo_font_options_get_hint_metrics(o), CAIRO_HINT_METRICS_OFF);
+    EXPECT_EQ(cairo_font_options_get_antialias(o), CAIRO_ANTIALIAS_NONE);  // the other settings stay
+    cairo_font_options_destroy(o);
+    CGContextSetAllowsFontSubpixelPositioning(c, false);
+    o = fontoptions(c);
+    EXPECT_EQ(cairo_font_options_get_hint_metrics(o), CAIRO_HINT_METRICS_ON);
+    cairo_font_options_destroy(o);
+    CGContextRelease(c);
 }
 
 }  // namespace

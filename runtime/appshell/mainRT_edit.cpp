@@ -25,6 +25,7 @@
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/objectrefs/reftextRT.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/seams/MediaSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/layouts.h"
@@ -518,8 +519,8 @@ void drawinval() {
     SetPenState(&pen);
 }
 
-void drawmovies(WindowRef) {
-    // Movies draw their controllers here once the movie layer exists; no movie is open before then.
+void drawmovies(WindowRef window) {
+    mediaseam().updatemovies(window);
 }
 
 int16_t testspot(Handle spots, Point where) {

@@ -64,7 +64,7 @@ void drawinval();
 // card area and the card. With `flag` nothing is drawn while the window's pen is hidden, and pending
 // drawing is flushed first.
 void drawcase(int16_t flag);
-// Redraws the movie controllers of the window (none until movies exist).
+// Draws the movies of the window and their controllers over its card.
 void drawmovies(WindowRef window);
 // Marks the compiled scripts of every spot of a card (kind 4) or background (kind 5) changed, after a
 // revert: 0, or 1 for any other kind.

@@ -508,6 +508,8 @@ void looppass() {
             ? 0
             : uint32_t(uint16_t(g.appshell.curdrag || !g.appshell.inbackground ? g.appshell.fgSleepTime
                                                                                : g.appshell.bgSleepTime));
+    // A playing movie's frames come at its pace, not the user's.
+    const uint32_t wait = sleep > 1 && mediaseam().moviesplaying() ? 1 : sleep;
     EventRecord e{};
     bool came = FetchEventFromInternalQueue(&e);
     // A line typed on the terminal's message box is the pass's event when the runtime posted none.
@@ -515,7 +517,7 @@ void looppass() {
         own.lastcame = 1;
         return;
     }
-    if (!came) came = WaitNextEvent(everyEvent, &e, sleep);
+    if (!came) came = WaitNextEvent(everyEvent, &e, wait);
     // Moves and resizes the user made through the window manager during the wait.
     WindowRef moved = 0;
     Rect previous{};
@@ -591,6 +593,9 @@ void checkidle() {
 
 void HandleEvent(int16_t eventcame, uint32_t ticks) {
     (void)ticks;
+    // The movies see every event first, the null event of an idle pass too.
+    const EventRecord offered = eventcame ? currentevent() : EventRecord{};
+    if (mediaseam().checkmovies(&offered)) return;
     if (!eventcame || offer(0, kXEvent)) {
         idlepath();
         return;

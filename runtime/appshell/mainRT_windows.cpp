@@ -17,11 +17,13 @@
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/seams/MediaSeam.h"
 #include "runtime/seams/seams_pending.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <cstddef>
 #include <cstring>
@@ -176,7 +178,8 @@ int16_t putwindowref(WindowRef oldwindow, WindowRef newwindow) {
 int16_t dumpwind(WindowRef window) {
     const int16_t i = find([&](const WindRecord& r) { return r.window == window; });
     if (i < 0) return 0;
-    pdqdump(slot(i)->cardspots);  // the window's renderings go with it
+    mediaseam().dumpmoovs(window, 0);  // its movies go without a redraw
+    pdqdump(slot(i)->cardspots);       // the window's renderings go with it
     pdqdump(slot(i)->backspots);
     const int16_t n = count();
     if (i + 1 < n) std::memmove(slot(i), slot(int16_t(i + 1)), sizeof(WindRecord) * size_t(n - i - 1));

@@ -40,9 +40,6 @@ int32_t newflip();
 // result text says so. Record-store failures are fatal.
 void updateword(WindRecord* record);
 
-// The result-text item (list 1007) that tells the user the changes could not be saved.
-inline constexpr int16_t kResultNotSaved = 34;
-
 // The window seam over the window table and the headless platform windows.
 class WindowSeam;
 WindowSeam& shellwindows();

@@ -36,14 +36,6 @@ void defaultexceptionreporter(const void*, const char* name, const char* reason,
     checkerr(-9958, file, function, line);
 }
 
-enum SlotNeed : uint8_t {
-    kRequired,
-    kOptional,
-    // The services of these slots are not built yet: bound when the bundle has them, required once
-    // they are.
-    kPending,
-};
-
 SlotNeed need(int slot) {
     if (slot == 0 || slot == 26 || slot == 27) return kOptional;
     if (slot == 79 || slot == 84 || slot == 85) return kRequired;  // the background tasks
@@ -64,6 +56,91 @@ int16_t missing(const char* what) {
     return kErrBridgeMissing;
 }
 }  // namespace
+
+const CocoaSlot kCocoaSlots[kCocoaProcsSlotCount] = {
+    {"", 1, kOptional},  // the spell document tag
+    {"CloseSpellDocumentWithTag", 1, kRequired},
+    {"CheckSpellingOfString", 1, kRequired},
+    {"CheckSpellingOfStringWithOptions", 1, kRequired},
+    {"CheckGrammarOfStringWithOptions", 2, kRequired},
+    {"IgnoreWord", 1, kRequired},
+    {"LearnWord", 2, kRequired},
+    {"UnLearnWord", 2, kRequired},
+    {"HasLearnedWord", 2, kRequired},
+    {"CopyGuessesForWord", 1, kRequired},
+    {"GuessesForWordWithOptions", 3, kRequired},
+    {"CompletionsForWord", 1, kRequired},
+    {"CopyIgnoredWordsInSpellDocumentWithTag", 1, kRequired},
+    {"SetIgnoredWords", 1, kRequired},
+    {"UniqueSpellDocumentTag", 1, kRequired},
+    {"CountWords", 1, kRequired},
+    {"NSValueToCFRange", 1, kRequired},
+    {"AvailableLanguages", 2, kRequired},
+    {"PreferredLanguages", 3, kRequired},
+    {"GetLanguage", 1, kOptional},
+    {"SetLanguage", 1, kOptional},
+    {"GetAutoIdentify", 3, kRequired},
+    {"SetAutoIdentify", 3, kRequired},
+    {"CreateRTFDPackageFromWordXML", 1, kPending},
+    {"CreateRTFDPackageFromPDF", 1, kPending},
+    {"CreateRTFDPackageFromHTML", 1, kPending},
+    {"CreateRTFDPackageFromHTMLAndBase", 1, kPending},
+    {"CreateRTFDPackageFromWebArchive", 1, kPending},
+    {"CreateRTFDPackageFromWebArcData", 1, kPending},
+    {"CreateRTFDPackageFromWordData", 1, kPending},
+    {"CreateRawTextFromPDFData", 1, kPending},
+    {"CreateRawTextFromWordData", 1, kPending},
+    {"CreateRawTextFromWordXMLData", 1, kRequired},
+    {"CreateRawTextFromRTFData", 1, kRequired},
+    {"CreateRawTextFromHTML", 1, kOptional},
+    {"CreateRawTextFromWebArchive", 1, kPending},
+    {"CreateHTMLFromRTFData", 1, kRequired},
+    {"CreateHTMLFromRTFDPackage", 1, kPending},
+    {"CreateRTFDataFromHTML", 1, kPending},
+    {"CreateRTFDataFromPDFData", 1, kPending},
+    {"CreateRTFDataFromWordData", 1, kPending},
+    {"CreateRTFDataFromWordXMLData", 1, kRequired},
+    {"CreateWebArchiveFromRTFData", 1, kPending},
+    {"CreateWebArchiveFromRTFDPackage", 1, kPending},
+    {"CreateWordDataFromRTFData", 1, kPending},
+    {"CreateWordDataFromRTFDPackage", 1, kPending},
+    {"CreateWordXMLFromRTFData", 1, kRequired},
+    {"CreateWordXMLFromRTFDPackage", 1, kPending},
+    {"ShowAnimationEffect", 1, kPending},
+    {"TempRTFDPathName", 1, kPending},
+    {"nslog", 1, kRequired},
+    {"nslocaleCopyPreferredLanguages", 2, kRequired},
+    {"captureDisplay", 3, kPending},
+    {"captureDisplayRect", 3, kPending},
+    {"cgiSaveAsJPEGFile", 3, kPending},
+    {"cgiSaveAsPNGFile", 3, kPending},
+    {"cgiSaveAsTIFFFile", 3, kPending},
+    {"captureWindowByAppAndIndex", 3, kPending},
+    {"captureWindowByID", 3, kPending},
+    {"captureWindowsByID", 3, kPending},
+    {"captureWindowByAppAndName", 3, kPending},
+    {"captureAllDisplays", 3, kOptional},
+    {"captureAllWindows", 3, kPending},
+    {"captureAllWindowsOfApp", 3, kOptional},
+    {"listAppWindows", 3, kPending},
+    {"listAllWindows", 3, kPending},
+    {"getWindowIDByIndex", 3, kPending},
+    {"getWindowIDByName", 3, kPending},
+    {"getWindowInfoByIndex", 3, kPending},
+    {"getWindowInfoByName", 3, kPending},
+    {"getWindowIndexByIndex", 3, kPending},
+    {"getWindowIndexByName", 3, kPending},
+    {"getWindowNameByIndex", 3, kPending},
+    {"getWindowNameByName", 3, kPending},
+    {"getWindowRectByIndex", 3, kPending},
+    {"getWindowRectByName", 3, kPending},
+    {"getTIFFromCFData", 1, kPending},
+    {"callstack", 2, kPending},
+    {"nsLocale", 1, kRequired},
+    {"pmPageFormatGetPrinterID", 2, kPending},
+    {"ctQualifyFieldFont", 2, kRequired},
+    {"ctQualifyScriptFont", 2, kRequired},
+};
 
 const char* const kNSDSlotNames[kNSDSlotCount] = {
     "servicePublicPool",
@@ -197,12 +274,30 @@ void LoadPrivateFrameworkBundle(CFStringRef name, CFBundleRef* bundle) {
 }
 
 int16_t initSpell() {
-    void** cocoaprocs = bridge().cocoaprocs = bridge().cocoablock;
-    // Only the logging slot's service is built so far; the spelling, conversion and image slots (and
-    // the spell document tag in slot 0) are bound with their services.
-    CFBundleRef b = firstbundle();
-    cocoaprocs[50] = lookup(b, "nslog");
-    if (!cocoaprocs[50]) return missing("nslog");
+    CocoaBridgeOwn& own = bridge();
+    own.cocoaprocs = &own.cocoablock;
+    void** slots = reinterpret_cast<void**>(own.cocoaprocs);
+    // Each bundle's names are looked up together, then tested; the first bundle's in two rounds
+    // around the call that takes the spell document tag.
+    for (int bundle = 1; bundle <= 3; bundle++) {
+        const auto b =
+            static_cast<CFBundleRef>(const_cast<void*>(mainglobals.cocoabridge.bridgebundles[bundle - 1]));
+        if (!b) continue;  // a bundle this system does not load leaves its slots null
+        for (int i = 1; i < kCocoaProcsSlotCount; i++)
+            if (kCocoaSlots[i].bundle == bundle) slots[i] = lookup(b, kCocoaSlots[i].name);
+        for (int i = 1; i < kCocoaProcsSlotCount; i++) {
+            const CocoaSlot& slot = kCocoaSlots[i];
+            if (slot.bundle != bundle || slot.need != kRequired || slots[i]) continue;
+            if (bundle != 1 || i <= kLastSpellSlot) return missing(slot.name);
+        }
+        if (bundle == 1) {
+            own.cocoaprocs->spelldocumenttag = own.cocoaprocs->UniqueSpellDocumentTag();
+            if (own.cocoaprocs->spelldocumenttag == 0) return missing("UniqueSpellDocumentTag");
+            for (int i = kLastSpellSlot + 1; i < kCocoaProcsSlotCount; i++)
+                if (kCocoaSlots[i].bundle == 1 && kCocoaSlots[i].need == kRequired && !slots[i])
+                    return missing(kCocoaSlots[i].name);
+        }
+    }
     return 0;
 }
 
@@ -220,20 +315,61 @@ int16_t initNSD() {
     return 0;
 }
 
+const char* const kCalSlotNames[kCalSlotCount] = {
+    "GetCalendarUUIDFromName",
+    "GetCalendars",
+    "GetCalendarWithUUID",
+    "GetCalendarEvents",
+    "GetCalendarEventsWithUUID",
+    "GetCalendarEventsInDateRange",
+    "GetCalendarTasks",
+    "GetCalendarTaskWithUUID",
+    "GetCalendarUncompletedTasks",
+    "GetCalendarUncompletedTasksDueBy",
+    "GetCalendarUncompletedTasksDueOn",
+    "GetCalendarUncompletedTasksDueBefore",
+    "GetCalendarTasksCompletedSince",
+    "CreateCalendar",
+    "CreateCalEvent",
+    "CreateCalTask",
+    "DeleteCalendar",
+    "DeleteCalEvent",
+    "DeleteCalTask",
+    "GetCalendarProperty",
+    "GetEventProperty",
+    "GetTaskProperty",
+    "SetCalendarProperty",
+    "SetEventProperty",
+    "SetTaskProperty",
+    "SetEventAlarm",
+    "SetTaskAlarm",
+    "DeleteEventAlarm",
+    "DeleteTaskAlarm",
+    "SetEventRecurrence",
+    "InitResult",
+};
+
 int16_t initCalendars() {
-    if (!mainglobals.cocoabridge.bridgebundles[1]) return 0;  // cal stays unset and zero-filled
-    bridge().cal = bridge().calblock;  // the calendar names are bound with the calendar service
+    CFBundleRef b = static_cast<CFBundleRef>(const_cast<void*>(mainglobals.cocoabridge.bridgebundles[1]));
+    if (!b) return 0;  // cal stays unset and zero-filled
+    void** cal = bridge().cal = bridge().calblock;
+    for (int i = 0; i < kCalSlotCount; i++) {
+        cal[i] = lookup(b, kCalSlotNames[i]);
+        if (!cal[i]) return missing(kCalSlotNames[i]);
+    }
+    // The bundle hands the store's refusals to the host's result.
+    auto initresult = reinterpret_cast<void (*)(ResultSetter)>(cal[kCalInitResult]);
+    initresult(mainglobals.hooks.bridge.calendarresult);
     return 0;
 }
 
 int16_t initCocoaPanels() {
     if (!mainglobals.cocoabridge.bridgebundles[2]) return 0;
+    // The panels are not built yet: their names are bound when the bundle has them.
     void** panels = bridge().panels = bridge().panelsblock;
     CFBundleRef b = static_cast<CFBundleRef>(const_cast<void*>(mainglobals.cocoabridge.bridgebundles[2]));
     panels[0] = lookup(b, "openpanel");
     panels[1] = lookup(b, "savepanel");
-    if (!panels[0]) return missing("openpanel");
-    if (!panels[1]) return missing("savepanel");
     return 0;
 }
 
@@ -252,7 +388,10 @@ int16_t InitCocoaBundles() {
     CocoaBridgeOwn& tables = bridge();
     tables.failure.clear();
     tables.nsdblock = NSDProcs{};
-    std::memset(tables.cocoablock, 0, sizeof tables.cocoablock);
+    tables.cocoablock = CocoaProcs{};
+    tables.cocoaprocs = nullptr;
+    tables.cal = nullptr;
+    tables.panels = nullptr;
     std::memset(tables.calblock, 0, sizeof tables.calblock);
     std::memset(tables.panelsblock, 0, sizeof tables.panelsblock);
     for (auto& old : mainglobals.cocoabridge.bridgebundles) {  // a second binding (tests) forgets the first
@@ -266,12 +405,11 @@ int16_t InitCocoaBundles() {
         CFRelease(name);
         mainglobals.cocoabridge.bridgebundles[i] = b;
     }
-    // On this system every bundle is due; the later two are not built yet, so only the first is
-    // required until they are.
+    // On this system every bundle is due: one that does not load ends binding.
     int16_t err = 0;
-    if (!mainglobals.cocoabridge.bridgebundles[0]) {
-        err = missing("10.4.bundle");
-    } else {
+    for (int i = 0; i < 3 && !err; i++)
+        if (!mainglobals.cocoabridge.bridgebundles[i]) err = missing(kNames[i]);
+    if (!err) {
         auto init = reinterpret_cast<uint8_t (*)()>(lookup(firstbundle(), "InitializeCocoa"));
         if (!init || !init()) err = missing("InitializeCocoa");
     }
@@ -293,11 +431,11 @@ int16_t InitCocoaBundles() {
 }
 
 int16_t MyKillSpellChecker() {
-    void** cocoaprocs = bridge().cocoaprocs;
-    if (mainglobals.cocoabridge.bridgebundles[0] && cocoaprocs && cocoaprocs[0] && cocoaprocs[1]) {
-        auto close = reinterpret_cast<void (*)(intptr_t)>(cocoaprocs[1]);
-        close(reinterpret_cast<intptr_t>(cocoaprocs[0]));
-        cocoaprocs[0] = nullptr;
+    CocoaProcs* procs = bridge().cocoaprocs;
+    if (mainglobals.cocoabridge.bridgebundles[0] && procs && procs->spelldocumenttag &&
+        procs->CloseSpellDocumentWithTag) {
+        procs->CloseSpellDocumentWithTag(int32_t(procs->spelldocumenttag));
+        procs->spelldocumenttag = 0;
     }
     return 0;
 }

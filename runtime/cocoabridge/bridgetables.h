@@ -19,6 +19,64 @@ inline NSDProcs* nsd() {
     return cocoabridgeown().nsd;
 }
 
+inline CocoaProcs* cocoaprocs() {
+    return cocoabridgeown().cocoaprocs;
+}
+
+// What binding asks of a slot: a required name missing is error 211; an optional one leaves its slot
+// null. A pending slot's service is not built yet: bound when its bundle has the name, required once
+// it is built.
+enum SlotNeed : uint8_t { kRequired, kOptional, kPending };
+// One `cocoaprocs` slot: the exported name, the bundle it comes from (1 to 3) and what binding asks.
+struct CocoaSlot {
+    const char* name;
+    uint8_t bundle;
+    SlotNeed need;
+};
+extern const CocoaSlot kCocoaSlots[kCocoaProcsSlotCount];
+// The first bundle's slots up to this one are required before the spell document tag is taken.
+inline constexpr int kLastSpellSlot = 16;
+
+// The slots of the `cal` table: the calendar bundle's functions by number (kCalSlotNames gives the names).
+enum CalSlot : int {
+    kCalUUIDFromName = 0,
+    kCalGetCalendars = 1,
+    kCalGetCalendarWithUUID = 2,
+    kCalGetEvents = 3,
+    kCalGetEventsWithUUID = 4,
+    kCalGetEventsInDateRange = 5,
+    kCalGetTasks = 6,
+    kCalGetTaskWithUUID = 7,
+    kCalGetUncompletedTasks = 8,
+    kCalGetUncompletedTasksDueBy = 9,
+    kCalGetUncompletedTasksDueOn = 10,
+    kCalGetUncompletedTasksDueBefore = 11,
+    kCalGetTasksCompletedSince = 12,
+    kCalCreateCalendar = 13,
+    kCalCreateEvent = 14,
+    kCalCreateTask = 15,
+    kCalDeleteCalendar = 16,
+    kCalDeleteEvent = 17,
+    kCalDeleteTask = 18,
+    kCalGetCalendarProperty = 19,
+    kCalGetEventProperty = 20,
+    kCalGetTaskProperty = 21,
+    kCalSetCalendarProperty = 22,
+    kCalSetEventProperty = 23,
+    kCalSetTaskProperty = 24,
+    kCalSetEventAlarm = 25,
+    kCalSetTaskAlarm = 26,
+    kCalDeleteEventAlarm = 27,
+    kCalDeleteTaskAlarm = 28,
+    kCalSetEventRecurrence = 29,
+    kCalInitResult = 30,
+};
+extern const char* const kCalSlotNames[kCalSlotCount];
+// The calendar table, null while the calendar bundle is not loaded.
+inline void** caltable() {
+    return cocoabridgeown().cal;
+}
+
 // The exported name of each `nsd` slot.
 extern const char* const kNSDSlotNames[kNSDSlotCount];
 
@@ -37,7 +95,7 @@ int16_t initCocoaPanels();
 // while none is installed the program ends through checkerr.
 int16_t nsinitcarbonprocs();
 // Loads "10.4.bundle", "10.5.bundle" and "10.6.bundle" (each that is present: on this system they are
-// all due, but the later two do not exist yet), calls InitializeCocoa and the binders in order. Answers
+// all due, but the last does not exist yet), calls InitializeCocoa and the binders in order. Answers
 // 0, or 211 when a bundle or a required name is missing; on 211 the bundle references are cleared.
 int16_t InitCocoaBundles();
 // At quit: closes the runtime's spell document when the first bundle is loaded, the tag is set and the

@@ -17,22 +17,34 @@ fs::path scratch() {
     return fs::temp_directory_path() / ("tvbridge-" + std::to_string(getpid()));
 }
 
-// A copy of the built bundle in its own Frameworks folder, with one exported name made unfindable
-// (a byte of it changed in every place the name is stored).
-std::string patchedcopy(const std::string& name, const std::string& tag) {
-    std::ifstream in(std::string(TV_TEST_FRAMEWORKS_DIR) + "/10.4.bundle", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_FALSE(bytes.empty());
-    std::string needle = std::string(1, '\0') + name + std::string(1, '\0');
-    int found = 0;
-    for (size_t at = bytes.find(needle); at != std::string::npos; at = bytes.find(needle, at + 1)) {
-        bytes[at + name.size()] ^= 0x20;  // last letter changes case: another name
-        found++;
-    }
-    EXPECT_GT(found, 0) << name;
+// A Frameworks folder like the built one (every bundle and the spell checker beside them) with one
+// exported name of one bundle made unfindable (a byte of it changed in every place the name is
+// stored), or with that bundle left out when `name` is empty. The other files are links to the built
+// ones, so the loader takes them for the objects it has loaded already: each bundle brings its own
+// thread-local storage, of which the loader has room for a few loads only.
+std::string patchedcopy(const std::string& bundle, const std::string& name, const std::string& tag) {
     fs::path dir = scratch() / tag / "Frameworks";
     fs::create_directories(dir);
-    std::ofstream(dir / "10.4.bundle", std::ios::binary) << bytes;
+    for (const auto& entry : fs::directory_iterator(TV_TEST_FRAMEWORKS_DIR)) {
+        const std::string leaf = entry.path().filename().string();
+        if (leaf != bundle) {
+            fs::create_symlink(entry.path(), dir / leaf);
+            continue;
+        }
+        if (name.empty()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        {
+            std::string needle = std::string(1, '\0') + name + std::string(1, '\0');
+            int found = 0;
+            for (size_t at = bytes.find(needle); at != std::string::npos; at = bytes.find(needle, at + 1)) {
+                bytes[at + name.size()] ^= 0x20;  // last letter changes case: another name
+                found++;
+            }
+            EXPECT_GT(found, 0) << name;
+        }
+        std::ofstream(dir / leaf, std::ios::binary) << bytes;
+    }
     return dir.string();
 }
 
@@ -46,11 +58,10 @@ class Binding : public ::testing::Test {
     }
 };
 
-TEST_F(Binding, BuiltBundleBindsEveryDecimalName) {
+TEST_F(Binding, BuiltBundlesBindEveryName) {
     setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
     ASSERT_EQ(InitCocoaBundles(), 0) << bridgebindfailure();
-    ASSERT_NE(mainglobals.cocoabridge.bridgebundles[0], nullptr);
-    EXPECT_EQ(mainglobals.cocoabridge.bridgebundles[1], nullptr);  // the later bundles are not built
+    for (const void* b : mainglobals.cocoabridge.bridgebundles) EXPECT_NE(b, nullptr);
     EXPECT_EQ(mainglobals.cocoabridge.nsdtable, nsd());
     void** slots = reinterpret_cast<void**>(nsd());
     for (int i = 0; i < kNSDSlotCount; i++) {
@@ -61,10 +72,20 @@ TEST_F(Binding, BuiltBundleBindsEveryDecimalName) {
         else
             EXPECT_NE(slots[i], nullptr) << kNSDSlotNames[i];
     }
-    ASSERT_NE(cocoabridgeown().cocoaprocs, nullptr);
-    EXPECT_NE(cocoabridgeown().cocoaprocs[50], nullptr);  // nslog
-    EXPECT_EQ(cocoabridgeown().cal, nullptr);
-    EXPECT_EQ(cocoabridgeown().panels, nullptr);
+    // Every required name of the three bundles is bound, and the spell document tag is taken.
+    ASSERT_NE(cocoaprocs(), nullptr);
+    EXPECT_NE(cocoaprocs()->spelldocumenttag, 0);
+    void** cocoa = reinterpret_cast<void**>(cocoaprocs());
+    for (int i = 1; i < kCocoaProcsSlotCount; i++) {
+        if (kCocoaSlots[i].need == kRequired) {
+            EXPECT_NE(cocoa[i], nullptr) << kCocoaSlots[i].name;
+        }
+    }
+    EXPECT_NE(cocoaprocs()->GetLanguage, nullptr);  // optional, and there
+    EXPECT_EQ(cocoabridgeown().panels, cocoabridgeown().panelsblock);
+    // The calendar bundle's table is bound whole.
+    ASSERT_NE(cocoabridgeown().cal, nullptr);
+    for (int i = 0; i < kCalSlotCount; i++) EXPECT_NE(cocoabridgeown().cal[i], nullptr) << kCalSlotNames[i];
     // The table works: one plus one through the bundle.
     NSDecimal one, two{};
     nsd()->nsdOne(&one);
@@ -72,35 +93,72 @@ TEST_F(Binding, BuiltBundleBindsEveryDecimalName) {
     EXPECT_EQ(nsd()->nsdToInt(&two), 2);
 }
 
-TEST_F(Binding, MissingRequiredNameIs211) {
-    setprivateframeworksfolder(patchedcopy("nsdCompare", "required").c_str());
-    EXPECT_EQ(InitCocoaBundles(), 211);
-    EXPECT_STREQ(bridgebindfailure(), "nsdCompare");
-    EXPECT_EQ(mainglobals.cocoabridge.bridgebundles[0], nullptr);  // forgotten after a failure
+// A required name of any bundle ends binding with 211; an optional one leaves its slot null. One case
+// a process (the parameters), for the loader's sake.
+struct MissingName {
+    const char* bundle;
+    const char* name;
+    int16_t answer;
+};
+class MissingNames : public Binding, public ::testing::WithParamInterface<MissingName> {};
+
+TEST_P(MissingNames, AnswerAndSlot) {
+    const MissingName& c = GetParam();
+    setprivateframeworksfolder(patchedcopy(c.bundle, c.name, "name").c_str());
+    EXPECT_EQ(InitCocoaBundles(), c.answer) << c.name;
+    if (c.answer) {
+        EXPECT_STREQ(bridgebindfailure(), c.name);
+        EXPECT_EQ(mainglobals.cocoabridge.bridgebundles[0], nullptr);  // forgotten after a failure
+        return;
+    }
+    void** cocoa = reinterpret_cast<void**>(cocoaprocs());
+    for (int i = 1; i < kCocoaProcsSlotCount; i++) {
+        if (std::string(kCocoaSlots[i].name) == c.name) {
+            EXPECT_EQ(cocoa[i], nullptr);
+        }
+    }
+    if (std::string(c.name) == "nsdDiv") {
+        EXPECT_EQ(nsd()->nsdDiv, nullptr);
+    }
+    EXPECT_NE(cocoaprocs()->CountWords, nullptr);
 }
 
-TEST_F(Binding, MissingOptionalNameStillBinds) {
-    setprivateframeworksfolder(patchedcopy("nsdDiv", "optional").c_str());
-    EXPECT_EQ(InitCocoaBundles(), 0) << bridgebindfailure();
-    EXPECT_EQ(nsd()->nsdDiv, nullptr);
-    EXPECT_NE(nsd()->nsdMod, nullptr);
+INSTANTIATE_TEST_SUITE_P(Bundles, MissingNames,
+                         ::testing::Values(MissingName{"10.4.bundle", "nsdCompare", 211},
+                                           MissingName{"10.4.bundle", "CountWords", 211},
+                                           MissingName{"10.5.bundle", "HasLearnedWord", 211},
+                                           MissingName{"10.6.bundle", "GetAutoIdentify", 211},
+                                           MissingName{"10.4.bundle", "nsdDiv", 0},
+                                           MissingName{"10.4.bundle", "GetLanguage", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class MissingBundle : public Binding, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MissingBundle, Is211) {
+    setprivateframeworksfolder(patchedcopy(GetParam(), "", "without").c_str());
+    EXPECT_EQ(InitCocoaBundles(), 211);
+    EXPECT_STREQ(bridgebindfailure(), GetParam());
 }
 
-TEST_F(Binding, MissingBundleIs211) {
-    fs::path empty = scratch() / "none";
-    fs::create_directories(empty);
-    setprivateframeworksfolder(empty.c_str());
-    EXPECT_EQ(InitCocoaBundles(), 211);
-    EXPECT_STREQ(bridgebindfailure(), "10.4.bundle");
+INSTANTIATE_TEST_SUITE_P(Bundles, MissingBundle,
+                         ::testing::Values("10.4.bundle", "10.5.bundle", "10.6.bundle"),
+                         [](const auto& info) {
+                             return std::string(info.param).substr(0, 4).replace(2, 1, "_");
+                         });
+
+TEST_F(Binding, BundlesAreNamesNeverPaths) {
     CFBundleRef b = reinterpret_cast<CFBundleRef>(1);
-    LoadPrivateFrameworkBundle(CFSTR("../10.4.bundle"), &b);  // names only, never paths
+    LoadPrivateFrameworkBundle(CFSTR("../10.4.bundle"), &b);
     EXPECT_EQ(b, nullptr);
 }
+
 TEST_F(Binding, ShutdownAndExecutableFolder) {
     setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
     ASSERT_EQ(InitCocoaBundles(), 0);
-    EXPECT_EQ(MyKillSpellChecker(), 0);  // no tag was ever stored: nothing to close
-    EXPECT_EQ(MyKillSpellChecker(), 0);
+    EXPECT_NE(cocoaprocs()->spelldocumenttag, 0);
+    EXPECT_EQ(MyKillSpellChecker(), 0);  // closes the spell document
+    EXPECT_EQ(cocoaprocs()->spelldocumenttag, 0);
+    EXPECT_EQ(MyKillSpellChecker(), 0);  // nothing left to close
     char* folder = nullptr;
     ASSERT_EQ(CopyMainBundleExecutablesFolder(&folder), 0);
     ASSERT_NE(folder, nullptr);

@@ -16,11 +16,11 @@ struct CocoaBridgeOwn {
     // The four tables of bundle functions (bridgetables.h), zero-filled until bound, and the pointers
     // through which the runtime reaches them: null until their binder ran.
     NSDProcs nsdblock{};
-    void* cocoablock[kCocoaProcsSlotCount] = {};
+    CocoaProcs cocoablock{};
     void* calblock[kCalSlotCount] = {};
     void* panelsblock[kPanelsSlotCount] = {};
     NSDProcs* nsd = nullptr;
-    void** cocoaprocs = nullptr;
+    CocoaProcs* cocoaprocs = nullptr;
     void** cal = nullptr;
     void** panels = nullptr;
     // The private Frameworks folder; empty: the executable's, found on first use. Start-up's reset of the

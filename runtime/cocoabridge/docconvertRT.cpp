@@ -2,6 +2,8 @@
 // runs, written here as RTF into the handle or into a new RTFD package.
 #include "runtime/cocoabridge/docconvertRT.h"
 
+#include "platform/documents/RichText.h"
+#include "runtime/cocoabridge/bridgetables.h"
 #include "platform/documents/WebArchive.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/errors.h"
@@ -21,69 +23,6 @@ namespace {
 // The text file of an RTFD package, and how many random names are tried before making one fails.
 constexpr char kPackageText[] = "TXT.rtf";
 constexpr int kPackageNameTries = 64;
-// What a document's text is written in unless a run gives its own size: 12 points, in half points.
-constexpr int32_t kDefaultHalfPoints = 24;
-constexpr char kRTFHead[] = "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0{\\fonttbl{\\f0\\fswiss Helvetica;}}\\f0";
-
-// One UTF-16 unit as "\uN?" (N signed, as RTF gives it).
-void putunit(uint32_t unit, std::string* out) {
-    *out += "\\u";
-    *out += std::to_string(int32_t(int16_t(uint16_t(unit))));
-    *out += '?';
-}
-
-// The run's text: RTF's own characters escaped, line ends as paragraphs, tabs as tabs, other control
-// characters dropped, and every character past ASCII as its Unicode value (a byte that is no UTF-8
-// as "?").
-void puttext(const std::string& text, std::string* out) {
-    const auto* p = reinterpret_cast<const uint8_t*>(text.data());
-    const size_t n = text.size();
-    for (size_t i = 0; i < n;) {
-        const uint8_t c = p[i];
-        if (c < 0x80) {
-            i++;
-            if (c == '\\' || c == '{' || c == '}') {
-                *out += '\\';
-                *out += char(c);
-            } else if (c == '\n') {
-                *out += "\\par\n";
-            } else if (c == '\t') {
-                *out += "\\tab ";
-            } else if (c >= 0x20 && c != 0x7F) {
-                *out += char(c);
-            }
-            continue;
-        }
-        const size_t extra = c >= 0xC2 && c < 0xE0   ? 1
-                             : c >= 0xE0 && c < 0xF0 ? 2
-                             : c >= 0xF0 && c < 0xF5 ? 3
-                                                     : 0;
-        uint32_t cp = extra == 3 ? c & 0x07u : extra == 2 ? c & 0x0Fu : c & 0x1Fu;
-        bool valid = extra != 0;
-        for (size_t k = 1; valid && k <= extra; k++) {
-            if (i + k >= n || (p[i + k] & 0xC0) != 0x80)
-                valid = false;
-            else
-                cp = cp << 6 | (p[i + k] & 0x3Fu);
-        }
-        if (valid && ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-                      (cp >= 0xD800 && cp <= 0xDFFF)))
-            valid = false;
-        if (!valid) {
-            *out += '?';
-            i++;
-            continue;
-        }
-        i += extra + 1;
-        if (cp >= 0x10000) {
-            putunit(0xD800 + ((cp - 0x10000) >> 10), out);
-            putunit(0xDC00 + ((cp - 0x10000) & 0x3FF), out);
-        } else {
-            putunit(cp, out);
-        }
-    }
-}
-
 // The bytes in place of the handle's: 0, or the memory error with the handle as it was.
 int16_t replacebytes(Handle h, const std::string& bytes) {
     return int16_t(PtrToXHand(bytes.data(), h, Size(bytes.size())));
@@ -143,7 +82,7 @@ bool unusable(Handle h) {
 int16_t htmlpackage(const uint8_t* bytes, size_t length, Handle h) {
     std::vector<DocumentRun> runs;
     if (!DocumentHTMLToRuns(bytes, length, &runs)) return kErrNotConvertible;
-    return writepackage(documentrunsrtf(runs), h);
+    return writepackage(DocumentRunsToRTF(runs), h);
 }
 
 }  // namespace
@@ -155,23 +94,71 @@ std::string temporaryrtfdfolder() {
     return folder;
 }
 
-std::string documentrunsrtf(const std::vector<DocumentRun>& runs) {
-    std::string out = kRTFHead;
-    out += "\\fs";
-    out += std::to_string(kDefaultHalfPoints);
-    out += ' ';
-    for (const DocumentRun& r : runs) {
-        out += '{';
-        if (r.bold) out += "\\b";
-        if (r.italic) out += "\\i";
-        if (r.underline) out += "\\ul";
-        if (r.size > 0) out += "\\fs" + std::to_string(r.size * 2);
-        if (out.back() != '{') out += ' ';  // the space ends the last control word
-        puttext(r.text, &out);
-        out += '}';
+namespace {
+
+// The data shape: the bundle's document bytes in place of the handle's. No slot or no result: 0 with
+// the handle unchanged; otherwise the memory error of the replacement.
+int16_t dataresult(Handle h, DocumentData convert) {
+    if (unusable(h)) return nilHandleErr;
+    if (!convert || GetHandleSize(h) == 0) return 0;
+    CFDataRef d = convert(HandlePtr(h), CFIndex(GetHandleSize(h)));
+    if (!d) return 0;
+    const int16_t err = int16_t(PtrToXHand(CFDataGetBytePtr(d), h, Size(CFDataGetLength(d))));
+    CFRelease(d);
+    return err;
+}
+
+// The text shape: the bundle's plain text in the system text encoding (the lossy-conversion byte for
+// what it cannot hold) in place of the handle's, every CR LF and then every LF made a CR.
+int16_t textresult(Handle h, DocumentText convert) {
+    if (unusable(h)) return nilHandleErr;
+    if (!convert || GetHandleSize(h) == 0) return 0;
+    CFStringRef s = convert(HandlePtr(h), CFIndex(GetHandleSize(h)));
+    if (!s) return 0;
+    const CFStringEncoding encoding = mainglobals.valuecore.twobyte && mainglobals.valuecore.scriptcode != 0
+                                          ? CFStringEncoding(mainglobals.valuecore.scriptcode)
+                                          : kCFStringEncodingMacRoman;
+    const CFIndex n = CFStringGetLength(s);
+    std::string bytes(size_t(CFStringGetMaximumSizeForEncoding(n, encoding)), '\0');
+    CFIndex used = 0;
+    CFStringGetBytes(s, CFRangeMake(0, n), encoding, mainglobals.valuecore.lossychar, false,
+                     reinterpret_cast<uint8_t*>(bytes.data()), CFIndex(bytes.size()), &used);
+    CFRelease(s);
+    bytes.resize(size_t(used));
+    std::string text;
+    for (size_t i = 0; i < bytes.size(); i++) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+        text += bytes[i] == '\n' ? '\r' : bytes[i];
     }
-    out += "}";
-    return out;
+    return replacebytes(h, text);
+}
+
+// The table as bound, or one with every slot null before binding.
+constexpr CocoaProcs kUnbound{};
+const CocoaProcs& procs() {
+    return cocoaprocs() ? *cocoaprocs() : kUnbound;
+}
+
+}  // namespace
+
+int16_t convertrtftohtml(Handle data) {
+    return dataresult(data, procs().CreateHTMLFromRTFData);
+}
+
+int16_t convertrtftowordxml(Handle data) {
+    return dataresult(data, procs().CreateWordXMLFromRTFData);
+}
+
+int16_t convertrtftotext(Handle data) {
+    return textresult(data, procs().CreateRawTextFromRTFData);
+}
+
+int16_t convertwordxmltotext(Handle data) {
+    return textresult(data, procs().CreateRawTextFromWordXMLData);
+}
+
+int16_t converthtmltotext(Handle data) {
+    return textresult(data, procs().CreateRawTextFromHTML);
 }
 
 int16_t convertwordtortfd(Handle data) {
@@ -185,7 +172,7 @@ int16_t convertwordxmltortf(Handle data) {
     std::vector<DocumentRun> runs;
     if (!DocumentWordXMLToRuns(HandlePtr(data), size_t(GetHandleSize(data)), &runs))
         return kErrNotConvertible;
-    return replacebytes(data, documentrunsrtf(runs));
+    return replacebytes(data, DocumentRunsToRTF(runs));
 }
 
 int16_t converthtmlandbasetortfd(Handle data, Handle base) {
@@ -232,5 +219,5 @@ int16_t convertpdftortf(Handle data) {
     if (!DocumentPDFToText(HandlePtr(data), size_t(GetHandleSize(data)), &text)) return kErrNotConvertible;
     std::vector<DocumentRun> runs(1);
     runs[0].text = std::move(text);
-    return replacebytes(data, documentrunsrtf(runs));
+    return replacebytes(data, DocumentRunsToRTF(runs));
 }

@@ -20,6 +20,16 @@
 #include <string>
 #include <vector>
 
+// Through the first bundle's conversions (the `cocoaprocs` slots): RTF into HTML or Word XML data,
+// and RTF, Word XML or HTML into plain text in the system text encoding with CR line ends, each in
+// place in the handle. A handle with no bytes, a conversion the bundle cannot do or a slot that is
+// not bound answer 0 with the handle unchanged; a handle that cannot take the result, the memory error.
+int16_t convertrtftohtml(Handle data);
+int16_t convertrtftowordxml(Handle data);
+int16_t convertrtftotext(Handle data);
+int16_t convertwordxmltotext(Handle data);
+int16_t converthtmltotext(Handle data);
+
 // Binary Word data into a package. No reader of binary Word exists here: kErrNotConvertible.
 int16_t convertwordtortfd(Handle data);
 // Word XML (.docx) data into RTF in place.
@@ -36,7 +46,5 @@ int16_t convertwebarchivefiletortfd(Handle path);
 // PDF data into RTF in place: the text of its pages, a paragraph a line.
 int16_t convertpdftortf(Handle data);
 
-// The RTF of styled runs (exposed for tests).
-std::string documentrunsrtf(const std::vector<DocumentRun>& runs);
 // Where packages are made: $TMPDIR, or /tmp when it is not set.
 std::string temporaryrtfdfolder();

@@ -2,6 +2,7 @@
 // text and its styles; the package result's shape; empty handles; and damaged input refused with the
 // handle as it was.
 #include "runtime/cocoabridge/docconvertRT.h"
+#include "runtime/cocoabridge/bridge_testkit.h"
 
 #include "platform/documents/Documents_testkit.h"
 #include "platform/documents/WebArchive.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -200,6 +202,46 @@ TEST_F(DocConvert, TheWebArchiveMemberRewritesItsPathFirst) {
     Handle h = tvhandles::hand("Disk:no:such:file");
     EXPECT_EQ(convertwebarchivetortfd(h), kErrNotConvertible);
     EXPECT_EQ(bytesof(h), "/no/such/file");
+    DisposeHandle(h);
+}
+
+// The members through the bundle: the data and text shapes, an empty handle, a document no reader
+// takes and a slot that is not bound, each leaving the handle as the Part of it says.
+TEST_F(DocConvert, BundleMembersGiveDataAndSystemText) {
+    ASSERT_EQ(bindbridgefortests(), 0);
+    auto handle = [](const std::string& s) {
+        Handle h = NewHandle(Size(s.size()));
+        if (!s.empty()) std::memcpy(HandlePtr(h), s.data(), s.size());
+        return h;
+    };
+    Handle h = handle("{\\rtf1\\ansi one {\\b two}\\par caf\\'e9}");
+    ASSERT_EQ(convertrtftohtml(h), 0);
+    EXPECT_NE(bytesof(h).find("<b>two</b>"), std::string::npos) << bytesof(h);
+    ASSERT_EQ(converthtmltotext(h), 0);
+    EXPECT_EQ(bytesof(h), "one two\rcaf\x8E");  // MacRoman, CR line ends
+    DisposeHandle(h);
+    h = handle("{\\rtf1 a\\line b}");
+    ASSERT_EQ(convertrtftowordxml(h), 0);
+    EXPECT_EQ(bytesof(h).compare(0, 2, "PK"), 0);
+    ASSERT_EQ(convertwordxmltotext(h), 0);
+    EXPECT_EQ(bytesof(h), "a\rb");
+    DisposeHandle(h);
+    // A character the system text encoding lacks becomes the lossy-conversion byte.
+    h = handle("{\\rtf1 \\u8364?\\u1046?}");
+    ASSERT_EQ(convertrtftotext(h), 0);
+    EXPECT_EQ(bytesof(h), std::string("\xDB") + char(mainglobals.valuecore.lossychar));
+    DisposeHandle(h);
+    for (const std::string& in : {std::string(), std::string("not a document")}) {
+        h = handle(in);
+        EXPECT_EQ(convertrtftotext(h), 0);
+        EXPECT_EQ(bytesof(h), in);
+        DisposeHandle(h);
+    }
+    KeepState<DocumentData> keep{cocoaprocs()->CreateHTMLFromRTFData};
+    cocoaprocs()->CreateHTMLFromRTFData = nullptr;
+    h = handle("{\\rtf1 x}");
+    EXPECT_EQ(convertrtftohtml(h), 0);
+    EXPECT_EQ(bytesof(h), "{\\rtf1 x}");
     DisposeHandle(h);
 }
 

@@ -8,6 +8,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/sendRT.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/seams/MediaSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/types/atomids.h"
@@ -41,9 +42,16 @@ void pollsound(uint32_t ticks) {
     if (MediaSeam& media = mediaseam(); media.soundisplaying()) media.checksound(ticks);
 }
 
+// The movies' poll: a null event offered, as the main loop offers each pass's (the wait takes none).
+void pollmovies() {
+    const EventRecord idle{};
+    mediaseam().checkmovies(&idle);
+}
+
 void flush(uint32_t ticks) {
     flushwindows(ticks);
     pollsound(ticks);
+    pollmovies();
 }
 
 // wait while/until a condition, evaluated afresh every pass.

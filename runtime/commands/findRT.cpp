@@ -31,6 +31,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -43,7 +44,6 @@ constexpr const char* kModule = "findRT";
 constexpr int16_t kFieldKind = 2;                  // the SpotKind of a field
 constexpr int32_t kStyleRunSize = 20;              // one style run of a packed text
 constexpr int32_t kPackedTextOverhead = 16;        // the run count and the trailer
-constexpr int16_t kNotFoundItem = 9;               // "Not found." of the result texts
 constexpr int32_t kFoundTextMax = 255;             // the found texts keep at most this many bytes
 constexpr int16_t kInCard = 1, kInBackground = 2;  // findincard: where the match lies
 constexpr Rect kEmptyFindRect{32767, 32767, -32768, -32768};
@@ -444,8 +444,8 @@ int16_t comfind(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     if (!f.findincard && !found && !aborted) {
         DebugDisposeHandle(search);
         if (!inhandler()) messageboxseam().TVBeep(1);
-        return stringtohand(resultstr(kNotFoundItem), mainglobals.valuecore.resulttext) ? kErrNoMemory
-                                                                                        : int16_t(0);
+        return stringtohand(resultstr(kResultNotFound), mainglobals.valuecore.resulttext) ? kErrNoMemory
+                                                                                          : int16_t(0);
     }
     DebugDisposeHandle(search);
     if (aborted) return aborted;

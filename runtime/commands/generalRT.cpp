@@ -36,6 +36,7 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
 #include "runtime/valuecore/utilRT_words.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <strings.h>
 #include <unistd.h>
@@ -47,20 +48,11 @@
 
 namespace {
 
-// Result texts (list 1007) of open and of the window commands.
-constexpr int16_t kCancelledItem = 1;
-constexpr int16_t kNotAProjectItem = 58, kProjectOldItem = 14;
-constexpr int16_t kWindowNotOpenItem = 130;
-
 constexpr uint64_t kTickMicros = 16667;
 
 void clearresult() {
     if (HandleIsLive(mainglobals.valuecore.resulttext))
         DebugSetHandleSize(mainglobals.valuecore.resulttext, 0);
-}
-
-int16_t setresult(int16_t item) {
-    return stringtohand(resultstr(item), mainglobals.valuecore.resulttext) ? kErrNoMemory : int16_t(0);
 }
 
 int16_t abortpoll(uint32_t ticks) {
@@ -180,7 +172,7 @@ int16_t openprintjob(HierSlot* context, Atom* a, const uint8_t* text, Handle var
     s.dialogmode = int16_t(s.dialogmode + dialogs);
     if (withoutprogress) s.options |= kPrintWithoutProgress;
     const int16_t err = mainglobals.hooks.command.openprintjob(destination, path);
-    if (err == kPrintCancelled) return setresult(kCancelledItem);
+    if (err == kPrintCancelled) return putresultitem(kResultCancel);
     return err;
 }
 
@@ -203,7 +195,7 @@ int16_t openprinting(Atom* a, const uint8_t* text) {
     const int16_t err = printdialogs(std::string(), 1, s.paperwidth, s.paperheight, &file);
     if (err == kPrintCancelled) {
         if (found != 0) s.dialogmode = found;
-        return setresult(kCancelledItem);
+        return putresultitem(kResultCancel);
     }
     if (err) return err;
     s.dialogmode = kPrintNoDialogs;
@@ -432,13 +424,13 @@ int16_t comopen(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     case atom_resources:
         return kErrFilesNotAvailable;
     case atom_movie:
-        return kErrMediaNotAvailable;
+        return mainglobals.hooks.command.openmovie(context, a, text, vars);
     case atom_printing:
         return openprinting(a + 1, text);
     case atom_pagesetup: {
         if (int16_t err = endsor19(a + 1, text)) return err;
         const int16_t err = openpagesetup();
-        if (err == kPrintCancelled) return setresult(kCancelledItem);
+        if (err == kPrintCancelled) return putresultitem(kResultCancel);
         return err;
     }
     case atom_print:
@@ -462,11 +454,11 @@ int16_t comopen(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     disposeform(&form);
     switch (err) {
     case kErrNotAProject:
-        return setresult(kNotAProjectItem);
+        return putresultitem(kResultNotAProject);
     case kErrProjectOld:
-        return setresult(kProjectOldItem);
+        return putresultitem(kResultProjectOld);
     case kErrFileNotFound:
-        return setresult(kCancelledItem);
+        return putresultitem(kResultCancel);
     case kErrMovedElsewhere:
         return 0;
     default:
@@ -487,7 +479,7 @@ int16_t comclose(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     case atom_resources:
         return kErrFilesNotAvailable;
     case atom_movie:
-        return kErrMediaNotAvailable;
+        return mainglobals.hooks.command.closemovie(context, a, text, vars);
     case atom_print: {
         if (a[1].id != atom_job) return errorword(kErrBadParameter, a + 1, text);
         return mainglobals.commands.print.jobstate ? mainglobals.hooks.command.closeprintjob() : int16_t(0);
@@ -558,7 +550,7 @@ int16_t comzoom(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
         int32_t used = 0;
         if (int16_t err = resolve(context, atom + 1, text, vars, &used, &r)) return err;
         if (r.kind != kObjectWindow) return errorword(kErrBadParameter, atom + 1, text);
-        if (!r.wind.window) return setresult(kWindowNotOpenItem);
+        if (!r.wind.window) return putresultitem(kResultWindowNotOpen);
         window = r.wind.window;
     }
     if (!window) return 0;
@@ -599,7 +591,7 @@ int16_t screenclause(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
         }
     }
     if (int16_t err = endsor19(a, text)) return err;
-    if (!*window) return setresult(kWindowNotOpenItem);
+    if (!*window) return putresultitem(kResultWindowNotOpen);
     if (!*screen) *screen = std::max<int16_t>(windowseam().greatestareadevice(*window), 1);
     return 0;
 }
@@ -705,7 +697,7 @@ int16_t comcascade(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
         if (!screenword(a->id) && resolve(context, a, text, vars, &used, &r) == 0) {
             // Another window: the window cascades on it.
             if (r.kind != kObjectWindow) return errorword(kErrBadParameter, a, text);
-            if (!r.wind.window) return setresult(kWindowNotOpenItem);
+            if (!r.wind.window) return putresultitem(kResultWindowNotOpen);
             parent = r.wind.window, method = kWindowCascadeOnParentWindow;
             a += used;
         } else {
@@ -720,7 +712,7 @@ int16_t comcascade(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
         }
     }
     if (int16_t err = endsor19(a, text)) return err;
-    if (!window) return named ? setresult(kWindowNotOpenItem) : int16_t(0);
+    if (!window) return named ? putresultitem(kResultWindowNotOpen) : int16_t(0);
     if (!screen) screen = std::max<int16_t>(windowseam().greatestareadevice(parent ? parent : window), 1);
     // The area the content may take: the screen's usable area less the window's frame.
     Rect area = usablearea(screen);
@@ -1002,8 +994,9 @@ int16_t comrelaunch(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
             return errorword(kErrBadParameter, a, text);
         }
     }
-    // The relaunch program beside this one waits for this process to end, then starts the program
-    // (this one unless "using" named another) with the arguments this one was started with.
+    // The relaunch program beside this one waits for this process to let go of its standard input,
+    // which it does when it ends, then starts the program (this one unless "using" named another) with
+    // the arguments this one was started with.
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return kErrNoSuchPath;
@@ -1011,7 +1004,7 @@ int16_t comrelaunch(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
     if (program.empty()) program = self;
     std::string tool = self;
     tool = tool.substr(0, tool.rfind('/') + 1) + kRelaunchProgram;
-    std::vector<std::string> args{std::to_string(getpid()), program};
+    std::vector<std::string> args{program};
     const auto& shell = mainglobals.appshell;
     for (int32_t i = 1; i < shell.argc && shell.argv && shell.argv[i]; i++) args.push_back(shell.argv[i]);
     // The "open" message goes to the new instance after its own arguments, as the value of the option
@@ -1030,7 +1023,9 @@ int16_t comrelaunch(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
         args.push_back(kSendOption);
         args.push_back(utf8);
     }
-    if (FindProgram(tool).empty() || !LaunchDetached(tool, args)) return kErrNoSuchPath;
+    // The pipe's end stays open until this process ends.
+    int held = -1;
+    if (FindProgram(tool).empty() || !LaunchDetached(tool, args, &held)) return kErrNoSuchPath;
     commandsown().relaunching = 1;
     return windows().shutdown(0);
 }
@@ -1103,6 +1098,8 @@ int16_t comgrab(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
             lastturn = now;
             if (MediaSeam& media = mediaseam(); media.soundisplaying()) media.checksound(now);
         }
+        const EventRecord idle{};
+        mediaseam().checkmovies(&idle);
         if (int16_t abort = pause(1)) return abort;
     }
     return 0;

@@ -63,7 +63,7 @@ int16_t compick(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
 int16_t comgrab(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 
 // The relaunch program, beside the player.
-inline constexpr char kRelaunchProgram[] = "tvrelaunch";
+inline constexpr char kRelaunchProgram[] = "tvrl";
 // The player's option whose value it sends as a message once it has started: relaunch hands its "open"
 // message to the new instance this way.
 inline constexpr char kSendOption[] = "--send";

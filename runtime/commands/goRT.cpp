@@ -15,12 +15,11 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
 #include "runtime/valuecore/utilRT_tokens.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <cstring>
 
 namespace {
-
-constexpr int16_t kCancelledItem = 1;  // result text of a cancelled move
 
 // A single word that names a card relative to the current one, as (kind, number); false for others.
 bool relativeword(int32_t id, int16_t* how, int32_t* value) {
@@ -136,8 +135,8 @@ int16_t comgo(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     if (err == kErrMovedElsewhere) return 0;
     if (err == kErrFileNotFound) {
         // A project that cannot be found is a cancelled move: the result says so.
-        return stringtohand(resultstr(kCancelledItem), mainglobals.valuecore.resulttext) ? kErrNoMemory
-                                                                                         : int16_t(0);
+        return stringtohand(resultstr(kResultCancel), mainglobals.valuecore.resulttext) ? kErrNoMemory
+                                                                                        : int16_t(0);
     }
     return err;
 }

@@ -566,8 +566,7 @@ int16_t comnew(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
     }
     if (word->id == atom_calendar || word->id == atom_event || word->id == atom_task ||
         word->id == atom_alarm) {
-        // The calendar service is not built: its forms answer that it is not available.
-        return kErrCalendarNotAvailable;
+        return mainglobals.hooks.command.newcaldata(context, word, text, vars);
     }
     const bool invisible = word->id == atom_invisible;
     if (invisible) word++;

@@ -24,6 +24,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -255,7 +256,7 @@ int16_t target(HierSlot* context, Atom** at, const uint8_t* text, Handle vars, P
 void printerrorresult(int32_t error) {
     char number[16];
     std::snprintf(number, sizeof number, " %ld", long(error));
-    setresulttext(resultitem(kPrintErrorItem) + number);
+    setresulttext(resultitem(kResultPrintError) + number);
 }
 
 int16_t comprint(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
@@ -284,7 +285,7 @@ int16_t comprint(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     // A failing print command ends the job held open.
     if (err && s.jobstate) mainglobals.hooks.command.closeprintjob();
     if (err == kPrintCancelled) {
-        setresulttext(resultitem(kPrintCancelledItem));
+        setresulttext(resultitem(kResultCancel));
         return 0;
     }
     return err;

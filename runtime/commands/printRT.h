@@ -13,6 +13,7 @@
 #include "runtime/types/errors.h"
 #include "runtime/types/hierslot.h"
 #include "runtime/types/objdesc.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <cstdint>
 #include <string>
@@ -35,8 +36,6 @@ inline constexpr int32_t kPrintLastPage = 32000;
 inline constexpr int16_t kPrintCancelled = 62;
 // The free memory a print command needs before it starts.
 inline constexpr int32_t kPrintMemory = 500000;
-// The result list's texts of printing: a cancelled job, and the text before a printing error number.
-inline constexpr int16_t kPrintCancelledItem = 1, kPrintErrorItem = 109;
 
 // The unprintable edges of the paper, in points: on US Letter they leave a page area of 576 by 734.
 inline constexpr int16_t kPrintEdgeTop = 18, kPrintEdgeLeft = 18, kPrintEdgeBottom = 40, kPrintEdgeRight = 18;
@@ -61,7 +60,7 @@ struct PrintRequest {
 
 // The print command. 0, or an error of the table in printRT.cpp.
 int16_t comprint(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
-// The result text of a printing error: item kPrintErrorItem of the result list, a space and the
+// The result text of a printing error: item kResultPrintError of the result list, a space and the
 // number.
 void printerrorresult(int32_t error);
 

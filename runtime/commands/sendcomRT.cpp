@@ -189,9 +189,10 @@ int16_t comsend(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     if (int16_t err = expression(context, a, text, vars, &used, &value)) return err;
     a += used;
     if (a->id == atom_to && a[1].id == atom_program) {
-        // Messages to other programs travel as Apple events, which do not exist yet.
-        disposfred(&value);
-        return notbuiltyet(kPendingCommand, atom, text);
+        // Messages to other programs travel as events (the Apple event layer's sendae).
+        if (HandleIsLive(mainglobals.valuecore.resulttext))
+            SetHandleSize(mainglobals.valuecore.resulttext, 0);
+        return mainglobals.hooks.command.sendae(context, a + 1, text, vars, &value, first, file);
     }
     Handle message = nilhandle;
     int16_t err = fredtonewh(&value, &message);

@@ -13,6 +13,7 @@
 #include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/DrawSeam.h"
+#include "runtime/seams/MediaSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/cf/CFBundle.h"
@@ -273,7 +274,14 @@ bool lastiscards(const Atom* atom) {
 
 // The forms of show and hide not built here.
 bool pendingform(int32_t id) {
-    return id == atom_controllers || id == atom_movie || id == atom_about || id == atom_the;
+    return id == atom_movie || id == atom_about || id == atom_the;
+}
+
+// show or hide controllers: every movie's controller, nothing after the word.
+int16_t showhidecontrollers(Atom* w, const uint8_t* text, int16_t show) {
+    if (!atomends(w + 1)) return errorword(kErrExpectedEndOfLine, w + 1, text);
+    mediaseam().showhidecontrollers(show);
+    return 0;
 }
 
 // show or hide extension of [file] PATH: the item's name is shown with or without its extension. 5
@@ -354,6 +362,7 @@ int16_t comshow(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     if (w->id == atom_extension) return showhideextension(context, w, text, vars, true);
     // There are no help balloons to show.
     if (w->id == atom_help || w->id == atom_balloon) return errorword(kErrStyleFixed, w, text);
+    if (w->id == atom_controllers) return showhidecontrollers(w, text, 1);
     if (pendingform(w->id)) return notbuiltyet(kPendingCommand, atom, text);
     if (lastiscards(w)) return showcards(context, w, text, vars);
     return showhidespot(context, w, text, vars, true);
@@ -372,6 +381,7 @@ int16_t comhide(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     }
     if (ismessage(w->id)) return showhidemessage(context, w, text, vars, false);
     if (w->id == atom_extension) return showhideextension(context, w, text, vars, false);
+    if (w->id == atom_controllers) return showhidecontrollers(w, text, 0);
     if (pendingform(w->id)) return notbuiltyet(kPendingCommand, atom, text);
     return showhidespot(context, w, text, vars, false);
 }

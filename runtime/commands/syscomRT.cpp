@@ -45,9 +45,7 @@ namespace {
 // library's, which the program's start-up merges): it answers while the program does not link it.
 #define TV_PENDING_COMMANDS(X)                                                                               \
     X(comnotlinked)                                                                                          \
-    X(comcapture)                                                                                            \
-    X(comreply)                                                                                              \
-    X(comrequest)
+    X(comcapture)
 
 // Handlers built for some of their forms only (show and hide all but movie controllers): the other forms
 // answer that their command is not available yet. The vocabulary test lists those forms.
@@ -180,8 +178,8 @@ constexpr CommandRow kCommands[] = {
     ROW(relaunch, comrelaunch),
     ROW(release, dumpvar),
     ROW(remove, comnotlinked),
-    ROW(reply, comreply),
-    ROW(request, comrequest),
+    ROW(reply, comnotlinked),
+    ROW(request, comnotlinked),
     ROW(reset, comreset),
     ROW(reshape, comreshape),
     ROW(returninfield, comnotlinked),

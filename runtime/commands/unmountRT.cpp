@@ -10,25 +10,15 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <cstring>
 #include <string>
 
 namespace {
 
-// Items of the result list.
-constexpr int16_t kNoVolumeItem = 79;
-constexpr int16_t kSystemVolumeItem = 80;
-constexpr int16_t kVolumeBusyItem = 115;
-
 constexpr int16_t kNoSuchVolume = -35;
 constexpr int16_t kVolumeBusy = -47;
-
-void setresult(int16_t item) {
-    Handle& result = mainglobals.valuecore.resulttext;
-    if (!HandleIsLive(result)) result = DebugNewHandle(0);
-    if (HandleIsLive(result)) stringtohand(resultstr(item), result);
-}
 
 }  // namespace
 
@@ -55,18 +45,18 @@ int16_t comunmount(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
                               ? FindVolumeOfPath(path, &mountpoint, &device)
                               : FindVolumeByName(path.substr(0, colon), &mountpoint, &device);
     if (found != 0) {
-        setresult(kNoVolumeItem);
+        putresultitem(kResultNoVolume);
         return 0;
     }
     uint64_t& systemdevice = commandsown().systemvolumedevice;
     if (systemdevice == 0) systemdevice = SystemVolumeDevice();
     if (device == systemdevice) {
-        setresult(kSystemVolumeItem);
+        putresultitem(kResultSystemVolume);
         return 0;
     }
     const int16_t answer = UnmountAndEject(mountpoint, nullptr);
-    if (answer == kNoSuchVolume) setresult(kNoVolumeItem);
-    if (answer == kVolumeBusy) setresult(kVolumeBusyItem);
+    if (answer == kNoSuchVolume) putresultitem(kResultNoVolume);
+    if (answer == kVolumeBusy) putresultitem(kResultVolumeBusy);
     return 0;
 }
 

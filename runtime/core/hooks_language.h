@@ -154,10 +154,15 @@ struct CommandHooks {
     // Media: the sound forms of open and close (given the word "sound").
     int16_t (*opensound)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*closesound)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // Media: recording a movie of the card, the movie forms of open and close (given the word "movie").
+    int16_t (*openmovie)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*closemovie)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // Shows or hides the extension of the name of the item a path text names (the file system's
     // fshideextension): 0, 227 for a path that names nothing, or a file error.
     int16_t (*hideextension)(Handle path, bool hide) = nullptr;
     int16_t (*newfolder)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // The new command's calendar forms (new calendar, event, task, alarm), from the word after "new".
+    int16_t (*newcaldata)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // "new [invisible] project" (the file system), given the word "project".
     int16_t (*newproject)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
                           int16_t invisible) = nullptr;
@@ -244,6 +249,11 @@ struct CommandHooks {
     // clipboard's picture as a floating selection. 1 when a bitmap with a selection (for paste: a
     // bitmap, and a picture on the clipboard) took it, else 0.
     int16_t (*paintedit)(int16_t op) = nullptr;
+    // The program form of send (the Apple event layer's sendae): `atom` at the word "program", the
+    // message value taken over, `first` the atom the message began with, `file` the word "file" after
+    // send.
+    int16_t (*sendae)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, fred* message,
+                      const Atom* first, bool file) = nullptr;
 };
 
 // The export command's writers (the pictures subsystem) and its file names (the file system), which

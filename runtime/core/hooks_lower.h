@@ -130,6 +130,8 @@ struct BridgeHooks {
     NSDResultHook nsdresult = nullptr;                    // the result text of a calculation error
     NumberFormatDigitsHook formatdigits = nullptr;        // the current number format's digit counts
     BridgeExceptionReporter exceptionreporter = nullptr;  // none: the program ends through checkerr
+    // The result setter the calendar bundle hands the store's refusals to (the value layer's cfSetResult).
+    int (*calendarresult)(CFStringRef text) = nullptr;
     // Rewrites an HFS path in the handle as a POSIX path in place (the file system's hfs2posix).
     void (*hfs2posix)(Handle path) = nullptr;
 };

@@ -3,6 +3,7 @@
 // (cocoabridgeown(), runtime/cocoabridge/cocoabridgeown.h); runtime/cocoabridge/bridgetables.h binds them.
 #pragma once
 #include "platform/foundation/LoomworkTypes.h"
+#include "platform/cf/CFObjects.h"
 #include "platform/foundation/CFCore.h"
 #include "platform/foundation/NSDecimal.h"
 
@@ -121,6 +122,80 @@ struct NSDProcs {
 inline constexpr int kNSDSlotCount = 91;
 static_assert(sizeof(NSDProcs) == kNSDSlotCount * sizeof(void*), "nsd slots are pointer-sized");
 
+// A document conversion of (bytes, length): its plain text, or the converted document's bytes; a new
+// object the caller releases, nullptr when the document cannot be converted.
+using DocumentText = CFStringRef (*)(const uint8_t* bytes, CFIndex length);
+using DocumentData = CFDataRef (*)(const uint8_t* bytes, CFIndex length);
+
+// The `cocoaprocs` table, slot by slot (82 slots from the three bundles). Slot 0 is no function: it holds
+// the runtime's spell document tag. Ranges are counted in UTF-16 units of the text, from 0.
+struct CocoaProcs {
+    intptr_t spelldocumenttag;                                          // 0
+    void (*CloseSpellDocumentWithTag)(int32_t tag);                     // 1
+    CFRange (*CheckSpellingOfString)(CFStringRef text, CFIndex start);  // 2
+    CFRange (*CheckSpellingOfStringWithOptions)(CFStringRef text, CFIndex start, CFStringRef language,
+                                                uint8_t wrap, int32_t tag, int32_t* wordcount);  // 3
+    CFRange (*CheckGrammarOfStringWithOptions)(CFStringRef text, int32_t start, CFStringRef language,
+                                               int32_t wrap, int32_t tag, CFArrayRef* details);  // 4
+    void (*IgnoreWord)(CFStringRef word, int32_t tag);                                           // 5
+    void (*LearnWord)(CFStringRef word);                                                         // 6
+    void (*UnLearnWord)(CFStringRef word);                                                       // 7
+    uint8_t (*HasLearnedWord)(CFStringRef word);                                                 // 8
+    CFArrayRef (*CopyGuessesForWord)(CFStringRef word);                                          // 9
+    CFArrayRef (*GuessesForWordWithOptions)(int32_t location, int32_t length, CFStringRef text,
+                                            CFStringRef language, int32_t tag);  // 10
+    CFArrayRef (*CompletionsForWord)(int32_t location, int32_t length, CFStringRef text, CFStringRef language,
+                                     int32_t tag);                      // 11
+    CFArrayRef (*CopyIgnoredWordsInSpellDocumentWithTag)(int32_t tag);  // 12
+    void (*SetIgnoredWords)(CFArrayRef words, int32_t tag);             // 13
+    int32_t (*UniqueSpellDocumentTag)();                                // 14
+    int32_t (*CountWords)(CFStringRef text, CFStringRef language);      // 15
+    CFRange (*NSValueToCFRange)(CFTypeRef* value);                      // 16
+    CFArrayRef (*AvailableLanguages)();                                 // 17
+    CFArrayRef (*PreferredLanguages)();                                 // 18
+    CFStringRef (*GetLanguage)();                                       // 19 (optional)
+    uint8_t (*SetLanguage)(CFStringRef language);                       // 20 (optional)
+    uint8_t (*GetAutoIdentify)();                                       // 21
+    void (*SetAutoIdentify)(int32_t flag);                              // 22
+    BridgeProc CreateRTFDPackageFromWordXML;                            // 23
+    BridgeProc CreateRTFDPackageFromPDF;                                // 24
+    BridgeProc CreateRTFDPackageFromHTML;                               // 25
+    BridgeProc CreateRTFDPackageFromHTMLAndBase;                        // 26
+    BridgeProc CreateRTFDPackageFromWebArchive;                         // 27
+    BridgeProc CreateRTFDPackageFromWebArcData;                         // 28
+    BridgeProc CreateRTFDPackageFromWordData;                           // 29
+    BridgeProc CreateRawTextFromPDFData;                                // 30
+    BridgeProc CreateRawTextFromWordData;                               // 31
+    DocumentText CreateRawTextFromWordXMLData;                          // 32
+    DocumentText CreateRawTextFromRTFData;                              // 33
+    DocumentText CreateRawTextFromHTML;                                 // 34 (optional)
+    BridgeProc CreateRawTextFromWebArchive;                             // 35
+    DocumentData CreateHTMLFromRTFData;                                 // 36
+    BridgeProc CreateHTMLFromRTFDPackage;                               // 37
+    BridgeProc CreateRTFDataFromHTML;                                   // 38
+    BridgeProc CreateRTFDataFromPDFData;                                // 39
+    BridgeProc CreateRTFDataFromWordData;                               // 40
+    DocumentData CreateRTFDataFromWordXMLData;                          // 41
+    BridgeProc CreateWebArchiveFromRTFData;                             // 42
+    BridgeProc CreateWebArchiveFromRTFDPackage;                         // 43
+    BridgeProc CreateWordDataFromRTFData;                               // 44
+    BridgeProc CreateWordDataFromRTFDPackage;                           // 45
+    DocumentData CreateWordXMLFromRTFData;                              // 46
+    BridgeProc CreateWordXMLFromRTFDPackage;                            // 47
+    BridgeProc ShowAnimationEffect;                                     // 48
+    BridgeProc TempRTFDPathName;                                        // 49
+    void (*nslog)(CFStringRef text);                                    // 50
+    CFArrayRef (*nslocaleCopyPreferredLanguages)();                     // 51
+    BridgeProc capture[24];                          // 52 to 75, capture and window queries
+    BridgeProc getTIFFromCFData;                     // 76
+    BridgeProc callstack;                            // 77
+    CFStringRef (*nsLocale)();                       // 78
+    BridgeProc pmPageFormatGetPrinterID;             // 79
+    uint8_t (*ctQualifyFieldFont)(int16_t family);   // 80
+    uint8_t (*ctQualifyScriptFont)(int16_t family);  // 81
+};
 inline constexpr int kCocoaProcsSlotCount = 82;
+static_assert(sizeof(CocoaProcs) == kCocoaProcsSlotCount * sizeof(void*),
+              "cocoaprocs slots are pointer-sized");
 inline constexpr int kCalSlotCount = 31;
 inline constexpr int kPanelsSlotCount = 2;

@@ -73,10 +73,11 @@ struct ValueCoreState {
     uint8_t allowmathresults = 1;
 
     // ---- results and values ----
-    Handle resulttext{};       // the text the function result answers
-    int16_t probeallowed = 0;  // validateUserProps: the handle probes may be switched on
-    int16_t probeon = 0;       // the handle probes look at their handle (installsigcatchers)
-    Handle globalvars{};       // the global variable table
+    Handle resulttext{};  // the text the function result answers
+    // The handle probes look at their handle: switched by installsigcatchers while a caller walks user
+    // properties, when validateUserProps allows it (probesRT.h).
+    int16_t probeon = 0;
+    Handle globalvars{};  // the global variable table
 };
 
 // ---- the record store (recordstore) ----
@@ -99,7 +100,6 @@ struct ObjectRefsState {
     Handle pictcache{};           // the decoded-picture cache: a handle of 48-byte PictCacheEntry records
     int32_t pictcachelimit = 20;  // pictureCache, 1..20
     Handle decompilerpath{};      // the script decompiler's program path; nil: there is none
-    int32_t debugfilecount = 0;   // PrintCard files written in this run
 };
 
 // ---- the interpreter (interpreter) ----
@@ -207,13 +207,6 @@ struct CommandsState {
 
 // ---- the built-in functions (functions) ----
 struct FunctionsState {
-    // ---- the dispatch table: the handler of every id of the function range, by id less
-    // atom_firstfunction; the start-up fills it from the function rows of the libraries the program
-    // links (sysfunRT.h) ----
-    using Proc = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
-                             fred* value);
-    std::array<Proc, atom_lastfunction - atom_firstfunction + 1> procs{};
-
     // ---- clicks, the cancel flag and the found texts ----
     Point clickloc{};             // the last click, in the current card window's coordinates
     uint32_t trackedcontrol = 0;  // the control being tracked now (a card scroll bar), 0 none
@@ -430,7 +423,6 @@ struct AppShellState {
 
     // ---- dialogs: the four parameter texts the alert routines substitute for ^0 .. ^3 ----
     uint8_t paramtext[4][256] = {};
-    int16_t paramerror = 0;  // the script error whose words the parameter texts hold (0: none)
 
     // ---- the shell: start-up, the main loop, the window table and the global properties ----
     // Fields listed by the shell's record that no other library's record already keeps under its own name.
@@ -450,6 +442,13 @@ struct AppShellState {
     Rect screenlimits{};
     Rect growlimits{};
     int16_t inbackground = 0;  // another process is in front
+    // While set, events of other programs are kept unanswered for later (the Apple event layer keeps
+    // the last one); who sets it resumes that one when it clears it.
+    int16_t aedefer = 0;
+    // The callback procedure table the externals receive (its first slot), and the mask of the optional
+    // record sub-blocks to drop (theyMustDie; nothing sets it).
+    void (*const* carbonproctable)() = nullptr;
+    uint32_t discardmask = 0;
     Handle windtable{};
     struct {
         int16_t what;

@@ -23,6 +23,7 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <algorithm>
 #include <cstring>
@@ -189,13 +190,14 @@ int16_t readtypelists(HierSlot* context, Atom** at, const uint8_t* script, Handl
 // empty and "Cancel" in the result.
 int16_t chooseranswer(int16_t chosen, const std::string& path, bool folder, Handle vars) {
     if (chosen != 0) {
-        setresultitem(kCancelResult);
+        setresultitem(kResultCancel);
         Str255 empty = {0};
         return stringtoit(empty, vars);
     }
     const std::string p = languagepath(path, folder);
     if (p.empty()) return kErrNotConvertible;
-    setresultitem(dialogmenusown().extensionhidden == kExtensionHide ? kExtensionHidden : kExtensionShown);
+    setresultitem(dialogmenusown().extensionhidden == kExtensionHide ? kResultExtensionHidden
+                                                                     : kResultExtensionShown);
     dialogmenusown().extensionhidden = kExtensionAsIs;
     Handle h = NewHandle(Size(p.size()));
     if (!HandleIsLive(h)) return kErrNoMemory;

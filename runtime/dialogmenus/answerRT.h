@@ -47,9 +47,6 @@ int16_t evalstring(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
 // The result text set to the short string (empty: nil) and to item n of list 1007.
 void setresult(ConstStr255Param s);
 void setresultitem(int16_t n);
-// The items of list 1007 the dialogs leave in the result: a cancelled dialog, and the extension a save
-// chooser came back with (hidden or shown).
-inline constexpr int16_t kCancelResult = 1, kExtensionHidden = 111, kExtensionShown = 112;
 // An absolute POSIX path as the language writes paths: its names joined by ":" ("/tmp/a b" is
 // "tmp:a b"), a folder's path ending with ":"; MacRoman.
 std::string languagepath(const std::string& posix, bool folder);

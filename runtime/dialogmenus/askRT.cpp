@@ -20,6 +20,7 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <cstring>
 #include <string>
@@ -326,11 +327,11 @@ int16_t comask(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars
         c.hideextension = dialogmenusown().extensionhidden == kExtensionHide;
         std::string path;
         if (RunChooser(c, &path) != 0) {
-            setresultitem(kCancelResult);
+            setresultitem(kResultCancel);
             return empties(vars);
         }
-        setresultitem(dialogmenusown().extensionhidden == kExtensionHide ? kExtensionHidden
-                                                                         : kExtensionShown);
+        setresultitem(dialogmenusown().extensionhidden == kExtensionHide ? kResultExtensionHidden
+                                                                         : kResultExtensionShown);
         dialogmenusown().extensionhidden = kExtensionAsIs;
         return texttoit(languagepath(path, false), vars);
     }
@@ -355,7 +356,7 @@ int16_t comask(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars
     const int16_t item = RunAskDialog(d, &typed);
     mainglobals.dialogmenus.nocancel = 0;
     if (item != kDialogItemDefault) {
-        setresultitem(kCancelResult);
+        setresultitem(kResultCancel);
         return empties(vars);
     }
     setresult(reinterpret_cast<const uint8_t*>(""));

@@ -10,6 +10,7 @@
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 int16_t askinstrument(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars) {
     Atom* a = atom;
@@ -36,7 +37,7 @@ int16_t askinstrument(HierSlot* context, Atom* atom, const uint8_t* script, Hand
     std::vector<int32_t> chosen;
     const int16_t item = RunListDialog(d, &chosen);
     if (item != kDialogItemDefault || chosen.empty()) {
-        setresultitem(kCancelResult);
+        setresultitem(kResultCancel);
         Str255 empty = {0};
         return stringtoit(empty, vars);
     }

@@ -24,6 +24,7 @@
 #include "runtime/recordstore/starRT.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/MediaSeam.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/setters/setparseRT.h"
 #include "runtime/types/atomids.h"
@@ -35,6 +36,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -43,8 +45,6 @@
 namespace {
 
 constexpr const char* kModule = "menuRT";
-// Items of the result list 1007: a protected menu stays.
-constexpr int16_t kProtectedResult = 107;
 
 MenuSet& currentset() {
     return mainglobals.dialogmenus
@@ -96,7 +96,7 @@ bool isprotected(const MenuLine& l) {
     return (menuflags(l) & menucantremove) != 0;
 }
 void protectednotice() {
-    stringtohand(resultstr(kProtectedResult), mainglobals.valuecore.resulttext);
+    stringtohand(resultstr(kResultProtectedMenu), mainglobals.valuecore.resulttext);
 }
 int32_t itemcount(const MenuLine& l) {
     return validhandle(l.items) ? int32_t(GetHandleSize(l.items) / Size(sizeof(MenuItemEntry))) : 0;
@@ -646,7 +646,12 @@ int16_t comremove(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
         return mainglobals.hooks.filtercommand.filters(context, a, script, vars, kFilterRemove);
     if (a->id == atom_script || (a->id == atom_all && a[1].id == atom_scripts))
         return lowusing(context, a, script, vars, 0);
-    if (a->id == atom_movie) return notbuiltyet(kPendingCommand, atom, script);
+    // remove movie or remove movies: every movie of the current card window, which is drawn again.
+    if (a->id == atom_movie || a->id == atom_movies) {
+        if (a[1].id != atom_endofline) return errorword(kErrExpectedEndOfLine, a + 1, script);
+        mediaseam().dumpmoovs(mainglobals.appshell.currwind.window, 1);
+        return 0;
+    }
     return removemenu(context, a, script, vars);
 }
 

@@ -12,6 +12,7 @@
 #include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,15 +22,9 @@ namespace {
 
 constexpr uint8_t kEllipsis = 0xC9, kAsianEllipsis = 0xFF;
 constexpr uint8_t kHierarchicalMark = 0x1B;
-// Result texts of list 1007: no system Help menu; a submenu cannot hang from the Help menu.
-constexpr int16_t kNoHelpMenuResult = 64, kHelpSubmenuResult = 65;
 // Native externals' events: the bar was built, the bar is to be drawn.
 constexpr int16_t kXMenuBarBuilt = 2024, kXMenuBarDrawn = 2025;
 constexpr uint32_t kPrefsCommand = FourCC("pref");
-
-void setresult(int16_t item) {
-    stringtohand(resultstr(item), mainglobals.valuecore.resulttext);
-}
 
 // The menu object's name as a short string; empty becomes the untitled name.
 void menutitle(const MenuLine* line, Str255 title) {
@@ -123,7 +118,7 @@ void buildmenubar() {
         const int16_t owner = findline(l.ownerpath, l.ownermenu);
         if (owner < 0) continue;
         if (menulineat(owner)->kind == kMenuLineHelp) {
-            setresult(kHelpSubmenuResult);
+            putresultitem(kResultHelpSubmenu);
             continue;
         }
         const MenuRef om = GetMenuHandle(MenuID(owner + 1));
@@ -253,7 +248,7 @@ MenuRef InsertHelpMenu(MenuRef projecthelp) {
     MenuRef help = 0;
     int16_t first = 0;
     if (HMGetHelpMenu(&help, &first) != 0) {
-        setresult(kNoHelpMenuResult);
+        putresultitem(kResultNoHelpMenu);
         return 0;
     }
     dialogmenusown().helpmenuinuse = 1;

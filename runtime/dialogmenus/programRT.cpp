@@ -12,6 +12,7 @@
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_store.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <cstdio>
 #include <cstring>
@@ -161,7 +162,7 @@ int16_t answerprogram(HierSlot* context, Atom* atom, const uint8_t* script, Hand
         setresult(reinterpret_cast<const uint8_t*>(""));
         return stringtoit(address, vars);
     }
-    setresultitem(kCancelResult);
+    setresultitem(kResultCancel);
     Str255 empty = {0};
     stringtoit(empty, vars);
     return 0;

@@ -119,7 +119,6 @@ struct ObjectsFixture : ::testing::Test {
         TextFace(0);
         mainglobals.seams.window = &desk;
         mainglobals.hooks.interp.syscom = logsyscom;
-        mainglobals.hooks.eval.targettext = targetvalue;
         gLog = &log;
         project.pathtext = keep(ScriptKit::maketext("Disk:Demo"));
         project.name = keep(ScriptKit::maketext("Demo"));
@@ -159,7 +158,6 @@ struct ObjectsFixture : ::testing::Test {
         mainglobals.appshell.inbackground = 0;
         mainglobals.interpreter.lockmessages = 0;
         mainglobals.rendering.live.field = LiveObject{};
-        mainglobals.hooks.eval.targettext = nullptr;
         gLog = nullptr;
         for (Handle h : owned)
             if (HandleIsLive(h)) DebugDisposeHandle(h);

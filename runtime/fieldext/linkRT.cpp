@@ -5,6 +5,7 @@
 #include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/Regions.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "platform/time/Timing.h"
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/core/mainglobals.h"
@@ -120,11 +121,15 @@ void trackflush(WEReference we, uint32_t now) {
     if (mainglobals.appshell.flushpending) checkflush(now);
 }
 
-// The sound poll's turn in a tracking pass, once more than its few ticks have passed since the last.
+// The sound poll's turn in a tracking pass, once more than its few ticks have passed since the last, and
+// the movies' poll.
 void soundturn(uint32_t now, uint32_t* lastturn) {
     if (now - *lastturn <= kSoundPollTicks) return;
     *lastturn = now;
     if (MediaSeam& media = mediaseam(); media.soundisplaying()) media.checksound(now);
+    // The movies go on as well: they are offered a null event, as the main loop offers its passes'.
+    const EventRecord idle{};
+    mediaseam().checkmovies(&idle);
 }
 
 // Follows the mouse over the frame until the button is released; `changed` runs first and then each

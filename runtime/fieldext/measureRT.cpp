@@ -18,6 +18,7 @@
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
+#include "runtime/functions/sysfunRT.h"
 
 #include <cstdio>
 #include <cstring>
@@ -43,19 +44,10 @@ bool listfield(const SpotRecord& s) {
 // graphic. The reference is released on every way out.
 int16_t readmeasured(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                      Measured* m) {
-    int32_t n = 0;
+    Atom* arg = nullptr;
     bool paren = false;
-    if (atom[0].id == atom_the) {
-        if (atom[2].id != atom_of) return kErrChunkNoOf;  // "of" and "in" are one word
-        n = 3;
-    } else if (atom[1].id == atom_of) {
-        n = 2;
-    } else if (atom[1].id == atom_leftparn) {
-        n = 2;
-        paren = true;
-    } else {
-        return kErrNoOpenParen;
-    }
+    if (int16_t err = oneargumentat(atom, &arg, &paren)) return err;
+    int32_t n = int32_t(arg - atom);
     ObjectDescriptor desc{};
     int32_t used = 0;
     if (int16_t err = scanobj(context, atom + n, text, vars, &used, &desc)) return err;

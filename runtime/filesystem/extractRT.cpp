@@ -20,6 +20,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <strings.h>
 
@@ -28,8 +29,6 @@
 
 namespace {
 
-constexpr int16_t kNoPathTextItem = 56;
-constexpr int16_t kCannotOpenItem = 13;
 constexpr int64_t kMaxDocument = int64_t(1) << 31;
 
 // How the bytes become the answer. `script` is a compiled script's source when its bytes are one (else
@@ -82,12 +81,6 @@ OSType code(const char (&c)[5]) {
            OSType(uint8_t(c[3]));
 }
 
-void setresultitem(int16_t item) {
-    Handle& result = mainglobals.valuecore.resulttext;
-    if (!HandleIsLive(result)) result = DebugNewHandle(0);
-    if (HandleIsLive(result)) stringtohand(resultstr(item), result);
-}
-
 // The bytes read in the sniffed encoding, as system text.
 std::string sniffedtext(Handle bytes) {
     const CFStringEncoding from = sniffEncoding(bytes);
@@ -133,7 +126,7 @@ bool rtftext(Handle rtf, std::string* out) {
 // that cannot be opened, and gives an empty text.
 int16_t readertext(bool read, const std::string& utf8, fred* value) {
     if (!read) {
-        setresultitem(kCannotOpenItem);
+        putresultitem(kResultCannotOpen);
         return textvalue("", value);
     }
     return textvalue(
@@ -187,7 +180,7 @@ int16_t funextractext(HierSlot* context, Atom* atom, const uint8_t* text, Handle
         Size n = GetHandleSize(path);
         if (n > 0 && HandlePtr(path)[n - 1] == ':') SetHandleSize(path, --n);
         if (userfilepath(path, &posix) != noErr) {
-            setresultitem(kNoPathTextItem);
+            putresultitem(kResultPictureMissing);
             posix.clear();
         } else if (posix.size() > 5 && strncasecmp(posix.c_str() + posix.size() - 5, ".rtfd", 5) == 0) {
             posix += std::string("/") + kPackageText;
@@ -210,12 +203,12 @@ int16_t funextractext(HierSlot* context, Atom* atom, const uint8_t* text, Handle
         // A package without its text member is a folder that cannot be opened as a document.
         const std::string packagefolder = posix.substr(0, posix.rfind('/'));
         if (!package || FSPathMakeRef(packagefolder.c_str(), &ref, &folder) != noErr) return kErrNoSuchVolume;
-        setresultitem(kCannotOpenItem);
+        putresultitem(kResultCannotOpen);
         return textvalue("", value);
     }
     int16_t fork = 0;
     if (folder || FSOpenFork(&ref, fsRdPerm, &fork) != noErr) {
-        setresultitem(kCannotOpenItem);
+        putresultitem(kResultCannotOpen);
         return 0;
     }
     if (!haskind) {
@@ -278,7 +271,7 @@ int16_t funextractext(HierSlot* context, Atom* atom, const uint8_t* text, Handle
         std::string chars;
         const bool read = rtftext(bytes, &chars);
         DisposeHandle(bytes);
-        if (!read) setresultitem(kCannotOpenItem);
+        if (!read) putresultitem(kResultCannotOpen);
         return textvalue(chars, value);
     }
     case Conversion::script:
@@ -287,7 +280,7 @@ int16_t funextractext(HierSlot* context, Atom* atom, const uint8_t* text, Handle
         [[fallthrough]];
     case Conversion::unreadable:
         DisposeHandle(bytes);
-        setresultitem(kCannotOpenItem);
+        putresultitem(kResultCannotOpen);
         return textvalue("", value);
     case Conversion::empty:
         break;

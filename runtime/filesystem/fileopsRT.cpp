@@ -14,6 +14,7 @@
 #include "runtime/valuecore/utilRT_parse.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <strings.h>
 #include <sys/stat.h>
@@ -38,8 +39,6 @@ constexpr int64_t kMaxReported = 0x7FFFFFFF;
 // Codes the delete command's file forms report when the path names nothing.
 constexpr int16_t kNoSuchFileCode = 56;
 constexpr int16_t kBadFolderPathCode = 114;
-// Items of the result list.
-constexpr int16_t kFolderInTheWayItem = 116;
 // The package extensions, compared with regard to case.
 
 int16_t fileerror(OSErr err) {
@@ -75,12 +74,6 @@ OSType orunknown(OSType code) {
 void waitabit() {
     const timespec wait{0, kDeleteWaitNanoseconds};
     nanosleep(&wait, nullptr);
-}
-
-void setresultitem(int16_t item) {
-    Handle& result = mainglobals.valuecore.resulttext;
-    if (!HandleIsLive(result)) result = DebugNewHandle(0);
-    if (HandleIsLive(result)) stringtohand(resultstr(item), result);
 }
 
 void emptyresult() {
@@ -472,7 +465,7 @@ int16_t newfolderx(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
     const int16_t made = fscreatedir(path);
     DebugForgetHandle(&path);
     if (made == kErrNoSuchPath) {
-        setresultitem(kFolderInTheWayItem);
+        putresultitem(kResultFolderInTheWay);
     } else if (made) {
         char line[32];
         std::snprintf(line, sizeof line, "err = %d", int(made));

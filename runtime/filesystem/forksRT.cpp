@@ -8,12 +8,11 @@
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <string>
 
 namespace {
-
-constexpr int16_t kReadOnlyItem = 34;  // of the result list: the file was opened read-only
 
 int16_t fileerror(OSErr err) {
     filesystemown().lastsyserr = err;
@@ -27,7 +26,7 @@ OSErr myFSOpenFork(const FSRef* ref, int8_t permission, int16_t* fork) {
     if (!FSForkIsWritable(*fork)) {
         Handle& result = mainglobals.valuecore.resulttext;
         if (!HandleIsLive(result)) result = DebugNewHandle(0);
-        if (HandleIsLive(result)) stringtohand(resultstr(kReadOnlyItem), result);
+        if (HandleIsLive(result)) stringtohand(resultstr(kResultNotSaved), result);
     }
     return noErr;
 }

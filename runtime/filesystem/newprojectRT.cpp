@@ -31,6 +31,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <cstring>
 #include <string>
@@ -38,10 +39,9 @@
 namespace {
 
 constexpr const char* kModule = "newRT";
-// The name the save dialog offers and the result item of a cancelled dialog.
+// The name the save dialog offers.
 constexpr const char* kDefaultProjectName = "Untitled.tv45";
 constexpr const char* kSavePrompt = "Save the new project as:";
-constexpr int16_t kCancelledItem = 1;
 // The directories of a new project: windows, menus, resources and the fourth, each empty.
 constexpr int32_t kNewDirectories = 4;
 constexpr int32_t kDirectoryFirstId = 100;
@@ -215,7 +215,7 @@ int16_t newprojectx(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
         if (err == kUserCanceled) {
             Handle& result = mainglobals.valuecore.resulttext;
             if (!HandleIsLive(result)) result = DebugNewHandle(0);
-            if (HandleIsLive(result)) stringtohand(resultstr(kCancelledItem), result);
+            if (HandleIsLive(result)) stringtohand(resultstr(kResultCancel), result);
             return kErrFileNotFound;
         }
         if (err) return err;

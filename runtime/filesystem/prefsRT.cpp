@@ -18,13 +18,12 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
 #include "runtime/valuecore/utilRT_tokens.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <cstring>
 #include <string>
 
 namespace {
-
-constexpr int16_t kPrefsNotWrittenItem = 118;
 
 // An owned CF reference, released at the end of its scope.
 struct CFHold {
@@ -168,7 +167,7 @@ int16_t deletepreference(HierSlot* context, Atom* atom, const uint8_t* text, Han
     if (!written) {
         Handle& result = mainglobals.valuecore.resulttext;
         if (!HandleIsLive(result)) result = DebugNewHandle(0);
-        if (HandleIsLive(result)) stringtohand(resultstr(kPrefsNotWrittenItem), result);
+        if (HandleIsLive(result)) stringtohand(resultstr(kResultPrefsNotWritten), result);
     }
     return 0;
 }
@@ -253,7 +252,7 @@ int16_t writepreference(HierSlot* context, Atom* atom, const uint8_t* text, Hand
     if (!CFPreferencesSetFredValue(k, value, application, user, host, storesasdata(value) ? 1 : 0)) {
         Handle& result = mainglobals.valuecore.resulttext;
         if (!HandleIsLive(result)) result = DebugNewHandle(0);
-        if (HandleIsLive(result)) stringtohand(resultstr(kPrefsNotWrittenItem), result);
+        if (HandleIsLive(result)) stringtohand(resultstr(kResultPrefsNotWritten), result);
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "platform/files/Files.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/filesystem/pathsRT.h"
+#include "runtime/media/PmovieRT.h"
 #include "runtime/filesystem/pathtextRT.h"
 #include "runtime/filesystem/prefsRT.h"
 #include "runtime/interpreter/evalRT.h"
@@ -22,6 +23,7 @@
 #include "runtime/valuecore/utilRT_parse.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <sys/stat.h>
 #include <syslog.h>
@@ -34,14 +36,6 @@
 #include <cstring>
 
 namespace {
-
-// Items of the result list (1007) the file commands leave in the result.
-constexpr int16_t kNoOpenFileItem = 2;
-constexpr int16_t kNoFileNameItem = 10;
-constexpr int16_t kNoFreeSlotItem = 11;
-constexpr int16_t kFileBusyItem = 12;
-constexpr int16_t kCannotOpenItem = 13;
-constexpr int16_t kWriteProtectedItem = 34;
 
 // The largest text a read may give: what one handle holds.
 constexpr uint64_t kMaxReadBytes = uint64_t(kMaxHandleSize);
@@ -57,12 +51,6 @@ UserFileEntry* slots() {
 void emptyresult() {
     Handle& result = mainglobals.valuecore.resulttext;
     if (HandleIsLive(result)) SetHandleSize(result, 0);
-}
-
-void setresultitem(int16_t item) {
-    Handle& result = mainglobals.valuecore.resulttext;
-    if (!HandleIsLive(result)) result = DebugNewHandle(0);
-    if (HandleIsLive(result)) stringtohand(resultstr(item), result);
 }
 
 // Evaluates the expression at `atom` to a new handle of its text.
@@ -118,19 +106,19 @@ int16_t openinto(const std::string& posix, int16_t* fork) {
         OSType type = 0, creator = 0;
         newfilecodes(&type, &creator);
         err = FSCreateFile(0, 0, posix.c_str(), type, creator, &ref);
-        if (err == fnfErr || err == dirNFErr) return kNoFileNameItem;
-        if (err) return kCannotOpenItem;
-        if (FSOpenFork(&ref, fsCurPerm, fork) != noErr) return kCannotOpenItem;
+        if (err == fnfErr || err == dirNFErr) return kResultNoFileName;
+        if (err) return kResultCannotOpen;
+        if (FSOpenFork(&ref, fsCurPerm, fork) != noErr) return kResultCannotOpen;
         int16_t vol = 0;
         int32_t dir = 0;
         if (FSRefGetParent(&ref, &vol, &dir) == noErr) FNNotifyByFolderID(vol, dir);
         return 0;
     }
-    if (err) return kCannotOpenItem;
-    if (folder) return kCannotOpenItem;
+    if (err) return kResultCannotOpen;
+    if (folder) return kResultCannotOpen;
     err = FSOpenFork(&ref, fsCurPerm, fork);
-    if (err == fBsyErr || err == opWrErr || err == permErr || err == wrPermErr) return kFileBusyItem;
-    return err ? kCannotOpenItem : int16_t(0);
+    if (err == fBsyErr || err == opWrErr || err == permErr || err == wrPermErr) return kResultFileBusy;
+    return err ? kResultCannotOpen : int16_t(0);
 }
 
 // A path whose folder does not exist names its last component in the default folder, as a path split
@@ -204,7 +192,7 @@ OSErr replacewhole(UserFileEntry* slot, const uint8_t* bytes, uint32_t count) {
 // Sets the result for a failed write.
 void writefailed(OSErr err) {
     if (err == wrPermErr || err == wPrErr || err == fLckdErr || err == -46)
-        setresultitem(kWriteProtectedItem);
+        putresultitem(kResultNotSaved);
     else
         resultfilesystemerr(err);
 }
@@ -283,14 +271,14 @@ int16_t openfilex(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     int16_t item = 0;
     int16_t fork = 0;
     if (!slot)
-        item = kNoFreeSlotItem;
+        item = kResultTooManyFiles;
     else if (userfilepath(path, &posix) != noErr)
-        item = kNoFileNameItem;
+        item = kResultNoFileName;
     else
         item = openinto(existingfolder(posix), &fork);
     if (item) {
         DebugDisposeHandle(path);
-        setresultitem(item);
+        putresultitem(item);
         return 0;
     }
     *slot = UserFileEntry{path, fork, 0, 0};
@@ -309,7 +297,7 @@ int16_t closefilex(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
     const int32_t at = findslot(path);
     DebugDisposeHandle(path);
     if (at < 0) {
-        setresultitem(kNoOpenFileItem);
+        putresultitem(kResultNoOpenFile);
         return 0;
     }
     freeslot(&slots()[at]);
@@ -321,7 +309,7 @@ int16_t readuserfile(Handle path, ReadMode mode, int32_t count, uint8_t until, i
                      fred* it) {
     const int32_t at = findslot(path);
     if (at < 0) {
-        setresultitem(kNoOpenFileItem);
+        putresultitem(kResultNoOpenFile);
         return 0;
     }
     UserFileEntry* slot = &slots()[at];
@@ -500,7 +488,7 @@ int16_t comwrite(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     }
     const int32_t at = err ? -1 : findslot(path);
     DebugForgetHandle(&path);
-    if (!err && at < 0) setresultitem(kNoOpenFileItem);
+    if (!err && at < 0) putresultitem(kResultNoOpenFile);
     if (err || at < 0) {
         DebugDisposeHandle(bytes);
         return err;
@@ -561,5 +549,6 @@ bool listUserFiles(Handle* list) {
 int16_t closealluserfiles() {
     for (int32_t i = 0; i < kUserFileSlots; i++)
         if (slots()[i].path) freeslot(&slots()[i]);
+    closemovie(nullptr, nullptr, nullptr);  // an unfinished recording is finished, silently
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -22,9 +23,6 @@
 extern char** environ;
 
 namespace {
-
-// The result-list item the timeout note begins with.
-constexpr int16_t kTimedOutItem = 133;
 
 void clearenvironment(Handle* strings, char*** pointers) {
     if (HandleIsLive(*strings)) DebugDisposeHandle(*strings);
@@ -212,7 +210,7 @@ int16_t collectchild(ChildProcess* child, int32_t timeout, uint32_t starttick, c
                 collecting = true;
                 start = TickCount();
             } else if (timeout > 0 && elapsed(start) > timeout) {
-                StringPtr note = resultstr(kTimedOutItem);
+                StringPtr note = resultstr(kResultTimedOut);
                 appendbytes(error, note + 1, note[0]);
                 appendbytes(error, command, size_t(commandlength));
                 break;

@@ -25,6 +25,7 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 const CvEntry cvtable[] = {
     {atom_seconds, 0, kDateFormSeconds},
@@ -55,11 +56,6 @@ const CvEntry cvtable[] = {
 };
 
 namespace {
-
-void setresultitem(int16_t item) {
-    if (validhandle(mainglobals.valuecore.resulttext))
-        stringtohand(resultstr(item), mainglobals.valuecore.resulttext);
-}
 
 // The first phrase of the table at *at, which moves past it: a two-word phrase may have "style" between
 // its words. nullptr when none matches. (The second and third atoms are read only when the one before
@@ -158,7 +154,7 @@ int16_t convert(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
                                   : doformatnumber(source, out, first->code, locale);
         if (!done || getfredsize(out) == 0) {
             setfredsize(out, 0);
-            setresultitem(kConvertNoNumberResult);
+            putresultitem(kResultNotANumber);
         }
         return 0;
     }
@@ -186,7 +182,7 @@ int16_t convert(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
         convertinlocale(locale, source, out, form1, form2);
         CFRelease(locale);
     }
-    if (getfredsize(out) == 0) setresultitem(kConvertNoDateResult);
+    if (getfredsize(out) == 0) putresultitem(kResultNotADate);
     return 0;
 }
 
@@ -209,7 +205,7 @@ int16_t comconvert(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
     disposfred(&value);
     if (getfredsize(&source) == 0) {
         disposfred(&source);
-        setresultitem(kConvertNoDateResult);
+        putresultitem(kResultNotADate);
         return 0;
     }
     fred out{};

@@ -23,10 +23,5 @@ struct CvEntry {
 static_assert(sizeof(CvEntry) == 6, "cvtable entries are three 16-bit numbers");
 extern const CvEntry cvtable[];
 
-// The result texts (items of the result list): an empty source or one that is no date, and a number
-// kind that wrote or read nothing.
-inline constexpr int16_t kConvertNoDateResult = 8;
-inline constexpr int16_t kConvertNoNumberResult = 123;
-
 // The handler of "convert" (the command handler shape of syscomRT.h).
 int16_t comconvert(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);

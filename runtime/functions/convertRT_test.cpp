@@ -8,6 +8,7 @@
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ TEST_F(ConvertTest, DatesInANamedLocale) {
         {kInstantText, "convert x to date and time using \"de_DE\"", 0, "04.03.09 16:06", 0},
         {kInstantText, "convert x to long date using \"de_DE\"", 0, "Mittwoch, 4. M\x8Arz 2009", 0},
         // The source is read with the named locale's formatters too.
-        {"3/4/09", "convert x to long date using \"de_DE\"", 0, "3/4/09", kConvertNoDateResult},
+        {"3/4/09", "convert x to long date using \"de_DE\"", 0, "3/4/09", kResultNotADate},
         {kInstantText, "convert x to long date using empty", kErrBadParameter, kInstantText, 0},
     });
     // The cache is the user's again afterwards.
@@ -117,11 +118,11 @@ TEST_F(ConvertTest, NumberKinds) {
          "12345678901234567890123456789012345678", 0},
         {"($5.00)", "convert x from any", 0, "-5", 0},
         {"1.234,5", "convert x from any using \"de_DE\"", 0, "1234.5", 0},
-        {"1234.50", "convert x to any", 0, "1234.50", kConvertNoNumberResult},
-        {"1.2.3", "convert x from any", 0, "1.2.3", kConvertNoNumberResult},
-        {"abc", "convert x to currency", 0, "abc", kConvertNoNumberResult},
-        {"   ", "convert x from any", 0, "   ", kConvertNoNumberResult},
-        {"", "convert x to currency", 0, "", kConvertNoDateResult},
+        {"1234.50", "convert x to any", 0, "1234.50", kResultNotANumber},
+        {"1.2.3", "convert x from any", 0, "1.2.3", kResultNotANumber},
+        {"abc", "convert x to currency", 0, "abc", kResultNotANumber},
+        {"   ", "convert x from any", 0, "   ", kResultNotANumber},
+        {"", "convert x to currency", 0, "", kResultNotADate},
         {"5", "convert x to currency and time", 0, "$5.00", 0},  // a second phrase after a kind is not used
     });
     // The number format's digits for the decimal and currency kinds.
@@ -146,13 +147,13 @@ TEST_F(ConvertTest, ErrorsAndResultTexts) {
         {kInstantText, "convert x to date style style", kErrBadParameter, kInstantText, 0},
         {kInstantText, "convert x to date using \"fr_FR\" now", kErrExpectedEndOfLine, kInstantText, 0},
         {"5", "convert x to currency using \"de_DE\" now", kErrExpectedEndOfLine, "5", 0},
-        {"", "convert x to date", 0, "", kConvertNoDateResult},
-        {"", "convert x into date", 0, "", kConvertNoDateResult},  // an empty source is looked at first
-        {"next tuesday", "convert x to date", 0, "next tuesday", kConvertNoDateResult},
-        {"next tuesday", "convert x to long date using \"fr_FR\"", 0, "next tuesday", kConvertNoDateResult},
+        {"", "convert x to date", 0, "", kResultNotADate},
+        {"", "convert x into date", 0, "", kResultNotADate},  // an empty source is looked at first
+        {"next tuesday", "convert x to date", 0, "next tuesday", kResultNotADate},
+        {"next tuesday", "convert x to long date using \"fr_FR\"", 0, "next tuesday", kResultNotADate},
     });
     // The result of an earlier convert does not stay.
-    check({{"", "convert x to date", 0, "", kConvertNoDateResult},
+    check({{"", "convert x to date", 0, "", kResultNotADate},
            {kInstantText, "convert x to intl date", 0, "2009-03-04", 0}});
     // A quoted source is converted and its answer goes into it; a number is no container.
     EXPECT_EQ(kit.call("convert \"2009-03-04\" to seconds"), 0);

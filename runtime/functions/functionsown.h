@@ -6,6 +6,12 @@
 #include "platform/memory/Memory.h"
 #include "platform/memory/MacTypes.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/types/atom.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/fred.h"
+#include "runtime/types/hierslot.h"
+
+#include <array>
 
 #include <cstdint>
 
@@ -40,6 +46,13 @@ struct LocaleCache {
 };
 
 struct FunctionsOwn {
+    // ---- the dispatch table: the handler of every id of the function range, by id less
+    // atom_firstfunction; the start-up fills it from the function rows of the libraries the program
+    // links (sysfunRT.h), and sysfun reads it with one indexed load ----
+    using Proc = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                             fred* value);
+    std::array<Proc, atom_lastfunction - atom_firstfunction + 1> procs{};
+
     Handle profilerplain{};  // the plain hardware report (CR line ends, NUL-terminated), once read
     Handle profilerxml{};    // the XML hardware report, once read
     LocaleCache lcache{};

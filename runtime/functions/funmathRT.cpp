@@ -107,22 +107,12 @@ int16_t roundfun(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     Atom* p = nullptr;
     bool paren = false;
     int32_t used = 0;
-    int16_t err = 0;
-    if (atom->id == atom_the) {
-        if (atom[1].id == atom_endofline || atom[2].id != atom_of) return kErrChunkNoOf;
-        err = factor(context, atom + 3, text, vars, &used, value);
-        p = atom + 3 + used;
-    } else if (atom[1].id == atom_of) {
-        err = factor(context, atom + 2, text, vars, &used, value);
-        p = atom + 2 + used;
-    } else if (atom[1].id == atom_leftparn) {
-        paren = true;
-        err = expression(context, atom + 2, text, vars, &used, value);
-        p = atom + 2 + used;
-    } else {
-        return kErrNoOpenParen;
-    }
+    int16_t err = oneargumentat(atom, &p, &paren);
     if (err) return err;
+    err = paren ? expression(context, p, text, vars, &used, value)
+                : factor(context, p, text, vars, &used, value);
+    if (err) return err;
+    p += used;
     NSDecimal x{};
     if ((err = fredtonsdecimal(value, &x)) != 0) {
         disposfred(value);

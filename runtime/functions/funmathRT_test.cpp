@@ -146,14 +146,14 @@ TEST_F(MathFunctionTest, MemoryAndHandleProbes) {
     Handle live = DebugNewHandle(8);
     Handle gone = DebugNewHandle(8);
     DebugDisposeHandle(gone);
-    mainglobals.valuecore.probeallowed = 0;
+    mainglobals.appshell.validateUserProps = 0;
     EXPECT_EQ(installsigcatchers(1), 0);
     EXPECT_TRUE(ishandlevalid(gone));
     EXPECT_TRUE(ishandlevalid(Handle{0xFFFFFFFFu}));
     EXPECT_FALSE(safeishandlevalid(gone));
     EXPECT_FALSE(ispointervalid(reinterpret_cast<const void*>(uintptr_t(100))));
     // Probing on: the handle table decides, without any signal action.
-    mainglobals.valuecore.probeallowed = 1;
+    mainglobals.appshell.validateUserProps = 1;
     EXPECT_EQ(installsigcatchers(1), 0);
     EXPECT_TRUE(ishandlevalid(live));
     EXPECT_FALSE(ishandlevalid(gone));
@@ -164,6 +164,6 @@ TEST_F(MathFunctionTest, MemoryAndHandleProbes) {
     EXPECT_FALSE(ispointervalid(&local));
     DisposePtr(p);
     EXPECT_EQ(installsigcatchers(0), 1);
-    mainglobals.valuecore.probeallowed = 0;
+    mainglobals.appshell.validateUserProps = 0;
     DebugDisposeHandle(live);
 }

@@ -14,6 +14,7 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <cstring>
 #include <string>
@@ -366,7 +367,7 @@ int16_t fununrldecodewithoptions(HierSlot* context, Atom* atom, const uint8_t* t
         // No string results: the text comes back as it was, and the result says why.
         if (!HandleIsLive(mainglobals.valuecore.resulttext))
             mainglobals.valuecore.resulttext = DebugNewHandle(0);
-        stringtohand(resultstr(113), mainglobals.valuecore.resulttext);
+        stringtohand(resultstr(kResultBadEscape), mainglobals.valuecore.resulttext);
         fredtofred(&a.v[0], value);
         return 0;
     }

@@ -38,6 +38,7 @@
 #include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <unistd.h>
 
@@ -49,8 +50,6 @@
 
 namespace {
 
-// The result text item that says speech is not available.
-constexpr int16_t kNoSpeechResult = 43;
 // The string list of paper names ("name=WxH" in points).
 constexpr int16_t kPaperNameList = 205;
 
@@ -397,7 +396,7 @@ namespace {
 int16_t voicesvalue(fred* value) {
     std::vector<std::string> names;
     if (!SpeechVoiceNames(&names)) {
-        const uint8_t* text = resultstr(kNoSpeechResult);
+        const uint8_t* text = resultstr(kResultNoSpeech);
         Handle result = mainglobals.valuecore.resulttext;
         if (HandleIsLive(result)) {
             SetHandleSize(result, text[0]);

@@ -287,7 +287,8 @@ TEST_F(FunzeroTest, ProgramFacts) {
 TEST_F(FunzeroTest, FrontAndBackScriptsInUse) {
     EXPECT_EQ(eval("the frontScripts"), "");
     EXPECT_EQ(eval("backScripts()"), "");
-    mainglobals.hooks.interpreter.staleentry = markstale;
+    KeepState keep(mainglobals.hooks.interpreter);
+    ASSERT_EQ(startupkit::install({"interpreterhooks"}), 0);
     reftest::World world;
     world.write(reftest::fixture(), "Demo");
     ProjectContext* project = world.open("Demo");
@@ -307,7 +308,6 @@ TEST_F(FunzeroTest, FrontAndBackScriptsInUse) {
     EXPECT_EQ(eval("the frontScripts"), "");
     killusings(kUsingBack, nullptr);
     EXPECT_EQ(eval("the backScripts"), "");
-    mainglobals.hooks.interpreter.staleentry = nullptr;
 }
 
 TEST_F(FunzeroTest, SpeechBusyCountsTheQueueWhenThereIsSpeech) {

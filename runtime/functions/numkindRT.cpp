@@ -15,6 +15,7 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <cctype>
 #include <cstring>
@@ -41,11 +42,6 @@ bool twobytemode() {
 
 bool validstyle(int16_t style) {
     return style >= kFormatterNoStyle && style <= kFormatterSpellOutStyle;
-}
-
-void setresultitem(int16_t item) {
-    if (validhandle(mainglobals.valuecore.resulttext))
-        stringtohand(resultstr(item), mainglobals.valuecore.resulttext);
 }
 
 // The formatted string's text into the cell: in two-byte mode at most 255 bytes of UTF-8 converted to
@@ -124,7 +120,7 @@ int16_t NSDecimalToFormattedString(const NSDecimal* value, int16_t style, ConstS
     if (!value || !out) return paramErr;
     out[0] = 0;
     if (!validstyle(style)) {
-        setresultitem(kBadStyleResult);
+        putresultitem(kResultBadNumberStyle);
         return 1;
     }
     if (style == kFormatterScientificStyle)
@@ -138,7 +134,7 @@ int16_t NSDecimalToStringWithFormat(const NSDecimal* value, int16_t style, int16
     out[0] = 0;
     if (behaviour == 0) behaviour = kFormatterBehaviorStyle;
     if (!validstyle(style)) {
-        setresultitem(kBadStyleResult);
+        putresultitem(kResultBadNumberStyle);
         return 1;
     }
     return tostring(nsdLegacyCreateStringWithFormat(value, style, mode, behaviour, usingtext, format), out);

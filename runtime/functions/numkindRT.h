@@ -22,8 +22,6 @@ inline constexpr int16_t kNumberKindPercent = 12011;
 inline constexpr int16_t kNumberKindWords = 12012;
 inline constexpr int16_t kNumberKindScientific = 12013;
 
-// The result text (an item of the result list) of a formatter style outside 0 to 5.
-inline constexpr int16_t kBadStyleResult = 32;
 // What reading by kind answers for a code that is no kind.
 inline constexpr int16_t kNotANumberKind = 2;
 

@@ -11,6 +11,7 @@
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 #include "testing/script/scriptkit.h"
 #include "testing/startup/startupkit.h"
 
@@ -377,8 +378,8 @@ TEST_F(NumberKindTest, BuffersByStyle) {
     EXPECT_EQ(NSDecimalToFormattedString(&d, 6, nullptr, out), 1);
     EXPECT_EQ(out[0], 0);
     EXPECT_EQ(handletext(mainglobals.valuecore.resulttext),
-              std::string(reinterpret_cast<const char*>(resultstr(kBadStyleResult) + 1),
-                          resultstr(kBadStyleResult)[0]));
+              std::string(reinterpret_cast<const char*>(resultstr(kResultBadNumberStyle) + 1),
+                          resultstr(kResultBadNumberStyle)[0]));
     EXPECT_FALSE(handletext(mainglobals.valuecore.resulttext).empty());
     EXPECT_EQ(NSDecimalToFormattedString(nullptr, 1, nullptr, out), paramErr);
     EXPECT_EQ(NSDecimalToFormattedString(&d, 1, nullptr, nullptr), paramErr);

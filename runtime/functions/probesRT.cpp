@@ -54,7 +54,7 @@ Handle levelbacktrace(int16_t) {
 }  // namespace
 
 int16_t installsigcatchers(int16_t on) {
-    if (!mainglobals.valuecore.probeallowed) return 0;
+    if (!mainglobals.appshell.validateUserProps) return 0;
     const int16_t was = mainglobals.valuecore.probeon;
     mainglobals.valuecore.probeon = on;
     return was;
@@ -83,17 +83,7 @@ int16_t funhasmemory(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
                      fred* value) {
     Atom* arg = nullptr;
     bool paren = false;
-    if (atom->id == atom_the) {
-        if (atom[1].id == atom_endofline || atom[2].id != atom_of) return kErrChunkNoOf;
-        arg = atom + 3;
-    } else if (atom[1].id == atom_of) {
-        arg = atom + 2;
-    } else if (atom[1].id == atom_leftparn) {
-        arg = atom + 2;
-        paren = true;
-    } else {
-        return kErrNoOpenParen;
-    }
+    if (int16_t err = oneargumentat(atom, &arg, &paren)) return err;
     // What can be rebuilt goes first.
     cleanhiers();
     cleanobjects();

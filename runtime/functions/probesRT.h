@@ -4,7 +4,7 @@
 // Handles are ids into the platform's handle table, so a stale handle is found by asking the table
 // whether the id names a live, filled entry: no test reads through an address it has not checked, and
 // no signal action is ever replaced. Probing is allowed by the global property validateUserProps
-// (`mainglobals.valuecore.probeallowed`) and switched on by `installsigcatchers`
+// (`mainglobals.appshell.validateUserProps`) and switched on by `installsigcatchers`
 // (`mainglobals.valuecore.probeon`); with probing off the tests trust their argument. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"

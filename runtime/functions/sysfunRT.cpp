@@ -5,6 +5,7 @@
 #include "runtime/commands/pendingRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/functions/funRT.h"
+#include "runtime/functions/functionsown.h"
 #include "runtime/functions/funmathRT.h"
 #include "runtime/functions/funsingRT.h"
 #include "runtime/functions/funtextRT.h"
@@ -29,11 +30,6 @@ namespace {
 // link it.
 #define TV_PENDING_FUNCTIONS(X)                                                                              \
     X(funnotlinked)                                                                                          \
-    X(funtasks)                                                                                              \
-    X(funcalendars)                                                                                          \
-    X(funevents)                                                                                             \
-    X(funmovie)                                                                                              \
-    X(funspellcheck)                                                                                         \
     X(funscript)
 
 #define TV_PENDING(name)                                                                                     \
@@ -287,21 +283,21 @@ constexpr FunctionRow kFunctions[] = {
     ROW(max, funlist),
     ROW(min, funlist),
     ROW(sum, funlist),
-    ROW(complete, funtasks),
-    ROW(incomplete, funtasks),
-    ROW(task, funtasks),
-    ROW(tasks, funtasks),
+    ROW(complete, funnotlinked),
+    ROW(incomplete, funnotlinked),
+    ROW(task, funnotlinked),
+    ROW(tasks, funnotlinked),
     ROW(padcenter, funpad),
     ROW(padleft, funpad),
     ROW(padright, funpad),
-    ROW(calendar, funcalendars),
-    ROW(calendars, funcalendars),
+    ROW(calendar, funnotlinked),
+    ROW(calendars, funnotlinked),
     ROW(currentmenu, funcurr),
     ROW(currentwindow, funcurr),
     ROW(diskspace, fundisk),
     ROW(version, fundisk),
-    ROW(event, funevents),
-    ROW(events, funevents),
+    ROW(event, funnotlinked),
+    ROW(events, funnotlinked),
     ROW(fieldtoutf8, funnotlinked),
     ROW(fieldtoutf16, funnotlinked),
     ROW(intersect, fungraph),
@@ -331,13 +327,13 @@ constexpr FunctionRow kFunctions[] = {
     ROW(iif, funiif),
     ROW(javascript, funjavascript),
     ROW(locale, funlocale),
-    ROW(movie, funmovie),
+    ROW(movie, funnotlinked),
     ROW(osalanguages, funosalanguages),
     ROW(osascript, funosascript),
     ROW(replace, funreplace),
     ROW(replicate, funreplicate),
     ROW(shell, funshell2),
-    ROW(spellcheck, funspellcheck),
+    ROW(spellcheck, funnotlinked),
     ROW(textheightsum, funnotlinked),
     ROW(textmargins, funnotlinked),
     ROW(textwidthmax, funnotlinked),
@@ -379,7 +375,7 @@ int16_t funcase(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
 }
 
 void initfunctiontable() {
-    auto& procs = mainglobals.functions.procs;
+    auto& procs = functionsown().procs;
     for (size_t i = 0; i < procs.size(); i++) {
         const FunctionRow* row = findrow(atom_firstfunction + int32_t(i));
         procs[i] = row ? row->proc : neverfunproc;
@@ -389,13 +385,13 @@ void initfunctiontable() {
 int16_t mergefunctions(std::span<const FunctionRow> rows) {
     for (const FunctionRow& row : rows) {
         if (!isatomfunction(row.id)) return kErrBadParameter;
-        mainglobals.functions.procs[size_t(row.id - atom_firstfunction)] = row.proc;
+        functionsown().procs[size_t(row.id - atom_firstfunction)] = row.proc;
     }
     return 0;
 }
 
 FunctionProc functionproc(int32_t id) {
-    if (isatomfunction(id)) return mainglobals.functions.procs[size_t(id - atom_firstfunction)];
+    if (isatomfunction(id)) return functionsown().procs[size_t(id - atom_firstfunction)];
     const FunctionRow* row = findrow(id);
     return row ? row->proc : neverfunproc;
 }
@@ -424,7 +420,7 @@ int16_t sysfun(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, 
     int32_t id = atom->id;
     if (id == atom_the) id = atom[1].id;
     const FunctionProc proc =
-        procforid(mainglobals.functions.procs, atom_firstfunction, isatomfunction(id), id, functionproc);
+        procforid(functionsown().procs, atom_firstfunction, isatomfunction(id), id, functionproc);
     const int16_t r = proc(context, atom, text, vars, count, value);
     if (r > 0) postscripterror(context, atom, text);
     return r;
@@ -436,27 +432,39 @@ Atom* openparen(Atom* atom) {
     return word + 2;
 }
 
-int16_t oneargument(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
-                    fred* value) {
-    int32_t used = 0;
+int16_t oneargumentat(Atom* atom, Atom** arg, bool* paren) {
+    *paren = false;
     if (atom->id == atom_the) {
         if (atom[1].id == atom_endofline || atom[2].id != atom_of) return kErrChunkNoOf;
-        if (int16_t err = factor(context, atom + 3, text, vars, &used, value)) return err;
-        *count = 3 + used;
+        *arg = atom + 3;
+    } else if (atom[1].id == atom_of) {
+        *arg = atom + 2;
+    } else if (atom[1].id == atom_leftparn) {
+        *arg = atom + 2;
+        *paren = true;
+    } else {
+        return kErrNoOpenParen;
+    }
+    return 0;
+}
+
+int16_t oneargument(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
+                    fred* value) {
+    Atom* arg = nullptr;
+    bool paren = false;
+    if (int16_t err = oneargumentat(atom, &arg, &paren)) return err;
+    int32_t used = 0;
+    if (!paren) {
+        if (int16_t err = factor(context, arg, text, vars, &used, value)) return err;
+        *count = int32_t(arg - atom) + used;
         return 0;
     }
-    if (atom[1].id == atom_of) {
-        if (int16_t err = factor(context, atom + 2, text, vars, &used, value)) return err;
-        *count = 2 + used;
-        return 0;
-    }
-    if (atom[1].id != atom_leftparn) return kErrNoOpenParen;
-    if (int16_t err = expression(context, atom + 2, text, vars, &used, value)) return err;
-    if (atom[2 + used].id != atom_rightparn) {
+    if (int16_t err = expression(context, arg, text, vars, &used, value)) return err;
+    if (arg[used].id != atom_rightparn) {
         disposfred(value);
         return kErrNoCloseParen;
     }
-    *count = 1 + used + 2;
+    *count = int32_t(arg - atom) + used + 1;
     return 0;
 }
 

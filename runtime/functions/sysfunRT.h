@@ -2,8 +2,8 @@
 // "the F", "the F of x", "F of x" (the evaluator calls it directly) and "F(...)" (it arrives as a
 // function message that no script function and no external took).
 //
-// The handler of an id of the function range is read from the dispatch table of the library's record
-// (mainglobals.functions.procs, indexed by the id less 3001), which the program's start-up fills: first
+// The handler of an id of the function range is read from the dispatch table of the library's own
+// record (functionsown().procs, indexed by the id less 3001), which the program's start-up fills: first
 // from the function library's own rows (`initfunctiontable`), then from the function rows of each
 // library the program links (`mergefunctions`). A word whose handler belongs to another library has a
 // row here that answers that its function is not available yet until that library's row takes its
@@ -57,6 +57,10 @@ const char* functionname(int32_t id);
 // its word.
 std::vector<HandlerStatus> functiontable(std::span<const std::span<const FunctionRow>> linked = {});
 
+// Where the argument of a one-argument call form begins: after "the F of" or "F of" ("in" may stand
+// for "of"; the argument is then one factor), or inside "F(" (a whole expression with ")" after it;
+// *paren is then set). 5 for "the F" without "of", 49 for "F" followed by neither "of" nor "(".
+int16_t oneargumentat(Atom* atom, Atom** arg, bool* paren);
 // The one argument of "the F of x", "F of x" ("in" may stand for "of"; the argument is one factor) or
 // "F(x)" (the whole parenthesised expression), evaluated into the zeroed cell; *count covers the call.
 // 5 for "the F" without "of", 49 for "F" followed by neither "of" nor "(", 88 for a missing ")", or the

@@ -13,6 +13,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_read.h"
+#include "runtime/functions/sysfunRT.h"
 
 #include <cstring>
 #include <span>
@@ -382,19 +383,10 @@ void dorule(Work& w, const Rule& r) {
 
 int16_t commonprops(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                     fred* value) {
-    int32_t n = 0;
+    Atom* arg = nullptr;
     bool paren = false;
-    if (atom[0].id == atom_the) {
-        if (atom[2].id != atom_of) return kErrChunkNoOf;
-        n = 3;
-    } else if (atom[1].id == atom_of) {
-        n = 2;
-    } else if (atom[1].id == atom_leftparn) {
-        n = 2;
-        paren = true;
-    } else {
-        return kErrNoOpenParen;
-    }
+    if (int16_t err = oneargumentat(atom, &arg, &paren)) return err;
+    int32_t n = int32_t(arg - atom);
     ObjectDescriptor desc{};
     int32_t used = 0;
     if (int16_t err = scanobj(context, atom + n, script, vartable, &used, &desc)) return err;

@@ -65,20 +65,18 @@ inline int16_t testfactor(HierSlot* ctx, Atom* atom, const uint8_t* script, Hand
     return 0;
 }
 
-// The keyword lookup and the spelling that setup() replaces, put back when a fixture holding this goes:
-// with the dictionary left installed, later tests of the same program would find their names reserved
-// words.
+// The lexer's and the object references' hooks that setup() installs (the keyword lookup and the
+// spelling among them), put back when a fixture holding this goes: with the dictionary left installed,
+// later tests of the same program would find their names reserved words.
 struct KeepLexHooks {
-    KeepState<KeywordHook, SpellingHook> keep{mainglobals.hooks.lex.keyword, mainglobals.hooks.refs.spelling};
+    KeepState<LexHooks, RefHooks> keep{mainglobals.hooks.lex, mainglobals.hooks.refs};
 };
 
 // The dictionary, the hooks of the variables and the chunk scanners, and the stand-in evaluator.
 inline void setup() {
     fredkit::bridgeup();
     tokenhashtable();
-    mainglobals.hooks.lex.keyword = stringtotoken;
-    mainglobals.hooks.refs.spelling = tokentostring;
-    startupkit::install({"chunkhooks"});
+    startupkit::install({"lexhooks", "chunkhooks", "refhooks"});
     mainglobals.hooks.interpreter.chunkexpression = testexpression;
     mainglobals.hooks.interpreter.chunkfactor = testfactor;
     mainglobals.valuecore.linedelimiter = 13;

@@ -8,7 +8,9 @@
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/interpreter/lexRT.h"
+#include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/valuecoreown.h"
 #include "testing/state/keepstate.h"
 #include "runtime/objectrefs/cellsRT.h"
 #include "testing/script/scriptkit.h"
@@ -548,8 +550,7 @@ EndRepeatOutcome endrepeatstep(uint32_t seed, Atom* atoms, const uint8_t* text, 
                   atoms + (at == 0 ? 3 : 7),
                   nullptr};
     EndRepeatOutcome out;
-    for (auto& w : mainglobals.appshell.paramtext) w[0] = 0;
-    mainglobals.appshell.paramerror = 0;
+    clearerrorwords();
     postedat = &out.posted;
     postbase = atoms;
     std::vector<uint32_t> touchesbefore;
@@ -594,7 +595,7 @@ EndRepeatOutcome endrepeatstep(uint32_t seed, Atom* atoms, const uint8_t* text, 
     }
     for (auto& w : mainglobals.appshell.paramtext)
         out.words.emplace_back(reinterpret_cast<char*>(w + 1), w[0]);
-    out.paramerror = mainglobals.appshell.paramerror;
+    out.paramerror = valuecoreown().paramerror;
     in.repeatdepth = -1;
     interpreterown().repeatbase = -1;
     trimrepeatque();

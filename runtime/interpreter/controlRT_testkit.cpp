@@ -84,7 +84,6 @@ int16_t standincommand(HierSlot* context, Atom* atom, const uint8_t* text, Handl
 }
 
 ControlKit::ControlKit() : kit_(std::make_unique<ScriptKit>()) {
-    mainglobals.hooks.eval.constant = constant;
     // The start-up's hooks (the control structures' queue fitting, the error position and the rest)
     // with the stand-in commands.
     mainglobals.hooks.interp.syscom = standincommand;

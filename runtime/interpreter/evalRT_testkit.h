@@ -45,11 +45,9 @@ inline int16_t testconstant(Atom* atom, int32_t* count, fred* value) {
 // Sets up the evaluator once per test; the hooks are cleared again at the end.
 inline void evalup() {
     fredkit::bridgeup();
-    ASSERT_EQ(startupkit::install({"hashtokens", "lexhooks", "initeval", "chunkhooks", "expressionhooks"}),
+    ASSERT_EQ(startupkit::install({"hashtokens", "lexhooks", "initeval", "chunkhooks", "expressionhooks",
+                                   "functiontable", "evalhooks", "refevaluators", "interpreterhooks"}),
               0);
-    mainglobals.hooks.interpreter.chunkexpression = expression;
-    mainglobals.hooks.interpreter.chunkfactor = factor;
-    ASSERT_EQ(startupkit::install({"functiontable", "evalhooks", "refevaluators"}), 0);
     mainglobals.hooks.eval.constant = testconstant;
     mainglobals.interpreter.barewords = 0;
     mainglobals.interpreter.explicitvars = 0;

@@ -5,7 +5,9 @@
 // one seed alone.
 #include "runtime/interpreter/randomRT_testkit.h"
 
+#include "runtime/commands/commandsown.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/functions/functionsown.h"
 #include "runtime/interpreter/interpreterown.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/script/scriptkit.h"
@@ -48,7 +50,10 @@ class RandomHandlers : public ::testing::Test {
     }
 
     ScriptKit kit;
-    KeepState<EvalHooks, InterpHooks> keep{mainglobals.hooks.eval, mainglobals.hooks.interp};
+    // The dispatch tables the rows fill: later tests of the program stand in for the built-ins, which a
+    // filled table would run in their place.
+    KeepState<EvalHooks, InterpHooks, decltype(CommandsOwn::procs), decltype(FunctionsOwn::procs)> keep{
+        mainglobals.hooks.eval, mainglobals.hooks.interp, commandsown().procs, functionsown().procs};
 };
 
 std::string readable(std::string s) {

@@ -3,6 +3,7 @@
 // they check.
 #pragma once
 #include "runtime/core/mainglobals.h"
+#include "runtime/functions/functionsown.h"
 #include "testing/startup/startupkit.h"
 #include "testing/state/keepstate.h"
 
@@ -21,8 +22,7 @@ class StartupHooks {
     }
 
   private:
-    KeepState<InterpHooks, InterpreterHooks, ErrorHooks, SenderHooks, decltype(FunctionsState::procs),
-              int32_t>
+    KeepState<InterpHooks, InterpreterHooks, ErrorHooks, SenderHooks, decltype(FunctionsOwn::procs), int32_t>
         keep_{mainglobals.hooks.interp, mainglobals.hooks.interpreter, mainglobals.hooks.error,
-              mainglobals.hooks.sender, mainglobals.functions.procs,   mainglobals.interpreter.erroroffset};
+              mainglobals.hooks.sender, functionsown().procs,          mainglobals.interpreter.erroroffset};
 };

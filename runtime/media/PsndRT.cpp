@@ -23,6 +23,7 @@
 #include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -40,10 +41,6 @@ constexpr int16_t kStoppedFile = 1;  // lowplaymoovsnd's answer for a file that 
 
 int16_t next(int16_t index) {
     return index == kSoundQueueLength - 1 ? 0 : int16_t(index + 1);
-}
-
-int16_t putresult(int16_t item) {
-    return int16_t(stringtohand(resultstr(item), mainglobals.valuecore.resulttext));
 }
 
 void clearresult() {
@@ -217,12 +214,12 @@ int16_t foreground(Handle sound, SampledSound frames, ConstStr255Param name, boo
     if (!own.sndchannel && SndNewChannel(&own.sndchannel, PsndRTcallproc) != 0) {
         own.sndchannel = 0;
         DebugDisposeHandle(sound);
-        return putresult(kResultNoSuchSound);
+        return putresultitem(kResultNoSuchSound);
     }
     if (play && SndPlaySound(own.sndchannel, std::move(frames)) != 0) {
         closesoundchannel(0);
         DebugDisposeHandle(sound);
-        return putresult(kResultNoSuchSound);
+        return putresultitem(kResultNoSuchSound);
     }
     SndEntry& e = own.sndtable[own.tablwrite];
     e.sound = sound;
@@ -245,7 +242,7 @@ int16_t background(Handle sound, SampledSound frames) {
     if (SndNewChannel(&own.backchannel, PsndRTbackproc) != 0) {
         own.backchannel = 0;
         DebugDisposeHandle(sound);
-        return putresult(kResultNoSuchSound);
+        return putresultitem(kResultNoSuchSound);
     }
     own.backsound = sound;
     own.backframes = std::move(frames);
@@ -291,7 +288,7 @@ int16_t lowplaymoovsnd(Handle name, int16_t forever) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     SampledSound sound;
-    if (DecodeSoundFile(bytes.data(), bytes.size(), &sound) != 0) return putresult(kResultMovieNotOpened);
+    if (DecodeSoundFile(bytes.data(), bytes.size(), &sound) != 0) return putresultitem(kResultCannotOpen);
     // The file's own name, as a short string.
     const std::string leaf = path.substr(path.rfind('/') + 1);
     Str255 s{};
@@ -303,7 +300,7 @@ int16_t lowplaymoovsnd(Handle name, int16_t forever) {
     e.held = true;
     e.sound = std::move(sound);
     copyname(s, e.name, kMovieSoundNameBytes);
-    if (forever) return startmoov(&e, -1) ? 0 : putresult(kResultMovieNotOpened);
+    if (forever) return startmoov(&e, -1) ? 0 : putresultitem(kResultCannotOpen);
     const int16_t slot = own.moovtablwrite;
     own.moovtablcount++;
     own.moovtablwrite = next(own.moovtablwrite);
@@ -311,7 +308,7 @@ int16_t lowplaymoovsnd(Handle name, int16_t forever) {
         clearmoov(&own.sndmoovtable[slot]);
         own.moovtablcount--;
         own.moovtablwrite = slot;
-        return putresult(kResultMovieNotOpened);
+        return putresultitem(kResultCannotOpen);
     }
     return 0;
 }
@@ -327,7 +324,7 @@ int16_t playsound(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     const bool forever = a->id == atom_forever;
     if (forever) a++;
     const uint32_t volume = mainglobals.appshell.soundvolume;
-    if (std::max(volume >> 16, volume & 0xFFFF) == 0) return putresult(kResultVolumeOff);
+    if (std::max(volume >> 16, volume & 0xFFFF) == 0) return putresultitem(kResultVolumeOff);
     if (a->id == atom_instrument) return playtune(context, a + 1, text, vars, forever);
     if (a->id == atom_sound) a++;
     const bool usingquicktime = a->id == atom_using;
@@ -336,7 +333,7 @@ int16_t playsound(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
         a += 2;
         if (a->id == atom_file) a++;
         if (own.moovtablcount >= kSoundQueueLength || (forever && own.foreversndmoov.held))
-            return putresult(kResultSoundQueueFull);
+            return putresultitem(kResultSoundQueueFull);
         Handle name = nilhandle;
         int32_t used = 0;
         if (int16_t err = texthandle(context, a, text, vars, &used, &name)) return err;
@@ -344,14 +341,14 @@ int16_t playsound(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
         DebugDisposeHandle(name);
         return r;
     }
-    if (own.tablcount.load() >= kSoundQueueLength) return putresult(kResultSoundQueueFull);
+    if (own.tablcount.load() >= kSoundQueueLength) return putresultitem(kResultSoundQueueFull);
     if (a->id == atom_file) {
         Handle name = nilhandle;
         int32_t used = 0;
         if (int16_t err = texthandle(context, a + 1, text, vars, &used, &name)) return err;
         const int16_t r = lowplaymoovsnd(name, forever);
         DebugDisposeHandle(name);
-        return r == kStoppedFile ? putresult(kResultSoundFileNotFound) : r;
+        return r == kStoppedFile ? putresultitem(kResultSoundFileNotFound) : r;
     }
     fred v{};
     int32_t used = 0;
@@ -364,13 +361,13 @@ int16_t playsound(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     Handle sound = nilhandle;
     if (!lowsnd(mainglobals.appshell.currwind.path, name, &sound) &&
         !lowsnd(mainglobals.recordstore.sharedproject, name, &sound))
-        return putresult(kResultNoSuchSound);
+        return putresultitem(kResultNoSuchSound);
     SampledSound frames;
     const uint8_t* bytes = HandlePtr(sound);
     const size_t size = size_t(GetHandleSize(sound));
     if (SndResourceFormat(bytes, size) != 2 || DecodeSndResource(bytes, size, &frames) != 0) {
         DebugDisposeHandle(sound);
-        return putresult(kResultSoundNotPlayable);
+        return putresultitem(kResultSoundNotPlayable);
     }
     return forever ? background(sound, std::move(frames)) : foreground(sound, std::move(frames), name, play);
 }

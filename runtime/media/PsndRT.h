@@ -19,11 +19,6 @@
 
 struct ProjectContext;
 
-// The result messages of the play command's sound forms (items of the result message list).
-inline constexpr int16_t kResultNoFilePlay = 7, kResultMovieNotOpened = 13, kResultSoundQueueFull = 20,
-                         kResultNoSuchSound = 21, kResultSoundNotPlayable = 22, kResultVolumeOff = 23,
-                         kResultSoundFileNotFound = 37;
-
 // The play command from the word after "play" (or after "sound"): 0, a script error, or what storing a
 // result message answered.
 int16_t playsound(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);

@@ -12,6 +12,7 @@
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <algorithm>
 #include <cstring>
@@ -29,10 +30,6 @@ constexpr uint32_t kFitByNumber = kFitInstrumentNumber | kFitGMNumber | kFitGSNu
 
 int16_t next(int16_t index) {
     return index == kSoundQueueLength - 1 ? 0 : int16_t(index + 1);
-}
-
-int16_t putresult(int16_t item) {
-    return int16_t(stringtohand(resultstr(item), mainglobals.valuecore.resulttext));
 }
 
 void release(Handle* h) {
@@ -167,7 +164,7 @@ int16_t foregroundtune(HierSlot* context, Atom* a, const uint8_t* text, Handle v
     if (!own.tuneplayer) {
         if (OpenTunePlayer(&own.tuneplayer) != 0) {
             own.tuneplayer = 0;
-            return putresult(kResultTuneNotPlayed);
+            return putresultitem(kResultTuneNotPlayed);
         }
         own.tunetablcount = own.tunetablread = 0;
         own.tunetablwrite = 0;
@@ -181,7 +178,7 @@ int16_t foregroundtune(HierSlot* context, Atom* a, const uint8_t* text, Handle v
     if (!HandleIsLive(e.header)) {
         release(&e.sequence);
         e.header = nilhandle;
-        return putresult(err == kErrColourRange ? kResultNoSuchInstrument : kResultTuneNotPlayed);
+        return putresultitem(err == kErrColourRange ? kResultNoSuchInstrument : kResultTuneNotPlayed);
     }
     own.tunetablcount.fetch_add(1);
     own.tunetablwrite = next(own.tunetablwrite);
@@ -195,7 +192,7 @@ int16_t foregroundtune(HierSlot* context, Atom* a, const uint8_t* text, Handle v
         release(&last.sequence);
         release(&last.header);
         own.tunetablcount.fetch_sub(1);
-        return putresult(kResultTuneNotPlayed);
+        return putresultitem(kResultTuneNotPlayed);
     }
     TuneTask(own.tuneplayer);
     own.lastime = 0;
@@ -226,7 +223,7 @@ int16_t backgroundtune(HierSlot* context, Atom* a, const uint8_t* text, Handle v
     }
     release(&own.backtuneheader);
     release(&own.backtunesequence);
-    return putresult(err == kErrColourRange ? kResultNoSuchInstrument : kResultTuneNotPlayed);
+    return putresultitem(err == kErrColourRange ? kResultNoSuchInstrument : kResultTuneNotPlayed);
 }
 
 }  // namespace

@@ -12,8 +12,6 @@
 #include <cstdint>
 #include <vector>
 
-// The result messages of the instrument form (items of the result message list).
-inline constexpr int16_t kResultTuneNotPlayed = 76, kResultNoSuchInstrument = 87;
 // The instrument numbers a tune may name.
 inline constexpr int32_t kLowestInstrument = 1, kHighestInstrument = 0x3FFFF;
 // The quarter note's time in the tune player's units when no tempo is given, and the tempo's

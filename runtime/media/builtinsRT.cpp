@@ -1,6 +1,7 @@
 // The media library's rows of the command table (see builtinsRT.h).
 #include "runtime/media/builtinsRT.h"
 
+#include "runtime/media/PmovieRT.h"
 #include "runtime/media/recordRT.h"
 #include "runtime/media/speechRT.h"
 #include "runtime/types/atomids.h"
@@ -12,6 +13,11 @@ constexpr CommandRow kCommandRows[] = {
     {atom_say, comsay, "comsay"},
 };
 
+constexpr FunctionRow kFunctionRows[] = {
+    {atom_movie, funmovie, "funmovie"},
+};
+
 }  // namespace
 
 const std::span<const CommandRow> kMediaCommands = kCommandRows;
+const std::span<const FunctionRow> kMediaFunctions = kFunctionRows;

@@ -1,8 +1,10 @@
-// The media library's rows of the command table: the record and say commands, which the program's start-up
-// merges into the dispatcher's table (syscomRT.h).
+// The media library's rows of the command and function tables: the record and say commands and the movie
+// function, which the program's start-up merges into the dispatchers' tables (syscomRT.h, sysfunRT.h).
 #pragma once
 #include "runtime/commands/syscomRT.h"
+#include "runtime/functions/sysfunRT.h"
 
 #include <span>
 
 extern const std::span<const CommandRow> kMediaCommands;
+extern const std::span<const FunctionRow> kMediaFunctions;

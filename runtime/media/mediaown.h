@@ -6,6 +6,8 @@
 // entry's done flag and advance `tablread`, which are atomic for that; everything else is changed on
 // the main thread, by the play command and the poll. No lock is taken.
 #pragma once
+#include "platform/media/MovieRecorder.h"
+#include "platform/media/Movies.h"
 #include "platform/media/SoundOutput.h"
 #include "platform/media/Tunes.h"
 #include "platform/memory/Memory.h"
@@ -13,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct ProjectContext;
@@ -59,6 +62,30 @@ struct OpenSound {
     SndChannel channel = 0;
 };
 
+// One movie controller (PmovieRT_ctl.h): its movie, whether its bar shows, the flags that hide parts
+// of it, its settings, the volume (8.8), the movie box, the file's path, the movie's time at the last
+// callback check (-1 before the first), and the selection.
+struct MovieController {
+    uint32_t id = 0;
+    Movie movie = 0;
+    bool visible = true;
+    int32_t flags = 0;
+    bool editing = false, playselection = false, playeveryframe = false, badge = false;
+    int32_t volume = 0x100;
+    Rect box{};
+    std::string path;
+    int32_t lasttime = -1;
+    int32_t selstart = 0, sellength = 0;
+};
+
+// The movie being recorded (PmovieRT_record.cpp): open while `open` is 1.
+struct MovieRecording {
+    int16_t open = 0;
+    MovieRecorder recorder = 0;
+    Rect rect{};
+    std::string path;
+};
+
 struct MediaOwn {
     SndEntry sndtable[kSoundQueueLength];
     std::atomic<int16_t> tablcount{0}, tablread{0};
@@ -85,6 +112,11 @@ struct MediaOwn {
     // The sounds the open command loaded, in the order they were opened.
     std::vector<OpenSound> opensounds;
     uint32_t lastime = 0;  // the tick of the poll's last full pass
+
+    // The controllers of the movie table's movies, and the number the last one was given.
+    std::vector<MovieController> controllers;
+    uint32_t lastcontroller = 0;
+    MovieRecording recording;
 
     // Whether speech recognition listens (recognizeRT.h).
     int16_t listening = 0;

@@ -1,6 +1,7 @@
 // The media seam of the player (see mediaseamRT.h).
 #include "runtime/media/mediaseamRT.h"
 
+#include "runtime/media/PmovieRT.h"
 #include "runtime/media/PsndRT.h"
 #include "runtime/media/recognizeRT.h"
 #include "runtime/media/speechRT.h"
@@ -10,10 +11,9 @@
 
 namespace {
 
-// The play forms that are no sound: movies, picture sequences, films and the poof animation.
+// The play forms that are neither sounds nor movies: picture sequences, films and the poof animation.
 bool nosound(const Atom* word) {
     switch (word->id) {
-    case atom_movie:
     case atom_pics:
     case atom_film:
     case atom_poof:
@@ -30,6 +30,7 @@ class PlayerMedia : public MediaSeam {
     void getmoovfileplaytime(StringPtr text) override { text[0] = 0; }
     void getrecogstate(StringPtr text) override { ::getrecogstate(text); }
     int16_t play(HierSlot* context, Atom* word, const uint8_t* text, Handle vars) override {
+        if (word->id == atom_movie) return playmovie(context, word, text, vars);
         if (nosound(word)) return kErrMediaNotAvailable;
         return playsound(context, word, text, vars);
     }
@@ -47,6 +48,11 @@ class PlayerMedia : public MediaSeam {
     int16_t comlisten(HierSlot* context, Atom* atom, const uint8_t* text) override {
         return ::comlisten(context, atom, text);
     }
+    int16_t checkmovies(const EventRecord* event) override { return ::checkmovies(event); }
+    void updatemovies(WindowRef window) override { ::updatemovies(window); }
+    void dumpmoovs(WindowRef window, int16_t redraw) override { ::dumpmoovs(window, redraw); }
+    void showhidecontrollers(int16_t show) override { ::showhidecontrollers(show); }
+    int16_t moviesplaying() override { return ::moviesplaying(); }
 };
 
 PlayerMedia gMedia;

@@ -15,6 +15,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,10 +29,6 @@ constexpr size_t kLongestPhrase = 255;
 constexpr size_t kMessageBytes = 255;
 constexpr const char* kHeardMessage = "speechHeard ";
 constexpr int32_t kStatusBits = 5;  // the status bits that have a state text of their own
-
-int16_t putresult(int16_t item) {
-    return int16_t(stringtohand(resultstr(item), mainglobals.valuecore.resulttext));
-}
 
 // The text in the system encoding as UTF-8, and back.
 std::string toutf8(const std::string& text) {
@@ -62,7 +59,7 @@ int16_t initspeechrecog() {
     // says what the script asked for.
     if (SROpenRecognizer() == 0 && SRSetPhrases({kFirstPhrase}) == 0) return 1;
     SRCloseRecognizer();
-    putresult(kResultNoRecognition);
+    putresultitem(kResultNoRecognition);
     return 0;
 }
 
@@ -90,8 +87,8 @@ int16_t setphrases(fred* value) {
         at = end + 1;
     }
     DebugDisposeHandle(text);
-    if (toolong) return putresult(kResultPhraseTooLong);
-    if (SRSetPhrases(phrases) != 0) return putresult(kResultPhrasesRefused);
+    if (toolong) return putresultitem(kResultProjectOld);
+    if (SRSetPhrases(phrases) != 0) return putresultitem(kResultPhrasesRefused);
     if (own.listening) SRStartListening();
     return 0;
 }
@@ -108,7 +105,7 @@ void buildphrases(Handle* out) {
 
 int16_t comlisten(HierSlot*, Atom* atom, const uint8_t* script) {
     if (atom[2].id != atom_endofline) return errorword(kErrExpectedEndOfLine, atom + 2, script);
-    if (!mainglobals.appshell.allowRecog) return putresult(kResultRecognitionOff);
+    if (!mainglobals.appshell.allowRecog) return putresultitem(kResultRecognitionOff);
     MediaOwn& own = mediaown();
     if (atom->id == atom_start && !own.listening) {
         const int16_t err = SRStartListening();

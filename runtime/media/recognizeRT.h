@@ -16,10 +16,7 @@
 
 #include <cstdint>
 
-// The result messages (items of the result message list) and the state texts (items of the string
-// list kRecognitionStateList).
-inline constexpr int16_t kResultPhraseTooLong = 14, kResultNoRecognition = 61, kResultPhrasesRefused = 62,
-                         kResultRecognitionOff = 63;
+// The state texts (items of the string list kRecognitionStateList).
 inline constexpr int16_t kRecognitionUnknownItem = 1, kRecognitionOnItem = 3, kRecognitionListeningItem = 4,
                          kRecognitionFirstStatusItem = 5;
 // The phrase the recognizer knows until phrases are set.

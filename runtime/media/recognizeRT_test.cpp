@@ -5,6 +5,7 @@
 #include "runtime/commands/comRT_testkit.h"
 #include "runtime/seams/MediaSeam.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ TEST_F(Recognition, RefusedPhrasesKeepTheEarlierOnes) {
         std::string value;
         int16_t result;
     } cases[] = {
-        {"\"go\" & return & \"" + std::string(256, 'a') + "\"", kResultPhraseTooLong},
+        {"\"go\" & return & \"" + std::string(256, 'a') + "\"", kResultProjectOld},
         {"\"blorfing zqxv\"", kResultPhrasesRefused},
     };
     for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/interpreter/evalRT.h"
+#include "runtime/media/PmovieRT.h"
 #include "runtime/media/PsndRT.h"
 #include "runtime/media/mediaown.h"
 #include "runtime/objectrefs/cardrefRT.h"
@@ -24,6 +25,7 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
 #include "runtime/valuecore/utilRT_tokens.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,10 +40,6 @@ constexpr int64_t kLoadRoomBytes = 14;
 // data-offset flag) and its parameters, the header right after it.
 constexpr int32_t kPreambleBytes = 14;
 constexpr int16_t kFormat2 = 2, kSoundCmdWithOffset = int16_t(0x8050);
-
-int16_t putresult(int16_t item) {
-    return int16_t(stringtohand(resultstr(item), mainglobals.valuecore.resulttext));
-}
 
 void clearresult() {
     if (HandleIsLive(mainglobals.valuecore.resulttext))
@@ -75,8 +73,8 @@ OSType qualityof(int32_t word) {
 
 int16_t recordsound(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     // The sound input manager is always there; a device may not be.
-    if (!SoundInputDevice()) return putresult(kResultNoInputDevice);
-    if (atom->id == atom_file) return putresult(kResultNoRecordToFile);
+    if (!SoundInputDevice()) return putresultitem(kResultNoInputDevice);
+    if (atom->id == atom_file) return putresultitem(kResultNoRecordToFile);
     fred v{};
     int32_t used = 0;
     if (int16_t err = expression(context, atom, text, vars, &used, &v)) return err;
@@ -111,7 +109,7 @@ int16_t recordsound(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
     const int16_t recorded = SndRecord(recordpoll, corner, quality, &sound);
     if (recorded != 0) {
         if (HandleIsLive(sound)) DisposeHandle(sound);
-        return recorded == userCanceledErr ? putresult(kResultCancelled) : int16_t(0);
+        return recorded == userCanceledErr ? putresultitem(kResultCancel) : int16_t(0);
     }
     if (recordtoformat2(sound) != 0) {
         DisposeHandle(sound);
@@ -121,7 +119,7 @@ int16_t recordsound(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
     delres(kSoundType, name, project);
     const int32_t id = addres(kSoundType, name, sound, project);
     DisposeHandle(sound);
-    return id == 0 ? putresult(kResultSoundNotStored) : int16_t(0);
+    return id == 0 ? putresultitem(kResultSoundNotStored) : int16_t(0);
 }
 
 // The name of the sound the expression after the "sound" atom gives, with nothing after it.
@@ -155,7 +153,7 @@ int16_t opensound(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     if (!entry.project || !locateresource(kSoundType, entry.project, name, &entry.recordid)) {
         entry.project = mainglobals.recordstore.sharedproject;
         if (!entry.project || !locateresource(kSoundType, entry.project, name, &entry.recordid))
-            return putresult(kResultNoSuchResource);
+            return putresultitem(kResultNoResource);
     }
     int32_t size = 0;
     checkerr(sizevir(entry.project, entry.recordid, &size), kModule, "opensound", __LINE__);
@@ -209,9 +207,9 @@ int16_t comrecord(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     Atom* a = atom + 1;
     switch (a->id) {
     case atom_pics:
-        return putresult(kResultNoPicsOpen);  // no picture sequence can be opened yet
+        return putresultitem(kResultNoPicsOpen);  // no picture sequence can be opened yet
     case atom_movie:
-        return kErrMediaNotAvailable;  // nor a movie be recorded
+        return recordmovie();
     case atom_sound:
         return recordsound(context, a + 1, text, vars);
     default:

@@ -11,11 +11,6 @@
 
 #include <cstdint>
 
-// The result messages of the open and record commands (items of the result message list).
-inline constexpr int16_t kResultNoSuchResource = 15;
-inline constexpr int16_t kResultCancelled = 1, kResultNoPicsOpen = 5, kResultNoSoundInput = 39,
-                         kResultNoInputDevice = 40, kResultSoundNotStored = 42, kResultNoRecordToFile = 78;
-
 // "open sound NAME" and "close sound NAME", from the "sound" atom: the sound of that name (looked for in
 // the current card window's project, then the shared project) loaded into the open-sound list once,
 // or released from it. 0, 19 for a word after the name, 37 when the sound cannot be copied, or what

@@ -17,6 +17,7 @@
 #include "runtime/valuecore/utilRT_put.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,10 +32,6 @@ constexpr int32_t kLeastPitch = 1, kMostPitch = 98, kLeastRate = 5, kMostRate = 
 constexpr Size kPhonemeRoom = 3;
 constexpr const uint8_t kDefaultVoiceName[] = "\x07"
                                               "default";
-
-int16_t putresult(int16_t item) {
-    return int16_t(stringtohand(resultstr(item), mainglobals.valuecore.resulttext));
-}
 
 void clearresult() {
     if (HandleIsLive(mainglobals.valuecore.resulttext))
@@ -184,7 +181,7 @@ int16_t sayfred(fred* value, int16_t gender, ConstStr255Param name, int32_t rate
     VoiceSpec voice;
     if (!choosevoice(gender, name, &voice)) {
         DebugDisposeHandle(text);
-        return putresult(kResultNoSuchVoice);
+        return putresultitem(kResultNoSuchVoice);
     }
     if (!HandleIsLive(queue())) queue() = NewHandle(0);
     int32_t at = entries();
@@ -218,7 +215,7 @@ void checkspeech() {
 }
 
 int16_t comsay(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars) {
-    if (!mainglobals.appshell.hasTextToSpeechMgr) return putresult(kResultNoSpeech);
+    if (!mainglobals.appshell.hasTextToSpeechMgr) return putresultitem(kResultNoSpeech);
     clearresult();
     Atom* a = atom + 1;
     if (a->id == atom_stop) {

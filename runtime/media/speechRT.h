@@ -37,8 +37,6 @@ static_assert(sizeof(SpeechEntry) == 32 && offsetof(SpeechEntry, channel) == 8 &
 
 // The gender argument of sayfred when none is given (the voice genders are Synthesis.h's).
 inline constexpr int16_t kNoGender = 3;
-// The result messages of the say command (items of the result message list).
-inline constexpr int16_t kResultNoSpeech = 43, kResultNoSuchVoice = 44;
 
 // Queues the cell's text to be spoken by the voice of that name (empty: by gender; "default" or no
 // name and no gender: the default voice) at the rate and pitch in the mode. 0 when queued; the copy's

@@ -15,13 +15,12 @@
 #include "runtime/rendering/spotgeomRT.h"
 #include "runtime/valuecore/utilRT_strings.h"
 #include "runtime/valuecore/utilRT_words.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <cstring>
 
 namespace {
 
-// The result text when there is no drag layer.
-constexpr int16_t kResultNoDragManager = 67;
 constexpr char kModule[] = "dragRT";
 
 DragStateRecord& ds() {

@@ -406,6 +406,11 @@ int16_t scrolldelay(uint32_t ms) {
             // The sounds' poll, itself at most every few ticks. It reads the platform's tick count: its
             // last pass is stamped on that clock.
             if (Microseconds() + kMicrosecondsPerTick < end) mediaseam().checksound(0);
+            // And the movies', with a null event.
+            if (Microseconds() + kMicrosecondsPerTick < end) {
+                const EventRecord idle{};
+                mediaseam().checkmovies(&idle);
+            }
             const uint64_t t = Microseconds();
             if (t + kMicrosecondsPerTick < end) {
                 const int16_t cancel =

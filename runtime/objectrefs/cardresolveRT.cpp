@@ -22,6 +22,7 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
 #include "runtime/valuecore/utilRT_words.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <cstring>
 #include <string>

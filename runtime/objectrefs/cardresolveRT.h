@@ -13,6 +13,7 @@
 #include "runtime/types/cardform.h"
 #include "runtime/types/hierslot.h"
 #include "runtime/types/objdesc.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <cstdint>
 
@@ -30,9 +31,6 @@ int16_t hasfile(FormPart* part, int16_t* open, ProjectContext** project);
 // opened with shared set becomes the shared project, its head record held. A project opened read-only
 // while another program writes it says so in the result (kResultWrittenElsewhere).
 int16_t openlocated(FormPart* part, int16_t shared, ProjectContext** project);
-// The result-text item (list 1007) that tells the user a project was opened read-only because another
-// program has it open for writing.
-inline constexpr int16_t kResultWrittenElsewhere = 134;
 // Resolves the form, which it updates in place (defaults chosen, the project file located). card may be
 // the current-object marker -99: the card the window shows, left to the caller. With shared set a
 // project opened here becomes the shared project.

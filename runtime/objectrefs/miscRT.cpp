@@ -4,11 +4,13 @@
 
 #include "platform/process/Process.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/objectrefs/objectrefsown.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/intlRT_convert.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <cstdio>
 #include <cstring>
@@ -36,7 +38,7 @@ bool appendoutput(void* context, const uint8_t* bytes, size_t count) {
 
 int16_t maskBadOSVersionErr(int16_t err) {
     if (err != kErrNoDefaultPrinter && err != kErrNoPrinter) return err;
-    const uint8_t* text = resultstr(kNoPrinterResult);
+    const uint8_t* text = resultstr(kResultNoPrinter);
     Handle result = mainglobals.valuecore.resulttext;
     if (validhandle(result) && nomemory(text[0]) == 0) {
         SetHandleSize(result, text[0]);
@@ -85,9 +87,9 @@ int16_t decompilescript(const FSRef* file, Handle* out) {
 }
 
 void DumpDebugFile(Handle picture) {
-    mainglobals.objectrefs.debugfilecount++;
+    const int32_t number = ++objectrefsown().debugfilecount;
     char name[64];
-    std::snprintf(name, sizeof name, "PrintCard %ld.PICT", long(mainglobals.objectrefs.debugfilecount));
+    std::snprintf(name, sizeof name, "PrintCard %ld.PICT", long(number));
     Handle h = DebugNewHandle(Size(std::strlen(name)));
     std::memcpy(HandlePtr(h), name, std::strlen(name));
     mainglobals.hooks.refs.newimagefile(h, picture, FourCC("PICT"));

@@ -16,8 +16,6 @@ inline constexpr int32_t kEffectHeader = 10;
 inline constexpr int16_t kDecompileFailed = 1;
 // How long the decompiler may take before it is killed.
 inline constexpr int32_t kDecompileTimeoutMs = 20000;
-// The result-text item (list 1007) that tells the user no printer is available.
-inline constexpr int16_t kNoPrinterResult = 82;
 
 // The print settings' answer: the two "no printer" errors become 0 with message 82 of list 1007 in the
 // result text; every other error comes back unchanged.

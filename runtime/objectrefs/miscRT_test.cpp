@@ -3,6 +3,7 @@
 #include "runtime/objectrefs/miscRT.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/objectrefs/objectrefsown.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "testing/handles/handles.h"
@@ -168,12 +169,12 @@ TEST_F(Decompile, NoToolIsTheFailureAnswer) {
 // its 512 zero bytes.
 TEST(DebugDump, NumberedPictFilesInTheDefaultFolder) {
     ScratchFolder folder;
-    KeepState keep(mainglobals.hooks.refs, mainglobals.objectrefs.debugfilecount, mainglobals.appshell.defvol,
+    KeepState keep(mainglobals.hooks.refs, objectrefsown().debugfilecount, mainglobals.appshell.defvol,
                    mainglobals.appshell.defdir);
     ASSERT_EQ(startupkit::install({"refhooks"}), 0);
     mainglobals.appshell.defvol = folder.vrefnum;
     mainglobals.appshell.defdir = folder.dirid;
-    mainglobals.objectrefs.debugfilecount = 0;
+    objectrefsown().debugfilecount = 0;
     Handle pict = hand("pict");
     for (int i = 0; i < 3; i++) DumpDebugFile(pict);
     DebugDisposeHandle(pict);
@@ -181,7 +182,7 @@ TEST(DebugDump, NumberedPictFilesInTheDefaultFolder) {
     expected.insert(expected.end(), {'p', 'i', 'c', 't'});
     for (int i = 1; i <= 3; i++)
         EXPECT_EQ(readfile(folder.file("PrintCard " + std::to_string(i) + ".PICT")), expected) << i;
-    EXPECT_EQ(mainglobals.objectrefs.debugfilecount, 3);
+    EXPECT_EQ(objectrefsown().debugfilecount, 3);
 }
 
 }  // namespace

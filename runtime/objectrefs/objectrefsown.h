@@ -14,7 +14,8 @@ struct ObjectRefsOwn {
     Handle ittable{};
     uint32_t ittouches = 0;
     VarRecord itrecord{};
-    uint64_t zirinonce = 0;  // this run's nonce in the spot drag flavour (0 until first drawn)
+    uint64_t zirinonce = 0;      // this run's nonce in the spot drag flavour (0 until first drawn)
+    int32_t debugfilecount = 0;  // the print debug dump's PrintCard files written in this run
 };
 
 // The record, made on first use.

@@ -2,6 +2,8 @@
 #include "runtime/osservices/builtinsRT.h"
 
 #include "runtime/osservices/dialRT.h"
+#include "runtime/osservices/spellRT.h"
+#include "runtime/osservices/sendaeRT.h"
 #include "runtime/osservices/sys7RT.h"
 #include "runtime/types/atomids.h"
 
@@ -10,8 +12,15 @@ namespace {
 constexpr CommandRow kCommandRows[] = {
     {atom_ae, comappleevent, "comappleevent"},
     {atom_dial, comdial, "comdial"},
+    {atom_reply, comreply, "comreply"},
+    {atom_request, comrequest, "comrequest"},
+};
+
+constexpr FunctionRow kFunctionRows[] = {
+    {atom_spellcheck, funspellcheck, "funspellcheck"},
 };
 
 }  // namespace
 
 const std::span<const CommandRow> kOsServicesCommands = kCommandRows;
+const std::span<const FunctionRow> kOsServicesFunctions = kFunctionRows;

@@ -1,8 +1,10 @@
-// The library's rows of the command table: the appleEvent command, which the program's start-up merges
-// into the dispatcher's table (syscomRT.h).
+// The library's rows of the command and function tables: the appleEvent command and the spellCheck
+// function, which the program's start-up merges into the dispatchers' tables (syscomRT.h, sysfunRT.h).
 #pragma once
 #include "runtime/commands/syscomRT.h"
+#include "runtime/functions/sysfunRT.h"
 
 #include <span>
 
 extern const std::span<const CommandRow> kOsServicesCommands;
+extern const std::span<const FunctionRow> kOsServicesFunctions;

@@ -10,9 +10,9 @@
 #include "platform/time/Timing.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/dialogmenus/answerRT.h"
-#include "runtime/media/PsndRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
+#include "runtime/valuecore/resulttextsRT.h"
 #include "runtime/valuecore/utilRT_strings.h"
 #include "runtime/valuecore/utilRT_store.h"
 
@@ -81,7 +81,7 @@ int16_t playtones(const std::string& number) {
         if (!data || SndResourceFormat(data, size_t(length)) != 2 ||
             DecodeSndResource(data, size_t(length), &step.sound) != 0) {
             steps.clear();
-            stringtohand(resultstr(kResultSoundNotPlayable), mainglobals.valuecore.resulttext);
+            putresultitem(kResultSoundNotPlayable);
             break;
         }
         step.ticks = kToneTicks;

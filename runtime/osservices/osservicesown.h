@@ -3,6 +3,9 @@
 #pragma once
 #include "platform/ipc/AppleEvents.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/osservices/carbonprocsRT.h"
+
+#include <array>
 
 #include <atomic>
 #include <cstdint>
@@ -16,6 +19,8 @@ struct OsServicesOwn {
     // The dial command's tones have all played: set by the sound channel's call-back, on the mixer's
     // thread.
     std::atomic<bool> tonesplayed{false};
+    // The callback procedure table, filled once by initcarbonprocs (null until then).
+    std::array<CarbonProc, kCarbonProcCount> carbonproctable{};
 };
 
 inline OsServicesOwn& osservicesown() {

@@ -2,8 +2,14 @@
 #include "runtime/osservices/sys7RT.h"
 
 #include "platform/toolbox/Feedback.h"
+#include "platform/text/TextEncoding.h"
+#include "platform/toolbox/Processes.h"
+#include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_open.h"
+#include "runtime/core/fatalRT.h"
+#include "runtime/rendering/hiliteRT.h"
 #include "runtime/commands/comRT.h"
+#include "runtime/commands/printRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/sendentryRT.h"
@@ -12,12 +18,17 @@
 #include "runtime/osservices/osservicesown.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
 
+#include <strings.h>
+
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,18 +36,38 @@ constexpr OSType kClassAevt = FourCC("aevt"), kClassMisc = FourCC("misc"), kClas
                  kClassAscr = FourCC("ascr"), kClassAnsr = FourCC("ANSR"), kClassTsvc = FourCC("tsvc");
 constexpr OSType kIdQuit = FourCC("quit"), kIdDosc = FourCC("dosc"), kIdEval = FourCC("eval"),
                  kIdExec = FourCC("exec"), kIdGdte = FourCC("gdte"), kIdGdut = FourCC("gdut"),
-                 kIdUnim = FourCC("unim");
+                 kIdUnim = FourCC("unim"), kIdOapp = FourCC("oapp"), kIdOdoc = FourCC("odoc"),
+                 kIdPdoc = FourCC("pdoc"), kIdClos = FourCC("clos"), kIdRapp = FourCC("rapp"),
+                 kIdActv = FourCC("actv"), kIdPsbr = FourCC("psbr"), kIdMari = FourCC("MARI");
+constexpr AEKeyword kParamSearchText = FourCC("stxt"), kParamSubroutineName = FourCC("snam");
+constexpr size_t kShortTextMax = 255;
+// The memory a print of documents needs free before it starts.
+constexpr int64_t kPrintMemory = 500000;
 // The highest error number that has its own text in the error table's list.
 constexpr int16_t kLastErrorText = 273;
 
-// Clears the event being handled on every way out of the handler.
+// Clears the event being handled on every way out of the handler. An event handled during a wait
+// inside the handling of another (a task that calls back, a send waiting for its answer) gives the
+// outer one back when it is done: the outer handling goes on writing its own reply, which is still
+// there, and never the inner one's, which is gone.
 struct Handling {
+    const AppleEvent* outergotit;
+    AppleEvent* outersendit;
+    uint32_t outerclass, outerid;
     Handling(const AppleEvent* event, AppleEvent* reply) {
         OsServicesOwn& own = osservicesown();
+        outergotit = own.gotit, outersendit = own.sendit;
+        outerclass = own.currentclass, outerid = own.currentid;
         own.gotit = event, own.sendit = reply;
         own.currentclass = event->eventclass, own.currentid = event->eventid;
     }
-    ~Handling() { osservicesown().gotit = nullptr; }
+    ~Handling() {
+        OsServicesOwn& own = osservicesown();
+        own.gotit = outergotit;
+        if (!outergotit) return;
+        own.sendit = outersendit;
+        own.currentclass = outerclass, own.currentid = outerid;
+    }
     Handling(const Handling&) = delete;
     Handling& operator=(const Handling&) = delete;
 };
@@ -140,30 +171,28 @@ void errorreply(int16_t n) {
     replytext(keyErrorString, text);
 }
 
-// Sends "appleEvent" with the class, id and sender to the current card. The three are the message's
-// values (its own variables), never script text, so that what a sender names cannot change what runs.
-int16_t sendappleevent(const AppleEvent* e) {
+// Sends a message to the current card whose values are variables of a table of its own, made from
+// texts that never become script text: "NAME v1, v2, ..." with each variable holding its text.
+int16_t sendwithvalues(const std::string& name, const std::vector<std::string>& vars,
+                       const std::vector<std::string>& values, int16_t kind) {
     if (mainglobals.interpreter.lockmessages) return 0;
-    std::string sender = e->sendername.substr(0, 255);
-    const std::string values[3] = {codetext(e->eventclass), codetext(e->eventid), sender};
-    std::string message = "appleEvent";
-    Handle vars = newvartable(3);
-    if (!HandleIsLive(vars)) return kErrNoMemory;
+    std::string message = name;
+    Handle table = newvartable(int32_t(vars.size()));
+    if (!HandleIsLive(table)) return kErrNoMemory;
     int16_t err = 0;
-    for (int i = 0; i < 3 && !err; i++) {
-        const std::string var = "aevalue" + std::to_string(i + 1);
-        message += (i == 0 ? " " : ", ") + var;
-        Str255 name;
-        name[0] = uint8_t(var.size());
-        std::memcpy(name + 1, var.data(), var.size());
+    for (size_t i = 0; i < vars.size() && !err; i++) {
+        message += (i == 0 ? " " : ", ") + vars[i];
+        Str255 varname;
+        varname[0] = uint8_t(vars[i].size());
+        std::memcpy(varname + 1, vars[i].data(), vars[i].size());
         VarRecord rec{};
         Handle value = nilhandle;
-        err = lowcreate(name, &rec, 0);
+        err = lowcreate(varname, &rec, 0);
         if (!err) err = newtexthandle(values[i], &value);
         if (!err) err = handtofred(value, handfred(rec.cell));
         if (HandleIsLive(value)) DisposeHandle(value);
         if (!err) {
-            err = addvars(vars, &rec);
+            err = addvars(table, &rec);
         } else if (HandleIsLive(rec.cell)) {
             killfred(rec.cell);
             killhand(&rec.name);
@@ -174,12 +203,179 @@ int16_t sendappleevent(const AppleEvent* e) {
     if (!err) {
         int32_t& busy = mainglobals.cocoabridge.bridgebusy;
         busy++;
-        err = xcomsendlong(text, vars, kLevelSend);
+        err = xcomsendlong(text, table, kind);
         if (busy > 0) busy--;
         DisposeHandle(text);
     }
-    dumpvars(vars);
+    dumpvars(table);
     return err;
+}
+
+// Sends "appleEvent" with the class, id and sender to the current card. The three are the message's
+// values (its own variables), never script text, so that what a sender names cannot change what runs.
+int16_t sendappleevent(const AppleEvent* e) {
+    return sendwithvalues("appleEvent", {"aevalue1", "aevalue2", "aevalue3"},
+                          {codetext(e->eventclass), codetext(e->eventid), e->sendername.substr(0, 255)},
+                          kLevelSend);
+}
+
+bool infront() {
+    ProcessSerialNumber front{}, self{};
+    bool same = false;
+    GetFrontProcess(&front);
+    GetCurrentProcess(&self);
+    SameProcess(&front, &self, &same);
+    return same;
+}
+
+// The documents of the event's direct object: a list of paths (or one path), each opened as a
+// project; items without a text are skipped. The last open's answer; with no window open afterwards
+// the start-up error ends the program.
+int16_t opendocs() {
+    const AppleEvent* e = osservicesown().gotit;
+    const AEDesc* d = e ? AEGetParamDesc(&e->params, keyDirectObject) : nullptr;
+    if (!d) return errAEDescNotFound;
+    std::vector<const AEDesc*> items;
+    if (d->descriptorType == typeAEList)
+        for (const AEDesc& item : d->items) items.push_back(&item);
+    else
+        items.push_back(d);
+    int16_t err = 0;
+    for (const AEDesc* item : items) {
+        std::string path;
+        if (item->descriptorType == typeAEList || item->descriptorType == typeAERecord ||
+            AECoerceToText(item, &path) != 0 || path.empty())
+            continue;
+        const std::string posix = TextConvert(kTextEncodingMacRoman, kTextEncodingUTF8,
+                                              reinterpret_cast<const uint8_t*>(path.data()), path.size());
+        err = openpath(posix.c_str(), 0);
+    }
+    if (mainglobals.appshell.windcount == 0) startuperror(err > 0 ? err : kErrNoSuchPath);
+    return err;
+}
+
+// 'aevt'/'odoc': the documents opened; a 'stxt' text (a desktop search's words) then goes to the
+// current card as the value of "spotlightRequest", never as script text.
+int16_t aevtodoc() {
+    if (infront()) mainglobals.appshell.inbackground = 0;
+    const int16_t err = opendocs();
+    if (err > 0) {
+        doerror(err);
+        return err;
+    }
+    if (err) return 0;
+    const AEDesc* stxt = AEGetParamDesc(&osservicesown().gotit->params, kParamSearchText);
+    std::string text;
+    if (stxt && stxt->descriptorType == typeChar && AECoerceToText(stxt, &text) == 0)
+        return sendwithvalues("spotlightRequest", {"aevalue1"}, {text}, kLevelSend);
+    return 0;
+}
+
+// 'aevt'/'pdoc': the current card printed. With no window open the documents are opened first, each
+// printed in turn and closed (the last close ends the program).
+int16_t aevtpdoc() {
+    if (infront()) mainglobals.appshell.inbackground = 0;
+    const bool opened = mainglobals.appshell.windcount == 0;
+    if (opened) {
+        const int16_t err = opendocs();
+        if (err) return err > 0 ? err : 0;
+    }
+    if (nomemoryfor(kPrintMemory)) return kErrNoMemory;
+    auto print = [] {
+        PrintRequest request;
+        return mainglobals.hooks.command.printjob(&request);
+    };
+    int16_t err = print();
+    while (opened && !err && mainglobals.appshell.windcount > 0) {
+        err = closewindow();
+        if (err || mainglobals.appshell.windcount == 0) break;
+        hiliteall();
+        err = print();
+    }
+    return err == kErrMovedElsewhere ? 0 : err;
+}
+
+// 'aevt'/'rapp', and the first half of 'actv': this program to the front (all its windows with
+// singleWindowLayer or dontHidePalettes).
+void reopen() {
+    mainglobals.appshell.inbackground = infront() ? 0 : 1;
+    ProcessSerialNumber self{};
+    GetCurrentProcess(&self);
+    SetFrontProcess(&self);
+    if (mainglobals.appshell.singleWindowLayer || mainglobals.appshell.dontHidePalettes)
+        BringAllWindowsToFront();
+}
+
+// 'aevt'/'clos': the current window closes; the top one is current afterwards.
+int16_t aevtclos() {
+    const int16_t err = closewindow();
+    if (!err && mainglobals.appshell.windcount > 0) hiliteall();
+    return err == kErrMovedElsewhere ? 0 : err;
+}
+
+// 'ascr'/'psbr': a handler called by name with the direct object's items. "docommand" sends them as
+// one message joined by blanks; any other name is called as a function, "name(a, b)", whose value is
+// the reply.
+int16_t callbyname() {
+    const AppleEvent* e = osservicesown().gotit;
+    const AEDesc* snam = AEGetParamDesc(&e->params, kParamSubroutineName);
+    std::string name;
+    if (!snam || AECoerceToText(snam, &name) != 0) return 0;
+    name = name.substr(0, kShortTextMax);
+    const bool command = strcasecmp(name.c_str(), "docommand") == 0;
+    std::string call = command ? "" : name + "(";
+    const char* joiner = command ? " " : ", ";
+    const AEDesc* list = AEGetParamDesc(&e->params, keyDirectObject);
+    if (!list || list->descriptorType != typeAEList) return 0;
+    bool first = true, lastok = false;
+    for (const AEDesc& item : list->items) {
+        std::string t;
+        lastok = item.descriptorType != typeAEList && item.descriptorType != typeAERecord &&
+                 AECoerceToText(&item, &t) == 0;
+        if (!lastok) continue;
+        std::string piece = (first ? "" : joiner) + t.substr(0, kShortTextMax);
+        call += piece.substr(0, kShortTextMax - std::min(call.size(), kShortTextMax));
+        first = false;
+    }
+    if (!lastok) return 0;
+    if (!command) call = (call + ")").substr(0, kShortTextMax);
+    for (char& c : call)
+        if (c == '`') c = '"';
+    Handle h = nilhandle;
+    if (newtexthandle(call, &h)) return kErrNoMemory;
+    int16_t err = 0;
+    if (command) {
+        Handle vars = newvartable(0);
+        err = HandleIsLive(vars) ? xcomsendlong(h, vars, kLevelDo) : int16_t(kErrNoMemory);
+        if (HandleIsLive(vars)) dumpvars(vars);
+    } else {
+        fred cell{};
+        err = evalsendlong(h, &cell);
+        if (!err && osservicesown().sendit) {
+            Handle value = nilhandle;
+            err = fredtonewh(&cell, &value);
+            if (!err) {
+                replytext(keyDirectObject, std::string(reinterpret_cast<const char*>(HandlePtr(value)),
+                                                       size_t(GetHandleSize(value))));
+                DisposeHandle(value);
+            }
+        }
+        disposfred(&cell);
+    }
+    DisposeHandle(h);
+    return err;
+}
+
+// 'ANSR'/'MARI': the text's first line names a message, sent with the rest as the value of "it"
+// ("NAME it"); a text without a return is all name, "it" empty.
+int16_t messagewithit() {
+    std::string text;
+    if (!directtext(&text)) return 0;
+    const size_t cr = text.find('\r');
+    const std::string name = text.substr(0, cr);
+    const std::string rest = cr == std::string::npos ? "" : text.substr(cr + 1);
+    if (name.size() + 3 > kShortTextMax) return kErrDoLineTooLong;
+    return sendwithvalues(name, {"it"}, {rest}, kLevelDo);
 }
 
 }  // namespace
@@ -190,12 +386,27 @@ int16_t inithandlers() {
     return err;
 }
 
+bool Psys7RTidleproc() {
+    if (!mainglobals.hooks.value.abort || mainglobals.hooks.value.abort(0) != kErrAborted) return false;
+    FlushEvents(uint16_t(1u << keyDown | 1u << keyUp | 1u << autoKey));
+    return true;
+}
+
+bool Psys7RTeventproc(const EventRecord*) {
+    return true;
+}
+
 int16_t doapplevent(const EventRecord*) {
     AEProcessAppleEvent();
     return 0;
 }
 
 OSErr Psys7RTwildwild(const AppleEvent* event, AppleEvent* reply) {
+    // Kept for later: the sender waits until it is resumed.
+    if (mainglobals.appshell.aedefer) {
+        AESuspendTheCurrentEvent(event);
+        return errAEEventNotHandled;
+    }
     const Handling handling(event, reply);
     if (mainglobals.appshell.windcount == 0) {
         const int16_t r = comappleevent(nullptr, nullptr, nullptr, nilhandle);
@@ -220,11 +431,31 @@ int16_t comappleevent(HierSlot*, Atom*, const uint8_t*, Handle) {
     int16_t result = 0;
     if (c == kClassAevt) {
         if (id == kIdQuit) result = aevtquit();
+        if (id == kIdOdoc) result = aevtodoc();
+        if (id == kIdPdoc) result = aevtpdoc();
+        if (id == kIdClos) result = aevtclos();
+        if (id == kIdRapp) reopen();
+        if (id == kIdOapp && mainglobals.appshell.windcount == 0) {
+            while (AEProcessAppleEvent() > 0) {
+            }
+            if (mainglobals.appshell.windcount == 0) {
+                const int16_t err = openfile();
+                if (err) startuperror(err);
+            }
+        }
     } else if (c == kClassMisc || c == kClassSyso) {
         if (c == kClassSyso && id == kIdExec) return kAENotHandled;
         if (id == kIdDosc) result = doscript();
         if (id == kIdEval) result = evaluate();
-    } else if (c != kClassAscr && c != kClassAnsr) {
+        if (id == kIdActv) {
+            reopen();
+            draweditall();
+        }
+    } else if (c == kClassAscr) {
+        if (id == kIdPsbr) result = callbyname();
+    } else if (c == kClassAnsr) {
+        if (id == kIdMari) result = messagewithit();
+    } else {
         return kAENotHandled;
     }
     if (result > 0 && own.sendit) {

@@ -27,6 +27,11 @@ int16_t doapplevent(const EventRecord* event);
 // The handler: 0 handled; errAEEventNotHandled refused or left unhandled; errAEReplyHasError when the
 // default handling put an error into the reply.
 OSErr Psys7RTwildwild(const AppleEvent* event, AppleEvent* reply);
+// The idle procedure of a wait for another program's answer: true ends the wait when the user
+// cancels (the interrupt key), the key events then flushed.
+bool Psys7RTidleproc();
+// The filter of a wait for another program's answer: every event that arrives is taken (true).
+bool Psys7RTeventproc(const EventRecord* event);
 // The built-in appleEvent command: the default handling of the event being handled. 0, kAENotHandled
 // for a class it does not know (and with no event being handled), errAEReplyHasError when a positive
 // error went into the reply.

@@ -32,6 +32,8 @@
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/resulttextsRT.h"
+#include "runtime/valuecore/utilRT_strings.h"
 
 #include <algorithm>
 #include <cstring>
@@ -59,7 +61,7 @@ constexpr size_t kPictFrameAt = 2;
 constexpr int32_t kCollectSide = 1024;
 
 int16_t result(int16_t item) {
-    setresultmessage(item);
+    putresultitem(item);
     return 0;
 }
 
@@ -121,7 +123,7 @@ std::string besideproject(const std::string& path) {
 
 // The picture of a picture or image file: nil with *item the result message when there is none.
 Handle filepicture(const std::string& path, int16_t* item) {
-    *item = kResultImportNoPicture;
+    *item = kResultNoPicture;
     Handle named = DebugNewHandle(Size(path.size()));
     if (!validhandle(named)) return nilhandle;
     std::memcpy(HandlePtr(named), path.data(), path.size());
@@ -131,7 +133,7 @@ Handle filepicture(const std::string& path, int16_t* item) {
     FSRef ref;
     Boolean folder = false;
     if (!placed || FSPathMakeRef(posix.c_str(), &ref, &folder) != noErr || folder) return nilhandle;
-    *item = kResultImportUnreadable;
+    *item = kResultCannotOpen;
     std::ifstream in(posix, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) return nilhandle;
@@ -192,7 +194,7 @@ Handle spotpicture(const ObjectDescriptor& desc) {
 int16_t readsource(HierSlot* context, Atom* a, const uint8_t* script, Handle vars, int32_t* used,
                    Handle* picture, int16_t* item) {
     *picture = nilhandle;
-    *item = kResultImportNoPicture;
+    *item = kResultNoPicture;
     int32_t n = 0;
     if (a->id == atom_file) {
         std::string path;
@@ -457,7 +459,7 @@ int16_t importclut(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     normalframe(picture);
     CTabHandle table = extractclut(picture);
     DebugDisposeHandle(picture);
-    if (!validhandle(table)) return result(kResultImportNoColours);
+    if (!validhandle(table)) return result(kResultNotFound);
     Str255 name{};
     int16_t err = 0;
     if (a->id == atom_as) {

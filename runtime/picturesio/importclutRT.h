@@ -17,10 +17,6 @@
 
 struct ProjectContext;
 
-// The result messages of an import that found no picture, could not read its file, and found no
-// colours in its picture.
-inline constexpr int16_t kResultImportNoPicture = 46, kResultImportUnreadable = 13,
-                         kResultImportNoColours = 9;
 // A colour table holds at most this many entries.
 inline constexpr int32_t kClutMostColours = 256;
 

@@ -6,6 +6,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr int32_t kMapSize = 32768;
-constexpr int16_t kResultTooLong = 57;  // item of the result texts
 constexpr size_t kElement = sizeof(StyleElement), kTrailer = sizeof(TextTrailer);
 static_assert(kElement == 20 && kTrailer == 14);
 

@@ -1,5 +1,6 @@
 // The runtime's start-up (see mainRT_start.h).
 #include "runtime/player/mainRT_start.h"
+#include "runtime/osservices/carbonprocsRT.h"
 #include "runtime/osservices/sys7RT.h"
 
 #include "runtime/commands/generalRT.h"
@@ -227,7 +228,9 @@ void initglobs() {
     g.appshell.windcount = 0, g.interpreter.leveldepth = -1;
     g.appshell.startupstate = 1, g.appshell.fromeditor = 0, g.interpreter.localdelimiters = 1,
     g.appshell.menubarshown = 1, g.appshell.idleControls = 1;
-    g.appshell.hasquicktime = 0, g.appshell.serialControl = 0x14C01, g.appshell.menubarvisible = 0;
+    // Movies play through GStreamer, which is loaded by the first play: a machine without it answers
+    // then that the movie cannot be opened.
+    g.appshell.hasquicktime = 1, g.appshell.serialControl = 0x14C01, g.appshell.menubarvisible = 0;
     g.appshell.ourpsn = int32_t(getpid());
     g.appshell.findrect = Rect{32767, 32767, -32768, -32768};
     // The work handles, empty or with room to start with.
@@ -252,6 +255,8 @@ void initglobs() {
         if (!early) rows.push_back(row);
     }
     runinstalls(rows);
+    // The callback table the externals receive, before any window or handler exists.
+    initcarbonprocs();
     // The Apple event handler: the program's name on the session bus (without a bus the program runs
     // without events from others).
     inithandlers();

@@ -10,11 +10,13 @@
 #include "runtime/appshell/builtinsRT.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_textclip.h"
+#include "runtime/media/PmovieRT.h"
 #include "runtime/media/builtinsRT.h"
 #include "runtime/media/mediaseamRT.h"
 #include "runtime/media/recordRT.h"
 #include "runtime/osservices/builtinsRT.h"
 #include "runtime/osservices/dialRT.h"
+#include "runtime/osservices/sendaeRT.h"
 #include "runtime/osservices/sys7RT.h"
 #include "runtime/commands/clipRT.h"
 #include "runtime/setters/builtinsRT.h"
@@ -94,6 +96,8 @@
 #include "runtime/setters/globalsetRT.h"
 #include "runtime/setters/setRT.h"
 
+#include "runtime/calendar/builtinsRT.h"
+#include "runtime/calendar/calendarRT.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
@@ -154,6 +158,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/seams/seams_pending.h"
 #include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_parse.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/valuecore/utilRT_new.h"
@@ -242,7 +247,8 @@ std::vector<std::span<const CommandRow>> linkedcommands() {
 }
 
 std::vector<std::span<const FunctionRow>> linkedfunctions() {
-    return {kGetterFunctions, kFieldExtFunctions, kDialogMenuFunctions, kFileSystemFunctions,
+    return {kGetterFunctions,     kFieldExtFunctions,   kDialogMenuFunctions, kMediaFunctions,
+            kFileSystemFunctions, kOsServicesFunctions, kCalendarFunctions,
             kAddressBookFunctions};
 }
 
@@ -255,10 +261,12 @@ const StartupInstall kStartupInstalls[] = {
     // fatal path's reporter of the bundles' exceptions.
     {"bridgehooks", "cocoabridge",
      [] {
-         mainglobals.hooks.bridge = BridgeHooks{.nsdresult = nsdresult,
-                                                .formatdigits = formatdigits,
-                                                .exceptionreporter = doCocoaException,
-                                                .hfs2posix = hfs2posix};
+         mainglobals.hooks.bridge =
+             BridgeHooks{.nsdresult = nsdresult,
+                         .formatdigits = formatdigits,
+                         .exceptionreporter = doCocoaException,
+                         .calendarresult = [](CFStringRef text) { return int(cfSetResult(text)); },
+                         .hfs2posix = hfs2posix};
          return int16_t(0);
      }},
     // The value layer: the shell's timed flush of the card windows' buffers and the user abort for the
@@ -605,8 +613,11 @@ const StartupInstall kStartupInstalls[] = {
              .deletefile = deletefilex,
              .opensound = opensound,
              .closesound = closesound,
+             .openmovie = openmovie,
+             .closemovie = closemoviecommand,
              .hideextension = fshideextension,
              .newfolder = newfolderx,
+             .newcaldata = newcaldata,
              .newproject = newprojectx,
              .menuclear = menuclear,
              .showmenu = showmenu,
@@ -675,6 +686,7 @@ const StartupInstall kStartupInstalls[] = {
                      if (op == kTextCut) clearbits();
                      return int16_t(1);
                  },
+             .sendae = sendae,
          };
          return int16_t(0);
      }},

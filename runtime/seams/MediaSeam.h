@@ -7,11 +7,14 @@
 // thread only.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "platform/quickdraw/QDTypes.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/fred.h"
 #include "runtime/types/hierslot.h"
 
 #include <cstdint>
+
+struct EventRecord;
 
 // The string list of the recognizer's state texts: item 2 off, 3 on but not listening, 4 listening.
 inline constexpr int16_t kRecognitionStateList = 1008;
@@ -51,6 +54,17 @@ class MediaSeam {
     virtual int16_t setphrases(fred* value) = 0;
     virtual void buildphrases(Handle* out) = 0;
     virtual int16_t comlisten(HierSlot* context, Atom* atom, const uint8_t* text) = 0;
+
+    // The movies of the movie table. The event offered to them before anything else sees it: 1 when a
+    // controller took it (the caller handles it no further). The movies and controllers of the window
+    // (0: of every window) drawn after its card. Every movie of the window closed, the window redrawn
+    // after when asked (the redraw flag 1). The show and hide controllers commands (show 1 or 0).
+    virtual int16_t checkmovies(const EventRecord* event) = 0;
+    virtual void updatemovies(WindowRef window) = 0;
+    virtual void dumpmoovs(WindowRef window, int16_t redraw) = 0;
+    virtual void showhidecontrollers(int16_t show) = 0;
+    // 1 while a movie of the table plays: the main loop then waits at most a tick, so frames keep coming.
+    virtual int16_t moviesplaying() = 0;
 };
 
 // The installed media (mainglobals.seams.media), else the not-available ones.

@@ -309,8 +309,8 @@ class PendingClipboard : public ClipboardSeam {
     int16_t GetScrapFlavor(OSType flavour, Handle* out) override;
 };
 
-// Nothing plays ("done", no movie time; play answers kErrMediaNotAvailable), nothing is spoken, and
-// speech recognition is off: it cannot be opened, has no phrases, and listening answers
+// Nothing plays (no movie opens, "done", no movie time; play answers kErrMediaNotAvailable), nothing is
+// spoken, and speech recognition is off: it cannot be opened, has no phrases, and listening answers
 // kErrMediaNotAvailable, as does setting the phrases.
 class PendingMedia : public MediaSeam {
   public:
@@ -326,6 +326,12 @@ class PendingMedia : public MediaSeam {
     int16_t setphrases(fred* value) override;
     void buildphrases(Handle* out) override;
     int16_t comlisten(HierSlot*, Atom*, const uint8_t*) override { return kErrMediaNotAvailable; }
+    // No movie is ever open: no event is taken, nothing is drawn or closed.
+    int16_t checkmovies(const EventRecord*) override { return 0; }
+    void updatemovies(WindowRef) override {}
+    void dumpmoovs(WindowRef, int16_t) override {}
+    void showhidecontrollers(int16_t) override {}
+    int16_t moviesplaying() override { return 0; }
 };
 
 // The message item of the list on standard error, its "^0" replaced by the parameter (empty without one):

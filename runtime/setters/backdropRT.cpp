@@ -16,6 +16,7 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
 #include "runtime/valuecore/utilRT_tokens.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <strings.h>
 #include <sys/stat.h>

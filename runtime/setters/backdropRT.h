@@ -23,7 +23,5 @@ bool drawbackdrop(WindowRef window);
 // Frees what the record holds, removes it and disposes the window.
 void disposebackdrop(WindowRef window);
 
-// The result texts (list 1007) of a picture file that is missing or cannot be read.
-inline constexpr int16_t kResultPictureMissing = 56, kResultPictureUnreadable = 66;
 // The most pattern and colour numbers the phrases take.
 inline constexpr int32_t kBackdropPatterns = 64, kBackdropColours = 256;

@@ -25,18 +25,13 @@
 #include "runtime/valuecore/utilRT_strings.h"
 #include "runtime/valuecore/utilRT_words.h"
 #include "runtime/valuecore/errorwordsRT.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <cstring>
 
 namespace {
 
-constexpr int16_t kAlreadyDefined = 48, kNotDefined = 49;  // result texts (list 1007)
 constexpr Size kEntry = Size(sizeof(UserPropEntry));
-
-int16_t setresult(int16_t item) {
-    if (!HandleIsLive(mainglobals.valuecore.resulttext)) mainglobals.valuecore.resulttext = DebugNewHandle(0);
-    return stringtohand(resultstr(item), mainglobals.valuecore.resulttext) ? kErrNoMemory : int16_t(0);
-}
 
 // A property name: letters, digits, "_" and "."; not empty and not beginning with the digit 0.
 bool wellformed(ConstStr255Param name) {
@@ -66,7 +61,7 @@ int16_t comodproperty(Handle list, Handle* out, int16_t* changed, int16_t operat
     int16_t result = 0;
     if (operation == atom_define) {
         if (found) {
-            result = setresult(kAlreadyDefined);
+            result = putresultitem(kResultAlreadyDefined);
         } else {
             UserPropEntry e{};
             uint32_t key = 0;
@@ -94,7 +89,7 @@ int16_t comodproperty(Handle list, Handle* out, int16_t* changed, int16_t operat
         DebugSetHandleSize(l, size - kEntry);
         *changed = 1;
     } else {
-        result = setresult(kNotDefined);
+        result = putresultitem(kResultNotDefined);
     }
     // An empty list is no list (but a list passed in stays when the answer is an error).
     if (GetHandleSize(l) == 0 && (l != list || result == 0)) {

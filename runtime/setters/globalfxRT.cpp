@@ -30,6 +30,7 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
 #include "runtime/valuecore/utilRT_tokens.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <strings.h>
 #include <sys/stat.h>
@@ -93,9 +94,6 @@ int16_t pointvalue(HierSlot* context, Atom* at, const uint8_t* script, Handle va
     return ends(at + used) ? int16_t(0) : errorword(kErrExpectedEndOfLine, at + used, script);
 }
 
-int16_t setresult(int16_t item) {
-    return stringtohand(resultstr(item), mainglobals.valuecore.resulttext) ? kErrNoMemory : int16_t(0);
-}
 int16_t setresulttext(const char* text) {
     Str255 s;
     s[0] = uint8_t(std::min<size_t>(std::strlen(text), 255));
@@ -204,7 +202,7 @@ constexpr CursorRow kCursors[] = {
 int16_t owncursor(ConstStr255Param text) {
     int32_t id = 0;
     if (findrez(mainglobals.appshell.currwind.path, FourCC("CURS"), text, &id) != 0)
-        return setresult(kResultNoResource);
+        return putresultitem(kResultNoResource);
     SetOwnCursor(int16_t(id));
     ShowCursor();
     return 0;
@@ -264,7 +262,6 @@ int16_t setwindowlimit(HierSlot* context, Atom* at, const uint8_t* script, Handl
 // The paperSize text's form: a letter other than "x" makes it a name, else a full stop inches, else
 // points.
 // The result text of a paper the list does not hold.
-constexpr int16_t kUnknownPaperItem = 83;
 
 int16_t paperformof(const std::string& text) {
     bool letter = false, stop = false;
@@ -313,7 +310,7 @@ int16_t setprinting(HierSlot* context, Atom* at, const uint8_t* script, Handle v
             s.paperwidth = w, s.paperheight = h;
             return 0;
         }
-        return setresult(kUnknownPaperItem);
+        return putresultitem(kResultUnknownPaper);
     }
     return 0;
 }
@@ -528,7 +525,7 @@ int16_t setdefaultfolder(HierSlot* context, Atom* at, const uint8_t* script, Han
         return 0;
     }
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return setresult(kResultNoFolder);
+    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return putresultitem(kResultNoFolder);
     Handle made = DebugNewHandle(Size(path.size()));
     if (!HandleIsLive(made)) return kErrNoMemory;
     std::memcpy(HandlePtr(made), path.data(), path.size());
@@ -653,5 +650,5 @@ int16_t setmonitor(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
     if (stringtomode(text, &depth) != 0) return kErrBadParameter;
     if (screen < 1 || screen > windowseam().devicecount()) return kErrBadParameter;
     // The screens of this system show direct colour at 32 bits and change depth for no program.
-    return depth == kScreenDepth ? int16_t(0) : setresult(kResultNoDepth);
+    return depth == kScreenDepth ? int16_t(0) : putresultitem(kResultNoDepth);
 }

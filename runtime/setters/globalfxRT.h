@@ -29,5 +29,3 @@ inline constexpr int32_t kSoundVolumeMax = 256;
 // The file type text's length and its unset value.
 inline constexpr int32_t kFileTypeLength = 8;
 inline constexpr char kFileTypeUnset[] = "????????";
-// The result texts (list 1007) these setters leave.
-inline constexpr int16_t kResultNoResource = 15, kResultNoDepth = 24, kResultNoFolder = 114;

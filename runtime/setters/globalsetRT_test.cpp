@@ -8,6 +8,7 @@
 #include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/commands/comRT_testkit.h"
 #include "runtime/functions/lcacheRT.h"
+#include "runtime/functions/probesRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/getters/globalgetRT.h"
 #include "runtime/getters/globalget_testkit.h"
@@ -438,4 +439,16 @@ TEST_F(GlobalSetTest, AllowingInterruptsFlushesTheWaitingKeys) {
     EventRecord e{};
     EXPECT_TRUE(WaitNextEvent(0xFFFF, &e, 0));
     EXPECT_EQ(e.what, mouseDown);
+}
+
+// validateUserProps is what allows the handle probes: while it is false they cannot be switched on, and
+// once it is set they can.
+TEST_F(GlobalSetTest, ValidateUserPropsAllowsTheHandleProbes) {
+    KeepState keep(mainglobals.valuecore.probeon);
+    EXPECT_EQ(kit.call("set the validateUserProps to false"), 0);
+    EXPECT_EQ(installsigcatchers(1), 0);
+    EXPECT_EQ(installsigcatchers(0), 0);
+    EXPECT_EQ(kit.call("set the validateUserProps to true"), 0);
+    EXPECT_EQ(installsigcatchers(1), 0);
+    EXPECT_EQ(installsigcatchers(0), 1);
 }

@@ -81,12 +81,6 @@ int16_t endedit(bool editing) {
     return editing ? fieldseam().putdownfield() : int16_t(0);
 }
 
-void setresultmessage(int16_t item) {
-    if (!HandleIsLive(mainglobals.valuecore.resulttext)) mainglobals.valuecore.resulttext = DebugNewHandle(0);
-    if (HandleIsLive(mainglobals.valuecore.resulttext))
-        stringtohand(resultstr(item), mainglobals.valuecore.resulttext);
-}
-
 void switchlistmode(SpotBytes* s, const ObjectDescriptor* desc, bool on, int16_t style) {
     const auto mode = mainglobals.hooks.setter.listmode;
     const WindowRef current = mainglobals.appshell.currwind.window;

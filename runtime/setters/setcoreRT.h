@@ -49,6 +49,3 @@ bool editingfield(const ObjectDescriptor* desc);
 // from its text when the descriptor's window is the current card window (elsewhere its list only goes,
 // for the next drawing to make anew); off lets its list go. The spot's list reference changes in place.
 void switchlistmode(SpotBytes* s, const ObjectDescriptor* desc, bool on, int16_t style);
-
-// The result text becomes item `item` of the result messages.
-void setresultmessage(int16_t item);

@@ -23,6 +23,7 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
 #include "runtime/valuecore/errorwordsRT.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <climits>
 #include <cstring>
@@ -287,7 +288,7 @@ int16_t setid(HierSlot* context, Atom* atom, const uint8_t* script, Handle varta
             mark(w.path, w.windid, "setid", __LINE__);
         }
     }
-    if (inuse) setresultmessage(kResultIdInUse);
+    if (inuse) putresultitem(kResultIdInUse);
     writeobj(&desc);
     return 0;
 }

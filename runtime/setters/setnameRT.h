@@ -14,8 +14,5 @@
 
 #include <cstdint>
 
-// The result message an id already in use sets.
-inline constexpr int16_t kResultIdInUse = 71;
-
 int16_t setname(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t prop);
 int16_t setid(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t prop);

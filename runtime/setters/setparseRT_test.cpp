@@ -33,8 +33,7 @@ namespace {
 struct Parse : ::testing::Test {
     void SetUp() override {
         evalkit::evalup();
-        ASSERT_EQ(startupkit::install({"lexhooks"}), 0);
-        mainglobals.hooks.eval.constant = constant;
+        ASSERT_EQ(startupkit::install({"lexhooks", "evalhooks"}), 0);
     }
     void TearDown() override { evalkit::evaldown(); }
 };

@@ -28,6 +28,8 @@
 #include "runtime/recordstore/starRT.h"
 #include "runtime/seams/ClipboardSeam.h"
 #include "runtime/seams/FileSeam.h"
+#include "runtime/valuecore/resulttextsRT.h"
+#include "runtime/valuecore/utilRT_strings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -566,7 +568,7 @@ int16_t resourcepicture(HierSlot* context, Atom* form, const uint8_t* script, Ha
     if (form->id == atom_data) {
         if (!entriesend(a, 0)) return errorword(kErrExpectedEndOfLine, a, script);
         *picture = projectpicture(project, name);
-        if (!*picture) setresultmessage(kResultNoResource);
+        if (!*picture) putresultitem(kResultNoResource);
         return 0;
     }
     const int16_t id = int16_t(number);
@@ -588,7 +590,7 @@ int16_t resourcepicture(HierSlot* context, Atom* form, const uint8_t* script, Ha
     } else {
         return errorword(kErrExpectedEndOfLine, a, script);
     }
-    if (!*picture) setresultmessage(kResultNoPicture);
+    if (!*picture) putresultitem(kResultNoPicture);
     return 0;
 }
 
@@ -723,7 +725,7 @@ int16_t setpicturedata(HierSlot* context, Atom* atom, const uint8_t* script, Han
     } else if (form->id == atom_clipboard) {
         int16_t err = clipboardseam().GetScrapFlavor(FourCC("PICT"), &picture);
         if (err == kErrNoScrapFlavor || (!err && !picture)) {
-            setresultmessage(kResultNoPicture);
+            putresultitem(kResultNoPicture);
             return 0;
         }
         if (err) return err;
@@ -806,7 +808,7 @@ int16_t setpicturedata(HierSlot* context, Atom* atom, const uint8_t* script, Han
             DebugDisposeHandle(path);
             Handle bytes = named ? readfile(name) : nilhandle;
             if (!bytes) {
-                setresultmessage(kResultPictureMissing);  // the spot keeps its picture
+                putresultitem(kResultPictureMissing);  // the spot keeps its picture
                 return 0;
             }
             if ((err = hooks().importdata(bytes, 0, &picture))) {

@@ -45,6 +45,3 @@ int16_t lowmovepicturedata(ObjectDescriptor* desc, Handle list, int32_t sourceid
 // the Pictures folder of the home folder, else as given. False for an empty text or an HFS path the file
 // layer cannot place.
 bool picturefilepath(Handle path, std::string* posix);
-
-// The result message of a picture source that holds no picture.
-inline constexpr int16_t kResultNoPicture = 46;

@@ -15,6 +15,7 @@
 #include "runtime/valuecore/intlRT_numbers.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/resulttextsRT.h"
 #include "runtime/valuecore/utilRT_strings.h"
 
 #include <cctype>
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr OSType kCursorType = FourCC("CURS");
-constexpr int16_t kCursorNotFound = 15;  // the result message of a cursor that is not found
 
 bool samename(ConstStr255Param a, ConstStr255Param b) {
     if (a[0] != b[0]) return false;
@@ -232,7 +232,7 @@ int16_t findefaultcurs(fred* value, int16_t which) {
     int32_t id = 0;
     Handle cursor{};
     if (findefaultcursrez(current ? current->path : nullptr, kCursorType, text, &id, &cursor) != 0) {
-        setresultmessage(kCursorNotFound);
+        putresultitem(kResultNoResource);
         return 0;
     }
     if (!HandleIsLive(cursor)) return kErrNoMemory;

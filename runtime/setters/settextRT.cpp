@@ -35,6 +35,8 @@
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_parse.h"
 #include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/resulttextsRT.h"
+#include "runtime/valuecore/utilRT_strings.h"
 
 #include <algorithm>
 #include <cstring>
@@ -619,11 +621,6 @@ int16_t setextinfo(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
 
 namespace {
 
-// The result messages of a text source that gives no text: the clipboard holds none, a file's path
-// expression no text.
-constexpr int16_t kResultNoClipboardText = 51;
-constexpr int16_t kResultNoPathText = 56;
-
 struct FormatWord {
     int32_t atom;
     int16_t code;
@@ -825,7 +822,7 @@ int16_t importintofield(HierSlot* context, Atom* atom, const uint8_t* script, Ha
     const bool isfile = kind->id == atom_file;
     if (isfile && (!HandleIsLive(source) || GetHandleSize(source) == 0)) {
         if (HandleIsLive(source)) DebugDisposeHandle(source);
-        setresultmessage(kResultNoPathText);
+        putresultitem(kResultPictureMissing);
         return 0;
     }
     if (!source) return kErrNoMemory;
@@ -912,7 +909,7 @@ int16_t setfieldtext(HierSlot* context, Atom* atom, const uint8_t* script, Handl
     if (!format && src->id == atom_clipboard && atend(src + 1)) {
         if (int16_t err = clipboardseam().cliptext(&bytes)) return err;
         if (!bytes) {
-            setresultmessage(kResultNoClipboardText);
+            putresultitem(kResultNoClipboardText);
             return 0;
         }
     } else if (!format && src->id == atom_none && atend(src + 1)) {

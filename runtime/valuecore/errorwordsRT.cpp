@@ -36,7 +36,7 @@ void setslotname(int16_t slot, const Atom* atom, const uint8_t* script) {
 
 int16_t belongto(int16_t n) {
     for (int16_t k = 2; k < kParamTexts; k++) mainglobals.appshell.paramtext[k][0] = 0;
-    mainglobals.appshell.paramerror = n;
+    valuecoreown().paramerror = n;
     return n;
 }
 
@@ -109,7 +109,7 @@ int16_t errornowords(int16_t n) {
 }
 
 bool errorwordsfor(int16_t n) {
-    return n > 0 && mainglobals.appshell.paramerror == n;
+    return n > 0 && valuecoreown().paramerror == n;
 }
 
 bool errornamesanother(int16_t n, const Atom* atom, const uint8_t* script) {
@@ -122,10 +122,10 @@ bool errornamesanother(int16_t n, const Atom* atom, const uint8_t* script) {
 
 void keeperrorwords(ErrorWords* kept) {
     std::memcpy(kept->text, mainglobals.appshell.paramtext, sizeof kept->text);
-    kept->error = mainglobals.appshell.paramerror;
+    kept->error = valuecoreown().paramerror;
 }
 
 void restoreerrorwords(const ErrorWords* kept) {
     std::memcpy(mainglobals.appshell.paramtext, kept->text, sizeof kept->text);
-    mainglobals.appshell.paramerror = kept->error;
+    valuecoreown().paramerror = kept->error;
 }

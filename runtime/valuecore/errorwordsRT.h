@@ -16,6 +16,7 @@
 #include "platform/memory/MacTypes.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/core/subsystems.h"
+#include "runtime/valuecore/valuecoreown.h"
 
 #include <cstdint>
 
@@ -50,7 +51,7 @@ bool errornamesanother(int16_t n, const Atom* atom, const uint8_t* script);
 // starts with it.
 inline void clearerrorwords() {
     for (auto& text : mainglobals.appshell.paramtext) text[0] = 0;
-    mainglobals.appshell.paramerror = 0;
+    valuecoreown().paramerror = 0;
 }
 
 // The parameter texts as they stand, to put back after a routine that may replace them.

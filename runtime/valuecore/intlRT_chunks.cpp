@@ -11,6 +11,7 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_store.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -587,7 +588,7 @@ Handle getglyphoffsets(const uint8_t* text, int32_t len) {
     if (bytes > INT32_MAX || (bytes > HandleCapacity(h) && nomemory(int32_t(bytes)) != 0) ||
         (SetHandleSize(h, Size(bytes)), MemError() != noErr)) {
         if (validhandle(mainglobals.valuecore.resulttext))
-            stringtohand(resultstr(57), mainglobals.valuecore.resulttext);
+            stringtohand(resultstr(kResultTooLong), mainglobals.valuecore.resulttext);
         DebugDisposeHandle(h);
         return nilhandle;
     }

@@ -10,6 +10,7 @@
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_strings.h"
 #include "runtime/valuecore/errorwordsRT.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -17,9 +18,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr int16_t kResultList = 1007;
-constexpr int16_t kFileSystemItem = 110;
 
 // The handle's first 255 bytes without trailing NULs; empty for a nil handle.
 void handtext(Handle h, Str255 s) {
@@ -243,7 +241,7 @@ void filesystemerrtext(ConstStr255Param item, int16_t code, StringPtr out) {
 
 int16_t resultfilesystemerr(int16_t code) {
     Str255 item, text;
-    GetIndString(item, kResultList, kFileSystemItem);
+    GetIndString(item, kResultList, kResultFileSystemError);
     filesystemerrtext(item, code, text);
     if (!HandleValid(mainglobals.valuecore.resulttext)) return 1;
     return setresult(text + 1, text[0]) ? 0 : kErrNoMemory;

@@ -6,6 +6,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/valuecore/valuecoreown.h"
 #include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/resulttextsRT.h"
 
 #include <cctype>
 #include <cstring>
@@ -266,8 +267,15 @@ StringPtr upstrsrc(int16_t item) {
 
 StringPtr resultstr(int16_t item) {
     StringPtr buffer = valuecoreown().resultstrbuffer;
-    GetIndString(buffer, 1007, item);
+    GetIndString(buffer, kResultList, item);
     return buffer;
+}
+
+int16_t putresultitem(int16_t item) {
+    Handle& result = mainglobals.valuecore.resulttext;
+    if (!HandleIsLive(result)) result = DebugNewHandle(0);
+    if (!HandleIsLive(result)) return kErrNoMemory;
+    return stringtohand(resultstr(item), result) ? kErrNoMemory : int16_t(0);
 }
 
 int32_t rot_p(uint8_t* bytes, int32_t count) {

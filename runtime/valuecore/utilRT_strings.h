@@ -52,6 +52,9 @@ int16_t inflatehand(Handle src, Handle dst);
 // ---- message texts and ROT13 ----
 StringPtr upstrsrc(int16_t item);   // item of string list 1005, in a buffer of the record
 StringPtr resultstr(int16_t item);  // item of string list 1007, in another buffer of the record
+// Sets the result text to item `item` of the result texts (resulttextsRT.h), making the result's
+// handle when there is none: 0, or kErrNoMemory.
+int16_t putresultitem(int16_t item);
 int32_t rot_p(uint8_t* bytes, int32_t count);
 void rot_h(Handle h);
 

@@ -4,6 +4,7 @@
 
 #include "platform/quickdraw/QDText.h"
 #include "platform/toolbox/Feedback.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/chartables.h"
 #include "runtime/types/atom.h"
@@ -289,6 +290,11 @@ int16_t mdelay(int32_t ms) {
             // The sounds' poll, itself at most every few ticks. It reads the platform's tick count: its
             // last pass is stamped on that clock.
             if (end - nowmicros() > kTickMicros) mediaseam().checksound(0);
+            // And the movies', with a null event.
+            if (end - nowmicros() > kTickMicros) {
+                const EventRecord idle{};
+                mediaseam().checkmovies(&idle);
+            }
             if (end - nowmicros() > kTickMicros) {
                 const int16_t cancel = hooks.abort(tickcount());
                 if (cancel) return cancel;

@@ -25,6 +25,8 @@ struct VarLookupMemo {
 inline constexpr int32_t kVarLookupMemos = 32;  // slots, by the address of the looked-up atom
 
 struct ValueCoreOwn {
+    // The script error whose words the shell's parameter texts hold (0: none), errorwordsRT.h.
+    int16_t paramerror = 0;
     // The held lead bytes of key texts: of a keyStroke text and of a keyInField text (0 none).
     uint8_t firstchar = 0;
     uint8_t firstcharf = 0;

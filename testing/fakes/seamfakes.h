@@ -432,6 +432,11 @@ class BlankMedia : public MediaSeam {
     int16_t setphrases(fred*) override { return 0; }
     void buildphrases(Handle* out) override { *out = NewHandle(0); }
     int16_t comlisten(HierSlot*, Atom*, const uint8_t*) override { return 0; }
+    int16_t checkmovies(const EventRecord*) override { return 0; }
+    void updatemovies(WindowRef) override {}
+    void dumpmoovs(WindowRef, int16_t) override {}
+    void showhidecontrollers(int16_t) override {}
+    int16_t moviesplaying() override { return 0; }
 };
 
 // A sound that plays while `playing` is set; the poll records the tick count of each pass it is given.

@@ -84,13 +84,8 @@ ScriptKit::ScriptKit() {
     startupkit::valueservices();
     hashtokens();
     initeval();
-    startupkit::install({"lexhooks", "expressionhooks", "chunkhooks"});
-    mainglobals.hooks.interpreter.chunkexpression = expression;
-    mainglobals.hooks.interpreter.chunkfactor = factor;
-    // The constants, and the sends' function messages.
-    mainglobals.hooks.eval.constant = constant;
-    mainglobals.hooks.eval.sendfunction = sendfunction;
-    startupkit::install({"storehooks", "refhooks"});
+    startupkit::install({"lexhooks", "expressionhooks", "chunkhooks", "storehooks", "refhooks", "evalhooks",
+                         "interpreterhooks"});
     std::memset(interpreterown().comhandlerflags, 0, sizeof interpreterown().comhandlerflags);
     std::memset(interpreterown().funhandlerflags, 0, sizeof interpreterown().funhandlerflags);
     mainglobals.interpreter.scriptcachelimit = kScriptCacheMax;

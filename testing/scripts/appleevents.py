@@ -132,6 +132,30 @@ def main():
             problems.append("a text over the limit must be refused with -108: %r" % message)
         if huge_text_call(dest, 1000) is not None:
             problems.append("a text of 1000 bytes must be taken")
+        # The other events of the default handling: a message with "it", a handler called by name as a
+        # command and as a function, documents (a missing one answers nothing; a desktop search's
+        # words reach "spotlightRequest" as a value, quotes and all), and the activations.
+        expect("ANSR/MARI", gdbus(dest, "ANSR", "MARI", "{'----': <'noteit\rhello there'>}")[1], "(@a{sv} {},)")
+        expect("the message heard it", gdbus(dest, "misc", "eval", "{'----': <'noted'>}")[1],
+               "({'----': <'hello there'>},)")
+        expect("psbr docommand", gdbus(dest, "ascr", "psbr", "{'snam': <'DoCommand'>, '----': <['noteit', '`a b`']>}")[1],
+               "(@a{sv} {},)")
+        expect("the command ran", gdbus(dest, "misc", "eval", "{'----': <'noted'>}")[1], "({'----': <'a b'>},)")
+        expect("psbr function", gdbus(dest, "ascr", "psbr", "{'snam': <'sum'>, '----': <[<'1'>, <int32 2>]>}")[1],
+               "({'----': <'3'>},)")
+        # A file that is not there is a system error: no error reply, and the window stays.
+        expect("odoc of a missing file", gdbus(dest, "aevt", "odoc", "{'----': <['%s']>}" % os.path.join(tmp, "missing"))[1],
+               "(@a{sv} {},)")
+        words = 'x" & quote & "y'
+        expect("odoc with search words", gdbus(dest, "aevt", "odoc",
+                                               "{'----': <['%s']>, 'stxt': <'%s'>}" % (project, words))[1],
+               "(@a{sv} {},)")
+        expect("the words as a value", gdbus(dest, "misc", "eval", "{'----': <'searched'>}")[1],
+               "({'----': <'%s'>},)" % words)
+        for event in (("aevt", "rapp"), ("misc", "actv")):
+            code, out, err = gdbus(dest, event[0], event[1], "{}")
+            if code != 0:
+                problems.append("%s/%s: %r %r" % (event[0], event[1], out, err))
         # The terminal goes on between the events, with what they changed.
         proc.stdin.write(b"put total\n")
         proc.stdin.flush()

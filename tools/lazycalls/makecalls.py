@@ -82,7 +82,7 @@ def prototypes(packages, headers):
         return found
 
 
-def forwarder(name, shape, params, valist, noreturn):
+def forwarder(name, shape, params, valist, noreturn, vparams=None):
     ret = shape.replace("%s", "").strip()
     args = ["a%d" % i for i in range(len(params))]
     variadic = params and params[-1] == "..."
@@ -95,7 +95,11 @@ def forwarder(name, shape, params, valist, noreturn):
     if variadic:
         fixed = args[:-1]
         out.append("    va_list ap;")
-        out.append("    va_start(ap, %s);" % fixed[-1])
+        # The va_list form may type a fixed parameter more narrowly (GObject * for gpointer).
+        if vparams:
+            fixed = [a if vp == p else "static_cast<%s>(%s)" % (vp, a)
+                     for a, p, vp in zip(fixed, params, vparams)]
+        out.append("    va_start(ap, %s);" % args[-2])
         if ret == "void":
             out.append("    call(%s);" % ", ".join(fixed + ["ap"]))
             out.append("    va_end(ap);")
@@ -132,7 +136,8 @@ def main():
         body = []
         for name, valist, noreturn in calls:
             ret, params = protos[name]
-            body.append(forwarder(name, ret, params, valist, noreturn))
+            vparams = protos[valist][1] if valist else None
+            body.append(forwarder(name, ret, params, valist, noreturn, vparams))
         text = "// The functions of %s that the tree calls, each bound on its first call (LazyLibraries.h),\n" % soname
         text += "// so that a program loads the library only when it first uses it. Written by\n"
         text += "// tools/lazycalls/makecalls.py from calls.txt: change the list and run it again.\n"

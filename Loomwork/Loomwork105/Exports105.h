@@ -1,0 +1,28 @@
+// The functions Loomwork-10.5 exports by their unmangled names, for the bundle's own sources and its
+// tests; the runtime looks them up by name.
+#pragma once
+#include "Loomwork/LoomworkLater.h"
+#include "platform/cf/CFObjects.h"
+#include "platform/foundation/CFCore.h"
+
+#include <cstdint>
+
+extern "C" {
+// The first grammar problem at or after `start`: this system has no grammar checker, so the answer is
+// always none found ({0, 0}, *details null).
+LW_LATER_EXPORT CFRange CheckGrammarOfStringWithOptions(CFStringRef text, int32_t start, CFStringRef language,
+                                                        int32_t wrap, int32_t tag, CFArrayRef* details);
+LW_LATER_EXPORT void LearnWord(CFStringRef word);
+LW_LATER_EXPORT void UnLearnWord(CFStringRef word);
+LW_LATER_EXPORT uint8_t HasLearnedWord(CFStringRef word);
+// The languages that have a dictionary (a new array), or nullptr when there are none.
+LW_LATER_EXPORT CFArrayRef AvailableLanguages();
+// The user's languages, most preferred first (a new array).
+LW_LATER_EXPORT CFArrayRef nslocaleCopyPreferredLanguages();
+// Whether the font family of that number suits field text (false for "YuMincho" and for a family no
+// font of which can be had), and whether it suits script text (its regular face exists, its name does
+// not begin "YuMincho", it has "A" and "a", it is neither italic, bold, condensed, expanded nor
+// vertical, and it supports English).
+LW_LATER_EXPORT uint8_t ctQualifyFieldFont(int16_t family);
+LW_LATER_EXPORT uint8_t ctQualifyScriptFont(int16_t family);
+}

@@ -1,0 +1,50 @@
+// The calendar, event and task functions: each reads its argument grammar, fills a request record of
+// the calendar bundle (platform/calendar/CalendarRequests.h), calls one slot of the bridge's `cal`
+// table and answers the bundle's listing text as its value.
+#pragma once
+#include "platform/calendar/CalendarRequests.h"
+#include "runtime/types/atom.h"
+#include "runtime/types/fred.h"
+#include "runtime/types/hierslot.h"
+
+#include <cstdint>
+
+// ---- field lists ----
+// Read a field list from the atom up to, not including, ")": the list is cleared, *count is the atoms
+// consumed; 0, or 3 for an unknown word, a field named twice or ")" straight after a comma. An empty list
+// holds the title alone.
+int16_t calendarfields(const Atom* atom, int32_t* count, uint8_t* fields);
+int16_t eventfields(const Atom* atom, int32_t* count, uint8_t* fields);
+int16_t taskfields(const Atom* atom, int32_t* count, uint8_t* fields);
+
+// ---- releasing the records ----
+// Release every object the record holds (the result too) and zero it; safe to call twice.
+void disposcalendar(CalendarRequest* request);
+void disposevent(EventRequest* request);
+void dispostask(TaskRequest* request);
+
+// ---- the functions ----
+int16_t funcalendars(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,
+                     fred* value);
+int16_t funevents(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,
+                  fred* value);
+int16_t funtasks(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,
+                 fred* value);
+
+// ---- clauses ----
+// One alarm clause into the zeroed spec; *count the atoms consumed. 0, 2, 7, 73, 87 or the evaluator's
+// error; the path is freed on an error.
+int16_t evalalarm(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,
+                  AlarmSpec* spec);
+// One recurrence clause into the zeroed spec. 0, 2, 5, 55, 87, 209 or the evaluator's error.
+int16_t evalrecurrence(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,
+                       RecurrenceSpec* spec);
+// The task clauses of the new task command up to the end of the statement into the request (whose
+// delimiters and field list are set). 0, 2, 246, 209, 165, 238 or the evaluator's error.
+int16_t evaltask(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,
+                 TaskRequest* r);
+
+// ---- the new command's calendar forms ----
+// "new calendar [with clauses]", "new event with clauses", "new task with clauses", "new alarm for ...":
+// the new item's uid goes into "it" (not for an alarm). The atoms start at the word after "new".
+int16_t newcaldata(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars);

@@ -1,0 +1,29 @@
+// The callback procedure table: one indexed table of procedure addresses, built once at start-up
+// (`initcarbonprocs`) and read through `getproc`. Externals receive its address (the field of the
+// shell's record, mainglobals.appshell.carbonproctable) and call runtime routines and a fixed set of
+// standard-library functions by slot number, so every slot number is fixed for good. A slot whose
+// routine this system does not have is null, as the unused slots are. Main thread only.
+#pragma once
+#include <cstdint>
+
+using CarbonProc = void (*)();
+// Slots 0 to kCarbonProcCount - 1.
+inline constexpr int16_t kCarbonProcCount = 518;
+
+// Fills the table and stores its address for the externals. Called once by start-up after the bridge
+// bundles are bound.
+int16_t initcarbonprocs();
+// The entry of a slot; null for a slot that is not used or not a slot number (and before
+// initcarbonprocs).
+CarbonProc getproc(int16_t slot);
+
+// The forwarders the table holds in slots 123, 135, 224 and 225: the standard library's sprintf,
+// sscanf, vsprintf and vsscanf with the same arguments and answer.
+int mysprintf(char* out, const char* format, ...);
+int mysscanf(const char* in, const char* format, ...);
+int myvsprintf(char* out, const char* format, __builtin_va_list args);
+int myvsscanf(const char* in, const char* format, __builtin_va_list args);
+
+// 1 when any bit of the mask is set in the discard mask of the shell's record (which nothing sets, so
+// every optional sub-block of a record is kept), else 0.
+int16_t theyMustDie(uint32_t mask);

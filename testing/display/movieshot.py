@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""A movie with its controller in a card window on a real display (under xvfb-run, with xdotool): the
+movie's frames (all green) are part of the card's pixels at the movie's rectangle, and the controller's
+bar lies under it; a click on the bar's play button plays the movie (its playRate 1.00) and a second
+pauses it (0.00); a click in the movie 10 pixels right and 5 down of its top left sends "movieClick" to
+the card's script with 10,5 as its last parameter.
+
+    movieshot.py PLAYER PROJECTBUILDER MAKEMOVIE
+
+Exits 77 (skipped) with a message when xvfb-run or xdotool is missing or the X server does not start.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from displaykit import Session, fail, geometry, grab, openedwindow, settled, underxvfb, writeppm  # noqa: E402
+
+GREEN = (0x00, 0xC0, 0x00)
+MOVIE = (40, 40, 104, 88)  # left, top, right, bottom in the card
+BAR = 16  # the controller bar's height under the movie
+
+CARD_SCRIPT = """on movieClick ref, t, where
+  global clicked
+  put where into clicked
+end movieClick
+function clickedat
+  global clicked
+  return clicked
+end clickedat
+"""
+
+
+def greenbox(shot):
+    """The box (left, top, right, bottom) of the window's green pixels, None without any."""
+    width, height, rows = shot
+    points = [(x, y) for y in range(height) for x in range(width)
+              if sum(abs(a - b) for a, b in zip(rows[y][x], GREEN)) < 30]
+    if not points:
+        return None
+    xs, ys = [p[0] for p in points], [p[1] for p in points]
+    return (min(xs), min(ys), max(xs) + 1, max(ys) + 1)
+
+
+def main():
+    player, builder, makemovie = (os.path.abspath(a) for a in sys.argv[1:4])
+    underxvfb(("xvfb-run", "xdotool"))
+    scratch = tempfile.TemporaryDirectory()
+    folder = os.path.join(scratch.name, "src")
+    os.mkdir(folder)
+    with open(os.path.join(folder, "project.txt"), "w") as f:
+        f.write("window Movies\nbackground Back\ncard One background Back script card.txt\n")
+    with open(os.path.join(folder, "card.txt"), "w") as f:
+        f.write(CARD_SCRIPT)
+    movie = os.path.join(scratch.name, "green.mov")
+    subprocess.run([makemovie, movie, "90", "00C000", "32", "24"], check=True)
+    with Session(player, folder, builder=builder, name="Movies", scratch=scratch) as s:
+        wid = openedwindow("Movies", s.env)
+        s.asked("1 + 1", "2")
+        s.typed('play movie "%s" with controller within "%d,%d,%d,%d"' % ((movie,) + MOVIE))
+        s.typed("put it into m")
+        s.typed("get movie(m, set, looping, true)")
+        s.asked("movie(m, get, rect)", "%d,%d,%d,%d" % MOVIE)
+        shot = settled(lambda: grab(wid, s.env), lambda shot: greenbox(shot) is not None)
+        if shot is None:
+            if os.environ.get("TV_KEEP_SHOT"):
+                writeppm(grab(wid, s.env), os.environ["TV_KEEP_SHOT"])
+            fail("no green of the movie in the window")
+        box = greenbox(shot)
+        if box is None or (box[2] - box[0], box[3] - box[1]) != (MOVIE[2] - MOVIE[0], MOVIE[3] - MOVIE[1]):
+            fail("the movie's green is at %r in the window, not a box of the movie's size" % (box,))
+        left, top, _, _ = geometry(wid, s.env)
+        # The play button is the bar's first 16 pixels, under the movie's left edge.
+        play = (left + box[0] + 8, top + box[3] + BAR // 2)
+        s.xdo("mousemove", "--sync", *play)
+        s.xdo("click", 1)
+        s.asked("movie(m, get, playRate)", "1.00")
+        s.xdo("click", 1)
+        s.asked("movie(m, get, playRate)", "0.00")
+        s.xdo("mousemove", "--sync", left + box[0] + 10, top + box[1] + 5)
+        s.xdo("click", 1)
+        s.asked("clickedat()", "10,5")
+    return s.verdict("the movie shows green at %r, and its controller and clicks answer" % (box,))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
