@@ -248,8 +248,7 @@ std::vector<std::span<const CommandRow>> linkedcommands() {
 
 std::vector<std::span<const FunctionRow>> linkedfunctions() {
     return {kGetterFunctions,     kFieldExtFunctions,   kDialogMenuFunctions, kMediaFunctions,
-            kFileSystemFunctions, kOsServicesFunctions, kCalendarFunctions,
-            kAddressBookFunctions};
+            kFileSystemFunctions, kOsServicesFunctions, kCalendarFunctions,   kAddressBookFunctions};
 }
 
 namespace {
