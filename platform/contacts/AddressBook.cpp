@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -99,6 +101,9 @@ constexpr struct {
     {kABWorkLabel, "WORK"},
     {kABOtherLabel, "OTHER"},
 };
+
+// The line that keeps a person's flags when X-ABSHOWAS cannot say them.
+constexpr char kFlagsLine[] = "X-TOLVANE-PERSONFLAGS";
 
 constexpr const char* kAddressKeys[] = {kABAddressStreetKey, kABAddressCityKey, kABAddressStateKey,
                                         kABAddressZIPKey, kABAddressCountryKey};
@@ -293,8 +298,10 @@ VCard tocard(const ABRecord& r) {
         }
     }
     const auto flags = r.properties.find(kABPersonFlags);
-    if (flags != r.properties.end() && (int(flags->second.value.number) & 7) == 1)
-        add("X-ABSHOWAS", "COMPANY");
+    const int32_t flagbits = flags == r.properties.end() ? 0 : int32_t(flags->second.value.number);
+    if ((flagbits & 7) == 1) add("X-ABSHOWAS", "COMPANY");
+    // Show-as values other readers have no word for, and the higher bits, keep the whole number.
+    if (flagbits != 0 && flagbits != 1) add(kFlagsLine, std::to_string(flagbits));
     for (const std::string& m : r.members) add("X-ADDRESSBOOKSERVER-MEMBER", "urn:uuid:" + bare(m));
     if (!r.image.empty()) add("PHOTO", base64(r.image), std::string(), {{"ENCODING", {"b"}}});
     add("UID", VCardEscape(r.uid.empty() ? bare(r.id) : r.uid));
@@ -337,6 +344,8 @@ bool fromcard(const VCard& card, ABRecord* r) {
     }
     if (const VCardLine* s = VCardFind(card, "X-ABSHOWAS"))
         if (upper(VCardUnescape(s->value)) == "COMPANY") r->properties[kABPersonFlags].value.number = 1;
+    if (const VCardLine* f = VCardFind(card, kFlagsLine))
+        r->properties[kABPersonFlags].value.number = double(std::strtol(f->value.c_str(), nullptr, 10));
     for (const auto& m : kMultiLines) {
         ABProperty* p = nullptr;
         for (const VCardLine& l : card.lines) {
@@ -550,6 +559,64 @@ bool ABGroupAddMember(ABAddressBook* book, const std::string& group, const std::
     if (std::find(g->members.begin(), g->members.end(), bare(member)) == g->members.end())
         g->members.push_back(bare(member));
     mark(book, group);
+    return true;
+}
+
+std::vector<std::string> ABGroupCopyArrayOfAllMembers(const ABAddressBook& book, const std::string& group) {
+    std::vector<std::string> out;
+    const auto g = book.records.find(group);
+    if (g == book.records.end() || g->second.type != kABGroupRecordType) return out;
+    for (const std::string& m : g->second.members) {
+        const std::string id = bare(m) + ":" + kABPersonRecordType;
+        if (book.records.count(id)) out.push_back(id);
+    }
+    return out;
+}
+
+std::string ABCopyLocalizedPropertyOrLabel(const std::string& label) {
+    constexpr std::string_view open = "_$!<", close = ">!$_";
+    if (label.size() <= open.size() + close.size() || label.compare(0, open.size(), open) != 0 ||
+        label.compare(label.size() - close.size(), close.size(), close) != 0)
+        return label;
+    const std::string inner = label.substr(open.size(), label.size() - open.size() - close.size());
+    // Words start at a capital that follows a small letter: "HomeFAX" is "home fax".
+    std::string out;
+    for (size_t i = 0; i < inner.size(); i++) {
+        const unsigned char c = static_cast<unsigned char>(inner[i]);
+        if (i > 0 && std::isupper(c) && std::islower(static_cast<unsigned char>(inner[i - 1]))) out += ' ';
+        out += char(std::tolower(c));
+    }
+    return out;
+}
+
+std::string
+ABCreateFormattedAddressFromDictionary(const std::vector<std::pair<std::string, std::string>>& address) {
+    auto value = [&](const char* key) {
+        for (const auto& [k, v] : address)
+            if (k == key) return v;
+        return std::string();
+    };
+    std::vector<std::string> lines;
+    if (const std::string street = value(kABAddressStreetKey); !street.empty()) lines.push_back(street);
+    std::string town = value(kABAddressCityKey);
+    const std::string state = value(kABAddressStateKey), zip = value(kABAddressZIPKey);
+    if (!state.empty()) town += (town.empty() ? "" : ", ") + state;
+    if (!zip.empty()) town += (town.empty() ? "" : " ") + zip;
+    if (!town.empty()) lines.push_back(town);
+    if (const std::string country = value(kABAddressCountryKey); !country.empty()) lines.push_back(country);
+    std::string out;
+    for (const std::string& l : lines) out += (out.empty() ? "" : "\n") + l;
+    return out;
+}
+
+bool ABPersonSetImageData(ABAddressBook* book, const std::string& id, std::vector<uint8_t> image) {
+    // The picture goes into the card as base64, four bytes for three, folded in lines of 75: it must leave
+    // the card (with room for the rest of it) within what the reader takes.
+    static_assert(kABMostImageBytes / 3 * 4 / 75 * 78 + (1u << 20) < kVCardMostBytes);
+    ABRecord* r = ABCopyRecordForUniqueId(book, id);
+    if (!r || r->type != kABPersonRecordType || image.size() > kABMostImageBytes) return false;
+    r->image = std::move(image);
+    mark(book, id);
     return true;
 }
 

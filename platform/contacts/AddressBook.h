@@ -13,6 +13,7 @@
 // changed record to a temporary file and renames it over the old one, so a crash never leaves half a
 // card; a file the book cannot read is skipped, never rewritten. Main thread only.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -49,7 +50,15 @@ inline constexpr const char kABHomeLabel[] = "_$!<Home>!$_", kABWorkLabel[] = "_
                             kABOtherLabel[] = "_$!<Other>!$_", kABPhoneMobileLabel[] = "_$!<Mobile>!$_",
                             kABPhoneMainLabel[] = "_$!<Main>!$_", kABPhoneHomeFAXLabel[] = "_$!<HomeFAX>!$_",
                             kABPhoneWorkFAXLabel[] = "_$!<WorkFAX>!$_",
-                            kABPhonePagerLabel[] = "_$!<Pager>!$_", kABHomePageLabel[] = "_$!<HomePage>!$_";
+                            kABPhonePagerLabel[] = "_$!<Pager>!$_", kABHomePageLabel[] = "_$!<HomePage>!$_",
+                            kABAnniversaryLabel[] = "_$!<Anniversary>!$_";
+// The labels of related names.
+inline constexpr const char kABFatherLabel[] = "_$!<Father>!$_", kABMotherLabel[] = "_$!<Mother>!$_",
+                            kABParentLabel[] = "_$!<Parent>!$_", kABBrotherLabel[] = "_$!<Brother>!$_",
+                            kABSisterLabel[] = "_$!<Sister>!$_", kABChildLabel[] = "_$!<Child>!$_",
+                            kABFriendLabel[] = "_$!<Friend>!$_", kABSpouseLabel[] = "_$!<Spouse>!$_",
+                            kABPartnerLabel[] = "_$!<Partner>!$_", kABAssistantLabel[] = "_$!<Assistant>!$_",
+                            kABManagerLabel[] = "_$!<Manager>!$_";
 
 // The keys of an address.
 inline constexpr const char kABAddressStreetKey[] = "Street", kABAddressCityKey[] = "City",
@@ -116,6 +125,21 @@ ABRecord* ABCopyRecordForUniqueId(ABAddressBook* book, const std::string& id);
 // Marks the record changed (after its properties were set through the pointer above).
 void ABRecordChanged(ABAddressBook* book, const std::string& id);
 bool ABGroupAddMember(ABAddressBook* book, const std::string& group, const std::string& member);
+// The ids of the people among the group's members, in the group's order (none for an id of no group).
+std::vector<std::string> ABGroupCopyArrayOfAllMembers(const ABAddressBook& book, const std::string& group);
+
+// The label as a person reads it: a label of the book's own ("_$!<HomeFAX>!$_") as its words in lower
+// case ("home fax"), any other label as it stands.
+std::string ABCopyLocalizedPropertyOrLabel(const std::string& label);
+// The address as lines (street; city, state and ZIP; country, each line only when it has text), joined
+// by line feeds; empty for an address with none of those keys.
+std::string
+ABCreateFormattedAddressFromDictionary(const std::vector<std::pair<std::string, std::string>>& address);
+
+// Sets the person's picture (none: removes it) and marks it changed. False for a record that is no
+// person, and for a picture too large for its card to be read back (more than kABMostImageBytes).
+inline constexpr size_t kABMostImageBytes = 8u << 20;
+bool ABPersonSetImageData(ABAddressBook* book, const std::string& id, std::vector<uint8_t> image);
 
 // A person's vCard (3.0), and a person made from a vCard's text (false when it holds no card).
 std::string ABPersonCopyVCardRepresentation(const ABRecord& person);

@@ -100,6 +100,39 @@ TEST_F(Book, RecordsGoToTheirFilesAndComeBackTheSame) {
     EXPECT_TRUE(ABCopyRecordForUniqueId(&third, g.id)->members.empty());
 }
 
+TEST_F(Book, FlagsMembersLabelsAndAddressesAsPeopleReadThem) {
+    ABAddressBook book;
+    ASSERT_TRUE(ABOpen(folder.string(), &book));
+    ABRecord room = ABRecordCreate(kABPersonRecordType), company = ABRecordCreate(kABPersonRecordType);
+    room.properties[kABPersonFlags].value.number = 0x23;  // a room, with a higher bit
+    company.properties[kABPersonFlags].value.number = 1;
+    ABRecord g = ABRecordCreate(kABGroupRecordType), sub = ABRecordCreate(kABGroupRecordType);
+    for (const ABRecord* r : {&room, &company, &g, &sub}) ASSERT_TRUE(ABAddRecord(&book, *r));
+    ASSERT_TRUE(ABGroupAddMember(&book, g.id, company.id));
+    ASSERT_TRUE(ABGroupAddMember(&book, g.id, sub.id));
+    ASSERT_TRUE(ABGroupAddMember(&book, g.id, room.id));
+    ASSERT_TRUE(ABSave(&book));
+    ABAddressBook again;
+    ASSERT_TRUE(ABOpen(folder.string(), &again));
+    EXPECT_EQ(again.records.at(room.id).properties.at(kABPersonFlags).value.number, 0x23);
+    EXPECT_EQ(again.records.at(company.id).properties.at(kABPersonFlags).value.number, 1);
+    // The people among the members, in order; the subgroup is no person.
+    EXPECT_EQ(ABGroupCopyArrayOfAllMembers(again, g.id), (std::vector<std::string>{company.id, room.id}));
+    EXPECT_TRUE(ABGroupCopyArrayOfAllMembers(again, room.id).empty());
+
+    EXPECT_EQ(ABCopyLocalizedPropertyOrLabel(kABPhoneHomeFAXLabel), "home fax");
+    EXPECT_EQ(ABCopyLocalizedPropertyOrLabel(kABFatherLabel), "father");
+    EXPECT_EQ(ABCopyLocalizedPropertyOrLabel("Salon"), "Salon");
+    EXPECT_EQ(ABCreateFormattedAddressFromDictionary({{kABAddressZIPKey, "02139"},
+                                                      {kABAddressStreetKey, "1 Main St"},
+                                                      {kABAddressCityKey, "Cambridge"},
+                                                      {kABAddressStateKey, "MA"},
+                                                      {kABAddressCountryKey, "USA"}}),
+              "1 Main St\nCambridge, MA 02139\nUSA");
+    EXPECT_EQ(ABCreateFormattedAddressFromDictionary({{kABAddressCityKey, "Oslo"}}), "Oslo");
+    EXPECT_EQ(ABCreateFormattedAddressFromDictionary({{"Label", "x"}}), "");
+}
+
 TEST_F(Book, DamagedFilesAreSkippedAndLeftAlone) {
     fs::create_directories(folder);
     const std::string damaged[] = {"BEGIN:VCARD\r\nFN:no end\r\n", "not a card at all",

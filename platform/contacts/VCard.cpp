@@ -11,15 +11,16 @@ std::string upper(std::string s) {
     return s;
 }
 
-// The text's lines, unfolded: a line that starts with a space or a tab goes on the one before.
+// The text's lines, unfolded: a line that starts with a space or a tab goes on the one before. A line
+// ends at CR LF, LF or a lone CR (the line end of texts that scripts build).
 std::vector<std::string> unfold(const std::string& text) {
     std::vector<std::string> lines;
     size_t at = 0;
     while (at < text.size()) {
-        size_t end = text.find('\n', at);
+        size_t end = text.find_first_of("\r\n", at);
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(at, end - at);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') end++;
         if (!line.empty() && (line[0] == ' ' || line[0] == '\t') && !lines.empty())
             lines.back() += line.substr(1);
         else if (!line.empty())

@@ -29,6 +29,7 @@ struct DialogMenusOwn;
 struct PicturesIOOwn;
 struct MediaOwn;
 struct OsServicesOwn;
+struct AddressBookOwn;
 struct PlayerOwn;
 
 // The owning pointer the global record keeps of one library's record, with the routine that frees it:
@@ -102,5 +103,6 @@ struct LibraryStates {
     LibraryState<PicturesIOOwn> picturesio;
     LibraryState<MediaOwn> media;
     LibraryState<OsServicesOwn> osservices;
+    LibraryState<AddressBookOwn> addressbook;
     LibraryState<PlayerOwn> player;
 };

@@ -30,7 +30,6 @@ namespace {
 // link it.
 #define TV_PENDING_FUNCTIONS(X)                                                                              \
     X(funnotlinked)                                                                                          \
-    X(funaddressbook)                                                                                        \
     X(funscript)
 
 #define TV_PENDING(name)                                                                                     \
@@ -42,7 +41,7 @@ TV_PENDING_FUNCTIONS(TV_PENDING)
 
 // Handlers built for some of their forms only: the other forms answer that their function is not
 // available yet. The vocabulary test lists those forms.
-#define TV_PARTLY_PENDING_FUNCTIONS(X) X(fundescribe)
+#define TV_PARTLY_PENDING_FUNCTIONS(X) X(fundescribe) X(funaddressbook)
 
 #define TV_PENDING_NAME(name) #name,
 constexpr const char* kPendingFunctions[] = {TV_PENDING_FUNCTIONS(TV_PENDING_NAME)};
@@ -309,7 +308,7 @@ constexpr FunctionRow kFunctions[] = {
     ROW(offset, funoffsproc),
     ROW(taskstandarderr, funtaskpipes),
     ROW(taskstandardout, funtaskpipes),
-    ROW(contacts, funaddressbook),
+    ROW(contacts, funnotlinked),
     ROW(applescript, funapplescript),
     ROW(backgroundtask, funbkgndtask),
     ROW(callstack, funcallstack),

@@ -133,6 +133,7 @@
 #include "runtime/picturesio/printcardRT.h"
 #include "runtime/picturesio/pictospotRT.h"
 #include "runtime/picturesio/spotpictRT.h"
+#include "runtime/addressbook/builtinsRT.h"
 #include "runtime/filesystem/builtinsRT.h"
 #include "runtime/filesystem/extractRT.h"
 #include "runtime/filesystem/fileopsRT.h"
@@ -247,7 +248,7 @@ std::vector<std::span<const CommandRow>> linkedcommands() {
 
 std::vector<std::span<const FunctionRow>> linkedfunctions() {
     return {kGetterFunctions,     kFieldExtFunctions,   kDialogMenuFunctions, kMediaFunctions,
-            kFileSystemFunctions, kOsServicesFunctions, kCalendarFunctions};
+            kFileSystemFunctions, kOsServicesFunctions, kCalendarFunctions,   kAddressBookFunctions};
 }
 
 namespace {
