@@ -2,11 +2,9 @@
 #pragma once
 #include <termios.h>
 
-#include <string>
-
 struct PlatSerialState {
-    struct termios original {};     // the open port's settings before BSDOpenSerialPort changed them
-    bool saved = false;             // `original` holds them
-    std::string ttyclass, devices;  // SerialSetDeviceRoots's roots, empty for the system's
+    struct termios original {};  // the open port's settings before BSDOpenSerialPort changed them
+    bool saved = false;          // `original` holds them
+    char ttyclass[256] = {}, devices[256] = {};  // SerialSetDeviceRoots's roots, empty for the system's
 };
 extern constinit PlatSerialState platserial;

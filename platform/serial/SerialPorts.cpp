@@ -40,11 +40,11 @@ void say(bool log, const char* format, ...) {
 }
 
 std::string ttyclass() {
-    return platserial.ttyclass.empty() ? "/sys/class/tty" : platserial.ttyclass;
+    return platserial.ttyclass[0] ? platserial.ttyclass : "/sys/class/tty";
 }
 
 std::string devices() {
-    return platserial.devices.empty() ? "/dev" : platserial.devices;
+    return platserial.devices[0] ? platserial.devices : "/dev";
 }
 
 // Whether the class entry has hardware behind it: a device link, and for a UART port a known type.
@@ -122,8 +122,8 @@ int32_t failed(int32_t fd, bool log) {
 }  // namespace
 
 void SerialSetDeviceRoots(const std::string& classroot, const std::string& deviceroot) {
-    platserial.ttyclass = classroot;
-    platserial.devices = deviceroot;
+    std::snprintf(platserial.ttyclass, sizeof platserial.ttyclass, "%s", classroot.c_str());
+    std::snprintf(platserial.devices, sizeof platserial.devices, "%s", deviceroot.c_str());
 }
 
 std::string SerialFindDevice(SerialKind kind, bool log) {

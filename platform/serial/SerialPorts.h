@@ -44,5 +44,5 @@ int64_t SerialWrite(int32_t fd, const uint8_t* bytes, size_t count);
 void SerialClosePort(int32_t fd, bool log);
 
 // Where the devices are looked for: the kernel's tty class and the device folder (for tests; empty
-// texts give /sys/class/tty and /dev again).
+// texts give /sys/class/tty and /dev again; a root is cut to 255 bytes).
 void SerialSetDeviceRoots(const std::string& ttyclass, const std::string& devices);
