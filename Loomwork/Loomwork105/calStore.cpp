@@ -490,7 +490,7 @@ bool isurl(const std::string& text) {
     return true;
 }
 
-// Fills the alarm from the spec; 0 or the error.
+// Fills the alarm from its AlarmSpec record; 0 or the error.
 int16_t alarmfromspec(const AlarmSpec& spec, CalAlarm* a) {
     switch (spec.kind) {
     case atom_display:
@@ -555,7 +555,7 @@ int16_t deletealarm(CalItem* item, int16_t span, int16_t position) {
 
 // ---- recurrence ----
 
-// The rule a spec gives; false when the spec leaves the rule as it is.
+// The rule a RecurrenceSpec record gives; false when the record leaves the rule as it is.
 bool rulefromspec(const RecurrenceSpec& spec, CalRule* rule, bool* remove) {
     *remove = spec.frequency == atom_none;
     if (*remove) return true;
