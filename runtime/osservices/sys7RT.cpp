@@ -387,7 +387,7 @@ int16_t inithandlers() {
 }
 
 bool Psys7RTidleproc() {
-    if (!mainglobals.hooks.value.abort || mainglobals.hooks.value.abort(0) != kErrAborted) return false;
+    if (mainglobals.hooks.value.abort(0) != kErrAborted) return false;
     FlushEvents(uint16_t(1u << keyDown | 1u << keyUp | 1u << autoKey));
     return true;
 }
