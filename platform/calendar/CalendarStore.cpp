@@ -528,7 +528,9 @@ void applyitem(icalcomponent* c, const CalItem& item, icaltimezone* zone) {
 // in force now (the last standard and the last daylight-saving part), not the zone's whole history.
 void addzone(icalcomponent* root, icaltimezone* zone) {
     if (!zone) return;
-    const char* tzid = zonename(zone);
+    // A copy: libical's own answer lives in its buffer of recent texts, which later calls reuse.
+    const std::string name = zonename(zone);
+    const char* tzid = name.c_str();
     for (icalcomponent* z = icalcomponent_get_first_component(root, ICAL_VTIMEZONE_COMPONENT); z;
          z = icalcomponent_get_next_component(root, ICAL_VTIMEZONE_COMPONENT)) {
         icalproperty* p = icalcomponent_get_first_property(z, ICAL_TZID_PROPERTY);
