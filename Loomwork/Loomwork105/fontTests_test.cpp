@@ -1,6 +1,7 @@
 #include "Loomwork/Loomwork105/Exports105.h"
 #include "runtime/core/nsdprocs.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <type_traits>
@@ -19,6 +20,9 @@ TEST(FontTests, PlainRomanFamiliesSuitBothUses) {
     // A number no family has names no font.
     EXPECT_FALSE(ctQualifyFieldFont(-7));
     EXPECT_FALSE(ctQualifyScriptFont(-7));
+    // The program owns fontconfig's caches for its life; this test program gives them back, so that the
+    // leak checker sees nothing of theirs.
+    FcFini();
 }
 
 }  // namespace
