@@ -584,7 +584,7 @@ bool rulefromspec(const RecurrenceSpec& spec, CalRule* rule, bool* remove) {
         }
         if (spec.weekOfMonth && r.frequency != kCalWeekly) {
             r.weekofmonth = spec.weekOfMonth < 0 ? -1 : spec.weekOfMonth;
-            if (!r.days.empty()) r.days.resize(1);
+            if (r.days.size() > 1) r.days.erase(r.days.begin() + 1, r.days.end());
         }
         if (r.frequency == kCalWeekly) r.months.clear();
         if (r.frequency == kCalYearly && !r.weekofmonth) r.days.clear();
