@@ -48,5 +48,5 @@ LW_EXPORT int16_t SetEventAlarm(CFStringRef uid, CalDateRef occurrence, int16_t 
 LW_EXPORT int16_t SetTaskAlarm(CFStringRef uid, int16_t position, AlarmSpecWithSpan* alarm);
 LW_EXPORT int16_t DeleteEventAlarm(CFStringRef uid, CalDateRef occurrence, int16_t span, int16_t position);
 LW_EXPORT int16_t DeleteTaskAlarm(CFStringRef uid, int16_t position);
-LW_EXPORT int16_t SetEventRecurrence(CFStringRef uid, RecurrenceSpec* spec);
+LW_EXPORT int16_t SetEventRecurrence(CFStringRef uid, RecurrenceRequest* request);
 }

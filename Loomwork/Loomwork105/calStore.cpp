@@ -490,20 +490,20 @@ bool isurl(const std::string& text) {
     return true;
 }
 
-// Fills the alarm from its AlarmSpec record; 0 or the error.
-int16_t alarmfromspec(const AlarmSpec& spec, CalAlarm* a) {
-    switch (spec.kind) {
+// Fills the alarm from its AlarmRequest record; 0 or the error.
+int16_t alarmfromrequest(const AlarmRequest& request, CalAlarm* a) {
+    switch (request.kind) {
     case atom_display:
         a->action = kCalAlarmDisplay;
         break;
     case atom_sound:
         a->action = kCalAlarmSound;
-        a->sound = shortstring(spec.text);
+        a->sound = shortstring(request.text);
         if (!soundexists(a->sound, "/usr/share/sounds", 0)) return kErrNoSuchSound;
         break;
     case atom_send: {
         a->action = kCalAlarmEmail;
-        std::string mail = shortstring(spec.text);
+        std::string mail = shortstring(request.text);
         for (char& c : mail) c = char(tolower(uint8_t(c)));
         CFStringRef s = cfstring(mail);
         const bool ok = NSStringIsValidEmail(s);
@@ -515,24 +515,24 @@ int16_t alarmfromspec(const AlarmSpec& spec, CalAlarm* a) {
     case atom_open:
     case atom_run:
         a->action = kCalAlarmProcedure;
-        a->url = macroman(spec.path);
+        a->url = macroman(request.path);
         if (!isurl(a->url)) return kErrNotAURL;
         break;
     default:
         return kErrBadParameter;
     }
-    if (spec.absoluteTrigger != 0) {
-        a->absolute = spec.absoluteTrigger;
+    if (request.absoluteTrigger != 0) {
+        a->absolute = request.absoluteTrigger;
     } else {
-        a->relative = spec.relativeTrigger;
+        a->relative = request.relativeTrigger;
     }
     return 0;
 }
 
-int16_t savealarm(CalItem* item, int16_t position, const AlarmSpec& spec, int16_t span) {
+int16_t savealarm(CalItem* item, int16_t position, const AlarmRequest& request, int16_t span) {
     if (position < 0 || size_t(position) > item->alarms.size()) return kErrNoSuchAlarm;
     CalAlarm a;
-    const int16_t err = alarmfromspec(spec, &a);
+    const int16_t err = alarmfromrequest(request, &a);
     if (err) return err;
     if (position)
         item->alarms[size_t(position - 1)] = a;
@@ -555,21 +555,21 @@ int16_t deletealarm(CalItem* item, int16_t span, int16_t position) {
 
 // ---- recurrence ----
 
-// The rule a RecurrenceSpec record gives; false when the record leaves the rule as it is.
-bool rulefromspec(const RecurrenceSpec& spec, CalRule* rule, bool* remove) {
-    *remove = spec.frequency == atom_none;
+// The rule a RecurrenceRequest record gives; false when the record leaves the rule as it is.
+bool rulefromrequest(const RecurrenceRequest& request, CalRule* rule, bool* remove) {
+    *remove = request.frequency == atom_none;
     if (*remove) return true;
     CalRule r;
-    r.interval = spec.interval > 0 ? spec.interval : 1;
-    if (spec.count)
-        r.count = spec.count;
-    else if (spec.endDate != 0)
-        r.until = spec.endDate;
-    const bool details = spec.days[0] || spec.weekOfMonth || spec.months[0];
-    for (int i = 0; i < 32 && spec.days[i]; i++) r.days.push_back(spec.days[i]);
-    for (int i = 0; i < 13 && spec.months[i]; i++) r.months.push_back(spec.months[i]);
+    r.interval = request.interval > 0 ? request.interval : 1;
+    if (request.count)
+        r.count = request.count;
+    else if (request.endDate != 0)
+        r.until = request.endDate;
+    const bool details = request.days[0] || request.weekOfMonth || request.months[0];
+    for (int i = 0; i < 32 && request.days[i]; i++) r.days.push_back(request.days[i]);
+    for (int i = 0; i < 13 && request.months[i]; i++) r.months.push_back(request.months[i]);
     if (details) {
-        switch (spec.frequency) {
+        switch (request.frequency) {
         case atom_weeks:
             r.frequency = kCalWeekly;
             break;
@@ -582,8 +582,8 @@ bool rulefromspec(const RecurrenceSpec& spec, CalRule* rule, bool* remove) {
         default:
             return false;
         }
-        if (spec.weekOfMonth && r.frequency != kCalWeekly) {
-            r.weekofmonth = spec.weekOfMonth < 0 ? -1 : spec.weekOfMonth;
+        if (request.weekOfMonth && r.frequency != kCalWeekly) {
+            r.weekofmonth = request.weekOfMonth < 0 ? -1 : request.weekOfMonth;
             if (r.days.size() > 1) r.days.erase(r.days.begin() + 1, r.days.end());
         }
         if (r.frequency == kCalWeekly) r.months.clear();
@@ -591,7 +591,7 @@ bool rulefromspec(const RecurrenceSpec& spec, CalRule* rule, bool* remove) {
     } else {
         r.days.clear();
         r.months.clear();
-        switch (spec.frequency) {
+        switch (request.frequency) {
         case atom_daily:
         case atom_days:
             r.frequency = kCalDaily;
@@ -1090,12 +1090,12 @@ int16_t DeleteTaskAlarm(CFStringRef uid, int16_t position) {
     return deletealarm(&t, kCalThisEvent, position);
 }
 
-int16_t SetEventRecurrence(CFStringRef uid, RecurrenceSpec* spec) {
+int16_t SetEventRecurrence(CFStringRef uid, RecurrenceRequest* request) {
     CalItem e;
     if (!caleventwithuid(utf8(uid), kCalNoDate, &e)) return kErrNoSuchEvent;
     CalRule rule;
     bool remove = false;
-    if (rulefromspec(*spec, &rule, &remove)) {
+    if (rulefromrequest(*request, &rule, &remove)) {
         e.hasrule = !remove;
         e.rule = remove ? CalRule{} : rule;
     }

@@ -64,7 +64,7 @@ class CalBundleTest : public ::testing::Test {
     }
     // A new event, optionally with an alarm or a rule; answers the create function's error.
     int16_t newevent(const std::string& cal, const char* title, double start, std::string* uid,
-                     const AlarmSpecWithSpan* alarm = nullptr, const RecurrenceSpec* rule = nullptr) {
+                     const AlarmSpecWithSpan* alarm = nullptr, const RecurrenceRequest* rule = nullptr) {
         EventRequest q{};
         q.calendarUUID = cf(cal);
         q.title = cf(title);
@@ -223,9 +223,9 @@ TEST_F(CalBundleTest, AlarmsReadBackInWords) {
         CFRelease(o);
 }
 
-RecurrenceSpec spec(int16_t frequency, int16_t interval, std::initializer_list<uint8_t> days, int16_t week,
-                    std::initializer_list<uint8_t> months, int32_t count) {
-    RecurrenceSpec r{};
+RecurrenceRequest request(int16_t frequency, int16_t interval, std::initializer_list<uint8_t> days,
+                          int16_t week, std::initializer_list<uint8_t> months, int32_t count) {
+    RecurrenceRequest r{};
     r.frequency = frequency;
     r.interval = interval;
     size_t i = 0;
@@ -242,29 +242,29 @@ TEST_F(CalBundleTest, RulesReadBackInWords) {
     std::string uid;
     ASSERT_EQ(newevent(cal, "Series", kMarch15, &uid), 0);
     const struct {
-        RecurrenceSpec rule;
+        RecurrenceRequest rule;
         const char* reads;
     } cases[] = {
-        {spec(atom_weeks, 2, {2, 4}, 0, {}, 10), "every 2 weeks on days \"2,4\" repeat 10 times"},
-        {spec(atom_weeks, 2, {2}, 0, {}, 10), "every 2 weeks on day 2 repeat 10 times"},
-        {spec(atom_months, 1, {6}, -1, {}, 0), "monthly on the last Friday"},
-        {spec(atom_years, 1, {}, 0, {1, 7}, 0), "yearly in January and July"},
-        {spec(atom_years, 1, {}, 0, {3, 9}, 4), "yearly in March and September repeat 4 times"},
-        {spec(atom_days, 3, {}, 0, {}, 0), "every 3 days"},
-        {spec(atom_months, 1, {1, 15}, 0, {}, 0), "monthly on days \"1,15\""},
+        {request(atom_weeks, 2, {2, 4}, 0, {}, 10), "every 2 weeks on days \"2,4\" repeat 10 times"},
+        {request(atom_weeks, 2, {2}, 0, {}, 10), "every 2 weeks on day 2 repeat 10 times"},
+        {request(atom_months, 1, {6}, -1, {}, 0), "monthly on the last Friday"},
+        {request(atom_years, 1, {}, 0, {1, 7}, 0), "yearly in January and July"},
+        {request(atom_years, 1, {}, 0, {3, 9}, 4), "yearly in March and September repeat 4 times"},
+        {request(atom_days, 3, {}, 0, {}, 0), "every 3 days"},
+        {request(atom_months, 1, {1, 15}, 0, {}, 0), "monthly on days \"1,15\""},
     };
     CFStringRef u = cf(uid);
     for (const auto& c : cases) {
-        RecurrenceSpec r = c.rule;
+        RecurrenceRequest r = c.rule;
         ASSERT_EQ(SetEventRecurrence(u, &r), 0);
         EXPECT_EQ(eventproperty(uid, atom_recurrence), c.reads);
         EXPECT_EQ(eventproperty(uid, atom_isrecurring), "true");
     }
     // Days with a daily rule leave the rule as it was; none removes it.
-    RecurrenceSpec daily = spec(atom_days, 1, {2}, 0, {}, 0);
+    RecurrenceRequest daily = request(atom_days, 1, {2}, 0, {}, 0);
     ASSERT_EQ(SetEventRecurrence(u, &daily), 0);
     EXPECT_EQ(eventproperty(uid, atom_recurrence), "monthly on days \"1,15\"");
-    RecurrenceSpec none = spec(atom_none, 0, {}, 0, {}, 0);
+    RecurrenceRequest none = request(atom_none, 0, {}, 0, {}, 0);
     ASSERT_EQ(SetEventRecurrence(u, &none), 0);
     EXPECT_EQ(eventproperty(uid, atom_recurrence), "");
     EXPECT_EQ(eventproperty(uid, atom_isrecurring), "false");

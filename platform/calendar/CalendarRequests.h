@@ -56,7 +56,7 @@ enum CalFieldCode : uint8_t {
 };
 
 #pragma pack(push, 4)
-struct RecurrenceSpec {
+struct RecurrenceRequest {
     int16_t interval;
     int16_t frequency;  // the atom of day, week, month, year or none; 0: none given
     int32_t count;
@@ -67,12 +67,12 @@ struct RecurrenceSpec {
     uint8_t reserved[13];
 };
 #pragma pack(pop)
-static_assert(sizeof(RecurrenceSpec) == 76);
-static_assert(offsetof(RecurrenceSpec, frequency) == 2 && offsetof(RecurrenceSpec, endDate) == 8);
-static_assert(offsetof(RecurrenceSpec, weekOfMonth) == 16 && offsetof(RecurrenceSpec, days) == 18);
-static_assert(offsetof(RecurrenceSpec, months) == 50 && offsetof(RecurrenceSpec, reserved) == 63);
+static_assert(sizeof(RecurrenceRequest) == 76);
+static_assert(offsetof(RecurrenceRequest, frequency) == 2 && offsetof(RecurrenceRequest, endDate) == 8);
+static_assert(offsetof(RecurrenceRequest, weekOfMonth) == 16 && offsetof(RecurrenceRequest, days) == 18);
+static_assert(offsetof(RecurrenceRequest, months) == 50 && offsetof(RecurrenceRequest, reserved) == 63);
 
-struct AlarmSpec {
+struct AlarmRequest {
     int16_t kind;       // the atom of the action word; 0: no alarm
     uint8_t text[256];  // short string: the e-mail address or the sound name
     uint16_t reserved;
@@ -83,7 +83,7 @@ struct AlarmSpec {
 
 // An alarm with the span of the change (0 this occurrence, 1 and the future ones, 2 all of them).
 struct AlarmSpecWithSpan {
-    AlarmSpec alarm;
+    AlarmRequest alarm;
     int16_t span;
 };
 
@@ -121,7 +121,7 @@ struct EventRequest {
     uint8_t reserved60;
     uint8_t isAllDay;
     uint16_t reserved62;
-    RecurrenceSpec recurrence;
+    RecurrenceRequest recurrence;
     AlarmSpecWithSpan alarm;
     uint16_t reserved422;
     uint8_t itemDelimiter;

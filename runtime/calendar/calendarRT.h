@@ -32,13 +32,13 @@ int16_t funtasks(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
                  fred* value);
 
 // ---- clauses ----
-// One alarm clause into the zeroed spec; *count the atoms consumed. 0, 2, 7, 73, 87 or the evaluator's
+// One alarm clause into the zeroed request; *count the atoms consumed. 0, 2, 7, 73, 87 or the evaluator's
 // error; the path is freed on an error.
 int16_t evalalarm(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,
-                  AlarmSpec* spec);
-// One recurrence clause into the zeroed spec. 0, 2, 5, 55, 87, 209 or the evaluator's error.
+                  AlarmRequest* request);
+// One recurrence clause into the zeroed request. 0, 2, 5, 55, 87, 209 or the evaluator's error.
 int16_t evalrecurrence(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,
-                       RecurrenceSpec* spec);
+                       RecurrenceRequest* request);
 // The task clauses of the new task command up to the end of the statement into the request (whose
 // delimiters and field list are set). 0, 2, 246, 209, 165, 238 or the evaluator's error.
 int16_t evaltask(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,

@@ -174,7 +174,7 @@ bool stopword(const Atom* a) {
 // A comma-separated list of numbers from 1 to max into the day list, written as operands joined by commas
 // or as one text of items joined by commas; 209 for too many items or one out of range.
 int16_t daynumbers(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count, int max,
-                   RecurrenceSpec* spec) {
+                   RecurrenceRequest* request) {
     Atom* a = atom;
     int items = 0;
     for (;;) {
@@ -190,7 +190,7 @@ int16_t daynumbers(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
             char* end = nullptr;
             const long n = strtol(item.c_str(), &end, 10);
             if (++items > max || item.empty() || *end || n < 1 || n > max) return kErrColourRange;
-            addbyte(spec->days, sizeof spec->days, uint8_t(n));
+            addbyte(request->days, sizeof request->days, uint8_t(n));
             if (comma == std::string::npos) break;
             from = comma + 1;
         }
@@ -204,9 +204,9 @@ int16_t daynumbers(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
 }  // namespace
 
 int16_t evalalarm(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,
-                  AlarmSpec* spec) {
+                  AlarmRequest* request) {
     Atom* a = atom;
-    spec->kind = int16_t(a->id);
+    request->kind = int16_t(a->id);
     int32_t used = 0;
     int16_t err = 0;
     std::string text;
@@ -216,8 +216,8 @@ int16_t evalalarm(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
         if (a[2].id != atom_to) return kErrChunkBadIndex;
         err = operandtext(context, a + 3, script, vars, &used, &text);
         if (err) return err;
-        spec->text[0] = uint8_t(std::min<size_t>(text.size(), 255));
-        memcpy(spec->text + 1, text.data(), spec->text[0]);
+        request->text[0] = uint8_t(std::min<size_t>(text.size(), 255));
+        memcpy(request->text + 1, text.data(), request->text[0]);
         a += 3 + used;
         break;
     case atom_display:
@@ -227,9 +227,9 @@ int16_t evalalarm(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
             if (a[1].id != atom_sound) return kErrBadParameter;
             err = operandtext(context, a + 2, script, vars, &used, &text);
             if (err) return err;
-            spec->kind = atom_sound;
-            spec->text[0] = uint8_t(std::min<size_t>(text.size(), 255));
-            memcpy(spec->text + 1, text.data(), spec->text[0]);
+            request->kind = atom_sound;
+            request->text[0] = uint8_t(std::min<size_t>(text.size(), 255));
+            memcpy(request->text + 1, text.data(), request->text[0]);
             a += 2 + used;
         }
         break;
@@ -239,7 +239,7 @@ int16_t evalalarm(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
             return a->id == atom_open ? kErrExpectedFile : kErrBadParameter;
         err = operandtext(context, a + 2, script, vars, &used, &text);
         if (err) return err;
-        spec->path = strdup(text.c_str());
+        request->path = strdup(text.c_str());
         a += 2 + used;
         break;
     case atom_none:
@@ -251,7 +251,7 @@ int16_t evalalarm(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
     if (a->id == atom_on) {
         CFDateRef date = nullptr;
         err = operanddate(context, a + 1, script, vars, &used, &date);
-        if (!err) spec->absoluteTrigger = seconds(date);
+        if (!err) request->absoluteTrigger = seconds(date);
         release(date);
         a += 1 + used;
     } else {
@@ -265,13 +265,13 @@ int16_t evalalarm(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
                                                                                : 0;
             const int direction = a[1].id == atom_after ? 1 : a[1].id == atom_before ? -1 : 0;
             if (!unit || !direction) err = kErrBadParameter;
-            spec->relativeTrigger = double(direction) * n * unit;
+            request->relativeTrigger = double(direction) * n * unit;
             a += 2;
         }
     }
     if (err) {
-        free(spec->path);
-        spec->path = nullptr;
+        free(request->path);
+        request->path = nullptr;
         return err;
     }
     *count = int32_t(a - atom);
@@ -279,7 +279,7 @@ int16_t evalalarm(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
 }
 
 int16_t evalrecurrence(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,
-                       RecurrenceSpec* spec) {
+                       RecurrenceRequest* request) {
     struct Frequency {
         int16_t word, frequency;
     };
@@ -293,47 +293,47 @@ int16_t evalrecurrence(HierSlot* context, Atom* atom, const uint8_t* script, Han
     int32_t used = 0;
     int16_t err = 0;
     if (a->id == atom_none) {
-        spec->frequency = atom_none;
+        request->frequency = atom_none;
         *count = 1;
         return 0;
     }
     for (const Frequency& f : kPlain)
-        if (a->id == f.word) spec->frequency = f.frequency;
-    if (spec->frequency) {
-        spec->interval = 1;
+        if (a->id == f.word) request->frequency = f.frequency;
+    if (request->frequency) {
+        request->interval = 1;
         a++;
     } else if (a->id == atom_each || a->id == atom_every) {
         a++;
         for (const Frequency& f : kUnits)
-            if (a->id == f.word) spec->frequency = f.frequency;
-        if (spec->frequency) {
-            spec->interval = 1;
+            if (a->id == f.word) request->frequency = f.frequency;
+        if (request->frequency) {
+            request->interval = 1;
             a++;
         } else {
             int32_t n = 0;
             if ((err = operandnumber(context, a, script, vars, &used, &n))) return err;
             a += used;
             for (const Frequency& f : kUnits)
-                if (a->id == f.word) spec->frequency = f.frequency;
-            if (!spec->frequency) return kErrBadParameter;
-            spec->interval = int16_t(n);
+                if (a->id == f.word) request->frequency = f.frequency;
+            if (!request->frequency) return kErrBadParameter;
+            request->interval = int16_t(n);
             a++;
         }
     } else {
         return kErrBadParameter;
     }
     if (!stopword(a)) {
-        if (spec->frequency == atom_weeks) {
+        if (request->frequency == atom_weeks) {
             if (a->id == atom_on) a++;
             if (a->id == atom_day) {
-                if ((err = daynumbers(context, a + 1, script, vars, &used, 7, spec))) return err;
+                if ((err = daynumbers(context, a + 1, script, vars, &used, 7, request))) return err;
                 a += 1 + used;
             } else {
                 int stored = 0;
                 while (!stopword(a) && stored < 7) {
                     const int16_t day = lookup(kWeekdays, std::size(kWeekdays), a->id);
                     if (!day) return kErrBadParameter;
-                    addbyte(spec->days, sizeof spec->days, uint8_t(day));
+                    addbyte(request->days, sizeof request->days, uint8_t(day));
                     stored++;
                     a++;
                     if (a->id == atom_and) {
@@ -342,40 +342,40 @@ int16_t evalrecurrence(HierSlot* context, Atom* atom, const uint8_t* script, Han
                     }
                 }
             }
-        } else if (spec->frequency == atom_months) {
+        } else if (request->frequency == atom_months) {
             if (a->id == atom_on) {
                 a++;
                 if (a->id == atom_day) {
-                    if ((err = daynumbers(context, a + 1, script, vars, &used, 31, spec))) return err;
+                    if ((err = daynumbers(context, a + 1, script, vars, &used, 31, request))) return err;
                     a += 1 + used;
                 } else if (a->id == atom_the) {
                     const int16_t week = lookup(kOrdinals, std::size(kOrdinals), a[1].id);
                     if (!week) return kErrBadParameter;
                     const int16_t day = lookup(kWeekdays, std::size(kWeekdays), a[2].id);
                     if (!day) return kErrBadParameter;
-                    spec->weekOfMonth = week;
-                    spec->days[0] = uint8_t(day);
+                    request->weekOfMonth = week;
+                    request->days[0] = uint8_t(day);
                     a += 3;
                 } else {
                     a++;
                 }
             }
-        } else if (spec->frequency == atom_years) {
+        } else if (request->frequency == atom_years) {
             if (a->id == atom_on) {
                 if (a[1].id != atom_the) return kErrGlobalWithoutThe;
                 const int16_t week = lookup(kOrdinals, std::size(kOrdinals), a[2].id);
                 if (!week) return kErrBadParameter;
                 const int16_t day = lookup(kWeekdays, std::size(kWeekdays), a[3].id);
                 if (!day) return kErrBadParameter;
-                spec->weekOfMonth = week;
-                spec->days[0] = uint8_t(day);
+                request->weekOfMonth = week;
+                request->days[0] = uint8_t(day);
                 a += 4;
             }
             if (a->id != atom_in) return kErrChunkNoOf;
             a++;
             while (!stopword(a)) {
                 const int16_t month = monthofword(a, script);
-                if (month) addbyte(spec->months, sizeof spec->months, uint8_t(month));
+                if (month) addbyte(request->months, sizeof request->months, uint8_t(month));
                 a++;
                 if (a->id == atom_and) {
                     a++;
@@ -387,14 +387,14 @@ int16_t evalrecurrence(HierSlot* context, Atom* atom, const uint8_t* script, Han
     if (a->id == atom_until) {
         CFDateRef date = nullptr;
         err = operanddate(context, a + 1, script, vars, &used, &date);
-        if (!err) spec->endDate = seconds(date);
+        if (!err) request->endDate = seconds(date);
         release(date);
         if (err) return err;
         a += 1 + used;
     } else if (a->id == atom_repeat) {
         int32_t n = 0;
         if ((err = operandnumber(context, a + 1, script, vars, &used, &n))) return err;
-        spec->count = n;
+        request->count = n;
         a += 1 + used;
         if (a->id == atom_times) a++;
     }
@@ -668,18 +668,18 @@ int16_t newcaldata(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
         if (!err) err = operanddate(context, a, script, vars, &used, &occurrence);
         a += used;
     }
-    AlarmSpecWithSpan spec{};
-    spec.span = span;
-    if (!err) err = evalalarm(context, a, script, vars, &used, &spec.alarm);
+    AlarmSpecWithSpan request{};
+    request.span = span;
+    if (!err) err = evalalarm(context, a, script, vars, &used, &request.alarm);
     void** cal = caltable();
     if (!err && (!cal || !cal[kCalSetEventAlarm])) err = kErrNotBuiltYet;
     if (!err && task)
         err = reinterpret_cast<int16_t (*)(CFStringRef, int16_t, AlarmSpecWithSpan*)>(cal[kCalSetTaskAlarm])(
-            uid, 0, &spec);
+            uid, 0, &request);
     else if (!err)
         err = reinterpret_cast<int16_t (*)(CFStringRef, CFDateRef, int16_t, AlarmSpecWithSpan*)>(
-            cal[kCalSetEventAlarm])(uid, occurrence, 0, &spec);
-    free(spec.alarm.path);
+            cal[kCalSetEventAlarm])(uid, occurrence, 0, &request);
+    free(request.alarm.path);
     release(occurrence);
     release(uid);
     return err;
