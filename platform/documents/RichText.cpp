@@ -1,6 +1,7 @@
 // Styled runs to and from RTF, and into HTML and Word XML (see RichText.h).
 #include "platform/documents/RichText.h"
 #include "platform/documents/ZipArchive.h"
+#include "platform/text/UTF8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -81,24 +82,6 @@ void puttext(const std::string& text, std::string* out) {
     }
 }
 
-void pututf8(uint32_t cp, std::string* out) {
-    if (cp < 0x80) {
-        *out += char(cp);
-    } else if (cp < 0x800) {
-        *out += char(0xC0 | (cp >> 6));
-        *out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        *out += char(0xE0 | (cp >> 12));
-        *out += char(0x80 | ((cp >> 6) & 0x3F));
-        *out += char(0x80 | (cp & 0x3F));
-    } else {
-        *out += char(0xF0 | (cp >> 18));
-        *out += char(0x80 | ((cp >> 12) & 0x3F));
-        *out += char(0x80 | ((cp >> 6) & 0x3F));
-        *out += char(0x80 | (cp & 0x3F));
-    }
-}
-
 // ---- reading RTF ----
 
 // The characters 0x80 to 0x9F of code page 1252 (0 where it has none); the others are Latin-1's.
@@ -148,7 +131,7 @@ struct Reader {
             runs->push_back(style);
             runs->back().text.clear();
         }
-        pututf8(cp, &runs->back().text);
+        TextAppendUTF8(cp, &runs->back().text);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "platform/foundation/LayerState.h"
 
 #include "platform/text/TextEncoding.h"
+#include "platform/text/UTF8.h"
 
 #include <unicode/ucnv.h>
 
@@ -141,25 +142,6 @@ bool decodeutf8(const uint8_t* p, size_t n, std::u16string* out) {
     return true;
 }
 
-// Appends the UTF-8 form of one code point.
-void pututf8(uint32_t c, std::string* out) {
-    if (c < 0x80) {
-        out->push_back(char(c));
-    } else if (c < 0x800) {
-        out->push_back(char(0xC0 | (c >> 6)));
-        out->push_back(char(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out->push_back(char(0xE0 | (c >> 12)));
-        out->push_back(char(0x80 | ((c >> 6) & 0x3F)));
-        out->push_back(char(0x80 | (c & 0x3F)));
-    } else {
-        out->push_back(char(0xF0 | (c >> 18)));
-        out->push_back(char(0x80 | ((c >> 12) & 0x3F)));
-        out->push_back(char(0x80 | ((c >> 6) & 0x3F)));
-        out->push_back(char(0x80 | (c & 0x3F)));
-    }
-}
-
 bool decode(const uint8_t* p, size_t n, CFStringEncoding enc, std::u16string* out) {
     out->reserve(out->size() + n);  // one unit a byte at most for the byte encodings below
     switch (enc) {
@@ -212,7 +194,7 @@ bool encodeone(uint32_t c, CFStringEncoding enc, std::string* out) {
         out->push_back(char(c));
         return true;
     case kCFStringEncodingUTF8:
-        pututf8(c, out);
+        TextAppendUTF8(c, out);
         return true;
     case kCFStringEncodingUTF16: {
         char16_t u[2];

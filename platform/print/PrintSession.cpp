@@ -7,6 +7,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/Regions.h"
 #include "platform/text/TextEncoding.h"
+#include "platform/text/UTF8.h"
 
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
@@ -64,28 +65,7 @@ std::string utf8(const std::string& macroman) {
     if (!TextDecodeToUTF16(kTextEncodingMacRoman, reinterpret_cast<const uint8_t*>(macroman.data()),
                            macroman.size(), &units))
         return macroman;
-    std::string out;
-    for (size_t i = 0; i < units.size(); i++) {
-        uint32_t c = units[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size())
-            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    return TextUTF16ToUTF8(units.data(), units.size());
 }
 
 const char* installedfamily(int16_t font) {

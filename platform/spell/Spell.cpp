@@ -4,6 +4,7 @@
 // list of the language, on disk, which Enchant reads again whenever it has changed.
 #include "platform/spell/Spell.h"
 #include "platform/spell/LayerState.h"
+#include "platform/text/UTF8.h"
 
 #include <enchant.h>
 #include <sys/stat.h>
@@ -40,33 +41,6 @@ EnchantBroker* ownbroker() {
     SpellDocuments& c = checker();
     if (!c.broker) c.broker = enchant_broker_init();
     return c.broker;
-}
-
-std::string utf8(const char16_t* p, size_t n) {
-    std::string out;
-    for (size_t i = 0; i < n; i++) {
-        uint32_t c = p[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && p[i + 1] >= 0xDC00 && p[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (p[++i] - 0xDC00);
-        else if (c >= 0xD800 && c < 0xE000)
-            c = 0xFFFD;
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
 }
 
 // The user's language settings, less encodings and modifiers ("fr_CA.UTF-8@euro" gives "fr_CA"); the
@@ -272,7 +246,7 @@ SpellRange SpellCheckText(const std::u16string& text, int32_t start, const std::
     eachword(text, [&](int32_t at, int32_t length) {
         if (at < start && !wrap) return true;
         if (at < start && before.length) return true;
-        const std::string w = utf8(text.data() + at, size_t(length));
+        const std::string w = TextUTF16ToUTF8(text.data() + at, size_t(length));
         count += at >= start;
         if (enchant_dict_check(dict, w.c_str(), ssize_t(w.size())) == 0) return true;
         if (at < start) {

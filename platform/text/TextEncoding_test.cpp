@@ -1,4 +1,5 @@
 #include "platform/text/TextEncoding.h"
+#include "platform/text/UTF8.h"
 
 #include <gtest/gtest.h>
 
@@ -244,6 +245,24 @@ TEST(TextEncoding, UnicodeFormsAndByteOrderMarks) {
     EXPECT_EQ(decode(kTextEncodingUTF32Default, {0, 0, 0xFE, 0xFF, 0, 0, 0, 'h'}), u"h");
     // NUL bytes are characters like any other.
     EXPECT_EQ(decode(kTextEncodingMacRoman, {'a', 0, 'b'}), std::u16string(u"a\0b", 3));
+}
+
+// The shared UTF-8 writer agrees with the converter on whole text, and writes U+FFFD for a lone
+// surrogate, where the converter refuses.
+TEST(TextEncoding, TheSharedUTF8WriterMatchesTheConverter) {
+    const std::u16string whole = u"a\u00e9\u20ac\U0001F600z";
+    const std::vector<uint8_t> bytes = encode(kTextEncodingUTF8, whole);
+    EXPECT_EQ(TextUTF16ToUTF8(whole.data(), whole.size()), std::string(bytes.begin(), bytes.end()));
+    const struct {
+        std::u16string in;
+        std::string out;
+    } cases[] = {
+        {std::u16string(1, char16_t(0xD83D)), "\xEF\xBF\xBD"},
+        {std::u16string(1, char16_t(0xDE00)) + u"x", "\xEF\xBF\xBDx"},
+        {std::u16string{char16_t(0xD83D), u'x'}, "\xEF\xBF\xBDx"},
+        {u"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TextUTF16ToUTF8(c.in.data(), c.in.size()), c.out);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/documents/WebArchive.h"
 #include "platform/files/Files.h"
 #include "platform/text/TextEncoding.h"
+#include "platform/text/UTF8.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/fieldext/rtfwriteRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
@@ -82,34 +83,6 @@ int16_t unicoderange(int32_t start, int32_t end, int16_t format, uint32_t flags,
     return err;
 }
 
-void appendutf8(std::string* out, uint32_t c) {
-    if (c < 0x80) {
-        out->push_back(char(c));
-    } else if (c < 0x800) {
-        out->push_back(char(0xC0 | (c >> 6))), out->push_back(char(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out->push_back(char(0xE0 | (c >> 12))), out->push_back(char(0x80 | ((c >> 6) & 0x3F)));
-        out->push_back(char(0x80 | (c & 0x3F)));
-    } else {
-        out->push_back(char(0xF0 | (c >> 18))), out->push_back(char(0x80 | ((c >> 12) & 0x3F)));
-        out->push_back(char(0x80 | ((c >> 6) & 0x3F))), out->push_back(char(0x80 | (c & 0x3F)));
-    }
-}
-
-std::string toutf8(const std::u16string& units) {
-    std::string out;
-    for (size_t i = 0; i < units.size(); i++) {
-        uint32_t c = units[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-            units[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-        else if (c >= 0xD800 && c < 0xE000)
-            c = 0xFFFD;
-        appendutf8(&out, c);
-    }
-    return out;
-}
-
 void escapehtml(std::string* out, const std::string& utf8) {
     for (char c : utf8) {
         switch (c) {
@@ -161,7 +134,8 @@ std::string htmlof(int32_t start, int32_t end, WEReference we) {
                 body += "<span style=\"";
                 body += style;
                 body += "\">";
-                escapehtml(&body, toutf8(tounicode(piece)));
+                const std::u16string units = tounicode(piece);
+                escapehtml(&body, TextUTF16ToUTF8(units.data(), units.size()));
                 body += "</span>";
             }
             if (cr == std::string::npos) break;
