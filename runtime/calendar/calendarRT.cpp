@@ -658,3 +658,114 @@ int16_t setcalendar(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     for (CFTypeRef o : {CFTypeRef(uid), CFTypeRef(text), CFTypeRef(occurrence)}) release(o);
     return err;
 }
+
+// ---- the delete command's calendar forms ----
+
+namespace {
+
+// The occurrence clause of the delete forms: "occurring" or "starting", then "on" and a date. *found
+// false when the atom starts none; 158 without "on", 87 for a date that cannot be read.
+int16_t deleteoccurrence(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,
+                         CFDateRef* date, bool* found) {
+    *found = false;
+    *count = 0;
+    if (atom->id != atom_occurring && atom->id != atom_starting) return 0;
+    *found = true;
+    if (atom[1].id != atom_on) return kErrExpectedOn;
+    fred cell{};
+    int32_t used = 0;
+    int16_t err = evaldate(context, atom + 2, script, vars, &used, &cell);
+    if (!err && fredtocfdate(&cell, date)) err = kErrNotADate;
+    disposfred(&cell);
+    *count = 2 + used;
+    return err;
+}
+
+// The identifier operand of a delete form: its text, or none when it is not a UUID.
+int16_t deleteuid(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,
+                  CFStringRef* uid) {
+    fred cell{};
+    int16_t err = factor(context, atom, script, vars, count, &cell);
+    if (!err && validateuuidfred(&cell, 1) == 0) err = fredtonewcfstring(&cell, uid);
+    disposfred(&cell);
+    return err;
+}
+
+// The event part of a delete form from its first word: "event", "all events" or "future events", the
+// identifier and the occurrence clause (refused after "all events" when `nospanclause`).
+int16_t deleteevent(HierSlot* context, Atom* a, const uint8_t* script, Handle vars, bool nospanclause,
+                    int16_t* span, CFStringRef* uid, CFDateRef* occurrence) {
+    *span = kCalThisEvent;
+    if (a->id == atom_all || a->id == atom_future) {
+        if (a[1].id != atom_events) return kErrBadParameter;
+        *span = a->id == atom_all ? kCalAllEvents : kCalFutureEvents;
+        a++;
+    } else if (a->id != atom_event) {
+        return kErrBadParameter;
+    }
+    a++;
+    int32_t used = 0;
+    if (int16_t err = deleteuid(context, a, script, vars, &used, uid)) return err;
+    a += used;
+    bool found = false;
+    if (nospanclause && *span == kCalAllEvents && (a->id == atom_occurring || a->id == atom_starting))
+        return kErrOccurrenceHere;
+    return deleteoccurrence(context, a, script, vars, &used, occurrence, &found);
+}
+
+}  // namespace
+
+int16_t deletecaldata(HierSlot* context, Atom* word, const uint8_t* script, Handle vars) {
+    CFStringRef uid = nullptr;
+    CFDateRef occurrence = nullptr;
+    int16_t span = kCalThisEvent;
+    int32_t used = 0;
+    int16_t err = 0;
+    Atom* a = word;
+    if (a->id == atom_alarm || a->id == atom_the) {
+        int32_t number = 1;
+        if (a->id == atom_the) {
+            number = 0;
+            a += 2;
+        } else if (a[1].id == atom_of || a[1].id == atom_in || a[1].id == atom_for) {
+            a++;
+        } else {
+            fred cell{};
+            err = expression(context, a + 1, script, vars, &used, &cell);
+            if (!err) err = fredtolong(&cell, &number);
+            disposfred(&cell);
+            if (err) return err;
+            if (number < 1) return kErrColourRange;
+            a += 1 + used;
+        }
+        if (a->id != atom_of && a->id != atom_in && a->id != atom_for) return kErrChunkNoOf;
+        a++;
+        if (a->id == atom_task) {
+            err = deleteuid(context, a + 1, script, vars, &used, &uid);
+            const auto del = calfunction<int16_t (*)(CFStringRef, int16_t)>(kCalDeleteTaskAlarm);
+            if (!err) err = del ? del(uid, int16_t(number)) : kErrNotBuiltYet;
+        } else {
+            err = deleteevent(context, a, script, vars, true, &span, &uid, &occurrence);
+            const auto del =
+                calfunction<int16_t (*)(CFStringRef, CFDateRef, int16_t, int16_t)>(kCalDeleteEventAlarm);
+            if (!err) err = del ? del(uid, occurrence, span, int16_t(number)) : kErrNotBuiltYet;
+        }
+    } else if (a->id == atom_calendar) {
+        err = calendaruid(context, a + 1, script, vars, &used, &uid, true);
+        const auto del = calfunction<int16_t (*)(CFStringRef)>(kCalDeleteCalendar);
+        // The command answers 0 whatever the store says of the calendar.
+        if (!err && del) del(uid);
+        if (!err && !del) err = kErrNotBuiltYet;
+    } else if (a->id == atom_task) {
+        err = deleteuid(context, a + 1, script, vars, &used, &uid);
+        const auto del = calfunction<int16_t (*)(CFStringRef)>(kCalDeleteTask);
+        if (!err) err = del ? del(uid) : kErrNotBuiltYet;
+    } else {
+        err = deleteevent(context, a, script, vars, false, &span, &uid, &occurrence);
+        const auto del = calfunction<int16_t (*)(CFStringRef, CFDateRef, int16_t)>(kCalDeleteEvent);
+        if (!err) err = del ? del(uid, occurrence, span) : kErrNotBuiltYet;
+    }
+    release(uid);
+    release(occurrence);
+    return err;
+}

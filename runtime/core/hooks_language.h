@@ -167,6 +167,9 @@ struct CommandHooks {
     int16_t (*newfolder)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // The new command's calendar forms (new calendar, event, task, alarm), from the word after "new".
     int16_t (*newcaldata)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // The delete command's calendar forms (alarms, calendars, events, tasks), from the word after
+    // "delete".
+    int16_t (*deletecaldata)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // "new [invisible] project" (the file system), given the word "project".
     int16_t (*newproject)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
                           int16_t invisible) = nullptr;

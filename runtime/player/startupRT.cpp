@@ -644,6 +644,7 @@ const StartupInstall kStartupInstalls[] = {
              .hideextension = fshideextension,
              .newfolder = newfolderx,
              .newcaldata = newcaldata,
+             .deletecaldata = deletecaldata,
              .newproject = newprojectx,
              .menuclear = menuclear,
              .showmenu = showmenu,
