@@ -80,6 +80,9 @@ struct InterpHooks {
     // stands.
     void (*drawleftdue)() = nullptr;
     int16_t (*isabort)(uint32_t ticks) = nullptr;  // 48 when the user cancels
+    // 48 when a click waits (looked for at most every 30 ticks) or the program is in the background,
+    // else 0: what long commands that stop on a click poll (the player's isclick).
+    int16_t (*isclick)() = nullptr;
     // How the installed isabort answers its calls with no tick count: while the interrupt key has not
     // come it answers 0 to each such call that leaves mainglobals.player.abortskips below this count,
     // only adding one to it, so that the statement loop makes that count in line without the call. 0

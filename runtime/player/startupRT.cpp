@@ -463,6 +463,7 @@ const StartupInstall kStartupInstalls[] = {
              .pollevents = pollevents,
              .drawleftdue = drawleftdue,
              .isabort = isabort,
+             .isclick = isclick,
              .abortclockcalls = kAbortClockCalls,
              .commandprocs = commandprocs(),
          };
