@@ -73,11 +73,20 @@ TEST(SetterTable, CountsPerSetterAsListed) {
     EXPECT_EQ(counts, expected);
     // Words outside the property range.
     const std::pair<int16_t, const char*> outside[] = {
-        {atom_unknown, "setuserprop"}, {atom_variable, "setuserprop"},    {atom_calendar, "setcalendar"},
-        {atom_papersize, "setglobal"}, {atom_printrange, "setglobal"},    {atom_offset, "setoffset"},
-        {atom_short, "nowriteproc"},   {atom_abbreviated, "nowriteproc"}, {atom_intl, "neverproc"},
-        {atom_bkgnd, "setback"},       {atom_pict, "setpicturedata"},     {atom_text, "setfieldtext"},
-        {atom_the, "neverproc"},       {atom_endofline, "neverproc"},
+        {atom_unknown, "setuserprop"},
+        {atom_variable, "setuserprop"},
+        {atom_calendar, "setcalendarphrase"},
+        {atom_papersize, "setglobal"},
+        {atom_printrange, "setglobal"},
+        {atom_offset, "setoffset"},
+        {atom_short, "nowriteproc"},
+        {atom_abbreviated, "nowriteproc"},
+        {atom_intl, "neverproc"},
+        {atom_bkgnd, "setback"},
+        {atom_pict, "setpicturedata"},
+        {atom_text, "setfieldtext"},
+        {atom_the, "neverproc"},
+        {atom_endofline, "neverproc"},
     };
     for (auto [id, name] : outside) EXPECT_STREQ(settername(id), name) << id;
 }
