@@ -35,7 +35,6 @@
 
 namespace {
 
-constexpr uint32_t kContextClick = 0x63747874;  // 'ctxt': the message of a second-button click
 constexpr int16_t kPaletteKind = 115;
 
 // MacRoman's upper half as Unicode code points, for titles.
@@ -301,6 +300,16 @@ class GtkBackend : public ToolboxBackend {
         }
         return std::any_of(pending.begin(), pending.end(),
                            [](const EventRecord& e) { return IsUserCancelEvent(&e); });
+    }
+    bool peekevent(uint16_t mask, EventRecord* event) override {
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        for (const EventRecord& e : pending)
+            if (e.what < 16 && (mask & (1u << e.what))) {
+                *event = e;
+                return true;
+            }
+        return false;
     }
 
     void beep() override {
@@ -808,7 +817,7 @@ gboolean onpress(GtkWidget*, GdkEventButton* e, gpointer p) {
     l->backend->pressbutton = e->button;
     l->backend->pressx = gint(e->x_root), l->backend->pressy = gint(e->y_root);
     l->backend->presstime = e->time;
-    l->backend->post(mouseDown, e->button == 3 ? kContextClick : 0, l->ref, e->x, e->y,
+    l->backend->post(mouseDown, e->button == 3 ? kContextClickMessage : 0, l->ref, e->x, e->y,
                      modifiersof(e->state));
     return TRUE;
 }

@@ -44,6 +44,7 @@ struct PlatToolboxState {
         bool waitevent(uint16_t mask, EventRecord* event, uint32_t ticks) override;
         void flushevents(uint16_t mask) override;
         bool cancelwaiting() override;
+        bool peekevent(uint16_t mask, EventRecord* event) override;
         bool front = true;
         bool infront() const override { return front; }
         void makefront(bool) override { front = true; }

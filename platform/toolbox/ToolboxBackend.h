@@ -71,6 +71,9 @@ class ToolboxBackend {
     // Whether a waiting event is the user's cancel keystroke (IsUserCancelEvent); the backend first
     // takes in what the platform has for it, without waiting.
     virtual bool cancelwaiting() { return false; }
+    // Whether a waiting event is of the mask: true with the first copied into *event, taken in as for
+    // cancelwaiting and left waiting.
+    virtual bool peekevent(uint16_t /*mask*/, EventRecord* /*event*/) { return false; }
     // Whether this process is in front (one of its windows has the focus), and making it so: the front
     // window takes the focus; with `allwindows` every window comes in front of other programs' windows.
     virtual bool infront() const { return true; }

@@ -94,6 +94,15 @@ bool PlatToolboxState::HeadlessBackend::cancelwaiting() {
                        [](const EventRecord& e) { return IsUserCancelEvent(&e); });
 }
 
+bool PlatToolboxState::HeadlessBackend::peekevent(uint16_t mask, EventRecord* event) {
+    for (const EventRecord& e : scripted)
+        if (inmask(mask, e.what)) {
+            *event = e;
+            return true;
+        }
+    return false;
+}
+
 namespace {
 
 HeadlessBackend& headlessbackend() {
@@ -186,6 +195,15 @@ bool IsUserCancelEvent(const EventRecord* event) {
 
 bool CheckEventQueueForUserCancel() {
     return toolbox().cancelwaiting();
+}
+
+bool EventAvail(uint16_t mask, EventRecord* event) {
+    return toolbox().peekevent(mask, event);
+}
+
+bool IsShowContextualMenuClick(const EventRecord* event) {
+    return event->what == mouseDown &&
+           (event->message == kContextClickMessage || (event->modifiers & controlKey));
 }
 
 void PostEventToInternalQueue(const EventRecord* event) {

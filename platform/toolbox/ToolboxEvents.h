@@ -24,6 +24,9 @@ struct EventRecord {
 inline constexpr uint16_t nullEvent = 0, mouseDown = 1, mouseUp = 2, keyDown = 3, keyUp = 4, autoKey = 5,
                           updateEvt = 6, diskEvt = 7, activateEvt = 8, osEvt = 15, kHighLevelEvent = 23;
 inline constexpr uint16_t everyEvent = 0xFFFF;
+inline constexpr uint16_t mDownMask = 1u << mouseDown, mUpMask = 1u << mouseUp;
+// The message of a mouse-down of the second button, which asks for a contextual menu: 'ctxt'.
+inline constexpr uint32_t kContextClickMessage = 0x63747874;
 inline constexpr uint16_t osMask = 1u << osEvt;
 // High-level events (kHighLevelEvent, events of other programs) have this bit of a mask.
 inline constexpr uint16_t highLevelEventMask = 1024;
@@ -73,6 +76,12 @@ void FlushEvents(uint16_t mask);
 bool IsUserCancelEvent(const EventRecord* event);
 // Whether a cancel keystroke waits among the platform's events; nothing is taken from them.
 bool CheckEventQueueForUserCancel();
+// Whether an event of the mask waits among the platform's events: true with the first of them copied
+// into *event; nothing is taken from them.
+bool EventAvail(uint16_t mask, EventRecord* event);
+// Whether a mouse-down asks for a contextual menu: the second button's click, or a click with the
+// Control key held.
+bool IsShowContextualMenuClick(const EventRecord* event);
 
 // The internal event queue (first in, first out). Posting never fails for want of room: the queue
 // grows. Fetch answers false when it is empty.

@@ -50,7 +50,6 @@ namespace {
 
 constexpr uint32_t kWhitePixel = 0xFFFFFFFFu;
 constexpr uint32_t kDoubleClickTicks = 30;
-constexpr uint32_t kContextClickMessage = 0x63747874;  // 'ctxt'
 constexpr int16_t kAboutBoxKind = 132;
 constexpr int16_t kExternalDocumentKind = 116, kExternalFloatingKind = 117;
 // The drag is not limited beyond what the platform itself imposes.
@@ -234,8 +233,9 @@ void modalclick(WindowRef front) {
 }
 
 void mousedownpath() {
-    mainglobals.appshell.contextclick =
-        uint32_t(mainglobals.appshell.theevent.message) == kContextClickMessage;
+    const auto& e = mainglobals.appshell.theevent;
+    const EventRecord event{uint16_t(e.what), uint32_t(e.message), 0, e.where, uint16_t(e.modifiers)};
+    mainglobals.appshell.contextclick = IsBugFixedShowContextualMenuClick(&event);
     const WindowRef front = FrontWindow();
     if (cardwindow(front) && windowisdialog(front)) {
         modalclick(front);
@@ -869,4 +869,11 @@ void redrawbehind() {
             drawedit(&r, nullptr);
             ValidWindow(r.window);
         }
+}
+
+bool IsBugFixedShowContextualMenuClick(const EventRecord* event) {
+    if (event->where.v > kMenuBarBand) return IsShowContextualMenuClick(event);
+    EventRecord lower = *event;
+    lower.where.v = int16_t(lower.where.v + kMenuBarBand);
+    return IsShowContextualMenuClick(&lower);
 }

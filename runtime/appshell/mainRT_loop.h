@@ -54,6 +54,10 @@ void mainloop();
 // Operating-system events are seen only once the main loop has started; suspend and resume are
 // handled here and answer 0.
 int16_t getnextevent(uint16_t mask, EventRecord* event);
+// Whether a mouse-down asks for a contextual menu, by the platform's test; a click in the top
+// kMenuBarBand pixels of the screen is judged as if it were that much lower.
+inline constexpr int16_t kMenuBarBand = 25;
+bool IsBugFixedShowContextualMenuClick(const EventRecord* event);
 // ---- the front process ----
 // Sets the background flag from the front process (and `menubarvisible` from the menu bar): 1 when
 // the flag changed, else 0. The loop's own front test of every pass shares its copy of this process's

@@ -1283,3 +1283,25 @@ TEST(DispatcherThroughThePlayer, TheFrameKeysAndTasksReachTheCard) {
 }
 
 }  // namespace
+
+// A contextual-menu click is the second button's or a Control-click, whatever its height on the screen.
+TEST(ContextualClick, TheSecondButtonOrControlAsksForTheMenu) {
+    struct Case {
+        uint16_t what;
+        uint32_t message;
+        int16_t v;
+        uint16_t modifiers;
+        bool contextual;
+    };
+    const Case cases[] = {
+        {mouseDown, kContextClickMessage, 200, 0, true},
+        {mouseDown, kContextClickMessage, 3, 0, true},
+        {mouseDown, 0, 25, controlKey, true},
+        {mouseDown, 0, 200, 0, false},
+        {mouseUp, kContextClickMessage, 200, 0, false},
+    };
+    for (const Case& c : cases) {
+        const EventRecord e{c.what, c.message, 0, Point{c.v, 10}, c.modifiers};
+        EXPECT_EQ(IsBugFixedShowContextualMenuClick(&e), c.contextual) << c.v;
+    }
+}

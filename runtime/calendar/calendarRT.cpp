@@ -1,6 +1,7 @@
 // The calendar, event and task functions (see calendarRT.h).
 #include "runtime/calendar/calendarRT.h"
 
+#include "platform/calendar/CalendarStore.h"
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/getters/propRT.h"
@@ -115,12 +116,14 @@ template <class R> int16_t callslot(int slot, R* request) {
 }
 
 // The calendar a script names, by uid or title, as a uid string (the caller releases it); 238 when it
-// is neither.
+// is neither. The name is a whole expression, or with `operand` one operand.
 int16_t calendaruid(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,
-                    CFStringRef* out) {
+                    CFStringRef* out, bool operand = false) {
     *out = nullptr;
     fred cell{};
-    if (int16_t err = expression(context, atom, script, vars, count, &cell)) return err;
+    const int16_t given = operand ? factor(context, atom, script, vars, count, &cell)
+                                  : expression(context, atom, script, vars, count, &cell);
+    if (given) return given;
     const bool uuid = validateuuidfred(&cell, 1) == 0;
     int16_t err = fredtonewcfstring(&cell, out);
     disposfred(&cell);
@@ -192,6 +195,54 @@ int16_t calendarphrase(HierSlot* context, Atom* atom, const uint8_t* script, Han
     const int16_t err = calendaruid(context, a + 1, script, vars, &used, uid);
     *count = int32_t(a + 1 + used - atom);
     return err;
+}
+
+bool calendarobject(int32_t id) {
+    return id == atom_calendar || id == atom_event || id == atom_task;
+}
+
+bool ends(const Atom* a) {
+    return a->id == atom_endofline || a->id == atom_endofhand;
+}
+
+// The bundle function of a slot of the `cal` table, or nullptr while the bundle has none.
+template <class F> F calfunction(int slot) {
+    void** cal = caltable();
+    return cal && cal[slot] ? reinterpret_cast<F>(cal[slot]) : nullptr;
+}
+
+// An object of a calendar property, the delete command and the like: the object word, then "with"
+// "uuid" (skipped), one operand giving the object, and for an event the occurring phrase. A calendar is
+// named by uid or title; a task's uid must be a UUID when `checktask` (else 238); an event's is taken as
+// it is. *count covers the phrase from the object word; the caller releases *uid and *occurrence.
+int16_t itemphrase(HierSlot* context, Atom* word, const uint8_t* script, Handle vars, bool checktask,
+                   int32_t* count, CFStringRef* uid, CFDateRef* occurrence, bool* occurs) {
+    Atom* a = word + 1;
+    *occurs = false;
+    if (a->id == atom_with && a[1].id == atom_uid) a += 2;
+    int32_t used = 0;
+    int16_t err = 0;
+    if (word->id == atom_calendar) {
+        err = calendaruid(context, a, script, vars, &used, uid, true);
+    } else {
+        fred cell{};
+        err = factor(context, a, script, vars, &used, &cell);
+        if (!err && checktask && word->id == atom_task && validateuuidfred(&cell, 1)) err = kErrNotAUUID;
+        if (!err) err = fredtonewcfstring(&cell, uid);
+        disposfred(&cell);
+    }
+    a += used;
+    if (!err && word->id == atom_event) {
+        err = occurring(context, a, script, vars, &used, occurrence, occurs);
+        if (*occurs) a += used;
+    }
+    *count = int32_t(a - word);
+    return err;
+}
+
+// A one-character text of a delimiter byte.
+CFStringRef delimitertext(uint8_t byte) {
+    return CFStringCreateWithBytes(nullptr, &byte, 1, kCFStringEncodingMacRoman, false);
 }
 
 int16_t answer(int16_t err, CFStringRef result, fred* value) {
@@ -445,5 +496,276 @@ int16_t funtasks(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
     if (!err) err = callslot(slot, &r);
     err = answer(err, r.result, value);
     dispostask(&r);
+    return err;
+}
+
+// ---- the calendar properties ----
+
+// "[the] P of|in (calendar | event | task) [with uuid] operand [occurring phrase]": the bundle's text of
+// the property. Another object word gives an empty value.
+int16_t propcalendar(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,
+                     fred* value) {
+    Atom* a = atom->id == atom_the ? atom + 1 : atom;
+    const int32_t prop = a->id;
+    if (a[1].id != atom_of && a[1].id != atom_in) return kErrChunkNoOf;
+    Atom* word = a + 2;
+    *count = int32_t(word + 1 - atom);
+    if (!calendarobject(word->id)) return 0;
+    CFStringRef uid = nullptr, text = nullptr, item = nullptr, line = nullptr;
+    CFDateRef occurrence = nullptr;
+    bool occurs = false;
+    int32_t used = 0;
+    int16_t err = itemphrase(context, word, script, vars, false, &used, &uid, &occurrence, &occurs);
+    *count = int32_t(word + used - atom);
+    if (!err && word->id != atom_calendar) {
+        item = delimitertext(itemdelimiter());
+        line = delimitertext(linedelimiter());
+        if (!item || !line) err = kErrNotConvertible;
+    }
+    if (!err && word->id == atom_calendar) {
+        const auto get =
+            calfunction<int16_t (*)(CFStringRef, int32_t, CFStringRef*)>(kCalGetCalendarProperty);
+        err = get ? get(uid, prop, &text) : kErrNotBuiltYet;
+    } else if (!err && word->id == atom_event) {
+        const auto get =
+            calfunction<int16_t (*)(CFStringRef, CFDateRef, int32_t, CFStringRef, CFStringRef, CFStringRef*)>(
+                kCalGetEventProperty);
+        err = get ? get(uid, occurrence, prop, item, line, &text) : kErrNotBuiltYet;
+    } else if (!err) {
+        const auto get =
+            calfunction<int16_t (*)(CFStringRef, int32_t, CFStringRef, CFStringRef, CFStringRef*)>(
+                kCalGetTaskProperty);
+        err = get ? get(uid, prop, item, line, &text) : kErrNotBuiltYet;
+    }
+    err = answer(err, text, value);
+    for (CFTypeRef o :
+         {CFTypeRef(uid), CFTypeRef(text), CFTypeRef(item), CFTypeRef(line), CFTypeRef(occurrence)})
+        release(o);
+    return err;
+}
+
+// "set [the] P of (calendar | event | task) ... to value", "set [the] alarm [n] of|for (event | task | all
+// events | future events) ... to alarm clause", "set [the] recurrence of (event | all events | future
+// events) ... to recurrence clause".
+int16_t setcalendar(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int16_t prop) {
+    Atom* a = atom->id == atom_the ? atom + 1 : atom;
+    if (a->id != prop) return kErrBadParameter;
+    a++;
+    int16_t span = 0;
+    int32_t number = 0, used = 0;
+    int32_t kind = 0;
+    if (prop == atom_alarm) {
+        if (a->id == atom_of || a->id == atom_for) {
+            a++;
+        } else {
+            fred cell{};
+            int16_t err = factor(context, a, script, vars, &used, &cell);
+            if (!err) err = fredtolong(&cell, &number);
+            disposfred(&cell);
+            if (err) return err;
+            a += used;
+            if (a->id != atom_of) return kErrChunkNoOf;
+            a++;
+        }
+        if (a->id == atom_all || a->id == atom_future) {
+            if (a[1].id != atom_events) return kErrBadParameter;
+            span = a->id == atom_all ? kCalAllEvents : kCalFutureEvents;
+            a++;
+            kind = atom_event;
+        } else if (a->id == atom_event || a->id == atom_task) {
+            kind = a->id;
+        } else {
+            return kErrAlarmOfItem;
+        }
+    } else if (prop == atom_recurrence) {
+        if (a->id != atom_of) return kErrChunkNoOf;
+        a++;
+        if ((a->id == atom_all || a->id == atom_future) && a[1].id == atom_events) {
+            span = a->id == atom_all ? kCalAllEvents : kCalFutureEvents;
+            a++;
+        } else if (a->id != atom_event) {
+            return kErrRecurrenceOfEvent;
+        }
+        kind = atom_event;
+    } else {
+        if (a->id == atom_of) a++;
+        if (!calendarobject(a->id)) return kErrBadParameter;
+        kind = a->id;
+    }
+    // `a` is at the object word ("events" of the two spans): its phrase follows.
+    Atom object = *a;
+    object.id = int16_t(kind);
+    CFStringRef uid = nullptr, text = nullptr;
+    CFDateRef occurrence = nullptr;
+    bool occurs = false;
+    AlarmSpecWithSpan alarm{};
+    RecurrenceRequest rule{};
+    int16_t err = 0;
+    {
+        // The phrase reader starts at an object word; the span's "events" stands for "event".
+        const Atom saved = *a;
+        *a = object;
+        err = itemphrase(context, a, script, vars, true, &used, &uid, &occurrence, &occurs);
+        *a = saved;
+    }
+    a += used;
+    if (!err && occurs && (prop == atom_recurrence || span == kCalAllEvents)) err = kErrOccurrenceHere;
+    if (!err && a->id != atom_to) err = kErrChunkBadIndex;
+    if (!err) a++;
+    if (!err && prop == atom_alarm) {
+        alarm.span = span;
+        err = evalalarm(context, a, script, vars, &used, &alarm.alarm);
+    } else if (!err && prop == atom_recurrence) {
+        err = evalrecurrence(context, a, script, vars, &used, &rule);
+    } else if (!err) {
+        fred cell{};
+        err = expression(context, a, script, vars, &used, &cell);
+        Handle h = nilhandle;
+        if (!err) err = fredtonewh(&cell, &h);
+        disposfred(&cell);
+        if (!err) {
+            uint8_t* bytes = HandlePtr(h);
+            const int32_t size = GetHandleSize(h);
+            for (int32_t i = 0; i < size; i++)
+                if (bytes[i] == '\r') bytes[i] = '\n';
+            text = CFStringCreateWithBytes(nullptr, bytes, size, kCFStringEncodingMacRoman, false);
+            DisposeHandle(h);
+            if (!text) err = kErrNotConvertible;
+        }
+    }
+    if (!err) a += used;
+    if (!err && !ends(a)) err = kErrExpectedEndOfLine;
+    if (!err && prop == atom_alarm && kind == atom_task) {
+        const auto set = calfunction<int16_t (*)(CFStringRef, int16_t, AlarmSpecWithSpan*)>(kCalSetTaskAlarm);
+        err = set ? set(uid, int16_t(number), &alarm) : kErrNotBuiltYet;
+    } else if (!err && prop == atom_alarm) {
+        const auto set =
+            calfunction<int16_t (*)(CFStringRef, CFDateRef, int16_t, AlarmSpecWithSpan*)>(kCalSetEventAlarm);
+        err = set ? set(uid, occurrence, int16_t(number), &alarm) : kErrNotBuiltYet;
+    } else if (!err && prop == atom_recurrence) {
+        const auto set = calfunction<int16_t (*)(CFStringRef, RecurrenceRequest*)>(kCalSetEventRecurrence);
+        err = set ? set(uid, &rule) : kErrNotBuiltYet;
+    } else if (!err && kind == atom_event) {
+        const auto set = calfunction<int16_t (*)(CFStringRef, CFDateRef, int16_t, int32_t, CFStringRef)>(
+            kCalSetEventProperty);
+        err = set ? set(uid, occurrence, kCalThisEvent, prop, text) : kErrNotBuiltYet;
+    } else if (!err) {
+        const auto set = calfunction<int16_t (*)(CFStringRef, int32_t, CFStringRef)>(
+            kind == atom_calendar ? kCalSetCalendarProperty : kCalSetTaskProperty);
+        err = set ? set(uid, prop, text) : kErrNotBuiltYet;
+    }
+    free(alarm.alarm.path);
+    for (CFTypeRef o : {CFTypeRef(uid), CFTypeRef(text), CFTypeRef(occurrence)}) release(o);
+    return err;
+}
+
+// ---- the delete command's calendar forms ----
+
+namespace {
+
+// The occurrence clause of the delete forms: "occurring" or "starting", then "on" and a date. *found
+// false when the atom starts none; 158 without "on", 87 for a date that cannot be read.
+int16_t deleteoccurrence(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,
+                         CFDateRef* date, bool* found) {
+    *found = false;
+    *count = 0;
+    if (atom->id != atom_occurring && atom->id != atom_starting) return 0;
+    *found = true;
+    if (atom[1].id != atom_on) return kErrExpectedOn;
+    fred cell{};
+    int32_t used = 0;
+    int16_t err = evaldate(context, atom + 2, script, vars, &used, &cell);
+    if (!err && fredtocfdate(&cell, date)) err = kErrNotADate;
+    disposfred(&cell);
+    *count = 2 + used;
+    return err;
+}
+
+// The identifier operand of a delete form: its text, or none when it is not a UUID.
+int16_t deleteuid(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,
+                  CFStringRef* uid) {
+    fred cell{};
+    int16_t err = factor(context, atom, script, vars, count, &cell);
+    if (!err && validateuuidfred(&cell, 1) == 0) err = fredtonewcfstring(&cell, uid);
+    disposfred(&cell);
+    return err;
+}
+
+// The event part of a delete form from its first word: "event", "all events" or "future events", the
+// identifier and the occurrence clause (refused after "all events" when `nospanclause`).
+int16_t deleteevent(HierSlot* context, Atom* a, const uint8_t* script, Handle vars, bool nospanclause,
+                    int16_t* span, CFStringRef* uid, CFDateRef* occurrence) {
+    *span = kCalThisEvent;
+    if (a->id == atom_all || a->id == atom_future) {
+        if (a[1].id != atom_events) return kErrBadParameter;
+        *span = a->id == atom_all ? kCalAllEvents : kCalFutureEvents;
+        a++;
+    } else if (a->id != atom_event) {
+        return kErrBadParameter;
+    }
+    a++;
+    int32_t used = 0;
+    if (int16_t err = deleteuid(context, a, script, vars, &used, uid)) return err;
+    a += used;
+    bool found = false;
+    if (nospanclause && *span == kCalAllEvents && (a->id == atom_occurring || a->id == atom_starting))
+        return kErrOccurrenceHere;
+    return deleteoccurrence(context, a, script, vars, &used, occurrence, &found);
+}
+
+}  // namespace
+
+int16_t deletecaldata(HierSlot* context, Atom* word, const uint8_t* script, Handle vars) {
+    CFStringRef uid = nullptr;
+    CFDateRef occurrence = nullptr;
+    int16_t span = kCalThisEvent;
+    int32_t used = 0;
+    int16_t err = 0;
+    Atom* a = word;
+    if (a->id == atom_alarm || a->id == atom_the) {
+        int32_t number = 1;
+        if (a->id == atom_the) {
+            number = 0;
+            a += 2;
+        } else if (a[1].id == atom_of || a[1].id == atom_in || a[1].id == atom_for) {
+            a++;
+        } else {
+            fred cell{};
+            err = expression(context, a + 1, script, vars, &used, &cell);
+            if (!err) err = fredtolong(&cell, &number);
+            disposfred(&cell);
+            if (err) return err;
+            if (number < 1) return kErrColourRange;
+            a += 1 + used;
+        }
+        if (a->id != atom_of && a->id != atom_in && a->id != atom_for) return kErrChunkNoOf;
+        a++;
+        if (a->id == atom_task) {
+            err = deleteuid(context, a + 1, script, vars, &used, &uid);
+            const auto del = calfunction<int16_t (*)(CFStringRef, int16_t)>(kCalDeleteTaskAlarm);
+            if (!err) err = del ? del(uid, int16_t(number)) : kErrNotBuiltYet;
+        } else {
+            err = deleteevent(context, a, script, vars, true, &span, &uid, &occurrence);
+            const auto del =
+                calfunction<int16_t (*)(CFStringRef, CFDateRef, int16_t, int16_t)>(kCalDeleteEventAlarm);
+            if (!err) err = del ? del(uid, occurrence, span, int16_t(number)) : kErrNotBuiltYet;
+        }
+    } else if (a->id == atom_calendar) {
+        err = calendaruid(context, a + 1, script, vars, &used, &uid, true);
+        const auto del = calfunction<int16_t (*)(CFStringRef)>(kCalDeleteCalendar);
+        // The command answers 0 whatever the store says of the calendar.
+        if (!err && del) del(uid);
+        if (!err && !del) err = kErrNotBuiltYet;
+    } else if (a->id == atom_task) {
+        err = deleteuid(context, a + 1, script, vars, &used, &uid);
+        const auto del = calfunction<int16_t (*)(CFStringRef)>(kCalDeleteTask);
+        if (!err) err = del ? del(uid) : kErrNotBuiltYet;
+    } else {
+        err = deleteevent(context, a, script, vars, false, &span, &uid, &occurrence);
+        const auto del = calfunction<int16_t (*)(CFStringRef, CFDateRef, int16_t)>(kCalDeleteEvent);
+        if (!err) err = del ? del(uid, occurrence, span) : kErrNotBuiltYet;
+    }
+    release(uid);
+    release(occurrence);
     return err;
 }

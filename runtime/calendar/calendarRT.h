@@ -31,6 +31,25 @@ int16_t funevents(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
 int16_t funtasks(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,
                  fred* value);
 
+// ---- the calendar properties ----
+// The getter of the calendar properties: "[the] P of|in (calendar | event | task) [with uuid] operand",
+// an event's occurring phrase after it; the bundle's text of the property as the value (empty for a
+// property the object does not have, and for another object word). 0, 5, 237, 238, 2 or the bundle's and
+// evaluator's errors.
+int16_t propcalendar(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int32_t* count,
+                     fred* value);
+// The setter: the object phrase by property (an alarm's number and span, a recurrence's span), "to" and
+// the value (an alarm clause, a recurrence clause or a whole expression), then the end of the statement.
+// 0, 2, 5, 7, 19, 238, 249, 250, 251 or the bundle's and evaluator's errors.
+int16_t setcalendar(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, int16_t prop);
+
+// ---- the delete command's calendar forms ----
+// "delete alarm [n] of ...", "delete the alarms of ...", "delete calendar x", "delete [all | future]
+// event(s) x [occurring on date]", "delete task x", from the word after "delete". 0, 2, 5, 87, 158, 209,
+// 238, 251 or the bundle's and evaluator's errors (a calendar's deletion answers 0 whatever the store
+// says).
+int16_t deletecaldata(HierSlot* context, Atom* word, const uint8_t* script, Handle vars);
+
 // ---- clauses ----
 // One alarm clause into the zeroed request; *count the atoms consumed. 0, 2, 7, 73, 87 or the evaluator's
 // error; the path is freed on an error.

@@ -57,7 +57,7 @@ bool menuitemref(const Atom* chunk) {
     return false;
 }
 
-// The calendar forms: alarms, calendars, events and tasks, which the calendar store would delete.
+// The calendar forms: alarms, calendars, events and tasks, which the calendar store deletes.
 bool calendarform(const Atom* word) {
     const int32_t w = word->id, next = word[1].id;
     return w == atom_alarm || (w == atom_the && next == atom_alarms) || w == atom_calendar ||
@@ -73,8 +73,7 @@ int16_t comdelete(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     if (word->id == atom_file || word->id == atom_folder) {
         return mainglobals.hooks.command.deletefile(context, word, text, vars);
     }
-    // There is no calendar store to delete from: the calendar forms answer as new does for them.
-    if (calendarform(word)) return kErrCalendarNotAvailable;
+    if (calendarform(word)) return mainglobals.hooks.command.deletecaldata(context, word, text, vars);
     if (word->id == atom_preference) {
         return mainglobals.hooks.command.deletepreference(context, word, text, vars);
     }

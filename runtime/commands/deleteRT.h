@@ -1,6 +1,6 @@
 // The delete and clear commands (`comdelete`): chunks of containers are deleted here, files, folders
-// and preference keys by the file system's hooks, everything else by the clear command; calendar items
-// answer that they are not available yet (there is no calendar store). Main thread only.
+// and preference keys by the file system's hooks, alarms, calendars, events and tasks by the calendar's
+// hook, everything else by the clear command. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/types/atom.h"

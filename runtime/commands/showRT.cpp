@@ -1,6 +1,7 @@
 // The show and hide commands (see showRT.h).
 #include "runtime/commands/showRT.h"
 
+#include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/commands/goRT.h"
 #include "runtime/commands/moveRT.h"
 #include "runtime/commands/pendingRT.h"
@@ -346,6 +347,12 @@ int16_t showutil(int32_t count) {
         const int16_t err = gotocard(&form);
         disposeform(&form);
         if (err) return err;
+        if (mainglobals.hooks.interp.isabort(0)) return kErrAborted;
+        if (mainglobals.hooks.interp.isclick()) {
+            // A click ends the steps and goes with the button's other waiting events.
+            FlushEvents(mDownMask | mUpMask);
+            return 0;
+        }
     }
     return 0;
 }

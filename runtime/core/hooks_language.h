@@ -80,6 +80,9 @@ struct InterpHooks {
     // stands.
     void (*drawleftdue)() = nullptr;
     int16_t (*isabort)(uint32_t ticks) = nullptr;  // 48 when the user cancels
+    // 48 when a click waits (looked for at most every 30 ticks) or the program is in the background,
+    // else 0: what long commands that stop on a click poll (the player's isclick).
+    int16_t (*isclick)() = nullptr;
     // How the installed isabort answers its calls with no tick count: while the interrupt key has not
     // come it answers 0 to each such call that leaves mainglobals.player.abortskips below this count,
     // only adding one to it, so that the statement loop makes that count in line without the call. 0
@@ -167,6 +170,9 @@ struct CommandHooks {
     int16_t (*newfolder)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // The new command's calendar forms (new calendar, event, task, alarm), from the word after "new".
     int16_t (*newcaldata)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // The delete command's calendar forms (alarms, calendars, events, tasks), from the word after
+    // "delete".
+    int16_t (*deletecaldata)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // "new [invisible] project" (the file system), given the word "project".
     int16_t (*newproject)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
                           int16_t invisible) = nullptr;

@@ -18,6 +18,7 @@ struct ObjectRefsOwn;
 struct InterpreterOwn;
 struct CommandsOwn;
 struct FunctionsOwn;
+struct GettersOwn;
 struct SettersOwn;
 struct TextEngineOwn;
 struct RenderingOwn;
@@ -92,6 +93,7 @@ struct LibraryStates {
     LibraryState<InterpreterOwn> interpreter;
     LibraryState<CommandsOwn> commands;
     LibraryState<FunctionsOwn> functions;
+    LibraryState<GettersOwn> getters;
     LibraryState<SettersOwn> setters;
     LibraryState<TextEngineOwn> textengine;
     LibraryState<RenderingOwn> rendering;

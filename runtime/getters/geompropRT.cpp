@@ -91,8 +91,8 @@ int16_t proploc(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
     int32_t n = atom->id == atom_the ? 2 : 1;
     if (atom[n].id != atom_of) return kErrChunkNoOf;
     n++;
-    // There is no calendar store to read an event from: the form answers as new and delete do for events.
-    if (atom[n].id == atom_event) return kErrCalendarNotAvailable;
+    // An event's location is the calendar getter's.
+    if (atom[n].id == atom_event) return propcalendarphrase(context, atom, script, vartable, count, value);
     return messageboxrect(id, atom, n, count, value);
 }
 

@@ -1,6 +1,8 @@
 // Object getters (see objpropRT.h).
 #include "runtime/getters/objpropRT.h"
 
+#include "runtime/getters/propRT.h"
+
 #include "runtime/core/mainglobals.h"
 #include "runtime/getters/objslotRT.h"
 #include "runtime/getters/propnamesRT.h"
@@ -102,8 +104,9 @@ int16_t propname(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
     bool given = false;
     readform(atom, &n, &form, &given, atom_abbr);
     if (atom[n].id != atom_of) return kErrChunkNoOf;
-    // The calendar's objects have their own getter, still to come.
-    if (calendarword(atom[n + 1].id)) return kErrNoSuchProperty;
+    // The calendar's objects have their own getter.
+    if (calendarword(atom[n + 1].id))
+        return propcalendarphrase(context, atom, script, vartable, count, value);
     ++n;
     ObjectDescriptor desc{};
     int32_t used = 0;

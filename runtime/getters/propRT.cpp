@@ -6,6 +6,7 @@
 #include "runtime/commands/pendingRT.h"
 #include "runtime/getters/flagpropRT.h"
 #include "runtime/getters/geompropRT.h"
+#include "runtime/getters/gettersown.h"
 #include "runtime/getters/globalgetRT.h"
 #include "runtime/getters/propsRT.h"
 #include "runtime/getters/spotpropRT.h"
@@ -89,14 +90,14 @@ constexpr GetterProc kPendingProcs[] = {TV_PENDING_GETTERS(TV_PENDING_PROC)
                                             TV_PENDING_GLOBAL_GETTERS(TV_PENDING_PROC)};
 #undef TV_PENDING_PROC
 
-struct GetterRow {
+struct OwnRow {
     int16_t id;
     GetterProc proc;
 };
 
 // Every property atom with its getter, grouped by getter; the words that name no property are listed
 // with neverproc, which also serves the atom without a keyword.
-constexpr GetterRow kGetters[] = {
+constexpr OwnRow kGetters[] = {
     // propglobal (134)
     {atom_appleeventtimeout, propglobal},
     {atom_allowautomaticflavors, propglobal},
@@ -505,38 +506,61 @@ constexpr GetterName kGetterNames[] = {TV_PENDING_GETTERS(TV_NAME) TV_PENDING_GL
 #undef TV_BUILT_GETTERS
 #undef TV_NAME
 
-// The getter of every property atom, by atom less atom_firstproperty.
-constexpr auto kGetProcs =
-    procsbyid<GetterProc, atom_lastproperty - atom_firstproperty + 1>(atom_firstproperty, [](int32_t id) {
-        const GetterRow* row = findrowbyid(kGetters, id);
-        return row ? row->proc : neverproc;
-    });
+// This library's getter of every property atom, by atom less atom_firstproperty.
+constexpr auto kGetProcs = procsbyid<GetterProc, kPropertyCount>(atom_firstproperty, [](int32_t id) {
+    const OwnRow* row = findrowbyid(kGetters, id);
+    return row ? row->proc : neverproc;
+});
 
-}  // namespace
-
-GetterProc getterproc(int32_t id) {
-    const GetterRow* row = findrowbyid(kGetters, id);
+// This library's getter of an atom outside the property range.
+GetterProc owngetter(int32_t id) {
+    const OwnRow* row = findrowbyid(kGetters, id);
     return row ? row->proc : neverproc;
 }
 
-std::vector<HandlerStatus> gettertable() {
+}  // namespace
+
+std::array<GetterProc, kPropertyCount> owngetters() {
+    return kGetProcs;
+}
+
+void initgettertable() {
+    gettersown().procs = kGetProcs;
+}
+
+int16_t mergegetters(std::span<const GetterRow> rows) {
+    for (const GetterRow& row : rows) {
+        if (!isatomproperty(row.id)) return kErrBadParameter;
+        gettersown().procs[size_t(row.id - atom_firstproperty)] = row.proc;
+    }
+    return 0;
+}
+
+GetterProc getterproc(int32_t id) {
+    return procforid(gettersown().procs, atom_firstproperty, isatomproperty(id), id, owngetter);
+}
+
+std::vector<HandlerStatus> gettertable(std::span<const std::span<const GetterRow>> linked) {
     std::vector<HandlerStatus> rows;
-    for (const GetterRow& row : kGetters) {
+    for (const OwnRow& row : kGetters) {
         bool pending = false;
         for (const auto proc : kPendingProcs) pending = pending || proc == row.proc;
-        rows.push_back(
-            HandlerStatus{row.id, row.proc ? nameofproc(kGetterNames, row.proc, nullptr) : "none", pending});
+        const char* name = row.proc ? nameofproc(kGetterNames, row.proc, nullptr) : "none";
+        for (const std::span<const GetterRow> table : linked)
+            for (const GetterRow& other : table)
+                if (other.id == row.id) name = other.name, pending = false;
+        rows.push_back(HandlerStatus{row.id, name, pending});
     }
     return rows;
 }
 
 const char* gettername(int32_t id) {
-    const GetterProc proc = getterproc(id);
-    return nameofproc(kGetterNames, proc, "neverproc");
+    const OwnRow* row = findrowbyid(kGetters, id);
+    return nameofproc(kGetterNames, row ? row->proc : neverproc, "neverproc");
 }
 
 GetterProc cachedgetter(int32_t id) {
-    return isatomproperty(id) ? kGetProcs[size_t(id - atom_firstproperty)] : nullptr;
+    return isatomproperty(id) ? gettersown().procs[size_t(id - atom_firstproperty)] : nullptr;
 }
 
 int16_t neverproc(HierSlot*, Atom* atom, const uint8_t* script, Handle, int32_t*, fred*) {
@@ -560,7 +584,8 @@ int16_t propcase(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
 int16_t property(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                  fred* value) {
     const int32_t id = atom->id == atom_the ? atom[1].id : atom->id;
-    const GetterProc proc = procforid(kGetProcs, atom_firstproperty, isatomproperty(id), id, getterproc);
+    const GetterProc proc =
+        procforid(gettersown().procs, atom_firstproperty, isatomproperty(id), id, owngetter);
     const int16_t r = proc(context, atom, script, vartable, count, value);
     if (r > 0) postscripterror(context, atom, script);
     return r;
@@ -568,5 +593,5 @@ int16_t property(HierSlot* context, Atom* atom, const uint8_t* script, Handle va
 
 int16_t propcalendarphrase(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
                            int32_t* count, fred* value) {
-    return propcalendar(context, atom, script, vartable, count, value);
+    return getterproc(atom_uid)(context, atom, script, vartable, count, value);
 }

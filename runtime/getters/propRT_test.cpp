@@ -2,6 +2,8 @@
 // phrase), the value names, the constants and the result helpers.
 #include "runtime/getters/propRT.h"
 
+#include "runtime/getters/gettersown.h"
+#include "testing/state/keepstate.h"
 #include "runtime/commands/comRT_testkit.h"
 #include "runtime/getters/propnamesRT.h"
 #include "runtime/getters/proputilRT.h"
@@ -121,6 +123,29 @@ TEST_F(GetterTest, ReadsReachTheTableAndPostTheirErrorOnce) {
     }
     EXPECT_EQ(cachedgetter(atom_short), nullptr);
     EXPECT_EQ(cachedgetter(atom_intl), nullptr);
+}
+
+// A higher library's rows take the place of this library's getters for their words, the phrases other
+// getters hand the calendar reach the one merged for uid, and putting the own table back makes the
+// properties pending again; a row outside the property range is refused.
+TEST_F(GetterTest, MergedRowsTakeThePlaceOfTheOwnGetters) {
+    KeepState keep(gettersown().procs);
+    constexpr GetterRow rows[] = {
+        {atom_uid, [](HierSlot*, Atom*, const uint8_t*, Handle, int32_t*, fred*) { return kErrNotAUUID; },
+         "standin"}};
+    ASSERT_EQ(mergegetters(rows), 0);
+    EXPECT_EQ(kit.call("get the uid of event 1"), kErrNotAUUID);
+    EXPECT_EQ(kit.call("get the name of task 1"), kErrNotAUUID);
+    EXPECT_EQ(kit.call("get the loc of event 1"), kErrNotAUUID);
+    for (const HandlerStatus& row : gettertable(std::vector<std::span<const GetterRow>>{rows}))
+        if (row.id == atom_uid) {
+            EXPECT_EQ(std::string(row.handler), "standin");
+            EXPECT_FALSE(row.pending);
+        }
+    initgettertable();
+    EXPECT_EQ(kit.call("get the uid of event 1"), kErrNotBuiltYet);
+    constexpr GetterRow outside[] = {{atom_calendar, neverproc, "neverproc"}};
+    EXPECT_EQ(mergegetters(outside), kErrBadParameter);
 }
 
 TEST_F(GetterTest, GetOfAGlobalWordFallsBackToItsOwnText) {

@@ -49,6 +49,17 @@ int16_t isabort(uint32_t ticks) {
     return 0;
 }
 
+int16_t isclick() {
+    if (mainglobals.appshell.inbackground) return kErrAborted;
+    const uint32_t ticks = TickCount();
+    uint32_t& stamp = playerown().clickstamp;
+    if (ticks <= stamp) return 0;
+    stamp = ticks + kAbortPollTicks;
+    if (mainglobals.appshell.curdrag) return 0;
+    EventRecord event{};
+    return EventAvail(mDownMask, &event) ? kErrAborted : 0;
+}
+
 void catchinterruptkey(bool on) {
     struct sigaction action {};
     action.sa_handler = on ? interruptkey : SIG_DFL;

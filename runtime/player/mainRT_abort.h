@@ -11,6 +11,10 @@
 // it at that; else the waiting events are dropped, and with the Option key held tracing is turned on
 // instead of stopping.
 int16_t isabort(uint32_t ticks);
+// Error 48 when the running command is to stop for a click: at once while the program is in the
+// background; else, tested at most every 30 ticks and never while a drag goes on, when a mouse-down
+// waits among the platform's events (it is left there). 0 otherwise.
+int16_t isclick();
 // Calls without a tick count (ticks 0) read the clock once in this many, and at once when the interrupt
 // key came; the others answer 0 at once.
 inline constexpr uint32_t kAbortClockCalls = 64;

@@ -92,6 +92,28 @@ TEST_F(AbortFixture, AsksAtMostEveryThirtyTicks) {
     EXPECT_EQ(isabort(1031), kErrAborted);
 }
 
+// The click check: in the background it stops at once, every call; in front a waiting mouse-down stops
+// a command (and stays waiting), looked for at most every 30 ticks and never while a drag goes on.
+TEST_F(AbortFixture, AWaitingClickStopsACommandAtMostEveryThirtyTicks) {
+    KeepState keep(mainglobals.appshell.inbackground, mainglobals.appshell.curdrag, playerown().clickstamp);
+    playerown().clickstamp = 0;
+    EXPECT_EQ(isclick(), 0);
+    playerown().clickstamp = 0;
+    const EventRecord click{mouseDown, 0, TickCount(), Point{40, 40}, 0};
+    PostHeadlessEvent(&click);
+    EXPECT_EQ(isclick(), kErrAborted);
+    EXPECT_EQ(HeadlessEventCount(), 1);
+    EXPECT_EQ(isclick(), 0);
+    playerown().clickstamp = 0;
+    mainglobals.appshell.curdrag = 1;
+    EXPECT_EQ(isclick(), 0);
+    mainglobals.appshell.curdrag = 0;
+    FlushEvents(everyEvent);
+    mainglobals.appshell.inbackground = 1;
+    EXPECT_EQ(isclick(), kErrAborted);
+    EXPECT_EQ(isclick(), kErrAborted);
+}
+
 TEST_F(AbortFixture, WithoutInterruptsOnlyTheInterruptFlagIsSet) {
     mainglobals.appshell.allowInterrupts = 0;
     post(kEscapeCharacter, 0);

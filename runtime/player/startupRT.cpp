@@ -251,6 +251,14 @@ std::vector<std::span<const FunctionRow>> linkedfunctions() {
             kFileSystemFunctions, kOsServicesFunctions, kCalendarFunctions,   kAddressBookFunctions};
 }
 
+std::vector<std::span<const GetterRow>> linkedgetters() {
+    return {kCalendarGetters};
+}
+
+std::vector<std::span<const SetterRow>> linkedsetters() {
+    return {kCalendarSetters};
+}
+
 namespace {
 
 const StartupInstall kStartupInstalls[] = {
@@ -423,6 +431,24 @@ const StartupInstall kStartupInstalls[] = {
              if (const int16_t err = mergefunctions(rows); err && !first) first = err;
          return first;
      }},
+    // The property getters and setters: each table takes its own library's rows, then the rows of the
+    // libraries that implement more of them, in the order linkedgetters() and linkedsetters() give.
+    {"gettertable", "getters",
+     [] {
+         initgettertable();
+         int16_t first = 0;
+         for (const std::span<const GetterRow> rows : linkedgetters())
+             if (const int16_t err = mergegetters(rows); err && !first) first = err;
+         return first;
+     }},
+    {"settertable", "setters",
+     [] {
+         initsettertable();
+         int16_t first = 0;
+         for (const std::span<const SetterRow> rows : linkedsetters())
+             if (const int16_t err = mergesetters(rows); err && !first) first = err;
+         return first;
+     }},
     // The sends' services: the built-in command and function dispatchers as the last stop of a message,
     // the error position that every failing statement posts, the timed flush of the card windows'
     // buffers and the update poll of a running script (the shell's), the user abort after each
@@ -437,6 +463,7 @@ const StartupInstall kStartupInstalls[] = {
              .pollevents = pollevents,
              .drawleftdue = drawleftdue,
              .isabort = isabort,
+             .isclick = isclick,
              .abortclockcalls = kAbortClockCalls,
              .commandprocs = commandprocs(),
          };
@@ -618,6 +645,7 @@ const StartupInstall kStartupInstalls[] = {
              .hideextension = fshideextension,
              .newfolder = newfolderx,
              .newcaldata = newcaldata,
+             .deletecaldata = deletecaldata,
              .newproject = newprojectx,
              .menuclear = menuclear,
              .showmenu = showmenu,

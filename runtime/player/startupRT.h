@@ -10,6 +10,8 @@
 #pragma once
 #include "runtime/commands/syscomRT.h"
 #include "runtime/functions/sysfunRT.h"
+#include "runtime/getters/propRT.h"
+#include "runtime/setters/setRT.h"
 
 #include <cstdint>
 #include <span>
@@ -38,3 +40,7 @@ int16_t runstartupinstalls();
 // and "functiontable" rows merge them into the dispatchers' tables after the dispatchers' own rows.
 std::vector<std::span<const CommandRow>> linkedcommands();
 std::vector<std::span<const FunctionRow>> linkedfunctions();
+// The getter and setter rows of the libraries this program links, in the order the "gettertable" and
+// "settertable" rows merge them into the getters' and setters' tables after those libraries' own rows.
+std::vector<std::span<const GetterRow>> linkedgetters();
+std::vector<std::span<const SetterRow>> linkedsetters();

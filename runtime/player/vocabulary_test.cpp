@@ -67,8 +67,8 @@ std::set<std::string> pendingwords(const Table& t) {
 std::vector<Table> tables() {
     return {{"commands", commandtable(linkedcommands())},
             {"functions", functiontable(linkedfunctions())},
-            {"getters", gettertable()},
-            {"setters", settertable()}};
+            {"getters", gettertable(linkedgetters())},
+            {"setters", settertable(linkedsetters())}};
 }
 
 // The README's section between its two markers, as the tables give it.

@@ -21,6 +21,7 @@
 #include "runtime/setters/setnameRT.h"
 #include "runtime/setters/setpictRT.h"
 #include "runtime/setters/setrulerRT.h"
+#include "runtime/setters/settersown.h"
 #include "runtime/setters/setscriptRT.h"
 #include "runtime/setters/setupropRT.h"
 #include "runtime/types/atomids.h"
@@ -82,13 +83,13 @@ constexpr SetterProc kPendingProcs[] = {TV_PENDING_SETTERS(TV_PENDING_PROC)};
 // The calendar properties that cannot be set: comset answers 65 for them without a setter.
 constexpr SetterProc kSet65 = nullptr;
 
-struct SetterRow {
+struct OwnRow {
     int16_t id;
     SetterProc proc;
 };
 
 // Every settable word with its setter, grouped by setter; words not listed are served by neverproc.
-constexpr SetterRow kSetters[] = {
+constexpr OwnRow kSetters[] = {
     // setglobal (121)
     {atom_appleeventtimeout, setglobal},
     {atom_allowautomaticflavors, setglobal},
@@ -445,7 +446,7 @@ constexpr SetterRow kSetters[] = {
     // words outside the property range
     {atom_unknown, setuserprop},
     {atom_variable, setuserprop},
-    {atom_calendar, setcalendar},
+    {atom_calendar, setcalendarphrase},
     {atom_countrycodes, setglobal},
     {atom_currencycodes, setglobal},
     {atom_languagecodes, setglobal},
@@ -466,46 +467,74 @@ constexpr SetterRow kSetters[] = {
 
 using SetterName = ProcName<SetterProc>;
 #define TV_NAME(name) {name, #name},
-#define TV_BUILT_SETTERS(X) X(setglobal) X(nowriteproc) X(neverproc) X(setmonitor)
+#define TV_BUILT_SETTERS(X) X(setglobal) X(nowriteproc) X(neverproc) X(setmonitor) X(setcalendarphrase)
 constexpr SetterName kSetterNames[] = {TV_PENDING_SETTERS(TV_NAME) TV_BUILT_SETTERS(TV_NAME)
                                            TV_OBJECT_SETTERS(TV_NAME)};
 #undef TV_BUILT_SETTERS
 #undef TV_NAME
 
-// The setter of every property atom, by atom less atom_firstproperty (nullptr, kSet65, for the calendar
-// properties that answer 65).
-constexpr auto kSetProcs =
-    procsbyid<SetterProc, atom_lastproperty - atom_firstproperty + 1>(atom_firstproperty, [](int32_t id) {
-        const SetterRow* row = findrowbyid(kSetters, id);
-        return row ? row->proc : neverproc;
-    });
+// This library's setter of every property atom, by atom less atom_firstproperty (nullptr, kSet65, for the
+// calendar properties that answer 65).
+constexpr auto kSetProcs = procsbyid<SetterProc, kSettableCount>(atom_firstproperty, [](int32_t id) {
+    const OwnRow* row = findrowbyid(kSetters, id);
+    return row ? row->proc : neverproc;
+});
 
-}  // namespace
-
-SetterProc setterproc(int32_t id) {
-    const SetterRow* row = findrowbyid(kSetters, id);
+// This library's setter of an atom outside the property range.
+SetterProc ownsetter(int32_t id) {
+    const OwnRow* row = findrowbyid(kSetters, id);
     return row ? row->proc : neverproc;
 }
 
-std::vector<HandlerStatus> settertable() {
+}  // namespace
+
+std::array<SetterProc, kSettableCount> ownsetters() {
+    return kSetProcs;
+}
+
+void initsettertable() {
+    settersown().procs = kSetProcs;
+}
+
+int16_t mergesetters(std::span<const SetterRow> rows) {
+    for (const SetterRow& row : rows) {
+        if (!isatomproperty(row.id)) return kErrBadParameter;
+        settersown().procs[size_t(row.id - atom_firstproperty)] = row.proc;
+    }
+    return 0;
+}
+
+SetterProc setterproc(int32_t id) {
+    return procforid(settersown().procs, atom_firstproperty, isatomproperty(id), id, ownsetter);
+}
+
+std::vector<HandlerStatus> settertable(std::span<const std::span<const SetterRow>> linked) {
     std::vector<HandlerStatus> rows;
-    for (const SetterRow& row : kSetters) {
+    for (const OwnRow& row : kSetters) {
         bool pending = false;
         for (const auto proc : kPendingProcs) pending = pending || proc == row.proc;
-        rows.push_back(
-            HandlerStatus{row.id, row.proc ? nameofproc(kSetterNames, row.proc, nullptr) : "none", pending});
+        const char* name = row.proc ? nameofproc(kSetterNames, row.proc, nullptr) : "none";
+        for (const std::span<const SetterRow> table : linked)
+            for (const SetterRow& other : table)
+                if (other.id == row.id) name = other.name, pending = false;
+        rows.push_back(HandlerStatus{row.id, name, pending});
     }
     return rows;
 }
 
 const char* settername(int32_t id) {
-    const SetterProc proc = setterproc(id);
+    const SetterProc proc = ownsetter(id);
     if (proc == kSet65) return "read-only";
     return nameofproc(kSetterNames, proc, "neverproc");
 }
 
 SetterProc cachedsetter(int32_t id) {
-    return isatomproperty(id) ? kSetProcs[size_t(id - atom_firstproperty)] : nullptr;
+    return isatomproperty(id) ? settersown().procs[size_t(id - atom_firstproperty)] : nullptr;
+}
+
+int16_t setcalendarphrase(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
+                          int16_t prop) {
+    return setterproc(atom_notes)(context, atom, script, vartable, prop);
 }
 
 int16_t nowriteproc(HierSlot*, Atom*, const uint8_t*, Handle, int16_t) {
@@ -520,7 +549,7 @@ int16_t comset(HierSlot* context, Atom* atom, const uint8_t* script, Handle vart
     Atom* from = atom + 1;
     const int32_t id = from->id == atom_the ? from[1].id : from->id;
     if (HandleIsLive(mainglobals.valuecore.resulttext)) SetHandleSize(mainglobals.valuecore.resulttext, 0);
-    const SetterProc proc = isatomproperty(id) ? kSetProcs[size_t(id - atom_firstproperty)] : setterproc(id);
+    const SetterProc proc = setterproc(id);
     if (proc == kSet65) return kErrReadOnlyProperty;
     return proc(context, from, script, vartable, int16_t(id));
 }

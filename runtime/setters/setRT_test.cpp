@@ -3,6 +3,8 @@
 #include "runtime/setters/setRT.h"
 
 #include "runtime/commands/comRT_testkit.h"
+#include "runtime/setters/settersown.h"
+#include "testing/state/keepstate.h"
 #include "runtime/types/atomids.h"
 
 #include <gtest/gtest.h>
@@ -71,11 +73,20 @@ TEST(SetterTable, CountsPerSetterAsListed) {
     EXPECT_EQ(counts, expected);
     // Words outside the property range.
     const std::pair<int16_t, const char*> outside[] = {
-        {atom_unknown, "setuserprop"}, {atom_variable, "setuserprop"},    {atom_calendar, "setcalendar"},
-        {atom_papersize, "setglobal"}, {atom_printrange, "setglobal"},    {atom_offset, "setoffset"},
-        {atom_short, "nowriteproc"},   {atom_abbreviated, "nowriteproc"}, {atom_intl, "neverproc"},
-        {atom_bkgnd, "setback"},       {atom_pict, "setpicturedata"},     {atom_text, "setfieldtext"},
-        {atom_the, "neverproc"},       {atom_endofline, "neverproc"},
+        {atom_unknown, "setuserprop"},
+        {atom_variable, "setuserprop"},
+        {atom_calendar, "setcalendarphrase"},
+        {atom_papersize, "setglobal"},
+        {atom_printrange, "setglobal"},
+        {atom_offset, "setoffset"},
+        {atom_short, "nowriteproc"},
+        {atom_abbreviated, "nowriteproc"},
+        {atom_intl, "neverproc"},
+        {atom_bkgnd, "setback"},
+        {atom_pict, "setpicturedata"},
+        {atom_text, "setfieldtext"},
+        {atom_the, "neverproc"},
+        {atom_endofline, "neverproc"},
     };
     for (auto [id, name] : outside) EXPECT_STREQ(settername(id), name) << id;
 }
@@ -120,4 +131,21 @@ TEST_F(SetTest, EveryStatementEmptiesTheResultAndPostsOnce) {
     EXPECT_STREQ(settername(atom_cantdelete), "setflags");
     EXPECT_STREQ(settername(atom_cantmodify), "setflags");
     EXPECT_STREQ(settername(atom_cantremove), "setflags");
+}
+
+// A higher library's rows take the place of this library's setters; the name, location and calendar
+// phrases of a calendar object reach the one merged for notes; a row outside the range is refused.
+TEST_F(SetTest, MergedRowsTakeThePlaceOfTheOwnSetters) {
+    KeepState keep(settersown().procs);
+    constexpr SetterRow rows[] = {
+        {atom_notes, [](HierSlot*, Atom*, const uint8_t*, Handle, int16_t) { return kErrNotAUUID; },
+         "standin"}};
+    ASSERT_EQ(mergesetters(rows), 0);
+    for (const char* statement : {"set the notes of event 1 to 2", "set the name of calendar 1 to 2",
+                                  "set the location of event 1 to 2", "set the calendar of task 1 to 2"})
+        EXPECT_EQ(kit.call(statement), kErrNotAUUID) << statement;
+    initsettertable();
+    EXPECT_EQ(kit.call("set the notes of event 1 to 2"), kErrNotBuiltYet);
+    constexpr SetterRow outside[] = {{atom_calendar, neverproc, "neverproc"}};
+    EXPECT_EQ(mergesetters(outside), kErrBadParameter);
 }

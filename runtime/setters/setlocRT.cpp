@@ -10,6 +10,7 @@
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/seams/DrawSeam.h"
 #include "runtime/seams/FieldSeam.h"
+#include "runtime/setters/setRT.h"
 #include "runtime/setters/setcoreRT.h"
 #include "runtime/setters/setfrontRT.h"
 #include "runtime/setters/setparseRT.h"
@@ -194,9 +195,9 @@ int16_t readscrollpoint(HierSlot* context, Atom* atom, const uint8_t* script, Ha
 
 int16_t setloc(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t prop) {
     const int32_t n0 = atom->id == atom_the ? 2 : 1;
-    // There is no calendar store to change an event in: the form answers as new and delete do for events.
+    // An event's location is the calendar setter's.
     if (prop == atom_loc && atom[n0].id == atom_of && atom[n0 + 1].id == atom_event)
-        return kErrCalendarNotAvailable;
+        return setcalendarphrase(context, atom, script, vartable, prop);
     ObjectDescriptor desc{};
     int32_t count = 0;
     const int16_t front = dofront(context, atom, script, vartable, &count, &desc, 0, kFrontPlain);

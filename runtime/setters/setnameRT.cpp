@@ -13,6 +13,7 @@
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/seams/WindowSeam.h"
 #include "runtime/setters/setcoreRT.h"
+#include "runtime/setters/setRT.h"
 #include "runtime/setters/setfrontRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -211,10 +212,11 @@ bool samecard(const WindRecord& a, const WindRecord& b) {
 
 }  // namespace
 
-int16_t setname(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t) {
+int16_t setname(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int16_t prop) {
     const Atom* a = atom->id == atom_the ? atom + 1 : atom;
-    // The calendar's objects have their own setter, still to come.
-    if (a[0].id == atom_name && a[1].id == atom_of && calendarword(a[2].id)) return kErrNoSuchProperty;
+    // The calendar's objects have their own setter.
+    if (a[0].id == atom_name && a[1].id == atom_of && calendarword(a[2].id))
+        return setcalendarphrase(context, atom, script, vartable, prop);
     ObjectDescriptor desc{};
     int32_t count = 0;
     if (int16_t err = dofront(context, atom, script, vartable, &count, &desc, 0, kFrontPush)) return err;
