@@ -11,7 +11,7 @@
 // (its text for humans and as source).
 struct OSAHeld {
     bool isscript = true;
-    std::string source;  // a script's source
+    std::string source;         // a script's source
     std::string human, quoted;  // a value's texts
 };
 

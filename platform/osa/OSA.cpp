@@ -131,14 +131,18 @@ OSAError executejavascript(const std::string& source, OSAInstanceState* in, OSAH
     *answered = !duk_is_undefined(ctx, -1) && !duk_is_null(ctx, -1);
     if (!*answered) return 0;
     value->isscript = false;
+    // A text shows in quotes as source; the test comes first, as the conversion below makes every
+    // value a text in place.
+    const bool istext = duk_is_string(ctx, -1);
+    if (istext) {
+        duk_dup(ctx, -1);
+        value->quoted = duk_json_encode(ctx, -1);
+        duk_pop(ctx);
+    }
     duk_size_t n = 0;
     const char* text = duk_safe_to_lstring(ctx, -1, &n);
     value->human.assign(text, n);
-    value->quoted = value->human;
-    if (duk_is_string(ctx, -1)) {
-        duk_dup(ctx, -1);
-        value->quoted = duk_json_encode(ctx, -1);
-    }
+    if (!istext) value->quoted = value->human;
     return 0;
 }
 

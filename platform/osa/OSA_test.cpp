@@ -77,6 +77,11 @@ TEST(OSA, ComponentsCompileRunStoreLoad) {
     EXPECT_EQ(text, "ab");
     EXPECT_EQ(OSADisplay(ci, result, false, &text), 0);
     EXPECT_EQ(text, "\"ab\"");
+    OSAID number = 0;
+    ASSERT_EQ(OSACompile(ci, "6 * 7", &number), 0);
+    ASSERT_EQ(OSAExecute(ci, number, &result), 0);
+    EXPECT_EQ(OSADisplay(ci, result, false, &text), 0);
+    EXPECT_EQ(text, "42");
 
     // A syntax error on the second line: its message and that line's range.
     OSAID bad = 0;
