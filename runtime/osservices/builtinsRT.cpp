@@ -2,6 +2,7 @@
 #include "runtime/osservices/builtinsRT.h"
 
 #include "runtime/osservices/dialRT.h"
+#include "runtime/osservices/osascriptRT.h"
 #include "runtime/osservices/spellRT.h"
 #include "runtime/osservices/sendaeRT.h"
 #include "runtime/osservices/sys7RT.h"
@@ -17,6 +18,7 @@ constexpr CommandRow kCommandRows[] = {
 };
 
 constexpr FunctionRow kFunctionRows[] = {
+    {atom_script, funscript, "funscript"},
     {atom_spellcheck, funspellcheck, "funspellcheck"},
 };
 
