@@ -557,8 +557,20 @@ int16_t funzerolists(int16_t fn, int16_t modifier, fred* value) {
         return textvalue(maclines(InstalledApplicationPaths()), value);
     case atom_programs:
         return textvalue(maclines(RunningProgramNames()), value);
-    case atom_volumes:
-        return textvalue(maclines(MountedVolumeNames()), value);
+    case atom_volumes: {
+        // The volume list rebuilt, then its names one a line.
+        if (int16_t err = buildvolumelist()) return err;
+        const Handle list = mainglobals.appshell.volumelist;
+        std::string lines;
+        for (Size at = 0; at + Size(sizeof(VolumeEntry)) <= GetHandleSize(list);
+             at += Size(sizeof(VolumeEntry))) {
+            VolumeEntry e{};
+            std::memcpy(&e, HandlePtr(list) + at, sizeof e);
+            if (at) lines += '\r';
+            lines.append(reinterpret_cast<const char*>(e.name + 1), e.name[0]);
+        }
+        return charstonewfred(lines.data(), int32_t(lines.size()), value);
+    }
     case atom_files:
         return userfiles(value);
     case atom_address:
