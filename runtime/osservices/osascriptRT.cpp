@@ -404,9 +404,9 @@ int16_t weShowScript(WEReference we, OSAID script, fred* value) {
     }
     const std::string text = tosystem(source);
     TextEngineSeam& te = textengine();
-    const int32_t length = te.WEGetTextLength(we);
-    if (te.WEPut(0, length, text.data(), int32_t(text.size()), 0, 0, 0, nullptr, nullptr, we) != noErr)
-        return kErrNoMemory;
+    te.WESetSelection(0, te.WEGetTextLength(we), we);
+    if (te.WEGetTextLength(we) > 0 && te.WEDelete(we) != noErr) return kErrNoMemory;
+    if (te.WEInsert(text.data(), int32_t(text.size()), we) != noErr) return kErrNoMemory;
     te.WESetSelection(int32_t(text.size()), int32_t(text.size()), we);
     te.WECalText(we);
     return 0;
