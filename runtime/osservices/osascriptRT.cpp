@@ -529,6 +529,7 @@ int16_t CheckOrCompileField(Args* a, fred* value, bool checkonly) {
     longtonewfred(id, value);
     // The compiled script stays loaded under its name for the project.
     if (LoadedScriptEntry* e = loaded(name, project)) {
+        if (e->scriptid != script) OSADispose(ci, e->scriptid);  // the script it replaces
         e->scriptid = script;
     } else if (OSAComponentEntry* c = current()) {
         LoadedScriptEntry entry{};
