@@ -358,6 +358,11 @@ void CFPreferencesSetCurrentApplicationID(CFStringRef application) {
     if (!id.empty()) preferences().currentapp = id;
 }
 
+CFStringRef CFPreferencesCopyCurrentApplicationID() {
+    std::lock_guard<std::mutex> g(platcf.preferencelock);
+    return CFStringCreateWithCString(nullptr, preferences().currentapp.c_str(), kCFStringEncodingUTF8);
+}
+
 void CFPreferencesResetForTests() {
     std::lock_guard<std::mutex> g(platcf.preferencelock);
     for (auto& [path, d] : preferences().domains) plist_free(d.dict);

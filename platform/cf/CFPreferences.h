@@ -40,5 +40,7 @@ bool CFPreferencesAppSynchronize(CFStringRef application);
 
 // The id that kCFPreferencesCurrentApplication stands for ("Tolvane" until set).
 void CFPreferencesSetCurrentApplicationID(CFStringRef application);
+// The identifier kCFPreferencesCurrentApplication stands for (a new string, the caller's).
+CFStringRef CFPreferencesCopyCurrentApplicationID();
 // Drops every domain held in memory (pending changes too), so the next use reads the files again.
 void CFPreferencesResetForTests();

@@ -7,6 +7,8 @@
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
+#include <strings.h>
+
 #include <algorithm>
 
 constinit PlatLaunchState platlaunch;
@@ -20,7 +22,16 @@ LaunchGioCalls loadgio() {
     bindsymbol(lib, "g_app_info_get_all", &calls.allapps);
     bindsymbol(lib, "g_desktop_app_info_get_type", &calls.desktoptype);
     bindsymbol(lib, "g_desktop_app_info_get_filename", &calls.desktopfile);
-    if (!calls.allapps || !calls.desktoptype || !calls.desktopfile) calls = LaunchGioCalls{};
+    bindsymbol(lib, "g_app_info_get_name", &calls.name);
+    bindsymbol(lib, "g_app_info_get_id", &calls.id);
+    bindsymbol(lib, "g_desktop_app_info_new", &calls.byid);
+    bindsymbol(lib, "g_desktop_app_info_new_from_filename", &calls.byfile);
+    bindsymbol(lib, "g_content_type_guess", &calls.guesstype);
+    bindsymbol(lib, "g_app_info_get_default_for_type", &calls.defaultfor);
+    bindsymbol(lib, "g_desktop_app_info_launch_uris_as_manager", &calls.launch);
+    if (!calls.allapps || !calls.desktoptype || !calls.desktopfile || !calls.name || !calls.id ||
+        !calls.byid || !calls.byfile || !calls.guesstype || !calls.defaultfor || !calls.launch)
+        calls = LaunchGioCalls{};
     return calls;  // the library stays loaded for the program's life
 }
 
@@ -40,4 +51,74 @@ std::vector<std::string> InstalledApplicationPaths() {
     std::sort(paths.begin(), paths.end());
     paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
     return paths;
+}
+
+std::string FindApplicationId(const std::string& name) {
+    const LaunchGioCalls& gio = platlaunch.gio.get(loadgio);
+    if (!gio.allapps || name.empty()) return "";
+    std::string found;
+    GList* all = gio.allapps();
+    for (GList* l = all; l && found.empty(); l = l->next) {
+        GAppInfo* app = static_cast<GAppInfo*>(l->data);
+        const char* id = gio.id(app);
+        const char* title = gio.name(app);
+        if (!id) continue;
+        const std::string bare = std::string(id).substr(0, std::string(id).rfind(".desktop"));
+        if ((title && strcasecmp(title, name.c_str()) == 0) || name == id || name == bare) found = id;
+    }
+    g_list_free_full(all, g_object_unref);
+    return found;
+}
+
+std::string DefaultApplicationFor(const std::string& documentpath) {
+    const LaunchGioCalls& gio = platlaunch.gio.get(loadgio);
+    if (!gio.guesstype) return "";
+    char* type = gio.guesstype(documentpath.c_str(), nullptr, 0, nullptr);
+    if (!type) return "";
+    std::string found;
+    if (GAppInfo* app = gio.defaultfor(type, FALSE)) {
+        if (const char* id = gio.id(app)) found = id;
+        g_object_unref(app);
+    }
+    g_free(type);
+    return found;
+}
+
+namespace {
+
+void notepid(GDesktopAppInfo*, GPid pid, gpointer data) {
+    *static_cast<int32_t*>(data) = int32_t(pid);
+}
+
+}  // namespace
+
+int16_t LaunchApplicationEntry(const std::string& idorfile, const std::string& documentpath, int32_t* pid,
+                               std::string* message) {
+    *pid = 0;
+    const LaunchGioCalls& gio = platlaunch.gio.get(loadgio);
+    if (!gio.launch || idorfile.empty()) return kLaunchNotFound;
+    GDesktopAppInfo* app =
+        idorfile.front() == '/' ? gio.byfile(idorfile.c_str()) : gio.byid(idorfile.c_str());
+    if (!app) return kLaunchNotFound;
+    // The document goes as a URI, which the entry's field code turns into what its program takes.
+    GList* uris = nullptr;
+    GList one{};
+    char* uri = nullptr;
+    if (!documentpath.empty()) {
+        uri = g_filename_to_uri(documentpath.c_str(), nullptr, nullptr);
+        if (!uri) {
+            g_object_unref(app);
+            return kLaunchNotFound;
+        }
+        one.data = uri;
+        uris = &one;
+    }
+    GError* error = nullptr;
+    const gboolean started =
+        gio.launch(app, uris, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, notepid, pid, &error);
+    if (!started && message && error) *message = error->message;
+    if (error) g_error_free(error);
+    g_free(uri);
+    g_object_unref(app);
+    return started ? int16_t(0) : kLaunchFailed;
 }

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 TEST(Applications, SortedDesktopEntries) {
     const std::vector<std::string> a = InstalledApplicationPaths();
@@ -13,4 +18,67 @@ TEST(Applications, SortedDesktopEntries) {
         EXPECT_EQ(path.front(), '/') << path;
         EXPECT_EQ(path.substr(path.size() - 8), ".desktop") << path;
     }
+}
+
+// Launching through the desktop entries of a data folder of the test's own: a small program's entry,
+// found by its name or id and started (its pid seen in what it writes), with a document, and as the
+// default application of the document's type; unknown names and entries are not found.
+TEST(Applications, FindAndLaunchDesktopEntries) {
+    namespace fs = std::filesystem;
+    const fs::path home = fs::path(testing::TempDir()) / "launchhome";
+    fs::remove_all(home);
+    fs::create_directories(home / "data/applications");
+    fs::create_directories(home / "config");
+    const fs::path program = home / "tvprogram";
+    const fs::path out = home / "started.txt";
+    std::ofstream(program) << "#!/bin/sh\necho \"$$ $1\" > '" << out.string() << "'\n";
+    fs::permissions(program, fs::perms::owner_all);
+    std::ofstream(home / "data/applications/tvtest.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Tolvane Test Program\nExec=" << program.string()
+        << " %f\nMimeType=text/x-tolvane-test;\n";
+    std::ofstream(home / "config/mimeapps.list")
+        << "[Default Applications]\ntext/x-tolvane-test=tvtest.desktop\n";
+    fs::create_directories(home / "data/mime/packages");
+    std::ofstream(home / "data/mime/packages/tvtest.xml")
+        << "<?xml version=\"1.0\"?>\n<mime-info "
+           "xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">"
+           "<mime-type type=\"text/x-tolvane-test\"><glob pattern=\"*.tvtest\"/></mime-type></mime-info>\n";
+    ASSERT_EQ(
+        std::system(("update-mime-database '" + (home / "data/mime").string() + "' 2>/dev/null").c_str()), 0);
+    // GLib reads the folders once, on its first use in the process.
+    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+
+    EXPECT_EQ(FindApplicationId("tolvane test PROGRAM"), "tvtest.desktop");
+    EXPECT_EQ(FindApplicationId("tvtest"), "tvtest.desktop");
+    EXPECT_EQ(FindApplicationId("tvtest.desktop"), "tvtest.desktop");
+    EXPECT_EQ(FindApplicationId("No Such Program Here"), "");
+    const std::string document = (home / "notes.tvtest").string();
+    std::ofstream(document) << "text";
+    EXPECT_EQ(DefaultApplicationFor(document), "tvtest.desktop");
+
+    // What the program wrote once it ran: its pid and its argument.
+    auto started = [&] {
+        std::string line;
+        for (int i = 0; i < 500 && line.empty(); i++) {
+            std::ifstream f(out);
+            std::getline(f, line);
+            if (line.empty()) usleep(10000);
+        }
+        fs::remove(out);
+        return line;
+    };
+    int32_t pid = 0;
+    std::string message;
+    ASSERT_EQ(LaunchApplicationEntry("tvtest.desktop", "", &pid, &message), 0) << message;
+    EXPECT_GT(pid, 0);
+    EXPECT_EQ(started(), std::to_string(pid) + " ");
+    ASSERT_EQ(LaunchApplicationEntry((home / "data/applications/tvtest.desktop").string(), document, &pid,
+                                     &message),
+              0);
+    EXPECT_EQ(started(), std::to_string(pid) + " " + document);
+    EXPECT_EQ(LaunchApplicationEntry("nothere.desktop", "", &pid, &message), kLaunchNotFound);
+    EXPECT_EQ(LaunchApplicationEntry((home / "nothere.desktop").string(), "", &pid, &message),
+              kLaunchNotFound);
+    fs::remove_all(home);
 }

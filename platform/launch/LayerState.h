@@ -9,10 +9,17 @@ struct LaunchGioCalls {
     decltype(&g_app_info_get_all) allapps = nullptr;
     decltype(&g_desktop_app_info_get_type) desktoptype = nullptr;
     decltype(&g_desktop_app_info_get_filename) desktopfile = nullptr;
+    decltype(&g_app_info_get_name) name = nullptr;
+    decltype(&g_app_info_get_id) id = nullptr;
+    decltype(&g_desktop_app_info_new) byid = nullptr;
+    decltype(&g_desktop_app_info_new_from_filename) byfile = nullptr;
+    decltype(&g_content_type_guess) guesstype = nullptr;
+    decltype(&g_app_info_get_default_for_type) defaultfor = nullptr;
+    decltype(&g_desktop_app_info_launch_uris_as_manager) launch = nullptr;
 };
 
 struct PlatLaunchState {
-    // GIO's calls, bound on the first listing.
+    // GIO's calls, bound on the first listing or launch.
     FirstUse<LaunchGioCalls> gio;
 };
 extern constinit PlatLaunchState platlaunch;

@@ -34,8 +34,23 @@ void(duk_destroy_heap)(duk_context* a0) {
     call(a0);
 }
 
+void(duk_dup)(duk_context* a0, duk_idx_t a1) {
+    static const auto call = TV_BIND(duk_dup);
+    call(a0, a1);
+}
+
 duk_bool_t(duk_get_global_lstring)(duk_context* a0, const char* a1, duk_size_t a2) {
     static const auto call = TV_BIND(duk_get_global_lstring);
+    return call(a0, a1, a2);
+}
+
+duk_int_t(duk_get_int)(duk_context* a0, duk_idx_t a1) {
+    static const auto call = TV_BIND(duk_get_int);
+    return call(a0, a1);
+}
+
+duk_bool_t(duk_get_prop_string)(duk_context* a0, duk_idx_t a1, const char* a2) {
+    static const auto call = TV_BIND(duk_get_prop_string);
     return call(a0, a1, a2);
 }
 
@@ -49,8 +64,23 @@ duk_bool_t(duk_is_null)(duk_context* a0, duk_idx_t a1) {
     return call(a0, a1);
 }
 
+duk_bool_t(duk_is_object)(duk_context* a0, duk_idx_t a1) {
+    static const auto call = TV_BIND(duk_is_object);
+    return call(a0, a1);
+}
+
+duk_bool_t(duk_is_string)(duk_context* a0, duk_idx_t a1) {
+    static const auto call = TV_BIND(duk_is_string);
+    return call(a0, a1);
+}
+
 duk_bool_t(duk_is_undefined)(duk_context* a0, duk_idx_t a1) {
     static const auto call = TV_BIND(duk_is_undefined);
+    return call(a0, a1);
+}
+
+const char*(duk_json_encode)(duk_context* a0, duk_idx_t a1) {
+    static const auto call = TV_BIND(duk_json_encode);
     return call(a0, a1);
 }
 

@@ -96,7 +96,13 @@ void finished(GObject* source, GAsyncResult* result, gpointer data) {
 }  // namespace
 
 std::vector<std::string> MountedVolumeNames() {
-    std::vector<std::string> names{""};
+    std::vector<std::string> names;
+    for (const std::string& point : MountedVolumePoints())
+        names.push_back(point == "/" ? "" : lastcomponent(point));
+    return names;
+}
+
+std::vector<std::string> MountedVolumePoints() {
     std::vector<std::string> seen{"/"};
     std::ifstream table("/proc/self/mountinfo");
     std::string line;
@@ -115,9 +121,8 @@ std::vector<std::string> MountedVolumeNames() {
         for (const std::string& s : seen) known = known || s == decoded;
         if (known) continue;
         seen.push_back(decoded);
-        names.push_back(lastcomponent(decoded));
     }
-    return names;
+    return seen;
 }
 
 int16_t FindVolumeByName(const std::string& name, std::string* mountpoint, uint64_t* device) {

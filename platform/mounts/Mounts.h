@@ -18,6 +18,8 @@ uint64_t SystemVolumeDevice();
 // The names of the mounted volumes in mount-table order: the root first (named "" as above), then each
 // file system of a block device (its source a path under /dev), each mount point once.
 std::vector<std::string> MountedVolumeNames();
+// Their mount points, in the same order ("/" first).
+std::vector<std::string> MountedVolumePoints();
 
 // Unmounts the volume mounted at `mountpoint`, ejecting its drive when it can be ejected. 0; -35 when
 // no such mount is known to the volume monitor; -47 when it is busy; -1 for any other failure (its

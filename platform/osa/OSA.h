@@ -1,10 +1,15 @@
 // Scripting components: a registry of script languages that run a script's source, optionally calling
-// one of its handlers with typed arguments, and answer its result as text.
+// one of its handlers with typed arguments, and answer its result as text; and the component calls
+// by which the runtime finds, opens and closes a component and compiles, runs, stores, loads and shows
+// scripts in an open instance of it.
 //
 // The registry holds the components built into this program: JavaScript (on Duktape). AppleScript has
 // no component on this system, so a script in it answers the unknown-language error as any other
-// language without a component does. Texts are UTF-8 on both sides. Main thread only.
+// language without a component does, and a compiled script stored by any other component cannot be
+// loaded (kOSAErrComponentUnavailable). Texts are UTF-8 on both sides. Main thread only.
 #pragma once
+#include "platform/memory/MacTypes.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,3 +43,57 @@ int16_t OSADoScript(const std::string& language, const std::string& source, cons
 int16_t OSADoScriptFile(const std::string& language, const std::string& path, const std::string* handler,
                         const std::vector<OSAArgument>& arguments, std::string* answer, bool* answered,
                         std::string* message);
+
+// ---- Components and compiled scripts ----
+// A component is numbered from 1 in registry order; an open instance of it is a ComponentInstance
+// (0 none), and every script or value it holds is an OSAID of that instance (0 none). Each call
+// answers 0 or one of the codes below.
+
+using ComponentInstance = uint32_t;
+using OSAID = uint32_t;
+using OSAError = int32_t;
+
+inline constexpr OSType kOSAComponentType = FourCC("osa ");
+inline constexpr OSType kOSAStorageType = FourCC("scpt");
+inline constexpr OSType kJavaScriptSubtype = FourCC("jscr");
+
+inline constexpr OSAError kOSAErrCantCoerce = -1700;
+inline constexpr OSAError kOSAErrSystem = -1750;
+inline constexpr OSAError kOSAErrInvalidID = -1751;
+inline constexpr OSAError kOSAErrBadStorage = -1752;
+inline constexpr OSAError kOSAErrScript = -1753;
+inline constexpr OSAError kOSAErrComponentUnavailable = -3000;
+inline constexpr OSAError kOSAErrBadInstance = int32_t(0x80008001u);
+
+// The component after `previous` (0 for the first) whose subtype is `subtype` (0 any) and which can
+// compile scripts; 0 when there is none.
+int32_t FindNextOSAComponent(int32_t previous, OSType subtype);
+// The component's subtype (its storage type) and name; kOSAErrComponentUnavailable for no component.
+OSAError GetOSAComponentInfo(int32_t component, OSType* subtype, std::string* name);
+// A new instance of the component, 0 when it cannot be opened.
+ComponentInstance OpenOSAComponent(int32_t component);
+// Closes the instance with every script and value it holds.
+OSAError CloseOSAComponent(ComponentInstance instance);
+
+// Compiles the source into a new script; a syntax error answers kOSAErrScript and keeps its message
+// and range for OSAScriptErrorMessage and OSAScriptErrorRange.
+OSAError OSACompile(ComponentInstance instance, const std::string& source, OSAID* script);
+// Runs the script; its result is a new value (`*result`, 0 when the script gave nothing back). A
+// failure at run time answers kOSAErrScript and keeps its message.
+OSAError OSAExecute(ComponentInstance instance, OSAID script, OSAID* result);
+// A value as text: for humans (a text as it reads), or as source (a text in quotes).
+OSAError OSADisplay(ComponentInstance instance, OSAID value, bool forhumans, std::string* text);
+// The message and the range (byte offsets into the source's characters, start and end) of the last
+// error of compiling or running in the instance.
+OSAError OSAScriptErrorMessage(ComponentInstance instance, std::string* message);
+OSAError OSAScriptErrorRange(ComponentInstance instance, int32_t* start, int32_t* end);
+// The script in the generic storage form (`kOSAStorageType` data; see OSAGetStorageType), and back.
+OSAError OSAStore(ComponentInstance instance, OSAID script, std::string* data);
+OSAError OSALoad(ComponentInstance instance, const std::string& data, OSAID* script);
+// The script's source, as the component formats it.
+OSAError OSAGetSource(ComponentInstance instance, OSAID script, std::string* source);
+OSAError OSADispose(ComponentInstance instance, OSAID id);
+// The storage type (the storing component's subtype) of stored script data. The form is the
+// component's own bytes followed by a 12-byte trailer, all big-endian: the storage type, the length of
+// the component's bytes, and the mark 'osas'. Data without that trailer answers kOSAErrBadStorage.
+OSAError OSAGetStorageType(const std::string& data, OSType* type);

@@ -52,3 +52,69 @@ TEST(OSA, ScriptsHandlersAndFailures) {
     std::remove(path.c_str());
     EXPECT_EQ(OSADoScriptFile("JavaScript", path, nullptr, {}, &answer, &answered, &message), kOSANoFile);
 }
+
+// The component calls: finding and opening JavaScript, compiling, running and showing a result, the
+// kept error of a failed compile with its line's range, and stored data round-tripping, with foreign
+// or damaged data refused.
+TEST(OSA, ComponentsCompileRunStoreLoad) {
+    const int32_t js = FindNextOSAComponent(0, 0);
+    ASSERT_NE(js, 0);
+    EXPECT_EQ(FindNextOSAComponent(js, 0), 0);
+    EXPECT_EQ(FindNextOSAComponent(0, FourCC("ascr")), 0);
+    OSType subtype = 0;
+    std::string name;
+    EXPECT_EQ(GetOSAComponentInfo(js, &subtype, &name), 0);
+    EXPECT_EQ(name, "JavaScript");
+    EXPECT_EQ(subtype, kJavaScriptSubtype);
+
+    const ComponentInstance ci = OpenOSAComponent(js);
+    ASSERT_NE(ci, 0u);
+    OSAID script = 0, result = 0;
+    ASSERT_EQ(OSACompile(ci, "'a' + 'b'", &script), 0);
+    ASSERT_EQ(OSAExecute(ci, script, &result), 0);
+    std::string text;
+    EXPECT_EQ(OSADisplay(ci, result, true, &text), 0);
+    EXPECT_EQ(text, "ab");
+    EXPECT_EQ(OSADisplay(ci, result, false, &text), 0);
+    EXPECT_EQ(text, "\"ab\"");
+    OSAID number = 0;
+    ASSERT_EQ(OSACompile(ci, "6 * 7", &number), 0);
+    ASSERT_EQ(OSAExecute(ci, number, &result), 0);
+    EXPECT_EQ(OSADisplay(ci, result, false, &text), 0);
+    EXPECT_EQ(text, "42");
+
+    // A syntax error on the second line: its message and that line's range.
+    OSAID bad = 0;
+    EXPECT_EQ(OSACompile(ci, "var a = 1;\nvar = ;\n", &bad), kOSAErrScript);
+    std::string message;
+    int32_t start = -1, end = -1;
+    EXPECT_EQ(OSAScriptErrorMessage(ci, &message), 0);
+    EXPECT_NE(message.find("SyntaxError"), std::string::npos);
+    EXPECT_EQ(OSAScriptErrorRange(ci, &start, &end), 0);
+    EXPECT_EQ(start, 11);
+    EXPECT_EQ(end, 18);
+    // A failure while running keeps the component's message.
+    ASSERT_EQ(OSACompile(ci, "nothere + 1", &bad), 0);
+    EXPECT_EQ(OSAExecute(ci, bad, &result), kOSAErrScript);
+    EXPECT_EQ(OSAScriptErrorMessage(ci, &message), 0);
+    EXPECT_NE(message.find("ReferenceError"), std::string::npos);
+
+    std::string data;
+    ASSERT_EQ(OSAStore(ci, script, &data), 0);
+    OSType type = 0;
+    EXPECT_EQ(OSAGetStorageType(data, &type), 0);
+    EXPECT_EQ(type, kJavaScriptSubtype);
+    OSAID loaded = 0;
+    ASSERT_EQ(OSALoad(ci, data, &loaded), 0);
+    EXPECT_EQ(OSAGetSource(ci, loaded, &text), 0);
+    EXPECT_EQ(text, "'a' + 'b'");
+    std::string foreign = data;
+    foreign.replace(foreign.size() - 12, 4, "ascr");
+    EXPECT_EQ(OSALoad(ci, foreign, &loaded), kOSAErrComponentUnavailable);
+    EXPECT_EQ(OSAGetStorageType("FasdUAS", &type), kOSAErrBadStorage);
+    EXPECT_EQ(OSALoad(ci, data.substr(1), &loaded), kOSAErrBadStorage);
+
+    EXPECT_EQ(CloseOSAComponent(ci), 0);
+    EXPECT_EQ(CloseOSAComponent(ci), kOSAErrBadInstance);
+    EXPECT_EQ(OSAExecute(ci, script, &result), kOSAErrBadInstance);
+}

@@ -923,26 +923,6 @@ int16_t comautosize(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
     return 0;
 }
 
-int16_t comlaunch(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    clearresult();
-    std::string first, application;
-    int32_t used = 0;
-    if (int16_t err = textvalue(context, atom + 1, text, vars, &used, &first)) return err;
-    Atom* a = atom + 1 + used;
-    std::vector<std::string> args;
-    if (a->id == atom_with) {
-        if (int16_t err = textvalue(context, a + 1, text, vars, &used, &application)) return err;
-        args.push_back(first);
-    } else {
-        application = first;
-    }
-    // The names are MacRoman texts; the process layer takes them as the bytes of paths and arguments,
-    // each its own argument: no shell ever reads them.
-    const std::string program = FindProgram(application);
-    if (program.empty() || !LaunchDetached(program, args)) return kErrNoSuchPath;
-    return 0;
-}
-
 int16_t comrelaunch(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     Atom* a = atom + 1;
     std::string program, message;

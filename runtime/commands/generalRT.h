@@ -2,11 +2,10 @@
 // history switch, the attention request ("notify"), the words whose built-in action is nothing or the
 // sender's default ("backgroundTask", "spin", "mouseWheel", "mouseGesture"; "contextClick" ends the
 // context click, so that the tool goes on with it), "reset", "help", "menuKey", the open and close commands
-// beyond their file forms, "setWindow", "zoom", "reshape", "cycle", "play", "launch", "pick" and "grab".
+// beyond their file forms, "setWindow", "zoom", "reshape", "cycle", "play", "pick" and "grab".
 //
 // Closing, quitting and zooming work on the shell's window table through
-// `mainglobals.hooks.windowcommand`; play hands the statement to the media seam; launch starts a program
-// of its own through the process layer, its arguments an argument vector (no shell). Main thread only.
+// `mainglobals.hooks.windowcommand`; play hands the statement to the media seam. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/types/atom.h"
@@ -57,7 +56,6 @@ int16_t complay(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
 // resize of the window would (the background's, the card's or both); 2 for another object, 61 when
 // its window is not open.
 int16_t comautosize(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
-int16_t comlaunch(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comrelaunch(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t compick(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 int16_t comgrab(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);

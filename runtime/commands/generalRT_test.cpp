@@ -1,5 +1,5 @@
 // The small general commands: the history switch and its latch, the alert sounds, the attention
-// request, reshape's selection states, and launch handing its words to a program as its arguments.
+// request and reshape's selection states.
 #include "runtime/commands/comRT_testkit.h"
 #include "runtime/commands/commandsown.h"
 #include "runtime/commands/generalRT.h"
@@ -86,34 +86,6 @@ TEST_F(CommandTest, ReshapeMarksOnlySelectedArcsAndPolygons) {
     EXPECT_EQ(kit.call("reshape arc now"), kErrExpectedEndOfLine);
     EXPECT_EQ(kit.call("reshape oval"), kErrBadParameter);
     DebugDisposeHandle(list);
-}
-
-TEST_F(CommandTest, LaunchGivesTheDocumentAsOneArgumentAndNoShellReadsIt) {
-    char folder[] = "/tmp/tvlaunchXXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string tool = std::string(folder) + "/tool", out = std::string(folder) + "/out";
-    {
-        std::ofstream f(tool);
-        f << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" << out << ".tmp'\nmv '" << out << ".tmp' '" << out
-          << "'\n";
-    }
-    chmod(tool.c_str(), 0755);
-    kit.setvar("app", tool);
-    kit.setvar("doc", "a b; rm -rf ~ $(x)");
-    EXPECT_EQ(kit.call("launch doc with app"), 0);
-    std::string got;
-    for (int i = 0; i < 200 && got.empty(); i++) {
-        std::ifstream f(out);
-        std::stringstream s;
-        s << f.rdbuf();
-        got = s.str();
-        if (got.empty()) usleep(10000);
-    }
-    EXPECT_EQ(got, "1|a b; rm -rf ~ $(x)|");
-    EXPECT_EQ(kit.call("launch \"no-such-program-of-ours\""), kErrNoSuchPath);
-    std::remove(out.c_str());
-    std::remove(tool.c_str());
-    rmdir(folder);
 }
 
 // bumpSelectedTextSize: each size run of the open field's selection grows (or shrinks, never below 1),

@@ -151,7 +151,7 @@ constexpr CommandRow kCommands[] = {
     ROW(insert, comnotlinked),
     ROW(keyinfield, comnotlinked),
     ROW(keystroke, comkeystroke),
-    ROW(launch, comlaunch),
+    ROW(launch, comnotlinked),
     ROW(listkey, comnotlinked),
     ROW(load, comtrace),
     ROW(lock, comlock),

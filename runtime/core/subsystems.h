@@ -46,6 +46,9 @@ struct CocoaBridgeState {
     void* nsdtable = nullptr;           // the bridge's decimal-function table (cocoabridge)
     const void* bridgebundles[3] = {};  // the loaded 10.4, 10.5 and 10.6 bundles (CFBundleRef), or null
     int32_t bridgebusy = 0;             // busy counter: the first bundle renews its pool only while it is 0
+    // 1 only while a scripting component compiles or runs a script (the Apple event handler reads them).
+    int16_t osacompiling = 0;
+    int16_t osaexecuting = 0;
 };
 
 // ---- the value layer (valuecore) ----

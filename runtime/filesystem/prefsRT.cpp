@@ -4,7 +4,6 @@
 #include "platform/cf/CFBundle.h"
 #include "platform/cf/CFPreferences.h"
 #include "platform/files/Files.h"
-#include "platform/loader/Consent.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/filesystem/pathtextRT.h"
 #include "runtime/filesystem/userfilesRT.h"
@@ -55,12 +54,18 @@ std::string cfutf8(CFStringRef s) {
     return out;
 }
 
-// True for the domain that keeps the answers about projects' native code: a script never writes it,
-// or a project could grant its own externals the right to run.
-bool consentdomain(CFStringRef application) {
-    CFStringRef consent = CFStringCreateWithCString(nullptr, kConsentDomain, kCFStringEncodingUTF8);
-    const bool same = application && consent && CFEqual(application, consent);
-    if (consent) CFRelease(consent);
+// True for a domain of this program's own: its current domain (by that name or by its identifier) or
+// the editor's. Scripts write and delete values there alone: another program's domain, the one every
+// program shares and the domain of any user are refused, so that a project can neither change how
+// another program behaves nor grant its own externals the right to run (the consent domain is no
+// domain of ours).
+bool ourdomain(CFStringRef application) {
+    if (!application) return false;
+    if (ownpreferencesdomain(application)) return true;
+    if (application == kCFPreferencesAnyApplication) return false;
+    CFStringRef current = CFPreferencesCopyCurrentApplicationID();
+    const bool same = current && CFEqual(application, current);
+    if (current) CFRelease(current);
     return same;
 }
 
@@ -142,7 +147,7 @@ int16_t deletepreference(HierSlot* context, Atom* atom, const uint8_t* text, Han
         }
     }
     if (a->id != atom_endofline) return errorword(kErrExpectedEndOfLine, a, text);
-    if (consentdomain(application)) {
+    if (!ourdomain(application)) {
         notwritten();
         return 0;
     }
@@ -234,7 +239,7 @@ int16_t writepreference(HierSlot* context, Atom* atom, const uint8_t* text, Hand
             }
         } while (a->id == atom_and);
     }
-    if (consentdomain(application) ||
+    if (!ourdomain(application) || user != kCFPreferencesCurrentUser ||
         !CFPreferencesSetFredValue(k, value, application, user, host, storesasdata(value) ? 1 : 0))
         notwritten();
     return 0;

@@ -89,10 +89,37 @@ TEST_F(Preferences, TheStoredFormFollowsTheBytes) {
     disposfred(&cell);
 }
 
+// Values go only to this program's own domains: another program's, the shared one and any user's are
+// refused with the result's message and no file, while any domain can still be read.
 TEST_F(Preferences, DomainClauses) {
-    EXPECT_EQ(kit.call("write 1 to preference \"k\" for any user and any host"), 0);
     EXPECT_EQ(kit.call("write 1 to preference \"k\" for this application"), 0);
-    EXPECT_EQ(kit.call("write 7 to preference \"k\" for application id \"org.example.other\""), 0);
+    EXPECT_EQ(kit.result(), "");
+    EXPECT_EQ(kit.call("write 1 to preference \"k\" for any host"), 0);
+    EXPECT_EQ(kit.result(), "");
+    CFStringRef ours = CFPreferencesCopyCurrentApplicationID();
+    char id[256] = {};
+    ASSERT_TRUE(CFStringGetCString(ours, id, sizeof id, kCFStringEncodingUTF8));
+    CFRelease(ours);
+    EXPECT_EQ(kit.call(std::string("write 7 to preference \"k\" for application id \"") + id + "\""), 0);
+    EXPECT_EQ(kit.result(), "");
+    EXPECT_EQ(readback("k"), "7");
+    for (const char* clause : {"for any user and any host", "for any user", "for any application",
+                               "for application id \"org.example.other\""}) {
+        EXPECT_EQ(kit.call(std::string("write 9 to preference \"k\" ") + clause), 0) << clause;
+        EXPECT_NE(kit.result(), "") << clause;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir + "/org.example.other.plist"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/.GlobalPreferences.plist"));
+    EXPECT_EQ(readback("k"), "7");
+    // Another program's values are read.
+    CFStringRef other = CFStringCreateWithCString(nullptr, "org.example.other", kCFStringEncodingUTF8);
+    CFStringRef key = CFStringCreateWithCString(nullptr, "k", kCFStringEncodingUTF8);
+    CFStringRef seven = CFStringCreateWithCString(nullptr, "7", kCFStringEncodingUTF8);
+    CFPreferencesSetAppValue(key, seven, other);
+    ASSERT_TRUE(CFPreferencesAppSynchronize(other));
+    CFRelease(seven);
+    CFRelease(key);
+    CFRelease(other);
     EXPECT_EQ(kit.call("read preference \"k\" for application id \"org.example.other\""), 0);
     EXPECT_EQ(kit.var("it"), "7");
     EXPECT_EQ(kit.call("write 1 to preference \"k\" for host"), kErrBadParameter);
@@ -109,6 +136,10 @@ TEST_F(Preferences, DomainClauses) {
         0);
     std::string hfs = dir.substr(1) + ":App.app";
     for (char& c : hfs) c = c == '/' ? ':' : c;
+    EXPECT_EQ(kit.call("read preference \"k\" for application \"" + hfs + "\""), 0);
+    EXPECT_EQ(kit.var("it"), "7");
+    EXPECT_EQ(kit.call("write 9 to preference \"k\" for application \"" + hfs + "\""), 0);
+    EXPECT_NE(kit.result(), "");
     EXPECT_EQ(kit.call("read preference \"k\" for application \"" + hfs + "\""), 0);
     EXPECT_EQ(kit.var("it"), "7");
 }
@@ -148,11 +179,20 @@ TEST_F(Preferences, DeleteRemovesTheKey) {
     CFPreferencesResetForTests();  // and so it stays in the file
     EXPECT_EQ(readback("k"), "");
     EXPECT_EQ(readback("j"), "2");
-    ASSERT_EQ(kit.call("write 7 to preference \"k\" for application id \"org.example.other\""), 0);
+    // Another program's values and the shared domain's stay.
+    CFStringRef other = CFStringCreateWithCString(nullptr, "org.example.other", kCFStringEncodingUTF8);
+    CFStringRef key = CFStringCreateWithCString(nullptr, "k", kCFStringEncodingUTF8);
+    CFPreferencesSetAppValue(key, kCFBooleanTrue, other);
+    ASSERT_TRUE(CFPreferencesAppSynchronize(other));
+    CFRelease(key);
+    CFRelease(other);
     EXPECT_EQ(kit.call("delete preference \"k\" for application id \"org.example.other\""), 0);
+    EXPECT_NE(kit.result(), "");
     EXPECT_EQ(kit.call("read preference \"k\" for application id \"org.example.other\""), 0);
-    EXPECT_EQ(kit.var("it"), "");
+    EXPECT_EQ(kit.var("it"), "true");
     EXPECT_EQ(kit.call("delete preference \"j\" for any application"), 0);
+    EXPECT_NE(kit.result(), "");
+    EXPECT_EQ(readback("j"), "2");
     EXPECT_EQ(kit.call("delete preference \"j\" for this application"), 0);
     EXPECT_EQ(readback("j"), "");
     EXPECT_EQ(kit.call("delete preference \"k\" for application id \"../out\""), 0);

@@ -52,6 +52,14 @@ struct FunctionsOwn {
     using Proc = int16_t (*)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* count,
                              fred* value);
     std::array<Proc, atom_lastfunction - atom_firstfunction + 1> procs{};
+    // The merged rows of words outside the function range that are functions too (the script
+    // function's word is a property's): each id once, in the order merged.
+    struct OutsideRow {
+        int32_t id;
+        Proc proc;
+    };
+    std::array<OutsideRow, 8> outside{};
+    size_t outsidecount = 0;
 
     Handle profilerplain{};  // the plain hardware report (CR line ends, NUL-terminated), once read
     Handle profilerxml{};    // the XML hardware report, once read

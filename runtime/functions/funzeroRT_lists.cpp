@@ -36,6 +36,7 @@
 #include "runtime/types/objdesc.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
+#include "runtime/valuecore/pathformRT.h"
 #include "runtime/valuecore/utilRT_new.h"
 #include "runtime/valuecore/utilRT_strings.h"
 #include "runtime/valuecore/resulttextsRT.h"
@@ -45,6 +46,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -553,12 +555,41 @@ int16_t funzerolists(int16_t fn, int16_t modifier, fred* value) {
     }
     case atom_voices:
         return voicesvalue(value);
-    case atom_applications:
-        return textvalue(maclines(InstalledApplicationPaths()), value);
+    case atom_applications: {
+        // The desktop entries' paths in HFS form (trailing colons and returns removed), in the system
+        // encoding, sorted without regard to ASCII case; a path with no form there is left out.
+        std::vector<std::string> lines;
+        for (const std::string& path : InstalledApplicationPaths()) {
+            std::string hfs = posixtohfsutf8(path), line;
+            while (!hfs.empty() && (hfs.back() == ':' || hfs.back() == '\r')) hfs.pop_back();
+            if (hfs.empty() || !recodetext(reinterpret_cast<const uint8_t*>(hfs.data()), hfs.size(),
+                                           kCFStringEncodingUTF8, current_text_encoding(), &line))
+                continue;
+            lines.push_back(line);
+        }
+        std::sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
+            return strcasecmp(a.c_str(), b.c_str()) < 0;
+        });
+        std::string text;
+        for (const std::string& line : lines) text += (text.empty() ? "" : "\r") + line;
+        return charstonewfred(text.data(), int32_t(text.size()), value);
+    }
     case atom_programs:
         return textvalue(maclines(RunningProgramNames()), value);
-    case atom_volumes:
-        return textvalue(maclines(MountedVolumeNames()), value);
+    case atom_volumes: {
+        // The volume list rebuilt, then its names one a line.
+        if (int16_t err = buildvolumelist()) return err;
+        const Handle list = mainglobals.appshell.volumelist;
+        std::string lines;
+        for (Size at = 0; at + Size(sizeof(VolumeEntry)) <= GetHandleSize(list);
+             at += Size(sizeof(VolumeEntry))) {
+            VolumeEntry e{};
+            std::memcpy(&e, HandlePtr(list) + at, sizeof e);
+            if (at) lines += '\r';
+            lines.append(reinterpret_cast<const char*>(e.name + 1), e.name[0]);
+        }
+        return charstonewfred(lines.data(), int32_t(lines.size()), value);
+    }
     case atom_files:
         return userfiles(value);
     case atom_address:

@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -98,7 +99,7 @@ TEST_F(ZeroListsTest, MachineListsAreWellFormedAndStable) {
         bool empty;        // the list may be empty
         bool stable = true;
     } cases[] = {
-        {"the applications", "/.+\\.desktop", true},
+        {"the applications", "[^:\\r][^\\r]*:[^:\\r]+\\.desktop", true},
         {"the programs", "[^\\r\\n]+", false, false},
         // The root volume first (its name is empty), then the other volumes' names.
         {"the volumes", "[^\\r\\n/]*", true},
@@ -133,6 +134,30 @@ TEST_F(ZeroListsTest, MachineListsAreWellFormedAndStable) {
     if (eval("the voices").empty()) {
         EXPECT_EQ(kit.result(), "Speech is not available on this machine.");
     }
+}
+
+// The applications are their desktop entries' HFS paths in ASCII-case-insensitive order, whatever
+// order the bytes would give.
+TEST_F(ZeroListsTest, ApplicationsInCaseInsensitiveOrder) {
+    namespace fs = std::filesystem;
+    const fs::path data = fs::path(testing::TempDir()) / "appsdata";
+    fs::remove_all(data);
+    fs::create_directories(data / "applications");
+    for (const char* name : {"b", "A", "C"})
+        std::ofstream(data / "applications" / (std::string(name) + ".desktop"))
+            << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=true\n";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);  // read by GLib on its first use in this process
+    const std::string all = eval("the applications");
+    std::string prefix = data.string().substr(1) + ":applications:";
+    for (char& c : prefix) c = c == '/' ? ':' : c;
+    const size_t a = all.find(prefix + "A.desktop"), b = all.find(prefix + "b.desktop"),
+                 c = all.find(prefix + "C.desktop");
+    ASSERT_NE(a, std::string::npos) << all;
+    ASSERT_NE(b, std::string::npos);
+    ASSERT_NE(c, std::string::npos);
+    EXPECT_LT(a, b);
+    EXPECT_LT(b, c);
+    fs::remove_all(data);
 }
 
 TEST_F(ZeroListsTest, LocaleCodeLists) {

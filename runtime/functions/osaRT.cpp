@@ -1,6 +1,7 @@
 // appleScript, javaScript, osaScript and osaLanguages: scripts of the installed scripting components,
 // their handlers called with typed arguments, and their answers as text.
 #include "platform/osa/OSA.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/functions/funRT.h"
 #include "runtime/functions/sysfunRT.h"
 #include "runtime/interpreter/evalRT.h"
@@ -118,8 +119,14 @@ int16_t lowosascript(const std::string& language, HierSlot* context, Atom* atom,
     std::string answer;
     bool answered = false;
     const std::string* name = hashandler ? &handler : nullptr;
+    // The run is a nested call: the busy counter is raised around it, and while script text (not a
+    // file's) runs the executing flag tells the Apple event handler that a component is running.
+    mainglobals.cocoabridge.bridgebusy++;
+    if (!file) mainglobals.cocoabridge.osaexecuting = 1;
     const int16_t ran = file ? OSADoScriptFile(language, script, name, arguments, &answer, &answered, nullptr)
                              : OSADoScript(language, script, name, arguments, &answer, &answered, nullptr);
+    mainglobals.cocoabridge.osaexecuting = 0;
+    if (mainglobals.cocoabridge.bridgebusy > 0) mainglobals.cocoabridge.bridgebusy--;
     if (ran) return bridgeerror(ran);
     Handle h = nilhandle;
     if (PtrToHand(answer.data(), &h, Size(answer.size())) != noErr) return kErrNoMemory;

@@ -28,9 +28,7 @@ namespace {
 // `funnotlinked` stands for the functions that another library implements (its row of the dispatch
 // table is that library's, which the program's start-up merges): it answers while the program does not
 // link it.
-#define TV_PENDING_FUNCTIONS(X)                                                                              \
-    X(funnotlinked)                                                                                          \
-    X(funscript)
+#define TV_PENDING_FUNCTIONS(X) X(funnotlinked)
 
 #define TV_PENDING(name)                                                                                     \
     int16_t name(HierSlot*, Atom* atom, const uint8_t* text, Handle, int32_t*, fred*) {                      \
@@ -347,7 +345,7 @@ constexpr FunctionRow kFunctions[] = {
     // Beyond the function range: looked up on every call.
     ROW(carbonversion, funzero),
     ROW(number, funumbr),
-    ROW(script, funscript),
+    ROW(script, funnotlinked),
     ROW(short, funcase),
     ROW(long, funcase),
     ROW(abbr, funcase),
@@ -380,18 +378,32 @@ void initfunctiontable() {
         const FunctionRow* row = findrow(atom_firstfunction + int32_t(i));
         procs[i] = row ? row->proc : neverfunproc;
     }
+    functionsown().outsidecount = 0;
 }
 
 int16_t mergefunctions(std::span<const FunctionRow> rows) {
+    FunctionsOwn& own = functionsown();
     for (const FunctionRow& row : rows) {
-        if (!isatomfunction(row.id)) return kErrBadParameter;
-        functionsown().procs[size_t(row.id - atom_firstfunction)] = row.proc;
+        if (isatomfunction(row.id)) {
+            own.procs[size_t(row.id - atom_firstfunction)] = row.proc;
+            continue;
+        }
+        // A word of another range is a function only when this table has its row.
+        if (!findrow(row.id)) return kErrBadParameter;
+        size_t i = 0;
+        while (i < own.outsidecount && own.outside[i].id != row.id) i++;
+        if (i == own.outside.size()) return kErrBadParameter;
+        if (i == own.outsidecount) own.outsidecount++;
+        own.outside[i] = FunctionsOwn::OutsideRow{row.id, row.proc};
     }
     return 0;
 }
 
 FunctionProc functionproc(int32_t id) {
     if (isatomfunction(id)) return functionsown().procs[size_t(id - atom_firstfunction)];
+    const FunctionsOwn& own = functionsown();
+    for (size_t i = 0; i < own.outsidecount; i++)
+        if (own.outside[i].id == id) return own.outside[i].proc;
     const FunctionRow* row = findrow(id);
     return row ? row->proc : neverfunproc;
 }

@@ -3,6 +3,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/functions/funRT.h"
 #include "runtime/functions/funRT_testkit.h"
+#include "runtime/functions/functionsown.h"
 #include "runtime/functions/sysfunRT.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/evalRT.h"
@@ -18,6 +19,7 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "testing/script/scriptkit.h"
 #include "testing/startup/startupkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +98,25 @@ TEST_F(FunctionTest, CallFormsAndTheirErrors) {
     EXPECT_STREQ(functionname(3280), "neverfunproc");
     EXPECT_STREQ(functionname(atom_number), "funumbr");
     EXPECT_EQ(functionproc(atom_scripthierarchy), listlevels);
+}
+
+// A library's row for a function word outside the function range (script's word is a property's) is
+// merged, and every row after it still is; a word that is no function at all is refused.
+TEST_F(FunctionTest, MergesRowsOutsideTheFunctionRange) {
+    FunctionsOwn& own = functionsown();
+    KeepState keep(own.procs, own.outside, own.outsidecount);
+    const FunctionRow rows[] = {{atom_script, listlevels, "listlevels"},
+                                {atom_number, listlevels, "listlevels"}};
+    EXPECT_EQ(mergefunctions(rows), 0);
+    EXPECT_EQ(functionproc(atom_script), listlevels);
+    EXPECT_EQ(functionproc(atom_number), listlevels);
+    const size_t merged = own.outsidecount;
+    EXPECT_EQ(mergefunctions(rows), 0);
+    EXPECT_EQ(own.outsidecount, merged);
+    const FunctionRow bad[] = {{atom_comma, listlevels, "listlevels"}};
+    EXPECT_EQ(mergefunctions(bad), kErrBadParameter);
+    initfunctiontable();
+    EXPECT_NE(functionproc(atom_script), listlevels);
 }
 
 TEST_F(FunctionTest, ArgumentListsOfSeveralArguments) {

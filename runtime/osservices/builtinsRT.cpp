@@ -2,6 +2,8 @@
 #include "runtime/osservices/builtinsRT.h"
 
 #include "runtime/osservices/dialRT.h"
+#include "runtime/osservices/launchRT.h"
+#include "runtime/osservices/osascriptRT.h"
 #include "runtime/osservices/spellRT.h"
 #include "runtime/osservices/sendaeRT.h"
 #include "runtime/osservices/sys7RT.h"
@@ -10,13 +12,13 @@
 namespace {
 
 constexpr CommandRow kCommandRows[] = {
-    {atom_ae, comappleevent, "comappleevent"},
-    {atom_dial, comdial, "comdial"},
-    {atom_reply, comreply, "comreply"},
+    {atom_ae, comappleevent, "comappleevent"}, {atom_dial, comdial, "comdial"},
+    {atom_launch, comlaunch, "comlaunch"},     {atom_reply, comreply, "comreply"},
     {atom_request, comrequest, "comrequest"},
 };
 
 constexpr FunctionRow kFunctionRows[] = {
+    {atom_script, funscript, "funscript"},
     {atom_spellcheck, funspellcheck, "funspellcheck"},
 };
 

@@ -2,6 +2,7 @@
 // record keeps the record, runtime/core/librarystate.h).
 #pragma once
 #include "platform/ipc/AppleEvents.h"
+#include "platform/osa/OSA.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/osservices/carbonprocsRT.h"
 
@@ -9,6 +10,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
+
+struct ProjectContext;
 
 // The remembered system probes (probesRT.h), one pair each.
 enum Probe : uint8_t {
@@ -32,6 +36,20 @@ struct ProbeMemo {
     uint8_t computed = 0, result = 0;
 };
 
+// A compiled script loaded into an open component: its id there, the name of the resource it came from
+// and the project it was loaded for (only compared, never followed).
+struct LoadedScriptEntry {
+    OSAID scriptid = 0;
+    Str255 name = {};
+    ProjectContext* owner = nullptr;
+};
+// An open scripting component: its instance, the scripts loaded into it in load order, its name.
+struct OSAComponentEntry {
+    ComponentInstance instance = 0;
+    std::vector<LoadedScriptEntry> scripts;
+    Str63 name = {};
+};
+
 struct OsServicesOwn {
     // The event being handled and its reply (null when the sender wants none): set while the handler
     // runs, `gotit` cleared on every way out of it. The class and id keep the last event's.
@@ -48,6 +66,11 @@ struct OsServicesOwn {
     ProbeMemo probes[kProbeCount] = {};
     int32_t ourpid = 0;
     char logstring[kLogStringSize] = {};
+    // The open scripting components in the order they were opened; the current one's index (-1 when
+    // the last look-up failed) and instance (0 none).
+    std::vector<OSAComponentEntry> osacomponents;
+    int32_t osacurrent = -1;
+    ComponentInstance osainstance = 0;
 };
 
 inline OsServicesOwn& osservicesown() {

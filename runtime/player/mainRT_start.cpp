@@ -1,5 +1,6 @@
 // The runtime's start-up (see mainRT_start.h).
 #include "runtime/player/mainRT_start.h"
+#include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/osservices/carbonprocsRT.h"
 #include "runtime/osservices/sys7RT.h"
 
@@ -273,7 +274,6 @@ void initglobs() {
     g.appshell.hasSpeechRecogMgr = 1, g.appshell.allowRecog = 0, g.appshell.allowListenModes = 1,
     g.appshell.modernLook = 1;
     g.appshell.hasAppearanceMgr = 0, g.appshell.hasDragMgr = hasDragMgr() ? 1 : 0;
-    playerown().osacomponents = NewHandle(0);
     g.appshell.allowDragExport = 1, g.appshell.allowAutoFlavors = 1;
     g.appshell.allowObjectCursors = 0, g.appshell.allowFavorites = 0, g.appshell.objcursor = nilhandle,
     g.appshell.defcursor = nilhandle;
@@ -291,6 +291,7 @@ void initglobs() {
     playerown().cleanaftercardchange = 1;
     setRTFSizeScaleFactor(1.0f);
     g.appshell.pictCompression = 1024;
+    buildvolumelist();
 }
 
 void initmes() {

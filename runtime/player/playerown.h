@@ -25,7 +25,6 @@ struct PlayerOwn {
     Str255 msgboxstatus{};  // the message box's result line under its text (at most 255 bytes)
     // ---- set by the start-up ----
     int16_t cleanaftercardchange = 0;
-    Handle osacomponents{};
     int16_t filesearch = 0;  // the file commands search the folders
 };
 

@@ -106,6 +106,16 @@ OSErr FNNotifyByFilePath(ConstStr255Param path);
 // empty or unreadable name is "Unknown"); 1 when added, 0 when the volume cannot be read or the list
 // cannot grow.
 int16_t addVolumeToList(int16_t vrefnum, StringPtr name);
+// Rebuilds the volume list from the mounted volumes, the system's first: each its reference number, its
+// locked flag and its name in the system text encoding (empty when it has no form there). 0, or 37
+// when the list's handle cannot be had.
+int16_t buildvolumelist();
+// Writes the handle's bytes as the text of a C byte table into the file named by the name with ".txt"
+// added, in the default folder (the working folder while none is set), replacing any file of that
+// name: 0, the file error of deleting or creating it, or the memory error when no handle is given.
+int16_t dumphandtofile(Handle h, ConstStr255Param name);
+// The byte-table text of that file: "char\ttrantabl[] = {", sixteen values "0x%02x" a line, "\r};".
+std::string bytetabletext(const uint8_t* bytes, size_t n);
 // The running background tasks, one per line ("pid TAB status TAB command", CR between lines), into the
 // handle; the number of tasks (0 with an empty handle when the bridge has no task list).
 int32_t buildbkgndtasks(Handle h);

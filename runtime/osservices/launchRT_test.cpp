@@ -1,0 +1,93 @@
+// The launch command: a program by its path with a document as its one argument (no shell reads it),
+// an application by the name of its desktop entry, a document opened by the default application of
+// its type, and the not-found answers.
+#include "runtime/osservices/launchRT.h"
+
+#include "runtime/commands/comRT_testkit.h"
+#include "runtime/types/errors.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using comkit::CommandTest;
+namespace fs = std::filesystem;
+
+// The text the test program wrote once it ran (waited for), then removed.
+std::string written(const fs::path& out) {
+    std::string got;
+    for (int i = 0; i < 300 && got.empty(); i++) {
+        std::ifstream f(out);
+        std::stringstream s;
+        s << f.rdbuf();
+        got = s.str();
+        if (got.empty()) usleep(10000);
+    }
+    fs::remove(out);
+    return got;
+}
+
+}  // namespace
+
+TEST_F(CommandTest, LaunchStartsProgramsAndDesktopEntriesWithTheirDocuments) {
+    const fs::path home = fs::path(testing::TempDir()) / "tvlaunch";
+    fs::remove_all(home);
+    fs::create_directories(home / "data/applications");
+    fs::create_directories(home / "data/mime/packages");
+    fs::create_directories(home / "config");
+    const fs::path tool = home / "tool", out = home / "out";
+    std::ofstream(tool) << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" << out.string() << ".tmp'\nmv '"
+                        << out.string() << ".tmp' '" << out.string() << "'\n";
+    fs::permissions(tool, fs::perms::owner_all);
+    std::ofstream(home / "data/applications/tvlaunch.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Launch Test\nExec=" << tool.string()
+        << " %f\nMimeType=text/x-tolvane-launch;\n";
+    std::ofstream(home / "config/mimeapps.list")
+        << "[Default Applications]\ntext/x-tolvane-launch=tvlaunch.desktop\n";
+    std::ofstream(home / "data/mime/packages/tvlaunch.xml")
+        << "<?xml version=\"1.0\"?>\n<mime-info "
+           "xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">"
+           "<mime-type type=\"text/x-tolvane-launch\"><glob "
+           "pattern=\"*.tvlaunch\"/></mime-type></mime-info>\n";
+    ASSERT_EQ(
+        std::system(("update-mime-database '" + (home / "data/mime").string() + "' 2>/dev/null").c_str()), 0);
+    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+
+    // A document whose name a shell would read as commands reaches the program as one argument.
+    const fs::path odd = home / "a b; rm -rf ~ $(x)";
+    std::ofstream(odd) << "x";
+    kit.setvar("app", tool.string());
+    kit.setvar("doc", odd.string());
+    EXPECT_EQ(kit.call("launch doc with app"), 0);
+    EXPECT_EQ(written(out), "1|" + odd.string() + "|");
+    // By the entry's name, without a document and with one.
+    EXPECT_EQ(kit.call("launch \"launch test\""), 0);
+    EXPECT_EQ(written(out), "0|");
+    const fs::path notes = home / "notes.tvlaunch";
+    std::ofstream(notes) << "x";
+    kit.setvar("doc", notes.string());
+    EXPECT_EQ(kit.call("launch doc with \"Launch Test\""), 0);
+    EXPECT_EQ(written(out), "1|" + notes.string() + "|");
+    // A document alone (an application that is installed nowhere, or none) opens with its type's default.
+    EXPECT_EQ(kit.call("launch doc"), 0);
+    EXPECT_EQ(written(out), "1|" + notes.string() + "|");
+    EXPECT_EQ(kit.call("launch doc with \"no-such-program-of-ours\""), 0);
+    EXPECT_EQ(written(out), "1|" + notes.string() + "|");
+
+    EXPECT_EQ(kit.call("launch \"no-such-program-of-ours\""), kErrNoSuchPath);
+    kit.setvar("doc", (home / "missing.tvlaunch").string());
+    EXPECT_EQ(kit.call("launch doc with \"Launch Test\""), kErrNoSuchPath);
+    kit.setvar("doc", (home / "config/mimeapps.list").string());
+    EXPECT_EQ(kit.call("launch doc with \"no-such-program-of-ours\""), kErrNoSuchPath);
+    fs::remove_all(home);
+}
