@@ -6,6 +6,7 @@
 #include "platform/cf/CFObjects.h"
 #include "platform/foundation/CFCore.h"
 #include "platform/foundation/NSDecimal.h"
+#include "platform/memory/MacTypes.h"
 
 #include <cstdint>
 
@@ -186,13 +187,41 @@ struct CocoaProcs {
     BridgeProc TempRTFDPathName;                                        // 49
     void (*nslog)(CFStringRef text);                                    // 50
     CFArrayRef (*nslocaleCopyPreferredLanguages)();                     // 51
-    BridgeProc capture[24];                          // 52 to 75, capture and window queries
-    BridgeProc getTIFFromCFData;                     // 76
-    BridgeProc callstack;                            // 77
-    CFStringRef (*nsLocale)();                       // 78
-    BridgeProc pmPageFormatGetPrinterID;             // 79
-    uint8_t (*ctQualifyFieldFont)(int16_t family);   // 80
-    uint8_t (*ctQualifyScriptFont)(int16_t family);  // 81
+    // Pictures of the screen and the windows of any program, the image-file writers and the window
+    // queries (Loomwork/Loomwork106/Exports106.h).
+    int32_t (*captureDisplay)(int16_t index, CaptureImageRef* out);                        // 52
+    int32_t (*captureDisplayRect)(int16_t index, const Rect* rect, CaptureImageRef* out);  // 53
+    void (*cgiSaveAsJPEGFile)(CaptureImageRef image, CFStringRef path);                    // 54
+    void (*cgiSaveAsPNGFile)(CaptureImageRef image, CFStringRef path);                     // 55
+    void (*cgiSaveAsTIFFFile)(CaptureImageRef image, CFStringRef path);                    // 56
+    int32_t (*captureWindowByAppAndIndex)(CFStringRef app, int16_t index, uint32_t options,
+                                          CaptureImageRef* out);                            // 57
+    int32_t (*captureWindowByID)(uint32_t id, uint32_t options, CaptureImageRef* out);      // 58
+    int32_t (*captureWindowsByID)(CFArrayRef ids, uint32_t options, CaptureImageRef* out);  // 59
+    int32_t (*captureWindowByAppAndName)(CFStringRef app, CFStringRef title, uint32_t options,
+                                         CaptureImageRef* out);            // 60
+    int32_t (*captureAllDisplays)(CaptureImageRef* out);                   // 61 (optional)
+    int32_t (*captureAllWindows)(uint32_t options, CaptureImageRef* out);  // 62
+    int32_t (*captureAllWindowsOfApp)(CFStringRef app, uint32_t options,
+                                      CaptureImageRef* out);                 // 63 (optional)
+    CFStringRef (*listAppWindows)(CFStringRef app);                          // 64
+    CFStringRef (*listAllWindows)();                                         // 65
+    uint32_t (*getWindowIDByIndex)(CFStringRef app, int32_t index);          // 66
+    uint32_t (*getWindowIDByName)(CFStringRef app, CFStringRef title);       // 67
+    CFStringRef (*getWindowInfoByIndex)(CFStringRef app, int32_t index);     // 68
+    CFStringRef (*getWindowInfoByName)(CFStringRef app, CFStringRef title);  // 69
+    int32_t (*getWindowIndexByIndex)(CFStringRef app, int32_t index);        // 70
+    int32_t (*getWindowIndexByName)(CFStringRef app, CFStringRef title);     // 71
+    CFStringRef (*getWindowNameByIndex)(CFStringRef app, int32_t index);     // 72
+    CFStringRef (*getWindowNameByName)(CFStringRef app, CFStringRef title);  // 73
+    CFStringRef (*getWindowRectByIndex)(CFStringRef app, int32_t index);     // 74
+    CFStringRef (*getWindowRectByName)(CFStringRef app, CFStringRef title);  // 75
+    BridgeProc getTIFFromCFData;                                             // 76
+    BridgeProc callstack;                                                    // 77
+    CFStringRef (*nsLocale)();                                               // 78
+    BridgeProc pmPageFormatGetPrinterID;                                     // 79
+    uint8_t (*ctQualifyFieldFont)(int16_t family);                           // 80
+    uint8_t (*ctQualifyScriptFont)(int16_t family);                          // 81
 };
 inline constexpr int kCocoaProcsSlotCount = 82;
 static_assert(sizeof(CocoaProcs) == kCocoaProcsSlotCount * sizeof(void*),
