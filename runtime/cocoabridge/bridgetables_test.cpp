@@ -128,6 +128,8 @@ INSTANTIATE_TEST_SUITE_P(Bundles, MissingNames,
                                            MissingName{"10.4.bundle", "CountWords", 211},
                                            MissingName{"10.5.bundle", "HasLearnedWord", 211},
                                            MissingName{"10.6.bundle", "GetAutoIdentify", 211},
+                                           MissingName{"10.6.bundle", "getWindowRectByName", 211},
+                                           MissingName{"10.6.bundle", "captureAllDisplays", 0},
                                            MissingName{"10.4.bundle", "nsdDiv", 0},
                                            MissingName{"10.4.bundle", "GetLanguage", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
