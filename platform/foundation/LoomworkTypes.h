@@ -35,3 +35,8 @@ inline constexpr uint32_t kCaptureIgnoreFraming = 1;
 // A capture export's answer when there is no screen it can look at (no X display): the display list
 // cannot be had.
 inline constexpr int32_t kCaptureNoScreen = 1004;
+
+// ---- background tasks (the first bundle) ----
+// task_standard_out's answer for a task that still runs, and the task listing's status of one.
+inline constexpr uint8_t kTaskStillRunning = 2;
+inline constexpr int32_t kTaskRunningStatus = 9999;
