@@ -1256,9 +1256,9 @@ TEST(DispatcherThroughThePlayer, TheFrameKeysAndTasksReachTheCard) {
         std::erase_if(gFinished, [pid](const auto& t) { return t.first == pid; });
     };
     const NSDProcs bound = *nsd();
-    nsd()->completed_task_count = reinterpret_cast<BridgeProc>(count);
-    nsd()->next_completed_task = reinterpret_cast<BridgeProc>(next);
-    nsd()->deque_task_by_pid = reinterpret_cast<BridgeProc>(deque);
+    nsd()->completed_task_count = count;
+    nsd()->next_completed_task = next;
+    nsd()->deque_task_by_pid = deque;
     looppass();
     out += "one pass <" + typed("put log") + ">\n";
     typed("put empty into log");

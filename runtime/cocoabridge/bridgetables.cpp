@@ -38,7 +38,7 @@ void defaultexceptionreporter(const void*, const char* name, const char* reason,
 
 SlotNeed need(int slot) {
     if (slot == 0 || slot == 26 || slot == 27) return kOptional;
-    if (slot == 79 || slot == 84 || slot == 85) return kRequired;  // the background tasks
+    if (slot >= 79 && slot <= 85) return kRequired;  // the background tasks
     if ((slot >= 54 && slot <= 57) || (slot >= 79 && slot <= 90)) return kPending;
     return kRequired;
 }

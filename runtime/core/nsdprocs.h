@@ -107,18 +107,18 @@ struct NSDProcs {
     NSDBinary nsdAnnuity;                                        // 77
     NSDBinary nsdCompound;                                       // 78
     int32_t (*bkgndTask)(CFStringRef path, const CFStringRef* argv, int32_t argc, const uint8_t* input,
-                         int32_t inputlength, int32_t* pid, char** error);        // 79
-    BridgeProc list_tasks;                                                        // 80
-    BridgeProc completed_task_count;                                              // 81
-    BridgeProc next_completed_task;                                               // 82
-    BridgeProc deque_task_by_pid;                                                 // 83
-    uint8_t (*task_standard_out)(int32_t pid, uint8_t** bytes, int32_t* length);  // 84
-    uint8_t (*task_standard_err)(int32_t pid, uint8_t** bytes, int32_t* length);  // 85
-    BridgeProc availableLanguages;                                                // 86
-    BridgeProc checkOSAScript;                                                    // 87
-    BridgeProc richTextSource;                                                    // 88
-    BridgeProc doOSAScript;                                                       // 89
-    BridgeProc doOSAScriptFile;                                                   // 90
+                         int32_t inputlength, int32_t* pid, char** error);             // 79
+    int32_t (*list_tasks)(CFStringRef* out);                                           // 80
+    int32_t (*completed_task_count)();                                                 // 81
+    int16_t (*next_completed_task)(int32_t* pid, int32_t* status, CFStringRef* path);  // 82
+    void (*deque_task_by_pid)(int32_t pid);                                            // 83
+    uint8_t (*task_standard_out)(int32_t pid, uint8_t** bytes, int32_t* length);       // 84
+    uint8_t (*task_standard_err)(int32_t pid, uint8_t** bytes, int32_t* length);       // 85
+    BridgeProc availableLanguages;                                                     // 86
+    BridgeProc checkOSAScript;                                                         // 87
+    BridgeProc richTextSource;                                                         // 88
+    BridgeProc doOSAScript;                                                            // 89
+    BridgeProc doOSAScriptFile;                                                        // 90
 };
 inline constexpr int kNSDSlotCount = 91;
 static_assert(sizeof(NSDProcs) == kNSDSlotCount * sizeof(void*), "nsd slots are pointer-sized");
