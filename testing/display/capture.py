@@ -85,6 +85,12 @@ def main():
             run('export picture of graphic "Photo" to png file "%s"' % path("photo.png"))
             # A window that matches nothing gives no picture and no file.
             run('capture window "No such window" to png file "%s"' % path("none.png"))
+            # A field cannot show a picture: 112, and the line after it runs on.
+            s.typed('capture screen to pictData of card field "Notes"')
+            s.check("6 * 7", "42")
+            refused = [e for e in s.errors() if "Number 112" in e]
+            if not refused:
+                s.problems.append("a capture into a field's picture data was not refused with 112")
 
             screen = picture(path("screen.png"))
             if screen.size != (1024, 768):
