@@ -199,7 +199,8 @@ int32_t bkgndTask(CFStringRef path, const CFStringRef* argv, int32_t argc, const
         task->path = program;
         std::vector<uint8_t> bytes;
         if (input && inputlength > 0) bytes.assign(input, input + inputlength);
-        if (StartChild(program.c_str(), av.data(), ev.data(), &child) != childStarted) {
+        // The child starts with hang-up blocked, so that it runs on when the terminal goes.
+        if (StartChild(program.c_str(), av.data(), ev.data(), &child, true) != childStarted) {
             *error = newtext("The task could not be started: " + std::string(std::strerror(errno)));
             return -1;
         }

@@ -124,13 +124,11 @@ TEST(BackgroundTasks, OutputIsKeptUpToItsLimit) {
     EXPECT_EQ(kept.compare(0, 6, "y\ny\ny\n"), 0);
     deque_task_by_pid(endless);
 
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
     const std::string count = std::to_string(kTaskOutputKept + 5 * kChildReadBlock + 3);
     const int32_t ends = start("/usr/bin/head", {"-c", count.c_str(), "/dev/zero"});
     ASSERT_NE(ends, 0);
     // The task thread reaps the child once its output is drained, and the process id is gone then.
-    while (running(ends) && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(ended(ends));
     EXPECT_FALSE(running(ends));
     const std::string drained = output(ends);
     EXPECT_EQ(drained.size(), kTaskOutputKept);
@@ -146,7 +144,15 @@ TEST(BackgroundTasks, TheQueueReportsEndedTasksInLaunchOrder) {
     const int32_t sleeper = start("/bin/sleep", {"30"});
     const int32_t quick = start("/bin/sh", {"-c", "echo at once; exit 3"});
     const int32_t quiet = start("/bin/true", {});
-    ASSERT_TRUE(sleeper && quick && quiet);
+    const int32_t mask = start("/bin/grep", {"SigBlk", "/proc/self/status"});
+    ASSERT_TRUE(sleeper && quick && quiet && mask);
+    // Hang-up (bit 0 of the mask) is blocked in the child.
+    ASSERT_TRUE(ended(mask));
+    const std::string blocked = output(mask);
+    ASSERT_GE(blocked.size(), 2u);
+    EXPECT_EQ((std::stoul(blocked.substr(blocked.find_first_of("0123456789abcdef", 7)), nullptr, 16) & 1), 1u)
+        << blocked;
+    deque_task_by_pid(mask);
     ASSERT_TRUE(ended(quick));
     ASSERT_TRUE(ended(quiet));
     EXPECT_EQ(completed_task_count(), 2);
