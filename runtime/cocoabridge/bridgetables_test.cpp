@@ -65,7 +65,7 @@ TEST_F(Binding, BuiltBundlesBindEveryName) {
     EXPECT_EQ(mainglobals.cocoabridge.nsdtable, nsd());
     void** slots = reinterpret_cast<void**>(nsd());
     for (int i = 0; i < kNSDSlotCount; i++) {
-        const bool tasks = i == 79 || i == 84 || i == 85;  // bkgndTask, task_standard_out and _err
+        const bool tasks = i >= 79 && i <= 85;  // the background tasks
         bool pending = !tasks && ((i >= 54 && i <= 57) || (i >= 79 && i <= 90));
         if (pending)
             EXPECT_EQ(slots[i], nullptr) << kNSDSlotNames[i];
