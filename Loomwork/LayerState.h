@@ -34,15 +34,19 @@ struct Loomwork104State {
 
     // ---- background tasks (bkgndTasks.cpp) ----
     struct Task {
+        int32_t pid = 0;
+        std::string path;  // the command path as the host gave it (UTF-8)
         std::mutex lock;
         std::vector<uint8_t> out, err;
         bool ended = false;
-        int status = 0;  // the raw wait status once ended; -1 when the task thread failed
+        int status = 0;         // the raw wait status once ended; -1 when the task thread failed
+        bool dequeued = false;  // the host let go of it: its thread ends the child
     };
 
+    // The queue: every task from its launch until the host dequeues it, in launch order.
     struct TaskList {
         std::mutex lock;
-        std::map<int32_t, std::shared_ptr<Task>> tasks;
+        std::vector<std::shared_ptr<Task>> tasks;
     };
     // Made on first use and never destroyed, so a task thread still running at exit never touches a
     // destroyed list.

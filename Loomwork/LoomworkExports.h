@@ -177,13 +177,24 @@ LW_EXPORT CFStringRef CreateRawTextFromHTML(const uint8_t* bytes, CFIndex length
 // when the path is not an executable).
 LW_EXPORT int32_t bkgndTask(CFStringRef path, const CFStringRef* argv, int32_t argc, const uint8_t* input,
                             int32_t inputlength, int32_t* pid, char** error);
-// Whether a task of that process id is known; then, when it has written something, *bytes (from
-// malloc, the caller frees it) and *length hold all it has written so far to standard output (error),
-// up to its first kTaskOutputKept bytes.
+// 0 when no queued task has that process id, kTaskStillRunning while it runs (nothing is handed out);
+// else 1, and when it wrote something *bytes (from malloc, the caller frees it) and *length hold all it
+// wrote to standard output (error), up to its first kTaskOutputKept bytes. Asked again, the same.
 LW_EXPORT uint8_t task_standard_out(int32_t pid, uint8_t** bytes, int32_t* length);
 LW_EXPORT uint8_t task_standard_err(int32_t pid, uint8_t** bytes, int32_t* length);
+// The queue: one line "pid\tstatus\tpath" a task in launch order, CR between them, the status
+// kTaskRunningStatus while it runs (a new string the caller releases); the number of queued tasks.
+LW_EXPORT int32_t list_tasks(CFStringRef* out);
+// How many queued tasks have ended.
+LW_EXPORT int32_t completed_task_count();
+// The first queued task, in launch order, that has ended: 1 with its process id, its termination
+// status (exit code, or the signal that ended it) and its path (a new string the caller releases);
+// 0 when none has. Any out may be null.
+LW_EXPORT int16_t next_completed_task(int32_t* pid, int32_t* status, CFStringRef* path);
+// Takes the first queued task of that id off the queue; one that still runs is ended.
+LW_EXPORT void deque_task_by_pid(int32_t pid);
 }
 
 // The most bytes a background task keeps of each of its output streams; what it writes past them is
 // read and dropped, so that the task runs on (and ends) without the bundle growing.
-inline constexpr size_t kTaskOutputKept = size_t(32) << 20;
+inline constexpr size_t kTaskOutputKept = size_t(256) << 20;

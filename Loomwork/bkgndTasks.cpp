@@ -1,6 +1,8 @@
 // Background tasks: executables that run on after the call that started them. Each task has a thread
-// of its own that writes its standard input, gathers what it writes to standard output and error, and
-// reaps it when it ends; the host reads what a task has written so far by its process id.
+// of its own that writes its standard input, gathers what it writes to standard output and error in
+// one poll loop, and reaps it when it ends. Every task is queued as it starts, in launch order, even
+// one that has ended before the launch returns, and stays queued with its output until the host
+// dequeues it; the host's main loop asks for the ended ones and reads their output by process id.
 //
 // A task keeps the first kTaskOutputKept bytes of each stream; what it writes past them is read and
 // dropped, so a task that writes without end neither grows the host without bound nor stalls on a full
@@ -14,6 +16,7 @@
 #include "platform/process/Process.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -96,6 +99,10 @@ void runtask(ChildProcess child, std::vector<uint8_t> input, std::shared_ptr<Tas
         streams.inputleft = input.size();
         std::vector<uint8_t> ob(kChildReadBlock), eb(kChildReadBlock);
         for (;;) {
+            {
+                std::lock_guard<std::mutex> hold(task->lock);
+                if (task->dequeued) break;  // the host let go of a task that runs: EndChild ends it
+            }
             const bool ended = ChildHasEnded(&child);
             size_t on = 0, en = 0;
             ChildRound(&child, &streams, 50, ob.data(), &on, eb.data(), &en);
@@ -115,17 +122,38 @@ void runtask(ChildProcess child, std::vector<uint8_t> input, std::shared_ptr<Tas
     task->status = failed ? -1 : child.status;
 }
 
+// The queued task of that process id (the first), or none.
+std::shared_ptr<Task> queued(int32_t pid) {
+    std::lock_guard<std::mutex> hold(tasklist().lock);
+    for (const std::shared_ptr<Task>& t : tasklist().tasks)
+        if (t->pid == pid) return t;
+    return nullptr;
+}
+
+bool hasended(Task& task) {
+    std::lock_guard<std::mutex> hold(task.lock);
+    return task.ended;
+}
+
+// The task's termination status as the platform gives it: the exit code, or the signal that ended it.
+int32_t termination(Task& task) {
+    std::lock_guard<std::mutex> hold(task.lock);
+    if (task.status == -1) return -1;
+    return WIFSIGNALED(task.status) ? WTERMSIG(task.status) : WEXITSTATUS(task.status);
+}
+
+CFStringRef pathstring(const Task& task) {
+    return CFStringCreateWithBytes(nullptr, reinterpret_cast<const uint8_t*>(task.path.data()),
+                                   CFIndex(task.path.size()), kCFStringEncodingUTF8, false);
+}
+
 uint8_t taskbytes(int32_t pid, bool error, uint8_t** bytes, int32_t* length) {
     *bytes = nullptr;
     *length = 0;
-    std::shared_ptr<Task> task;
-    {
-        std::lock_guard<std::mutex> hold(tasklist().lock);
-        auto it = tasklist().tasks.find(pid);
-        if (it == tasklist().tasks.end()) return 0;
-        task = it->second;
-    }
+    std::shared_ptr<Task> task = queued(pid);
+    if (!task) return 0;
     std::lock_guard<std::mutex> hold(task->lock);
+    if (!task->ended) return kTaskStillRunning;
     const std::vector<uint8_t>& written = error ? task->err : task->out;
     if (written.empty()) return 1;
     *bytes = static_cast<uint8_t*>(std::malloc(written.size()));
@@ -168,22 +196,25 @@ int32_t bkgndTask(CFStringRef path, const CFStringRef* argv, int32_t argc, const
         ev.push_back(nullptr);
 
         auto task = std::make_shared<Task>();
+        task->path = program;
         std::vector<uint8_t> bytes;
         if (input && inputlength > 0) bytes.assign(input, input + inputlength);
-        if (StartChild(program.c_str(), av.data(), ev.data(), &child) != childStarted) {
+        // The child starts with hang-up blocked, so that it runs on when the terminal goes.
+        if (StartChild(program.c_str(), av.data(), ev.data(), &child, true) != childStarted) {
             *error = newtext("The task could not be started: " + std::string(std::strerror(errno)));
             return -1;
         }
         started = true;
+        task->pid = child.pid;
         {
             std::lock_guard<std::mutex> hold(tasklist().lock);
-            tasklist().tasks[child.pid] = task;
+            tasklist().tasks.push_back(task);
         }
         try {
             std::thread(runtask, child, std::move(bytes), task).detach();
         } catch (...) {
             std::lock_guard<std::mutex> hold(tasklist().lock);
-            tasklist().tasks.erase(child.pid);
+            tasklist().tasks.pop_back();
             throw;
         }
     } catch (...) {
@@ -201,6 +232,65 @@ uint8_t task_standard_out(int32_t pid, uint8_t** bytes, int32_t* length) {
 
 uint8_t task_standard_err(int32_t pid, uint8_t** bytes, int32_t* length) {
     return taskbytes(pid, true, bytes, length);
+}
+
+int32_t list_tasks(CFStringRef* out) {
+    std::vector<std::shared_ptr<Task>> tasks;
+    {
+        std::lock_guard<std::mutex> hold(tasklist().lock);
+        tasks = tasklist().tasks;
+    }
+    std::string text;
+    for (const std::shared_ptr<Task>& t : tasks) {
+        const int32_t status = hasended(*t) ? int32_t(int16_t(termination(*t))) : kTaskRunningStatus;
+        text += std::to_string(t->pid) + "\t" + std::to_string(status) + "\t" + t->path + "\r";
+    }
+    if (!text.empty()) text.pop_back();
+    *out = CFStringCreateWithBytes(nullptr, reinterpret_cast<const uint8_t*>(text.data()),
+                                   CFIndex(text.size()), kCFStringEncodingUTF8, false);
+    return *out ? int32_t(tasks.size()) : 0;
+}
+
+int32_t completed_task_count() {
+    std::vector<std::shared_ptr<Task>> tasks;
+    {
+        std::lock_guard<std::mutex> hold(tasklist().lock);
+        tasks = tasklist().tasks;
+    }
+    int32_t n = 0;
+    for (const std::shared_ptr<Task>& t : tasks) n += hasended(*t) ? 1 : 0;
+    return n;
+}
+
+int16_t next_completed_task(int32_t* pid, int32_t* status, CFStringRef* path) {
+    if (path) *path = nullptr;
+    std::vector<std::shared_ptr<Task>> tasks;
+    {
+        std::lock_guard<std::mutex> hold(tasklist().lock);
+        tasks = tasklist().tasks;
+    }
+    for (const std::shared_ptr<Task>& t : tasks) {
+        if (!hasended(*t)) continue;
+        if (pid) *pid = t->pid;
+        if (status) *status = termination(*t);
+        if (path) *path = pathstring(*t);
+        return 1;
+    }
+    return 0;
+}
+
+void deque_task_by_pid(int32_t pid) {
+    std::shared_ptr<Task> task;
+    {
+        std::lock_guard<std::mutex> hold(tasklist().lock);
+        auto& tasks = tasklist().tasks;
+        auto it = std::find_if(tasks.begin(), tasks.end(), [pid](const auto& t) { return t->pid == pid; });
+        if (it == tasks.end()) return;
+        task = *it;
+        tasks.erase(it);
+    }
+    std::lock_guard<std::mutex> hold(task->lock);
+    task->dequeued = true;
 }
 
 }  // extern "C"

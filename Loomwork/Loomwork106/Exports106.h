@@ -4,6 +4,8 @@
 #include "Loomwork/LoomworkLater.h"
 #include "platform/cf/CFObjects.h"
 #include "platform/foundation/CFCore.h"
+#include "platform/foundation/LoomworkTypes.h"
+#include "platform/memory/MacTypes.h"
 #include "platform/quartz/Quartz.h"
 
 #include <cstdint>
@@ -28,4 +30,48 @@ LW_LATER_EXPORT uint8_t getGlobalFindString(CFStringRef* out);
 LW_LATER_EXPORT void cgContextSetAllowsFontSmoothing(CGContextRef context, uint8_t allows);
 LW_LATER_EXPORT void cgContextSetAllowsFontSubpixelQuantization(CGContextRef context, uint8_t allows);
 LW_LATER_EXPORT void cgContextSetAllowsFontSubpixelPositioning(CGContextRef context, uint8_t allows);
+
+// ---- pictures of the screen and the windows on it ----
+// Each capture stores a new picture through `out` (never null; left as it was when nothing matches)
+// and answers 0, or kCaptureNoScreen without an X display. Displays are counted from 0 (the index held
+// to 0..15); windows of a program are counted front to back from 0. `options` is the window-image
+// options: kCaptureIgnoreFraming leaves the frames out.
+LW_LATER_EXPORT int32_t captureDisplay(int16_t index, CaptureImageRef* out);
+// The rectangle (top, left, bottom, right) in the display's pixels.
+LW_LATER_EXPORT int32_t captureDisplayRect(int16_t index, const Rect* rect, CaptureImageRef* out);
+// The program's front window (the index is not looked at).
+LW_LATER_EXPORT int32_t captureWindowByAppAndIndex(CFStringRef app, int16_t index, uint32_t options,
+                                                   CaptureImageRef* out);
+// The program's first window of that title.
+LW_LATER_EXPORT int32_t captureWindowByAppAndName(CFStringRef app, CFStringRef title, uint32_t options,
+                                                  CaptureImageRef* out);
+LW_LATER_EXPORT int32_t captureWindowByID(uint32_t id, uint32_t options, CaptureImageRef* out);
+// The windows of the array (raw 32-bit ids, not objects) together, in one picture of their bounds.
+LW_LATER_EXPORT int32_t captureWindowsByID(CFArrayRef ids, uint32_t options, CaptureImageRef* out);
+LW_LATER_EXPORT int32_t captureAllWindows(uint32_t options, CaptureImageRef* out);
+LW_LATER_EXPORT int32_t captureAllDisplays(CaptureImageRef* out);
+LW_LATER_EXPORT int32_t captureAllWindowsOfApp(CFStringRef app, uint32_t options, CaptureImageRef* out);
+// The picture written to the file at the POSIX path as a TIFF (LZW), a JPEG (best quality) or a PNG;
+// nothing is written for no picture or a path that cannot be made.
+LW_LATER_EXPORT void cgiSaveAsTIFFFile(CaptureImageRef image, CFStringRef path);
+LW_LATER_EXPORT void cgiSaveAsJPEGFile(CaptureImageRef image, CFStringRef path);
+LW_LATER_EXPORT void cgiSaveAsPNGFile(CaptureImageRef image, CFStringRef path);
+
+// The window queries. A window line is "position\tprogram\ttitle\tid\tleft,top,right,bottom\r" (an
+// untitled window or program "<Untitled>"); texts are new strings the caller releases, nullptr when
+// there is no such window. Windows are matched by their program's name and their title exactly.
+LW_LATER_EXPORT CFStringRef listAllWindows();  // every window, the last line without its return
+LW_LATER_EXPORT CFStringRef listAppWindows(CFStringRef app);
+LW_LATER_EXPORT CFStringRef getWindowInfoByIndex(CFStringRef app, int32_t index);
+LW_LATER_EXPORT CFStringRef getWindowInfoByName(CFStringRef app, CFStringRef title);
+LW_LATER_EXPORT uint32_t getWindowIDByIndex(CFStringRef app, int32_t index);  // 0 for none
+LW_LATER_EXPORT uint32_t getWindowIDByName(CFStringRef app, CFStringRef title);
+// The window's position among the program's windows, from 1; 0 for none.
+LW_LATER_EXPORT int32_t getWindowIndexByIndex(CFStringRef app, int32_t index);
+LW_LATER_EXPORT int32_t getWindowIndexByName(CFStringRef app, CFStringRef title);
+LW_LATER_EXPORT CFStringRef getWindowNameByIndex(CFStringRef app, int32_t index);
+LW_LATER_EXPORT CFStringRef getWindowNameByName(CFStringRef app, CFStringRef title);
+// "left,top,right,bottom".
+LW_LATER_EXPORT CFStringRef getWindowRectByIndex(CFStringRef app, int32_t index);
+LW_LATER_EXPORT CFStringRef getWindowRectByName(CFStringRef app, CFStringRef title);
 }

@@ -19,3 +19,24 @@ struct CarbonCallbacks {
 
 // The host's result setter: takes the text that becomes the host's result; its answer is ignored.
 using ResultSetter = int (*)(CFStringRef text);
+
+// ---- pictures of the screen (the third bundle's capture exports) ----
+// A captured picture as it crosses the bridge: a CFData (the caller releases it) holding a
+// CaptureImageHeader, then width × height pixels 0xAARRGGBB in the processor's order, rows from the
+// top; opaque where something was taken.
+struct CaptureImageHeader {
+    int32_t width;
+    int32_t height;
+};
+struct __CFData;
+using CaptureImageRef = const __CFData*;
+// The bit of the window-image options that leaves the window manager's frame out.
+inline constexpr uint32_t kCaptureIgnoreFraming = 1;
+// A capture export's answer when there is no screen it can look at (no X display): the display list
+// cannot be had.
+inline constexpr int32_t kCaptureNoScreen = 1004;
+
+// ---- background tasks (the first bundle) ----
+// task_standard_out's answer for a task that still runs, and the task listing's status of one.
+inline constexpr uint8_t kTaskStillRunning = 2;
+inline constexpr int32_t kTaskRunningStatus = 9999;

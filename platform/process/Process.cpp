@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/syscall.h>
@@ -139,7 +140,8 @@ void IgnoreSigpipe() {
     });
 }
 
-ChildStart StartChild(const char* path, char* const argv[], char* const envp[], ChildProcess* child) {
+ChildStart StartChild(const char* path, char* const argv[], char* const envp[], ChildProcess* child,
+                      bool hangupblocked) {
     *child = ChildProcess{};
     IgnoreSigpipe();
     int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
@@ -166,7 +168,16 @@ ChildStart StartChild(const char* path, char* const argv[], char* const envp[], 
     sigaddset(&defaults, SIGPIPE);  // the child starts with SIGPIPE at its default again
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP;
+    if (hangupblocked) {
+        // The child's mask is the caller's with hang-up added.
+        sigset_t mask;
+        pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+        sigaddset(&mask, SIGHUP);
+        posix_spawnattr_setsigmask(&attributes, &mask);
+        flags |= POSIX_SPAWN_SETSIGMASK;
+    }
+    posix_spawnattr_setflags(&attributes, flags);
     static char* const emptyenvironment[] = {nullptr};
     pid_t pid = 0;
     const int failed = posix_spawn(&pid, path, &actions, &attributes, argv, envp ? envp : emptyenvironment);

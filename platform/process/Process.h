@@ -64,8 +64,10 @@ enum ChildStart : int16_t {
     childExecFailed = 2    // the path is no program that can be executed
 };
 // Starts `path` (used as given: no search path) with the null-terminated `argv` and `envp` (null: an
-// empty environment). On failure nothing is left open or running.
-ChildStart StartChild(const char* path, char* const argv[], char* const envp[], ChildProcess* child);
+// empty environment). With `hangupblocked` the child starts with SIGHUP blocked (a background task
+// that outlives its terminal). On failure nothing is left open or running.
+ChildStart StartChild(const char* path, char* const argv[], char* const envp[], ChildProcess* child,
+                      bool hangupblocked = false);
 
 // The input still to be written and the output streams' ends, carried from round to round.
 struct ChildStreams {

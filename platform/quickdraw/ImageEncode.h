@@ -19,6 +19,8 @@ OSErr ImageEncodePNG(const uint8_t* pixels, int32_t width, int32_t height, int32
 // TIFF, 8-bit RGB in one strip per row; `packbits` compresses the rows with PackBits, else none.
 OSErr ImageEncodeTIFF(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes, bool packbits,
                       Handle* out);
+// The same with the rows compressed by LZW (compression tag 5).
+OSErr ImageEncodeTIFFLZW(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes, Handle* out);
 // GIF89a of one image: the pixels' own colours when there are at most 256 of them, else a median-cut
 // palette of 256.
 OSErr ImageEncodeGIF(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes, Handle* out);

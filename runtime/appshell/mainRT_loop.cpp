@@ -336,39 +336,6 @@ void idlepath() {
     checkidle();
 }
 
-// One finished background task becomes a "bkgndTask" message to the current card.
-void checkbackgroundtasks() {
-    using Count = int32_t (*)();
-    using Next = int16_t (*)(int32_t * pid, int32_t * status, CFStringRef * path);
-    using Deque = void (*)(int32_t pid);
-    if (!nsd() || !nsd()->completed_task_count || !nsd()->next_completed_task || !nsd()->deque_task_by_pid)
-        return;
-    if (reinterpret_cast<Count>(nsd()->completed_task_count)() == 0) return;
-    int32_t pid = 0, status = -1;
-    CFStringRef path = nullptr;
-    const int16_t found = reinterpret_cast<Next>(nsd()->next_completed_task)(&pid, &status, &path);
-    std::string command;
-    if (path) {
-        char bytes[256] = {};
-        CFStringGetCString(path, bytes, sizeof bytes, CFStringEncoding(mainglobals.valuecore.scriptencoding));
-        command = bytes;
-        CFRelease(path);
-    }
-    if (!found || pid == 0) return;
-    if (command.size() > 255) command.resize(255);
-    char text[512];
-    std::snprintf(text, sizeof text, "bkgndTask %d, %d, \"%.*s\"", int(pid), int(status), int(command.size()),
-                  command.c_str());
-    const size_t n = std::strlen(text);
-    Handle message = DebugNewHandle(Size(n));
-    if (HandleIsLive(message)) {
-        std::memcpy(HandlePtr(message), text, n);
-        cardsendlong(message, kSendUnlocked, mainglobals.appshell.currwind.window);
-        DebugDisposeHandle(message);
-    }
-    reinterpret_cast<Deque>(nsd()->deque_task_by_pid)(pid);
-}
-
 // The per-pass resets of the interpreter's per-event state and of the global properties a handler may
 // have set for the length of one event.
 void resetperevent() {
@@ -408,6 +375,35 @@ void givepensback() {
 }
 
 }  // namespace
+
+void checkbackgroundtasks() {
+    if (!nsd() || !nsd()->completed_task_count || !nsd()->next_completed_task || !nsd()->deque_task_by_pid)
+        return;
+    if (nsd()->completed_task_count() == 0) return;
+    int32_t pid = 0, status = -1;
+    CFStringRef path = nullptr;
+    const int16_t found = nsd()->next_completed_task(&pid, &status, &path);
+    std::string command;
+    if (path) {
+        char bytes[256] = {};
+        CFStringGetCString(path, bytes, sizeof bytes, CFStringEncoding(mainglobals.valuecore.scriptencoding));
+        command = bytes;
+        CFRelease(path);
+    }
+    if (!found || pid == 0) return;
+    if (command.size() > 255) command.resize(255);
+    char text[512];
+    std::snprintf(text, sizeof text, "bkgndTask %d, %d, \"%.*s\"", int(pid), int(status), int(command.size()),
+                  command.c_str());
+    const size_t n = std::strlen(text);
+    Handle message = DebugNewHandle(Size(n));
+    if (HandleIsLive(message)) {
+        std::memcpy(HandlePtr(message), text, n);
+        cardsendlong(message, kSendUnlocked, mainglobals.appshell.currwind.window);
+        DebugDisposeHandle(message);
+    }
+    nsd()->deque_task_by_pid(pid);
+}
 
 namespace {
 

@@ -86,6 +86,9 @@ void SaveDeskScrapSeed();
 void mfswitch(int16_t resume);
 // The idle step of the windows.
 void checkidle();
+// One background task that has ended becomes a "bkgndTask" message to the current card (its process
+// id, status and quoted command), and is taken off the bridge's queue.
+void checkbackgroundtasks();
 
 // Handles `theevent` (eventcame) or the absence of one.
 void HandleEvent(int16_t eventcame, uint32_t ticks);

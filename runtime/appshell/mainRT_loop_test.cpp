@@ -1256,11 +1256,13 @@ TEST(DispatcherThroughThePlayer, TheFrameKeysAndTasksReachTheCard) {
         std::erase_if(gFinished, [pid](const auto& t) { return t.first == pid; });
     };
     const NSDProcs bound = *nsd();
-    nsd()->completed_task_count = reinterpret_cast<BridgeProc>(count);
-    nsd()->next_completed_task = reinterpret_cast<BridgeProc>(next);
-    nsd()->deque_task_by_pid = reinterpret_cast<BridgeProc>(deque);
+    nsd()->completed_task_count = count;
+    nsd()->next_completed_task = next;
+    nsd()->deque_task_by_pid = deque;
     looppass();
     out += "one pass <" + typed("put log") + ">\n";
+    // A line typed on the terminal stands for a pass too: the next task came after it.
+    out += "a line later <" + typed("put log") + ">\n";
     typed("put empty into log");
     step("tasks");
     *nsd() = bound;  // the bridge's own task slots again
@@ -1279,7 +1281,8 @@ TEST(DispatcherThroughThePlayer, TheFrameKeysAndTasksReachTheCard) {
                    "moved <drag,> 115,125,335,455 stored\n"
                    "sized <resize,> 115,125,285,405 stored\n"
                    "one pass <task 12 0 /bin/ls,>\n"
-                   "tasks <task 13 1 /bin/true,> 115,125,285,405 stored\n");
+                   "a line later <task 12 0 /bin/ls,task 13 1 /bin/true,>\n"
+                   "tasks <> 115,125,285,405 stored\n");
 }
 
 }  // namespace

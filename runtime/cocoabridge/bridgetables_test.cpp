@@ -65,7 +65,7 @@ TEST_F(Binding, BuiltBundlesBindEveryName) {
     EXPECT_EQ(mainglobals.cocoabridge.nsdtable, nsd());
     void** slots = reinterpret_cast<void**>(nsd());
     for (int i = 0; i < kNSDSlotCount; i++) {
-        const bool tasks = i == 79 || i == 84 || i == 85;  // bkgndTask, task_standard_out and _err
+        const bool tasks = i >= 79 && i <= 85;  // the background tasks
         bool pending = !tasks && ((i >= 54 && i <= 57) || (i >= 79 && i <= 90));
         if (pending)
             EXPECT_EQ(slots[i], nullptr) << kNSDSlotNames[i];
@@ -128,6 +128,8 @@ INSTANTIATE_TEST_SUITE_P(Bundles, MissingNames,
                                            MissingName{"10.4.bundle", "CountWords", 211},
                                            MissingName{"10.5.bundle", "HasLearnedWord", 211},
                                            MissingName{"10.6.bundle", "GetAutoIdentify", 211},
+                                           MissingName{"10.6.bundle", "getWindowRectByName", 211},
+                                           MissingName{"10.6.bundle", "captureAllDisplays", 0},
                                            MissingName{"10.4.bundle", "nsdDiv", 0},
                                            MissingName{"10.4.bundle", "GetLanguage", 0}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -115,20 +115,6 @@ int16_t intovariable(ObjectDescriptor* dest, Handle data) {
     return err;
 }
 
-// The 98-byte record of the spot a held descriptor names, or null.
-const uint8_t* spotof(const ObjectDescriptor* desc) {
-    if (desc->kind != kObjectSpot || !HandleIsLive(desc->spotlist) || desc->spotindex < 0) return nullptr;
-    const Size at = Size(desc->spotindex) * Size(sizeof(SpotRecord));
-    if (GetHandleSize(desc->spotlist) < at + Size(sizeof(SpotRecord))) return nullptr;
-    return HandlePtr(desc->spotlist) + at;
-}
-
-bool picturespot(const uint8_t* spot) {
-    const int16_t kind = peek16(spot, spotkindoff), style = peek16(spot, spottypeoff);
-    return (kind == spotbutton && style == spotimagewell) ||
-           (kind == spotgraphic && among(kPictureStyles, style));
-}
-
 // "text of FIELD to FORMAT file PATH".
 int16_t exporttext(HierSlot* context, Atom* a, const uint8_t* text, Handle vars) {
     if (a->id != atom_in) return errorword(kErrChunkNoOf, a, text);
@@ -364,6 +350,19 @@ int16_t exportimage(HierSlot* context, Atom* a, const uint8_t* text, Handle vars
 }
 
 }  // namespace
+
+const uint8_t* spotof(const ObjectDescriptor* desc) {
+    if (desc->kind != kObjectSpot || !HandleIsLive(desc->spotlist) || desc->spotindex < 0) return nullptr;
+    const Size at = Size(desc->spotindex) * Size(sizeof(SpotRecord));
+    if (GetHandleSize(desc->spotlist) < at + Size(sizeof(SpotRecord))) return nullptr;
+    return HandlePtr(desc->spotlist) + at;
+}
+
+bool picturespot(const uint8_t* spot) {
+    const int16_t kind = peek16(spot, spotkindoff), style = peek16(spot, spottypeoff);
+    return (kind == spotbutton && style == spotimagewell) ||
+           (kind == spotgraphic && among(kPictureStyles, style));
+}
 
 OSType exporttextformat(int16_t id) {
     for (const WordCode& w : kTextFormats)

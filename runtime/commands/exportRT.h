@@ -6,6 +6,7 @@
 #include "platform/memory/Memory.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/hierslot.h"
+#include "runtime/types/objdesc.h"
 
 #include <cstdint>
 
@@ -14,6 +15,11 @@
 OSType exporttextformat(int16_t id);
 // The codec quality a quality word names (minimum 0 to lossless 1024), -1 for any other atom id.
 int16_t exportquality(int16_t id);
+
+// The 98-byte record of the spot a held descriptor names, or null; whether a spot can show a picture
+// (a graphic of a picture style, or an image well).
+const uint8_t* spotof(const ObjectDescriptor* desc);
+bool picturespot(const uint8_t* spot);
 
 // "export text of field to FORMAT file PATH", "export raw pict of SPOT ...", "export [transparent]
 // card|pict of SPOT [from P to P] to|into ...": 0 or a script error.

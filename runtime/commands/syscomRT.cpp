@@ -1,6 +1,7 @@
 // The command dispatcher and the command table (see syscomRT.h).
 #include "runtime/commands/syscomRT.h"
 
+#include "runtime/commands/captureRT.h"
 #include "runtime/commands/clipRT.h"
 #include "runtime/commands/comRT.h"
 #include "runtime/commands/cloneRT.h"
@@ -43,9 +44,7 @@ namespace {
 // it (pendingRT.h). A command that is built moves out of this list into its own module. `comnotlinked`
 // stands for the commands that another library implements (its row of the dispatch table is that
 // library's, which the program's start-up merges): it answers while the program does not link it.
-#define TV_PENDING_COMMANDS(X)                                                                               \
-    X(comnotlinked)                                                                                          \
-    X(comcapture)
+#define TV_PENDING_COMMANDS(X) X(comnotlinked)
 
 // Handlers built for some of their forms only (show and hide all but movie controllers): the other forms
 // answer that their command is not available yet. The vocabulary test lists those forms.

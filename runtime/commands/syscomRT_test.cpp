@@ -41,7 +41,7 @@ TEST_F(CommandTest, StatementsAnswerByTheKindOfTheirWord) {
         {"quitTolvane", 0},
         {"mouseWheel", kErrNotHandled},
         {"mouseGesture", kErrNotHandled},
-        {"capture screen", kErrNotBuiltYet},
+        {"show movie controllers", kErrNotBuiltYet},
         {"frobnicate", 1},
         {"itemDelimiter", 1},
         {"length", 1},

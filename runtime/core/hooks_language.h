@@ -292,6 +292,10 @@ struct ExportHooks {
     int16_t (*image)(const ExportImageRequest* request, Handle* data) = nullptr;
     // The rectangle of the picture an image spot shows (its image rectangle); empty for none.
     void (*picturerect)(const uint8_t* spot, Rect* rect) = nullptr;
+    // The capture command: puts the picture (taken over) into the spot the held descriptor names as
+    // its picture data, redraws it and releases the descriptor (the setters' lowsetpicturedata); 0,
+    // 112 for a spot that cannot show a picture, 37.
+    int16_t (*setpicturedata)(ObjectDescriptor* desc, Handle picture, int16_t isdata) = nullptr;
 };
 
 // The modes of hilitespot: select the unselected, deselect the selected, repaint the selected's knobs.

@@ -6,6 +6,7 @@
 #include "platform/cf/CFObjects.h"
 #include "platform/foundation/CFCore.h"
 #include "platform/foundation/NSDecimal.h"
+#include "platform/memory/MacTypes.h"
 
 #include <cstdint>
 
@@ -106,18 +107,18 @@ struct NSDProcs {
     NSDBinary nsdAnnuity;                                        // 77
     NSDBinary nsdCompound;                                       // 78
     int32_t (*bkgndTask)(CFStringRef path, const CFStringRef* argv, int32_t argc, const uint8_t* input,
-                         int32_t inputlength, int32_t* pid, char** error);        // 79
-    BridgeProc list_tasks;                                                        // 80
-    BridgeProc completed_task_count;                                              // 81
-    BridgeProc next_completed_task;                                               // 82
-    BridgeProc deque_task_by_pid;                                                 // 83
-    uint8_t (*task_standard_out)(int32_t pid, uint8_t** bytes, int32_t* length);  // 84
-    uint8_t (*task_standard_err)(int32_t pid, uint8_t** bytes, int32_t* length);  // 85
-    BridgeProc availableLanguages;                                                // 86
-    BridgeProc checkOSAScript;                                                    // 87
-    BridgeProc richTextSource;                                                    // 88
-    BridgeProc doOSAScript;                                                       // 89
-    BridgeProc doOSAScriptFile;                                                   // 90
+                         int32_t inputlength, int32_t* pid, char** error);             // 79
+    int32_t (*list_tasks)(CFStringRef* out);                                           // 80
+    int32_t (*completed_task_count)();                                                 // 81
+    int16_t (*next_completed_task)(int32_t* pid, int32_t* status, CFStringRef* path);  // 82
+    void (*deque_task_by_pid)(int32_t pid);                                            // 83
+    uint8_t (*task_standard_out)(int32_t pid, uint8_t** bytes, int32_t* length);       // 84
+    uint8_t (*task_standard_err)(int32_t pid, uint8_t** bytes, int32_t* length);       // 85
+    BridgeProc availableLanguages;                                                     // 86
+    BridgeProc checkOSAScript;                                                         // 87
+    BridgeProc richTextSource;                                                         // 88
+    BridgeProc doOSAScript;                                                            // 89
+    BridgeProc doOSAScriptFile;                                                        // 90
 };
 inline constexpr int kNSDSlotCount = 91;
 static_assert(sizeof(NSDProcs) == kNSDSlotCount * sizeof(void*), "nsd slots are pointer-sized");
@@ -186,13 +187,41 @@ struct CocoaProcs {
     BridgeProc TempRTFDPathName;                                        // 49
     void (*nslog)(CFStringRef text);                                    // 50
     CFArrayRef (*nslocaleCopyPreferredLanguages)();                     // 51
-    BridgeProc capture[24];                          // 52 to 75, capture and window queries
-    BridgeProc getTIFFromCFData;                     // 76
-    BridgeProc callstack;                            // 77
-    CFStringRef (*nsLocale)();                       // 78
-    BridgeProc pmPageFormatGetPrinterID;             // 79
-    uint8_t (*ctQualifyFieldFont)(int16_t family);   // 80
-    uint8_t (*ctQualifyScriptFont)(int16_t family);  // 81
+    // Pictures of the screen and the windows of any program, the image-file writers and the window
+    // queries (Loomwork/Loomwork106/Exports106.h).
+    int32_t (*captureDisplay)(int16_t index, CaptureImageRef* out);                        // 52
+    int32_t (*captureDisplayRect)(int16_t index, const Rect* rect, CaptureImageRef* out);  // 53
+    void (*cgiSaveAsJPEGFile)(CaptureImageRef image, CFStringRef path);                    // 54
+    void (*cgiSaveAsPNGFile)(CaptureImageRef image, CFStringRef path);                     // 55
+    void (*cgiSaveAsTIFFFile)(CaptureImageRef image, CFStringRef path);                    // 56
+    int32_t (*captureWindowByAppAndIndex)(CFStringRef app, int16_t index, uint32_t options,
+                                          CaptureImageRef* out);                            // 57
+    int32_t (*captureWindowByID)(uint32_t id, uint32_t options, CaptureImageRef* out);      // 58
+    int32_t (*captureWindowsByID)(CFArrayRef ids, uint32_t options, CaptureImageRef* out);  // 59
+    int32_t (*captureWindowByAppAndName)(CFStringRef app, CFStringRef title, uint32_t options,
+                                         CaptureImageRef* out);            // 60
+    int32_t (*captureAllDisplays)(CaptureImageRef* out);                   // 61 (optional)
+    int32_t (*captureAllWindows)(uint32_t options, CaptureImageRef* out);  // 62
+    int32_t (*captureAllWindowsOfApp)(CFStringRef app, uint32_t options,
+                                      CaptureImageRef* out);                 // 63 (optional)
+    CFStringRef (*listAppWindows)(CFStringRef app);                          // 64
+    CFStringRef (*listAllWindows)();                                         // 65
+    uint32_t (*getWindowIDByIndex)(CFStringRef app, int32_t index);          // 66
+    uint32_t (*getWindowIDByName)(CFStringRef app, CFStringRef title);       // 67
+    CFStringRef (*getWindowInfoByIndex)(CFStringRef app, int32_t index);     // 68
+    CFStringRef (*getWindowInfoByName)(CFStringRef app, CFStringRef title);  // 69
+    int32_t (*getWindowIndexByIndex)(CFStringRef app, int32_t index);        // 70
+    int32_t (*getWindowIndexByName)(CFStringRef app, CFStringRef title);     // 71
+    CFStringRef (*getWindowNameByIndex)(CFStringRef app, int32_t index);     // 72
+    CFStringRef (*getWindowNameByName)(CFStringRef app, CFStringRef title);  // 73
+    CFStringRef (*getWindowRectByIndex)(CFStringRef app, int32_t index);     // 74
+    CFStringRef (*getWindowRectByName)(CFStringRef app, CFStringRef title);  // 75
+    BridgeProc getTIFFromCFData;                                             // 76
+    BridgeProc callstack;                                                    // 77
+    CFStringRef (*nsLocale)();                                               // 78
+    BridgeProc pmPageFormatGetPrinterID;                                     // 79
+    uint8_t (*ctQualifyFieldFont)(int16_t family);                           // 80
+    uint8_t (*ctQualifyScriptFont)(int16_t family);                          // 81
 };
 inline constexpr int kCocoaProcsSlotCount = 82;
 static_assert(sizeof(CocoaProcs) == kCocoaProcsSlotCount * sizeof(void*),

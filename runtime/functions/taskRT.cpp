@@ -1,5 +1,6 @@
 // backgroundTask, taskStandardOut and taskStandardErr: executables the first bridge bundle runs on
 // after the call, and what they have written so far.
+#include "platform/foundation/LoomworkTypes.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/functions/funRT.h"
@@ -154,7 +155,9 @@ int16_t funtaskpipes(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
         return kErrNoSuchFunction;
     uint8_t* bytes = nullptr;
     int32_t length = 0;
-    if (!ask || !ask(pid, &bytes, &length) || !bytes) return charstonewfred("", 0, value);
+    const uint8_t answer = ask ? ask(pid, &bytes, &length) : 0;
+    if (answer == kTaskStillRunning) return kErrTaskRunning;  // its output is whole once it has ended
+    if (!answer || !bytes) return charstonewfred("", 0, value);
     std::string written(reinterpret_cast<const char*>(bytes), size_t(length));
     std::free(bytes);
     if (textmode) {

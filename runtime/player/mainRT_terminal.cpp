@@ -1,5 +1,6 @@
 // The message box on the terminal, and the shell's services of the fatal path (see mainRT_terminal.h).
 #include "runtime/player/mainRT_terminal.h"
+#include "runtime/appshell/mainRT_loop.h"
 #include "runtime/player/playerown.h"
 
 #include "runtime/dialogmenus/answerRT.h"
@@ -317,6 +318,9 @@ int runterminal(FILE* in, FILE* out) {
         // Each line stands for a pass of the main loop: its housekeeping runs after the line's
         // scripts have returned (the script dialogs they left open go).
         mainglobals.hooks.loop.checkdialogs();
+        // A background task that has ended sends its message, and what its handler showed is written.
+        checkbackgroundtasks();
+        if (playerown().terminalshown) writeshown(out);
         if (c == EOF) break;
     }
     return 0;

@@ -21,6 +21,7 @@
 #include "runtime/commands/clipRT.h"
 #include "runtime/setters/builtinsRT.h"
 #include "runtime/setters/defineRT.h"
+#include "runtime/setters/setpictRT.h"
 #include "runtime/setters/setresRT.h"
 #include "runtime/fieldext/builtinsRT.h"
 #include "runtime/fieldext/iotaRT.h"
@@ -753,6 +754,7 @@ const StartupInstall kStartupInstalls[] = {
              .fieldtext = exportfieldtext,
              .image = exportimage,
              .picturerect = exportpicturerect,
+             .setpicturedata = lowsetpicturedata,
          };
          return int16_t(0);
      }},

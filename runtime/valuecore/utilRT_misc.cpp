@@ -294,11 +294,10 @@ int16_t addVolumeToList(int16_t vrefnum, StringPtr name) {
 }
 
 int32_t buildbkgndtasks(Handle h) {
-    using ListTasks = int (*)(CFStringRef * out);
     if (validhandle(h)) DebugSetHandleSize(h, 0);
     if (!nsd() || !nsd()->list_tasks) return 0;
     CFStringRef tasks = nullptr;
-    const int count = reinterpret_cast<ListTasks>(nsd()->list_tasks)(&tasks);
+    const int32_t count = nsd()->list_tasks(&tasks);
     if (tasks) {
         cfstrtohand(tasks, h);
         CFRelease(tasks);

@@ -413,13 +413,13 @@ TEST_F(MiscFixture, FileReferencesAndVolumes) {
 TEST_F(MiscFixture, BackgroundTasksFromTheBridge) {
     ASSERT_NE(nsd(), nullptr);
     KeepState keep(nsd()->list_tasks);
-    using ListTasks = int (*)(CFStringRef*);
+    using ListTasks = int32_t (*)(CFStringRef*);
     ListTasks fake = [](CFStringRef* out) {
         *out = CFStringCreateWithCString(nullptr, "12\t0\t/bin/ls\r13\t1\t/bin/caf\xc3\xa9",
                                          kCFStringEncodingUTF8);
         return 2;
     };
-    nsd()->list_tasks = reinterpret_cast<BridgeProc>(fake);
+    nsd()->list_tasks = fake;
     Handle h = hand("stale");
     EXPECT_EQ(buildbkgndtasks(h), 2);
     EXPECT_EQ(fredkit::text(h), "12\t0\t/bin/ls\r13\t1\t/bin/caf\x8e");  // MacRoman

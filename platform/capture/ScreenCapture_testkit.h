@@ -1,0 +1,93 @@
+// For tests of the screen on a real X server: the test runs itself again under xvfb-run (640 × 480),
+// starts a window manager, and shows windows of known colours from second processes. Include it after
+// gtest: Xlib's macros (None, Bool) would spoil gtest's names.
+#pragma once
+#include "platform/capture/ScreenCapture.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace screentestkit {
+
+inline int rerun(const char* filter) {
+    if (std::getenv("TV_IN_XVFB")) return -1;
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) return -2;
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return 1;
+    self[n] = 0;
+    const std::string command =
+        std::string("TV_IN_XVFB=1 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 640x480x24' '") +
+        self + "' --gtest_filter=" + filter;
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+inline pid_t spawn(const char* program) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execlp(program, program, "--sm-disable", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+// A second process's window, filled with the colour, at (x, y) and of that size, named `name`.
+inline pid_t showwindow(const char* name, unsigned long rgb, int x, int y, int width, int height) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) _exit(1);
+    const int screen = DefaultScreen(d);
+    const Window w =
+        XCreateSimpleWindow(d, RootWindow(d, screen), x, y, unsigned(width), unsigned(height), 0, 0, rgb);
+    XStoreName(d, w, name);
+    const std::string title = std::string(name) + " \xc3\xa9";
+    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False), 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()), int(title.size()));
+    long self = getpid();
+    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&self), 1);
+    XSizeHints hints{};
+    hints.flags = USPosition | PPosition;
+    hints.x = x, hints.y = y;
+    XSetWMNormalHints(d, w, &hints);
+    XMapWindow(d, w);
+    XFlush(d);
+    for (;;) {
+        XEvent e;
+        XNextEvent(d, &e);
+    }
+}
+
+// The window of that title once it is on screen (and has been drawn), or none.
+inline bool waitfor(const std::string& name, ScreenWindow* out) {
+    for (int i = 0; i < 300; i++) {
+        for (const ScreenWindow& w : ScreenWindows())
+            if (w.name == name) {
+                *out = w;
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                return true;
+            }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+}  // namespace screentestkit
+
+#define UNDER_XVFB(filter)                                                                                   \
+    if (const int status = screentestkit::rerun(filter); status != -1) {                                     \
+        if (status == -2) GTEST_SKIP() << "xvfb-run is not installed";                                       \
+        ASSERT_EQ(status, 0) << "the run under Xvfb failed";                                                 \
+        return;                                                                                              \
+    }
