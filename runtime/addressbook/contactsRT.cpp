@@ -6,6 +6,7 @@
 #include "platform/contacts/AddressBook.h"
 #include "runtime/addressbook/abRT.h"
 #include "runtime/addressbook/abpropsRT.h"
+#include "runtime/addressbook/absearchRT.h"
 #include "runtime/addressbook/addressbookown.h"
 #include "runtime/commands/pendingRT.h"
 #include "runtime/interpreter/evalRT.h"
@@ -380,6 +381,35 @@ int16_t list(Call& c) {
     return abRecordsToNewFred(members(*c.book, id), c.value);
 }
 
+// ---- search ----
+
+int16_t find(Call& c) {
+    *c.count = 3;
+    const char* type = kABPersonRecordType;
+    if (c.next() == atom_group) {
+        type = kABGroupRecordType;
+        (*c.count)++;
+    } else if (c.next() != atom_comma) {
+        (*c.count)++;
+    }
+    if (const int16_t err = c.comma()) return err;
+    if (const int16_t err = abhashkeywords()) return err;
+    int32_t used = 0;
+    ABSearchElementRef element = nullptr;
+    if (const int16_t err =
+            abSearchCondition(c.context, c.atom + *c.count, c.text, c.vars, type, &used, &element))
+        return err;
+    *c.count += used;
+    if (const int16_t err = c.close()) {
+        ABSearchElementRelease(element);
+        return err;
+    }
+    if (!element) return 0;
+    const std::vector<const ABRecord*> found = ABCopyArrayOfMatchingRecords(*c.book, element);
+    ABSearchElementRelease(element);
+    return found.empty() ? int16_t(0) : abRecordsToNewFred(found, c.value);
+}
+
 // ---- record changes, vCards and pictures ----
 
 int16_t add(Call& c) {
@@ -631,16 +661,17 @@ int16_t funaddressbook(HierSlot* context, Atom* atom, const uint8_t* text, Handl
         return list(c);
     case atom_display:
         return display(c);
+    case atom_find:
+        return find(c);
     case atom_property:
     case atom_props:
         return properties(c, word);
-    // The picker, record viewing and searches are not built yet.
+    // The picker and record viewing are not built yet.
     case atom_show:
     case atom_hide:
     case atom_vis:
     case atom_view:
     case atom_edit:
-    case atom_find:
         return notbuiltyet(kPendingFunction, handlerword(atom), text);
     default:
         return 0;
