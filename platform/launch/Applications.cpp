@@ -20,7 +20,12 @@ LaunchGioCalls loadgio() {
     bindsymbol(lib, "g_app_info_get_all", &calls.allapps);
     bindsymbol(lib, "g_desktop_app_info_get_type", &calls.desktoptype);
     bindsymbol(lib, "g_desktop_app_info_get_filename", &calls.desktopfile);
-    if (!calls.allapps || !calls.desktoptype || !calls.desktopfile) calls = LaunchGioCalls{};
+    bindsymbol(lib, "g_app_info_launch_default_for_uri", &calls.launchdefault);
+    bindsymbol(lib, "g_file_new_for_path", &calls.fileforpath);
+    bindsymbol(lib, "g_file_get_uri", &calls.fileuri);
+    if (!calls.allapps || !calls.desktoptype || !calls.desktopfile || !calls.launchdefault ||
+        !calls.fileforpath || !calls.fileuri)
+        calls = LaunchGioCalls{};
     return calls;  // the library stays loaded for the program's life
 }
 
@@ -40,4 +45,17 @@ std::vector<std::string> InstalledApplicationPaths() {
     std::sort(paths.begin(), paths.end());
     paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
     return paths;
+}
+
+bool LSOpenFileWithDefaultApplication(const std::string& path) {
+    const LaunchGioCalls& gio = platlaunch.gio.get(loadgio);
+    if (!gio.launchdefault) return false;
+    GFile* file = gio.fileforpath(path.c_str());
+    char* uri = gio.fileuri(file);
+    GError* error = nullptr;
+    const bool opened = gio.launchdefault(uri, nullptr, &error);
+    if (error) g_error_free(error);
+    g_free(uri);
+    g_object_unref(file);
+    return opened;
 }

@@ -9,10 +9,13 @@ struct LaunchGioCalls {
     decltype(&g_app_info_get_all) allapps = nullptr;
     decltype(&g_desktop_app_info_get_type) desktoptype = nullptr;
     decltype(&g_desktop_app_info_get_filename) desktopfile = nullptr;
+    decltype(&g_app_info_launch_default_for_uri) launchdefault = nullptr;
+    decltype(&g_file_new_for_path) fileforpath = nullptr;
+    decltype(&g_file_get_uri) fileuri = nullptr;
 };
 
 struct PlatLaunchState {
-    // GIO's calls, bound on the first listing.
+    // GIO's calls, bound on the first listing or opening.
     FirstUse<LaunchGioCalls> gio;
 };
 extern constinit PlatLaunchState platlaunch;

@@ -3,8 +3,8 @@
 // global record keeps the record, runtime/core/librarystate.h).
 //
 // The label table, the text scratch and the no-break space that other builds kept as first-use caches
-// are constant tables and locals here: besides the book only the search keywords' hash table is kept
-// between calls.
+// are constant tables and locals here: besides the book only the search keywords' hash table and the
+// people picker are kept between calls.
 #pragma once
 #include "platform/contacts/AddressBook.h"
 #include "runtime/core/mainglobals.h"
@@ -20,6 +20,7 @@ struct AddressBookOwn {
     uint16_t abhashtable[840]{};
     uint8_t tokentext[3360]{};
     bool hashed = false;
+    uint32_t addresspicker = 0;  // the people picker, made by the first "show"
 };
 
 inline AddressBookOwn& addressbookown() {
