@@ -164,6 +164,8 @@ static_assert(std::size(kABKeywords) == 93);
 
 constexpr uint32_t kHashBuckets = 97;
 constexpr int32_t kHashGroup = 8, kHashLastSlot = 775, kTokenCell = 32;
+static_assert(size_t(kHashLastSlot) < sizeof(AddressBookOwn::abhashtable) / sizeof(uint16_t));
+static_assert(std::size(kABKeywords) * kTokenCell <= sizeof(AddressBookOwn::tokentext));
 
 // The property of each property word (301 to 329; none for 301 and 305, which no word spells, but
 // which the grammar reaches through address keys and date labels).
