@@ -2,8 +2,9 @@
 """The people picker on a real display (under xvfb-run, driven with xdotool): contacts(show with ...)
 opens a window titled "People" at the rectangle; a click on a person in its list sends the card
 contactsNameSelectionChanged with that person's id, a double click contactsNameDoubleClicked, a click on
-a group contactsGroupSelectionChanged with the group's id (its list then holds only its members), and
-text typed into the search field narrows the list; contacts(visible) follows the window, and
+a group contactsGroupSelectionChanged with the group's id (its list then holds only its members), text
+typed into the search field narrows the list, and choosing the displayed property and one of its values
+sends contactsDisplayedPropertyChanged and contactsValueSelectionChanged; contacts(visible) follows the window, and
 contacts(hide) hides it. The card's handlers keep a log that the message box reads back.
 
     peoplepicker.py PLAYER PROJECT TITLE
@@ -21,12 +22,13 @@ from displaykit import Session, geometry, grab, openedwindow, underxvfb, writepp
 
 TOOLS = ("xvfb-run", "xdotool", "xwininfo")
 MESSAGES = (("contactsGroupSelectionChanged", "group"), ("contactsNameSelectionChanged", "name"),
-            ("contactsNameDoubleClicked", "open"), ("contactsGroupDoubleClicked", "opengroup"))
+            ("contactsNameDoubleClicked", "open"), ("contactsGroupDoubleClicked", "opengroup"),
+            ("contactsDisplayedPropertyChanged", "property"), ("contactsValueSelectionChanged", "value"))
 
 
 def card(first, last):
-    return ('put "BEGIN:VCARD" & return & "VERSION:3.0" & return & "N:%s;%s;;;" & return & "END:VCARD" '
-            'into c' % (last, first))
+    return ('put "BEGIN:VCARD" & return & "VERSION:3.0" & return & "N:%s;%s;;;" & return & "EMAIL:%s@x.org" '
+            '& return & "END:VCARD" into c' % (last, first, first.lower()))
 
 
 def main():
@@ -91,6 +93,16 @@ def main():
         got = reply('put replace(thelog(), return, "/") & "|"')
         if not got.endswith("name:%s/|" % ids["Ann"]):
             problems.append("a click on the first row after searching for lee logged %r" % got)
+        # The displayed property chosen below the lists (Phone, then Email) and Ann's address among its
+        # values.
+        subprocess.run(["xdotool", "mousemove", "--window", picker, "170", "158", "click", "1"], env=env)
+        time.sleep(0.8)
+        subprocess.run(["xdotool", "key", "--delay", "200", "Down", "Return"], env=env)
+        time.sleep(0.8)
+        click(100, 214)
+        got = reply('put replace(thelog(), return, "/") & "|"')
+        if not got.endswith("property:%s/value:%s/|" % (ids["Ann"], ids["Ann"])):
+            problems.append("choosing Email and Ann's address logged %r" % got)
         typed("put contacts(hide) into r")
         time.sleep(0.5)
         if reply("put contacts(visible)") != "false":
