@@ -433,6 +433,9 @@ int16_t show(Call& c) {
     abfillpicker(own.addresspicker, c.book);
     ABPickerSetFrame(own.addresspicker, abpickerframe(rect));
     ABPickerSetVisibility(own.addresspicker, true);
+    // Without a display the picker's session on the terminal has ended by now: what the user did there
+    // reaches the card before the script goes on, as it would have while the picker had control.
+    checkaddresspicker();
     return 0;
 }
 

@@ -3,7 +3,8 @@
 // display), where it is shown, and the messages its events send to the current card.
 //
 // The picker (`addresspicker`, in the library's state) is made by the first "show" and kept. Its events
-// are taken between script steps (checkaddresspicker, which each program's main loop calls): each
+// are taken between script steps (checkaddresspicker, which each program's main loop calls, and "show"
+// once the terminal's session has ended): each
 // sends the card "contactsGroupSelectionChanged", "contactsNameSelectionChanged",
 // "contactsValueSelectionChanged", "contactsDisplayedPropertyChanged", "contactsGroupDoubleClicked" or
 // "contactsNameDoubleClicked", followed by a space and the first selected group's or person's id in
