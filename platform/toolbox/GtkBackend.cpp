@@ -18,6 +18,7 @@
 #include "platform/toolbox/MessageWindow.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/NavServices.h"
+#include "platform/toolbox/PeoplePicker.h"
 #include "platform/toolbox/Scrap.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Windows.h"
@@ -231,6 +232,12 @@ class GtkBackend : public ToolboxBackend {
     }
     int16_t chooser(const Chooser& c, std::string* path) override { return RunChooserGtk(c, path); }
     uint32_t showsheet(const ButtonDialog& d) override { return ShowSheetGtk(d); }
+    bool showpeoplepicker(const ABPickerContents& contents, const Rect& frame, int32_t group,
+                          const std::vector<int32_t>& people) override {
+        ShowPeoplePickerGtk(contents, frame, group, people);
+        return true;
+    }
+    void hidepeoplepicker() override { HidePeoplePickerGtk(); }
     bool takesheetchoice(uint32_t* sheet, int16_t* item) override { return TakeSheetChoiceGtk(sheet, item); }
     void showmessagewindow(bool show) override {
         if (show)

@@ -12,6 +12,7 @@
 #include "platform/toolbox/HelpTags.h"
 #include "platform/toolbox/Lists.h"
 #include "platform/toolbox/Menus.h"
+#include "platform/toolbox/PeoplePicker.h"
 #include "platform/toolbox/Scrap.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
@@ -332,5 +333,17 @@ struct PlatToolboxState {
         decltype(&gdk_pixbuf_read_pixels) pixels = nullptr;
     };
     FirstUse<PixbufCalls> pixbuf;
+
+    // ---- the people picker (PeoplePicker.cpp) ----
+    struct Picker {
+        bool made = false, visible = false;
+        ABPickerContents contents;
+        ABPickerFrame frame;
+        int32_t group = -1;                // the selected group's place, -1 for All
+        std::vector<int32_t> people;       // the selected people's places
+        std::string property;              // the displayed property
+        std::deque<ABPickerEvent> events;  // not yet taken
+    };
+    FirstUse<Picker> picker;
 };
 extern constinit PlatToolboxState plattoolbox;

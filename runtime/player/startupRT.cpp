@@ -135,6 +135,7 @@
 #include "runtime/picturesio/pictospotRT.h"
 #include "runtime/picturesio/spotpictRT.h"
 #include "runtime/addressbook/builtinsRT.h"
+#include "runtime/addressbook/pickerRT.h"
 #include "runtime/filesystem/builtinsRT.h"
 #include "runtime/filesystem/extractRT.h"
 #include "runtime/filesystem/fileopsRT.h"
@@ -842,6 +843,7 @@ const StartupInstall kStartupInstalls[] = {
                  [] {
                      checksheets();
                      checkdialogs();
+                     checkaddresspicker();
                  },
              .checktooltip = checktooltip,
              .checkdialing = checkdialing,
