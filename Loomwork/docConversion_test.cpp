@@ -1,5 +1,5 @@
 #include "Loomwork/LoomworkExports.h"
-#include "runtime/core/nsdprocs.h"
+#include "runtime/cocoabridge/nsdprocs.h"
 
 #include <gtest/gtest.h>
 
