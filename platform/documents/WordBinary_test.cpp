@@ -1,0 +1,154 @@
+// Binary Word documents made in the test: their text and character formats, the compound file's mini
+// stream and table streams, and damaged files refused.
+#include "platform/documents/WordBinary.h"
+
+#include "platform/documents/Documents_testkit.h"
+#include "platform/documents/RichText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using doctest::WordPiece;
+
+const std::string kBold("\x35\x08\x01", 3), kItalic("\x36\x08\x01", 3), kUnderline("\x3E\x2A\x01", 3);
+const std::string kSize18("\x43\x4A\x24\x00", 4);
+
+bool read(const std::string& file, std::vector<DocumentRun>* runs) {
+    return DocumentWordToRuns(reinterpret_cast<const uint8_t*>(file.data()), file.size(), runs);
+}
+
+std::string text(const std::string& file) {
+    std::vector<DocumentRun> runs;
+    EXPECT_TRUE(read(file, &runs));
+    return DocumentRunsText(runs);
+}
+
+TEST(WordBinary, ReadsPiecesInBothWidthsWithTheirFormats) {
+    const std::string file = doctest::wordbinary({{"Plain caf\xc3\xa9 ", true, ""},
+                                                  {"bold \xc5\x93", false, kBold},
+                                                  {" it", true, kItalic + kSize18},
+                                                  {"\rund", false, kUnderline}});
+    std::vector<DocumentRun> runs;
+    ASSERT_TRUE(read(file, &runs));
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(runs[0].text, "Plain caf\xc3\xa9 ");
+    EXPECT_FALSE(runs[0].bold);
+    EXPECT_EQ(runs[1].text, "bold \xc5\x93");  // UTF-16 beyond code page 1252
+    EXPECT_TRUE(runs[1].bold);
+    EXPECT_EQ(runs[2].text, " it");
+    EXPECT_TRUE(runs[2].italic);
+    EXPECT_EQ(runs[2].size, 18);
+    EXPECT_EQ(runs[3].text, "\nund");  // the paragraph mark is of its piece's format
+    EXPECT_TRUE(runs[3].underline);
+}
+
+TEST(WordBinary, ShowsWhatTheSpecialCharactersMean) {
+    struct Case {
+        const char* name;
+        std::string word, shown;
+    } cases[] = {
+        {"field shows its result", "see \x13 HYPERLINK \"x\" \x14here\x15.", "see here."},
+        {"field without a result", "a\x13 PAGE \x15z", "az"},
+        {"nested field in the instructions",
+         "\x13 IF \x13 PAGE \x14"
+         "1\x15 \x14yes\x15",
+         "yes"},
+        {"cells and rows",
+         "a\x07"
+         "b\x07\x07",
+         "a\tb\t\t"},
+        {"line and page breaks",
+         "a\x0B"
+         "b\x0C"
+         "c",
+         "a\nb\nc"},
+        {"picture, object and note marks", "x\x01y\x08z\x02", "xyz"},
+        {"hyphens",
+         "co\x1Eop\x1F"
+         "er",
+         "co-oper"},
+        {"unbalanced field end",
+         "a\x15\x14"
+         "b",
+         "ab"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(text(doctest::wordbinary({{c.word, true, ""}})), c.shown) << c.name;
+}
+
+TEST(WordBinary, FollowsTheTableStreamTheDocumentNames) {
+    EXPECT_EQ(text(doctest::wordbinary({{"zero", true, ""}}, false)), "zero");
+    // A document naming "1Table" while only "0Table" is there is refused.
+    std::string file = doctest::wordbinary({{"zero", true, ""}}, false);
+    std::string doc;
+    ASSERT_TRUE(
+        CompoundReadStream(reinterpret_cast<const uint8_t*>(file.data()), file.size(), "WordDocument", &doc));
+    const size_t at = file.find(doc.substr(0, 12));
+    ASSERT_NE(at, std::string::npos);
+    file[at + 0x0B] = char(file[at + 0x0B] | 0x02);
+    std::vector<DocumentRun> runs;
+    EXPECT_FALSE(read(file, &runs));
+}
+
+TEST(WordBinary, ReadsStreamsFromTheMiniStreamAndFromSectors) {
+    const std::string small = "tiny stream", large(5000, 'L');
+    const std::string file = doctest::compoundfile({{"A", small}, {"B", large}, {"C", "x"}});
+    const auto stream = [&](const char* name, std::string* out) {
+        return CompoundReadStream(reinterpret_cast<const uint8_t*>(file.data()), file.size(), name, out);
+    };
+    std::string got;
+    ASSERT_TRUE(stream("A", &got));
+    EXPECT_EQ(got, small);
+    ASSERT_TRUE(stream("B", &got));
+    EXPECT_EQ(got, large);
+    ASSERT_TRUE(stream("C", &got));
+    EXPECT_EQ(got, "x");
+    EXPECT_FALSE(stream("D", &got));
+}
+
+// Damage at known places: each file is refused, never read outside its bytes.
+TEST(WordBinary, RefusesDamagedAndForeignFiles) {
+    const std::string good = doctest::wordbinary({{"Some text\r", true, kBold}});
+    std::string doc;
+    ASSERT_TRUE(
+        CompoundReadStream(reinterpret_cast<const uint8_t*>(good.data()), good.size(), "WordDocument", &doc));
+    const size_t fib = good.find(doc.substr(0, 12));
+    const auto with = [&](size_t at, const std::string& bytes) {
+        std::string f = good;
+        f.replace(at, bytes.size(), bytes);
+        return f;
+    };
+    const std::string endless("\x00\x00\x00\x00", 4);
+    struct Case {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        {"empty", ""},
+        {"no compound file", "{\\rtf1 hello}"},
+        {"header only", good.substr(0, 512)},
+        {"cut in the middle", good.substr(0, good.size() / 2)},
+        {"sector size unknown", with(0x1E, std::string("\x0A\x00", 2))},
+        {"sector table beyond the file", with(0x4C, std::string("\x00\x10\x00\x00", 4))},
+        {"sector chain in a loop", with(512 + 512 * size_t(uint8_t(good[0x4C])), endless)},
+        {"encrypted", with(fib + 0x0B, "\x03")},
+        {"Word 6", with(fib + 2, std::string("\x65\x00", 2))},
+        {"not a Word stream", with(fib, std::string("\x00\x00", 2))},
+        {"piece table beyond its stream", with(fib + 418, "\xFF\xFF\x00\x00")},
+    };
+    for (const Case& c : cases) {
+        std::vector<DocumentRun> runs;
+        EXPECT_FALSE(read(c.file, &runs)) << c.name;
+    }
+    // Every single byte changed in turn: the reader answers, whatever it makes of it.
+    for (size_t i = 0; i < good.size(); i += 3) {
+        std::string f = good;
+        f[i] = char(f[i] ^ 0xA5);
+        std::vector<DocumentRun> runs;
+        read(f, &runs);
+    }
+}
+
+}  // namespace
