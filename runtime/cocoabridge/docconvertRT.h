@@ -30,7 +30,15 @@ int16_t convertrtftotext(Handle data);
 int16_t convertwordxmltotext(Handle data);
 int16_t converthtmltotext(Handle data);
 
-// Binary Word data into a package. No reader of binary Word exists here: kErrNotConvertible.
+// Through the first bundle's slots too: binary Word data into RTF, and binary Word, PDF or web archive
+// data (or any document the bundle knows by its first bytes) into plain text, each in place.
+int16_t convertwordtortf(Handle data);
+int16_t convertwordtotext(Handle data);
+int16_t convertpdftotext(Handle data);
+int16_t convertwebarchivetotext(Handle data);
+
+// Binary Word data into a package, through the first bundle's slot; a document it cannot read (or an
+// unbound slot) answers kErrNotConvertible.
 int16_t convertwordtortfd(Handle data);
 // Word XML (.docx) data into RTF in place.
 int16_t convertwordxmltortf(Handle data);

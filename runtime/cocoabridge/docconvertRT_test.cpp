@@ -54,7 +54,7 @@ struct DocConvert : wetest::EngineFixture {
         EXPECT_EQ(path.find('\0'), std::string::npos);
         const std::filesystem::path p(path);
         EXPECT_EQ(p.parent_path(), folder);
-        EXPECT_EQ(p.filename().string().size(), 13u) << path;
+        EXPECT_GE(p.filename().string().size(), 13u) << path;
         EXPECT_EQ(p.extension(), ".rtfd");
         std::ifstream in(p / "TXT.rtf", std::ios::binary);
         std::stringstream s;
@@ -237,6 +237,30 @@ TEST_F(DocConvert, BundleMembersGiveDataAndSystemText) {
         EXPECT_EQ(bytesof(h), in);
         DisposeHandle(h);
     }
+    // Binary Word into RTF, text and a package; PDF and web archives into text.
+    h = handle(doctest::wordbinary({{"Old ", true, ""}, {"Word\r", true, std::string("\x35\x08\x01", 3)}}));
+    const std::string doc = bytesof(h);
+    ASSERT_EQ(convertwordtortfd(h), 0);
+    const WEReference we = read(packagertf(h));
+    EXPECT_EQ(text(we), "Old Word\r");
+    EXPECT_EQ(attr<uint8_t>(we, 4, "bold"), 1);
+    ASSERT_EQ(PtrToXHand(doc.data(), h, Size(doc.size())), noErr);
+    ASSERT_EQ(convertwordtotext(h), 0);
+    EXPECT_EQ(bytesof(h), "Old Word\r");
+    ASSERT_EQ(PtrToXHand(doc.data(), h, Size(doc.size())), noErr);
+    ASSERT_EQ(convertwordtortf(h), 0);
+    EXPECT_EQ(text(read(bytesof(h))), "Old Word\r");
+    DisposeHandle(h);
+    h = handle(doctest::onepagepdf("Page"));
+    ASSERT_EQ(convertpdftotext(h), 0);
+    EXPECT_EQ(bytesof(h), "Page");
+    DisposeHandle(h);
+    std::vector<uint8_t> archive;
+    ASSERT_TRUE(DocumentWebArchive("<p>a</p><p>b</p>", &archive));
+    h = handle(std::string(archive.begin(), archive.end()));
+    ASSERT_EQ(convertwebarchivetotext(h), 0);
+    EXPECT_EQ(bytesof(h), "a\rb");
+    DisposeHandle(h);
     KeepState<DocumentData> keep{cocoaprocs()->CreateHTMLFromRTFData};
     cocoaprocs()->CreateHTMLFromRTFData = nullptr;
     h = handle("{\\rtf1 x}");

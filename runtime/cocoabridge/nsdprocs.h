@@ -126,6 +126,10 @@ static_assert(sizeof(NSDProcs) == kNSDSlotCount * sizeof(void*), "nsd slots are 
 // object the caller releases, nullptr when the document cannot be converted.
 using DocumentText = CFStringRef (*)(const uint8_t* bytes, CFIndex length);
 using DocumentData = CFDataRef (*)(const uint8_t* bytes, CFIndex length);
+// A document of (bytes, length), or the file or package at the path (bytes, length), converted into a
+// new RTFD package: the package's POSIX path, a new string the caller releases (the package is the
+// caller's to remove); nullptr when the document cannot be converted.
+using DocumentPackage = CFStringRef (*)(const uint8_t* bytes, CFIndex length);
 
 // The `cocoaprocs` table, slot by slot (82 slots from the three bundles). Slot 0 is no function: it holds
 // the runtime's spell document tag. Ranges are counted in UTF-16 units of the text, from 0.
@@ -157,35 +161,36 @@ struct CocoaProcs {
     uint8_t (*SetLanguage)(CFStringRef language);                       // 20 (optional)
     uint8_t (*GetAutoIdentify)();                                       // 21
     void (*SetAutoIdentify)(int32_t flag);                              // 22
-    BridgeProc CreateRTFDPackageFromWordXML;                            // 23
-    BridgeProc CreateRTFDPackageFromPDF;                                // 24
-    BridgeProc CreateRTFDPackageFromHTML;                               // 25
-    BridgeProc CreateRTFDPackageFromHTMLAndBase;                        // 26
-    BridgeProc CreateRTFDPackageFromWebArchive;                         // 27
-    BridgeProc CreateRTFDPackageFromWebArcData;                         // 28
-    BridgeProc CreateRTFDPackageFromWordData;                           // 29
-    BridgeProc CreateRawTextFromPDFData;                                // 30
-    BridgeProc CreateRawTextFromWordData;                               // 31
-    DocumentText CreateRawTextFromWordXMLData;                          // 32
-    DocumentText CreateRawTextFromRTFData;                              // 33
-    DocumentText CreateRawTextFromHTML;                                 // 34 (optional)
-    BridgeProc CreateRawTextFromWebArchive;                             // 35
-    DocumentData CreateHTMLFromRTFData;                                 // 36
-    BridgeProc CreateHTMLFromRTFDPackage;                               // 37
-    BridgeProc CreateRTFDataFromHTML;                                   // 38
-    BridgeProc CreateRTFDataFromPDFData;                                // 39
-    BridgeProc CreateRTFDataFromWordData;                               // 40
-    DocumentData CreateRTFDataFromWordXMLData;                          // 41
-    BridgeProc CreateWebArchiveFromRTFData;                             // 42
-    BridgeProc CreateWebArchiveFromRTFDPackage;                         // 43
-    BridgeProc CreateWordDataFromRTFData;                               // 44
-    BridgeProc CreateWordDataFromRTFDPackage;                           // 45
-    DocumentData CreateWordXMLFromRTFData;                              // 46
-    BridgeProc CreateWordXMLFromRTFDPackage;                            // 47
-    BridgeProc ShowAnimationEffect;                                     // 48
-    BridgeProc TempRTFDPathName;                                        // 49
-    void (*nslog)(CFStringRef text);                                    // 50
-    CFArrayRef (*nslocaleCopyPreferredLanguages)();                     // 51
+    DocumentPackage CreateRTFDPackageFromWordXML;                       // 23
+    DocumentPackage CreateRTFDPackageFromPDF;                           // 24
+    DocumentPackage CreateRTFDPackageFromHTML;                          // 25
+    CFStringRef (*CreateRTFDPackageFromHTMLAndBase)(const uint8_t* bytes, CFIndex length, const uint8_t* base,
+                                                    CFIndex baselength);  // 26
+    DocumentPackage CreateRTFDPackageFromWebArchive;                      // 27
+    DocumentPackage CreateRTFDPackageFromWebArcData;                      // 28
+    DocumentPackage CreateRTFDPackageFromWordData;                        // 29
+    DocumentText CreateRawTextFromPDFData;                                // 30
+    DocumentText CreateRawTextFromWordData;                               // 31
+    DocumentText CreateRawTextFromWordXMLData;                            // 32
+    DocumentText CreateRawTextFromRTFData;                                // 33
+    DocumentText CreateRawTextFromHTML;                                   // 34 (optional)
+    DocumentText CreateRawTextFromWebArchive;                             // 35
+    DocumentData CreateHTMLFromRTFData;                                   // 36
+    DocumentData CreateHTMLFromRTFDPackage;                               // 37
+    DocumentData CreateRTFDataFromHTML;                                   // 38
+    DocumentData CreateRTFDataFromPDFData;                                // 39
+    DocumentData CreateRTFDataFromWordData;                               // 40
+    DocumentData CreateRTFDataFromWordXMLData;                            // 41
+    DocumentData CreateWebArchiveFromRTFData;                             // 42
+    DocumentData CreateWebArchiveFromRTFDPackage;                         // 43
+    BridgeProc CreateWordDataFromRTFData;                                 // 44
+    BridgeProc CreateWordDataFromRTFDPackage;                             // 45
+    DocumentData CreateWordXMLFromRTFData;                                // 46
+    DocumentData CreateWordXMLFromRTFDPackage;                            // 47
+    BridgeProc ShowAnimationEffect;                                       // 48
+    CFStringRef (*TempRTFDPathName)();                                    // 49
+    void (*nslog)(CFStringRef text);                                      // 50
+    CFArrayRef (*nslocaleCopyPreferredLanguages)();                       // 51
     BridgeProc capture[24];                          // 52 to 75, capture and window queries
     BridgeProc getTIFFromCFData;                     // 76
     BridgeProc callstack;                            // 77
