@@ -135,9 +135,9 @@ const CocoaSlot kCocoaSlots[kCocoaProcsSlotCount] = {
     {"getWindowRectByIndex", 3, kPending},
     {"getWindowRectByName", 3, kPending},
     {"getTIFFromCFData", 1, kPending},
-    {"callstack", 2, kPending},
+    {"callstack", 2, kRequired},
     {"nsLocale", 1, kRequired},
-    {"pmPageFormatGetPrinterID", 2, kPending},
+    {"pmPageFormatGetPrinterID", 2, kRequired},
     {"ctQualifyFieldFont", 2, kRequired},
     {"ctQualifyScriptFont", 2, kRequired},
 };

@@ -9,6 +9,9 @@
 
 #include <cstdint>
 
+// A page format of the printing system (platform/print/PrintSession.h).
+struct PMPageFormatRecord;
+
 // A slot whose service is not built yet: its exact type comes with that service.
 using BridgeProc = void (*)();
 
@@ -191,13 +194,13 @@ struct CocoaProcs {
     CFStringRef (*TempRTFDPathName)();                                    // 49
     void (*nslog)(CFStringRef text);                                      // 50
     CFArrayRef (*nslocaleCopyPreferredLanguages)();                       // 51
-    BridgeProc capture[24];                          // 52 to 75, capture and window queries
-    BridgeProc getTIFFromCFData;                     // 76
-    BridgeProc callstack;                            // 77
-    CFStringRef (*nsLocale)();                       // 78
-    BridgeProc pmPageFormatGetPrinterID;             // 79
-    uint8_t (*ctQualifyFieldFont)(int16_t family);   // 80
-    uint8_t (*ctQualifyScriptFont)(int16_t family);  // 81
+    BridgeProc capture[24];                             // 52 to 75, capture and window queries
+    BridgeProc getTIFFromCFData;                        // 76
+    char* (*callstack)(int16_t mode, int32_t* length);  // 77 (malloc'd text, the caller frees it)
+    CFStringRef (*nsLocale)();                          // 78
+    int32_t (*pmPageFormatGetPrinterID)(const PMPageFormatRecord* format, CFStringRef* printer);  // 79
+    uint8_t (*ctQualifyFieldFont)(int16_t family);                                                // 80
+    uint8_t (*ctQualifyScriptFont)(int16_t family);                                               // 81
 };
 inline constexpr int kCocoaProcsSlotCount = 82;
 static_assert(sizeof(CocoaProcs) == kCocoaProcsSlotCount * sizeof(void*),
