@@ -145,8 +145,8 @@ OSErr ImageEncodePNG(const uint8_t* pixels, int32_t width, int32_t height, int32
     return tohandle(sink.bytes, out);
 }
 
-OSErr ImageEncodeTIFF(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes, bool packbits,
-                      Handle* out) {
+OSErr ImageEncodeTIFF(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes,
+                      TIFFCompression compression, Handle* out) {
     *out = nilhandle;
     if (badsize(pixels, width, height, rowBytes)) return paramErr;
     TIFFSetErrorHandler(tiffquiet);
@@ -162,7 +162,7 @@ OSErr ImageEncodeTIFF(const uint8_t* pixels, int32_t width, int32_t height, int3
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
     TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, packbits ? COMPRESSION_PACKBITS : COMPRESSION_NONE);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, int(compression));
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1);
     TIFFSetField(tif, TIFFTAG_XRESOLUTION, 72.0);
     TIFFSetField(tif, TIFFTAG_YRESOLUTION, 72.0);
