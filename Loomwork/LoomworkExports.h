@@ -194,6 +194,12 @@ LW_EXPORT CFDataRef CreateWebArchiveFromRTFDPackage(const uint8_t* path, CFIndex
 // caller's; the caller writes it and removes it.
 LW_EXPORT CFStringRef TempRTFDPathName();
 
+// ---- image files ----
+// The image the data holds (PNG, JPEG, TIFF or GIF) as the bytes of a TIFF file: true with *tiff, new
+// memory from malloc the caller frees, and its *length; false, both untouched, for data that is no
+// image this platform reads.
+LW_EXPORT uint8_t getTIFFromCFData(CFDataRef data, uint8_t** tiff, int32_t* length);
+
 // ---- background tasks ----
 // Starts the executable at `path` with the `argc` arguments (each a string, read in the system
 // encoding, none when argv is null) and the environment PATH extended by ":", the executable folder and

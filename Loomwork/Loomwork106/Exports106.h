@@ -19,6 +19,17 @@ LW_LATER_EXPORT void SetAutoIdentify(int32_t flag);
 // The user's languages that have a dictionary, most preferred first (a new array), or nullptr.
 LW_LATER_EXPORT CFArrayRef PreferredLanguages();
 
+// The image of the pixels (x8r8g8b8 in the processor's order, rows `rowBytes` apart) written to the file
+// at the POSIX path, replacing one that is there: TIFF with LZW rows, JPEG at the best quality, PNG
+// with the defaults. Nothing tells whether the file was written; a path it cannot be written at is
+// left as it was.
+LW_LATER_EXPORT void cgiSaveAsTIFFFile(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes,
+                                       CFStringRef path);
+LW_LATER_EXPORT void cgiSaveAsJPEGFile(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes,
+                                       CFStringRef path);
+LW_LATER_EXPORT void cgiSaveAsPNGFile(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes,
+                                      CFStringRef path);
+
 // The find pasteboard: setting answers whether the text was taken; getting answers whether there is a
 // text, and then only writes *out, with a copy the caller releases.
 LW_LATER_EXPORT uint8_t setGlobalFindString(CFStringRef text);

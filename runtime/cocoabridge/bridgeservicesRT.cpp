@@ -21,6 +21,20 @@ bool sharedfamily(int16_t family) {
 
 }  // namespace
 
+bool TIFFFromImageData(CFDataRef data, Handle* out) {
+    uint8_t* tiff = nullptr;
+    int32_t length = 0;
+    if (!cocoaprocs() || !cocoaprocs()->getTIFFromCFData ||
+        !cocoaprocs()->getTIFFromCFData(data, &tiff, &length))
+        return false;
+    Handle h = NewHandle(Size(length));
+    if (h && length > 0) std::memcpy(HandlePtr(h), tiff, size_t(length));
+    std::free(tiff);
+    if (!h) return false;
+    *out = h;
+    return true;
+}
+
 Handle nsCallStack(int16_t mode) {
     int32_t length = 0;
     char* text = cocoaprocs() && cocoaprocs()->callstack ? cocoaprocs()->callstack(mode, &length) : nullptr;

@@ -2,12 +2,18 @@
 // printer of a page format and the font suitability tests. Each calls its `cocoaprocs` slot when it is
 // bound and otherwise answers what an older system would.
 #pragma once
+#include "platform/cf/CFObjects.h"
 #include "platform/foundation/CFCore.h"
 #include "platform/memory/Memory.h"
 
 #include <cstdint>
 
 struct PMPageFormatRecord;
+
+// The image the data holds (PNG, JPEG, TIFF or GIF) as the bytes of a TIFF file in a new handle in *out:
+// true; false, *out untouched, for data that is no image the first bundle reads, without the bundle,
+// or when no handle can be had.
+bool TIFFFromImageData(CFDataRef data, Handle* out);
 
 // A new handle with the call stack's text in the second bundle's form for the mode (0: every frame a
 // line ended by a return); an empty handle without that bundle or when it gives none; nilhandle when

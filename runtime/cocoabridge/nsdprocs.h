@@ -194,8 +194,8 @@ struct CocoaProcs {
     CFStringRef (*TempRTFDPathName)();                                    // 49
     void (*nslog)(CFStringRef text);                                      // 50
     CFArrayRef (*nslocaleCopyPreferredLanguages)();                       // 51
-    BridgeProc capture[24];                             // 52 to 75, capture and window queries
-    BridgeProc getTIFFromCFData;                        // 76
+    BridgeProc capture[24];  // 52 to 75, capture and window queries
+    uint8_t (*getTIFFromCFData)(CFDataRef data, uint8_t** tiff, int32_t* length);  // 76 (malloc'd bytes)
     char* (*callstack)(int16_t mode, int32_t* length);  // 77 (malloc'd text, the caller frees it)
     CFStringRef (*nsLocale)();                          // 78
     int32_t (*pmPageFormatGetPrinterID)(const PMPageFormatRecord* format, CFStringRef* printer);  // 79
