@@ -148,11 +148,14 @@ int16_t convertwebarchivetotext(Handle data) {
     return textresult(data, procs().CreateRawTextFromWebArchive);
 }
 
-int16_t convertwordtortfd(Handle data) {
-    if (unusable(data)) return nilHandleErr;
-    if (GetHandleSize(data) == 0) return 0;
-    const DocumentPackage convert = procs().CreateRTFDPackageFromWordData;
-    CFStringRef path = convert ? convert(HandlePtr(data), CFIndex(GetHandleSize(data))) : nullptr;
+namespace {
+
+// The package shape: the bundle's package for the handle's bytes, its path in place of them. No slot
+// or no result: kErrNotConvertible with the handle unchanged.
+int16_t packageresult(Handle h, DocumentPackage convert) {
+    if (unusable(h)) return nilHandleErr;
+    if (GetHandleSize(h) == 0) return 0;
+    CFStringRef path = convert ? convert(HandlePtr(h), CFIndex(GetHandleSize(h))) : nullptr;
     if (!path) return kErrNotConvertible;
     const CFIndex n = CFStringGetLength(path);
     std::string bytes(size_t(CFStringGetMaximumSizeForEncoding(n, kCFStringEncodingUTF8)), '\0');
@@ -161,7 +164,65 @@ int16_t convertwordtortfd(Handle data) {
                      reinterpret_cast<uint8_t*>(bytes.data()), CFIndex(bytes.size()), &used);
     CFRelease(path);
     bytes.resize(size_t(used));
-    return packagepath(bytes, data);
+    return packagepath(bytes, h);
+}
+
+}  // namespace
+
+int16_t convertwordtortfd(Handle data) {
+    return packageresult(data, procs().CreateRTFDPackageFromWordData);
+}
+
+int16_t convertwordxmltortfd(Handle data) {
+    return packageresult(data, procs().CreateRTFDPackageFromWordXML);
+}
+
+int16_t convertwebarchivedatatortfd(Handle data) {
+    return packageresult(data, procs().CreateRTFDPackageFromWebArcData);
+}
+
+int16_t converthtmltortfd(Handle data) {
+    return packageresult(data, procs().CreateRTFDPackageFromHTML);
+}
+
+int16_t convertpdftortfd(Handle path) {
+    if (unusable(path)) return nilHandleErr;
+    mainglobals.hooks.bridge.hfs2posix(path);
+    return packageresult(path, procs().CreateRTFDPackageFromPDF);
+}
+
+int16_t convertrtftowebarchive(Handle data) {
+    return dataresult(data, procs().CreateWebArchiveFromRTFData);
+}
+
+int16_t convertrtfdtowordxml(Handle path) {
+    return dataresult(path, procs().CreateWordXMLFromRTFDPackage);
+}
+
+int16_t convertrtfdtohtml(Handle path) {
+    return dataresult(path, procs().CreateHTMLFromRTFDPackage);
+}
+
+int16_t convertrtfdtowebarchive(Handle path) {
+    return dataresult(path, procs().CreateWebArchiveFromRTFDPackage);
+}
+
+int16_t converthtmltortf(Handle* data) {
+    if (!data || unusable(*data)) return nilHandleErr;
+    const DocumentData convert = procs().CreateRTFDataFromHTML;
+    if (!convert || GetHandleSize(*data) == 0) return 0;
+    CFDataRef d = convert(HandlePtr(*data), CFIndex(GetHandleSize(*data)));
+    if (!d) return 0;
+    Handle h = NewHandle(Size(CFDataGetLength(d)));
+    if (!h) {
+        CFRelease(d);
+        return memFullErr;
+    }
+    std::memcpy(HandlePtr(h), CFDataGetBytePtr(d), size_t(CFDataGetLength(d)));
+    CFRelease(d);
+    DisposeHandle(*data);
+    *data = h;
+    return 0;
 }
 
 int16_t convertwordxmltortf(Handle data) {

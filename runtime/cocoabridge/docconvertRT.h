@@ -40,6 +40,24 @@ int16_t convertwebarchivetotext(Handle data);
 // Binary Word data into a package, through the first bundle's slot; a document it cannot read (or an
 // unbound slot) answers kErrNotConvertible.
 int16_t convertwordtortfd(Handle data);
+// Word XML, web archive or HTML data into a package, and the PDF file at the HFS path the handle holds
+// (rewritten in place as a POSIX path first, as for the web archive below); no package answers
+// kErrNotConvertible with the handle unchanged.
+int16_t convertwordxmltortfd(Handle data);
+int16_t convertwebarchivedatatortfd(Handle data);
+int16_t converthtmltortfd(Handle data);
+int16_t convertpdftortfd(Handle path);
+
+// RTF data into a web archive, and the RTFD package whose POSIX path (Mac OS Roman, the whole handle)
+// the handle holds into Word XML, HTML or a web archive, in place, as the data members above.
+int16_t convertrtftowebarchive(Handle data);
+int16_t convertrtfdtowordxml(Handle path);
+int16_t convertrtfdtohtml(Handle path);
+int16_t convertrtfdtowebarchive(Handle path);
+// HTML data into RTF in a new handle that takes the old one's place (the old one disposed); on a
+// memory error the old one stays.
+int16_t converthtmltortf(Handle* data);
+
 // Word XML (.docx) data into RTF in place.
 int16_t convertwordxmltortf(Handle data);
 // HTML data into a package. `base` holds the POSIX path of the HTML file, the base of its relative
