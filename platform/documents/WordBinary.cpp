@@ -374,6 +374,9 @@ bool DocumentWordToRuns(const uint8_t* bytes, size_t length, std::vector<Documen
     if (plclength > lcbclx - i - 5 || plclength < 4 || (plclength - 4) % 12 != 0) return false;
     const size_t pieces = (plclength - 4) / 12;
     WordText out{runs};
+    // Each character of the text has its own place in the stream: pieces that claim more characters
+    // than the stream holds are refused, so overlapping pieces cannot multiply the text.
+    size_t claimed = 0;
     for (size_t k = 0; k < pieces; k++) {
         const uint32_t cpfrom = get32(plc + 4 * k), cpto = get32(plc + 4 * (k + 1));
         if (cpto < cpfrom) return false;
@@ -384,6 +387,8 @@ bool DocumentWordToRuns(const uint8_t* bytes, size_t length, std::vector<Documen
         const size_t fc = compressed ? (fcvalue & ~kPieceCompressed & 0x3FFFFFFF) / 2 : fcvalue & 0x3FFFFFFF;
         const size_t width = compressed ? 1 : 2;
         if (fc > doc.size() || count > (doc.size() - fc) / width) return false;
+        claimed += count * width;
+        if (claimed > doc.size()) return false;
         for (size_t c = 0; c < count; c++) {
             const size_t place = fc + c * width;
             uint32_t ch = compressed ? DocumentCP1252Char(d[place]) : get16(d + place);
