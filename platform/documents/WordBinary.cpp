@@ -199,7 +199,7 @@ constexpr uint16_t kSprmTableDefine = 0xD608;
 // The characters of the text that mean more than themselves.
 constexpr uint32_t kCellEnd = 0x07, kLineBreak = 0x0B, kPageBreak = 0x0C, kParagraphEnd = 0x0D;
 constexpr uint32_t kFieldBegin = 0x13, kFieldSeparator = 0x14, kFieldEnd = 0x15;
-constexpr uint32_t kNonBreakingHyphen = 0x1E, kOptionalHyphen = 0x1F;
+constexpr uint32_t kNonBreakingHyphen = 0x1E, kOptionalHyphen = 0x1F, kDelete = 0x7F;
 constexpr int kFieldDepthMost = 64;
 
 // One range of file offsets [from, to) in one character format.
@@ -319,7 +319,7 @@ struct WordText {
             c = '\t';
         else if (c == kNonBreakingHyphen)
             c = '-';
-        else if (c == kOptionalHyphen || (c < 0x20 && c != '\t'))
+        else if (c == kOptionalHyphen || c == kDelete || (c < 0x20 && c != '\t'))
             return;
         if (runs->empty() ||
             !(runs->back().bold == style.bold && runs->back().italic == style.italic &&

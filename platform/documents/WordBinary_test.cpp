@@ -67,6 +67,12 @@ TEST(WordBinary, ShowsWhatTheSpecialCharactersMean) {
          "c",
          "a\nb\nc"},
         {"picture, object and note marks", "x\x01y\x08z\x02", "xyz"},
+        {"other control characters",
+         "a\x7F"
+         "b\x03"
+         "c\x1B"
+         "d",
+         "abcd"},
         {"hyphens",
          "co\x1Eop\x1F"
          "er",
