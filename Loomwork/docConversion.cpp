@@ -75,18 +75,10 @@ bool anyruns(const uint8_t* bytes, size_t length, std::vector<DocumentRun>* runs
 
 // ---- packages ----
 
-// The platform's temporary folder for the user: $TMPDIR, else /tmp.
-std::string temporaryfolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string folder = tmp && *tmp ? tmp : "/tmp";
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    return folder;
-}
-
 // The runs written as RTF into a new package: its path, or NULL.
 CFStringRef package(const std::vector<DocumentRun>& runs) {
     std::string path;
-    if (!DocumentWritePackage(temporaryfolder(), DocumentRunsToRTF(runs), &path)) return nullptr;
+    if (!DocumentWritePackage(DocumentTemporaryFolder(), DocumentRunsToRTF(runs), &path)) return nullptr;
     CFStringRef s = LWNewString(path);
     if (!s) DocumentRemovePackage(path);
     return s;
@@ -285,6 +277,6 @@ CFDataRef CreateWebArchiveFromRTFDPackage(const uint8_t* path, CFIndex length) {
 // A new package in the temporary folder, made empty at once so that the name is the caller's alone.
 CFStringRef TempRTFDPathName() {
     return LW_GUARDED(CFStringRef(nullptr), LWMaybeInjected(); std::string path;
-                      if (!DocumentNewPackage(temporaryfolder(), &path)) return CFStringRef(nullptr);
+                      if (!DocumentNewPackage(DocumentTemporaryFolder(), &path)) return CFStringRef(nullptr);
                       CFStringRef s = LWNewString(path); if (!s) DocumentRemovePackage(path); return s;);
 }

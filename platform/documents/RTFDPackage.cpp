@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 
 namespace {
@@ -30,6 +31,13 @@ bool writewhole(const std::string& path, const std::string& bytes) {
 }
 
 }  // namespace
+
+std::string DocumentTemporaryFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = tmp && *tmp ? tmp : "/tmp";
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
 
 bool DocumentNewPackage(const std::string& folder, std::string* path) {
     path->clear();

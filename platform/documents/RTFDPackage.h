@@ -6,6 +6,9 @@
 // The RTF file inside a package.
 inline constexpr char kPackageText[] = "TXT.rtf";
 
+// The user's temporary folder, where packages are made: $TMPDIR, or /tmp when it is not set.
+std::string DocumentTemporaryFolder();
+
 // A new empty package in the folder: its name a random number from 0 to 2147483647 by "%8lu.rtfd"
 // (the folder made at once, readable by the user alone, so that no one else can take the name between
 // choosing it and using it). False with no package when none can be made.

@@ -59,10 +59,7 @@ int16_t htmlpackage(const uint8_t* bytes, size_t length, Handle h) {
 }  // namespace
 
 std::string temporaryrtfdfolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string folder = tmp && *tmp ? tmp : "/tmp";
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    return folder;
+    return DocumentTemporaryFolder();
 }
 
 namespace {
