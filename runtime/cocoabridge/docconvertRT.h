@@ -1,13 +1,13 @@
-// Document conversion: the documents the text engine does not read itself (Word XML, HTML, web
-// archives, PDF) turned into RTF, in place in a handle or as an RTFD package in the user's temporary
-// folder, for the drops of documents into fields.
+// Document conversion: the documents the text engine does not read itself (Word of both kinds, HTML,
+// web archives, PDF) turned into RTF or text, in place in a handle or as an RTFD package in the user's
+// temporary folder, for the drops of documents into fields; and RTF or a package turned into them.
 //
 // Every member takes one handle the caller owns and keeps, and answers 0 or an error. A member with an
 // RTF result replaces the handle's bytes with the RTF; one with a package result writes the package
-// (a folder "%8lu.rtfd" holding "TXT.rtf") and leaves in the handle its POSIX path in UTF-8 and one
+// (a folder "%8lu.rtfd" holding "TXT.rtf", RTFDPackage.h) and leaves in the handle its POSIX path in UTF-8 and one
 // zero byte, the handle's size being the path's length plus 1. Packages are left for the caller to
 // delete. A handle with no bytes answers 0 and stays empty. Input no reader can convert answers
-// kErrNotConvertible with the handle as it was (apart from the path rewrite of the web archive member);
+// kErrNotConvertible with the handle as it was (apart from the path rewrite of the file members);
 // a handle that cannot take the result answers the memory error, the handle again as it was.
 //
 // The RTF is written from the document's styled runs: its text with bold, italic, underline and point
