@@ -40,10 +40,11 @@ CFStringRef text(const uint8_t* bytes, CFIndex length, Reader read) {
 
 bool pdfruns(const uint8_t* bytes, size_t length, std::vector<DocumentRun>* runs) {
     runs->clear();
-    std::string text;
-    if (!DocumentPDFToText(bytes, length, &text)) return false;
+    std::vector<std::string> pages;
+    if (!DocumentPDFPages(bytes, length, &pages)) return false;
     // Pages follow one another with nothing between them.
-    while (!text.empty() && text.back() == '\n') text.pop_back();
+    std::string text;
+    for (const std::string& page : pages) text += page;
     if (!text.empty()) runs->push_back(DocumentRun{text});
     return true;
 }

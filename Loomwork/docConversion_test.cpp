@@ -135,6 +135,9 @@ TEST_F(DocPackages, PDFDataAndFilesInTheirPathEncoding) {
     EXPECT_EQ(text(CreateRawTextFromPDFData(at(pdf), CFIndex(pdf.size()))), "Page text");
     const std::string rtf = bytes(CreateRTFDataFromPDFData(at(pdf), CFIndex(pdf.size())));
     EXPECT_EQ(text(CreateRawTextFromRTFData(at(rtf), CFIndex(rtf.size()))), "Page text");
+    // Pages follow one another with nothing between them.
+    const std::string two = doctest::pagespdf({"One", "Two"});
+    EXPECT_EQ(text(CreateRawTextFromPDFData(at(two), CFIndex(two.size()))), "OneTwo");
     const std::string blank = doctest::onepagepdf("");
     EXPECT_EQ(text(CreateRawTextFromPDFData(at(blank), CFIndex(blank.size()))), "");
     // The file's path in Mac OS Roman: "\x8E" is the e with an acute accent.

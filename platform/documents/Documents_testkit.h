@@ -221,28 +221,39 @@ inline std::string wordbinary(const std::vector<WordPiece>& pieces, bool table1 
     return compoundfile({{"WordDocument", doc}, {table1 ? "1Table" : "0Table", table}});
 }
 
-// A one-page PDF showing the line (ASCII without parentheses or backslashes) in a standard font.
-inline std::string onepagepdf(const std::string& line) {
-    const std::string stream = "BT /F1 24 Tf 72 700 Td (" + line + ") Tj ET";
-    const std::string objects[] = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
-        "/Resources << /Font << /F1 5 0 R >> >> >>",
-        "<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "\nendstream",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-    };
+// A PDF of a page for each line, showing it (ASCII without parentheses or backslashes) in a standard
+// font.
+inline std::string pagespdf(const std::vector<std::string>& lines) {
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "",
+                                        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    std::string kids;
+    for (const std::string& line : lines) {
+        const std::string stream = "BT /F1 24 Tf 72 700 Td (" + line + ") Tj ET";
+        const size_t page = objects.size() + 1;
+        kids += std::to_string(page) + " 0 R ";
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " +
+                          std::to_string(page + 1) + " 0 R /Resources << /Font << /F1 3 0 R >> >> >>");
+        objects.push_back("<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream +
+                          "\nendstream");
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(lines.size()) + " >>";
     std::string pdf = "%PDF-1.4\n";
-    std::string xref = "xref\n0 6\n0000000000 65535 f \n";
-    for (size_t i = 0; i < std::size(objects); i++) {
+    std::string xref = "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t i = 0; i < objects.size(); i++) {
         char entry[24];
         std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", pdf.size());
         xref += entry;
         pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
     }
     const size_t at = pdf.size();
-    pdf += xref + "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + std::to_string(at) + "\n%%EOF\n";
+    pdf += xref + "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(at) + "\n%%EOF\n";
     return pdf;
+}
+
+// A one-page PDF showing the line.
+inline std::string onepagepdf(const std::string& line) {
+    return pagespdf({line});
 }
 
 }  // namespace doctest
