@@ -6,7 +6,12 @@
 #include "platform/documents/RichText.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -155,6 +160,36 @@ TEST(WordBinary, RefusesDamagedAndForeignFiles) {
         std::vector<DocumentRun> runs;
         read(f, &runs);
     }
+}
+
+// The documents the test makes are ones a reader no one here wrote reads as ours does.
+TEST(WordBinary, AntiwordReadsTheDocumentsAlike) {
+    if (std::system("command -v antiword >/dev/null 2>&1") != 0) GTEST_SKIP() << "antiword is not installed";
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("tv_word97_" + std::to_string(::getpid()) + ".doc"))
+            .string();
+    const std::vector<WordPiece> documents[] = {
+        {{"Plain caf\xc3\xa9 ", true, ""}, {"bold \xc5\x93", false, kBold}, {"\rsecond", true, kItalic}},
+        {{"see \x13 PAGE \x14"
+          "1\x15 done\r",
+          true, ""}},
+    };
+    for (const auto& pieces : documents) {
+        std::ofstream(path, std::ios::binary) << doctest::wordbinary(pieces);
+        FILE* p = ::popen(("antiword -w 0 '" + path + "'").c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string shown;
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) shown.append(buffer, n);
+        ASSERT_EQ(::pclose(p), 0);
+        // antiword puts a line before the text and ends every paragraph.
+        while (!shown.empty() && shown.front() == '\n') shown.erase(0, 1);
+        while (!shown.empty() && shown.back() == '\n') shown.pop_back();
+        std::string ours = text(doctest::wordbinary(pieces));
+        while (!ours.empty() && ours.back() == '\n') ours.pop_back();
+        EXPECT_EQ(shown, ours);
+    }
+    std::filesystem::remove(path);
 }
 
 }  // namespace
