@@ -331,6 +331,21 @@ struct WordText {
     }
 };
 
+// The character at the text position, or 0 when no piece holds it.
+uint32_t lastcharacter(const uint8_t* d, size_t size, const uint8_t* plc, size_t pieces, uint32_t cp) {
+    for (size_t k = 0; k < pieces; k++) {
+        const uint32_t from = get32(plc + 4 * k), to = get32(plc + 4 * (k + 1));
+        if (cp < from || cp >= to) continue;
+        const uint32_t fcvalue = get32(plc + 4 * (pieces + 1) + 8 * k + 2);
+        const bool compressed = (fcvalue & kPieceCompressed) != 0;
+        const size_t at = compressed ? (fcvalue & 0x3FFFFFFF) / 2 + (cp - from)
+                                     : (fcvalue & 0x3FFFFFFF) + 2 * size_t(cp - from);
+        if (at + (compressed ? 1 : 2) > size) return 0;
+        return compressed ? d[at] : get16(d + at);
+    }
+    return 0;
+}
+
 }  // namespace
 
 bool DocumentWordToRuns(const uint8_t* bytes, size_t length, std::vector<DocumentRun>* runs) {
@@ -353,7 +368,7 @@ bool DocumentWordToRuns(const uint8_t* bytes, size_t length, std::vector<Documen
     const size_t pairs = get16(d + at);
     const size_t pairsat = at + 2;
     if (pairs <= kPairPieceTable || pairsat + 8 * pairs > doc.size()) return false;
-    const uint32_t textlength = get32(d + longsat + 4 * kLongTextLength);
+    uint32_t textlength = get32(d + longsat + 4 * kLongTextLength);
     const uint32_t fcclx = get32(d + pairsat + 8 * kPairPieceTable);
     const uint32_t lcbclx = get32(d + pairsat + 8 * kPairPieceTable + 4);
     if (!CompoundReadStream(bytes, length, (flags & kFibWhichTable) ? "1Table" : "0Table", &table))
@@ -374,6 +389,9 @@ bool DocumentWordToRuns(const uint8_t* bytes, size_t length, std::vector<Documen
     if (plclength > lcbclx - i - 5 || plclength < 4 || (plclength - 4) % 12 != 0) return false;
     const size_t pieces = (plclength - 4) / 12;
     WordText out{runs};
+    // The document's last paragraph mark ends it; it is no line of its own.
+    if (textlength > 0 && lastcharacter(d, doc.size(), plc, pieces, textlength - 1) == kParagraphEnd)
+        textlength--;
     // Each character of the text has its own place in the stream: pieces that claim more characters
     // than the stream holds are refused, so overlapping pieces cannot multiply the text.
     size_t claimed = 0;
@@ -405,4 +423,186 @@ bool DocumentWordToRuns(const uint8_t* bytes, size_t length, std::vector<Documen
         }
     }
     return true;
+}
+
+namespace {
+
+// ---- writing ----
+
+void put16(std::string* s, uint32_t v) {
+    s->push_back(char(v & 0xFF));
+    s->push_back(char(v >> 8 & 0xFF));
+}
+void put32(std::string* s, uint32_t v) {
+    put16(s, v & 0xFFFF);
+    put16(s, v >> 16);
+}
+void set32(std::string* s, size_t at, uint32_t v) {
+    for (int k = 0; k < 4; k++) (*s)[at + k] = char(v >> (8 * k) & 0xFF);
+}
+
+constexpr size_t kSectorSize = 512;
+constexpr uint32_t kFreeSector = 0xFFFFFFFF, kFatSector = 0xFFFFFFFD;
+// The document stream is at least this long, so that it is kept in sectors of its own.
+constexpr size_t kMiniCutoff = 4096;
+constexpr size_t kTextAt = 1024;
+// Runs a page of character formats holds (each takes at most 4 + 1 + 14 bytes of its 511).
+constexpr size_t kRunsPerPage = 24;
+constexpr size_t kFibShorts = 14, kFibLongs = 22, kFibPairs = 93;
+
+// A compound file of the streams in its root storage, every stream in sectors of its own (each is made
+// at least the mini stream's cutoff long).
+std::string compoundwrite(const std::vector<std::pair<std::string, std::string>>& streams) {
+    std::vector<uint32_t> fat, starts;
+    const auto allot = [&](size_t bytes) {
+        const size_t count = (bytes + kSectorSize - 1) / kSectorSize;
+        const uint32_t first = uint32_t(fat.size());
+        for (size_t k = 0; k < count; k++)
+            fat.push_back(k + 1 < count ? first + uint32_t(k) + 1 : kEndOfChain);
+        return count ? first : kEndOfChain;
+    };
+    const uint32_t directory = allot((streams.size() + 1) * kDirectoryEntrySize);
+    for (const auto& s : streams) starts.push_back(allot(s.second.size()));
+    size_t fatsectors = 1;
+    while (fatsectors * (kSectorSize / 4) < fat.size() + fatsectors) fatsectors++;
+    const uint32_t fatfirst = uint32_t(fat.size());
+    for (size_t k = 0; k < fatsectors; k++) fat.push_back(kFatSector);
+    fat.resize(fatsectors * (kSectorSize / 4), kFreeSector);
+    std::string out(reinterpret_cast<const char*>(kCompoundFileSignature), 8);
+    out.append(16, '\0');
+    put16(&out, 0x3E), put16(&out, 3), put16(&out, 0xFFFE), put16(&out, 9), put16(&out, 6);
+    out.append(6, '\0');
+    put32(&out, 0), put32(&out, uint32_t(fatsectors)), put32(&out, directory), put32(&out, 0);
+    put32(&out, uint32_t(kMiniCutoff)), put32(&out, kEndOfChain), put32(&out, 0), put32(&out, kEndOfChain);
+    put32(&out, 0);
+    for (int k = 0; k < kHeaderFatSectors; k++)
+        put32(&out, size_t(k) < fatsectors ? fatfirst + uint32_t(k) : kFreeSector);
+    const auto pad = [&] {
+        out.resize(kHeaderSize + (out.size() - kHeaderSize + kSectorSize - 1) / kSectorSize * kSectorSize,
+                   '\0');
+    };
+    const auto entry = [&](const std::string& name, uint8_t type, uint32_t right, uint32_t child,
+                           uint32_t start, size_t size) {
+        std::string e;
+        for (const char c : name) put16(&e, uint8_t(c));
+        e.resize(64, '\0');
+        put16(&e, uint16_t(2 * (name.size() + 1)));
+        e += char(type), e += char(1);  // black
+        put32(&e, kNoStream), put32(&e, right), put32(&e, child);
+        e.append(36, '\0');
+        put32(&e, start), put32(&e, uint32_t(size)), put32(&e, 0);
+        out += e;
+    };
+    entry("Root Entry", kEntryRoot, kNoStream, streams.empty() ? kNoStream : 1, kEndOfChain, 0);
+    for (size_t i = 0; i < streams.size(); i++)
+        entry(streams[i].first, kEntryStream, i + 1 < streams.size() ? uint32_t(i + 2) : kNoStream, kNoStream,
+              starts[i], streams[i].second.size());
+    pad();
+    for (const auto& s : streams) out += s.second, pad();
+    for (const uint32_t v : fat) put32(&out, v);
+    return out;
+}
+
+std::string sprmsof(const DocumentRun& r) {
+    std::string g;
+    if (r.bold) put16(&g, kSprmBold), g += char(1);
+    if (r.italic) put16(&g, kSprmItalic), g += char(1);
+    if (r.underline) put16(&g, kSprmUnderline), g += char(1);
+    if (r.size > 0) put16(&g, kSprmSize), put16(&g, uint32_t(std::min<int32_t>(r.size, 1638)) * 2);
+    return g;
+}
+
+}  // namespace
+
+std::string DocumentRunsToWord(const std::vector<DocumentRun>& runs) {
+    // The text in UTF-16 after the block, each run's range of the stream kept.
+    std::string doc(kTextAt, '\0');
+    std::vector<std::pair<uint32_t, std::string>> ranges;  // (start, properties)
+    uint32_t characters = 0;
+    const auto unit = [&](uint32_t u) {
+        put16(&doc, u);
+        characters++;
+    };
+    for (const DocumentRun& r : runs) {
+        ranges.emplace_back(uint32_t(doc.size()), sprmsof(r));
+        const std::string& t = r.text;
+        for (size_t i = 0; i < t.size();) {
+            const uint8_t c = uint8_t(t[i]);
+            uint32_t cp = c;
+            size_t n = 1;
+            if (c >= 0xF0 && i + 3 < t.size())
+                cp = (c & 0x07u) << 18 | (uint8_t(t[i + 1]) & 0x3Fu) << 12 |
+                     (uint8_t(t[i + 2]) & 0x3Fu) << 6 | (uint8_t(t[i + 3]) & 0x3Fu),
+                n = 4;
+            else if (c >= 0xE0 && i + 2 < t.size())
+                cp = (c & 0x0Fu) << 12 | (uint8_t(t[i + 1]) & 0x3Fu) << 6 | (uint8_t(t[i + 2]) & 0x3Fu),
+                n = 3;
+            else if (c >= 0xC0 && i + 1 < t.size())
+                cp = (c & 0x1Fu) << 6 | (uint8_t(t[i + 1]) & 0x3Fu), n = 2;
+            i += n;
+            if (cp == '\n') cp = kParagraphEnd;
+            if (cp >= 0x10000) {
+                unit(0xD800 + ((cp - 0x10000) >> 10));
+                unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            } else {
+                unit(cp);
+            }
+        }
+    }
+    ranges.emplace_back(uint32_t(doc.size()), std::string());
+    unit(kParagraphEnd);
+    const uint32_t textend = uint32_t(doc.size());
+    // The pages of character formats, each run a range.
+    doc.resize((doc.size() + kPage - 1) / kPage * kPage, '\0');
+    std::string bintable;
+    std::vector<uint32_t> pagefcs, pagenumbers;
+    for (size_t first = 0; first < ranges.size(); first += kRunsPerPage) {
+        const size_t count = std::min(kRunsPerPage, ranges.size() - first);
+        std::string page(kPage, '\0');
+        size_t top = kPage - 1;
+        for (size_t i = 0; i < count; i++) {
+            set32(&page, 4 * i, ranges[first + i].first);
+            const std::string& g = ranges[first + i].second;
+            if (g.empty()) continue;
+            top = (top - g.size() - 1) & ~size_t(1);
+            page[top] = char(g.size());
+            page.replace(top + 1, g.size(), g);
+            page[4 * (count + 1) + i] = char(top / 2);
+        }
+        set32(&page, 4 * count, first + count < ranges.size() ? ranges[first + count].first : textend);
+        page[kPage - 1] = char(count);
+        pagefcs.push_back(ranges[first].first);
+        pagenumbers.push_back(uint32_t(doc.size() / kPage));
+        doc += page;
+    }
+    std::string table;
+    const uint32_t fcbte = 0;
+    for (const uint32_t fc : pagefcs) put32(&table, fc);
+    put32(&table, textend);
+    for (const uint32_t pn : pagenumbers) put32(&table, pn);
+    const uint32_t lcbbte = uint32_t(table.size());
+    const uint32_t fcclx = uint32_t(table.size());
+    table += char(kClxPcdt);
+    put32(&table, 4 * 2 + 8);
+    put32(&table, 0), put32(&table, characters);
+    put16(&table, 0), put32(&table, uint32_t(kTextAt)), put16(&table, 0);
+    const uint32_t lcbclx = uint32_t(table.size()) - fcclx;
+    // The file information block: its base, then its shorts, longs and (offset, length) pairs.
+    std::string fib;
+    put16(&fib, kWordIdent), put16(&fib, kWord97), put16(&fib, 0), put16(&fib, 0), put16(&fib, 0);
+    put16(&fib, kFibWhichTable | 0x0004);  // the table stream "1Table"; the text in pieces
+    fib.resize(kFibBaseSize, '\0');
+    put16(&fib, kFibShorts), fib.append(2 * kFibShorts, '\0');
+    put16(&fib, kFibLongs);
+    for (size_t i = 0; i < kFibLongs; i++)
+        put32(&fib, i == 0 ? uint32_t(doc.size()) : i == kLongTextLength ? characters : 0);
+    put16(&fib, kFibPairs);
+    for (size_t i = 0; i < kFibPairs; i++) {
+        put32(&fib, i == kPairCharFormats ? fcbte : i == kPairPieceTable ? fcclx : 0);
+        put32(&fib, i == kPairCharFormats ? lcbbte : i == kPairPieceTable ? lcbclx : 0);
+    }
+    doc.replace(0, fib.size(), fib);
+    if (doc.size() < kMiniCutoff) doc.resize(kMiniCutoff, '\0');
+    if (table.size() < kMiniCutoff) table.resize(kMiniCutoff, '\0');
+    return compoundwrite({{"WordDocument", doc}, {"1Table", table}});
 }

@@ -162,20 +162,52 @@ TEST(WordBinary, RefusesDamagedAndForeignFiles) {
     }
 }
 
-// The documents the test makes are ones a reader no one here wrote reads as ours does.
+bool samestyles(const DocumentRun& a, const DocumentRun& b) {
+    return a.text == b.text && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline &&
+           a.size == b.size;
+}
+
+// Runs written as a Word document read back as they were: each style, lines, characters past the
+// first plane, and more runs than one page of formats holds.
+TEST(WordBinary, WrittenRunsReadBackTheSame) {
+    std::vector<DocumentRun> runs = {
+        {"Plain caf\xc3\xa9\n", false, false, false, 0},
+        {"bold", true, false, false, 0},
+        {" italic", false, true, false, 0},
+        {" under", false, false, true, 0},
+        {" big \xf0\x9f\x98\x80", true, true, true, 36},
+        {"\tafter a tab", false, false, false, 9},
+    };
+    for (int i = 0; i < 60; i++) runs.push_back({"w" + std::to_string(i) + " ", i % 2 == 0, false, false, 0});
+    const std::string file = DocumentRunsToWord(runs);
+    std::vector<DocumentRun> back;
+    ASSERT_TRUE(read(file, &back));
+    ASSERT_EQ(back.size(), runs.size());
+    for (size_t i = 0; i < runs.size(); i++)
+        EXPECT_TRUE(samestyles(back[i], runs[i])) << i << " " << back[i].text;
+    std::vector<DocumentRun> none;
+    ASSERT_TRUE(read(DocumentRunsToWord({}), &none));
+    EXPECT_TRUE(none.empty());
+}
+
+// The documents the test makes, and the ones the writer makes, are ones a reader no one here wrote
+// reads as ours does.
 TEST(WordBinary, AntiwordReadsTheDocumentsAlike) {
     if (std::system("command -v antiword >/dev/null 2>&1") != 0) GTEST_SKIP() << "antiword is not installed";
     const std::string path =
         (std::filesystem::temp_directory_path() / ("tv_word97_" + std::to_string(::getpid()) + ".doc"))
             .string();
-    const std::vector<WordPiece> documents[] = {
-        {{"Plain caf\xc3\xa9 ", true, ""}, {"bold \xc5\x93", false, kBold}, {"\rsecond", true, kItalic}},
-        {{"see \x13 PAGE \x14"
-          "1\x15 done\r",
-          true, ""}},
+    const std::string documents[] = {
+        doctest::wordbinary(
+            {{"Plain caf\xc3\xa9 ", true, ""}, {"bold \xc5\x93", false, kBold}, {"\rsecond", true, kItalic}}),
+        doctest::wordbinary({{"see \x13 PAGE \x14"
+                              "1\x15 done\r",
+                              true, ""}}),
+        DocumentRunsToWord(
+            {{"Written ", false, false, false, 0}, {"bold\nline two", true, false, false, 14}}),
     };
-    for (const auto& pieces : documents) {
-        std::ofstream(path, std::ios::binary) << doctest::wordbinary(pieces);
+    for (const std::string& file : documents) {
+        std::ofstream(path, std::ios::binary) << file;
         FILE* p = ::popen(("antiword -w 0 '" + path + "'").c_str(), "r");
         ASSERT_NE(p, nullptr);
         std::string shown;
@@ -185,7 +217,7 @@ TEST(WordBinary, AntiwordReadsTheDocumentsAlike) {
         // antiword puts a line before the text and ends every paragraph.
         while (!shown.empty() && shown.front() == '\n') shown.erase(0, 1);
         while (!shown.empty() && shown.back() == '\n') shown.pop_back();
-        std::string ours = text(doctest::wordbinary(pieces));
+        std::string ours = text(file);
         while (!ours.empty() && ours.back() == '\n') ours.pop_back();
         EXPECT_EQ(shown, ours);
     }
