@@ -203,6 +203,11 @@ inline std::string wordbinary(const std::vector<WordPiece>& pieces, bool table1 
         put32(&table, compressed[i] ? (fcs[i] * 2) | 0x40000000u : fcs[i]);
         put16(&table, 0);
     }
+    // A style sheet of no styles (its 18-byte header) and a font table of no fonts.
+    const uint32_t fcstyles = uint32_t(table.size());
+    put16(&table, 18), put16(&table, 0), put16(&table, 10), table.append(14, '\0');
+    const uint32_t fcfonts = uint32_t(table.size());
+    put32(&table, 0);
     // The file information block: its base, then 14 shorts, 22 longs and 93 (offset, length) pairs.
     std::string fib;
     put16(&fib, 0xA5EC), put16(&fib, 0xC1), put16(&fib, 0), put16(&fib, 0), put16(&fib, 0);
@@ -213,8 +218,8 @@ inline std::string wordbinary(const std::vector<WordPiece>& pieces, bool table1 
     for (int i = 0; i < 22; i++) put32(&fib, i == 3 ? cps.back() : 0);
     put16(&fib, 93);
     for (int i = 0; i < 93; i++) {
-        put32(&fib, i == 12 ? fcbte : i == 33 ? fcclx : 0);
-        put32(&fib, i == 12 ? 12 : i == 33 ? uint32_t(table.size() - fcclx) : 0);
+        put32(&fib, i == 1 ? fcstyles : i == 12 ? fcbte : i == 15 ? fcfonts : i == 33 ? fcclx : 0);
+        put32(&fib, i == 1 ? 20 : i == 12 ? 12 : i == 15 ? 4 : i == 33 ? fcstyles - fcclx : 0);
     }
     doc.replace(0, fib.size(), fib);
     if (doc.size() < 4096) doc.resize(4096, '\0');

@@ -449,6 +449,8 @@ constexpr size_t kTextAt = 1024;
 // Runs a page of character formats holds (each takes at most 4 + 1 + 14 bytes of its 511).
 constexpr size_t kRunsPerPage = 24;
 constexpr size_t kFibShorts = 14, kFibLongs = 22, kFibPairs = 93;
+// The style sheet's header and the fixed part of each style, in bytes (Word 97's sizes).
+constexpr uint16_t kStyleSheetInfoSize = 18, kStyleBaseSize = 10;
 
 // A compound file of the streams in its root storage, every stream in sectors of its own (each is made
 // at least the mini stream's cutoff long).
@@ -587,6 +589,14 @@ std::string DocumentRunsToWord(const std::vector<DocumentRun>& runs) {
     put32(&table, 0), put32(&table, characters);
     put16(&table, 0), put32(&table, uint32_t(kTextAt)), put16(&table, 0);
     const uint32_t lcbclx = uint32_t(table.size()) - fcclx;
+    // A style sheet of no styles and a font table of no fonts: readers expect both to be there.
+    const uint32_t fcstyles = uint32_t(table.size());
+    put16(&table, kStyleSheetInfoSize);
+    put16(&table, 0), put16(&table, kStyleBaseSize), table.append(kStyleSheetInfoSize - 4, '\0');
+    const uint32_t lcbstyles = uint32_t(table.size()) - fcstyles;
+    const uint32_t fcfonts = uint32_t(table.size());
+    put16(&table, 0), put16(&table, 0);
+    const uint32_t lcbfonts = uint32_t(table.size()) - fcfonts;
     // The file information block: its base, then its shorts, longs and (offset, length) pairs.
     std::string fib;
     put16(&fib, kWordIdent), put16(&fib, kWord97), put16(&fib, 0), put16(&fib, 0), put16(&fib, 0);
@@ -597,9 +607,12 @@ std::string DocumentRunsToWord(const std::vector<DocumentRun>& runs) {
     for (size_t i = 0; i < kFibLongs; i++)
         put32(&fib, i == 0 ? uint32_t(doc.size()) : i == kLongTextLength ? characters : 0);
     put16(&fib, kFibPairs);
+    const std::pair<uint32_t, uint32_t> pairs[kFibPairs] = {
+        {}, {fcstyles, lcbstyles}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {fcbte, lcbbte}, {},
+        {}, {fcfonts, lcbfonts}};
     for (size_t i = 0; i < kFibPairs; i++) {
-        put32(&fib, i == kPairCharFormats ? fcbte : i == kPairPieceTable ? fcclx : 0);
-        put32(&fib, i == kPairCharFormats ? lcbbte : i == kPairPieceTable ? lcbclx : 0);
+        const auto [fc, lcb] = i == kPairPieceTable ? std::pair(fcclx, lcbclx) : pairs[i];
+        put32(&fib, fc), put32(&fib, lcb);
     }
     doc.replace(0, fib.size(), fib);
     if (doc.size() < kMiniCutoff) doc.resize(kMiniCutoff, '\0');
