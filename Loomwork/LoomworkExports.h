@@ -169,6 +169,7 @@ LW_EXPORT CFStringRef CreateRawTextFromWordXMLData(const uint8_t* bytes, CFIndex
 LW_EXPORT CFStringRef CreateRawTextFromHTML(const uint8_t* bytes, CFIndex length);
 LW_EXPORT CFStringRef CreateRawTextFromWordData(const uint8_t* bytes, CFIndex length);
 LW_EXPORT CFDataRef CreateRTFDataFromWordData(const uint8_t* bytes, CFIndex length);
+LW_EXPORT CFDataRef CreateWordDataFromRTFData(const uint8_t* bytes, CFIndex length);
 LW_EXPORT CFStringRef CreateRawTextFromPDFData(const uint8_t* bytes, CFIndex length);
 LW_EXPORT CFDataRef CreateRTFDataFromPDFData(const uint8_t* bytes, CFIndex length);
 // RTF: a package of the document alone, which is what its flattened RTFD stream would hold.
@@ -187,6 +188,7 @@ LW_EXPORT CFStringRef CreateRTFDPackageFromWebArcData(const uint8_t* bytes, CFIn
 LW_EXPORT CFStringRef CreateRTFDPackageFromPDF(const uint8_t* path, CFIndex length);
 LW_EXPORT CFStringRef CreateRTFDPackageFromWebArchive(const uint8_t* path, CFIndex length);
 // (path, length): an RTFD package's path in Mac OS Roman.
+LW_EXPORT CFDataRef CreateWordDataFromRTFDPackage(const uint8_t* path, CFIndex length);
 LW_EXPORT CFDataRef CreateWordXMLFromRTFDPackage(const uint8_t* path, CFIndex length);
 LW_EXPORT CFDataRef CreateHTMLFromRTFDPackage(const uint8_t* path, CFIndex length);
 LW_EXPORT CFDataRef CreateWebArchiveFromRTFDPackage(const uint8_t* path, CFIndex length);

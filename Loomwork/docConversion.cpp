@@ -190,6 +190,16 @@ CFStringRef CreateRTFDPackageFromWordXML(const uint8_t* bytes, CFIndex length) {
                       return topackage(bytes, length, DocumentWordXMLToRuns););
 }
 
+CFDataRef CreateWordDataFromRTFData(const uint8_t* bytes, CFIndex length) {
+    return LW_GUARDED(CFDataRef(nullptr), LWMaybeInjected();
+                      return convert(bytes, length, DocumentRTFToRuns, DocumentRunsToWord););
+}
+
+CFDataRef CreateWordDataFromRTFDPackage(const uint8_t* path, CFIndex length) {
+    return LW_GUARDED(CFDataRef(nullptr), LWMaybeInjected();
+                      return packageto(path, length, DocumentRunsToWord););
+}
+
 // ---- PDF ----
 
 CFStringRef CreateRawTextFromPDFData(const uint8_t* bytes, CFIndex length) {

@@ -39,6 +39,8 @@ SAME_SLOT(CreateWordXMLFromRTFDPackage);
 SAME_SLOT(CreateHTMLFromRTFDPackage);
 SAME_SLOT(CreateWebArchiveFromRTFDPackage);
 SAME_SLOT(TempRTFDPathName);
+SAME_SLOT(CreateWordDataFromRTFData);
+SAME_SLOT(CreateWordDataFromRTFDPackage);
 
 namespace {
 
@@ -126,6 +128,10 @@ TEST_F(DocPackages, WordDocumentsGiveTextRTFAndPackages) {
     EXPECT_EQ(CreateRTFDPackageFromWordData(at(damaged), CFIndex(damaged.size())), nullptr);
     EXPECT_TRUE(std::filesystem::is_empty(folder));
     EXPECT_EQ(packagetext(CreateRTFDPackageFromWordData(at(doc), n)), "Old Word");
+    // And back: RTF into a Word document that reads as the RTF did.
+    const std::string back = "{\\rtf1 Back {\\i to} Word\\par two}";
+    const std::string word = bytes(CreateWordDataFromRTFData(at(back), CFIndex(back.size())));
+    EXPECT_EQ(text(CreateRawTextFromWordData(at(word), CFIndex(word.size()))), "Back to Word\ntwo");
     const std::string docx = doctest::worddocument("<w:p><w:r><w:t>New Word</w:t></w:r></w:p>");
     EXPECT_EQ(packagetext(CreateRTFDPackageFromWordXML(at(docx), CFIndex(docx.size()))), "New Word");
 }
@@ -190,6 +196,8 @@ TEST_F(DocPackages, HTMLIntoPackagesAndPackagesIntoDocuments) {
     EXPECT_EQ(text(CreateRawTextFromWordXMLData(at(docx), CFIndex(docx.size()))), "Packed text");
     const std::string page = bytes(CreateHTMLFromRTFDPackage(at(package), n));
     EXPECT_NE(page.find("<b>Packed</b>"), std::string::npos) << page;
+    const std::string word = bytes(CreateWordDataFromRTFDPackage(at(package), n));
+    EXPECT_EQ(text(CreateRawTextFromWordData(at(word), CFIndex(word.size()))), "Packed text");
     const std::string web = bytes(CreateWebArchiveFromRTFDPackage(at(package), n));
     EXPECT_EQ(text(CreateRawTextFromWebArchive(at(web), CFIndex(web.size()))), "Packed text");
     const std::string none = (folder / "none.rtfd").string();

@@ -188,6 +188,14 @@ int16_t convertpdftortfd(Handle path) {
     return packageresult(path, procs().CreateRTFDPackageFromPDF);
 }
 
+int16_t convertrtftoword(Handle data) {
+    return dataresult(data, procs().CreateWordDataFromRTFData);
+}
+
+int16_t convertrtfdtoword(Handle path) {
+    return dataresult(path, procs().CreateWordDataFromRTFDPackage);
+}
+
 int16_t convertrtftowebarchive(Handle data) {
     return dataresult(data, procs().CreateWebArchiveFromRTFData);
 }

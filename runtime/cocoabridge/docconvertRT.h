@@ -4,8 +4,8 @@
 //
 // Every member takes one handle the caller owns and keeps, and answers 0 or an error. A member with an
 // RTF result replaces the handle's bytes with the RTF; one with a package result writes the package
-// (a folder "%8lu.rtfd" holding "TXT.rtf", RTFDPackage.h) and leaves in the handle its POSIX path in UTF-8 and one
-// zero byte, the handle's size being the path's length plus 1. Packages are left for the caller to
+// (a folder "%8lu.rtfd" holding "TXT.rtf", RTFDPackage.h) and leaves in the handle its POSIX path in UTF-8
+// and one zero byte, the handle's size being the path's length plus 1. Packages are left for the caller to
 // delete. A handle with no bytes answers 0 and stays empty. Input no reader can convert answers
 // kErrNotConvertible with the handle as it was (apart from the path rewrite of the file members);
 // a handle that cannot take the result answers the memory error, the handle again as it was.
@@ -48,8 +48,11 @@ int16_t convertwebarchivedatatortfd(Handle data);
 int16_t converthtmltortfd(Handle data);
 int16_t convertpdftortfd(Handle path);
 
-// RTF data into a web archive, and the RTFD package whose POSIX path (Mac OS Roman, the whole handle)
-// the handle holds into Word XML, HTML or a web archive, in place, as the data members above.
+// RTF data into a binary Word document or a web archive, and the RTFD package whose POSIX path (Mac OS
+// Roman, the whole handle) the handle holds into either kind of Word document, HTML or a web archive,
+// in place, as the data members above.
+int16_t convertrtftoword(Handle data);
+int16_t convertrtfdtoword(Handle path);
 int16_t convertrtftowebarchive(Handle data);
 int16_t convertrtfdtowordxml(Handle path);
 int16_t convertrtfdtohtml(Handle path);

@@ -238,18 +238,19 @@ TEST_F(DocConvert, BundleMembersGiveDataAndSystemText) {
         DisposeHandle(h);
     }
     // Binary Word into RTF, text and a package; PDF and web archives into text.
-    h = handle(doctest::wordbinary({{"Old ", true, ""}, {"Word\r", true, std::string("\x35\x08\x01", 3)}}));
+    h = handle(
+        doctest::wordbinary({{"Old ", true, ""}, {"Word\rtwo", true, std::string("\x35\x08\x01", 3)}}));
     const std::string doc = bytesof(h);
     ASSERT_EQ(convertwordtortfd(h), 0);
     const WEReference we = read(packagertf(h));
-    EXPECT_EQ(text(we), "Old Word\r");
+    EXPECT_EQ(text(we), "Old Word\rtwo");
     EXPECT_EQ(attr<uint8_t>(we, 4, "bold"), 1);
     ASSERT_EQ(PtrToXHand(doc.data(), h, Size(doc.size())), noErr);
     ASSERT_EQ(convertwordtotext(h), 0);
-    EXPECT_EQ(bytesof(h), "Old Word\r");
+    EXPECT_EQ(bytesof(h), "Old Word\rtwo");
     ASSERT_EQ(PtrToXHand(doc.data(), h, Size(doc.size())), noErr);
     ASSERT_EQ(convertwordtortf(h), 0);
-    EXPECT_EQ(text(read(bytesof(h))), "Old Word\r");
+    EXPECT_EQ(text(read(bytesof(h))), "Old Word\rtwo");
     DisposeHandle(h);
     h = handle(doctest::onepagepdf("Page"));
     ASSERT_EQ(convertpdftotext(h), 0);
@@ -312,13 +313,21 @@ TEST_F(DocConvert, PackagesThroughTheBundleAndBack) {
     Handle h = tvhandles::hand(package);
     ASSERT_EQ(convertrtfdtohtml(h), 0);
     EXPECT_NE(bytesof(h).find("<b>you</b>"), std::string::npos) << bytesof(h);
-    for (int16_t (*member)(Handle) : {convertrtfdtowordxml, convertrtfdtowebarchive}) {
+    for (int16_t (*member)(Handle) : {convertrtfdtowordxml, convertrtfdtowebarchive, convertrtfdtoword}) {
         ASSERT_EQ(PtrToXHand(package.data(), h, Size(package.size())), noErr);
         ASSERT_EQ(member(h), 0);
         EXPECT_NE(bytesof(h), package);
     }
     ASSERT_EQ(convertwebarchivetotext(h), 0);
     EXPECT_EQ(bytesof(h), "Hello you");
+    DisposeHandle(h);
+    // RTF into Word and back.
+    h = tvhandles::hand("{\\rtf1 Hello {\\b you}}");
+    ASSERT_EQ(convertrtftoword(h), 0);
+    ASSERT_EQ(convertwordtortf(h), 0);
+    const WEReference word = read(bytesof(h));
+    EXPECT_EQ(text(word), "Hello you");
+    EXPECT_EQ(attr<uint8_t>(word, 6, "bold"), 1);
     DisposeHandle(h);
     // RTF into a web archive, and HTML into RTF in a new handle.
     h = tvhandles::hand("{\\rtf1 Hello {\\b you}}");

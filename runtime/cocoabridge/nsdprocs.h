@@ -186,8 +186,8 @@ struct CocoaProcs {
     DocumentData CreateRTFDataFromWordXMLData;                            // 41
     DocumentData CreateWebArchiveFromRTFData;                             // 42
     DocumentData CreateWebArchiveFromRTFDPackage;                         // 43
-    BridgeProc CreateWordDataFromRTFData;                                 // 44
-    BridgeProc CreateWordDataFromRTFDPackage;                             // 45
+    DocumentData CreateWordDataFromRTFData;                               // 44
+    DocumentData CreateWordDataFromRTFDPackage;                           // 45
     DocumentData CreateWordXMLFromRTFData;                                // 46
     DocumentData CreateWordXMLFromRTFDPackage;                            // 47
     BridgeProc ShowAnimationEffect;                                       // 48
