@@ -6,6 +6,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/cocoabridge/bridgeservicesRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/dialogmenus/menuRT.h"
 #include "runtime/types/layouts.h"
@@ -337,7 +338,11 @@ void StripExtraneousFonts(MenuRef menu) {
     for (int16_t i = CountMenuItems(menu); i >= 1; i--) {
         Str255 t{};
         GetMenuItemText(menu, i, t);
-        if (extraneousfont(std::string(reinterpret_cast<const char*>(t + 1), t[0]))) DeleteMenuItem(menu, i);
+        int16_t family = 0;
+        GetFNum(t, &family);
+        if (extraneousfont(std::string(reinterpret_cast<const char*>(t + 1), t[0])) ||
+            !CTQualifyFieldFont(family))
+            DeleteMenuItem(menu, i);
     }
 }
 
