@@ -302,6 +302,12 @@ class GtkBackend : public ToolboxBackend {
         return std::any_of(pending.begin(), pending.end(),
                            [](const EventRecord& e) { return IsUserCancelEvent(&e); });
     }
+    bool mousedownwaiting() override {
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        return std::any_of(pending.begin(), pending.end(),
+                           [](const EventRecord& e) { return e.what == mouseDown; });
+    }
 
     void beep() override {
         if (GdkDisplay* d = gdk_display_get_default()) gdk_display_beep(d);

@@ -44,6 +44,7 @@ struct PlatToolboxState {
         bool waitevent(uint16_t mask, EventRecord* event, uint32_t ticks) override;
         void flushevents(uint16_t mask) override;
         bool cancelwaiting() override;
+        bool mousedownwaiting() override;
         bool front = true;
         bool infront() const override { return front; }
         void makefront(bool) override { front = true; }
@@ -301,6 +302,10 @@ struct PlatToolboxState {
         bool tooltip = false;
         std::string tooltext;
         Rect tooltipbounds{};
+        // The last animation effect asked for and how many were.
+        int32_t effect = 0;
+        Point effectcentre{}, effectsize{};
+        uint32_t effects = 0;
     };
     FirstUse<FeedbackState> feedback;
     // ---- help tags (HelpTags.cpp) ----

@@ -71,6 +71,8 @@ class ToolboxBackend {
     // Whether a waiting event is the user's cancel keystroke (IsUserCancelEvent); the backend first
     // takes in what the platform has for it, without waiting.
     virtual bool cancelwaiting() { return false; }
+    // Whether a mouse-down waits among the events, taken in as for cancelwaiting; nothing is taken.
+    virtual bool mousedownwaiting() { return false; }
     // Whether this process is in front (one of its windows has the focus), and making it so: the front
     // window takes the focus; with `allwindows` every window comes in front of other programs' windows.
     virtual bool infront() const { return true; }
@@ -82,6 +84,9 @@ class ToolboxBackend {
     virtual void cursorchanged() {}
     // The tooltip of Feedback.h was shown, moved or hidden.
     virtual void tooltipchanged() {}
+    // An animation effect of Feedback.h to show at the screen point (global coordinates, v downwards)
+    // in a square of the side: the gtk backend plays it in a window of its own.
+    virtual void animationeffect(int32_t /*effect*/, Point /*centre*/, int16_t /*side*/) {}
     // The backend's own modal open dialog for one file: 0 with the chosen path, the dialog's cancel
     // (kNavUserCanceled of NavServices.h), or -1 when this backend shows no dialogs.
     virtual int16_t choosefile(const std::string& /*prompt*/, std::string* /*path*/) { return -1; }

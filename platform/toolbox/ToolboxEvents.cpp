@@ -94,6 +94,11 @@ bool PlatToolboxState::HeadlessBackend::cancelwaiting() {
                        [](const EventRecord& e) { return IsUserCancelEvent(&e); });
 }
 
+bool PlatToolboxState::HeadlessBackend::mousedownwaiting() {
+    return std::any_of(scripted.begin(), scripted.end(),
+                       [](const EventRecord& e) { return e.what == mouseDown; });
+}
+
 namespace {
 
 HeadlessBackend& headlessbackend() {
@@ -186,6 +191,10 @@ bool IsUserCancelEvent(const EventRecord* event) {
 
 bool CheckEventQueueForUserCancel() {
     return toolbox().cancelwaiting();
+}
+
+bool CheckEventQueueForMouseDown() {
+    return toolbox().mousedownwaiting();
 }
 
 void PostEventToInternalQueue(const EventRecord* event) {

@@ -73,6 +73,8 @@ void FlushEvents(uint16_t mask);
 bool IsUserCancelEvent(const EventRecord* event);
 // Whether a cancel keystroke waits among the platform's events; nothing is taken from them.
 bool CheckEventQueueForUserCancel();
+// Whether a mouse-down waits among the platform's events; nothing is taken from them.
+bool CheckEventQueueForMouseDown();
 
 // The internal event queue (first in, first out). Posting never fails for want of room: the queue
 // grows. Fetch answers false when it is empty.

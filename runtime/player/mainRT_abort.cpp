@@ -3,6 +3,7 @@
 #include "runtime/player/playerown.h"
 
 #include "platform/time/Timing.h"
+#include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/errors.h"
@@ -47,6 +48,15 @@ int16_t isabort(uint32_t ticks) {
     f.traceison = 1;
     f.traceflags = uint16_t((f.traceflags & kTraceKeptBits) | kTraceDisplayOpen);
     return 0;
+}
+
+int16_t isclick(uint32_t ticks) {
+    if (!toolbox().infront()) return kErrAborted;
+    if (ticks == 0) ticks = TickCount();
+    uint32_t& stamp = playerown().clickstamp;
+    if (ticks <= stamp) return 0;
+    stamp = ticks + kAbortPollTicks;
+    return CheckEventQueueForMouseDown() ? kErrAborted : int16_t(0);
 }
 
 void catchinterruptkey(bool on) {

@@ -11,6 +11,10 @@
 // it at that; else the waiting events are dropped, and with the Option key held tracing is turned on
 // instead of stopping.
 int16_t isabort(uint32_t ticks);
+// Error 48 (kErrAborted) when the program is not in front or a mouse-down waits among the events (the
+// event stays there), else 0: the stop-on-click test of the long commands. The events are looked at
+// at most every 30 ticks (ticks 0: now).
+int16_t isclick(uint32_t ticks);
 // Calls without a tick count (ticks 0) read the clock once in this many, and at once when the interrupt
 // key came; the others answer 0 at once.
 inline constexpr uint32_t kAbortClockCalls = 64;

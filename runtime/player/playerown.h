@@ -19,6 +19,7 @@ struct PlayerOwn {
     std::string terminalinput;
     uint8_t terminalended = 0;
     uint32_t abortstamp = 0;  // the abort check asks again only after this tick count
+    uint32_t clickstamp = 0;  // the click check likewise
     // A line typed on the terminal is running: its script errors are reported there, where it was typed.
     uint8_t terminalrunning = 0;
     Str255 msgboxstatus{};  // the message box's result line under its text (at most 255 bytes)
