@@ -134,6 +134,7 @@
 #include "runtime/picturesio/pictospotRT.h"
 #include "runtime/picturesio/spotpictRT.h"
 #include "runtime/addressbook/builtinsRT.h"
+#include "runtime/filesystem/accesRT.h"
 #include "runtime/filesystem/builtinsRT.h"
 #include "runtime/filesystem/extractRT.h"
 #include "runtime/filesystem/fileopsRT.h"
@@ -437,6 +438,7 @@ const StartupInstall kStartupInstalls[] = {
              .pollevents = pollevents,
              .drawleftdue = drawleftdue,
              .isabort = isabort,
+             .isclick = isclick,
              .abortclockcalls = kAbortClockCalls,
              .commandprocs = commandprocs(),
          };
@@ -615,6 +617,13 @@ const StartupInstall kStartupInstalls[] = {
              .closesound = closesound,
              .openmovie = openmovie,
              .closemovie = closemoviecommand,
+             .openpics = openpics,
+             .closepics = closepicscommand,
+             .playpics = playpics,
+             .openfilm = openfilm,
+             .closefilm = closefilm,
+             .playfilm = playfilm,
+             .playpoof = playpoof,
              .hideextension = fshideextension,
              .newfolder = newfolderx,
              .newcaldata = newcaldata,
