@@ -268,10 +268,11 @@ int16_t recordpics() {
     FileSystemState& fs = mainglobals.filesystem;
     if (!fs.picsopen) return putresultitem(kResultNoPicsOpen);
     const Rect& r = fs.picrect;
-    // The card drawn over the frame rectangle (three times its pixels may be needed meanwhile).
+    // The card's spots drawn over the frame rectangle, without the window's theme behind them (three
+    // times its pixels may be needed meanwhile).
     if (nomemoryfor(int64_t(r.right - r.left) * (r.bottom - r.top) * 4 * 3)) return kErrNoMemory;
     GWorldPtr world = 0;
-    if (cardtogworld(&world, &r, 0) != 0) return kErrNoMemory;
+    if (cardtogworld(&world, &r, 1) != 0) return kErrNoMemory;
     PictWriter w;
     PictOpen(&w, &r);
     PixMapHandle pm = GetGWorldPixMap(world);
