@@ -223,3 +223,23 @@ void DrawPoofFrame(int16_t frame, const Rect* r) {
     }
     RGBForeColor(&saved);
 }
+
+bool PoofFramePixels(int16_t frame, int16_t side, std::vector<uint32_t>* pixels) {
+    CGrafPtr saved;
+    GDHandle device;
+    GetGWorld(&saved, &device);
+    const Rect r{0, 0, side, side};
+    GWorldPtr world = 0;
+    if (side <= 0 || NewGWorld(&world, 32, &r, nilhandle, 0, 0) != noErr || !world) return false;
+    SetGWorld(world, 0);
+    DrawPoofFrame(frame, &r);
+    PixMapHandle pm = GetGWorldPixMap(world);
+    pixels->assign(size_t(side) * size_t(side), 0);
+    for (int16_t y = 0; y < side; y++)
+        std::memcpy(pixels->data() + size_t(y) * size_t(side), GetPixBaseAddr(pm) + y * PixRowBytes(pm),
+                    size_t(side) * 4);
+    for (uint32_t& p : *pixels) p &= 0xFFFFFF;
+    SetGWorld(saved, device);
+    DisposeGWorld(world);
+    return true;
+}

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // ---- the alert sound ----
 // Plays the alert sound once.
@@ -29,6 +30,9 @@ uint32_t AnimationEffectCount(int32_t* effect, Point* centre, Point* size);
 // Draws frame `frame` (0 to kPoofFrames - 1) of the poof into the current port, filling the rectangle:
 // grey puffs on the port's background, each frame larger and paler than the one before.
 void DrawPoofFrame(int16_t frame, const Rect* r);
+// The frame drawn on white in a square of the side, as 0x00RRGGBB pixels row by row (side × side);
+// false when no world for it could be made.
+bool PoofFramePixels(int16_t frame, int16_t side, std::vector<uint32_t>* pixels);
 
 // ---- attention ----
 // Asks the desktop to draw the user's attention to the program for `ticks` (the request ends when the
