@@ -197,15 +197,6 @@ bool findfilm(Handle name, FilmEntry* entry, int32_t* index) {
     return false;
 }
 
-void closeallfilms() {
-    for (int32_t i = filmcount(); i-- > 0;) {
-        const FilmEntry e = filmat(i);
-        DisposeGWorld(e.world);
-        DisposeHandle(e.name);
-    }
-    if (HandleIsLive(filesystemown().films)) SetHandleSize(filesystemown().films, 0);
-}
-
 int16_t openfilm(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     Atom* a = atom + 1;
     int16_t form = 0;

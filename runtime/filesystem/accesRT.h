@@ -69,8 +69,6 @@ int16_t openfilm(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
 int16_t closefilm(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 // The open film of the name (bytes compared exactly): true with a copy of its entry.
 bool findfilm(Handle name, FilmEntry* entry, int32_t* index);
-// Every film closed (the table emptied).
-void closeallfilms();
 // "play film NAME" with its options (accesRT_play.cpp).
 int16_t playfilm(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars);
 
