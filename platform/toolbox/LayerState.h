@@ -303,6 +303,10 @@ struct PlatToolboxState {
         bool tooltip = false;
         std::string tooltext;
         Rect tooltipbounds{};
+        // The last animation effect asked for and how many were.
+        int32_t effect = 0;
+        Point effectcentre{}, effectsize{};
+        uint32_t effects = 0;
     };
     FirstUse<FeedbackState> feedback;
     // ---- help tags (HelpTags.cpp) ----

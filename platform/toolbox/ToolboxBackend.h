@@ -86,6 +86,9 @@ class ToolboxBackend {
     virtual void cursorchanged() {}
     // The tooltip of Feedback.h was shown, moved or hidden.
     virtual void tooltipchanged() {}
+    // An animation effect of Feedback.h to show at the screen point (global coordinates, v downwards)
+    // in a square of the side: the gtk backend plays it in a window of its own.
+    virtual void animationeffect(int32_t /*effect*/, Point /*centre*/, int16_t /*side*/) {}
     // The backend's own modal open dialog for one file: 0 with the chosen path, the dialog's cancel
     // (kNavUserCanceled of NavServices.h), or -1 when this backend shows no dialogs.
     virtual int16_t choosefile(const std::string& /*prompt*/, std::string* /*path*/) { return -1; }

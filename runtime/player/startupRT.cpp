@@ -136,6 +136,7 @@
 #include "runtime/picturesio/spotpictRT.h"
 #include "runtime/addressbook/builtinsRT.h"
 #include "runtime/addressbook/pickerRT.h"
+#include "runtime/filesystem/accesRT.h"
 #include "runtime/filesystem/builtinsRT.h"
 #include "runtime/filesystem/extractRT.h"
 #include "runtime/filesystem/fileopsRT.h"
@@ -644,6 +645,13 @@ const StartupInstall kStartupInstalls[] = {
              .closesound = closesound,
              .openmovie = openmovie,
              .closemovie = closemoviecommand,
+             .openpics = openpics,
+             .closepics = closepicscommand,
+             .playpics = playpics,
+             .openfilm = openfilm,
+             .closefilm = closefilm,
+             .playfilm = playfilm,
+             .playpoof = playpoof,
              .hideextension = fshideextension,
              .newfolder = newfolderx,
              .newcaldata = newcaldata,
