@@ -30,6 +30,7 @@
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/interpreter/senderRT.h"
 #include "runtime/interpreter/usingRT.h"
+#include "runtime/seams/ExternalsSeam.h"
 #include "runtime/seams/ClipboardSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/MediaSeam.h"
@@ -586,6 +587,7 @@ void mfswitch(int16_t resume) {
 void checkidle() {
     resyncoffscreen();
     mainglobals.appshell.usercancel = 0;
+    externalsseam().idle();  // the externals kept while external code ran
     if (WindowKind(FrontWindow()) < 0) return;  // a system window is in front
     const WindowRef top = topwindow();
     if (top) runmain(kStepIdle, mainglobals.appshell.theevent.message, top);

@@ -1,0 +1,31 @@
+// The externals seam over the host's tables and calls.
+#include "runtime/externalhost/hostRT.h"
+
+#include "runtime/externalhost/externalhostown.h"
+#include "runtime/externalhost/xcallbackRT.h"
+#include "runtime/externalhost/xcmdRT.h"
+
+namespace {
+
+class Host final : public ExternalsSeam {
+  public:
+    void xinit(ProjectContext* ctx) override { hostxinit(ctx); }
+    void xdump(ProjectContext* ctx) override { hostxdump(ctx); }
+    int16_t xlookup(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int16_t* handled,
+                    fred* result) override {
+        return ::xlookup(context, atom, text, vars, handled, result);
+    }
+    int16_t xload(HierSlot*, Atom*, const uint8_t*, Handle) override { return 0; }
+    void idle() override {
+        const ExternalHostOwn& own = externalhostown();
+        if (own.condemnedaways || own.condemneddebugaways) killcondemnedaways();
+    }
+};
+
+Host gHost;
+
+}  // namespace
+
+ExternalsSeam& externalhost() {
+    return gHost;
+}
