@@ -31,7 +31,7 @@ struct Fixture {
         SetTrustAllExternals(true);
         startupkit::install({"evalhooks", "commandtable", "functiontable", "interphooks", "externalsseam"});
         std::ifstream in(TV_XFCN_SAMPLE, std::ios::binary);
-        Bytes code{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        tvproject::Bytes code{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         project = std::make_unique<tvproject::OpenResourceProject>(
             std::vector<tvproject::ProjectResource>{{kXFcnType, 101, code, "twice"}}, "bench.tv");
         mainglobals.appshell.currwind.path = project->ctx;

@@ -158,6 +158,96 @@ enum {
 enum { xhandshakeQuery = -1, xhandshakeVersion = 1, xhandshakeTables = 2 };
 enum { xcarbonprocsCount = 307 };
 
+/* The native parameter block, XRtnBlock: what a native external ('XRtn') receives, in a call as a
+   function and in each event callback. Pointers are of the machine's width W:
+
+       offset  field      type
+       0       flags      int16_t       0; set 2 before returning to ask to be unloaded
+       2       kind       int16_t       5
+       4       argCount   int32_t       number of arguments (0 in an event callback)
+       8       args       TVHandle      argCount value cells of 64 bytes; read them with the procs
+       12      vars       TVHandle      the calling handler's variables
+       16      result     pointer       the function's value cell (set it with the procs)
+       16+W    context    pointer       where names and expressions are resolved
+       16+2W   code       pointer       the external's code: the key of its registrations
+       16+3W   project    pointer       the project that holds the external
+       16+4W   procs      pointer       the table of 64 callbacks, nativeprocs
+       size 36 on a 32-bit machine, 56 on a 64-bit one. */
+typedef struct XRtnBlock {
+    int16_t flags;
+    int16_t kind;
+    int32_t argCount;
+    TVHandle args;
+    TVHandle vars;
+    void* result;
+    void* context;
+    void* code;
+    void* project;
+    void (*const* procs)(void);
+} XRtnBlock, *XRtnBlockPtr;
+
+enum { xrtnFlagUnload = 2, xrtnProcsCount = 64 };
+
+/* An event callback: non-zero when it handled the event. */
+typedef int16_t (*XRtnEventProc)(int32_t code, void* data, uint32_t target, int32_t refcon, XRtnBlockPtr block);
+
+/* The event codes a native external can register for (XRTNEventCode). */
+enum {
+    xevMouseDown = 2000, xevIdle = 2001, xevDrag = 2002, xevGrow = 2003, xevGoAway = 2004,
+    xevZoomIn = 2005, xevZoomOut = 2006, xevActivate = 2007, xevUpdate = 2008, xevHighLevel = 2009,
+    xevDisk = 2010, xevResume = 2011, xevSuspend = 2012, xevKeyDown = 2013, xevAutoKey = 2014,
+    xevEvent = 2015, xevCursor = 2016, xevQuit = 2017, xevCut = 2018, xevCopy = 2019, xevPaste = 2020,
+    xevUndo = 2021, xevClear = 2022, xevRedo = 2023, xevMenuBarBuilt = 2024, xevMenuBarDraw = 2025,
+    xevUnload = 2030, xevCollapse = 2031, xevProxy = 2032, xevListClick = 2033, xevObjects = 2034,
+    xevUpdateDone = 2035, xevWindowOpened = 2036, xevWindowClosing = 2037
+};
+
+/* The slots of nativeprocs this player fills, with their types; the other slots are null here. */
+enum {
+    xprocSetReturnValString = 10, xprocSetReturnValHandle = 11, xprocRegisterEvent = 15,
+    xprocUnRegisterEvent = 16, xprocPostXRTNEvent = 17, xprocSendMessage = 18, xprocHasMemory = 19,
+    xprocDecodeString = 21, xprocDecodeParam = 22, xprocEvalExpHandle = 23, xprocEvalExpString = 24,
+    xprocEvalExpDouble = 25, xprocEvalExpLong = 26, xprocGetGlobalHandle = 27, xprocGetGlobalString = 28,
+    xprocGetGlobalDouble = 29, xprocGetGlobalLong = 30, xprocSetGlobalHandle = 31, xprocSetGlobalString = 32,
+    xprocSetGlobalDouble = 33, xprocSetGlobalLong = 34, xprocGetParamHandle = 35, xprocGetParamString = 36,
+    xprocGetParamDouble = 37, xprocGetParamLong = 38, xprocGetParamLength = 39, xprocGetGAddr = 52,
+    xprocEvalLongExpHandle = 54, xprocEvalLongExpString = 55, xprocEvalLongExpDouble = 56,
+    xprocEvalLongExpLong = 57
+};
+typedef int16_t (*PSetReturnValStringProc)(const unsigned char* text, XRtnBlockPtr block);
+typedef void (*PSetReturnValHandleProc)(TVHandle text, XRtnBlockPtr block);
+typedef void (*PRegisterEventProc)(int32_t code, uint32_t target, int32_t refcon, XRtnEventProc callback,
+                                   XRtnBlockPtr block);
+typedef int16_t (*PUnRegisterEventProc)(int32_t code, uint32_t target);
+typedef void (*PPostXRTNEventProc)(int32_t code, uint32_t target, void* data);
+typedef int16_t (*PSendMessageProc)(const char* message, const unsigned char* target, XRtnBlockPtr block);
+typedef int32_t (*PHasMemoryProc)(void);
+typedef int16_t (*PDecodeStringProc)(const unsigned char* key, const unsigned char* list);
+typedef int16_t (*PDecodeParamProc)(int16_t index, const unsigned char* list, XRtnBlockPtr block);
+typedef int16_t (*PEvalExpHandleProc)(const unsigned char* expression, TVHandle* out, XRtnBlockPtr block);
+typedef int16_t (*PEvalExpStringProc)(const unsigned char* expression, unsigned char* out, XRtnBlockPtr block);
+typedef int16_t (*PEvalExpDoubleProc)(const unsigned char* expression, double* out, XRtnBlockPtr block);
+typedef int16_t (*PEvalExpLongProc)(const unsigned char* expression, int32_t* out, XRtnBlockPtr block);
+typedef int16_t (*PGetGlobalHandleProc)(const unsigned char* name, TVHandle* out);
+typedef int16_t (*PGetGlobalStringProc)(const unsigned char* name, unsigned char* out);
+typedef int16_t (*PGetGlobalDoubleProc)(const unsigned char* name, double* out);
+typedef int16_t (*PGetGlobalLongProc)(const unsigned char* name, int32_t* out);
+typedef int16_t (*PSetGlobalHandleProc)(const unsigned char* name, TVHandle text);
+typedef int16_t (*PSetGlobalStringProc)(const unsigned char* name, const unsigned char* text);
+typedef int16_t (*PSetGlobalDoubleProc)(const unsigned char* name, double value);
+typedef int16_t (*PSetGlobalLongProc)(const unsigned char* name, int32_t value);
+typedef TVHandle (*PGetParamHandleProc)(int16_t index, XRtnBlockPtr block);
+typedef void (*PGetParamStringProc)(int16_t index, unsigned char* out, XRtnBlockPtr block);
+typedef double (*PGetParamDoubleProc)(int16_t index, XRtnBlockPtr block);
+typedef int32_t (*PGetParamLongProc)(int16_t index, XRtnBlockPtr block);
+typedef int32_t (*PGetParamLengthProc)(int16_t index, XRtnBlockPtr block);
+typedef void (*PGetGAddrProc)(int32_t selector, intptr_t* first, intptr_t* second, intptr_t* third,
+                              XRtnBlockPtr block);
+typedef int16_t (*PEvalLongExpHandleProc)(TVHandle expression, TVHandle* out, XRtnBlockPtr block);
+typedef int16_t (*PEvalLongExpStringProc)(TVHandle expression, unsigned char* out, XRtnBlockPtr block);
+typedef int16_t (*PEvalLongExpDoubleProc)(TVHandle expression, double* out, XRtnBlockPtr block);
+typedef int16_t (*PEvalLongExpLongProc)(TVHandle expression, int32_t* out, XRtnBlockPtr block);
+
 #ifdef __cplusplus
 }
 #endif

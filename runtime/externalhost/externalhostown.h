@@ -8,6 +8,7 @@
 #include "platform/memory/Memory.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/externalhost/TolvaneExternal.h"
+#include "runtime/types/fred.h"
 #include "runtime/types/hierslot.h"
 
 #include <cstdint>
@@ -23,6 +24,26 @@ struct XCallState {
     int16_t varlist[16] = {};       // 1 for an argument passed by reference
 };
 
+// One event registration of a native external (an entry of `eventlist`).
+struct XRtnRegistration {
+    int32_t code;            // XRTNEventCode
+    int16_t kind;            // of the registering external
+    uint32_t delivered;      // the delivery that last reached it (0: none)
+    uint32_t target;         // a window or another object; 0 any
+    XRtnEventProc callback;
+    void* codeimage;         // the registering external's code
+    void* project;           // and its project
+    int32_t refcon;
+};
+
+// A posted event waiting for the next pass of the main loop.
+struct XRtnPosted {
+    int32_t code;
+    uint32_t target;
+    void* data;
+};
+inline constexpr int16_t kPostedEventsMost = 19;
+
 struct ExternalHostOwn {
     XCallState call;
     int32_t errorcode = 0;       // set by request 5012; its low 16 bits are the call's result
@@ -36,6 +57,19 @@ struct ExternalHostOwn {
     // The seven addresses of the call state published to externals (xinfo).
     const void* xinfo[7] = {};
     XResourceInfo theinfo{};  // request 5011's answer
+    // The native externals' callbacks, their event registrations (XRtnRegistration records) and the
+    // posted events.
+    void (*nativeprocs[xrtnProcsCount])() = {};
+    Handle eventlist{};
+    XRtnPosted thevents[kPostedEventsMost] = {};
+    int16_t eventsqued = 0;
+    bool norecursion = false;   // a delivery of the posted events is running
+    uint32_t deliveries = 0;    // serial of the last delivery begun
+    // The shared values of event blocks: no arguments, no variables, a result nobody reads, a slot of
+    // the shared project's level.
+    Handle nullargs{}, nullvars{};
+    fred nullfred{};
+    HierSlot nullhier{};
     // How the user is asked before a project's native code first runs.
     ConsentAsker consentasker = AskConsentInDialog;
 };

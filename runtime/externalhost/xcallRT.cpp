@@ -5,6 +5,7 @@
 #include "runtime/externalhost/externalhostown.h"
 #include "runtime/externalhost/xcallbackRT.h"
 #include "runtime/externalhost/xcmdRT.h"
+#include "runtime/externalhost/xrtnRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/recordstore/starRT.h"
@@ -196,6 +197,10 @@ int16_t xlookup(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
     ExternalEntry e{};
     if (!findexternal(name, key, calltype, &e)) return 0;
 
+    if (e.kind == kExternalNative) {
+        *handled = 1;
+        return callxtn(&e, context, atom, text, vars, result);
+    }
     if (e.kind != kExternalCommand && e.kind != kExternalFunction) return kErrExternalLink;
     const bool function = result != nullptr;
     if (function && atom[1].id != atom_leftparn) return kErrNoOpenParen;

@@ -159,7 +159,8 @@ void sendcardmessage(Handle message) {
     if (r != 0 && r != kErrNotHandled) block().result = xresFail;
 }
 
-// The global of that name (its key, then its name without regard to case); false when there is none.
+}  // namespace
+
 bool findglobal(ConstStr255Param name, VarRecord* out) {
     const Handle table = mainglobals.valuecore.globalvars;
     if (!validhandle(table)) return false;
@@ -180,6 +181,8 @@ bool findglobal(ConstStr255Param name, VarRecord* out) {
     return false;
 }
 
+namespace {
+
 void getglobal(ConstStr255Param name) {
     Handle h = NewHandle(0);
     VarRecord rec{};
@@ -196,27 +199,35 @@ void getglobal(ConstStr255Param name) {
 
 // The global set to the text before the handle's first NUL, made when there is none: 0 or 1.
 int16_t setglob(ConstStr255Param name, Handle text) {
-    if (!HandleValid(text)) return xresFail;
+    if (!HandleValid(text)) return int16_t(xresFail);
     Handle value{};
     makezerohand(text, &value);
+    return storeglobal(name, value) ? int16_t(xresFail) : int16_t(0);
+}
+
+}  // namespace
+
+int16_t storeglobal(ConstStr255Param name, Handle value) {
     VarRecord rec{};
     if (findglobal(name, &rec)) {
         if (rec.readonly) {
             DisposeHandle(value);
-            return xresFail;
+            return kErrReadOnly;
         }
         givehandtofred(value, handfred(rec.cell));
         return 0;
     }
-    if (lowcreate(name, &rec, 0) != 0) {
+    if (const int16_t err = lowcreate(name, &rec, 0)) {
         DisposeHandle(value);
-        return xresFail;
+        return err;
     }
     givehandtofred(value, handfred(rec.cell));
     rec.flag = kVarFlagGlobal;
     if (!validhandle(mainglobals.valuecore.globalvars)) mainglobals.valuecore.globalvars = newvartable(0);
-    return addvars(mainglobals.valuecore.globalvars, &rec) == 0 ? int16_t(0) : xresFail;
+    return addvars(mainglobals.valuecore.globalvars, &rec);
 }
+
+namespace {
 
 // Request 9: the text as an unsigned 32-bit number, 13 when it is none.
 void stringtounsigned(ConstStr255Param s) {

@@ -3,11 +3,13 @@
 // procedure table the handshake hands out. Also the classic call itself (`xlookup`) and what it shares
 // with the callbacks: the saving of the whole call state around every nested use of the block.
 #pragma once
+#include "platform/memory/MacTypes.h"
 #include "platform/memory/Memory.h"
 #include "runtime/externalhost/externalhostown.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/fred.h"
 #include "runtime/types/hierslot.h"
+#include "runtime/types/varrecord.h"
 
 #include <cstdint>
 
@@ -38,6 +40,12 @@ void dumpargs(int16_t count, const int16_t* varlist);
 // A new handle of the bytes of h before its first NUL (all of them without one); empty, and the block's
 // result 1, when it cannot be made.
 void makezerohand(Handle h, Handle* out);
+
+// The global of that name (its key, then its name without regard to case); false when there is none.
+bool findglobal(ConstStr255Param name, VarRecord* out);
+// The global given the handle's text (the handle is taken over), made when there is none: 0, the
+// refusal of a read-only global, or the error of making it.
+int16_t storeglobal(ConstStr255Param name, Handle value);
 
 // A Handle as the external sees it, and back.
 inline TVHandle tvhandle(Handle h) {

@@ -6,12 +6,14 @@
 #include "runtime/core/fatalRT.h"
 #include "runtime/externalhost/externalhostown.h"
 #include "runtime/externalhost/xcallbackRT.h"
+#include "runtime/externalhost/xrtnRT.h"
 #include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/recordstore/virtRT.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_compare.h"
+#include "runtime/valuecore/utilRT_memory.h"
 
 #include <sys/mman.h>
 
@@ -182,10 +184,15 @@ void hostxdump(ProjectContext* ctx) {
     for (int32_t i = 0; i < entries(ctx->xtable); i++) {
         ExternalEntry e = entryat(ctx->xtable, i);
         if (!e.code) continue;
-        if (own.externaldepth)
+        if (own.externaldepth) {
             condemnaway(&e);
-        else
+        } else {
+            if (e.kind == kExternalNative) {
+                sendxrtneventoxrtn(0, xevUnload, nullptr, e.code);
+                killxrtnevents(e.project, e.code);
+            }
             unloadexternal(&e);
+        }
     }
     const int32_t debugs = HandleIsLive(ctx->debugxtable)
                                ? int32_t(GetHandleSize(ctx->debugxtable) / Size(sizeof(DebugExternalEntry)))
@@ -260,7 +267,15 @@ int16_t lowfind(ConstStr255Param name, uint32_t namekey, ProjectContext* project
 
 int16_t condemnaway(const ExternalEntry* entry) {
     ExternalHostOwn& own = externalhostown();
-    return keep(&own.condemnedaways, entry, sizeof *entry);
+    const Handle before = own.condemnedaways;
+    const Size had = HandleIsLive(before) ? GetHandleSize(before) : 0;
+    const int16_t err = keep(&own.condemnedaways, entry, sizeof *entry);
+    const bool added = !err && GetHandleSize(own.condemnedaways) > had;
+    if (added && entry->kind == kExternalNative) {
+        sendxrtneventoxrtn(0, xevUnload, nullptr, entry->code);
+        killxrtnevents(entry->project, entry->code);
+    }
+    return err;
 }
 
 int16_t condemndebugaway(const DebugExternalEntry* entry) {

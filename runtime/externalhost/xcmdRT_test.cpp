@@ -28,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using tvproject::OpenResourceProject;
 using tvproject::ProjectResource;
+using tvproject::Bytes;
 
 Bytes readfile(const char* path) {
     std::ifstream in(path, std::ios::binary);
@@ -126,7 +127,7 @@ TEST_F(Externals, CommandsAndFunctionsFindTheirOwnKindIgnoringCase) {
     EXPECT_EQ(command("XSAMPLE"), "none") << "no arguments: paramCount 0";
     EXPECT_EQ(function("twice(21)"), "42");
     EXPECT_EQ(function("TWICE(2 + 3)"), "10") << "arguments are evaluated";
-    EXPECT_EQ(function("twice(seven)"), "7") << "the value ends at its first NUL";
+    EXPECT_EQ(function("twice(\"seven\")"), "7") << "the value ends at its first NUL";
     EXPECT_EQ(function("twice()"), "") << "no value is empty";
     // The command of the same name is the XCmd (the function's code), found as a command only.
     EXPECT_EQ(command("twice 4"), "8");
