@@ -30,8 +30,8 @@
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/interpreter/senderRT.h"
 #include "runtime/interpreter/usingRT.h"
-#include "runtime/seams/ExternalsSeam.h"
 #include "runtime/seams/ClipboardSeam.h"
+#include "runtime/seams/ExternalsSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/MediaSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
@@ -95,10 +95,10 @@ EventRecord currentevent() {
 }
 
 // Offers the current event to the native externals by code, with the window or 0: true when one took
-// it. The native externals, built later with their calls and events, will take these offers; until
-// then no external is loaded and none is taken.
-bool offer(WindowRef, int16_t) {
-    return false;
+// it.
+bool offer(WindowRef window, int16_t code) {
+    EventRecord e = currentevent();
+    return externalsseam().sendxrtnevent(window, code, &e) != 0;
 }
 
 Point tolocal(Point global, WindowRef window) {
@@ -484,6 +484,7 @@ void looppass() {
     AppShellOwn& own = appshellown();
     const uint32_t t = TickCount();
     g.appshell.loopstarted = 1;
+    externalsseam().sendxrtnposted();
     fronttest();
     resetperevent();
     // Effects that no card change of the last pass played are dropped.

@@ -4,6 +4,7 @@
 #include "runtime/externalhost/externalhostown.h"
 #include "runtime/externalhost/xcallbackRT.h"
 #include "runtime/externalhost/xcmdRT.h"
+#include "runtime/externalhost/xrtnRT.h"
 
 namespace {
 
@@ -20,6 +21,10 @@ class Host final : public ExternalsSeam {
         const ExternalHostOwn& own = externalhostown();
         if (own.condemnedaways || own.condemneddebugaways) killcondemnedaways();
     }
+    int16_t sendxrtnevent(uint32_t target, int32_t code, void* data) override {
+        return ::sendxrtnevent(target, code, data);
+    }
+    void sendxrtnposted() override { ::sendxrtnposted(); }
 };
 
 Host gHost;

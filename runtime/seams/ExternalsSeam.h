@@ -33,6 +33,11 @@ class ExternalsSeam {
     virtual int16_t xload(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = 0;
     // The idle step: unloads the externals kept while external code ran.
     virtual void idle() = 0;
+    // An event offered to the native externals that registered for its code (target: a window or
+    // another object, 0 none; data: the event record or nothing): non-zero when one took it.
+    virtual int16_t sendxrtnevent(uint32_t target, int32_t code, void* data) = 0;
+    // The events native externals posted, delivered at the start of a pass of the main loop.
+    virtual void sendxrtnposted() = 0;
 };
 
 ExternalsSeam& externalsseam();

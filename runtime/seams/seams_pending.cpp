@@ -605,6 +605,10 @@ int16_t PendingExternals::xload(HierSlot*, Atom*, const uint8_t*, Handle) {
     return 0;
 }
 void PendingExternals::idle() {}
+int16_t PendingExternals::sendxrtnevent(uint32_t, int32_t, void*) {
+    return 0;
+}
+void PendingExternals::sendxrtnposted() {}
 
 // ---- media ----
 

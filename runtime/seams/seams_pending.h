@@ -397,7 +397,7 @@ ClipboardSeam& pendingclipboard();
 MediaSeam& pendingmedia();
 
 // No project has externals: a table is an empty handle, no message finds an external, loading one from
-// disk does nothing, and there is nothing to unload.
+// disk does nothing, there is nothing to unload, and no event is registered or posted.
 class PendingExternals : public ExternalsSeam {
   public:
     void xinit(ProjectContext* ctx) override;
@@ -406,6 +406,8 @@ class PendingExternals : public ExternalsSeam {
                     fred* result) override;
     int16_t xload(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) override;
     void idle() override;
+    int16_t sendxrtnevent(uint32_t target, int32_t code, void* data) override;
+    void sendxrtnposted() override;
 };
 ExternalsSeam& pendingexternals();
 DialogSeam& pendingdialogs();
