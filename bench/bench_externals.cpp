@@ -1,6 +1,7 @@
 // The cost of calling an external function: twice(21), an external function (the sample XFcn linked
 // from a project's resource), beside the same work done by a function handler of the script, each
 // called as a script calls a function (a send along the message path), one call an iteration.
+#include "platform/loader/Consent.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/externalhost/xcmdRT.h"
 #include "testing/project/resourceproject.h"
