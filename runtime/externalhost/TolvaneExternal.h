@@ -204,6 +204,9 @@ enum {
 
 /* The slots of nativeprocs this player fills, with their types; the other slots are null here. */
 enum {
+    xprocNewWin = 0, xprocShowWin = 1, xprocHideWin = 2, xprocMoveWin = 3, xprocSizeWin = 4, xprocCloseWin = 5,
+    xprocSetWinPosition = 6, xprocGetWinPosition = 7, xprocShowHidePalettes = 8, xprocGetWindowPtr = 9,
+    xprocShowHideTVPalettes = 44, xprocGetTVWindowPtr = 45,
     xprocSetReturnValString = 10, xprocSetReturnValHandle = 11, xprocRegisterEvent = 15,
     xprocUnRegisterEvent = 16, xprocPostXRTNEvent = 17, xprocSendMessage = 18, xprocHasMemory = 19,
     xprocDecodeString = 21, xprocDecodeParam = 22, xprocEvalExpHandle = 23, xprocEvalExpString = 24,
@@ -214,6 +217,20 @@ enum {
     xprocEvalLongExpHandle = 54, xprocEvalLongExpString = 55, xprocEvalLongExpDouble = 56,
     xprocEvalLongExpLong = 57
 };
+/* Windows are 32-bit ids; a point passes v in its low 16 bits and h in its high 16 bits. */
+typedef uint32_t TVWindowRef;
+typedef struct TVRect { int16_t top, left, bottom, right; } TVRect;
+typedef TVWindowRef (*PNewWinProc)(const TVRect* bounds, const unsigned char* title, uint8_t visible, int16_t procID,
+                                   int32_t unused, uint8_t floating);
+typedef void (*PShowWinProc)(TVWindowRef window);
+typedef void (*PHideWinProc)(TVWindowRef window);
+typedef void (*PMoveWinProc)(TVWindowRef window, int32_t where, uint8_t centre);
+typedef void (*PSizeWinProc)(TVWindowRef window, int16_t width, int16_t height, uint8_t centre);
+typedef void (*PCloseWinProc)(TVWindowRef window);
+typedef void (*PSetWinPositionProc)(TVWindowRef window, int16_t delta);
+typedef void (*PGetWinPositionProc)(TVWindowRef window, int16_t* position, int16_t* floating);
+typedef void (*PShowHidePalettesProc)(int16_t show);
+typedef TVWindowRef (*PGetWindowPtrProc)(const unsigned char* title);
 typedef int16_t (*PSetReturnValStringProc)(const unsigned char* text, XRtnBlockPtr block);
 typedef void (*PSetReturnValHandleProc)(TVHandle text, XRtnBlockPtr block);
 typedef void (*PRegisterEventProc)(int32_t code, uint32_t target, int32_t refcon, XRtnEventProc callback,

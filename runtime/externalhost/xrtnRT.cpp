@@ -347,11 +347,6 @@ bool reaches(const XRtnRegistration& r, int32_t code, uint32_t target) {
     return r.code == code && (target == 0 || r.target == 0 || r.target == target);
 }
 
-// Deletes every registration of that target (an unhandled close-box click closed its window).
-void forgettarget(uint32_t target) {
-    for (int32_t i = registrations() - 1; i >= 0; i--)
-        if (registration(i).target == target) deleteregistration(i);
-}
 
 int16_t callback(const XRtnRegistration& r, int32_t code, void* data, XRtnBlock* b) {
     ExternalHostOwn& own = externalhostown();
@@ -363,6 +358,11 @@ int16_t callback(const XRtnRegistration& r, int32_t code, void* data, XRtnBlock*
 }
 
 }  // namespace
+
+void forgetwindowevents(uint32_t target) {
+    for (int32_t i = registrations() - 1; i >= 0; i--)
+        if (registration(i).target == target) deleteregistration(i);
+}
 
 int16_t decodestring(ConstStr255Param key, ConstStr255Param list) {
     const int32_t k = key[0], n = list[0];
@@ -383,6 +383,7 @@ int16_t decodestring(ConstStr255Param key, ConstStr255Param list) {
 void initxrtns() {
     ExternalHostOwn& own = externalhostown();
     void (**t)() = own.nativeprocs;
+    initxrtnwindows(t);
     put(t, xprocSetReturnValString, PSetReturnValString);
     put(t, xprocSetReturnValHandle, PSetReturnValHandle);
     put(t, xprocRegisterEvent, PRegisterEvent);
@@ -504,7 +505,7 @@ int16_t sendxrtnevent(uint32_t target, int32_t code, void* data) {
             break;  // the list may have changed: scan again from the first
         }
     }
-    if (code == xevGoAway && answer == 0 && target) forgettarget(target);
+    if (code == xevGoAway && answer == 0 && target) forgetwindowevents(target);
     return answer;
 }
 
@@ -514,7 +515,7 @@ int16_t sendxrtneventoxrtn(uint32_t target, int32_t code, void* data, void* code
         if (r.codeimage != codeimage || !reaches(r, code, target)) continue;
         XRtnBlock b{};
         const int16_t answer = callback(r, code, data, &b);
-        if (code == xevGoAway && answer == 0 && target) forgettarget(target);
+        if (code == xevGoAway && answer == 0 && target) forgetwindowevents(target);
         return answer;
     }
     return 0;

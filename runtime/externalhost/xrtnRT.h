@@ -32,5 +32,9 @@ void sendxrtnposted();
 void killxrtnevents(void* project, void* codeimage);
 // Unloads the block's external at its own request: its registrations and its table entry go.
 void killcode(XRtnBlock* block);
+// Deletes every registration whose target is the window (closed by its external or its close box).
+void forgetwindowevents(uint32_t target);
+// Fills the window slots of nativeprocs.
+void initxrtnwindows(void (**table)());
 // The 0-based line of the list (lines end in returns) equal to the key without regard to case; -1.
 int16_t decodestring(ConstStr255Param key, ConstStr255Param list);

@@ -6,7 +6,9 @@
 #include "runtime/externalhost/hostRT.h"
 #include "runtime/externalhost/xcmdRT.h"
 #include "runtime/externalhost/xrtnRT.h"
+#include "platform/toolbox/Windows.h"
 #include "runtime/recordstore/starRT.h"
+#include "runtime/seams/WindowKinds.h"
 #include "testing/project/resourceproject.h"
 #include "testing/script/scriptkit.h"
 #include "testing/startup/startupkit.h"
@@ -99,6 +101,22 @@ TEST_F(Native, EventsReachTheirRegistrations) {
     EXPECT_EQ(call("\"register\", 2004, 40000, 0"), "registered");
     EXPECT_EQ(externalhost().sendxrtnevent(40000, xevGoAway, nullptr), 0);
     EXPECT_EQ(registrations(), 0);
+}
+
+TEST_F(Native, NativeWindowsAreTheirOwnKindAndGetTheirEvents) {
+    const std::string id = call("\"window\", \"Tool Window\"");
+    const WindowRef w = WindowRef(std::stoul(id));
+    ASSERT_TRUE(IsValidWindowRef(w));
+    EXPECT_EQ(WindowKind(w), 116);
+    EXPECT_TRUE(windowkind(w, kClassXWindows));
+    EXPECT_FALSE(windowkind(w, kClassCardOrMessage));
+    EXPECT_EQ(WindowTitle(w), "Tool Window");
+    EXPECT_EQ(call("\"find\", \"tool window\""), id) << "found by title in any case";
+    EXPECT_EQ(externalhost().sendxrtnevent(w, xevMouseDown, nullptr), 1) << "the click is the external's";
+    EXPECT_EQ(call("\"close\", " + id), "closed");
+    EXPECT_FALSE(IsValidWindowRef(w));
+    EXPECT_EQ(registrations(), 0) << "the window's registrations go with it";
+    EXPECT_EQ(call("\"find\", \"tool window\""), "0");
 }
 
 TEST_F(Native, AnExternalAskingToBeUnloadedGoes) {

@@ -81,6 +81,22 @@ TV_EXTERNAL_ENTRY void main(XRtnBlockPtr b) {
         PROC(PGetGAddrProc, xprocGetGAddr)(2, &first, &second, &third, b);
         snprintf(out, sizeof out, "%d,%d,%d,%d", highest, first != 0, second != 0, (int)third);
         answer(b, out);
+    } else if (!strcmp(verb, "window")) {
+        /* A native document window titled by argument 1, its clicks and close box registered. */
+        TVRect r = {100, 100, 200, 300};
+        PROC(PGetParamStringProc, xprocGetParamString)(1, s, b);
+        TVWindowRef w = PROC(PNewWinProc, xprocNewWin)(&r, s, 1, 0, 0, 0);
+        PROC(PRegisterEventProc, xprocRegisterEvent)(xevMouseDown, w, 1, onevent, b);
+        PROC(PRegisterEventProc, xprocRegisterEvent)(xevGoAway, w, 0, onevent, b);
+        snprintf(out, sizeof out, "%u", (unsigned)w);
+        answer(b, out);
+    } else if (!strcmp(verb, "find")) {
+        PROC(PGetParamStringProc, xprocGetParamString)(1, s, b);
+        snprintf(out, sizeof out, "%u", (unsigned)PROC(PGetWindowPtrProc, xprocGetWindowPtr)(s));
+        answer(b, out);
+    } else if (!strcmp(verb, "close")) {
+        PROC(PCloseWinProc, xprocCloseWin)((TVWindowRef)number(1, b));
+        answer(b, "closed");
     } else if (!strcmp(verb, "unload")) {
         b->flags = xrtnFlagUnload;
         answer(b, "bye");
