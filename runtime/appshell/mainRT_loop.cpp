@@ -588,7 +588,7 @@ void mfswitch(int16_t resume) {
 void checkidle() {
     resyncoffscreen();
     mainglobals.appshell.usercancel = 0;
-    externalsseam().idle();  // the externals kept while external code ran
+    externalsseam().idle();                     // the externals kept while external code ran
     if (WindowKind(FrontWindow()) < 0) return;  // a system window is in front
     const WindowRef top = topwindow();
     if (top) runmain(kStepIdle, mainglobals.appshell.theevent.message, top);

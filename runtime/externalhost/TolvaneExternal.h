@@ -84,20 +84,15 @@ typedef struct XCmdBlock {
 /* What request 5011 answers the address of: a resource of the current project. The record is the
    player's and is overwritten by the next such request. */
 typedef struct XResourceInfo {
-    uint32_t type;           /* four-character type */
-    int32_t size;            /* bytes of its stored record */
+    uint32_t type; /* four-character type */
+    int32_t size;  /* bytes of its stored record */
     int32_t id;
     int32_t position;        /* 1-based, in the resource directory */
     unsigned char name[256]; /* length-prefixed */
 } XResourceInfo;
 
 /* Results of a callback. */
-enum {
-    xresSucc = 0,
-    xresFail = 1,
-    xresNotImp = 2,
-    xresIncompatible = 3
-};
+enum { xresSucc = 0, xresFail = 1, xresNotImp = 2, xresIncompatible = 3 };
 
 /* The request codes of the callbacks (CallbackRequestCode). */
 enum {
@@ -189,39 +184,100 @@ typedef struct XRtnBlock {
 enum { xrtnFlagUnload = 2, xrtnProcsCount = 64 };
 
 /* An event callback: non-zero when it handled the event. */
-typedef int16_t (*XRtnEventProc)(int32_t code, void* data, uint32_t target, int32_t refcon, XRtnBlockPtr block);
+typedef int16_t (*XRtnEventProc)(int32_t code, void* data, uint32_t target, int32_t refcon,
+                                 XRtnBlockPtr block);
 
 /* The event codes a native external can register for (XRTNEventCode). */
 enum {
-    xevMouseDown = 2000, xevIdle = 2001, xevDrag = 2002, xevGrow = 2003, xevGoAway = 2004,
-    xevZoomIn = 2005, xevZoomOut = 2006, xevActivate = 2007, xevUpdate = 2008, xevHighLevel = 2009,
-    xevDisk = 2010, xevResume = 2011, xevSuspend = 2012, xevKeyDown = 2013, xevAutoKey = 2014,
-    xevEvent = 2015, xevCursor = 2016, xevQuit = 2017, xevCut = 2018, xevCopy = 2019, xevPaste = 2020,
-    xevUndo = 2021, xevClear = 2022, xevRedo = 2023, xevMenuBarBuilt = 2024, xevMenuBarDraw = 2025,
-    xevUnload = 2030, xevCollapse = 2031, xevProxy = 2032, xevListClick = 2033, xevObjects = 2034,
-    xevUpdateDone = 2035, xevWindowOpened = 2036, xevWindowClosing = 2037
+    xevMouseDown = 2000,
+    xevIdle = 2001,
+    xevDrag = 2002,
+    xevGrow = 2003,
+    xevGoAway = 2004,
+    xevZoomIn = 2005,
+    xevZoomOut = 2006,
+    xevActivate = 2007,
+    xevUpdate = 2008,
+    xevHighLevel = 2009,
+    xevDisk = 2010,
+    xevResume = 2011,
+    xevSuspend = 2012,
+    xevKeyDown = 2013,
+    xevAutoKey = 2014,
+    xevEvent = 2015,
+    xevCursor = 2016,
+    xevQuit = 2017,
+    xevCut = 2018,
+    xevCopy = 2019,
+    xevPaste = 2020,
+    xevUndo = 2021,
+    xevClear = 2022,
+    xevRedo = 2023,
+    xevMenuBarBuilt = 2024,
+    xevMenuBarDraw = 2025,
+    xevUnload = 2030,
+    xevCollapse = 2031,
+    xevProxy = 2032,
+    xevListClick = 2033,
+    xevObjects = 2034,
+    xevUpdateDone = 2035,
+    xevWindowOpened = 2036,
+    xevWindowClosing = 2037
 };
 
 /* The slots of nativeprocs this player fills, with their types; the other slots are null here. */
 enum {
-    xprocNewWin = 0, xprocShowWin = 1, xprocHideWin = 2, xprocMoveWin = 3, xprocSizeWin = 4, xprocCloseWin = 5,
-    xprocSetWinPosition = 6, xprocGetWinPosition = 7, xprocShowHidePalettes = 8, xprocGetWindowPtr = 9,
-    xprocShowHideTVPalettes = 44, xprocGetTVWindowPtr = 45,
-    xprocSetReturnValString = 10, xprocSetReturnValHandle = 11, xprocRegisterEvent = 15,
-    xprocUnRegisterEvent = 16, xprocPostXRTNEvent = 17, xprocSendMessage = 18, xprocHasMemory = 19,
-    xprocDecodeString = 21, xprocDecodeParam = 22, xprocEvalExpHandle = 23, xprocEvalExpString = 24,
-    xprocEvalExpDouble = 25, xprocEvalExpLong = 26, xprocGetGlobalHandle = 27, xprocGetGlobalString = 28,
-    xprocGetGlobalDouble = 29, xprocGetGlobalLong = 30, xprocSetGlobalHandle = 31, xprocSetGlobalString = 32,
-    xprocSetGlobalDouble = 33, xprocSetGlobalLong = 34, xprocGetParamHandle = 35, xprocGetParamString = 36,
-    xprocGetParamDouble = 37, xprocGetParamLong = 38, xprocGetParamLength = 39, xprocGetGAddr = 52,
-    xprocEvalLongExpHandle = 54, xprocEvalLongExpString = 55, xprocEvalLongExpDouble = 56,
+    xprocNewWin = 0,
+    xprocShowWin = 1,
+    xprocHideWin = 2,
+    xprocMoveWin = 3,
+    xprocSizeWin = 4,
+    xprocCloseWin = 5,
+    xprocSetWinPosition = 6,
+    xprocGetWinPosition = 7,
+    xprocShowHidePalettes = 8,
+    xprocGetWindowPtr = 9,
+    xprocShowHideTVPalettes = 44,
+    xprocGetTVWindowPtr = 45,
+    xprocSetReturnValString = 10,
+    xprocSetReturnValHandle = 11,
+    xprocRegisterEvent = 15,
+    xprocUnRegisterEvent = 16,
+    xprocPostXRTNEvent = 17,
+    xprocSendMessage = 18,
+    xprocHasMemory = 19,
+    xprocDecodeString = 21,
+    xprocDecodeParam = 22,
+    xprocEvalExpHandle = 23,
+    xprocEvalExpString = 24,
+    xprocEvalExpDouble = 25,
+    xprocEvalExpLong = 26,
+    xprocGetGlobalHandle = 27,
+    xprocGetGlobalString = 28,
+    xprocGetGlobalDouble = 29,
+    xprocGetGlobalLong = 30,
+    xprocSetGlobalHandle = 31,
+    xprocSetGlobalString = 32,
+    xprocSetGlobalDouble = 33,
+    xprocSetGlobalLong = 34,
+    xprocGetParamHandle = 35,
+    xprocGetParamString = 36,
+    xprocGetParamDouble = 37,
+    xprocGetParamLong = 38,
+    xprocGetParamLength = 39,
+    xprocGetGAddr = 52,
+    xprocEvalLongExpHandle = 54,
+    xprocEvalLongExpString = 55,
+    xprocEvalLongExpDouble = 56,
     xprocEvalLongExpLong = 57
 };
 /* Windows are 32-bit ids; a point passes v in its low 16 bits and h in its high 16 bits. */
 typedef uint32_t TVWindowRef;
-typedef struct TVRect { int16_t top, left, bottom, right; } TVRect;
-typedef TVWindowRef (*PNewWinProc)(const TVRect* bounds, const unsigned char* title, uint8_t visible, int16_t procID,
-                                   int32_t unused, uint8_t floating);
+typedef struct TVRect {
+    int16_t top, left, bottom, right;
+} TVRect;
+typedef TVWindowRef (*PNewWinProc)(const TVRect* bounds, const unsigned char* title, uint8_t visible,
+                                   int16_t procID, int32_t unused, uint8_t floating);
 typedef void (*PShowWinProc)(TVWindowRef window);
 typedef void (*PHideWinProc)(TVWindowRef window);
 typedef void (*PMoveWinProc)(TVWindowRef window, int32_t where, uint8_t centre);
@@ -242,7 +298,8 @@ typedef int32_t (*PHasMemoryProc)(void);
 typedef int16_t (*PDecodeStringProc)(const unsigned char* key, const unsigned char* list);
 typedef int16_t (*PDecodeParamProc)(int16_t index, const unsigned char* list, XRtnBlockPtr block);
 typedef int16_t (*PEvalExpHandleProc)(const unsigned char* expression, TVHandle* out, XRtnBlockPtr block);
-typedef int16_t (*PEvalExpStringProc)(const unsigned char* expression, unsigned char* out, XRtnBlockPtr block);
+typedef int16_t (*PEvalExpStringProc)(const unsigned char* expression, unsigned char* out,
+                                      XRtnBlockPtr block);
 typedef int16_t (*PEvalExpDoubleProc)(const unsigned char* expression, double* out, XRtnBlockPtr block);
 typedef int16_t (*PEvalExpLongProc)(const unsigned char* expression, int32_t* out, XRtnBlockPtr block);
 typedef int16_t (*PGetGlobalHandleProc)(const unsigned char* name, TVHandle* out);

@@ -15,24 +15,24 @@
 
 // The state of a classic call that every nested evaluation or callback saves and restores whole.
 struct XCallState {
-    XCmdBlock xcmd{};               // the parameter block
-    HierSlot* xcmdhier = nullptr;   // the context callbacks evaluate and send in
+    XCmdBlock xcmd{};                 // the parameter block
+    HierSlot* xcmdhier = nullptr;     // the context callbacks evaluate and send in
     const void* xcmdatoms = nullptr;  // kept with the rest; never set
-    Handle xcmdvars{};              // the sending handler's variables
-    Handle xcodehand{};             // nil for every classic call
-    int16_t xcmdtype = 0;           // 6 a command external runs, 7 a function external
-    int16_t varlist[16] = {};       // 1 for an argument passed by reference
+    Handle xcmdvars{};                // the sending handler's variables
+    Handle xcodehand{};               // nil for every classic call
+    int16_t xcmdtype = 0;             // 6 a command external runs, 7 a function external
+    int16_t varlist[16] = {};         // 1 for an argument passed by reference
 };
 
 // One event registration of a native external (an entry of `eventlist`).
 struct XRtnRegistration {
-    int32_t code;            // XRTNEventCode
-    int16_t kind;            // of the registering external
-    uint32_t delivered;      // the delivery that last reached it (0: none)
-    uint32_t target;         // a window or another object; 0 any
+    int32_t code;        // XRTNEventCode
+    int16_t kind;        // of the registering external
+    uint32_t delivered;  // the delivery that last reached it (0: none)
+    uint32_t target;     // a window or another object; 0 any
     XRtnEventProc callback;
-    void* codeimage;         // the registering external's code
-    void* project;           // and its project
+    void* codeimage;  // the registering external's code
+    void* project;    // and its project
     int32_t refcon;
 };
 
@@ -46,8 +46,8 @@ inline constexpr int16_t kPostedEventsMost = 19;
 
 struct ExternalHostOwn {
     XCallState call;
-    int32_t errorcode = 0;       // set by request 5012; its low 16 bits are the call's result
-    uint16_t externaldepth = 0;  // external calls in progress
+    int32_t errorcode = 0;         // set by request 5012; its low 16 bits are the call's result
+    uint16_t externaldepth = 0;    // external calls in progress
     Handle condemnedaways{};       // ExternalEntry copies to unload at the next idle step
     Handle condemneddebugaways{};  // DebugExternalEntry copies
     // The routines handed to externals by the handshake, filled by the first table built.
@@ -63,8 +63,8 @@ struct ExternalHostOwn {
     Handle eventlist{};
     XRtnPosted thevents[kPostedEventsMost] = {};
     int16_t eventsqued = 0;
-    bool norecursion = false;   // a delivery of the posted events is running
-    uint32_t deliveries = 0;    // serial of the last delivery begun
+    bool norecursion = false;  // a delivery of the posted events is running
+    uint32_t deliveries = 0;   // serial of the last delivery begun
     // The shared values of event blocks: no arguments, no variables, a result nobody reads, a slot of
     // the shared project's level.
     Handle nullargs{}, nullvars{};

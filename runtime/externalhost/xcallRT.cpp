@@ -187,7 +187,8 @@ int16_t xlookup(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
     *handled = 0;
     ExternalHostOwn& own = externalhostown();
     own.errorcode = 0;
-    if (!hasexternals(mainglobals.appshell.currwind.path) && !hasexternals(mainglobals.recordstore.sharedproject))
+    if (!hasexternals(mainglobals.appshell.currwind.path) &&
+        !hasexternals(mainglobals.recordstore.sharedproject))
         return 0;
     const uint8_t calltype = result ? kCallFunction : kCallCommand;
     Str255 name{};

@@ -100,8 +100,8 @@ void evaluate(Handle expressiontext) {
         if (!err) {
             const int16_t bare = mainglobals.interpreter.barewords;
             int32_t count = 0;
-            err = expression(context, reinterpret_cast<Atom*>(HandlePtr(atoms)), HandlePtr(expressiontext), vars,
-                             &count, &value);
+            err = expression(context, reinterpret_cast<Atom*>(HandlePtr(atoms)), HandlePtr(expressiontext),
+                             vars, &count, &value);
             if (!err && mainglobals.interpreter.barewords != bare) err = kErrBadParameter;
             if (!err) err = fredtonewcstrh(&value, &answer);
         }
@@ -267,7 +267,7 @@ void handshake() {
         fillcarbonprocs();
         b.outArgs[0] = reinterpret_cast<intptr_t>(&mainglobals);
         b.outArgs[1] = b.entryPoint == PxcmdRTcallback ? reinterpret_cast<intptr_t>(own.carbonprocs)
-                                                        : reinterpret_cast<intptr_t>(own.cfmprocs);
+                                                       : reinterpret_cast<intptr_t>(own.cfmprocs);
         b.outArgs[2] = 0;
         b.outArgs[3] = 0;
         break;

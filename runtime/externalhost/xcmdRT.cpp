@@ -53,9 +53,10 @@ Handle resourcedata(Handle object) {
 
 // The project's path as the preferences key its consent is remembered under.
 std::string projectpath(ProjectContext* ctx) {
-    if (!HandleIsLive(ctx->pathtext)) return std::string(reinterpret_cast<const char*>(ctx->shortname + 1),
-                                                         ctx->shortname[0]);
-    return std::string(reinterpret_cast<const char*>(HandlePtr(ctx->pathtext)), size_t(GetHandleSize(ctx->pathtext)));
+    if (!HandleIsLive(ctx->pathtext))
+        return std::string(reinterpret_cast<const char*>(ctx->shortname + 1), ctx->shortname[0]);
+    return std::string(reinterpret_cast<const char*>(HandlePtr(ctx->pathtext)),
+                       size_t(GetHandleSize(ctx->pathtext)));
 }
 
 // Whether the project's native code may run: the digest covers every external of its table, in order.
@@ -81,7 +82,8 @@ bool consented(ProjectContext* ctx) {
 // Creates the image from the page copy and links it: 0, 231 or 232, everything undone on failure.
 int16_t linkcode(ExternalEntry* e, uint8_t* code, size_t size, const char* modulename, uint32_t options) {
     NSObjectFileImage image = 0;
-    if (NSCreateObjectFileImageFromMemory(code, size, &image) != NSObjectFileImageSuccess) return kErrExternalImage;
+    if (NSCreateObjectFileImageFromMemory(code, size, &image) != NSObjectFileImageSuccess)
+        return kErrExternalImage;
     const NSModule module = NSLinkModule(image, modulename, options);
     if (!module) {
         NSDestroyObjectFileImage(image);

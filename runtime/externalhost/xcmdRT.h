@@ -32,17 +32,17 @@ using ExternalMain = void (*)(void* block);
 // One external. A record of the host's memory, held by value in a handle (never stored in a file):
 // its pointers are of the machine's width.
 struct ExternalEntry {
-    uint8_t kind;              // kExternalCommand, kExternalFunction or kExternalNative
-    uint8_t calltype;          // kCallCommand or kCallFunction
-    int32_t namekey;           // key of the external's name
-    int32_t resid;             // record id of the resource; 0 for one loaded from disk
-    uint8_t* code;             // the page copy of the image; null while not linked
-    ProjectContext* project;   // the project that holds it
-    ExternalMain entry;        // the image's "_main"
-    uint32_t codesize;         // bytes at code
-    int32_t debugmark;         // 0 from a resource, -1 loaded from disk
-    NSModule module;           // 0 when not linked
-    NSObjectFileImage image;   // 0 when not created
+    uint8_t kind;             // kExternalCommand, kExternalFunction or kExternalNative
+    uint8_t calltype;         // kCallCommand or kCallFunction
+    int32_t namekey;          // key of the external's name
+    int32_t resid;            // record id of the resource; 0 for one loaded from disk
+    uint8_t* code;            // the page copy of the image; null while not linked
+    ProjectContext* project;  // the project that holds it
+    ExternalMain entry;       // the image's "_main"
+    uint32_t codesize;        // bytes at code
+    int32_t debugmark;        // 0 from a resource, -1 loaded from disk
+    NSModule module;          // 0 when not linked
+    NSObjectFileImage image;  // 0 when not created
 };
 
 // An external loaded from disk: the entry and its name (a length byte and at most 31 characters).

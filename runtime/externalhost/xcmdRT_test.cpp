@@ -26,9 +26,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using tvproject::Bytes;
 using tvproject::OpenResourceProject;
 using tvproject::ProjectResource;
-using tvproject::Bytes;
 
 Bytes readfile(const char* path) {
     std::ifstream in(path, std::ios::binary);
@@ -122,7 +122,8 @@ TEST_F(Externals, TheTableListsTheExternalsUnlinked) {
 }
 
 TEST_F(Externals, CommandsAndFunctionsFindTheirOwnKindIgnoringCase) {
-    EXPECT_EQ(command("xsample echo a, b c"), "a|b|c#4") << "a command takes arguments with or without commas";
+    EXPECT_EQ(command("xsample echo a, b c"), "a|b|c#4")
+        << "a command takes arguments with or without commas";
     EXPECT_TRUE(entry(0).code) << "linked on first use and kept";
     EXPECT_EQ(command("XSAMPLE"), "none") << "no arguments: paramCount 0";
     EXPECT_EQ(function("twice(21)"), "42");
@@ -160,7 +161,8 @@ TEST_F(Externals, CallbacksAnswerAsTheirTables) {
     EXPECT_EQ(kit.global("gnew"), "hello");
     EXPECT_EQ(command("xsample getglobal, gnew"), "0:hello");
     EXPECT_EQ(command("xsample handshake"), "1,1,3");
-    EXPECT_EQ(command("xsample convert, 4294967295"), "FF 000000FF 0:4294967295 -1 2/12345 2/12345 2/12345 2/12345");
+    EXPECT_EQ(command("xsample convert, 4294967295"),
+              "FF 000000FF 0:4294967295 -1 2/12345 2/12345 2/12345 2/12345");
     for (const char* text : {"-1", "4294967296", "9999999999"})
         EXPECT_EQ(command(std::string("xsample convert, ") + text).substr(12, 3), "13:") << text;
     EXPECT_EQ(command("xsample convert, \"12  \"").substr(12, 4), "0:12");

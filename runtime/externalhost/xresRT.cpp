@@ -75,7 +75,8 @@ int32_t findresource(ProjectContext* p, Handle directory, OSType type, bool byna
 
 // Removes the project's first table entry of the kind whose resource is named so, condemning its code.
 void dropexternal(ProjectContext* p, uint8_t kind, const uint8_t* name) {
-    const int32_t n = HandleIsLive(p->xtable) ? int32_t(GetHandleSize(p->xtable) / Size(sizeof(ExternalEntry))) : 0;
+    const int32_t n =
+        HandleIsLive(p->xtable) ? int32_t(GetHandleSize(p->xtable) / Size(sizeof(ExternalEntry))) : 0;
     for (int32_t i = 0; i < n; i++) {
         ExternalEntry e;
         std::memcpy(&e, HandlePtr(p->xtable) + size_t(i) * sizeof e, sizeof e);
@@ -110,7 +111,8 @@ void addstarx() {
         b.result = xresFail;
     } else {
         ExternalEntry e{};
-        e.kind = kind, e.calltype = calltype, e.namekey = entry.namekey, e.resid = entry.recordid, e.project = p;
+        e.kind = kind, e.calltype = calltype, e.namekey = entry.namekey, e.resid = entry.recordid,
+        e.project = p;
         if (PtrAndHand(&e, p->xtable, Size(sizeof e)) == noErr)
             p->xcount++;
         else
@@ -182,7 +184,8 @@ void delstarx(bool byname) {
     Handle directory{};
     checkerr(getvir(p, resourcesdirectoryid, &directory), kModule, "delstarx", __LINE__);
     BookEntry entry{};
-    const int32_t position = findresource(p, directory, type, byname, argname(1), int32_t(b.inArgs[1]), &entry);
+    const int32_t position =
+        findresource(p, directory, type, byname, argname(1), int32_t(b.inArgs[1]), &entry);
     if (!position) {
         checkerr(putvir(p, resourcesdirectoryid), kModule, "delstarx", __LINE__);
         return;
@@ -199,7 +202,8 @@ void delstarx(bool byname) {
         return;
     }
     checkerr(err, kModule, "delstarx", __LINE__);
-    checkerr(removebookentry(p, directory, resourcesdirectoryid, position - 1), kModule, "delstarx", __LINE__);
+    checkerr(removebookentry(p, directory, resourcesdirectoryid, position - 1), kModule, "delstarx",
+             __LINE__);
     uint8_t* d = HandlePtr(directory);
     poke32(d, offsetof(LibRecord, entries), peek32(d, offsetof(LibRecord, entries)) - 1);
     checkerr(changevir(p, resourcesdirectoryid), kModule, "delstarx", __LINE__);
@@ -262,9 +266,10 @@ void setstarid() {
     Handle directory{};
     checkerr(getvir(p, resourcesdirectoryid, &directory), kModule, "setstarid", __LINE__);
     BookEntry entry{};
-    const int32_t position = findresource(p, directory, type, false, nullptr, newid, &entry)
-                                 ? 0
-                                 : findresource(p, directory, type, false, nullptr, int32_t(b.inArgs[1]), &entry);
+    const int32_t position =
+        findresource(p, directory, type, false, nullptr, newid, &entry)
+            ? 0
+            : findresource(p, directory, type, false, nullptr, int32_t(b.inArgs[1]), &entry);
     if (position) {
         entry.objectid = newid;
         checkerr(putbook(p, directory, position, &entry), kModule, "setstarid", __LINE__);
@@ -323,17 +328,40 @@ void setstarname() {
 
 bool resourcerequest(int16_t request) {
     switch (request) {
-    case xreqAddResource: addstarx(); return true;
-    case xreqGetResourceByName: getstarx(true); return true;
-    case xreqGetResourceByID: getstarx(false); return true;
-    case xreqDeleteResourceByName: delstarx(true); return true;
-    case xreqDeleteResourceByID: delstarx(false); return true;
-    case xreqReplaceResourceByName: altstarx(true); return true;
-    case xreqReplaceResourceByID: altstarx(false); return true;
-    case xreqCountResources: countstars(); return true;
-    case xreqDescribeResource: getstarinfo(); return true;
-    case xreqRenumberResource: setstarid(); return true;
-    case xreqRenameResource: setstarname(); return true;
-    default: return false;
+    case xreqAddResource:
+        addstarx();
+        return true;
+    case xreqGetResourceByName:
+        getstarx(true);
+        return true;
+    case xreqGetResourceByID:
+        getstarx(false);
+        return true;
+    case xreqDeleteResourceByName:
+        delstarx(true);
+        return true;
+    case xreqDeleteResourceByID:
+        delstarx(false);
+        return true;
+    case xreqReplaceResourceByName:
+        altstarx(true);
+        return true;
+    case xreqReplaceResourceByID:
+        altstarx(false);
+        return true;
+    case xreqCountResources:
+        countstars();
+        return true;
+    case xreqDescribeResource:
+        getstarinfo();
+        return true;
+    case xreqRenumberResource:
+        setstarid();
+        return true;
+    case xreqRenameResource:
+        setstarname();
+        return true;
+    default:
+        return false;
     }
 }

@@ -347,7 +347,6 @@ bool reaches(const XRtnRegistration& r, int32_t code, uint32_t target) {
     return r.code == code && (target == 0 || r.target == 0 || r.target == target);
 }
 
-
 int16_t callback(const XRtnRegistration& r, int32_t code, void* data, XRtnBlock* b) {
     ExternalHostOwn& own = externalhostown();
     eventblock(r, b);
@@ -548,7 +547,8 @@ void killcode(XRtnBlock* b) {
     ExternalHostOwn& own = externalhostown();
     for (ProjectContext* p = mainglobals.recordstore.projects; p; p = p->next) {
         if (p != b->project) continue;
-        const int32_t n = HandleIsLive(p->xtable) ? int32_t(GetHandleSize(p->xtable) / Size(sizeof(ExternalEntry))) : 0;
+        const int32_t n =
+            HandleIsLive(p->xtable) ? int32_t(GetHandleSize(p->xtable) / Size(sizeof(ExternalEntry))) : 0;
         for (int32_t i = 0; i < n; i++) {
             ExternalEntry e;
             std::memcpy(&e, HandlePtr(p->xtable) + size_t(i) * sizeof e, sizeof e);

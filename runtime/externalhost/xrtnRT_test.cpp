@@ -61,7 +61,9 @@ class Native : public ::testing::Test {
         const int16_t err = kit.callfunction("native(" + args + ")", &value);
         return err ? "error " + std::to_string(err) : value;
     }
-    int32_t registrations() { return int32_t(GetHandleSize(externalhostown().eventlist) / Size(sizeof(XRtnRegistration))); }
+    int32_t registrations() {
+        return int32_t(GetHandleSize(externalhostown().eventlist) / Size(sizeof(XRtnRegistration)));
+    }
 };
 
 TEST_F(Native, CallsPassArgumentsAndTheCallbacksAnswer) {
@@ -79,7 +81,7 @@ TEST_F(Native, CallsPassArgumentsAndTheCallbacksAnswer) {
 }
 
 TEST_F(Native, EventsReachTheirRegistrations) {
-    EXPECT_EQ(call("\"register\", 2013, 0, 0"), "registered");   // a key, any target
+    EXPECT_EQ(call("\"register\", 2013, 0, 0"), "registered");      // a key, any target
     EXPECT_EQ(call("\"register\", 2000, 40000, 1"), "registered");  // a click in one window, taken
     EXPECT_EQ(registrations(), 2);
     EXPECT_EQ(externalhost().sendxrtnevent(0, xevKeyDown, nullptr), 0);

@@ -38,8 +38,8 @@ std::string text(ConstStr255Param s) {
 WindowRef PNewWin(const Rect* bounds, const unsigned char* title, uint8_t visible, int16_t procid, int32_t,
                   uint8_t floating) {
     const WindowRef behind = floating ? 0 : lastfloatingcardwindow();
-    const WindowRef w = CreateNewWindow(kDocumentWindowClass, floating ? kFloatingAttributes : kDocumentAttributes,
-                                        procid, bounds);
+    const WindowRef w = CreateNewWindow(kDocumentWindowClass,
+                                        floating ? kFloatingAttributes : kDocumentAttributes, procid, bounds);
     if (!w) return 0;
     if (behind)
         SendBehind(w, behind);
@@ -87,8 +87,8 @@ void PCloseWin(WindowRef w) {
 }
 
 // The positions of the window and of its layers' bounds in the list of shown windows, front first.
-void locatepositions(WindowRef w, int16_t* firstdoc, int16_t* lastdoc, int16_t* firstfloat, int16_t* lastfloat,
-                     int16_t* own) {
+void locatepositions(WindowRef w, int16_t* firstdoc, int16_t* lastdoc, int16_t* firstfloat,
+                     int16_t* lastfloat, int16_t* own) {
     *firstdoc = *lastdoc = *firstfloat = *lastfloat = -1;
     const std::vector<WindowRef> list = WindowsFrontToBack();
     for (size_t i = 0; i < list.size(); i++) {

@@ -26,8 +26,8 @@ class ExternalsSeam {
     // A message the scripts declined, offered to the externals of the current and the shared project:
     // the atoms are at the message's name, result is the function's cell or null for a command. 0 or an
     // error, or -1000 when the external passed the message; *handled is 1 once an external ran.
-    virtual int16_t xlookup(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
-                            int16_t* handled, fred* result) = 0;
+    virtual int16_t xlookup(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int16_t* handled,
+                            fred* result) = 0;
     // "load", "debug" or "trace" with "xcmd", "xfcn", "xrtn" or "external": atoms after that word. 0 or
     // an error.
     virtual int16_t xload(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = 0;
