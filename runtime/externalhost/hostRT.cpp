@@ -4,6 +4,7 @@
 #include "runtime/externalhost/externalhostown.h"
 #include "runtime/externalhost/xcallbackRT.h"
 #include "runtime/externalhost/xcmdRT.h"
+#include "runtime/externalhost/xloadRT.h"
 #include "runtime/externalhost/xrtnRT.h"
 
 namespace {
@@ -16,7 +17,9 @@ class Host final : public ExternalsSeam {
                     fred* result) override {
         return ::xlookup(context, atom, text, vars, handled, result);
     }
-    int16_t xload(HierSlot*, Atom*, const uint8_t*, Handle) override { return 0; }
+    int16_t xload(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) override {
+        return ::xload(context, atom, text, vars);
+    }
     void idle() override {
         const ExternalHostOwn& own = externalhostown();
         if (own.condemnedaways || own.condemneddebugaways) killcondemnedaways();

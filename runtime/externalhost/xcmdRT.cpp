@@ -79,29 +79,6 @@ bool consented(ProjectContext* ctx) {
            kConsentRun;
 }
 
-// Creates the image from the page copy and links it: 0, 231 or 232, everything undone on failure.
-int16_t linkcode(ExternalEntry* e, uint8_t* code, size_t size, const char* modulename, uint32_t options) {
-    NSObjectFileImage image = 0;
-    if (NSCreateObjectFileImageFromMemory(code, size, &image) != NSObjectFileImageSuccess)
-        return kErrExternalImage;
-    const NSModule module = NSLinkModule(image, modulename, options);
-    if (!module) {
-        NSDestroyObjectFileImage(image);
-        return kErrExternalLink;
-    }
-    const NSSymbol symbol = NSLookupSymbolInModule(module, "_main");
-    const void* address = symbol ? NSAddressOfSymbol(symbol) : nullptr;
-    if (!address) {
-        NSUnLinkModule(module, NSLINKMODULE_OPTION_NONE);
-        NSDestroyObjectFileImage(image);
-        return kErrExternalLink;
-    }
-    e->image = image;
-    e->module = module;
-    e->entry = reinterpret_cast<ExternalMain>(const_cast<void*>(address));
-    return 0;
-}
-
 bool sameentry(const ExternalEntry& a, const ExternalEntry& b) {
     if (a.namekey != b.namekey || a.project != b.project || a.kind != b.kind || a.code != b.code ||
         a.resid != b.resid)
@@ -141,6 +118,29 @@ void unloadlist(Handle* list, size_t size) {
 }
 
 }  // namespace
+
+// Creates the image from the page copy and links it: 0, 231 or 232, everything undone on failure.
+int16_t linkexternalcode(ExternalEntry* e, uint8_t* code, size_t size, const char* modulename, uint32_t options) {
+    NSObjectFileImage image = 0;
+    if (NSCreateObjectFileImageFromMemory(code, size, &image) != NSObjectFileImageSuccess)
+        return kErrExternalImage;
+    const NSModule module = NSLinkModule(image, modulename, options);
+    if (!module) {
+        NSDestroyObjectFileImage(image);
+        return kErrExternalLink;
+    }
+    const NSSymbol symbol = NSLookupSymbolInModule(module, "_main");
+    const void* address = symbol ? NSAddressOfSymbol(symbol) : nullptr;
+    if (!address) {
+        NSUnLinkModule(module, NSLINKMODULE_OPTION_NONE);
+        NSDestroyObjectFileImage(image);
+        return kErrExternalLink;
+    }
+    e->image = image;
+    e->module = module;
+    e->entry = reinterpret_cast<ExternalMain>(const_cast<void*>(address));
+    return 0;
+}
 
 void hostxinit(ProjectContext* ctx) {
     fillcarbonprocs();
@@ -233,7 +233,7 @@ int16_t linkexternal(ExternalEntry* e, ConstStr255Param name) {
         std::memcpy(modulename, name + 1, name[0]);
         modulename[name[0]] = 0;
         ExternalEntry linked = *e;
-        err = linkcode(&linked, code, size, modulename,
+        err = linkexternalcode(&linked, code, size, modulename,
                        NSLINKMODULE_OPTION_PRIVATE | NSLINKMODULE_OPTION_RETURN_ON_ERROR);
         if (!err) {
             linked.code = code;

@@ -12,6 +12,7 @@
 #include "platform/memory/Memory.h"
 #include "runtime/externalhost/TolvaneExternal.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct ProjectContext;
@@ -63,6 +64,10 @@ int16_t lowfind(ConstStr255Param name, uint32_t namekey, ProjectContext* project
 // Links the entry's code from its resource: 0, 37, 231 (no image for this machine, or consent refused)
 // or 232 (not linked, or no "_main"). The entry is written only on success.
 int16_t linkexternal(ExternalEntry* entry, ConstStr255Param name);
+// Creates the image from the code's bytes and links it, filling the entry's image, module and entry:
+// 0, 231 or 232, everything undone on failure (the bytes stay the caller's).
+int16_t linkexternalcode(ExternalEntry* entry, uint8_t* code, size_t size, const char* modulename,
+                         uint32_t options);
 // Keeps a copy of the entry for the next idle step (one copy however often); 0 or 37.
 int16_t condemnaway(const ExternalEntry* entry);
 int16_t condemndebugaway(const DebugExternalEntry* entry);

@@ -248,6 +248,19 @@ TEST_F(Externals, DeletingALinkedExternalCondemnsIt) {
     EXPECT_EQ(function("twice(1)"), "unknown") << "the next external of the name is reached now";
 }
 
+TEST_F(Externals, ExternalsLoadFromDiskIntoTheDebugTable) {
+    const std::string path = TV_XFCN_SAMPLE;
+    EXPECT_EQ(command("load xfcn \"" + path + "\""), "xfcnsample\rXFcn");
+    ASSERT_EQ(project->ctx->debugxcount, 1);
+    EXPECT_EQ(function("XFCNSAMPLE(5)"), "10");
+    EXPECT_EQ(command("load xfcn \"" + path + "\""),
+              "That external is already loaded! You must quit TV first before you can debug a new version.");
+    EXPECT_EQ(project->ctx->debugxcount, 1);
+    EXPECT_EQ(command("debug xfcn \"" + path + "\" more"), "error " + std::to_string(kErrExpectedEndOfLine));
+    EXPECT_EQ(command("load external \"" + path + "\""), "error " + std::to_string(kErrExternalType));
+    EXPECT_EQ(command("load xcmd \"/no/such/file.so\""), "error " + std::to_string(kErrNoMemory));
+}
+
 // The command handler that closes the test's project from inside an external's callback.
 ProjectContext* gClosing = nullptr;
 CommandRowHandler gSyscom = nullptr;
