@@ -1,6 +1,7 @@
 // The external host over a project holding the sample externals (built from testexternals/ by the
 // tests' CMake): the table and its look-up, the classic call and its arguments, the callbacks, the
 // consent before the first link, damaged images, and unloading deferred while external code runs.
+#include "platform/cf/CFPreferences.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/externalhost/externalhostown.h"
 #include "runtime/externalhost/hostRT.h"
@@ -64,6 +65,7 @@ class Externals : public ::testing::Test {
             {kXCmdType, 104, Bytes{'t', 'e', 'x', 't'}, "plaintext"},
             {kXCmdType, 105, function, "Twice"},  // a command of the function's name
             {kXFcnType, 106, command, "twice"},   // a second of that name and kind: never reached
+            {kXCmdType, 107, readfile(TV_NO_ENTRY_SAMPLE), "noentry"},  // no "_main"
         };
     }
 
@@ -83,6 +85,7 @@ class Externals : public ::testing::Test {
         externalhostown().consentasker = AskConsentInDialog;
         SetTrustAllExternals(false);
         mainglobals.seams.externals = nullptr;
+        CFPreferencesResetForTests();
         unsetenv("XDG_CONFIG_HOME");
         unsetenv("TV_XCMD_MARK");
         fs::remove_all(home);
@@ -104,13 +107,13 @@ class Externals : public ::testing::Test {
 };
 
 TEST_F(Externals, TheTableListsTheExternalsUnlinked) {
-    ASSERT_EQ(project->ctx->xcount, 7);
+    ASSERT_EQ(project->ctx->xcount, 8);
     const ExternalEntry command = entry(0), function = entry(1);
     EXPECT_EQ(command.kind, kExternalCommand);
     EXPECT_EQ(command.calltype, kCallCommand);
     EXPECT_EQ(function.kind, kExternalFunction);
     EXPECT_EQ(function.calltype, kCallFunction);
-    for (int32_t i = 0; i < 7; i++) EXPECT_EQ(entry(i).code, nullptr) << "nothing is linked when opened";
+    for (int32_t i = 0; i < 8; i++) EXPECT_EQ(entry(i).code, nullptr) << "nothing is linked when opened";
 
     // A project with no externals has an empty table.
     OpenResourceProject empty({{FourCC("snd "), 1, Bytes{1, 2}, "beep"}}, "plain.tv");
@@ -179,14 +182,20 @@ TEST_F(Externals, ErrorNumbersAndPassingReachTheSender) {
 }
 
 TEST_F(Externals, DamagedImagesAreAbsentEveryTime) {
-    for (const char* name : {"truncated", "plaintext"}) {
+    const auto descriptors = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
+    };
+    const auto before = descriptors();
+    const std::pair<const char*, int32_t> damaged[] = {{"truncated", 2}, {"plaintext", 4}, {"noentry", 7}};
+    for (const auto& [name, index] : damaged) {
         for (int twice = 0; twice < 2; twice++) {
             EXPECT_NE(kit.call(name), 0) << name;
-            EXPECT_FALSE(entry(name[0] == 't' ? 2 : 4).code) << name;
+            EXPECT_FALSE(entry(index).code) << name;
         }
     }
     EXPECT_NE(function("foreign(1)"), "2");
     EXPECT_FALSE(entry(3).code);
+    EXPECT_EQ(descriptors(), before) << "a failed link keeps no anonymous file open";
 }
 
 TEST_F(Externals, RefusedCodeNeverRuns) {
@@ -209,17 +218,17 @@ TEST_F(Externals, RefusedCodeNeverRuns) {
 }
 
 TEST_F(Externals, ResourcesOfTheCurrentProject) {
-    EXPECT_EQ(command("xsample res, count"), "0:7");
+    EXPECT_EQ(command("xsample res, count"), "0:8");
     const std::string added = command("xsample res, add, TEXT, notes, hello");
     ASSERT_EQ(added.substr(0, 2), "0:");
     const std::string id = added.substr(2);
     EXPECT_EQ(command("xsample res, add, TEXT, notes, second").substr(0, 2), "0:") << "two of one name";
-    EXPECT_EQ(command("xsample res, count"), "0:9");
+    EXPECT_EQ(command("xsample res, count"), "0:10");
     EXPECT_EQ(command("xsample res, get, TEXT, NOTES"), "0:hello") << "the first of the name, in any case";
     EXPECT_EQ(command("xsample res, getid, TEXT, " + id), "0:hello");
     EXPECT_EQ(command("xsample res, replace, TEXT, notes, changed"), "0");
     EXPECT_EQ(command("xsample res, get, TEXT, notes"), "0:changed");
-    EXPECT_EQ(command("xsample res, describe, TEXT, 0"), "0:" + id + " 8 notes");
+    EXPECT_EQ(command("xsample res, describe, TEXT, 0"), "0:" + id + " 9 notes");
     EXPECT_EQ(command("xsample res, describe, none, 1"), "1");
     EXPECT_EQ(command("xsample res, describe, any, 99"), "1");
     EXPECT_EQ(command("xsample res, renumber, TEXT, " + id + ", " + id), "1") << "its own id";
@@ -241,7 +250,7 @@ TEST_F(Externals, DeletingALinkedExternalCondemnsIt) {
     EXPECT_EQ(function("twice(1)"), "2");
     const int fd = ObjectFileImageDescriptor(entry(1).image);
     EXPECT_EQ(command("xsample res, deleteid, XFcn, 101"), "0");
-    EXPECT_EQ(project->ctx->xcount, 6);
+    EXPECT_EQ(project->ctx->xcount, 7);
     ASSERT_TRUE(externalhostown().condemnedaways);
     externalhost().idle();
     EXPECT_EQ(fcntl(fd, F_GETFD), -1);

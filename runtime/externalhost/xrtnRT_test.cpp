@@ -1,6 +1,7 @@
 // Native externals over a project holding the sample XRtn (testexternals/xrtnsample.c): the call with
 // the native block and its callbacks, event registrations and deliveries, posted events, and the
 // unloading an external asks for.
+#include "platform/cf/CFPreferences.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/externalhost/externalhostown.h"
 #include "runtime/externalhost/hostRT.h"
@@ -53,6 +54,7 @@ class Native : public ::testing::Test {
         project.reset();
         SetTrustAllExternals(false);
         mainglobals.seams.externals = nullptr;
+        CFPreferencesResetForTests();
         unsetenv("XDG_CONFIG_HOME");
         fs::remove_all(home);
     }
