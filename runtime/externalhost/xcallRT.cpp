@@ -206,7 +206,9 @@ int16_t xlookup(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
     const bool function = result != nullptr;
     if (function && atom[1].id != atom_leftparn) return kErrNoOpenParen;
     own.call.xcmd = XCmdBlock{};
-    if (int16_t err = makeargs(context, atom + (function ? 2 : 1), text, vars, function)) return err;
+    Atom* args = atom + 1;
+    if (function) args++;  // past the "("
+    if (const int16_t err = makeargs(context, args, text, vars, function)) return err;
 
     XCallState& call = own.call;
     call.xcmd.entryPoint = PxcmdRTcallback;
