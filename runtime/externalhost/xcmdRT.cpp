@@ -120,7 +120,8 @@ void unloadlist(Handle* list, size_t size) {
 }  // namespace
 
 // Creates the image from the page copy and links it: 0, 231 or 232, everything undone on failure.
-int16_t linkexternalcode(ExternalEntry* e, uint8_t* code, size_t size, const char* modulename, uint32_t options) {
+int16_t linkexternalcode(ExternalEntry* e, uint8_t* code, size_t size, const char* modulename,
+                         uint32_t options) {
     NSObjectFileImage image = 0;
     if (NSCreateObjectFileImageFromMemory(code, size, &image) != NSObjectFileImageSuccess)
         return kErrExternalImage;
@@ -234,7 +235,7 @@ int16_t linkexternal(ExternalEntry* e, ConstStr255Param name) {
         modulename[name[0]] = 0;
         ExternalEntry linked = *e;
         err = linkexternalcode(&linked, code, size, modulename,
-                       NSLINKMODULE_OPTION_PRIVATE | NSLINKMODULE_OPTION_RETURN_ON_ERROR);
+                               NSLINKMODULE_OPTION_PRIVATE | NSLINKMODULE_OPTION_RETURN_ON_ERROR);
         if (!err) {
             linked.code = code;
             linked.codesize = uint32_t(size);

@@ -58,7 +58,7 @@ bool alreadyloaded(uint8_t kind, ConstStr255Param name) {
 int16_t readfile(const char* path, uint8_t** code, size_t* size) {
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return kErrNoMemory;
-    struct stat st{};
+    struct stat st {};
     int16_t err = fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size > INT32_MAX
                       ? kErrNoMemory
                       : int16_t(0);
