@@ -211,19 +211,19 @@ struct CocoaProcs {
     int32_t (*captureAllDisplays)(CaptureImageRef* out);                   // 61 (optional)
     int32_t (*captureAllWindows)(uint32_t options, CaptureImageRef* out);  // 62
     int32_t (*captureAllWindowsOfApp)(CFStringRef app, uint32_t options,
-                                      CaptureImageRef* out);                 // 63 (optional)
-    CFStringRef (*listAppWindows)(CFStringRef app);                          // 64
-    CFStringRef (*listAllWindows)();                                         // 65
-    uint32_t (*getWindowIDByIndex)(CFStringRef app, int32_t index);          // 66
-    uint32_t (*getWindowIDByName)(CFStringRef app, CFStringRef title);       // 67
-    CFStringRef (*getWindowInfoByIndex)(CFStringRef app, int32_t index);     // 68
-    CFStringRef (*getWindowInfoByName)(CFStringRef app, CFStringRef title);  // 69
-    int32_t (*getWindowIndexByIndex)(CFStringRef app, int32_t index);        // 70
-    int32_t (*getWindowIndexByName)(CFStringRef app, CFStringRef title);     // 71
-    CFStringRef (*getWindowNameByIndex)(CFStringRef app, int32_t index);     // 72
-    CFStringRef (*getWindowNameByName)(CFStringRef app, CFStringRef title);  // 73
-    CFStringRef (*getWindowRectByIndex)(CFStringRef app, int32_t index);     // 74
-    CFStringRef (*getWindowRectByName)(CFStringRef app, CFStringRef title);  // 75
+                                      CaptureImageRef* out);                       // 63 (optional)
+    CFStringRef (*listAppWindows)(CFStringRef app);                                // 64
+    CFStringRef (*listAllWindows)();                                               // 65
+    uint32_t (*getWindowIDByIndex)(CFStringRef app, int32_t index);                // 66
+    uint32_t (*getWindowIDByName)(CFStringRef app, CFStringRef title);             // 67
+    CFStringRef (*getWindowInfoByIndex)(CFStringRef app, int32_t index);           // 68
+    CFStringRef (*getWindowInfoByName)(CFStringRef app, CFStringRef title);        // 69
+    int32_t (*getWindowIndexByIndex)(CFStringRef app, int32_t index);              // 70
+    int32_t (*getWindowIndexByName)(CFStringRef app, CFStringRef title);           // 71
+    CFStringRef (*getWindowNameByIndex)(CFStringRef app, int32_t index);           // 72
+    CFStringRef (*getWindowNameByName)(CFStringRef app, CFStringRef title);        // 73
+    CFStringRef (*getWindowRectByIndex)(CFStringRef app, int32_t index);           // 74
+    CFStringRef (*getWindowRectByName)(CFStringRef app, CFStringRef title);        // 75
     uint8_t (*getTIFFromCFData)(CFDataRef data, uint8_t** tiff, int32_t* length);  // 76 (malloc'd bytes)
     char* (*callstack)(int16_t mode, int32_t* length);  // 77 (malloc'd text, the caller frees it)
     CFStringRef (*nsLocale)();                          // 78
