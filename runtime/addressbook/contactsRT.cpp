@@ -348,7 +348,7 @@ int16_t names(Call& c) {
     const ABRecord* r = ABCopyRecordForUniqueId(c.book, id);
     if (!r) {
         abresult(kResultNoRecord);
-        return kErrNoPrinter;  // 124: no record has that id
+        return kErrNotSupported;  // 124: no record has that id
     }
     if (r->type == kABGroupRecordType) {
         if (const int16_t err = c.close()) return err;
@@ -429,7 +429,7 @@ int16_t show(Call& c) {
     if (const int16_t err = c.close()) return err;
     AddressBookOwn& own = addressbookown();
     if (!own.addresspicker) own.addresspicker = ABPickerCreate();
-    if (!own.addresspicker) return kErrNoPrinter;  // 124: no picker
+    if (!own.addresspicker) return kErrNotSupported;  // 124: no picker
     abfillpicker(own.addresspicker, c.book);
     ABPickerSetFrame(own.addresspicker, abpickerframe(rect));
     ABPickerSetVisibility(own.addresspicker, true);
@@ -657,7 +657,7 @@ int16_t funaddressbook(HierSlot* context, Atom* atom, const uint8_t* text, Handl
     newfred(value, kFredOwner, kFredShortText, 0);
     AddressBookOwn& own = addressbookown();
     if (!own.open) {
-        if (!ABOpen(ABDefaultFolder(), &own.book)) return kErrNoPrinter;  // 124: no address book
+        if (!ABOpen(ABDefaultFolder(), &own.book)) return kErrNotSupported;  // 124: no address book
         own.open = true;
     }
     *count = 1;

@@ -15,13 +15,13 @@ const CocoaProcs& procs() {
     return cocoaprocs() ? *cocoaprocs() : kUnbound;
 }
 
-// A capture's answer: 124 (kErrNoPrinter) for a missing function or no screen, 2 without an out.
+// A capture's answer: 124 (kErrNotSupported) for a missing function or no screen, 2 without an out.
 template <class F, class... A> int16_t capture(F function, CaptureImageRef* out, A... args) {
-    if (!function) return kErrNoPrinter;
+    if (!function) return kErrNotSupported;
     if (!out) return kErrBadParameter;
     *out = nullptr;
     const int32_t err = function(args..., out);
-    return err == kCaptureNoScreen ? int16_t(kErrNoPrinter) : int16_t(err);
+    return err == kCaptureNoScreen ? int16_t(kErrNotSupported) : int16_t(err);
 }
 
 // The bundle's text (taken over) in the system text encoding, CR LF and LF made CR, in a new handle.

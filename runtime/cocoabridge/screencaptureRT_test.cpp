@@ -18,9 +18,9 @@ TEST(ScreenEntries, UnboundTheyAreNotAvailable) {
     CocoaProcs* const bound = own.cocoaprocs;
     own.cocoaprocs = nullptr;
     CaptureImageRef image = nullptr;
-    EXPECT_EQ(captureDisplay(0, &image), kErrNoPrinter);
-    EXPECT_EQ(captureAllWindows(0, &image), kErrNoPrinter);
-    EXPECT_EQ(captureWindowByID(1, 0, &image), kErrNoPrinter);
+    EXPECT_EQ(captureDisplay(0, &image), kErrNotSupported);
+    EXPECT_EQ(captureAllWindows(0, &image), kErrNotSupported);
+    EXPECT_EQ(captureWindowByID(1, 0, &image), kErrNotSupported);
     EXPECT_EQ(image, nullptr);
     EXPECT_EQ(listAllWindows(), nilhandle);
     EXPECT_EQ(getWindowIDByIndex(nullptr, 0), 0u);
@@ -40,8 +40,8 @@ TEST(ScreenEntries, WithoutAScreenCapturesAre124) {
         const Rect r{0, 0, 10, 10};
         const Handle list = listAllWindows();
         const bool ok = captureDisplay(0, nullptr) == kErrBadParameter &&
-                        captureDisplay(0, &image) == kErrNoPrinter &&
-                        captureDisplayRect(0, &r, &image) == kErrNoPrinter && !image && HandleIsLive(list) &&
+                        captureDisplay(0, &image) == kErrNotSupported &&
+                        captureDisplayRect(0, &r, &image) == kErrNotSupported && !image && HandleIsLive(list) &&
                         GetHandleSize(list) == 0 && getWindowNameByIndex(nullptr, 0) == nilhandle;
         _exit(ok ? 0 : 1);
     }

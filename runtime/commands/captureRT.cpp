@@ -343,7 +343,7 @@ int16_t take(CaptureRequest* r, CaptureImageRef* image) {
         break;
     }
     // Only a screen that cannot be looked at is reported; the services' other answers are not.
-    return err == kErrNoPrinter ? err : int16_t(0);
+    return err == kErrNotSupported ? err : int16_t(0);
 }
 
 // The picture as a PICT of its size (DirectBitsRect), or none when memory is short.

@@ -562,7 +562,7 @@ int16_t funsing(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
     int16_t err = 0;
     switch (id) {
     case atom_audiotrackinfo:
-        err = kErrNoPrinter;  // 124: no track information
+        err = kErrNotSupported;  // 124: no track information
         break;
     case atom_chartonum: {
         Str255 s;

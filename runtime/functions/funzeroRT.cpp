@@ -592,7 +592,7 @@ int16_t zerocase(int16_t fn, int16_t modifier, HierSlot* context, Handle vars, f
     case atom_audioplaymode:
     case atom_audiostatus:
     case atom_audiotrackcount:
-        return kErrNoPrinter;
+        return kErrNotSupported;
     case atom_application:
         return textvalue(programpath(), value);
     case atom_applpath: {

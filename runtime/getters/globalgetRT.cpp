@@ -363,7 +363,7 @@ int16_t othervalue(int32_t id, StringPtr s) {
         s[0] = 0;
         return 0;
     case atom_audiovolume:
-        return kErrNoPrinter;
+        return kErrNotSupported;
     case atom_cursor:
     case atom_defaultcursor:
         return kErrCursorNotReadable;

@@ -37,7 +37,7 @@ bool appendoutput(void* context, const uint8_t* bytes, size_t count) {
 }  // namespace
 
 int16_t maskBadOSVersionErr(int16_t err) {
-    if (err != kErrNoDefaultPrinter && err != kErrNoPrinter) return err;
+    if (err != kErrNoDefaultPrinter && err != kErrNotSupported) return err;
     const uint8_t* text = resultstr(kResultNoPrinter);
     Handle result = mainglobals.valuecore.resulttext;
     if (validhandle(result) && nomemory(text[0]) == 0) {

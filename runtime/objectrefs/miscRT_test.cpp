@@ -36,7 +36,7 @@ TEST(MaskPrintError, NoPrinterBecomesAQuietSuccess) {
     EXPECT_EQ(text(mainglobals.valuecore.resulttext), "No printer is available.");
     DebugDisposeHandle(mainglobals.valuecore.resulttext);
     mainglobals.valuecore.resulttext = nilhandle;
-    EXPECT_EQ(maskBadOSVersionErr(kErrNoPrinter), 0);  // no result text: still 0
+    EXPECT_EQ(maskBadOSVersionErr(kErrNotSupported), 0);  // no result text: still 0
 }
 
 Handle effect(const std::string& type, int16_t order, uint32_t length, const std::string& params) {

@@ -399,7 +399,7 @@ int16_t setsoundvolume(HierSlot* context, Atom* at, const uint8_t* script, Handl
     }
     if (point)
         if (int16_t err = pointvalue(context, at, script, vars, &h, &v)) return err;
-    if (prop == atom_audiovolume) return kErrNoPrinter;
+    if (prop == atom_audiovolume) return kErrNotSupported;
     h = std::clamp<int32_t>(h, 0, kSoundVolumeMax);
     v = std::clamp<int32_t>(v, 0, kSoundVolumeMax);
     mainglobals.appshell.soundvolume = (uint32_t(h) << 16) | uint32_t(v);
@@ -560,7 +560,7 @@ int16_t seteffectglobal(HierSlot* context, Atom* at, const uint8_t* script, Hand
         int16_t flag = 0;
         const int16_t err = switchvalue(context, at, script, vars, &flag);
         // The desktop draws text through its own font renderer: the text flags cannot be swapped.
-        return err && err != kErrNotTrueOrFalse ? err : int16_t(kErrNoPrinter);
+        return err && err != kErrNotTrueOrFalse ? err : int16_t(kErrNotSupported);
     }
     case atom_cursor:
         return setcursor(context, at, script, vars);
