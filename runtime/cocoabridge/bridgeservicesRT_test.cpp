@@ -7,6 +7,7 @@
 #include "runtime/cocoabridge/bridge_testkit.h"
 #include "testing/state/keepstate.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -38,6 +39,9 @@ TEST(BridgeServices, CallStackAndFontTestsThroughTheSecondBundle) {
     EXPECT_TRUE(status == 0 || status == kPMNoPrinter) << status;
     EXPECT_EQ(status == 0, printer != nullptr);
     if (printer) CFRelease(printer);
+    // The program owns fontconfig's caches for its life; this test program gives them back, so that the
+    // leak checker sees nothing of theirs.
+    FcFini();
 }
 
 // Image data from the host crosses as plain bytes and comes back as a TIFF of the same picture.

@@ -374,6 +374,8 @@ TEST(Film, SoundsAndTrackingPlayUntilTheAbortTestStopsIt) {
     EXPECT_TRUE(WaitNextEvent(everyEvent, &left, 0));
     EXPECT_EQ(left.what, mouseDown);
     unsetenv(kAudioSinkVariable);
+    // Films stay open until they are closed by name, whatever else closes.
+    playerkit::typed("close film \"" + sheet + "\"");
 }
 
 TEST(Film, ReleasingTheTrackedButtonEndsThePlay) {
@@ -393,6 +395,7 @@ TEST(Film, ReleasingTheTrackedButtonEndsThePlay) {
     EXPECT_EQ(watch.ticks.size(), 1u);
     EXPECT_EQ(frameat(10, 10), 2);
     EXPECT_EQ(GetKeepPicture(mainglobals.appshell.currwind.window), 1);
+    playerkit::typed("close film \"" + f.sheet + "\"");
 }
 
 TEST(Film, FrameGeometry) {
