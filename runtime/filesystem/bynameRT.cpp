@@ -233,7 +233,7 @@ int16_t resolvename(StringPtr name, int16_t* vrefnum, int32_t* dirid, FSRef* ref
 int16_t resolvelongname(Handle text, int16_t* vrefnum, int32_t* dirid, FSRef* ref) {
     if (!HandleIsLive(text)) return kErrNoSuchPath;
     const Size n = GetHandleSize(text);
-    if (n <= 0 || n > 255) return kErrNoSuchPath;
+    if (n <= 0) return kErrNoSuchPath;
     const uint8_t* bytes = HandlePtr(text);
     int16_t v = *vrefnum;
     int32_t d = *dirid;
@@ -242,6 +242,8 @@ int16_t resolvelongname(Handle text, int16_t* vrefnum, int32_t* dirid, FSRef* re
         // A colon path: its folder and leaf, or nothing.
         if (pathservices().decomposepath(text, leaf, &v, &d) != noErr) return kErrNoSuchPath;
     } else {
+        // A path of one name: a name of the given folder when it is short enough for one.
+        if (n > 255) return kErrNoSuchPath;
         leaf[0] = uint8_t(n);
         std::memcpy(leaf + 1, bytes, size_t(n));
         if (makeutfstr(leaf)) return kErrNotConvertible;

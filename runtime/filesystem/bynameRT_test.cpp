@@ -127,6 +127,14 @@ TEST_F(ByName, ResolveLongNameTakesPathsAndNames) {
     write("sub/target", "t");
     ASSERT_EQ(symlink("sub/target", (dir + "/link").c_str()), 0);
     write("here", "h");
+    // A path of more than 255 bytes still resolves.
+    const std::string deep(60, 'd');
+    std::string deeppath = dir;
+    for (int i = 0; i < 4; i++) mkdir((deeppath += "/" + deep).c_str(), 0755);
+    std::ofstream(deeppath + "/far") << "f";
+    int16_t deepvol = 0;
+    int32_t deepfold = 0;
+    ASSERT_EQ(FSFolderForPath(deeppath.c_str(), &deepvol, &deepfold), noErr);
     const std::string colon = dir.substr(1);  // "/tmp/x" as "tmp:x"
     std::string hfs = colon;
     for (char& c : hfs) c = c == '/' ? ':' : c;
@@ -134,16 +142,18 @@ TEST_F(ByName, ResolveLongNameTakesPathsAndNames) {
         std::string text;
         int16_t err;
         const char* outname;
-        bool insub;
+        int32_t folder;
     } cases[] = {
-        {"here", 0, "here", false},
-        {hfs + ":sub:target", 0, "target", true},
-        {hfs + ":link", 0, "target", true},
-        {":sub:target", 0, "target", true},
+        {"here", 0, "here", fold},
+        {hfs + ":sub:target", 0, "target", subfold},
+        {hfs + ":link", 0, "target", subfold},
+        {":sub:target", 0, "target", subfold},
+        {":" + deep + ":" + deep + ":" + deep + ":" + deep + ":far", 0, "far", deepfold},
+        {hfs + ":" + deep + ":" + deep + ":" + deep + ":" + deep + ":far", 0, "far", deepfold},
         // A colon path that does not resolve is not tried as a name of the given folder.
-        {"nowhere:here", kErrNoSuchPath, "", false},
-        {std::string(256, 'a'), kErrNoSuchPath, "", false},
-        {std::string(255, 'a'), kErrNoSuchPath, "", false},
+        {"nowhere:here", kErrNoSuchPath, "", 0},
+        {std::string(256, 'a'), kErrNoSuchPath, "", 0},
+        {std::string(255, 'a'), kErrNoSuchPath, "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 40));
@@ -156,7 +166,7 @@ TEST_F(ByName, ResolveLongNameTakesPathsAndNames) {
             EXPECT_EQ(
                 std::string(reinterpret_cast<const char*>(HandlePtr(text)), size_t(GetHandleSize(text))),
                 c.outname);
-            EXPECT_EQ(d, c.insub ? subfold : fold);
+            EXPECT_EQ(d, c.folder);
         }
         DisposeHandle(text);
     }
