@@ -5,10 +5,12 @@
 
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_menus.h"
 #include "runtime/dialogmenus/menubarRT.h"
 #include "runtime/player/mainRT_player_testkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -324,6 +326,24 @@ TEST_F(MenuFixture, TheBarIsDisabledAroundADialogAndComesBackAsItWas) {
     ReEnableMenuBar(DisableMenuBar());
     EXPECT_EQ(MenuBarDrawCount(), hidden);
     showmenu();
+}
+
+// Showing the bar in the background only notes it (the bar shows when the program comes to the front);
+// a second hide changes nothing.
+TEST_F(MenuFixture, TheBarShowsInFrontOnlyAndHidesOnce) {
+    EXPECT_EQ(typed("setUp"), "");
+    KeepState keep(mainglobals.appshell.inbackground);
+    hidemenu();
+    hidemenu();
+    EXPECT_EQ(mainglobals.appshell.menubarshown, 0);
+    EXPECT_FALSE(IsMenuBarVisible());
+    mainglobals.appshell.inbackground = 1;
+    showmenu();
+    EXPECT_EQ(mainglobals.appshell.menubarshown, 1);
+    EXPECT_FALSE(IsMenuBarVisible());
+    mainglobals.appshell.inbackground = 0;
+    showmenu();
+    EXPECT_TRUE(IsMenuBarVisible());
 }
 
 TEST(MenuKeyCache, TheFirstItemKeepsItsKeyOrItsLackOfOne) {
