@@ -167,6 +167,40 @@ LW_EXPORT CFDataRef CreateRTFDataFromWordXMLData(const uint8_t* bytes, CFIndex l
 LW_EXPORT CFStringRef CreateRawTextFromRTFData(const uint8_t* bytes, CFIndex length);
 LW_EXPORT CFStringRef CreateRawTextFromWordXMLData(const uint8_t* bytes, CFIndex length);
 LW_EXPORT CFStringRef CreateRawTextFromHTML(const uint8_t* bytes, CFIndex length);
+LW_EXPORT CFStringRef CreateRawTextFromWordData(const uint8_t* bytes, CFIndex length);
+LW_EXPORT CFDataRef CreateRTFDataFromWordData(const uint8_t* bytes, CFIndex length);
+LW_EXPORT CFDataRef CreateWordDataFromRTFData(const uint8_t* bytes, CFIndex length);
+LW_EXPORT CFStringRef CreateRawTextFromPDFData(const uint8_t* bytes, CFIndex length);
+LW_EXPORT CFDataRef CreateRTFDataFromPDFData(const uint8_t* bytes, CFIndex length);
+// RTF: a package of the document alone, which is what its flattened RTFD stream would hold.
+LW_EXPORT CFDataRef CreateRTFDataFromHTML(const uint8_t* bytes, CFIndex length);
+// Web archives, RTF, Word documents of both kinds, OpenDocument text and pages that begin with markup.
+LW_EXPORT CFStringRef CreateRawTextFromWebArchive(const uint8_t* bytes, CFIndex length);
+LW_EXPORT CFDataRef CreateWebArchiveFromRTFData(const uint8_t* bytes, CFIndex length);
+// Packages made: their POSIX paths in a new string, the package the caller's to remove.
+LW_EXPORT CFStringRef CreateRTFDPackageFromWordData(const uint8_t* bytes, CFIndex length);
+LW_EXPORT CFStringRef CreateRTFDPackageFromWordXML(const uint8_t* bytes, CFIndex length);
+LW_EXPORT CFStringRef CreateRTFDPackageFromHTML(const uint8_t* bytes, CFIndex length);
+LW_EXPORT CFStringRef CreateRTFDPackageFromHTMLAndBase(const uint8_t* bytes, CFIndex length,
+                                                       const uint8_t* base, CFIndex baselength);
+LW_EXPORT CFStringRef CreateRTFDPackageFromWebArcData(const uint8_t* bytes, CFIndex length);
+// (path, length): a PDF file's path in Mac OS Roman, a web archive file's in UTF-8.
+LW_EXPORT CFStringRef CreateRTFDPackageFromPDF(const uint8_t* path, CFIndex length);
+LW_EXPORT CFStringRef CreateRTFDPackageFromWebArchive(const uint8_t* path, CFIndex length);
+// (path, length): an RTFD package's path in Mac OS Roman.
+LW_EXPORT CFDataRef CreateWordDataFromRTFDPackage(const uint8_t* path, CFIndex length);
+LW_EXPORT CFDataRef CreateWordXMLFromRTFDPackage(const uint8_t* path, CFIndex length);
+LW_EXPORT CFDataRef CreateHTMLFromRTFDPackage(const uint8_t* path, CFIndex length);
+LW_EXPORT CFDataRef CreateWebArchiveFromRTFDPackage(const uint8_t* path, CFIndex length);
+// A new package path in the temporary folder: the package is made, empty, so that the name stays the
+// caller's; the caller writes it and removes it.
+LW_EXPORT CFStringRef TempRTFDPathName();
+
+// ---- image files ----
+// The image the data holds (PNG, JPEG, TIFF or GIF) as the bytes of a TIFF file: true with *tiff, new
+// memory from malloc the caller frees, and its *length; false, both untouched, for data that is no
+// image this platform reads.
+LW_EXPORT uint8_t getTIFFromCFData(CFDataRef data, uint8_t** tiff, int32_t* length);
 
 // ---- background tasks ----
 // Starts the executable at `path` with the `argc` arguments (each a string, read in the system

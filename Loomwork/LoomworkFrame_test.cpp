@@ -1,6 +1,6 @@
 #include "Loomwork/LoomworkExports.h"
 #include "Loomwork/LoomworkFrame.h"
-#include "runtime/core/nsdprocs.h"
+#include "runtime/cocoabridge/nsdprocs.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "Loomwork/Loomwork106/Exports106.h"
 #include "Loomwork/LoomworkExports.h"
 #include "Loomwork/LoomworkFrame.h"
-#include "runtime/core/nsdprocs.h"
+#include "runtime/cocoabridge/nsdprocs.h"
 
 #include <gtest/gtest.h>
 

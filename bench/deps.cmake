@@ -43,3 +43,6 @@ set(TV_BENCH_DEPS_bench_docconvert plat_documents plat_lazylibs)
 set(TV_BENCH_DEPS_bench_calendar loomwork105_core)
 set(TV_BENCH_DEPS_bench_movies tv_media tv_testing_movies)
 set(TV_BENCH_DEPS_bench_events plat_ipc plat_lazylibs)
+set(TV_BENCH_DEPS_bench_contacts tv_addressbook plat_contacts)
+set(TV_BENCH_DEPS_bench_externals tv_externalhost tv_commands tv_functions tv_interpreter tv_testing_script tv_testing_startup
+    tv_testing_project tv_testing_store)

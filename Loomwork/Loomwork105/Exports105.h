@@ -4,6 +4,7 @@
 #include "Loomwork/LoomworkLater.h"
 #include "platform/cf/CFObjects.h"
 #include "platform/foundation/CFCore.h"
+#include "platform/print/PrintSession.h"
 
 #include <cstdint>
 
@@ -25,4 +26,10 @@ LW_LATER_EXPORT CFArrayRef nslocaleCopyPreferredLanguages();
 // vertical, and it supports English).
 LW_LATER_EXPORT uint8_t ctQualifyFieldFont(int16_t family);
 LW_LATER_EXPORT uint8_t ctQualifyScriptFont(int16_t family);
+// The call stack of the calling thread (LWCallStackText gives its forms), in new memory from malloc
+// that the caller frees, its length in *length (no terminating zero); nullptr when it cannot be had.
+LW_LATER_EXPORT char* callstack(int16_t mode, int32_t* length);
+// The printer of the page format: the printing system's default printer, its name a new string in
+// *printer. 0, kPMNoPrinter when there is none, kPMInvalidParameter for a null argument.
+LW_LATER_EXPORT OSStatus pmPageFormatGetPrinterID(PMPageFormat format, CFStringRef* printer);
 }

@@ -1,5 +1,5 @@
 #include "Loomwork/Loomwork105/Exports105.h"
-#include "runtime/core/nsdprocs.h"
+#include "runtime/cocoabridge/nsdprocs.h"
 
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>

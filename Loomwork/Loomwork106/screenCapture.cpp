@@ -8,7 +8,11 @@
 #include "platform/quickdraw/ImageEncode.h"
 #include "platform/quickdraw/Pictures.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -118,6 +122,25 @@ bool pixelsof(CaptureImageRef image, const uint8_t** pixels, CaptureImageHeader*
 using Encoder = OSErr (*)(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes,
                           Handle* out);
 
+// Writes the bytes beside the file's place under a temporary name and renames them over it, so that a
+// file that cannot be written leaves nothing and an existing one is replaced whole.
+bool writefile(const std::string& path, Handle bytes) {
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return false;
+    const uint8_t* p = HandlePtr(bytes);
+    size_t done = 0, n = size_t(GetHandleSize(bytes));
+    while (done < n) {
+        const ssize_t w = ::write(fd, p + done, n - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) break;
+        done += size_t(w);
+    }
+    const bool ok = ::close(fd) == 0 && done == n && std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) ::unlink(temporary.c_str());
+    return ok;
+}
+
 void save(CaptureImageRef image, CFStringRef path, Encoder encode) {
     LW_LATER_GUARDED(0, {
         const uint8_t* pixels = nullptr;
@@ -126,10 +149,7 @@ void save(CaptureImageRef image, CFStringRef path, Encoder encode) {
         if (file.empty() || !pixelsof(image, &pixels, &header)) return 0;
         Handle bytes = nilhandle;
         if (encode(pixels, header.width, header.height, header.width * 4, &bytes) != noErr) return 0;
-        if (FILE* f = std::fopen(file.c_str(), "wb")) {
-            std::fwrite(HandlePtr(bytes), 1, size_t(GetHandleSize(bytes)), f);
-            std::fclose(f);
-        }
+        writefile(file, bytes);
         DisposeHandle(bytes);
         return 0;
     });
@@ -197,7 +217,9 @@ int32_t captureAllWindowsOfApp(CFStringRef app, uint32_t options, CaptureImageRe
 }
 
 void cgiSaveAsTIFFFile(CaptureImageRef image, CFStringRef path) {
-    save(image, path, ImageEncodeTIFFLZW);
+    save(image, path, [](const uint8_t* p, int32_t w, int32_t h, int32_t r, Handle* out) {
+        return ImageEncodeTIFF(p, w, h, r, TIFFCompression::lzw, out);
+    });
 }
 
 void cgiSaveAsJPEGFile(CaptureImageRef image, CFStringRef path) {

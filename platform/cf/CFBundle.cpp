@@ -3,8 +3,10 @@
 #include "platform/cf/LayerState.h"
 
 #include <plist/plist.h>
+#include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -149,4 +151,36 @@ void CFBundleSetInfoPath(const std::string& path) {
     PlatCFState::BundleInfo& b = bundleinfo();
     b.path = path;
     b.read = false;
+}
+
+std::string CFDictionaryCopyKeysAndValues(const CFInfoValue& dictionary) {
+    auto plain = [](const CFInfoValue& v) {
+        return v.kind == CFInfoValue::kString || v.kind == CFInfoValue::kBoolean ||
+               v.kind == CFInfoValue::kDate;
+    };
+    std::vector<std::string> entries;
+    for (const auto& [key, v] : dictionary.entries) {
+        if (plain(v)) {
+            entries.push_back(key + ":" + v.text);
+        } else if (v.kind == CFInfoValue::kArray && !v.elements.empty()) {
+            std::string entry = key + "[" + std::to_string(v.elements.size()) + "]:";
+            for (size_t i = 0; i < v.elements.size(); i++) {
+                const CFInfoValue& e = v.elements[i];
+                if (plain(e))
+                    entry += e.text;
+                else if (e.kind == CFInfoValue::kDictionary)
+                    entry += CFDictionaryCopyKeysAndValues(e);
+                else
+                    continue;
+                if (i + 1 < v.elements.size()) entry += ",";
+            }
+            entries.push_back(entry);
+        }
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const std::string& a, const std::string& b) {
+        return strcasecmp(a.c_str(), b.c_str()) < 0;
+    });
+    std::string out;
+    for (size_t i = 0; i < entries.size(); i++) out += (i ? "\t" : "") + entries[i];
+    return out;
 }

@@ -21,6 +21,12 @@ struct CFInfoEntry {
     CFInfoValue value;
 };
 
+// A dictionary's entries as one text: "key:value" for a string, boolean or date value; for an array with
+// elements "key[count]:" and its string, boolean and date elements and its dictionaries (flattened the
+// same way), each element that gives text followed by "," unless it is the array's last; other values
+// are left out. The entries are sorted ignoring case and joined by TAB.
+std::string CFDictionaryCopyKeysAndValues(const CFInfoValue& dictionary);
+
 // The information dictionary; nullptr when there is no readable list or its top is no dictionary.
 const CFInfoValue* CFBundleGetInfoDictionary();
 // The value of a key of the information dictionary, or nullptr.

@@ -636,3 +636,7 @@ bool ABPersonCreateWithVCardRepresentation(const std::string& text, ABRecord* pe
     if (!fromcard(card, person) || person->type != kABPersonRecordType) return false;
     return true;
 }
+
+std::string ABRecordCopyFilePath(const ABAddressBook& book, const std::string& id) {
+    return filefor(book, id);
+}

@@ -117,6 +117,9 @@ bool ABOpen(const std::string& folder, ABAddressBook* book);
 bool ABSave(ABAddressBook* book);
 bool ABHasUnsavedChanges(const ABAddressBook& book);
 
+// The path of the record's card file (where it is or would be written).
+std::string ABRecordCopyFilePath(const ABAddressBook& book, const std::string& id);
+
 // A new record of the type with a new id (not yet in a book).
 ABRecord ABRecordCreate(const char* recordtype);
 bool ABAddRecord(ABAddressBook* book, const ABRecord& record);

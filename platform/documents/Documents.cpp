@@ -375,8 +375,8 @@ bool DocumentHTMLToText(const uint8_t* bytes, size_t length, std::string* text) 
     return true;
 }
 
-bool DocumentPDFToText(const uint8_t* bytes, size_t length, std::string* text) {
-    text->clear();
+bool DocumentPDFPages(const uint8_t* bytes, size_t length, std::vector<std::string>* pages) {
+    pages->clear();
     if (length == 0) return false;
     const PopplerCalls& poppler = platdocuments.poppler.get(loadpoppler);
     if (!poppler.documentfrombytes) return false;
@@ -388,18 +388,29 @@ bool DocumentPDFToText(const uint8_t* bytes, size_t length, std::string* text) {
         if (error) g_error_free(error);
         return false;
     }
-    const int pages = poppler.pagecount(doc);
-    for (int i = 0; i < pages; i++) {
+    const int count = poppler.pagecount(doc);
+    for (int i = 0; i < count; i++) {
+        pages->emplace_back();
         PopplerPage* page = poppler.page(doc, i);
         if (!page) continue;
         if (char* t = poppler.pagetext(page)) {
-            *text += t;
+            pages->back() = t;
             g_free(t);
         }
-        endline(text);
         g_object_unref(page);
     }
     g_object_unref(doc);
+    return true;
+}
+
+bool DocumentPDFToText(const uint8_t* bytes, size_t length, std::string* text) {
+    text->clear();
+    std::vector<std::string> pages;
+    if (!DocumentPDFPages(bytes, length, &pages)) return false;
+    for (const std::string& page : pages) {
+        *text += page;
+        endline(text);
+    }
     while (!text->empty() && text->back() == '\n') text->pop_back();
     return true;
 }

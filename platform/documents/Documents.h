@@ -16,6 +16,8 @@ bool DocumentHTMLToText(const uint8_t* bytes, size_t length, std::string* text);
 // The text of a PDF document's pages in reading order, a line end after each page. False for bytes that
 // are no PDF, or one that needs a password.
 bool DocumentPDFToText(const uint8_t* bytes, size_t length, std::string* text);
+// The same text page by page, each as the page gives it (a page without text is empty).
+bool DocumentPDFPages(const uint8_t* bytes, size_t length, std::vector<std::string>* pages);
 
 // The XML text of a binary property list ("bplist00"); false for bytes that are none.
 bool DocumentBinaryPlistToXML(const uint8_t* bytes, size_t length, std::string* xml);

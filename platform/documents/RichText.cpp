@@ -261,6 +261,14 @@ bool DocumentRTFToRuns(const uint8_t* p, size_t n, std::vector<DocumentRun>* run
     return true;
 }
 
+uint32_t DocumentCP1252Char(uint8_t c) {
+    return c < 0x80 || c >= 0xA0 ? c : kCP1252High[c - 0x80];
+}
+
+void DocumentPutUTF8(uint32_t cp, std::string* out) {
+    TextAppendUTF8(cp, out);
+}
+
 std::string DocumentRunsText(const std::vector<DocumentRun>& runs) {
     std::string out;
     for (const DocumentRun& r : runs) out += r.text;

@@ -35,5 +35,10 @@ std::string DocumentRunsToWordXML(const std::vector<DocumentRun>& runs);
 // manifest and its content, a paragraph a line, each run a span of an automatic text style.
 std::string DocumentRunsToOpenDocument(const std::vector<DocumentRun>& runs);
 
+// The character of a byte in the Windows code page 1252 (0 for the five bytes it has none for).
+uint32_t DocumentCP1252Char(uint8_t byte);
+// A character appended as UTF-8.
+void DocumentPutUTF8(uint32_t cp, std::string* out);
+
 // The runs' text alone.
 std::string DocumentRunsText(const std::vector<DocumentRun>& runs);

@@ -220,6 +220,9 @@ OSErr FSSetExtensionHidden(const FSRef* ref, bool hide);
 // The bytes of the file's resource fork: the sidecar's resource-fork entry, empty when the file has no
 // sidecar or no such entry (a damaged sidecar counts as none); the error of a file that is not there.
 OSErr FSReadResourceFork(const FSRef* ref, std::vector<uint8_t>* bytes);
+// Writes the bytes as the sidecar's resource-fork entry, keeping its other entries (a damaged sidecar is
+// replaced); the sidecar is written beside and renamed over the old one.
+OSErr FSWriteResourceFork(const FSRef* ref, const std::vector<uint8_t>& bytes);
 // The type a name's extension implies ('ZIRi' for the project extensions, 'TEXT' for text ...; 0 when
 // none).
 OSType FSTypeForName(const char* name);

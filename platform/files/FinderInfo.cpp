@@ -197,9 +197,10 @@ OSErr FSGetFinderInfo(const FSRef* ref, FileInfo* info) {
 
 namespace {
 
-// Rewrites the sidecar's Finder-information entry (the one FSGetFinderInfo reads, made when there is
-// none) through edit(bytes, made), keeping its other entries; a damaged sidecar is replaced.
-template <typename Edit> OSErr writeFinderEntry(const FSRef* ref, Edit edit) {
+// Rewrites one entry of the sidecar through edit(&data, made), keeping its other entries; the entry
+// is made (empty, first in the table) when there is none, and a damaged sidecar is replaced. For the
+// Finder-information entry it is the one FSGetFinderInfo reads (the first of 16 bytes or more).
+template <typename Edit> OSErr writeEntry(const FSRef* ref, uint32_t id, Edit edit) {
     std::string path;
     OSErr err = FSRefMakePath(ref, &path);
     if (err) return err;
@@ -217,19 +218,18 @@ template <typename Edit> OSErr writeFinderEntry(const FSRef* ref, Edit edit) {
     for (const Entry& e : table)
         entries.push_back({e.id, std::vector<uint8_t>(bytes.begin() + long(e.offset),
                                                       bytes.begin() + long(e.offset) + long(e.length))});
-    // The entry FSGetFinderInfo reads (the first Finder entry of 16 bytes or more), else the first one.
-    Kept* finder = nullptr;
+    Kept* found = nullptr;
+    if (id == kFinderInfoEntry)
+        for (Kept& e : entries)
+            if (!found && e.id == id && e.data.size() >= 16) found = &e;
     for (Kept& e : entries)
-        if (!finder && e.id == kFinderInfoEntry && e.data.size() >= 16) finder = &e;
-    for (Kept& e : entries)
-        if (!finder && e.id == kFinderInfoEntry) finder = &e;
-    const bool made = !finder;
+        if (!found && e.id == id) found = &e;
+    const bool made = !found;
     if (made) {
-        entries.insert(entries.begin(), Kept{kFinderInfoEntry, std::vector<uint8_t>(32, 0)});
-        finder = &entries.front();
+        entries.insert(entries.begin(), Kept{id, {}});
+        found = &entries.front();
     }
-    if (finder->data.size() < 32) finder->data.resize(32, 0);
-    edit(finder->data.data(), made);
+    edit(&found->data, made);
 
     std::vector<uint8_t> out(kHeaderSize + entries.size() * 12, 0);
     put32(&out[0], kAppleDoubleMagic);
@@ -268,6 +268,14 @@ template <typename Edit> OSErr writeFinderEntry(const FSRef* ref, Edit edit) {
     return noErr;
 }
 
+// Rewrites the Finder-information entry (at least 32 bytes) through edit(bytes, made).
+template <typename Edit> OSErr writeFinderEntry(const FSRef* ref, Edit edit) {
+    return writeEntry(ref, kFinderInfoEntry, [&](std::vector<uint8_t>* data, bool made) {
+        if (data->size() < 32) data->resize(32, 0);
+        edit(data->data(), made);
+    });
+}
+
 void putFileInfo(uint8_t* p, const FileInfo* info) {
     put32(p, info->fileType);
     put32(p + 4, info->fileCreator);
@@ -286,6 +294,10 @@ constexpr size_t kExtendedFlagsAt = 24;
 OSErr FSSetFinderInfo(const FSRef* ref, const FileInfo* info) {
     if (!info) return paramErr;
     return writeFinderEntry(ref, [&](uint8_t* p, bool) { putFileInfo(p, info); });
+}
+
+OSErr FSWriteResourceFork(const FSRef* ref, const std::vector<uint8_t>& bytes) {
+    return writeEntry(ref, kResourceForkEntry, [&](std::vector<uint8_t>* data, bool) { *data = bytes; });
 }
 
 OSErr FSGetExtensionHidden(const FSRef* ref, bool* hidden) {

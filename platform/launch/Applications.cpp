@@ -29,8 +29,12 @@ LaunchGioCalls loadgio() {
     bindsymbol(lib, "g_content_type_guess", &calls.guesstype);
     bindsymbol(lib, "g_app_info_get_default_for_type", &calls.defaultfor);
     bindsymbol(lib, "g_desktop_app_info_launch_uris_as_manager", &calls.launch);
+    bindsymbol(lib, "g_app_info_launch_default_for_uri", &calls.launchdefault);
+    bindsymbol(lib, "g_file_new_for_path", &calls.fileforpath);
+    bindsymbol(lib, "g_file_get_uri", &calls.fileuri);
     if (!calls.allapps || !calls.desktoptype || !calls.desktopfile || !calls.name || !calls.id ||
-        !calls.byid || !calls.byfile || !calls.guesstype || !calls.defaultfor || !calls.launch)
+        !calls.byid || !calls.byfile || !calls.guesstype || !calls.defaultfor || !calls.launch ||
+        !calls.launchdefault || !calls.fileforpath || !calls.fileuri)
         calls = LaunchGioCalls{};
     return calls;  // the library stays loaded for the program's life
 }
@@ -121,4 +125,17 @@ int16_t LaunchApplicationEntry(const std::string& idorfile, const std::string& d
     g_free(uri);
     g_object_unref(app);
     return started ? int16_t(0) : kLaunchFailed;
+}
+
+bool LSOpenFileWithDefaultApplication(const std::string& path) {
+    const LaunchGioCalls& gio = platlaunch.gio.get(loadgio);
+    if (!gio.launchdefault) return false;
+    GFile* file = gio.fileforpath(path.c_str());
+    char* uri = gio.fileuri(file);
+    GError* error = nullptr;
+    const bool opened = gio.launchdefault(uri, nullptr, &error);
+    if (error) g_error_free(error);
+    g_free(uri);
+    g_object_unref(file);
+    return opened;
 }

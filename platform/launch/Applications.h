@@ -1,6 +1,7 @@
 // The applications installed on this machine: the desktop entry files (".desktop") of the XDG data
 // folders, as GIO finds them; finding one by its name or id and launching it, with a document or
-// without, and opening a document with the application its type (shared-mime-info) names.
+// without, opening a document with the application its type (shared-mime-info) names, and opening a
+// file with the one the desktop chooses for it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -25,3 +26,6 @@ inline constexpr int16_t kLaunchFailed = -1;     // the entry's program could no
 // of its own), or one of the answers above, with GIO's message in *message when given.
 int16_t LaunchApplicationEntry(const std::string& idorfile, const std::string& documentpath, int32_t* pid,
                                std::string* message);
+
+// Opens the file with the desktop's application for its type: false when none took it.
+bool LSOpenFileWithDefaultApplication(const std::string& path);

@@ -16,10 +16,13 @@ struct LaunchGioCalls {
     decltype(&g_content_type_guess) guesstype = nullptr;
     decltype(&g_app_info_get_default_for_type) defaultfor = nullptr;
     decltype(&g_desktop_app_info_launch_uris_as_manager) launch = nullptr;
+    decltype(&g_app_info_launch_default_for_uri) launchdefault = nullptr;
+    decltype(&g_file_new_for_path) fileforpath = nullptr;
+    decltype(&g_file_get_uri) fileuri = nullptr;
 };
 
 struct PlatLaunchState {
-    // GIO's calls, bound on the first listing or launch.
+    // GIO's calls, bound on the first listing, launch or opening.
     FirstUse<LaunchGioCalls> gio;
 };
 extern constinit PlatLaunchState platlaunch;

@@ -287,6 +287,15 @@ int16_t SndCallBack(SndChannel channel, int32_t param) {
     return 0;
 }
 
+int16_t SndQuiet(SndChannel channel) {
+    SoundMixer& m = platmedia.mixer.get();
+    std::lock_guard<std::mutex> hold(m.lock);
+    MixChannel* ch = findchannel(&m, channel);
+    if (!ch) return badChannel;
+    ch->queue.clear();
+    return 0;
+}
+
 int16_t SndDisposeChannel(SndChannel channel) {
     SoundMixer& m = platmedia.mixer.get();
     std::lock_guard<std::mutex> calling(m.calling);

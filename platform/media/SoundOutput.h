@@ -48,6 +48,8 @@ int16_t SndNewChannel(SndChannel* channel, SndCallBackProc callback);
 int16_t SndPlaySound(SndChannel channel, SampledSound sound);
 // Queues a call-back mark: the channel's procedure runs with param once what precedes it has played.
 int16_t SndCallBack(SndChannel channel, int32_t param);
+// Quiets the channel: what it holds is dropped, the channel stays for more. 0 or badChannel.
+int16_t SndQuiet(SndChannel channel);
 // Ends the channel at once ("quiet now"): what it holds is dropped and no further call-back runs.
 // When it was the last, the mixer stops. 0 or badChannel.
 int16_t SndDisposeChannel(SndChannel channel);

@@ -42,6 +42,8 @@ using PMPrintSettings = const PMPrintSettingsRecord*;
 
 inline constexpr OSStatus kPMInvalidParameter = -50, kPMNoSession = -30870, kPMPageNotOpen = -30871,
                           kPMPageAlreadyOpen = -30872, kPMCannotWrite = -30873;
+// No printer to print on: the printing system has none.
+inline constexpr OSStatus kPMNoPrinter = -30874;
 inline constexpr const char* kPMGraphicsContextQuickDraw = "com.apple.graphicscontext.quickdraw";
 
 // A page format of US Letter paper (612 by 792 points) with the given unprintable edges.

@@ -145,10 +145,8 @@ OSErr ImageEncodePNG(const uint8_t* pixels, int32_t width, int32_t height, int32
     return tohandle(sink.bytes, out);
 }
 
-namespace {
-// The TIFF with its rows compressed by the scheme (a TIFF compression tag value).
-OSErr encodetiff(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes, uint16_t compression,
-                 Handle* out) {
+OSErr ImageEncodeTIFF(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes,
+                      TIFFCompression compression, Handle* out) {
     *out = nilhandle;
     if (badsize(pixels, width, height, rowBytes)) return paramErr;
     TIFFSetErrorHandler(tiffquiet);
@@ -164,7 +162,7 @@ OSErr encodetiff(const uint8_t* pixels, int32_t width, int32_t height, int32_t r
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
     TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, int(compression));
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1);
     TIFFSetField(tif, TIFFTAG_XRESOLUTION, 72.0);
     TIFFSetField(tif, TIFFTAG_YRESOLUTION, 72.0);
@@ -178,18 +176,6 @@ OSErr encodetiff(const uint8_t* pixels, int32_t width, int32_t height, int32_t r
     TIFFClose(tif);
     if (!ok) return kImageEncodeFailed;
     return tohandle(sink.bytes, out);
-}
-}  // namespace
-
-OSErr ImageEncodeTIFF(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes, bool packbits,
-                      Handle* out) {
-    return encodetiff(pixels, width, height, rowBytes, packbits ? COMPRESSION_PACKBITS : COMPRESSION_NONE,
-                      out);
-}
-
-OSErr ImageEncodeTIFFLZW(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes,
-                         Handle* out) {
-    return encodetiff(pixels, width, height, rowBytes, COMPRESSION_LZW, out);
 }
 
 OSErr ImageEncodeGIF(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes, Handle* out) {

@@ -16,11 +16,11 @@ inline constexpr OSErr kImageEncodeFailed = -11001;
 // PNG, 8-bit RGB; `interlaced` writes it in Adam7 order.
 OSErr ImageEncodePNG(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes, bool interlaced,
                      Handle* out);
-// TIFF, 8-bit RGB in one strip per row; `packbits` compresses the rows with PackBits, else none.
-OSErr ImageEncodeTIFF(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes, bool packbits,
-                      Handle* out);
-// The same with the rows compressed by LZW (compression tag 5).
-OSErr ImageEncodeTIFFLZW(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes, Handle* out);
+// The compressions of a TIFF file's rows, by the values of its compression tag.
+enum class TIFFCompression : uint16_t { none = 1, lzw = 5, packbits = 32773 };
+// TIFF, 8-bit RGB in one strip per row, compressed as asked.
+OSErr ImageEncodeTIFF(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes,
+                      TIFFCompression compression, Handle* out);
 // GIF89a of one image: the pixels' own colours when there are at most 256 of them, else a median-cut
 // palette of 256.
 OSErr ImageEncodeGIF(const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes, Handle* out);

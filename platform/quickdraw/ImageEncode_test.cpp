@@ -65,12 +65,12 @@ TEST(ImageEncode, LosslessFormatsDecodeToThePixelsTheyWereGiven) {
          ImageFormat::png},
         {"tiff",
          [](const uint8_t* p, int32_t w, int32_t h, int32_t r, Handle* o) {
-             return ImageEncodeTIFF(p, w, h, r, false, o);
+             return ImageEncodeTIFF(p, w, h, r, TIFFCompression::none, o);
          },
          ImageFormat::tiff},
         {"tiff packbits",
          [](const uint8_t* p, int32_t w, int32_t h, int32_t r, Handle* o) {
-             return ImageEncodeTIFF(p, w, h, r, true, o);
+             return ImageEncodeTIFF(p, w, h, r, TIFFCompression::packbits, o);
          },
          ImageFormat::tiff},
         {"gif", ImageEncodeGIF, ImageFormat::gif},
@@ -101,16 +101,30 @@ TEST(ImageEncode, TheOptionsShowInTheFiles) {
     EXPECT_EQ(bytesof(h)[28], 0);  // the header's interlace method
     ASSERT_EQ(ImageEncodePNG(px.data(), kW, kH, kRow, true, &h), noErr);
     EXPECT_EQ(bytesof(h)[28], 1);  // Adam7
-    // TIFF: the compression tag (259) holds 1 (none) or 32773 (PackBits); the files are little-endian.
-    for (bool packbits : {false, true}) {
-        ASSERT_EQ(ImageEncodeTIFF(px.data(), kW, kH, kRow, packbits, &h), noErr);
+    // TIFF: the compression tag (259) holds 1 (none), 5 (LZW) or 32773 (PackBits); the files are
+    // little-endian, and each reads back as the same pixels.
+    for (TIFFCompression c : {TIFFCompression::none, TIFFCompression::lzw, TIFFCompression::packbits}) {
+        ASSERT_EQ(ImageEncodeTIFF(px.data(), kW, kH, kRow, c, &h), noErr);
         const std::vector<uint8_t> b = bytesof(h);
         ASSERT_EQ(b[0], 'I');
         const size_t ifd = b[4] | (b[5] << 8) | (b[6] << 16) | (size_t(b[7]) << 24);
         uint32_t compression = 0;
         for (uint32_t i = 0, n = le16(b, ifd); i < n; i++)
             if (le16(b, ifd + 2 + i * 12) == 259) compression = le16(b, ifd + 2 + i * 12 + 8);
-        EXPECT_EQ(compression, packbits ? 32773u : 1u);
+        EXPECT_EQ(compression, uint32_t(c));
+        Ptr back = nullptr;
+        int32_t w = 0, hh = 0;
+        ASSERT_EQ(ImageDecode(b.data(), b.size(), &back, &w, &hh), noErr);
+        ASSERT_EQ(w, kW);
+        ASSERT_EQ(hh, kH);
+        for (int32_t y = 0; y < kH; y++)
+            for (int32_t x = 0; x < kW; x++) {
+                uint32_t want = 0, got = 0;
+                std::memcpy(&want, px.data() + y * kRow + x * 4, 4);
+                std::memcpy(&got, back + (y * kW + x) * 4, 4);
+                EXPECT_EQ(got & 0xFFFFFF, want & 0xFFFFFF) << x << "," << y;
+            }
+        DisposePtr(back);
     }
 }
 

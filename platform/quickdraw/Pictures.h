@@ -26,6 +26,8 @@
 inline constexpr OSErr kPictDamagedErr = -11000;
 // The most pixels one image of a picture may have (64 MB at 32 bits a pixel).
 inline constexpr int64_t kPictMaxPixels = int64_t(16) * 1024 * 1024;
+// The resource type of pictures ('PICT').
+inline constexpr OSType kPictResourceType = FourCC("PICT");
 // The header a picture file carries in front of the picture.
 inline constexpr size_t kPictFileHeader = 512;
 

@@ -21,6 +21,11 @@ struct PlatResourcesState {
         std::vector<uint8_t> fork;
         std::vector<OneResource> resources;
         std::vector<ResType> types;
+        // The file the fork came from and whether it may be written (opened from a file for writing),
+        // and whether resources were added since it was last written.
+        FSRef ref{};
+        bool writable = false;
+        bool changed = false;
     };
 
     // The open files, oldest first (the top of the chain is the last), and the current one. The resource

@@ -75,6 +75,87 @@ bool readmap(const std::vector<uint8_t>& b, OpenFile* f) {
     return true;
 }
 
+void put32(std::vector<uint8_t>* b, size_t at, uint32_t v) {
+    (*b)[at] = uint8_t(v >> 24), (*b)[at + 1] = uint8_t(v >> 16), (*b)[at + 2] = uint8_t(v >> 8),
+    (*b)[at + 3] = uint8_t(v);
+}
+void put16(std::vector<uint8_t>* b, size_t at, uint16_t v) {
+    (*b)[at] = uint8_t(v >> 8), (*b)[at + 1] = uint8_t(v);
+}
+
+// The most bytes the data area may hold: a reference keeps a 24-bit offset into it.
+constexpr size_t kMaxDataArea = size_t(1) << 24;
+
+// One resource to write: its type, id, name and bytes.
+struct Writing {
+    ResType type;
+    int16_t id;
+    std::vector<uint8_t> name;
+    const uint8_t* bytes;
+    uint32_t length;
+};
+
+// A whole fork of the resources, grouped by type in the order the types first appear; false when the
+// data would pass what the map's offsets reach.
+bool buildfork(const std::vector<Writing>& all, std::vector<uint8_t>* out) {
+    std::vector<ResType> types;
+    for (const Writing& w : all)
+        if (std::find(types.begin(), types.end(), w.type) == types.end()) types.push_back(w.type);
+    std::vector<uint8_t> data, names;
+    std::vector<uint8_t> refs;
+    std::vector<uint8_t> typelist(2 + types.size() * kTypeEntry, 0);
+    put16(&typelist, 0, uint16_t(types.size() - 1));  // 0xFFFF for none
+    size_t refsat = typelist.size();
+    for (size_t t = 0; t < types.size(); t++) {
+        uint16_t count = 0;
+        const size_t first = refs.size();
+        for (const Writing& w : all) {
+            if (w.type != types[t]) continue;
+            if (data.size() + 4 + w.length >= kMaxDataArea || names.size() + 1 + w.name.size() > 0xFFFF)
+                return false;
+            refs.resize(refs.size() + kRefEntry, 0);
+            const size_t r = refs.size() - kRefEntry;
+            put16(&refs, r, uint16_t(w.id));
+            if (w.name.empty()) {
+                put16(&refs, r + 2, 0xFFFF);
+            } else {
+                put16(&refs, r + 2, uint16_t(names.size()));
+                names.push_back(uint8_t(w.name.size()));
+                names.insert(names.end(), w.name.begin(), w.name.end());
+            }
+            put32(&refs, r + 4, uint32_t(data.size()));  // attributes 0 in the top byte
+            data.resize(data.size() + 4);
+            put32(&data, data.size() - 4, w.length);
+            data.insert(data.end(), w.bytes, w.bytes + w.length);
+            count++;
+        }
+        uint8_t* e = &typelist[2 + t * kTypeEntry];
+        e[0] = uint8_t(types[t] >> 24), e[1] = uint8_t(types[t] >> 16), e[2] = uint8_t(types[t] >> 8),
+        e[3] = uint8_t(types[t]);
+        e[4] = uint8_t((count - 1) >> 8), e[5] = uint8_t(count - 1);
+        const size_t offset = refsat + first;
+        e[6] = uint8_t(offset >> 8), e[7] = uint8_t(offset);
+    }
+    const size_t maplen = kMapFixed + typelist.size() + refs.size() + names.size();
+    if (kMapFixed + typelist.size() + refs.size() > 0xFFFF) return false;
+    out->assign(kHeader, 0);
+    const size_t dataat = kHeader, mapat = kHeader + data.size();
+    put32(out, 0, uint32_t(dataat));
+    put32(out, 4, uint32_t(mapat));
+    put32(out, 8, uint32_t(data.size()));
+    put32(out, 12, uint32_t(maplen));
+    out->insert(out->end(), data.begin(), data.end());
+    std::vector<uint8_t> map(kMapFixed, 0);
+    std::copy(out->begin(), out->begin() + long(kHeader), map.begin());
+    put16(&map, 24, uint16_t(kMapFixed));
+    put16(&map, 26, uint16_t(kMapFixed + typelist.size() + refs.size()));
+    map.insert(map.end(), typelist.begin(), typelist.end());
+    map.insert(map.end(), refs.begin(), refs.end());
+    map.insert(map.end(), names.begin(), names.end());
+    out->insert(out->end(), map.begin(), map.end());
+    return true;
+}
+
 OpenFile* find(ResFileRefNum refnum) {
     for (OpenFile& f : chain().files)
         if (f.refnum == refnum) return &f;
@@ -118,7 +199,59 @@ OSErr FSOpenResourceFile(const FSRef* ref, int8_t permission, ResFileRefNum* ref
         SetResError(err);
         return err;
     }
-    return OpenResourceBytes(fork, refNum);
+    if (OSErr err = OpenResourceBytes(fork, refNum)) return err;
+    OpenFile& f = chain().files.back();
+    f.ref = *ref;
+    f.writable =
+        permission == fsWrPerm || permission == fsRdWrPerm || (permission == fsCurPerm && !FSIsLocked(ref));
+    return noErr;
+}
+
+OSErr FSCreateResourceFork(const FSRef* ref) {
+    std::vector<uint8_t> empty;
+    buildfork({}, &empty);
+    return FSWriteResourceFork(ref, empty);
+}
+
+void UpdateResFile(ResFileRefNum refNum) {
+    OpenFile* f = find(refNum);
+    if (!f) {
+        SetResError(resFNotFound);
+        return;
+    }
+    if (f->changed) {
+        if (OSErr err = FSWriteResourceFork(&f->ref, f->fork)) {
+            SetResError(err);
+            return;
+        }
+        f->changed = false;
+    }
+    SetResError(noErr);
+}
+
+void AddResource(Handle data, ResType type, int16_t id, ConstStr255Param name) {
+    OpenFile* f = find(chain().current);
+    if (!f || !f->writable || !HandleIsLive(data)) {
+        SetResError(addResFailed);
+        return;
+    }
+    std::vector<Writing> all;
+    for (const OneResource& r : f->resources)
+        all.push_back({r.type, r.id, r.name, f->fork.data() + r.offset, r.length});
+    const std::vector<uint8_t> copy(HandlePtr(data), HandlePtr(data) + GetHandleSize(data));
+    all.push_back(
+        {type, id, std::vector<uint8_t>(name + 1, name + 1 + name[0]), copy.data(), uint32_t(copy.size())});
+    std::vector<uint8_t> fork;
+    OpenFile again;
+    if (!buildfork(all, &fork) || !readmap(fork, &again)) {
+        SetResError(addResFailed);
+        return;
+    }
+    f->fork = std::move(fork);
+    f->resources = std::move(again.resources);
+    f->types = std::move(again.types);
+    f->changed = true;
+    SetResError(noErr);
 }
 
 void CloseResFile(ResFileRefNum refNum) {
@@ -129,6 +262,8 @@ void CloseResFile(ResFileRefNum refNum) {
         SetResError(resFNotFound);
         return;
     }
+    UpdateResFile(refNum);
+    if (ResError()) return;
     c.files.erase(it);
     if (c.current == refNum) c.current = c.files.empty() ? 0 : c.files.back().refnum;
     SetResError(noErr);
@@ -194,6 +329,16 @@ Handle Get1Resource(ResType type, int16_t id) {
     if (f)
         for (const OneResource& r : f->resources)
             if (r.type == type && r.id == id) return copyof(*f, r);
+    SetResError(resNotFound);
+    return nilhandle;
+}
+
+Handle Get1IndResource(ResType type, int16_t index) {
+    const OpenFile* f = find(chain().current);
+    int16_t n = 0;
+    if (f && index >= 1)
+        for (const OneResource& r : f->resources)
+            if (r.type == type && ++n == index) return copyof(*f, r);
     SetResError(resNotFound);
     return nilhandle;
 }

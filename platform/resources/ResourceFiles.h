@@ -5,7 +5,8 @@
 // The map is checked before a file opens: its header, type list and reference lists must lie inside
 // the fork and every resource's data with its length inside the data area, so that reading a resource
 // never passes the fork's end. A fork that is empty opens as a file with no resources only when it
-// has a map; a file without a resource fork does not open (eofErr). Resources are only read here.
+// has a map; a file without a resource fork does not open (eofErr). A file opened for writing takes new
+// resources (AddResource), which reach the file when it is updated or closed.
 #pragma once
 #include "platform/files/Files.h"
 #include "platform/memory/Memory.h"
@@ -14,7 +15,8 @@
 #include <vector>
 
 using ResFileRefNum = int16_t;
-inline constexpr OSErr mapReadErr = -199;  // the resource map is damaged
+inline constexpr OSErr mapReadErr = -199;    // the resource map is damaged
+inline constexpr OSErr addResFailed = -194;  // the resource could not be added
 
 // Opens the file's resource fork (the permission is that of the fork calls; a fork opened for writing
 // needs a file that may be written) and makes it the current and top resource file. 0 and the new
@@ -23,9 +25,20 @@ inline constexpr OSErr mapReadErr = -199;  // the resource map is damaged
 OSErr FSOpenResourceFile(const FSRef* ref, int8_t permission, ResFileRefNum* refNum);
 // Opens resource-fork bytes as a resource file (the sidecar's entry as FSOpenResourceFile reads it).
 OSErr OpenResourceBytes(const std::vector<uint8_t>& fork, ResFileRefNum* refNum);
-// Closes a resource file; the next one in the chain becomes current when it was. Nothing for a number
-// that names no open file (ResError resFNotFound).
+// Writes the file's resource fork first when resources were added (UpdateResFile); when that fails the
+// file stays open and ResError answers the file system's error. Else closes it: the next one in the
+// chain becomes current when it was. Nothing for a number that names no open file (resFNotFound).
 void CloseResFile(ResFileRefNum refNum);
+// Writes the resource fork of the file back to its file when resources were added since it was read or
+// last written; ResError answers 0 or the file system's error.
+void UpdateResFile(ResFileRefNum refNum);
+// Adds a copy of the handle's bytes as a resource of the type, id and name (empty for none) to the
+// current resource file, replacing nothing: ResError addResFailed when no file is current, the current
+// one was not opened for writing, or the fork would pass the format's 16 MB of data.
+void AddResource(Handle data, ResType type, int16_t id, ConstStr255Param name);
+// Gives the file an empty resource fork (one with a map and no resources), replacing any it had: 0 or
+// the file system's error.
+OSErr FSCreateResourceFork(const FSRef* ref);
 // Makes an open resource file the current one (ResError resFNotFound for another number).
 void UseResFile(ResFileRefNum refNum);
 // The current resource file, 0 when none is open.
@@ -37,6 +50,9 @@ ResFileRefNum GetNextResourceFile(ResFileRefNum refNum);
 // resNotFound when there is none).
 int16_t Count1Resources(ResType type);
 Handle Get1Resource(ResType type, int16_t id);
+// The index-th of them (from 1) in the order of the file's map: nil and resNotFound outside 1 to the
+// count.
+Handle Get1IndResource(ResType type, int16_t index);
 // One of them by its name (compared as the chain search compares it).
 Handle Get1NamedResource(ResType type, ConstStr255Param name);
 // The same searched through the whole chain from the top (the file opened last first): by id, or by

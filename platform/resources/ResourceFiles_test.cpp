@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -147,6 +148,52 @@ TEST(ResourceFiles, TheForkOfAFileIsItsSidecarsEntry) {
     ASSERT_EQ(FSOpenResourceFile(&ref, fsRdPerm, &r), noErr);
     CloseResFile(r);
     FSSetLocked(&ref, false);
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+TEST(ResourceFiles, ResourcesAddedReachTheFileWhenItCloses) {
+    char tmpl[] = "/tmp/tvresXXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    const std::string path = dir + "/Sequence";
+    FSRef ref{};
+    int16_t vol = 0;
+    int32_t folder = 0;
+    ASSERT_EQ(FSFolderForPath(dir.c_str(), &vol, &folder), noErr);
+    ASSERT_EQ(FSCreateFile(vol, folder, "Sequence", FourCC("PICS"), FourCC("????"), &ref), noErr);
+    ASSERT_EQ(FSCreateResourceFork(&ref), noErr);
+    ResFileRefNum r = 0;
+    // Read-only, nothing is added.
+    ASSERT_EQ(FSOpenResourceFile(&ref, fsRdPerm, &r), noErr);
+    EXPECT_EQ(Count1Resources(FourCC("PICT")), 0);
+    Handle h = NewHandle(3);
+    std::memcpy(HandlePtr(h), "abc", 3);
+    AddResource(h, FourCC("PICT"), 128, reinterpret_cast<const uint8_t*>("\0"));
+    EXPECT_EQ(ResError(), addResFailed);
+    CloseResFile(r);
+    // Three frames and a named one, in the order they were added; the type and creator are kept.
+    ASSERT_EQ(FSOpenResourceFile(&ref, fsCurPerm, &r), noErr);
+    for (int16_t id : {int16_t(130), int16_t(128), int16_t(129)}) {
+        std::memcpy(HandlePtr(h), "xyz", 3);
+        HandlePtr(h)[0] = uint8_t('0' + id % 10);
+        AddResource(h, FourCC("PICT"), id, reinterpret_cast<const uint8_t*>("\0"));
+        EXPECT_EQ(ResError(), noErr);
+    }
+    AddResource(h, FourCC("STR "), 5, reinterpret_cast<const uint8_t*>("\x04name"));
+    EXPECT_EQ(text(Get1IndResource(FourCC("PICT"), 2)), "8yz");  // readable before the close
+    CloseResFile(r);
+    EXPECT_EQ(ResError(), noErr);
+    DisposeHandle(h);
+    ASSERT_EQ(FSOpenResourceFile(&ref, fsRdPerm, &r), noErr);
+    EXPECT_EQ(Count1Resources(FourCC("PICT")), 3);
+    EXPECT_EQ(text(Get1IndResource(FourCC("PICT"), 1)), "0yz");
+    EXPECT_EQ(text(Get1IndResource(FourCC("PICT"), 3)), "9yz");
+    EXPECT_EQ(Get1IndResource(FourCC("PICT"), 4), nilhandle);
+    EXPECT_EQ(Get1IndResource(FourCC("PICT"), 0), nilhandle);
+    EXPECT_EQ(text(Get1NamedResource(FourCC("STR "), reinterpret_cast<const uint8_t*>("\x04NAME"))), "9yz");
+    CloseResFile(r);
+    FileInfo info{};
+    ASSERT_EQ(FSGetFinderInfo(&ref, &info), noErr);
+    EXPECT_EQ(info.fileType, FourCC("PICS"));
     std::system(("rm -rf '" + dir + "'").c_str());
 }
 

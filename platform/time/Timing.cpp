@@ -28,3 +28,17 @@ void usleepfor(uint64_t microseconds) {
     else
         std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
 }
+
+uint32_t Delay(uint32_t ticks, uint32_t* finalTicks) {
+    // The longest single sleep: a clock that tests advance by hand is read again at least this often.
+    constexpr uint64_t kDelaySlice = 1000;
+    const uint32_t start = TickCount();
+    uint32_t now = start;
+    while (now - start < ticks) {
+        const uint64_t left = uint64_t(ticks - (now - start)) * kMicrosecondsPerTick;
+        usleepfor(left < kDelaySlice ? left : kDelaySlice);
+        now = TickCount();
+    }
+    if (finalTicks) *finalTicks = now;
+    return now;
+}

@@ -12,6 +12,11 @@ void usleepfor(uint64_t microseconds);
 
 inline constexpr uint64_t kMicrosecondsPerTick = 16667;
 
+// Waits until the tick count has grown by `ticks` from now, without looking at any event, and answers
+// the tick count at the end (in *finalTicks too, when given). The clock is read between short sleeps,
+// so a test's clock is followed as it advances.
+uint32_t Delay(uint32_t ticks, uint32_t* finalTicks = nullptr);
+
 // Tests may stand a clock of their own in for the monotonic one (nullptr: the system's again): it
 // answers the microseconds Microseconds reports, from which TickCount counts too. Sleeping stays real.
 using MicrosecondsClockProc = uint64_t (*)();

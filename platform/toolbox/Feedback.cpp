@@ -3,6 +3,8 @@
 #include "platform/toolbox/LayerState.h"
 
 #include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/WindowPorts.h"
+#include "platform/quickdraw/QuickDraw.h"
 
 #include <cstring>
 
@@ -164,4 +166,80 @@ std::string ToolTipText() {
 
 Rect ToolTipBounds() {
     return state().tooltipbounds;
+}
+
+// ---- animation effects ----
+
+namespace {
+
+// One puff of a frame: its centre as a share of the side (in 1/16ths from the middle) and radius.
+struct Puff {
+    int16_t dx, dy, radius;
+};
+constexpr Puff kPuffs[] = {{0, 0, 5}, {-4, -2, 4}, {4, -3, 4}, {-3, 4, 4}, {4, 3, 3}, {0, -5, 3}};
+
+}  // namespace
+
+void ShowAnimationEffect(int32_t effect, Point centre, Point size) {
+    FeedbackState& s = state();
+    s.effect = effect;
+    s.effectcentre = centre;
+    s.effectsize = size;
+    s.effects++;
+    if (effect != kAnimationEffectPoof) return;
+    const int16_t side = size.h > 0 ? size.h : kPoofDefaultSide;
+    // The screen's own coordinates: v counted down from the main screen's top again.
+    Rect screen;
+    GetPortBounds(GetWindowManagerPort(), &screen);
+    toolbox().animationeffect(effect, Point{int16_t(screen.bottom - screen.top - centre.v), centre.h}, side);
+}
+
+uint32_t AnimationEffectCount(int32_t* effect, Point* centre, Point* size) {
+    const FeedbackState& s = state();
+    if (effect) *effect = s.effect;
+    if (centre) *centre = s.effectcentre;
+    if (size) *size = s.effectsize;
+    return s.effects;
+}
+
+void DrawPoofFrame(int16_t frame, const Rect* r) {
+    EraseRect(r);
+    frame = int16_t(frame < 0 ? 0 : frame >= kPoofFrames ? kPoofFrames - 1 : frame);
+    const int32_t w = r->right - r->left, h = r->bottom - r->top;
+    const int32_t cx = r->left + w / 2, cy = r->top + h / 2;
+    // Each frame the puffs grow by a quarter and spread out; their grey goes from dark to pale.
+    const int32_t grow = 4 + frame, spread = 4 + frame;
+    const uint16_t grey = uint16_t(0x6000 + frame * 0x2000);
+    RGBColor saved;
+    GetForeColor(&saved);
+    const RGBColor colour{grey, grey, grey};
+    RGBForeColor(&colour);
+    for (const Puff& p : kPuffs) {
+        const int32_t x = cx + p.dx * spread * w / 128, y = cy + p.dy * spread * h / 128;
+        const int32_t rx = p.radius * grow * w / 128, ry = p.radius * grow * h / 128;
+        Rect oval{int16_t(y - ry), int16_t(x - rx), int16_t(y + ry), int16_t(x + rx)};
+        SectRect(&oval, r, &oval);
+        PaintOval(&oval);
+    }
+    RGBForeColor(&saved);
+}
+
+bool PoofFramePixels(int16_t frame, int16_t side, std::vector<uint32_t>* pixels) {
+    CGrafPtr saved;
+    GDHandle device;
+    GetGWorld(&saved, &device);
+    const Rect r{0, 0, side, side};
+    GWorldPtr world = 0;
+    if (side <= 0 || NewGWorld(&world, 32, &r, nilhandle, 0, 0) != noErr || !world) return false;
+    SetGWorld(world, 0);
+    DrawPoofFrame(frame, &r);
+    PixMapHandle pm = GetGWorldPixMap(world);
+    pixels->assign(size_t(side) * size_t(side), 0);
+    for (int16_t y = 0; y < side; y++)
+        std::memcpy(pixels->data() + size_t(y) * size_t(side), GetPixBaseAddr(pm) + y * PixRowBytes(pm),
+                    size_t(side) * 4);
+    for (uint32_t& p : *pixels) p &= 0xFFFFFF;
+    SetGWorld(saved, device);
+    DisposeGWorld(world);
+    return true;
 }

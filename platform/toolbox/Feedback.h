@@ -7,12 +7,32 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // ---- the alert sound ----
 // Plays the alert sound once.
 void SysBeep();
 // How many alert sounds were played since start.
 uint32_t BeepCount();
+
+// ---- animation effects ----
+// The desktop's animation effects by number: the poof, a puff of smoke that spreads and fades.
+inline constexpr int32_t kAnimationEffectPoof = 10;
+// The poof's frames, its default side in pixels, and how long each frame shows (in ticks).
+inline constexpr int16_t kPoofFrames = 5, kPoofDefaultSide = 64, kPoofFrameTicks = 4;
+// Shows the effect centred at the point of the screen (h the x, v the y, counted up from the bottom of
+// the main screen) with the size (h the width, v the height; 0 by 0 for the default size). It returns
+// at once; the gtk backend plays the frames by itself, headless it is noted alone. Effects of other
+// numbers show nothing.
+void ShowAnimationEffect(int32_t effect, Point centre, Point size);
+// The last effect asked for (number, centre and size as given) and how many were since start.
+uint32_t AnimationEffectCount(int32_t* effect, Point* centre, Point* size);
+// Draws frame `frame` (0 to kPoofFrames - 1) of the poof into the current port, filling the rectangle:
+// grey puffs on the port's background, each frame larger and paler than the one before.
+void DrawPoofFrame(int16_t frame, const Rect* r);
+// The frame drawn on white in a square of the side, as 0x00RRGGBB pixels row by row (side × side);
+// false when no world for it could be made.
+bool PoofFramePixels(int16_t frame, int16_t side, std::vector<uint32_t>* pixels);
 
 // ---- attention ----
 // Asks the desktop to draw the user's attention to the program for `ticks` (the request ends when the

@@ -18,6 +18,7 @@
 #include "platform/toolbox/MessageWindow.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/NavServices.h"
+#include "platform/toolbox/PeoplePicker.h"
 #include "platform/toolbox/Scrap.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Windows.h"
@@ -231,6 +232,12 @@ class GtkBackend : public ToolboxBackend {
     }
     int16_t chooser(const Chooser& c, std::string* path) override { return RunChooserGtk(c, path); }
     uint32_t showsheet(const ButtonDialog& d) override { return ShowSheetGtk(d); }
+    bool showpeoplepicker(const ABPickerContents& contents, const Rect& frame, int32_t group,
+                          const std::vector<int32_t>& people) override {
+        ShowPeoplePickerGtk(contents, frame, group, people);
+        return true;
+    }
+    void hidepeoplepicker() override { HidePeoplePickerGtk(); }
     bool takesheetchoice(uint32_t* sheet, int16_t* item) override { return TakeSheetChoiceGtk(sheet, item); }
     void showmessagewindow(bool show) override {
         if (show)
@@ -343,6 +350,73 @@ class GtkBackend : public ToolboxBackend {
         gtk_window_move(GTK_WINDOW(tipwindow), b.left, b.top);
         gtk_widget_show_all(tipwindow);
         gtk_widget_queue_draw(tipwindow);
+    }
+    // The poof of Feedback.h: a popup window over the point, shaped to the puffs of each frame, showing
+    // the frames one after another on a timer of the main loop and destroyed after the last.
+    struct Poof {
+        GtkWidget* window = nullptr;
+        int16_t side = 0, frame = 0;
+        std::vector<std::vector<uint32_t>> frames;
+    };
+    static void shapepoof(Poof* p) {
+        const std::vector<uint32_t>& px = p->frames[size_t(p->frame)];
+        cairo_region_t* shape = cairo_region_create();
+        for (int y = 0; y < p->side; y++)
+            for (int x = 0; x < p->side;) {
+                if (px[size_t(y) * size_t(p->side) + size_t(x)] == 0xFFFFFF) {
+                    x++;
+                    continue;
+                }
+                int end = x;
+                while (end < p->side && px[size_t(y) * size_t(p->side) + size_t(end)] != 0xFFFFFF) end++;
+                const cairo_rectangle_int_t run{x, y, end - x, 1};
+                cairo_region_union_rectangle(shape, &run);
+                x = end;
+            }
+        gtk_widget_shape_combine_region(p->window, shape);
+        cairo_region_destroy(shape);
+    }
+    static gboolean drawpoof(GtkWidget*, cairo_t* cr, gpointer data) {
+        Poof* p = static_cast<Poof*>(data);
+        std::vector<uint32_t>& px = p->frames[size_t(p->frame)];
+        cairo_surface_t* image = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(px.data()), CAIRO_FORMAT_RGB24, p->side, p->side, p->side * 4);
+        cairo_set_source_surface(cr, image, 0, 0);
+        cairo_paint(cr);
+        cairo_surface_destroy(image);
+        return TRUE;
+    }
+    static gboolean nextpoof(gpointer data) {
+        Poof* p = static_cast<Poof*>(data);
+        if (++p->frame >= int16_t(p->frames.size())) {
+            gtk_widget_destroy(p->window);
+            delete p;
+            return G_SOURCE_REMOVE;
+        }
+        shapepoof(p);
+        gtk_widget_queue_draw(p->window);
+        return G_SOURCE_CONTINUE;
+    }
+    void animationeffect(int32_t, Point centre, int16_t side) override {
+        auto* p = new Poof;
+        p->side = side;
+        for (int16_t i = 0; i < kPoofFrames; i++) {
+            p->frames.emplace_back();
+            if (!PoofFramePixels(i, side, &p->frames.back())) {
+                delete p;
+                return;
+            }
+        }
+        p->window = gtk_window_new(GTK_WINDOW_POPUP);
+        gtk_window_set_accept_focus(GTK_WINDOW(p->window), FALSE);
+        GtkWidget* area = gtk_drawing_area_new();
+        gtk_widget_set_size_request(area, side, side);
+        gtk_container_add(GTK_CONTAINER(p->window), area);
+        gtk_window_move(GTK_WINDOW(p->window), centre.h - side / 2, centre.v - side / 2);
+        g_signal_connect(area, "draw", G_CALLBACK(drawpoof), p);
+        shapepoof(p);
+        gtk_widget_show_all(p->window);
+        g_timeout_add(guint(kPoofFrameTicks * 1000 / 60), nextpoof, p);
     }
     void showcursor(GtkWidget* area) {
         GdkWindow* gw = gtk_widget_get_window(area);

@@ -12,6 +12,7 @@
 #include "platform/toolbox/HelpTags.h"
 #include "platform/toolbox/Lists.h"
 #include "platform/toolbox/Menus.h"
+#include "platform/toolbox/PeoplePicker.h"
 #include "platform/toolbox/Scrap.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
@@ -302,6 +303,10 @@ struct PlatToolboxState {
         bool tooltip = false;
         std::string tooltext;
         Rect tooltipbounds{};
+        // The last animation effect asked for and how many were.
+        int32_t effect = 0;
+        Point effectcentre{}, effectsize{};
+        uint32_t effects = 0;
     };
     FirstUse<FeedbackState> feedback;
     // ---- help tags (HelpTags.cpp) ----
@@ -332,5 +337,17 @@ struct PlatToolboxState {
         decltype(&gdk_pixbuf_read_pixels) pixels = nullptr;
     };
     FirstUse<PixbufCalls> pixbuf;
+
+    // ---- the people picker (PeoplePicker.cpp) ----
+    struct Picker {
+        bool made = false, visible = false;
+        ABPickerContents contents;
+        ABPickerFrame frame;
+        int32_t group = -1;                // the selected group's place, -1 for All
+        std::vector<int32_t> people;       // the selected people's places
+        std::string property;              // the displayed property
+        std::deque<ABPickerEvent> events;  // not yet taken
+    };
+    FirstUse<Picker> picker;
 };
 extern constinit PlatToolboxState plattoolbox;

@@ -34,6 +34,7 @@ struct ListDialog;
 struct Chooser;
 struct DrawnDialog;
 struct AboutBox;
+struct ABPickerContents;
 
 class ToolboxBackend {
   public:
@@ -85,6 +86,9 @@ class ToolboxBackend {
     virtual void cursorchanged() {}
     // The tooltip of Feedback.h was shown, moved or hidden.
     virtual void tooltipchanged() {}
+    // An animation effect of Feedback.h to show at the screen point (global coordinates, v downwards)
+    // in a square of the side: the gtk backend plays it in a window of its own.
+    virtual void animationeffect(int32_t /*effect*/, Point /*centre*/, int16_t /*side*/) {}
     // The backend's own modal open dialog for one file: 0 with the chosen path, the dialog's cancel
     // (kNavUserCanceled of NavServices.h), or -1 when this backend shows no dialogs.
     virtual int16_t choosefile(const std::string& /*prompt*/, std::string* /*path*/) { return -1; }
@@ -104,6 +108,14 @@ class ToolboxBackend {
     // The about box (Dialogs.h): false when this backend shows none; the number of boxes closed.
     virtual bool showaboutbox(const AboutBox&) { return false; }
     virtual int16_t hideaboutboxes() { return 0; }
+    // The people picker (PeoplePicker.h): shows its window at the frame (global coordinates, top left),
+    // listing the contents with the group (-1: All) and people selected, or lists them again in a
+    // shown one: false when this backend shows none. Hiding it.
+    virtual bool showpeoplepicker(const ABPickerContents& /*contents*/, const Rect& /*frame*/,
+                                  int32_t /*group*/, const std::vector<int32_t>& /*people*/) {
+        return false;
+    }
+    virtual void hidepeoplepicker() {}
     // The message box window (MessageWindow.h); the headless backend has none.
     virtual void showmessagewindow(bool /*show*/) {}
     virtual bool messagewindowvisible() { return false; }

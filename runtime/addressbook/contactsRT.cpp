@@ -4,11 +4,15 @@
 #include "runtime/addressbook/contactsRT.h"
 
 #include "platform/contacts/AddressBook.h"
+#include "platform/launch/Applications.h"
+#include "platform/toolbox/PeoplePicker.h"
 #include "runtime/addressbook/abRT.h"
 #include "runtime/addressbook/abpropsRT.h"
+#include "runtime/addressbook/absearchRT.h"
 #include "runtime/addressbook/addressbookown.h"
-#include "runtime/commands/pendingRT.h"
+#include "runtime/addressbook/pickerRT.h"
 #include "runtime/interpreter/evalRT.h"
+#include "runtime/setters/setparseRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_cells.h"
@@ -380,6 +384,90 @@ int16_t list(Call& c) {
     return abRecordsToNewFred(members(*c.book, id), c.value);
 }
 
+// ---- search ----
+
+int16_t find(Call& c) {
+    *c.count = 3;
+    const char* type = kABPersonRecordType;
+    if (c.next() == atom_group) {
+        type = kABGroupRecordType;
+        (*c.count)++;
+    } else if (c.next() != atom_comma) {
+        (*c.count)++;
+    }
+    if (const int16_t err = c.comma()) return err;
+    if (const int16_t err = abhashkeywords()) return err;
+    int32_t used = 0;
+    ABSearchElementRef element = nullptr;
+    if (const int16_t err =
+            abSearchCondition(c.context, c.atom + *c.count, c.text, c.vars, type, &used, &element))
+        return err;
+    *c.count += used;
+    if (const int16_t err = c.close()) {
+        ABSearchElementRelease(element);
+        return err;
+    }
+    if (!element) return 0;
+    const std::vector<const ABRecord*> found = ABCopyArrayOfMatchingRecords(*c.book, element);
+    ABSearchElementRelease(element);
+    return found.empty() ? int16_t(0) : abRecordsToNewFred(found, c.value);
+}
+
+// ---- the people picker and record viewing ----
+
+int16_t show(Call& c) {
+    *c.count = 3;
+    Rect rect{};
+    if (c.next() == atom_with || c.next() == atom_within || c.next() == atom_using) {
+        (*c.count)++;
+        if (c.next() == atom_comma) (*c.count)++;
+        int32_t used = 0;
+        if (const int16_t err = getrect(c.context, c.atom + *c.count, c.text, c.vars, &used, &rect))
+            return err;
+        *c.count += used;
+    }
+    if (const int16_t err = c.close()) return err;
+    AddressBookOwn& own = addressbookown();
+    if (!own.addresspicker) own.addresspicker = ABPickerCreate();
+    if (!own.addresspicker) return kErrNoPrinter;  // 124: no picker
+    abfillpicker(own.addresspicker, c.book);
+    ABPickerSetFrame(own.addresspicker, abpickerframe(rect));
+    ABPickerSetVisibility(own.addresspicker, true);
+    // Without a display the picker's session on the terminal has ended by now: what the user did there
+    // reaches the card before the script goes on, as it would have while the picker had control.
+    checkaddresspicker();
+    return 0;
+}
+
+int16_t hide(Call& c) {
+    *c.count = 3;
+    if (const int16_t err = c.close()) return err;
+    if (const uint32_t picker = addressbookown().addresspicker) ABPickerSetVisibility(picker, false);
+    return 0;
+}
+
+int16_t visible(Call& c) {
+    *c.count = 3;
+    if (const int16_t err = c.close()) return err;
+    const uint32_t picker = addressbookown().addresspicker;
+    return booltonewfred(picker && ABPickerIsVisible(picker), c.value);
+}
+
+// View and edit: the record's card opened with the desktop's application for vCards, which edits it
+// too; whether one opened it is not answered.
+int16_t view(Call& c) {
+    *c.count = 3;
+    std::string id;
+    if (const int16_t err = c.comma()) return err;
+    if (const int16_t err = c.id(&c.a, &id)) return err;
+    if (const int16_t err = c.close()) return err;
+    if (ABCopyRecordForUniqueId(c.book, id)) {
+        if (ABHasUnsavedChanges(*c.book)) c.save();
+        LSOpenFileWithDefaultApplication(ABRecordCopyFilePath(*c.book, id));
+    }
+    return 0;
+}
+
 // ---- record changes, vCards and pictures ----
 
 int16_t add(Call& c) {
@@ -631,17 +719,20 @@ int16_t funaddressbook(HierSlot* context, Atom* atom, const uint8_t* text, Handl
         return list(c);
     case atom_display:
         return display(c);
+    case atom_find:
+        return find(c);
     case atom_property:
     case atom_props:
         return properties(c, word);
-    // The picker, record viewing and searches are not built yet.
     case atom_show:
+        return show(c);
     case atom_hide:
+        return hide(c);
     case atom_vis:
+        return visible(c);
     case atom_view:
     case atom_edit:
-    case atom_find:
-        return notbuiltyet(kPendingFunction, handlerword(atom), text);
+        return view(c);
     default:
         return 0;
     }

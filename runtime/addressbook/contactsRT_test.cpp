@@ -88,7 +88,7 @@ TEST_F(Contacts, TheFrameParsesAndTestsRecordIds) {
     // Words left inside the parentheses (the evaluator finds the call's end first).
     EXPECT_EQ(eval("contacts(kind, \"" + std::string(kNoSuchId) + "\" x)"), "error 88");
     EXPECT_EQ(eval("contacts(first, \"" + std::string(kNoSuchId) + "\")"), "");
-    EXPECT_EQ(eval("contacts(find, x)"), "error 282");
+    EXPECT_EQ(eval("contacts(find, \"x\")"), "error 3");
 }
 
 TEST_F(Contacts, NamesInTheirForms) {

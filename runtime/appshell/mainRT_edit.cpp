@@ -603,6 +603,24 @@ void flushwindow(WindowRef window) {
 
 }  // namespace
 
+void SetKeepPicture(WindowRef window, int16_t keep, int16_t redraw) {
+    if (keep) {
+        const int16_t one = 1;
+        SetWindowProperty(window, kCreatorDAVA, kTagKeep, 2, &one);
+        return;
+    }
+    RemoveWindowProperty(window, kCreatorDAVA, kTagKeep);
+    WindRecord r;
+    if (redraw && getwind(window, &r)) {
+        drawedit(&r, nullptr);
+        QDFlushPortBuffer(GetWindowPort(window), nilhandle);
+    }
+}
+
+int16_t GetKeepPicture(WindowRef window) {
+    return keepspicture(window) ? int16_t(1) : int16_t(0);
+}
+
 void checkflush(uint32_t ticks) {
     MainGlobals& g = mainglobals;
     if (!g.appshell.flushpending) return;

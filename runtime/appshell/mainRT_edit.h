@@ -89,6 +89,10 @@ int16_t spotunder(Point where, Handle* list);
 // `ticks` 0 means now; a call for the same tick as the last does nothing. The pending-flush flags stay
 // set while some window's drawing is too young to flush.
 void checkflush(uint32_t ticks);
+// The window's keep-picture mark ('DAVA'/'Keep'): what the picture, film and movie commands drew on it
+// stays there, and the timed flush passes it by. Clearing it with `redraw` draws the window's card again.
+void SetKeepPicture(WindowRef window, int16_t keep, int16_t redraw);
+int16_t GetKeepPicture(WindowRef window);
 inline constexpr uint64_t kFlushIntervalNanoseconds = 33333333;
 
 // How many card redraws (drawcase calls that drew) have run, and the last area drawn (window

@@ -31,6 +31,7 @@
 #include "runtime/interpreter/senderRT.h"
 #include "runtime/interpreter/usingRT.h"
 #include "runtime/seams/ClipboardSeam.h"
+#include "runtime/seams/ExternalsSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/MediaSeam.h"
 #include "runtime/seams/MessageBoxSeam.h"
@@ -93,10 +94,10 @@ EventRecord currentevent() {
 }
 
 // Offers the current event to the native externals by code, with the window or 0: true when one took
-// it. The native externals, built later with their calls and events, will take these offers; until
-// then no external is loaded and none is taken.
-bool offer(WindowRef, int16_t) {
-    return false;
+// it.
+bool offer(WindowRef window, int16_t code) {
+    EventRecord e = currentevent();
+    return externalsseam().sendxrtnevent(window, code, &e) != 0;
 }
 
 Point tolocal(Point global, WindowRef window) {
@@ -479,6 +480,7 @@ void looppass() {
     AppShellOwn& own = appshellown();
     const uint32_t t = TickCount();
     g.appshell.loopstarted = 1;
+    externalsseam().sendxrtnposted();
     fronttest();
     resetperevent();
     // Effects that no card change of the last pass played are dropped.
@@ -582,6 +584,7 @@ void mfswitch(int16_t resume) {
 void checkidle() {
     resyncoffscreen();
     mainglobals.appshell.usercancel = 0;
+    externalsseam().idle();                     // the externals kept while external code ran
     if (WindowKind(FrontWindow()) < 0) return;  // a system window is in front
     const WindowRef top = topwindow();
     if (top) runmain(kStepIdle, mainglobals.appshell.theevent.message, top);

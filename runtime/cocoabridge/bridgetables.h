@@ -7,7 +7,7 @@
 #pragma once
 #include "runtime/cocoabridge/cocoabridgeown.h"
 #include "runtime/core/mainglobals.h"
-#include "runtime/core/nsdprocs.h"
+#include "runtime/cocoabridge/nsdprocs.h"
 
 #include <cstdint>
 

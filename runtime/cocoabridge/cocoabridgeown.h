@@ -7,7 +7,7 @@
 #include "platform/foundation/NSDecimal.h"
 #include "platform/memory/Memory.h"
 #include "runtime/core/mainglobals.h"
-#include "runtime/core/nsdprocs.h"
+#include "runtime/cocoabridge/nsdprocs.h"
 
 #include <cstdint>
 #include <string>

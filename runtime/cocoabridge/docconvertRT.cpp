@@ -2,9 +2,10 @@
 // runs, written here as RTF into the handle or into a new RTFD package.
 #include "runtime/cocoabridge/docconvertRT.h"
 
+#include "platform/documents/RTFDPackage.h"
 #include "platform/documents/RichText.h"
-#include "runtime/cocoabridge/bridgetables.h"
 #include "platform/documents/WebArchive.h"
+#include "runtime/cocoabridge/bridgetables.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/errors.h"
 
@@ -16,62 +17,32 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 
 namespace {
 
-// The text file of an RTFD package, and how many random names are tried before making one fails.
-constexpr char kPackageText[] = "TXT.rtf";
-constexpr int kPackageNameTries = 64;
 // The bytes in place of the handle's: 0, or the memory error with the handle as it was.
 int16_t replacebytes(Handle h, const std::string& bytes) {
     return int16_t(PtrToXHand(bytes.data(), h, Size(bytes.size())));
 }
 
-bool writewhole(const std::string& path, const std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) break;
-        done += size_t(w);
-    }
-    return ::close(fd) == 0 && done == bytes.size();
-}
-
-// A new package of the RTF in the temporary folder, its path in the handle as zero-ended UTF-8.
-// A package that cannot be made answers kErrNotConvertible; a handle that cannot take the path, its
-// memory error (the package is then removed again). The handle is unchanged on any failure.
-int16_t writepackage(const std::string& rtf, Handle h) {
-    std::random_device random;
-    const std::string folder = temporaryrtfdfolder();
-    std::string package;
-    for (int tries = 0; package.empty() && tries < kPackageNameTries; tries++) {
-        char name[32];
-        std::snprintf(name, sizeof name, "%8lu.rtfd", static_cast<unsigned long>(random() % 100000000u));
-        const std::string candidate = folder + "/" + name;
-        if (::mkdir(candidate.c_str(), 0700) == 0)
-            package = candidate;
-        else if (errno != EEXIST)
-            break;
-    }
-    if (package.empty()) return kErrNotConvertible;
-    const std::string text = package + "/" + kPackageText;
-    if (!writewhole(text, rtf)) {
-        ::unlink(text.c_str());
-        ::rmdir(package.c_str());
-        return kErrNotConvertible;
-    }
+// The package's path in the handle as zero-ended UTF-8; a handle that cannot take it answers its memory
+// error, and the package is removed again.
+int16_t packagepath(const std::string& package, Handle h) {
     std::string path = package;
     path += '\0';
     if (const int16_t err = replacebytes(h, path)) {
-        ::unlink(text.c_str());
-        ::rmdir(package.c_str());
+        DocumentRemovePackage(package);
         return err;
     }
     return 0;
+}
+
+// A new package of the RTF in the temporary folder, its path in the handle. A package that cannot be
+// made answers kErrNotConvertible; the handle is unchanged on any failure.
+int16_t writepackage(const std::string& rtf, Handle h) {
+    std::string package;
+    if (!DocumentWritePackage(temporaryrtfdfolder(), rtf, &package)) return kErrNotConvertible;
+    return packagepath(package, h);
 }
 
 bool unusable(Handle h) {
@@ -88,10 +59,7 @@ int16_t htmlpackage(const uint8_t* bytes, size_t length, Handle h) {
 }  // namespace
 
 std::string temporaryrtfdfolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string folder = tmp && *tmp ? tmp : "/tmp";
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    return folder;
+    return DocumentTemporaryFolder();
 }
 
 namespace {
@@ -161,9 +129,105 @@ int16_t converthtmltotext(Handle data) {
     return textresult(data, procs().CreateRawTextFromHTML);
 }
 
+int16_t convertwordtortf(Handle data) {
+    return dataresult(data, procs().CreateRTFDataFromWordData);
+}
+
+int16_t convertwordtotext(Handle data) {
+    return textresult(data, procs().CreateRawTextFromWordData);
+}
+
+int16_t convertpdftotext(Handle data) {
+    return textresult(data, procs().CreateRawTextFromPDFData);
+}
+
+int16_t convertwebarchivetotext(Handle data) {
+    return textresult(data, procs().CreateRawTextFromWebArchive);
+}
+
+namespace {
+
+// The package shape: the bundle's package for the handle's bytes, its path in place of them. No slot
+// or no result: kErrNotConvertible with the handle unchanged.
+int16_t packageresult(Handle h, DocumentPackage convert) {
+    if (unusable(h)) return nilHandleErr;
+    if (GetHandleSize(h) == 0) return 0;
+    CFStringRef path = convert ? convert(HandlePtr(h), CFIndex(GetHandleSize(h))) : nullptr;
+    if (!path) return kErrNotConvertible;
+    const CFIndex n = CFStringGetLength(path);
+    std::string bytes(size_t(CFStringGetMaximumSizeForEncoding(n, kCFStringEncodingUTF8)), '\0');
+    CFIndex used = 0;
+    CFStringGetBytes(path, CFRangeMake(0, n), kCFStringEncodingUTF8, 0, false,
+                     reinterpret_cast<uint8_t*>(bytes.data()), CFIndex(bytes.size()), &used);
+    CFRelease(path);
+    bytes.resize(size_t(used));
+    return packagepath(bytes, h);
+}
+
+}  // namespace
+
 int16_t convertwordtortfd(Handle data) {
-    if (unusable(data)) return nilHandleErr;
-    return GetHandleSize(data) == 0 ? int16_t(0) : int16_t(kErrNotConvertible);
+    return packageresult(data, procs().CreateRTFDPackageFromWordData);
+}
+
+int16_t convertwordxmltortfd(Handle data) {
+    return packageresult(data, procs().CreateRTFDPackageFromWordXML);
+}
+
+int16_t convertwebarchivedatatortfd(Handle data) {
+    return packageresult(data, procs().CreateRTFDPackageFromWebArcData);
+}
+
+int16_t converthtmltortfd(Handle data) {
+    return packageresult(data, procs().CreateRTFDPackageFromHTML);
+}
+
+int16_t convertpdftortfd(Handle path) {
+    if (unusable(path)) return nilHandleErr;
+    mainglobals.hooks.bridge.hfs2posix(path);
+    return packageresult(path, procs().CreateRTFDPackageFromPDF);
+}
+
+int16_t convertrtftoword(Handle data) {
+    return dataresult(data, procs().CreateWordDataFromRTFData);
+}
+
+int16_t convertrtfdtoword(Handle path) {
+    return dataresult(path, procs().CreateWordDataFromRTFDPackage);
+}
+
+int16_t convertrtftowebarchive(Handle data) {
+    return dataresult(data, procs().CreateWebArchiveFromRTFData);
+}
+
+int16_t convertrtfdtowordxml(Handle path) {
+    return dataresult(path, procs().CreateWordXMLFromRTFDPackage);
+}
+
+int16_t convertrtfdtohtml(Handle path) {
+    return dataresult(path, procs().CreateHTMLFromRTFDPackage);
+}
+
+int16_t convertrtfdtowebarchive(Handle path) {
+    return dataresult(path, procs().CreateWebArchiveFromRTFDPackage);
+}
+
+int16_t converthtmltortf(Handle* data) {
+    if (!data || unusable(*data)) return nilHandleErr;
+    const DocumentData convert = procs().CreateRTFDataFromHTML;
+    if (!convert || GetHandleSize(*data) == 0) return 0;
+    CFDataRef d = convert(HandlePtr(*data), CFIndex(GetHandleSize(*data)));
+    if (!d) return 0;
+    Handle h = NewHandle(Size(CFDataGetLength(d)));
+    if (!h) {
+        CFRelease(d);
+        return memFullErr;
+    }
+    std::memcpy(HandlePtr(h), CFDataGetBytePtr(d), size_t(CFDataGetLength(d)));
+    CFRelease(d);
+    DisposeHandle(*data);
+    *data = h;
+    return 0;
 }
 
 int16_t convertwordxmltortf(Handle data) {

@@ -1,13 +1,13 @@
-// Document conversion: the documents the text engine does not read itself (Word XML, HTML, web
-// archives, PDF) turned into RTF, in place in a handle or as an RTFD package in the user's temporary
-// folder, for the drops of documents into fields.
+// Document conversion: the documents the text engine does not read itself (Word of both kinds, HTML,
+// web archives, PDF) turned into RTF or text, in place in a handle or as an RTFD package in the user's
+// temporary folder, for the drops of documents into fields; and RTF or a package turned into them.
 //
 // Every member takes one handle the caller owns and keeps, and answers 0 or an error. A member with an
 // RTF result replaces the handle's bytes with the RTF; one with a package result writes the package
-// (a folder "%8lu.rtfd" holding "TXT.rtf") and leaves in the handle its POSIX path in UTF-8 and one
-// zero byte, the handle's size being the path's length plus 1. Packages are left for the caller to
+// (a folder "%8lu.rtfd" holding "TXT.rtf", RTFDPackage.h) and leaves in the handle its POSIX path in UTF-8
+// and one zero byte, the handle's size being the path's length plus 1. Packages are left for the caller to
 // delete. A handle with no bytes answers 0 and stays empty. Input no reader can convert answers
-// kErrNotConvertible with the handle as it was (apart from the path rewrite of the web archive member);
+// kErrNotConvertible with the handle as it was (apart from the path rewrite of the file members);
 // a handle that cannot take the result answers the memory error, the handle again as it was.
 //
 // The RTF is written from the document's styled runs: its text with bold, italic, underline and point
@@ -30,8 +30,37 @@ int16_t convertrtftotext(Handle data);
 int16_t convertwordxmltotext(Handle data);
 int16_t converthtmltotext(Handle data);
 
-// Binary Word data into a package. No reader of binary Word exists here: kErrNotConvertible.
+// Through the first bundle's slots too: binary Word data into RTF, and binary Word, PDF or web archive
+// data (or any document the bundle knows by its first bytes) into plain text, each in place.
+int16_t convertwordtortf(Handle data);
+int16_t convertwordtotext(Handle data);
+int16_t convertpdftotext(Handle data);
+int16_t convertwebarchivetotext(Handle data);
+
+// Binary Word data into a package, through the first bundle's slot; a document it cannot read (or an
+// unbound slot) answers kErrNotConvertible.
 int16_t convertwordtortfd(Handle data);
+// Word XML, web archive or HTML data into a package, and the PDF file at the HFS path the handle holds
+// (rewritten in place as a POSIX path first, as for the web archive below); no package answers
+// kErrNotConvertible with the handle unchanged.
+int16_t convertwordxmltortfd(Handle data);
+int16_t convertwebarchivedatatortfd(Handle data);
+int16_t converthtmltortfd(Handle data);
+int16_t convertpdftortfd(Handle path);
+
+// RTF data into a binary Word document or a web archive, and the RTFD package whose POSIX path (Mac OS
+// Roman, the whole handle) the handle holds into either kind of Word document, HTML or a web archive,
+// in place, as the data members above.
+int16_t convertrtftoword(Handle data);
+int16_t convertrtfdtoword(Handle path);
+int16_t convertrtftowebarchive(Handle data);
+int16_t convertrtfdtowordxml(Handle path);
+int16_t convertrtfdtohtml(Handle path);
+int16_t convertrtfdtowebarchive(Handle path);
+// HTML data into RTF in a new handle that takes the old one's place (the old one disposed); on a
+// memory error the old one stays.
+int16_t converthtmltortf(Handle* data);
+
 // Word XML (.docx) data into RTF in place.
 int16_t convertwordxmltortf(Handle data);
 // HTML data into a package. `base` holds the POSIX path of the HTML file, the base of its relative

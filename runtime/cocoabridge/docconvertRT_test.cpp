@@ -54,7 +54,7 @@ struct DocConvert : wetest::EngineFixture {
         EXPECT_EQ(path.find('\0'), std::string::npos);
         const std::filesystem::path p(path);
         EXPECT_EQ(p.parent_path(), folder);
-        EXPECT_EQ(p.filename().string().size(), 13u) << path;
+        EXPECT_GE(p.filename().string().size(), 13u) << path;
         EXPECT_EQ(p.extension(), ".rtfd");
         std::ifstream in(p / "TXT.rtf", std::ios::binary);
         std::stringstream s;
@@ -237,11 +237,108 @@ TEST_F(DocConvert, BundleMembersGiveDataAndSystemText) {
         EXPECT_EQ(bytesof(h), in);
         DisposeHandle(h);
     }
+    // Binary Word into RTF, text and a package; PDF and web archives into text.
+    h = handle(
+        doctest::wordbinary({{"Old ", true, ""}, {"Word\rtwo", true, std::string("\x35\x08\x01", 3)}}));
+    const std::string doc = bytesof(h);
+    ASSERT_EQ(convertwordtortfd(h), 0);
+    const WEReference we = read(packagertf(h));
+    EXPECT_EQ(text(we), "Old Word\rtwo");
+    EXPECT_EQ(attr<uint8_t>(we, 4, "bold"), 1);
+    ASSERT_EQ(PtrToXHand(doc.data(), h, Size(doc.size())), noErr);
+    ASSERT_EQ(convertwordtotext(h), 0);
+    EXPECT_EQ(bytesof(h), "Old Word\rtwo");
+    ASSERT_EQ(PtrToXHand(doc.data(), h, Size(doc.size())), noErr);
+    ASSERT_EQ(convertwordtortf(h), 0);
+    EXPECT_EQ(text(read(bytesof(h))), "Old Word\rtwo");
+    DisposeHandle(h);
+    h = handle(doctest::onepagepdf("Page"));
+    ASSERT_EQ(convertpdftotext(h), 0);
+    EXPECT_EQ(bytesof(h), "Page");
+    DisposeHandle(h);
+    std::vector<uint8_t> archive;
+    ASSERT_TRUE(DocumentWebArchive("<p>a</p><p>b</p>", &archive));
+    h = handle(std::string(archive.begin(), archive.end()));
+    ASSERT_EQ(convertwebarchivetotext(h), 0);
+    EXPECT_EQ(bytesof(h), "a\rb");
+    DisposeHandle(h);
     KeepState<DocumentData> keep{cocoaprocs()->CreateHTMLFromRTFData};
     cocoaprocs()->CreateHTMLFromRTFData = nullptr;
     h = handle("{\\rtf1 x}");
     EXPECT_EQ(convertrtftohtml(h), 0);
     EXPECT_EQ(bytesof(h), "{\\rtf1 x}");
+    DisposeHandle(h);
+}
+
+// The package members through the bundle, and packages read back into documents.
+TEST_F(DocConvert, PackagesThroughTheBundleAndBack) {
+    ASSERT_EQ(bindbridgefortests(), 0);
+    KeepState keep(mainglobals.hooks.bridge);
+    mainglobals.hooks.bridge.hfs2posix = [](Handle) {};
+    std::vector<uint8_t> archive;
+    ASSERT_TRUE(DocumentWebArchive("<p>Hello <b>you</b></p>", &archive));
+    const std::string pdffile = (folder / "page.pdf").string();
+    std::ofstream(pdffile, std::ios::binary) << doctest::onepagepdf("Hello you");
+    const struct {
+        const char* what;
+        std::string input;
+        int16_t (*member)(Handle);
+        bool bold;
+    } cases[] = {
+        {"word xml",
+         doctest::worddocument("<w:p><w:r><w:t xml:space=\"preserve\">Hello </w:t></w:r>"
+                               "<w:r><w:rPr><w:b/></w:rPr><w:t>you</w:t></w:r></w:p>"),
+         convertwordxmltortfd, true},
+        {"web archive data", std::string(archive.begin(), archive.end()), convertwebarchivedatatortfd, true},
+        {"html", "<p>Hello <b>you</b></p>", converthtmltortfd, true},
+        {"pdf file", pdffile, convertpdftortfd, false},
+    };
+    for (const auto& c : cases) {
+        Handle h = tvhandles::hand(c.input);
+        ASSERT_EQ(c.member(h), 0) << c.what;
+        const WEReference we = read(packagertf(h));
+        EXPECT_EQ(text(we), "Hello you") << c.what;
+        EXPECT_EQ(attr<uint8_t>(we, 6, "bold"), c.bold ? 1 : 0) << c.what;
+        DisposeHandle(h);
+    }
+    Handle bad = tvhandles::hand("<not a zip>");
+    EXPECT_EQ(convertwordxmltortfd(bad), kErrNotConvertible);
+    EXPECT_EQ(bytesof(bad), "<not a zip>");
+    DisposeHandle(bad);
+
+    // A package read into Word XML, HTML and a web archive: its path fills the handle.
+    const std::string package = (folder / "made.rtfd").string();
+    std::filesystem::create_directory(package);
+    std::ofstream(package + "/TXT.rtf") << "{\\rtf1 Hello {\\b you}}";
+    Handle h = tvhandles::hand(package);
+    ASSERT_EQ(convertrtfdtohtml(h), 0);
+    EXPECT_NE(bytesof(h).find("<b>you</b>"), std::string::npos) << bytesof(h);
+    for (int16_t (*member)(Handle) : {convertrtfdtowordxml, convertrtfdtowebarchive, convertrtfdtoword}) {
+        ASSERT_EQ(PtrToXHand(package.data(), h, Size(package.size())), noErr);
+        ASSERT_EQ(member(h), 0);
+        EXPECT_NE(bytesof(h), package);
+    }
+    ASSERT_EQ(convertwebarchivetotext(h), 0);
+    EXPECT_EQ(bytesof(h), "Hello you");
+    DisposeHandle(h);
+    // RTF into Word and back.
+    h = tvhandles::hand("{\\rtf1 Hello {\\b you}}");
+    ASSERT_EQ(convertrtftoword(h), 0);
+    ASSERT_EQ(convertwordtortf(h), 0);
+    const WEReference word = read(bytesof(h));
+    EXPECT_EQ(text(word), "Hello you");
+    EXPECT_EQ(attr<uint8_t>(word, 6, "bold"), 1);
+    DisposeHandle(h);
+    // RTF into a web archive, and HTML into RTF in a new handle.
+    h = tvhandles::hand("{\\rtf1 Hello {\\b you}}");
+    ASSERT_EQ(convertrtftowebarchive(h), 0);
+    EXPECT_EQ(bytesof(h).compare(0, 8, "bplist00"), 0);
+    DisposeHandle(h);
+    h = tvhandles::hand("<p>Hello <b>you</b></p>");
+    const Handle before = h;
+    ASSERT_EQ(converthtmltortf(&h), 0);
+    EXPECT_FALSE(h == before);
+    EXPECT_EQ(text(read(bytesof(h))), "Hello you");
     DisposeHandle(h);
 }
 

@@ -420,7 +420,9 @@ int16_t comopen(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     case atom_sound:
         return mainglobals.hooks.command.opensound(context, a, text, vars);
     case atom_film:
+        return mainglobals.hooks.command.openfilm(context, a, text, vars);
     case atom_pics:
+        return mainglobals.hooks.command.openpics(context, a, text, vars);
     case atom_resources:
         return kErrFilesNotAvailable;
     case atom_movie:
@@ -475,7 +477,9 @@ int16_t comclose(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     case atom_sound:
         return mainglobals.hooks.command.closesound(context, a, text, vars);
     case atom_film:
+        return mainglobals.hooks.command.closefilm(context, a, text, vars);
     case atom_pics:
+        return mainglobals.hooks.command.closepics(context, a, text, vars);
     case atom_resources:
         return kErrFilesNotAvailable;
     case atom_movie:
@@ -900,8 +904,18 @@ int16_t comcycle(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
 
 int16_t complay(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     clearresult();
-    if (atom[1].id == atom_step) return 0;
-    return mediaseam().play(context, atom + 1, text, vars);
+    switch (atom[1].id) {
+    case atom_step:
+        return 0;
+    case atom_pics:
+        return mainglobals.hooks.command.playpics(context, atom + 1, text, vars);
+    case atom_film:
+        return mainglobals.hooks.command.playfilm(context, atom + 1, text, vars);
+    case atom_poof:
+        return mainglobals.hooks.command.playpoof(context, atom + 1, text, vars);
+    default:
+        return mediaseam().play(context, atom + 1, text, vars);
+    }
 }
 
 int16_t comautosize(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {

@@ -4,6 +4,7 @@
 #include "runtime/commands/comRT.h"
 #include "runtime/commands/commandsown.h"
 #include "runtime/interpreter/evalRT.h"
+#include "runtime/seams/ExternalsSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/utilRT_cells.h"
@@ -63,8 +64,11 @@ int16_t comunmount(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
 int16_t comtrace(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     Handle& result = mainglobals.valuecore.resulttext;
     if (HandleIsLive(result)) SetHandleSize(result, 0);
-    // "load xcmd|xfcn|xrtn|external" hands a bundle to the external host for debugging; with no host
-    // built yet nothing is loaded, as for every other word.
+    // "load xcmd|xfcn|xrtn|external" hands an external on disk to the external host for debugging;
+    // nothing is done for any other word.
+    const int32_t word = atom[1].id;
+    if (word == atom_xcmd || word == atom_xfcn || word == atom_xrtn || word == atom_external)
+        return externalsseam().xload(context, atom + 1, text, vars);
     return 0;
 }
 

@@ -164,6 +164,15 @@ struct CommandHooks {
     // Media: recording a movie of the card, the movie forms of open and close (given the word "movie").
     int16_t (*openmovie)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     int16_t (*closemovie)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    // The file system: the picture-sequence and film forms of open, close and play (given the word
+    // "pics" or "film"), and the poof form of play (given "poof" or "vanish").
+    int16_t (*openpics)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*closepics)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*playpics)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*openfilm)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*closefilm)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*playfilm)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
+    int16_t (*playpoof)(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) = nullptr;
     // Shows or hides the extension of the name of the item a path text names (the file system's
     // fshideextension): 0, 227 for a path that names nothing, or a file error.
     int16_t (*hideextension)(Handle path, bool hide) = nullptr;

@@ -46,8 +46,7 @@ struct FieldRulerHooks {
 };
 
 // The services of subsystems built later that the main loop and its dispatcher call. (The offers to the
-// native externals are no slot: until the externals are built the loop answers them "not taken"
-// itself.)
+// native externals are no slot: they go through the externals seam.)
 struct LoopHooks {
     // ---- the per-pass housekeeping ----
     void (*buildmenubar)() = nullptr;

@@ -31,6 +31,7 @@ struct PicturesIOOwn;
 struct MediaOwn;
 struct OsServicesOwn;
 struct AddressBookOwn;
+struct ExternalHostOwn;
 struct PlayerOwn;
 
 // The owning pointer the global record keeps of one library's record, with the routine that frees it:
@@ -106,5 +107,6 @@ struct LibraryStates {
     LibraryState<MediaOwn> media;
     LibraryState<OsServicesOwn> osservices;
     LibraryState<AddressBookOwn> addressbook;
+    LibraryState<ExternalHostOwn> externalhost;
     LibraryState<PlayerOwn> player;
 };

@@ -18,6 +18,7 @@ class MediaSeam;
 class DialogSeam;
 class DrawSeam;
 class DragSeam;
+class ExternalsSeam;
 
 struct Seams {
     TextEngineSeam* textengine;  // the text engine's instances
@@ -31,4 +32,5 @@ struct Seams {
     DialogSeam* dialog;          // the project-file chooser and the message alerts
     DrawSeam* draw;              // the card drawing and card windows of the property setters
     DragSeam* drag;              // drags of text started and received by the text engine
+    ExternalsSeam* externals;    // the projects' externals: their tables and the message path's look-up
 };

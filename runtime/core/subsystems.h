@@ -600,8 +600,15 @@ struct MouseToolsState {
 };
 
 // ---- the file system (filesystem) ----
-// Its state is all its own (runtime/filesystem/filesystemown.h).
-struct FileSystemState {};
+// The picture sequence open for recording, which the record command (media) adds frames to: whether
+// one is open, its resource file, the id its next frame takes (128 when opened) and the rectangle of
+// the card window each frame shows. The rest of its state is its own (runtime/filesystem/filesystemown.h).
+struct FileSystemState {
+    int16_t picsopen = 0;
+    int16_t picsrefnum = 0;
+    int16_t picsframe = 0;
+    Rect picrect{};
+};
 
 // ---- dialogs and menus (dialogmenus) ----
 // One menu set: a handle of MenuLine records in menu-bar order, and how many are in use.

@@ -6,8 +6,10 @@
 #include "platform/resources/Resources.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/cocoabridge/bridgeservicesRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/dialogmenus/menuRT.h"
+#include "runtime/seams/ExternalsSeam.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -62,11 +64,11 @@ void addquititems(MenuRef menu) {
     SetMenuItemCommandID(menu, CountMenuItems(menu), kHICommandQuit);
 }
 
-// Tells the native externals of the menu bar's event: non-zero when one took it. The native
-// externals, built later with their calls and events, will hear these; until then none is loaded and
-// none takes it.
-int16_t sendxrtn(int16_t) {
-    return 0;
+// Tells the native externals of the menu bar's event: non-zero when one took it.
+int16_t sendxrtn(int16_t code) {
+    const auto& t = mainglobals.appshell.theevent;
+    EventRecord e{uint16_t(t.what), uint32_t(t.message), t.when, t.where, uint16_t(t.modifiers)};
+    return externalsseam().sendxrtnevent(0, code, &e);
 }
 
 }  // namespace
@@ -425,7 +427,11 @@ void StripExtraneousFonts(MenuRef menu) {
     for (int16_t i = CountMenuItems(menu); i >= 1; i--) {
         Str255 t{};
         GetMenuItemText(menu, i, t);
-        if (extraneousfont(std::string(reinterpret_cast<const char*>(t + 1), t[0]))) DeleteMenuItem(menu, i);
+        int16_t family = 0;
+        GetFNum(t, &family);
+        if (extraneousfont(std::string(reinterpret_cast<const char*>(t + 1), t[0])) ||
+            !CTQualifyFieldFont(family))
+            DeleteMenuItem(menu, i);
     }
 }
 

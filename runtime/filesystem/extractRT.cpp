@@ -2,6 +2,9 @@
 #include "runtime/filesystem/extractRT.h"
 
 #include "platform/documents/Documents.h"
+#include "platform/documents/RichText.h"
+#include "platform/documents/WebArchive.h"
+#include "platform/documents/WordBinary.h"
 #include "platform/files/Files.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/fieldext/rtfwriteRT.h"
@@ -26,15 +29,29 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int64_t kMaxDocument = int64_t(1) << 31;
 
 // How the bytes become the answer. `script` is a compiled script's source when its bytes are one (else
-// the bytes as they are); `unreadable` a kind no reader here takes (Word 97 documents, web archives,
-// clippings): the file cannot be opened as a document.
-enum class Conversion { none, sniffed, plist, html, pdf, rtf, wordxml, script, unreadable, empty };
+// the bytes as they are); `unreadable` a kind no reader here takes (clippings): the file cannot be
+// opened as a document.
+enum class Conversion {
+    none,
+    sniffed,
+    plist,
+    html,
+    pdf,
+    rtf,
+    wordxml,
+    word,
+    webarchive,
+    script,
+    unreadable,
+    empty
+};
 
 struct KindRow {
     const char* word;
@@ -47,10 +64,10 @@ constexpr KindRow kKinds[] = {
     {"utxt", Conversion::sniffed},
     {"rtf", Conversion::rtf},
     {"html", Conversion::html},
-    {"doc", Conversion::unreadable},
+    {"doc", Conversion::word},
     {"docx", Conversion::wordxml},
     {"pdf", Conversion::pdf},
-    {"webarchive", Conversion::unreadable},
+    {"webarchive", Conversion::webarchive},
     {"plist", Conversion::plist},
     {"applescript", Conversion::script},
 };
@@ -62,8 +79,8 @@ struct TypeRow {
 // The file types when no kind is named.
 constexpr TypeRow kTypes[] = {
     {"TEXT", Conversion::sniffed},    {"RTF ", Conversion::rtf},        {"HTML", Conversion::html},
-    {"W8BN", Conversion::unreadable}, {"WXBN", Conversion::wordxml},    {"DOCX", Conversion::wordxml},
-    {"PDF ", Conversion::pdf},        {"weba", Conversion::unreadable}, {"osas", Conversion::script},
+    {"W8BN", Conversion::word},       {"WXBN", Conversion::wordxml},    {"DOCX", Conversion::wordxml},
+    {"PDF ", Conversion::pdf},        {"weba", Conversion::webarchive}, {"osas", Conversion::script},
     {"clpt", Conversion::unreadable},
 };
 
@@ -256,14 +273,27 @@ int16_t funextractext(HierSlot* context, Atom* atom, const uint8_t* text, Handle
     }
     case Conversion::html:
     case Conversion::pdf:
-    case Conversion::wordxml: {
+    case Conversion::wordxml:
+    case Conversion::word:
+    case Conversion::webarchive: {
         // The document's shown text.
         std::string utf8;
         const uint8_t* p = HandlePtr(bytes);
         const size_t n = size_t(GetHandleSize(bytes));
-        const bool read = conversion == Conversion::html  ? DocumentHTMLToText(p, n, &utf8)
-                          : conversion == Conversion::pdf ? DocumentPDFToText(p, n, &utf8)
-                                                          : DocumentWordXMLToText(p, n, &utf8);
+        bool read = false;
+        if (conversion == Conversion::html) read = DocumentHTMLToText(p, n, &utf8);
+        if (conversion == Conversion::pdf) read = DocumentPDFToText(p, n, &utf8);
+        if (conversion == Conversion::wordxml) read = DocumentWordXMLToText(p, n, &utf8);
+        if (conversion == Conversion::word) {
+            std::vector<DocumentRun> runs;
+            read = DocumentWordToRuns(p, n, &runs);
+            utf8 = DocumentRunsText(runs);
+        }
+        if (conversion == Conversion::webarchive) {
+            std::string page;
+            read = DocumentWebArchivePage(p, n, &page) &&
+                   DocumentHTMLToText(reinterpret_cast<const uint8_t*>(page.data()), page.size(), &utf8);
+        }
         DisposeHandle(bytes);
         return readertext(read, utf8, value);
     }

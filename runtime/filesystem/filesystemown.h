@@ -23,6 +23,7 @@ struct FileSystemOwn {
     int16_t lastsyserr = 0;        // the platform's code behind the last file error 227
     uint32_t tempcount = 0;        // names the temporary files of whole-file replacements apart
     std::vector<OSType> navtypes;  // the file types the open dialog offers while it is up
+    Handle films{};                // the film table: FilmEntry records in the order they were opened
 };
 
 // The record, made on first use.

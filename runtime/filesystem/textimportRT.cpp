@@ -2,6 +2,9 @@
 #include "runtime/filesystem/textimportRT.h"
 
 #include "platform/documents/Documents.h"
+#include "platform/documents/RichText.h"
+#include "platform/documents/WebArchive.h"
+#include "platform/documents/WordBinary.h"
 #include "platform/files/Files.h"
 #include "runtime/filesystem/filetypesRT.h"
 #include "runtime/filesystem/pathtextRT.h"
@@ -147,6 +150,21 @@ int16_t givetext(bool read, const std::string& utf8, ImportedText* out) {
     return read ? give(kImportedPlain, utf8, out) : int16_t(kErrRTFNotStreamed);
 }
 
+// A binary Word document as the RTF of its styled text, or a web archive as the shown text of its page;
+// bytes that are no such document cannot be read (191).
+int16_t documenttext(int16_t code, const std::string& bytes, ImportedText* out) {
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+    if (code == kImportWord) {
+        std::vector<DocumentRun> runs;
+        if (!DocumentWordToRuns(p, bytes.size(), &runs)) return kErrRTFNotStreamed;
+        return give(kImportedRTF, DocumentRunsToRTF(runs), out);
+    }
+    std::string page, text;
+    if (!DocumentWebArchivePage(p, bytes.size(), &page)) return kErrRTFNotStreamed;
+    return givetext(DocumentHTMLToText(reinterpret_cast<const uint8_t*>(page.data()), page.size(), &text),
+                    text, out);
+}
+
 // Content of a format that needs handling: converted documents become their text, PDF data its text
 // (data that is no PDF is RTF as it is), RTF is parsed, a binary property list becomes its XML text.
 int16_t convert(int16_t code, std::string& bytes, ImportedText* out) {
@@ -163,9 +181,12 @@ int16_t convert(int16_t code, std::string& bytes, ImportedText* out) {
         if (beginswith(bytes, kPDFSignature, kPDFSignatureLength))
             return givetext(DocumentPDFToText(p, bytes.size(), &text), text, out);
         return give(kImportedRTF, bytes, out);
-    case kImportRTF:
     case kImportWord:
     case kImportWebArchive:
+        // Data that is no such document is read as the RTF it may be.
+        if (const int16_t err = documenttext(code, bytes, out); err != kErrRTFNotStreamed) return err;
+        return give(kImportedRTF, bytes, out);
+    case kImportRTF:
         return give(kImportedRTF, bytes, out);
     case kImportUTF8:
         if (beginswith(bytes, kBinaryPlist, kBinaryPlistLength) &&
@@ -216,7 +237,7 @@ int16_t importfile(int16_t code, bool explicittext, const std::string& pathtext,
         }
         if (code == kImportOther) code = kImportText;
     }
-    if (beginswith(bytes, kBinaryPlist, kBinaryPlistLength)) {
+    if (code != kImportWebArchive && beginswith(bytes, kBinaryPlist, kBinaryPlistLength)) {
         std::string xml;
         if (DocumentBinaryPlistToXML(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &xml))
             return give(kImportedPlain, xml, out);
@@ -229,7 +250,7 @@ int16_t importfile(int16_t code, bool explicittext, const std::string& pathtext,
         return convert(code, bytes, out);
     case kImportWord:
     case kImportWebArchive:
-        return kErrRTFNotStreamed;
+        return documenttext(code, bytes, out);
     case kImportPICT:
     case kImportGIF:
     case kImportJPEG:

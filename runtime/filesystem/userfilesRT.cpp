@@ -1,5 +1,6 @@
 // The user-file table and the file commands (see userfilesRT.h).
 #include "runtime/filesystem/userfilesRT.h"
+#include "runtime/filesystem/accesRT.h"
 #include "runtime/filesystem/filesystemown.h"
 
 #include "platform/files/Files.h"
@@ -550,5 +551,6 @@ int16_t closealluserfiles() {
     for (int32_t i = 0; i < kUserFileSlots; i++)
         if (slots()[i].path) freeslot(&slots()[i]);
     closemovie(nullptr, nullptr, nullptr);  // an unfinished recording is finished, silently
+    closepics(nullptr, nullptr, nullptr);   // and an open picture sequence closed, silently
     return 0;
 }

@@ -40,45 +40,6 @@ void setresult(const std::string& s) {
 
 // ---- bundleInfo ----
 
-// A dictionary's entries as one text: "key:value" for strings, booleans and dates, "key[n]:" and the
-// array's such elements and nested dictionaries separated by commas; sorted, joined by tabs.
-std::string keysandvalues(const CFInfoValue& dict) {
-    std::vector<std::string> lines;
-    for (const auto& [key, v] : dict.entries) {
-        switch (v.kind) {
-        case CFInfoValue::kString:
-        case CFInfoValue::kBoolean:
-        case CFInfoValue::kDate:
-            lines.push_back(key + ":" + v.text);
-            break;
-        case CFInfoValue::kArray: {
-            std::string line = key + "[" + std::to_string(v.elements.size()) + "]:";
-            bool first = true;
-            for (const CFInfoValue& e : v.elements) {
-                std::string part;
-                if (e.kind == CFInfoValue::kString || e.kind == CFInfoValue::kBoolean ||
-                    e.kind == CFInfoValue::kDate)
-                    part = e.text;
-                else if (e.kind == CFInfoValue::kDictionary)
-                    part = keysandvalues(e);
-                else
-                    continue;
-                line += (first ? "" : ",") + part;
-                first = false;
-            }
-            lines.push_back(line);
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    std::sort(lines.begin(), lines.end());
-    std::string out;
-    for (size_t i = 0; i < lines.size(); i++) out += (i ? "\t" : "") + lines[i];
-    return out;
-}
-
 // The value of one key; *set is false when the value is to be left unset.
 std::string infotext(const CFInfoValue& v, bool* set) {
     *set = true;
@@ -88,7 +49,7 @@ std::string infotext(const CFInfoValue& v, bool* set) {
     case CFInfoValue::kNumber:
         return v.text;
     case CFInfoValue::kDictionary:
-        return keysandvalues(v);
+        return CFDictionaryCopyKeysAndValues(v);
     case CFInfoValue::kArray: {
         if (v.elements.empty()) {
             *set = false;
@@ -102,7 +63,7 @@ std::string infotext(const CFInfoValue& v, bool* set) {
                 e.kind == CFInfoValue::kNumber)
                 line = e.text;
             else if (e.kind == CFInfoValue::kDictionary)
-                line = keysandvalues(e);
+                line = CFDictionaryCopyKeysAndValues(e);
             else
                 continue;
             std::replace(line.begin(), line.end(), '\r', '\n');

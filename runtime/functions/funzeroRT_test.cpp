@@ -193,10 +193,13 @@ TEST_F(FunzeroTest, BundleInfoVersionAndDiskSpace) {
         out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
                "<key>Name</key><string>Tolvane</string><key>Count</key><integer>42</integer>"
                "<key>Both</key><array><string>one</string><string>two</string></array>"
-               "<key>Empty</key><array/><key>Flag</key><true/></dict></plist>\n";
+               "<key>Empty</key><array/><key>Flag</key><true/>"
+               "<key>Doc</key><dict><key>C</key><string>x</string><key>b</key><string>y</string></dict>"
+               "</dict></plist>\n";
     }
     CFBundleSetInfoPath(path);
-    EXPECT_EQ(eval("bundleInfo()"), "Name\rCount\rBoth\rEmpty\rFlag");
+    EXPECT_EQ(eval("bundleInfo()"), "Name\rCount\rBoth\rEmpty\rFlag\rDoc");
+    EXPECT_EQ(eval("bundleInfo(\"Doc\")"), "b:y\tC:x");
     EXPECT_EQ(eval("bundleInfo(\"Count\")"), "42");
     EXPECT_EQ(eval("bundleInfo(\"Both\")"), "[2]:\rone\rtwo");
     EXPECT_EQ(eval("bundleInfo(\"Flag\")"), "true");

@@ -39,7 +39,7 @@ TV_PENDING_FUNCTIONS(TV_PENDING)
 
 // Handlers built for some of their forms only: the other forms answer that their function is not
 // available yet. The vocabulary test lists those forms.
-#define TV_PARTLY_PENDING_FUNCTIONS(X) X(fundescribe) X(funaddressbook)
+#define TV_PARTLY_PENDING_FUNCTIONS(X) X(fundescribe)
 
 #define TV_PENDING_NAME(name) #name,
 constexpr const char* kPendingFunctions[] = {TV_PENDING_FUNCTIONS(TV_PENDING_NAME)};

@@ -15,6 +15,7 @@
 #include "runtime/types/errors.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/objectrefs/varsRT.h"
+#include "runtime/seams/ExternalsSeam.h"
 #include "runtime/seams/MediaSeam.h"
 #include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
@@ -898,7 +899,18 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
         if (s->level >= kHierLastLevel) break;
     }
 
-    // The built-ins.
+    // The externals of the current and the shared project, then the built-ins. An external's own
+    // error is the sending handler's; one that passed the message, or none found, leaves it to the
+    // built-ins.
+    if (!handled) {
+        int16_t ran = 0;
+        const int16_t x = externalsseam().xlookup(start, message, text, vars, &ran, result);
+        if (ran && x != kErrNotHandled) {
+            handled = true;
+            r = x;
+            if (x > 0) mainglobals.hooks.interp.posterror(start, message, text);
+        }
+    }
     if (!handled) {
         const InterpHooks& hooks = mainglobals.hooks.interp;
         if (!result) {

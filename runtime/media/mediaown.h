@@ -51,8 +51,9 @@ struct TuneEntry {
     std::atomic<int16_t> done{0};
 };
 
-// One sound the open command loaded: its record in its project, its name, a private copy of its data
-// in host order, and the channel it plays on once a film plays it (0 before).
+// One sound the open command loaded, or one a film loaded for its play (opened 0): its record in its
+// project, its name, a private copy of its data in host order with the frames it plays, and the channel
+// it plays on once a film plays it (0 before; an opened sound's channel is kept in the list).
 struct OpenSound {
     int32_t recordid = 0;
     ProjectContext* project = nullptr;
@@ -60,6 +61,7 @@ struct OpenSound {
     Handle data{};
     int16_t opened = 1;
     SndChannel channel = 0;
+    SampledSound frames;
 };
 
 // One movie controller (PmovieRT_ctl.h): its movie, whether its bar shows, the flags that hide parts

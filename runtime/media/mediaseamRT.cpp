@@ -11,18 +11,6 @@
 
 namespace {
 
-// The play forms that are neither sounds nor movies: picture sequences, films and the poof animation.
-bool nosound(const Atom* word) {
-    switch (word->id) {
-    case atom_pics:
-    case atom_film:
-    case atom_poof:
-        return true;
-    default:
-        return false;
-    }
-}
-
 class PlayerMedia : public MediaSeam {
   public:
     void soundname(StringPtr name) override { ::soundname(name); }
@@ -31,7 +19,6 @@ class PlayerMedia : public MediaSeam {
     void getrecogstate(StringPtr text) override { ::getrecogstate(text); }
     int16_t play(HierSlot* context, Atom* word, const uint8_t* text, Handle vars) override {
         if (word->id == atom_movie) return playmovie(context, word, text, vars);
-        if (nosound(word)) return kErrMediaNotAvailable;
         return playsound(context, word, text, vars);
     }
     // A phrase heard asks for the poll as a sound does, and the poll sends it.

@@ -3,7 +3,11 @@
 #include "runtime/media/recordRT.h"
 
 #include "platform/media/SoundInput.h"
+#include "platform/media/SoundData.h"
 #include "platform/media/SoundOutput.h"
+#include "platform/quickdraw/Pictures.h"
+#include "platform/resources/ResourceFiles.h"
+#include "platform/resources/Resources.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/interpreter/evalRT.h"
@@ -11,6 +15,7 @@
 #include "runtime/media/PsndRT.h"
 #include "runtime/media/mediaown.h"
 #include "runtime/objectrefs/cardrefRT.h"
+#include "runtime/picturesio/exportimageRT.h"
 #include "runtime/picturesio/importclutRT.h"
 #include "runtime/setters/setparseRT.h"
 #include "runtime/types/atomids.h"
@@ -167,6 +172,7 @@ int16_t opensound(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     const bool copied = HandleIsLive(data) && DebugHandToHand(&copy) == noErr;
     checkerr(putvir(entry.project, entry.recordid), kModule, "opensound", __LINE__);
     if (!copied) return kErrNoMemory;
+    DecodeSndResource(HandlePtr(copy), size_t(GetHandleSize(copy)), &entry.frames);
     // A sound that is not of format 2 stays as stored; it is found by name all the same.
     endianswapsnd2(copy, 0);
     std::memcpy(entry.name, name, size_t(name[0]) + 1);
@@ -187,6 +193,62 @@ int16_t closesound(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
     return 0;
 }
 
+int16_t getsound(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
+                 OpenSound* entry) {
+    fred v{};
+    if (int16_t err = expression(context, atom, text, vars, used, &v)) return err;
+    Str255 name{};
+    const int16_t err = fredtostring(&v, name);
+    disposfred(&v);
+    if (err) return err;
+    *entry = OpenSound{};
+    std::memcpy(entry->name, name, size_t(name[0]) + 1);
+    if (const auto found = findopen(name); found != mediaown().opensounds.end()) {
+        // An opened sound plays on its own channel, made the first time a film plays it.
+        if (!found->channel) SndNewChannel(&found->channel, nullptr);
+        entry->recordid = found->recordid;
+        entry->project = found->project;
+        entry->channel = found->channel;
+        entry->frames = found->frames;
+        entry->opened = 1;
+        return 0;
+    }
+    entry->project = mainglobals.appshell.currwind.path;
+    if (!entry->project || !locateresource(kSoundType, entry->project, name, &entry->recordid)) {
+        entry->project = mainglobals.recordstore.sharedproject;
+        if (!entry->project || !locateresource(kSoundType, entry->project, name, &entry->recordid)) return 0;
+    }
+    int16_t dirty = 0;
+    if (testvir(entry->project, entry->recordid, &dirty) != 0) {
+        int32_t size = 0;
+        checkerr(sizevir(entry->project, entry->recordid, &size), kModule, "getsound", __LINE__);
+        if (nomemoryfor(2 * int64_t(size) + kLoadRoomBytes)) return 0;
+    }
+    entry->opened = 0;
+    if (SndNewChannel(&entry->channel, nullptr) != 0) entry->channel = 0;
+    Handle stored{};
+    if (lowsnd(entry->project, name, &stored)) {
+        DecodeSndResource(HandlePtr(stored), size_t(GetHandleSize(stored)), &entry->frames);
+        endianswapsnd2(stored, 0);
+        entry->data = stored;
+    }
+    return 0;
+}
+
+void killsound(OpenSound* entry) {
+    if (entry->channel) SndQuiet(entry->channel);
+    if (entry->opened) return;
+    if (HandleIsLive(entry->data)) DebugDisposeHandle(entry->data);
+    entry->data = nilhandle;
+    entry->frames = SampledSound{};
+    if (entry->channel) SndDisposeChannel(entry->channel);
+    entry->channel = 0;
+}
+
+void startsound(const OpenSound& entry) {
+    if (entry.channel && !entry.frames.frames.empty()) SndPlaySound(entry.channel, entry.frames);
+}
+
 int16_t recordtoformat2(Handle sound) {
     const int32_t size = GetHandleSize(sound);
     if (size < kRecordedHeaderOffset) return kErrDamagedRecord;
@@ -202,12 +264,46 @@ int16_t recordtoformat2(Handle sound) {
     return 0;
 }
 
+int16_t recordpics() {
+    FileSystemState& fs = mainglobals.filesystem;
+    if (!fs.picsopen) return putresultitem(kResultNoPicsOpen);
+    const Rect& r = fs.picrect;
+    // The card's spots drawn over the frame rectangle, without the window's theme behind them (three
+    // times its pixels may be needed meanwhile).
+    if (nomemoryfor(int64_t(r.right - r.left) * (r.bottom - r.top) * 4 * 3)) return kErrNoMemory;
+    GWorldPtr world = 0;
+    if (cardtogworld(&world, &r, 1) != 0) return kErrNoMemory;
+    PictWriter w;
+    PictOpen(&w, &r);
+    PixMapHandle pm = GetGWorldPixMap(world);
+    Rect all = r;
+    OffsetRect(&all, int16_t(-r.left), int16_t(-r.top));
+    if (LockPixels(pm)) {
+        PictDirectBits(&w, pm, &all, &r, srcCopy);
+        UnlockPixels(pm);
+    }
+    PicHandle pic = PictClose(&w);
+    DisposeGWorld(world);
+    if (!HandleIsLive(pic)) return kErrNoMemory;
+    // The frame goes into the sequence's own file, whichever resource file is current now.
+    const int16_t saved = CurResFile();
+    UseResFile(fs.picsrefnum);
+    const uint8_t noname[1] = {0};
+    AddResource(pic, kPictResourceType, fs.picsframe, noname);
+    const OSErr err = ResError();
+    UseResFile(saved);
+    DisposeHandle(pic);
+    if (err != noErr) return putresultitem(kResultNotSaved);
+    fs.picsframe++;
+    return 0;
+}
+
 int16_t comrecord(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     clearresult();
     Atom* a = atom + 1;
     switch (a->id) {
     case atom_pics:
-        return putresultitem(kResultNoPicsOpen);  // no picture sequence can be opened yet
+        return recordpics();
     case atom_movie:
         return recordmovie();
     case atom_sound:

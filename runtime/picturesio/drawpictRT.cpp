@@ -50,35 +50,6 @@ GWorldPtr bufferworld(const PictCacheEntry& e) {
     return w;
 }
 
-// The picture file the path names (a POSIX or an HFS path, or a plain name found as picturefilepath
-// finds it): a PICT file's picture, or the image the importer makes of it. 0, or why not.
-int16_t loadpathpicture(Handle path, PicHandle* out) {
-    *out = nilhandle;
-    std::string name;
-    if (!picturefilepath(path, &name)) return kErrNoSuchPath;
-    std::FILE* f = std::fopen(name.c_str(), "rb");
-    if (!f) return kErrNoSuchPath;
-    std::string bytes;
-    char chunk[65536];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
-    std::fclose(f);
-    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    const size_t at = PictFileOffset(data, bytes.size());
-    if (at > 0) {
-        Handle pic = NewHandle(Size(bytes.size() - at));
-        if (!pic) return memFullErr;
-        std::memcpy(HandlePtr(pic), data + at, bytes.size() - at);
-        *out = pic;
-        return 0;
-    }
-    Handle raw = NewHandle(Size(bytes.size()));
-    if (!raw) return memFullErr;
-    std::memcpy(HandlePtr(raw), data, bytes.size());
-    const int16_t err = importimagedata(raw, 0, out);
-    if (err) DisposeHandle(raw);
-    return err;
-}
-
 // Plays the picture into a new buffer of the depth over r (at the origin), the filters applied: 1 with the
 // buffer, 0 when none could be made (the picture is then played on every draw).
 int16_t renderbuffer(const uint8_t* spot, PicHandle pic, const Rect& r, int16_t depth, TempBuffer* out) {
@@ -144,6 +115,35 @@ Rect bufferbounds(const PictCacheEntry& e) {
 
 }  // namespace
 
+// The picture file the path names (a POSIX or an HFS path, or a plain name found as picturefilepath
+// finds it): a PICT file's picture, or the image the importer makes of it. 0, or why not.
+int16_t importimage(Handle path, PicHandle* out) {
+    *out = nilhandle;
+    std::string name;
+    if (!picturefilepath(path, &name)) return kErrNoSuchPath;
+    std::FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f) return kErrNoSuchPath;
+    std::string bytes;
+    char chunk[65536];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
+    std::fclose(f);
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    const size_t at = PictFileOffset(data, bytes.size());
+    if (at > 0) {
+        Handle pic = NewHandle(Size(bytes.size() - at));
+        if (!pic) return memFullErr;
+        std::memcpy(HandlePtr(pic), data + at, bytes.size() - at);
+        *out = pic;
+        return 0;
+    }
+    Handle raw = NewHandle(Size(bytes.size()));
+    if (!raw) return memFullErr;
+    std::memcpy(HandlePtr(raw), data, bytes.size());
+    const int16_t err = importimagedata(raw, 0, out);
+    if (err) DisposeHandle(raw);
+    return err;
+}
+
 int16_t pictbufferdepth(int16_t depth, int32_t width) {
     while (int64_t(width) * depth / 8 > kPictBufferMaxRow && depth > 1) depth = int16_t(depth / 2);
     return depth;
@@ -164,7 +164,7 @@ int16_t getcachepicture(const uint8_t* spot, PictCacheEntry* out) {
         e.picture = block;
     } else {
         PicHandle pic;
-        if (loadpathpicture(block, &pic) || !pic) return 0;
+        if (importimage(block, &pic) || !pic) return 0;
         e.kind = pictfromfile;
         e.picture = pic;
     }

@@ -370,7 +370,8 @@ int16_t gworldtoimagefile(const std::string& path, GWorldPtr world, OSType type,
         err = ImageEncodePNG(px, w, h, row, option != 0, &bytes);
         break;
     case FourCC("TIFF"):
-        err = ImageEncodeTIFF(px, w, h, row, option != 0, &bytes);
+        err = ImageEncodeTIFF(px, w, h, row, option != 0 ? TIFFCompression::packbits : TIFFCompression::none,
+                              &bytes);
         break;
     case FourCC("JPEG"):
         err = PictEncodeJPEG(

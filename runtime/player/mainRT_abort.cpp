@@ -3,6 +3,7 @@
 #include "runtime/player/playerown.h"
 
 #include "platform/time/Timing.h"
+#include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/errors.h"

@@ -6,6 +6,7 @@
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/appshell/mainRT_windows.h"
+#include "runtime/cocoabridge/bridgeservicesRT.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/functions/funRT.h"
 #include "runtime/functions/profilerRT.h"
@@ -137,7 +138,14 @@ std::string runcommand(const std::vector<std::string>& args) {
     return out;
 }
 
+// The native call stack: the second bundle's, every frame a line; the program's own backtrace when the
+// bundle gives none (a crash before it was bound).
 std::string callstack() {
+    if (Handle h = nsCallStack(0)) {
+        std::string s(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+        DisposeHandle(h);
+        if (!s.empty()) return s;
+    }
     void* frames[64];
     const int n = backtrace(frames, 64);
     std::string s;

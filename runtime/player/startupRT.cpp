@@ -135,6 +135,9 @@
 #include "runtime/picturesio/pictospotRT.h"
 #include "runtime/picturesio/spotpictRT.h"
 #include "runtime/addressbook/builtinsRT.h"
+#include "runtime/addressbook/pickerRT.h"
+#include "runtime/filesystem/accesRT.h"
+#include "runtime/externalhost/hostRT.h"
 #include "runtime/filesystem/builtinsRT.h"
 #include "runtime/filesystem/extractRT.h"
 #include "runtime/filesystem/fileopsRT.h"
@@ -643,6 +646,13 @@ const StartupInstall kStartupInstalls[] = {
              .closesound = closesound,
              .openmovie = openmovie,
              .closemovie = closemoviecommand,
+             .openpics = openpics,
+             .closepics = closepicscommand,
+             .playpics = playpics,
+             .openfilm = openfilm,
+             .closefilm = closefilm,
+             .playfilm = playfilm,
+             .playpoof = playpoof,
              .hideextension = fshideextension,
              .newfolder = newfolderx,
              .newcaldata = newcaldata,
@@ -842,6 +852,7 @@ const StartupInstall kStartupInstalls[] = {
                  [] {
                      checksheets();
                      checkdialogs();
+                     checkaddresspicker();
                  },
              .checktooltip = checktooltip,
              .checkdialing = checkdialing,
@@ -960,6 +971,12 @@ const StartupInstall kStartupInstalls[] = {
     {"mediaseam", "media",
      [] {
          mainglobals.seams.media = &playermedia();
+         return int16_t(0);
+     }},
+    // The projects' externals: their tables, the message path's look-up and the idle step's unloading.
+    {"externalsseam", "externalhost",
+     [] {
+         mainglobals.seams.externals = &externalhost();
          return int16_t(0);
      }},
     // Every slot of the hook records is filled above (tools/hookslots lists any that is not); a

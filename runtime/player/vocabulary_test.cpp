@@ -50,9 +50,6 @@ constexpr PendingForm kPendingForms[] = {
     {"comshow", "`show movie controllers` (the movies)"},
     {"comhide", "`hide movie controllers` (the movies)"},
     {"fundescribe", "`describe(F, get)` of a list field (the column tables of multi-column lists)"},
-    {"funaddressbook", "`contacts(show)`, `contacts(hide)`, `contacts(visible)`, `contacts(view, id)` and "
-                       "`contacts(edit, id)` (the people picker and record viewing)"},
-    {"funaddressbook", "`contacts(find ...)` (searches)"},
 };
 
 // The pending words of a table, sorted, each once.

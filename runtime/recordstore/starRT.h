@@ -135,6 +135,8 @@ struct ProjectContext {
     uint16_t virslots[512];
     int32_t xcount;        // entries of the externals table
     Handle xtable;         // the project's externals table
+    int32_t debugxcount;   // entries of the debug externals table (externals loaded from disk)
+    Handle debugxtable;    // the debug externals table; nil until the first is loaded
     ProjectContext* next;  // the open-project list
     int16_t appfile;       // the file's type is 'APPL'
     int32_t dirid;         // folder of the file

@@ -11,6 +11,7 @@
 #include "runtime/recordstore/recordstoreown.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/recordstore/virtRT.h"
+#include "runtime/seams/ExternalsSeam.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <chrono>
@@ -179,9 +180,15 @@ uint32_t FreeVMem() {
 void xinit(ProjectContext* ctx) {
     ctx->xcount = 0;
     ctx->xtable = nilhandle;
+    ctx->debugxcount = 0;
+    ctx->debugxtable = nilhandle;
+    externalsseam().xinit(ctx);
 }
 
 void xdump(ProjectContext* ctx) {
+    externalsseam().xdump(ctx);
     DebugForgetHandle(&ctx->xtable);
+    DebugForgetHandle(&ctx->debugxtable);
     ctx->xcount = 0;
+    ctx->debugxcount = 0;
 }

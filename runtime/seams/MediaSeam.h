@@ -33,7 +33,7 @@ class MediaSeam {
     virtual void getmoovfileplaytime(StringPtr text) = 0;
     // The speech recognizer's state text (an item of the state list).
     virtual void getrecogstate(StringPtr text) = 0;
-    // The play command from the word after "play" (poof or vanish, pics, movie, film, or a sound):
+    // The play command from the word after "play" (movie, or a sound):
     // the statement handed over whole, with the handler shape of the commands; 0 or a script error.
     virtual int16_t play(HierSlot* context, Atom* word, const uint8_t* text, Handle vars) = 0;
     // 1 while a foreground sound, tune or movie sound is queued or speech is in progress, else 0: the

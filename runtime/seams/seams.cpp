@@ -43,3 +43,6 @@ DragSeam& dragseam() {
 DrawSeam& drawseam() {
     return installed(mainglobals.seams.draw, pendingdrawing());
 }
+ExternalsSeam& externalsseam() {
+    return installed(mainglobals.seams.externals, pendingexternals());
+}

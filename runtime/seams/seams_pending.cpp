@@ -592,6 +592,24 @@ int16_t PendingClipboard::GetScrapFlavor(OSType, Handle* out) {
     return kErrClipboardNotAvailable;
 }
 
+// ---- externals ----
+
+// The record store keeps a project's tables empty itself; without a host nothing is added to them.
+void PendingExternals::xinit(ProjectContext*) {}
+void PendingExternals::xdump(ProjectContext*) {}
+int16_t PendingExternals::xlookup(HierSlot*, Atom*, const uint8_t*, Handle, int16_t* handled, fred*) {
+    *handled = 0;
+    return 0;
+}
+int16_t PendingExternals::xload(HierSlot*, Atom*, const uint8_t*, Handle) {
+    return 0;
+}
+void PendingExternals::idle() {}
+int16_t PendingExternals::sendxrtnevent(uint32_t, int32_t, void*) {
+    return 0;
+}
+void PendingExternals::sendxrtnposted() {}
+
 // ---- media ----
 
 void PendingMedia::soundname(StringPtr name) {
@@ -690,6 +708,7 @@ PendingFields gFields;
 PendingFiles gFiles;
 PendingClipboard gClipboard;
 PendingMedia gMedia;
+PendingExternals gExternals;
 PendingDialogs gDialogs;
 PendingDrawing gDrawing;
 PendingDrags gDrags;
@@ -718,6 +737,9 @@ ClipboardSeam& pendingclipboard() {
 }
 MediaSeam& pendingmedia() {
     return gMedia;
+}
+ExternalsSeam& pendingexternals() {
+    return gExternals;
 }
 DialogSeam& pendingdialogs() {
     return gDialogs;

@@ -15,6 +15,7 @@
 #include "runtime/seams/DialogSeam.h"
 #include "runtime/seams/DragSeam.h"
 #include "runtime/seams/DrawSeam.h"
+#include "runtime/seams/ExternalsSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/FileSeam.h"
 #include "runtime/seams/ListSeam.h"
@@ -394,6 +395,21 @@ class PendingDrags : public DragSeam {
 
 ClipboardSeam& pendingclipboard();
 MediaSeam& pendingmedia();
+
+// No project has externals: a table is an empty handle, no message finds an external, loading one from
+// disk does nothing, there is nothing to unload, and no event is registered or posted.
+class PendingExternals : public ExternalsSeam {
+  public:
+    void xinit(ProjectContext* ctx) override;
+    void xdump(ProjectContext* ctx) override;
+    int16_t xlookup(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int16_t* handled,
+                    fred* result) override;
+    int16_t xload(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) override;
+    void idle() override;
+    int16_t sendxrtnevent(uint32_t target, int32_t code, void* data) override;
+    void sendxrtnposted() override;
+};
+ExternalsSeam& pendingexternals();
 DialogSeam& pendingdialogs();
 DrawSeam& pendingdrawing();
 DragSeam& pendingdrags();

@@ -9,6 +9,7 @@ inline constexpr int16_t kResultList = 1007;
 
 inline constexpr int16_t kResultCancel = 1;                // "Cancel"
 inline constexpr int16_t kResultNoOpenFile = 2;            // no file is open under that name
+inline constexpr int16_t kResultNoSuchFilm = 3;            // no film is open under that name
 inline constexpr int16_t kResultNoRecordingOpen = 4;       // no movie recording is open
 inline constexpr int16_t kResultNoPicsOpen = 5;            // no picture sequence is open
 inline constexpr int16_t kResultNoFilePlay = 7;            // sound files cannot be played
@@ -21,6 +22,7 @@ inline constexpr int16_t kResultCannotOpen = 13;           // the file cannot be
 inline constexpr int16_t kResultProjectOld = 14;           // the project must be converted first
 inline constexpr int16_t kResultNoResource = 15;           // no such resource
 inline constexpr int16_t kResultRecordingBlocksPlay = 17;  // a movie cannot play while one is recorded
+inline constexpr int16_t kResultPicsBlocksPlay = 18;       // a picture sequence is being recorded
 inline constexpr int16_t kResultSoundQueueFull = 20;       // too many sounds are queued
 inline constexpr int16_t kResultNoSuchSound = 21;          // no such sound, or no device to play it
 inline constexpr int16_t kResultSoundNotPlayable = 22;     // the sound cannot be played

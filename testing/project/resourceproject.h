@@ -31,7 +31,7 @@ struct OpenResourceProject {
         for (size_t i = 0; i < resources.size(); i++) {
             const ProjectResource& r = resources[i];
             p.records[size_t(p.resources[i])] = stored(xresrecord(r.name, r.bytes));
-            books.push_back({p.resources[i], r.id, 0, int32_t(r.type)});
+            books.push_back({p.resources[i], r.id, namekey(r.name), int32_t(r.type)});
         }
         p.records[size_t(p.racks[2])] = rackrecord(books);
         if (writeproject(p, folder.vrefnum, folder.dirid, PName(name)) != 0) return;

@@ -10,6 +10,9 @@
 
 #include <cstdint>
 
+// A page format of the printing system (platform/print/PrintSession.h).
+struct PMPageFormatRecord;
+
 // A slot whose service is not built yet: its exact type comes with that service.
 using BridgeProc = void (*)();
 
@@ -127,6 +130,10 @@ static_assert(sizeof(NSDProcs) == kNSDSlotCount * sizeof(void*), "nsd slots are 
 // object the caller releases, nullptr when the document cannot be converted.
 using DocumentText = CFStringRef (*)(const uint8_t* bytes, CFIndex length);
 using DocumentData = CFDataRef (*)(const uint8_t* bytes, CFIndex length);
+// A document of (bytes, length), or the file or package at the path (bytes, length), converted into a
+// new RTFD package: the package's POSIX path, a new string the caller releases (the package is the
+// caller's to remove); nullptr when the document cannot be converted.
+using DocumentPackage = CFStringRef (*)(const uint8_t* bytes, CFIndex length);
 
 // The `cocoaprocs` table, slot by slot (82 slots from the three bundles). Slot 0 is no function: it holds
 // the runtime's spell document tag. Ranges are counted in UTF-16 units of the text, from 0.
@@ -158,35 +165,36 @@ struct CocoaProcs {
     uint8_t (*SetLanguage)(CFStringRef language);                       // 20 (optional)
     uint8_t (*GetAutoIdentify)();                                       // 21
     void (*SetAutoIdentify)(int32_t flag);                              // 22
-    BridgeProc CreateRTFDPackageFromWordXML;                            // 23
-    BridgeProc CreateRTFDPackageFromPDF;                                // 24
-    BridgeProc CreateRTFDPackageFromHTML;                               // 25
-    BridgeProc CreateRTFDPackageFromHTMLAndBase;                        // 26
-    BridgeProc CreateRTFDPackageFromWebArchive;                         // 27
-    BridgeProc CreateRTFDPackageFromWebArcData;                         // 28
-    BridgeProc CreateRTFDPackageFromWordData;                           // 29
-    BridgeProc CreateRawTextFromPDFData;                                // 30
-    BridgeProc CreateRawTextFromWordData;                               // 31
-    DocumentText CreateRawTextFromWordXMLData;                          // 32
-    DocumentText CreateRawTextFromRTFData;                              // 33
-    DocumentText CreateRawTextFromHTML;                                 // 34 (optional)
-    BridgeProc CreateRawTextFromWebArchive;                             // 35
-    DocumentData CreateHTMLFromRTFData;                                 // 36
-    BridgeProc CreateHTMLFromRTFDPackage;                               // 37
-    BridgeProc CreateRTFDataFromHTML;                                   // 38
-    BridgeProc CreateRTFDataFromPDFData;                                // 39
-    BridgeProc CreateRTFDataFromWordData;                               // 40
-    DocumentData CreateRTFDataFromWordXMLData;                          // 41
-    BridgeProc CreateWebArchiveFromRTFData;                             // 42
-    BridgeProc CreateWebArchiveFromRTFDPackage;                         // 43
-    BridgeProc CreateWordDataFromRTFData;                               // 44
-    BridgeProc CreateWordDataFromRTFDPackage;                           // 45
-    DocumentData CreateWordXMLFromRTFData;                              // 46
-    BridgeProc CreateWordXMLFromRTFDPackage;                            // 47
-    BridgeProc ShowAnimationEffect;                                     // 48
-    BridgeProc TempRTFDPathName;                                        // 49
-    void (*nslog)(CFStringRef text);                                    // 50
-    CFArrayRef (*nslocaleCopyPreferredLanguages)();                     // 51
+    DocumentPackage CreateRTFDPackageFromWordXML;                       // 23
+    DocumentPackage CreateRTFDPackageFromPDF;                           // 24
+    DocumentPackage CreateRTFDPackageFromHTML;                          // 25
+    CFStringRef (*CreateRTFDPackageFromHTMLAndBase)(const uint8_t* bytes, CFIndex length, const uint8_t* base,
+                                                    CFIndex baselength);  // 26
+    DocumentPackage CreateRTFDPackageFromWebArchive;                      // 27
+    DocumentPackage CreateRTFDPackageFromWebArcData;                      // 28
+    DocumentPackage CreateRTFDPackageFromWordData;                        // 29
+    DocumentText CreateRawTextFromPDFData;                                // 30
+    DocumentText CreateRawTextFromWordData;                               // 31
+    DocumentText CreateRawTextFromWordXMLData;                            // 32
+    DocumentText CreateRawTextFromRTFData;                                // 33
+    DocumentText CreateRawTextFromHTML;                                   // 34 (optional)
+    DocumentText CreateRawTextFromWebArchive;                             // 35
+    DocumentData CreateHTMLFromRTFData;                                   // 36
+    DocumentData CreateHTMLFromRTFDPackage;                               // 37
+    DocumentData CreateRTFDataFromHTML;                                   // 38
+    DocumentData CreateRTFDataFromPDFData;                                // 39
+    DocumentData CreateRTFDataFromWordData;                               // 40
+    DocumentData CreateRTFDataFromWordXMLData;                            // 41
+    DocumentData CreateWebArchiveFromRTFData;                             // 42
+    DocumentData CreateWebArchiveFromRTFDPackage;                         // 43
+    DocumentData CreateWordDataFromRTFData;                               // 44
+    DocumentData CreateWordDataFromRTFDPackage;                           // 45
+    DocumentData CreateWordXMLFromRTFData;                                // 46
+    DocumentData CreateWordXMLFromRTFDPackage;                            // 47
+    BridgeProc ShowAnimationEffect;                                       // 48
+    CFStringRef (*TempRTFDPathName)();                                    // 49
+    void (*nslog)(CFStringRef text);                                      // 50
+    CFArrayRef (*nslocaleCopyPreferredLanguages)();                       // 51
     // Pictures of the screen and the windows of any program, the image-file writers and the window
     // queries (Loomwork/Loomwork106/Exports106.h).
     int32_t (*captureDisplay)(int16_t index, CaptureImageRef* out);                        // 52
@@ -203,25 +211,25 @@ struct CocoaProcs {
     int32_t (*captureAllDisplays)(CaptureImageRef* out);                   // 61 (optional)
     int32_t (*captureAllWindows)(uint32_t options, CaptureImageRef* out);  // 62
     int32_t (*captureAllWindowsOfApp)(CFStringRef app, uint32_t options,
-                                      CaptureImageRef* out);                 // 63 (optional)
-    CFStringRef (*listAppWindows)(CFStringRef app);                          // 64
-    CFStringRef (*listAllWindows)();                                         // 65
-    uint32_t (*getWindowIDByIndex)(CFStringRef app, int32_t index);          // 66
-    uint32_t (*getWindowIDByName)(CFStringRef app, CFStringRef title);       // 67
-    CFStringRef (*getWindowInfoByIndex)(CFStringRef app, int32_t index);     // 68
-    CFStringRef (*getWindowInfoByName)(CFStringRef app, CFStringRef title);  // 69
-    int32_t (*getWindowIndexByIndex)(CFStringRef app, int32_t index);        // 70
-    int32_t (*getWindowIndexByName)(CFStringRef app, CFStringRef title);     // 71
-    CFStringRef (*getWindowNameByIndex)(CFStringRef app, int32_t index);     // 72
-    CFStringRef (*getWindowNameByName)(CFStringRef app, CFStringRef title);  // 73
-    CFStringRef (*getWindowRectByIndex)(CFStringRef app, int32_t index);     // 74
-    CFStringRef (*getWindowRectByName)(CFStringRef app, CFStringRef title);  // 75
-    BridgeProc getTIFFromCFData;                                             // 76
-    BridgeProc callstack;                                                    // 77
-    CFStringRef (*nsLocale)();                                               // 78
-    BridgeProc pmPageFormatGetPrinterID;                                     // 79
-    uint8_t (*ctQualifyFieldFont)(int16_t family);                           // 80
-    uint8_t (*ctQualifyScriptFont)(int16_t family);                          // 81
+                                      CaptureImageRef* out);                       // 63 (optional)
+    CFStringRef (*listAppWindows)(CFStringRef app);                                // 64
+    CFStringRef (*listAllWindows)();                                               // 65
+    uint32_t (*getWindowIDByIndex)(CFStringRef app, int32_t index);                // 66
+    uint32_t (*getWindowIDByName)(CFStringRef app, CFStringRef title);             // 67
+    CFStringRef (*getWindowInfoByIndex)(CFStringRef app, int32_t index);           // 68
+    CFStringRef (*getWindowInfoByName)(CFStringRef app, CFStringRef title);        // 69
+    int32_t (*getWindowIndexByIndex)(CFStringRef app, int32_t index);              // 70
+    int32_t (*getWindowIndexByName)(CFStringRef app, CFStringRef title);           // 71
+    CFStringRef (*getWindowNameByIndex)(CFStringRef app, int32_t index);           // 72
+    CFStringRef (*getWindowNameByName)(CFStringRef app, CFStringRef title);        // 73
+    CFStringRef (*getWindowRectByIndex)(CFStringRef app, int32_t index);           // 74
+    CFStringRef (*getWindowRectByName)(CFStringRef app, CFStringRef title);        // 75
+    uint8_t (*getTIFFromCFData)(CFDataRef data, uint8_t** tiff, int32_t* length);  // 76 (malloc'd bytes)
+    char* (*callstack)(int16_t mode, int32_t* length);  // 77 (malloc'd text, the caller frees it)
+    CFStringRef (*nsLocale)();                          // 78
+    int32_t (*pmPageFormatGetPrinterID)(const PMPageFormatRecord* format, CFStringRef* printer);  // 79
+    uint8_t (*ctQualifyFieldFont)(int16_t family);                                                // 80
+    uint8_t (*ctQualifyScriptFont)(int16_t family);                                               // 81
 };
 inline constexpr int kCocoaProcsSlotCount = 82;
 static_assert(sizeof(CocoaProcs) == kCocoaProcsSlotCount * sizeof(void*),

@@ -1,0 +1,238 @@
+/* A sample external command for the host's tests. Its first argument names what it does; the rest are
+   that operation's arguments. Linking it writes the file named by TV_XCMD_MARK when that is set, so a
+   test can see whether its code ever ran. */
+#include "runtime/externalhost/TolvaneExternal.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+__attribute__((constructor)) static void mark(void) {
+    const char* path = getenv("TV_XCMD_MARK");
+    if (path) {
+        FILE* f = fopen(path, "w");
+        if (f) fclose(f);
+    }
+}
+
+static const char* param(XCmdBlockPtr b, int i) {
+    return i < b->paramCount ? (const char*)TVHandlePtr(b->params[i]) : "";
+}
+
+static void answer(XCmdBlockPtr b, const char* text) {
+    int32_t n = (int32_t)strlen(text);
+    TVHandle h = TVNewHandle(n + 1);
+    memcpy(TVHandlePtr(h), text, (size_t)n + 1);
+    b->returnValue = h;
+}
+
+/* A short string of a NUL-ended text. */
+static void pstring(unsigned char* s, const char* text) {
+    size_t n = strlen(text);
+    if (n > 255) n = 255;
+    s[0] = (unsigned char)n;
+    memcpy(s + 1, text, n);
+}
+
+static uint32_t fourcc(const char* s) {
+    return ((uint32_t)(unsigned char)s[0] << 24) | ((uint32_t)(unsigned char)s[1] << 16) |
+           ((uint32_t)(unsigned char)s[2] << 8) | (uint32_t)(unsigned char)s[3];
+}
+
+static void call(XCmdBlockPtr b, int16_t request) {
+    b->request = request;
+    b->entryPoint();
+}
+
+TV_EXTERNAL_ENTRY void main(XCmdBlockPtr b) {
+    const char* op = param(b, 0);
+    char out[512];
+    unsigned char s1[256], s2[256];
+    if (b->paramCount == 0) {
+        answer(b, "none");
+    } else if (!strcmp(op, "echo")) {
+        out[0] = 0;
+        for (int i = 1; i < b->paramCount; i++) {
+            if (i > 1) strcat(out, "|");
+            strncat(out, param(b, i), 100);
+        }
+        snprintf(out + strlen(out), 32, "#%d", b->paramCount);
+        answer(b, out);
+    } else if (!strcmp(op, "eval") || !strcmp(op, "send") || !strcmp(op, "program") ||
+               !strcmp(op, "getglobal")) {
+        pstring(s1, param(b, 1));
+        b->inArgs[0] = (intptr_t)s1;
+        b->outArgs[0] = 0;
+        call(b, !strcmp(op, "eval") ? xreqEvalExpr
+                : !strcmp(op, "send") ? xreqSendCardMessage
+                : !strcmp(op, "program") ? xreqSendHCMessage
+                                         : xreqGetGlobal);
+        const char* value = b->outArgs[0] ? (const char*)TVHandlePtr((TVHandle)b->outArgs[0]) : "";
+        snprintf(out, sizeof out, "%d:%s", b->result, value ? value : "");
+        if (b->outArgs[0] && (!strcmp(op, "eval") || !strcmp(op, "getglobal")))
+            TVDisposeHandle((TVHandle)b->outArgs[0]);
+        answer(b, out);
+    } else if (!strcmp(op, "evallong")) {
+        const char* text = param(b, 1);
+        TVHandle h = TVNewHandle((int32_t)strlen(text) + 1);
+        memcpy(TVHandlePtr(h), text, strlen(text) + 1);
+        b->inArgs[0] = (intptr_t)h;
+        call(b, xreqEvalExprLong);
+        TVDisposeHandle(h);
+        TVHandle v = (TVHandle)b->outArgs[0];
+        snprintf(out, sizeof out, "%d:%s:%d", b->result, v ? (const char*)TVHandlePtr(v) : "",
+                 v ? (int)TVGetHandleSize(v) : -1);
+        if (v) TVDisposeHandle(v);
+        answer(b, out);
+    } else if (!strcmp(op, "setglobal")) {
+        pstring(s1, param(b, 1));
+        const char* text = param(b, 2);
+        TVHandle h = TVNewHandle((int32_t)strlen(text) + 1);
+        memcpy(TVHandlePtr(h), text, strlen(text) + 1);
+        b->inArgs[0] = (intptr_t)s1;
+        b->inArgs[1] = (intptr_t)h;
+        call(b, xreqSetGlobal);
+        TVDisposeHandle(h);
+        snprintf(out, sizeof out, "%d", b->result);
+        answer(b, out);
+    } else if (!strcmp(op, "error")) {
+        b->inArgs[0] = atoi(param(b, 1));
+        call(b, xreqSetErrorNumber);
+    } else if (!strcmp(op, "pass")) {
+        b->passFlag = 1;
+        answer(b, "passed");
+    } else if (!strcmp(op, "byref")) {
+        /* Writes three letters into the second argument's handle, with or without a NUL. */
+        TVHandle h = b->params[1];
+        int nul = !strcmp(param(b, 2), "nul");
+        TVSetHandleSize(h, nul ? 4 : 3);
+        memcpy(TVHandlePtr(h), "abc", nul ? 4 : 3);
+        call(b, xreqByReferenceFlags);
+        const int16_t* flags = (const int16_t*)b->outArgs[0];
+        snprintf(out, sizeof out, "%d%d%d", flags[0], flags[1], flags[2]);
+        answer(b, out);
+    } else if (!strcmp(op, "handshake")) {
+        b->inArgs[0] = xhandshakeQuery;
+        call(b, xreqHandshake);
+        long version = (long)b->outArgs[0];
+        b->inArgs[0] = xhandshakeTables;
+        call(b, xreqHandshake);
+        int tables = b->result == xresSucc && b->outArgs[0] != 0 && b->outArgs[1] != 0;
+        b->inArgs[0] = 7;
+        b->result = 0;
+        call(b, xreqHandshake);
+        snprintf(out, sizeof out, "%ld,%d,%d", version, tables, b->result);
+        answer(b, out);
+    } else if (!strcmp(op, "convert")) {
+        /* 15 with 255: counts 2 and 8; 9 with the second argument; 8 with a long text; 26; an unknown code. */
+        b->inArgs[0] = 255;
+        b->inArgs[1] = 2;
+        b->inArgs[2] = (intptr_t)s1;
+        call(b, xreqNumToHex);
+        b->inArgs[1] = 8;
+        b->inArgs[2] = (intptr_t)s2;
+        call(b, xreqNumToHex);
+        int n = snprintf(out, sizeof out, "%.*s %.*s", s1[0], (const char*)s1 + 1, s2[0], (const char*)s2 + 1);
+        pstring(s1, param(b, 1));
+        b->inArgs[0] = (intptr_t)s1;
+        b->outArgs[0] = 0;
+        call(b, xreqStrToLong);
+        n += snprintf(out + n, sizeof out - (size_t)n, " %d:%lu", b->result, (unsigned long)(uint32_t)b->outArgs[0]);
+        pstring(s1, "ABC");
+        pstring(s2, "abc");
+        b->inArgs[0] = (intptr_t)s1;
+        b->inArgs[1] = (intptr_t)s2;
+        call(b, xreqStringEqual);
+        n += snprintf(out + n, sizeof out - (size_t)n, " %ld", (long)b->outArgs[0]);
+        int16_t codes[] = {30, 44, 100, 9999};
+        for (int i = 0; i < 4; i++) {
+            b->outArgs[0] = 12345;
+            call(b, codes[i]);
+            n += snprintf(out + n, sizeof out - (size_t)n, " %d/%ld", b->result, (long)b->outArgs[0]);
+        }
+        answer(b, out);
+    } else if (!strcmp(op, "res")) {
+        /* res VERB TYPE [NAME or ID] [DATA, NEW ID or NEW NAME]: the resource requests, answering the result
+           and what each gives back. */
+        const char* verb = param(b, 1);
+        const char* type = param(b, 2);
+        b->inArgs[0] = (intptr_t)fourcc(strlen(type) == 4 ? type : "    ");
+        pstring(s1, param(b, 3));
+        pstring(s2, param(b, 4));
+        b->outArgs[0] = 0;
+        if (!strcmp(verb, "add")) {
+            const char* data = param(b, 4);
+            TVHandle h = TVNewHandle((int32_t)strlen(data));
+            memcpy(TVHandlePtr(h), data, strlen(data));
+            b->inArgs[1] = (intptr_t)s1;
+            b->inArgs[2] = (intptr_t)h;
+            call(b, xreqAddResource);
+            TVDisposeHandle(h);
+            snprintf(out, sizeof out, "%d:%ld", b->result, (long)b->outArgs[0]);
+        } else if (!strcmp(verb, "get") || !strcmp(verb, "getid")) {
+            b->inArgs[1] = !strcmp(verb, "get") ? (intptr_t)s1 : atol(param(b, 3));
+            call(b, !strcmp(verb, "get") ? xreqGetResourceByName : xreqGetResourceByID);
+            TVHandle h = (TVHandle)b->outArgs[0];
+            snprintf(out, sizeof out, "%d:%.*s", b->result, h ? (int)TVGetHandleSize(h) : 0,
+                     h ? (const char*)TVHandlePtr(h) : "");
+            if (h && b->result == 0) TVDisposeHandle(h);
+        } else if (!strcmp(verb, "replace")) {
+            const char* data = param(b, 4);
+            TVHandle h = TVNewHandle((int32_t)strlen(data));
+            memcpy(TVHandlePtr(h), data, strlen(data));
+            b->inArgs[1] = (intptr_t)s1;
+            b->inArgs[2] = (intptr_t)h;
+            call(b, xreqReplaceResourceByName);
+            TVDisposeHandle(h);
+            snprintf(out, sizeof out, "%d", b->result);
+        } else if (!strcmp(verb, "delete") || !strcmp(verb, "deleteid")) {
+            b->inArgs[1] = !strcmp(verb, "delete") ? (intptr_t)s1 : atol(param(b, 3));
+            call(b, !strcmp(verb, "delete") ? xreqDeleteResourceByName : xreqDeleteResourceByID);
+            snprintf(out, sizeof out, "%d", b->result);
+        } else if (!strcmp(verb, "count")) {
+            call(b, xreqCountResources);
+            snprintf(out, sizeof out, "%d:%ld", b->result, (long)b->outArgs[0]);
+        } else if (!strcmp(verb, "describe")) {
+            /* res describe TYPE-or-any POSITION */
+            b->inArgs[0] = atol(param(b, 3));
+            b->inArgs[1] = strcmp(type, "any") ? (intptr_t)fourcc(type) : 0;
+            call(b, xreqDescribeResource);
+            const XResourceInfo* info = (const XResourceInfo*)b->outArgs[0];
+            if (b->result || !info)
+                snprintf(out, sizeof out, "%d", b->result);
+            else
+                snprintf(out, sizeof out, "%d:%d %d %.*s", b->result, info->id, info->position, info->name[0],
+                         (const char*)info->name + 1);
+        } else if (!strcmp(verb, "renumber")) {
+            b->inArgs[1] = atol(param(b, 3));
+            b->inArgs[2] = atol(param(b, 4));
+            call(b, xreqRenumberResource);
+            snprintf(out, sizeof out, "%d", b->result);
+        } else if (!strcmp(verb, "rename")) {
+            b->inArgs[1] = atol(param(b, 3));
+            b->inArgs[2] = (intptr_t)s2;
+            call(b, xreqRenameResource);
+            snprintf(out, sizeof out, "%d", b->result);
+        } else {
+            snprintf(out, sizeof out, "?");
+        }
+        answer(b, out);
+    } else if (!strcmp(op, "badargs")) {
+        /* Callbacks with handles that are not (any more) the external's: answered, never a crash. */
+        TVHandle gone = TVNewHandle(4);
+        TVDisposeHandle(gone);
+        b->inArgs[0] = (intptr_t)gone;
+        call(b, xreqEvalExprLong);
+        int r1 = b->result;
+        pstring(s1, "x");
+        b->inArgs[0] = (intptr_t)s1;
+        b->inArgs[1] = (intptr_t)0x7FFFFFF0;
+        call(b, xreqSetGlobal);
+        int r2 = b->result;
+        TVDisposeHandle(gone);
+        snprintf(out, sizeof out, "%d,%d,%d,%p", r1, r2, TVGetHandleSize(gone), (void*)TVHandlePtr(gone));
+        answer(b, out);
+    } else {
+        answer(b, "unknown");
+    }
+}

@@ -1,0 +1,104 @@
+/* A sample native external for the host's tests: native("VERB", ...) exercises the callbacks of
+   nativeprocs, and its event callback counts the events it receives in the global gevents (the last
+   code in geventcode) and answers the registration's reference value. */
+#include "runtime/externalhost/TolvaneExternal.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#define PROC(type, slot) ((type)b->procs[slot])
+
+static int16_t onevent(int32_t code, void* data, uint32_t target, int32_t refcon, XRtnBlockPtr b) {
+    int32_t n = 0;
+    PROC(PGetGlobalLongProc, xprocGetGlobalLong)((const unsigned char*)"\x07" "gevents", &n);
+    PROC(PSetGlobalLongProc, xprocSetGlobalLong)((const unsigned char*)"\x07" "gevents", n + 1);
+    PROC(PSetGlobalLongProc, xprocSetGlobalLong)((const unsigned char*)"\x0a" "geventcode", code);
+    return (int16_t)refcon;
+}
+
+static void answer(XRtnBlockPtr b, const char* text) {
+    unsigned char s[256];
+    size_t n = strlen(text);
+    if (n > 255) n = 255;
+    s[0] = (unsigned char)n;
+    memcpy(s + 1, text, n);
+    PROC(PSetReturnValStringProc, xprocSetReturnValString)(s, b);
+}
+
+TV_EXTERNAL_ENTRY void main(XRtnBlockPtr b) {
+    unsigned char op[256], s[256], t[256];
+    char out[512];
+    PGetParamLongProc number = PROC(PGetParamLongProc, xprocGetParamLong);
+    PROC(PGetParamStringProc, xprocGetParamString)(0, op, b);
+    op[op[0] + 1] = 0;
+    const char* verb = (const char*)op + 1;
+    if (b->argCount == 0) return;
+    if (!strcmp(verb, "register")) {
+        PROC(PRegisterEventProc, xprocRegisterEvent)(number(1, b), (uint32_t)number(2, b), number(3, b), onevent, b);
+        answer(b, "registered");
+    } else if (!strcmp(verb, "unregister")) {
+        snprintf(out, sizeof out, "%d", PROC(PUnRegisterEventProc, xprocUnRegisterEvent)(number(1, b), (uint32_t)number(2, b)));
+        answer(b, out);
+    } else if (!strcmp(verb, "post")) {
+        PROC(PPostXRTNEventProc, xprocPostXRTNEvent)(number(1, b), (uint32_t)number(2, b), 0);
+        answer(b, "posted");
+    } else if (!strcmp(verb, "params")) {
+        int n = snprintf(out, sizeof out, "%d", (int)b->argCount);
+        for (int16_t i = 1; i < b->argCount; i++) {
+            PROC(PGetParamStringProc, xprocGetParamString)(i, s, b);
+            n += snprintf(out + n, sizeof out - (size_t)n, "|%.*s:%d", s[0], (const char*)s + 1,
+                          (int)PROC(PGetParamLengthProc, xprocGetParamLength)(i, b));
+        }
+        TVHandle h = PROC(PGetParamHandleProc, xprocGetParamHandle)((int16_t)b->argCount, b);
+        snprintf(out + n, sizeof out - (size_t)n, "|%d,%d", (int)number((int16_t)b->argCount, b), (int)TVGetHandleSize(h));
+        TVDisposeHandle(h);
+        answer(b, out);
+    } else if (!strcmp(verb, "eval")) {
+        PROC(PGetParamStringProc, xprocGetParamString)(1, s, b);
+        t[0] = 0;
+        int16_t err = PROC(PEvalExpStringProc, xprocEvalExpString)(s, t, b);
+        int32_t n = 0;
+        PROC(PEvalExpLongProc, xprocEvalExpLong)(s, &n, b);
+        snprintf(out, sizeof out, "%d:%.*s:%d", err, t[0], (const char*)t + 1, (int)n);
+        answer(b, out);
+    } else if (!strcmp(verb, "decode")) {
+        PROC(PGetParamStringProc, xprocGetParamString)(1, s, b);
+        PROC(PGetParamStringProc, xprocGetParamString)(2, t, b);
+        snprintf(out, sizeof out, "%d,%d", PROC(PDecodeStringProc, xprocDecodeString)(s, t),
+                 PROC(PDecodeParamProc, xprocDecodeParam)(1, t, b));
+        answer(b, out);
+    } else if (!strcmp(verb, "globals")) {
+        PROC(PSetGlobalLongProc, xprocSetGlobalLong)((const unsigned char*)"\x03" "gxr", 42);
+        int32_t n = 0;
+        int16_t missing = PROC(PGetGlobalLongProc, xprocGetGlobalLong)((const unsigned char*)"\x05" "nosuch", &n);
+        PROC(PGetGlobalStringProc, xprocGetGlobalString)((const unsigned char*)"\x03" "gxr", s);
+        snprintf(out, sizeof out, "%d:%.*s", missing, s[0], (const char*)s + 1);
+        answer(b, out);
+    } else if (!strcmp(verb, "gaddr")) {
+        intptr_t first = 0, second = 0, third = 7;
+        PROC(PGetGAddrProc, xprocGetGAddr)(-1, &first, 0, 0, b);
+        int highest = (int)first;
+        PROC(PGetGAddrProc, xprocGetGAddr)(2, &first, &second, &third, b);
+        snprintf(out, sizeof out, "%d,%d,%d,%d", highest, first != 0, second != 0, (int)third);
+        answer(b, out);
+    } else if (!strcmp(verb, "window")) {
+        /* A native document window titled by argument 1, its clicks and close box registered. */
+        TVRect r = {100, 100, 200, 300};
+        PROC(PGetParamStringProc, xprocGetParamString)(1, s, b);
+        TVWindowRef w = PROC(PNewWinProc, xprocNewWin)(&r, s, 1, 0, 0, 0);
+        PROC(PRegisterEventProc, xprocRegisterEvent)(xevMouseDown, w, 1, onevent, b);
+        PROC(PRegisterEventProc, xprocRegisterEvent)(xevGoAway, w, 0, onevent, b);
+        snprintf(out, sizeof out, "%u", (unsigned)w);
+        answer(b, out);
+    } else if (!strcmp(verb, "find")) {
+        PROC(PGetParamStringProc, xprocGetParamString)(1, s, b);
+        snprintf(out, sizeof out, "%u", (unsigned)PROC(PGetWindowPtrProc, xprocGetWindowPtr)(s));
+        answer(b, out);
+    } else if (!strcmp(verb, "close")) {
+        PROC(PCloseWinProc, xprocCloseWin)((TVWindowRef)number(1, b));
+        answer(b, "closed");
+    } else if (!strcmp(verb, "unload")) {
+        b->flags = xrtnFlagUnload;
+        answer(b, "bye");
+    }
+}

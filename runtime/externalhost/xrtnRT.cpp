@@ -1,0 +1,567 @@
+// Native externals: the call as a function with the native parameter block, the table of callbacks
+// they reach through it (`nativeprocs`), their event registrations and the deliveries of events and
+// posted events, and the unloading an external asks for itself.
+#include "runtime/externalhost/xrtnRT.h"
+
+#include "runtime/core/mainglobals.h"
+#include "runtime/externalhost/externalhostown.h"
+#include "runtime/externalhost/xcallbackRT.h"
+#include "runtime/externalhost/xcmdRT.h"
+#include "runtime/interpreter/evalRT.h"
+#include "runtime/interpreter/lexRT.h"
+#include "runtime/interpreter/sendentryRT.h"
+#include "runtime/interpreter/senderRT.h"
+#include "runtime/recordstore/starRT.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/valuecore/intlRT_numbers.h"
+#include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_compare.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_new.h"
+#include "runtime/valuecore/utilRT_read.h"
+#include "runtime/valuecore/utilRT_store.h"
+#include "runtime/valuecore/utilRT_strings.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kDoneTarget = FourCC("DONE");
+
+fred* resultcell(XRtnBlockPtr b) {
+    return static_cast<fred*>(b->result);
+}
+
+// The argument cell i of the block, or null out of range.
+fred* argcell(int16_t i, XRtnBlockPtr b) {
+    if (i < 0 || i >= b->argCount) return nullptr;
+    const Handle args = hosthandle(b->args);
+    if (!validhandle(args) || GetHandleSize(args) < Size((i + 1) * sizeof(fred))) return nullptr;
+    return reinterpret_cast<fred*>(HandlePtr(args)) + i;
+}
+
+// ---- evaluation ----
+
+// Evaluates the bytes as one expression in the block's context: 0 with the value (an owned cell the
+// caller releases), or the error.
+int16_t evaluate(const void* bytes, int32_t length, fred* value, XRtnBlockPtr b) {
+    Handle text{};
+    if (PtrToHand(bytes, &text, length) != noErr) return kErrNoMemory;
+    Handle atoms{};
+    int16_t err = tokenize(text, &atoms);
+    if (!err) {
+        SavedCall saved;
+        int32_t count = 0;
+        err = expression(static_cast<HierSlot*>(b->context), reinterpret_cast<Atom*>(HandlePtr(atoms)),
+                         HandlePtr(text), hosthandle(b->vars), &count, value);
+    }
+    if (validhandle(atoms)) DisposeHandle(atoms);
+    DisposeHandle(text);
+    return err;
+}
+int16_t evaluate(ConstStr255Param s, fred* value, XRtnBlockPtr b) {
+    return evaluate(s + 1, s[0], value, b);
+}
+int16_t evaluate(TVHandle h, fred* value, XRtnBlockPtr b) {
+    const Handle text = hosthandle(h);
+    if (!HandleValid(text)) return kErrNoMemory;
+    Handle copy = text;
+    if (HandToHand(&copy) != noErr) return kErrNoMemory;
+    const int16_t err = evaluate(HandlePtr(copy), int32_t(GetHandleSize(copy)), value, b);
+    DisposeHandle(copy);
+    return err;
+}
+
+template <class Text> int16_t evalhandle(Text expr, TVHandle* out, XRtnBlockPtr b) {
+    fred v{};
+    int16_t err = evaluate(expr, &v, b);
+    if (!err) {
+        Handle h{};
+        if (fredtonewh(&v, &h) == 0) *out = tvhandle(h);
+    }
+    disposfred(&v);
+    return err;
+}
+template <class Text> int16_t evalstring(Text expr, StringPtr out, XRtnBlockPtr b) {
+    fred v{};
+    int16_t err = evaluate(expr, &v, b);
+    if (!err) fredtostring(&v, out);
+    disposfred(&v);
+    return err;
+}
+template <class Text> int16_t evaldouble(Text expr, double* out, XRtnBlockPtr b) {
+    fred v{};
+    int16_t err = evaluate(expr, &v, b);
+    if (!err) fredtodouble(&v, out);
+    disposfred(&v);
+    return err;
+}
+template <class Text> int16_t evallong(Text expr, int32_t* out, XRtnBlockPtr b) {
+    fred v{};
+    int16_t err = evaluate(expr, &v, b);
+    if (!err) fredtolong(&v, out);
+    disposfred(&v);
+    return err;
+}
+
+// ---- globals ----
+
+int16_t getglobalcell(ConstStr255Param name, fred* copy) {
+    VarRecord rec{};
+    if (!findglobal(name, &rec) || !validhandle(rec.cell)) return 1;
+    newfred(copy, kFredOwner, kFredShortText, 0);
+    fredtofred(handfred(rec.cell), copy);
+    return 0;
+}
+int16_t setglobalbytes(ConstStr255Param name, const void* bytes, int32_t length) {
+    Handle h{};
+    if (PtrToHand(bytes, &h, length) != noErr) return kErrNoMemory;
+    const int16_t err = storeglobal(name, h);
+    return err;
+}
+int16_t setglobalnumber(ConstStr255Param name, fred* number) {
+    Str255 text{};
+    fredtostring(number, text);
+    disposfred(number);
+    return setglobalbytes(name, text + 1, text[0]);
+}
+
+// ---- the callbacks ----
+
+int16_t PSetReturnValString(const unsigned char* text, XRtnBlockPtr b) {
+    return stringtofred(text, resultcell(b));
+}
+void PSetReturnValHandle(TVHandle text, XRtnBlockPtr b) {
+    const Handle h = hosthandle(text);
+    if (!HandleValid(h)) return;
+    handtofred(h, resultcell(b));
+    DisposeHandle(h);
+}
+
+void PRegisterEvent(int32_t code, uint32_t target, int32_t refcon, XRtnEventProc callback, XRtnBlockPtr b) {
+    ExternalHostOwn& own = externalhostown();
+    if (!validhandle(own.eventlist)) own.eventlist = NewHandle(0);
+    const XRtnRegistration r{code, b->kind, 0, target, callback, b->code, b->project, refcon};
+    PtrAndHand(&r, own.eventlist, Size(sizeof r));
+}
+
+int32_t registrations() {
+    const Handle list = externalhostown().eventlist;
+    return validhandle(list) ? int32_t(GetHandleSize(list) / Size(sizeof(XRtnRegistration))) : 0;
+}
+XRtnRegistration registration(int32_t i) {
+    XRtnRegistration r;
+    std::memcpy(&r, HandlePtr(externalhostown().eventlist) + size_t(i) * sizeof r, sizeof r);
+    return r;
+}
+void putregistration(int32_t i, const XRtnRegistration& r) {
+    std::memcpy(HandlePtr(externalhostown().eventlist) + size_t(i) * sizeof r, &r, sizeof r);
+}
+void deleteregistration(int32_t i) {
+    qdelete(externalhostown().eventlist, i, int16_t(sizeof(XRtnRegistration)));
+}
+
+int16_t PUnRegisterEvent(int32_t code, uint32_t target) {
+    int16_t removed = 0;
+    for (int32_t i = registrations() - 1; i >= 0; i--) {
+        const XRtnRegistration r = registration(i);
+        if (r.code == code && (target == 0 || r.target == target)) {
+            deleteregistration(i);
+            removed = 1;
+        }
+    }
+    return removed;
+}
+
+void PPostXRTNEvent(int32_t code, uint32_t target, void* data) {
+    ExternalHostOwn& own = externalhostown();
+    if (own.eventsqued >= kPostedEventsMost) return;
+    own.thevents[own.eventsqued++] = XRtnPosted{code, target, data};
+}
+
+int16_t PSendMessage(const char* message, const unsigned char* target, XRtnBlockPtr b) {
+    if (target) return kErrBadParameter;  // messages to an object are not sent from here
+    int16_t r;
+    {
+        SavedCall saved;
+        Str255 s{};
+        cstrtopstr(message, s);
+        r = xcomsend(s, hosthandle(b->vars), kLevelExternal);
+    }
+    return r;
+}
+
+int32_t PHasMemory() {
+    return 1;
+}
+
+int16_t PDecodeParam(int16_t index, const unsigned char* list, XRtnBlockPtr b) {
+    Str255 key{};
+    if (fred* cell = argcell(index, b)) fredtostring(cell, key);
+    return decodestring(key, list);
+}
+
+int16_t PEvalExpHandle(const unsigned char* e, TVHandle* out, XRtnBlockPtr b) {
+    return evalhandle(e, out, b);
+}
+int16_t PEvalExpString(const unsigned char* e, unsigned char* out, XRtnBlockPtr b) {
+    return evalstring(e, out, b);
+}
+int16_t PEvalExpDouble(const unsigned char* e, double* out, XRtnBlockPtr b) {
+    return evaldouble(e, out, b);
+}
+int16_t PEvalExpLong(const unsigned char* e, int32_t* out, XRtnBlockPtr b) {
+    return evallong(e, out, b);
+}
+int16_t PEvalLongExpHandle(TVHandle e, TVHandle* out, XRtnBlockPtr b) {
+    return evalhandle(e, out, b);
+}
+int16_t PEvalLongExpString(TVHandle e, unsigned char* out, XRtnBlockPtr b) {
+    return evalstring(e, out, b);
+}
+int16_t PEvalLongExpDouble(TVHandle e, double* out, XRtnBlockPtr b) {
+    return evaldouble(e, out, b);
+}
+int16_t PEvalLongExpLong(TVHandle e, int32_t* out, XRtnBlockPtr b) {
+    return evallong(e, out, b);
+}
+
+int16_t PGetGlobalHandle(const unsigned char* name, TVHandle* out) {
+    fred v{};
+    if (getglobalcell(name, &v)) return 1;
+    Handle h{};
+    if (fredtonewh(&v, &h) == 0) *out = tvhandle(h);
+    disposfred(&v);
+    return 0;
+}
+int16_t PGetGlobalString(const unsigned char* name, unsigned char* out) {
+    fred v{};
+    if (getglobalcell(name, &v)) return 1;
+    fredtostring(&v, out);
+    disposfred(&v);
+    return 0;
+}
+int16_t PGetGlobalDouble(const unsigned char* name, double* out) {
+    fred v{};
+    if (getglobalcell(name, &v)) return 1;
+    const int16_t err = fredtodouble(&v, out);
+    disposfred(&v);
+    return err;
+}
+int16_t PGetGlobalLong(const unsigned char* name, int32_t* out) {
+    fred v{};
+    if (getglobalcell(name, &v)) return 1;
+    const int16_t err = fredtolong(&v, out);
+    disposfred(&v);
+    return err;
+}
+int16_t PSetGlobalHandle(const unsigned char* name, TVHandle text) {
+    const Handle h = hosthandle(text);
+    if (!HandleValid(h)) return kErrNoMemory;
+    return setglobalbytes(name, HandlePtr(h), int32_t(GetHandleSize(h)));
+}
+int16_t PSetGlobalString(const unsigned char* name, const unsigned char* text) {
+    return setglobalbytes(name, text + 1, text[0]);
+}
+int16_t PSetGlobalDouble(const unsigned char* name, double value) {
+    fred v{};
+    if (int16_t err = doubletonewfred(value, &v)) return err;
+    return setglobalnumber(name, &v);
+}
+int16_t PSetGlobalLong(const unsigned char* name, int32_t value) {
+    fred v{};
+    if (int16_t err = longtonewfred(value, &v)) return err;
+    return setglobalnumber(name, &v);
+}
+
+TVHandle PGetParamHandle(int16_t index, XRtnBlockPtr b) {
+    Handle h{};
+    if (fred* cell = argcell(index, b)) {
+        fredtonewh(cell, &h);
+        return tvhandle(h);
+    }
+    return tvhandle(NewHandle(0));
+}
+void PGetParamString(int16_t index, unsigned char* out, XRtnBlockPtr b) {
+    out[0] = 0;
+    if (fred* cell = argcell(index, b)) fredtostring(cell, out);
+}
+double PGetParamDouble(int16_t index, XRtnBlockPtr b) {
+    double d = 0;
+    if (fred* cell = argcell(index, b))
+        if (fredtodouble(cell, &d) != 0) d = 0;
+    return d;
+}
+int32_t PGetParamLong(int16_t index, XRtnBlockPtr b) {
+    int32_t n = 0;
+    if (fred* cell = argcell(index, b))
+        if (fredtolong(cell, &n) != 0) n = 0;
+    return n;
+}
+int32_t PGetParamLength(int16_t index, XRtnBlockPtr b) {
+    fred* cell = argcell(index, b);
+    return cell ? getfredsize(cell) : 0;
+}
+
+void PGetGAddr(int32_t selector, intptr_t* first, intptr_t* second, intptr_t* third, XRtnBlockPtr) {
+    if (selector == -1) {
+        if (first) *first = 2;
+    } else if (selector == 2) {
+        fillcarbonprocs();
+        if (first) *first = reinterpret_cast<intptr_t>(&mainglobals);
+        if (second) *second = reinterpret_cast<intptr_t>(externalhostown().carbonprocs);
+        if (third) *third = 0;
+    }
+}
+
+template <class F> void put(void (**table)(), int slot, F* f) {
+    table[slot] = reinterpret_cast<void (*)()>(f);
+}
+
+// ---- delivery ----
+
+// Fills an event block: no arguments, the shared empty values, the registration's external.
+void eventblock(const XRtnRegistration& r, XRtnBlock* b) {
+    ExternalHostOwn& own = externalhostown();
+    if (!validhandle(own.nullargs)) {
+        own.nullargs = NewHandle(0);
+        own.nullvars = NewHandle(0);
+        newfred(&own.nullfred, kFredOwner, kFredShortText, 0);
+        own.nullhier = HierSlot{};
+        own.nullhier.level = 7;
+    }
+    *b = XRtnBlock{};
+    b->kind = r.kind;
+    b->args = tvhandle(own.nullargs);
+    b->vars = tvhandle(own.nullvars);
+    b->result = &own.nullfred;
+    b->context = &own.nullhier;
+    b->code = r.codeimage;
+    b->project = r.project;
+    b->procs = own.nativeprocs;
+}
+
+bool reaches(const XRtnRegistration& r, int32_t code, uint32_t target) {
+    return r.code == code && (target == 0 || r.target == 0 || r.target == target);
+}
+
+int16_t callback(const XRtnRegistration& r, int32_t code, void* data, XRtnBlock* b) {
+    ExternalHostOwn& own = externalhostown();
+    eventblock(r, b);
+    own.externaldepth++;
+    const int16_t answer = r.callback(code, data, r.target, r.refcon, b);
+    own.externaldepth--;
+    return answer;
+}
+
+}  // namespace
+
+void forgetwindowevents(uint32_t target) {
+    for (int32_t i = registrations() - 1; i >= 0; i--)
+        if (registration(i).target == target) deleteregistration(i);
+}
+
+int16_t decodestring(ConstStr255Param key, ConstStr255Param list) {
+    const int32_t k = key[0], n = list[0];
+    if (k > n) return -1;
+    int16_t line = 0;
+    int32_t at = 1;
+    for (;;) {
+        const int32_t rest = n - at + 1;
+        if (rest < k) return -1;
+        if ((rest == k || list[at + k] == 13) && equalchars(key + 1, list + at, k)) return line;
+        const uint8_t* cr = static_cast<const uint8_t*>(std::memchr(list + at, 13, size_t(rest)));
+        if (!cr) return -1;
+        at = int32_t(cr - list) + 1;
+        line++;
+    }
+}
+
+void initxrtns() {
+    ExternalHostOwn& own = externalhostown();
+    void (**t)() = own.nativeprocs;
+    initxrtnwindows(t);
+    put(t, xprocSetReturnValString, PSetReturnValString);
+    put(t, xprocSetReturnValHandle, PSetReturnValHandle);
+    put(t, xprocRegisterEvent, PRegisterEvent);
+    put(t, xprocUnRegisterEvent, PUnRegisterEvent);
+    put(t, xprocPostXRTNEvent, PPostXRTNEvent);
+    put(t, xprocSendMessage, PSendMessage);
+    put(t, xprocHasMemory, PHasMemory);
+    put(t, xprocDecodeString, decodestring);
+    put(t, xprocDecodeParam, PDecodeParam);
+    put(t, xprocEvalExpHandle, PEvalExpHandle);
+    put(t, xprocEvalExpString, PEvalExpString);
+    put(t, xprocEvalExpDouble, PEvalExpDouble);
+    put(t, xprocEvalExpLong, PEvalExpLong);
+    put(t, xprocGetGlobalHandle, PGetGlobalHandle);
+    put(t, xprocGetGlobalString, PGetGlobalString);
+    put(t, xprocGetGlobalDouble, PGetGlobalDouble);
+    put(t, xprocGetGlobalLong, PGetGlobalLong);
+    put(t, xprocSetGlobalHandle, PSetGlobalHandle);
+    put(t, xprocSetGlobalString, PSetGlobalString);
+    put(t, xprocSetGlobalDouble, PSetGlobalDouble);
+    put(t, xprocSetGlobalLong, PSetGlobalLong);
+    put(t, xprocGetParamHandle, PGetParamHandle);
+    put(t, xprocGetParamString, PGetParamString);
+    put(t, xprocGetParamDouble, PGetParamDouble);
+    put(t, xprocGetParamLong, PGetParamLong);
+    put(t, xprocGetParamLength, PGetParamLength);
+    put(t, xprocGetGAddr, PGetGAddr);
+    put(t, xprocEvalLongExpHandle, PEvalLongExpHandle);
+    put(t, xprocEvalLongExpString, PEvalLongExpString);
+    put(t, xprocEvalLongExpDouble, PEvalLongExpDouble);
+    put(t, xprocEvalLongExpLong, PEvalLongExpLong);
+    if (!validhandle(own.eventlist)) own.eventlist = NewHandle(0);
+}
+
+int16_t callxtn(const ExternalEntry* entry, HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
+                fred* result) {
+    if (!entry->code) return 0;
+    ExternalHostOwn& own = externalhostown();
+    if (!own.nativeprocs[xprocHasMemory]) initxrtns();
+    Handle args = NewHandle(0);
+    int32_t count = 0;
+    Atom* a = atom + 2;
+    int16_t err = 0;
+    if (atom[1].id != atom_leftparn) err = kErrNoOpenParen;
+    while (!err && a->id != atom_rightparn) {
+        if (count > 0) {
+            if (a->id != atom_comma) {
+                err = kErrBadParameter;
+                break;
+            }
+            a++;
+        }
+        if (a->id == atom_endofline || a->id == atom_endofhand) {
+            err = kErrBadParameter;
+            break;
+        }
+        fred cell{};
+        int32_t used = 0;
+        {
+            SavedCall saved;
+            err = expression(context, a, text, vars, &used, &cell);
+        }
+        if (err) {
+            disposfred(&cell);
+            break;
+        }
+        if (PtrAndHand(&cell, args, Size(sizeof cell)) != noErr) {
+            disposfred(&cell);
+            err = kErrNoMemory;
+            break;
+        }
+        count++;
+        a += used;
+    }
+    auto release = [&] {
+        for (int32_t i = 0; i < count; i++) disposfred(reinterpret_cast<fred*>(HandlePtr(args)) + i);
+        DisposeHandle(args);
+    };
+    if (err) {
+        release();
+        return err;
+    }
+    disposfred(result);
+    newfred(result, kFredOwner, kFredShortText, 0);
+    XRtnBlock b{};
+    b.kind = entry->kind;
+    b.argCount = count;
+    b.args = tvhandle(args);
+    b.vars = tvhandle(vars);
+    b.result = result;
+    b.context = context;
+    b.code = entry->code;
+    b.project = entry->project;
+    b.procs = own.nativeprocs;
+    own.externaldepth++;
+    if (entry->kind == kExternalNative) reinterpret_cast<void (*)(XRtnBlock*)>(entry->entry)(&b);
+    own.externaldepth--;
+    release();
+    if (b.flags == xrtnFlagUnload) killcode(&b);
+    return 0;
+}
+
+int16_t sendxrtnevent(uint32_t target, int32_t code, void* data) {
+    ExternalHostOwn& own = externalhostown();
+    if (registrations() == 0) return 0;
+    const uint32_t delivery = ++own.deliveries;
+    int16_t answer = 0;
+    for (bool called = true; called;) {
+        called = false;
+        for (int32_t i = 0; i < registrations(); i++) {
+            XRtnRegistration r = registration(i);
+            if (r.delivered == delivery || !reaches(r, code, target)) continue;
+            r.delivered = delivery;
+            putregistration(i, r);
+            XRtnBlock b{};
+            answer = int16_t(answer | callback(r, code, data, &b));
+            if (b.flags == xrtnFlagUnload) killcode(&b);
+            called = true;
+            break;  // the list may have changed: scan again from the first
+        }
+    }
+    if (code == xevGoAway && answer == 0 && target) forgetwindowevents(target);
+    return answer;
+}
+
+int16_t sendxrtneventoxrtn(uint32_t target, int32_t code, void* data, void* codeimage) {
+    for (int32_t i = 0; i < registrations(); i++) {
+        const XRtnRegistration r = registration(i);
+        if (r.codeimage != codeimage || !reaches(r, code, target)) continue;
+        XRtnBlock b{};
+        const int16_t answer = callback(r, code, data, &b);
+        if (code == xevGoAway && answer == 0 && target) forgetwindowevents(target);
+        return answer;
+    }
+    return 0;
+}
+
+void sendxrtnposted() {
+    ExternalHostOwn& own = externalhostown();
+    if (own.norecursion || own.eventsqued == 0) return;
+    own.norecursion = true;
+    const int16_t n = own.eventsqued;
+    for (int16_t i = 0; i < n; i++) {
+        const XRtnPosted e = own.thevents[i];
+        sendxrtnevent(e.target, e.code, e.data);
+        own.thevents[i].target = kDoneTarget;
+    }
+    if (own.eventsqued == n) own.eventsqued = 0;
+    own.norecursion = false;
+}
+
+void killxrtnevents(void* project, void* codeimage) {
+    for (int32_t i = registrations() - 1; i >= 0; i--) {
+        const XRtnRegistration r = registration(i);
+        if (r.codeimage == codeimage && r.project == project) deleteregistration(i);
+    }
+}
+
+void killcode(XRtnBlock* b) {
+    for (int32_t i = registrations() - 1; i >= 0; i--)
+        if (registration(i).codeimage == b->code) deleteregistration(i);
+    ExternalHostOwn& own = externalhostown();
+    for (ProjectContext* p = mainglobals.recordstore.projects; p; p = p->next) {
+        if (p != b->project) continue;
+        const int32_t n =
+            HandleIsLive(p->xtable) ? int32_t(GetHandleSize(p->xtable) / Size(sizeof(ExternalEntry))) : 0;
+        for (int32_t i = 0; i < n; i++) {
+            ExternalEntry e;
+            std::memcpy(&e, HandlePtr(p->xtable) + size_t(i) * sizeof e, sizeof e);
+            if (e.code != b->code) continue;
+            qdelete(p->xtable, i, int16_t(sizeof e));
+            p->xcount--;
+            if (own.externaldepth)
+                condemnaway(&e);
+            else
+                unloadexternal(&e);
+            b->code = nullptr;
+            return;
+        }
+    }
+    b->code = nullptr;
+}

@@ -1,0 +1,134 @@
+// Native externals over a project holding the sample XRtn (testexternals/xrtnsample.c): the call with
+// the native block and its callbacks, event registrations and deliveries, posted events, and the
+// unloading an external asks for.
+#include "platform/cf/CFPreferences.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/externalhost/externalhostown.h"
+#include "runtime/externalhost/hostRT.h"
+#include "runtime/externalhost/xcmdRT.h"
+#include "runtime/externalhost/xrtnRT.h"
+#include "platform/toolbox/Windows.h"
+#include "runtime/recordstore/starRT.h"
+#include "runtime/seams/WindowKinds.h"
+#include "testing/project/resourceproject.h"
+#include "testing/script/scriptkit.h"
+#include "testing/startup/startupkit.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using tvproject::Bytes;
+using tvproject::OpenResourceProject;
+
+class Native : public ::testing::Test {
+  protected:
+    fs::path home = fs::path(::testing::TempDir()) / ("tvnative" + std::to_string(getpid()));
+    std::unique_ptr<OpenResourceProject> project;
+    ScriptKit kit;
+
+    void SetUp() override {
+        fs::create_directories(home);
+        setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+        SetTrustAllExternals(true);
+        startupkit::install({"evalhooks", "commandtable", "functiontable", "interphooks", "externalsseam"});
+        std::ifstream in(TV_XRTN_SAMPLE, std::ios::binary);
+        Bytes code{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        project = std::make_unique<OpenResourceProject>(
+            std::vector<tvproject::ProjectResource>{{kXRtnType, 100, code, "native"}}, "native.tv");
+        ASSERT_NE(project->ctx, nullptr);
+        mainglobals.appshell.currwind.path = project->ctx;
+    }
+    void TearDown() override {
+        mainglobals.appshell.currwind.path = nullptr;
+        project.reset();
+        SetTrustAllExternals(false);
+        mainglobals.seams.externals = nullptr;
+        CFPreferencesResetForTests();
+        unsetenv("XDG_CONFIG_HOME");
+        fs::remove_all(home);
+    }
+    std::string call(const std::string& args) {
+        std::string value;
+        const int16_t err = kit.callfunction("native(" + args + ")", &value);
+        return err ? "error " + std::to_string(err) : value;
+    }
+    int32_t registrations() {
+        return int32_t(GetHandleSize(externalhostown().eventlist) / Size(sizeof(XRtnRegistration)));
+    }
+};
+
+TEST_F(Native, CallsPassArgumentsAndTheCallbacksAnswer) {
+    EXPECT_EQ(call(""), "") << "no arguments, no value";
+    EXPECT_EQ(call("\"params\", 12, \"abc\""), "3|12:2|abc:3|0,0") << "out of range: 0 and an empty handle";
+    EXPECT_EQ(call("\"eval\", \"6*7\""), "0:42:42");
+    EXPECT_NE(call("\"eval\", \"1 +\"").substr(0, 2), "0:");
+    EXPECT_EQ(call("\"decode\", \"b\", \"a\" & return & \"B\" & return & \"d\""), "1,1");
+    EXPECT_EQ(call("\"decode\", \"ab\", \"abc\""), "-1,-1");
+    EXPECT_EQ(call("\"decode\", \"\", return & \"x\""), "0,0");
+    EXPECT_EQ(call("\"globals\""), "1:42");
+    EXPECT_EQ(kit.global("gxr"), "42");
+    EXPECT_EQ(call("\"gaddr\""), "2,1,1,0");
+    EXPECT_EQ(call("\"params\" 1").substr(0, 6), "error ") << "two arguments without a comma";
+}
+
+TEST_F(Native, EventsReachTheirRegistrations) {
+    EXPECT_EQ(call("\"register\", 2013, 0, 0"), "registered");      // a key, any target
+    EXPECT_EQ(call("\"register\", 2000, 40000, 1"), "registered");  // a click in one window, taken
+    EXPECT_EQ(registrations(), 2);
+    EXPECT_EQ(externalhost().sendxrtnevent(0, xevKeyDown, nullptr), 0);
+    EXPECT_EQ(kit.global("gevents"), "1");
+    EXPECT_EQ(kit.global("geventcode"), "2013");
+    EXPECT_EQ(externalhost().sendxrtnevent(40001, xevMouseDown, nullptr), 0) << "another window";
+    EXPECT_EQ(externalhost().sendxrtnevent(40000, xevMouseDown, nullptr), 1);
+    EXPECT_EQ(kit.global("gevents"), "2");
+
+    // Posted events wait for the next pass; the twentieth is dropped.
+    for (int i = 0; i < 20; i++) call("\"post\", 2013, 0");
+    EXPECT_EQ(kit.global("gevents"), "2");
+    externalhost().sendxrtnposted();
+    EXPECT_EQ(kit.global("gevents"), "21");
+
+    EXPECT_EQ(call("\"unregister\", 2013, 0"), "1");
+    EXPECT_EQ(call("\"unregister\", 2013, 0"), "0");
+    // An unhandled close-box click forgets every registration of the window.
+    EXPECT_EQ(call("\"register\", 2004, 40000, 0"), "registered");
+    EXPECT_EQ(externalhost().sendxrtnevent(40000, xevGoAway, nullptr), 0);
+    EXPECT_EQ(registrations(), 0);
+}
+
+TEST_F(Native, NativeWindowsAreTheirOwnKindAndGetTheirEvents) {
+    const std::string id = call("\"window\", \"Tool Window\"");
+    const WindowRef w = WindowRef(std::stoul(id));
+    ASSERT_TRUE(IsValidWindowRef(w));
+    EXPECT_EQ(WindowKind(w), 116);
+    EXPECT_TRUE(windowkind(w, kClassXWindows));
+    EXPECT_FALSE(windowkind(w, kClassCardOrMessage));
+    EXPECT_EQ(WindowTitle(w), "Tool Window");
+    EXPECT_EQ(call("\"find\", \"tool window\""), id) << "found by title in any case";
+    EXPECT_EQ(externalhost().sendxrtnevent(w, xevMouseDown, nullptr), 1) << "the click is the external's";
+    EXPECT_EQ(call("\"close\", " + id), "closed");
+    EXPECT_FALSE(IsValidWindowRef(w));
+    EXPECT_EQ(registrations(), 0) << "the window's registrations go with it";
+    EXPECT_EQ(call("\"find\", \"tool window\""), "0");
+}
+
+TEST_F(Native, AnExternalAskingToBeUnloadedGoes) {
+    EXPECT_EQ(call("\"register\", 2001, 0, 0"), "registered");
+    EXPECT_EQ(call("\"unload\""), "bye");
+    EXPECT_EQ(registrations(), 0);
+    EXPECT_EQ(project->ctx->xcount, 0);
+    EXPECT_NE(call("\"params\""), "1") << "no native external of that name any more";
+}
+
+}  // namespace

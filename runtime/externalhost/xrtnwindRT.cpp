@@ -1,0 +1,192 @@
+// The window services of native externals: their own windows (kinds 116 and 117), shown, hidden,
+// moved, sized, closed, found by title and moved within their layer.
+#include "runtime/externalhost/xrtnRT.h"
+
+#include "platform/toolbox/Windows.h"
+#include "runtime/externalhost/externalhostown.h"
+#include "runtime/seams/WindowKinds.h"
+#include "runtime/valuecore/utilRT_compare.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int16_t kNativeDocumentKind = 116, kNativeFloatingKind = 117;
+constexpr int16_t kClassNativeFloating = 105, kClassPaletteCards = 102, kClassDocumentLayer = 106,
+                  kClassFloatingLayer = 107;
+constexpr uint32_t kFloatingAttributes = kWindowCloseBoxAttribute | kWindowResizableAttribute;
+constexpr uint32_t kDocumentAttributes = kFloatingAttributes | kWindowFullZoomAttribute;
+
+bool floatingdefinition(int16_t procid) {
+    return (procid >= 1985 && procid <= 1999) || (procid >= 1057 && procid <= 1087);
+}
+
+// The last window of the floating layer among the card windows and the message box, or 0.
+WindowRef lastfloatingcardwindow() {
+    WindowRef last = 0;
+    for (WindowRef w : WindowsFrontToBack())
+        if (windowkind(w, kClassCardOrMessage) && windowkind(w, kClassFloatingLayer)) last = w;
+    return last;
+}
+
+std::string text(ConstStr255Param s) {
+    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+}
+
+WindowRef PNewWin(const Rect* bounds, const unsigned char* title, uint8_t visible, int16_t procid, int32_t,
+                  uint8_t floating) {
+    const WindowRef behind = floating ? 0 : lastfloatingcardwindow();
+    const WindowRef w = CreateNewWindow(kDocumentWindowClass,
+                                        floating ? kFloatingAttributes : kDocumentAttributes, procid, bounds);
+    if (!w) return 0;
+    if (behind)
+        SendBehind(w, behind);
+    else
+        BringToFront(w);
+    SetWindowTitle(w, text(title));
+    if (floatingdefinition(procid)) SetWindowClass(w, kToolbarWindowClass);
+    SetWindowKind(w, floating ? kNativeFloatingKind : kNativeDocumentKind);
+    if (visible) ShowWindow(w);
+    return w;
+}
+void PShowWin(WindowRef w) {
+    if (IsValidWindowRef(w)) ShowWindow(w);
+}
+void PHideWin(WindowRef w) {
+    if (IsValidWindowRef(w)) HideWindow(w);
+}
+void PMoveWin(WindowRef w, int32_t where, uint8_t centre) {
+    if (!IsValidWindowRef(w)) return;
+    const int16_t v = int16_t(where & 0xFFFF), h = int16_t(where >> 16);
+    const Rect r = WindowBounds(w);
+    if (!centre) {
+        MoveWindow(w, h, v, false);
+    } else if (r.right > r.left && r.bottom > r.top) {
+        MoveWindow(w, int16_t(h - (r.right - r.left) / 2), int16_t(v - (r.bottom - r.top) / 2), false);
+    }
+}
+void PSizeWin(WindowRef w, int16_t width, int16_t height, uint8_t centre) {
+    if (!IsValidWindowRef(w)) return;
+    if (!centre) {
+        SizeWindow(w, width, height, true);
+        return;
+    }
+    Rect r = WindowBounds(w);
+    r.left = int16_t(((r.left + r.right) >> 1) - (width >> 1));
+    r.right = int16_t(r.left + width);
+    r.top = int16_t(((r.top + r.bottom) >> 1) - (height >> 1));
+    r.bottom = int16_t(r.top + height);
+    SetWindowBounds(w, &r);
+}
+void PCloseWin(WindowRef w) {
+    if (!IsValidWindowRef(w)) return;
+    DisposeWindow(w);
+    forgetwindowevents(w);
+}
+
+// The positions of the window and of its layers' bounds in the list of shown windows, front first.
+void locatepositions(WindowRef w, int16_t* firstdoc, int16_t* lastdoc, int16_t* firstfloat,
+                     int16_t* lastfloat, int16_t* own) {
+    *firstdoc = *lastdoc = *firstfloat = *lastfloat = -1;
+    const std::vector<WindowRef> list = WindowsFrontToBack();
+    for (size_t i = 0; i < list.size(); i++) {
+        const int16_t n = int16_t(i);
+        if (list[i] == w) *own = n;
+        if (windowkind(list[i], kClassDocumentLayer)) {
+            if (*firstdoc < 0) *firstdoc = n;
+            *lastdoc = n;
+        } else if (windowkind(list[i], kClassFloatingLayer)) {
+            if (*firstfloat < 0) *firstfloat = n;
+            *lastfloat = n;
+        }
+    }
+}
+
+void PGetWinPosition(WindowRef w, int16_t* position, int16_t* floating) {
+    *floating = 0;
+    int16_t fd, ld, ff, lf, own = 0;
+    locatepositions(w, &fd, &ld, &ff, &lf, &own);
+    if (own >= fd && own <= ld) {
+        *position = int16_t(own - fd);
+    } else if (own >= ff && own <= lf) {
+        *floating = 1;
+        *position = int16_t(own - ff);
+    }
+}
+
+void PSetWinPosition(WindowRef w, int16_t delta) {
+    if (!IsValidWindowRef(w)) return;
+    if (delta == 0) {
+        BringToFront(w);
+        return;
+    }
+    int16_t fd, ld, ff, lf, own = -1;
+    locatepositions(w, &fd, &ld, &ff, &lf, &own);
+    if (own < 0) return;
+    int16_t t = own;
+    for (const auto& [first, last] : {std::pair{fd, ld}, std::pair{ff, lf}}) {
+        if (own < first || own > last) continue;
+        t = int16_t(own - delta - (delta > 0 ? 1 : 0));
+        if (t < first) {
+            BringToFront(w);
+            return;
+        }
+        if (t > last) t = last;
+        break;
+    }
+    const std::vector<WindowRef> list = WindowsFrontToBack();
+    const WindowRef at = t >= 0 && size_t(t) < list.size() ? list[size_t(t)] : 0;
+    if (at != w) SendBehind(w, at);
+}
+
+void showhide(int16_t show, int16_t classcode) {
+    for (WindowRef w : ListWindows())
+        if (windowkind(w, classcode)) show == 1 ? ShowWindow(w) : HideWindow(w);
+}
+void PShowHidePalettes(int16_t show) {
+    showhide(show, kClassNativeFloating);
+}
+void PShowHideTVPalettes(int16_t show) {
+    showhide(show, kClassPaletteCards);
+}
+
+WindowRef findbytitle(ConstStr255Param title, int16_t classcode) {
+    for (WindowRef w : WindowsFrontToBack()) {
+        if (!windowkind(w, classcode)) continue;
+        Str255 t{};
+        const std::string s = WindowTitle(w);
+        t[0] = uint8_t(s.size() > 255 ? 255 : s.size());
+        std::memcpy(t + 1, s.data(), t[0]);
+        if (myequalstring(t, title)) return w;
+    }
+    return 0;
+}
+WindowRef PGetWindowPtr(const unsigned char* title) {
+    return findbytitle(title, kClassXWindows);
+}
+WindowRef PGetTVWindowPtr(const unsigned char* title) {
+    return findbytitle(title, kClassCardOrMessage);
+}
+
+template <class F> void put(void (**table)(), int slot, F* f) {
+    table[slot] = reinterpret_cast<void (*)()>(f);
+}
+
+}  // namespace
+
+void initxrtnwindows(void (**t)()) {
+    put(t, xprocNewWin, PNewWin);
+    put(t, xprocShowWin, PShowWin);
+    put(t, xprocHideWin, PHideWin);
+    put(t, xprocMoveWin, PMoveWin);
+    put(t, xprocSizeWin, PSizeWin);
+    put(t, xprocCloseWin, PCloseWin);
+    put(t, xprocSetWinPosition, PSetWinPosition);
+    put(t, xprocGetWinPosition, PGetWinPosition);
+    put(t, xprocShowHidePalettes, PShowHidePalettes);
+    put(t, xprocGetWindowPtr, PGetWindowPtr);
+    put(t, xprocShowHideTVPalettes, PShowHideTVPalettes);
+    put(t, xprocGetTVWindowPtr, PGetTVWindowPtr);
+}

@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""A film and the poof on a real display (under xvfb-run): a sheet of four coloured 20 by 20 frames,
+opened as a film from a PNG file, is played to its third frame with keep picture, and the window shows
+that frame's blue at the film's place, the rest of the card as it was; "play poof" puts the puff over
+the screen point it names, in a window of its own shaped to it that goes once its frames are played.
+
+    filmshot.py PLAYER PROJECTBUILDER
+
+Exits 77 (skipped) with a message when xvfb-run or xwd is missing or the X server does not start.
+"""
+import os
+import struct
+import sys
+import tempfile
+import time
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from displaykit import Session, fail, geometry, grab, openedwindow, rootcolours, settled, underxvfb  # noqa: E402
+
+COLOURS = [(255, 0, 0), (0, 255, 0), (0, 0, 255), (0, 0, 0)]
+AT = (60, 40)  # where the frame is centred in the card
+WHITE = bytes((0xFF, 0xFF, 0xFF))
+
+
+def png(width, height, pixel):
+    """An RGB PNG file's bytes, each pixel from pixel(x, y)."""
+    rows = b"".join(b"\0" + b"".join(bytes(pixel(x, y)) for x in range(width)) for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def colourbox(shot, colour):
+    width, height, rows = shot
+    points = [(x, y) for y in range(height) for x in range(width)
+              if sum(abs(a - b) for a, b in zip(rows[y][x], colour)) < 30]
+    if not points:
+        return None
+    xs, ys = [p[0] for p in points], [p[1] for p in points]
+    return (min(xs), min(ys), max(xs) + 1, max(ys) + 1)
+
+
+def main():
+    player, builder = (os.path.abspath(a) for a in sys.argv[1:3])
+    underxvfb(("xvfb-run", "xwd"))
+    scratch = tempfile.TemporaryDirectory()
+    folder = os.path.join(scratch.name, "src")
+    os.mkdir(folder)
+    with open(os.path.join(folder, "project.txt"), "w") as f:
+        f.write("window Films\nbackground Back\ncard One background Back\n")
+    sheet = os.path.join(scratch.name, "sheet.png")
+    with open(sheet, "wb") as f:
+        f.write(png(80, 20, lambda x, y: COLOURS[x // 20]))
+    with Session(player, folder, builder=builder, name="Films", scratch=scratch) as s:
+        wid = openedwindow("Films", s.env)
+        s.asked("1 + 1", "2")
+        s.typed('open film file "%s" using 20,20' % sheet)
+        s.asked("it", "0,0,80,20")
+        s.typed('play film "%s" frame 3 at %d,%d keep picture' % ((sheet,) + AT))
+        want = (AT[0] - 10, AT[1] - 10, AT[0] + 10, AT[1] + 10)
+        shot = settled(lambda: grab(wid, s.env), lambda shot: colourbox(shot, COLOURS[2]) is not None)
+        box = colourbox(shot, COLOURS[2]) if shot else None
+        if box != want:
+            fail("the film's third frame is at %r in the window, not %r" % (box, want))
+        if colourbox(shot, COLOURS[0]) or colourbox(shot, COLOURS[1]):
+            fail("frames that were not played show in the window")
+        left, top, _, _ = geometry(wid, s.env)
+        # The poof at the card's 150,80, 60 pixels a side: it covers the white card there on the screen
+        # while it plays, and the card shows again after.
+        box = (left + 150 - 20, top + 80 - 20, 40, 40)
+        s.typed("play poof at 150,80 using 60")
+        seen = False
+        end = time.monotonic() + 5
+        while time.monotonic() < end and not seen:
+            seen = bool((rootcolours(s.env, *box) or {WHITE}) - {WHITE})
+        if not seen:
+            s.problems.append("no puff of the poof on the screen at the point")
+        s.asked("1 + 2", "3")
+        time.sleep(1)
+        if (rootcolours(s.env, *box) or set()) != {WHITE}:
+            s.problems.append("the puff of the poof stays on the screen")
+        s.asked("1 + 2", "3")
+    return s.verdict("the film's frame shows at %r and the poof puffs over the point" % (box,))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
