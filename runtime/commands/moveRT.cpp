@@ -202,7 +202,7 @@ int16_t comove(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
     if (int16_t err = getloclist(context, a, text, vars, &used, &points)) return finish(err);
     a += used;
 
-    bool jump = false, untilclick = false, mouse = false, into = false;
+    bool jump = false, untilclick = false, mouse = false, into = false, clicked = false;
     int32_t speed = kDefaultSpeed, wait = 0;
     ObjectDescriptor dest{};
     int16_t err = 0;
@@ -255,13 +255,13 @@ int16_t comove(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
                 base = p;
             }
         }
-        for (int32_t k = 0; k < n && !err; k++) {
+        for (int32_t k = 0; k < n && !err && !clicked; k++) {
             const Point target = pointat(points, k), start = current;
             const int32_t dh = target.h - start.h, dv = target.v - start.v;
             const int32_t d = int32_t(std::sqrt(double(dh) * dh + double(dv) * dv));
             const int32_t step = jump ? std::max(1, (d - 1 + speed) / speed) : speed;
             bool ahead = true;
-            while (ahead && !err) {
+            while (ahead && !err && !clicked) {
                 if (jump && speed == 1) {
                     current = target;
                     ahead = false;
@@ -287,11 +287,13 @@ int16_t comove(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) 
                     if (wait > 0) usleepfor(uint64_t(wait) * kMicrosecondsPerTick);
                 }
                 err = mainglobals.hooks.interp.isabort(0);
+                // "until click": a waiting click ends the move with success.
+                if (!err && untilclick) clicked = mainglobals.hooks.interp.isclick() != 0;
             }
         }
     }
-    (void)untilclick;  // a click stops the move once clicks are polled; none arrives headless
-    if (!err && into) {
+    // A move into a container that a click stopped leaves the container as it was.
+    if (!err && into && !clicked) {
         fred value{};
         Handle h = DebugNewHandle(Size(collected.size()));
         if (!validhandle(h)) {

@@ -7,6 +7,7 @@
 #include "runtime/commands/drawcount_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/player/mainRT_player_testkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,29 @@ TEST(Move, EachStepRedrawsTheSpotsOldAndNewPlaceOnly) {
     EXPECT_EQ(last.bottom, drawn.bottom);
     playerown().terminalshown = 0;
     EXPECT_EQ(playerkit::typed("put the loc of button 1"), "60,20");
+}
+
+// "until click": a waiting click (in the background, always one) ends the move at its first step with
+// success, and a move into a container leaves the container as it was; without "until" the click waits.
+TEST(Move, UntilClickStopsAtTheFirstStepAndLeavesTheContainer) {
+    playerkit::TempProject project(
+        "moveclick", "project\nwindow W rect 100,100,400,500\nbackground B\ncard C background B\n"
+                     "button Go rect 10,10,30,50\n");
+    ASSERT_TRUE(project.built) << project.error;
+    playerkit::PlayerRun run;
+    ASSERT_TRUE(playerkit::startplayer(project.file));
+    playerown().terminalshown = 0;
+    KeepState keep(mainglobals.appshell.inbackground);
+    mainglobals.appshell.inbackground = 1;
+    EXPECT_EQ(playerkit::typed("move button 1 to 90,20 until click"), "");
+    EXPECT_EQ(playerkit::typed("put the loc of button 1"), "45,20") << "one step of 15, then the click";
+    playerkit::typed("put \"old\" into x");
+    EXPECT_EQ(playerkit::typed("move button 1 to 90,20 until mouse click into x"), "");
+    EXPECT_EQ(playerkit::typed("put x"), "old");
+    playerkit::typed("move button 1 to 90,20 into x");
+    EXPECT_EQ(playerkit::typed("put x"), "60,20,75,20,90,20");
+    playerkit::typed("move button 1 to 90,80");
+    EXPECT_EQ(playerkit::typed("put the loc of button 1"), "90,80");
 }
 
 }  // namespace

@@ -713,7 +713,10 @@ int16_t askicon(HierSlot* context, Atom* atom, const uint8_t* script, Handle var
     p.prompt.assign(reinterpret_cast<const char*>(prompt + 1), prompt[0]);
     buildiconlists(&p, project, defaultid);
     int16_t item = 0;
+    // The dialog has no menus of its own: the bar's are greyed out while it is up.
+    const MenuEnabledMask menus = DisableMenuBar();
     if (!runondisplay(&p, &item)) item = runonterminal(&p);
+    ReEnableMenuBar(menus);
     const std::string answer = iconanswer(p, item);
     const bool none = item == kIconItemNone;
     releaseiconlists(&p);

@@ -5,10 +5,12 @@
 
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/Windows.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/appshell/mainRT_menus.h"
 #include "runtime/dialogmenus/menubarRT.h"
 #include "runtime/player/mainRT_player_testkit.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -291,6 +293,79 @@ TEST(MenuBar, AMenuTitledAppleIsTheApplicationMenu) {
                                "  5 \"Quit\"\n");
     EXPECT_EQ(docommand(1 << 16 | 3), 0);
     EXPECT_EQ(typed("put picked"), "Hello,");
+}
+
+// Around a modal dialog every menu is greyed out and comes back as it was: a menu disabled before stays
+// so, the Help menu is never disabled and has every item back, and the Quit command goes and returns.
+TEST_F(MenuFixture, TheBarIsDisabledAroundADialogAndComesBackAsItWas) {
+    EXPECT_EQ(typed("setUp"), "");
+    EXPECT_EQ(typed("disable menu \"Edit\""), "");
+    const MenuRef app = GetMenuHandle(kAppleMenuID), file = GetMenuHandle(1), edit = GetMenuHandle(2);
+    const MenuRef help = GetMenuHandle(kHMHelpMenuID);
+    DisableMenuItem(help, 1);
+    const int32_t draws = MenuBarDrawCount();
+    const MenuEnabledMask mask = DisableMenuBar();
+    EXPECT_EQ(MenuBarDrawCount(), draws + 1) << "the shown bar is redrawn";
+    EXPECT_FALSE(IsMenuItemEnabled(file, 0));
+    EXPECT_FALSE(IsMenuItemEnabled(edit, 0));
+    EXPECT_TRUE(IsMenuItemEnabled(app, 0)) << "the Apple menu stays, its items go";
+    for (int16_t i = 1; i <= CountMenuItems(app); i++) EXPECT_FALSE(IsMenuItemEnabled(app, i)) << i;
+    EXPECT_TRUE(IsMenuItemEnabled(help, 0));
+    EXPECT_EQ(MenuKey('n', cmdKey), 0) << "a disabled menu takes no key";
+
+    ReEnableMenuBar(mask);
+    EXPECT_TRUE(IsMenuItemEnabled(file, 0));
+    EXPECT_FALSE(IsMenuItemEnabled(edit, 0)) << "disabled before, disabled after";
+    for (int16_t i = 1; i <= CountMenuItems(app); i++) EXPECT_TRUE(IsMenuItemEnabled(app, i)) << i;
+    EXPECT_TRUE(IsMenuItemEnabled(help, 1));
+    EXPECT_NE(MenuKey('n', cmdKey), 0);
+
+    // A hidden bar is not redrawn.
+    hidemenu();
+    const int32_t hidden = MenuBarDrawCount();
+    ReEnableMenuBar(DisableMenuBar());
+    EXPECT_EQ(MenuBarDrawCount(), hidden);
+    showmenu();
+}
+
+// Showing the bar in the background only notes it (the bar shows when the program comes to the front);
+// a second hide changes nothing.
+TEST_F(MenuFixture, TheBarShowsInFrontOnlyAndHidesOnce) {
+    EXPECT_EQ(typed("setUp"), "");
+    KeepState keep(mainglobals.appshell.inbackground);
+    hidemenu();
+    hidemenu();
+    EXPECT_EQ(mainglobals.appshell.menubarshown, 0);
+    EXPECT_FALSE(IsMenuBarVisible());
+    mainglobals.appshell.inbackground = 1;
+    showmenu();
+    EXPECT_EQ(mainglobals.appshell.menubarshown, 1);
+    EXPECT_FALSE(IsMenuBarVisible());
+    mainglobals.appshell.inbackground = 0;
+    showmenu();
+    EXPECT_TRUE(IsMenuBarVisible());
+}
+
+TEST(MenuKeyCache, TheFirstItemKeepsItsKeyOrItsLackOfOne) {
+    const MenuRef none = NewMenu(300, reinterpret_cast<ConstStr255Param>("\x01"
+                                                                         "E"));
+    FlushBuggyOSXMenuKeyCache(none);
+    EXPECT_EQ(CountMenuItems(none), 0);
+    const MenuRef keys = NewMenu(301, reinterpret_cast<ConstStr255Param>("\x01"
+                                                                         "K"));
+    AppendMenu(keys, reinterpret_cast<ConstStr255Param>("\x01"
+                                                        "A"));
+    AppendMenu(keys, reinterpret_cast<ConstStr255Param>("\x01"
+                                                        "B"));
+    SetItemCmd(keys, 2, 'B');
+    FlushBuggyOSXMenuKeyCache(keys);
+    EXPECT_EQ(GetItemCmd(keys, 1), 0);
+    SetItemCmd(keys, 1, 'Z');
+    FlushBuggyOSXMenuKeyCache(keys);
+    EXPECT_EQ(GetItemCmd(keys, 1), 'Z');
+    EXPECT_EQ(GetItemCmd(keys, 2), 'B');
+    DisposeMenu(none);
+    DisposeMenu(keys);
 }
 
 }  // namespace

@@ -246,6 +246,94 @@ void hidemenu() {
     ShowMenuBar(false);
 }
 
+namespace {
+
+bool isapplemenu(MenuRef menu) {
+    Str255 title{};
+    GetMenuTitle(menu, title);
+    return title[0] == 1 && title[1] == kAppleMark;
+}
+
+int16_t maskbit(MenuID id) {
+    return id == kAppleMenuID ? kAppMenuMaskBit : id;
+}
+bool maskhas(const MenuEnabledMask& mask, int16_t bit) {
+    const size_t w = size_t(bit) / 32;
+    return w < mask.words.size() && (mask.words[w] >> (bit % 32) & 1);
+}
+
+// The menus of the current set (IDs 1 to its count), then the application menu when the bar has one.
+std::vector<MenuID> visitedmenus() {
+    std::vector<MenuID> ids;
+    for (int16_t i = 1; i <= menulinecount(); i++) ids.push_back(i);
+    ids.push_back(kAppleMenuID);
+    return ids;
+}
+
+void setquitenabled(bool on) {
+    MenuRef m = 0;
+    int16_t item = 0;
+    if (!GetIndMenuItemWithCommandID(kHICommandQuit, &m, &item)) return;
+    if (on)
+        EnableMenuItem(m, item);
+    else
+        DisableMenuItem(m, item);
+}
+
+void redrawifshown() {
+    if (mainglobals.appshell.menubarshown) DrawMenuBar();
+}
+
+}  // namespace
+
+MenuEnabledMask DisableMenuBar() {
+    MenuEnabledMask mask;
+    const std::vector<MenuID> ids = visitedmenus();
+    mask.words.assign(size_t(menulinecount()) / 32 + 1, 0);
+    for (MenuID id : ids) {
+        const MenuRef menu = GetMenuHandle(id);
+        if (!menu) continue;
+        const bool enabled = IsMenuItemEnabled(menu, 0);
+        const int16_t bit = maskbit(id);
+        if (enabled) mask.words[size_t(bit) / 32] |= uint32_t(1) << (bit % 32);
+        if (isapplemenu(menu)) {
+            for (int16_t i = 1, n = CountMenuItems(menu); i <= n; i++) DisableMenuItem(menu, i);
+        } else if (id != kHMHelpMenuID && enabled) {
+            DisableMenuItem(menu, 0);
+        }
+    }
+    if (const MenuRef windows = mainglobals.dialogmenus.windowsmenu) DisableMenuItem(windows, 0);
+    HiliteMenu(0);
+    setquitenabled(false);
+    redrawifshown();
+    return mask;
+}
+
+void ReEnableMenuBar(const MenuEnabledMask& mask) {
+    for (MenuID id : visitedmenus()) {
+        const MenuRef menu = GetMenuHandle(id);
+        if (!menu) continue;
+        if (isapplemenu(menu)) {
+            for (int16_t i = 1, n = CountMenuItems(menu); i <= n; i++) EnableMenuItem(menu, i);
+        } else if (maskhas(mask, maskbit(id))) {
+            EnableMenuItem(menu, 0);
+        }
+    }
+    if (const MenuRef windows = mainglobals.dialogmenus.windowsmenu) EnableMenuItem(windows, 0);
+    if (const MenuRef help = GetMenuHandle(kHMHelpMenuID))
+        for (int16_t i = 1, n = CountMenuItems(help); i <= n; i++) EnableMenuItem(help, i);
+    HiliteMenu(0);
+    setquitenabled(true);
+    redrawifshown();
+}
+
+void FlushBuggyOSXMenuKeyCache(MenuRef menu) {
+    if (CountMenuItems(menu) < 1) return;
+    const uint8_t key = GetItemCmd(menu, 1);
+    SetItemCmd(menu, 1, 'a');
+    SetItemCmd(menu, 1, key);
+}
+
 MenuRef InsertHelpMenu(MenuRef projecthelp) {
     MenuRef help = 0;
     int16_t first = 0;

@@ -36,6 +36,23 @@ void drawmenubar();
 void showmenu();
 // Hides the menu bar when it is shown; a second hide does nothing.
 void hidemenu();
+// The menus DisableMenuBar found enabled as a whole: bit n % 32 of word n / 32 for the menu of ID n
+// (the current set's menus have IDs 1 to their count), and bit kAppMenuMaskBit for the application
+// menu, whose ID lies past them. The caller keeps it from DisableMenuBar to ReEnableMenuBar.
+struct MenuEnabledMask {
+    std::vector<uint32_t> words;
+};
+inline constexpr int16_t kAppMenuMaskBit = 0;
+// Greys every menu of the bar out around a modal dialog: the Apple menu's items (the menu itself stays
+// enabled), every other menu but the Help menu as a whole, the Window menu, and the Quit command. The
+// bar is redrawn while it is shown.
+MenuEnabledMask DisableMenuBar();
+// Enables again the menus the mask holds, the Apple menu's items, the Window menu, every item of the
+// Help menu and the Quit command; a menu disabled before DisableMenuBar stays so.
+void ReEnableMenuBar(const MenuEnabledMask& mask);
+// Makes the menu's first item forget its command key and take it again (nothing for a menu without
+// items).
+void FlushBuggyOSXMenuKeyCache(MenuRef menu);
 MenuRef InsertHelpMenu(MenuRef projecthelp);
 // Whether the title (a short string) equals item `item` of list 1005, case-insensitively.
 bool istitle(ConstStr255Param title, int16_t item);

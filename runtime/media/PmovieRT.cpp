@@ -409,7 +409,7 @@ int16_t playmodal(Movie movie, const PlayOptions& o, int32_t start, WindowRef wi
             if (mainglobals.appshell.flushpending) checkflush(ticks);
             if (IsMovieDone(movie)) break;
             if (const int16_t abort = mainglobals.hooks.interp.isabort(ticks)) return abort;
-            if ((o.untilclick || o.untilmouse) && Button()) return 0;
+            if ((o.untilclick || o.untilmouse) && mainglobals.hooks.interp.isclick()) return 0;
             usleepfor(kModalPollMicroseconds);
         }
     }

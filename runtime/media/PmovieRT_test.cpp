@@ -3,10 +3,13 @@
 #include "runtime/media/PmovieRT.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/player/mainRT_player_testkit.h"
+#include "testing/movies/movies.h"
 #include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -81,6 +84,23 @@ TEST(MovieErrors, EachErrorSetsItsResultText) {
         EXPECT_EQ(result(), "The movie cannot be played.") << unlisted;
     }
     DisposeHandle(mainglobals.valuecore.resulttext);
+}
+
+// A movie played "repeat forever until click" ends at the first waiting click (in the background, at
+// once): without the click check the play would never end.
+TEST(MoviePlay, UntilClickEndsAForeverPlayAtAClick) {
+    playerkit::TempProject project("movieclick", "project\nwindow W rect 100,100,300,400\nbackground B\n"
+                                                 "card C background B\n");
+    ASSERT_TRUE(project.built) << project.error;
+    const std::string movie = project.file + ".mov";
+    ASSERT_TRUE(maketestmovie(movie, 3, 0x2040C0, 32, 24));
+    playerkit::PlayerRun run;
+    ASSERT_TRUE(playerkit::startplayer(project.file));
+    KeepState keep(mainglobals.appshell.inbackground);
+    mainglobals.appshell.inbackground = 1;
+    EXPECT_EQ(playerkit::typed("play movie \"" + movie + "\" repeat forever until click"), "");
+    EXPECT_EQ(playerkit::typed("put the result"), "");
+    std::remove(movie.c_str());
 }
 
 }  // namespace

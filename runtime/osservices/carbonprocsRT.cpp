@@ -7,6 +7,7 @@
 #include "runtime/appshell/mainRT_mouse.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/commands/groupRT.h"
+#include "runtime/filesystem/bynameRT.h"
 #include "runtime/functions/datesRT.h"
 #include "runtime/functions/numkindRT.h"
 #include "runtime/getters/proputilRT.h"
@@ -152,6 +153,7 @@ void build(std::array<CarbonProc, kCarbonProcCount>& t) {
     t[167] = proc(&::gmtime);
     t[168] = proc(&::strftime);
     t[174] = proc(&dumpfield);
+    t[175] = proc(&getpicture);
     t[176] = proc(&mapspot);
     t[177] = proc(&calcspot);
     t[178] = proc(&drawedit);

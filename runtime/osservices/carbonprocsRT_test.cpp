@@ -3,6 +3,7 @@
 #include "runtime/osservices/carbonprocsRT.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/filesystem/bynameRT.h"
 #include "runtime/osservices/sys7RT.h"
 #include "runtime/recordstore/virtRT.h"
 #include "testing/state/keepstate.h"
@@ -29,6 +30,7 @@ TEST(CarbonProcs, SlotsHoldTheirRoutines) {
     EXPECT_EQ(getproc(127), proc(&::free));
     EXPECT_EQ(getproc(442), proc(&::strlen));
     EXPECT_EQ(getproc(123), proc(&mysprintf));
+    EXPECT_EQ(getproc(175), proc(&getpicture));
 }
 
 TEST(CarbonProcs, TheForwardersAnswerAsTheStandardLibrary) {
