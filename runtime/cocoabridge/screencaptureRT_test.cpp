@@ -39,10 +39,10 @@ TEST(ScreenEntries, WithoutAScreenCapturesAre124) {
         CaptureImageRef image = nullptr;
         const Rect r{0, 0, 10, 10};
         const Handle list = listAllWindows();
-        const bool ok = captureDisplay(0, nullptr) == kErrBadParameter &&
-                        captureDisplay(0, &image) == kErrNotSupported &&
-                        captureDisplayRect(0, &r, &image) == kErrNotSupported && !image && HandleIsLive(list) &&
-                        GetHandleSize(list) == 0 && getWindowNameByIndex(nullptr, 0) == nilhandle;
+        const bool ok =
+            captureDisplay(0, nullptr) == kErrBadParameter && captureDisplay(0, &image) == kErrNotSupported &&
+            captureDisplayRect(0, &r, &image) == kErrNotSupported && !image && HandleIsLive(list) &&
+            GetHandleSize(list) == 0 && getWindowNameByIndex(nullptr, 0) == nilhandle;
         _exit(ok ? 0 : 1);
     }
     int status = 0;
