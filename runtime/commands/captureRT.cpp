@@ -95,16 +95,6 @@ CFStringRef newstring(fred* v) {
     return s;
 }
 
-// One operand's whole number, *used its atoms.
-int16_t readnumber(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
-                   int32_t* n) {
-    fred v{};
-    if (int16_t err = expression(context, atom, text, vars, used, &v)) return err;
-    const int16_t err = fredtolong(&v, n);
-    disposfred(&v);
-    return err;
-}
-
 // A point written "h, v" (two operands) or given as one value holding "h,v"; *used its atoms.
 int16_t readpoint(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used, Point* p) {
     fred v{};
@@ -116,7 +106,7 @@ int16_t readpoint(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
         disposfred(&v);
         if (err) return err;
         int32_t m = 0;
-        if ((err = readnumber(context, atom + n + 1, text, vars, &m, &vv))) return err;
+        if ((err = expressionlong(context, atom + n + 1, text, vars, &m, &vv))) return err;
         n += 1 + m;
     } else {
         Handle t = nilhandle;
@@ -149,7 +139,7 @@ int16_t displayclause(HierSlot* context, Atom* atom, const uint8_t* text, Handle
     const int32_t id = atom[*at].id;
     if (id != atom_numdata && id != atom_unknown && id != atom_variable && id != atom_function) return 0;
     int32_t used = 0, n = 0;
-    if (readnumber(context, atom + *at, text, vars, &used, &n) != 0) {
+    if (expressionlong(context, atom + *at, text, vars, &used, &n) != 0) {
         (*at)++;  // an operand that cannot be read is passed over, the display staying the first
         return 0;
     }

@@ -70,16 +70,6 @@ int16_t pause(uint32_t ticks) {
     }
 }
 
-// A whole number from the expression at the atom; *used covers it.
-int16_t wholenumber(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
-                    int32_t* n) {
-    fred v{};
-    if (int16_t err = expression(context, atom, text, vars, used, &v)) return err;
-    const int16_t err = fredtolong(&v, n);
-    disposfred(&v);
-    return err;
-}
-
 int16_t endsor19(Atom* a, const uint8_t* text) {
     return atomends(a) ? int16_t(0) : errorword(kErrExpectedEndOfLine, a, text);
 }
@@ -239,7 +229,7 @@ int16_t textvalue(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
 
 int16_t combumptextsize(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     int32_t used = 0, n = 0;
-    if (int16_t err = wholenumber(context, atom + 1, text, vars, &used, &n)) return err;
+    if (int16_t err = expressionlong(context, atom + 1, text, vars, &used, &n)) return err;
     if (int16_t err = endsor19(atom + 1 + used, text)) return err;
     AppShellState& shell = mainglobals.appshell;
     const WEReference we = shell.openfieldtext;
@@ -293,7 +283,7 @@ int16_t combeep(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
         return 0;
     }
     int32_t used = 0, n = 0;
-    if (int16_t err = wholenumber(context, atom + 1, text, vars, &used, &n)) return err;
+    if (int16_t err = expressionlong(context, atom + 1, text, vars, &used, &n)) return err;
     if (int16_t err = endsor19(atom + 1 + used, text)) return err;
     if (n < 0) return kErrNegativeBeep;
     for (int32_t i = 0; i < n; i++) {
@@ -364,7 +354,7 @@ int16_t comnotify(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     int32_t ticks = kNotifyTicks;
     if (!atomends(a)) {
         int32_t used = 0;
-        if (int16_t err = wholenumber(context, a, text, vars, &used, &ticks)) return err;
+        if (int16_t err = expressionlong(context, a, text, vars, &used, &ticks)) return err;
         a += used;
         if (a->id == atom_ticks) {
             a++;
@@ -588,7 +578,7 @@ int16_t screenclause(HierSlot* context, Atom* atom, const uint8_t* text, Handle 
         if (a->id == atom_monitor || a->id == atom_screen) a++;
         if (!atomends(a)) {
             int32_t used = 0, n = 0;
-            if (int16_t err = wholenumber(context, a, text, vars, &used, &n)) return err;
+            if (int16_t err = expressionlong(context, a, text, vars, &used, &n)) return err;
             if (n < 1 || n > windowseam().devicecount()) return kErrColourRange;
             *screen = int16_t(n);
             a += used;
@@ -708,7 +698,7 @@ int16_t comcascade(HierSlot* context, Atom* atom, const uint8_t* text, Handle va
             if (a->id == atom_monitor || a->id == atom_screen) a++;
             if (!atomends(a)) {
                 int32_t n = 0;
-                if (int16_t err = wholenumber(context, a, text, vars, &used, &n)) return err;
+                if (int16_t err = expressionlong(context, a, text, vars, &used, &n)) return err;
                 if (n < 1 || n > windowseam().devicecount()) return kErrColourRange;
                 screen = int16_t(n);
                 a += used;
@@ -869,10 +859,10 @@ int16_t comcycle(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
         a++;
     } else {
         int32_t used = 0;
-        if (int16_t err = wholenumber(context, a, text, vars, &used, &from)) return err;
+        if (int16_t err = expressionlong(context, a, text, vars, &used, &from)) return err;
         a += used;
         if (a->id != atom_to) return kErrChunkBadIndex;
-        if (int16_t err = wholenumber(context, a + 1, text, vars, &used, &to)) return err;
+        if (int16_t err = expressionlong(context, a + 1, text, vars, &used, &to)) return err;
         a += 1 + used;
     }
     if (!atomends(a)) {
@@ -881,7 +871,7 @@ int16_t comcycle(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
             a++;
         } else if (!atomends(a)) {
             int32_t used = 0, times = 0;
-            if (int16_t err = wholenumber(context, a, text, vars, &used, &times)) return err;
+            if (int16_t err = expressionlong(context, a, text, vars, &used, &times)) return err;
             if (times < 1 || a[used].id != atom_times) return errorword(kErrBadParameter, a + used, text);
             a += used + 1;
         }

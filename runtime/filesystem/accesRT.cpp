@@ -120,15 +120,6 @@ int16_t accestext(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     return err;
 }
 
-int16_t accesnumber(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
-                    int32_t* n) {
-    fred v{};
-    if (int16_t err = expression(context, atom, text, vars, used, &v)) return err;
-    const int16_t err = fredtolong(&v, n);
-    disposfred(&v);
-    return err;
-}
-
 int16_t speedword(Atom* atom, const uint8_t* text, int32_t* delay, int32_t* used) {
     *used = 1;
     switch (atom->id) {
@@ -348,7 +339,7 @@ int16_t playpoof(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
         int16_t err = getloc(context, a + 1, text, vars, &used, &width, &height);
         if (err == kErrNoComma) {
             int32_t n = 0;
-            if ((err = accesnumber(context, a + 1, text, vars, &used, &n)) != 0) return err;
+            if ((err = expressionlong(context, a + 1, text, vars, &used, &n)) != 0) return err;
             width = height = std::clamp<int32_t>(n, 0, kMaxPoofSide);
         } else if (err) {
             return err;

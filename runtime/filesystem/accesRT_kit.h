@@ -11,9 +11,6 @@
 // The expression at the atom as a new handle of its text (the caller's); *used covers it.
 int16_t accestext(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
                   Handle* out);
-// The expression at the atom as a whole number; *used covers it.
-int16_t accesnumber(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
-                    int32_t* n);
 // "fast", "slow", "slowly", "very fast" or "very slow" at the atom: the delay in ticks and the words
 // taken. Error 2 for any other word, and for "very" without "fast" or "slow".
 int16_t speedword(Atom* atom, const uint8_t* text, int32_t* delay, int32_t* used);

@@ -12,6 +12,7 @@
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "runtime/appshell/mainRT_edit.h"
+#include "runtime/interpreter/evalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/filesystem/fileopsRT.h"
 #include "runtime/filesystem/forksRT.h"
@@ -85,7 +86,7 @@ int16_t picsoptions(HierSlot* context, Atom* a, const uint8_t* text, Handle vars
         switch (a->id) {
         case atom_frame: {
             int32_t n = 0;
-            if (int16_t err = accesnumber(context, a + 1, text, vars, &used, &n)) return err;
+            if (int16_t err = expressionlong(context, a + 1, text, vars, &used, &n)) return err;
             o->frame = int16_t(std::clamp<int32_t>(n, -1, INT16_MAX));
             if (n < 1) o->frame = -1;  // frame 0 (or less) shows nothing
             a += 1 + used;
@@ -97,7 +98,7 @@ int16_t picsoptions(HierSlot* context, Atom* a, const uint8_t* text, Handle vars
                 a += 2;
                 break;
             }
-            if (int16_t err = accesnumber(context, a + 1, text, vars, &used, &o->repeat)) return err;
+            if (int16_t err = expressionlong(context, a + 1, text, vars, &used, &o->repeat)) return err;
             a += 1 + used;
             if (a->id == atom_times) a++;
             break;

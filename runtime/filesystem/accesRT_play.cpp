@@ -108,7 +108,7 @@ int16_t objectoutline(HierSlot* context, Atom* atom, const uint8_t* text, Handle
 int16_t waittime(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars, int32_t* used,
                  int32_t* ticks) {
     int32_t t = 0;
-    if (int16_t err = accesnumber(context, atom, text, vars, used, &t)) return err;
+    if (int16_t err = expressionlong(context, atom, text, vars, used, &t)) return err;
     const Atom* unit = atom + *used;
     if (unit->id == atom_ticks) {
         (*used)++;
@@ -169,11 +169,11 @@ int16_t filmoptions(HierSlot* context, Atom* a, const uint8_t* text, Handle vars
             }
             {
                 int32_t n = 0, m = 0;
-                if (int16_t err = accesnumber(context, a + 1, text, vars, &used, &n)) return err;
+                if (int16_t err = expressionlong(context, a + 1, text, vars, &used, &n)) return err;
                 a += 1 + used;
                 m = n;
                 if (a->id == atom_to) {
-                    if (int16_t err = accesnumber(context, a + 1, text, vars, &used, &m)) return err;
+                    if (int16_t err = expressionlong(context, a + 1, text, vars, &used, &m)) return err;
                     a += 1 + used;
                 }
                 s->position = int16_t(std::clamp<int32_t>(n - 1, INT16_MIN, INT16_MAX));
@@ -187,7 +187,7 @@ int16_t filmoptions(HierSlot* context, Atom* a, const uint8_t* text, Handle vars
                 a += 2;
                 break;
             }
-            if (int16_t err = accesnumber(context, a + 1, text, vars, &used, &s->repeat)) return err;
+            if (int16_t err = expressionlong(context, a + 1, text, vars, &used, &s->repeat)) return err;
             a += 1 + used;
             if (a->id == atom_times) a++;
             break;
@@ -225,7 +225,7 @@ int16_t filmoptions(HierSlot* context, Atom* a, const uint8_t* text, Handle vars
             if (a->id == atom_on) a++;
             if (a->id == atom_frame) a++;
             int32_t n = 0;
-            if (int16_t err = accesnumber(context, a, text, vars, &used, &n)) return err;
+            if (int16_t err = expressionlong(context, a, text, vars, &used, &n)) return err;
             a += used;
             s->pauseframe = int16_t(std::clamp<int32_t>(n - 1, 0, lastframe));
             if (a->id == atom_forever) {

@@ -129,14 +129,6 @@ int16_t screenvalue(int16_t fn, int32_t n, fred* value) {
     return loctonewfred(int16_t((r.left + r.right) / 2), int16_t((r.top + r.bottom) / 2), value);
 }
 
-int16_t integerof(HierSlot* context, Atom* at, const uint8_t* text, Handle vars, int32_t* used, int32_t* n) {
-    fred v{};
-    if (int16_t err = expression(context, at, text, vars, used, &v)) return err;
-    const int16_t err = fredtolong(&v, n);
-    disposfred(&v);
-    return err;
-}
-
 // ---- the machine and the runtime ----
 
 int16_t profiled(int16_t selector, const char* fallback, bool passerror, fred* value) {
@@ -407,7 +399,7 @@ int16_t clipboardcall(HierSlot* context, Atom* p, const uint8_t* text, Handle va
             return longtonewfred(objects ? cs.clipobjectcount() : cs.clipflavorcount(), value);
         }
         int32_t n = 0, used = 0;
-        if (int16_t e = integerof(context, q, text, vars, &used, &n)) return e;
+        if (int16_t e = expressionlong(context, q, text, vars, &used, &n)) return e;
         q += used;
         err = objects ? cs.clipobject(n, &h) : cs.clipflavor(n, &h);
         break;
@@ -762,7 +754,7 @@ int16_t funzero(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
             }
             if (atom[3].id == atom_monitor) {
                 int32_t n = 0, used = 0;
-                if (int16_t err = integerof(context, atom + 4, text, vars, &used, &n)) return err;
+                if (int16_t err = expressionlong(context, atom + 4, text, vars, &used, &n)) return err;
                 *count = 4 + used;
                 if (n < 1) return kErrColourRange;
                 return screenvalue(fn, n, value);
@@ -780,7 +772,7 @@ int16_t funzero(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
         }
         if (p->id != atom_rightparn) {
             int32_t n = 0, used = 0;
-            if (int16_t err = integerof(context, p, text, vars, &used, &n)) return err;
+            if (int16_t err = expressionlong(context, p, text, vars, &used, &n)) return err;
             *count = 2 + used;
             if (n < 0 || (n == 0 && fn == atom_screenloc)) return kErrColourRange;
             return screenvalue(fn, n, value);
@@ -788,7 +780,7 @@ int16_t funzero(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars,
     }
     if (fn == atom_address && p->id != atom_rightparn) {
         int32_t n = 0, used = 0;
-        if (int16_t err = integerof(context, p, text, vars, &used, &n)) return err;
+        if (int16_t err = expressionlong(context, p, text, vars, &used, &n)) return err;
         *count = 2 + used;
         if (n < 1) return kErrColourRange;
         return getaddressfred(value, n - 1);

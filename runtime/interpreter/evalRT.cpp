@@ -1227,3 +1227,12 @@ int16_t miniexpression(HierSlot* context, Atom* atom, const uint8_t* script, Han
     *count += 3;
     return 0;
 }
+
+int16_t expressionlong(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                       int32_t* n) {
+    fred v{};
+    if (int16_t err = expression(context, atom, script, vartable, count, &v)) return err;
+    const int16_t err = fredtolong(&v, n);
+    disposfred(&v);
+    return err;
+}

@@ -119,3 +119,7 @@ int16_t offsethook(ScriptContext* ctx, const Atom* atoms, const uint8_t* script,
 // must keep it makes it its own with copyfred first.
 int16_t borrowexpression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable,
                          int32_t* count, fred* value);
+// A full expression read as a whole number (fredtolong): 0 with *n and the count covering the
+// expression, or the expression's error or the conversion's.
+int16_t expressionlong(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
+                       int32_t* n);
