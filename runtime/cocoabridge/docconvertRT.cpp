@@ -62,6 +62,26 @@ std::string temporaryrtfdfolder() {
     return DocumentTemporaryFolder();
 }
 
+std::string systemtextbytes(CFStringRef s) {
+    if (!s) return {};
+    const CFStringEncoding encoding = mainglobals.valuecore.twobyte && mainglobals.valuecore.scriptcode != 0
+                                          ? CFStringEncoding(mainglobals.valuecore.scriptcode)
+                                          : kCFStringEncodingMacRoman;
+    const CFIndex n = CFStringGetLength(s);
+    std::string bytes(size_t(CFStringGetMaximumSizeForEncoding(n, encoding)), '\0');
+    CFIndex used = 0;
+    CFStringGetBytes(s, CFRangeMake(0, n), encoding, mainglobals.valuecore.lossychar, false,
+                     reinterpret_cast<uint8_t*>(bytes.data()), CFIndex(bytes.size()), &used);
+    CFRelease(s);
+    bytes.resize(size_t(used));
+    std::string text;
+    for (size_t i = 0; i < bytes.size(); i++) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+        text += bytes[i] == '\n' ? '\r' : bytes[i];
+    }
+    return text;
+}
+
 namespace {
 
 // The data shape: the bundle's document bytes in place of the handle's. No slot or no result: 0 with
@@ -83,21 +103,7 @@ int16_t textresult(Handle h, DocumentText convert) {
     if (!convert || GetHandleSize(h) == 0) return 0;
     CFStringRef s = convert(HandlePtr(h), CFIndex(GetHandleSize(h)));
     if (!s) return 0;
-    const CFStringEncoding encoding = mainglobals.valuecore.twobyte && mainglobals.valuecore.scriptcode != 0
-                                          ? CFStringEncoding(mainglobals.valuecore.scriptcode)
-                                          : kCFStringEncodingMacRoman;
-    const CFIndex n = CFStringGetLength(s);
-    std::string bytes(size_t(CFStringGetMaximumSizeForEncoding(n, encoding)), '\0');
-    CFIndex used = 0;
-    CFStringGetBytes(s, CFRangeMake(0, n), encoding, mainglobals.valuecore.lossychar, false,
-                     reinterpret_cast<uint8_t*>(bytes.data()), CFIndex(bytes.size()), &used);
-    CFRelease(s);
-    bytes.resize(size_t(used));
-    std::string text;
-    for (size_t i = 0; i < bytes.size(); i++) {
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-        text += bytes[i] == '\n' ? '\r' : bytes[i];
-    }
+    const std::string text = systemtextbytes(s);
     return replacebytes(h, text);
 }
 

@@ -14,6 +14,7 @@
 // size, lines apart by "\par", characters outside ASCII as "\u". Pictures are left out.
 #pragma once
 #include "platform/documents/Documents.h"
+#include "platform/foundation/CFCore.h"
 #include "platform/memory/Memory.h"
 
 #include <cstdint>
@@ -25,6 +26,9 @@
 // place in the handle. A handle with no bytes, a conversion the bundle cannot do or a slot that is
 // not bound answer 0 with the handle unchanged; a handle that cannot take the result, the memory error.
 int16_t convertrtftohtml(Handle data);
+// A bundle's text (the string taken over and released; null gives nothing) in the system text encoding,
+// the lossy-conversion byte for what it cannot hold, every CR LF and then every LF made a CR.
+std::string systemtextbytes(CFStringRef s);
 int16_t convertrtftowordxml(Handle data);
 int16_t convertrtftotext(Handle data);
 int16_t convertwordxmltotext(Handle data);

@@ -2,6 +2,7 @@
 #include "runtime/cocoabridge/screencaptureRT.h"
 
 #include "runtime/cocoabridge/bridgetables.h"
+#include "runtime/cocoabridge/docconvertRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/errors.h"
 
@@ -27,21 +28,7 @@ template <class F, class... A> int16_t capture(F function, CaptureImageRef* out,
 // The bundle's text (taken over) in the system text encoding, CR LF and LF made CR, in a new handle.
 Handle systemtext(CFStringRef s) {
     if (!s) return nilhandle;
-    const CFStringEncoding encoding = mainglobals.valuecore.twobyte && mainglobals.valuecore.scriptcode != 0
-                                          ? CFStringEncoding(mainglobals.valuecore.scriptcode)
-                                          : kCFStringEncodingMacRoman;
-    const CFIndex n = CFStringGetLength(s);
-    std::string bytes(size_t(CFStringGetMaximumSizeForEncoding(n, encoding)), '\0');
-    CFIndex used = 0;
-    CFStringGetBytes(s, CFRangeMake(0, n), encoding, mainglobals.valuecore.lossychar, false,
-                     reinterpret_cast<uint8_t*>(bytes.data()), CFIndex(bytes.size()), &used);
-    CFRelease(s);
-    bytes.resize(size_t(used));
-    std::string text;
-    for (size_t i = 0; i < bytes.size(); i++) {
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-        text += bytes[i] == '\n' ? '\r' : bytes[i];
-    }
+    const std::string text = systemtextbytes(s);
     Handle h = nilhandle;
     if (PtrToHand(text.data(), &h, Size(text.size())) != noErr) return nilhandle;
     return h;
