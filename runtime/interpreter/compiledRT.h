@@ -11,6 +11,14 @@
 //
 // The records point at the atoms of the list and at each other: the list lives as long as its form, and
 // a form's records are all made before it runs. The extents count atoms from the handler's name atom.
+//
+// Each name a plain word of the handler spells (the case rule aside) has a slot: the index of its
+// variable's record in the table of every call of the handler. The message's record is 0 and the formal
+// parameters' are 1 on, in their order; the other names follow in the order they first appear. A call's
+// table holds these records from its start (sendRT lays them out), each without a cell until the variable
+// is made (varrecord.h), and they keep their places for the whole call: a variable released or a global
+// declared changes its record in place, and records made otherwise (`do`, an argument past the formal
+// parameters) come after them. A word of the running handler reads its variable's cell at its slot.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/interpreter/runRT.h"
@@ -62,6 +70,10 @@ struct CompiledHandler {
     Atom* name = nullptr;                    // the name atom as the list lay when compiled
     std::vector<CompiledStatement> records;  // in atom order
     std::vector<int32_t> recordof;           // each atom from the name up to the end: its record, or -1
+    std::vector<int16_t> slotof;             // each atom from the name up to the end: its slot, or -1
+    int32_t formals = 0;                     // the formal parameters (slots 1 to formals)
+    // The slots past the formal parameters': for each, the first atom that spells its name.
+    std::vector<const Atom*> locals;
     // While the crawlers run for the compiler: they post nothing and note the furthest line they ask
     // about in `reach`.
     bool compiling = false;
@@ -74,6 +86,15 @@ struct CompiledHandler {
         const int32_t i = recordof[size_t(d)];
         return i < 0 ? nullptr : &records[size_t(i)];
     }
+};
+
+// The running handler's frame: its form's slots (the name atom, the count of atoms from it that have an
+// entry in `slotof`, and those entries) and its table's handle, laid out by them. No frame: count 0.
+struct VarFrame {
+    const Atom* name = nullptr;
+    const int16_t* slotof = nullptr;
+    uint32_t count = 0;
+    uint32_t table = 0;
 };
 
 // The compiled forms of the handlers of one atom list.

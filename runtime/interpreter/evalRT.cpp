@@ -4,6 +4,7 @@
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/frameRT.h"
 #include "runtime/interpreter/interpreterown.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/cocoabridge/nsdecimal_short.h"
@@ -491,17 +492,13 @@ int16_t theform(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int
 }
 
 int16_t variable(Atom* atom, const uint8_t* script, Handle vt, fred* value) {
-    // The answer the atom keeps is the look-up's (keptcell); else the look-up. A table that is no handle
-    // finds nothing, and is then no error: the look-up itself tells it.
-    Handle found = nilhandle;
-    if (!keptcell(atom, script, vt, &found)) {
-        VarRecord rec{};
-        if (int16_t err = findvars(atom, script, vt, &rec)) {
-            if (!validhandle(vt)) return 0;
-            if (err == kErrNoSuchVariable) mainglobals.interpreter.missedword = atom;
-            return err;
-        }
-        found = rec.cell;
+    // The running handler's word at its slot, else the look-up. A table that is no handle finds nothing,
+    // and is then no error: the look-up itself tells it.
+    const Handle found = wordcell(atom, script, vt);
+    if (found == nilhandle) {
+        if (!validhandle(vt)) return 0;
+        mainglobals.interpreter.missedword = atom;
+        return kErrNoSuchVariable;
     }
     const fred* cell = handfred(found);
     if (cell) *value = *cell;
@@ -607,12 +604,8 @@ void releasecells(fred* cells, int16_t first, int16_t last) {
                                                  const fred** cell, NSDecimal* literal) {
     const int32_t id = atom->id;
     if ((id == atom_unknown || id == atom_variable) && atom[1].id != atom_leftparn) {
-        Handle found = nilhandle;
-        if (!keptcell(atom, script, vartable, &found)) {
-            VarRecord rec{};
-            if (findvars(atom, script, vartable, &rec)) return false;
-            found = rec.cell;
-        }
+        const Handle found = wordcell(atom, script, vartable);
+        if (found == nilhandle) return false;
         const fred* c = handfred(found);
         if (!c || (c->type != kFredInteger && c->type != kFredFraction) || c->texthand) return false;
         *cell = c;

@@ -65,6 +65,8 @@ struct InterpreterOwn {
         }
     };
     LastForm lastform;
+    // The running handler's frame (compiledRT.h): its words' slots in its table.
+    VarFrame frame;
 
     // ---- the front and back script entries ----
     // 1: the front or back script entry of the same index must be rebuilt (its object's script changed

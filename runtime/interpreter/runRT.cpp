@@ -203,7 +203,7 @@ int16_t declarelocals(BlockState* st, Atom* a, bool enumerate, bool global, bool
             }
         }
         if (!err && !inhandler) {
-            err = addvars(st->vars, &rec);
+            err = placevar(st->vars, &rec);
             if (err && created && !global) {
                 DebugDisposeHandle(rec.name);
                 killfred(rec.cell);

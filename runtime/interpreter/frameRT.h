@@ -1,0 +1,54 @@
+// The variables the running handler's words name, read at their slots (compiledRT.h): the interpreter's
+// and the commands' readers of a plain word ask here before the variable look-up, which answers for any
+// other word or table.
+#pragma once
+#include "platform/memory/MemoryRead.h"
+#include "runtime/interpreter/interpreterown.h"
+#include "runtime/objectrefs/varsRT.h"
+#include "runtime/types/atom.h"
+#include "runtime/types/varrecord.h"
+#include "runtime/valuecore/utilRT_misc.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+// The slot of the word in the running handler's frame when `vars` is that frame's table: the index of
+// the word's variable's record there. -1 for any other word or table.
+[[gnu::always_inline]] inline int32_t wordslot(const Atom* atom, Handle vars) {
+    const VarFrame& f = interpreterown().frame;
+    if (vars.id != f.table) return -1;
+    // An atom within the form's atoms is one of them: no other list lies there while the form lives.
+    const uintptr_t d =
+        (reinterpret_cast<uintptr_t>(atom) - reinterpret_cast<uintptr_t>(f.name)) / sizeof(Atom);
+    return d < f.count ? f.slotof[d] : -1;
+}
+
+// The cell of the record at the slot of a table laid out by its slots: nil for a variable not made.
+[[gnu::always_inline]] inline Handle slotcell(Handle vars, int32_t slot) {
+    Handle cell;
+    std::memcpy(&cell, HandleReadPtr(vars) + size_t(slot) * sizeof(VarRecord) + offsetof(VarRecord, cell),
+                sizeof cell);
+    return cell;
+}
+
+// The cell of the variable the word names in the table (at its slot, else as findvars finds it); nil
+// when there is none, where findvars answers 16.
+[[gnu::always_inline]] inline Handle wordcell(const Atom* atom, const uint8_t* script, Handle vars) {
+    if (const int32_t slot = wordslot(atom, vars); slot >= 0) return slotcell(vars, slot);
+    VarRecord rec{};
+    return findvars(atom, script, vars, &rec) == 0 ? rec.cell : nilhandle;
+}
+
+// The same, the variable made when there is none (createvars): 0, or createvars' error.
+[[gnu::always_inline]] inline int16_t madewordcell(const Atom* atom, const uint8_t* script, Handle vars,
+                                                   Handle* cell) {
+    if (const int32_t slot = wordslot(atom, vars); slot >= 0) {
+        *cell = slotcell(vars, slot);
+        if (!(*cell == nilhandle)) return 0;
+    }
+    VarRecord rec{};
+    const int16_t err = createvars(atom, script, vars, &rec);
+    *cell = rec.cell;
+    return err;
+}
