@@ -38,6 +38,10 @@ enum class CompiledKind : uint8_t {
     command,  // any other line: sent as a command (sendstatementcommand)
 };
 
+// A formal parameter's name passed the variable-name check with strictVariableNames off, and on.
+inline constexpr uint8_t kFormalPassed = 1;
+inline constexpr uint8_t kFormalPassedStrict = 2;
+
 // One record: a statement, a word that opens a part of an if structure, or both (an if, or an else
 // line).
 struct CompiledStatement {
@@ -72,6 +76,8 @@ struct CompiledHandler {
     std::vector<int32_t> recordof;           // each atom from the name up to the end: its record, or -1
     std::vector<int16_t> slotof;             // each atom from the name up to the end: its slot, or -1
     int32_t formals = 0;                     // the formal parameters (slots 1 to formals)
+    // Each formal parameter: the name checks it passed (kFormalPassed, kFormalPassedStrict).
+    std::vector<uint8_t> formalchecks;
     // The slots past the formal parameters': for each, the first atom that spells its name.
     std::vector<const Atom*> locals;
     // While the crawlers run for the compiler: they post nothing and note the furthest line they ask

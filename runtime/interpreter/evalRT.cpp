@@ -412,7 +412,7 @@ int16_t thereis(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int
 // bracket's spare word once scanned, since the scan reads only atom ids, which never change while the
 // list lives. kErrOpenCall when the line ends first (nothing is kept then).
 int16_t callspan(Atom* atom, int32_t* span) {
-    constexpr uint32_t kMarks = kAtomNameKey | kAtomFormalChecked | kAtomRowShape | kAtomCallSpan;
+    constexpr uint32_t kMarks = kAtomNameKey | kAtomRowShape | kAtomCallSpan;
     constexpr uint32_t kSpanMax = kAtomCallSpan - 1;
     const uint32_t spare = atom[1].spare;
     if ((spare & kMarks) == kAtomCallSpan) {
@@ -562,7 +562,7 @@ int16_t shortrow(const Atom* atom, int32_t at, int32_t* ops, int32_t* operands) 
 // The words of a row's shape kept in its first operator's spare word.
 constexpr uint32_t kRowShapePairs = 0x3;
 constexpr uint32_t kRowShapeWhole = 0x4;
-constexpr uint32_t kSpareMarks = kAtomNameKey | kAtomFormalChecked | kAtomRowShape;
+constexpr uint32_t kSpareMarks = kAtomNameKey | kAtomRowShape;
 // shortrow, for a row of arithmetic operators kept in its first operator's spare word the first time it
 // is read (the atoms' ids, which alone fix the row, never change while the list lives): every such
 // operator is one word, so the operators and operands alternate. *shape is that word (kept or not), or

@@ -249,20 +249,17 @@ int16_t nameentry(Handle table, int32_t k, ConstStr255Param name) {
     return 0;
 }
 
-// badname for a formal parameter's name, whose atom keeps each verdict that passed: the verdict depends
-// only on the name, which the atom list fixes, and on strictVariableNames, so a handler called again
-// does not look its parameters' names up among the keywords. The atom's spare word is the lexer's 0
-// until then: nothing else writes it for a parameter, and one that holds anything else is checked.
-// The name is copied out of the script only when it is checked.
-int16_t checkformal(Atom* f, const uint8_t* text) {
-    const uint32_t passed = mainglobals.interpreter.strictvariablenames ? 2u : 1u;
-    const uint32_t spare = f->spare;
-    const bool marked = (spare & (kAtomNameKey | kAtomFormalChecked)) == kAtomFormalChecked;
-    if (marked && (spare & passed)) return 0;
+// badname for a formal parameter's name, of which the handler's compiled form keeps each verdict that
+// passed (`checks`, CompiledHandler::formalchecks): the verdict depends only on the name, which the atom
+// list fixes, and on strictVariableNames, so a handler called again does not look its parameters' names
+// up among the keywords. The name is copied out of the script only when it is checked.
+int16_t checkformal(const Atom* f, const uint8_t* text, uint8_t* checks) {
+    const uint8_t passed = mainglobals.interpreter.strictvariablenames ? kFormalPassedStrict : kFormalPassed;
+    if (*checks & passed) return 0;
     Str255 name;
     makestr(f, text, name);
     if (int16_t err = badname(name)) return err;
-    if (spare == 0 || marked) f->spare = kAtomFormalChecked | (marked ? spare : 0) | passed;
+    *checks |= passed;
     return 0;
 }
 
@@ -513,7 +510,7 @@ int16_t layslotrecords(Handle table, const CompiledHandler* form, const uint8_t*
 // from the handler's previous call, else a new one. *formals is the count of formal parameters, *bound
 // how the table was left.
 int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, const uint8_t* text,
-             Handle vars, bool function, const CompiledHandler* form, Handle* out, int32_t* formalcount,
+             Handle vars, bool function, CompiledHandler* form, Handle* out, int32_t* formalcount,
              BoundTable* bound) {
     int32_t formals = 0;
     for (Atom* f = slot->atomptr + nameindex + 1; !endsline(f); f++)
@@ -665,7 +662,11 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
     // The formal parameters name the entries in order; those beyond the arguments are empty locals.
     Atom* f = slot->atomptr + nameindex + 1;
     for (int32_t k = 1; !endsline(f); k++) {
-        if (int16_t err = checkformal(f, slot->text)) return err;
+        // A handler without a form checks its names at each call.
+        uint8_t unkept = 0;
+        uint8_t* checks = form && size_t(k) <= form->formalchecks.size() ? &form->formalchecks[size_t(k - 1)]
+                                                                          : &unkept;
+        if (int16_t err = checkformal(f, slot->text, checks)) return err;
         if (reused) {
             // The kept record is named already; one past the arguments is an empty local.
             if (k > position) touched |= setflag(table, k, kVarFlagVariable);
@@ -762,7 +763,7 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
     const uint32_t created = slot->created;
     int16_t enderr = findend(slot, nameindex, atoms, count, &body, &blockend, &form);
     if (enderr == 0 && !form && body < blockend) form = compiledhandler(slot, name, blockend);
-    const CompiledHandler* laid = enderr ? nullptr : form;
+    CompiledHandler* laid = enderr ? nullptr : form;
     int16_t err = bind(start, slot, nameindex, message, text, vars, result != nullptr, laid, &table, &formals,
                        &bound);
     if (!(slot->atoms == atoms) || slot->created != created) {
