@@ -145,6 +145,17 @@ bool isnumbercell(const fred* cell) {
     return view.data && view.size >= Size(sizeof(fred)) ? reinterpret_cast<const fred*>(view.data) : nullptr;
 }
 
+// expressionready's answer made with no call on its way: the evaluator's guard, its floor derived, with
+// the reserve measured from the stack pointer; false for an underived floor, which wordonvariable then
+// asks as expressionready asks.
+[[gnu::always_inline]] inline bool readyinline() {
+    const InterpreterState& in = mainglobals.interpreter;
+    if (in.stackfloor == 0) return false;
+    const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    return !stackshortat(here, evalstackreserve) && in.exprdepth <= operandstacksize - 2 &&
+           validhandle(in.operandstack);
+}
+
 // `add WORD to NAME`, `subtract WORD from NAME`, `multiply NAME by WORD` and `divide NAME by WORD`, NAME a
 // plain word naming a variable that holds a number, WORD another such or a whole number literal read
 // before, and the statement ending there, when no chunk container is being resolved: both numbers read in
@@ -152,7 +163,7 @@ bool isnumbercell(const fred* cell) {
 // reading the container's number and releasing a bound copy of its cell come to for two numbers. -1000
 // (not taken, and nothing done) for any other form, for a variable not found, holding text or bound to
 // another cell, and for a read-only one, so that the general path answers those with its own errors.
-int16_t wordonvariable(Atom* statement, const uint8_t* text, Handle vars) {
+[[gnu::always_inline]] inline int16_t wordonvariable(Atom* statement, const uint8_t* text, Handle vars) {
     const int32_t command = statement->id;
     Atom* a = statement + 1;
     const bool adding = command == atom_add || command == atom_subtract;
@@ -160,14 +171,24 @@ int16_t wordonvariable(Atom* statement, const uint8_t* text, Handle vars) {
     Atom* word = adding ? a : a + 2;
     Atom* name = adding ? a + 2 : a;
     if (!isplainword(name) || a[1].id != joiner || a[3].id != atom_endofline ||
-        mainglobals.interpreter.chunkcontainer || !expressionready())
+        mainglobals.interpreter.chunkcontainer || !(readyinline() || expressionready()))
         return kNotTaken;
     NSDecimal literal{};
     const bool isliteral = word->id == atom_numdata && wholeliteral(word, &literal);
     if (!isliteral && !isplainword(word)) return kNotTaken;
-    // Each variable at its slot of the running handler, else as findvars finds it.
-    const Handle intocell = wordcell(name, text, vars);
-    const Handle fromcell = isliteral ? nilhandle : wordcell(word, text, vars);
+    // Each variable at its slot of the running handler (the table read once), else as findvars finds it.
+    Handle intocell, fromcell = nilhandle;
+    const VarFrame* frame = framefor(vars);
+    const int32_t intoslot = frame ? slotin(*frame, name) : -1;
+    const int32_t fromslot = frame && !isliteral ? slotin(*frame, word) : -1;
+    if (intoslot >= 0 && (isliteral || fromslot >= 0)) {
+        const uint8_t* records = HandleReadPtr(vars);
+        intocell = cellat(records, intoslot);
+        if (!isliteral) fromcell = cellat(records, fromslot);
+    } else {
+        intocell = wordcell(name, text, vars);
+        if (!isliteral) fromcell = wordcell(word, text, vars);
+    }
     if (intocell == nilhandle || (!isliteral && fromcell == nilhandle)) return kNotTaken;
     const fred* by = isliteral ? nullptr : readfred(fromcell);
     fred* own = handfred(intocell);

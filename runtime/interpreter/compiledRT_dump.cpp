@@ -94,7 +94,8 @@ std::string dumpcompiled(const CompiledHandler& form, const uint8_t* text) {
         }
         std::snprintf(line, sizeof line, "slot %d ", k);
         out += line;
-        if (spelled) out.append(reinterpret_cast<const char*>(text + spelled->offset), size_t(spelled->length));
+        if (spelled)
+            out.append(reinterpret_cast<const char*>(text + spelled->offset), size_t(spelled->length));
         if (k <= form.formals) out += " formal";
         out += words;
         out += '\n';

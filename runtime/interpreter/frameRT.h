@@ -13,23 +13,38 @@
 #include <cstdint>
 #include <cstring>
 
-// The slot of the word in the running handler's frame when `vars` is that frame's table: the index of
-// the word's variable's record there. -1 for any other word or table.
-[[gnu::always_inline]] inline int32_t wordslot(const Atom* atom, Handle vars) {
+// The running handler's frame when `vars` is its table, else null.
+[[gnu::always_inline]] inline const VarFrame* framefor(Handle vars) {
     const VarFrame& f = interpreterown().frame;
-    if (vars.id != f.table) return -1;
+    return vars.id == f.table && f.count ? &f : nullptr;
+}
+
+// The slot of the word in the frame: the index of the word's variable's record in the frame's table, -1
+// for a word that has none.
+[[gnu::always_inline]] inline int32_t slotin(const VarFrame& f, const Atom* atom) {
     // An atom within the form's atoms is one of them: no other list lies there while the form lives.
     const uintptr_t d =
         (reinterpret_cast<uintptr_t>(atom) - reinterpret_cast<uintptr_t>(f.name)) / sizeof(Atom);
     return d < f.count ? f.slotof[d] : -1;
 }
 
+// The slot of the word in the running handler's frame when `vars` is that frame's table. -1 for any
+// other word or table.
+[[gnu::always_inline]] inline int32_t wordslot(const Atom* atom, Handle vars) {
+    const VarFrame* f = framefor(vars);
+    return f ? slotin(*f, atom) : -1;
+}
+
+// The cell of the record at the slot among a table's records (HandleReadPtr).
+[[gnu::always_inline]] inline Handle cellat(const uint8_t* records, int32_t slot) {
+    Handle cell;
+    std::memcpy(&cell, records + size_t(slot) * sizeof(VarRecord) + offsetof(VarRecord, cell), sizeof cell);
+    return cell;
+}
+
 // The cell of the record at the slot of a table laid out by its slots: nil for a variable not made.
 [[gnu::always_inline]] inline Handle slotcell(Handle vars, int32_t slot) {
-    Handle cell;
-    std::memcpy(&cell, HandleReadPtr(vars) + size_t(slot) * sizeof(VarRecord) + offsetof(VarRecord, cell),
-                sizeof cell);
-    return cell;
+    return cellat(HandleReadPtr(vars), slot);
 }
 
 // The cell of the variable the word names in the table (at its slot, else as findvars finds it); nil

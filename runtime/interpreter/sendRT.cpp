@@ -323,8 +323,7 @@ Handle takespare(const HierSlot* slot, int32_t nameindex, int32_t kept, const ui
             GetHandleSize(t);  // MemError as the count's GetHandleSize leaves it
             // Its count, size / record, is `kept`: compared without the division.
             constexpr Size kRecord = Size(sizeof(VarRecord));
-            if (view.size >= Size(kept) * kRecord && view.size < Size(kept + 1) * kRecord &&
-                view.data) {
+            if (view.size >= Size(kept) * kRecord && view.size < Size(kept + 1) * kRecord && view.data) {
                 *records = view.data;
                 *touches = view.touches;
                 return t;
@@ -664,8 +663,8 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
     for (int32_t k = 1; !endsline(f); k++) {
         // A handler without a form checks its names at each call.
         uint8_t unkept = 0;
-        uint8_t* checks = form && size_t(k) <= form->formalchecks.size() ? &form->formalchecks[size_t(k - 1)]
-                                                                          : &unkept;
+        uint8_t* checks =
+            form && size_t(k) <= form->formalchecks.size() ? &form->formalchecks[size_t(k - 1)] : &unkept;
         if (int16_t err = checkformal(f, slot->text, checks)) return err;
         if (reused) {
             // The kept record is named already; one past the arguments is an empty local.
@@ -705,8 +704,9 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
 // body of the handler run last is where its compiled form begins it, and *form is then that form (else
 // null). `counted` is the count of the atoms of the list `countedatoms`, which the walk took; another list
 // is counted here.
-int16_t findend(HierSlot* slot, int32_t nameindex, Handle countedatoms, int32_t counted, Atom** body,
-                Atom** blockend, CompiledHandler** form) {
+[[gnu::always_inline]] inline int16_t findend(HierSlot* slot, int32_t nameindex, Handle countedatoms,
+                                              int32_t counted, Atom** body, Atom** blockend,
+                                              CompiledHandler** form) {
     *form = nullptr;
     const int32_t n = slot->atoms == countedatoms ? counted : atomcount(slot);
     Atom* atoms = slot->atomptr;
@@ -764,13 +764,14 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
     int16_t enderr = findend(slot, nameindex, atoms, count, &body, &blockend, &form);
     if (enderr == 0 && !form && body < blockend) form = compiledhandler(slot, name, blockend);
     CompiledHandler* laid = enderr ? nullptr : form;
-    int16_t err = bind(start, slot, nameindex, message, text, vars, result != nullptr, laid, &table, &formals,
-                       &bound);
+    int16_t err =
+        bind(start, slot, nameindex, message, text, vars, result != nullptr, laid, &table, &formals, &bound);
     if (!(slot->atoms == atoms) || slot->created != created) {
         // The arguments changed the handler's script: its block is found again in the new list, which
         // runs without the slots the table was laid out by.
         name = slot->atomptr + nameindex;
-        if (err == 0) enderr = findend(slot, nameindex, slot->atoms, atomcount(slot), &body, &blockend, &form);
+        if (err == 0)
+            enderr = findend(slot, nameindex, slot->atoms, atomcount(slot), &body, &blockend, &form);
         laid = nullptr;
     }
     if (err == 0) err = enderr;
@@ -819,7 +820,7 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
     int16_t r = body >= blockend ? 0
                 : form           ? runcompiled(form, slot, name, body, blockend, table, result)
                                  : runblock(slot, name, body, blockend, table, result);
-    interpreterown().frame = outer;
+    own.frame = outer;
     // An entry still held after this hold is given back keeps the handler's atom list and text.
     const bool live = releasehierkept(&running, hold);
 

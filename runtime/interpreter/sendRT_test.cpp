@@ -583,7 +583,8 @@ std::string tablelog(Handle table) {
         VarRecord r;
         std::memcpy(&r, HandlePtr(table) + size_t(i) * sizeof r, sizeof r);
         if (r.cell == nilhandle) {
-            log += std::string(reinterpret_cast<const char*>(HandlePtr(r.name)), size_t(GetHandleSize(r.name)));
+            log +=
+                std::string(reinterpret_cast<const char*>(HandlePtr(r.name)), size_t(GetHandleSize(r.name)));
             log += ";";
             continue;
         }
