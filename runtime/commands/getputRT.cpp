@@ -111,8 +111,9 @@ int16_t currentnumber(ObjectDescriptor* dest, NSDecimal* out) {
     return true;
 }
 
-// The arithmetic of the two numbers by the command.
-void arithresult(int32_t command, const NSDecimal* by, const NSDecimal* current, NSDecimal* result) {
+// The arithmetic of the two numbers by the command. Out of line: the in-place case of whole numbers
+// pays for none of its frame.
+[[gnu::noinline]] void arithresult(int32_t command, const NSDecimal* by, const NSDecimal* current, NSDecimal* result) {
     if (wholearith(command, by, current, result)) return;
     switch (command) {
     case atom_add:
@@ -163,41 +164,55 @@ bool isnumbercell(const fred* cell) {
 // reading the container's number and releasing a bound copy of its cell come to for two numbers. -1000
 // (not taken, and nothing done) for any other form, for a variable not found, holding text or bound to
 // another cell, and for a read-only one, so that the general path answers those with its own errors.
+// The cells of a statement's two variables: NAME's, and WORD's (nil for a literal).
+struct OperandCells {
+    Handle into;
+    Handle from;
+};
+
+// The cells of the variables NAME and WORD (null: none) as findvars finds them, nil for one not found:
+// for a statement whose record gives no slots. Out of line, as arithresult.
+[[gnu::noinline]] OperandCells lookupcells(const Atom* name, const Atom* word, const uint8_t* text, Handle vars) {
+    return {wordcell(name, text, vars), word ? wordcell(word, text, vars) : nilhandle};
+}
+
+// `Adding`: the form of add and subtract (WORD first, NAME last), else that of multiply and divide.
+// `Literal`: WORD is a number literal.
+template <bool Adding, bool Literal>
 [[gnu::always_inline]] inline int16_t wordonvariable(Atom* statement, const uint8_t* text, Handle vars) {
+    // The operands' places are fixed by the form, so that their slots are read at fixed places too.
+    constexpr int32_t kWord = Adding ? 1 : 3, kName = Adding ? 3 : 1;
     const int32_t command = statement->id;
-    Atom* a = statement + 1;
-    const bool adding = command == atom_add || command == atom_subtract;
+    Atom* word = statement + kWord;
+    Atom* name = statement + kName;
     const int32_t joiner = command == atom_add ? atom_to : command == atom_subtract ? atom_from : atom_by;
-    Atom* word = adding ? a : a + 2;
-    Atom* name = adding ? a + 2 : a;
-    if (!isplainword(name) || a[1].id != joiner || a[3].id != atom_endofline ||
+    if (!isplainword(name) || statement[2].id != joiner || statement[4].id != atom_endofline ||
         mainglobals.interpreter.chunkcontainer || !(readyinline() || expressionready()))
         return kNotTaken;
-    NSDecimal literal{};
-    const bool isliteral = word->id == atom_numdata && wholeliteral(word, &literal);
-    if (!isliteral && !isplainword(word)) return kNotTaken;
-    // Each variable at its slot of the running handler (the table read once), else as findvars finds it.
-    Handle intocell, fromcell = nilhandle;
-    const VarFrame* frame = framefor(vars);
-    const int32_t intoslot = frame ? slotin(*frame, name) : -1;
-    const int32_t fromslot = frame && !isliteral ? slotin(*frame, word) : -1;
-    if (intoslot >= 0 && (isliteral || fromslot >= 0)) {
+    NSDecimal literal;
+    if (Literal ? !wholeliteral(word, &literal) : !isplainword(word)) return kNotTaken;
+    // Each variable at the slot the running statement's record gives it (the table read once), else as
+    // findvars finds it.
+    OperandCells cells{nilhandle, nilhandle};
+    const int16_t* slots = statementslots(statement, vars);
+    const int32_t intoslot = slots ? slots[kName] : -1;
+    const int32_t fromslot = slots && !Literal ? slots[kWord] : 0;
+    if (intoslot >= 0 && fromslot >= 0) {
         const uint8_t* records = HandleReadPtr(vars);
-        intocell = cellat(records, intoslot);
-        if (!isliteral) fromcell = cellat(records, fromslot);
+        cells.into = cellat(records, intoslot);
+        if (!Literal) cells.from = cellat(records, fromslot);
     } else {
-        intocell = wordcell(name, text, vars);
-        if (!isliteral) fromcell = wordcell(word, text, vars);
+        cells = lookupcells(name, Literal ? nullptr : word, text, vars);
     }
-    if (intocell == nilhandle || (!isliteral && fromcell == nilhandle)) return kNotTaken;
-    const fred* by = isliteral ? nullptr : readfred(fromcell);
-    fred* own = handfred(intocell);
-    if ((!isliteral && (!by || !isnumbercell(by))) || !own || !isnumbercell(own) || own->kind != kFredBound ||
-        own->target != intocell)
+    if (cells.into == nilhandle || (!Literal && cells.from == nilhandle)) return kNotTaken;
+    const fred* by = Literal ? nullptr : readfred(cells.from);
+    fred* own = handfred(cells.into);
+    if ((!Literal && (!by || !isnumbercell(by))) || !own || !isnumbercell(own) || own->kind != kFredBound ||
+        own->target != cells.into)
         return kNotTaken;
     // Whole numbers are added and subtracted straight into the cell.
-    const NSDecimal* operand = isliteral ? &literal : &by->number;
-    if (!wholearith(command, operand, &own->number, &own->number)) {
+    const NSDecimal* operand = Literal ? &literal : &by->number;
+    if (!(Adding && wholearith(command, operand, &own->number, &own->number))) {
         NSDecimal result{};
         arithresult(command, operand, &own->number, &result);
         own->number = result;
@@ -657,6 +672,15 @@ namespace {
 
 int16_t comarith(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     // One variable's number with another's is done in place.
-    if (const int16_t r = wordonvariable(atom, text, vars); r != kNotTaken) return r;
+    const bool adding = atom->id == atom_add || atom->id == atom_subtract;
+    // Multiply's word is read only once its joining word is there.
+    const bool literal = adding ? atom[1].id == atom_numdata
+                                : atom[1].id != atom_endofline && atom[1].id != atom_endofhand &&
+                                      atom[2].id == atom_by && atom[3].id == atom_numdata;
+    const int16_t r = adding ? (literal ? wordonvariable<true, true>(atom, text, vars)
+                                        : wordonvariable<true, false>(atom, text, vars))
+                             : (literal ? wordonvariable<false, true>(atom, text, vars)
+                                        : wordonvariable<false, false>(atom, text, vars));
+    if (r != kNotTaken) return r;
     return arithsteps(context, atom, text, vars);
 }

@@ -186,6 +186,7 @@ void compilehandler(HierSlot* slot, CompiledHandler* form) {
     form->compiling = false;
     form->reach = -1;
     assignslots(form, slot->text);
+    for (CompiledStatement& r : form->records) r.slots = form->slotsat(r.atom);
 }
 
 CompiledHandler* compiledhandler(HierSlot* slot, Atom* name, Atom* end) {

@@ -63,6 +63,9 @@ struct CompiledStatement {
     // A command line: the built-in command's row for its word (commandrow), which the executor runs for a
     // line only the built-ins answer; null when the dispatcher has none for it.
     CommandRowHandler row = nullptr;
+    // The slots of the statement's atoms from its first on, to the end of its line (its form's `slotof`
+    // from there: -1 for an atom that names no variable); null for a record made outside a form.
+    const int16_t* slots = nullptr;
     CompiledKind kind = CompiledKind::word;
 };
 
@@ -92,15 +95,29 @@ struct CompiledHandler {
         const int32_t i = recordof[size_t(d)];
         return i < 0 ? nullptr : &records[size_t(i)];
     }
+    // The slots of the atoms from `a` on (a CompiledStatement's `slots`), null for an atom outside the
+    // block.
+    const int16_t* slotsat(const Atom* a) const {
+        const ptrdiff_t d = a - name;
+        return d < 0 || d >= ptrdiff_t(slotof.size()) ? nullptr : slotof.data() + d;
+    }
 };
 
-// The running handler's frame: its form's slots (the name atom, the count of atoms from it that have an
-// entry in `slotof`, and those entries) and its table's handle, laid out by them. No frame: count 0.
+// The record a frame names before its executor runs a statement: one of no statement and no atom.
+inline constexpr CompiledStatement kNoStatement{};
+
+// The running handler's frame, on its invocation's stack while it runs (InterpreterOwn::frame points at
+// the innermost): its form, the form's slots (the name atom, the count of atoms from it that have an
+// entry in `slotof`, and those entries), its table's handle, laid out by them, and the record of the
+// statement its executor runs now (kNoStatement before the first), whose operands' slots the statement's
+// routine reads there: a record of the frame's form, whose `slots` are never null.
 struct VarFrame {
+    const CompiledHandler* form = nullptr;
     const Atom* name = nullptr;
     const int16_t* slotof = nullptr;
     uint32_t count = 0;
     uint32_t table = 0;
+    const CompiledStatement* statement = &kNoStatement;
 };
 
 // The compiled forms of the handlers of one atom list.

@@ -15,8 +15,17 @@
 
 // The running handler's frame when `vars` is its table, else null.
 [[gnu::always_inline]] inline const VarFrame* framefor(Handle vars) {
-    const VarFrame& f = interpreterown().frame;
-    return vars.id == f.table && f.count ? &f : nullptr;
+    const VarFrame* f = runningframe();
+    return f && vars.id == f->table ? f : nullptr;
+}
+
+// The slots of the atoms of the statement at `statement` when the running frame's executor runs it on
+// `vars`, its table (its record's `slots`, never null then): null for any other statement or table.
+[[gnu::always_inline]] inline const int16_t* statementslots(const Atom* statement, Handle vars) {
+    const VarFrame* f = runningframe();
+    if (!f || vars.id != f->table) return nullptr;
+    const CompiledStatement* s = f->statement;
+    return s->atom == statement ? s->slots : nullptr;
 }
 
 // The slot of the word in the frame: the index of the word's variable's record in the frame's table, -1

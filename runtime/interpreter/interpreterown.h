@@ -65,8 +65,9 @@ struct InterpreterOwn {
         }
     };
     LastForm lastform;
-    // The running handler's frame (compiledRT.h): its words' slots in its table.
-    VarFrame frame;
+    // The frame of the innermost running handler that has a compiled form (compiledRT.h), on its
+    // invocation's stack; null when none runs.
+    VarFrame* frame = nullptr;
 
     // ---- the front and back script entries ----
     // 1: the front or back script entry of the same index must be rebuilt (its object's script changed
@@ -156,4 +157,11 @@ struct InterpreterOwn {
 // The record, made on first use.
 inline InterpreterOwn& interpreterown() {
     return mainglobals.own.interpreter.made();
+}
+
+// The frame of the innermost running handler that has a compiled form (InterpreterOwn::frame), null when
+// none runs; the record is not made for the asking.
+inline VarFrame* runningframe() {
+    const InterpreterOwn* own = mainglobals.own.interpreter.get();
+    return own ? own->frame : nullptr;
 }

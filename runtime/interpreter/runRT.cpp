@@ -336,6 +336,7 @@ inline const CompiledStatement* recordof(const CompiledHandler* form, Atom* name
         }
     }
     *made = statementrecord(stmt);
+    if (form) made->slots = form->slotsat(stmt);
     return made;
 }
 
@@ -349,10 +350,10 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
     return recordof(form, name, next, made);
 }
 
-// The block from `first` up to `end` on the handler's form: the executor of runblock and runinner.
-[[gnu::always_inline]] inline int16_t runform(CompiledHandler* form, HierSlot* slot, Atom* name, Atom* first,
-                                              Atom* end, Handle vars, fred* result) {
-    if (!first || first >= end) return 0;
+// runform's loop: before each statement runs, *running is set to its record.
+[[gnu::always_inline]] inline int16_t runsteps(CompiledHandler* form, HierSlot* slot, Atom* name, Atom* first,
+                                               Atom* end, Handle vars, fred* result,
+                                               const CompiledStatement** running) {
     // nostack's test, made in line on this frame: while the floor it measured against stands, the
     // straight sends from this frame have the reserve left too.
     if (stackshortat(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), kStackReserve))
@@ -360,7 +361,7 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
     const uintptr_t reserved = mainglobals.interpreter.stackfloor;
     const InterpHooks& hooks = mainglobals.hooks.interp;
     BlockState st{slot, slot->text, name, end,     vars, result, mainglobals.interpreter.repeatdepth,
-                  0,    0,          0,    nullptr, form};
+                  0,    0,          0,    nullptr, form, running};
 
     CompiledStatement made;
     // A handler's body begins at its form's first record.
@@ -377,6 +378,7 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
         // Each statement starts with no error's words, so an error this one meets never shows a word of
         // one an earlier statement met and left behind.
         clearerrorwords();
+        *running = s;
         int16_t r = 0;
         if (s->kind == CompiledKind::routine) {
             r = s->fn(&st, stmt);
@@ -412,6 +414,15 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
             return kErrNoEndRepeat;
         }
     }
+}
+
+// The block from `first` up to `end` on the handler's form: the executor of runblock, runcompiled and
+// runinner, writing each statement's record at *running.
+[[gnu::always_inline]] inline int16_t runform(CompiledHandler* form, HierSlot* slot, Atom* name, Atom* first,
+                                              Atom* end, Handle vars, fred* result,
+                                              const CompiledStatement** running) {
+    if (!first || first >= end) return 0;
+    return runsteps(form, slot, name, first, end, vars, result, running);
 }
 
 }  // namespace
@@ -455,16 +466,27 @@ int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars
     // The form of the handler called last is taken here; any other is looked up.
     const InterpreterOwn::LastForm& last = interpreterown().lastform;
     CompiledHandler* form = last.answers(slot, name, end) ? last.form : compiledhandler(slot, name, end);
-    return runform(form, slot, name, first, end, vars, result);
+    // A block run here tells no frame its statements.
+    const CompiledStatement* running = &kNoStatement;
+    return runform(form, slot, name, first, end, vars, result, &running);
 }
 
 int16_t runcompiled(CompiledHandler* form, HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars,
-                    fred* result) {
-    return runform(form, slot, name, first, end, vars, result);
+                    fred* result, VarFrame* frame) {
+    const CompiledStatement* unframed = &kNoStatement;
+    return runform(form, slot, name, first, end, vars, result, frame ? &frame->statement : &unframed);
 }
 
 int16_t runinner(BlockState* st, Atom* first, Atom* end) {
     if (!first || first >= end) return 0;
     CompiledHandler* form = st->form ? st->form : compiledhandler(st->slot, st->name, end);
-    return runform(form, st->slot, st->name, first, end, st->vars, st->result);
+    // The frame is given back the statement the inner block runs in, as its own records live only while
+    // the block runs.
+    // A block state made with no place (a crawl's) gives its inner blocks one of their own.
+    const CompiledStatement* own = &kNoStatement;
+    const CompiledStatement** running = st->running ? st->running : &own;
+    const CompiledStatement* outer = *running;
+    const int16_t r = runform(form, st->slot, st->name, first, end, st->vars, st->result, running);
+    *running = outer;
+    return r;
 }

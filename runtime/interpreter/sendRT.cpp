@@ -803,10 +803,10 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
         mainglobals.valuecore.worddelimiter = level->worddelimiter;
     }
     // The handler's structures see only the queue entries above these bases.
-    const int16_t outerrepeatbase = interpreterown().repeatbase,
-                  outerswitchbase = interpreterown().switchbase;
-    interpreterown().repeatbase = repeatbase;
-    interpreterown().switchbase = switchbase;
+    InterpreterOwn& own = interpreterown();
+    const int16_t outerrepeatbase = own.repeatbase, outerswitchbase = own.switchbase;
+    own.repeatbase = repeatbase;
+    own.switchbase = switchbase;
 
     // The running handler holds its entry; the slot itself may be refreshed from a front or back script
     // entry while it runs, so the hold is given back by the copy taken here.
@@ -814,11 +814,15 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
     const KeptHold hold = holdhierkept(&running);
     // The form findend found is the one runblock would look up.
     // The handler's words read its variables at their slots while it runs.
-    InterpreterOwn& own = interpreterown();
-    const VarFrame outer = own.frame;
-    if (laid) own.frame = VarFrame{laid->name, laid->slotof.data(), uint32_t(laid->slotof.size()), table.id};
+    VarFrame* const outer = own.frame;
+    VarFrame frame;
+    if (laid) {
+        frame = VarFrame{laid, laid->name, laid->slotof.data(), uint32_t(laid->slotof.size()), table.id,
+                         &kNoStatement};
+        own.frame = &frame;
+    }
     int16_t r = body >= blockend ? 0
-                : form           ? runcompiled(form, slot, name, body, blockend, table, result)
+                : form           ? runcompiled(form, slot, name, body, blockend, table, result, laid ? &frame : nullptr)
                                  : runblock(slot, name, body, blockend, table, result);
     own.frame = outer;
     // An entry still held after this hold is given back keeps the handler's atom list and text.
@@ -832,8 +836,8 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
     }
     mainglobals.interpreter.repeatdepth = repeatbase;
     mainglobals.interpreter.switchdepth = switchbase;
-    interpreterown().repeatbase = outerrepeatbase;
-    interpreterown().switchbase = outerswitchbase;
+    own.repeatbase = outerrepeatbase;
+    own.switchbase = outerswitchbase;
     // The queues are fitted to their depths again; the call is skipped, in line, when it would change
     // nothing.
     if (!queuesfitted()) fitbothqueues();
