@@ -511,9 +511,11 @@ int16_t layslotrecords(Handle table, const CompiledHandler* form, const uint8_t*
 int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, const uint8_t* text,
              Handle vars, bool function, CompiledHandler* form, Handle* out, int32_t* formalcount,
              BoundTable* bound) {
-    int32_t formals = 0;
-    for (Atom* f = slot->atomptr + nameindex + 1; !endsline(f); f++)
-        if (f->id != atom_comma) formals++;
+    // The form counted the formal parameters when it was made.
+    int32_t formals = form ? form->formals : 0;
+    if (!form)
+        for (Atom* f = slot->atomptr + nameindex + 1; !endsline(f); f++)
+            if (f->id != atom_comma) formals++;
     *formalcount = formals;
     const int32_t locals = form ? int32_t(form->locals.size()) : 0;
     // A kept table's records are read in place until the evaluator runs (nothing else here resizes the
@@ -815,12 +817,9 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
     // The form findend found is the one runblock would look up.
     // The handler's words read its variables at their slots while it runs.
     VarFrame* const outer = own.frame;
-    VarFrame frame;
-    if (laid) {
-        frame = VarFrame{laid, laid->name, laid->slotof.data(), uint32_t(laid->slotof.size()), table.id,
-                         &kNoStatement};
-        own.frame = &frame;
-    }
+    VarFrame frame{laid,     laid ? laid->name : nullptr, laid ? laid->slotof.data() : nullptr,
+                   laid ? uint32_t(laid->slotof.size()) : 0u, table.id, &kNoStatement};
+    if (laid) own.frame = &frame;
     int16_t r = body >= blockend ? 0
                 : form           ? runcompiled(form, slot, name, body, blockend, table, result, laid ? &frame : nullptr)
                                  : runblock(slot, name, body, blockend, table, result);
