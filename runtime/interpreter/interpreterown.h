@@ -156,6 +156,9 @@ struct InterpreterOwn {
 
 // The record, made on first use.
 inline InterpreterOwn& interpreterown() {
+    // Made already but once: the test is made in line, the making out of it.
+    if (InterpreterOwn* own = mainglobals.own.interpreter.get()) [[likely]]
+        return *own;
     return mainglobals.own.interpreter.made();
 }
 
