@@ -473,8 +473,7 @@ int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars
 
 int16_t runcompiled(CompiledHandler* form, HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars,
                     fred* result, VarFrame* frame) {
-    const CompiledStatement* unframed = &kNoStatement;
-    return runform(form, slot, name, first, end, vars, result, frame ? &frame->statement : &unframed);
+    return runform(form, slot, name, first, end, vars, result, &frame->statement);
 }
 
 int16_t runinner(BlockState* st, Atom* first, Atom* end) {

@@ -821,7 +821,7 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
                    laid ? uint32_t(laid->slotof.size()) : 0u, table.id, &kNoStatement};
     if (laid) own.frame = &frame;
     int16_t r = body >= blockend ? 0
-                : form           ? runcompiled(form, slot, name, body, blockend, table, result, laid ? &frame : nullptr)
+                : form           ? runcompiled(form, slot, name, body, blockend, table, result, &frame)
                                  : runblock(slot, name, body, blockend, table, result);
     own.frame = outer;
     // An entry still held after this hold is given back keeps the handler's atom list and text.
