@@ -113,7 +113,8 @@ int16_t currentnumber(ObjectDescriptor* dest, NSDecimal* out) {
 
 // The arithmetic of the two numbers by the command. Out of line: the in-place case of whole numbers
 // pays for none of its frame.
-[[gnu::noinline]] void arithresult(int32_t command, const NSDecimal* by, const NSDecimal* current, NSDecimal* result) {
+[[gnu::noinline]] void arithresult(int32_t command, const NSDecimal* by, const NSDecimal* current,
+                                   NSDecimal* result) {
     if (wholearith(command, by, current, result)) return;
     switch (command) {
     case atom_add:
@@ -172,7 +173,8 @@ struct OperandCells {
 
 // The cells of the variables NAME and WORD (null: none) as findvars finds them, nil for one not found:
 // for a statement whose record gives no slots. Out of line, as arithresult.
-[[gnu::noinline]] OperandCells lookupcells(const Atom* name, const Atom* word, const uint8_t* text, Handle vars) {
+[[gnu::noinline]] OperandCells lookupcells(const Atom* name, const Atom* word, const uint8_t* text,
+                                           Handle vars) {
     return {wordcell(name, text, vars), word ? wordcell(word, text, vars) : nilhandle};
 }
 
