@@ -22,6 +22,7 @@
 #include "runtime/valuecore/utilRT_read.h"
 
 #include <array>
+#include <optional>
 #include <cstring>
 
 namespace {
@@ -322,29 +323,31 @@ inline StatementFn statementof(int32_t atomid) {
     return i ? kStatements[size_t(i - 1)].fn : nullptr;
 }
 
-// The record of the statement at `stmt` in the form (one made in *made when the form has none).
+// The record of the statement at `stmt` in the form (one made in *made when the form has none; *made is
+// made only then, so that a block whose records are all its form's makes none).
+using MadeRecord = std::optional<CompiledStatement>;
 inline const CompiledStatement* recordof(const CompiledHandler* form, Atom* name, Atom* stmt,
-                                         CompiledStatement* made) {
+                                         MadeRecord* made) {
     if (form) {
         if (const CompiledStatement* r = form->recordat(stmt); r && r->kind != CompiledKind::word) return r;
         if (stmt >= name + form->end) {
             // Past the form's block, where no block run on it goes on: nothing to read there.
-            *made = CompiledStatement{};
-            made->kind = CompiledKind::empty;
-            made->atom = made->after = stmt;
-            return made;
+            CompiledStatement& m = made->emplace();
+            m.kind = CompiledKind::empty;
+            m.atom = m.after = stmt;
+            return &m;
         }
     }
-    *made = statementrecord(stmt);
-    if (form) made->slots = form->slotsat(stmt);
-    return made;
+    CompiledStatement& m = made->emplace(statementrecord(stmt));
+    if (form) m.slots = form->slotsat(stmt);
+    return &m;
 }
 
 // The record of the statement at `next`, after the statement of record `s` ran: the record of the
 // statement after it, or of where its loop's passes begin, when `next` is that statement's; else the
 // record found for `next`.
 inline const CompiledStatement* following(const CompiledHandler* form, Atom* name, const CompiledStatement* s,
-                                          Atom* next, CompiledStatement* made) {
+                                          Atom* next, MadeRecord* made) {
     if (next == s->after && s->next) return s->next;
     if (const CompiledStatement* l = s->loopstart; l && next == l->atom) return l;
     return recordof(form, name, next, made);
@@ -363,7 +366,7 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
     BlockState st{slot, slot->text, name, end,     vars, result, mainglobals.interpreter.repeatdepth,
                   0,    0,          0,    nullptr, form, running};
 
-    CompiledStatement made;
+    MadeRecord made;
     // A handler's body begins at its form's first record.
     const CompiledStatement* s = form && !form->records.empty() && form->records.front().atom == first
                                      ? &form->records.front()
