@@ -66,7 +66,8 @@ std::string foldedname(const Atom* a, const uint8_t* text) {
 // first appear. A word that is a call's name (before an opening bracket) or a command line's first word
 // is read as no variable there and is given none.
 void assignslots(CompiledHandler* form, const uint8_t* text) {
-    form->slotof.assign(size_t(form->end), -1);
+    // The end's atom too: the last line of the block ends there.
+    form->slotof.assign(size_t(form->end) + 1, -1);
     form->locals.clear();
     std::unordered_map<std::string, int16_t> slots;
     int32_t formals = 0;

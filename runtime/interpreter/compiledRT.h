@@ -77,7 +77,7 @@ struct CompiledHandler {
     Atom* name = nullptr;                    // the name atom as the list lay when compiled
     std::vector<CompiledStatement> records;  // in atom order
     std::vector<int32_t> recordof;           // each atom from the name up to the end: its record, or -1
-    std::vector<int16_t> slotof;             // each atom from the name up to the end: its slot, or -1
+    std::vector<int16_t> slotof;             // each atom from the name up to the end's: its slot, or -1
     int32_t formals = 0;                     // the formal parameters (slots 1 to formals)
     // Each formal parameter: the name checks it passed (kFormalPassed, kFormalPassedStrict).
     std::vector<uint8_t> formalchecks;
@@ -107,15 +107,12 @@ struct CompiledHandler {
 inline constexpr CompiledStatement kNoStatement{};
 
 // The running handler's frame, on its invocation's stack while it runs (InterpreterOwn::frame points at
-// the innermost): its form, the form's slots (the name atom, the count of atoms from it that have an
-// entry in `slotof`, and those entries), its table's handle, laid out by them, and the record of the
-// statement its executor runs now (kNoStatement before the first), whose operands' slots the statement's
-// routine reads there: a record of the frame's form, whose `slots` are never null.
+// the innermost): its form, its table's handle, laid out by the form's slots, and the record of the
+// statement its executor runs now (kNoStatement before the first), whose atoms' slots the statement's
+// routines and the readers of its words read there: a record of the frame's form, whose `slots` are never
+// null and reach to the end of its line.
 struct VarFrame {
     const CompiledHandler* form = nullptr;
-    const Atom* name = nullptr;
-    const int16_t* slotof = nullptr;
-    uint32_t count = 0;
     uint32_t table = 0;
     const CompiledStatement* statement = &kNoStatement;
 };

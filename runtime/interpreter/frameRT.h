@@ -29,12 +29,13 @@
 }
 
 // The slot of the word in the frame: the index of the word's variable's record in the frame's table, -1
-// for a word that has none.
+// for a word that has none. Read in the slots of the statement the frame's executor runs, which spell
+// every word the statement reads; a word of no such statement (another list's) has none.
 [[gnu::always_inline]] inline int32_t slotin(const VarFrame& f, const Atom* atom) {
-    // An atom within the form's atoms is one of them: no other list lies there while the form lives.
-    const uintptr_t d =
-        (reinterpret_cast<uintptr_t>(atom) - reinterpret_cast<uintptr_t>(f.name)) / sizeof(Atom);
-    return d < f.count ? f.slotof[d] : -1;
+    const CompiledStatement* s = f.statement;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(atom), first = reinterpret_cast<uintptr_t>(s->atom);
+    return at >= first && at < reinterpret_cast<uintptr_t>(s->after) ? s->slots[(at - first) / sizeof(Atom)]
+                                                                     : -1;
 }
 
 // The slot of the word in the running handler's frame when `vars` is that frame's table. -1 for any

@@ -817,12 +817,7 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
     // The form findend found is the one runblock would look up.
     // The handler's words read its variables at their slots while it runs.
     VarFrame* const outer = own.frame;
-    VarFrame frame{laid,
-                   laid ? laid->name : nullptr,
-                   laid ? laid->slotof.data() : nullptr,
-                   laid ? uint32_t(laid->slotof.size()) : 0u,
-                   table.id,
-                   &kNoStatement};
+    VarFrame frame{laid, table.id, &kNoStatement};
     if (laid) own.frame = &frame;
     int16_t r = body >= blockend ? 0
                 : form           ? runcompiled(form, slot, name, body, blockend, table, result, &frame)
