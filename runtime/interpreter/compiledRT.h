@@ -117,6 +117,10 @@ struct VarFrame {
     const CompiledStatement* statement = &kNoStatement;
 };
 
+// The frame the interpreter names when no handler with a compiled form runs: of no form, and of table 0,
+// which no table's handle has.
+inline constexpr VarFrame kNoFrame{};
+
 // The compiled forms of the handlers of one atom list.
 struct CompiledScript {
     uint32_t created = 0;        // the cache entry's stamp

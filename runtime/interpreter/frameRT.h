@@ -16,14 +16,14 @@
 // The running handler's frame when `vars` is its table, else null.
 [[gnu::always_inline]] inline const VarFrame* framefor(Handle vars) {
     const VarFrame* f = runningframe();
-    return f && vars.id == f->table ? f : nullptr;
+    return vars.id == f->table ? f : nullptr;
 }
 
 // The slots of the atoms of the statement at `statement` when the running frame's executor runs it on
 // `vars`, its table (its record's `slots`, never null then): null for any other statement or table.
 [[gnu::always_inline]] inline const int16_t* statementslots(const Atom* statement, Handle vars) {
     const VarFrame* f = runningframe();
-    if (!f || vars.id != f->table) return nullptr;
+    if (vars.id != f->table) return nullptr;
     const CompiledStatement* s = f->statement;
     return s->atom == statement ? s->slots : nullptr;
 }

@@ -66,8 +66,8 @@ struct InterpreterOwn {
     };
     LastForm lastform;
     // The frame of the innermost running handler that has a compiled form (compiledRT.h), on its
-    // invocation's stack; null when none runs.
-    VarFrame* frame = nullptr;
+    // invocation's stack; kNoFrame when none runs.
+    const VarFrame* frame = &kNoFrame;
 
     // ---- the front and back script entries ----
     // 1: the front or back script entry of the same index must be rebuilt (its object's script changed
@@ -162,9 +162,9 @@ inline InterpreterOwn& interpreterown() {
     return mainglobals.own.interpreter.made();
 }
 
-// The frame of the innermost running handler that has a compiled form (InterpreterOwn::frame), null when
-// none runs; the record is not made for the asking.
-inline VarFrame* runningframe() {
+// The frame of the innermost running handler that has a compiled form (InterpreterOwn::frame), kNoFrame
+// when none runs; the record is not made for the asking.
+inline const VarFrame* runningframe() {
     const InterpreterOwn* own = mainglobals.own.interpreter.get();
-    return own ? own->frame : nullptr;
+    return own ? own->frame : &kNoFrame;
 }

@@ -816,7 +816,7 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
     const KeptHold hold = holdhierkept(&running);
     // The form findend found is the one runblock would look up.
     // The handler's words read its variables at their slots while it runs.
-    VarFrame* const outer = own.frame;
+    const VarFrame* const outer = own.frame;
     VarFrame frame{laid, table.id, &kNoStatement};
     if (laid) own.frame = &frame;
     int16_t r = body >= blockend ? 0
