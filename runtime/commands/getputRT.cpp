@@ -1,4 +1,5 @@
 // get, put, putMessage, start and stop, and the arithmetic commands.
+#include "runtime/interpreter/frameRT.h"
 #include "runtime/commands/comRT.h"
 
 #include "platform/memory/MemoryRead.h"
@@ -110,8 +111,10 @@ int16_t currentnumber(ObjectDescriptor* dest, NSDecimal* out) {
     return true;
 }
 
-// The arithmetic of the two numbers by the command.
-void arithresult(int32_t command, const NSDecimal* by, const NSDecimal* current, NSDecimal* result) {
+// The arithmetic of the two numbers by the command. Out of line: the in-place case of whole numbers
+// pays for none of its frame.
+[[gnu::noinline]] void arithresult(int32_t command, const NSDecimal* by, const NSDecimal* current,
+                                   NSDecimal* result) {
     if (wholearith(command, by, current, result)) return;
     switch (command) {
     case atom_add:
@@ -137,68 +140,22 @@ bool isnumbercell(const fred* cell) {
     return cell->type == kFredInteger || cell->type == kFredFraction;
 }
 
-// The cells of the variables NAME and WORD (WORD null for a literal) of the arithmetic statement whose
-// command atom is `statement` and joining atom `joiner`, from the records they keep (AtomArithAnswer,
-// AtomArithCells), the table read once: the cells findvars answers for the two. The records were kept
-// when both names were found in this table as its touch count stands (its bytes unchanged), over the
-// same script, together with the cells the two records held; findvars' answer depends only on the
-// table's bytes and the name's, and the atoms of the statement, never written but for the answers they
-// keep, read the same bytes of the same script: so the cells are still its answers. An atom given a
-// literal text keeps nothing. False when the statement keeps no answer that stands.
-[[gnu::always_inline]] inline bool keptoperands(const Atom* statement, const Atom* joiner, const Atom* name,
-                                                const Atom* word, const uint8_t* text, Handle vars,
-                                                Handle* fromcell, Handle* intocell) {
-    // Each field is read apart, so that none is copied through the stack.
-    const uint8_t* kept = reinterpret_cast<const uint8_t*>(&statement->decimal);
-    auto field = [](const uint8_t* at, auto* v) { std::memcpy(v, at, sizeof *v); };
-    uint32_t table, touches;
-    const uint8_t* script;
-    uint16_t keptword;
-    field(kept + offsetof(AtomArithAnswer, table), &table);
-    field(kept + offsetof(AtomArithAnswer, script), &script);
-    field(kept + offsetof(AtomArithAnswer, word), &keptword);
-    // A table id kept passed the handle test when it was kept, so a table of the same id passes it.
-    if (table != vars.id || script != text || !text || name->text ||
-        (word ? word->text || keptword == kArithLiteral : keptword != kArithLiteral))
-        return false;
-    field(kept + offsetof(AtomArithAnswer, touches), &touches);
-    const HandleView view = HandleReadView(vars);
-    if (!view.data || view.touches != touches) return false;
-    const uint8_t* cells = reinterpret_cast<const uint8_t*>(&joiner->decimal);
-    field(cells + offsetof(AtomArithCells, from), &fromcell->id);
-    field(cells + offsetof(AtomArithCells, into), &intocell->id);
-    return true;
-}
-
-// Keeps in the statement's command and joining atoms the records findvars just found its two variables
-// at, taken from the answers the two atoms keep (keptvar) for the table as it stands, and the cells
-// those records hold; nothing when either keeps none (a name of more than 255 bytes, a table of more
-// records than an index holds).
-void keepoperands(Atom* statement, Atom* joiner, const Atom* name, const Atom* word, const uint8_t* text,
-                  Handle vars) {
-    uint32_t size = 0, touches = 0;
-    const uint8_t* records = HandleReadSpan(vars, &size, &touches);
-    if (!records || !text) return;
-    const int32_t n = keptvar(name, text, vars, size, touches);
-    const int32_t w = word ? keptvar(word, text, vars, size, touches) : kArithLiteral;
-    if (n < 0 || w < 0 || (word && w == kArithLiteral)) return;
-    auto cellat = [records](int32_t index) {
-        Handle cell;
-        std::memcpy(&cell, records + size_t(index) * sizeof(VarRecord) + offsetof(VarRecord, cell),
-                    sizeof cell);
-        return cell.id;
-    };
-    const AtomArithAnswer k{vars.id, touches, text, uint16_t(n), uint16_t(w)};
-    const AtomArithCells c{word ? cellat(w) : 0u, cellat(n), {}};
-    std::memcpy(&statement->decimal, &k, sizeof k);
-    std::memcpy(&joiner->decimal, &c, sizeof c);
-}
-
 // The value cell a cell handle holds, read for reading only: no touch counted and MemError as it was.
 // Null for a handle that holds no cell.
 [[gnu::always_inline]] inline const fred* readfred(Handle h) {
     const HandleView view = HandleReadView(h);
     return view.data && view.size >= Size(sizeof(fred)) ? reinterpret_cast<const fred*>(view.data) : nullptr;
+}
+
+// expressionready's answer made with no call on its way: the evaluator's guard, its floor derived, with
+// the reserve measured from the stack pointer; false for an underived floor, which wordonvariable then
+// asks as expressionready asks.
+[[gnu::always_inline]] inline bool readyinline() {
+    const InterpreterState& in = mainglobals.interpreter;
+    if (in.stackfloor == 0) return false;
+    const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    return !stackshortat(here, evalstackreserve) && in.exprdepth <= operandstacksize - 2 &&
+           validhandle(in.operandstack);
 }
 
 // `add WORD to NAME`, `subtract WORD from NAME`, `multiply NAME by WORD` and `divide NAME by WORD`, NAME a
@@ -208,92 +165,60 @@ void keepoperands(Atom* statement, Atom* joiner, const Atom* name, const Atom* w
 // reading the container's number and releasing a bound copy of its cell come to for two numbers. -1000
 // (not taken, and nothing done) for any other form, for a variable not found, holding text or bound to
 // another cell, and for a read-only one, so that the general path answers those with its own errors.
-int16_t wordonvariable(Atom* statement, const uint8_t* text, Handle vars) {
+// The cells of a statement's two variables: NAME's, and WORD's (nil for a literal).
+struct OperandCells {
+    Handle into;
+    Handle from;
+};
+
+// The cells of the variables NAME and WORD (null: none) as findvars finds them, nil for one not found:
+// for a statement whose record gives no slots. Out of line, as arithresult.
+[[gnu::noinline]] OperandCells lookupcells(const Atom* name, const Atom* word, const uint8_t* text,
+                                           Handle vars) {
+    return {wordcell(name, text, vars), word ? wordcell(word, text, vars) : nilhandle};
+}
+
+// `Adding`: the form of add and subtract (WORD first, NAME last), else that of multiply and divide.
+// `Literal`: WORD is a number literal.
+template <bool Adding, bool Literal>
+[[gnu::always_inline]] inline int16_t wordonvariable(Atom* statement, const uint8_t* text, Handle vars) {
+    // The operands' places are fixed by the form, so that their slots are read at fixed places too.
+    constexpr int32_t kWord = Adding ? 1 : 3, kName = Adding ? 3 : 1;
     const int32_t command = statement->id;
-    Atom* a = statement + 1;
-    const bool adding = command == atom_add || command == atom_subtract;
+    Atom* word = statement + kWord;
+    Atom* name = statement + kName;
     const int32_t joiner = command == atom_add ? atom_to : command == atom_subtract ? atom_from : atom_by;
-    Atom* word = adding ? a : a + 2;
-    Atom* name = adding ? a + 2 : a;
-    if (!isplainword(name) || a[1].id != joiner || a[3].id != atom_endofline ||
-        mainglobals.interpreter.chunkcontainer || !expressionready())
+    if (!isplainword(name) || statement[2].id != joiner || statement[4].id != atom_endofline ||
+        mainglobals.interpreter.chunkcontainer || !(readyinline() || expressionready()))
         return kNotTaken;
-    NSDecimal literal{};
-    const bool isliteral = word->id == atom_numdata && wholeliteral(word, &literal);
-    if (!isliteral && !isplainword(word)) return kNotTaken;
-    Handle fromcell = nilhandle, intocell = nilhandle;
-    if (!keptoperands(statement, a + 1, name, isliteral ? nullptr : word, text, vars, &fromcell, &intocell)) {
-        VarRecord from{}, into{};
-        if (isliteral ? findvars(name, text, vars, &into) != 0
-            : adding  ? findvars(word, text, vars, &from) || findvars(name, text, vars, &into)
-                      : findvars(name, text, vars, &into) || findvars(word, text, vars, &from))
-            return kNotTaken;
-        fromcell = from.cell;
-        intocell = into.cell;
-        keepoperands(statement, a + 1, name, isliteral ? nullptr : word, text, vars);
+    NSDecimal literal;
+    if (Literal ? !wholeliteral(word, &literal) : !isplainword(word)) return kNotTaken;
+    // Each variable at the slot the running statement's record gives it (the table read once), else as
+    // findvars finds it.
+    OperandCells cells{nilhandle, nilhandle};
+    const int16_t* slots = statementslots(statement, vars);
+    const int32_t intoslot = slots ? slots[kName] : -1;
+    const int32_t fromslot = slots && !Literal ? slots[kWord] : 0;
+    if (intoslot >= 0 && fromslot >= 0) {
+        const uint8_t* records = HandleReadPtr(vars);
+        cells.into = cellat(records, intoslot);
+        if (!Literal) cells.from = cellat(records, fromslot);
+    } else {
+        cells = lookupcells(name, Literal ? nullptr : word, text, vars);
     }
-    const fred* by = isliteral ? nullptr : readfred(fromcell);
-    fred* own = handfred(intocell);
-    if ((!isliteral && (!by || !isnumbercell(by))) || !own || !isnumbercell(own) || own->kind != kFredBound ||
-        own->target != intocell)
+    if (cells.into == nilhandle || (!Literal && cells.from == nilhandle)) return kNotTaken;
+    const fred* by = Literal ? nullptr : readfred(cells.from);
+    fred* own = handfred(cells.into);
+    if ((!Literal && (!by || !isnumbercell(by))) || !own || !isnumbercell(own) || own->kind != kFredBound ||
+        own->target != cells.into)
         return kNotTaken;
     // Whole numbers are added and subtracted straight into the cell.
-    const NSDecimal* operand = isliteral ? &literal : &by->number;
-    if (!wholearith(command, operand, &own->number, &own->number)) {
+    const NSDecimal* operand = Literal ? &literal : &by->number;
+    if (!(Adding && wholearith(command, operand, &own->number, &own->number))) {
         NSDecimal result{};
         arithresult(command, operand, &own->number, &result);
         own->number = result;
     }
-    own->type = kFredFraction;
-    return 0;
-}
-
-// expressionready's answer made with no call on its way, for the kept case below: the evaluator's guard,
-// its floor derived, with the reserve measured from the stack pointer; false for an underived floor,
-// which wordonvariable then asks as expressionready asks.
-[[gnu::always_inline]] inline bool readyinline() {
-    const InterpreterState& in = mainglobals.interpreter;
-    if (in.stackfloor == 0) return false;
-    const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    return !stackshortat(here, evalstackreserve) && in.exprdepth <= operandstacksize - 2 &&
-           validhandle(in.operandstack);
-}
-
-// wordonvariable's most common case in line, with no call on its way: `add WORD to NAME` or `subtract
-// WORD from NAME` whose operands the statement keeps (keptoperands), two small whole numbers (a
-// variable's, or a literal's read before), the result one too. The same checks in the same order, the
-// same cells read and the same bytes written; -1000 (nothing done) for anything else, which
-// wordonvariable then answers.
-[[gnu::always_inline]] inline int16_t keptwholearith(Atom* statement, const uint8_t* text, Handle vars) {
-    const int32_t command = statement->id;
-    if (command != atom_add && command != atom_subtract) return kNotTaken;
-    Atom* word = statement + 1;
-    Atom* joiner = statement + 2;
-    Atom* name = statement + 3;
-    if (!isplainword(name) || joiner->id != (command == atom_add ? atom_to : atom_from) ||
-        name[1].id != atom_endofline || mainglobals.interpreter.chunkcontainer || !readyinline())
-        return kNotTaken;
-    const bool isliteral = word->id == atom_numdata;
-    int64_t x = 0;
-    if (isliteral) {
-        if (word->link != 0 || !nsdsmallwhole(&word->decimal, &x)) return kNotTaken;
-    } else if (!isplainword(word)) {
-        return kNotTaken;
-    }
-    Handle fromcell, intocell;
-    if (!keptoperands(statement, joiner, name, isliteral ? nullptr : word, text, vars, &fromcell, &intocell))
-        return kNotTaken;
-    if (!isliteral) {
-        const fred* by = readfred(fromcell);
-        if (!by || !isnumbercell(by) || !nsdsmallwhole(&by->number, &x)) return kNotTaken;
-    }
-    fred* own = handfred(intocell);
-    int64_t y = 0;
-    if (!own || !isnumbercell(own) || own->kind != kFredBound || own->target != intocell ||
-        !nsdsmallwhole(&own->number, &y))
-        return kNotTaken;
-    const int64_t r = command == atom_add ? x + y : y - x;
-    nsdpacksmall(&own->number, r < 0, r < 0 ? 0ull - uint64_t(r) : uint64_t(r), 0);
     own->type = kFredFraction;
     return 0;
 }
@@ -306,12 +231,12 @@ int16_t arithonvariable(int32_t command, Atom* name, const uint8_t* text, Handle
     if ((name->id != atom_unknown && name->id != atom_variable) || name[1].id != atom_endofline ||
         mainglobals.interpreter.chunkcontainer)
         return kNotTaken;
-    VarRecord rec{};
-    if (int16_t err = findvars(name, text, vars, &rec)) {
+    const Handle found = wordcell(name, text, vars);
+    if (found == nilhandle) {
         disposfred(operand);
-        return err == kErrNoSuchVariable ? kErrCannotReceive : err;
+        return kErrCannotReceive;
     }
-    const fred* own = handfred(rec.cell);
+    const fred* own = handfred(found);
     if (!own) {
         disposfred(operand);
         return kErrCannotReceive;
@@ -347,20 +272,17 @@ int16_t putintovariable(Atom* p, const uint8_t* text, Handle vars, fred* value) 
     if (p->id != atom_into || (name->id != atom_unknown && name->id != atom_variable) ||
         name[1].id != atom_endofline || mainglobals.interpreter.chunkcontainer)
         return kNotTaken;
-    // A variable the name's atom keeps is the one both look-ups find (keptcell).
+    // The variable at its slot of the running handler, else as findvars finds it (made when names need
+    // no declaring).
     Handle found = nilhandle;
-    if (!keptcell(name, text, vars, &found)) {
-        VarRecord rec{};
-        if (!mainglobals.interpreter.explicitvars) {
-            if (int16_t err = createvars(name, text, vars, &rec)) {
-                disposfred(value);
-                return err;
-            }
-        } else if (int16_t err = findvars(name, text, vars, &rec)) {
+    if (!mainglobals.interpreter.explicitvars) {
+        if (int16_t err = madewordcell(name, text, vars, &found)) {
             disposfred(value);
-            return err == kErrNoSuchVariable ? kErrCannotReceive : err;
+            return err;
         }
-        found = rec.cell;
+    } else if ((found = wordcell(name, text, vars)) == nilhandle) {
+        disposfred(value);
+        return kErrCannotReceive;
     }
     fred* own = handfred(found);
     if (!own) {
@@ -400,10 +322,10 @@ bool besideform(const Atom* p) {
 // The variable's own cell when text may be inserted into it in place: the variable exists, its cell is
 // bound to itself and holds a valid text handle. Null otherwise.
 fred* besidecell(const Atom* name, const uint8_t* text, Handle vars) {
-    VarRecord rec{};
-    if (findvars(name, text, vars, &rec) != 0) return nullptr;
-    fred* own = handfred(rec.cell);
-    if (!own || own->kind != kFredBound || own->target != rec.cell || own->type != kFredHandText ||
+    const Handle found = wordcell(name, text, vars);
+    if (found == nilhandle) return nullptr;
+    fred* own = handfred(found);
+    if (!own || own->kind != kFredBound || own->target != found || own->type != kFredHandText ||
         !validhandle(own->texthand))
         return nullptr;
     return own;
@@ -491,9 +413,9 @@ bool gatheroperand(const Atom* a, const uint8_t* text, Handle vars, uint8_t* joi
     const uint8_t* bytes = nullptr;
     int32_t n = 0;
     if (id == atom_unknown || id == atom_variable) {
-        VarRecord rec{};
-        if (findvars(a, text, vars, &rec) != 0) return false;
-        const fred* cell = handfred(rec.cell);
+        const Handle found = wordcell(a, text, vars);
+        if (found == nilhandle) return false;
+        const fred* cell = handfred(found);
         if (!cell) return false;
         if (cell->type == kFredShortText)
             return cell->text[0] <= kFredInlineMax && gather(joined, at, cell->text + 1, cell->text[0]);
@@ -748,18 +670,19 @@ namespace {
     return pututil(&dest, &cell, atom_into);
 }
 
-// The arithmetic commands but for the kept whole numbers' case: in place when they can be, else the
-// general steps. Apart from comarith, so that the kept case pays for none of their frame.
-[[gnu::noinline]] int16_t arithcommand(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
-    if (const int16_t r = wordonvariable(atom, text, vars); r != kNotTaken) return r;
-    return arithsteps(context, atom, text, vars);
-}
-
 }  // namespace
 
-// Flattened, so that the kept case's every step is made in line.
-[[gnu::flatten]] int16_t comarith(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
+int16_t comarith(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars) {
     // One variable's number with another's is done in place.
-    if (const int16_t r = keptwholearith(atom, text, vars); r != kNotTaken) return r;
-    return arithcommand(context, atom, text, vars);
+    const bool adding = atom->id == atom_add || atom->id == atom_subtract;
+    // Multiply's word is read only once its joining word is there.
+    const bool literal = adding ? atom[1].id == atom_numdata
+                                : atom[1].id != atom_endofline && atom[1].id != atom_endofhand &&
+                                      atom[2].id == atom_by && atom[3].id == atom_numdata;
+    const int16_t r = adding ? (literal ? wordonvariable<true, true>(atom, text, vars)
+                                        : wordonvariable<true, false>(atom, text, vars))
+                             : (literal ? wordonvariable<false, true>(atom, text, vars)
+                                        : wordonvariable<false, false>(atom, text, vars));
+    if (r != kNotTaken) return r;
+    return arithsteps(context, atom, text, vars);
 }

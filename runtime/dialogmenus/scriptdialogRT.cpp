@@ -733,7 +733,8 @@ int16_t getitemvars(Handle table, int16_t n, VarRecord* out, bool create, int32_
     const int32_t count = countvars(table);
     for (int32_t i = count - 1; i >= 0; i--) {
         const VarRecord& r = records(table)[i];
-        if (r.key != key || !HandleIsLive(r.name) || GetHandleSize(r.name) != name[0]) continue;
+        if (r.key != key || r.cell == nilhandle || !HandleIsLive(r.name) || GetHandleSize(r.name) != name[0])
+            continue;
         const uint8_t* p = reinterpret_cast<const uint8_t*>(HandlePtr(r.name));
         bool same = true;
         for (int k = 0; k < name[0] && same; k++) same = folded(p[k]) == folded(name[k + 1]);
@@ -745,13 +746,18 @@ int16_t getitemvars(Handle table, int16_t n, VarRecord* out, bool create, int32_
     if (!create) return kErrNoSuchVariable;
     VarRecord rec{};
     if (int16_t err = lowcreate(name, &rec, 0)) return err;
-    if (int16_t err = addvars(table, &rec)) {
+    if (int16_t err = placevar(table, &rec)) {
         killhand(&rec.name);
         killhand(&rec.cell);
         return err;
     }
     *out = rec;
-    if (index) *index = count;
+    // Its index: where it took a place of its name, else the new last.
+    if (index) {
+        *index = count;
+        for (int32_t i = count - 1; i >= 0; i--)
+            if (records(table)[i].cell == rec.cell) *index = i;
+    }
     return 0;
 }
 

@@ -6,6 +6,10 @@
 #include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/types/atomids.h"
+#include "runtime/types/chartables.h"
+
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -42,6 +46,63 @@ bool testsagain(const Atom* stmt) {
     const Atom* a = stmt + 1;
     if (a->id == atom_for) a++;
     return endsline(a) || a->id == atom_forever || a->id == atom_while || a->id == atom_until;
+}
+
+// A word that may name a variable: a plain word with no literal text, of a length a variable's name
+// may have.
+bool plainname(const Atom* a) {
+    return (a->id == atom_unknown || a->id == atom_variable) && !a->text && a->length > 0 && a->length <= 255;
+}
+
+// The name of the word under the case rule (varsRT's compare of names).
+std::string foldedname(const Atom* a, const uint8_t* text) {
+    std::string key(size_t(a->length), '\0');
+    for (int32_t k = 0; k < a->length; k++) key[size_t(k)] = char(lowertable[text[a->offset + k]]);
+    return key;
+}
+
+// Gives each name the handler's words spell its slot: the formal parameters 1 on (a name given twice
+// names the later, as the look-up from the newest record finds it), then the others in the order they
+// first appear. A word that is a call's name (before an opening bracket) or a command line's first word
+// is read as no variable there and is given none.
+void assignslots(CompiledHandler* form, const uint8_t* text) {
+    // The end's atom too: the last line of the block ends there.
+    form->slotof.assign(size_t(form->end) + 1, -1);
+    form->locals.clear();
+    std::unordered_map<std::string, int16_t> slots;
+    int32_t formals = 0;
+    int32_t i = 1;
+    for (; i < form->end && !endsline(form->name + i); i++) {
+        const Atom* f = form->name + i;
+        if (f->id == atom_comma) continue;
+        formals++;
+        if (plainname(f) && formals < INT16_MAX) slots[foldedname(f, text)] = int16_t(formals);
+    }
+    form->formals = formals;
+    form->formalchecks.assign(size_t(formals), 0);
+    for (; i < form->end; i++) {
+        const Atom* a = form->name + i;
+        if (!plainname(a) || a[1].id == atom_leftparn) continue;
+        const CompiledStatement* r = form->recordat(a);
+        if (r && r->kind == CompiledKind::command) continue;
+        const int32_t next = 1 + formals + int32_t(form->locals.size());
+        auto [at, added] = slots.try_emplace(foldedname(a, text), int16_t(next));
+        if (added) {
+            if (next >= INT16_MAX) {
+                slots.erase(at);
+                continue;
+            }
+            form->locals.push_back(a);
+        }
+        form->slotof[size_t(i)] = at->second;
+    }
+    // The formal parameters' own words name their slots too.
+    for (int32_t k = 1, n = 0; k < form->end && !endsline(form->name + k); k++) {
+        const Atom* f = form->name + k;
+        if (f->id == atom_comma || !plainname(f)) continue;
+        n++;
+        form->slotof[size_t(k)] = slots[foldedname(f, text)];
+    }
 }
 
 }  // namespace
@@ -125,6 +186,8 @@ void compilehandler(HierSlot* slot, CompiledHandler* form) {
     }
     form->compiling = false;
     form->reach = -1;
+    assignslots(form, slot->text);
+    for (CompiledStatement& r : form->records) r.slots = form->slotsat(r.atom);
 }
 
 CompiledHandler* compiledhandler(HierSlot* slot, Atom* name, Atom* end) {

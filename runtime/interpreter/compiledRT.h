@@ -11,6 +11,14 @@
 //
 // The records point at the atoms of the list and at each other: the list lives as long as its form, and
 // a form's records are all made before it runs. The extents count atoms from the handler's name atom.
+//
+// Each name a plain word of the handler spells (the case rule aside) has a slot: the index of its
+// variable's record in the table of every call of the handler. The message's record is 0 and the formal
+// parameters' are 1 on, in their order; the other names follow in the order they first appear. A call's
+// table holds these records from its start (sendRT lays them out), each without a cell until the variable
+// is made (varrecord.h), and they keep their places for the whole call: a variable released or a global
+// declared changes its record in place, and records made otherwise (`do`, an argument past the formal
+// parameters) come after them. A word of the running handler reads its variable's cell at its slot.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/interpreter/runRT.h"
@@ -29,6 +37,10 @@ enum class CompiledKind : uint8_t {
     routine,  // a statement of the statement table: its routine
     command,  // any other line: sent as a command (sendstatementcommand)
 };
+
+// A formal parameter's name passed the variable-name check with strictVariableNames off, and on.
+inline constexpr uint8_t kFormalPassed = 1;
+inline constexpr uint8_t kFormalPassedStrict = 2;
 
 // One record: a statement, a word that opens a part of an if structure, or both (an if, or an else
 // line).
@@ -51,6 +63,9 @@ struct CompiledStatement {
     // A command line: the built-in command's row for its word (commandrow), which the executor runs for a
     // line only the built-ins answer; null when the dispatcher has none for it.
     CommandRowHandler row = nullptr;
+    // The slots of the statement's atoms from its first on, to the end of its line (its form's `slotof`
+    // from there: -1 for an atom that names no variable); null for a record made outside a form.
+    const int16_t* slots = nullptr;
     CompiledKind kind = CompiledKind::word;
 };
 
@@ -62,6 +77,12 @@ struct CompiledHandler {
     Atom* name = nullptr;                    // the name atom as the list lay when compiled
     std::vector<CompiledStatement> records;  // in atom order
     std::vector<int32_t> recordof;           // each atom from the name up to the end: its record, or -1
+    std::vector<int16_t> slotof;             // each atom from the name up to the end's: its slot, or -1
+    int32_t formals = 0;                     // the formal parameters (slots 1 to formals)
+    // Each formal parameter: the name checks it passed (kFormalPassed, kFormalPassedStrict).
+    std::vector<uint8_t> formalchecks;
+    // The slots past the formal parameters': for each, the first atom that spells its name.
+    std::vector<const Atom*> locals;
     // While the crawlers run for the compiler: they post nothing and note the furthest line they ask
     // about in `reach`.
     bool compiling = false;
@@ -74,7 +95,31 @@ struct CompiledHandler {
         const int32_t i = recordof[size_t(d)];
         return i < 0 ? nullptr : &records[size_t(i)];
     }
+    // The slots of the atoms from `a` on (a CompiledStatement's `slots`), null for an atom outside the
+    // block.
+    const int16_t* slotsat(const Atom* a) const {
+        const ptrdiff_t d = a - name;
+        return d < 0 || d >= ptrdiff_t(slotof.size()) ? nullptr : slotof.data() + d;
+    }
 };
+
+// The record a frame names before its executor runs a statement: one of no statement and no atom.
+inline constexpr CompiledStatement kNoStatement{};
+
+// The running handler's frame, on its invocation's stack while it runs (InterpreterOwn::frame points at
+// the innermost): its form, its table's handle, laid out by the form's slots, and the record of the
+// statement its executor runs now (kNoStatement before the first), whose atoms' slots the statement's
+// routines and the readers of its words read there: a record of the frame's form, whose `slots` are never
+// null and reach to the end of its line.
+struct VarFrame {
+    const CompiledHandler* form = nullptr;
+    uint32_t table = 0;
+    const CompiledStatement* statement = &kNoStatement;
+};
+
+// The frame the interpreter names when no handler with a compiled form runs: of no form, and of table 0,
+// which no table's handle has.
+inline constexpr VarFrame kNoFrame{};
 
 // The compiled forms of the handlers of one atom list.
 struct CompiledScript {

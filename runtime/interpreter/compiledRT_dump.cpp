@@ -4,7 +4,8 @@
 // the block), for an end repeat line "loop=#record" (where its loop's passes begin), for a structure word
 // whose extent was found "extent=@atom" (with "reach=@atom" when its crawl asked about a line of the block),
 // and after a bar the record's source from its first atom to the end of its line. Positions count atoms from
-// the handler's name atom.
+// the handler's name atom. Then one line per variable slot: "slot N name", with "formal" for a formal
+// parameter's, and the positions of the words read at it.
 #include "runtime/interpreter/compiledRT.h"
 
 #include "runtime/interpreter/blockstepRT.h"
@@ -78,6 +79,25 @@ std::string dumpcompiled(const CompiledHandler& form, const uint8_t* text) {
         }
         out += " | ";
         appendsource(&out, r.atom, text);
+        out += '\n';
+    }
+    const int32_t slots = 1 + form.formals + int32_t(form.locals.size());
+    for (int32_t k = 1; k < slots; k++) {
+        // The slot's name: a formal's own word, else the first word that spells it.
+        const Atom* spelled = k > form.formals ? form.locals[size_t(k - 1 - form.formals)] : nullptr;
+        std::string words;
+        for (size_t i = 0; i < form.slotof.size(); i++) {
+            if (form.slotof[i] != k) continue;
+            if (!spelled) spelled = form.name + i;
+            std::snprintf(line, sizeof line, " @%zu", i);
+            words += line;
+        }
+        std::snprintf(line, sizeof line, "slot %d ", k);
+        out += line;
+        if (spelled)
+            out.append(reinterpret_cast<const char*>(text + spelled->offset), size_t(spelled->length));
+        if (k <= form.formals) out += " formal";
+        out += words;
         out += '\n';
     }
     return out;

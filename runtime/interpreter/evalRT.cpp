@@ -4,6 +4,7 @@
 
 #include "platform/quickdraw/QuickDraw.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/frameRT.h"
 #include "runtime/interpreter/interpreterown.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/cocoabridge/nsdecimal_short.h"
@@ -411,7 +412,7 @@ int16_t thereis(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int
 // bracket's spare word once scanned, since the scan reads only atom ids, which never change while the
 // list lives. kErrOpenCall when the line ends first (nothing is kept then).
 int16_t callspan(Atom* atom, int32_t* span) {
-    constexpr uint32_t kMarks = kAtomNameKey | kAtomFormalChecked | kAtomRowShape | kAtomCallSpan;
+    constexpr uint32_t kMarks = kAtomNameKey | kAtomRowShape | kAtomCallSpan;
     constexpr uint32_t kSpanMax = kAtomCallSpan - 1;
     const uint32_t spare = atom[1].spare;
     if ((spare & kMarks) == kAtomCallSpan) {
@@ -491,17 +492,13 @@ int16_t theform(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int
 }
 
 int16_t variable(Atom* atom, const uint8_t* script, Handle vt, fred* value) {
-    // The answer the atom keeps is the look-up's (keptcell); else the look-up. A table that is no handle
-    // finds nothing, and is then no error: the look-up itself tells it.
-    Handle found = nilhandle;
-    if (!keptcell(atom, script, vt, &found)) {
-        VarRecord rec{};
-        if (int16_t err = findvars(atom, script, vt, &rec)) {
-            if (!validhandle(vt)) return 0;
-            if (err == kErrNoSuchVariable) mainglobals.interpreter.missedword = atom;
-            return err;
-        }
-        found = rec.cell;
+    // The running handler's word at its slot, else the look-up. A table that is no handle finds nothing,
+    // and is then no error: the look-up itself tells it.
+    const Handle found = wordcell(atom, script, vt);
+    if (found == nilhandle) {
+        if (!validhandle(vt)) return 0;
+        mainglobals.interpreter.missedword = atom;
+        return kErrNoSuchVariable;
     }
     const fred* cell = handfred(found);
     if (cell) *value = *cell;
@@ -565,7 +562,7 @@ int16_t shortrow(const Atom* atom, int32_t at, int32_t* ops, int32_t* operands) 
 // The words of a row's shape kept in its first operator's spare word.
 constexpr uint32_t kRowShapePairs = 0x3;
 constexpr uint32_t kRowShapeWhole = 0x4;
-constexpr uint32_t kSpareMarks = kAtomNameKey | kAtomFormalChecked | kAtomRowShape;
+constexpr uint32_t kSpareMarks = kAtomNameKey | kAtomRowShape;
 // shortrow, for a row of arithmetic operators kept in its first operator's spare word the first time it
 // is read (the atoms' ids, which alone fix the row, never change while the list lives): every such
 // operator is one word, so the operators and operands alternate. *shape is that word (kept or not), or
@@ -607,12 +604,8 @@ void releasecells(fred* cells, int16_t first, int16_t last) {
                                                  const fred** cell, NSDecimal* literal) {
     const int32_t id = atom->id;
     if ((id == atom_unknown || id == atom_variable) && atom[1].id != atom_leftparn) {
-        Handle found = nilhandle;
-        if (!keptcell(atom, script, vartable, &found)) {
-            VarRecord rec{};
-            if (findvars(atom, script, vartable, &rec)) return false;
-            found = rec.cell;
-        }
+        const Handle found = wordcell(atom, script, vartable);
+        if (found == nilhandle) return false;
         const fred* c = handfred(found);
         if (!c || (c->type != kFredInteger && c->type != kFredFraction) || c->texthand) return false;
         *cell = c;

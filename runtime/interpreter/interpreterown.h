@@ -65,6 +65,9 @@ struct InterpreterOwn {
         }
     };
     LastForm lastform;
+    // The frame of the innermost running handler that has a compiled form (compiledRT.h), on its
+    // invocation's stack; kNoFrame when none runs.
+    const VarFrame* frame = &kNoFrame;
 
     // ---- the front and back script entries ----
     // 1: the front or back script entry of the same index must be rebuilt (its object's script changed
@@ -153,5 +156,15 @@ struct InterpreterOwn {
 
 // The record, made on first use.
 inline InterpreterOwn& interpreterown() {
+    // Made already but once: the test is made in line, the making out of it.
+    if (InterpreterOwn* own = mainglobals.own.interpreter.get()) [[likely]]
+        return *own;
     return mainglobals.own.interpreter.made();
+}
+
+// The frame of the innermost running handler that has a compiled form (InterpreterOwn::frame), kNoFrame
+// when none runs; the record is not made for the asking.
+inline const VarFrame* runningframe() {
+    const InterpreterOwn* own = mainglobals.own.interpreter.get();
+    return own ? own->frame : &kNoFrame;
 }

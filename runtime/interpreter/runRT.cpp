@@ -22,6 +22,7 @@
 #include "runtime/valuecore/utilRT_read.h"
 
 #include <array>
+#include <optional>
 #include <cstring>
 
 namespace {
@@ -203,7 +204,7 @@ int16_t declarelocals(BlockState* st, Atom* a, bool enumerate, bool global, bool
             }
         }
         if (!err && !inhandler) {
-            err = addvars(st->vars, &rec);
+            err = placevar(st->vars, &rec);
             if (err && created && !global) {
                 DebugDisposeHandle(rec.name);
                 killfred(rec.cell);
@@ -322,37 +323,40 @@ inline StatementFn statementof(int32_t atomid) {
     return i ? kStatements[size_t(i - 1)].fn : nullptr;
 }
 
-// The record of the statement at `stmt` in the form (one made in *made when the form has none).
+// The record of the statement at `stmt` in the form (one made in *made when the form has none; *made is
+// made only then, so that a block whose records are all its form's makes none).
+using MadeRecord = std::optional<CompiledStatement>;
 inline const CompiledStatement* recordof(const CompiledHandler* form, Atom* name, Atom* stmt,
-                                         CompiledStatement* made) {
+                                         MadeRecord* made) {
     if (form) {
         if (const CompiledStatement* r = form->recordat(stmt); r && r->kind != CompiledKind::word) return r;
         if (stmt >= name + form->end) {
             // Past the form's block, where no block run on it goes on: nothing to read there.
-            *made = CompiledStatement{};
-            made->kind = CompiledKind::empty;
-            made->atom = made->after = stmt;
-            return made;
+            CompiledStatement& m = made->emplace();
+            m.kind = CompiledKind::empty;
+            m.atom = m.after = stmt;
+            return &m;
         }
     }
-    *made = statementrecord(stmt);
-    return made;
+    CompiledStatement& m = made->emplace(statementrecord(stmt));
+    if (form) m.slots = form->slotsat(stmt);
+    return &m;
 }
 
 // The record of the statement at `next`, after the statement of record `s` ran: the record of the
 // statement after it, or of where its loop's passes begin, when `next` is that statement's; else the
 // record found for `next`.
 inline const CompiledStatement* following(const CompiledHandler* form, Atom* name, const CompiledStatement* s,
-                                          Atom* next, CompiledStatement* made) {
+                                          Atom* next, MadeRecord* made) {
     if (next == s->after && s->next) return s->next;
     if (const CompiledStatement* l = s->loopstart; l && next == l->atom) return l;
     return recordof(form, name, next, made);
 }
 
-// The block from `first` up to `end` on the handler's form: the executor of runblock and runinner.
-[[gnu::always_inline]] inline int16_t runform(CompiledHandler* form, HierSlot* slot, Atom* name, Atom* first,
-                                              Atom* end, Handle vars, fred* result) {
-    if (!first || first >= end) return 0;
+// runform's loop: before each statement runs, *running is set to its record.
+[[gnu::always_inline]] inline int16_t runsteps(CompiledHandler* form, HierSlot* slot, Atom* name, Atom* first,
+                                               Atom* end, Handle vars, fred* result,
+                                               const CompiledStatement** running) {
     // nostack's test, made in line on this frame: while the floor it measured against stands, the
     // straight sends from this frame have the reserve left too.
     if (stackshortat(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), kStackReserve))
@@ -360,9 +364,9 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
     const uintptr_t reserved = mainglobals.interpreter.stackfloor;
     const InterpHooks& hooks = mainglobals.hooks.interp;
     BlockState st{slot, slot->text, name, end,     vars, result, mainglobals.interpreter.repeatdepth,
-                  0,    0,          0,    nullptr, form};
+                  0,    0,          0,    nullptr, form, running};
 
-    CompiledStatement made;
+    MadeRecord made;
     // A handler's body begins at its form's first record.
     const CompiledStatement* s = form && !form->records.empty() && form->records.front().atom == first
                                      ? &form->records.front()
@@ -377,6 +381,7 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
         // Each statement starts with no error's words, so an error this one meets never shows a word of
         // one an earlier statement met and left behind.
         clearerrorwords();
+        *running = s;
         int16_t r = 0;
         if (s->kind == CompiledKind::routine) {
             r = s->fn(&st, stmt);
@@ -412,6 +417,15 @@ inline const CompiledStatement* following(const CompiledHandler* form, Atom* nam
             return kErrNoEndRepeat;
         }
     }
+}
+
+// The block from `first` up to `end` on the handler's form: the executor of runblock, runcompiled and
+// runinner, writing each statement's record at *running.
+[[gnu::always_inline]] inline int16_t runform(CompiledHandler* form, HierSlot* slot, Atom* name, Atom* first,
+                                              Atom* end, Handle vars, fred* result,
+                                              const CompiledStatement** running) {
+    if (!first || first >= end) return 0;
+    return runsteps(form, slot, name, first, end, vars, result, running);
 }
 
 }  // namespace
@@ -455,16 +469,26 @@ int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars
     // The form of the handler called last is taken here; any other is looked up.
     const InterpreterOwn::LastForm& last = interpreterown().lastform;
     CompiledHandler* form = last.answers(slot, name, end) ? last.form : compiledhandler(slot, name, end);
-    return runform(form, slot, name, first, end, vars, result);
+    // A block run here tells no frame its statements.
+    const CompiledStatement* running = &kNoStatement;
+    return runform(form, slot, name, first, end, vars, result, &running);
 }
 
 int16_t runcompiled(CompiledHandler* form, HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars,
-                    fred* result) {
-    return runform(form, slot, name, first, end, vars, result);
+                    fred* result, VarFrame* frame) {
+    return runform(form, slot, name, first, end, vars, result, &frame->statement);
 }
 
 int16_t runinner(BlockState* st, Atom* first, Atom* end) {
     if (!first || first >= end) return 0;
     CompiledHandler* form = st->form ? st->form : compiledhandler(st->slot, st->name, end);
-    return runform(form, st->slot, st->name, first, end, st->vars, st->result);
+    // The frame is given back the statement the inner block runs in, as its own records live only while
+    // the block runs.
+    // A block state made with no place (a crawl's) gives its inner blocks one of their own.
+    const CompiledStatement* own = &kNoStatement;
+    const CompiledStatement** running = st->running ? st->running : &own;
+    const CompiledStatement* outer = *running;
+    const int16_t r = runform(form, st->slot, st->name, first, end, st->vars, st->result, running);
+    *running = outer;
+    return r;
 }

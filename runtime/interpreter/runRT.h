@@ -21,6 +21,8 @@
 #include <cstdint>
 
 struct CompiledHandler;
+struct CompiledStatement;
+struct VarFrame;
 
 // The state of one runblock call, handed to every statement routine.
 struct BlockState {
@@ -36,6 +38,9 @@ struct BlockState {
     int16_t pending;        // the result the block answers when it reaches its end (0, or -995)
     Atom* next;             // where the next statement begins: the routine may move it
     CompiledHandler* form;  // the handler's compiled form (compiledRT.h), or null
+    // Where the executor writes the record of each statement it runs: the running frame's
+    // (VarFrame::statement) for a block of that frame's handler, else a place of the block's own.
+    const CompiledStatement** running = nullptr;
 };
 
 // A statement routine: `stmt` is the statement's first atom and st->next already points behind its
@@ -50,9 +55,11 @@ StatementFn statementfor(int32_t atomid);
 // its end, a positive error, or a statement result code (-995 .. -1000).
 // The block runs on the handler's compiled form (compiledRT.h), compiled on its first run.
 int16_t runblock(HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars, fred* result);
-// runblock on the handler's form found already (what compiledhandler answers for the slot, name and end).
+// runblock on the handler's form found already (what compiledhandler answers for the slot, name and end),
+// the body of the handler whose frame (compiledRT.h) is `frame`: the block tells the frame the statement
+// it runs (a frame that is not the running one is only written).
 int16_t runcompiled(CompiledHandler* form, HierSlot* slot, Atom* name, Atom* first, Atom* end, Handle vars,
-                    fred* result);
+                    fred* result, VarFrame* frame);
 // runblock for a block inside the handler that `st` runs (a part of an if, a try or a catch), on the
 // handler's form.
 int16_t runinner(BlockState* st, Atom* first, Atom* end);

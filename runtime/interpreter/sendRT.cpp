@@ -8,6 +8,7 @@
 #include "runtime/interpreter/controlRT.h"
 #include "runtime/interpreter/hierRT.h"
 #include "runtime/interpreter/evalRT.h"
+#include "runtime/interpreter/frameRT.h"
 #include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/runRT.h"
 #include "runtime/types/atomids.h"
@@ -249,20 +250,17 @@ int16_t nameentry(Handle table, int32_t k, ConstStr255Param name) {
     return 0;
 }
 
-// badname for a formal parameter's name, whose atom keeps each verdict that passed: the verdict depends
-// only on the name, which the atom list fixes, and on strictVariableNames, so a handler called again
-// does not look its parameters' names up among the keywords. The atom's spare word is the lexer's 0
-// until then: nothing else writes it for a parameter, and one that holds anything else is checked.
-// The name is copied out of the script only when it is checked.
-int16_t checkformal(Atom* f, const uint8_t* text) {
-    const uint32_t passed = mainglobals.interpreter.strictvariablenames ? 2u : 1u;
-    const uint32_t spare = f->spare;
-    const bool marked = (spare & (kAtomNameKey | kAtomFormalChecked)) == kAtomFormalChecked;
-    if (marked && (spare & passed)) return 0;
+// badname for a formal parameter's name, of which the handler's compiled form keeps each verdict that
+// passed (`checks`, CompiledHandler::formalchecks): the verdict depends only on the name, which the atom
+// list fixes, and on strictVariableNames, so a handler called again does not look its parameters' names
+// up among the keywords. The name is copied out of the script only when it is checked.
+int16_t checkformal(const Atom* f, const uint8_t* text, uint8_t* checks) {
+    const uint8_t passed = mainglobals.interpreter.strictvariablenames ? kFormalPassedStrict : kFormalPassed;
+    if (*checks & passed) return 0;
     Str255 name;
     makestr(f, text, name);
     if (int16_t err = badname(name)) return err;
-    if (spare == 0 || marked) f->spare = kAtomFormalChecked | (marked ? spare : 0) | passed;
+    *checks |= passed;
     return 0;
 }
 
@@ -282,11 +280,12 @@ inline void nametocell(const Atom* atom, const uint8_t* text, fred* cell) {
 
 // ---- tables kept between calls ----
 // A handler's table holds the message's record, then one record a formal parameter in order (named,
-// with a cell of its own), then whatever the arguments beyond the formals and the handler's body added.
-// When the handler returns, the records past the formals go as dumpvars would free them and the cells
-// of the rest are emptied as newvarcell leaves a new cell: what the next call's bind would build but
+// with a cell of its own), then the records of its other variables' slots (compiledRT.h), then whatever
+// the arguments beyond the formals and the handler's body added. When the handler returns, the records
+// past the slots go as dumpvars would free them, the slots' variables are unmade in place and the
+// formals' cells are emptied as newvarcell leaves a new cell: what the next call's bind would build but
 // its values. The table waits in the interpreter's spare list for the next call of the same handler,
-// which binds into it; its bytes stay as they were, so the variable look-ups remembered for it stand.
+// which binds into it.
 
 VarRecord recordof(Handle table, int32_t i) {
     VarRecord r;
@@ -311,9 +310,10 @@ bool heldtable(Handle table) {
 
 // The kept table of the handler whose name atom is at `nameindex` of the slot's list, taken out of the
 // spare list, its records for reading (*records) and its touch count (*touches); nil when none is kept.
-// A kept table holds exactly the message's and the formals' records; one that does not is freed. One
-// look-up of the table answers whether it lives, its count, its records and its count of touches.
-Handle takespare(const HierSlot* slot, int32_t nameindex, int32_t formals, const uint8_t** records,
+// A kept table holds exactly the message's, the formals' and the slots' records (`kept` of them); one
+// that does not is freed. One look-up of the table answers whether it lives, its count, its records and
+// its count of touches.
+Handle takespare(const HierSlot* slot, int32_t nameindex, int32_t kept, const uint8_t** records,
                  uint32_t* touches) {
     for (InterpreterOwn::SpareTable& s : interpreterown().sparetables) {
         if (!(s.table == nilhandle) && s.atoms == slot->atoms && s.nameindex == nameindex) {
@@ -322,10 +322,9 @@ Handle takespare(const HierSlot* slot, int32_t nameindex, int32_t formals, const
             const HandleView view = HandleReadView(t);
             if (!view.live) return nilhandle;
             GetHandleSize(t);  // MemError as the count's GetHandleSize leaves it
-            // Its count, size / record, is 1 + formals: compared without the division.
+            // Its count, size / record, is `kept`: compared without the division.
             constexpr Size kRecord = Size(sizeof(VarRecord));
-            if (view.size >= Size(1 + formals) * kRecord && view.size < Size(2 + formals) * kRecord &&
-                view.data) {
+            if (view.size >= Size(kept) * kRecord && view.size < Size(kept + 1) * kRecord && view.data) {
                 *records = view.data;
                 *touches = view.touches;
                 return t;
@@ -409,8 +408,8 @@ bool keepable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle t
 // Frees the handler's table after its call, or keeps it for the next call of the same handler. The
 // table is looked up once: nothing here resizes it before its records past the formals are freed.
 // `live`: the handler's atom list and text are known to be live.
-void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, Handle table, BoundTable bound,
-                  bool live) {
+void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, int32_t locals, Handle table,
+                  BoundTable bound, bool live) {
     InterpreterOwn& own = interpreterown();
     const HandleView view = HandleReadView(table);
     bool keep = keepable(slot, nameindex, formals, table, bound, view, live);
@@ -427,18 +426,22 @@ void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, Hand
         dumpvars(table);
         return;
     }
-    // The records past the formals, as dumpvars frees them (the count is taken only when there are).
-    const int32_t n = view.size >= Size(2 + formals) * Size(sizeof(VarRecord))
+    // The records past the slots, as dumpvars frees them (the count is taken only when there are).
+    const int32_t kept = 1 + formals + locals;
+    const int32_t n = view.size >= Size(1 + kept) * Size(sizeof(VarRecord))
                           ? int32_t(view.size / Size(sizeof(VarRecord)))
-                          : 1 + formals;
-    for (int32_t i = 1 + formals; i < n; i++) {
+                          : kept;
+    for (int32_t i = kept; i < n; i++) {
         VarRecord r;
         std::memcpy(&r, records + size_t(i) * sizeof r, sizeof r);
         if (r.flag == kVarFlagGlobal) continue;
         DebugDisposeHandle(r.name);
         if (!r.byref) killfred(r.cell);
     }
-    if (n > 1 + formals) SetHandleSize(table, Size(1 + formals) * Size(sizeof(VarRecord)));
+    if (n > kept) SetHandleSize(table, Size(kept) * Size(sizeof(VarRecord)));
+    // The slots' variables, unmade in place; those never made are left as they are.
+    for (int32_t i = 1 + formals; i < kept; i++)
+        if (!(recordof(table, i).cell == nilhandle)) unmakevar(table, i);
     InterpreterOwn::SpareTable* into = nullptr;
     for (InterpreterOwn::SpareTable& s : own.sparetables)
         if (!into && s.table == nilhandle) into = &s;
@@ -475,13 +478,8 @@ bool plainargument(Atom* a, const uint8_t* text, Handle vars, int32_t* used, fre
     if (stackshort(evalstackreserve) || mainglobals.interpreter.exprdepth > operandstacksize - 2 ||
         !validhandle(mainglobals.interpreter.operandstack))
         return false;
-    // A variable the word's atom keeps is the one findvars finds (keptcell).
-    Handle found = nilhandle;
-    if (!keptcell(a, text, vars, &found)) {
-        VarRecord rec{};
-        if (findvars(a, text, vars, &rec) != 0) return false;
-        found = rec.cell;
-    }
+    const Handle found = wordcell(a, text, vars);
+    if (found == nilhandle) return false;
     const fred* cell = handfred(found);
     if (!cell || cell->kind == kFredOwner || validhandle(cell->texthand)) return false;
     *value = *cell;
@@ -492,26 +490,53 @@ bool plainargument(Atom* a, const uint8_t* text, Handle vars, int32_t* used, fre
     return true;
 }
 
+// Appends to a new table the records of the form's slots past the formal parameters, each a variable
+// not made yet: 0, or addvars' error.
+int16_t layslotrecords(Handle table, const CompiledHandler* form, const uint8_t* text) {
+    for (const Atom* a : form->locals) {
+        Str255 name;
+        makestr(a, text, name);
+        VarRecord rec{};
+        if (int16_t err = unmaderecord(name, &rec)) return err;
+        if (int16_t err = addvars(table, &rec)) {
+            DebugDisposeHandle(rec.name);
+            return err;
+        }
+    }
+    return 0;
+}
+
 // Binds the arguments after the message and the handler's formal parameters into a table: the one kept
 // from the handler's previous call, else a new one. *formals is the count of formal parameters, *bound
 // how the table was left.
 int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, const uint8_t* text,
-             Handle vars, bool function, Handle* out, int32_t* formalcount, BoundTable* bound) {
-    int32_t formals = 0;
-    for (Atom* f = slot->atomptr + nameindex + 1; !endsline(f); f++)
-        if (f->id != atom_comma) formals++;
+             Handle vars, bool function, CompiledHandler* form, Handle* out, int32_t* formalcount,
+             BoundTable* bound) {
+    // The form counted the formal parameters when it was made.
+    int32_t formals = form ? form->formals : 0;
+    if (!form)
+        for (Atom* f = slot->atomptr + nameindex + 1; !endsline(f); f++)
+            if (f->id != atom_comma) formals++;
     *formalcount = formals;
+    const int32_t locals = form ? int32_t(form->locals.size()) : 0;
     // A kept table's records are read in place until the evaluator runs (nothing else here resizes the
     // table while its arguments bind into the formals' records).
     // Its touch count stays the one taken while nothing writes it and the evaluator does not run.
     const uint8_t* records = nullptr;
     uint32_t takentouches = 0;
     bool touched = false;
-    const Handle spare = takespare(slot, nameindex, formals, &records, &takentouches);
+    const Handle spare = takespare(slot, nameindex, 1 + formals + locals, &records, &takentouches);
     const bool reused = !(spare == nilhandle);
-    // Room for the message, the formal parameters and a few locals, taken at once.
-    Handle table = reused ? spare : newvartable(1 + formals + kHandlerLocalsRoom);
+    // Room for the message, the formal parameters, the slots and a few more, taken at once.
+    Handle table = reused ? spare : newvartable(1 + formals + locals + kHandlerLocalsRoom);
     *out = table;
+    // A new table's slots are laid out once the formals' records are there, before any record that
+    // goes after them (a kept table has them already).
+    bool laid = reused || locals == 0;
+    auto layslots = [&]() -> int16_t {
+        laid = true;
+        return layslotrecords(table, form, slot->text);
+    };
     // The message's entry is found by its flag, never by a name: it holds only its cell (the readers of
     // a table take a nil name as an empty one).
     VarRecord rec{};
@@ -565,6 +590,8 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
                 kept.flag = position;
                 std::memcpy(r, &kept, sizeof kept);
             } else {
+                if (position == formals + 1 && !laid)
+                    if (int16_t err = layslots()) return err;
                 if (position <= formals) {
                     // A formal parameter names the entry below: it is made without the empty name a
                     // nameless entry holds.
@@ -604,6 +631,12 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
                 if (kept.flag != position) touched |= setflag(table, position, position);
             } else {
                 touched = true;
+                if (position == formals + 1 && !laid) {
+                    if (int16_t err = layslots()) {
+                        disposfred(&value);
+                        return err;
+                    }
+                }
                 if (position <= formals) {
                     rec.cell = newvarcell(false);
                 } else if (int16_t err = lowcreate(nullptr, &rec, 0)) {
@@ -631,7 +664,11 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
     // The formal parameters name the entries in order; those beyond the arguments are empty locals.
     Atom* f = slot->atomptr + nameindex + 1;
     for (int32_t k = 1; !endsline(f); k++) {
-        if (int16_t err = checkformal(f, slot->text)) return err;
+        // A handler without a form checks its names at each call.
+        uint8_t unkept = 0;
+        uint8_t* checks =
+            form && size_t(k) <= form->formalchecks.size() ? &form->formalchecks[size_t(k - 1)] : &unkept;
+        if (int16_t err = checkformal(f, slot->text, checks)) return err;
         if (reused) {
             // The kept record is named already; one past the arguments is an empty local.
             if (k > position) touched |= setflag(table, k, kVarFlagVariable);
@@ -657,6 +694,8 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
             return errorword(kErrExpectedEndOfLine, f, slot->text);
         }
     }
+    if (!laid)
+        if (int16_t err = layslots()) return err;
     bound->touches = reused && !touched ? takentouches : HandleTouches(table);
     return 0;
 }
@@ -668,8 +707,9 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
 // body of the handler run last is where its compiled form begins it, and *form is then that form (else
 // null). `counted` is the count of the atoms of the list `countedatoms`, which the walk took; another list
 // is counted here.
-int16_t findend(HierSlot* slot, int32_t nameindex, Handle countedatoms, int32_t counted, Atom** body,
-                Atom** blockend, CompiledHandler** form) {
+[[gnu::always_inline]] inline int16_t findend(HierSlot* slot, int32_t nameindex, Handle countedatoms,
+                                              int32_t counted, Atom** body, Atom** blockend,
+                                              CompiledHandler** form) {
     *form = nullptr;
     const int32_t n = slot->atoms == countedatoms ? counted : atomcount(slot);
     Atom* atoms = slot->atomptr;
@@ -718,12 +758,26 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
     Handle table = nilhandle;
     int32_t formals = 0;
     BoundTable bound{};
-    int16_t err =
-        bind(start, slot, nameindex, message, text, vars, result != nullptr, &table, &formals, &bound);
+    // The handler's block and its compiled form first: its table is laid out by the form's slots. An
+    // error of its block is answered after the arguments are bound, as they are evaluated before it.
     Atom* body = nullptr;
     Atom* blockend = nullptr;
     CompiledHandler* form = nullptr;
-    if (err == 0) err = findend(slot, nameindex, atoms, count, &body, &blockend, &form);
+    const uint32_t created = slot->created;
+    int16_t enderr = findend(slot, nameindex, atoms, count, &body, &blockend, &form);
+    if (enderr == 0 && !form && body < blockend) form = compiledhandler(slot, name, blockend);
+    CompiledHandler* laid = enderr ? nullptr : form;
+    int16_t err =
+        bind(start, slot, nameindex, message, text, vars, result != nullptr, laid, &table, &formals, &bound);
+    if (!(slot->atoms == atoms) || slot->created != created) {
+        // The arguments changed the handler's script: its block is found again in the new list, which
+        // runs without the slots the table was laid out by.
+        name = slot->atomptr + nameindex;
+        if (err == 0)
+            enderr = findend(slot, nameindex, slot->atoms, atomcount(slot), &body, &blockend, &form);
+        laid = nullptr;
+    }
+    if (err == 0) err = enderr;
     if (err != 0) {
         dumpvars(table);
         postscripterror(slot, name, slot->text);
@@ -752,19 +806,24 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
         mainglobals.valuecore.worddelimiter = level->worddelimiter;
     }
     // The handler's structures see only the queue entries above these bases.
-    const int16_t outerrepeatbase = interpreterown().repeatbase,
-                  outerswitchbase = interpreterown().switchbase;
-    interpreterown().repeatbase = repeatbase;
-    interpreterown().switchbase = switchbase;
+    InterpreterOwn& own = interpreterown();
+    const int16_t outerrepeatbase = own.repeatbase, outerswitchbase = own.switchbase;
+    own.repeatbase = repeatbase;
+    own.switchbase = switchbase;
 
     // The running handler holds its entry; the slot itself may be refreshed from a front or back script
     // entry while it runs, so the hold is given back by the copy taken here.
     const HierSlot running = *slot;
     const KeptHold hold = holdhierkept(&running);
     // The form findend found is the one runblock would look up.
+    // The handler's words read its variables at their slots while it runs.
+    const VarFrame* const outer = own.frame;
+    VarFrame frame{laid, table.id, &kNoStatement};
+    if (laid) own.frame = &frame;
     int16_t r = body >= blockend ? 0
-                : form           ? runcompiled(form, slot, name, body, blockend, table, result)
+                : form           ? runcompiled(form, slot, name, body, blockend, table, result, &frame)
                                  : runblock(slot, name, body, blockend, table, result);
+    own.frame = outer;
     // An entry still held after this hold is given back keeps the handler's atom list and text.
     const bool live = releasehierkept(&running, hold);
 
@@ -776,8 +835,8 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
     }
     mainglobals.interpreter.repeatdepth = repeatbase;
     mainglobals.interpreter.switchdepth = switchbase;
-    interpreterown().repeatbase = outerrepeatbase;
-    interpreterown().switchbase = outerswitchbase;
+    own.repeatbase = outerrepeatbase;
+    own.switchbase = outerswitchbase;
     // The queues are fitted to their depths again; the call is skipped, in line, when it would change
     // nothing.
     if (!queuesfitted()) fitbothqueues();
@@ -789,7 +848,7 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
     else if (r == kRunDone)
         r = 0;
     if (r > 0) postscripterror(slot, body, running.text);
-    releasetable(&running, nameindex, formals, table, bound, live);
+    releasetable(&running, nameindex, formals, laid ? int32_t(laid->locals.size()) : 0, table, bound, live);
     if (r > 0) postscripterror(slot, name, running.text);
     return r;
 }
@@ -994,7 +1053,7 @@ int16_t globalutil(Atom* name, const uint8_t* text, Handle vars, int16_t isconst
     if (findvars(name, text, vars, &rec) == 0)
         return rec.flag == -2 ? 0 : errorword(kErrAlreadyLocal, name, text);
     if (!HandleIsLive(mainglobals.valuecore.globalvars)) mainglobals.valuecore.globalvars = DebugNewHandle(0);
-    if (findvars(name, text, mainglobals.valuecore.globalvars, &rec) == 0) return addvars(vars, &rec);
+    if (findvars(name, text, mainglobals.valuecore.globalvars, &rec) == 0) return placevar(vars, &rec);
 
     Str255 s;
     makestr(name, text, s);
@@ -1015,7 +1074,7 @@ int16_t globalutil(Atom* name, const uint8_t* text, Handle vars, int16_t isconst
         killfred(rec.cell);
         return err;
     }
-    return addvars(vars, &rec);
+    return placevar(vars, &rec);
 }
 
 void localtoglobal() {

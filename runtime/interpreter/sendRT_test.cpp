@@ -574,14 +574,20 @@ TEST(SendRT, KeptTablesAnswerAsNewOnes) {
     }
 }
 
-// A running handler's table as text: its count of records, then each record's name, value type and
-// value.
+// A running handler's table as text: its count of records, then each variable's name, value type and
+// value (a record of a variable not made yet is its name alone).
 std::string tablelog(Handle table) {
     const int32_t n = int32_t(GetHandleSize(table) / Size(sizeof(VarRecord)));
     std::string log = std::to_string(n) + ":";
     for (int32_t i = 0; i < n; i++) {
         VarRecord r;
         std::memcpy(&r, HandlePtr(table) + size_t(i) * sizeof r, sizeof r);
+        if (r.cell == nilhandle) {
+            log +=
+                std::string(reinterpret_cast<const char*>(HandlePtr(r.name)), size_t(GetHandleSize(r.name)));
+            log += ";";
+            continue;
+        }
         const uint8_t* name = HandleIsLive(r.name) ? HandlePtr(r.name) : nullptr;
         log += std::string(reinterpret_cast<const char*>(name), name ? size_t(GetHandleSize(r.name)) : 0);
         fred* cell = handfred(r.cell);

@@ -100,6 +100,15 @@ void removerecord(Handle table, int32_t i) {
     SetHandleSize(table, (n - 1) * kRecSize);
 }
 
+// The index of the record without a cell (a variable not made yet) of that name, -1 when none.
+int32_t unmadeindex(Handle table, uint32_t key, ConstStr255Param name) {
+    for (int32_t i = countvars(table) - 1; i >= 0; i--) {
+        const VarRecord r = recordat(table, i);
+        if (r.cell == nilhandle && samename(r, key, name)) return i;
+    }
+    return -1;
+}
+
 // Removes from the table every record bound to the global's cell, disposing the names that are not
 // the global's own.
 struct GlobalRelease {
@@ -108,12 +117,8 @@ struct GlobalRelease {
 };
 void dropglobal(Handle table, void* data) {
     const GlobalRelease* g = static_cast<const GlobalRelease*>(data);
-    for (int32_t i = countvars(table) - 1; i >= 0; i--) {
-        VarRecord r = recordat(table, i);
-        if (r.cell != g->cell) continue;
-        if (r.name != g->name) DebugDisposeHandle(r.name);
-        removerecord(table, i);
-    }
+    for (int32_t i = countvars(table) - 1; i >= 0; i--)
+        if (recordat(table, i).cell == g->cell) unmakevar(table, i);
 }
 
 void releaseglobal(Handle table, const VarRecord& global) {
@@ -169,7 +174,7 @@ void getitvars(Handle table, VarRecord* out) {
     int32_t n = countvars(table);
     for (int32_t i = 0; i < n; i++) {
         VarRecord r = recordat(table, i);
-        if (r.key == itkey && nameisit(r.name)) {
+        if (r.key == itkey && nameisit(r.name) && r.cell != nilhandle) {
             st.ittable = table;
             st.ittouches = HandleTouches(table);
             st.itrecord = r;
@@ -190,7 +195,7 @@ void getitvars(Handle table, VarRecord* out) {
         return;
     }
     r.cell = newvarcell(false);
-    if (addvars(table, &r) != 0) {
+    if (placevar(table, &r) != 0) {
         // Not recorded: nothing would own the variable, so it is not handed out.
         DebugDisposeHandle(r.name);
         killfred(r.cell);
@@ -215,6 +220,52 @@ int16_t addvars(Handle table, const VarRecord* rec) {
     if (OSErr err = MemError()) return err;
     std::memcpy(HandlePtr(table) + old, rec, sizeof *rec);
     return 0;
+}
+
+int16_t placevar(Handle table, const VarRecord* rec) {
+    if (!validhandle(table)) return nilHandleErr;
+    uint8_t name[256];
+    const Size n = validhandle(rec->name) ? GetHandleSize(rec->name) : 0;
+    name[0] = uint8_t(n > 255 ? 255 : n);
+    if (name[0]) std::memcpy(name + 1, HandlePtr(rec->name), name[0]);
+    const int32_t at = n <= 255 && rec->cell != nilhandle ? unmadeindex(table, rec->key, name) : -1;
+    if (at < 0) return addvars(table, rec);
+    // The record takes the place with its own name.
+    VarRecord* r = reinterpret_cast<VarRecord*>(HandlePtr(table)) + at;
+    Handle old;
+    std::memcpy(&old, &r->name, sizeof old);
+    DebugDisposeHandle(old);
+    std::memcpy(r, rec, sizeof *rec);
+    return 0;
+}
+
+int16_t unmaderecord(ConstStr255Param name, VarRecord* rec) {
+    VarRecord r{};
+    r.flag = kFlagVariable;
+    r.key = namekey(name);
+    r.name = newname(name);
+    if (!validhandle(r.name)) return kErrNoMemory;
+    *rec = r;
+    return 0;
+}
+
+void unmakevar(Handle table, int32_t index) {
+    VarRecord r = recordat(table, index);
+    if (r.flag == kFlagGlobal) {
+        // The name was the global's: the place takes a copy of its own.
+        Str255 name;
+        const Size n = validhandle(r.name) ? GetHandleSize(r.name) : 0;
+        name[0] = uint8_t(n > 255 ? 255 : n);
+        if (name[0]) std::memcpy(name + 1, HandlePtr(r.name), name[0]);
+        r.name = newname(name);
+    } else if (!r.byref) {
+        killfred(r.cell);
+    }
+    r.flag = kFlagVariable;
+    r.cell = nilhandle;
+    r.byref = 0;
+    r.readonly = 0;
+    std::memcpy(HandlePtr(table) + size_t(index) * kRecSize, &r, sizeof r);
 }
 
 void dumpvars(Handle table) {
@@ -271,7 +322,7 @@ int16_t createvars(const Atom* name, const uint8_t* script, Handle table, VarRec
     atomtostring(name, script, s);
     VarRecord r{};
     if (int16_t err = lowcreate(s, &r, 0)) return err;
-    if (addvars(table, &r) != 0) {
+    if (placevar(table, &r) != 0) {
         // Not recorded: nothing would own it and a value put there would be lost.
         DebugDisposeHandle(r.name);
         killfred(r.cell);
@@ -288,16 +339,13 @@ int16_t dumpvar(HierSlot* context, Atom* atom, const uint8_t* script, Handle tab
         const uint32_t key = namekey(name);
         int32_t found = -1;
         for (int32_t k = countvars(table) - 1; k >= 0 && found < 0; k--)
-            if (samename(recordat(table, k), key, name)) found = k;
+            if (recordat(table, k).cell != nilhandle && samename(recordat(table, k), key, name)) found = k;
         if (found < 0) return kErrNoSuchVariable;
         const VarRecord r = recordat(table, found);
-        if (r.flag == kFlagGlobal) {
+        if (r.flag == kFlagGlobal)
             releaseglobal(table, r);
-        } else {
-            DebugDisposeHandle(r.name);
-            if (!r.byref) killfred(r.cell);
-            removerecord(table, found);
-        }
+        else
+            unmakevar(table, found);
         i++;
         if (atom[i].id == atom_comma) i++;
     }

@@ -28,6 +28,16 @@ Handle itcell(Handle table);
 Handle newvartable(int32_t records);
 // Appends a copy of the record; 0, or the memory-pressure hook's refusal or the resize's error.
 int16_t addvars(Handle table, const VarRecord* rec);
+// Adds a new named variable's record: into the place of the table's record of that name without a cell
+// (a handler's variable not made yet; its own name handle freed), else appended as addvars appends it.
+int16_t placevar(Handle table, const VarRecord* rec);
+// Fills *rec with the record of a variable of that name not made yet (no cell, flag -1), for a handler's
+// table to hold at the variable's place (varrecord.h): 0, or 37 when its name cannot be kept.
+int16_t unmaderecord(ConstStr255Param name, VarRecord* rec);
+// Makes the record at the index a variable not made: its own cell freed (a global's record takes a copy
+// of its name), the cell nil, flag -1. The record keeps its place, so that the records after it keep
+// theirs.
+void unmakevar(Handle table, int32_t index);
 // Frees a table: the names and owned cells of its records (globals' records are the globals table's),
 // then the table itself.
 void dumpvars(Handle table);
@@ -50,7 +60,8 @@ int16_t createvars(const Atom* name, const uint8_t* script, Handle table, VarRec
 // The release command: each name after the command word, up to the line's end, separated by nothing or
 // one comma. A local leaves its table (its name and owned cell freed); a global leaves every running
 // handler's table and the globals table. 16 at the first name that is no variable of the handler (the
-// names before it stay released). The running handlers' tables come from the handler invocation's
+// names before it stay released). A released variable's record stays in its table without a cell
+// (unmakevar). The running handlers' tables come from the handler invocation's
 // walker, mainglobals.hooks.refs.levelwalker.
 int16_t dumpvar(HierSlot* context, Atom* atom, const uint8_t* script, Handle table);
 // Disposes *h when both the pointer and the handle are valid, and sets *h to nil unless the pointer or

@@ -34,6 +34,16 @@ class Variables : public ::testing::Test {
     }
     void TearDown() override { mainglobals.interpreter.strictvariablenames = 0; }
     int32_t count(Handle table) { return GetHandleSize(table) / int32_t(sizeof(VarRecord)); }
+    // The records that hold a variable: a released one keeps its place without a cell.
+    int32_t made(Handle table) {
+        int32_t n = 0;
+        for (int32_t i = 0; i < count(table); i++) {
+            VarRecord r;
+            std::memcpy(&r, HandlePtr(table) + size_t(i) * sizeof r, sizeof r);
+            if (!(r.cell == nilhandle)) n++;
+        }
+        return n;
+    }
     // Declares a global in the globals table and in the table, as "global name" does.
     Handle declareglobal(Handle table, const std::string& name) {
         Str255 s;
@@ -151,8 +161,8 @@ TEST_F(Variables, ReleaseLocalsStopsAtTheFirstMissingName) {
     EXPECT_FALSE(has(vars.table, "b"));
     EXPECT_TRUE(has(vars.table, "c"));
     EXPECT_EQ(release("c", vars.table), 0);
-    EXPECT_EQ(count(vars.table), 0);
-    EXPECT_EQ(release("c", vars.table), 16);  // an empty table
+    EXPECT_EQ(made(vars.table), 0);
+    EXPECT_EQ(release("c", vars.table), 16);  // no variable left
 }
 
 TEST_F(Variables, ReleaseAByReferenceParameterKeepsTheCallersVariable) {
@@ -164,7 +174,7 @@ TEST_F(Variables, ReleaseAByReferenceParameterKeepsTheCallersVariable) {
     EXPECT_EQ(y.byref, 1);
     ASSERT_EQ(addvars(callee.table, &y), 0);
     EXPECT_EQ(release("y", callee.table), 0);
-    EXPECT_EQ(count(callee.table), 0);
+    EXPECT_EQ(made(callee.table), 0);
     EXPECT_EQ(vars.get("x"), "kept");
 }
 

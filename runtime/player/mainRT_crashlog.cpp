@@ -259,7 +259,7 @@ std::string logvariables() {
         VarRecord rec;
         std::memcpy(&rec, HandlePtr(table) + size_t(i) * sizeof(VarRecord), sizeof rec);
         const Size namelen = HandleIsLive(rec.name) ? GetHandleSize(rec.name) : 0;
-        if (namelen <= 0) continue;
+        if (namelen <= 0 || rec.cell == nilhandle) continue;  // no name, or a variable not made
         std::string name(reinterpret_cast<const char*>(HandlePtr(rec.name)), size_t(namelen));
         fred* cell = HandleIsLive(rec.cell) ? handfred(rec.cell) : nullptr;
         const bool number = cell && cell->type <= kFredUpDown;

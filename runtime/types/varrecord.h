@@ -2,6 +2,10 @@
 //
 // A variable table is a handle of consecutive 18-byte records with no header; runtime/objectrefs/varsRT.h
 // keeps the tables.
+//
+// A handler's table holds a record for each of its variables from the call's start, at the place its
+// compiled form gave the name (runtime/interpreter/compiledRT.h). A record whose cell is nil is such a
+// variable not made yet (or released): it holds its name, flag -1, and names no variable to any reader.
 #pragma once
 #include "platform/memory/Memory.h"
 

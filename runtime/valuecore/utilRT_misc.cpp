@@ -76,20 +76,22 @@ bool findprop(Handle list, int16_t* index, ConstStr255Param name) {
     return false;
 }
 
-namespace {
-
-// The search behind findvars when no remembered answer stands: the name copied, its key made and the
-// table scanned from its newest record; a found record is remembered in `memo`. Kept apart so that the
-// remembered path stays a short function without the name's buffer.
-[[gnu::noinline]] int16_t searchvars(const uint8_t* chars, int32_t len, uint32_t before, Handle table,
-                                     VarLookupMemo& memo, VarRecord* out) {
+int16_t findvars(const Atom* token, const uint8_t* script, Handle table, VarRecord* out) {
+    if (!validhandle(table)) return kErrNoSuchVariable;
+    // The name's characters where they stand: the token's literal text, else its bytes in the script,
+    // at most 255 (none for a negative length).
     Str255 name;
-    name[0] = uint8_t(len);
-    if (chars) std::memcpy(name + 1, chars, size_t(len));
+    if (token->text) {
+        std::memcpy(name, token->text, size_t(token->text[0]) + 1);
+    } else {
+        const int32_t n = token->length;
+        name[0] = uint8_t(uint32_t(n) <= 255 ? n : n < 0 ? 0 : 255);
+        if (name[0] && script) std::memcpy(name + 1, script + token->offset, name[0]);
+        if (!script) name[0] = 0;
+    }
     const uint32_t key = namekey(name);
     // Nothing below allocates, so the table is dereferenced once; the key is compared before the name.
-    // The table is only read: its touch count stays `before`, and the remembered answers of this table
-    // stay valid.
+    // A record without a cell is a handler's variable not made yet (varrecord.h): no variable.
     const uint8_t* records = HandleReadPtr(table);
     for (int32_t i = GetHandleSize(table) / int32_t(sizeof(VarRecord)) - 1; i >= 0; i--) {
         uint32_t k;
@@ -97,96 +99,11 @@ namespace {
         if (k != key) continue;
         VarRecord v;
         std::memcpy(&v, records + size_t(i) * sizeof v, sizeof v);
-        if (name[0] != 0 && !samename(v.name, name)) continue;
+        if (v.cell == nilhandle || (name[0] != 0 && !samename(v.name, name))) continue;
         *out = v;
-        memo.table = table;
-        memo.touches = before;
-        memo.key = key;
-        std::memcpy(memo.name, name, size_t(name[0]) + 1);
-        memo.rec = v;
-        memo.index = i;
         return 0;
     }
     return kErrNoSuchVariable;
-}
-
-// The same bytes, compared a word at a time while eight are left (variable names are mostly short, and
-// a call of memcmp costs more than the compare).
-bool samebytes(const uint8_t* a, const uint8_t* b, int32_t n) {
-    for (; n >= 8; n -= 8, a += 8, b += 8) {
-        uint64_t x, y;
-        std::memcpy(&x, a, 8);
-        std::memcpy(&y, b, 8);
-        if (x != y) return false;
-    }
-    for (int32_t i = 0; i < n; i++)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-
-// Keeps findvars' answer, the record at `index` of the table as its touch count `touches` stands, in a
-// plain word's atom (keptvar reads it back); nothing for any other atom, a name not read from the script,
-// or an index past the field's width. The atom lies in an atom list, which findvars' callers hold
-// writable; only the field no reader of a plain word looks at is written.
-void keepanswer(const Atom* token, const uint8_t* script, Handle table, uint32_t touches, int32_t index) {
-    const uint32_t len = uint32_t(token->length);
-    if ((token->id != atom_unknown && token->id != atom_variable) || token->text || !script || len == 0 ||
-        len > 255 || uint32_t(index) > UINT16_MAX)
-        return;
-    const AtomVarAnswer k{table.id, touches, script + token->offset, uint16_t(len), uint16_t(index)};
-    std::memcpy(&const_cast<Atom*>(token)->decimal, &k, sizeof k);
-}
-
-// findvars when the atom keeps no answer that stands: the remembered answer of the atom's memo slot,
-// else the search; either is then kept in the atom. Kept apart so that the kept path is a leaf.
-[[gnu::noinline]] int16_t findvarsanew(const Atom* token, const uint8_t* script, Handle table,
-                                       VarRecord* out) {
-    uint32_t before = 0;
-    if (!HandleValidTouches(table, &before)) return kErrNoSuchVariable;
-    // The name's characters where they stand: the token's literal text, else its bytes in the script.
-    const uint8_t* chars = nullptr;
-    int32_t len;
-    if (token->text) {
-        chars = token->text + 1;
-        len = token->text[0];
-    } else {
-        // At most 255 bytes, none for a negative length; a length in range is taken with one compare.
-        const int32_t n = token->length;
-        len = uint32_t(n) <= 255 ? n : n < 0 ? 0 : 255;
-        if (len && script) chars = script + token->offset;
-    }
-    // The answer depends only on the name and the table's bytes (the key is the name's): a remembered
-    // answer for the same two stands, and neither the name is copied, nor its key made, nor the table
-    // searched.
-    // The slot is the atom's address in 16-byte units: an atom is three such units, and three is prime to
-    // the slot count (a power of two), so the atoms of a row still fall in distinct slots.
-    static_assert(sizeof(Atom) % 16 == 0 && (sizeof(Atom) / 16) % 2 == 1 &&
-                  (kVarLookupMemos & (kVarLookupMemos - 1)) == 0);
-    VarLookupMemo& memo =
-        valuecoreown().varmemos[(reinterpret_cast<uintptr_t>(token) >> 4) % kVarLookupMemos];
-    if (memo.table == table && memo.touches == before && memo.name[0] == len &&
-        (len == 0 || (chars && samebytes(memo.name + 1, chars, len)))) {
-        *out = memo.rec;
-        keepanswer(token, script, table, before, memo.index);
-        return 0;
-    }
-    const int16_t err = searchvars(chars, len, before, table, memo, out);
-    if (err == 0) keepanswer(token, script, table, before, memo.index);
-    return err;
-}
-
-}  // namespace
-
-int16_t findvars(const Atom* token, const uint8_t* script, Handle table, VarRecord* out) {
-    // The atom's own kept answer first (why it stands: utilRT_misc.h).
-    uint32_t size = 0, before = 0;
-    if (const uint8_t* records = HandleReadSpan(table, &size, &before)) {
-        if (const int32_t kept = keptvar(token, script, table, size, before); kept >= 0) {
-            std::memcpy(out, records + size_t(kept) * sizeof(VarRecord), sizeof *out);
-            return 0;
-        }
-    }
-    return findvarsanew(token, script, table, out);
 }
 
 // ---- words ----

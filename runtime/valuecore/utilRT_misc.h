@@ -34,54 +34,9 @@ static_assert(sizeof(VolumeEntry) == 260);
 // unchanged, when there is none or the list is nil.
 bool findprop(Handle list, int16_t* index, ConstStr255Param name);
 // The variable the token names (its literal text, else its bytes in the script, at most 255), searched
-// from the last entry of the table back: 0 with the whole record copied, or 16.
-//
-// A plain word of a script keeps the answer in its own atom (AtomVarAnswer) and findvars reads it back
-// while it stands: the same table id and touch count (its bytes as they were searched, HandleTouches),
-// the name read from the same address and of the same length. The answer depends only on the name's
-// bytes and the table's, and neither changed: a live table id and its touch count stand for one state
-// of one block's bytes (HandleTouches; the look-up memo below relies on the same), and an atom list's
-// text is never written while the list lives (hierRT keeps each lexed script's own copy, a lexed line
-// its own text). A list is made of zeroed atoms, so that an atom made again at a freed atom's address,
-// or lexed again into the same list, keeps nothing; a copied list keeps its atoms' answers, which stand
-// for it only where it is read over the same bytes. An atom given a literal text (a copy another routine
-// respells) or of another id keeps nothing: number atoms keep their value in the same field.
+// from the last entry of the table back: 0 with the whole record copied, or 16. A record without a cell
+// (a handler's variable not made yet) names no variable.
 int16_t findvars(const Atom* token, const uint8_t* script, Handle table, VarRecord* out);
-
-// The index of the record findvars answers for the token in the table, read as HandleReadSpan reads it
-// (its size and touch count), when the token keeps that answer; -1 when it keeps none that stands.
-inline int32_t keptvar(const Atom* token, const uint8_t* script, Handle table, uint32_t size,
-                       uint32_t touches) {
-    // Each field is read apart, so that a miss leaves at the first that differs.
-    const uint8_t* kept = reinterpret_cast<const uint8_t*>(&token->decimal);
-    auto field = [kept]<typename T>(size_t at, T* v) { std::memcpy(v, kept + at, sizeof *v); };
-    uint32_t id, count;
-    field(offsetof(AtomVarAnswer, table), &id);
-    if (id != table.id || (token->id != atom_unknown && token->id != atom_variable) || token->text || !script)
-        return -1;
-    field(offsetof(AtomVarAnswer, touches), &count);
-    const uint8_t* chars;
-    field(offsetof(AtomVarAnswer, chars), &chars);
-    uint16_t length, index;
-    field(offsetof(AtomVarAnswer, length), &length);
-    field(offsetof(AtomVarAnswer, index), &index);
-    if (count != touches || chars != script + token->offset || uint32_t(token->length) != length ||
-        (uint32_t(index) + 1) * sizeof(VarRecord) > size)
-        return -1;
-    return index;
-}
-
-// The cell of the record findvars answers for the token, from the answer the token keeps (keptvar),
-// the table read once; false when it keeps none that stands, and findvars must be asked.
-inline bool keptcell(const Atom* token, const uint8_t* script, Handle table, Handle* cell) {
-    uint32_t size = 0, touches = 0;
-    const uint8_t* records = HandleReadSpan(table, &size, &touches);
-    if (!records) return false;
-    const int32_t index = keptvar(token, script, table, size, touches);
-    if (index < 0) return false;
-    std::memcpy(cell, records + size_t(index) * sizeof(VarRecord) + offsetof(VarRecord, cell), sizeof *cell);
-    return true;
-}
 
 // ---- words ----
 // "bw" 1, "thousands" 16, "millions" 32 (keywords, any case), or a number of colours 4, 16 or 256 (2, 4,

@@ -97,10 +97,19 @@ TEST_F(MiscFixture, FindVarsTakesTheLastMatch) {
         getkey(s, &v.key);
         v.flag = int16_t(-1 - i);
         v.name = hand(i == 1 ? "other" : "Total");
+        v.cell = NewHandleClear(Size(sizeof(fred)));
         ASSERT_EQ(addvars(table, &v), 0);
     }
+    // A record without a cell is a variable not made: the search passes it.
+    VarRecord unmade{};
+    Str255 s;
+    pstr("Total", s);
+    getkey(s, &unmade.key);
+    unmade.flag = -1;
+    unmade.name = hand("total");
+    ASSERT_EQ(addvars(table, &unmade), 0);
     const uint8_t script[] = "put total into x";
-    // Searching only reads the table: its touch count, on which the caches of its bytes rely, stays.
+    // Searching only reads the table: its touch count stays.
     const uint32_t touches = HandleTouches(table);
     Atom token{};
     token.offset = 4;
@@ -118,219 +127,6 @@ TEST_F(MiscFixture, FindVarsTakesTheLastMatch) {
     EXPECT_EQ(findvars(&token, script, table, &found), kErrNoSuchVariable);
     EXPECT_EQ(HandleTouches(table), touches);
     dumpvars(table);
-}
-
-// The record a search from the table's end finds for the name (the case rule of ASCII letters), as
-// findvars must answer; `touch`: the table read through HandlePtr (which counts a touch), else through
-// HandleReadPtr, so that the answers kept before stand.
-bool plainsearch(Handle table, const uint8_t* chars, int32_t len, bool touch, VarRecord* out) {
-    for (int32_t i = GetHandleSize(table) / int32_t(sizeof(VarRecord)) - 1; i >= 0; i--) {
-        VarRecord v;
-        const uint8_t* records = touch ? HandlePtr(table) : HandleReadPtr(table);
-        std::memcpy(&v, records + size_t(i) * sizeof v, sizeof v);
-        if (GetHandleSize(v.name) != Size(len)) continue;
-        bool same = true;
-        for (int32_t k = 0; k < len; k++)
-            same = same && std::tolower(HandlePtr(v.name)[k]) == std::tolower(chars[k]);
-        if (!same) continue;
-        *out = v;
-        return true;
-    }
-    return false;
-}
-
-// Appends a variable of the name and flag to the table.
-void addvar(Handle table, const char* name, int16_t flag) {
-    VarRecord v{};
-    Str255 s;
-    pstr(name, s);
-    getkey(s, &v.key);
-    v.flag = flag;
-    v.name = hand(name);
-    ASSERT_EQ(addvars(table, &v), 0);
-}
-
-// findvars remembers its answers; whatever happens to the tables between look-ups (records added,
-// duplicates of a name added later, a record rewritten in place, tables freed and made again, the same
-// atom given another name), each answer is the one a plain search from the end gives.
-TEST_F(MiscFixture, FindVarsAnswersAsAPlainSearchWhateverTheTablesDo) {
-    const char* const names[] = {"i", "x", "Total", "total", "n", "a_long_variable_name"};
-    const uint8_t script[] = "i x Total total n a_long_variable_name";
-    const int32_t offsets[] = {0, 2, 4, 10, 16, 18};
-    std::mt19937 rng(5);
-    Handle tables[2] = {DebugNewHandle(0), DebugNewHandle(0)};
-    Atom atoms[4] = {};
-    int16_t flag = 0;
-    for (int step = 0; step < 4000; step++) {
-        Handle& table = tables[rng() % 2];
-        const int which = int(rng() % 6);
-        switch (rng() % 8) {
-        case 0:
-            addvar(table, names[which], ++flag);
-            break;
-        case 1:
-            if (GetHandleSize(table) >= Size(sizeof(VarRecord))) {
-                // A record's flag rewritten in place, as a parameter's entry is named.
-                const int16_t f = ++flag;
-                std::memcpy(HandlePtr(table), &f, sizeof f);
-            }
-            break;
-        case 2:
-            if (rng() % 8 == 0) {
-                dumpvars(table);
-                table = DebugNewHandle(0);
-            }
-            break;
-        default: {
-            Atom& a = atoms[rng() % 4];
-            a.offset = offsets[which];
-            a.length = int32_t(std::strlen(names[which]));
-            VarRecord got{}, want{};
-            const bool found = plainsearch(table, reinterpret_cast<const uint8_t*>(names[which]),
-                                           int32_t(std::strlen(names[which])), true, &want);
-            ASSERT_EQ(findvars(&a, script, table, &got), found ? 0 : kErrNoSuchVariable) << step;
-            if (found) {
-                EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << step << " " << names[which];
-            }
-            break;
-        }
-        }
-    }
-    for (Handle t : tables) dumpvars(t);
-}
-
-// The answers plain words keep in their atoms stand only while nothing that decides them changed.
-// Lexed lines are freed and lexed anew (the same and other names at the same addresses), atom lists
-// copied and their atoms given literal texts, tables grown, rewritten, freed and made again, a word
-// looked up in one table and then another; every answer is the plain search's, and no atom but a plain
-// word is written.
-TEST_F(MiscFixture, KeptLookupsAnswerAsAPlainSearchWhateverTheListsDo) {
-    const char* const words[] = {
-        "i",   "x",    "y",  "Total", "total", "ab",   "cd", "n2", "a_long_variable_name",
-        "put", "into", "12", "2.5",   "+",     "\"q\""};
-    const char* const names[] = {"i", "x", "y", "total", "TOTAL", "ab", "cd", "n2", "a_long_variable_name"};
-    const uint8_t literal[] = "\x02"
-                              "cd";
-    std::mt19937 rng(11);
-    // A line of random words, lexed; its list and text are freed together, as a `do` line's are.
-    struct Line {
-        Handle text, atoms;
-    };
-    auto randomline = [&] {
-        std::string t;
-        for (uint32_t k = 0, n = 1 + rng() % 6; k < n; k++)
-            t += std::string(k ? " " : "") + words[rng() % std::size(words)];
-        return t;
-    };
-    auto lexline = [&](Line* l) {
-        l->text = hand(randomline().c_str());
-        ASSERT_EQ(tokenize(l->text, &l->atoms), 0);
-    };
-    // The same, in the line's own handles: its text rewritten and lexed again into its list, so that
-    // the new atoms lie where the old ones lay (as a slot's list is lexed again), over other names.
-    auto relexinplace = [&](Line* l) {
-        const std::string t = randomline() + std::string("\r\0", 2);
-        SetHandleSize(l->text, Size(t.size()));
-        ASSERT_EQ(MemError(), noErr);
-        std::memcpy(HandlePtr(l->text), t.data(), t.size());
-        ASSERT_EQ(atomize(l->text, l->atoms, nullptr), 0);
-    };
-    auto count = [](const Line& l) {
-        int32_t n = 0;
-        while (reinterpret_cast<const Atom*>(HandlePtr(l.atoms))[n].id != atom_endofhand) n++;
-        return n;
-    };
-    Line lines[3];
-    for (Line& l : lines) lexline(&l);
-    Handle tables[3] = {DebugNewHandle(0), DebugNewHandle(0), DebugNewHandle(0)};
-    int16_t flag = 0;
-    int32_t reused = 0, hits = 0;
-    for (int step = 0; step < 20000; step++) {
-        Line& l = lines[rng() % 3];
-        Handle& table = tables[rng() % 3];
-        switch (rng() % 10) {
-        case 0: {
-            const uint8_t* was = HandlePtr(l.atoms);
-            const uint8_t* text = HandlePtr(l.text);
-            if (rng() % 2) {
-                relexinplace(&l);
-            } else {
-                DebugDisposeHandle(l.atoms);
-                DebugDisposeHandle(l.text);
-                lexline(&l);
-            }
-            reused += HandlePtr(l.atoms) == was && HandlePtr(l.text) == text;
-            break;
-        }
-        case 1: {
-            // A copy of the list over the same text, one atom of it respelled by a literal text.
-            Handle copy = l.atoms;
-            ASSERT_EQ(HandToHand(&copy), noErr);
-            DebugDisposeHandle(l.atoms);
-            l.atoms = copy;
-            if (rng() % 2) reinterpret_cast<Atom*>(HandlePtr(l.atoms))[rng() % count(l)].text = literal;
-            break;
-        }
-        case 2:
-            addvar(table, names[rng() % std::size(names)], ++flag);
-            break;
-        case 3:
-            if (GetHandleSize(table) >= Size(sizeof(VarRecord))) {
-                const int16_t f = ++flag;
-                std::memcpy(HandlePtr(table), &f, sizeof f);
-            }
-            break;
-        case 4:
-            if (rng() % 4 == 0) {
-                dumpvars(table);
-                table = DebugNewHandle(0);
-            }
-            break;
-        default: {
-            const int32_t at = int32_t(rng() % uint32_t(count(l)));
-            Atom* a = reinterpret_cast<Atom*>(HandlePtr(l.atoms)) + at;
-            const Atom before = *a;
-            // Now and then the atom is read over another line's text, where it names other bytes.
-            Handle script = l.text;
-            if (Handle other = lines[rng() % 3].text;
-                rng() % 4 == 0 && a->offset + a->length <= GetHandleSize(other))
-                script = other;
-            const uint8_t* chars = a->text ? a->text + 1 : HandlePtr(script) + a->offset;
-            const int32_t len = a->text ? a->text[0] : a->length;
-            VarRecord got{}, want{};
-            const bool found = plainsearch(table, chars, len, false, &want);
-            const uint32_t touches = HandleTouches(table);
-            for (int twice = 0; twice < 2; twice++) {
-                const bool kept =
-                    keptvar(a, HandleReadPtr(script), table, uint32_t(GetHandleSize(table)), touches) >= 0;
-                hits += kept;
-                ASSERT_TRUE(!kept || found) << step;
-                ASSERT_EQ(findvars(a, HandleReadPtr(script), table, &got), found ? 0 : kErrNoSuchVariable)
-                    << step;
-                if (found) {
-                    ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << step;
-                }
-                Handle cell = nilhandle;
-                if (keptcell(a, HandleReadPtr(script), table, &cell)) {
-                    ASSERT_TRUE(found && cell == want.cell) << step;
-                }
-            }
-            ASSERT_EQ(HandleTouches(table), touches) << step;
-            if ((a->id != atom_unknown && a->id != atom_variable) || a->text) {
-                ASSERT_EQ(std::memcmp(&before, a, sizeof before), 0) << step;
-            }
-            break;
-        }
-        }
-    }
-    // The steps made lines again at freed addresses and answered from kept answers.
-    EXPECT_GT(reused, 100);
-    EXPECT_GT(hits, 1000);
-    for (Line& l : lines) {
-        DebugDisposeHandle(l.atoms);
-        DebugDisposeHandle(l.text);
-    }
-    for (Handle t : tables) dumpvars(t);
 }
 
 TEST_F(MiscFixture, DepthWords) {

@@ -1,7 +1,7 @@
 // The value layer's own state between calls: what only this library's code reads and writes (the
-// number format's counts, the decimal bounds taken once, findvars' remembered answers, the held lead
-// bytes of key texts and its buffers), reached through valuecoreown() (the global record keeps the
-// record, runtime/core/librarystate.h).
+// number format's counts, the decimal bounds taken once, the held lead bytes of key texts and its
+// buffers), reached through valuecoreown() (the global record keeps the record,
+// runtime/core/librarystate.h).
 #pragma once
 #include "platform/foundation/NSDecimal.h"
 #include "platform/memory/Memory.h"
@@ -12,26 +12,12 @@
 
 class LzssCrew;
 
-// One remembered answer of findvars: the record the table gave for the name, valid while the table's
-// touch count is the one noted (HandleTouches: its bytes are those searched).
-struct VarLookupMemo {
-    Handle table = nilhandle;
-    uint32_t touches = 0;
-    uint32_t key = 0;
-    uint8_t name[256] = {};  // the name as looked up, a length byte first
-    VarRecord rec{};
-    int32_t index = 0;  // the record's place in the table
-};
-inline constexpr int32_t kVarLookupMemos = 32;  // slots, by the address of the looked-up atom
-
 struct ValueCoreOwn {
     // The script error whose words the shell's parameter texts hold (0: none), errorwordsRT.h.
     int16_t paramerror = 0;
     // The held lead bytes of key texts: of a keyStroke text and of a keyInField text (0 none).
     uint8_t firstchar = 0;
     uint8_t firstcharf = 0;
-    // findvars' remembered answers, so that a loop's variables are not searched for on every use.
-    VarLookupMemo varmemos[kVarLookupMemos] = {};
     // The number format's five counts (intlRT_numbers.h).
     int16_t formlead = 1;   // digits required before the point
     int16_t formdeci = 1;   // 1 when the format has a point

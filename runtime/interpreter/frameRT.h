@@ -1,0 +1,79 @@
+// The variables the running handler's words name, read at their slots (compiledRT.h): the interpreter's
+// and the commands' readers of a plain word ask here before the variable look-up, which answers for any
+// other word or table.
+#pragma once
+#include "platform/memory/MemoryRead.h"
+#include "runtime/interpreter/interpreterown.h"
+#include "runtime/objectrefs/varsRT.h"
+#include "runtime/types/atom.h"
+#include "runtime/types/varrecord.h"
+#include "runtime/valuecore/utilRT_misc.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+// The running handler's frame when `vars` is its table, else null.
+[[gnu::always_inline]] inline const VarFrame* framefor(Handle vars) {
+    const VarFrame* f = runningframe();
+    return vars.id == f->table ? f : nullptr;
+}
+
+// The slots of the atoms of the statement at `statement` when the running frame's executor runs it on
+// `vars`, its table (its record's `slots`, never null then): null for any other statement or table.
+[[gnu::always_inline]] inline const int16_t* statementslots(const Atom* statement, Handle vars) {
+    const VarFrame* f = runningframe();
+    if (vars.id != f->table) return nullptr;
+    const CompiledStatement* s = f->statement;
+    return s->atom == statement ? s->slots : nullptr;
+}
+
+// The slot of the word in the frame: the index of the word's variable's record in the frame's table, -1
+// for a word that has none. Read in the slots of the statement the frame's executor runs, which spell
+// every word the statement reads; a word of no such statement (another list's) has none.
+[[gnu::always_inline]] inline int32_t slotin(const VarFrame& f, const Atom* atom) {
+    const CompiledStatement* s = f.statement;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(atom), first = reinterpret_cast<uintptr_t>(s->atom);
+    return at >= first && at < reinterpret_cast<uintptr_t>(s->after) ? s->slots[(at - first) / sizeof(Atom)]
+                                                                     : -1;
+}
+
+// The slot of the word in the running handler's frame when `vars` is that frame's table. -1 for any
+// other word or table.
+[[gnu::always_inline]] inline int32_t wordslot(const Atom* atom, Handle vars) {
+    const VarFrame* f = framefor(vars);
+    return f ? slotin(*f, atom) : -1;
+}
+
+// The cell of the record at the slot among a table's records (HandleReadPtr).
+[[gnu::always_inline]] inline Handle cellat(const uint8_t* records, int32_t slot) {
+    Handle cell;
+    std::memcpy(&cell, records + size_t(slot) * sizeof(VarRecord) + offsetof(VarRecord, cell), sizeof cell);
+    return cell;
+}
+
+// The cell of the record at the slot of a table laid out by its slots: nil for a variable not made.
+[[gnu::always_inline]] inline Handle slotcell(Handle vars, int32_t slot) {
+    return cellat(HandleReadPtr(vars), slot);
+}
+
+// The cell of the variable the word names in the table (at its slot, else as findvars finds it); nil
+// when there is none, where findvars answers 16.
+[[gnu::always_inline]] inline Handle wordcell(const Atom* atom, const uint8_t* script, Handle vars) {
+    if (const int32_t slot = wordslot(atom, vars); slot >= 0) return slotcell(vars, slot);
+    VarRecord rec{};
+    return findvars(atom, script, vars, &rec) == 0 ? rec.cell : nilhandle;
+}
+
+// The same, the variable made when there is none (createvars): 0, or createvars' error.
+[[gnu::always_inline]] inline int16_t madewordcell(const Atom* atom, const uint8_t* script, Handle vars,
+                                                   Handle* cell) {
+    if (const int32_t slot = wordslot(atom, vars); slot >= 0) {
+        *cell = slotcell(vars, slot);
+        if (!(*cell == nilhandle)) return 0;
+    }
+    VarRecord rec{};
+    const int16_t err = createvars(atom, script, vars, &rec);
+    *cell = rec.cell;
+    return err;
+}
