@@ -660,8 +660,7 @@ void showhidecontrollers(int16_t show) {
     MovieEntry e{};
     for (int32_t i = 0; getmovieentry(i, &e); i++) {
         if (!e.moviectl || !livewindow(e.moviewindow) || parked(e.moviewindow)) continue;
-        setcontrollervisible(e.moviectl, show != 0);
-        drawentry(e);
+        showcontroller(e, show != 0);
     }
 }
 

@@ -15,9 +15,10 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import Session, fail, geometry, grab, openedwindow, settled, underxvfb, writeppm  # noqa: E402
+from displaykit import Session, fail, geometry, grab, openedwindow, region, settled, underxvfb, writeppm  # noqa: E402
 
 GREEN = (0x00, 0xC0, 0x00)
+FACE = (0xE8, 0xE8, 0xE8)  # the controller bar's face
 MOVIE = (40, 40, 104, 88)  # left, top, right, bottom in the card
 BAR = 16  # the controller bar's height under the movie
 
@@ -41,6 +42,17 @@ def greenbox(shot):
         return None
     xs, ys = [p[0] for p in points], [p[1] for p in points]
     return (min(xs), min(ys), max(xs) + 1, max(ys) + 1)
+
+
+def barface(shot, bar):
+    """How many pixels of the box are the controller bar's face."""
+    return sum(1 for row in region(shot, bar) for p in row if sum(abs(a - b) for a, b in zip(p, FACE)) < 12)
+
+
+def keep(shot, what):
+    """Writes the picture where TV_KEEP_SHOT names, the step's name added, for a person to look at."""
+    if os.environ.get("TV_KEEP_SHOT"):
+        writeppm(shot, "%s-%s.ppm" % (os.environ["TV_KEEP_SHOT"], what))
 
 
 def main():
@@ -73,14 +85,35 @@ def main():
         left, top, _, _ = geometry(wid, s.env)
         # The play button is the bar's first 16 pixels, under the movie's left edge.
         play = (left + box[0] + 8, top + box[3] + BAR // 2)
+        # The button shows the movie's state on the screen: pause while it plays, play once paused.
+        button = (box[0], box[3], box[0] + BAR, box[3] + BAR)
+        paused = region(shot, button)
         s.xdo("mousemove", "--sync", *play)
         s.xdo("click", 1)
         s.asked("movie(m, get, playRate)", "1.00")
+        if settled(lambda: grab(wid, s.env), lambda shot: region(shot, button) != paused) is None:
+            fail("the play button still shows play while the movie plays")
         s.xdo("click", 1)
         s.asked("movie(m, get, playRate)", "0.00")
+        if settled(lambda: grab(wid, s.env), lambda shot: region(shot, button) == paused) is None:
+            fail("the play button does not show play again once the movie is paused")
         s.xdo("mousemove", "--sync", left + box[0] + 10, top + box[1] + 5)
         s.xdo("click", 1)
         s.asked("clickedat()", "10,5")
+        # Hide controllers takes the bar away (the card shows where it was); show brings it back.
+        bar = (box[0], box[3], box[2], box[3] + BAR)
+        s.typed("hide movie controllers")
+        s.asked("movie(m, get, showController)", "false")
+        shot = settled(lambda: grab(wid, s.env), lambda shot: barface(shot, bar) == 0)
+        keep(shot or grab(wid, s.env), "hidden")
+        if shot is None:
+            fail("the bar's face is still drawn under the movie after hide movie controllers")
+        s.typed("show movie controllers")
+        s.asked("movie(m, get, showController)", "true")
+        shot = settled(lambda: grab(wid, s.env), lambda shot: barface(shot, bar) > 0)
+        keep(shot or grab(wid, s.env), "shown")
+        if shot is None:
+            fail("no bar under the movie after show movie controllers")
     return s.verdict("the movie shows green at %r, and its controller and clicks answer" % (box,))
 
 

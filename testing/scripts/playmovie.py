@@ -142,6 +142,10 @@ LINES = [
     ('show controllers', None),
     ('hide controllers', None),
     ('put movie(it, get, showController)', "false"),
+    ('show movie controllers', None),
+    ('put movie(it, get, showController)', "true"),
+    ('hide movie controllers', None),
+    ('put movie(it, get, showController)', "false"),
 ]
 ERRORS = [
     "Vedudaz Error Number 140: ",  # show "x"
