@@ -5,6 +5,7 @@
 
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/quickdraw/Regions.h"
 #include "platform/time/Timing.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
@@ -674,6 +675,33 @@ int16_t moviesplaying() {
 int16_t hotmovie(WindowRef window, WindowRef other) {
     if (other == 0 || window == mainglobals.appshell.currwind.window || window == other) return 1;
     return GetWindowClass(window) == kFloatingWindowClass ? 1 : 0;
+}
+
+int16_t movieunder(Point local) {
+    const WindowRef current = mainglobals.appshell.currwind.window;
+    if (!livewindow(current)) return kNoMovieUnder;
+    Point global = local;
+    LocalToGlobal(GetWindowPort(current), &global);
+    MovieEntry e{};
+    for (int32_t i = 0; getmovieentry(i, &e); i++) {
+        if (e.dead || !livewindow(e.moviewindow) || parked(e.moviewindow) ||
+            !hotmovie(e.moviewindow, current))
+            continue;
+        Point where = global;
+        GlobalToLocal(GetWindowPort(e.moviewindow), &where);
+        Rect bar{};
+        controllerbar(e.moviectl, &bar);
+        bool in = PtInRect(where, &bar);
+        if (validhandle(e.cliprgn)) {
+            in = in || PtInRgn(where, e.cliprgn);
+        } else {
+            Rect area{};
+            entryarea(e, &area);
+            in = in || PtInRect(where, &area);
+        }
+        if (in) return e.qtvr ? kPanoramaUnder : kMovieUnder;
+    }
+    return kNoMovieUnder;
 }
 
 // ---- closing ----
