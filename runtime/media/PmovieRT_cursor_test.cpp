@@ -56,6 +56,13 @@ TEST(MovieCursor, TheArrowShowsOverAMovieThatAnswersTheMouse) {
     EXPECT_EQ(cursorat(30, 30), kThemeArrowCursor);
     typed("get movie(" + m + ", remove)");
     EXPECT_EQ(cursorat(30, 30), kThemePointingHandCursor) << "a closed movie";
+    // A movie shaped by the oval graphic's outline, centred in its box: its corners are the card's.
+    typed("play movie \"" + movie +
+          "\" with controller within \"150,150,230,190\" using card graphic \"Oval\"");
+    EXPECT_EQ(typed("put the result"), "");
+    EXPECT_EQ(cursorat(190, 170), kThemeArrowCursor) << "the oval's middle";
+    EXPECT_EQ(cursorat(152, 152), kThemePointingHandCursor) << "a corner of the box, outside the oval";
+    EXPECT_EQ(cursorat(190, 195), kThemeArrowCursor) << "the bar of the shaped movie";
     typed("set the movieIdle to false");
 }
 
