@@ -21,6 +21,7 @@ GREEN = (0x00, 0xC0, 0x00)
 FACE = (0xE8, 0xE8, 0xE8)  # the controller bar's face
 MOVIE = (40, 40, 104, 88)  # left, top, right, bottom in the card
 BAR = 16  # the controller bar's height under the movie
+SHAPED = (150, 40, 214, 88)  # the box of a movie shaped by the oval graphic of the same rectangle
 
 CARD_SCRIPT = """on movieClick ref, t, where
   global clicked
@@ -44,6 +45,11 @@ def greenbox(shot):
     return (min(xs), min(ys), max(xs) + 1, max(ys) + 1)
 
 
+def isgreen(shot, point):
+    """Whether the pixel at the point (x, y) is the movie's green."""
+    return sum(abs(a - b) for a, b in zip(shot[2][point[1]][point[0]], GREEN)) < 30
+
+
 def barface(shot, bar):
     """How many pixels of the box are the controller bar's face."""
     return sum(1 for row in region(shot, bar) for p in row if sum(abs(a - b) for a, b in zip(p, FACE)) < 12)
@@ -62,7 +68,8 @@ def main():
     folder = os.path.join(scratch.name, "src")
     os.mkdir(folder)
     with open(os.path.join(folder, "project.txt"), "w") as f:
-        f.write("window Movies\nbackground Back\ncard One background Back script card.txt\n")
+        f.write("window Movies\nbackground Back\ncard One background Back script card.txt\n"
+                "graphic oval Oval rect %d,%d,%d,%d\n" % (SHAPED[1], SHAPED[0], SHAPED[3], SHAPED[2]))
     with open(os.path.join(folder, "card.txt"), "w") as f:
         f.write(CARD_SCRIPT)
     movie = os.path.join(scratch.name, "green.mov")
@@ -114,6 +121,15 @@ def main():
         keep(shot or grab(wid, s.env), "shown")
         if shot is None:
             fail("no bar under the movie after show movie controllers")
+        # A movie shaped by the oval graphic's outline: green in the oval, the card at the box's corners.
+        s.typed('play movie "%s" with controller within "%d,%d,%d,%d" using card graphic "Oval"'
+                % ((movie,) + SHAPED))
+        centre = ((SHAPED[0] + SHAPED[2]) // 2, (SHAPED[1] + SHAPED[3]) // 2)
+        corner = (SHAPED[0] + 1, SHAPED[1] + 1)
+        shot = settled(lambda: grab(wid, s.env), lambda shot: isgreen(shot, centre))
+        keep(shot or grab(wid, s.env), "shaped")
+        if shot is None or isgreen(shot, corner):
+            fail("the shaped movie is not green in its oval alone")
     return s.verdict("the movie shows green at %r, and its controller and clicks answer" % (box,))
 
 
