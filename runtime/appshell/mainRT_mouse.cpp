@@ -28,6 +28,7 @@
 #include "runtime/rendering/objRT.h"
 #include "runtime/rendering/paintidleRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/seams/MediaSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/setters/setresRT.h"
 #include "runtime/types/atomids.h"
@@ -364,7 +365,14 @@ int16_t curscase(Point local) {
         SetThemeCursor(kThemeCrossCursor);
         return 0;
     }
-    // The browse tool and the text tool: the open field first, then the spots, then the card.
+    // The browse tool and the text tool: the movies that answer the mouse first (the arrow over them,
+    // a panorama's own cursor), then the open field, then the spots, then the card.
+    if (a.movieIdle && a.moviecount > 0) {
+        if (const int16_t under = mediaseam().movieunder(local); under != kNoMovieUnder) {
+            if (under == kMovieUnder) SetThemeCursor(kThemeArrowCursor);
+            return 0;
+        }
+    }
     SpotRecord open;
     const bool fieldhere =
         a.openfieldlist && (a.openfieldlist == c.cardspots || a.openfieldlist == c.backspots);

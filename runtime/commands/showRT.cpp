@@ -4,7 +4,6 @@
 #include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/commands/goRT.h"
 #include "runtime/commands/moveRT.h"
-#include "runtime/commands/pendingRT.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/core/seams.h"
@@ -273,15 +272,18 @@ bool lastiscards(const Atom* atom) {
     return last && last->id == atom_cards;
 }
 
-// The forms of show and hide not built here.
-bool pendingform(int32_t id) {
-    return id == atom_movie || id == atom_about || id == atom_the;
+// "controllers", or "movie" "controllers": the word after them, else none.
+Atom* controllerswords(Atom* w) {
+    if (w->id == atom_controllers) return w + 1;
+    if (w->id == atom_movie && w[1].id == atom_controllers) return w + 2;
+    return nullptr;
 }
 
-// show or hide controllers: every movie's controller, nothing after the word.
-int16_t showhidecontrollers(Atom* w, const uint8_t* text, int16_t show) {
-    if (!atomends(w + 1)) return errorword(kErrExpectedEndOfLine, w + 1, text);
-    mediaseam().showhidecontrollers(show);
+// show or hide [movie] controllers: every movie's controller while a movie is open, nothing after the
+// words.
+int16_t showhidecontrollers(Atom* after, const uint8_t* text, int16_t show) {
+    if (!atomends(after)) return errorword(kErrExpectedEndOfLine, after, text);
+    if (mainglobals.appshell.moviecount > 0) mediaseam().showhidecontrollers(show);
     return 0;
 }
 
@@ -369,8 +371,7 @@ int16_t comshow(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     if (w->id == atom_extension) return showhideextension(context, w, text, vars, true);
     // There are no help balloons to show.
     if (w->id == atom_help || w->id == atom_balloon) return errorword(kErrStyleFixed, w, text);
-    if (w->id == atom_controllers) return showhidecontrollers(w, text, 1);
-    if (pendingform(w->id)) return notbuiltyet(kPendingCommand, atom, text);
+    if (Atom* after = controllerswords(w)) return showhidecontrollers(after, text, 1);
     if (lastiscards(w)) return showcards(context, w, text, vars);
     return showhidespot(context, w, text, vars, true);
 }
@@ -388,8 +389,7 @@ int16_t comhide(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars)
     }
     if (ismessage(w->id)) return showhidemessage(context, w, text, vars, false);
     if (w->id == atom_extension) return showhideextension(context, w, text, vars, false);
-    if (w->id == atom_controllers) return showhidecontrollers(w, text, 0);
-    if (pendingform(w->id)) return notbuiltyet(kPendingCommand, atom, text);
+    if (Atom* after = controllerswords(w)) return showhidecontrollers(after, text, 0);
     return showhidespot(context, w, text, vars, false);
 }
 

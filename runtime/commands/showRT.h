@@ -2,8 +2,8 @@
 // (shown "at" a point too), group outlines, the selection's knobs, going through cards, the menu bar,
 // the message box and the about box; the display command (`comdisplay`) that shows the about box; and
 // the visual command (`comvisi`) with the effect clause (`scanvisi`) that queues an effect for the next
-// card change. Movie controllers, file name extensions and balloon help answer that they are not
-// available yet. Main thread only.
+// card change. Show and hide controllers reach the movies through the media seam; there are no help
+// balloons. Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/types/atom.h"

@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -46,11 +47,9 @@ namespace {
 // library's, which the program's start-up merges): it answers while the program does not link it.
 #define TV_PENDING_COMMANDS(X) X(comnotlinked)
 
-// Handlers built for some of their forms only (show and hide all but movie controllers): the other forms
-// answer that their command is not available yet. The vocabulary test lists those forms.
-#define TV_PARTLY_PENDING_COMMANDS(X)                                                                        \
-    X(comshow)                                                                                               \
-    X(comhide)
+// Handlers built for some of their forms only: the other forms answer that their command is not
+// available yet. The vocabulary test lists those forms. None at present.
+#define TV_PARTLY_PENDING_COMMANDS(X)
 
 #define TV_PENDING(name)                                                                                     \
     int16_t name(HierSlot*, Atom* atom, const uint8_t* text, Handle) {                                       \
@@ -77,7 +76,8 @@ int16_t comerror(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
 
 #define TV_PENDING_NAME(name) #name,
 constexpr const char* kPendingCommands[] = {TV_PENDING_COMMANDS(TV_PENDING_NAME)};
-constexpr const char* kPartlyPendingCommands[] = {TV_PARTLY_PENDING_COMMANDS(TV_PENDING_NAME)};
+constexpr std::initializer_list<const char*> kPartlyPendingCommands = {
+    TV_PARTLY_PENDING_COMMANDS(TV_PENDING_NAME)};
 #undef TV_PENDING_NAME
 
 // returnKey and enterKey: the runtime takes no action for these keys beyond the messages themselves.

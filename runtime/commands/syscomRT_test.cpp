@@ -41,7 +41,7 @@ TEST_F(CommandTest, StatementsAnswerByTheKindOfTheirWord) {
         {"quitTolvane", 0},
         {"mouseWheel", kErrNotHandled},
         {"mouseGesture", kErrNotHandled},
-        {"show movie controllers", kErrNotBuiltYet},
+        {"show movie controllers", 0},
         {"frobnicate", 1},
         {"itemDelimiter", 1},
         {"length", 1},

@@ -5,6 +5,7 @@
 
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/quickdraw/Regions.h"
 #include "platform/time/Timing.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
@@ -12,9 +13,11 @@
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_windows.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/functions/funRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/objectrefs/cardrefRT.h"
+#include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/varsRT.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/rendering/cardwindRT.h"
@@ -22,6 +25,7 @@
 #include "runtime/setters/setparseRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
+#include "runtime/types/layouts.h"
 #include "runtime/valuecore/errorwordsRT.h"
 #include "runtime/valuecore/pathformRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
@@ -213,6 +217,21 @@ int16_t regionvalue(fred* value, RgnHandle* out) {
     return 0;
 }
 
+// The outline of the spot, in the card window's coordinates; 11 when the spot is gone.
+int16_t spotoutline(const ObjectDescriptor& spot, RgnHandle* out) {
+    const Size at = Size(spot.spotindex) * Size(sizeof(SpotRecord));
+    if (!HandleIsLive(spot.spotlist) || spot.spotindex < 0 ||
+        at + Size(sizeof(SpotRecord)) > GetHandleSize(spot.spotlist))
+        return kErrNotASpot;
+    GrafPtr saved = 0;
+    GetPort(&saved);
+    if (livewindow(mainglobals.appshell.currwind.window))
+        SetPort(GetWindowPort(mainglobals.appshell.currwind.window));
+    *out = getrgnfromspot(HandlePtr(spot.spotlist) + at);
+    SetPort(saved);
+    return 0;
+}
+
 int16_t parseplay(HierSlot* context, Atom* a, const uint8_t* text, Handle vars, PlayOptions* o) {
     while (!atomends(a)) {
         int32_t used = 0;
@@ -330,28 +349,47 @@ int16_t parseplay(HierSlot* context, Atom* a, const uint8_t* text, Handle vars, 
         case atom_using: {
             fred v{};
             if (int16_t err = anyfact(context, a + 1, text, vars, &used, &v)) return err;
+            int32_t number = 0;
+            const bool isnumber = fredtolong(&v, &number) == 0;
             RgnHandle region{};
-            const int16_t err = regionvalue(&v, &region);
+            int16_t err = isnumber ? regionvalue(&v, &region) : int16_t(0);
             disposfred(&v);
             if (err) return errorword(err, a + 1, text);
-            if (validhandle(o->region)) DisposeRgn(o->region);
-            o->region = region;
+            // A value that is no number names a spot, whose outline becomes the shape.
+            ObjectDescriptor spot{};
+            if (!isnumber) {
+                if ((err = scanobj(context, a + 1, text, vars, &used, &spot)) != 0) return err;
+                if (spot.kind != kObjectSpot) {
+                    writeobj(&spot);
+                    return kErrNotASpot;
+                }
+            }
             a += 1 + used;
             if (a->id == atom_and) {
-                if (a[1].id != atom_scale) return errorword(kErrExpectedScale, a + 1, text);
+                if (a[1].id != atom_scale) err = errorword(kErrExpectedScale, a + 1, text);
                 o->scale = true;
                 a += 2;
             }
-            if (a->id == atom_centered) {
+            if (!err && a->id == atom_centered) {
                 o->centered = true;
                 a++;
                 if (a->id == atom_at) {
                     int32_t h = 0, v2 = 0;
-                    if (int16_t e = getloc(context, a + 1, text, vars, &used, &h, &v2)) return e;
+                    err = getloc(context, a + 1, text, vars, &used, &h, &v2);
                     o->centeredat = Point{int16_t(v2), int16_t(h)};
                     a += 1 + used;
                 }
             }
+            if (!isnumber) {
+                if (!err) err = spotoutline(spot, &region);
+                writeobj(&spot);
+            }
+            if (err) {
+                if (validhandle(region)) DisposeRgn(region);
+                return err;
+            }
+            if (validhandle(o->region)) DisposeRgn(o->region);
+            o->region = region;
             break;
         }
         default:
@@ -660,8 +698,7 @@ void showhidecontrollers(int16_t show) {
     MovieEntry e{};
     for (int32_t i = 0; getmovieentry(i, &e); i++) {
         if (!e.moviectl || !livewindow(e.moviewindow) || parked(e.moviewindow)) continue;
-        setcontrollervisible(e.moviectl, show != 0);
-        drawentry(e);
+        showcontroller(e, show != 0);
     }
 }
 
@@ -675,6 +712,33 @@ int16_t moviesplaying() {
 int16_t hotmovie(WindowRef window, WindowRef other) {
     if (other == 0 || window == mainglobals.appshell.currwind.window || window == other) return 1;
     return GetWindowClass(window) == kFloatingWindowClass ? 1 : 0;
+}
+
+int16_t movieunder(Point local) {
+    const WindowRef current = mainglobals.appshell.currwind.window;
+    if (!livewindow(current)) return kNoMovieUnder;
+    Point global = local;
+    LocalToGlobal(GetWindowPort(current), &global);
+    MovieEntry e{};
+    for (int32_t i = 0; getmovieentry(i, &e); i++) {
+        if (e.dead || !livewindow(e.moviewindow) || parked(e.moviewindow) ||
+            !hotmovie(e.moviewindow, current))
+            continue;
+        Point where = global;
+        GlobalToLocal(GetWindowPort(e.moviewindow), &where);
+        Rect bar{};
+        controllerbar(e.moviectl, &bar);
+        bool in = PtInRect(where, &bar);
+        if (validhandle(e.cliprgn)) {
+            in = in || PtInRgn(where, e.cliprgn);
+        } else {
+            Rect area{};
+            entryarea(e, &area);
+            in = in || PtInRect(where, &area);
+        }
+        if (in) return e.qtvr ? kPanoramaUnder : kMovieUnder;
+    }
+    return kNoMovieUnder;
 }
 
 // ---- closing ----

@@ -85,6 +85,11 @@ int16_t moviesplaying();
 void showhidecontrollers(int16_t show);
 // 1 when the window's movies answer the mouse.
 int16_t hotmovie(WindowRef window, WindowRef other);
+// The movie under the point of the current card window (its local coordinates): kNoMovieUnder,
+// kMovieUnder or kPanoramaUnder (MediaSeam.h). Each live movie whose window answers the mouse counts,
+// with its shape (and its bar while shown), else its bar and box while the bar shows, else its box; a
+// movie of another window is looked at where the point lies in that window.
+int16_t movieunder(Point local);
 // The time callback of the movie: sends "movieCallBack" when its time was passed.
 void PmovieRTmoovcallback(Movie movie);
 

@@ -123,16 +123,6 @@ int32_t slidertime(const MovieController& c, Point where) {
     return int32_t(int64_t(x) * GetMovieDuration(c.movie) / span);
 }
 
-void redraw(MovieController& c, WindowRef window) {
-    if (!IsValidWindowRef(window)) return;
-    GrafPtr saved = 0;
-    GetPort(&saved);
-    SetPort(GetWindowPort(window));
-    drawmovieframe(c.movie, window, c.box, RgnHandle{});
-    if (c.visible) drawbar(c);
-    SetPort(saved);
-}
-
 }  // namespace
 
 uint32_t newcontroller(Movie movie, const Rect& box, bool invisible, const std::string& path) {
@@ -282,7 +272,8 @@ bool isplayerevent(const MovieEntry& e, const EventRecord* event) {
     case BarPart::kNone:
         return false;
     }
-    redraw(*c, e.moviewindow);
+    // The frame within the movie's shape, and the bar with its new state, on the screen at once.
+    drawentry(e);
     return true;
 }
 
@@ -320,6 +311,16 @@ void drawentry(const MovieEntry& e) {
     MovieController* c = ctlof(e.moviectl);
     drawmovieframe(e.moviehand, e.moviewindow, e.moviebox, e.cliprgn);
     if (c && c->visible) drawcontroller(e.moviectl, e.moviewindow);
+}
+
+void showcontroller(const MovieEntry& e, bool show) {
+    Rect bar{};
+    controllerbar(e.moviectl, &bar);
+    setcontrollervisible(e.moviectl, show);
+    // A bar taken away leaves the card to be drawn again where it was.
+    if (!show && bar.right > bar.left && IsValidWindowRef(e.moviewindow))
+        InvalWindowRect(e.moviewindow, &bar);
+    drawentry(e);
 }
 
 void drawcontroller(uint32_t ctl, WindowRef window) {

@@ -56,6 +56,9 @@ void drawmovieframe(Movie movie, WindowRef window, const Rect& box, RgnHandle cl
 // Draws the entry's frame and its bar.
 void drawentry(const MovieEntry& entry);
 void drawcontroller(uint32_t ctl, WindowRef window);
+// Shows or hides the entry's controller and draws the entry; the card is drawn again where a hidden
+// bar was.
+void showcontroller(const MovieEntry& entry, bool show);
 // The box joined with the bar, window coordinates.
 void entryarea(const MovieEntry& entry, Rect* area);
 // The box of the movie at its natural size, at 0,0.

@@ -40,6 +40,7 @@ class PlayerMedia : public MediaSeam {
     void dumpmoovs(WindowRef window, int16_t redraw) override { ::dumpmoovs(window, redraw); }
     void showhidecontrollers(int16_t show) override { ::showhidecontrollers(show); }
     int16_t moviesplaying() override { return ::moviesplaying(); }
+    int16_t movieunder(Point local) override { return ::movieunder(local); }
 };
 
 PlayerMedia gMedia;

@@ -47,8 +47,6 @@ struct PendingForm {
     const char* form;
 };
 constexpr PendingForm kPendingForms[] = {
-    {"comshow", "`show movie controllers` (the movies)"},
-    {"comhide", "`hide movie controllers` (the movies)"},
     {"fundescribe", "`describe(F, get)` of a list field (the column tables of multi-column lists)"},
 };
 

@@ -19,6 +19,9 @@ struct EventRecord;
 // The string list of the recognizer's state texts: item 2 off, 3 on but not listening, 4 listening.
 inline constexpr int16_t kRecognitionStateList = 1008;
 inline constexpr int16_t kRecognitionOffItem = 2;
+// What lies under a point of the current card window among the movies (`movieunder`): none, a movie
+// (the arrow shows over it), or a panoramic movie, which keeps a cursor of its own.
+inline constexpr int16_t kNoMovieUnder = 0, kMovieUnder = 1, kPanoramaUnder = 2;
 // The least ticks between two passes of the sound poll; the loops that give the poll a turn of their own
 // give it no more often.
 inline constexpr uint32_t kSoundPollTicks = 5;
@@ -65,6 +68,10 @@ class MediaSeam {
     virtual void showhidecontrollers(int16_t show) = 0;
     // 1 while a movie of the table plays: the main loop then waits at most a tick, so frames keep coming.
     virtual int16_t moviesplaying() = 0;
+    // The movie under the point (the current card window's local coordinates) among the open movies
+    // whose window answers the mouse: kNoMovieUnder, kMovieUnder or kPanoramaUnder. The cursor logic
+    // asks it.
+    virtual int16_t movieunder(Point local) = 0;
 };
 
 // The installed media (mainglobals.seams.media), else the not-available ones.

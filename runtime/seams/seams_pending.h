@@ -334,6 +334,7 @@ class PendingMedia : public MediaSeam {
     void dumpmoovs(WindowRef, int16_t) override {}
     void showhidecontrollers(int16_t) override {}
     int16_t moviesplaying() override { return 0; }
+    int16_t movieunder(Point) override { return kNoMovieUnder; }
 };
 
 // The message item of the list on standard error, its "^0" replaced by the parameter (empty without one):

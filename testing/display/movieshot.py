@@ -15,11 +15,13 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import Session, fail, geometry, grab, openedwindow, settled, underxvfb, writeppm  # noqa: E402
+from displaykit import Session, fail, geometry, grab, openedwindow, region, settled, underxvfb, writeppm  # noqa: E402
 
 GREEN = (0x00, 0xC0, 0x00)
+FACE = (0xE8, 0xE8, 0xE8)  # the controller bar's face
 MOVIE = (40, 40, 104, 88)  # left, top, right, bottom in the card
 BAR = 16  # the controller bar's height under the movie
+SHAPED = (150, 40, 214, 88)  # the box of a movie shaped by the oval graphic of the same rectangle
 
 CARD_SCRIPT = """on movieClick ref, t, where
   global clicked
@@ -43,6 +45,22 @@ def greenbox(shot):
     return (min(xs), min(ys), max(xs) + 1, max(ys) + 1)
 
 
+def isgreen(shot, point):
+    """Whether the pixel at the point (x, y) is the movie's green."""
+    return sum(abs(a - b) for a, b in zip(shot[2][point[1]][point[0]], GREEN)) < 30
+
+
+def barface(shot, bar):
+    """How many pixels of the box are the controller bar's face."""
+    return sum(1 for row in region(shot, bar) for p in row if sum(abs(a - b) for a, b in zip(p, FACE)) < 12)
+
+
+def keep(shot, what):
+    """Writes the picture where TV_KEEP_SHOT names, the step's name added, for a person to look at."""
+    if os.environ.get("TV_KEEP_SHOT"):
+        writeppm(shot, "%s-%s.ppm" % (os.environ["TV_KEEP_SHOT"], what))
+
+
 def main():
     player, builder, makemovie = (os.path.abspath(a) for a in sys.argv[1:4])
     underxvfb(("xvfb-run", "xdotool"))
@@ -50,7 +68,8 @@ def main():
     folder = os.path.join(scratch.name, "src")
     os.mkdir(folder)
     with open(os.path.join(folder, "project.txt"), "w") as f:
-        f.write("window Movies\nbackground Back\ncard One background Back script card.txt\n")
+        f.write("window Movies\nbackground Back\ncard One background Back script card.txt\n"
+                "graphic oval Oval rect %d,%d,%d,%d\n" % (SHAPED[1], SHAPED[0], SHAPED[3], SHAPED[2]))
     with open(os.path.join(folder, "card.txt"), "w") as f:
         f.write(CARD_SCRIPT)
     movie = os.path.join(scratch.name, "green.mov")
@@ -73,14 +92,44 @@ def main():
         left, top, _, _ = geometry(wid, s.env)
         # The play button is the bar's first 16 pixels, under the movie's left edge.
         play = (left + box[0] + 8, top + box[3] + BAR // 2)
+        # The button shows the movie's state on the screen: pause while it plays, play once paused.
+        button = (box[0], box[3], box[0] + BAR, box[3] + BAR)
+        paused = region(shot, button)
         s.xdo("mousemove", "--sync", *play)
         s.xdo("click", 1)
         s.asked("movie(m, get, playRate)", "1.00")
+        if settled(lambda: grab(wid, s.env), lambda shot: region(shot, button) != paused) is None:
+            fail("the play button still shows play while the movie plays")
         s.xdo("click", 1)
         s.asked("movie(m, get, playRate)", "0.00")
+        if settled(lambda: grab(wid, s.env), lambda shot: region(shot, button) == paused) is None:
+            fail("the play button does not show play again once the movie is paused")
         s.xdo("mousemove", "--sync", left + box[0] + 10, top + box[1] + 5)
         s.xdo("click", 1)
         s.asked("clickedat()", "10,5")
+        # Hide controllers takes the bar away (the card shows where it was); show brings it back.
+        bar = (box[0], box[3], box[2], box[3] + BAR)
+        s.typed("hide movie controllers")
+        s.asked("movie(m, get, showController)", "false")
+        shot = settled(lambda: grab(wid, s.env), lambda shot: barface(shot, bar) == 0)
+        keep(shot or grab(wid, s.env), "hidden")
+        if shot is None:
+            fail("the bar's face is still drawn under the movie after hide movie controllers")
+        s.typed("show movie controllers")
+        s.asked("movie(m, get, showController)", "true")
+        shot = settled(lambda: grab(wid, s.env), lambda shot: barface(shot, bar) > 0)
+        keep(shot or grab(wid, s.env), "shown")
+        if shot is None:
+            fail("no bar under the movie after show movie controllers")
+        # A movie shaped by the oval graphic's outline: green in the oval, the card at the box's corners.
+        s.typed('play movie "%s" with controller within "%d,%d,%d,%d" using card graphic "Oval"'
+                % ((movie,) + SHAPED))
+        centre = ((SHAPED[0] + SHAPED[2]) // 2, (SHAPED[1] + SHAPED[3]) // 2)
+        corner = (SHAPED[0] + 1, SHAPED[1] + 1)
+        shot = settled(lambda: grab(wid, s.env), lambda shot: isgreen(shot, centre))
+        keep(shot or grab(wid, s.env), "shaped")
+        if shot is None or isgreen(shot, corner):
+            fail("the shaped movie is not green in its oval alone")
     return s.verdict("the movie shows green at %r, and its controller and clicks answer" % (box,))
 
 

@@ -438,6 +438,7 @@ class BlankMedia : public MediaSeam {
     void dumpmoovs(WindowRef, int16_t) override {}
     void showhidecontrollers(int16_t) override {}
     int16_t moviesplaying() override { return 0; }
+    int16_t movieunder(Point) override { return kNoMovieUnder; }
 };
 
 // A sound that plays while `playing` is set; the poll records the tick count of each pass it is given.

@@ -5,7 +5,8 @@ result message; with a controller the command returns at once with the movie's n
 movie function reads and sets its properties (a table of them), starts and stops it, copies its frame
 to a picture file and to the clipboard, and the card's
 script hears "movieCallBack" when the callback time passes; remove, remove movies and the closing of
-the window free every movie. The movies are made by the test sources (tvmakemovie): 6 frames of green
+the window free every movie; a spot's outline shapes a movie, and a reference to anything else answers
+its error. The movies are made by the test sources (tvmakemovie): 6 frames of green
 at 30 a second, 32 by 24 pixels.
 
     playmovie.py PLAYER PROJECTBUILDER MAKEMOVIE
@@ -142,6 +143,19 @@ LINES = [
     ('show controllers', None),
     ('hide controllers', None),
     ('put movie(it, get, showController)', "false"),
+    ('show movie controllers', None),
+    ('put movie(it, get, showController)', "true"),
+    ('hide movie controllers', None),
+    ('put movie(it, get, showController)', "false"),
+    # Shaped by a spot's outline: the spot must be one.
+    ('remove movies', None),
+    ('play movie "green.mov" show poster within "100,100,164,148" using card graphic "Oval"', None),
+    ('put the result is empty', "true"),
+    ('play movie "green.mov" with controller within "100,100,164,148" using card graphic "Oval" centered at 9,9', None),
+    ('put the number of movies', "1"),
+    ('play movie "green.mov" using this card', None),
+    ('play movie "green.mov" using card graphic "Oval" and frob', None),
+    ('play movie "green.mov" using card graphic "Nope"', None),
 ]
 ERRORS = [
     "Vedudaz Error Number 140: ",  # show "x"
@@ -154,6 +168,9 @@ ERRORS = [
     ERROR_2,  # no such direction
     "Vedudaz Error Number 88: ",  # an operand too many
     ERROR_2,  # no such verb
+    "Vedudaz Error Number 11: ",  # a card is no spot
+    "Vedudaz Error Number 160: ",  # "and" without "scale"
+    "Vedudaz Error Number 11: ",  # no such graphic
 ]
 
 
@@ -163,7 +180,8 @@ def main():
         folder = os.path.join(scratch, "src")
         os.mkdir(folder)
         with open(os.path.join(folder, "project.txt"), "w") as f:
-            f.write("window Movies\nbackground Back\ncard One background Back script card.txt\n")
+            f.write("window Movies\nbackground Back\ncard One background Back script card.txt\n"
+                    "graphic oval Oval rect 10,10,30,50\n")
         with open(os.path.join(folder, "card.txt"), "w") as f:
             f.write(CARD_SCRIPT)
         project = os.path.join(scratch, "Movies")
