@@ -1,0 +1,25 @@
+// The field and user-property requests of classic externals: field text of the current card or
+// background read and written (through the field writer `lowput`, which the native field setters
+// share), and the user properties of any object a reference names, resolved in the calling handler's
+// context. Each works on the current card window. Main thread only.
+#pragma once
+#include "platform/memory/Memory.h"
+#include "runtime/types/objdesc.h"
+
+#include <cstdint>
+
+// How getfield finds its field.
+inline constexpr int16_t kFieldByName = 0, kFieldByNumber = 1, kFieldById = 2;
+
+// Requests 20 to 22: the field's text and a NUL in a new handle (outArgs 0); result 1 for no field.
+void getfield(int16_t how);
+// Requests 23 to 25: the field's text replaced by the external's text up to its first NUL; result 1
+// for no field, no memory or a failed store.
+void setfield(int16_t how);
+// Replaces the text of entry `index` of the spot list, a field of the window record's card or
+// background: the open field is changed in its text instance and put down (that answer); any other
+// field is stored, redrawn, and its record marked changed. 0, or the store's error.
+int16_t lowput(Handle spots, int16_t index, const uint8_t* text, int32_t length, const WindRecord* window);
+
+// Requests 5014 to 5032 (the request code chooses the service and the form of the reference).
+void userproprequest(int16_t request);
