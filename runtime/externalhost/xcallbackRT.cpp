@@ -385,6 +385,12 @@ void dispatch(XCmdBlock& b) {
         *at = p;
         break;
     }
+    case xreqReadObject:
+        getread();
+        break;
+    case xreqReleaseObject:
+        putread();
+        break;
     case xreqHandshake:
         handshake();
         break;

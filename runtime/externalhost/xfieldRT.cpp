@@ -7,6 +7,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/externalhost/externalhostown.h"
 #include "runtime/externalhost/xcallbackRT.h"
+#include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/getters/userpropRT.h"
 #include "runtime/interpreter/destRT.h"
 #include "runtime/interpreter/lexRT.h"
@@ -318,4 +319,118 @@ void userproprequest(int16_t request) {
     disposfred(&value);
     fieldseam().writeobj(&desc);
     if (err) b.result = xresFail;
+}
+
+// ---- object reads ----
+
+static_assert(offsetof(ObjectDescriptor, cell) == xreadObjectBytes, "the object bytes of a read record");
+static_assert(sizeof(XReadRecord) == xreadObjectBytes + 68, "a read record");
+
+namespace {
+
+// The incompatible-external answer of an unsupported form.
+void incompatible() {
+    block().result = xresIncompatible;
+}
+
+}  // namespace
+
+void getread() {
+    XCmdBlock& b = block();
+    const intptr_t form = b.inArgs[2];
+    if (form == xreadFormQuery) {
+        b.outArgs[0] = xreadFormString;
+        return;
+    }
+    if (form != xreadFormString && form != xreadFormHandle) return incompatible();
+    XReadRecord* out = reinterpret_cast<XReadRecord*>(b.inArgs[1]);
+    ObjectDescriptor desc{};
+    if (!out || requestobject(form == xreadFormHandle, &desc) != 0) {
+        b.result = xresFail;
+        return;
+    }
+    XReadRecord r{};
+    std::memcpy(r.object, &desc, sizeof r.object);
+    fred& cell = desc.cell;
+    r.cellkind = int16_t(cell.kind);
+    r.celltype = int16_t(int8_t(cell.type));
+    r.integer = cell.type == kFredBool ? (cell.flag ? 1 : 0) : NSDecimalToLong(&cell.number);
+    r.number = nsdToDouble(&cell.number);
+    r.text = tvhandle(cell.texthand);
+    r.target = tvhandle(cell.target);
+    std::memcpy(r.inlinetext, cell.text, sizeof r.inlinetext);
+    if (r.inlinetext[0] > kFredInlineMax) r.inlinetext[0] = kFredInlineMax;
+    std::memcpy(r.after, &desc.linestoadd, sizeof r.after);
+    std::memcpy(out, &r, sizeof r);
+}
+
+void putread() {
+    XCmdBlock& b = block();
+    const intptr_t form = b.inArgs[1];
+    if (form == xreadFormQuery) {
+        b.outArgs[0] = xreadFormString;
+        return;
+    }
+    if (form != xreadFormString) return incompatible();
+    const XReadRecord* in = reinterpret_cast<const XReadRecord*>(b.inArgs[0]);
+    if (!in) {
+        b.result = xresFail;
+        return;
+    }
+    XReadRecord r;
+    std::memcpy(&r, in, sizeof r);
+    ObjectDescriptor desc{};
+    std::memcpy(static_cast<void*>(&desc), r.object, sizeof r.object);
+    fred& cell = desc.cell;
+    cell.kind = uint16_t(r.cellkind);
+    cell.type = uint8_t(r.celltype);
+    if (cell.type == kFredBool)
+        cell.flag = r.integer != 0;
+    else if (cell.type == kFredInteger)
+        NSDecimalFromLong(r.integer, &cell.number);
+    else if (cell.type == kFredFraction)
+        doubleToNSD(r.number, &cell.number);
+    cell.texthand = hosthandle(r.text);
+    cell.target = hosthandle(r.target);
+    std::memcpy(cell.text, r.inlinetext, sizeof cell.text);
+    if (cell.text[0] > kFredInlineMax) cell.text[0] = kFredInlineMax;
+    std::memcpy(&desc.linestoadd, r.after, sizeof r.after);
+    fieldseam().writeobj(&desc);
+}
+
+namespace {
+
+int16_t readinto(Handle text, void* descriptor, XRtnBlockPtr block) {
+    Handle atoms{};
+    int16_t err = tokenize(text, &atoms);
+    if (!err) {
+        SavedCall saved;
+        int32_t used = 0;
+        err = readobj(static_cast<HierSlot*>(block->context), reinterpret_cast<Atom*>(HandlePtr(atoms)),
+                      HandlePtr(text), hosthandle(block->vars), &used,
+                      static_cast<ObjectDescriptor*>(descriptor));
+    }
+    if (validhandle(atoms)) DisposeHandle(atoms);
+    DisposeHandle(text);
+    return err;
+}
+
+}  // namespace
+
+int16_t PGetRead(const uint8_t* reference, void* descriptor, XRtnBlockPtr block) {
+    Handle text{};
+    if (!reference || !descriptor || !block || PtrToHand(reference + 1, &text, reference[0]) != noErr)
+        return kErrNoMemory;
+    return readinto(text, descriptor, block);
+}
+
+int16_t PPutRead(void* descriptor) {
+    if (descriptor) fieldseam().writeobj(static_cast<ObjectDescriptor*>(descriptor));
+    return 0;
+}
+
+int16_t PGetReadLong(TVHandle reference, void* descriptor, XRtnBlockPtr block) {
+    Handle text = hosthandle(reference);
+    if (!descriptor || !block || !HandleValid(text) || HandToHand(&text) != noErr) return kErrNoMemory;
+    return readinto(text, descriptor, block);
 }

@@ -1,9 +1,11 @@
-// The field and user-property requests of classic externals: field text of the current card or
+// The field, user-property and object-read requests of externals: field text of the current card or
 // background read and written (through the field writer `lowput`, which the native field setters
-// share), and the user properties of any object a reference names, resolved in the calling handler's
-// context. Each works on the current card window. Main thread only.
+// share), the user properties of any object a reference names, resolved in the calling handler's
+// context, and references resolved and held for the external until it gives them back. Main thread
+// only.
 #pragma once
 #include "platform/memory/Memory.h"
+#include "runtime/externalhost/TolvaneExternal.h"
 #include "runtime/types/objdesc.h"
 
 #include <cstdint>
@@ -23,3 +25,13 @@ int16_t lowput(Handle spots, int16_t index, const uint8_t* text, int32_t length,
 
 // Requests 5014 to 5032 (the request code chooses the service and the form of the reference).
 void userproprequest(int16_t request);
+
+// Requests 4500 and 4501: a reference resolved into the external's XReadRecord, its objects held until
+// the record comes back; the form query answers 3, another form the incompatible-external answer.
+void getread();
+void putread();
+// Slots 50, 51 and 53 of the native externals' procedure table: the reference resolved into the
+// external's zeroed descriptor in the block's context (the resolver's error), and its release.
+int16_t PGetRead(const uint8_t* reference, void* descriptor, XRtnBlockPtr block);
+int16_t PPutRead(void* descriptor);
+int16_t PGetReadLong(TVHandle reference, void* descriptor, XRtnBlockPtr block);

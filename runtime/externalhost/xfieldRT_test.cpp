@@ -152,4 +152,16 @@ TEST_F(ExternalFields, LongReferencesNeedTheLongForms) {
     EXPECT_EQ(xsample({"uprop", "count", reference}), "1:777") << "cut at 255 bytes it names no button";
 }
 
+TEST_F(ExternalFields, ObjectReadsHoldTheirRecordsUntilGivenBack) {
+    const reftest::Holds before = reftest::holds();
+    EXPECT_EQ(xsample({"read", "card field 1", "3", "3"}), "0:0:3 0:0") << "a card field is a spot";
+    EXPECT_EQ(xsample({"read", "card 2", "3", "3"}), "0:0:4 0:0");
+    EXPECT_EQ(reftest::holds(), before) << "given back, nothing stays held";
+    EXPECT_EQ(xsample({"read", "this window", "4", "3"}), "0:0:6 0:0") << "form 4: a handle";
+    EXPECT_EQ(xsample({"read", "x", "-1", "-1"}), "0:3:-4370 0:3") << "the form queries";
+    EXPECT_EQ(xsample({"read", "button 99", "3"}), "1:0:-4370") << "unresolved: the record untouched";
+    EXPECT_EQ(xsample({"read", "card 1", "7"}), "3:0:-4370");
+    EXPECT_EQ(xsample({"read", "card 1", "3", "4"}), "0:0:4 3:0");
+}
+
 }  // namespace

@@ -308,6 +308,35 @@ TV_EXTERNAL_ENTRY void main(XCmdBlockPtr b) {
         if (value) TVDisposeHandle(value);
         if (refh) TVDisposeHandle(refh);
         answer(b, out);
+    } else if (!strcmp(op, "read")) {
+        /* read REFERENCE FORM [RELEASE FORM]: request 4500, then 4501 when a release form is given;
+           answers each result, the form query's answer and the object's kind. */
+        XReadRecord record;
+        memset(&record, 0xEE, sizeof record);
+        TVHandle refh = 0;
+        pstring(s1, param(b, 1));
+        b->inArgs[0] = (intptr_t)s1;
+        if (atol(param(b, 2)) == xreadFormHandle) {
+            refh = TVNewHandle((int32_t)s1[0]);
+            memcpy(TVHandlePtr(refh), s1 + 1, s1[0]);
+            b->inArgs[0] = (intptr_t)refh;
+        }
+        b->inArgs[1] = (intptr_t)&record;
+        b->inArgs[2] = atol(param(b, 2));
+        b->outArgs[0] = 0;
+        call(b, xreqReadObject);
+        if (refh) TVDisposeHandle(refh);
+        int16_t kind;
+        memcpy(&kind, record.object, sizeof kind);
+        int n = snprintf(out, sizeof out, "%d:%ld:%d", b->result, (long)b->outArgs[0], kind);
+        if (b->paramCount > 3) {
+            b->inArgs[0] = (intptr_t)&record;
+            b->inArgs[1] = atol(param(b, 3));
+            b->outArgs[0] = 0;
+            call(b, xreqReleaseObject);
+            snprintf(out + n, sizeof out - (size_t)n, " %d:%ld", b->result, (long)b->outArgs[0]);
+        }
+        answer(b, out);
     } else if (!strcmp(op, "badargs")) {
         /* Callbacks with handles that are not (any more) the external's: answered, never a crash. */
         TVHandle gone = TVNewHandle(4);
