@@ -91,6 +91,24 @@ typedef struct XResourceInfo {
     unsigned char name[256]; /* length-prefixed */
 } XResourceInfo;
 
+/* What request 4500 fills and 4501 takes back: a resolved object reference. Its first bytes are the
+   player's own record of the object on this machine (a 64-bit one: 204 bytes), the object's kind
+   (3 a button, field or graphic, 4 a card, 5 a background, 6 a window, 8 the project) a 16-bit word
+   at 0; then the object's value. Packed, in the processor's byte order. The objects it names stay
+   held by the player until the record comes back through 4501. */
+enum { xreadObjectBytes = 204, xreadFormString = 3, xreadFormHandle = 4, xreadFormQuery = -1 };
+typedef struct XReadRecord {
+    uint8_t object[xreadObjectBytes];
+    int16_t cellkind;
+    int16_t celltype; /* 2 a truth value */
+    int32_t integer;  /* the truth (1 or 0) or the number as a 32-bit integer */
+    double number;    /* the number */
+    TVHandle text;    /* the value's text */
+    TVHandle target;
+    unsigned char inlinetext[32]; /* length-prefixed, at most 31 characters */
+    int32_t after[3];
+} __attribute__((packed)) XReadRecord;
+
 /* Results of a callback. */
 enum { xresSucc = 0, xresFail = 1, xresNotImp = 2, xresIncompatible = 3 };
 
@@ -125,7 +143,7 @@ enum {
     xreqReturnToPas = 27,
     xreqScanToReturn = 28,
     xreqScanToZero = 39,
-    xreqReadObject = 4500,
+    xreqReadObject = 4500, /* inArgs 0 reference, 1 an XReadRecord to fill, 2 form (3, 4 or -1) */
     xreqReleaseObject = 4501,
     xreqHandshake = 4502,
     xreqInstallPictureData = 4503,
@@ -142,7 +160,28 @@ enum {
     xreqDescribeResource = 5011,
     xreqSetErrorNumber = 5012,
     xreqRenumberResource = 5013,
+    /* User properties: inArgs 0 the object reference (length-prefixed; a handle in the long forms,
+       5024 to 5032, which follow 5014 to 5022 in order), 1 the property name or a 0-based index,
+       2 where the answer goes (a TVHandle, an int32_t or a 256-byte buffer) or the new value's handle. */
+    xreqDefineUserProp = 5014,
+    xreqUndefineUserProp = 5015,
+    xreqGetUserProp = 5016,
+    xreqSetUserProp = 5017,
+    xreqCountUserProps = 5018,
+    xreqGetUserPropByIndex = 5019,
+    xreqSetUserPropByIndex = 5020,
+    xreqUserPropNameToIndex = 5021,
+    xreqUserPropIndexToName = 5022,
     xreqRenameResource = 5023,
+    xreqDefineUserPropLong = 5024,
+    xreqUndefineUserPropLong = 5025,
+    xreqGetUserPropLong = 5026,
+    xreqSetUserPropLong = 5027,
+    xreqCountUserPropsLong = 5028,
+    xreqGetUserPropByIndexLong = 5029,
+    xreqSetUserPropByIndexLong = 5030,
+    xreqUserPropNameToIndexLong = 5031,
+    xreqUserPropIndexToNameLong = 5032,
     xreqSendCardMessageLong = 5500,
     xreqSendHCMessageLong = 5501,
     xreqEvalExprLong = 5502
@@ -265,7 +304,10 @@ enum {
     xprocGetParamDouble = 37,
     xprocGetParamLong = 38,
     xprocGetParamLength = 39,
+    xprocGetRead = 50,
+    xprocPutRead = 51,
     xprocGetGAddr = 52,
+    xprocGetReadLong = 53,
     xprocEvalLongExpHandle = 54,
     xprocEvalLongExpString = 55,
     xprocEvalLongExpDouble = 56,
@@ -315,6 +357,11 @@ typedef void (*PGetParamStringProc)(int16_t index, unsigned char* out, XRtnBlock
 typedef double (*PGetParamDoubleProc)(int16_t index, XRtnBlockPtr block);
 typedef int32_t (*PGetParamLongProc)(int16_t index, XRtnBlockPtr block);
 typedef int32_t (*PGetParamLengthProc)(int16_t index, XRtnBlockPtr block);
+/* The object stays held until it is given back with the put proc; the descriptor's layout is the
+   player's own (XReadRecord's object bytes followed by its value). Pass it zeroed. */
+typedef int16_t (*PGetReadProc)(const unsigned char* reference, void* descriptor, XRtnBlockPtr block);
+typedef int16_t (*PPutReadProc)(void* descriptor);
+typedef int16_t (*PGetReadLongProc)(TVHandle reference, void* descriptor, XRtnBlockPtr block);
 typedef void (*PGetGAddrProc)(int32_t selector, intptr_t* first, intptr_t* second, intptr_t* third,
                               XRtnBlockPtr block);
 typedef int16_t (*PEvalLongExpHandleProc)(TVHandle expression, TVHandle* out, XRtnBlockPtr block);

@@ -5,6 +5,7 @@
 
 #include "runtime/core/mainglobals.h"
 #include "runtime/externalhost/externalhostown.h"
+#include "runtime/externalhost/xfieldRT.h"
 #include "runtime/externalhost/xresRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/lexRT.h"
@@ -356,6 +357,16 @@ void dispatch(XCmdBlock& b) {
     case xreqSetGlobal:
         b.result = setglob(arg(0), hosthandle(TVHandle(b.inArgs[1])));
         break;
+    case xreqGetFieldByName:
+    case xreqGetFieldByNum:
+    case xreqGetFieldByID:
+        getfield(int16_t(b.request - xreqGetFieldByName));
+        break;
+    case xreqSetFieldByName:
+    case xreqSetFieldByNum:
+    case xreqSetFieldByID:
+        setfield(int16_t(b.request - xreqSetFieldByName));
+        break;
     case xreqStringEqual:
         b.outArgs[0] = myequalstring(arg(0), arg(1)) ? -1 : 0;
         break;
@@ -374,6 +385,12 @@ void dispatch(XCmdBlock& b) {
         *at = p;
         break;
     }
+    case xreqReadObject:
+        getread();
+        break;
+    case xreqReleaseObject:
+        putread();
+        break;
     case xreqHandshake:
         handshake();
         break;
@@ -393,7 +410,11 @@ void dispatch(XCmdBlock& b) {
         evaluate(textcopy(hosthandle(TVHandle(b.inArgs[0]))));
         break;
     default:
-        if (!resourcerequest(b.request)) b.result = xresNotImp;
+        if ((b.request >= xreqDefineUserProp && b.request <= xreqUserPropIndexToName) ||
+            (b.request >= xreqDefineUserPropLong && b.request <= xreqUserPropIndexToNameLong))
+            userproprequest(b.request);
+        else if (!resourcerequest(b.request))
+            b.result = xresNotImp;
         break;
     }
 }

@@ -7,6 +7,7 @@
 #include "runtime/externalhost/externalhostown.h"
 #include "runtime/externalhost/xcallbackRT.h"
 #include "runtime/externalhost/xcmdRT.h"
+#include "runtime/externalhost/xfieldRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/interpreter/sendentryRT.h"
@@ -409,7 +410,10 @@ void initxrtns() {
     put(t, xprocGetParamDouble, PGetParamDouble);
     put(t, xprocGetParamLong, PGetParamLong);
     put(t, xprocGetParamLength, PGetParamLength);
+    put(t, xprocGetRead, PGetRead);
+    put(t, xprocPutRead, PPutRead);
     put(t, xprocGetGAddr, PGetGAddr);
+    put(t, xprocGetReadLong, PGetReadLong);
     put(t, xprocEvalLongExpHandle, PEvalLongExpHandle);
     put(t, xprocEvalLongExpString, PEvalLongExpString);
     put(t, xprocEvalLongExpDouble, PEvalLongExpDouble);

@@ -63,8 +63,8 @@ TV_EXTERNAL_ENTRY void main(XCmdBlockPtr b) {
         pstring(s1, param(b, 1));
         b->inArgs[0] = (intptr_t)s1;
         b->outArgs[0] = 0;
-        call(b, !strcmp(op, "eval") ? xreqEvalExpr
-                : !strcmp(op, "send") ? xreqSendCardMessage
+        call(b, !strcmp(op, "eval")      ? xreqEvalExpr
+                : !strcmp(op, "send")    ? xreqSendCardMessage
                 : !strcmp(op, "program") ? xreqSendHCMessage
                                          : xreqGetGlobal);
         const char* value = b->outArgs[0] ? (const char*)TVHandlePtr((TVHandle)b->outArgs[0]) : "";
@@ -124,7 +124,8 @@ TV_EXTERNAL_ENTRY void main(XCmdBlockPtr b) {
         snprintf(out, sizeof out, "%ld,%d,%d", version, tables, b->result);
         answer(b, out);
     } else if (!strcmp(op, "convert")) {
-        /* 15 with 255: counts 2 and 8; 9 with the second argument; 8 with a long text; 26; an unknown code. */
+        /* 15 with 255: counts 2 and 8; 9 with the second argument; 8 with a long text; 26; an unknown code.
+         */
         b->inArgs[0] = 255;
         b->inArgs[1] = 2;
         b->inArgs[2] = (intptr_t)s1;
@@ -132,12 +133,14 @@ TV_EXTERNAL_ENTRY void main(XCmdBlockPtr b) {
         b->inArgs[1] = 8;
         b->inArgs[2] = (intptr_t)s2;
         call(b, xreqNumToHex);
-        int n = snprintf(out, sizeof out, "%.*s %.*s", s1[0], (const char*)s1 + 1, s2[0], (const char*)s2 + 1);
+        int n =
+            snprintf(out, sizeof out, "%.*s %.*s", s1[0], (const char*)s1 + 1, s2[0], (const char*)s2 + 1);
         pstring(s1, param(b, 1));
         b->inArgs[0] = (intptr_t)s1;
         b->outArgs[0] = 0;
         call(b, xreqStrToLong);
-        n += snprintf(out + n, sizeof out - (size_t)n, " %d:%lu", b->result, (unsigned long)(uint32_t)b->outArgs[0]);
+        n += snprintf(out + n, sizeof out - (size_t)n, " %d:%lu", b->result,
+                      (unsigned long)(uint32_t)b->outArgs[0]);
         pstring(s1, "ABC");
         pstring(s2, "abc");
         b->inArgs[0] = (intptr_t)s1;
@@ -215,6 +218,123 @@ TV_EXTERNAL_ENTRY void main(XCmdBlockPtr b) {
             snprintf(out, sizeof out, "%d", b->result);
         } else {
             snprintf(out, sizeof out, "?");
+        }
+        answer(b, out);
+    } else if (!strcmp(op, "field")) {
+        /* field get|set card|bg name|num|id KEY [TEXT]: requests 20 to 25; set's text may hold "\\0",
+           which becomes a NUL followed by the rest. */
+        int set = !strcmp(param(b, 1), "set");
+        const char* how = param(b, 3);
+        int form = !strcmp(how, "name") ? 0 : !strcmp(how, "num") ? 1 : 2;
+        b->inArgs[0] = !strcmp(param(b, 2), "card");
+        pstring(s1, param(b, 4));
+        b->inArgs[1] = form == 0 ? (intptr_t)s1 : atol(param(b, 4));
+        b->outArgs[0] = 0;
+        TVHandle h = 0;
+        if (set) {
+            const char* text = param(b, 5);
+            size_t n = strlen(text);
+            h = TVNewHandle((int32_t)n + 1);
+            memcpy(TVHandlePtr(h), text, n + 1);
+            char* cut = strstr((char*)TVHandlePtr(h), "\\0");
+            if (cut) cut[0] = 0;
+            b->inArgs[2] = (intptr_t)h;
+        }
+        call(b, (int16_t)((set ? xreqSetFieldByName : xreqGetFieldByName) + form));
+        if (set) {
+            TVDisposeHandle(h);
+            snprintf(out, sizeof out, "%d", b->result);
+        } else {
+            TVHandle v = (TVHandle)b->outArgs[0];
+            snprintf(out, sizeof out, "%d:%s:%d", b->result, v ? (const char*)TVHandlePtr(v) : "",
+                     v ? (int)TVGetHandleSize(v) : -1);
+            if (v) TVDisposeHandle(v);
+        }
+        answer(b, out);
+    } else if (!strcmp(op, "uprop")) {
+        /* uprop [long] VERB REFERENCE [NAME or INDEX] [VALUE]: requests 5014 to 5032. VERB is define,
+           undefine, get, set, count, getidx, setidx, index or name; a value may hold "\\0". */
+        int first = 1, longform = 0;
+        if (!strcmp(param(b, 1), "long")) {
+            first = 2;
+            longform = 1;
+        }
+        static const char* verbs[] = {"define", "undefine", "get",   "set", "count",
+                                      "getidx", "setidx",   "index", "name"};
+        int verb = -1;
+        for (int i = 0; i < 9; i++)
+            if (!strcmp(param(b, first), verbs[i])) verb = i;
+        const char* ref = param(b, first + 1);
+        TVHandle refh = 0;
+        if (longform) {
+            refh = TVNewHandle((int32_t)strlen(ref));
+            memcpy(TVHandlePtr(refh), ref, strlen(ref));
+            b->inArgs[0] = (intptr_t)refh;
+        } else {
+            pstring(s1, ref);
+            b->inArgs[0] = (intptr_t)s1;
+        }
+        pstring(s2, param(b, first + 2));
+        int indexed = verb == 5 || verb == 6 || verb == 8;
+        b->inArgs[1] = indexed ? atol(param(b, first + 2)) : (intptr_t)s2;
+        TVHandle got = 0, value = 0;
+        int32_t number = 777;
+        unsigned char name[256];
+        name[0] = 1;
+        name[1] = '?';
+        if (verb == 2 || verb == 5) b->inArgs[2] = (intptr_t)&got;
+        if (verb == 4 || verb == 7) b->inArgs[2] = (intptr_t)&number;
+        if (verb == 8) b->inArgs[2] = (intptr_t)name;
+        if (verb == 3 || verb == 6) {
+            const char* text = param(b, first + 3);
+            const char* cut = strstr(text, "\\0");
+            size_t n = cut ? (size_t)(cut - text) + 1 : strlen(text);
+            value = TVNewHandle((int32_t)n);
+            memcpy(TVHandlePtr(value), text, n);
+            if (cut) TVHandlePtr(value)[n - 1] = 0;
+            b->inArgs[2] = (intptr_t)value;
+        }
+        call(b, (int16_t)(verb < 0 ? 9999 : (longform ? xreqDefineUserPropLong : xreqDefineUserProp) + verb));
+        if (verb == 2 || verb == 5)
+            snprintf(out, sizeof out, "%d:%.*s:%d", b->result, got ? (int)TVGetHandleSize(got) : 0,
+                     got ? (const char*)TVHandlePtr(got) : "", got ? (int)TVGetHandleSize(got) : -1);
+        else if (verb == 4 || verb == 7)
+            snprintf(out, sizeof out, "%d:%d", b->result, number);
+        else if (verb == 8)
+            snprintf(out, sizeof out, "%d:%.*s", b->result, name[0], (const char*)name + 1);
+        else
+            snprintf(out, sizeof out, "%d", b->result);
+        if (got) TVDisposeHandle(got);
+        if (value) TVDisposeHandle(value);
+        if (refh) TVDisposeHandle(refh);
+        answer(b, out);
+    } else if (!strcmp(op, "read")) {
+        /* read REFERENCE FORM [RELEASE FORM]: request 4500, then 4501 when a release form is given;
+           answers each result, the form query's answer and the object's kind. */
+        XReadRecord record;
+        memset(&record, 0xEE, sizeof record);
+        TVHandle refh = 0;
+        pstring(s1, param(b, 1));
+        b->inArgs[0] = (intptr_t)s1;
+        if (atol(param(b, 2)) == xreadFormHandle) {
+            refh = TVNewHandle((int32_t)s1[0]);
+            memcpy(TVHandlePtr(refh), s1 + 1, s1[0]);
+            b->inArgs[0] = (intptr_t)refh;
+        }
+        b->inArgs[1] = (intptr_t)&record;
+        b->inArgs[2] = atol(param(b, 2));
+        b->outArgs[0] = 0;
+        call(b, xreqReadObject);
+        if (refh) TVDisposeHandle(refh);
+        int16_t kind;
+        memcpy(&kind, record.object, sizeof kind);
+        int n = snprintf(out, sizeof out, "%d:%ld:%d", b->result, (long)b->outArgs[0], kind);
+        if (b->paramCount > 3) {
+            b->inArgs[0] = (intptr_t)&record;
+            b->inArgs[1] = atol(param(b, 3));
+            b->outArgs[0] = 0;
+            call(b, xreqReleaseObject);
+            snprintf(out + n, sizeof out - (size_t)n, " %d:%ld", b->result, (long)b->outArgs[0]);
         }
         answer(b, out);
     } else if (!strcmp(op, "badargs")) {

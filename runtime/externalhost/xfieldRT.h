@@ -1,0 +1,37 @@
+// The field, user-property and object-read requests of externals: field text of the current card or
+// background read and written (through the field writer `lowput`, which the native field setters
+// share), the user properties of any object a reference names, resolved in the calling handler's
+// context, and references resolved and held for the external until it gives them back. Main thread
+// only.
+#pragma once
+#include "platform/memory/Memory.h"
+#include "runtime/externalhost/TolvaneExternal.h"
+#include "runtime/types/objdesc.h"
+
+#include <cstdint>
+
+// How getfield finds its field.
+inline constexpr int16_t kFieldByName = 0, kFieldByNumber = 1, kFieldById = 2;
+
+// Requests 20 to 22: the field's text and a NUL in a new handle (outArgs 0); result 1 for no field.
+void getfield(int16_t how);
+// Requests 23 to 25: the field's text replaced by the external's text up to its first NUL; result 1
+// for no field, no memory or a failed store.
+void setfield(int16_t how);
+// Replaces the text of entry `index` of the spot list, a field of the window record's card or
+// background: the open field is changed in its text instance and put down (that answer); any other
+// field is stored, redrawn, and its record marked changed. 0, or the store's error.
+int16_t lowput(Handle spots, int16_t index, const uint8_t* text, int32_t length, const WindRecord* window);
+
+// Requests 5014 to 5032 (the request code chooses the service and the form of the reference).
+void userproprequest(int16_t request);
+
+// Requests 4500 and 4501: a reference resolved into the external's XReadRecord, its objects held until
+// the record comes back; the form query answers 3, another form the incompatible-external answer.
+void getread();
+void putread();
+// Slots 50, 51 and 53 of the native externals' procedure table: the reference resolved into the
+// external's zeroed descriptor in the block's context (the resolver's error), and its release.
+int16_t PGetRead(const uint8_t* reference, void* descriptor, XRtnBlockPtr block);
+int16_t PPutRead(void* descriptor);
+int16_t PGetReadLong(TVHandle reference, void* descriptor, XRtnBlockPtr block);

@@ -1,0 +1,167 @@
+// The field and user-property requests, made by the sample external command from the shared project
+// while the spotted reference project is the current card window's.
+#include "runtime/externalhost/xfieldRT.h"
+
+#include "platform/cf/CFPreferences.h"
+#include "platform/loader/Consent.h"
+#include "runtime/externalhost/hostRT.h"
+#include "runtime/externalhost/xcmdRT.h"
+#include "runtime/setters/objset_testkit.h"
+#include "testing/project/resourceproject.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+namespace fs = std::filesystem;
+using tvproject::Bytes;
+using tvproject::OpenResourceProject;
+
+class ExternalFields : public objset::ObjectSetTest {
+  protected:
+    fs::path home = fs::path(::testing::TempDir()) / ("tvxfields" + std::to_string(getpid()));
+    std::unique_ptr<OpenResourceProject> shared;
+    ProjectContext* savedshared = nullptr;
+
+    void SetUp() override {
+        ObjectSetTest::SetUp();
+        fs::remove_all(home);
+        fs::create_directories(home);
+        setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+        SetTrustAllExternals(true);
+        ASSERT_EQ(startupkit::install({"externalsseam", "recordtexthooks"}), 0);
+        std::ifstream in(TV_XCMD_SAMPLE, std::ios::binary);
+        const Bytes code{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        shared = std::make_unique<OpenResourceProject>(
+            std::vector<tvproject::ProjectResource>{{kXCmdType, 100, code, "xsample"}}, "shared.tv");
+        ASSERT_NE(shared->ctx, nullptr);
+        savedshared = mainglobals.recordstore.sharedproject;
+        mainglobals.recordstore.sharedproject = shared->ctx;
+    }
+    void TearDown() override {
+        mainglobals.recordstore.sharedproject = savedshared;
+        shared.reset();
+        mainglobals.seams.externals = nullptr;
+        mainglobals.hooks.recordtext = RecordTextHooks{};
+        SetTrustAllExternals(false);
+        CFPreferencesResetForTests();
+        unsetenv("XDG_CONFIG_HOME");
+        fs::remove_all(home);
+        ObjectSetTest::TearDown();
+    }
+    // The sample's answer to its arguments, each passed as a quoted literal.
+    std::string xsample(std::initializer_list<std::string> args) {
+        std::string line = "xsample";
+        const char* sep = " ";
+        for (const std::string& a : args) {
+            line += sep + ("\"" + a + "\"");
+            sep = ", ";
+        }
+        const int16_t err = kit->call(line);
+        return err ? "error " + std::to_string(err) : kit->result();
+    }
+};
+
+TEST_F(ExternalFields, FieldTextByNameNumberAndId) {
+    struct Case {
+        std::initializer_list<std::string> args;
+        const char* answer;  // result:text:size of the handle (its NUL counted)
+    };
+    const Case cases[] = {
+        {{"field", "get", "card", "name", "NAME"}, "0:card text:10"},
+        {{"field", "get", "card", "num", "1"}, "0:card text:10"},
+        {{"field", "get", "card", "id", "2"}, "0:card text:10"},
+        {{"field", "get", "bg", "name", "Total"}, "0:42:3"},
+        {{"field", "get", "bg", "id", "11"}, "0::1"},          // empty: just the NUL
+        {{"field", "get", "card", "name", "Total"}, "1::-1"},  // a background field, asked of the card
+        {{"field", "get", "card", "id", "1"}, "1::-1"},        // a button's id
+        {{"field", "get", "card", "num", "2"}, "1::-1"},
+        {{"field", "set", "card", "name", "nothing", "x"}, "1"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(xsample(c.args), c.answer) << *(c.args.begin() + 4);
+}
+
+TEST_F(ExternalFields, SettingAFieldStoresTheTextBeforeItsNul) {
+    EXPECT_EQ(xsample({"field", "set", "card", "name", "Name", "abc\\0more"}), "0");
+    EXPECT_EQ(xsample({"field", "get", "card", "id", "2"}), "0:abc:4");
+    EXPECT_EQ(get("card field 1"), "abc") << "scripts see the stored text";
+    EXPECT_EQ(xsample({"field", "set", "bg", "num", "1", "7"}), "0");
+    EXPECT_EQ(get("field \"Total\""), "7");
+    EXPECT_EQ(xsample({"field", "set", "bg", "id", "11", ""}), "0");
+    EXPECT_EQ(xsample({"field", "get", "bg", "id", "11"}), "0::1");
+}
+
+TEST_F(ExternalFields, UserPropertiesDefinedSetAndListed) {
+    struct Case {
+        std::initializer_list<std::string> args;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {{"uprop", "count", "button 1"}, "0:0"},
+        {{"uprop", "define", "button 1", "one"}, "0"},
+        {{"uprop", "define", "button 1", "two"}, "0"},
+        {{"uprop", "define", "button 1", "three"}, "0"},
+        {{"uprop", "define", "button 1", "TWO"}, "0"},  // there already: nothing changes
+        {{"uprop", "count", "button 1"}, "0:3"},
+        {{"uprop", "name", "button 1", "1"}, "0:two"},
+        {{"uprop", "name", "button 1", "3"}, "1:?"},
+        {{"uprop", "name", "button 1", "-1"}, "1:?"},
+        {{"uprop", "index", "button 1", "Three"}, "0:2"},
+        {{"uprop", "index", "button 1", "four"}, "1:-1"},
+        {{"uprop", "set", "button 1", "one", "abc"}, "0"},
+        {{"uprop", "get", "button 1", "one"}, "0:abc:3"},  // no NUL
+        {{"uprop", "getidx", "button 1", "0"}, "0:abc:3"},
+        {{"uprop", "setidx", "button 1", "1", "2nd"}, "0"},
+        {{"uprop", "get", "button 1", "two"}, "0:2nd:3"},
+        {{"uprop", "getidx", "button 1", "3"}, "1::-1"},
+        {{"uprop", "setidx", "button 1", "3", "x"}, "1"},
+        {{"uprop", "set", "button 1", "four", "x"}, "1"},  // setting never defines
+        {{"uprop", "get", "button 1", "four"}, "1::-1"},
+        {{"uprop", "undefine", "button 1", "one"}, "0"},
+        {{"uprop", "name", "button 1", "1"}, "0:three"},
+        {{"uprop", "undefine", "button 1", "one"}, "0"},  // not there: nothing changes
+        {{"uprop", "count", "button 1"}, "0:2"},
+        {{"uprop", "count", "card 1"}, "0:0"},
+        {{"uprop", "count", "button 99"}, "1:777"},  // no such object: nothing written
+        {{"uprop", "get", "card 1", "one"}, "1::-1"},
+    };
+    for (const Case& c : cases) {
+        std::string what;
+        for (const std::string& a : c.args) what += a + " ";
+        EXPECT_EQ(xsample(c.args), c.answer) << what;
+    }
+    EXPECT_EQ(get("the customProperties of button 1"), "two,three") << "as scripts see them";
+}
+
+TEST_F(ExternalFields, AValueWithANulKeepsIt) {
+    EXPECT_EQ(xsample({"uprop", "define", "card field 1", "tail"}), "0");
+    EXPECT_EQ(xsample({"uprop", "set", "card field 1", "tail", "abc\\0"}), "0");
+    EXPECT_EQ(xsample({"uprop", "get", "card field 1", "tail"}), "0:abc:4") << "four bytes, the NUL kept";
+    EXPECT_EQ(get("length(the tail of card field \"Name\")"), "4");
+}
+
+TEST_F(ExternalFields, LongReferencesNeedTheLongForms) {
+    const std::string reference = "button" + std::string(300, ' ') + "1";
+    EXPECT_EQ(xsample({"uprop", "long", "define", reference, "wide"}), "0");
+    EXPECT_EQ(xsample({"uprop", "long", "count", reference}), "0:1");
+    EXPECT_EQ(xsample({"uprop", "long", "name", reference, "0"}), "0:wide");
+    EXPECT_EQ(xsample({"uprop", "count", reference}), "1:777") << "cut at 255 bytes it names no button";
+}
+
+TEST_F(ExternalFields, ObjectReadsHoldTheirRecordsUntilGivenBack) {
+    const reftest::Holds before = reftest::holds();
+    EXPECT_EQ(xsample({"read", "card field 1", "3", "3"}), "0:0:3 0:0") << "a card field is a spot";
+    EXPECT_EQ(xsample({"read", "card 2", "3", "3"}), "0:0:4 0:0");
+    EXPECT_EQ(reftest::holds(), before) << "given back, nothing stays held";
+    EXPECT_EQ(xsample({"read", "this window", "4", "3"}), "0:0:6 0:0") << "form 4: a handle";
+    EXPECT_EQ(xsample({"read", "x", "-1", "-1"}), "0:3:-4370 0:3") << "the form queries";
+    EXPECT_EQ(xsample({"read", "button 99", "3"}), "1:0:-4370") << "unresolved: the record untouched";
+    EXPECT_EQ(xsample({"read", "card 1", "7"}), "3:0:-4370");
+    EXPECT_EQ(xsample({"read", "card 1", "3", "4"}), "0:0:4 3:0");
+}
+
+}  // namespace
