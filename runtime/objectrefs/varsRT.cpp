@@ -95,6 +95,7 @@ bool samename(const VarRecord& r, uint32_t key, ConstStr255Param name) {
 
 void removerecord(Handle table, int32_t i) {
     const int32_t n = countvars(table);
+    if (i < 0 || i >= n) return;
     uint8_t* p = HandlePtr(table);
     std::memmove(p + size_t(i) * kRecSize, p + size_t(i + 1) * kRecSize, size_t(n - i - 1) * kRecSize);
     SetHandleSize(table, (n - 1) * kRecSize);
