@@ -161,18 +161,18 @@ std::string findmoviefile(Handle path) {
     return "";
 }
 
-// The file spec of the path: the parent folder and the name (cut to 63 bytes).
-void makefilespec(const std::string& path, uint8_t* spec) {
-    std::memset(spec, 0, 70);
+// The file record of the path: its volume, parent folder and name (cut to 63 bytes).
+void makefilerecord(const std::string& path, uint8_t* record) {
+    std::memset(record, 0, 70);
     const size_t slash = path.rfind('/');
     int16_t vol = 0;
     int32_t dir = 0;
     FSFolderForPath(path.substr(0, slash == 0 ? 1 : slash).c_str(), &vol, &dir);
-    std::memcpy(spec, &vol, 2);
-    std::memcpy(spec + 2, &dir, 4);
+    std::memcpy(record, &vol, 2);
+    std::memcpy(record + 2, &dir, 4);
     const std::string name = path.substr(slash + 1);
-    spec[6] = uint8_t(std::min<size_t>(name.size(), 63));
-    std::memcpy(spec + 7, name.data(), spec[6]);
+    record[6] = uint8_t(std::min<size_t>(name.size(), 63));
+    std::memcpy(record + 7, name.data(), record[6]);
 }
 
 // ---- the options of play movie ----
@@ -580,7 +580,7 @@ int16_t playmovie(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
     e.moovrate = o.rate;
     e.moviectl = newcontroller(movie, box, o.invisible, file);
     e.moviebox = box;
-    makefilespec(file, e.filespec);
+    makefilerecord(file, e.filerecord);
     e.cliprgn = shaperegion(window, o, box);
     if (nomemory(kPlayRoomBytes)) {
         disposmovie(&e);

@@ -38,8 +38,8 @@ struct MovieEntry {
     int16_t qtvrmessages, swingon;
     int32_t swingpace, swingangle;
     Rect moviebox;
-    uint8_t filespec[70];  // volume (2), parent folder (4), name as a short string (64)
-    int32_t moovrate;      // 16.16
+    uint8_t filerecord[70];  // volume (2), parent folder (4), name as a short string (64)
+    int32_t moovrate;        // 16.16
     RgnHandle cliprgn;
     uint32_t timecallback;  // 1 while a callback is armed
     int32_t callbackat;
