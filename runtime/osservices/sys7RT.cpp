@@ -408,6 +408,10 @@ OSErr Psys7RTwildwild(const AppleEvent* event, AppleEvent* reply) {
         return errAEEventNotHandled;
     }
     const Handling handling(event, reply);
+    // No event is taken while a script compiles. While one runs, a call from the script to this program
+    // itself would be let through only for the open, print, close and quit events; the one component
+    // here (JavaScript) sends no events, so every event that comes is another program's and is taken.
+    if (mainglobals.cocoabridge.osacompiling) return errAECoercionFail;
     if (mainglobals.appshell.windcount == 0) {
         const int16_t r = comappleevent(nullptr, nullptr, nullptr, nilhandle);
         return r == kAENotHandled ? errAEEventNotHandled : 0;

@@ -51,6 +51,16 @@ TEST_F(HandlerTest, ClassesOutsideTheTableAreRefused) {
     }
 }
 
+TEST_F(HandlerTest, NoEventIsTakenWhileAScriptCompiles) {
+    KeepState<int16_t> compiling{mainglobals.cocoabridge.osacompiling};
+    AppleEvent e = event("misc", "dosc"), reply;
+    mainglobals.cocoabridge.osacompiling = 1;
+    EXPECT_EQ(Psys7RTwildwild(&e, &reply), errAECoercionFail);
+    EXPECT_EQ(osservicesown().gotit, nullptr);
+    mainglobals.cocoabridge.osacompiling = 0;
+    EXPECT_EQ(Psys7RTwildwild(&e, &reply), 0);
+}
+
 TEST_F(HandlerTest, TheCommandWithNoEventBeingHandledDoesNothing) {
     EXPECT_EQ(comappleevent(nullptr, nullptr, nullptr, nilhandle), kAENotHandled);
 }
