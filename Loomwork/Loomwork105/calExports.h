@@ -44,8 +44,8 @@ LW_EXPORT int16_t SetEventProperty(CFStringRef uid, CalDateRef occurrence, int16
 LW_EXPORT int16_t SetTaskProperty(CFStringRef uid, int32_t atom, CFStringRef value);
 // ---- alarms and recurrence ----
 LW_EXPORT int16_t SetEventAlarm(CFStringRef uid, CalDateRef occurrence, int16_t position,
-                                AlarmSpecWithSpan* alarm);
-LW_EXPORT int16_t SetTaskAlarm(CFStringRef uid, int16_t position, AlarmSpecWithSpan* alarm);
+                                AlarmRequestWithSpan* alarm);
+LW_EXPORT int16_t SetTaskAlarm(CFStringRef uid, int16_t position, AlarmRequestWithSpan* alarm);
 LW_EXPORT int16_t DeleteEventAlarm(CFStringRef uid, CalDateRef occurrence, int16_t span, int16_t position);
 LW_EXPORT int16_t DeleteTaskAlarm(CFStringRef uid, int16_t position);
 LW_EXPORT int16_t SetEventRecurrence(CFStringRef uid, RecurrenceRequest* request);

@@ -1063,7 +1063,7 @@ int16_t SetTaskProperty(CFStringRef uid, int32_t atom, CFStringRef value) {
 
 // ---- alarms and recurrence ----
 
-int16_t SetEventAlarm(CFStringRef uid, CalDateRef occurrence, int16_t position, AlarmSpecWithSpan* alarm) {
+int16_t SetEventAlarm(CFStringRef uid, CalDateRef occurrence, int16_t position, AlarmRequestWithSpan* alarm) {
     CalItem e;
     if (!caleventwithuid(utf8(uid), seconds(occurrence), &e)) return kErrNoSuchEvent;
     if (position < 0 || size_t(position) > e.alarms.size()) return kErrNoSuchAlarm;
@@ -1071,7 +1071,7 @@ int16_t SetEventAlarm(CFStringRef uid, CalDateRef occurrence, int16_t position, 
     return savealarm(&e, position, alarm->alarm, alarm->span);
 }
 
-int16_t SetTaskAlarm(CFStringRef uid, int16_t position, AlarmSpecWithSpan* alarm) {
+int16_t SetTaskAlarm(CFStringRef uid, int16_t position, AlarmRequestWithSpan* alarm) {
     CalItem t;
     if (!caltaskwithuid(utf8(uid), &t)) return kErrNoSuchTask;
     if (position < 0 || size_t(position) > t.alarms.size()) return kErrNoSuchAlarm;

@@ -64,7 +64,7 @@ class CalBundleTest : public ::testing::Test {
     }
     // A new event, optionally with an alarm or a rule; answers the create function's error.
     int16_t newevent(const std::string& cal, const char* title, double start, std::string* uid,
-                     const AlarmSpecWithSpan* alarm = nullptr, const RecurrenceRequest* rule = nullptr) {
+                     const AlarmRequestWithSpan* alarm = nullptr, const RecurrenceRequest* rule = nullptr) {
         EventRequest q{};
         q.calendarUUID = cf(cal);
         q.title = cf(title);
@@ -90,8 +90,8 @@ class CalBundleTest : public ::testing::Test {
     fs::path root_;
 };
 
-AlarmSpecWithSpan relativealarm(double seconds) {
-    AlarmSpecWithSpan a{};
+AlarmRequestWithSpan relativealarm(double seconds) {
+    AlarmRequestWithSpan a{};
     a.alarm.kind = atom_display;
     a.alarm.relativeTrigger = seconds;
     return a;
@@ -177,13 +177,13 @@ TEST_F(CalBundleTest, AlarmsReadBackInWords) {
     };
     CFStringRef u = cf(uid);
     for (const auto& c : cases) {
-        AlarmSpecWithSpan a = relativealarm(c.seconds);
+        AlarmRequestWithSpan a = relativealarm(c.seconds);
         ASSERT_EQ(SetEventAlarm(u, nullptr, 0, &a), 0);
         EXPECT_EQ(eventproperty(uid, atom_alarms), c.reads);
         ASSERT_EQ(DeleteEventAlarm(u, nullptr, 0, 0), 0);
     }
     // Mail addresses are kept in lower case and checked; numbers past the alarms answer 243.
-    AlarmSpecWithSpan mail{};
+    AlarmRequestWithSpan mail{};
     mail.alarm.kind = atom_send;
     const char address[] = "Ann@Example.org";
     mail.alarm.text[0] = uint8_t(strlen(address));
@@ -193,22 +193,22 @@ TEST_F(CalBundleTest, AlarmsReadBackInWords) {
     EXPECT_EQ(eventproperty(uid, atom_alarms), "send email to ann@example.org 1 hour before");
     mail.alarm.text[0] = 3;
     EXPECT_EQ(SetEventAlarm(u, nullptr, 0, &mail), kErrNotAnEmail);
-    AlarmSpecWithSpan a = relativealarm(60);
+    AlarmRequestWithSpan a = relativealarm(60);
     EXPECT_EQ(SetEventAlarm(u, nullptr, 3, &a), kErrNoSuchAlarm);
-    AlarmSpecWithSpan script{};
+    AlarmRequestWithSpan script{};
     script.alarm.kind = atom_run;
     script.alarm.path = strdup("file:///home/ann/Notify.SCPT");
     ASSERT_EQ(SetEventAlarm(u, nullptr, 0, &script), 0);
     free(script.alarm.path);
     EXPECT_EQ(eventproperty(uid, atom_alarms),
               "send email to ann@example.org 1 hour before\nrun script Notify.SCPT 0 minutes before");
-    AlarmSpecWithSpan none{};
+    AlarmRequestWithSpan none{};
     none.alarm.kind = atom_none;
     ASSERT_EQ(SetEventAlarm(u, nullptr, 0, &none), 0);
     EXPECT_EQ(eventproperty(uid, atom_hasalarm), "false");
     EXPECT_EQ(DeleteEventAlarm(u, nullptr, 0, 1), kErrNoSuchAlarm);
     // A new event whose alarm is refused is not kept.
-    AlarmSpecWithSpan sound{};
+    AlarmRequestWithSpan sound{};
     sound.alarm.kind = atom_sound;
     memcpy(sound.alarm.text, "\x0bno-such-one", 12);
     EXPECT_EQ(newevent(cal, "Ghost", kMarch15, nullptr, &sound), kErrNoSuchSound);

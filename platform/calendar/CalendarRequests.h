@@ -82,7 +82,7 @@ struct AlarmRequest {
 };
 
 // An alarm with the span of the change (0 this occurrence, 1 and the future ones, 2 all of them).
-struct AlarmSpecWithSpan {
+struct AlarmRequestWithSpan {
     AlarmRequest alarm;
     int16_t span;
 };
@@ -122,7 +122,7 @@ struct EventRequest {
     uint8_t isAllDay;
     uint16_t reserved62;
     RecurrenceRequest recurrence;
-    AlarmSpecWithSpan alarm;
+    AlarmRequestWithSpan alarm;
     uint16_t reserved422;
     uint8_t itemDelimiter;
     uint8_t lineDelimiter;
@@ -144,7 +144,7 @@ struct TaskRequest {
     uint8_t completed;
     uint8_t priority;  // 0 to 9
     uint8_t reserved51;
-    AlarmSpecWithSpan alarm;
+    AlarmRequestWithSpan alarm;
     uint32_t reserved332;
     uint8_t itemDelimiter;
     uint8_t lineDelimiter;

@@ -598,7 +598,7 @@ int16_t setcalendar(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     CFStringRef uid = nullptr, text = nullptr;
     CFDateRef occurrence = nullptr;
     bool occurs = false;
-    AlarmSpecWithSpan alarm{};
+    AlarmRequestWithSpan alarm{};
     RecurrenceRequest rule{};
     int16_t err = 0;
     {
@@ -636,11 +636,12 @@ int16_t setcalendar(HierSlot* context, Atom* atom, const uint8_t* script, Handle
     if (!err) a += used;
     if (!err && !ends(a)) err = kErrExpectedEndOfLine;
     if (!err && prop == atom_alarm && kind == atom_task) {
-        const auto set = calfunction<int16_t (*)(CFStringRef, int16_t, AlarmSpecWithSpan*)>(kCalSetTaskAlarm);
+        const auto set =
+            calfunction<int16_t (*)(CFStringRef, int16_t, AlarmRequestWithSpan*)>(kCalSetTaskAlarm);
         err = set ? set(uid, int16_t(number), &alarm) : kErrNotBuiltYet;
     } else if (!err && prop == atom_alarm) {
-        const auto set =
-            calfunction<int16_t (*)(CFStringRef, CFDateRef, int16_t, AlarmSpecWithSpan*)>(kCalSetEventAlarm);
+        const auto set = calfunction<int16_t (*)(CFStringRef, CFDateRef, int16_t, AlarmRequestWithSpan*)>(
+            kCalSetEventAlarm);
         err = set ? set(uid, occurrence, int16_t(number), &alarm) : kErrNotBuiltYet;
     } else if (!err && prop == atom_recurrence) {
         const auto set = calfunction<int16_t (*)(CFStringRef, RecurrenceRequest*)>(kCalSetEventRecurrence);

@@ -668,16 +668,16 @@ int16_t newcaldata(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
         if (!err) err = operanddate(context, a, script, vars, &used, &occurrence);
         a += used;
     }
-    AlarmSpecWithSpan request{};
+    AlarmRequestWithSpan request{};
     request.span = span;
     if (!err) err = evalalarm(context, a, script, vars, &used, &request.alarm);
     void** cal = caltable();
     if (!err && (!cal || !cal[kCalSetEventAlarm])) err = kErrNotBuiltYet;
     if (!err && task)
-        err = reinterpret_cast<int16_t (*)(CFStringRef, int16_t, AlarmSpecWithSpan*)>(cal[kCalSetTaskAlarm])(
-            uid, 0, &request);
+        err = reinterpret_cast<int16_t (*)(CFStringRef, int16_t, AlarmRequestWithSpan*)>(
+            cal[kCalSetTaskAlarm])(uid, 0, &request);
     else if (!err)
-        err = reinterpret_cast<int16_t (*)(CFStringRef, CFDateRef, int16_t, AlarmSpecWithSpan*)>(
+        err = reinterpret_cast<int16_t (*)(CFStringRef, CFDateRef, int16_t, AlarmRequestWithSpan*)>(
             cal[kCalSetEventAlarm])(uid, occurrence, 0, &request);
     free(request.alarm.path);
     release(occurrence);
