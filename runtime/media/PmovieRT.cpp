@@ -250,11 +250,7 @@ int16_t parseplay(HierSlot* context, Atom* a, const uint8_t* text, Handle vars, 
                 a += 2;
                 break;
             } else {
-                fred v{};
-                if (int16_t err = expression(context, a + 1, text, vars, &used, &v)) return err;
-                const int16_t err = fredtolong(&v, &o->repeat);
-                disposfred(&v);
-                if (err) return err;
+                if (int16_t err = expressionlong(context, a + 1, text, vars, &used, &o->repeat)) return err;
                 a += 1 + used;
                 if (a->id == atom_times) a++;
                 o->forever = false;
