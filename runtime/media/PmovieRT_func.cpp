@@ -5,6 +5,7 @@
 #include "runtime/media/PmovieRT_ctl.h"
 #include "runtime/media/mediaown.h"
 
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/Regions.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/Windows.h"
@@ -267,12 +268,12 @@ int16_t getprop(PropArgs& p) {
     }
 }
 
-// The new movie box: the entry's box and the controller's follow it, the card is drawn again.
+// The new movie box: the entry's box and the controller's follow it, the shape is mapped from the old
+// box onto the new one, and the card is drawn again.
 int16_t setbox(PropArgs& p, const Rect& r) {
     if (r.right <= r.left || r.bottom <= r.top) return kErrEmptyRect;
     MovieEntry& e = *p.entry;
-    if (validhandle(e.cliprgn))
-        OffsetRgn(e.cliprgn, int16_t(r.left - e.moviebox.left), int16_t(r.top - e.moviebox.top));
+    if (validhandle(e.cliprgn)) MapRgn(e.cliprgn, &e.moviebox, &r);
     e.moviebox = r;
     setcontrollerbox(e.moviectl, r);
     store(p);
