@@ -440,7 +440,7 @@ int16_t playmodal(Movie movie, const PlayOptions& o, int32_t start, WindowRef wi
         if (!first && IsMovieDone(movie)) SetMovieRate(movie, rate);
         first = false;
         for (;;) {
-            if (MoviesTask(movie)) drawmovieframe(movie, window, box, clip);
+            if (MoviesTask(movie)) drawmovieframe(movie, window, box, clip, nullptr);
             const uint32_t ticks = TickCount();
             if (MediaSeam& media = mediaseam(); media.soundisplaying()) media.checksound(ticks);
             if (mainglobals.appshell.flushpending) checkflush(ticks);
@@ -536,7 +536,7 @@ int16_t playmovie(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
         const RgnHandle clip = shaperegion(window, o, box);
         if (o.poster) {
             MoviesTask(movie);
-            drawmovieframe(movie, window, box, clip);
+            drawmovieframe(movie, window, box, clip, nullptr);
             return endmodal(movie, o, 0, window, box, clip);
         }
         if (o.showtime) {
@@ -545,7 +545,7 @@ int16_t playmovie(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
                 return endmodal(movie, o, err, window, box, clip);
             SetMovieTimeValue(movie, t);
             MoviesTask(movie);
-            drawmovieframe(movie, window, box, clip);
+            drawmovieframe(movie, window, box, clip, nullptr);
             return endmodal(movie, o, 0, window, box, clip);
         }
         const int32_t duration = GetMovieDuration(movie);
@@ -770,7 +770,7 @@ void lowremove(const MovieEntry* entry) {
     const WindowRef window = e.moviewindow;
     const bool valid = livewindow(window) && !parked(window);
     Rect area{};
-    if (valid) entryarea(e, &area);
+    if (valid) drawnarea(e, &area);
     // An entry whose callback message still runs is parked, and removed by a later poll.
     const int32_t at = findmovieany(e.moviehand);
     disposmovie(&e);
