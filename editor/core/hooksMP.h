@@ -8,9 +8,26 @@
 // start-up table. A slot exists only while the start-up table fills it; a call whose service is not
 // built yet calls its own fallback directly.
 #pragma once
+#include "platform/quickdraw/QDTypes.h"
+
+#include <cstdint>
 
 namespace pellamy {
 
-struct EditorHooks {};
+// A window kind's handler: the message, its parameter, the window; the handler's result.
+using WindowHandler = int32_t (*)(int16_t message, intptr_t parameter, WindowRef window);
+
+// The shell's window list: the handler of each window kind, in the kinds' order (editor/shell/windowsMP.h).
+struct WindowHooks {
+    WindowHandler runlist;    // project browser
+    WindowHandler runcard;    // card and background browser
+    WindowHandler runscript;  // script editor
+    WindowHandler runedit;    // card layout editor
+    WindowHandler runmenu;    // menu editor
+};
+
+struct EditorHooks {
+    WindowHooks windows{};  // the shell: the window kinds' handlers
+};
 
 }  // namespace pellamy

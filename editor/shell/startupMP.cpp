@@ -4,6 +4,8 @@
 #include "editor/shell/startupMP.h"
 
 #include "editor/core/mainglobalsMP.h"
+#include "editor/shell/procsMP.h"
+#include "editor/shell/windowsMP.h"
 
 namespace pellamy {
 
@@ -13,10 +15,21 @@ const StartupInstall kStartupInstalls[] = {
     // ---- the runtime's libraries that the editor links ----
 
     // ---- the editor's own libraries ----
-    // The editor's hook records, built whole.
-    {"editorhooks", "shell",
+    // The shell: the window kinds' handlers (their modules, the browsers and editors, are not built
+    // yet: each kind makes no window).
+    {"windowhooks", "shell",
      [] {
-         mainglobals.hooks = EditorHooks{};
+         mainglobals.hooks.windows = WindowHooks{.runlist = nowindowmodule,
+                                                 .runcard = nowindowmodule,
+                                                 .runscript = nowindowmodule,
+                                                 .runedit = nowindowmodule,
+                                                 .runmenu = nowindowmodule};
+         return int16_t(0);
+     }},
+    // The shell: the callback table.
+    {"initprocs", "shell",
+     [] {
+         initprocs();
          return int16_t(0);
      }},
 };
