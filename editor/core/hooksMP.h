@@ -14,6 +14,15 @@
 
 namespace pellamy {
 
+// ---- core: the memory wrappers ----
+// Frees memory in the open projects' record caches for a request of `bytes`: 1 when half of the free
+// memory then exceeds it, else 0 (the store's myPurgeMem).
+using PurgeMemHook = int16_t (*)(int32_t bytes);
+
+struct EditorMemoryHooks {
+    PurgeMemHook purgemem = nullptr;
+};
+
 // A window kind's handler: the message, its parameter, the window; the handler's result.
 using WindowHandler = int32_t (*)(int16_t message, intptr_t parameter, WindowRef window);
 
@@ -27,7 +36,8 @@ struct WindowHooks {
 };
 
 struct EditorHooks {
-    WindowHooks windows{};  // the shell: the window kinds' handlers
+    WindowHooks windows{};       // the shell: the window kinds' handlers
+    EditorMemoryHooks memory{};  // core: the memory wrappers
 };
 
 }  // namespace pellamy

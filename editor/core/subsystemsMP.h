@@ -12,7 +12,12 @@
 namespace pellamy {
 
 // editor/core: memory, text, paths, system checks and the other helpers every editor library uses.
-struct EditorCoreState {};
+struct EditorCoreState {
+    // ---- memory ----
+    // Bytes asked of the accounting wrappers since their last purge (memoryMP.h); the start-up sets it
+    // to kAllocTotalAtStartup, so that the first counted request asks for a purge.
+    uint32_t alloctotal = 0;
+};
 
 // editor/store: the record store, the record cache and the work file.
 struct EditorStoreState {};

@@ -4,6 +4,7 @@
 #include "editor/shell/startupMP.h"
 
 #include "editor/core/mainglobalsMP.h"
+#include "editor/core/memoryMP.h"
 #include "editor/shell/procsMP.h"
 #include "editor/shell/windowsMP.h"
 
@@ -15,6 +16,12 @@ const StartupInstall kStartupInstalls[] = {
     // ---- the runtime's libraries that the editor links ----
 
     // ---- the editor's own libraries ----
+    // The runtime's allocation wrappers take the editor's exact policy; the accounting total starts high.
+    {"editormemory", "core",
+     [] {
+         setupeditormemory();
+         return int16_t(0);
+     }},
     // The shell: the window kinds' handlers (their modules, the browsers and editors, are not built
     // yet: each kind makes no window).
     {"windowhooks", "shell",
