@@ -10,7 +10,11 @@ namespace pellamy {
 struct EditorCoreState {};
 
 // editor/store: the record store, the record cache and the work file.
-struct EditorStoreState {};
+struct EditorStoreState {
+    // The direction of the next bitmap flip (flipbits), set by the card layout editor's flip commands:
+    // non-zero left-right, zero top-bottom.
+    int16_t flipdirection = 0;
+};
 
 // editor/shell: start-up, the main loop and window list, menus, dialogs and project files.
 struct EditorShellState {};

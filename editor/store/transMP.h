@@ -30,9 +30,9 @@ enum class SlotForm : uint8_t {
 };
 
 struct EditorSlot {
-    uint8_t slot;   // offset of the slot in the fixed part
+    uint8_t slot;  // offset of the slot in the fixed part
     SlotForm form;
-    bool always;    // read whatever the stored slot holds; else only when it is non-zero
+    bool always;  // read whatever the stored slot holds; else only when it is non-zero
 };
 
 // The slots of a record kind in stored order (empty for the directories 1 to 3 and for non-kinds); of a
@@ -74,7 +74,8 @@ int16_t unpackobj(Handle buf, uint32_t size, uint32_t* pos, Handle* block);
 int16_t unpackprop(Handle list);
 int16_t packprop(Handle list);
 // A packed alternate-data list of 9 bytes or fewer unpacks empty; a count that reads byte-swapped (256
-// or more with a zero low byte) is swapped back after a console warning and a beep. Every entry is kept.
+// or more with a zero low byte) is swapped back after a console warning and a beep. Every entry is kept,
+// and an entry whose stored block word is non-zero has its block read, whatever its kind.
 int16_t unpackalt(Handle list);
 int16_t packalt(Handle list);
 int16_t unpackspot(Handle list);
