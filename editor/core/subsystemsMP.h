@@ -20,7 +20,11 @@ struct EditorCoreState {
 };
 
 // editor/store: the record store, the record cache and the work file.
-struct EditorStoreState {};
+struct EditorStoreState {
+    // The direction of the next bitmap flip (flipbits), set by the card layout editor's flip commands:
+    // non-zero left-right, zero top-bottom.
+    int16_t flipdirection = 0;
+};
 
 // The slots of the editor's callback table (editor/shell/procsMP.h).
 inline constexpr int16_t kProcTableSlots = 148;
