@@ -8,7 +8,9 @@
 // start-up table. A slot exists only while the start-up table fills it; a call whose service is not
 // built yet calls its own fallback directly.
 #pragma once
+#include "platform/memory/MacTypes.h"
 #include "platform/quickdraw/QDTypes.h"
+#include "platform/toolbox/Dialogs.h"
 
 #include <cstdint>
 
@@ -21,6 +23,23 @@ using PurgeMemHook = int16_t (*)(int32_t bytes);
 
 struct EditorMemoryHooks {
     PurgeMemHook purgemem = nullptr;
+};
+
+// ---- store: the questions and the progress window of the store ----
+// A caution alert with its buttons (default first): the item pressed, 1 to 3 (0 when it could not be
+// shown).
+using CautionAlertHook = int16_t (*)(const ButtonDialog& alert);
+// The progress window: opened for the steps lowest to highest with its title, stepped (1 when the user
+// cancelled since the last step), closed.
+using InitProgressHook = void (*)(int32_t lowest, int32_t highest, ConstStr255Param title);
+using KickProgressHook = int16_t (*)(int32_t step);
+using DumpProgressHook = void (*)();
+
+struct EditorStoreHooks {
+    CautionAlertHook cautionalert = nullptr;  // the shell's alert (alertMP_store.cpp)
+    InitProgressHook initprogress = nullptr;  // the shell's progress window (progressMP.cpp)
+    KickProgressHook kickprogress = nullptr;
+    DumpProgressHook dumprogress = nullptr;
 };
 
 // A window kind's handler: the message, its parameter, the window; the handler's result.
@@ -38,6 +57,7 @@ struct WindowHooks {
 struct EditorHooks {
     WindowHooks windows{};       // the shell: the window kinds' handlers
     EditorMemoryHooks memory{};  // core: the memory wrappers
+    EditorStoreHooks store{};    // store: its alert and progress window
 };
 
 }  // namespace pellamy

@@ -71,8 +71,12 @@ struct EditorShellState {
     int16_t screenlock = 0;     // screen updates are off while above 0
     int16_t updatesoff = 0;     // the non-nested switch of disableupdates and enableupdates
     int16_t flushpending = 0;   // a window's port waits for a flush
-    int16_t dragtracking = 0;   // 1 while a drag is tracked over an editor window
-    int16_t cocoastarted = 0;   // InitializeCocoa succeeded
+    // The progress window (progressMP.h): open, its announced range and its count format.
+    int16_t progwind = 0;
+    int32_t proglow = 0, proghigh = 0;
+    char progstring[256] = {};
+    int16_t dragtracking = 0;  // 1 while a drag is tracked over an editor window
+    int16_t cocoastarted = 0;  // InitializeCocoa succeeded
     EditorPrefs prefs{};
     std::array<void (*)(), kProcTableSlots> proctable{};  // the callback table
 };

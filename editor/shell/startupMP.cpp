@@ -5,6 +5,8 @@
 
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
+#include "editor/shell/alertMP_store.h"
+#include "editor/shell/progressMP.h"
 #include "editor/shell/procsMP.h"
 #include "editor/shell/windowsMP.h"
 
@@ -31,6 +33,15 @@ const StartupInstall kStartupInstalls[] = {
                                                  .runscript = nowindowmodule,
                                                  .runedit = nowindowmodule,
                                                  .runmenu = nowindowmodule};
+         return int16_t(0);
+     }},
+    // The store's alert and progress window, the shell's.
+    {"storehooks", "shell",
+     [] {
+         mainglobals.hooks.store = EditorStoreHooks{.cautionalert = storealert,
+                                                    .initprogress = initprogress,
+                                                    .kickprogress = kickprogress,
+                                                    .dumprogress = dumprogress};
          return int16_t(0);
      }},
     // The shell: the callback table.
