@@ -240,8 +240,17 @@ int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectC
     // Only a sound header is used: its free list and id table are trusted by every record operation.
     int64_t size = 0;
     if ((err = starfilesize(&s, &size))) return err;
+    const int64_t end = int64_t(s.head.base) + int64_t(s.head.storesize);
+    // Records a kill left appended past the store's end after its last flush are referred to by
+    // nothing: a writable project is cut back to its store and opens as it was flushed. A file shorter
+    // than its store, or a read-only one with such a tail, does not match its header.
+    if (size > end && !s.cantmodify) {
+        if ((err = FSSetForkSize(s.forkref, fsFromStart, end))) return err;
+        s.repairedtail = uint32_t(std::min<int64_t>(size - end, UINT32_MAX));
+        size = end;
+    }
+    if (size != end) return kStarBadLength;
     if (starheadsound(&s.head, size, nullptr)) return kVerifyUnknownVersion;
-    if (size - int64_t(s.head.base) != int64_t(s.head.storesize)) return kStarBadLength;
     starjournalbegin(&s);
     if (version != s.head.version) {
         s.headchanged = 1;

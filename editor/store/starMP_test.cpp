@@ -55,7 +55,9 @@ struct EditorStore : ::testing::Test {
     int16_t open(ProjectContext* ctx, const char* name) {
         return pellamy::openstar(folder.vrefnum, folder.dirid, PName(name), ctx);
     }
-    int16_t verify(const char* name) { return pellamy::verifystar(folder.vrefnum, folder.dirid, PName(name)); }
+    int16_t verify(const char* name) {
+        return pellamy::verifystar(folder.vrefnum, folder.dirid, PName(name));
+    }
     // Rewrites the file's header words: the version and, for a scrambled header, the key.
     void setversion(const char* name, int32_t version, uint32_t key = 0) {
         std::vector<uint8_t> bytes = readfile(folder.file(name));
@@ -234,12 +236,19 @@ TEST_F(EditorStore, VersionsAndDamagedFilesAnswerTheirCodes) {
     // A file too short for a header, and one whose length is not its header's.
     writefile(folder.file("v.tv45"), std::vector<uint8_t>(plain.begin(), plain.begin() + 600));
     EXPECT_EQ(verify("v.tv45"), kVerifyUnknownVersion);
-    std::vector<uint8_t> longer = plain;
-    longer.resize(plain.size() + 64);
-    writefile(folder.file("v.tv45"), longer);
+    writefile(folder.file("v.tv45"), std::vector<uint8_t>(plain.begin(), plain.end() - 64));
     auto ctx = context();
     EXPECT_EQ(open(ctx.get(), "v.tv45"), kStarBadLength);
     closestar(ctx.get());
+    // Bytes past the store's end (records a kill left after the last flush) are cut off.
+    std::vector<uint8_t> longer = plain;
+    longer.resize(plain.size() + 64, 0xA5);
+    writefile(folder.file("v.tv45"), longer);
+    auto cut = context();
+    EXPECT_EQ(open(cut.get(), "v.tv45"), 0);
+    EXPECT_EQ(cut->store.repairedtail, 64u);
+    closestar(cut.get());
+    EXPECT_EQ(readfile(folder.file("v.tv45")), plain);
     EXPECT_EQ(gAlerts, 0);
 }
 
