@@ -20,7 +20,14 @@ struct EditorCoreState {
 };
 
 // editor/store: the record store, the record cache and the work file.
+struct ProjectContext;
+inline constexpr int32_t kMaxOpenProjects = 64;
 struct EditorStoreState {
+    // The work file: the private store of changed and copied records, made at start-up.
+    ProjectContext* workfile = nullptr;
+    // The projects whose caches are open (openvir to closevir), which the purge walks.
+    ProjectContext* openprojects[kMaxOpenProjects] = {};
+    int32_t openprojectcount = 0;
     // The direction of the next bitmap flip (flipbits), set by the card layout editor's flip commands:
     // non-zero left-right, zero top-bottom.
     int16_t flipdirection = 0;
