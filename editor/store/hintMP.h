@@ -1,6 +1,7 @@
 // Fast-find signatures: a card's 32-byte SearchHint, 256 bits set from the first three letters of each
 // word its fields show. A search skips every card whose signature lacks a bit of the search text's own
-// signature, so a card holding a word that begins with the search's words is never skipped.
+// signature, so a card holding a word that begins with the search's words is never skipped. A
+// letter's code is the name keys' (transformtable): accented letters count as their base letters.
 #pragma once
 #include "platform/memory/Memory.h"
 
