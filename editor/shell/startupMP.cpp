@@ -46,7 +46,8 @@ const StartupInstall kStartupInstalls[] = {
                                                     .kickprogress = kickprogress,
                                                     .dumprogress = dumprogress,
                                                     .availwork = availwork,
-                                                    .availmem = ::availmem};
+                                                    .availmem = ::availmem,
+                                                    .askpassword = askprojectpassword};
          mainglobals.hooks.memory = EditorMemoryHooks{.purgemem = myPurgeMem};
          return int16_t(0);
      }},
