@@ -3,7 +3,8 @@
 // a new object, deletevir marks a record deleted. Nothing reaches the project file before savevir; until
 // then a changed or new object lives in memory or, once released and when the work file's volume has
 // room, as a packed copy in the work file (the private store of mainglobals.store.workfile, shared by
-// every open project).
+// every open project). The work file is made new at every start, so it is opened with its store's
+// `nojournal` set: a journal would only make its writes cost a sync each save.
 //
 // An unheld object is packed (host order) and marked purgeable exactly when a copy of it lies in the
 // project (state kVirStored) or in the work file; the purge may then empty it and getvir fills it again.
