@@ -236,14 +236,30 @@ int16_t changevir(ProjectContext* ctx, int32_t id) {
 }
 
 int16_t addvir(ProjectContext* ctx, int32_t* id, Handle object) {
-    int32_t count = 0;
-    for (int32_t k = 0; k < ctx->vircount; k++)
-        if (entries(ctx)[k].state == kVirNew || entries(ctx)[k].state == kVirNewDeleted) count++;
+    // The new records before this one; a paste's run goes on from the entries it counted already.
+    EditorStoreState& bulk = mainglobals.store;
+    const bool inbulk = bulk.bulkcards || bulk.bulkproject;
     const StarHeader& h = ctx->store.head;
+    int32_t first = 0, count = 0, delcount = h.delcount;
+    if (inbulk) {
+        if (bulk.bulkindex == 0) {
+            bulk.bulknew = 0;
+            bulk.bulkdelcount = h.delcount;
+        }
+        first = std::min(bulk.bulkindex, ctx->vircount);
+        count = bulk.bulknew;
+        delcount = bulk.bulkdelcount;
+    }
+    for (int32_t k = first; k < ctx->vircount; k++)
+        if (entries(ctx)[k].state == kVirNew || entries(ctx)[k].state == kVirNewDeleted) count++;
+    if (inbulk) {
+        bulk.bulkindex = ctx->vircount;
+        bulk.bulknew = count;
+    }
     int32_t next = 0;
     if (ctx->untitled) {
         next = count;
-    } else if (count < h.delcount) {
+    } else if (count < delcount) {
         next = h.delfirst;
         for (int32_t k = 0; k < count; k++) {
             uint32_t link = 0;
@@ -251,7 +267,7 @@ int16_t addvir(ProjectContext* ctx, int32_t* id, Handle object) {
             next = int32_t(link);
         }
     } else {
-        next = count + h.idcount - h.delcount;
+        next = count + h.idcount - delcount;
     }
     if (pack(object)) return kVirBadObject;
     raiselargest(ctx, uint32_t(GetHandleSize(object)));

@@ -123,28 +123,41 @@ TEST_F(EditorCache, AnUntitledProjectSavesItsNewObjectsInOrder) {
     close(ctx.get());
 }
 
+// As a paste adds them too (bulk-add mode, which counts on from where the last addition stopped).
 TEST_F(EditorCache, NewObjectsTakeTheDeletedIdsInChainOrder) {
-    Context ctx = project("d.tv45", 5);
-    ASSERT_EQ(delstar(&ctx->store, 3), 0);
-    ASSERT_EQ(delstar(&ctx->store, 1), 0);
-    ctx->store.headchanged = 1;
-    ASSERT_EQ(flushstar(ctx.get()), 0);
-    std::vector<int32_t> chain{ctx->store.head.delfirst};
-    uint32_t next = 0;
-    ASSERT_EQ(idtoffset(&ctx->store, chain[0], &next), 0);
-    chain.push_back(int32_t(next));
-    std::vector<int32_t> ids;
-    for (int32_t i = 0; i < 3; i++) {
-        int32_t id = -1;
-        ASSERT_EQ(addvir(ctx.get(), &id, hand(record(uint32_t(70 + i), 90))), 0);
-        ids.push_back(id);
+    for (int16_t bulk : {0, 1}) {
+        mainglobals.store.bulkcards = bulk;
+        mainglobals.store.bulkindex = 0;
+        Context ctx = project(bulk ? "b.tv45" : "d.tv45", 5);
+        if (bulk) {
+            // Objects already cached before the paste are counted too.
+            Handle obj;
+            ASSERT_EQ(getvir(ctx.get(), 0, &obj), 0);
+            ASSERT_EQ(putvir(ctx.get(), 0), 0);
+            EXPECT_EQ(purgevir(ctx.get(), kPurgeEverything), 0);
+        }
+        ASSERT_EQ(delstar(&ctx->store, 3), 0);
+        ASSERT_EQ(delstar(&ctx->store, 1), 0);
+        ctx->store.headchanged = 1;
+        ASSERT_EQ(flushstar(ctx.get()), 0);
+        std::vector<int32_t> chain{ctx->store.head.delfirst};
+        uint32_t next = 0;
+        ASSERT_EQ(idtoffset(&ctx->store, chain[0], &next), 0);
+        chain.push_back(int32_t(next));
+        std::vector<int32_t> ids;
+        for (int32_t i = 0; i < 3; i++) {
+            int32_t id = -1;
+            ASSERT_EQ(addvir(ctx.get(), &id, hand(record(uint32_t(70 + i), 90))), 0);
+            ids.push_back(id);
+        }
+        EXPECT_EQ(ids, (std::vector<int32_t>{chain[0], chain[1], 5}));
+        ASSERT_EQ(savevir(ctx.get()), 0);
+        for (int32_t i = 0; i < 3; i++)
+            EXPECT_EQ(stored(ctx.get(), ids[size_t(i)]), record(uint32_t(70 + i), 90));
+        EXPECT_EQ(checkstar(&ctx->store), "");
+        close(ctx.get());
     }
-    EXPECT_EQ(ids, (std::vector<int32_t>{chain[0], chain[1], 5}));
-    ASSERT_EQ(savevir(ctx.get()), 0);
-    for (int32_t i = 0; i < 3; i++)
-        EXPECT_EQ(stored(ctx.get(), ids[size_t(i)]), record(uint32_t(70 + i), 90));
-    EXPECT_EQ(checkstar(&ctx->store), "");
-    close(ctx.get());
+    mainglobals.store.bulkcards = 0;
 }
 
 // A changed object goes to the work file when released, is emptied by the purge and comes back from
