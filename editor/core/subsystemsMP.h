@@ -2,12 +2,22 @@
 // holds what several editor libraries read or write; a library adds its fields to its own record.
 // What only one library reads and writes stays in that library's own files.
 #pragma once
+#include "platform/memory/Memory.h"
+#include "platform/quickdraw/QDTypes.h"
+#include "platform/toolbox/ToolboxEvents.h"
+
+#include <array>
 #include <cstdint>
 
 namespace pellamy {
 
 // editor/core: memory, text, paths, system checks and the other helpers every editor library uses.
-struct EditorCoreState {};
+struct EditorCoreState {
+    // ---- memory ----
+    // Bytes asked of the accounting wrappers since their last purge (memoryMP.h); the start-up sets it
+    // to kAllocTotalAtStartup, so that the first counted request asks for a purge.
+    uint32_t alloctotal = 0;
+};
 
 // editor/store: the record store, the record cache and the work file.
 struct EditorStoreState {
@@ -16,7 +26,59 @@ struct EditorStoreState {
     int16_t flipdirection = 0;
 };
 
+// The slots of the editor's callback table (editor/shell/procsMP.h).
+inline constexpr int16_t kProcTableSlots = 148;
+
+// The editor's preferences as start-up reads them (editor/shell/prefsMP.h); the preferences dialog
+// changes them and writes them back.
+struct EditorPrefs {
+    int32_t cardfont = 3;
+    int32_t scriptfont = 4;
+    int32_t defaultclut = 0;
+    int16_t cardtextsize = 12;
+    int16_t scripttextsize = 9;
+    int16_t autogenerate = 1;
+    int16_t autoconvert = 0;
+    int16_t autonew = 0;
+    int16_t cardwidth = 420;
+    int16_t cardheight = 280;
+    int16_t cardview = 0;
+    int16_t cardtool = 0;
+    int16_t autocompact = 0;
+    int16_t helpinbackground = 1;
+    int16_t inactiveopacity = 100;
+    int16_t maxrecentfiles = 10;
+    int16_t sortrecentby = 1;
+    int16_t usezoomrects = 1;
+    Handle globalscriptfont{};  // the font's name, without a length byte
+    int16_t globalscriptsize = 9;
+    int16_t globalscripttab = 2;
+    int16_t useglobalscriptfont = 0;
+    int32_t picturecompression = 1024;
+};
+
 // editor/shell: start-up, the main loop and window list, menus, dialogs and project files.
-struct EditorShellState {};
+struct EditorShellState {
+    int16_t quitflag = 0;       // the main loop ends when it is non-zero
+    int16_t doubleclick = 0;    // the double-click note, cleared at every pass of the main loop
+    Handle windlist{};          // the DeskEntry records of the open editor windows, in opening order
+    int16_t windcount = 0;      // the number of entries in windlist
+    int16_t lastfrontkind = 0;  // the front window's kind as the main loop last remembered it
+    EventRecord event{};        // the event being handled
+    uint32_t scrapcount = 0;    // the system clipboard's reference as last read
+    Rect dragbounds{};          // window drag limits: the largest screen inset by 4
+    Rect growlimits{};          // minimum size in top-left, maximum in bottom-right
+    int16_t screenlock = 0;     // screen updates are off while above 0
+    int16_t updatesoff = 0;     // the non-nested switch of disableupdates and enableupdates
+    int16_t flushpending = 0;   // a window's port waits for a flush
+    // The progress window (progressMP.h): open, its announced range and its count format.
+    int16_t progwind = 0;
+    int32_t proglow = 0, proghigh = 0;
+    char progstring[256] = {};
+    int16_t dragtracking = 0;  // 1 while a drag is tracked over an editor window
+    int16_t cocoastarted = 0;  // InitializeCocoa succeeded
+    EditorPrefs prefs{};
+    std::array<void (*)(), kProcTableSlots> proctable{};  // the callback table
+};
 
 }  // namespace pellamy
