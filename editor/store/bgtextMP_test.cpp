@@ -6,10 +6,11 @@
 #include "editor/store/userpropsMP.h"
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
-#include "runtime/recordstore/transMP_testkit.h"
 #include "testing/fakes/seamfakes.h"
 #include "testing/project/projectbuilder.h"
 #include "testing/state/keepstate.h"
+
+#include "editor/store/store_testkit.h"
 
 #include <gtest/gtest.h>
 
@@ -22,17 +23,12 @@ using tvhandles::text;
 
 namespace {
 
-struct BackTexts : ::testing::Test {
+struct BackTexts : EditorStoreFixture {
     fakes::FakeSeams seams;
-    void SetUp() override {
-        setfatalhook(throwingfatalhook);
-        ASSERT_EQ(installspotlive(), 0);
-    }
     void TearDown() override {
         pellamy::dumpspot(spots);
-        setfatalhook(nullptr);
+        EditorStoreFixture::TearDown();
     }
-    KeepState<SpotLiveHooks> keep{mainglobals.hooks.spotlive};
 
     // A background's spots, unpacked: text field 1, list field 2, unshared native button 3, shared
     // button 4, unshared button 5.

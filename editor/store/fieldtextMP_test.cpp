@@ -7,13 +7,14 @@
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/transMP_pack.h"
-#include "runtime/recordstore/transMP_testkit.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/textengine/weseamRT.h"
 #include "testing/fakes/seamfakes.h"
 #include "testing/project/projectbuilder.h"
 #include "testing/state/keepstate.h"
+
+#include "editor/store/store_testkit.h"
 
 #include <gtest/gtest.h>
 
@@ -25,22 +26,20 @@ using tvhandles::handbytes;
 
 namespace {
 
-struct FieldText : ::testing::Test {
+struct FieldText : EditorStoreFixture {
     startupkit::DrawingHooks drawing;
     fakes::FakeSeams seams;
     fakes::RecordingTextEngine te{weengine()};
     const WETextStyle geneva12{3, 0, 0, 12, {0, 0, 0}};
     const WETextStyle palatinobold{21, bold, 0, 18, {0xFFFF, 0x8000, 0}};
     void SetUp() override {
-        setfatalhook(throwingfatalhook);
-        ASSERT_EQ(installspotlive(), 0);
+        EditorStoreFixture::SetUp();
         startupkit::install({"variablehooks"});
     }
     void TearDown() override {
         mainglobals.hooks.variables.namekey = nullptr;
-        setfatalhook(nullptr);
+        EditorStoreFixture::TearDown();
     }
-    KeepState<SpotLiveHooks> keep{mainglobals.hooks.spotlive};
 };
 
 tp::Record cardwithspots(std::vector<tp::Spot> spots) {

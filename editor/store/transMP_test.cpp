@@ -9,10 +9,11 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/recordstore/transMP_pack.h"
-#include "runtime/recordstore/transMP_testkit.h"
 #include "testing/project/projectbuilder.h"
 #include "testing/state/keepstate.h"
 #include "testing/store/storecheck.h"
+
+#include "editor/store/store_testkit.h"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +25,7 @@ using tvhandles::handbytes;
 
 namespace {
 
-struct EditorPacker : ::testing::Test {
-    void SetUp() override {
-        setfatalhook(throwingfatalhook);
-        ASSERT_EQ(installspotlive(), 0);
-    }
-    void TearDown() override { setfatalhook(nullptr); }
-    KeepState<SpotLiveHooks> keep{mainglobals.hooks.spotlive};
-};
+using EditorPacker = EditorStoreFixture;
 
 // The editor's unpack and pack of a host-order stored record, and its flattening of the unpacked form.
 struct Roundtrip {
