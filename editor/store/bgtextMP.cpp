@@ -2,6 +2,7 @@
 // the same; the per-card extras are the editor's, which keeps every alternate-data entry of a field and
 // leaves a button without an entry as it is.
 #include "editor/store/bgtextMP.h"
+#include "editor/core/memoryMP.h"
 #include "editor/store/transMP.h"
 #include "editor/store/transMP_write.h"
 #include "editor/store/userpropsMP.h"
@@ -38,7 +39,7 @@ bool isunsharedbutton(const uint8_t* s) {
 // The first entry of a block with the spot id, as the offset of its bytes and their length; entries
 // are walked by their lengths and one that runs past the block ends the walk.
 bool findentry(Handle block, int32_t id, int32_t* at, int32_t* length) {
-    if (!validhandle(block)) return false;
+    if (!pellamy::ishandlevalid(block)) return false;
     const int32_t size = GetHandleSize(block);
     for (int32_t off = 0; int64_t(off) + 8 <= size;) {
         const int32_t rid = peek32(HandlePtr(block), size_t(off));
@@ -55,13 +56,13 @@ bool findentry(Handle block, int32_t id, int32_t* at, int32_t* length) {
 }
 
 int16_t collectextras(Handle backspots, Handle extras, Handle hilites) {
-    const int32_t n = validhandle(backspots) ? GetHandleSize(backspots) / kSpotSize : 0;
+    const int32_t n = pellamy::ishandlevalid(backspots) ? GetHandleSize(backspots) / kSpotSize : 0;
     int32_t pos = 0, cap = 0;
     uint8_t s[kSpotSize];
     for (int32_t i = 0; i < n; i++) {
         std::memcpy(s, HandlePtr(backspots) + size_t(i) * kSpotSize, kSpotSize);
         Handle alt = peekhandle(s, spotpictaltoff);
-        if (!istextfield(s) || !validhandle(alt)) continue;
+        if (!istextfield(s) || !pellamy::ishandlevalid(alt)) continue;
         const int32_t at = pos;
         const int32_t head[2] = {peek32(s, spotidoff), 0};
         if (int16_t err = appendbytes(extras, &pos, &cap, head, sizeof head)) return err;
@@ -113,14 +114,14 @@ int16_t getbacktextextras(Handle backspots, Handle* cardalt) {
             DebugDisposeHandle(block);
             continue;
         }
-        if (!validhandle(*cardalt)) *cardalt = DebugNewHandle(0);
+        if (!pellamy::ishandlevalid(*cardalt)) *cardalt = DebugNewHandle(0);
         pellamy::setaltdata(*cardalt, block, kind);
         if (pellamy::getaltdata(*cardalt, kind) != block) {
             DebugDisposeHandle(block);
             return 1;
         }
     }
-    if (validhandle(*cardalt) && GetHandleSize(*cardalt) < int32_t(sizeof(AltEntry))) {
+    if (pellamy::ishandlevalid(*cardalt) && GetHandleSize(*cardalt) < int32_t(sizeof(AltEntry))) {
         DebugDisposeHandle(*cardalt);
         *cardalt = nilhandle;
     }
@@ -130,7 +131,7 @@ int16_t getbacktextextras(Handle backspots, Handle* cardalt) {
 int16_t putbacktextextras(Handle backspots, Handle cardalt) {
     const Handle extras = pellamy::getaltdata(cardalt, altbacktextextras);
     const Handle hilites = pellamy::getaltdata(cardalt, altunsharedhilites);
-    const int32_t n = validhandle(backspots) ? GetHandleSize(backspots) / kSpotSize : 0;
+    const int32_t n = pellamy::ishandlevalid(backspots) ? GetHandleSize(backspots) / kSpotSize : 0;
     uint8_t s[kSpotSize];
     for (int32_t i = 0; i < n; i++) {
         std::memcpy(s, HandlePtr(backspots) + size_t(i) * kSpotSize, kSpotSize);
