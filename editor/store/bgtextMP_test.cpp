@@ -82,6 +82,17 @@ TEST_F(BackTexts, TextsCollectedAndPutBackAreByteForByte) {
     DisposeHandle(clean);
 }
 
+TEST_F(BackTexts, ACollectionThatRunsOutOfMemorySaysSo) {
+    for (uint32_t k = 1; k <= 3; k++) {
+        Handle list = NewHandle(0);
+        MemTestFailAllocation(k);
+        int16_t err = pellamy::getbacktext(spots, list);
+        MemTestFailAllocation(0);
+        EXPECT_EQ(err, memFullErr) << "allocation " << k;
+        DisposeHandle(list);
+    }
+}
+
 TEST_F(BackTexts, ExtrasGoToTheCardAndComeBack) {
     Handle alt = NewHandle(0);
     pellamy::setaltdata(alt, hand("cf"), altcharformats);
