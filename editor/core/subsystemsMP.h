@@ -6,8 +6,23 @@
 
 namespace pellamy {
 
+// The script codes of the two-byte interface (the system's script and text encoding numbers).
+inline constexpr int16_t kScriptNone = 0, kScriptJapanese = 1, kScriptTradChinese = 2, kScriptKorean = 3,
+                         kScriptSimpChinese = 25;
+
 // editor/core: memory, text, paths, system checks and the other helpers every editor library uses.
-struct EditorCoreState {};
+struct EditorCoreState {
+    // The two-byte interface: set from the locale at start-up, the interface flag and the script code
+    // followed by a change of locale. A two-byte interface is in use when twobyteinterface is set and
+    // scriptcode16 is not kScriptNone; the 32-bit copy is the encoding conversions take, always the
+    // same value as the 16-bit one.
+    int16_t twobytescript = 0, twobytemenus = 0;
+    int32_t scriptcode = kScriptNone;
+    int16_t twobyteinterface = 0;
+    int16_t scriptcode16 = kScriptNone;
+    // The last file error the file helpers met.
+    int16_t lastsyserr = 0;
+};
 
 // editor/store: the record store, the record cache and the work file.
 struct EditorStoreState {};
