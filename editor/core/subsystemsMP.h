@@ -2,6 +2,8 @@
 // holds what several editor libraries read or write; a library adds its fields to its own record.
 // What only one library reads and writes stays in that library's own files.
 #pragma once
+#include "editor/core/coreownMP.h"
+
 #include <cstdint>
 
 namespace pellamy {
@@ -20,8 +22,12 @@ struct EditorCoreState {
     int32_t scriptcode = kScriptNone;
     int16_t twobyteinterface = 0;
     int16_t scriptcode16 = kScriptNone;
+    // The "Script Font" and "Script Text Size" preferences, which new scripts' trailers carry.
+    int16_t scriptfont = 0, scripttextsize = 0;
     // The last file error the file helpers met.
     int16_t lastsyserr = 0;
+    // What only the core's helpers read and write (coreownMP.h).
+    EditorCoreOwn own{};
 };
 
 // editor/store: the record store, the record cache and the work file.
