@@ -6,6 +6,7 @@
 // Every field sits in the record of the editor library that owns it (subsystemsMP.h). No other
 // global state exists in the editor's libraries but this record and constant tables.
 #pragma once
+#include "editor/core/hooksMP.h"
 #include "editor/core/subsystemsMP.h"
 
 #include <cstdint>
@@ -17,6 +18,7 @@ struct EditorGlobals {
     EditorCoreState core{};
     EditorStoreState store{};
     EditorShellState shell{};
+    EditorHooks hooks{};  // built whole by the start-up table (editor/shell/startupMP.cpp)
 };
 
 extern EditorGlobals mainglobals;

@@ -1,0 +1,35 @@
+// The editor's start-up installs: every hook and seam of the runtime libraries the editor links, and
+// the editor's own hook records (editor/core/hooksMP.h), each made by one row of this table.
+//
+// The editor's counterpart of the player's table: the lower libraries cannot link the ones above them,
+// so each upcall is a hook or a seam that the library owning the service fills here, and nowhere else.
+// `runstartupinstalls` makes every row in table order and answers the first error (0 when all
+// succeeded; the rows after a failed one still run, so that what can work does). Tests that need some
+// of these installs run them from the same table by name. A library that adds a hook or seam adds its
+// row here, in its own place among the rows of its layer.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace pellamy {
+
+struct StartupInstall {
+    const char* name;      // the call that makes the install, as its library names it
+    const char* owner;     // the library that installs its service
+    int16_t (*install)();  // 0 done, else the error (-108 no memory, …)
+};
+
+// The table, in start-up order.
+std::span<const StartupInstall> startupinstalls();
+
+// The row named `name`, or null.
+const StartupInstall* findstartupinstall(std::string_view name);
+
+// Makes the installs of `rows` in order; the first error, or 0. Every row runs, failed or not.
+int16_t runinstalls(std::span<const StartupInstall> rows);
+
+// Makes every install of the start-up table: runinstalls(startupinstalls()).
+int16_t runstartupinstalls();
+
+}  // namespace pellamy
