@@ -8,9 +8,21 @@
 // start-up table. A slot exists only while the start-up table fills it; a call whose service is not
 // built yet calls its own fallback directly.
 #pragma once
+#include <cstdint>
 
 namespace pellamy {
 
-struct EditorHooks {};
+// The core's upcalls.
+struct CoreHooks {
+    // Shows an alert (icon kDialogIcon… of platform/toolbox/Dialogs.h) with its text, explanation (may
+    // be empty) and one or two buttons (an empty second: one button): the item chosen, 1 or 2. Texts are
+    // short strings in Mac Roman. The file checks' messages, the read-only question and the fatal alert.
+    int16_t (*alert)(int16_t icon, const uint8_t* text, const uint8_t* explanation, const uint8_t* button1,
+                     const uint8_t* button2) = nullptr;
+};
+
+struct EditorHooks {
+    CoreHooks core{};
+};
 
 }  // namespace pellamy

@@ -4,6 +4,7 @@
 #include "editor/shell/startupMP.h"
 
 #include "editor/core/mainglobalsMP.h"
+#include "editor/core/messagesMP.h"
 
 namespace pellamy {
 
@@ -16,7 +17,9 @@ const StartupInstall kStartupInstalls[] = {
     // The editor's hook records, built whole.
     {"editorhooks", "shell",
      [] {
-         mainglobals.hooks = EditorHooks{};
+         mainglobals.hooks = EditorHooks{
+             .core = CoreHooks{.alert = plainalert},
+         };
          return int16_t(0);
      }},
 };
