@@ -2,6 +2,7 @@
 // the fixed-entry arrays and user properties by name.
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/utilMP_lists.h"
+#include "editor/shell/startupMP.h"
 #include "platform/time/Timing.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
@@ -181,6 +182,8 @@ TEST(EditorArrays, AddAndDeleteOneEntryAtAClampedIndex) {
 }
 
 TEST(EditorProperties, FoundByKeyAndName) {
+    KeepState keep(::mainglobals.hooks.variables);
+    ASSERT_EQ(findstartupinstall("variablehooks")->install(), 0);
     // Two properties whose names share a key: only the one of the same name answers.
     auto entry = [](const std::string& name, uint32_t key, Handle value) {
         UserPropEntry e{};

@@ -2,6 +2,7 @@
 // and the new script's trailer.
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/utilMP_text.h"
+#include "editor/shell/startupMP.h"
 #include "runtime/textengine/weRT_testkit.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/types/layouts.h"
@@ -193,7 +194,7 @@ TEST_F(EditorEngine, ConfigureSetsTheFlagsWord) {
 
 TEST_F(EditorEngine, InsertKeepsTheViewAndMarksTheText) {
     KeepState keep(::mainglobals.seams);
-    ASSERT_EQ(startupkit::install({"textengineseam"}), 0);
+    ASSERT_EQ(findstartupinstall("textengineseam")->install(), 0);
     const WEReference we = make("first");
     WESetSelection(5, 5, we);
     LongRect before{};

@@ -5,6 +5,9 @@
 
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/messagesMP.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/objectrefs/namekeyRT.h"
+#include "runtime/textengine/weseamRT.h"
 
 namespace pellamy {
 
@@ -12,6 +15,18 @@ namespace {
 
 const StartupInstall kStartupInstalls[] = {
     // ---- the runtime's libraries that the editor links ----
+    // The value layer: the name key by which user properties are found.
+    {"variablehooks", "valuecore",
+     [] {
+         ::mainglobals.hooks.variables = VariableHooks{.namekey = getkey};
+         return int16_t(0);
+     }},
+    // The text engine as the record store's instance tags reach it.
+    {"textengineseam", "textengine",
+     [] {
+         ::mainglobals.seams.textengine = &weengine();
+         return int16_t(0);
+     }},
 
     // ---- the editor's own libraries ----
     // The editor's hook records, built whole.
