@@ -67,11 +67,12 @@ bool twobuttons() {
 
 // Runs the fatal alert: the item chosen (1 when it can't be shown).
 int16_t fatalalert(ConstStr255Param errortext, ConstStr255Param explanation) {
-    Str255 quit, log = {0};
+    Str255 quit, log;
     editorstring(kEditorMessages, kQuitButtonItem, quit);
-    if (twobuttons()) editorstring(kEditorMessages, kLogButtonItem, log);
+    editorstring(kEditorMessages, kLogButtonItem, log);
     mainglobals.core.nocancelkey = 1;
-    const int16_t item = mainglobals.hooks.core.alert(kDialogIconStop, errortext, explanation, quit, log);
+    const int16_t item =
+        mainglobals.hooks.core.alert(kDialogIconStop, errortext, explanation, twobuttons() ? 2 : 1, quit, log);
     return item > 0 ? item : int16_t(1);
 }
 

@@ -15,10 +15,10 @@ namespace pellamy {
 // The core's upcalls.
 struct CoreHooks {
     // Shows an alert (icon kDialogIcon… of platform/toolbox/Dialogs.h) with its text, explanation (may
-    // be empty) and one or two buttons (an empty second: one button): the item chosen, 1 or 2. Texts are
-    // short strings in Mac Roman. The file checks' messages, the read-only question and the fatal alert.
-    int16_t (*alert)(int16_t icon, const uint8_t* text, const uint8_t* explanation, const uint8_t* button1,
-                     const uint8_t* button2) = nullptr;
+    // be empty) and one or two buttons, the first the default: the item chosen, 1 or 2. Texts are short
+    // strings in Mac Roman. The file checks' messages, the read-only question and the fatal alert.
+    int16_t (*alert)(int16_t icon, const uint8_t* text, const uint8_t* explanation, int16_t buttons,
+                     const uint8_t* button1, const uint8_t* button2) = nullptr;
 };
 
 struct EditorHooks {

@@ -219,7 +219,7 @@ int16_t fsopenit(ConstStr255Param name, int16_t vrefnum, int32_t dirid, int16_t*
     std::memcpy(text + 1, buf, text[0]);
     messagetext(kEditorErrors, kMsgReadOnlyExplanation, explanation);
     messagetext(kEditorErrors, kMsgReadOnlyButton, button);
-    if (mainglobals.hooks.core.alert(kDialogIconCaution, text, explanation, button, cancel) == 1) return 0;
+    if (mainglobals.hooks.core.alert(kDialogIconCaution, text, explanation, 2, button, cancel) == 1) return 0;
     FSCloseFork(*refnum);
     *refnum = 0;
     return 1;

@@ -29,9 +29,9 @@ struct Shown {
 std::vector<Shown> shown;
 int16_t answer = 1;
 
-int16_t recordalert(int16_t, const uint8_t* text, const uint8_t*, const uint8_t*, const uint8_t* button2) {
-    shown.push_back({std::string(reinterpret_cast<const char*>(text + 1), text[0]),
-                     int16_t(button2 && button2[0] ? 2 : 1)});
+int16_t recordalert(int16_t, const uint8_t* text, const uint8_t*, int16_t buttons, const uint8_t*,
+                    const uint8_t*) {
+    shown.push_back({std::string(reinterpret_cast<const char*>(text + 1), text[0]), buttons});
     return answer;
 }
 
