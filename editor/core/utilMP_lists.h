@@ -4,7 +4,9 @@
 // font number, a colour index): row n's value is entry n, and the row count is the handle's size / 4.
 // The list code itself is the runtime's (runtime/mousetools/listMP.h); here are the editor's clicks,
 // selections, wheel and keyboard. Type-select keeps one state for the whole editor, in the core's
-// record. Main thread only.
+// record. A call that also sees the runtime's routine of the
+// same name and form (a handle among its arguments brings it in) names the editor's pellamy::NAME.
+// Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"

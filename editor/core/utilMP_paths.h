@@ -5,8 +5,9 @@
 //
 // Path texts are zero-ended texts in handles unless said otherwise; names are short strings (UTF-8
 // where they name files). An HFS path "home:ann:Notes" names /home/ann/Notes (runtime/valuecore/
-// pathformRT.h). Where the runtime has a routine of the same name, the editor's form is the one here.
-// Main thread only.
+// pathformRT.h). Where the runtime has a routine of the same name, the editor's form is the one here;
+// a call that sees both (a handle or a record among its arguments brings the runtime's in) names it
+// pellamy::NAME. Main thread only.
 #pragma once
 #include "platform/cf/CFObjects.h"
 #include "platform/files/Files.h"
