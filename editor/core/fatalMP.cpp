@@ -42,7 +42,7 @@ constexpr int32_t kToolTimeout = 10000;
 constexpr struct {
     int16_t err, message;
 } kFatalMessages[] = {
-    {100, 20}, {101, 21}, {102, 22}, {103, 23}, {104, 24}, {105, 25}, {106, 39},  {211, 88},  {1006, 41},
+    {100, 20},  {101, 21},  {102, 22}, {103, 23}, {104, 24}, {105, 25}, {106, 39}, {211, 88}, {1006, 41},
     {-192, 27}, {-108, 26}, {-41, 26}, {-49, 51}, {-48, 50}, {-43, 31}, {-39, 30}, {-36, 29}, {-33, 28},
 };
 
@@ -71,8 +71,8 @@ int16_t fatalalert(ConstStr255Param errortext, ConstStr255Param explanation) {
     editorstring(kEditorMessages, kQuitButtonItem, quit);
     editorstring(kEditorMessages, kLogButtonItem, log);
     mainglobals.core.nocancelkey = 1;
-    const int16_t item =
-        mainglobals.hooks.core.alert(kDialogIconStop, errortext, explanation, twobuttons() ? 2 : 1, quit, log);
+    const int16_t item = mainglobals.hooks.core.alert(kDialogIconStop, errortext, explanation,
+                                                      twobuttons() ? 2 : 1, quit, log);
     return item > 0 ? item : int16_t(1);
 }
 
@@ -243,8 +243,9 @@ int16_t dofatal(int16_t message, int16_t err, const char* path, const char* func
     const int16_t item = fatalalert(errortext, explanation);
     if (item == 2) {
         char buf[600];
-        const int n = std::snprintf(buf, sizeof buf, "%s %s:%d\r%.*s", leafof(path).c_str(), function ? function : "",
-                                    line, int(explanation[0]), reinterpret_cast<const char*>(explanation + 1));
+        const int n =
+            std::snprintf(buf, sizeof buf, "%s %s:%d\r%.*s", leafof(path).c_str(), function ? function : "",
+                          line, int(explanation[0]), reinterpret_cast<const char*>(explanation + 1));
         Str255 logmessage;
         setshort(logmessage, std::string(buf, size_t(std::clamp(n, 0, int(sizeof buf) - 1))));
         writerrlog(logmessage);
@@ -271,8 +272,9 @@ int16_t doCocoaException(const char* stack, const char* name, const char* reason
     const int16_t item = fatalalert(errortext, explanation);
     if (item == 2) {
         char buf[600];
-        const int n = std::snprintf(buf, sizeof buf, "%s %s %s:%d\r%s", name ? name : "", leafof(path).c_str(),
-                                    function ? function : "", line, reason ? reason : "");
+        const int n =
+            std::snprintf(buf, sizeof buf, "%s %s %s:%d\r%s", name ? name : "", leafof(path).c_str(),
+                          function ? function : "", line, reason ? reason : "");
         Str255 logmessage;
         setshort(logmessage, std::string(buf, size_t(std::clamp(n, 0, int(sizeof buf) - 1))));
         writerrlog(logmessage);
@@ -305,10 +307,14 @@ std::string untitledname(uint32_t refcon, uint32_t window) {
         const char kind[5];
         const char* name;
     } kNames[] = {
-        {"popu", "-=[Colors Popup]=-"},         {"prop", "-=[User Property Editor]=-"},
-        {"newp", "-=[New User Property]=-"},    {"slin", "-=[Script Editor Go To Line]=-"},
-        {"stex", "-=[Script Editor Text Font]=-"}, {"text", "-=[Text Attributes]=-"},
-        {"sfin", "-=[Script Editor Find]=-"},   {"srep", "-=[Script Editor Replace]=-"},
+        {"popu", "-=[Colors Popup]=-"},
+        {"prop", "-=[User Property Editor]=-"},
+        {"newp", "-=[New User Property]=-"},
+        {"slin", "-=[Script Editor Go To Line]=-"},
+        {"stex", "-=[Script Editor Text Font]=-"},
+        {"text", "-=[Text Attributes]=-"},
+        {"sfin", "-=[Script Editor Find]=-"},
+        {"srep", "-=[Script Editor Replace]=-"},
     };
     for (const auto& row : kNames)
         if (refcon == FourCC(row.kind)) return row.name;
@@ -331,7 +337,8 @@ int16_t crashlogfolder(std::string* folder) {
         path = homefolder() + path.substr(1);
     }
     struct stat st {};
-    if (!path.empty() && path[0] == '/' && (stat(path.c_str(), &st) == 0 ? S_ISDIR(st.st_mode) : makefolders(path))) {
+    if (!path.empty() && path[0] == '/' &&
+        (stat(path.c_str(), &st) == 0 ? S_ISDIR(st.st_mode) : makefolders(path))) {
         *folder = path;
         return 0;
     }
@@ -365,11 +372,12 @@ int16_t writerrlog(ConstStr255Param message) {
     if (fd < 0) return ioErr;
     utsname u{};
     const std::string system = uname(&u) == 0 ? u.release : "";
-    std::string head = timestamp(now) + "  " + model + " " + memory + "  Linux " + system + "  " + buildline() + kCR;
+    std::string head =
+        timestamp(now) + "  " + model + " " + memory + "  Linux " + system + "  " + buildline() + kCR;
     head += programpath() + kCR;
     char fatal[320];
-    std::snprintf(fatal, sizeof fatal, "\r*** Fatal Error #%hd %.*s ***\r\r", own.fatalErrorCode, int(message[0]),
-                  reinterpret_cast<const char*>(message + 1));
+    std::snprintf(fatal, sizeof fatal, "\r*** Fatal Error #%hd %.*s ***\r\r", own.fatalErrorCode,
+                  int(message[0]), reinterpret_cast<const char*>(message + 1));
     head += fatal;
     body += kCR;
     int16_t err = writeall(fd, head) && writeall(fd, body) ? int16_t(0) : ioErr;

@@ -51,7 +51,8 @@ void recordfatal(int16_t err, const char* module, const char* function, int) {
 }
 
 struct EditorFatal : ::testing::Test {
-    KeepState<EditorHooks, EditorCoreOwn, EditorCoreState> keep{mainglobals.hooks, coreown(), mainglobals.core};
+    KeepState<EditorHooks, EditorCoreOwn, EditorCoreState> keep{mainglobals.hooks, coreown(),
+                                                                mainglobals.core};
     std::string state;
     std::string oldstate;
     bool hadstate = false;
@@ -93,8 +94,8 @@ struct EditorFatal : ::testing::Test {
 TEST_F(EditorFatal, ResultsChooseTheirMessages) {
     struct Case {
         int16_t err, message;
-    } cases[] = {{100, 20}, {105, 25}, {106, 39}, {211, 88}, {1006, 41}, {-192, 27}, {-108, 26},
-                 {-41, 26}, {-49, 51},  {-48, 50},  {-43, 31},  {-39, 30},   {-36, 29},   {-33, 28}, {7, 32}};
+    } cases[] = {{100, 20}, {105, 25}, {106, 39}, {211, 88}, {1006, 41}, {-192, 27}, {-108, 26}, {-41, 26},
+                 {-49, 51}, {-48, 50}, {-43, 31}, {-39, 30}, {-36, 29},  {-33, 28},  {7, 32}};
     for (const Case& c : cases) EXPECT_EQ(fatalmessage(c.err), c.message) << c.err;
     EXPECT_EQ(checkerr(0, "mainMP", "nothing", 1), 0);
     EXPECT_TRUE(alerts.empty());

@@ -42,7 +42,8 @@ int16_t keep(int16_t err) {
 // A file of type 'ZIRi' and creator 'DAVa'. A file without Finder information of its own (no
 // sidecar, creator 0) takes its type from its name's extension: a project's name makes it one.
 bool isproject(const FileInfo& info) {
-    return info.fileType == kProjectFileType && (info.fileCreator == kProjectFileCreator || info.fileCreator == 0);
+    return info.fileType == kProjectFileType &&
+           (info.fileCreator == kProjectFileCreator || info.fileCreator == 0);
 }
 
 // The bytes the file and its sidecar take on the disk.
@@ -214,7 +215,8 @@ int16_t fsopenit(ConstStr255Param name, int16_t vrefnum, int32_t dirid, int16_t*
     messagetext(kEditorErrors, kMsgReadOnlyText, format);
     std::string f(reinterpret_cast<const char*>(format + 1), format[0]);
     char buf[512];
-    const int n = std::snprintf(buf, sizeof buf, f.c_str(), int(leaf[0]), reinterpret_cast<const char*>(leaf + 1));
+    const int n =
+        std::snprintf(buf, sizeof buf, f.c_str(), int(leaf[0]), reinterpret_cast<const char*>(leaf + 1));
     text[0] = uint8_t(std::clamp(n, 0, 255));
     std::memcpy(text + 1, buf, text[0]);
     messagetext(kEditorErrors, kMsgReadOnlyExplanation, explanation);
@@ -269,8 +271,8 @@ int16_t fsprenamefile(int16_t vrefnum, int32_t dirid, ConstStr255Param oldname, 
     if (const OSErr err = FSFolderPath(vrefnum, dirid, &folder)) return keep(err);
     FSRef target;
     if (::FSMakeFSRef(vrefnum, dirid, cname(newname).c_str(), &target) == noErr) return keep(dupFNErr);
-    if (const OSErr err = FSRenamePath((folder + "/" + cname(oldname)).c_str(),
-                                       (folder + "/" + cname(newname)).c_str()))
+    if (const OSErr err =
+            FSRenamePath((folder + "/" + cname(oldname)).c_str(), (folder + "/" + cname(newname)).c_str()))
         return keep(err);
     return 0;
 }
@@ -286,7 +288,8 @@ int16_t FSRefGetName(const FSRef* ref, StringPtr name) {
 int16_t myGetFSRefFromAEDesc(const AEDesc* desc, FSRef* ref) {
     // A file travels as the text of its path.
     if (!desc || desc->descriptorType != typeChar || desc->data.empty()) return errAECoercionFail;
-    const std::string path = TextConvert(kTextEncodingMacRoman, kTextEncodingUTF8, desc->data.data(), desc->data.size());
+    const std::string path =
+        TextConvert(kTextEncodingMacRoman, kTextEncodingUTF8, desc->data.data(), desc->data.size());
     Boolean folder = false;
     return FSPathMakeRef(path.c_str(), ref, &folder) == noErr ? int16_t(0) : errAECoercionFail;
 }

@@ -68,9 +68,14 @@ TEST(EditorLanguageCodes, ChineseByItsScript) {
         const char* language;
         const char* script;
         int16_t code;
-    } cases[] = {{"ja", "", kScriptJapanese},   {"ko", "", kScriptKorean},       {"zh", "", kScriptSimpChinese},
-                 {"zh", "Hans", kScriptSimpChinese}, {"zh", "Hant", kScriptTradChinese}, {"zh", "Latn", 77},
-                 {"fr", "", kScriptNone},      {"", "", kScriptNone}};
+    } cases[] = {{"ja", "", kScriptJapanese},
+                 {"ko", "", kScriptKorean},
+                 {"zh", "", kScriptSimpChinese},
+                 {"zh", "Hans", kScriptSimpChinese},
+                 {"zh", "Hant", kScriptTradChinese},
+                 {"zh", "Latn", 77},
+                 {"fr", "", kScriptNone},
+                 {"", "", kScriptNone}};
     for (const Case& c : cases)
         EXPECT_EQ(scriptforlanguage(c.language, c.script, 77), c.code) << c.language << "-" << c.script;
 }

@@ -99,7 +99,8 @@ int32_t getcellcount(ListHandle list) {
 bool wheelist(int32_t rows, ListHandle list) {
     const View v = viewof(list);
     if (rows == 0 || v.all()) return false;
-    const int32_t amount = rows > 0 ? std::min<int32_t>(rows, v.below() + 1) : std::max<int32_t>(rows, -v.top);
+    const int32_t amount =
+        rows > 0 ? std::min<int32_t>(rows, v.below() + 1) : std::max<int32_t>(rows, -v.top);
     if (amount == 0) return false;
     LScroll(0, int16_t(amount), list);
     return true;
@@ -108,7 +109,10 @@ bool wheelist(int32_t rows, ListHandle list) {
 int32_t wheelrows(int32_t delta, uint16_t modifiers) {
     if (delta == 0) return 0;
     const bool option = modifiers & optionKey, command = modifiers & cmdKey;
-    const int32_t rows = option && command ? kWheelBoth : option ? kWheelOption : command ? kWheelCommand : kWheelPlain;
+    const int32_t rows = option && command ? kWheelBoth
+                         : option          ? kWheelOption
+                         : command         ? kWheelCommand
+                                           : kWheelPlain;
     return delta < 0 ? rows : -rows;
 }
 

@@ -45,8 +45,8 @@ class EditorLists : public ::testing::Test {
         SetPort(GetWindowPort(window));
         const Rect r{10, 10, 70, 160};  // a view of a few rows
         list = initlist(&r, 15);
-        for (const char* name : {"Apple", "abacus", "Banana", "blue", "cherry", "date", "Elder", "fig", "grape",
-                                 "ham"})
+        for (const char* name :
+             {"Apple", "abacus", "Banana", "blue", "cherry", "date", "Elder", "fig", "grape", "ham"})
             addlist(list, pascal(name), int32_t(100 + rows()));
     }
     void TearDown() override {
@@ -150,9 +150,11 @@ TEST_F(EditorLists, TheWheelScrollsByItsModifiersNotItsDelta) {
         int32_t delta;
         uint16_t modifiers;
         int32_t rows;
-    } cases[] = {{-1, 0, 1},           {-7, 0, 1},       {3, 0, -1},       {-1, optionKey, 5},
-                 {-1, cmdKey, 10},     {-1, optionKey | cmdKey, 20},     {0, cmdKey, 0}};
-    for (const Case& c : cases) EXPECT_EQ(wheelrows(c.delta, c.modifiers), c.rows) << c.delta << " " << c.modifiers;
+    } cases[] = {{-1, 0, 1},         {-7, 0, 1},       {3, 0, -1},
+                 {-1, optionKey, 5}, {-1, cmdKey, 10}, {-1, optionKey | cmdKey, 20},
+                 {0, cmdKey, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(wheelrows(c.delta, c.modifiers), c.rows) << c.delta << " " << c.modifiers;
     const ListRec* r = GetListRec(list);
     EXPECT_FALSE(wheelist(-3, list));  // at the top already
     EXPECT_TRUE(wheelist(20, list));

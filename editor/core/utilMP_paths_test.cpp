@@ -48,15 +48,15 @@ TEST_F(EditorPaths, ConvertsBetweenStylesWithATerminatingZero) {
     EXPECT_EQ(bytes(h), posix + std::string(1, '\0'));
     EXPECT_EQ(GetHandleSize(h), Size(posix.size() + 1));
     // And back, from UTF-8 POSIX to Mac Roman HFS.
-    EXPECT_EQ(pellamy::convertPathTypeAndEncoding(h, kCFURLPOSIXPathStyle, kCFStringEncodingUTF8, kCFURLHFSPathStyle,
-                                         kCFStringEncodingMacRoman),
+    EXPECT_EQ(pellamy::convertPathTypeAndEncoding(h, kCFURLPOSIXPathStyle, kCFStringEncodingUTF8,
+                                                  kCFURLHFSPathStyle, kCFStringEncodingMacRoman),
               0);
     EXPECT_EQ(bytes(h), hfs(posix) + std::string(1, '\0'));
     DisposeHandle(h);
     // Text that can't be read in its encoding stays as it was.
     Handle bad = tvhandles::hand(std::string("a\xFF"));
-    EXPECT_EQ(pellamy::convertPathTypeAndEncoding(bad, kCFURLPOSIXPathStyle, kCFStringEncodingUTF8, kCFURLHFSPathStyle,
-                                         kCFStringEncodingMacRoman),
+    EXPECT_EQ(pellamy::convertPathTypeAndEncoding(bad, kCFURLPOSIXPathStyle, kCFStringEncodingUTF8,
+                                                  kCFURLHFSPathStyle, kCFStringEncodingMacRoman),
               0);
     EXPECT_EQ(bytes(bad), std::string("a\xFF\0", 3));
     DisposeHandle(bad);

@@ -83,7 +83,8 @@ bool RunningOnCarbonXdotsix() {
     return remembered(coreown().xdotsix, [] { return ::RunningOnCarbonXdotsix() != 0; });
 }
 bool RunningOnCarbonXdoten() {
-    return remembered(coreown().xdoten, [] { return versionfrommajorminor(true, systemmajor(), systemminor(), 10); });
+    return remembered(coreown().xdoten,
+                      [] { return versionfrommajorminor(true, systemmajor(), systemminor(), 10); });
 }
 bool RunningOnCarbonXdotwelve() {
     return remembered(coreown().xdotwelve,

@@ -18,10 +18,10 @@ namespace pellamy {
 bool RunningOnCarbonXdotfour();
 bool RunningOnCarbonXdotfive();
 bool RunningOnCarbonXdotsix();
-bool RunningOnCarbonXdoten();       // major above 10, or minor at least 10
-bool RunningOnCarbonXdotwelve();    // major above 10, or minor at least 12
+bool RunningOnCarbonXdoten();     // major above 10, or minor at least 10
+bool RunningOnCarbonXdotwelve();  // major above 10, or minor at least 12
 bool RunningOnCarbonXdotfourteen();
-bool RunningInRosetta();            // the process runs translated
+bool RunningInRosetta();  // the process runs translated
 bool hasaevents();
 bool hasquicktime();
 // The decisions of the tests, given what the system answered (ok false: the question failed).

@@ -18,7 +18,10 @@ TEST(EditorSystem, TheTenAndTwelveTestsReadMajorAndMinor) {
     struct Case {
         uint16_t major, minor;
         bool ten, twelve;
-    } cases[] = {{10, 6, false, false}, {10, 10, true, false}, {10, 13, true, true}, {11, 0, true, true},
+    } cases[] = {{10, 6, false, false},
+                 {10, 10, true, false},
+                 {10, 13, true, true},
+                 {11, 0, true, true},
                  {12, 3, true, true}};
     for (const Case& c : cases) {
         EXPECT_EQ(versionfrommajorminor(true, c.major, c.minor, 10), c.ten) << c.major << "." << c.minor;

@@ -101,7 +101,8 @@ bool multiscript(Handle h, TextEncoding script) {
         uint8_t bytes[16];
         TextEncodeResult r = TextEncodeFromUTF16(script, units.data() + i, n, 0, false, bytes, sizeof bytes);
         if (r.unitsConverted != n)
-            r = TextEncodeFromUTF16(kTextEncodingMacRoman, units.data() + i, n, 0, false, bytes, sizeof bytes);
+            r = TextEncodeFromUTF16(kTextEncodingMacRoman, units.data() + i, n, 0, false, bytes,
+                                    sizeof bytes);
         if (r.unitsConverted != n) return false;
         out.append(reinterpret_cast<const char*>(bytes), r.bytesWritten);
         i += n;
@@ -285,7 +286,8 @@ int16_t twobyte2utfhand(Handle h) {
     const int32_t script = mainglobals.core.scriptcode;
     if (script == kScriptNone || !HandleValid(h)) return 0;
     std::string out;
-    if (!recodetext(HandlePtr(h), size_t(GetHandleSize(h)), CFStringEncoding(script), kCFStringEncodingUTF8, &out))
+    if (!recodetext(HandlePtr(h), size_t(GetHandleSize(h)), CFStringEncoding(script), kCFStringEncodingUTF8,
+                    &out))
         return 1;
     if (!out.empty()) PtrToXHand(out.data(), h, Size(out.size()));
     return 0;

@@ -60,8 +60,12 @@ TEST(EditorText, SplitsAtTheDelimiterByMode) {
         bool found;
         const char* after;
     } cases[] = {
-        {"key=value", 0, true, "key"},     {"key=value", 1, true, "value"}, {"key=\rvalue", 2, true, "value"},
-        {"key=\rvalue", 1, true, "\rvalue"}, {"novalue", 1, false, "novalue"}, {"", 0, false, ""},
+        {"key=value", 0, true, "key"},
+        {"key=value", 1, true, "value"},
+        {"key=\rvalue", 2, true, "value"},
+        {"key=\rvalue", 1, true, "\rvalue"},
+        {"novalue", 1, false, "novalue"},
+        {"", 0, false, ""},
         {"key=", 1, true, ""},
     };
     for (const Case& c : cases) {
@@ -107,8 +111,18 @@ TEST(EditorText, ReadsOnlyPlainDecimalNumbers) {
         const char* text;
         double value;
     } cases[] = {
-        {"  -12.5  ", -12.5}, {"12,5", 12.5}, {"7", 7},     {"1.2.3", 0}, {"1,2.3", 0}, {"+5", 0},
-        {"-", 0},             {".", 0},       {"", 0},      {"   ", 0},   {"1e5", 0},   {"-.5", -0.5},
+        {"  -12.5  ", -12.5},
+        {"12,5", 12.5},
+        {"7", 7},
+        {"1.2.3", 0},
+        {"1,2.3", 0},
+        {"+5", 0},
+        {"-", 0},
+        {".", 0},
+        {"", 0},
+        {"   ", 0},
+        {"1e5", 0},
+        {"-.5", -0.5},
     };
     for (const Case& c : cases) {
         Str255 s;
@@ -124,8 +138,8 @@ TEST(EditorText, WritesNumbersWithoutAnExponent) {
         double value;
         const char* text;
     } cases[] = {
-        {0.05, "0.05"}, {12, "12"}, {1.5e20, "150000000000000000000"}, {1e-300, "Overflow"}, {-0.0, "0"},
-        {-2.5, "-2.5"}, {1.0 / 3, "0.333333333333333"}, {1e300, "Overflow"},
+        {0.05, "0.05"}, {12, "12"},     {1.5e20, "150000000000000000000"}, {1e-300, "Overflow"},
+        {-0.0, "0"},    {-2.5, "-2.5"}, {1.0 / 3, "0.333333333333333"},    {1e300, "Overflow"},
     };
     for (const Case& c : cases) {
         Str255 s;
