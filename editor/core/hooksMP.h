@@ -8,11 +8,24 @@
 // start-up table. A slot exists only while the start-up table fills it; a call whose service is not
 // built yet calls its own fallback directly.
 #pragma once
+#include "platform/memory/MacTypes.h"
+#include "platform/quickdraw/QDTypes.h"
+#include "platform/toolbox/Dialogs.h"
+
 #include <cstdint>
 
 namespace pellamy {
 
-// The core's upcalls.
+// ---- core: the memory wrappers ----
+// Frees memory in the open projects' record caches for a request of `bytes`: 1 when half of the free
+// memory then exceeds it, else 0 (the store's myPurgeMem).
+using PurgeMemHook = int16_t (*)(int32_t bytes);
+
+struct EditorMemoryHooks {
+    PurgeMemHook purgemem = nullptr;
+};
+
+// ---- core: the messages and the fatal path ----
 struct CoreHooks {
     // Shows an alert (icon kDialogIcon… of platform/toolbox/Dialogs.h) with its text, explanation (may
     // be empty) and one or two buttons, the first the default: the item chosen, 1 or 2. Texts are short
@@ -20,9 +33,40 @@ struct CoreHooks {
     int16_t (*alert)(int16_t icon, const uint8_t* text, const uint8_t* explanation, int16_t buttons,
                      const uint8_t* button1, const uint8_t* button2) = nullptr;
 };
+// ---- store: the questions and the progress window of the store ----
+// A caution alert with its buttons (default first): the item pressed, 1 to 3 (0 when it could not be
+// shown).
+using CautionAlertHook = int16_t (*)(const ButtonDialog& alert);
+// The progress window: opened for the steps lowest to highest with its title, stepped (1 when the user
+// cancelled since the last step), closed.
+using InitProgressHook = void (*)(int32_t lowest, int32_t highest, ConstStr255Param title);
+using KickProgressHook = int16_t (*)(int32_t step);
+using DumpProgressHook = void (*)();
+
+struct EditorStoreHooks {
+    CautionAlertHook cautionalert = nullptr;  // the shell's alert (alertMP_store.cpp)
+    InitProgressHook initprogress = nullptr;  // the shell's progress window (progressMP.cpp)
+    KickProgressHook kickprogress = nullptr;
+    DumpProgressHook dumprogress = nullptr;
+};
+
+// A window kind's handler: the message, its parameter, the window; the handler's result.
+using WindowHandler = int32_t (*)(int16_t message, intptr_t parameter, WindowRef window);
+
+// The shell's window list: the handler of each window kind, in the kinds' order (editor/shell/windowsMP.h).
+struct WindowHooks {
+    WindowHandler runlist;    // project browser
+    WindowHandler runcard;    // card and background browser
+    WindowHandler runscript;  // script editor
+    WindowHandler runedit;    // card layout editor
+    WindowHandler runmenu;    // menu editor
+};
 
 struct EditorHooks {
-    CoreHooks core{};
+    WindowHooks windows{};       // the shell: the window kinds' handlers
+    EditorMemoryHooks memory{};  // core: the memory wrappers
+    EditorStoreHooks store{};    // store: its alert and progress window
+    CoreHooks core{};            // core: the messages' and the fatal path's alert
 };
 
 }  // namespace pellamy

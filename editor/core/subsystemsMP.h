@@ -3,7 +3,11 @@
 // What only one library reads and writes stays in that library's own files.
 #pragma once
 #include "editor/core/coreownMP.h"
+#include "platform/memory/Memory.h"
+#include "platform/quickdraw/QDTypes.h"
+#include "platform/toolbox/ToolboxEvents.h"
 
+#include <array>
 #include <cstdint>
 
 namespace pellamy {
@@ -14,6 +18,11 @@ inline constexpr int16_t kScriptNone = 0, kScriptJapanese = 1, kScriptTradChines
 
 // editor/core: memory, text, paths, system checks and the other helpers every editor library uses.
 struct EditorCoreState {
+    // ---- memory ----
+    // Bytes asked of the accounting wrappers since their last purge (memoryMP.h); the start-up sets it
+    // to kAllocTotalAtStartup, so that the first counted request asks for a purge.
+    uint32_t alloctotal = 0;
+    // ---- text ----
     // The two-byte interface: set from the locale at start-up, the interface flag and the script code
     // followed by a change of locale. A two-byte interface is in use when twobyteinterface is set and
     // scriptcode16 is not kScriptNone; the 32-bit copy is the encoding conversions take, always the
@@ -22,30 +31,86 @@ struct EditorCoreState {
     int32_t scriptcode = kScriptNone;
     int16_t twobyteinterface = 0;
     int16_t scriptcode16 = kScriptNone;
-    // The "Script Font" and "Script Text Size" preferences, which new scripts' trailers carry.
-    int16_t scriptfont = 0, scripttextsize = 0;
     // The text that "^0" of a message stands for (messagesMP.h).
     uint8_t messageparam[256] = {0};
+    // While set, Escape and Command-period do not act as an alert's cancel button.
+    int16_t nocancelkey = 0;
+    // ---- files ----
     // Set only while start-up opens the shared project: it opens read-only without a question where
     // the volume takes no exclusive locks.
     int16_t openingshared = 0;
-    // While set, Escape and Command-period do not act as an alert's cancel button.
-    int16_t nocancelkey = 0;
-    // The bridge bundles the binding loaded: the 10.4 and the 10.5 build.
-    int16_t bundle104loaded = 0, bundle105loaded = 0;
     // The default volume and folder a bare file name is in (start-up makes them the desktop's).
     int16_t defaultvrefnum = 0;
     int32_t defaultdirid = 0;
     // The last file error the file helpers met.
     int16_t lastsyserr = 0;
+    // ---- the bridge ----
+    // The bridge bundles the binding loaded: the 10.4 and the 10.5 build.
+    int16_t bundle104loaded = 0, bundle105loaded = 0;
     // What only the core's helpers read and write (coreownMP.h).
     EditorCoreOwn own{};
 };
 
 // editor/store: the record store, the record cache and the work file.
-struct EditorStoreState {};
+struct EditorStoreState {
+    // The direction of the next bitmap flip (flipbits), set by the card layout editor's flip commands:
+    // non-zero left-right, zero top-bottom.
+    int16_t flipdirection = 0;
+};
+
+// The slots of the editor's callback table (editor/shell/procsMP.h).
+inline constexpr int16_t kProcTableSlots = 148;
+
+// The editor's preferences as start-up reads them (editor/shell/prefsMP.h); the preferences dialog
+// changes them and writes them back.
+struct EditorPrefs {
+    int32_t cardfont = 3;
+    int32_t scriptfont = 4;
+    int32_t defaultclut = 0;
+    int16_t cardtextsize = 12;
+    int16_t scripttextsize = 9;
+    int16_t autogenerate = 1;
+    int16_t autoconvert = 0;
+    int16_t autonew = 0;
+    int16_t cardwidth = 420;
+    int16_t cardheight = 280;
+    int16_t cardview = 0;
+    int16_t cardtool = 0;
+    int16_t autocompact = 0;
+    int16_t helpinbackground = 1;
+    int16_t inactiveopacity = 100;
+    int16_t maxrecentfiles = 10;
+    int16_t sortrecentby = 1;
+    int16_t usezoomrects = 1;
+    Handle globalscriptfont{};  // the font's name, without a length byte
+    int16_t globalscriptsize = 9;
+    int16_t globalscripttab = 2;
+    int16_t useglobalscriptfont = 0;
+    int32_t picturecompression = 1024;
+};
 
 // editor/shell: start-up, the main loop and window list, menus, dialogs and project files.
-struct EditorShellState {};
+struct EditorShellState {
+    int16_t quitflag = 0;       // the main loop ends when it is non-zero
+    int16_t doubleclick = 0;    // the double-click note, cleared at every pass of the main loop
+    Handle windlist{};          // the DeskEntry records of the open editor windows, in opening order
+    int16_t windcount = 0;      // the number of entries in windlist
+    int16_t lastfrontkind = 0;  // the front window's kind as the main loop last remembered it
+    EventRecord event{};        // the event being handled
+    uint32_t scrapcount = 0;    // the system clipboard's reference as last read
+    Rect dragbounds{};          // window drag limits: the largest screen inset by 4
+    Rect growlimits{};          // minimum size in top-left, maximum in bottom-right
+    int16_t screenlock = 0;     // screen updates are off while above 0
+    int16_t updatesoff = 0;     // the non-nested switch of disableupdates and enableupdates
+    int16_t flushpending = 0;   // a window's port waits for a flush
+    // The progress window (progressMP.h): open, its announced range and its count format.
+    int16_t progwind = 0;
+    int32_t proglow = 0, proghigh = 0;
+    char progstring[256] = {};
+    int16_t dragtracking = 0;  // 1 while a drag is tracked over an editor window
+    int16_t cocoastarted = 0;  // InitializeCocoa succeeded
+    EditorPrefs prefs{};
+    std::array<void (*)(), kProcTableSlots> proctable{};  // the callback table
+};
 
 }  // namespace pellamy

@@ -80,8 +80,8 @@ int16_t nomemory(int32_t bytes) {
         return block - kMemoryReserveColour;
     };
     if (freebytes() >= bytes) return 0;
-    // The record cache gives back what it holds unheld (twice the request) once the store builds its
-    // purge; until then there is nothing here to give back, and the measure is taken again.
+    // The record caches give back what they hold unheld, twice the request.
+    mainglobals.hooks.memory.purgemem(int32_t(std::min<int64_t>(int64_t(bytes) * 2, INT32_MAX)));
     return freebytes() < bytes ? 1 : 0;
 }
 

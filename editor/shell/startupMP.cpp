@@ -4,7 +4,12 @@
 #include "editor/shell/startupMP.h"
 
 #include "editor/core/mainglobalsMP.h"
+#include "editor/core/memoryMP.h"
 #include "editor/core/messagesMP.h"
+#include "editor/shell/alertMP_store.h"
+#include "editor/shell/procsMP.h"
+#include "editor/shell/progressMP.h"
+#include "editor/shell/windowsMP.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/textengine/weseamRT.h"
@@ -29,12 +34,42 @@ const StartupInstall kStartupInstalls[] = {
      }},
 
     // ---- the editor's own libraries ----
-    // The editor's hook records, built whole.
-    {"editorhooks", "shell",
+    // The runtime's allocation wrappers take the editor's exact policy; the accounting total starts high.
+    {"editormemory", "core",
      [] {
-         mainglobals.hooks = EditorHooks{
-             .core = CoreHooks{.alert = plainalert},
-         };
+         setupeditormemory();
+         return int16_t(0);
+     }},
+    // The shell: the window kinds' handlers (their modules, the browsers and editors, are not built
+    // yet: each kind makes no window).
+    {"windowhooks", "shell",
+     [] {
+         mainglobals.hooks.windows = WindowHooks{.runlist = nowindowmodule,
+                                                 .runcard = nowindowmodule,
+                                                 .runscript = nowindowmodule,
+                                                 .runedit = nowindowmodule,
+                                                 .runmenu = nowindowmodule};
+         return int16_t(0);
+     }},
+    // The core's alert, for its messages and the fatal path (a plain one until the editor's dialogs).
+    {"corehooks", "core",
+     [] {
+         mainglobals.hooks.core = CoreHooks{.alert = plainalert};
+         return int16_t(0);
+     }},
+    // The store's alert and progress window, the shell's.
+    {"storehooks", "shell",
+     [] {
+         mainglobals.hooks.store = EditorStoreHooks{.cautionalert = storealert,
+                                                    .initprogress = initprogress,
+                                                    .kickprogress = kickprogress,
+                                                    .dumprogress = dumprogress};
+         return int16_t(0);
+     }},
+    // The shell: the callback table.
+    {"initprocs", "shell",
+     [] {
+         initprocs();
          return int16_t(0);
      }},
 };

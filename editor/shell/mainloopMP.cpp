@@ -1,0 +1,251 @@
+// The main loop (see mainloopMP.h).
+#include "editor/shell/mainloopMP.h"
+
+#include "editor/core/mainglobalsMP.h"
+#include "editor/shell/menusMP.h"
+#include "editor/shell/screenMP.h"
+#include "editor/shell/windowsMP.h"
+#include "platform/toolbox/Feedback.h"
+#include "platform/toolbox/Menus.h"
+#include "platform/toolbox/Scrap.h"
+#include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/Windows.h"
+#include "platform/quickdraw/QuickDraw.h"
+
+namespace pellamy {
+
+namespace {
+
+// The keys a menu's key and the auto-key path also send to the window: the arrows, backspace, delete,
+// '-' and '='.
+bool iswindowkey(uint8_t c) {
+    return (c >= kLeftArrowCharacter && c <= kDownArrowCharacter) || c == kBackspaceCharacter ||
+           c == kForwardDeleteCharacter || c == '-' || c == '=';
+}
+
+// The command characters that go to the menus even with shift down.
+bool ismenucharacter(uint8_t c) {
+    switch (c) {
+    case ';':
+    case 'r':
+    case 'i':
+    case 't':
+    case 'a':
+    case 'w':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The key message of the T key with option (character 0xA0 and its key code).
+constexpr uint32_t kOptionTKey = 0x11A0;
+
+WindowRef frontwindow() {
+    return FrontWindow();
+}
+
+// The front window's kind, or -1 when no editor window is in front.
+int16_t frontkind() {
+    DeskEntry e;
+    return getwind(frontwindow(), &e) ? e.kind : int16_t(-1);
+}
+
+Point tolocal(WindowRef window, Point global) {
+    SetPort(GetWindowPort(window));
+    GlobalToLocal(GetWindowPort(window), &global);
+    return global;
+}
+
+intptr_t pointparameter(Point p) {
+    return intptr_t(uint32_t(uint16_t(p.v)) << 16 | uint16_t(p.h));
+}
+
+void plainkey(uint32_t message) {
+    // Escape arrives as backspace, without its key code.
+    if ((message & charCodeMask) == kEscapeCharacter) message = kBackspaceCharacter;
+    runmain(kMsgKey, intptr_t(message), frontwindow());
+}
+
+void keydown(const EventRecord* e) {
+    const uint8_t c = uint8_t(e->message & charCodeMask);
+    if (!(e->modifiers & cmdKey)) return plainkey(e->message);
+    const WindowRef front = frontwindow();
+    if (!ismenucharacter(c) && (e->modifiers & shiftKey)) {
+        runmain(kMsgCommandKey, intptr_t(int8_t(c)), front);
+        return;
+    }
+    const int32_t choice = menukey(c, e->modifiers);
+    if (choice >> 16) {
+        docommand(choice);
+        if (iswindowkey(c)) runmain(kMsgKey, intptr_t(e->message), front);
+        return;
+    }
+    switch (frontkind()) {
+    case kLayoutEditor:
+        if ((e->message & 0xFFFF) == kOptionTKey) {
+            runmain(kMsgMenu7, 15, front);
+        } else {
+            SysBeep();
+            if (c == '-' || c == '=') runmain(kMsgKey, intptr_t(e->message), front);
+        }
+        break;
+    case kScriptEditor:
+        if ((e->message & 0xFFFF) == kOptionTKey)
+            runmain(kMsgMenu5, 1, front);
+        else if (iswindowkey(c))
+            runmain(kMsgKey, intptr_t(e->message), front);
+        else
+            SysBeep();
+        break;
+    default:
+        SysBeep();
+        if (iswindowkey(c)) runmain(kMsgKey, intptr_t(e->message), front);
+        break;
+    }
+}
+
+void mousedown(const EventRecord* e) {
+    WindowRef window = 0;
+    const int16_t part = FindWindow(e->where, &window);
+    const WindowRef front = frontwindow();
+    switch (part) {
+    case inDesk:
+        runmain(kMsgDeskClick, 0, front);
+        break;
+    case inMenuBar:
+        break;  // the desktop's menu bar hands its choices to the loop
+    case inContent:
+        if (window == front)
+            runmain(kMsgClick, pointparameter(tolocal(window, e->where)), window);
+        else
+            selectwind(window);
+        break;
+    case inDrag: {
+        const Rect before = WindowBounds(window);
+        DragWindow(window, e->where, &mainglobals.shell.dragbounds);
+        const Rect after = WindowBounds(window);
+        if (before.top != after.top || before.left != after.left) runmain(kMsgResized, 0, window);
+        break;
+    }
+    case inGrow: {
+        const int32_t size = GrowWindow(window, e->where, &mainglobals.shell.growlimits);
+        if (size) {
+            disableupdates();
+            const Rect& limits = mainglobals.shell.growlimits;
+            const int16_t width = std::min<int16_t>(int16_t(size & 0xFFFF), int16_t(limits.right));
+            const int16_t height = std::min<int16_t>(int16_t(size >> 16), int16_t(limits.bottom));
+            SizeWindow(window, width, height, true);
+            runmain(kMsgResized, 0, window);
+            runmain(kMsgUpdate, 0, window);
+            runmain(kMsgIdle, 1, window);
+            enableupdates();
+        }
+        break;
+    }
+    case inGoAway:
+        if (TrackBox(window, e->where, part)) {
+            if (window != front) selectwind(window);
+            runmain(kMsgClose, 0, window);
+        }
+        break;
+    case inZoomIn:
+    case inZoomOut:
+        if (TrackBox(window, e->where, part)) {
+            ZoomWindow(window, part, true);
+            runmain(kMsgResized, 0, window);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+void dispatchevent(const EventRecord* e) {
+    EditorShellState& shell = mainglobals.shell;
+    shell.event = *e;
+    switch (e->what) {
+    case mouseDown:
+        mousedown(e);
+        break;
+    case keyDown:
+        keydown(e);
+        break;
+    case autoKey:
+        if (!(e->modifiers & cmdKey))
+            plainkey(e->message);
+        else if (iswindowkey(uint8_t(e->message & charCodeMask)))
+            runmain(kMsgKey, intptr_t(e->message), frontwindow());
+        break;
+    case updateEvt: {
+        const WindowRef window = WindowRef(e->message);
+        SetPort(GetWindowPort(window));
+        disableupdates();
+        BeginUpdate(window);
+        runmain(kMsgUpdate, 0, window);
+        EndUpdate(window);
+        enableupdates();
+        break;
+    }
+    case activateEvt:
+        disableupdates();
+        runmain((e->modifiers & activeFlag) ? kMsgActivate : kMsgDeactivate, 0, WindowRef(e->message));
+        enableupdates();
+        break;
+    default:
+        break;
+    }
+}
+
+void mainpass() {
+    EditorShellState& shell = mainglobals.shell;
+    shell.doubleclick = 0;
+    const WindowRef front = frontwindow();
+    runmain(kMsgIdle, 0, front);
+    if (front) {
+        Point mouse{};
+        GetMouse(&mouse);
+        runmain(kMsgCursor, pointparameter(tolocal(front, mouse)), front);
+    }
+    ScrapRef scrap = 0;
+    GetCurrentScrap(&scrap);
+    if (scrap != shell.scrapcount) shell.scrapcount = scrap;
+    const int16_t kind = frontkind();
+    if (kind >= 0) shell.lastfrontkind = kind;
+    EventRecord e{};
+    if (!WaitNextEvent(everyEvent, &e, kMainLoopSleep)) {
+        while (unlockscreen() != 0) {
+        }
+    } else {
+        dispatchevent(&e);
+    }
+    // The choices made in a menu bar the desktop shows.
+    for (int32_t choice = 0; TakeMenuChoice(&choice);) docommand(choice);
+}
+
+void mainloop() {
+    while (!mainglobals.shell.quitflag) mainpass();
+}
+
+void selectwind(WindowRef window) {
+    const WindowRef front = frontwindow();
+    if (window == front) return;
+    if (front) runmain(kMsgDeactivate, 0, front);
+    BringToFront(window);
+    runmain(kMsgActivate, 0, window);
+}
+
+void quitall() {
+    DeskEntry e;
+    while (mainglobals.shell.windcount > 0 && windat(int16_t(mainglobals.shell.windcount - 1), &e)) {
+        const int16_t before = mainglobals.shell.windcount;
+        runmain(kMsgClose, 0, e.window);
+        // A handler that left its entry is taken off the list, so that quitting always ends.
+        if (mainglobals.shell.windcount == before) dumpwind(e.window);
+    }
+    mainglobals.shell.quitflag = 1;
+}
+
+}  // namespace pellamy

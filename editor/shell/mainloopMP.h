@@ -1,0 +1,25 @@
+// The editor's main loop: one pass takes one event and turns it into a numbered message to the right
+// editor window (windowsMP.h); the idle and cursor messages go to the front window at every pass. The
+// loop runs from the end of start-up until the quit flag of mainglobals.shell is set. Main thread only.
+#pragma once
+#include "platform/toolbox/ToolboxEvents.h"
+
+#include <cstdint>
+
+namespace pellamy {
+
+// The loop's sleep between events, in ticks.
+inline constexpr uint32_t kMainLoopSleep = 3;
+
+// One pass of the loop (see above).
+void mainpass();
+// Passes until the quit flag is set.
+void mainloop();
+// Handles one event as a pass does after its wait (tests hand events to it straight).
+void dispatchevent(const EventRecord* event);
+// Brings the window to the front: the old front window is sent deactivate, the window activate.
+void selectwind(WindowRef window);
+// Closes every editor window (message 1, the last opened first) and sets the quit flag.
+void quitall();
+
+}  // namespace pellamy

@@ -1,0 +1,23 @@
+// The editor's callback table `proctable`: the dialog filters, control actions, drawing bottlenecks,
+// event handlers and text-engine object handlers of the editor, one fixed slot each, read by slot
+// number with `getproc`. The slot numbers are fixed across the editor (a module names the slot, not the
+// routine); the runtime's table is another one with other numbers. Main thread only.
+#pragma once
+#include "editor/core/subsystemsMP.h"
+
+#include <cstdint>
+
+namespace pellamy {
+
+using EditorProc = void (*)();
+// Slots 0 to kProcTableSlots - 1 (editor/core/subsystemsMP.h).
+// The slot that holds no procedure, for dialogs and file dialogs that take none.
+inline constexpr int16_t kNoProcSlot = 32;
+
+// Fills every slot whose routine the editor has; the others (slot 32, the slots never used, and those
+// whose routine is not built yet) hold null. Filling again gives the same contents.
+void initprocs();
+// The contents of slot `n`; null for an empty slot and for a number outside 0 to 147.
+EditorProc getproc(int16_t n);
+
+}  // namespace pellamy

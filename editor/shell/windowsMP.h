@@ -1,0 +1,112 @@
+// The editor's window list and window messages: every editor window is driven only through the
+// handler of its kind, with the numbered messages of EditorWindowMessage. The shell keeps the list of
+// the open editor windows (one DeskEntry each, in opening order, in mainglobals.shell), finds a
+// window's handler through its entry (`runmain`), and drops messages for windows that are not listed.
+// The handlers themselves belong to their windows' modules and reach the shell through the editor's
+// window hooks. Main thread only.
+#pragma once
+#include "editor/core/mainglobalsMP.h"
+#include "platform/memory/Memory.h"
+#include "platform/quickdraw/QDTypes.h"
+
+#include <cstdint>
+
+namespace pellamy {
+
+struct ProjectContext;
+
+// The kinds of editor windows, each with its handler.
+enum EditorWindowKind : int16_t {
+    kProjectBrowser = 0,  // runlist
+    kCardBrowser = 1,     // runcard
+    kScriptEditor = 2,    // runscript
+    kLayoutEditor = 3,    // runedit
+    kMenuEditor = 4,      // runmenu
+};
+inline constexpr int16_t kEditorWindowKinds = 5;
+
+// The messages every handler receives: the message, a parameter, the window.
+enum EditorWindowMessage : int16_t {
+    kMsgOpen = 0,         // make the window, its private data and its entry; the parameter says what
+    kMsgClose = 1,        // close; the project browser's 1 keeps it and closes the project's others
+    kMsgUpdate = 2,       // redraw, inside an update
+    kMsgClick = 3,        // click in the content; the point in local coordinates
+    kMsgResized = 4,      // resized or moved
+    kMsgEditMenu = 5,     // Edit menu item
+    kMsgMenu5 = 6,        // item of menu 5
+    kMsgMenu6 = 7,        // item of menu 6
+    kMsgMenu7 = 8,        // item of menu 7
+    kMsgSave = 9,         // saving the project
+    kMsgIdle = 10,        // idle: 0 from the main loop, 1 after a resize
+    kMsgKey = 11,         // key typed: the event message
+    kMsgActivate = 12,    // activate
+    kMsgDeactivate = 13,  // deactivate
+    kMsgCursor = 14,      // cursor: the mouse point in local coordinates
+    kMsgMenuSetup = 15,   // set up the menus
+    kMsgDeskClick = 16,   // click outside every window
+    kMsgMenu101 = 17,     // item of menu 101
+    kMsgPrint = 18,       // print
+    kMsgOpenInfo = 19,    // card info by record id; project browser: the menu editor of a menu
+    kMsgOpenScript = 20,  // script of a card by record id; project browser: of a menu
+    kMsgBgInfo = 21,      // background info by record id
+    kMsgBgScript = 22,    // background script by record id
+    kMsgGoTo = 23,        // open window or card number n (from 1)
+    kMsgNew = 24,         // a new window or card, opened
+    kMsgCycleCards = 25,  // the layout editor's swipe; the card browser's step to a card
+    kMsgCommandKey = 26,  // a command-shift key no menu took: the character
+    kMsgTextAttrs = 27,   // script editor: text attributes changed
+    kMsgReveal = 28,      // select the object a RevealRecord names
+    kMsgRecolour = 32,    // script editor: colour the text again
+};
+
+// Message 28's record: which browser, the object to show and the window or menu that holds it.
+struct RevealRecord {
+    int16_t target;  // 1 card and background browser, 2 menu editor
+    int32_t firstid;
+    int32_t secondid;
+};
+
+// One open editor window. The private data belongs to the window's module; the project is not owned.
+struct DeskEntry {
+    int16_t kind = 0;  // an EditorWindowKind
+    WindowRef window = 0;
+    Handle privatedata{};
+    ProjectContext* project = nullptr;
+    int32_t own1 = 0;  // two values for the module's own use
+    int32_t own2 = 0;
+};
+
+// The byte offsets in a window's private data of the fields haswind compares: the card browser's and
+// the menu editor's window record id (both the fourth 32-bit field), the script editor's object kind,
+// object id and second id (at its start), and the layout editor's window record id after its first
+// 16-bit field.
+inline constexpr int32_t kBrowserWindowIdOffset = 12;
+inline constexpr int32_t kScriptKindOffset = 0, kScriptIdOffset = 2, kScriptSecondIdOffset = 6;
+inline constexpr int32_t kLayoutWindowIdOffset = 4;
+
+// Calls the handler of the window's kind with the three arguments and answers its result; a null
+// window, an empty list, a window not in the list or a kind above 4 does nothing and answers 0.
+int32_t runmain(int16_t message, intptr_t parameter, WindowRef window);
+// Appends a copy of the entry to the window list and counts it; 0, or -108 when the list cannot grow.
+int16_t addwind(const DeskEntry* entry);
+// 1 when the window's entry was found and removed (the entries behind it move up), 0 otherwise.
+int16_t dumpwind(WindowRef window);
+// 1 with a copy of the window's entry; 0 when the window or the output is null, the list is empty or
+// the window is not in it.
+int16_t getwind(WindowRef window, DeskEntry* entry);
+// Writes the entry back over the listed entry of its window: 1, or 0 when it is not listed.
+int16_t putwind(const DeskEntry* entry);
+// The first listed window of the kind and project that matches the ids as its kind compares them
+// (the project browser always; the browsers and the layout editor by window record id; the script
+// editor by object id, and by object kind and second id when those are non-zero); 0 when none.
+WindowRef haswind(int16_t kind, const ProjectContext* project, int32_t id, int32_t secondid,
+                  int16_t objectkind);
+// The entry at position `index` of the list (from 0), for walks over every window: 1 and the copy, or
+// 0 past the end.
+int16_t windat(int16_t index, DeskEntry* entry);
+// Empties the list (the windows' own close handling has run): the start-up state.
+void clearwindlist();
+// The handler of a window kind whose module is not built: it makes no window and answers 0.
+int32_t nowindowmodule(int16_t message, intptr_t parameter, WindowRef window);
+
+}  // namespace pellamy

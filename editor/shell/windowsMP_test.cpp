@@ -1,0 +1,219 @@
+// The window list, the message dispatcher and the main loop's turning of events into messages, with a
+// test window kind that records what it receives.
+#include "editor/core/mainglobalsMP.h"
+#include "editor/shell/mainloopMP.h"
+#include "editor/shell/menusMP.h"
+#include "editor/shell/startupMP.h"
+#include "editor/shell/windowsMP.h"
+#include "platform/toolbox/Feedback.h"
+#include "platform/toolbox/Menus.h"
+#include "platform/toolbox/Windows.h"
+#include "testing/state/keepstate.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace pellamy {
+namespace {
+
+struct Received {
+    int16_t message;
+    intptr_t parameter;
+};
+
+// The test kind's record of what it received, idle and cursor messages left out.
+std::vector<Received>& received() {
+    static std::vector<Received> list;
+    return list;
+}
+
+// The test kind (it stands in the card browser's slot): message 0 makes a window and its entry,
+// message 1 takes both away; every message is recorded.
+int32_t recordingkind(int16_t message, intptr_t parameter, WindowRef window) {
+    if (message != kMsgIdle && message != kMsgCursor) received().push_back({message, parameter});
+    if (message == kMsgOpen) {
+        const Rect bounds{100, 100, 300, 400};
+        DeskEntry e;
+        e.kind = kCardBrowser;
+        e.window = NewHeadlessWindow(&bounds, 0, "Test window");
+        e.privatedata = NewHandleClear(16);
+        ShowWindow(e.window);
+        BringToFront(e.window);
+        return addwind(&e) == 0 ? 0 : 1;
+    }
+    if (message == kMsgClose) {
+        DeskEntry e;
+        if (getwind(window, &e)) DisposeHandle(e.privatedata);
+        dumpwind(window);
+        DisposeWindow(window);
+    }
+    return 0;
+}
+
+class EditorWindows : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        mainglobals.shell = EditorShellState{};
+        ASSERT_EQ(runinstalls(std::span(findstartupinstall("windowhooks"), 1)), 0);
+        mainglobals.hooks.windows.runcard = recordingkind;
+        ASSERT_EQ(initmenus(), 0);
+        received().clear();
+    }
+    void TearDown() override {
+        quitall();
+        clearwindlist();
+        ClearMenuBar();
+    }
+    WindowRef open() {
+        // The openers send message 0 to the handler of the kind straight: the window is not listed yet.
+        EXPECT_EQ(mainglobals.hooks.windows.runcard(kMsgOpen, 0, 0), 0);
+        DeskEntry e;
+        EXPECT_TRUE(windat(int16_t(mainglobals.shell.windcount - 1), &e));
+        return e.window;
+    }
+    static EventRecord event(uint16_t what, uint32_t message, Point where = {}, uint16_t modifiers = 0) {
+        return EventRecord{what, message, 0, where, modifiers};
+    }
+    KeepState<EditorShellState, EditorHooks> keep_{mainglobals.shell, mainglobals.hooks};
+};
+
+TEST_F(EditorWindows, TheTestKindReceivesItsMessagesInOrder) {
+    const WindowRef w = open();
+    const Rect b = WindowBounds(w);
+    const EventRecord events[] = {
+        event(activateEvt, w, {}, activeFlag),
+        event(updateEvt, w),
+        event(keyDown, 'k' | 0x2800),
+        event(mouseDown, 0, Point{int16_t(b.top + 10), int16_t(b.left + 20)}),
+        event(keyDown, 'w', {}, cmdKey),  // File menu Close
+    };
+    for (const EventRecord& e : events) dispatchevent(&e);
+    const int16_t expected[] = {kMsgOpen, kMsgActivate, kMsgUpdate, kMsgKey, kMsgClick, kMsgClose};
+    ASSERT_EQ(received().size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); i++) EXPECT_EQ(received()[i].message, expected[i]) << i;
+    EXPECT_EQ(received()[3].parameter, intptr_t('k' | 0x2800));
+    EXPECT_EQ(received()[4].parameter, intptr_t(10 << 16 | 20)) << "the point in local coordinates";
+    EXPECT_EQ(mainglobals.shell.windcount, 0);
+}
+
+TEST_F(EditorWindows, KeysGoToTheWindowOrTheMenusAsTheModifiersSay) {
+    const WindowRef w = open();
+    struct Case {
+        uint32_t message;
+        uint16_t modifiers;
+        int16_t sent;  // -1: nothing reaches the window
+        intptr_t parameter;
+    };
+    const Case cases[] = {
+        {kEscapeCharacter | 0x3500, 0, kMsgKey, kBackspaceCharacter},  // Escape arrives as 8, no key code
+        {'K', cmdKey | shiftKey, kMsgCommandKey, 'K'},                 // no menu: message 26
+        {'r', cmdKey | shiftKey, -1, 0},                               // R goes to the menus
+        {'j', cmdKey, -1, 0},                                          // no menu takes it: a beep
+        {kLeftArrowCharacter, cmdKey, kMsgKey, kLeftArrowCharacter},   // an arrow still reaches it
+    };
+    for (const Case& c : cases) {
+        received().clear();
+        const uint32_t beeps = BeepCount();
+        const EventRecord e = event(keyDown, c.message, {}, c.modifiers);
+        dispatchevent(&e);
+        if (c.sent < 0) {
+            EXPECT_TRUE(received().empty()) << c.message;
+        } else {
+            ASSERT_EQ(received().size(), 1u) << c.message;
+            EXPECT_EQ(received()[0].message, c.sent);
+            EXPECT_EQ(received()[0].parameter, c.parameter);
+        }
+        if (c.message == 'j') {
+            EXPECT_EQ(BeepCount(), beeps + 1);
+        }
+    }
+    // A key a menu takes that is also a window key: '=' of an item reaches the window too.
+    SetItemCmd(GetMenuHandle(kEditMenu), 6, '=');
+    received().clear();
+    const EventRecord eq = event(keyDown, '=', {}, cmdKey);
+    dispatchevent(&eq);
+    ASSERT_EQ(received().size(), 2u);
+    EXPECT_EQ(received()[0].message, kMsgEditMenu);
+    EXPECT_EQ(received()[0].parameter, 6);
+    EXPECT_EQ(received()[1].message, kMsgKey);
+    EXPECT_TRUE(IsValidWindowRef(w));
+}
+
+TEST_F(EditorWindows, TheListDropsWhatItDoesNotHold) {
+    // With no window, the desk click, idle and cursor messages go nowhere.
+    EXPECT_EQ(runmain(kMsgIdle, 0, 0), 0);
+    const EventRecord desk = event(mouseDown, 0, Point{600, 5});
+    dispatchevent(&desk);
+    mainpass();
+    EXPECT_TRUE(received().empty());
+
+    const WindowRef a = open(), b = open(), c = open();
+    DeskEntry e;
+    EXPECT_EQ(getwind(b, nullptr), 0);
+    EXPECT_EQ(getwind(0x7FFF, &e), 0);
+    EXPECT_EQ(runmain(kMsgUpdate, 0, 0x7FFF), 0);
+    EXPECT_EQ(dumpwind(0x7FFF), 0);
+    // Removing the middle entry moves the last one up.
+    ASSERT_EQ(dumpwind(b), 1);
+    EXPECT_EQ(mainglobals.shell.windcount, 2);
+    ASSERT_TRUE(windat(1, &e));
+    EXPECT_EQ(e.window, c);
+    EXPECT_EQ(dumpwind(b), 0);
+    // A kind above 4 has no handler.
+    ASSERT_TRUE(getwind(a, &e));
+    e.kind = 7;
+    ASSERT_EQ(putwind(&e), 1);
+    received().clear();
+    EXPECT_EQ(runmain(kMsgUpdate, 0, a), 0);
+    EXPECT_TRUE(received().empty());
+    DisposeWindow(b);
+    DisposeWindow(a);
+    dumpwind(a);
+}
+
+TEST_F(EditorWindows, HaswindMatchesEachKindByItsOwnFields) {
+    ProjectContext* const p = reinterpret_cast<ProjectContext*>(0x1000);
+    ProjectContext* const q = reinterpret_cast<ProjectContext*>(0x2000);
+    auto add = [](int16_t kind, ProjectContext* project, WindowRef window, std::vector<uint8_t> data) {
+        DeskEntry e;
+        e.kind = kind;
+        e.window = window;
+        e.project = project;
+        e.privatedata = NewHandle(Size(data.size()));
+        std::memcpy(HandlePtr(e.privatedata), data.data(), data.size());
+        addwind(&e);
+    };
+    auto le32 = [](int32_t v) {
+        std::vector<uint8_t> b(4);
+        std::memcpy(b.data(), &v, 4);
+        return b;
+    };
+    std::vector<uint8_t> browser(16, 0), script(10, 0);
+    const auto id = le32(77);
+    std::copy(id.begin(), id.end(), browser.begin() + kBrowserWindowIdOffset);
+    const int16_t objectkind = 11;
+    std::memcpy(script.data() + kScriptKindOffset, &objectkind, 2);
+    std::copy(id.begin(), id.end(), script.begin() + kScriptIdOffset);
+    const auto second = le32(5);
+    std::copy(second.begin(), second.end(), script.begin() + kScriptSecondIdOffset);
+    add(kProjectBrowser, p, 0x9001, {});
+    add(kCardBrowser, p, 0x9002, browser);
+    add(kScriptEditor, p, 0x9003, script);
+
+    EXPECT_EQ(haswind(kProjectBrowser, p, 0, 0, 0), 0x9001u);
+    EXPECT_EQ(haswind(kProjectBrowser, q, 0, 0, 0), 0u);
+    EXPECT_EQ(haswind(kCardBrowser, p, 77, 0, 0), 0x9002u);
+    EXPECT_EQ(haswind(kCardBrowser, p, 78, 0, 0), 0u);
+    EXPECT_EQ(haswind(kScriptEditor, p, 77, 0, 0), 0x9003u);
+    EXPECT_EQ(haswind(kScriptEditor, p, 77, 5, 11), 0x9003u);
+    EXPECT_EQ(haswind(kScriptEditor, p, 77, 6, 0), 0u);
+    EXPECT_EQ(haswind(kScriptEditor, p, 77, 0, 12), 0u);
+    EXPECT_EQ(haswind(9, p, 0, 0, 0), 0u);
+    DeskEntry e;
+    for (int16_t i = 0; windat(i, &e); i++) DisposeHandle(e.privatedata);
+    clearwindlist();
+}
+
+}  // namespace
+}  // namespace pellamy
