@@ -2,6 +2,7 @@
 // holds what several editor libraries read or write; a library adds its fields to its own record.
 // What only one library reads and writes stays in that library's own files.
 #pragma once
+#include "editor/core/coreownMP.h"
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
 #include "platform/toolbox/ToolboxEvents.h"
@@ -11,8 +12,27 @@
 
 namespace pellamy {
 
+// The script codes of the two-byte interface (the system's script and text encoding numbers).
+inline constexpr int16_t kScriptNone = 0, kScriptJapanese = 1, kScriptTradChinese = 2, kScriptKorean = 3,
+                         kScriptSimpChinese = 25;
+
 // editor/core: memory, text, paths, system checks and the other helpers every editor library uses.
-struct EditorCoreState {};
+struct EditorCoreState {
+    // The two-byte interface: set from the locale at start-up, the interface flag and the script code
+    // followed by a change of locale. A two-byte interface is in use when twobyteinterface is set and
+    // scriptcode16 is not kScriptNone; the 32-bit copy is the encoding conversions take, always the
+    // same value as the 16-bit one.
+    int16_t twobytescript = 0, twobytemenus = 0;
+    int32_t scriptcode = kScriptNone;
+    int16_t twobyteinterface = 0;
+    int16_t scriptcode16 = kScriptNone;
+    // The "Script Font" and "Script Text Size" preferences, which new scripts' trailers carry.
+    int16_t scriptfont = 0, scripttextsize = 0;
+    // The last file error the file helpers met.
+    int16_t lastsyserr = 0;
+    // What only the core's helpers read and write (coreownMP.h).
+    EditorCoreOwn own{};
+};
 
 // editor/store: the record store, the record cache and the work file.
 struct EditorStoreState {};
@@ -21,13 +41,11 @@ struct EditorStoreState {};
 inline constexpr int16_t kProcTableSlots = 148;
 
 // The editor's preferences as start-up reads them (editor/shell/prefsMP.h); the preferences dialog
-// changes them and writes them back.
+// changes them and writes them back. The script font and size are the core's (EditorCoreState).
 struct EditorPrefs {
     int32_t cardfont = 3;
-    int32_t scriptfont = 4;
     int32_t defaultclut = 0;
     int16_t cardtextsize = 12;
-    int16_t scripttextsize = 9;
     int16_t autogenerate = 1;
     int16_t autoconvert = 0;
     int16_t autonew = 0;
