@@ -9,6 +9,11 @@ namespace pellamy {
 // A test of the system asked once: 0 not asked yet, else 1 false or 2 true.
 inline constexpr uint8_t kNotAsked = 0, kAnsweredNo = 1, kAnsweredYes = 2;
 
+// A test's stand-in for the whole fatal path, and its catch of the end of the process
+// (fatalMP_testkit.h).
+using FatalHook = void (*)(int16_t err, const char* module, const char* function, int line);
+using QuitCatch = void (*)(int status);
+
 struct EditorCoreOwn {
     // The system's decimal separator for stringtodouble; 0 until read.
     uint8_t decimalseparator = 0;
@@ -23,6 +28,9 @@ struct EditorCoreOwn {
     // The fatal path: the error the crash log reports and the guards of its three routines.
     int16_t fatalErrorCode = 0;
     bool dejavulog = false, dejavufatal = false, dejavuexception = false;
+    // The test controls of the end of the process.
+    FatalHook fatalhook = nullptr;
+    QuitCatch quitcatch = nullptr;
 };
 
 }  // namespace pellamy

@@ -14,6 +14,15 @@
 
 namespace pellamy {
 
+// The core's upcalls.
+struct CoreHooks {
+    // Shows an alert (icon kDialogIcon… of platform/toolbox/Dialogs.h) with its text, explanation (may
+    // be empty) and one or two buttons (an empty second: one button): the item chosen, 1 or 2. Texts are
+    // short strings in Mac Roman. The file checks' messages, the read-only question and the fatal alert.
+    int16_t (*alert)(int16_t icon, const uint8_t* text, const uint8_t* explanation, const uint8_t* button1,
+                     const uint8_t* button2) = nullptr;
+};
+
 // A window kind's handler: the message, its parameter, the window; the handler's result.
 using WindowHandler = int32_t (*)(int16_t message, intptr_t parameter, WindowRef window);
 
@@ -27,6 +36,7 @@ struct WindowHooks {
 };
 
 struct EditorHooks {
+    CoreHooks core{};       // the core: its alert
     WindowHooks windows{};  // the shell: the window kinds' handlers
 };
 

@@ -28,6 +28,18 @@ struct EditorCoreState {
     int16_t scriptcode16 = kScriptNone;
     // The "Script Font" and "Script Text Size" preferences, which new scripts' trailers carry.
     int16_t scriptfont = 0, scripttextsize = 0;
+    // The text that "^0" of a message stands for (messagesMP.h).
+    uint8_t messageparam[256] = {0};
+    // Set only while start-up opens the shared project: it opens read-only without a question where
+    // the volume takes no exclusive locks.
+    int16_t openingshared = 0;
+    // While set, Escape and Command-period do not act as an alert's cancel button.
+    int16_t nocancelkey = 0;
+    // The bridge bundles the binding loaded: the 10.4 and the 10.5 build.
+    int16_t bundle104loaded = 0, bundle105loaded = 0;
+    // The default volume and folder a bare file name is in (start-up makes them the desktop's).
+    int16_t defaultvrefnum = 0;
+    int32_t defaultdirid = 0;
     // The last file error the file helpers met.
     int16_t lastsyserr = 0;
     // What only the core's helpers read and write (coreownMP.h).

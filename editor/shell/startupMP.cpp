@@ -4,6 +4,7 @@
 #include "editor/shell/startupMP.h"
 
 #include "editor/core/mainglobalsMP.h"
+#include "editor/core/messagesMP.h"
 #include "editor/shell/procsMP.h"
 #include "editor/shell/windowsMP.h"
 
@@ -15,6 +16,13 @@ const StartupInstall kStartupInstalls[] = {
     // ---- the runtime's libraries that the editor links ----
 
     // ---- the editor's own libraries ----
+    // The core: the alert of its file checks and fatal errors (the plain one until the editor's
+    // dialogs are built).
+    {"corehooks", "core",
+     [] {
+         mainglobals.hooks.core = CoreHooks{.alert = plainalert};
+         return int16_t(0);
+     }},
     // The shell: the window kinds' handlers (their modules, the browsers and editors, are not built
     // yet: each kind makes no window).
     {"windowhooks", "shell",
