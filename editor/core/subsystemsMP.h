@@ -108,6 +108,9 @@ struct EditorShellState {
     int16_t flushpending = 0;        // a window's port waits for a flush
     int16_t dragtracking = 0;        // 1 while a drag is tracked over an editor window
     int16_t cocoastarted = 0;        // InitializeCocoa succeeded
+    Handle bridgetable{};            // the bridge table's block (editor/shell/bridgeMP.h)
+    void** cp = nullptr;             // the bridge table, once the binding has run
+    int16_t bridgefailure = 0;       // the binding's recorded failure, 0 while none
     EditorPrefs prefs{};
     std::array<void (*)(), kProcTableSlots> proctable{};  // the callback table
 };

@@ -2,6 +2,7 @@
 #include "editor/shell/startMP.h"
 
 #include "editor/core/mainglobalsMP.h"
+#include "editor/shell/bridgeMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/prefsMP.h"
 #include "editor/shell/procsMP.h"
@@ -197,6 +198,8 @@ int16_t DoInitialize() {
     if (!quiet) splash();
     FlushEvents(everyEvent);
     if (!shell.dragtracking) SetThemeCursor(kThemeWatchCursor);
+    // The bridge bundles: start-up goes on whatever the binding answers.
+    InitCocoaBundles();
     initglobs();
     initprocs();
     // The preferences folder: the editor's own in the configuration folder.
@@ -216,6 +219,7 @@ int16_t DoInitialize() {
 }
 
 int16_t dumpglobs() {
+    forgetbridge();
     disposeprefs();
     clearwindlist();
     closesplash(true);
