@@ -8,7 +8,9 @@
 // start-up table. A slot exists only while the start-up table fills it; a call whose service is not
 // built yet calls its own fallback directly.
 #pragma once
+#include "platform/memory/MacTypes.h"
 #include "platform/quickdraw/QDTypes.h"
+#include "platform/toolbox/Dialogs.h"
 
 #include <cstdint>
 
@@ -21,6 +23,32 @@ struct CoreHooks {
     // short strings in Mac Roman. The file checks' messages, the read-only question and the fatal alert.
     int16_t (*alert)(int16_t icon, const uint8_t* text, const uint8_t* explanation, const uint8_t* button1,
                      const uint8_t* button2) = nullptr;
+};
+
+// ---- core: the memory wrappers ----
+// Frees memory in the open projects' record caches for a request of `bytes`: 1 when half of the free
+// memory then exceeds it, else 0 (the store's myPurgeMem).
+using PurgeMemHook = int16_t (*)(int32_t bytes);
+
+struct EditorMemoryHooks {
+    PurgeMemHook purgemem = nullptr;
+};
+
+// ---- store: the questions and the progress window of the store ----
+// A caution alert with its buttons (default first): the item pressed, 1 to 3 (0 when it could not be
+// shown).
+using CautionAlertHook = int16_t (*)(const ButtonDialog& alert);
+// The progress window: opened for the steps lowest to highest with its title, stepped (1 when the user
+// cancelled since the last step), closed.
+using InitProgressHook = void (*)(int32_t lowest, int32_t highest, ConstStr255Param title);
+using KickProgressHook = int16_t (*)(int32_t step);
+using DumpProgressHook = void (*)();
+
+struct EditorStoreHooks {
+    CautionAlertHook cautionalert = nullptr;  // the shell's alert (alertMP_store.cpp)
+    InitProgressHook initprogress = nullptr;  // the shell's progress window (progressMP.cpp)
+    KickProgressHook kickprogress = nullptr;
+    DumpProgressHook dumprogress = nullptr;
 };
 
 // A window kind's handler: the message, its parameter, the window; the handler's result.
@@ -36,8 +64,10 @@ struct WindowHooks {
 };
 
 struct EditorHooks {
-    CoreHooks core{};       // the core: its alert
-    WindowHooks windows{};  // the shell: the window kinds' handlers
+    CoreHooks core{};            // the core: its alert
+    EditorMemoryHooks memory{};  // core: the memory wrappers
+    EditorStoreHooks store{};    // store: its alert and progress window
+    WindowHooks windows{};       // the shell: the window kinds' handlers
 };
 
 }  // namespace pellamy

@@ -42,12 +42,20 @@ struct EditorCoreState {
     int32_t defaultdirid = 0;
     // The last file error the file helpers met.
     int16_t lastsyserr = 0;
+    // ---- memory ----
+    // Bytes asked of the accounting wrappers since their last purge (memoryMP.h); the start-up sets it
+    // to kAllocTotalAtStartup, so that the first counted request asks for a purge.
+    uint32_t alloctotal = 0;
     // What only the core's helpers read and write (coreownMP.h).
     EditorCoreOwn own{};
 };
 
 // editor/store: the record store, the record cache and the work file.
-struct EditorStoreState {};
+struct EditorStoreState {
+    // The direction of the next bitmap flip (flipbits), set by the card layout editor's flip commands:
+    // non-zero left-right, zero top-bottom.
+    int16_t flipdirection = 0;
+};
 
 // The slots of the editor's callback table (editor/shell/procsMP.h).
 inline constexpr int16_t kProcTableSlots = 148;
@@ -106,11 +114,15 @@ struct EditorShellState {
     int16_t screenlock = 0;          // screen updates are off while above 0
     int16_t updatesoff = 0;          // the non-nested switch of disableupdates and enableupdates
     int16_t flushpending = 0;        // a window's port waits for a flush
-    int16_t dragtracking = 0;        // 1 while a drag is tracked over an editor window
-    int16_t cocoastarted = 0;        // InitializeCocoa succeeded
-    Handle bridgetable{};            // the bridge table's block (editor/shell/bridgeMP.h)
-    void** cp = nullptr;             // the bridge table, once the binding has run
-    int16_t bridgefailure = 0;       // the binding's recorded failure, 0 while none
+    // The progress window (progressMP.h): open, its announced range and its count format.
+    int16_t progwind = 0;
+    int32_t proglow = 0, proghigh = 0;
+    char progstring[256] = {};
+    int16_t dragtracking = 0;   // 1 while a drag is tracked over an editor window
+    int16_t cocoastarted = 0;   // InitializeCocoa succeeded
+    Handle bridgetable{};       // the bridge table's block (editor/shell/bridgeMP.h)
+    void** cp = nullptr;        // the bridge table, once the binding has run
+    int16_t bridgefailure = 0;  // the binding's recorded failure, 0 while none
     EditorPrefs prefs{};
     std::array<void (*)(), kProcTableSlots> proctable{};  // the callback table
 };

@@ -4,7 +4,10 @@
 #include "editor/shell/startupMP.h"
 
 #include "editor/core/mainglobalsMP.h"
+#include "editor/core/memoryMP.h"
 #include "editor/core/messagesMP.h"
+#include "editor/shell/alertMP_store.h"
+#include "editor/shell/progressMP.h"
 #include "editor/shell/procsMP.h"
 #include "editor/shell/windowsMP.h"
 
@@ -16,6 +19,12 @@ const StartupInstall kStartupInstalls[] = {
     // ---- the runtime's libraries that the editor links ----
 
     // ---- the editor's own libraries ----
+    // The runtime's allocation wrappers take the editor's exact policy; the accounting total starts high.
+    {"editormemory", "core",
+     [] {
+         setupeditormemory();
+         return int16_t(0);
+     }},
     // The core: the alert of its file checks and fatal errors (the plain one until the editor's
     // dialogs are built).
     {"corehooks", "core",
@@ -32,6 +41,15 @@ const StartupInstall kStartupInstalls[] = {
                                                  .runscript = nowindowmodule,
                                                  .runedit = nowindowmodule,
                                                  .runmenu = nowindowmodule};
+         return int16_t(0);
+     }},
+    // The store's alert and progress window, the shell's.
+    {"storehooks", "shell",
+     [] {
+         mainglobals.hooks.store = EditorStoreHooks{.cautionalert = storealert,
+                                                    .initprogress = initprogress,
+                                                    .kickprogress = kickprogress,
+                                                    .dumprogress = dumprogress};
          return int16_t(0);
      }},
     // The shell: the callback table.

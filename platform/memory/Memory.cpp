@@ -582,6 +582,10 @@ void HNoPurge(Handle h) {
 void HPurge(Handle h) {
     if (Entry* e = lookup(h)) e->flags |= kPurgeable;
 }
+bool HandlePurgeable(Handle h) {
+    Entry* e = lookup(h);
+    return e && (e->flags & kPurgeable);
+}
 void MoveHHi(Handle) {}
 
 OSErr HandToHand(Handle* h) {

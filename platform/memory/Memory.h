@@ -168,6 +168,8 @@ int8_t HGetState(Handle h);
 void HSetState(Handle h, int8_t state);
 void HNoPurge(Handle h);
 void HPurge(Handle h);
+// Whether the handle is live and marked purgeable (HPurge): false for an invalid id.
+bool HandlePurgeable(Handle h);
 void MoveHHi(Handle h);
 
 OSErr HandToHand(Handle* h);                              // *h becomes a new copy of itself

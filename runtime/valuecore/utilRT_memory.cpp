@@ -9,8 +9,8 @@
 #include <array>
 #include <cerrno>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <sys/mman.h>
 
@@ -20,9 +20,26 @@ void release(CFTypeRef ref) {
     CFRelease(ref);
 }
 
+// The editor's policy (AllocationPolicy): exact sizes, one failure line, no purge, no fatal path.
+bool exact() {
+    return mainglobals.valuecore.allocation == kAllocateExact;
+}
+
+// The editor's allocation test: no memory error, and a block that passes the pointer test.
+template <typename Block> Block exactblock(Block b, bool live) {
+    if (LMGetMemErr() == noErr && live) return b;
+    std::fputs(kAllocationFailureLine, stderr);
+    std::fputc('\n', stderr);
+    return Block{};
+}
+
 // The reservation and the size in one request: the platform takes only the n bytes from its allocator
 // and the headroom when the handle grows into it.
 Handle newhandle(Size n, bool clear, const char* fn, int line) {
+    if (exact()) {
+        Handle h = clear ? NewHandleClear(n) : NewHandle(n);
+        return exactblock(h, validhandle(h));
+    }
     Size r = reservesize(n);
     Handle h = NewHandleReserved(n, r, clear);
     if (!validhandle(h)) {
@@ -37,6 +54,10 @@ Handle newhandle(Size n, bool clear, const char* fn, int line) {
 }
 
 Ptr newptr(Size n, bool clear, const char* fn, int line) {
+    if (exact()) {
+        Ptr p = clear ? NewPtrClear(n) : NewPtr(n);
+        return exactblock(p, validpointer(p));
+    }
     Size r = reservesize(n);
     Ptr p = clear ? NewPtrClear(r) : NewPtr(r);
     if (!validpointer(p)) {
@@ -68,6 +89,10 @@ Handle DebugNewHandleClear(Size n) {
 }
 
 OSErr DebugSetHandleSize(Handle h, Size n) {
+    if (exact()) {
+        SetHandleSize(h, n);
+        return LMGetMemErr();
+    }
     if (!validhandle(h)) return memAdrErr;
     // A resize that succeeds leaves the block live and non-empty, so it needs no second validity test.
     SetHandleSize(h, n);
@@ -80,24 +105,28 @@ OSErr DebugSetHandleSize(Handle h, Size n) {
 }
 
 OSErr DebugHandToHand(Handle* h) {
+    if (exact()) return HandToHand(h);
     if (!validpointer(h) || !PointerPasses32(h->id)) return memAdrErr;
     OSErr err = HandToHand(h);
     return err ? checkerr(err, kModule, "DebugHandToHand", __LINE__) : noErr;
 }
 
 OSErr DebugPtrToHand(const void* src, Handle* h, Size len) {
+    if (exact()) return PtrToHand(src, h, len);
     if (!validpointer(src) || !validpointer(h) || !validhandle(*h)) return memAdrErr;
     OSErr err = PtrToHand(src, h, len);
     return err ? checkerr(err, kModule, "DebugPtrToHand", __LINE__) : noErr;
 }
 
 OSErr DebugPtrAndHand(const void* src, Handle h, Size len) {
+    if (exact()) return PtrAndHand(src, h, len);
     if (!validpointer(src) || !validhandle(h)) return memAdrErr;
     OSErr err = PtrAndHand(src, h, len);
     return err ? checkerr(err, kModule, "DebugPtrAndHand", __LINE__) : noErr;
 }
 
 OSErr DebugHandAndHand(Handle src, Handle dst) {
+    if (exact()) return HandAndHand(src, dst);
     if (!validhandle(src) || !validhandle(dst)) return memAdrErr;
     OSErr err = HandAndHand(src, dst);
     return err ? checkerr(err, kModule, "DebugHandAndHand", __LINE__) : noErr;
@@ -105,6 +134,7 @@ OSErr DebugHandAndHand(Handle src, Handle dst) {
 
 OSErr DebugPtrToXHand(const void* src, Handle h, Size len) {
     OSErr err = PtrToXHand(src, h, len);
+    if (exact()) return err;
     return err ? checkerr(err, kModule, "DebugPtrToXHand", __LINE__) : noErr;
 }
 
@@ -139,6 +169,10 @@ OSErr DebugDisposeRgn(RgnHandle r) {
 }
 
 OSErr DebugDisposeHandle(Handle h) {
+    if (exact()) {
+        DisposeHandle(h);
+        return LMGetMemErr();
+    }
     if (!validhandle(h)) return 1;
     DisposeHandle(h);
     return noErr;
@@ -152,10 +186,12 @@ OSErr DebugForgetHandle(Handle* h) {
 }
 
 Size DebugGetHandleSize(Handle h) {
+    if (exact()) return GetHandleSize(h);
     return validhandle(h) ? GetHandleSize(h) : 0;
 }
 
 void DebugDisposePtr(Ptr p) {
+    if (exact()) return DisposePtr(p);
     if (validpointer(p)) DisposePtr(p);
 }
 

@@ -1,5 +1,11 @@
 // Allocation wrappers: every block the runtime takes comes through here.
 //
+// What follows is the player's policy (kAllocateRounded, mainglobals.valuecore.allocation). Under the
+// editor's (kAllocateExact) a request takes exactly its bytes; a failed one writes the failure line
+// below to standard error and answers nil, and nothing is purged, retried or made fatal. The editor's
+// pass-through wrappers (resizes, copies, appends, disposal, sizes) test nothing and answer the
+// platform's error as it is.
+//
 // Handles and pointer blocks of n bytes are first reserved as (n / 4096) * 4096 + 4096 bytes and then set
 // to n, so each is born with headroom. A failed request asks the memory-pressure hook `nomemory` to make
 // room and retries once when it answers 0; what still fails goes to `checkerr`, which ends the program.
@@ -10,6 +16,8 @@
 
 #include <cstddef>
 #include <string>
+
+inline constexpr char kAllocationFailureLine[] = "Oops! Failed allocation...";
 
 // The runtime's validity rule: the handle passes the pointer test and so does its master pointer.
 inline bool validhandle(Handle h) {

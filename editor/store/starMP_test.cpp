@@ -1,0 +1,280 @@
+#include "editor/store/starMP.h"
+
+#include "editor/core/mainglobalsMP.h"
+#include "editor/core/memoryMP.h"
+#include "runtime/core/fatalRT_testkit.h"
+#include "runtime/recordstore/endianswapMP_store.h"
+#include "runtime/types/errors.h"
+#include "testing/project/projectbuilder.h"
+#include "testing/store/storecheck.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace pellamy {
+namespace {
+
+int16_t gAnswer = 0;
+int gAlerts = 0, gProgress = 0, gSteps = 0;
+int16_t answeralert(const ButtonDialog& alert) {
+    gAlerts++;
+    EXPECT_EQ(alert.buttons[0], "Cancel");
+    EXPECT_EQ(alert.buttons[1], "Proceed");
+    EXPECT_FALSE(alert.cancel);
+    return gAnswer;
+}
+void countprogress(int32_t, int32_t, ConstStr255Param) {
+    gProgress++;
+}
+int16_t countstep(int32_t) {
+    gSteps++;
+    return 0;
+}
+void noprogress() {}
+
+struct EditorStore : ::testing::Test {
+    ScratchFolder folder;
+    EditorHooks saved = mainglobals.hooks;
+    void SetUp() override {
+        setfatalhook(throwingfatalhook);
+        mainglobals.hooks.store = EditorStoreHooks{answeralert, countprogress, countstep, noprogress};
+        gAnswer = 0;
+        gAlerts = gProgress = gSteps = 0;
+    }
+    void TearDown() override {
+        mainglobals.hooks = saved;
+        setfatalhook(nullptr);
+    }
+    std::unique_ptr<ProjectContext> context() {
+        auto ctx = std::make_unique<ProjectContext>();
+        std::memset(static_cast<void*>(ctx.get()), 0, sizeof(ProjectContext));
+        return ctx;
+    }
+    int16_t open(ProjectContext* ctx, const char* name) {
+        return pellamy::openstar(folder.vrefnum, folder.dirid, PName(name), ctx);
+    }
+    int16_t verify(const char* name) {
+        return pellamy::verifystar(folder.vrefnum, folder.dirid, PName(name));
+    }
+    // Rewrites the file's header words: the version and, for a scrambled header, the key.
+    void setversion(const char* name, int32_t version, uint32_t key = 0) {
+        std::vector<uint8_t> bytes = readfile(folder.file(name));
+        StarHeader h;
+        starheadfromfile(bytes.data(), &h);
+        h.version = version;
+        if (key) {
+            h.stamp = key;
+            dress(&h, key);
+        }
+        starheadtofile(&h, bytes.data());
+        writefile(folder.file(name), bytes);
+    }
+    FileInfo finderinfo(const char* name) {
+        FSRef ref;
+        EXPECT_EQ(FSMakeFSRef(folder.vrefnum, folder.dirid, name, &ref), noErr);
+        FileInfo info{};
+        FSGetFinderInfo(&ref, &info);
+        return info;
+    }
+    void settype(const char* name, OSType type, OSType creator) {
+        FSRef ref;
+        ASSERT_EQ(FSMakeFSRef(folder.vrefnum, folder.dirid, name, &ref), noErr);
+        FileInfo info{};
+        FSGetFinderInfo(&ref, &info);
+        info.fileType = type;
+        info.fileCreator = creator;
+        ASSERT_EQ(FSSetFinderInfo(&ref, &info), noErr);
+    }
+};
+
+std::vector<uint8_t> bytesof(Handle h) {
+    return std::vector<uint8_t>(HandlePtr(h), HandlePtr(h) + GetHandleSize(h));
+}
+
+// Builds a store of `n` rack records and deletes every third, leaving free blocks: the records kept.
+StoreModel fillstore(ProjectContext* ctx, int n) {
+    std::mt19937 rng(7);
+    StoreModel model;
+    for (int i = 0; i < n; i++) {
+        std::vector<uint8_t> rec = rackrecord(rng, 40 + rng() % 300);
+        Handle h = hand(rec);
+        int32_t id = -1;
+        EXPECT_EQ(addendianstar(ctx, &id, h), 0);
+        EXPECT_EQ(bytesof(h), rec);  // host order again
+        model.records[id] = rec;
+        DisposeHandle(h);
+    }
+    for (int32_t id = 0; id < n; id += 3) {
+        EXPECT_EQ(delstar(&ctx->store, id), 0);
+        model.records.erase(id);
+        model.deleted.push_back(id);
+    }
+    ctx->store.headchanged = 1;
+    EXPECT_EQ(flushstar(ctx), 0);
+    return model;
+}
+
+TEST_F(EditorStore, ANewStoreOpensAndKeepsItsRecords) {
+    ASSERT_EQ(pellamy::createstar(folder.vrefnum, folder.dirid, PName("new.tv45")), 0);
+    EXPECT_EQ(readfile(folder.file("new.tv45")).size(), 1536u);
+    auto ctx = context();
+    ASSERT_EQ(open(ctx.get(), "new.tv45"), 0);
+    EXPECT_EQ(ctx->store.head.version, kStarVersion);
+    EXPECT_EQ(ctx->changed, 0);
+    EXPECT_NE(ctx->modtime, 0u);
+    Handle h = hand(std::vector<uint8_t>{});
+    EXPECT_EQ(getstar(ctx.get(), 0, h), kStarWrongId);
+    StoreModel model = fillstore(ctx.get(), 30);
+    EXPECT_EQ(checkstar(&ctx->store), "");
+    EXPECT_EQ(closestar(ctx.get()), 0);
+
+    auto again = context();
+    ASSERT_EQ(open(again.get(), "new.tv45"), 0);
+    EXPECT_EQ(comparestar(&again->store, model), "");
+    EXPECT_EQ(getstar(again.get(), 1, Handle{1}), memFullErr);
+    // A handle the cache emptied gets a block of exactly the record's size again.
+    ASSERT_EQ(getstar(again.get(), 1, h), 0);
+    DebugHPurge(h);
+    DebugEmptyHandle(h);
+    ASSERT_EQ(getstar(again.get(), 1, h), 0);
+    EXPECT_EQ(bytesof(h), model.records[1]);
+    EXPECT_EQ(HandleCapacity(h), Size(model.records[1].size()));
+    // Compacting shows the progress window and leaves a sound store without free blocks.
+    ASSERT_GT(again->store.head.freecount, 0);
+    EXPECT_EQ(compactstar(again.get()), 0);
+    EXPECT_EQ(gProgress, 1);
+    EXPECT_GT(gSteps, 0);
+    EXPECT_EQ(again->store.head.freecount, 0);
+    EXPECT_EQ(flushstar(again.get()), 0);
+    EXPECT_EQ(checkstar(&again->store), "");
+    EXPECT_EQ(comparestar(&again->store, model), "");
+    // Without free blocks nothing is shown.
+    gProgress = 0;
+    EXPECT_EQ(compactstar(again.get()), 0);
+    EXPECT_EQ(gProgress, 0);
+    closestar(again.get());
+    DisposeHandle(h);
+    EXPECT_EQ(pellamy::deletestar(folder.vrefnum, folder.dirid, PName("new.tv45")), 0);
+    EXPECT_EQ(verify("new.tv45"), kVerifyNotFound);
+}
+
+TEST_F(EditorStore, TheFixtureProjectsOpenWithEveryRecord) {
+    for (uint32_t seed : {1u, 2u}) {
+        tvproject::Shape shape;
+        shape.cards = 40;
+        shape.seed = seed;
+        tvproject::Project p = tvproject::makeproject(shape);
+        ASSERT_EQ(tvproject::writeproject(p, folder.vrefnum, folder.dirid, PName("fixture.tv45")), 0);
+        auto ctx = context();
+        ASSERT_EQ(open(ctx.get(), "fixture.tv45"), 0) << seed;
+        EXPECT_EQ(checkstar(&ctx->store), "");
+        Handle h = hand(std::vector<uint8_t>{});
+        for (size_t id = 0; id < p.records.size(); id++) {
+            ASSERT_EQ(getstar(ctx.get(), int32_t(id), h), 0) << id;
+            EXPECT_EQ(bytesof(h), p.records[id]) << id;
+        }
+        DisposeHandle(h);
+        closestar(ctx.get());
+        pellamy::deletestar(folder.vrefnum, folder.dirid, PName("fixture.tv45"));
+    }
+}
+
+// A scrambled 0x20008 file (and a 0x20004 one) opens as a compacted plain 0x20006 file with the key
+// cleared and the editor's type and creator.
+TEST_F(EditorStore, ScrambledVersionsConvertWhenOpened) {
+    struct {
+        int32_t version;
+        OSType type, creator, wanttype, wantcreator;
+    } cases[] = {
+        {kStarVersionDressed, kOldProjectType, kOldProjectCreator, kProjectFileType, kProjectFileCreator},
+        {kStarVersionDressed, 0x54455854, kOldProjectCreator3, 0x54455854, kProjectFileCreator},
+        {kStarVersionOld4, 0x54455854, 0x41424344, kProjectFileType, kProjectFileCreator}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(pellamy::createstar(folder.vrefnum, folder.dirid, PName("old.tv45")), 0);
+        auto ctx = context();
+        ASSERT_EQ(open(ctx.get(), "old.tv45"), 0);
+        StoreModel model = fillstore(ctx.get(), 20);
+        closestar(ctx.get());
+        setversion("old.tv45", c.version, 0x7A3B1C2Du);
+        settype("old.tv45", c.type, c.creator);
+        EXPECT_EQ(verify("old.tv45"), kVerifyOK);
+
+        auto conv = context();
+        ASSERT_EQ(open(conv.get(), "old.tv45"), 0);
+        EXPECT_EQ(conv->changed, 1);
+        EXPECT_EQ(conv->store.head.freecount, 0);
+        EXPECT_EQ(comparestar(&conv->store, model), "");
+        closestar(conv.get());
+        std::vector<uint8_t> bytes = readfile(folder.file("old.tv45"));
+        StarHeader h;
+        starheadfromfile(bytes.data(), &h);
+        EXPECT_EQ(h.version, kStarVersion);
+        EXPECT_EQ(h.stamp, 0u);
+        EXPECT_EQ(h.freecount, 0);
+        EXPECT_EQ(bytes.size(), size_t(h.base) + h.storesize);
+        FileInfo info = finderinfo("old.tv45");
+        EXPECT_EQ(info.fileType, c.wanttype);
+        EXPECT_EQ(info.fileCreator, c.wantcreator);
+        pellamy::deletestar(folder.vrefnum, folder.dirid, PName("old.tv45"));
+    }
+}
+
+TEST_F(EditorStore, VersionsAndDamagedFilesAnswerTheirCodes) {
+    ASSERT_EQ(pellamy::createstar(folder.vrefnum, folder.dirid, PName("v.tv45")), 0);
+    const std::vector<uint8_t> plain = readfile(folder.file("v.tv45"));
+    EXPECT_EQ(verify("missing.tv45"), kVerifyNotFound);
+    for (auto [version, want] :
+         {std::pair{kStarVersionMajor1, kVerifyOldVersion}, std::pair{0x20002, kVerifyUnknownVersion},
+          std::pair{0x12345678, kVerifyUnknownVersion}}) {
+        setversion("v.tv45", version);
+        EXPECT_EQ(verify("v.tv45"), want) << std::hex << version;
+        auto ctx = context();
+        EXPECT_EQ(open(ctx.get(), "v.tv45"), want);
+    }
+    // A file too short for a header, and one whose length is not its header's.
+    writefile(folder.file("v.tv45"), std::vector<uint8_t>(plain.begin(), plain.begin() + 600));
+    EXPECT_EQ(verify("v.tv45"), kVerifyUnknownVersion);
+    writefile(folder.file("v.tv45"), std::vector<uint8_t>(plain.begin(), plain.end() - 64));
+    auto ctx = context();
+    EXPECT_EQ(open(ctx.get(), "v.tv45"), kStarBadLength);
+    closestar(ctx.get());
+    // Bytes past the store's end (records a kill left after the last flush) are cut off.
+    std::vector<uint8_t> longer = plain;
+    longer.resize(plain.size() + 64, 0xA5);
+    writefile(folder.file("v.tv45"), longer);
+    auto cut = context();
+    EXPECT_EQ(open(cut.get(), "v.tv45"), 0);
+    EXPECT_EQ(cut->store.repairedtail, 64u);
+    closestar(cut.get());
+    EXPECT_EQ(readfile(folder.file("v.tv45")), plain);
+    EXPECT_EQ(gAlerts, 0);
+}
+
+// An 0x20001 or 0x20003 file asks once: "Cancel" leaves it as it was, "Proceed" rewrites the version word
+// and the type and creator only.
+TEST_F(EditorStore, OlderVersionsConvertOnlyAfterProceed) {
+    for (int32_t version : {kStarVersionOld1, kStarVersionOld3}) {
+        ASSERT_EQ(pellamy::createstar(folder.vrefnum, folder.dirid, PName("o.tv45")), 0);
+        setversion("o.tv45", version);
+        const std::vector<uint8_t> before = readfile(folder.file("o.tv45"));
+        gAlerts = 0;
+        gAnswer = 1;
+        EXPECT_EQ(verify("o.tv45"), kVerifyOldVersion);
+        EXPECT_EQ(gAlerts, 1);
+        EXPECT_EQ(readfile(folder.file("o.tv45")), before);
+        gAnswer = 2;
+        EXPECT_EQ(verify("o.tv45"), kVerifyOK);
+        std::vector<uint8_t> after = readfile(folder.file("o.tv45"));
+        std::vector<uint8_t> want = before;
+        want[0] = 0, want[1] = 2, want[2] = 0, want[3] = 6;
+        EXPECT_EQ(after, want);
+        EXPECT_EQ(finderinfo("o.tv45").fileType, kProjectFileType);
+        EXPECT_EQ(finderinfo("o.tv45").fileCreator, kProjectFileCreator);
+        pellamy::deletestar(folder.vrefnum, folder.dirid, PName("o.tv45"));
+    }
+}
+
+}  // namespace
+}  // namespace pellamy

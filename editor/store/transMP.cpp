@@ -1,0 +1,648 @@
+// The editor's record packer: the slot tables, unpacking records and lists in place, packing them back,
+// and measuring unpacked objects.
+//
+// Packing writes the stored form into a new handle (transMP_write.cpp, shared with flattening) before
+// the object gives up its handles, so a failed pack leaves the object whole.
+#include "editor/store/transMP.h"
+#include "editor/store/transMP_write.h"
+#include "editor/store/userpropsMP.h"
+
+#include "platform/toolbox/Feedback.h"
+#include "runtime/recordstore/transMP_layout.h"
+#include "runtime/recordstore/transMP_lists.h"
+#include "runtime/recordstore/transMP_pack.h"
+#include "runtime/recordstore/transMP_pack_seams.h"
+#include "runtime/types/layouts.h"
+#include "runtime/valuecore/utilRT_memory.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace pellamy {
+
+namespace {
+
+using F = SlotForm;
+
+constexpr EditorSlot kHead[] = {{14, F::block, true},  {18, F::block, true},  {22, F::block, true},
+                                {26, F::block, false}, {34, F::block, false}, {38, F::block, false},
+                                {30, F::props, false}};
+// A window's alternate data (48) stays the packed block it was read as.
+constexpr EditorSlot kWind[] = {{44, F::block, true},  {48, F::block, false}, {56, F::block, false},
+                                {60, F::block, false}, {52, F::props, false}, {40, F::block, true}};
+constexpr EditorSlot kMenu[] = {{22, F::block, true},  {26, F::items, true},  {30, F::block, false},
+                                {38, F::block, false}, {42, F::block, false}, {34, F::props, false},
+                                {18, F::block, true}};
+constexpr EditorSlot kXres[] = {{10, F::block, true}, {6, F::block, true}};
+constexpr EditorSlot kCard[] = {{28, F::block, true},  {32, F::spots, true}, {36, F::block, true},
+                                {40, F::block, false}, {48, F::alt, false},  {52, F::block, false},
+                                {44, F::props, false}, {24, F::block, true}};
+constexpr EditorSlot kBack[] = {{28, F::block, true},  {32, F::spots, true},  {36, F::block, false},
+                                {44, F::block, false}, {48, F::block, false}, {40, F::props, false},
+                                {24, F::block, true}};
+constexpr EditorSlot kItem[] = {{18, F::block, true},  {22, F::block, true},  {26, F::block, false},
+                                {34, F::block, false}, {38, F::block, false}, {30, F::props, false}};
+// A spot's block 90 stays packed; its data (62) is laid out by its style.
+constexpr EditorSlot kSpot[] = {{62, F::block, false}, {58, F::block, false}, {66, F::block, false},
+                                {82, F::block, false}, {90, F::block, false}, {94, F::alt, false},
+                                {86, F::props, false}};
+constexpr EditorSlot kIota[] = {{12, F::block, false},
+                                {16, F::block, false},
+                                {20, F::block, false},
+                                {24, F::alt, false},
+                                {28, F::props, false}};
+constexpr EditorSlot kLegacyIota[] = {{12, F::block, true},
+                                      {16, F::block, true},
+                                      {20, F::block, false},
+                                      {24, F::alt, false},
+                                      {28, F::props, false}};
+
+constexpr int32_t kSpotSize = sizeof(SpotRecord);
+constexpr int32_t kItemSize = sizeof(MenuItemEntry);
+constexpr int32_t kIotaSize = sizeof(IotaHeader);
+constexpr int32_t kMaxFixed = sizeof(WindObject);  // the largest fixed part, a window's pages aside
+// A spot's script block shorter than this holds no text (only its trailer, or less): it is dropped.
+constexpr int32_t kShortestScript = scriptailsize + 1;
+// A packed alternate-data list of this many bytes or fewer holds no entry.
+constexpr int32_t kEmptyAltList = 9;
+
+int16_t style(const uint8_t* s) {
+    return peek16(s, spottypeoff);
+}
+
+// Reads the trailing 16-bit count of a packed list of `entry`-byte entries and takes it off. Answers
+// the count in *n (0 for a list shorter than its count or a negative count) and the size of what is
+// left in *size; kErrDamagedRecord, with the list emptied, when the entries the count claims do not fit.
+int16_t takecount(Handle list, int32_t entry, int32_t* n, uint32_t* size) {
+    *n = 0;
+    *size = 0;
+    Size total = GetHandleSize(list);
+    if (total < 2) {
+        SetHandleSize(list, 0);
+        return noErr;
+    }
+    int16_t count = peek16(HandlePtr(list), size_t(total - 2));
+    total -= 2;
+    SetHandleSize(list, total);
+    if (count < 0) count = 0;
+    if (int64_t(count) * entry > total) {
+        SetHandleSize(list, 0);
+        return kErrDamagedRecord;
+    }
+    *n = count;
+    *size = uint32_t(total);
+    return noErr;
+}
+
+// Clears the slots of a table in a record.
+void clearslots(uint8_t* rec, std::span<const EditorSlot> slots) {
+    for (const EditorSlot& s : slots) pokehandle(rec, s.slot, nilhandle);
+}
+
+// Reads the sub-blocks of one record's slots, in table order, from `buf` at *pos into `work` (whose
+// slots are nil). Once a block does not fit, *ended is set and nothing more is read.
+int16_t readslots(Handle buf, uint32_t size, uint32_t* pos, const uint8_t* stored, uint8_t* work,
+                  std::span<const EditorSlot> slots, bool* ended) {
+    for (const EditorSlot& s : slots) {
+        if (*ended) return noErr;
+        if (!s.always && peek32(stored, s.slot) == 0) continue;
+        Handle h;
+        if (int16_t err = unpackobj(buf, size, pos, &h)) return err;
+        if (!h) {
+            *ended = true;
+            return noErr;
+        }
+        pokehandle(work, s.slot, h);
+    }
+    return noErr;
+}
+
+// Unpacks the lists held by a record's slots once their blocks are read.
+int16_t unpackslots(uint8_t* work, std::span<const EditorSlot> slots, int32_t depth);
+
+int16_t unpackspotat(Handle list, int32_t depth);
+
+int16_t unpackitems(Handle items) {
+    int32_t n;
+    uint32_t size;
+    if (int16_t err = takecount(items, kItemSize, &n, &size)) return err;
+    uint32_t pos = uint32_t(n) * kItemSize;
+    bool ended = false;
+    int16_t err = noErr;
+    uint8_t stored[kItemSize], work[kItemSize];
+    for (int32_t i = 0; i < n; i++) {
+        std::memcpy(stored, HandlePtr(items) + size_t(i) * kItemSize, kItemSize);
+        std::memcpy(work, stored, kItemSize);
+        clearslots(work, kItem);
+        if (!err) err = readslots(items, size, &pos, stored, work, kItem, &ended);
+        if (!err) err = unpackslots(work, kItem, 0);
+        std::memcpy(HandlePtr(items) + size_t(i) * kItemSize, work, kItemSize);
+    }
+    SetHandleSize(items, Size(n) * kItemSize);
+    return err;
+}
+
+int16_t unpackslots(uint8_t* work, std::span<const EditorSlot> slots, int32_t depth) {
+    for (const EditorSlot& s : slots) {
+        Handle h = peekhandle(work, s.slot);
+        if (!h) continue;
+        int16_t err = noErr;
+        switch (s.form) {
+        case F::props:
+            err = pellamy::unpackprop(h);
+            break;
+        case F::alt:
+            err = pellamy::unpackalt(h);
+            break;
+        case F::spots:
+            err = unpackspotat(h, depth);
+            break;
+        case F::items:
+            err = unpackitems(h);
+            break;
+        case F::block:
+            break;
+        }
+        if (err) return err;
+    }
+    return noErr;
+}
+
+// One stored spot record into `work`: its blocks read and decoded, its picture moved into picture
+// information, a native control's reference cleared.
+int16_t readspot(Handle list, uint32_t size, uint32_t* pos, const uint8_t* stored, uint8_t* work, bool* ended,
+                 int32_t depth) {
+    if (int16_t err = readslots(list, size, pos, stored, work, kSpot, ended)) return err;
+    Handle data = peekhandle(work, spotdataoff);
+    if (data && style(work) == spotgroup) {
+        if (int16_t err = unpackspotat(data, depth + 1)) return err;
+    } else if (data && style(work) == spotbitmap) {
+        Rect r;
+        std::memcpy(&r, work + spotboundsoff, sizeof r);
+        Handle decoded;
+        if (::unpackbits(data, &r, peek16(work, spotcolorbitsoff), &decoded)) return memFullErr;
+        DebugDisposeHandle(data);
+        pokehandle(work, spotdataoff, decoded);
+    }
+    Handle script = peekhandle(work, spotscriptoff);
+    if (script && GetHandleSize(script) < kShortestScript) {
+        DebugDisposeHandle(script);
+        pokehandle(work, spotscriptoff, nilhandle);
+    }
+    for (const EditorSlot& s : kSpot) {
+        Handle h = peekhandle(work, s.slot);
+        if (!h) continue;
+        if (s.form == F::alt) {
+            if (int16_t err = pellamy::unpackalt(h)) return err;
+        } else if (s.form == F::props) {
+            if (int16_t err = pellamy::unpackprop(h)) return err;
+        }
+    }
+    uint32_t flags = uint32_t(peek32(work, spotflagsoff));
+    data = peekhandle(work, spotdataoff);
+    if (style(work) == spotrectangle && data && !(flags & spotflagpictinfo)) {
+        if (!New_PictInfoHandle(work)) return memFullErr;
+        if (int16_t err = SetPictInfoHandle(work, data, 1)) return err;
+        pokehandle(work, spotdataoff, nilhandle);
+        poke32(work, spotflagsoff, int32_t(flags | spotflagpictinfo));
+    }
+    if (peek16(work, spotkindoff) == spotbutton && (flags & spotflagversion4))
+        poke32(work, spotcontroloff, 0);
+    return noErr;
+}
+
+int16_t unpackspotat(Handle list, int32_t depth) {
+    if (!validhandle(list)) return noErr;
+    if (depth > maxgroupdepth) {
+        SetHandleSize(list, 0);
+        return kErrDamagedRecord;
+    }
+    int32_t n;
+    uint32_t size;
+    if (int16_t err = takecount(list, kSpotSize, &n, &size)) return err;
+    uint32_t pos = uint32_t(n) * kSpotSize;
+    bool ended = false;
+    int16_t err = noErr;
+    uint8_t stored[kSpotSize], work[kSpotSize];
+    for (int32_t i = 0; i < n; i++) {
+        std::memcpy(stored, HandlePtr(list) + size_t(i) * kSpotSize, kSpotSize);
+        std::memcpy(work, stored, kSpotSize);
+        clearslots(work, kSpot);
+        // After a failure the records left keep no slot, so that the list can still be disposed.
+        if (!err) err = readspot(list, size, &pos, stored, work, &ended, depth);
+        std::memcpy(HandlePtr(list) + size_t(i) * kSpotSize, work, kSpotSize);
+    }
+    SetHandleSize(list, Size(n) * kSpotSize);
+    return err;
+}
+
+int16_t unpackiotaform(Handle h, bool legacy) {
+    if (!validhandle(h)) return noErr;
+    Size size = GetHandleSize(h);
+    if (size < kIotaSize) return kErrDamagedRecord;
+    std::span<const EditorSlot> slots = editoriotaslots(legacy);
+    uint8_t stored[kIotaSize], work[kIotaSize];
+    std::memcpy(stored, HandlePtr(h), kIotaSize);
+    std::memcpy(work, stored, kIotaSize);
+    clearslots(work, slots);
+    uint32_t pos = kIotaSize;
+    bool ended = false;
+    int16_t err = readslots(h, uint32_t(size), &pos, stored, work, slots, &ended);
+    if (!err) err = unpackslots(work, slots, 0);
+    SetHandleSize(h, kIotaSize);
+    std::memcpy(HandlePtr(h), work, kIotaSize);
+    return err;
+}
+
+// Replaces a list's or object's contents by the bytes written into `tmp`, once `release` has given up
+// what it owned. tmp is disposed.
+int16_t replacewith(Handle h, Handle tmp, int32_t len, int16_t (*release)(Handle)) {
+    if (GetHandleSize(h) < len) {
+        if (OSErr err = DebugSetHandleSize(h, len)) {
+            DebugDisposeHandle(tmp);
+            return err;
+        }
+    }
+    int16_t err = release(h);
+    if (!err) {
+        if (len > 0) std::memcpy(HandlePtr(h), HandlePtr(tmp), size_t(len));
+        SetHandleSize(h, len);
+    }
+    DebugDisposeHandle(tmp);
+    return err;
+}
+
+template <int16_t (*write)(Handle, int32_t*, int32_t*, Handle), int16_t (*release)(Handle)>
+int16_t packinplace(Handle list) {
+    if (!validhandle(list)) return noErr;
+    Handle tmp = DebugNewHandle(0);
+    if (!tmp) return memFullErr;
+    int32_t pos = 0, cap = 0;
+    if (int16_t err = write(tmp, &pos, &cap, list)) {
+        DebugDisposeHandle(tmp);
+        return err;
+    }
+    return replacewith(list, tmp, pos, release);
+}
+
+int16_t releaseprops(Handle list) {
+    int16_t err = pellamy::clearprop(list);
+    return err == badproplisterr ? noErr : err;
+}
+int16_t releasealts(Handle list) {
+    int32_t n = GetHandleSize(list) / int32_t(sizeof(AltEntry));
+    for (int32_t i = 0; i < n; i++) {
+        Handle b = peekhandle(HandlePtr(list), size_t(i) * sizeof(AltEntry) + offsetof(AltEntry, block));
+        if (validhandle(b)) DebugDisposeHandle(b);
+    }
+    return noErr;
+}
+int16_t releasespots(Handle list) {
+    int32_t n = GetHandleSize(list) / kSpotSize;
+    uint8_t s[kSpotSize];
+    for (int32_t i = 0; i < n; i++) {
+        std::memcpy(s, HandlePtr(list) + size_t(i) * kSpotSize, kSpotSize);
+        int16_t err = releasespot(s, 0);
+        std::memcpy(HandlePtr(list) + size_t(i) * kSpotSize, s, kSpotSize);
+        if (err) return err;
+    }
+    return noErr;
+}
+int16_t releaseiota(Handle h) {
+    uint8_t hdr[kIotaSize];
+    std::memcpy(hdr, HandlePtr(h), kIotaSize);
+    int16_t err = releaseslots(hdr, kIota);
+    std::memcpy(HandlePtr(h), hdr, kIotaSize);
+    return err;
+}
+int16_t writeiotanew(Handle d, int32_t* p, int32_t* c, Handle h) {
+    return writeiota(d, p, c, h, false);
+}
+int16_t writeiotalegacy(Handle d, int32_t* p, int32_t* c, Handle h) {
+    return writeiota(d, p, c, h, true);
+}
+
+// A background's field texts and the streams of its text fields belong to its cards.
+void emptybackfields(Handle obj) {
+    Handle spots = peekhandle(HandlePtr(obj), offsetof(BackObject, spots));
+    if (!validhandle(spots)) return;
+    int32_t n = GetHandleSize(spots) / kSpotSize;
+    uint8_t s[kSpotSize];
+    for (int32_t i = 0; i < n; i++) {
+        std::memcpy(s, HandlePtr(spots) + size_t(i) * kSpotSize, kSpotSize);
+        if (peek16(s, spotkindoff) != spotfieldkind) continue;
+        Handle data = peekhandle(s, spotdataoff);
+        if (validhandle(data)) SetHandleSize(data, 0);
+        if (style(s) == spotfield || style(s) == spotscrollingfield) pellamy::clearalt(s);
+        std::memcpy(HandlePtr(spots) + size_t(i) * kSpotSize, s, kSpotSize);
+    }
+}
+
+int64_t blocksize(Handle h) {
+    return validhandle(h) ? GetHandleSize(h) : 0;
+}
+
+int64_t sizespotat(Handle list, int16_t selector, int32_t depth);
+
+int64_t sizeslots(const uint8_t* rec, std::span<const EditorSlot> slots, int32_t depth) {
+    int64_t total = 0;
+    for (const EditorSlot& s : slots) {
+        Handle h = peekhandle(rec, s.slot);
+        if (!validhandle(h)) continue;
+        switch (s.form) {
+        case F::block:
+            total += GetHandleSize(h);
+            break;
+        case F::props:
+            total += pellamy::sizeprop(h);
+            break;
+        case F::alt:
+            total += pellamy::sizealt(h);
+            break;
+        case F::spots:
+            total += sizespotat(h, 2, depth);
+            break;
+        case F::items: {
+            total += GetHandleSize(h);
+            int32_t n = GetHandleSize(h) / kItemSize;
+            uint8_t e[kItemSize];
+            for (int32_t i = 0; i < n; i++) {
+                std::memcpy(e, HandlePtr(h) + size_t(i) * kItemSize, kItemSize);
+                total += sizeslots(e, kItem, depth);
+            }
+            break;
+        }
+        }
+    }
+    return total;
+}
+
+int64_t sizespotat(Handle list, int16_t selector, int32_t depth) {
+    if (!validhandle(list)) return 0;
+    int64_t total = GetHandleSize(list);
+    if (depth > maxgroupdepth) return total;
+    int32_t n = GetHandleSize(list) / kSpotSize;
+    uint8_t s[kSpotSize];
+    for (int32_t i = 0; i < n; i++) {
+        std::memcpy(s, HandlePtr(list) + size_t(i) * kSpotSize, kSpotSize);
+        bool selected = peek16(s, spotselectoff) != 0;
+        if ((selector == 0 && selected) || (selector == 1 && !selected)) continue;
+        Handle data = peekhandle(s, spotdataoff);
+        if (style(s) == spotgroup && validhandle(data)) {
+            total += sizespotat(data, 2, depth + 1);
+            pokehandle(s, spotdataoff, nilhandle);
+        }
+        total += sizeslots(s, kSpot, depth);
+    }
+    return total;
+}
+
+}  // namespace
+
+// ---- the slot tables ----
+
+std::span<const EditorSlot> editorslots(int16_t kind) {
+    switch (RecordKind(kind)) {
+    case RecordKind::head:
+        return kHead;
+    case RecordKind::wind:
+        return kWind;
+    case RecordKind::menu:
+        return kMenu;
+    case RecordKind::xres:
+        return kXres;
+    case RecordKind::card:
+        return kCard;
+    case RecordKind::back:
+        return kBack;
+    default:
+        return {};
+    }
+}
+std::span<const EditorSlot> editoritemslots() {
+    return kItem;
+}
+std::span<const EditorSlot> editorspotslots() {
+    return kSpot;
+}
+std::span<const EditorSlot> editoriotaslots(bool legacy) {
+    if (legacy) return kLegacyIota;
+    return kIota;
+}
+
+int32_t objectfixedsize(Handle obj, int16_t kind) {
+    Size size = GetHandleSize(obj);
+    int32_t fixed = fixedpartsize(kind);
+    if (fixed == 0 || size < fixed) return 0;
+    if (kind == int16_t(RecordKind::wind)) {
+        int16_t pages = peek16(HandlePtr(obj), offsetof(WindObject, pages));
+        if (pages < 0 || int64_t(fixed) + 6 * int64_t(pages) > size) return 0;
+        fixed += 6 * pages;
+    }
+    return fixed;
+}
+
+// ---- sub-blocks ----
+
+int16_t packobj(Handle buf, int32_t* pos, int32_t* cap, Handle block) {
+    return ::packobj(buf, pos, cap, block);
+}
+
+int16_t unpackobj(Handle buf, uint32_t size, uint32_t* pos, Handle* block) {
+    *block = nilhandle;
+    uint32_t n, next;
+    if (readsubblock(HandlePtr(buf), size, *pos, &n, &next) != 0) return noErr;
+    Handle h = DebugNewHandle(Size(n));
+    if (!h) return memFullErr;
+    if (n) std::memcpy(HandlePtr(h), HandlePtr(buf) + *pos + 4, n);
+    *block = h;
+    *pos = next;
+    return noErr;
+}
+
+// ---- records ----
+
+int16_t unpack(Handle rec) {
+    if (!validhandle(rec)) return noErr;
+    Size size = GetHandleSize(rec);
+    if (size < 2) return kErrDamagedRecord;
+    int16_t kind = peek16(HandlePtr(rec), 0);
+    if (!isrecordkind(kind)) return kErrDamagedRecord;
+    if (isdirectorykind(kind)) return noErr;
+    int32_t fixed = objectfixedsize(rec, kind);
+    if (fixed == 0) return kErrDamagedRecord;
+    std::span<const EditorSlot> slots = editorslots(kind);
+    const int32_t fp = fixedpartsize(kind);
+    uint8_t stored[kMaxFixed], work[kMaxFixed];
+    std::memcpy(stored, HandlePtr(rec), size_t(fp));
+    std::memcpy(work, stored, size_t(fp));
+    clearslots(work, slots);
+    uint32_t pos = uint32_t(fixed);
+    bool ended = false;
+    int16_t err = readslots(rec, uint32_t(size), &pos, stored, work, slots, &ended);
+    if (!err) err = unpackslots(work, slots, 0);
+    // What was read stays with the object, so that dump releases it after a failure.
+    SetHandleSize(rec, fixed);
+    std::memcpy(HandlePtr(rec), work, size_t(fp));
+    return err;
+}
+
+int16_t pack(Handle obj) {
+    if (!validhandle(obj)) return noErr;
+    if (GetHandleSize(obj) < 2) return kErrDamagedRecord;
+    int16_t kind = peek16(HandlePtr(obj), 0);
+    if (!isrecordkind(kind)) return kErrDamagedRecord;
+    if (isdirectorykind(kind)) return noErr;
+    if (objectfixedsize(obj, kind) == 0) return kErrDamagedRecord;
+    if (kind == int16_t(RecordKind::back)) emptybackfields(obj);
+    Handle tmp = DebugNewHandle(0);
+    if (!tmp) return memFullErr;
+    int32_t pos = 0, cap = 0;
+    if (int16_t err = writeobject(tmp, &pos, &cap, obj)) {
+        DebugDisposeHandle(tmp);
+        return err;
+    }
+    return replacewith(obj, tmp, pos, [](Handle h) -> int16_t {
+        int16_t k = peek16(HandlePtr(h), 0);
+        uint8_t fp[kMaxFixed];
+        std::memcpy(fp, HandlePtr(h), size_t(fixedpartsize(k)));
+        int16_t err = releaseslots(fp, editorslots(k));
+        std::memcpy(HandlePtr(h), fp, size_t(fixedpartsize(k)));
+        return err;
+    });
+}
+
+// ---- lists in place ----
+
+int16_t unpackprop(Handle list) {
+    if (!validhandle(list)) return noErr;
+    int32_t n;
+    uint32_t size;
+    if (int16_t err = takecount(list, sizeof(UserPropEntry), &n, &size)) return err;
+    uint32_t pos = uint32_t(n) * sizeof(UserPropEntry);
+    bool ended = false;
+    int16_t err = noErr;
+    for (int32_t i = 0; i < n; i++) {
+        UserPropEntry e{peek32(HandlePtr(list), size_t(i) * sizeof(UserPropEntry)), nilhandle, nilhandle};
+        for (Handle* h : {&e.name, &e.value}) {
+            if (err || ended) break;
+            err = unpackobj(list, size, &pos, h);
+            if (!*h) ended = true;
+        }
+        std::memcpy(HandlePtr(list) + size_t(i) * sizeof(UserPropEntry), &e, sizeof e);
+    }
+    SetHandleSize(list, Size(n) * Size(sizeof(UserPropEntry)));
+    return err;
+}
+
+int16_t packprop(Handle list) {
+    return packinplace<writeprops, releaseprops>(list);
+}
+
+int16_t unpackalt(Handle list) {
+    if (!validhandle(list)) return noErr;
+    Size total = GetHandleSize(list);
+    if (total <= kEmptyAltList) {
+        SetHandleSize(list, 0);
+        return noErr;
+    }
+    uint16_t count = uint16_t(peek16(HandlePtr(list), size_t(total - 2)));
+    if (count >= 0x100 && (count & 0xFF) == 0) {
+        std::fputs("WARNING! Bogus althandle detected in unpackalt -> alt count appears to be improperly "
+                   "endian-swapped.\n",
+                   stderr);
+        SysBeep();
+        count = uint16_t(count >> 8);
+    }
+    total -= 2;
+    SetHandleSize(list, total);
+    constexpr int32_t kAlt = sizeof(AltEntry);
+    if (int64_t(count) * kAlt > total) {
+        SetHandleSize(list, 0);
+        return kErrDamagedRecord;
+    }
+    int32_t n = count;
+    uint32_t pos = uint32_t(n) * kAlt;
+    bool ended = false;
+    int16_t err = noErr;
+    for (int32_t i = 0; i < n; i++) {
+        const size_t at = size_t(i) * kAlt;
+        AltEntry e{peek32(HandlePtr(list), at), nilhandle};
+        // The presence word alone says whether a block follows, whatever the kind: a kind-0 entry's block
+        // is read too, or every later block would be read out of place.
+        if (!err && !ended && peek32(HandlePtr(list), at + offsetof(AltEntry, block)) != 0) {
+            err = unpackobj(list, uint32_t(total), &pos, &e.block);
+            if (!e.block) ended = true;
+        }
+        std::memcpy(HandlePtr(list) + at, &e, kAlt);
+    }
+    SetHandleSize(list, Size(n) * kAlt);
+    return err;
+}
+
+int16_t packalt(Handle list) {
+    return packinplace<writealts, releasealts>(list);
+}
+
+int16_t unpackspot(Handle list) {
+    return unpackspotat(list, 0);
+}
+
+int16_t packspot(Handle list) {
+    return packinplace<writespots, releasespots>(list);
+}
+
+int16_t unpackiota(Handle iota) {
+    return unpackiotaform(iota, false);
+}
+int16_t unpacklegacyiota(Handle iota) {
+    return unpackiotaform(iota, true);
+}
+int16_t packiota(Handle iota) {
+    if (validhandle(iota) && GetHandleSize(iota) < kIotaSize) return kErrDamagedRecord;
+    return packinplace<writeiotanew, releaseiota>(iota);
+}
+int16_t packlegacyiota(Handle iota) {
+    if (validhandle(iota) && GetHandleSize(iota) < kIotaSize) return kErrDamagedRecord;
+    return packinplace<writeiotalegacy, releaseiota>(iota);
+}
+
+// ---- measures ----
+
+int32_t getsize(Handle obj) {
+    if (!validhandle(obj) || GetHandleSize(obj) < 2) return 0;
+    int16_t kind = peek16(HandlePtr(obj), 0);
+    if (!isrecordkind(kind)) return 0;
+    int64_t total = GetHandleSize(obj);
+    if (isdirectorykind(kind) || total < fixedpartsize(kind)) return int32_t(total);
+    return sizesum(total + sizeslots(HandlePtr(obj), editorslots(kind), 0));
+}
+
+int32_t sizespot(Handle list, int16_t selector) {
+    return sizesum(sizespotat(list, selector, 0));
+}
+
+int32_t sizealt(Handle list) {
+    if (!validhandle(list)) return 0;
+    int64_t total = GetHandleSize(list);
+    int32_t n = GetHandleSize(list) / int32_t(sizeof(AltEntry));
+    for (int32_t i = 0; i < n; i++)
+        total +=
+            blocksize(peekhandle(HandlePtr(list), size_t(i) * sizeof(AltEntry) + offsetof(AltEntry, block)));
+    return sizesum(total);
+}
+
+int32_t sizeprop(Handle list) {
+    if (!propblockvalid(list)) return 0;
+    int64_t total = GetHandleSize(list);
+    int32_t n = GetHandleSize(list) / int32_t(sizeof(UserPropEntry));
+    for (int32_t i = 0; i < n; i++) {
+        UserPropEntry e;
+        std::memcpy(&e, HandlePtr(list) + size_t(i) * sizeof e, sizeof e);
+        if (propblockvalid(e.name)) total += GetHandleSize(e.name);
+        if (propblockvalid(e.value)) total += GetHandleSize(e.value);
+    }
+    return sizesum(total);
+}
+
+}  // namespace pellamy

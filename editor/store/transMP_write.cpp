@@ -1,0 +1,335 @@
+// The stored-form writer of the editor's packer and the releases of unpacked records.
+#include "editor/store/transMP_write.h"
+#include "editor/store/userpropsMP.h"
+
+#include "runtime/recordstore/transMP_pack.h"
+#include "runtime/types/layouts.h"
+#include "runtime/valuecore/utilRT_memory.h"
+
+#include <cstring>
+
+namespace pellamy {
+
+namespace {
+
+using F = SlotForm;
+
+constexpr int32_t kSpotSize = sizeof(SpotRecord);
+constexpr int32_t kItemSize = sizeof(MenuItemEntry);
+constexpr int32_t kIotaSize = sizeof(IotaHeader);
+constexpr int32_t kProp = sizeof(UserPropEntry);
+constexpr int32_t kAlt = sizeof(AltEntry);
+constexpr int32_t kMaxFixed = sizeof(WindObject);
+// The word a present slot is stored with.
+constexpr int32_t kPresent = 1;
+
+int16_t makeroom(Handle dest, int32_t* pos, int32_t* cap, int64_t need) {
+    if (int64_t(*cap) - *pos >= need) return noErr;
+    int64_t grown = int64_t(*pos) + need + fastgrowth;
+    if (grown > kMaxHandleSize) return memFullErr;
+    if (OSErr err = DebugSetHandleSize(dest, Size(grown))) return err;
+    *cap = int32_t(grown);
+    return noErr;
+}
+
+int16_t beginblock(Handle dest, int32_t* pos, int32_t* cap, int32_t* start) {
+    *start = *pos;
+    int32_t zero = 0;
+    return appendbytes(dest, pos, cap, &zero, 4);
+}
+
+int16_t endblock(Handle dest, int32_t* pos, int32_t* cap, int32_t start) {
+    int32_t len = *pos - start - 4;
+    poke32(HandlePtr(dest), size_t(start), len);
+    if (len & 1) {
+        uint8_t pad = 0;
+        return appendbytes(dest, pos, cap, &pad, 1);
+    }
+    return noErr;
+}
+
+int16_t emptyblock(Handle dest, int32_t* pos, int32_t* cap) {
+    int32_t zero = 0;
+    return appendbytes(dest, pos, cap, &zero, 4);
+}
+
+int16_t style(const uint8_t* s) {
+    return peek16(s, spottypeoff);
+}
+
+int16_t writespotsat(Handle dest, int32_t* pos, int32_t* cap, Handle list, int32_t depth);
+
+// The presence words of a record's slots in the copy just appended at `at`.
+void markslots(Handle dest, int32_t at, const uint8_t* rec, std::span<const EditorSlot> slots) {
+    for (const EditorSlot& s : slots) {
+        bool present = s.always || validhandle(peekhandle(rec, s.slot));
+        poke32(HandlePtr(dest) + at, s.slot, present ? kPresent : 0);
+    }
+}
+
+// The sub-blocks of a record's slots in table order. `depth` is the group depth of a spot list.
+int16_t writeslots(Handle dest, int32_t* pos, int32_t* cap, const uint8_t* rec,
+                   std::span<const EditorSlot> slots, int32_t depth) {
+    for (const EditorSlot& s : slots) {
+        Handle h = peekhandle(rec, s.slot);
+        const bool present = validhandle(h);
+        if (!present && !s.always) continue;
+        int16_t err = noErr;
+        int32_t start;
+        switch (s.form) {
+        case F::block:
+            err = present ? fastobj(dest, pos, cap, h) : emptyblock(dest, pos, cap);
+            break;
+        case F::props:
+            err = writelistblock(dest, pos, cap, h, writeprops);
+            break;
+        case F::alt:
+            err = writelistblock(dest, pos, cap, h, writealts);
+            break;
+        case F::spots:
+            if ((err = beginblock(dest, pos, cap, &start))) break;
+            if ((err = writespotsat(dest, pos, cap, h, depth))) break;
+            err = endblock(dest, pos, cap, start);
+            break;
+        case F::items:
+            err = writelistblock(dest, pos, cap, h, writeitems);
+            break;
+        }
+        if (err) return err;
+    }
+    return noErr;
+}
+
+int16_t writespotsat(Handle dest, int32_t* pos, int32_t* cap, Handle list, int32_t depth) {
+    if (depth > maxgroupdepth) return kErrDamagedRecord;
+    if (!validhandle(list)) return append16(dest, pos, cap, 0);
+    int32_t n = GetHandleSize(list) / kSpotSize;
+    int32_t table = *pos;
+    if (int16_t err = appendfrom(dest, pos, cap, list, 0, n * kSpotSize)) return err;
+    uint8_t s[kSpotSize];
+    for (int32_t i = 0; i < n; i++) {
+        std::memcpy(s, HandlePtr(list) + size_t(i) * kSpotSize, kSpotSize);
+        markslots(dest, table + i * kSpotSize, s, editorspotslots());
+    }
+    for (int32_t i = 0; i < n; i++) {
+        std::memcpy(s, HandlePtr(list) + size_t(i) * kSpotSize, kSpotSize);
+        Handle data = peekhandle(s, spotdataoff);
+        if (validhandle(data)) {
+            int16_t err;
+            if (style(s) == spotgroup) {
+                int32_t start;
+                if ((err = beginblock(dest, pos, cap, &start))) return err;
+                if ((err = writespotsat(dest, pos, cap, data, depth + 1))) return err;
+                err = endblock(dest, pos, cap, start);
+            } else if (style(s) == spotbitmap) {
+                Rect r;
+                std::memcpy(&r, s + spotboundsoff, sizeof r);
+                Handle coded;
+                if (::packbits(data, &r, peek16(s, spotcolorbitsoff), &coded)) return memFullErr;
+                err = fastobj(dest, pos, cap, coded);
+                DebugDisposeHandle(coded);
+            } else {
+                err = fastobj(dest, pos, cap, data);
+            }
+            if (err) return err;
+        }
+        // The data is written: the other slots follow in the table's order.
+        if (int16_t err = writeslots(dest, pos, cap, s, editorspotslots().subspan(1), depth)) return err;
+    }
+    return append16(dest, pos, cap, int16_t(n));
+}
+
+int16_t releaseitems(Handle items) {
+    int32_t n = GetHandleSize(items) / kItemSize;
+    uint8_t e[kItemSize];
+    for (int32_t i = 0; i < n; i++) {
+        std::memcpy(e, HandlePtr(items) + size_t(i) * kItemSize, kItemSize);
+        int16_t err = releaseslots(e, editoritemslots());
+        std::memcpy(HandlePtr(items) + size_t(i) * kItemSize, e, kItemSize);
+        if (err) return err;
+    }
+    return DebugDisposeHandle(items);
+}
+
+}  // namespace
+
+// ---- appends ----
+
+int16_t appendbytes(Handle dest, int32_t* pos, int32_t* cap, const void* p, int32_t n) {
+    if (!validhandle(dest) || n <= 0) return noErr;
+    if (int16_t err = makeroom(dest, pos, cap, n)) return err;
+    std::memcpy(HandlePtr(dest) + *pos, p, size_t(n));
+    *pos += n;
+    return noErr;
+}
+
+int16_t appendfrom(Handle dest, int32_t* pos, int32_t* cap, Handle src, int32_t off, int32_t n) {
+    if (!validhandle(dest) || !validhandle(src) || n <= 0) return noErr;
+    if (int16_t err = makeroom(dest, pos, cap, n)) return err;
+    std::memcpy(HandlePtr(dest) + *pos, HandlePtr(src) + off, size_t(n));
+    *pos += n;
+    return noErr;
+}
+
+int16_t append16(Handle dest, int32_t* pos, int32_t* cap, int16_t v) {
+    return appendbytes(dest, pos, cap, &v, 2);
+}
+
+// ---- lists ----
+
+int16_t writeprops(Handle dest, int32_t* pos, int32_t* cap, Handle list) {
+    if (!validhandle(list)) return append16(dest, pos, cap, 0);
+    int32_t n = GetHandleSize(list) / kProp;
+    int32_t table = *pos;
+    if (int16_t err = appendfrom(dest, pos, cap, list, 0, n * kProp)) return err;
+    // Name and value are always read back: a missing one is written empty.
+    for (int32_t i = 0; i < n; i++) {
+        poke32(HandlePtr(dest) + table + i * kProp, offsetof(UserPropEntry, name), kPresent);
+        poke32(HandlePtr(dest) + table + i * kProp, offsetof(UserPropEntry, value), kPresent);
+    }
+    for (int32_t i = 0; i < n; i++) {
+        UserPropEntry e;
+        std::memcpy(&e, HandlePtr(list) + size_t(i) * kProp, kProp);
+        for (Handle h : {e.name, e.value}) {
+            int16_t err = validhandle(h) ? fastobj(dest, pos, cap, h) : emptyblock(dest, pos, cap);
+            if (err) return err;
+        }
+    }
+    return append16(dest, pos, cap, int16_t(n));
+}
+
+int16_t writealts(Handle dest, int32_t* pos, int32_t* cap, Handle list) {
+    if (!validhandle(list)) return append16(dest, pos, cap, 0);
+    int32_t n = GetHandleSize(list) / kAlt;
+    // Every entry is kept, and every block present is written and marked present, whatever its kind,
+    // so that what is read comes back as it was.
+    auto written = [](const AltEntry& e) { return validhandle(e.block); };
+    for (int32_t i = 0; i < n; i++) {
+        AltEntry e;
+        std::memcpy(&e, HandlePtr(list) + size_t(i) * kAlt, kAlt);
+        int32_t stored[2] = {e.kind, written(e) ? kPresent : 0};
+        if (int16_t err = appendbytes(dest, pos, cap, stored, kAlt)) return err;
+    }
+    for (int32_t i = 0; i < n; i++) {
+        AltEntry e;
+        std::memcpy(&e, HandlePtr(list) + size_t(i) * kAlt, kAlt);
+        if (!written(e)) continue;
+        if (int16_t err = fastobj(dest, pos, cap, e.block)) return err;
+    }
+    return append16(dest, pos, cap, int16_t(n));
+}
+
+int16_t writespots(Handle dest, int32_t* pos, int32_t* cap, Handle list) {
+    return writespotsat(dest, pos, cap, list, 0);
+}
+
+int16_t writeitems(Handle dest, int32_t* pos, int32_t* cap, Handle items) {
+    if (!validhandle(items)) return append16(dest, pos, cap, 0);
+    int32_t n = GetHandleSize(items) / kItemSize;
+    int32_t table = *pos;
+    if (int16_t err = appendfrom(dest, pos, cap, items, 0, n * kItemSize)) return err;
+    uint8_t e[kItemSize];
+    for (int32_t i = 0; i < n; i++) {
+        std::memcpy(e, HandlePtr(items) + size_t(i) * kItemSize, kItemSize);
+        markslots(dest, table + i * kItemSize, e, editoritemslots());
+    }
+    for (int32_t i = 0; i < n; i++) {
+        std::memcpy(e, HandlePtr(items) + size_t(i) * kItemSize, kItemSize);
+        if (int16_t err = writeslots(dest, pos, cap, e, editoritemslots(), 0)) return err;
+    }
+    return append16(dest, pos, cap, int16_t(n));
+}
+
+int16_t writeiota(Handle dest, int32_t* pos, int32_t* cap, Handle iota, bool legacy) {
+    if (!validhandle(iota)) return noErr;
+    if (GetHandleSize(iota) < kIotaSize) return kErrDamagedRecord;
+    uint8_t hdr[kIotaSize];
+    std::memcpy(hdr, HandlePtr(iota), kIotaSize);
+    int32_t at = *pos;
+    if (int16_t err = appendfrom(dest, pos, cap, iota, 0, kIotaSize)) return err;
+    markslots(dest, at, hdr, editoriotaslots(legacy));
+    return writeslots(dest, pos, cap, hdr, editoriotaslots(legacy), 0);
+}
+
+int16_t writelistblock(Handle dest, int32_t* pos, int32_t* cap, Handle list,
+                       int16_t (*write)(Handle, int32_t*, int32_t*, Handle)) {
+    int32_t start;
+    if (int16_t err = beginblock(dest, pos, cap, &start)) return err;
+    if (int16_t err = write(dest, pos, cap, list)) return err;
+    return endblock(dest, pos, cap, start);
+}
+
+int16_t writeobject(Handle dest, int32_t* pos, int32_t* cap, Handle obj) {
+    if (!validhandle(obj)) return noErr;
+    if (GetHandleSize(obj) < 2) return kErrDamagedRecord;
+    int16_t kind = peek16(HandlePtr(obj), 0);
+    if (!isrecordkind(kind)) return kErrDamagedRecord;
+    if (isdirectorykind(kind)) return appendfrom(dest, pos, cap, obj, 0, GetHandleSize(obj));
+    int32_t fixed = objectfixedsize(obj, kind);
+    if (fixed == 0) return kErrDamagedRecord;
+    uint8_t fp[kMaxFixed];
+    std::memcpy(fp, HandlePtr(obj), size_t(fixedpartsize(kind)));
+    int32_t at = *pos;
+    if (int16_t err = appendfrom(dest, pos, cap, obj, 0, fixed)) return err;
+    markslots(dest, at, fp, editorslots(kind));
+    return writeslots(dest, pos, cap, fp, editorslots(kind), 0);
+}
+
+// ---- releases ----
+
+int16_t releaseslots(uint8_t* rec, std::span<const EditorSlot> slots) {
+    for (const EditorSlot& s : slots) {
+        Handle h = peekhandle(rec, s.slot);
+        if (!validhandle(h)) {
+            pokehandle(rec, s.slot, nilhandle);
+            continue;
+        }
+        int16_t err = noErr;
+        switch (s.form) {
+        case F::block:
+            err = DebugDisposeHandle(h);
+            break;
+        case F::props:
+            err = pellamy::dumprop(h);
+            break;
+        case F::alt:
+            err = pellamy::dumpalt(h);
+            break;
+        case F::spots:
+            err = dumpspotat(h, 0);
+            break;
+        case F::items:
+            err = releaseitems(h);
+            break;
+        }
+        if (err) return err;
+        pokehandle(rec, s.slot, nilhandle);
+    }
+    return noErr;
+}
+
+int16_t releasespot(uint8_t* spot, int32_t depth) {
+    Handle data = peekhandle(spot, spotdataoff);
+    if (validhandle(data)) {
+        int16_t err = style(spot) == spotgroup ? dumpspotat(data, depth + 1) : DebugDisposeHandle(data);
+        if (err) return err;
+    }
+    pokehandle(spot, spotdataoff, nilhandle);
+    return releaseslots(spot, editorspotslots().subspan(1));
+}
+
+int16_t dumpspotat(Handle list, int32_t depth) {
+    if (!validhandle(list)) return noErr;
+    if (depth > maxgroupdepth) return kErrDamagedRecord;
+    int32_t n = GetHandleSize(list) / kSpotSize;
+    uint8_t s[kSpotSize];
+    for (int32_t i = 0; i < n; i++) {
+        std::memcpy(s, HandlePtr(list) + size_t(i) * kSpotSize, kSpotSize);
+        int16_t err = releasespot(s, depth);
+        std::memcpy(HandlePtr(list) + size_t(i) * kSpotSize, s, kSpotSize);
+        if (err) return err;
+    }
+    return DebugDisposeHandle(list);
+}
+
+}  // namespace pellamy

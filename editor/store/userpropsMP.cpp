@@ -1,0 +1,210 @@
+// User-property and alternate-data lists, and a handle's trailer.
+#include "editor/store/userpropsMP.h"
+
+#include "runtime/types/layouts.h"
+#include "runtime/valuecore/utilRT_memory.h"
+#include "runtime/valuecore/utilRT_strings.h"
+
+#include <cstring>
+
+namespace pellamy {
+
+namespace {
+
+constexpr int16_t kAlt = sizeof(AltEntry);
+constexpr int16_t kProp = sizeof(UserPropEntry);
+// The index qadd clamps to the end of any list.
+constexpr int32_t kAtEnd = 20000;
+
+int32_t altcount(Handle list) {
+    return GetHandleSize(list) / kAlt;
+}
+AltEntry altat(Handle list, int32_t i) {
+    AltEntry e;
+    std::memcpy(&e, HandlePtr(list) + size_t(i) * kAlt, kAlt);
+    return e;
+}
+void putaltat(Handle list, int32_t i, const AltEntry& e) {
+    std::memcpy(HandlePtr(list) + size_t(i) * kAlt, &e, kAlt);
+}
+UserPropEntry propat(Handle list, int32_t i) {
+    UserPropEntry e;
+    std::memcpy(&e, HandlePtr(list) + size_t(i) * kProp, kProp);
+    return e;
+}
+void putpropat(Handle list, int32_t i, const UserPropEntry& e) {
+    std::memcpy(HandlePtr(list) + size_t(i) * kProp, &e, kProp);
+}
+
+// The first entry of the kind, or -1.
+int32_t findalt(Handle list, int32_t kind) {
+    if (!validhandle(list)) return -1;
+    int32_t n = altcount(list);
+    for (int32_t i = 0; i < n; i++)
+        if (altat(list, i).kind == kind) return i;
+    return -1;
+}
+
+// A copy of a block in *out (none for none); the memory error when it cannot be made.
+int16_t duplicate(Handle h, Handle* out) {
+    *out = nilhandle;
+    if (!validhandle(h)) return noErr;
+    Handle c = h;
+    if (OSErr err = DebugHandToHand(&c)) return err;
+    if (c == h || !validhandle(c)) return memFullErr;
+    *out = c;
+    return noErr;
+}
+
+}  // namespace
+
+bool propvaluevalid(Handle h) {
+    return PointerPasses32(h.id);
+}
+bool propblockvalid(Handle h) {
+    return PointerPasses32(h.id) && HandleValid(h);
+}
+
+// ---- alternate data ----
+
+Handle getaltdata(Handle list, int32_t kind) {
+    int32_t i = findalt(list, kind);
+    return i < 0 ? nilhandle : altat(list, i).block;
+}
+
+void setaltdata(Handle list, Handle block, int32_t kind) {
+    if (!validhandle(list)) return;
+    int32_t i = findalt(list, kind);
+    if (i >= 0) {
+        AltEntry e = altat(list, i);
+        if (validhandle(e.block) && e.block != block) DebugDisposeHandle(e.block);
+        putaltat(list, i, AltEntry{kind, block});
+        return;
+    }
+    int32_t at = kAtEnd;
+    if (qadd(list, &at, kAlt) != noErr) return;
+    putaltat(list, at, AltEntry{kind, block});
+}
+
+int16_t deletealt(Handle list, int32_t kind) {
+    int32_t i = findalt(list, kind);
+    if (i < 0) return noErr;
+    Handle b = altat(list, i).block;
+    if (validhandle(b)) DebugDisposeHandle(b);
+    return qdelete(list, i, kAlt);
+}
+
+int16_t countalttype(Handle list, int32_t kind) {
+    if (!validhandle(list)) return 0;
+    int32_t n = altcount(list), count = 0;
+    for (int32_t i = 0; i < n; i++)
+        if (altat(list, i).kind == kind) count++;
+    return int16_t(count);
+}
+
+int16_t numberalthandles(Handle list) {
+    return validhandle(list) ? int16_t(altcount(list)) : 0;
+}
+
+int16_t dumpalt(Handle list) {
+    if (!validhandle(list)) return noErr;
+    int32_t n = altcount(list);
+    for (int32_t i = 0; i < n; i++) {
+        AltEntry e = altat(list, i);
+        if (!validhandle(e.block)) continue;
+        if (OSErr err = DebugDisposeHandle(e.block)) return err;
+        putaltat(list, i, AltEntry{e.kind, nilhandle});
+    }
+    return DebugDisposeHandle(list);
+}
+
+void clearalt(uint8_t* spot) {
+    pellamy::dumpalt(peekhandle(spot, spotpictaltoff));
+    pokehandle(spot, spotpictaltoff, nilhandle);
+}
+
+int16_t copyalt(Handle source, Handle dest) {
+    if (!validhandle(source) || !validhandle(dest)) return noErr;
+    int32_t n = altcount(source);
+    if (OSErr err = DebugSetHandleSize(dest, Size(n) * kAlt)) return err;
+    for (int32_t i = 0; i < n; i++) {
+        AltEntry e = altat(source, i);
+        Handle copy;
+        int16_t err = duplicate(e.block, &copy);
+        putaltat(dest, i, AltEntry{e.kind, copy});
+        if (err) {
+            // The entries not reached hold no block of their own.
+            for (int32_t j = i + 1; j < n; j++) putaltat(dest, j, AltEntry{altat(source, j).kind, nilhandle});
+            return err;
+        }
+    }
+    return noErr;
+}
+
+// ---- user properties ----
+
+int16_t clearprop(Handle list) {
+    if (!propblockvalid(list)) return badproplisterr;
+    int32_t n = GetHandleSize(list) / kProp;
+    for (int32_t i = 0; i < n; i++) {
+        UserPropEntry e = propat(list, i);
+        for (Handle* h : {&e.name, &e.value}) {
+            if (!validhandle(*h)) continue;
+            if (OSErr err = DebugDisposeHandle(*h)) {
+                putpropat(list, i, e);
+                return err;
+            }
+            *h = nilhandle;
+        }
+        putpropat(list, i, e);
+    }
+    return noErr;
+}
+
+int16_t dumprop(Handle list) {
+    if (int16_t err = pellamy::clearprop(list)) return err;
+    return DebugDisposeHandle(list);
+}
+
+int16_t copyprop(Handle source, Handle dest) {
+    if (!source) {
+        if (validhandle(dest)) SetHandleSize(dest, 0);
+        return noErr;
+    }
+    if (!propblockvalid(source) || !propvaluevalid(dest)) return noErr;
+    if (!propblockvalid(dest)) return badproplisterr;
+    if (source == dest) return noErr;
+    if (int16_t err = pellamy::clearprop(dest)) return err;
+    int32_t n = GetHandleSize(source) / kProp;
+    if (OSErr err = DebugSetHandleSize(dest, Size(n) * kProp)) return err;
+    for (int32_t i = 0; i < n; i++)
+        putpropat(dest, i, UserPropEntry{propat(source, i).key, nilhandle, nilhandle});
+    for (int32_t i = 0; i < n; i++) {
+        UserPropEntry e = propat(source, i), copy{e.key, nilhandle, nilhandle};
+        int16_t err = duplicate(e.name, &copy.name);
+        if (!err) err = duplicate(e.value, &copy.value);
+        putpropat(dest, i, copy);
+        if (err) return err;
+    }
+    return noErr;
+}
+
+// ---- the end of a handle ----
+
+void putail(Handle h, const void* bytes, int16_t length) {
+    if (!validhandle(h) || length <= 0) return;
+    Size size = GetHandleSize(h);
+    if (DebugSetHandleSize(h, size + length) != noErr) return;
+    std::memcpy(HandlePtr(h) + size, bytes, size_t(length));
+}
+
+int16_t getail(Handle h, void* bytes, int16_t length) {
+    if (!validhandle(h)) return length;
+    Size size = GetHandleSize(h);
+    if (length <= 0) return noErr;
+    if (size < length) return length;
+    std::memcpy(bytes, HandlePtr(h) + size - length, size_t(length));
+    return DebugSetHandleSize(h, size - length);
+}
+
+}  // namespace pellamy
