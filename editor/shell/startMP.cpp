@@ -1,7 +1,9 @@
 // The editor's start-up and shut-down (see startMP.h).
 #include "editor/shell/startMP.h"
 
+#include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
+#include "editor/store/starMP.h"
 #include "editor/shell/bridgeMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/prefsMP.h"
@@ -190,6 +192,46 @@ void initglobs() {
     shell.scrapcount = scrap;
 }
 
+void workfilename(StringPtr name) {
+    // The editor's string lists are not supplied yet (the resource layer answers the runtime's list
+    // 1014 for them): the name is the editor's own.
+    name[0] = uint8_t(std::strlen(kWorkFileName));
+    std::memcpy(name + 1, kWorkFileName, name[0]);
+}
+
+int16_t initwork() {
+    EditorShellState& shell = mainglobals.shell;
+    Str255 name;
+    workfilename(name);
+    deletestar(shell.workfolder.vrefnum, shell.workfolder.dirid, name);
+    auto* ctx = new ProjectContext{};
+    int16_t err = createstar(shell.workfolder.vrefnum, shell.workfolder.dirid, name);
+    if (!err) err = openstar(shell.workfolder.vrefnum, shell.workfolder.dirid, name, ctx);
+    if (err) {
+        closestar(ctx);
+        delete ctx;
+        return err;
+    }
+    shell.workfile = ctx;
+    return 0;
+}
+
+int16_t dumpwork() {
+    EditorShellState& shell = mainglobals.shell;
+    if (!shell.workfile) return 0;
+    int16_t err = closestar(shell.workfile);
+    if (!err) {
+        Str255 name;
+        workfilename(name);
+        err = deletestar(shell.workfolder.vrefnum, shell.workfolder.dirid, name);
+    }
+    if (!err) {
+        delete shell.workfile;
+        shell.workfile = nullptr;
+    }
+    return err;
+}
+
 int16_t DoInitialize() {
     clearmainglobals();
     if (const int16_t err = runstartupinstalls(); err != 0) return 0;
@@ -213,6 +255,8 @@ int16_t DoInitialize() {
         showmessage(kNoRoomMessage);
         return 0;
     }
+    // The work file, made new: an old one a crash left is deleted whatever it holds.
+    checkerr(initwork(), "mainMP", "initwork", __LINE__);
     if (!shell.dragtracking) SetThemeCursor(kThemeArrowCursor);
     closesplash(false);
     return 1;
@@ -223,12 +267,13 @@ int16_t dumpglobs() {
     disposeprefs();
     clearwindlist();
     closesplash(true);
-    return 0;
+    return checkerr(dumpwork(), "mainMP", "dumpglobs", __LINE__);
 }
 
 int16_t abortglobs() {
     disposeprefs();
     closesplash(true);
+    dumpwork();
     return 0;
 }
 

@@ -8,6 +8,8 @@
 // xdg-user-dirs names them (~/.config/user-dirs.dirs; the desktop is the home folder when it names
 // none). Each is made when missing. Main thread only.
 #pragma once
+#include "platform/memory/MacTypes.h"
+
 #include <cstdint>
 #include <string>
 
@@ -19,6 +21,8 @@ inline constexpr uint32_t kSplashTicks = 60;
 inline constexpr uint32_t kHandOffSeconds = 5;
 // The least free space on the default volume with which the editor starts.
 inline constexpr int64_t kLeastFreeBytes = 20000;
+// The work file's name (item 2 of the editor's string list 1014, once its resources are supplied).
+inline constexpr char kWorkFileName[] = "Pellamy Work File";
 // The editor's folder in the freedesktop folders.
 inline constexpr char kEditorFolderName[] = "pellamy";
 
@@ -30,6 +34,13 @@ void initglobs();
 int16_t dumpglobs();
 // The same clean-up without checks, for the fatal-error path.
 int16_t abortglobs();
+// The work file: any file of its name in the work file's folder deleted, then made new and opened;
+// 0, or the store's error.
+int16_t initwork();
+// The work file closed and, when that succeeded, deleted; 0, or the first error.
+int16_t dumpwork();
+// The work file's name as a short string.
+void workfilename(StringPtr name);
 // Free bytes on the work file's volume.
 int64_t availwork();
 

@@ -88,9 +88,16 @@ TEST_F(EditorStart, UserFoldersComeFromXdgUserDirs) {
     EXPECT_EQ(xdgfolder("XDG_CONFIG_HOME", ".config"), (home_ / ".config").string());
 }
 
-TEST_F(EditorStart, StartUpMakesTheFoldersAndMenusAndQuitCleansUp) {
+TEST_F(EditorStart, StartUpMakesTheFoldersMenusAndWorkFileAndQuitCleansUp) {
     settrantime(0);
+    // An old work file a crash left behind, whatever it holds.
+    const fs::path work = home_ / "cache" / kEditorFolderName / kWorkFileName;
+    fs::create_directories(work.parent_path());
+    std::ofstream(work) << "left by a crash";
     ASSERT_EQ(DoInitialize(), 1);
+    ASSERT_NE(mainglobals.shell.workfile, nullptr);
+    EXPECT_TRUE(fs::exists(work));
+    EXPECT_GT(fs::file_size(work), std::string("left by a crash").size()) << "a new store replaced it";
     const EditorShellState& shell = mainglobals.shell;
     EXPECT_EQ(std::memcmp(mainglobals.mark, "MANx", 4), 0);
     EXPECT_EQ(folderpath(shell.workfolder), (home_ / "cache" / kEditorFolderName).string());
@@ -105,6 +112,8 @@ TEST_F(EditorStart, StartUpMakesTheFoldersAndMenusAndQuitCleansUp) {
     EXPECT_EQ(shell.windcount, 0);
     EXPECT_EQ(mainglobals.shell.prefs.cardwidth, 420);
     EXPECT_EQ(dumpglobs(), 0);
+    EXPECT_FALSE(fs::exists(work)) << "the work file is deleted at quit";
+    EXPECT_EQ(mainglobals.shell.workfile, nullptr);
     ClearMenuBar();
 }
 
