@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The editor on a desktop: under xvfb-run with openbox, Pellamy started with folders of its own shows
 its splash window, titled "Pellamy", for at least a second and then closes it; its preferences folder
-and its work file's folder are made in the freedesktop folders; at rest in its main loop it uses well
+and its work file are made in the freedesktop folders; at rest in its main loop it uses well
 under a fifth of one processor (the user and system time of the process, from /proc); asked to end,
 it ends.
 
@@ -61,6 +61,8 @@ def main():
             for folder in ("config/pellamy", "cache/pellamy"):
                 if not os.path.isdir(os.path.join(home, folder)):
                     fail("no folder %s was made" % folder)
+            if not os.path.isfile(os.path.join(home, "cache/pellamy/Pellamy Work File")):
+                fail("no work file was made in the cache folder")
             if proc.poll() is not None:
                 fail("the editor ended after its splash (status %d)" % proc.returncode)
             time.sleep(0.5)
