@@ -116,6 +116,7 @@ struct EditorShellState {
     Rect growlimits{};                   // minimum size in top-left, maximum in bottom-right
     int16_t screenlock = 0;              // screen updates are off while above 0
     int16_t updatesoff = 0;              // the non-nested switch of disableupdates and enableupdates
+    RgnHandle economyregion{};           // the editor-wide dirty region of EconomyFlush
     int16_t flushpending = 0;            // a window's port waits for a flush
     // The progress window (progressMP.h): open, its announced range and its count format.
     int16_t progwind = 0;
