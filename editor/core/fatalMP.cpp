@@ -62,7 +62,7 @@ std::string leafof(const char* path) {
 
 // The alert's buttons: the crash log may be asked for only with both bridge bundles loaded.
 bool twobuttons() {
-    return RunningOnCarbonXdotfive() && mainglobals.core.bundle104loaded && mainglobals.core.bundle105loaded;
+    return RunningOnCarbonXdotfive() && mainglobals.hooks.core.bothbundles();
 }
 
 // Runs the fatal alert: the item chosen (1 when it can't be shown).

@@ -28,6 +28,7 @@ std::vector<Alert> alerts;
 std::vector<int> quits;
 int16_t answer = 1;
 bool nested = false;
+bool bundles = true;
 
 std::string str(const uint8_t* s) {
     return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
@@ -66,7 +67,8 @@ struct EditorFatal : ::testing::Test {
         setenv("XDG_STATE_HOME", state.c_str(), 1);
         mainglobals.hooks.core.alert = recordalert;
         setquitcatch(recordquit);
-        mainglobals.core.bundle104loaded = mainglobals.core.bundle105loaded = 1;
+        mainglobals.hooks.core.bothbundles = [] { return bundles; };
+        bundles = true;
         alerts.clear();
         quits.clear();
         hooked.clear();
@@ -143,7 +145,7 @@ TEST_F(EditorFatal, TheSecondButtonWritesTheCrashLogAndQuits) {
 }
 
 TEST_F(EditorFatal, WithoutBothBundlesOnlyQuitIsOffered) {
-    mainglobals.core.bundle105loaded = 0;
+    bundles = false;
     answer = 1;
     checkerr(-36, "fileMP", "save", 3);
     ASSERT_EQ(alerts.size(), 1u);

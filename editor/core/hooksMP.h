@@ -32,7 +32,14 @@ struct CoreHooks {
     // strings in Mac Roman. The file checks' messages, the read-only question and the fatal alert.
     int16_t (*alert)(int16_t icon, const uint8_t* text, const uint8_t* explanation, int16_t buttons,
                      const uint8_t* button1, const uint8_t* button2) = nullptr;
+    // Writes the zero-ended text (Mac Roman) to the system log through the first bridge bundle: 0, or
+    // the binding's failure (the shell's Log).
+    int16_t (*log)(const char* text) = nullptr;
+    // Whether both bridge bundles, the 10.4 and the 10.5 build, are loaded: the fatal alert offers the
+    // crash log only then.
+    bool (*bothbundles)() = nullptr;
 };
+
 // ---- store: the questions and the progress window of the store ----
 // A caution alert with its buttons (default first): the item pressed, 1 to 3 (0 when it could not be
 // shown).
@@ -63,10 +70,10 @@ struct WindowHooks {
 };
 
 struct EditorHooks {
-    WindowHooks windows{};       // the shell: the window kinds' handlers
+    CoreHooks core{};            // core: the messages' and the fatal path's alert
     EditorMemoryHooks memory{};  // core: the memory wrappers
     EditorStoreHooks store{};    // store: its alert and progress window
-    CoreHooks core{};            // core: the messages' and the fatal path's alert
+    WindowHooks windows{};       // the shell: the window kinds' handlers
 };
 
 }  // namespace pellamy

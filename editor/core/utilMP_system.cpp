@@ -180,11 +180,11 @@ void Logf(const char* format, ...) {
     const int n = std::vsnprintf(block, sizeof block, format, args);
     va_end(args);
     if (n < 0) return;
-    nslog(block);
+    mainglobals.hooks.core.log(block);
 }
 
 void WriteToConsole(const char* text) {
-    if (text) Log(text);
+    if (text) mainglobals.hooks.core.log(text);
 }
 
 void TVDebugMsg(ConstStr255Param text) {

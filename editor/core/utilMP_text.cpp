@@ -468,9 +468,9 @@ Handle newscript(int16_t kind) {
         GetIndString(text, kMessageList, kMenuItemScriptItem);
         insertion = kMenuItemInsertion;
     }
-    const ScriptTail tail{{kScriptTailMark, int16_t(mainglobals.shell.prefs.scriptfont),
-                           mainglobals.shell.prefs.scripttextsize, kScriptTailWord, insertion, 0, 0, 0,
-                           kScriptWindowTop, kScriptWindowLeft, kScriptWindowBottom, kScriptWindowRight}};
+    const ScriptTail tail{{kScriptTailMark, mainglobals.core.scriptfont, mainglobals.core.scripttextsize,
+                           kScriptTailWord, insertion, 0, 0, 0, kScriptWindowTop, kScriptWindowLeft,
+                           kScriptWindowBottom, kScriptWindowRight}};
     Handle h = NewHandle(text[0] + Size(sizeof tail));
     if (!HandleValid(h)) return Handle{};
     std::memcpy(HandlePtr(h), text + 1, text[0]);

@@ -222,9 +222,9 @@ TEST_F(EditorEngine, InsertKeepsTheViewAndMarksTheText) {
 }
 
 TEST(EditorText, NewScriptsEndInTheirEditingTrailer) {
-    KeepState keep(mainglobals.shell.prefs.scriptfont, mainglobals.shell.prefs.scripttextsize);
-    mainglobals.shell.prefs.scriptfont = 22;
-    mainglobals.shell.prefs.scripttextsize = 10;
+    KeepState keep(mainglobals.core.scriptfont, mainglobals.core.scripttextsize);
+    mainglobals.core.scriptfont = 22;
+    mainglobals.core.scripttextsize = 10;
     const int16_t insertion[] = {0, 11, 14};
     for (int16_t kind = 0; kind <= 2; kind++) {
         Handle h = newscript(kind);

@@ -189,11 +189,16 @@ void dispatchevent(const EventRecord* e) {
         enableupdates();
         break;
     }
-    case activateEvt:
+    case activateEvt: {
+        const WindowRef window = WindowRef(e->message);
+        const bool active = e->modifiers & activeFlag;
+        DeskEntry listed;
+        if (getwind(window, &listed)) setwindowalpha(window, active);
         disableupdates();
-        runmain((e->modifiers & activeFlag) ? kMsgActivate : kMsgDeactivate, 0, WindowRef(e->message));
+        runmain(active ? kMsgActivate : kMsgDeactivate, 0, window);
         enableupdates();
         break;
+    }
     default:
         break;
     }
@@ -232,8 +237,13 @@ void mainloop() {
 void selectwind(WindowRef window) {
     const WindowRef front = frontwindow();
     if (window == front) return;
-    if (front) runmain(kMsgDeactivate, 0, front);
+    DeskEntry listed;
+    if (front) {
+        if (getwind(front, &listed)) setwindowalpha(front, false);
+        runmain(kMsgDeactivate, 0, front);
+    }
     BringToFront(window);
+    if (getwind(window, &listed)) setwindowalpha(window, true);
     runmain(kMsgActivate, 0, window);
 }
 

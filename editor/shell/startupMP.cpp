@@ -7,6 +7,7 @@
 #include "editor/core/memoryMP.h"
 #include "editor/core/messagesMP.h"
 #include "editor/shell/alertMP_store.h"
+#include "editor/shell/bridgeMP.h"
 #include "editor/shell/procsMP.h"
 #include "editor/shell/progressMP.h"
 #include "editor/shell/windowsMP.h"
@@ -40,6 +41,18 @@ const StartupInstall kStartupInstalls[] = {
          setupeditormemory();
          return int16_t(0);
      }},
+    // The core: the alert of its file checks and fatal errors (the plain one until the editor's
+    // dialogs are built), and the bridge bundles' log and whether both are loaded.
+    {"corehooks", "core",
+     [] {
+         mainglobals.hooks.core = CoreHooks{
+             .alert = plainalert,
+             .log = Log,
+             .bothbundles =
+                 [] { return bridgeslot(kFirstBundle) != nullptr && bridgeslot(kSecondBundle) != nullptr; },
+         };
+         return int16_t(0);
+     }},
     // The shell: the window kinds' handlers (their modules, the browsers and editors, are not built
     // yet: each kind makes no window).
     {"windowhooks", "shell",
@@ -49,12 +62,6 @@ const StartupInstall kStartupInstalls[] = {
                                                  .runscript = nowindowmodule,
                                                  .runedit = nowindowmodule,
                                                  .runmenu = nowindowmodule};
-         return int16_t(0);
-     }},
-    // The core's alert, for its messages and the fatal path (a plain one until the editor's dialogs).
-    {"corehooks", "core",
-     [] {
-         mainglobals.hooks.core = CoreHooks{.alert = plainalert};
          return int16_t(0);
      }},
     // The store's alert and progress window, the shell's.
