@@ -140,6 +140,16 @@ std::string programpath() {
     return n > 0 ? std::string(exe, size_t(n)) : std::string();
 }
 
+// The projects' reference texts, then two returns; nothing when no project is open.
+std::string projectsblock() {
+    Handle h = NewHandle(0);
+    if (!HandleValid(h)) return "";
+    mainglobals.hooks.core.crashprojects(h);
+    std::string s(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+    DisposeHandle(h);
+    return s.empty() ? s : s + "\r\r";
+}
+
 // Every window of the program from the front, numbered from 1; a window without a title by its
 // reference constant.
 std::string windowsblock() {
@@ -148,9 +158,15 @@ std::string windowsblock() {
     for (WindowRef w : WindowsFrontToBack()) {
         std::string title = WindowTitle(w);
         if (title.empty()) title = untitledname(GetWRefCon(w), w);
-        char line[400];
-        std::snprintf(line, sizeof line, "%ld %.*s\r", ++n, int(std::min<size_t>(title.size(), 255)),
+        char first[300], line[800];
+        std::snprintf(first, sizeof first, "%ld %.*s", ++n, int(std::min<size_t>(title.size(), 255)),
                       title.c_str());
+        std::string project;
+        if (mainglobals.hooks.core.crashwindowproject(w, &project))
+            std::snprintf(line, sizeof line, "%-40s<-- %.*s\r", first,
+                          int(std::min<size_t>(project.size(), 255)), project.c_str());
+        else
+            std::snprintf(line, sizeof line, "%s\r", first);
         s += line;
     }
     return s;
@@ -342,7 +358,13 @@ int16_t crashlogfolder(std::string* folder) {
         *folder = path;
         return 0;
     }
-    *folder = homefolder() + "/Desktop";
+    // The editor's default folder, the desktop unless the user chose another.
+    std::string fallback;
+    if (FSFolderPath(mainglobals.shell.defaultfolder.vrefnum, mainglobals.shell.defaultfolder.dirid,
+                     &fallback) != noErr ||
+        mainglobals.shell.defaultfolder.dirid == 0)
+        fallback = homefolder() + "/Desktop";
+    *folder = fallback;
     return dirNFErr;
 }
 
@@ -356,6 +378,7 @@ int16_t writerrlog(ConstStr255Param message) {
     const int64_t now = int64_t(std::time(nullptr));
     const std::string model = profileritem(kProfilerMachine), memory = profileritem(kProfilerPhysicalMemory);
     body += kCR;
+    body += projectsblock();
     body += windowsblock();
     std::string folder;
     crashlogfolder(&folder);

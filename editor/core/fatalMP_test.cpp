@@ -68,6 +68,10 @@ struct EditorFatal : ::testing::Test {
         mainglobals.hooks.core.alert = recordalert;
         setquitcatch(recordquit);
         mainglobals.hooks.core.bothbundles = [] { return bundles; };
+        mainglobals.hooks.core.crashprojects = [](Handle text) {
+            buildfilename("/home/ann/Caf\xC3\xA9.tv45", kFullPathName, text);
+        };
+        mainglobals.hooks.core.crashwindowproject = [](WindowRef, std::string*) { return false; };
         bundles = true;
         alerts.clear();
         quits.clear();
@@ -141,6 +145,8 @@ TEST_F(EditorFatal, TheSecondButtonWritesTheCrashLogAndQuits) {
     EXPECT_NE(log.find("Load Address = 0x"), std::string::npos);
     EXPECT_NE(log.find("Pellamy " + std::string(kEditorVersion) + " compiled "), std::string::npos);
     EXPECT_EQ(log.find('\n'), std::string::npos);  // lines end with returns only
+    // The projects in HFS form, then a blank line.
+    EXPECT_NE(log.find("\rproject \"home:ann:Caf\xC3\xA9.tv45\"\r\r"), std::string::npos);
     EXPECT_EQ(std::filesystem::last_write_time(project), before);
 }
 

@@ -9,10 +9,12 @@
 // built yet calls its own fallback directly.
 #pragma once
 #include "platform/memory/MacTypes.h"
+#include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
 #include "platform/toolbox/Dialogs.h"
 
 #include <cstdint>
+#include <string>
 
 namespace pellamy {
 
@@ -38,6 +40,11 @@ struct CoreHooks {
     // Whether both bridge bundles, the 10.4 and the 10.5 build, are loaded: the fatal alert offers the
     // crash log only then.
     bool (*bothbundles)() = nullptr;
+    // The crash log's projects: appends the reference text of each open project (the shared one first,
+    // then the project browsers' in the window list's order), separated by returns.
+    void (*crashprojects)(Handle text) = nullptr;
+    // Whether the window is one of the editor's window list, with its project's full HFS path.
+    bool (*crashwindowproject)(WindowRef window, std::string* path) = nullptr;
 };
 
 // ---- store: the questions and the progress window of the store ----

@@ -41,9 +41,6 @@ struct EditorCoreState {
     // Set only while start-up opens the shared project: it opens read-only without a question where
     // the volume takes no exclusive locks.
     int16_t openingshared = 0;
-    // The default volume and folder a bare file name is in (start-up makes them the desktop's).
-    int16_t defaultvrefnum = 0;
-    int32_t defaultdirid = 0;
     // The last file error the file helpers met.
     int16_t lastsyserr = 0;
     // What only the core's helpers read and write (coreownMP.h).

@@ -169,8 +169,8 @@ int16_t decomposepath(Handle path, StringPtr name, int16_t* vrefnum, int32_t* di
         return 0;
     }
     setshort(name, text);
-    if (*vrefnum == 0) *vrefnum = mainglobals.core.defaultvrefnum;
-    if (*dirid == 0) *dirid = mainglobals.core.defaultdirid;
+    if (*vrefnum == 0) *vrefnum = mainglobals.shell.defaultfolder.vrefnum;
+    if (*dirid == 0) *dirid = mainglobals.shell.defaultfolder.dirid;
     std::string folder;
     return FSFolderPath(*vrefnum, *dirid, &folder) == noErr ? 0 : 1;
 }

@@ -45,7 +45,7 @@ int16_t convertPathTypeAndEncoding(Handle path, int16_t fromstyle, CFStringEncod
 // HFS style in Mac Roman to POSIX style in UTF-8.
 int16_t hfs2posixutf(Handle path);
 // The volume, folder and name (UTF-8) of an HFS path, or of a bare name in the given folder (0: the
-// default volume and folder, written back): 0 when found, else 1. `ref` may be null.
+// default folder's volume and folder, written back): 0 when found, else 1. `ref` may be null.
 int16_t decomposepath(Handle path, StringPtr name, int16_t* vrefnum, int32_t* dirid, FSRef* ref);
 // "~" at the start becomes $HOME: 0, or -41 for an invalid handle, no HOME or no memory.
 int16_t tildexpand(Handle path);

@@ -77,8 +77,8 @@ TEST_F(EditorPaths, DecomposesHfsPathsAndBareNames) {
     EXPECT_EQ(d, fd);
     DisposeHandle(h);
 
-    mainglobals.core.defaultvrefnum = fv;
-    mainglobals.core.defaultdirid = fd;
+    KeepState keepfolder(mainglobals.shell.defaultfolder);
+    mainglobals.shell.defaultfolder = EditorFolder{fv, fd};
     Handle bare = tvhandles::hand("Other.txt");
     v = 0;
     d = 0;

@@ -8,6 +8,7 @@
 #include "editor/core/messagesMP.h"
 #include "editor/shell/alertMP_store.h"
 #include "editor/shell/bridgeMP.h"
+#include "editor/shell/crashinfoMP.h"
 #include "editor/shell/procsMP.h"
 #include "editor/shell/progressMP.h"
 #include "editor/shell/windowsMP.h"
@@ -42,7 +43,8 @@ const StartupInstall kStartupInstalls[] = {
          return int16_t(0);
      }},
     // The core: the alert of its file checks and fatal errors (the plain one until the editor's
-    // dialogs are built), and the bridge bundles' log and whether both are loaded.
+    // dialogs are built), the bridge bundles' log and whether both are loaded, and what the crash
+    // log tells of the projects and windows.
     {"corehooks", "core",
      [] {
          mainglobals.hooks.core = CoreHooks{
@@ -50,6 +52,8 @@ const StartupInstall kStartupInstalls[] = {
              .log = Log,
              .bothbundles =
                  [] { return bridgeslot(kFirstBundle) != nullptr && bridgeslot(kSecondBundle) != nullptr; },
+             .crashprojects = crashprojects,
+             .crashwindowproject = crashwindowproject,
          };
          return int16_t(0);
      }},
