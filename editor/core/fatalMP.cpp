@@ -5,7 +5,9 @@
 #include "editor/core/messagesMP.h"
 #include "editor/core/utilMP_system.h"
 #include "platform/files/Files.h"
+#include "platform/launch/Applications.h"
 #include "platform/process/Process.h"
+#include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Dialogs.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/functions/profilerRT.h"
@@ -418,8 +420,10 @@ int16_t writerrlog(ConstStr255Param message) {
         first = false;
     }
     const int16_t closed = close(fd) == 0 ? int16_t(0) : ioErr;
-    // Opening the log for the user: without a screen its path goes to the terminal.
-    std::fprintf(stderr, "Crash log: %s\n", path.c_str());
+    // The log is opened for the user in the desktop's application for it; without a screen its path
+    // goes to the terminal.
+    if (toolbox().headless() || !LSOpenFileWithDefaultApplication(path))
+        std::fprintf(stderr, "Crash log: %s\n", path.c_str());
     return err ? err : closed;
 }
 
