@@ -128,6 +128,12 @@ TEST_F(EditorLists, TypeSelectFollowsThePrefixAndThePause) {
     fakeclock += 120 * kMicrosecondsPerTick;
     EXPECT_TRUE(type('b'));
     EXPECT_EQ(selected(), 2);  // a new prefix: Banana
+    EXPECT_EQ(typeselectsearch("Blue", "bl", 4, 2), 0);
+    EXPECT_EQ(typeselectsearch("\x8E"
+                               "t\x8E",
+                               "ET", 3, 2),
+              0);  // marks aside
+    EXPECT_EQ(typeselectsearch("b", "bl", 1, 2), 1);
     EXPECT_TRUE(type('z'));
     EXPECT_EQ(selected(), -1);  // "bz": nothing matches, nothing stays selected
     EXPECT_TRUE(type(8));
@@ -160,6 +166,15 @@ TEST_F(EditorLists, TheWheelScrollsByItsModifiersNotItsDelta) {
     EXPECT_TRUE(wheelist(20, list));
     EXPECT_GE(r->visible.bottom, 10);
     EXPECT_FALSE(wheelist(0, list));
+    // Through the handler: the front window carries the list; the horizontal wheel is passed on.
+    SetWRefCon(window, list);
+    ShowWindow(window);
+    EventRecord wheel{kPostedWheelEvent, (uint32_t(1) << 16) | uint16_t(int16_t(3)), 0, {0, 0}, 0};
+    const int16_t top = r->visible.top;
+    EXPECT_TRUE(PcomaRTasklistmousewheelproc(&wheel));
+    EXPECT_EQ(r->visible.top, top - 1);  // a positive delta scrolls up, one row whatever its size
+    wheel.message = uint16_t(int16_t(-1));
+    EXPECT_FALSE(PcomaRTasklistmousewheelproc(&wheel));
 }
 
 TEST(EditorArrays, AddAndDeleteOneEntryAtAClampedIndex) {

@@ -413,7 +413,7 @@ void wekey(uint8_t ch, WEReference we) {
         PYBeep(kLimitBeep);
         return;
     }
-    WEKey(ch, GetCurrentKeyModifiers(), we);
+    WEKey(ch, mainglobals.shell.event.modifiers, we);
     SetWERecDirtyFlag(we, 1);
 }
 
