@@ -29,6 +29,8 @@ constexpr int16_t kMsgInUse = 1, kMsgLocked = 2, kMsgNotProject = 3, kMsgVolumeL
 // How long notify waits for the user to bring the editor forward, in ticks.
 constexpr int32_t kNotifyTimeout = 60 * 60;
 constexpr OSType kUnknownType = 0x3F3F3F3F;  // '????'
+// A name that can't be read as Unicode.
+constexpr int16_t kErrBadName = -37;
 
 std::string cname(ConstStr255Param name) {
     return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
@@ -256,7 +258,8 @@ int16_t fscreateresfile(int16_t vrefnum, int32_t dirid, ConstStr255Param name, O
     FSRef file;
     const std::string n = cname(name);
     if (FSMakeFSRef(vrefnum, dirid, n.c_str(), &file) != noErr) {
-        if (TextConvert(kTextEncodingUTF8, kTextEncodingUTF8, name + 1, name[0]) != n) return -37;
+        std::u16string units;
+        if (!TextDecodeToUTF16(kTextEncodingUTF8, name + 1, name[0], &units)) return kErrBadName;
         if (const OSErr err = FSCreateFile(vrefnum, dirid, n.c_str(), type ? type : kUnknownType,
                                            creator ? creator : kUnknownType, &file))
             return err;

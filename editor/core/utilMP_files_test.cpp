@@ -199,6 +199,8 @@ TEST_F(EditorFiles, SmallHelpers) {
     setstr(a, "made");
     FSRef ref{};
     EXPECT_EQ(fscreateresfile(vrefnum, dirid, a, 0, 0, &ref), 0);
+    const uint8_t notutf8[] = {2, 0xC3, 0x28};
+    EXPECT_EQ(fscreateresfile(vrefnum, dirid, notutf8, 0, 0, nullptr), -37);
     int16_t res = 0;
     EXPECT_EQ(fspopenresfork(vrefnum, dirid, a, fsRdPerm, &res), 0);
     CloseResFile(res);

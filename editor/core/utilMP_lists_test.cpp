@@ -2,6 +2,7 @@
 // the fixed-entry arrays and user properties by name.
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/utilMP_lists.h"
+#include "editor/core/utilMP_system.h"
 #include "editor/shell/startupMP.h"
 #include "platform/time/Timing.h"
 #include "platform/toolbox/WindowPorts.h"
@@ -175,6 +176,16 @@ TEST_F(EditorLists, TheWheelScrollsByItsModifiersNotItsDelta) {
     EXPECT_EQ(r->visible.top, top - 1);  // a positive delta scrolls up, one row whatever its size
     wheel.message = uint16_t(int16_t(-1));
     EXPECT_FALSE(PcomaRTasklistmousewheelproc(&wheel));
+}
+
+TEST_F(EditorLists, FontListsNameEveryInstalledFont) {
+    getcompletefontlist(list, 0);
+    EXPECT_GT(rows(), 10);
+    EXPECT_EQ(getcellcount(list), rows());
+    const int16_t all = rows();
+    getfontlist(list, 0);
+    EXPECT_GT(rows(), all);
+    EXPECT_LE(rows() - all, all - 10);
 }
 
 TEST(EditorArrays, AddAndDeleteOneEntryAtAClampedIndex) {
