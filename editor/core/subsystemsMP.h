@@ -119,6 +119,14 @@ struct EditorShellState {
     int16_t progwind = 0;
     int32_t proglow = 0, proghigh = 0;
     char progstring[256] = {};
+    // The drag into a card window while it goes (initdragvars to disposedragvars): the drag, its
+    // target window, the hilite region and the bits saved under it.
+    uint32_t dragref = 0;
+    WindowRef dragwindow = 0;
+    RgnHandle draghilite{};
+    Handle dragbits{};
+    // The command key the 'rotw' and 'rotb' items had, remembered once (MakeAppleLeaveCmdTildeAlone).
+    int16_t tildekey = -1;
     int16_t dragtracking = 0;   // 1 while a drag is tracked over an editor window
     int16_t cocoastarted = 0;   // InitializeCocoa succeeded
     Handle bridgetable{};       // the bridge table's block (editor/shell/bridgeMP.h)

@@ -108,6 +108,45 @@ void ReEnableMenuBar(uint32_t mask) {
     DrawMenuBar();
 }
 
+void MakeAppleLeaveCmdTildeAlone(bool flag) {
+    constexpr uint32_t kCommands[] = {FourCC("rotw"), FourCC("rotb")};
+    constexpr uint8_t kBackQuote = 96;
+    int16_t& key = mainglobals.shell.tildekey;
+    if (flag && key < 0)
+        for (const uint32_t command : kCommands) {
+            MenuRef menu = 0;
+            int16_t item = 0;
+            if (GetIndMenuItemWithCommandID(command, &menu, &item)) {
+                key = GetItemCmd(menu, item);
+                break;
+            }
+        }
+    if (key != kBackQuote) return;
+    for (const uint32_t command : kCommands) {
+        MenuRef menu = 0;
+        int16_t item = 0;
+        if (GetIndMenuItemWithCommandID(command, &menu, &item)) SetItemCmd(menu, item, flag ? 0 : kBackQuote);
+    }
+}
+
+void initdragvars(uint32_t drag, WindowRef window) {
+    EditorShellState& shell = mainglobals.shell;
+    shell.dragref = drag;
+    shell.dragwindow = window;
+    shell.draghilite = nilhandle;
+    shell.dragbits = nilhandle;
+}
+
+void disposedragvars() {
+    EditorShellState& shell = mainglobals.shell;
+    if (HandleIsLive(shell.draghilite)) DisposeRgn(shell.draghilite);
+    if (HandleIsLive(shell.dragbits)) DisposeHandle(shell.dragbits);
+    shell.dragref = 0;
+    shell.dragwindow = 0;
+    shell.draghilite = nilhandle;
+    shell.dragbits = nilhandle;
+}
+
 Rect* LocalRectToGlobalRect(Rect* r) {
     convertrect(r, LocalToGlobal);
     return r;

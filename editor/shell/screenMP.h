@@ -33,11 +33,20 @@ uint32_t DisableMenuBar();
 // menu 1, and redraws the bar.
 void ReEnableMenuBar(uint32_t mask);
 
+// For the menu items whose command ids are 'rotw' and 'rotb': the first call with the flag set
+// remembers the command key of the first of them that exists; while that key is the back-quote (96),
+// a set flag removes the key from both items and a clear flag puts 96 back.
+void MakeAppleLeaveCmdTildeAlone(bool flag);
+
 // Converts both corners between the current port's coordinates and global ones, in place; answers r.
 Rect* LocalRectToGlobalRect(Rect* r);
 Rect* GlobalRectToLocalRect(Rect* r);
 // Whether right minus left is the same.
 bool LongRectsAreSameWidth(const LongRect* a, const LongRect* b);
+// Starts the drag state of a drop into a card window: the drag and the window, no hilite region, no
+// saved bits; disposedragvars ends it, freeing the region and the bits.
+void initdragvars(uint32_t drag, WindowRef window);
+void disposedragvars();
 // Whether the window's list entry is a card layout editor's.
 bool iscardwd(WindowRef window);
 

@@ -154,6 +154,34 @@ TEST(EditorScreen, UpdateBehindRedrawsTheWindowsBehindADialog) {
     clearwindlist();
 }
 
+TEST(EditorScreen, TheBackQuoteKeyLeavesTheCycleItemsWhileTheFlagIsSet) {
+    KeepState keep(mainglobals.shell.tildekey);
+    mainglobals.shell.tildekey = -1;
+    const MenuRef m = NewMenu(20, reinterpret_cast<ConstStr255Param>("\x01W"));
+    for (const char* text : {"\x04"
+                             "Next",
+                             "\x04"
+                             "Back"})
+        AppendMenu(m, reinterpret_cast<ConstStr255Param>(text));
+    SetMenuItemCommandID(m, 1, FourCC("rotw"));
+    SetMenuItemCommandID(m, 2, FourCC("rotb"));
+    SetItemCmd(m, 1, '`');
+    SetItemCmd(m, 2, '`');
+    InsertMenu(m, 0);
+    MakeAppleLeaveCmdTildeAlone(true);
+    EXPECT_EQ(GetItemCmd(m, 1), 0);
+    EXPECT_EQ(GetItemCmd(m, 2), 0);
+    MakeAppleLeaveCmdTildeAlone(false);
+    EXPECT_EQ(GetItemCmd(m, 1), '`');
+    EXPECT_EQ(GetItemCmd(m, 2), '`');
+    // Another remembered key leaves the items alone.
+    mainglobals.shell.tildekey = 'k';
+    MakeAppleLeaveCmdTildeAlone(true);
+    EXPECT_EQ(GetItemCmd(m, 1), '`');
+    DeleteMenu(20);
+    DisposeMenu(m);
+}
+
 TEST(EditorScreen, InactiveWindowsTakeTheOpacityPreference) {
     KeepState keep(mainglobals.shell.prefs.inactiveopacity);
     mainglobals.shell.prefs.inactiveopacity = 40;

@@ -3,6 +3,7 @@
 
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
+#include "editor/core/utilMP_language.h"
 #include "editor/store/starMP.h"
 #include "editor/shell/bridgeMP.h"
 #include "editor/shell/menusMP.h"
@@ -172,6 +173,8 @@ void initglobs() {
         folderof(homefolder(), &shell.workfolder);
     if (!folderof(userdirfolder("XDG_DESKTOP_DIR", ""), &shell.defaultfolder))
         folderof(homefolder(), &shell.defaultfolder);
+    mainglobals.core.defaultvrefnum = shell.defaultfolder.vrefnum;
+    mainglobals.core.defaultdirid = shell.defaultfolder.dirid;
     folderof(userdirfolder("XDG_DOCUMENTS_DIR", "Documents"), &shell.documentsfolder);
     folderof(userdirfolder("XDG_PICTURES_DIR", "Pictures"), &shell.picturesfolder);
     readprefs();
@@ -190,6 +193,8 @@ void initglobs() {
     ScrapRef scrap = 0;
     GetCurrentScrap(&scrap);
     shell.scrapcount = scrap;
+    // The two-byte interface, from the user's language.
+    localeChanged();
 }
 
 void workfilename(StringPtr name) {
