@@ -173,8 +173,6 @@ void initglobs() {
         folderof(homefolder(), &shell.workfolder);
     if (!folderof(userdirfolder("XDG_DESKTOP_DIR", ""), &shell.defaultfolder))
         folderof(homefolder(), &shell.defaultfolder);
-    mainglobals.core.defaultvrefnum = shell.defaultfolder.vrefnum;
-    mainglobals.core.defaultdirid = shell.defaultfolder.dirid;
     folderof(userdirfolder("XDG_DOCUMENTS_DIR", "Documents"), &shell.documentsfolder);
     folderof(userdirfolder("XDG_PICTURES_DIR", "Pictures"), &shell.picturesfolder);
     readprefs();
