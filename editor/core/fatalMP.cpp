@@ -386,8 +386,9 @@ int16_t writerrlog(ConstStr255Param message) {
     std::string folder;
     crashlogfolder(&folder);
     const std::string path = folder + "/" + crashlogname(now, hostlabel().c_str());
+    // A log of the same name (the same second) and its sidecar go first.
     unlink(path.c_str());
-    FSDeleteFile(0, 0, path.c_str());
+    unlink(FSSidecarPath(path).c_str());
     int16_t vrefnum = 0;
     int32_t dirid = 0;
     const size_t slash = path.rfind('/');
