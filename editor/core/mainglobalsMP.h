@@ -26,4 +26,9 @@ extern EditorGlobals mainglobals;
 // Clears the record to its start-up state, mark included.
 void clearmainglobals();
 
+// The core's own state.
+inline EditorCoreOwn& coreown() {
+    return mainglobals.core.own;
+}
+
 }  // namespace pellamy

@@ -2,6 +2,7 @@
 // holds what several editor libraries read or write; a library adds its fields to its own record.
 // What only one library reads and writes stays in that library's own files.
 #pragma once
+#include "editor/core/coreownMP.h"
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
 #include "platform/toolbox/ToolboxEvents.h"
@@ -11,12 +12,39 @@
 
 namespace pellamy {
 
+// The script codes of the two-byte interface (the system's script and text encoding numbers).
+inline constexpr int16_t kScriptNone = 0, kScriptJapanese = 1, kScriptTradChinese = 2, kScriptKorean = 3,
+                         kScriptSimpChinese = 25;
+
 // editor/core: memory, text, paths, system checks and the other helpers every editor library uses.
 struct EditorCoreState {
     // ---- memory ----
     // Bytes asked of the accounting wrappers since their last purge (memoryMP.h); the start-up sets it
     // to kAllocTotalAtStartup, so that the first counted request asks for a purge.
     uint32_t alloctotal = 0;
+    // ---- text ----
+    // The two-byte interface: set from the locale at start-up, the interface flag and the script code
+    // followed by a change of locale. A two-byte interface is in use when twobyteinterface is set and
+    // scriptcode16 is not kScriptNone; the 32-bit copy is the encoding conversions take, always the
+    // same value as the 16-bit one.
+    int16_t twobytescript = 0, twobytemenus = 0;
+    int32_t scriptcode = kScriptNone;
+    int16_t twobyteinterface = 0;
+    int16_t scriptcode16 = kScriptNone;
+    // The "Script Font" and "Script Text Size" preferences, which new scripts' trailers carry.
+    int16_t scriptfont = 0, scripttextsize = 0;
+    // The text that "^0" of a message stands for (messagesMP.h).
+    uint8_t messageparam[256] = {0};
+    // While set, Escape and Command-period do not act as an alert's cancel button.
+    int16_t nocancelkey = 0;
+    // ---- files ----
+    // Set only while start-up opens the shared project: it opens read-only without a question where
+    // the volume takes no exclusive locks.
+    int16_t openingshared = 0;
+    // The last file error the file helpers met.
+    int16_t lastsyserr = 0;
+    // What only the core's helpers read and write (coreownMP.h).
+    EditorCoreOwn own{};
 };
 
 // editor/store: the record store, the record cache and the work file.
@@ -42,13 +70,11 @@ struct EditorStoreState {
 inline constexpr int16_t kProcTableSlots = 148;
 
 // The editor's preferences as start-up reads them (editor/shell/prefsMP.h); the preferences dialog
-// changes them and writes them back.
+// changes them and writes them back. The script font and size are the core's (EditorCoreState).
 struct EditorPrefs {
     int32_t cardfont = 3;
-    int32_t scriptfont = 4;
     int32_t defaultclut = 0;
     int16_t cardtextsize = 12;
-    int16_t scripttextsize = 9;
     int16_t autogenerate = 1;
     int16_t autoconvert = 0;
     int16_t autonew = 0;
@@ -69,26 +95,55 @@ struct EditorPrefs {
     int32_t picturecompression = 1024;
 };
 
+struct ProjectContext;  // editor/store/starMP.h
+
+// A folder: its volume and folder id (platform/files/Files.h); both 0 when it is not known.
+struct EditorFolder {
+    int16_t vrefnum = 0;
+    int32_t dirid = 0;
+};
+
 // editor/shell: start-up, the main loop and window list, menus, dialogs and project files.
 struct EditorShellState {
-    int16_t quitflag = 0;       // the main loop ends when it is non-zero
-    int16_t doubleclick = 0;    // the double-click note, cleared at every pass of the main loop
-    Handle windlist{};          // the DeskEntry records of the open editor windows, in opening order
-    int16_t windcount = 0;      // the number of entries in windlist
-    int16_t lastfrontkind = 0;  // the front window's kind as the main loop last remembered it
-    EventRecord event{};        // the event being handled
-    uint32_t scrapcount = 0;    // the system clipboard's reference as last read
-    Rect dragbounds{};          // window drag limits: the largest screen inset by 4
-    Rect growlimits{};          // minimum size in top-left, maximum in bottom-right
-    int16_t screenlock = 0;     // screen updates are off while above 0
-    int16_t updatesoff = 0;     // the non-nested switch of disableupdates and enableupdates
-    int16_t flushpending = 0;   // a window's port waits for a flush
+    EditorFolder workfolder{};           // the work file's folder
+    ProjectContext* workfile = nullptr;  // the open work file, from start-up to quit
+    EditorFolder defaultfolder{};        // the file dialogs' and reports' default folder: the desktop
+    EditorFolder documentsfolder{};      // the user's documents folder
+    EditorFolder picturesfolder{};       // the user's pictures folder
+    EditorFolder prefsfolder{};          // the editor's folder of preference files
+    int16_t opencount = 0;               // the number of open projects
+    WindowRef splash = 0;                // the splash window while it is up
+    uint32_t stoptimer = 0;              // the tick before which the splash window stays up
+    int16_t quitflag = 0;                // the main loop ends when it is non-zero
+    int16_t doubleclick = 0;             // the double-click note, cleared at every pass of the main loop
+    Handle windlist{};                   // the DeskEntry records of the open editor windows, in opening order
+    int16_t windcount = 0;               // the number of entries in windlist
+    int16_t lastfrontkind = 0;           // the front window's kind as the main loop last remembered it
+    EventRecord event{};                 // the event being handled
+    uint32_t scrapcount = 0;             // the system clipboard's reference as last read
+    Rect dragbounds{};                   // window drag limits: the largest screen inset by 4
+    Rect growlimits{};                   // minimum size in top-left, maximum in bottom-right
+    int16_t screenlock = 0;              // screen updates are off while above 0
+    int16_t updatesoff = 0;              // the non-nested switch of disableupdates and enableupdates
+    RgnHandle economyregion{};           // the editor-wide dirty region of EconomyFlush
+    int16_t flushpending = 0;            // a window's port waits for a flush
     // The progress window (progressMP.h): open, its announced range and its count format.
     int16_t progwind = 0;
     int32_t proglow = 0, proghigh = 0;
     char progstring[256] = {};
-    int16_t dragtracking = 0;  // 1 while a drag is tracked over an editor window
-    int16_t cocoastarted = 0;  // InitializeCocoa succeeded
+    // The drag into a card window while it goes (initdragvars to disposedragvars): the drag, its
+    // target window, the hilite region and the bits saved under it.
+    uint32_t dragref = 0;
+    WindowRef dragwindow = 0;
+    RgnHandle draghilite{};
+    Handle dragbits{};
+    // The command key the 'rotw' and 'rotb' items had, remembered once (MakeAppleLeaveCmdTildeAlone).
+    int16_t tildekey = -1;
+    int16_t dragtracking = 0;   // 1 while a drag is tracked over an editor window
+    int16_t cocoastarted = 0;   // InitializeCocoa succeeded
+    Handle bridgetable{};       // the bridge table's block (editor/shell/bridgeMP.h)
+    void** cp = nullptr;        // the bridge table, once the binding has run
+    int16_t bridgefailure = 0;  // the binding's recorded failure, 0 while none
     EditorPrefs prefs{};
     std::array<void (*)(), kProcTableSlots> proctable{};  // the callback table
 };

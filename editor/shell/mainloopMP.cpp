@@ -5,6 +5,7 @@
 #include "editor/shell/menusMP.h"
 #include "editor/shell/screenMP.h"
 #include "editor/shell/windowsMP.h"
+#include "editor/store/starMP.h"
 #include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/Scrap.h"
@@ -36,6 +37,16 @@ bool ismenucharacter(uint8_t c) {
     default:
         return false;
     }
+}
+
+// A window that may have moved from `before`: moving a window changes its project, and the window is
+// told (message 4).
+void windowmoved(WindowRef window, const Rect& before) {
+    const Rect after = WindowBounds(window);
+    if (before.top == after.top && before.left == after.left) return;
+    DeskEntry e;
+    if (getwind(window, &e) && e.project) e.project->changed = 1;
+    runmain(kMsgResized, 0, window);
 }
 
 // The key message of the T key with option (character 0xA0 and its key code).
@@ -124,8 +135,7 @@ void mousedown(const EventRecord* e) {
     case inDrag: {
         const Rect before = WindowBounds(window);
         DragWindow(window, e->where, &mainglobals.shell.dragbounds);
-        const Rect after = WindowBounds(window);
-        if (before.top != after.top || before.left != after.left) runmain(kMsgResized, 0, window);
+        windowmoved(window, before);
         break;
     }
     case inGrow: {
@@ -144,10 +154,12 @@ void mousedown(const EventRecord* e) {
         break;
     }
     case inGoAway:
-        if (TrackBox(window, e->where, part)) {
-            if (window != front) selectwind(window);
-            runmain(kMsgClose, 0, window);
-        }
+        // Close with the option key down closes all, with shift the project (File items 5, 6, 4).
+        if (TrackBox(window, e->where, part))
+            dofilemenu((e->modifiers & optionKey)  ? kCloseAllItem
+                       : (e->modifiers & shiftKey) ? kCloseProjectItem
+                                                   : kCloseItem,
+                       window);
         break;
     case inZoomIn:
     case inZoomOut:
@@ -189,11 +201,16 @@ void dispatchevent(const EventRecord* e) {
         enableupdates();
         break;
     }
-    case activateEvt:
+    case activateEvt: {
+        const WindowRef window = WindowRef(e->message);
+        const bool active = e->modifiers & activeFlag;
+        DeskEntry listed;
+        if (getwind(window, &listed)) setwindowalpha(window, active);
         disableupdates();
-        runmain((e->modifiers & activeFlag) ? kMsgActivate : kMsgDeactivate, 0, WindowRef(e->message));
+        runmain(active ? kMsgActivate : kMsgDeactivate, 0, window);
         enableupdates();
         break;
+    }
     default:
         break;
     }
@@ -212,10 +229,19 @@ void mainpass() {
     ScrapRef scrap = 0;
     GetCurrentScrap(&scrap);
     if (scrap != shell.scrapcount) shell.scrapcount = scrap;
-    const int16_t kind = frontkind();
-    if (kind >= 0) shell.lastfrontkind = kind;
+    // The layout editor in front is remembered; when another listed window comes in front the
+    // remembered kind is forgotten (the system colour table comes back with it).
+    if (const int16_t kind = frontkind(); kind == kLayoutEditor)
+        shell.lastfrontkind = kLayoutEditor;
+    else if (kind >= 0 && shell.lastfrontkind == kLayoutEditor)
+        shell.lastfrontkind = 0;
     EventRecord e{};
-    if (!WaitNextEvent(everyEvent, &e, kMainLoopSleep)) {
+    const bool came = WaitNextEvent(everyEvent, &e, kMainLoopSleep);
+    // Moves the user made through the window manager during the wait.
+    WindowRef moved = 0;
+    Rect previous{};
+    while (TakeWindowBoundsChange(&moved, &previous)) windowmoved(moved, previous);
+    if (!came) {
         while (unlockscreen() != 0) {
         }
     } else {
@@ -232,8 +258,13 @@ void mainloop() {
 void selectwind(WindowRef window) {
     const WindowRef front = frontwindow();
     if (window == front) return;
-    if (front) runmain(kMsgDeactivate, 0, front);
+    DeskEntry listed;
+    if (front) {
+        if (getwind(front, &listed)) setwindowalpha(front, false);
+        runmain(kMsgDeactivate, 0, front);
+    }
     BringToFront(window);
+    if (getwind(window, &listed)) setwindowalpha(window, true);
     runmain(kMsgActivate, 0, window);
 }
 

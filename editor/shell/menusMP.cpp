@@ -68,20 +68,12 @@ WindowRef frontlisted() {
     return getwind(FrontWindow(), &e) ? e.window : WindowRef(0);
 }
 
-void filemenu(int16_t item) {
-    const WindowRef front = frontlisted();
-    switch (item) {
-    case kCloseItem:
-        if (front) runmain(kMsgClose, 0, front);
-        break;
-    default:
-        // The other File commands are the front window's when it takes them.
-        if (front) runmain(kMsgMenu5, item, front);
-        break;
-    }
-}
-
 }  // namespace
+
+void dofilemenu(int16_t item, WindowRef window) {
+    // Close is the one File command start-up's menu runs; the others are the File menu's own.
+    if (item == kCloseItem && window) runmain(kMsgClose, 0, window);
+}
 
 int16_t initmenus() {
     ClearMenuBar();
@@ -128,7 +120,7 @@ void docommand(int32_t choice) {
         if (item == kQuitItem) quitall();
         break;
     case kFileMenu:
-        filemenu(item);
+        dofilemenu(item, front);
         break;
     case kEditMenu:
         if (front) runmain(kMsgEditMenu, item, front);

@@ -4,6 +4,8 @@
 // needs is here: the four menus of the bar, the Window menu of the open windows, Quit and Close; the
 // commands of the windows' own menus go to the front window as its numbered messages. Main thread only.
 #pragma once
+#include "platform/quickdraw/QDTypes.h"
+
 #include <cstdint>
 
 namespace pellamy {
@@ -12,7 +14,8 @@ inline constexpr int16_t kApplicationMenu = 1, kFileMenu = 2, kEditMenu = 3, kWi
 inline constexpr int16_t kFirstWindowMenu = 5, kLastWindowMenu = 7, kRecentMenu = 14, kPreviewMenu = 101;
 // The items start-up's menus give a meaning here.
 inline constexpr int16_t kAboutItem = 1, kPreferencesItem = 3, kQuitItem = 5;
-inline constexpr int16_t kOpenItem = 2, kRecentItem = 3, kCloseItem = 4;
+inline constexpr int16_t kOpenItem = 2, kRecentItem = 3, kCloseItem = 4, kCloseAllItem = 5,
+                         kCloseProjectItem = 6;
 
 // Clears the bar and builds the application, File, Edit and Window menus; 0, or -108.
 int16_t initmenus();
@@ -20,6 +23,8 @@ int16_t initmenus();
 void buildwindmenu();
 // The choice the command key makes in the bar's menus, or 0.
 int32_t menukey(uint8_t character, uint16_t modifiers);
+// Runs item `item` of the File menu for the window (Close closes it).
+void dofilemenu(int16_t item, WindowRef window);
 // Runs a menu choice (a choice of menu 0 does nothing).
 void docommand(int32_t choice);
 

@@ -3,24 +3,66 @@
 //   Pellamy [--headless] [PROJECT ...]
 //
 // With a display (and without --headless) the editor is a desktop program whose windows are real
-// windows; without one it runs against the headless backend, as its tests do.
+// windows, and the main loop runs until the editor is quit. Without one it runs against the headless
+// backend: each line of standard input is a command ("windows" lists the open editor windows, "quit"
+// quits), and the end of input quits. The exit status is 1 when start-up failed, else 0.
 #include "editor/core/mainglobalsMP.h"
-#include "editor/shell/startupMP.h"
+#include "editor/shell/mainloopMP.h"
+#include "editor/shell/startMP.h"
+#include "editor/shell/windowsMP.h"
 #include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/Windows.h"
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <iostream>
+#include <string>
+
+namespace {
+
+// The gtk module is installed beside the players, one folder above the editor's own.
+std::string gtkmodulepath() {
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return kGtkModuleName;
+    exe[n] = 0;
+    std::string folder(exe);
+    folder.resize(folder.rfind('/'));
+    return folder.substr(0, folder.rfind('/') + 1) + kGtkModuleName;
+}
+
+void terminalcommands() {
+    for (std::string line; !pellamy::mainglobals.shell.quitflag && std::getline(std::cin, line);) {
+        if (line == "quit") {
+            pellamy::quitall();
+        } else if (line == "windows") {
+            pellamy::DeskEntry e;
+            for (int16_t i = 0; pellamy::windat(i, &e); i++)
+                std::printf("%d %s\n", int(e.kind), WindowTitle(e.window).c_str());
+            std::fflush(stdout);
+        } else if (!line.empty()) {
+            std::printf("Pellamy: unknown command %s\n", line.c_str());
+            std::fflush(stdout);
+        }
+    }
+    if (!pellamy::mainglobals.shell.quitflag) pellamy::quitall();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     bool headless = false;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--headless") == 0) headless = true;
     // The backend is chosen before any window exists: gtk when a display opens.
-    if (!headless) initgtkbackend(&argc, &argv);
-    pellamy::clearmainglobals();
-    if (const int16_t err = pellamy::runstartupinstalls(); err != 0) {
-        std::fprintf(stderr, "Pellamy: start-up failed (%d)\n", err);
-        return 1;
-    }
+    if (!headless) initgtkbackendfrom(gtkmodulepath(), &argc, &argv);
+    if (!pellamy::DoInitialize()) return 1;
+    if (toolbox().headless())
+        terminalcommands();
+    else
+        pellamy::mainloop();
+    pellamy::dumpglobs();
     return 0;
 }

@@ -80,10 +80,14 @@ void readprefs() {
     EditorPrefs& p = mainglobals.shell.prefs;
     p = EditorPrefs{};
     readnumber("Card Font", &p.cardfont);
-    const bool scriptfont = readnumber("Script Font", &p.scriptfont);
+    EditorCoreState& core = mainglobals.core;
+    int32_t family = kDefaultScriptFont;
+    const bool scriptfont = readnumber("Script Font", &family);
+    core.scriptfont = int16_t(family);
     readnumber("Default CLUT", &p.defaultclut);
     readnumber("Card Text Size", &p.cardtextsize);
-    const bool scriptsize = readnumber("Script Text Size", &p.scripttextsize);
+    core.scripttextsize = kDefaultScriptTextSize;
+    const bool scriptsize = readnumber("Script Text Size", &core.scripttextsize);
     readnumber("AutoGenerate", &p.autogenerate);
     readnumber("AutoConvert", &p.autoconvert);
     readnumber("AutoNew", &p.autonew);
@@ -98,9 +102,9 @@ void readprefs() {
     if (readnumber("Maximum Recent Files", &p.maxrecentfiles)) clampto<int16_t>(&p.maxrecentfiles, 5, 100);
     if (readnumber("Sort Recent Files By", &p.sortrecentby)) clampto<int16_t>(&p.sortrecentby, 0, 1);
     if (readnumber("Use Zoom Rects", &p.usezoomrects)) clampto<int16_t>(&p.usezoomrects, 0, 1);
-    p.globalscriptfont = scriptfontname(scriptfont, p.scriptfont);
+    p.globalscriptfont = scriptfontname(scriptfont, core.scriptfont);
     if (!readnumber("Global Script Size", &p.globalscriptsize))
-        p.globalscriptsize = scriptsize ? p.scripttextsize : 9;
+        p.globalscriptsize = scriptsize ? core.scripttextsize : kDefaultScriptTextSize;
     clampto<int16_t>(&p.globalscriptsize, 7, 24);
     if (readnumber("Global Script Tab", &p.globalscripttab)) clampto<int16_t>(&p.globalscripttab, 0, 8);
     if (readnumber("Use Global Script Font", &p.useglobalscriptfont))
@@ -111,10 +115,10 @@ void readprefs() {
 bool writeprefdata() {
     EditorPrefs& p = mainglobals.shell.prefs;
     writenumber("Card Font", p.cardfont);
-    writenumber("Script Font", p.scriptfont);
+    writenumber("Script Font", int32_t(mainglobals.core.scriptfont));
     writenumber("Default CLUT", p.defaultclut);
     writenumber("Card Text Size", p.cardtextsize);
-    writenumber("Script Text Size", p.scripttextsize);
+    writenumber("Script Text Size", mainglobals.core.scripttextsize);
     writenumber("AutoGenerate", p.autogenerate);
     writenumber("AutoConvert", p.autoconvert);
     writenumber("AutoNew", p.autonew);

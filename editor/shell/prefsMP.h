@@ -11,6 +11,8 @@ namespace pellamy {
 
 // The editor's preferences domain (a constant string).
 CFStringRef editorprefsdomain();
+// The script font family and size when their keys are missing.
+inline constexpr int16_t kDefaultScriptFont = 4, kDefaultScriptTextSize = 9;
 // The global script font when no key names one.
 inline constexpr char kDefaultScriptFontName[] = "Monaco";
 

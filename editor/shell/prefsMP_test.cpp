@@ -53,14 +53,15 @@ class EditorPrefsTest : public ::testing::Test {
     std::filesystem::path folder_;
     std::string oldconfig_;
     bool hadconfig_ = false;
-    KeepState<EditorPrefs> keep_{mainglobals.shell.prefs};
+    KeepState<EditorPrefs, EditorCoreState> keep_{mainglobals.shell.prefs, mainglobals.core};
 };
 
 TEST_F(EditorPrefsTest, AnEmptyDomainGivesTheDefaults) {
     readprefs();
     const EditorPrefs& p = mainglobals.shell.prefs;
     EXPECT_EQ(p.cardfont, 3);
-    EXPECT_EQ(p.scriptfont, 4);
+    EXPECT_EQ(mainglobals.core.scriptfont, 4);
+    EXPECT_EQ(mainglobals.core.scripttextsize, 9);
     EXPECT_EQ(p.cardwidth, 420);
     EXPECT_EQ(p.cardheight, 280);
     EXPECT_EQ(p.maxrecentfiles, 10);

@@ -6,7 +6,13 @@
 #include "editor/shell/windowsMP.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Menus.h"
+#include "platform/quickdraw/Regions.h"
+#include "platform/time/Timing.h"
 #include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/WindowProperties.h"
+#include "platform/toolbox/Windows.h"
+
+#include <algorithm>
 
 namespace pellamy {
 
@@ -28,6 +34,14 @@ void setapplicationitems(bool on) {
     if (const MenuRef menu = GetMenuHandle(kApplicationMenu))
         for (const int16_t item : {kAboutItem, kPreferencesItem})
             on ? EnableMenuItem(menu, item) : DisableMenuItem(menu, item);
+}
+
+// The window property of a window's last flush: nanoseconds of the monotonic clock.
+constexpr OSType kFlushCreator = FourCC("DAVA"), kFlushTag = FourCC("FTIM");
+
+bool isdialogwindow(WindowRef window) {
+    const int16_t c = GetWindowClass(window);
+    return c == kModalWindowClass || c == kMovableModalWindowClass;
 }
 
 void convertrect(Rect* r, void (*convert)(CGrafPtr, Point*)) {
@@ -94,6 +108,45 @@ void ReEnableMenuBar(uint32_t mask) {
     DrawMenuBar();
 }
 
+void MakeAppleLeaveCmdTildeAlone(bool flag) {
+    constexpr uint32_t kCommands[] = {FourCC("rotw"), FourCC("rotb")};
+    constexpr uint8_t kBackQuote = 96;
+    int16_t& key = mainglobals.shell.tildekey;
+    if (flag && key < 0)
+        for (const uint32_t command : kCommands) {
+            MenuRef menu = 0;
+            int16_t item = 0;
+            if (GetIndMenuItemWithCommandID(command, &menu, &item)) {
+                key = GetItemCmd(menu, item);
+                break;
+            }
+        }
+    if (key != kBackQuote) return;
+    for (const uint32_t command : kCommands) {
+        MenuRef menu = 0;
+        int16_t item = 0;
+        if (GetIndMenuItemWithCommandID(command, &menu, &item)) SetItemCmd(menu, item, flag ? 0 : kBackQuote);
+    }
+}
+
+void initdragvars(uint32_t drag, WindowRef window) {
+    EditorShellState& shell = mainglobals.shell;
+    shell.dragref = drag;
+    shell.dragwindow = window;
+    shell.draghilite = nilhandle;
+    shell.dragbits = nilhandle;
+}
+
+void disposedragvars() {
+    EditorShellState& shell = mainglobals.shell;
+    if (HandleIsLive(shell.draghilite)) DisposeRgn(shell.draghilite);
+    if (HandleIsLive(shell.dragbits)) DisposeHandle(shell.dragbits);
+    shell.dragref = 0;
+    shell.dragwindow = 0;
+    shell.draghilite = nilhandle;
+    shell.dragbits = nilhandle;
+}
+
 Rect* LocalRectToGlobalRect(Rect* r) {
     convertrect(r, LocalToGlobal);
     return r;
@@ -111,6 +164,96 @@ bool LongRectsAreSameWidth(const LongRect* a, const LongRect* b) {
 bool iscardwd(WindowRef window) {
     DeskEntry e;
     return getwind(window, &e) && e.kind == kLayoutEditor;
+}
+
+void EconomyFlush(WindowRef window, RgnHandle region) {
+    EditorShellState& shell = mainglobals.shell;
+    if (!HandleIsLive(shell.economyregion)) shell.economyregion = NewRgn();
+    const CGrafPtr port = GetWindowPort(window);
+    if (!window || Button()) {
+        QDFlushPortBuffer(port, region);
+        return;
+    }
+    if (QDIsPortBuffered(port) && QDIsPortBufferDirty(port)) {
+        const uint64_t now = Microseconds() * 1000;
+        uint64_t last = 0;
+        if (GetWindowProperty(window, kFlushCreator, kFlushTag, sizeof last, &last) != noErr ||
+            now - last > kEconomyFlushNanoseconds) {
+            QDFlushPortBuffer(port, region);
+            SetWindowProperty(window, kFlushCreator, kFlushTag, sizeof now, &now);
+        } else {
+            shell.flushpending = 1;
+        }
+        return;
+    }
+    if (HandleIsLive(region)) {
+        QDGetDirtyRegion(port, shell.economyregion);
+        UnionRgn(shell.economyregion, region, shell.economyregion);
+        QDSetDirtyRegion(port, shell.economyregion);
+        shell.flushpending = 1;
+    }
+}
+
+void myTransitionWindow(WindowRef window, bool show) {
+    show ? ShowWindow(window) : HideWindow(window);
+}
+
+Rect clampWindowToAvailablePositioningBounds(WindowRef window, Rect r) {
+    // The screen that holds the greatest part of the window, the main screen when none does.
+    const Rect bounds = WindowBounds(window);
+    GDHandle best = GetMainDevice();
+    int32_t most = 0;
+    for (GDHandle d = GetDeviceList(); d; d = GetNextDevice(d)) {
+        Rect s{};
+        GetDeviceRect(d, &s);
+        const int32_t h =
+            std::max(0, std::min<int32_t>(s.right, bounds.right) - std::max<int32_t>(s.left, bounds.left));
+        const int32_t v =
+            std::max(0, std::min<int32_t>(s.bottom, bounds.bottom) - std::max<int32_t>(s.top, bounds.top));
+        if (h * v > most) most = h * v, best = d;
+    }
+    Rect area{};
+    GetDeviceRect(best, &area);
+    if (best == GetMainDevice() && IsMenuBarVisible()) area.top = int16_t(area.top + kMenuBarHeight);
+    // Less the window's frame (its title bar above the content) and 1 pixel.
+    const int16_t title =
+        (GetWindowAttributes(window) & kWindowNoTitleBarAttribute) ? int16_t(0) : kTitleBarHeight;
+    area.top = int16_t(area.top + title + 1);
+    area.left = int16_t(area.left + 1);
+    area.bottom = int16_t(area.bottom - 1);
+    area.right = int16_t(area.right - 1);
+    const int16_t height = int16_t(r.bottom - r.top), width = int16_t(r.right - r.left);
+    if (r.top < area.top) r.top = area.top, r.bottom = int16_t(r.top + height);
+    if (r.left < area.left) r.left = area.left, r.right = int16_t(r.left + width);
+    if (r.bottom > area.bottom) r.bottom = area.bottom, r.top = int16_t(r.bottom - height);
+    if (r.right > area.right) r.right = area.right, r.left = int16_t(r.right - width);
+    SetWindowBounds(window, &r);
+    return r;
+}
+
+void setwindowalpha(WindowRef window, bool hilited) {
+    SetWindowAlpha(window, hilited ? 1.0f : float(mainglobals.shell.prefs.inactiveopacity) / 100.0f);
+}
+
+int16_t updateBehind(WindowRef dialog, const EventRecord* event) {
+    const WindowRef target = WindowRef(event->message);
+    if (target == dialog) return 0;
+    GrafPtr saved = 0;
+    GetPort(&saved);
+    SetPort(GetWindowPort(target));
+    lockscreen();
+    BeginUpdate(target);
+    RedrawProc redraw = nullptr;
+    DeskEntry e;
+    if (GetWindowProperty(target, kRedrawCreator, kRedrawTag, sizeof redraw, &redraw) == noErr && redraw &&
+        isdialogwindow(target))
+        redraw(target);
+    else if (getwind(target, &e) && IsValidWindowRef(target))
+        runmain(kMsgUpdate, 0, target);
+    EndUpdate(target);
+    if (unlockscreen() != 0) QDFlushPortBuffer(GetWindowPort(target), nilhandle);
+    SetPort(saved);
+    return 1;
 }
 
 }  // namespace pellamy

@@ -3,7 +3,10 @@
 // the window-kind test of the layout editor. The state is the shell's (mainglobals.shell). Main thread
 // only.
 #pragma once
+#include "platform/memory/MacTypes.h"
+#include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "runtime/seams/TextEngineSeam.h"
 
 #include <cstdint>
@@ -30,12 +33,45 @@ uint32_t DisableMenuBar();
 // menu 1, and redraws the bar.
 void ReEnableMenuBar(uint32_t mask);
 
+// For the menu items whose command ids are 'rotw' and 'rotb': the first call with the flag set
+// remembers the command key of the first of them that exists; while that key is the back-quote (96),
+// a set flag removes the key from both items and a clear flag puts 96 back.
+void MakeAppleLeaveCmdTildeAlone(bool flag);
+
 // Converts both corners between the current port's coordinates and global ones, in place; answers r.
 Rect* LocalRectToGlobalRect(Rect* r);
 Rect* GlobalRectToLocalRect(Rect* r);
 // Whether right minus left is the same.
 bool LongRectsAreSameWidth(const LongRect* a, const LongRect* b);
+// Starts the drag state of a drop into a card window: the drag and the window, no hilite region, no
+// saved bits; disposedragvars ends it, freeing the region and the bits.
+void initdragvars(uint32_t drag, WindowRef window);
+void disposedragvars();
 // Whether the window's list entry is a card layout editor's.
 bool iscardwd(WindowRef window);
+
+// The least time between two flushes of a buffered window's port: one sixtieth of a second.
+inline constexpr uint64_t kEconomyFlushNanoseconds = 16666666;
+// Flushes a buffered window's port at most once a frame: at once without a window or while the mouse
+// button is down; for a buffered port with unflushed drawing when its last flush (the window property
+// 'DAVA'/'FTIM') is missing or a frame old, else the flush-pending flag is set; for another port the
+// region joins the port's dirty region and the flag is set.
+void EconomyFlush(WindowRef window, RgnHandle region);
+// Shows or hides the window (the platform has no transition effects: both preference settings show
+// and hide at once); `show` false hides.
+void myTransitionWindow(WindowRef window, bool show);
+// Moves the content rectangle (global) inside the usable area of the screen that holds most of the
+// window, less the window's frame and 1 pixel, and applies it to the window; answers the rectangle.
+Rect clampWindowToAvailablePositioningBounds(WindowRef window, Rect content);
+// The opacity an editor window takes when activated (1) or deactivated: the inactive-window
+// preference over 100.
+void setwindowalpha(WindowRef window, bool hilited);
+
+// Redraws the window of an update event behind a dialog: 0 when the event is the dialog's own, else 1
+// after the window's redraw procedure (the window property 'ZIRI'/'draw' of a dialog) or its message 2.
+int16_t updateBehind(WindowRef dialog, const EventRecord* event);
+// The window property of a dialog's redraw procedure, which updateBehind calls with the dialog.
+using RedrawProc = void (*)(WindowRef dialog);
+inline constexpr OSType kRedrawCreator = FourCC("ZIRI"), kRedrawTag = FourCC("draw");
 
 }  // namespace pellamy

@@ -21,11 +21,12 @@ int16_t findwind(WindowRef window) {
     return -1;
 }
 
+// The handler of a kind 0 to 4.
 WindowHandler handlerof(int16_t kind) {
     const WindowHooks& h = mainglobals.hooks.windows;
     const WindowHandler handlers[kEditorWindowKinds] = {h.runlist, h.runcard, h.runscript, h.runedit,
                                                         h.runmenu};
-    return kind >= 0 && kind < kEditorWindowKinds ? handlers[kind] : nullptr;
+    return handlers[kind];
 }
 
 int32_t field32(Handle data, int32_t offset) {
@@ -66,8 +67,9 @@ bool matches(const DeskEntry& e, int32_t id, int32_t secondid, int16_t objectkin
 int32_t runmain(int16_t message, intptr_t parameter, WindowRef window) {
     const int16_t at = findwind(window);
     if (at < 0) return 0;
-    const WindowHandler handler = handlerof(entries()[at].kind);
-    return handler ? handler(message, parameter, window) : 0;
+    const int16_t kind = entries()[at].kind;
+    if (kind < 0 || kind >= kEditorWindowKinds) return 0;
+    return handlerof(kind)(message, parameter, window);
 }
 
 int16_t addwind(const DeskEntry* entry) {

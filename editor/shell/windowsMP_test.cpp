@@ -5,6 +5,8 @@
 #include "editor/shell/menusMP.h"
 #include "editor/shell/startupMP.h"
 #include "editor/shell/windowsMP.h"
+#include "editor/store/starMP.h"
+#include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/Windows.h"
@@ -138,6 +140,40 @@ TEST_F(EditorWindows, KeysGoToTheWindowOrTheMenusAsTheModifiersSay) {
     EXPECT_EQ(received()[0].parameter, 6);
     EXPECT_EQ(received()[1].message, kMsgKey);
     EXPECT_TRUE(IsValidWindowRef(w));
+}
+
+TEST_F(EditorWindows, DraggingAWindowByAPixelChangesItsProject) {
+    const WindowRef w = open();
+    ProjectContext project{};
+    DeskEntry e;
+    ASSERT_TRUE(getwind(w, &e));
+    e.project = &project;
+    ASSERT_EQ(putwind(&e), 1);
+    const Rect b = WindowBounds(w);
+    const Point title{int16_t(b.top - kTitleBarHeight / 2), int16_t(b.left + 60)};
+    WindowRef hit = 0;
+    ASSERT_EQ(FindWindow(title, &hit), inDrag);
+    mainglobals.shell.dragbounds = Rect{0, 0, 2000, 2000};
+    // The press and the release as the loop takes them from the platform's queue.
+    auto drag = [&](int16_t dh) {
+        const EventRecord down = event(mouseDown, 0, title, btnState);
+        const EventRecord up{mouseUp, 0, 0, Point{title.v, int16_t(title.h + dh)}, 0};
+        PostHeadlessEvent(&down);
+        PostHeadlessEvent(&up);
+        mainpass();
+    };
+    received().clear();
+    drag(0);
+    EXPECT_EQ(project.changed, 0) << "a click on the title without moving";
+    EXPECT_TRUE(received().empty());
+    received().clear();
+    drag(1);
+    EXPECT_EQ(project.changed, 1);
+    ASSERT_EQ(received().size(), 1u);
+    EXPECT_EQ(received()[0].message, kMsgResized);
+    ASSERT_TRUE(getwind(w, &e));
+    e.project = nullptr;
+    putwind(&e);
 }
 
 TEST_F(EditorWindows, TheListDropsWhatItDoesNotHold) {

@@ -11,6 +11,8 @@ read-only ones (.data.rel.ro, .rodata). The libraries and the one record each ma
   BUILD/Loomwork/**/libloomworkV_core.a   loomworkV, and loomworkVthread (the bundle V's record,
                                           Loomwork/LayerState.h); the bundle is this library whole and
                                           the platform's libraries, checked on their own
+  BUILD/editor/**/libed_*.a               pellamy::mainglobals, the editor's record
+                                          (editor/core/mainglobalsMP.h)
 
 Two classes more are allowed by a rule, each justified once below (LAZY_SLOTS, CF_CONSTANTS); the
 artefacts of the compiler, the sanitizers and the standard library are left out. Any other symbol
@@ -39,8 +41,10 @@ LIBRARY_GLOBS = (
     os.path.join("runtime", "**", "libtv_*.a"),
     os.path.join("platform", "**", "libplat_*.a"),
     os.path.join("Loomwork", "**", "libloomwork*_core.a"),
+    os.path.join("editor", "**", "libed_*.a"),
 )
 RUNTIME_RECORD = "mainglobals"
+EDITOR_RECORD = "pellamy::mainglobals"
 PLATFORM_LIBRARY = re.compile(r"^libplat_(\w+)\.a$")
 BUNDLE_LIBRARY = re.compile(r"^libloomwork(\w+)_core\.a$")
 
@@ -110,6 +114,8 @@ def records(lib):
     or bundle layer."""
     if lib.startswith("libtv_"):
         return {RUNTIME_RECORD}
+    if lib.startswith("libed_"):
+        return {EDITOR_RECORD}
     m = PLATFORM_LIBRARY.match(lib)
     if m:
         return {"plat" + m.group(1), "plat" + m.group(1) + "thread"}

@@ -57,6 +57,15 @@ class CheckGlobals(unittest.TestCase):
         self.assertEqual(checkglobals.records("libplat_memory.a"), {"platmemory", "platmemorythread"})
         self.assertEqual(checkglobals.records("libloomwork104_core.a"), {"loomwork104", "loomwork104thread"})
 
+    def test_an_editor_library_holds_the_editors_record_only(self):
+        # The editor's record is its own, beside the runtime's: neither stands in for the other.
+        self.assertEqual(checkglobals.records("libed_core.a"), {"pellamy::mainglobals"})
+        self.assertEqual(checkglobals.classify("libed_core.a", "a.cpp.o", "pellamy::mainglobals"),
+                         checkglobals.RECORD)
+        self.assertEqual(checkglobals.classify("libed_core.a", "a.cpp.o", "mainglobals"), checkglobals.OTHER)
+        self.assertEqual(checkglobals.classify("libtv_core.a", "a.cpp.o", "pellamy::mainglobals"),
+                         checkglobals.OTHER)
+
     def test_the_lazy_slots_are_one_class_by_their_generated_names(self):
         classify = checkglobals.classify
         self.assertEqual(classify("libplat_lazylibs.a", "CairoCalls.cpp.o", "cairo_arc::call"),

@@ -1,0 +1,137 @@
+// The editor's start-up and rest. First in the process with the headless backend: from the cleared
+// global record through the start-up table to the splash window, the editor's first window (the goal:
+// well under a second). Then the built editor on an Xvfb display of its own (skipped when Xvfb or
+// xdotool is not installed): the time from launch until its splash window is on the display, and the
+// CPU time it uses over 5 seconds at rest in its main loop once the splash has gone (the goal: near 0;
+// the counter `cpu_percent` is the CPU time over the wall time).
+#include "editor/core/mainglobalsMP.h"
+#include "editor/shell/startMP.h"
+#include "editor/shell/startupMP.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+void BM_EditorStartToSplash(benchmark::State& state) {
+    for (auto _ : state) {
+        pellamy::clearmainglobals();
+        pellamy::runstartupinstalls();
+        pellamy::handedoff(uint32_t(std::time(nullptr)));
+        pellamy::splash();
+        benchmark::DoNotOptimize(pellamy::mainglobals.shell.splash);
+        state.PauseTiming();
+        pellamy::closesplash(true);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EditorStartToSplash)->Unit(benchmark::kMillisecond);
+
+#ifdef TV_PELLAMY_PATH
+double processcpu(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string field;
+    double ticks = 0;
+    for (int i = 1; i <= 15 && in >> field; i++)
+        if (i == 14 || i == 15) ticks += std::stod(field);
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+pid_t spawn(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : 0;
+}
+
+void stop(pid_t pid) {
+    if (!pid) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+}
+
+// An X server of its own and folders of its own for the editor's cache and configuration; undone at
+// the end.
+struct Display {
+    pid_t server = 0;
+    std::filesystem::path folder;
+    Display() {
+        folder = std::filesystem::temp_directory_path() / ("pellamybench" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+        server = spawn({"/usr/bin/Xvfb", ":94", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        setenv("DISPLAY", ":94", 1);
+    }
+    ~Display() {
+        stop(server);
+        std::filesystem::remove_all(folder);
+    }
+};
+
+bool tools(benchmark::State& state) {
+    if (access("/usr/bin/Xvfb", X_OK) != 0 || std::system("command -v xdotool >/dev/null 2>&1") != 0) {
+        state.SkipWithError("Xvfb or xdotool is not installed");
+        return false;
+    }
+    return true;
+}
+
+bool splashshown() {
+    return std::system("xdotool search --onlyvisible --name '^Pellamy$' >/dev/null 2>&1") == 0;
+}
+
+void BM_EditorLaunchToSplashOnDisplay(benchmark::State& state) {
+    if (!tools(state)) return;
+    Display display;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const pid_t editor = spawn({TV_PELLAMY_PATH});
+        bool shown = false;
+        while (!(shown = splashshown()) && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(20))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        stop(editor);
+        if (!shown) {
+            state.SkipWithError("the splash window did not appear");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_EditorLaunchToSplashOnDisplay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_IdleEditorOnDisplay(benchmark::State& state) {
+    if (!tools(state)) return;
+    Display display;
+    const pid_t editor = spawn({TV_PELLAMY_PATH});
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // start-up and the splash's time
+    for (auto _ : state) {
+        const double cpu0 = processcpu(editor);
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        state.counters["cpu_percent"] = (processcpu(editor) - cpu0) / 5.0 * 100.0;
+    }
+    stop(editor);
+}
+BENCHMARK(BM_IdleEditorOnDisplay)->Iterations(1)->Unit(benchmark::kSecond);
+#endif
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,439 @@
+// The editor's fatal errors and its crash log (see fatalMP.h).
+#include "editor/core/fatalMP.h"
+
+#include "editor/core/mainglobalsMP.h"
+#include "editor/core/messagesMP.h"
+#include "editor/core/utilMP_system.h"
+#include "platform/files/Files.h"
+#include "platform/launch/Applications.h"
+#include "platform/process/Process.h"
+#include "platform/toolbox/Dialogs.h"
+#include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/Windows.h"
+#include "runtime/functions/profilerRT.h"
+#include "runtime/valuecore/pathformRT.h"
+#include "runtime/valuecore/utilRT_memory.h"
+
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace pellamy {
+
+namespace {
+
+constexpr char kCR = '\r';
+// The texts of the fatal alert in string list 1000, and the folder of the crash log in list 1002.
+constexpr int16_t kQuitButtonItem = 53, kLogButtonItem = 54, kFatalTextItem = 55;
+constexpr int16_t kMsgFileError = 32, kMsgLogFolder = 89;
+// How long each of the crash log's tools may run, in milliseconds.
+constexpr int32_t kToolTimeout = 10000;
+
+// The results checkerr names a message of list 1002 for; any other takes kMsgFileError.
+constexpr struct {
+    int16_t err, message;
+} kFatalMessages[] = {
+    {100, 20},  {101, 21},  {102, 22}, {103, 23}, {104, 24}, {105, 25}, {106, 39}, {211, 88}, {1006, 41},
+    {-192, 27}, {-108, 26}, {-41, 26}, {-49, 51}, {-48, 50}, {-43, 31}, {-39, 30}, {-36, 29}, {-33, 28},
+};
+
+std::string text(ConstStr255Param s) {
+    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+}
+
+void setshort(StringPtr s, const std::string& t) {
+    s[0] = uint8_t(std::min<size_t>(t.size(), 255));
+    std::memcpy(s + 1, t.data(), s[0]);
+}
+
+std::string leafof(const char* path) {
+    const char* slash = path ? std::strrchr(path, '/') : nullptr;
+    return slash ? slash + 1 : (path ? path : "");
+}
+
+// The alert's buttons: the crash log may be asked for only with both bridge bundles loaded.
+bool twobuttons() {
+    return RunningOnCarbonXdotfive() && mainglobals.hooks.core.bothbundles();
+}
+
+// Runs the fatal alert: the item chosen (1 when it can't be shown).
+int16_t fatalalert(ConstStr255Param errortext, ConstStr255Param explanation) {
+    Str255 quit, log;
+    editorstring(kEditorMessages, kQuitButtonItem, quit);
+    editorstring(kEditorMessages, kLogButtonItem, log);
+    mainglobals.core.nocancelkey = 1;
+    const int16_t item = mainglobals.hooks.core.alert(kDialogIconStop, errortext, explanation,
+                                                      twobuttons() ? 2 : 1, quit, log);
+    return item > 0 ? item : int16_t(1);
+}
+
+// The end of a fatal error: the globals released by the shell, then the quit.
+void abortandquit() {
+    quitprocess(1);
+}
+
+std::string timestamp(int64_t when) {
+    const time_t t = time_t(when);
+    tm local{};
+    localtime_r(&t, &local);
+    char buf[64];
+    return std::string(buf, std::strftime(buf, sizeof buf, "%Y-%m-%d %H-%M-%S %z", &local));
+}
+
+std::string hostlabel() {
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    std::string s = host;
+    const size_t dot = s.find('.');
+    return dot == std::string::npos ? s : s.substr(0, dot);
+}
+
+std::string profileritem(int16_t selector) {
+    Str255 answer = {0};
+    return hardware_profiler(selector, answer) == 0 ? text(answer) : std::string();
+}
+
+std::string buildline() {
+    std::string s = std::string("Pellamy ") + kEditorVersion + " compiled " + __DATE__ + " " + __TIME__;
+    for (size_t at; (at = s.find("  ")) != std::string::npos;) s.erase(at, 1);
+    return s;
+}
+
+// The program's own call stack, a frame a line.
+std::string callstack() {
+    void* frames[64];
+    const int n = backtrace(frames, 64);
+    char** names = backtrace_symbols(frames, n);
+    std::string s;
+    for (int i = 0; i < n; i++) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%p", frames[i]);
+        s += names ? names[i] : buf;
+        s += kCR;
+    }
+    std::free(names);
+    return s;
+}
+
+std::string loadaddress() {
+    Dl_info info{};
+    uintptr_t base = 0;
+    if (dladdr(reinterpret_cast<void*>(&writerrlog), &info) && info.dli_fbase)
+        base = reinterpret_cast<uintptr_t>(info.dli_fbase);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "\rLoad Address = 0x%08llX\r", (unsigned long long)base);
+    return buf;
+}
+
+std::string programpath() {
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    return n > 0 ? std::string(exe, size_t(n)) : std::string();
+}
+
+// The projects' reference texts, then two returns; nothing when no project is open.
+std::string projectsblock() {
+    Handle h = DebugNewHandle(0);
+    if (!HandleValid(h)) return "";
+    mainglobals.hooks.core.crashprojects(h);
+    std::string s(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+    DebugDisposeHandle(h);
+    return s.empty() ? s : s + "\r\r";
+}
+
+// Every window of the program from the front, numbered from 1; a window without a title by its
+// reference constant.
+std::string windowsblock() {
+    std::string s;
+    long n = 0;
+    for (WindowRef w : WindowsFrontToBack()) {
+        std::string title = WindowTitle(w);
+        if (title.empty()) title = untitledname(GetWRefCon(w), w);
+        char first[300], line[800];
+        std::snprintf(first, sizeof first, "%ld %.*s", ++n, int(std::min<size_t>(title.size(), 255)),
+                      title.c_str());
+        std::string project;
+        if (mainglobals.hooks.core.crashwindowproject(w, &project))
+            std::snprintf(line, sizeof line, "%-40s<-- %.*s\r", first,
+                          int(std::min<size_t>(project.size(), 255)), project.c_str());
+        else
+            std::snprintf(line, sizeof line, "%s\r", first);
+        s += line;
+    }
+    return s;
+}
+
+bool sink(void* context, const uint8_t* bytes, size_t count) {
+    static_cast<std::string*>(context)->append(reinterpret_cast<const char*>(bytes), count);
+    return true;
+}
+
+// The output of a tool, line feeds made returns; empty when it can't run, fails or says nothing.
+std::string tooloutput(const std::string& program, const std::vector<std::string>& args) {
+    std::string out;
+    const ChildRunResult r = RunChildTool(program, args, kToolTimeout, sink, &out);
+    if (r.status != childExited || r.exitStatus != 0) return "";
+    std::replace(out.begin(), out.end(), '\n', kCR);
+    return out;
+}
+
+bool writeall(int fd, const std::string& s) {
+    for (size_t at = 0; at < s.size();) {
+        const ssize_t n = write(fd, s.data() + at, s.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += size_t(n);
+    }
+    return true;
+}
+
+std::string homefolder() {
+    const char* home = std::getenv("HOME");
+    return home && *home ? home : "";
+}
+
+bool makefolders(const std::string& path) {
+    for (size_t at = 1; at <= path.size(); at++) {
+        if (at < path.size() && path[at] != '/') continue;
+        if (mkdir(path.substr(0, at).c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---- the fatal path ----
+
+int16_t fatalmessage(int16_t err) {
+    for (const auto& row : kFatalMessages)
+        if (row.err == err) return row.message;
+    return kMsgFileError;
+}
+
+int16_t checkerr(int16_t err, const char* module, const char* function, int line) {
+    if (err == 0) return 0;
+    if (const FatalHook hook = coreown().fatalhook) {
+        hook(err, module, function, line);
+        return err;
+    }
+    const int16_t message = fatalmessage(err);
+    if (message == kMsgFileError) {
+        Str255 number;
+        setshort(number, std::to_string(err));
+        setmessageparam(number);
+    }
+    dofatal(message, err, module, function, line);
+    return err;
+}
+
+int16_t dofatal(int16_t message, int16_t err, const char* path, const char* function, int line) {
+    EditorCoreOwn& own = coreown();
+    if (own.dejavufatal) {
+        abortandquit();
+        return 0;
+    }
+    own.dejavufatal = true;
+    own.fatalErrorCode = err;
+    Str255 errortext, explanation;
+    editorstring(kEditorMessages, kFatalTextItem, errortext);
+    if (message == kMsgFileError) {
+        // The first "^" and the character after it stand for the dialog's first parameter.
+        Str255 raw;
+        editorstring(kEditorErrors, message, raw);
+        std::string t = text(raw);
+        if (const size_t at = t.find('^'); at != std::string::npos)
+            t.replace(at, std::min<size_t>(2, t.size() - at), text(mainglobals.core.messageparam));
+        setshort(explanation, t);
+    } else {
+        editorstring(kEditorErrors, message, explanation);
+    }
+    const int16_t item = fatalalert(errortext, explanation);
+    if (item == 2) {
+        char buf[600];
+        const int n =
+            std::snprintf(buf, sizeof buf, "%s %s:%d\r%.*s", leafof(path).c_str(), function ? function : "",
+                          line, int(explanation[0]), reinterpret_cast<const char*>(explanation + 1));
+        Str255 logmessage;
+        setshort(logmessage, std::string(buf, size_t(std::clamp(n, 0, int(sizeof buf) - 1))));
+        writerrlog(logmessage);
+    } else if (item != 1) {
+        return item;
+    }
+    abortandquit();
+    return 0;
+}
+
+int16_t doCocoaException(const char* stack, const char* name, const char* reason, const char* path,
+                         const char* function, int line) {
+    (void)stack;
+    EditorCoreOwn& own = coreown();
+    if (own.dejavuexception) {
+        abortandquit();
+        return 0;
+    }
+    own.dejavuexception = true;
+    own.fatalErrorCode = kCocoaExceptionCode;
+    Str255 errortext, explanation;
+    setshort(errortext, std::string(name ? name : "") + " Error");
+    setshort(explanation, reason ? reason : "");
+    const int16_t item = fatalalert(errortext, explanation);
+    if (item == 2) {
+        char buf[600];
+        const int n =
+            std::snprintf(buf, sizeof buf, "%s %s %s:%d\r%s", name ? name : "", leafof(path).c_str(),
+                          function ? function : "", line, reason ? reason : "");
+        Str255 logmessage;
+        setshort(logmessage, std::string(buf, size_t(std::clamp(n, 0, int(sizeof buf) - 1))));
+        writerrlog(logmessage);
+    } else if (item != 1) {
+        return item;
+    }
+    abortandquit();
+    return 0;
+}
+
+void quitprocess(int status) {
+    if (const QuitCatch catcher = coreown().quitcatch) {
+        catcher(status);
+        return;
+    }
+    std::fflush(nullptr);
+    std::exit(status);
+}
+
+// ---- the crash log ----
+
+std::string crashlogname(int64_t when, const char* host) {
+    std::string label = host ? host : "";
+    if (const size_t dot = label.find('.'); dot != std::string::npos) label.resize(dot);
+    return std::string("Pellamy ") + kEditorVersion + "_" + timestamp(when) + "_" + label + ".crash";
+}
+
+std::string untitledname(uint32_t refcon, uint32_t window) {
+    static constexpr struct {
+        const char kind[5];
+        const char* name;
+    } kNames[] = {
+        {"popu", "-=[Colors Popup]=-"},
+        {"prop", "-=[User Property Editor]=-"},
+        {"newp", "-=[New User Property]=-"},
+        {"slin", "-=[Script Editor Go To Line]=-"},
+        {"stex", "-=[Script Editor Text Font]=-"},
+        {"text", "-=[Text Attributes]=-"},
+        {"sfin", "-=[Script Editor Find]=-"},
+        {"srep", "-=[Script Editor Replace]=-"},
+    };
+    for (const auto& row : kNames)
+        if (refcon == FourCC(row.kind)) return row.name;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "<Untitled 0x%08X>", unsigned(window));
+    return buf;
+}
+
+int16_t crashlogfolder(std::string* folder) {
+    Str255 item;
+    editorstring(kEditorErrors, kMsgLogFolder, item);
+    std::string path = text(item);
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (path.empty() || path.rfind("~/Library/", 0) == 0) {
+        // The user's library folders of the desktop the editor was first written for are the
+        // freedesktop state folder here.
+        path = state && state[0] == '/' ? std::string(state) + "/pellamy/logs"
+                                        : homefolder() + "/.local/state/pellamy/logs";
+    } else if (path[0] == '~') {
+        path = homefolder() + path.substr(1);
+    }
+    struct stat st {};
+    if (!path.empty() && path[0] == '/' &&
+        (stat(path.c_str(), &st) == 0 ? S_ISDIR(st.st_mode) : makefolders(path))) {
+        *folder = path;
+        return 0;
+    }
+    // The editor's default folder, the desktop unless the user chose another.
+    std::string fallback;
+    if (FSFolderPath(mainglobals.shell.defaultfolder.vrefnum, mainglobals.shell.defaultfolder.dirid,
+                     &fallback) != noErr ||
+        mainglobals.shell.defaultfolder.dirid == 0)
+        fallback = homefolder() + "/Desktop";
+    *folder = fallback;
+    return dirNFErr;
+}
+
+int16_t writerrlog(ConstStr255Param message) {
+    EditorCoreOwn& own = coreown();
+    if (own.dejavulog) return 1;
+    own.dejavulog = true;
+    std::string body = callstack();
+    if (body.empty()) return 0;
+    body += loadaddress();
+    const int64_t now = int64_t(std::time(nullptr));
+    const std::string model = profileritem(kProfilerMachine), memory = profileritem(kProfilerPhysicalMemory);
+    body += kCR;
+    body += projectsblock();
+    body += windowsblock();
+    std::string folder;
+    crashlogfolder(&folder);
+    const std::string path = folder + "/" + crashlogname(now, hostlabel().c_str());
+    // A log of the same name (the same second) and its sidecar go first.
+    unlink(path.c_str());
+    unlink(FSSidecarPath(path).c_str());
+    int16_t vrefnum = 0;
+    int32_t dirid = 0;
+    const size_t slash = path.rfind('/');
+    FSRef ref;
+    if (FSFolderForPath(folder.c_str(), &vrefnum, &dirid) == noErr)
+        FSCreateFile(vrefnum, dirid, path.substr(slash + 1).c_str(), FourCC("TEXT"), FourCC("ttxt"), &ref);
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return ioErr;
+    utsname u{};
+    const std::string system = uname(&u) == 0 ? u.release : "";
+    std::string head =
+        timestamp(now) + "  " + model + " " + memory + "  Linux " + system + "  " + buildline() + kCR;
+    head += programpath() + kCR;
+    char fatal[320];
+    std::snprintf(fatal, sizeof fatal, "\r*** Fatal Error #%hd %.*s ***\r\r", own.fatalErrorCode,
+                  int(message[0]), reinterpret_cast<const char*>(message + 1));
+    head += fatal;
+    body += kCR;
+    int16_t err = writeall(fd, head) && writeall(fd, body) ? int16_t(0) : ioErr;
+    const std::string pid = std::to_string(getpid());
+    const std::vector<std::pair<std::string, std::vector<std::string>>> tools = {
+        {"/bin/ps", {"-p", pid, "-v"}},
+        {"/bin/df", {}},
+        {"/usr/bin/prlimit", {"--pid", pid, "--nofile"}},
+        {"/bin/bash", {"-c", "lsof -p " + pid + " | cut -c 27-2048"}},
+    };
+    bool first = true;
+    for (const auto& [program, args] : tools) {
+        const std::string out = tooloutput(program, args);
+        if (!err && !out.empty() && !writeall(fd, (first ? "" : "\r") + out)) err = ioErr;
+        first = false;
+    }
+    const int16_t closed = close(fd) == 0 ? int16_t(0) : ioErr;
+    // The log is opened for the user in the desktop's application for it; without a screen its path
+    // goes to the terminal.
+    if (toolbox().headless() || !LSOpenFileWithDefaultApplication(path))
+        std::fprintf(stderr, "Crash log: %s\n", path.c_str());
+    return err ? err : closed;
+}
+
+void buildfilename(const std::string& posixpath, int16_t form, Handle h) {
+    (void)form;
+    std::string s = "project \"";
+    if (!posixpath.empty()) s += posixtohfsutf8(posixpath) + "\"";
+    DebugPtrAndHand(s.data(), h, Size(s.size()));
+}
+
+}  // namespace pellamy

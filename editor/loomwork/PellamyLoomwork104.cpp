@@ -1,0 +1,46 @@
+// PellamyLoomwork-10.4, the editor's first bridge bundle ("10.4.bundle" of the editor's Frameworks
+// folder): its frame (InitializeCocoa, InitCarbonCallbacks with the editor's shorter callback record,
+// carbacks) and the system log (nslog, without an exception guard). Every function has C linkage and
+// is exported by its name; everything else is hidden.
+#include "platform/foundation/CFCore.h"
+#include "platform/process/SystemLog.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#define PLW_EXPORT extern "C" __attribute__((visibility("default")))
+
+// The editor's callback record: the version (1, not read) and the exception reporter.
+struct PellamyCallbacks {
+    int32_t version;
+    void (*exceptionReporterProc)(const void* exception, const char* name, const char* reason,
+                                  const char* file, const char* function, int line);
+};
+
+extern "C" {
+__attribute__((visibility("default"))) PellamyCallbacks carbacks = {};
+}
+
+// Nothing starts on this platform: the desktop's toolkit is the editor's own.
+PLW_EXPORT uint8_t InitializeCocoa() {
+    return 1;
+}
+
+PLW_EXPORT void InitCarbonCallbacks(const PellamyCallbacks* record) {
+    carbacks = *record;
+}
+
+// The text to the system log as UTF-8, and to the standard error; the text is never a format.
+PLW_EXPORT void nslog(CFStringRef text) {
+    if (!text) return;
+    const CFIndex length = CFStringGetLength(text);
+    std::vector<uint8_t> buf(size_t(CFStringGetMaximumSizeForEncoding(length, kCFStringEncodingUTF8)) + 1);
+    CFIndex used = 0;
+    CFStringGetBytes(text, CFRangeMake(0, length), kCFStringEncodingUTF8, '?', false, buf.data(),
+                     CFIndex(buf.size()), &used);
+    const std::string line(reinterpret_cast<const char*>(buf.data()), size_t(used));
+    WriteSystemLog(kSystemLogNotice, line.c_str());
+    std::fprintf(stderr, "%s\n", line.c_str());
+}

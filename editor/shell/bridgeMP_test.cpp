@@ -1,0 +1,122 @@
+// The bridge bundle binding against stand-in bundles (fixtures/bridgebundle.cpp): what binds, what a
+// missing name leaves empty, and a failure that stays recorded.
+#include "editor/core/mainglobalsMP.h"
+#include "editor/shell/bridgeMP.h"
+#include "platform/foundation/CFCore.h"
+#include "runtime/cocoabridge/bridgetables.h"
+#include "testing/state/keepstate.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace pellamy {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FixtureState {
+    int32_t initcocoa, initcarbon, version;
+    const void* reporter;
+    int32_t logs, qualify;
+};
+
+// A Frameworks folder of the test's own holding the variants as "10.4.bundle" and "10.5.bundle".
+class EditorBridge : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ =
+            fs::temp_directory_path() / ("pellamybridge" + std::to_string(getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(folder_);
+        oldfolder_ = privateframeworksfolder();
+        setprivateframeworksfolder(folder_.c_str());
+        forgetbridge();
+        mainglobals.shell.cocoastarted = 0;
+    }
+    void TearDown() override {
+        forgetbridge();
+        setprivateframeworksfolder(oldfolder_.c_str());
+        fs::remove_all(folder_);
+    }
+    // Copies the variant in (a copy of its own, so each test loads fresh code).
+    void bundles(const char* first, const char* second = nullptr) {
+        fs::copy_file(fs::path(TV_BRIDGE_FIXTURES) / (std::string("edbridge_") + first + ".so"),
+                      folder_ / "10.4.bundle");
+        if (second)
+            fs::copy_file(fs::path(TV_BRIDGE_FIXTURES) / (std::string("edbridge_") + second + ".so"),
+                          folder_ / "10.5.bundle");
+    }
+    static FixtureState* state(int16_t bundle) {
+        CFStringRef name = CFStringCreateWithCString(nullptr, "fixturestate", kCFStringEncodingUTF8);
+        void* f = CFBundleGetFunctionPointerForName(static_cast<CFBundleRef>(bridgeslot(bundle)), name);
+        CFRelease(name);
+        return f ? reinterpret_cast<FixtureState* (*)()>(f)() : nullptr;
+    }
+    fs::path folder_;
+    std::string oldfolder_;
+    KeepState<int16_t> keep_{mainglobals.shell.cocoastarted};
+};
+
+TEST_F(EditorBridge, EveryNameBindsAndTheSecondBundleLoads) {
+    bundles("full", "second");
+    ASSERT_EQ(InitCocoaBundles(), 0);
+    for (int16_t slot = kFirstBundle; slot < kBridgeSlots; slot++)
+        EXPECT_NE(bridgeslot(slot), nullptr) << slot;
+    FixtureState* first = state(kFirstBundle);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->initcocoa, 1);
+    EXPECT_EQ(first->initcarbon, 1);
+    EXPECT_EQ(first->version, 1);
+    EXPECT_NE(first->reporter, nullptr);
+    EXPECT_EQ(mainglobals.shell.cocoastarted, 1);
+    // A second call answers at once.
+    EXPECT_EQ(InitCocoaBundles(), 0);
+    EXPECT_EQ(first->initcocoa, 1);
+    EXPECT_EQ(Log("hello"), 0);
+    EXPECT_EQ(first->logs, 1);
+    uint8_t field = 9, script = 9;
+    EXPECT_EQ(CTQualifyFont(1, 0, &field, &script), 0);
+    EXPECT_EQ(field, 1);
+    EXPECT_EQ(script, 0);
+}
+
+TEST_F(EditorBridge, AFirstBundleWithoutCheckOSAScriptLeavesTheSecondUnloaded) {
+    bundles("nocheckosa", "second");
+    ASSERT_EQ(InitCocoaBundles(), 0);
+    EXPECT_EQ(bridgeslot(kCheckOSAScript), nullptr);
+    for (const int16_t slot : {kSecondBundle, kLogstack, kPrinterID, kCtQualifyFont, kCtQualifyFieldFont,
+                               kCtQualifyScriptFont, kCallstack})
+        EXPECT_EQ(bridgeslot(slot), nullptr) << slot;
+    EXPECT_NE(bridgeslot(kDoOSAScriptFile), nullptr);
+    uint8_t field = 0, script = 0;
+    EXPECT_EQ(CTQualifyFont(7, 0, &field, &script), 0);
+    EXPECT_EQ(field, 1) << "with no font test every font suits";
+    EXPECT_EQ(script, 1);
+}
+
+TEST_F(EditorBridge, FailuresAre211AndStayRecorded) {
+    struct Case {
+        const char* first;  // null: no first bundle
+    };
+    for (const Case c : {Case{nullptr}, Case{"noinitcarbon"}, Case{"cocoafalse"}}) {
+        forgetbridge();
+        mainglobals.shell.cocoastarted = 0;
+        fs::remove(folder_ / "10.4.bundle");
+        if (c.first) bundles(c.first);
+        EXPECT_EQ(InitCocoaBundles(), kBridgeBindFailed) << (c.first ? c.first : "none");
+        EXPECT_EQ(bridgeslot(kFirstBundle), nullptr);
+        // A usable bundle now changes nothing: the failure is not tried again.
+        fs::remove(folder_ / "10.4.bundle");
+        bundles("full");
+        EXPECT_EQ(InitCocoaBundles(), kBridgeBindFailed);
+    }
+    // Logging before any binding binds first, and answers its failure.
+    forgetbridge();
+    fs::remove(folder_ / "10.4.bundle");
+    EXPECT_EQ(Log("x"), kBridgeBindFailed);
+}
+
+}  // namespace
+}  // namespace pellamy

@@ -1,0 +1,289 @@
+// The editor's start-up and shut-down (see startMP.h).
+#include "editor/shell/startMP.h"
+
+#include "editor/core/fatalMP.h"
+#include "editor/core/mainglobalsMP.h"
+#include "editor/core/utilMP_language.h"
+#include "editor/store/starMP.h"
+#include "editor/shell/bridgeMP.h"
+#include "editor/shell/menusMP.h"
+#include "editor/shell/prefsMP.h"
+#include "editor/shell/procsMP.h"
+#include "editor/shell/startupMP.h"
+#include "editor/shell/windowsMP.h"
+#include "platform/cf/CFObjects.h"
+#include "platform/cf/CFPreferences.h"
+#include "platform/files/Files.h"
+#include "platform/quickdraw/QDText.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/time/Timing.h"
+#include "platform/toolbox/Dialogs.h"
+#include "platform/toolbox/Feedback.h"
+#include "platform/toolbox/Scrap.h"
+#include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/Windows.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+
+namespace pellamy {
+
+namespace {
+
+// The splash window's size, and the smallest window the grow box makes.
+constexpr int16_t kSplashWidth = 360, kSplashHeight = 160;
+constexpr int16_t kLeastWindowSide = 140;
+// The drag bounds are the largest screen inset by this much.
+constexpr int16_t kDragInset = 4;
+
+// The start-up messages: the system too old and too little room on the default volume.
+constexpr char kNoRoomMessage[] =
+    "There is not enough room on the disk to start Pellamy.\rFree some space on the disk and try again.";
+
+std::string homefolder() {
+    const char* home = std::getenv("HOME");
+    return home && *home ? std::string(home) : std::string();
+}
+
+// Makes the folder and its parents: true when it exists as a folder afterwards.
+bool makefolder(const std::string& path) {
+    if (path.empty()) return false;
+    for (size_t at = 1; at != std::string::npos; at = path.find('/', at + 1)) {
+        const std::string part = path.substr(0, path.find('/', at));
+        mkdir(part.c_str(), 0700);
+        if (path.find('/', at) == std::string::npos) break;
+    }
+    mkdir(path.c_str(), 0700);
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The folder's volume and id, made when missing; false (both 0) when it cannot be.
+bool folderof(const std::string& path, EditorFolder* folder) {
+    *folder = EditorFolder{};
+    if (!makefolder(path)) return false;
+    return FSFolderForPath(path.c_str(), &folder->vrefnum, &folder->dirid) == noErr;
+}
+
+void showmessage(const char* text) {
+    ButtonDialog d;
+    const char* cr = std::strchr(text, '\r');
+    d.prompt = cr ? std::string(text, size_t(cr - text)) : std::string(text);
+    if (cr) d.explanation = cr + 1;
+    d.buttons[0] = "OK";
+    d.icon = kDialogIconStop;
+    if (RunButtonDialog(d) < 0) std::fprintf(stderr, "Pellamy: %s\n", d.prompt.c_str());
+}
+
+// The screens: the largest width and height of any device.
+Rect largestscreen() {
+    Rect r{0, 0, 0, 0};
+    for (GDHandle d = GetDeviceList(); d; d = GetNextDevice(d)) {
+        Rect b{};
+        GetDeviceRect(d, &b);
+        r.right = std::max<int16_t>(r.right, int16_t(b.right - b.left));
+        r.bottom = std::max<int16_t>(r.bottom, int16_t(b.bottom - b.top));
+    }
+    return r;
+}
+
+}  // namespace
+
+std::string xdgfolder(const char* variable, const char* fallback) {
+    if (const char* v = std::getenv(variable); v && v[0] == '/') return v;
+    const std::string home = homefolder();
+    return home.empty() ? std::string() : home + "/" + fallback;
+}
+
+std::string userdirfolder(const char* key, const char* fallback) {
+    const std::string home = homefolder();
+    std::ifstream in(xdgfolder("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs");
+    const std::string prefix = std::string(key) + "=\"";
+    for (std::string line; std::getline(in, line);) {
+        if (line.compare(0, prefix.size(), prefix) != 0 || line.back() != '"') continue;
+        std::string value = line.substr(prefix.size(), line.size() - prefix.size() - 1);
+        if (value.compare(0, 5, "$HOME") == 0) value = home + value.substr(5);
+        if (value.empty() || value[0] != '/') break;  // only absolute and $HOME-relative paths count
+        return value;
+    }
+    if (home.empty()) return std::string();
+    return *fallback ? home + "/" + fallback : home;
+}
+
+bool handedoff(uint32_t now) {
+    CFPropertyListRef v = CFPreferencesCopyAppValue(CFSTR("trantime"), editorprefsdomain());
+    int32_t when = 0;
+    const bool number = v && CFGetTypeID(v) == CFNumberGetTypeID() &&
+                        CFNumberGetValue(static_cast<CFNumberRef>(v), kCFNumberSInt32Type, &when);
+    if (v) CFRelease(v);
+    return number && when != 0 && now - uint32_t(when) <= kHandOffSeconds;
+}
+
+void splash() {
+    EditorShellState& shell = mainglobals.shell;
+    Rect screen{};
+    GetDeviceRect(GetMainDevice(), &screen);
+    const int16_t left = int16_t((screen.left + screen.right - kSplashWidth) / 2);
+    const int16_t top = int16_t((screen.top + screen.bottom - kSplashHeight) / 2);
+    const Rect bounds{top, left, int16_t(top + kSplashHeight), int16_t(left + kSplashWidth)};
+    const WindowRef w = CreateNewWindow(kModalWindowClass, kWindowNoTitleBarAttribute, -1, &bounds);
+    if (!w) return;
+    SetWindowTitle(w, "Pellamy");
+    ShowWindow(w);
+    GrafPtr saved = 0;
+    GetPort(&saved);
+    SetPort(GetWindowPort(w));
+    Rect r{0, 0, kSplashHeight, kSplashWidth};
+    EraseRect(&r);
+    TextSize(24);
+    MoveTo(24, 70);
+    DrawString(reinterpret_cast<ConstStr255Param>("\x07Pellamy"));
+    TextSize(12);
+    MoveTo(24, 100);
+    DrawString(reinterpret_cast<ConstStr255Param>("\x12The project editor"));
+    QDFlushPortBuffer(GetWindowPort(w), nilhandle);
+    SetPort(saved);
+    shell.splash = w;
+    shell.stoptimer = TickCount() + kSplashTicks;
+}
+
+void closesplash(bool now) {
+    EditorShellState& shell = mainglobals.shell;
+    if (!shell.splash) return;
+    if (!now)
+        while (int32_t(shell.stoptimer - TickCount()) > 0) {
+            EventRecord e{};
+            WaitNextEvent(0, &e, shell.stoptimer - TickCount());
+        }
+    DisposeWindow(shell.splash);
+    shell.splash = 0;
+}
+
+void initglobs() {
+    EditorShellState& shell = mainglobals.shell;
+    initprocs();
+    // The folders: the work file's, the default (the desktop), the documents and the pictures folders.
+    if (!folderof(xdgfolder("XDG_CACHE_HOME", ".cache") + "/" + kEditorFolderName, &shell.workfolder))
+        folderof(homefolder(), &shell.workfolder);
+    if (!folderof(userdirfolder("XDG_DESKTOP_DIR", ""), &shell.defaultfolder))
+        folderof(homefolder(), &shell.defaultfolder);
+    folderof(userdirfolder("XDG_DOCUMENTS_DIR", "Documents"), &shell.documentsfolder);
+    folderof(userdirfolder("XDG_PICTURES_DIR", "Pictures"), &shell.picturesfolder);
+    readprefs();
+    // The screens: the largest one gives the drag bounds and the grow limits.
+    const Rect screen = largestscreen();
+    shell.dragbounds =
+        Rect{kDragInset, kDragInset, int16_t(screen.bottom - kDragInset), int16_t(screen.right - kDragInset)};
+    shell.growlimits =
+        Rect{kLeastWindowSide, kLeastWindowSide, int16_t(shell.dragbounds.bottom - shell.dragbounds.top),
+             int16_t(shell.dragbounds.right - shell.dragbounds.left)};
+    std::srand(unsigned(TickCount()));
+    clearwindlist();
+    shell.windlist = NewHandle(0);
+    shell.quitflag = 0;
+    shell.opencount = 0;
+    ScrapRef scrap = 0;
+    GetCurrentScrap(&scrap);
+    shell.scrapcount = scrap;
+    // The two-byte interface, from the user's language.
+    localeChanged();
+}
+
+void workfilename(StringPtr name) {
+    // The editor's string lists are not supplied yet (the resource layer answers the runtime's list
+    // 1014 for them): the name is the editor's own.
+    name[0] = uint8_t(std::strlen(kWorkFileName));
+    std::memcpy(name + 1, kWorkFileName, name[0]);
+}
+
+int16_t initwork() {
+    EditorShellState& shell = mainglobals.shell;
+    Str255 name;
+    workfilename(name);
+    deletestar(shell.workfolder.vrefnum, shell.workfolder.dirid, name);
+    auto* ctx = new ProjectContext{};
+    int16_t err = createstar(shell.workfolder.vrefnum, shell.workfolder.dirid, name);
+    if (!err) err = openstar(shell.workfolder.vrefnum, shell.workfolder.dirid, name, ctx);
+    if (err) {
+        closestar(ctx);
+        delete ctx;
+        return err;
+    }
+    shell.workfile = ctx;
+    return 0;
+}
+
+int16_t dumpwork() {
+    EditorShellState& shell = mainglobals.shell;
+    if (!shell.workfile) return 0;
+    int16_t err = closestar(shell.workfile);
+    if (!err) {
+        Str255 name;
+        workfilename(name);
+        err = deletestar(shell.workfolder.vrefnum, shell.workfolder.dirid, name);
+    }
+    if (!err) {
+        delete shell.workfile;
+        shell.workfile = nullptr;
+    }
+    return err;
+}
+
+int16_t DoInitialize() {
+    clearmainglobals();
+    if (const int16_t err = runstartupinstalls(); err != 0) return 0;
+    EditorShellState& shell = mainglobals.shell;
+    const bool quiet = handedoff(uint32_t(std::time(nullptr)));
+    if (!quiet) splash();
+    FlushEvents(everyEvent);
+    if (!shell.dragtracking) SetThemeCursor(kThemeWatchCursor);
+    // The bridge bundles: start-up goes on whatever the binding answers.
+    InitCocoaBundles();
+    initglobs();
+    initprocs();
+    // The preferences folder: the editor's own in the configuration folder.
+    folderof(xdgfolder("XDG_CONFIG_HOME", ".config") + "/" + kEditorFolderName, &shell.prefsfolder);
+    if (initmenus() != 0) return 0;
+    // Free space on the default volume.
+    uint64_t free = 0;
+    if (FSGetVolumeFreeBytes(shell.defaultfolder.vrefnum, &free) != noErr ||
+        FSVolumeIsLocked(shell.defaultfolder.vrefnum) || int64_t(free) < kLeastFreeBytes) {
+        closesplash(true);
+        showmessage(kNoRoomMessage);
+        return 0;
+    }
+    // The work file, made new: an old one a crash left is deleted whatever it holds.
+    checkerr(initwork(), "mainMP", "initwork", __LINE__);
+    if (!shell.dragtracking) SetThemeCursor(kThemeArrowCursor);
+    closesplash(false);
+    return 1;
+}
+
+int16_t dumpglobs() {
+    forgetbridge();
+    disposeprefs();
+    clearwindlist();
+    closesplash(true);
+    return checkerr(dumpwork(), "mainMP", "dumpglobs", __LINE__);
+}
+
+int16_t abortglobs() {
+    disposeprefs();
+    closesplash(true);
+    dumpwork();
+    return 0;
+}
+
+int64_t availwork() {
+    uint64_t free = 0;
+    if (FSGetVolumeFreeBytes(mainglobals.shell.workfolder.vrefnum, &free) != noErr) return 0;
+    return int64_t(free);
+}
+
+}  // namespace pellamy

@@ -1,0 +1,62 @@
+// The editor's start-up and shut-down: the order in which the editor builds its world (its global
+// record and hooks, the splash, the folders, the preferences, the callback table, the menus, the free
+// space check), and the clean-up when it ends.
+//
+// The folders are the freedesktop ones: the work file's is the cache folder ($XDG_CACHE_HOME/pellamy or
+// ~/.cache/pellamy), the preferences' the configuration folder ($XDG_CONFIG_HOME/pellamy), and the
+// default, documents and pictures folders are the user's desktop, documents and pictures folders as
+// xdg-user-dirs names them (~/.config/user-dirs.dirs; the desktop is the home folder when it names
+// none). Each is made when missing. Main thread only.
+#pragma once
+#include "platform/memory/MacTypes.h"
+
+#include <cstdint>
+#include <string>
+
+namespace pellamy {
+
+// The splash window stays up at least this long, in ticks.
+inline constexpr uint32_t kSplashTicks = 60;
+// The hand-off from the runtime within this many seconds shows no splash.
+inline constexpr uint32_t kHandOffSeconds = 5;
+// The least free space on the default volume with which the editor starts.
+inline constexpr int64_t kLeastFreeBytes = 20000;
+// The work file's name (item 2 of the editor's string list 1014, once its resources are supplied).
+inline constexpr char kWorkFileName[] = "Pellamy Work File";
+// The editor's folder in the freedesktop folders.
+inline constexpr char kEditorFolderName[] = "pellamy";
+
+// Start-up up to the main loop: 1 when the editor may run, 0 when start-up failed (its message shown).
+int16_t DoInitialize();
+// Fills the shell's record: folders, preferences, screens, the window list, the callback table.
+void initglobs();
+// The orderly clean-up at quit: 0, or the first failure's error.
+int16_t dumpglobs();
+// The same clean-up without checks, for the fatal-error path.
+int16_t abortglobs();
+// The work file: any file of its name in the work file's folder deleted, then made new and opened;
+// 0, or the store's error.
+int16_t initwork();
+// The work file closed and, when that succeeded, deleted; 0, or the first error.
+int16_t dumpwork();
+// The work file's name as a short string.
+void workfilename(StringPtr name);
+// Free bytes on the work file's volume.
+int64_t availwork();
+
+// Whether the "trantime" number of the editor's domain says the runtime's hand-off started the editor
+// just now: non-zero, and the current time in seconds minus it 0 to 5 (unsigned).
+bool handedoff(uint32_t now);
+// The freedesktop folder of the variable (XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_STATE_HOME), else the
+// home folder's `fallback` (".config", …); empty when neither is known.
+std::string xdgfolder(const char* variable, const char* fallback);
+// The user's folder that xdg-user-dirs names for the key (XDG_DESKTOP_DIR, XDG_DOCUMENTS_DIR,
+// XDG_PICTURES_DIR), "$HOME" expanded; else the home folder's `fallback` ("" for the home itself).
+std::string userdirfolder(const char* key, const char* fallback);
+
+// The splash window: shown and noted with the tick before which it stays; closed when that tick has
+// come (a wait) or at once when `now` is set.
+void splash();
+void closesplash(bool now);
+
+}  // namespace pellamy

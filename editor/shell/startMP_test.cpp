@@ -1,0 +1,121 @@
+// Start-up and shut-down: the hand-off test of the splash, the freedesktop folders, and a whole
+// start-up against folders of the test's own.
+#include "editor/core/mainglobalsMP.h"
+#include "editor/shell/menusMP.h"
+#include "editor/shell/prefsMP.h"
+#include "editor/shell/startMP.h"
+#include "platform/cf/CFObjects.h"
+#include "platform/cf/CFPreferences.h"
+#include "platform/files/Files.h"
+#include "platform/toolbox/Menus.h"
+#include "platform/toolbox/Windows.h"
+#include "testing/state/keepstate.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace pellamy {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A home folder of the test's own, with the freedesktop variables pointing into it.
+class EditorStart : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        home_ = fs::temp_directory_path() / ("pellamystart" + std::to_string(getpid()));
+        fs::create_directories(home_);
+        for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+            const char* old = std::getenv(v);
+            saved_.emplace_back(v, old ? std::optional<std::string>(old) : std::nullopt);
+        }
+        setenv("HOME", home_.c_str(), 1);
+        unsetenv("XDG_CONFIG_HOME");
+        setenv("XDG_CACHE_HOME", (home_ / "cache").c_str(), 1);
+        CFPreferencesResetForTests();
+    }
+    void TearDown() override {
+        CFPreferencesResetForTests();
+        for (const auto& [name, value] : saved_) value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+        fs::remove_all(home_);
+    }
+    static void settrantime(int32_t when) {
+        CFNumberRef v = CFNumberCreate(nullptr, kCFNumberSInt32Type, &when);
+        CFPreferencesSetAppValue(CFSTR("trantime"), v, editorprefsdomain());
+        CFRelease(v);
+    }
+    static std::string folderpath(const EditorFolder& f) {
+        std::string path;
+        return FSFolderPath(f.vrefnum, f.dirid, &path) == noErr ? path : std::string();
+    }
+    fs::path home_;
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+    KeepState<EditorGlobals> keep_{mainglobals};
+};
+
+TEST_F(EditorStart, TheSplashIsLeftOutOnlyJustAfterAHandOff) {
+    const uint32_t now = 1000000;
+    EXPECT_FALSE(handedoff(now)) << "no key";
+    const struct {
+        int32_t trantime;
+        bool quiet;
+    } cases[] = {{int32_t(now), true},
+                 {int32_t(now - 5), true},
+                 {int32_t(now - 6), false},
+                 {int32_t(now + 1), false},
+                 {0, false}};
+    for (const auto& c : cases) {
+        settrantime(c.trantime);
+        EXPECT_EQ(handedoff(now), c.quiet) << c.trantime;
+    }
+}
+
+TEST_F(EditorStart, UserFoldersComeFromXdgUserDirs) {
+    fs::create_directories(home_ / ".config");
+    std::ofstream(home_ / ".config" / "user-dirs.dirs")
+        << "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Bureau\"\n"
+           "XDG_DOCUMENTS_DIR=\"/srv/docs\"\nXDG_PICTURES_DIR=\"relative\"\n";
+    EXPECT_EQ(userdirfolder("XDG_DESKTOP_DIR", ""), (home_ / "Bureau").string());
+    EXPECT_EQ(userdirfolder("XDG_DOCUMENTS_DIR", "Documents"), "/srv/docs");
+    EXPECT_EQ(userdirfolder("XDG_PICTURES_DIR", "Pictures"), (home_ / "Pictures").string());
+    EXPECT_EQ(userdirfolder("XDG_MUSIC_DIR", ""), home_.string()) << "the desktop's fallback is home";
+    EXPECT_EQ(xdgfolder("XDG_CACHE_HOME", ".cache"), (home_ / "cache").string());
+    EXPECT_EQ(xdgfolder("XDG_CONFIG_HOME", ".config"), (home_ / ".config").string());
+}
+
+TEST_F(EditorStart, StartUpMakesTheFoldersMenusAndWorkFileAndQuitCleansUp) {
+    settrantime(0);
+    // An old work file a crash left behind, whatever it holds.
+    const fs::path work = home_ / "cache" / kEditorFolderName / kWorkFileName;
+    fs::create_directories(work.parent_path());
+    std::ofstream(work) << "left by a crash";
+    ASSERT_EQ(DoInitialize(), 1);
+    ASSERT_NE(mainglobals.shell.workfile, nullptr);
+    EXPECT_TRUE(fs::exists(work));
+    EXPECT_GT(fs::file_size(work), std::string("left by a crash").size()) << "a new store replaced it";
+    const EditorShellState& shell = mainglobals.shell;
+    EXPECT_EQ(std::memcmp(mainglobals.mark, "MANx", 4), 0);
+    EXPECT_EQ(folderpath(shell.workfolder), (home_ / "cache" / kEditorFolderName).string());
+    EXPECT_EQ(folderpath(shell.prefsfolder), (home_ / ".config" / kEditorFolderName).string());
+    EXPECT_EQ(folderpath(shell.defaultfolder), home_.string());
+    EXPECT_TRUE(fs::is_directory(home_ / "Documents"));
+    EXPECT_TRUE(fs::is_directory(home_ / "Pictures"));
+    for (const int16_t id : {kApplicationMenu, kFileMenu, kEditMenu, kWindowMenu})
+        EXPECT_NE(GetMenuHandle(id), 0u) << id;
+    EXPECT_EQ(shell.splash, 0u) << "the splash is closed";
+    EXPECT_EQ(shell.growlimits.top, 140);
+    EXPECT_EQ(shell.windcount, 0);
+    EXPECT_EQ(mainglobals.shell.prefs.cardwidth, 420);
+    EXPECT_EQ(dumpglobs(), 0);
+    EXPECT_FALSE(fs::exists(work)) << "the work file is deleted at quit";
+    EXPECT_EQ(mainglobals.shell.workfile, nullptr);
+    ClearMenuBar();
+}
+
+}  // namespace
+}  // namespace pellamy

@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+"""The editor on a desktop: under xvfb-run with openbox, Pellamy started with folders of its own shows
+its splash window, titled "Pellamy", for at least a second and then closes it; its preferences folder
+and its work file are made in the freedesktop folders; at rest in its main loop it uses well
+under a fifth of one processor (the user and system time of the process, from /proc); asked to end,
+it ends.
+
+    pellamystart.py PELLAMY
+
+Exits 77 (skipped) when xvfb-run, xdotool or openbox is missing or the X server does not start.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from displaykit import fail, stop, underxvfb, windowmanager  # noqa: E402
+
+BOUND = 0.20
+SECONDS = 3
+
+
+def cputime(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def visible(title, env):
+    return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title], env=env,
+                          capture_output=True, text=True).stdout.split()
+
+
+def main():
+    pellamy = os.path.abspath(sys.argv[1])
+    underxvfb(("xvfb-run", "xdotool", "openbox"))
+    with tempfile.TemporaryDirectory() as home:
+        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                   XDG_CACHE_HOME=os.path.join(home, "cache"))
+        manager = windowmanager(env)
+        proc = subprocess.Popen([pellamy], env=env, stdin=subprocess.DEVNULL)
+        try:
+            started = time.monotonic()
+            deadline = started + 60
+            while not visible("Pellamy", env) and time.monotonic() < deadline:
+                time.sleep(0.02)
+            if not visible("Pellamy", env):
+                fail("no splash window titled 'Pellamy' appeared")
+            print("splash after %.2f s" % (time.monotonic() - started))
+            deadline = time.monotonic() + 30
+            while visible("Pellamy", env) and time.monotonic() < deadline:
+                time.sleep(0.1)
+            if visible("Pellamy", env):
+                fail("the splash window stayed up")
+            # The splash stays a second from when the editor opened it, after its launch.
+            shown = time.monotonic() - started
+            if shown < 1.0:
+                fail("the splash window went %.2f s after the launch, before its second" % shown)
+            for folder in ("config/pellamy", "cache/pellamy"):
+                if not os.path.isdir(os.path.join(home, folder)):
+                    fail("no folder %s was made" % folder)
+            if not os.path.isfile(os.path.join(home, "cache/pellamy/Pellamy Work File")):
+                fail("no work file was made in the cache folder")
+            if proc.poll() is not None:
+                fail("the editor ended after its splash (status %d)" % proc.returncode)
+            time.sleep(0.5)
+            before, t0 = cputime(proc.pid), time.monotonic()
+            time.sleep(SECONDS)
+            used = (cputime(proc.pid) - before) / (time.monotonic() - t0)
+            print("the editor at rest: %.1f%% of one processor" % (100 * used))
+            if used >= BOUND:
+                fail("the editor at rest uses %.0f%% of one processor" % (100 * used))
+        finally:
+            stop(proc)
+            manager.kill()
+            manager.wait()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
