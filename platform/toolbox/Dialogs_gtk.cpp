@@ -7,6 +7,8 @@
 
 #include <gtk/gtk.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <deque>
 #include <memory>
@@ -654,10 +656,14 @@ int16_t RunChooserGtk(const Chooser& c, ChooserAnswer* answer) {
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    // The start folder, else the working folder (the chooser's recent files offer no folder to choose).
+    char here[4096];
     if (!c.startfolder.empty())
         gtk_file_chooser_set_current_folder(chooser, c.startfolder.c_str());
     else if (c.kind == ChooserKind::volume)
         gtk_file_chooser_set_current_folder(chooser, "/media");
+    else if (getcwd(here, sizeof here))
+        gtk_file_chooser_set_current_folder(chooser, here);
     if (c.kind == ChooserKind::save) {
         gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
         gtk_file_chooser_set_current_name(chooser, c.defaultname.c_str());
@@ -674,6 +680,7 @@ int16_t RunChooserGtk(const Chooser& c, ChooserAnswer* answer) {
         g_signal_connect(chooser, "update-preview", G_CALLBACK(updatepreview), preview);
     } else if (c.kind == ChooserKind::file && (!c.extensions.empty() || c.accept)) {
         GtkFileFilter* filter = gtk_file_filter_new();
+        gtk_file_filter_set_name(filter, "Files offered");
         for (const std::string& e : c.extensions) gtk_file_filter_add_pattern(filter, ("*." + e).c_str());
         if (c.accept)
             gtk_file_filter_add_custom(filter, GTK_FILE_FILTER_FILENAME, acceptfilter,
