@@ -11,6 +11,8 @@
 #include "runtime/getters/userpropRT.h"
 #include "runtime/interpreter/destRT.h"
 #include "runtime/interpreter/lexRT.h"
+#include "runtime/interpreter/sendRT.h"
+#include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/spotrefRT.h"
 #include "runtime/seams/FieldSeam.h"
@@ -22,6 +24,7 @@
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/valuecore/utilRT_put.h"
@@ -143,6 +146,22 @@ int16_t lowput(Handle spots, int16_t index, const uint8_t* text, int32_t length,
     }
     if (length > 0) std::memcpy(HandlePtr(value.texthand), text, size_t(length));
     return pututil(&d, &value, atom_into);
+}
+
+int16_t findnamedvar(ConstStr255Param name, Handle table, VarRecord* out) {
+    if (!validhandle(table)) return 0;
+    uint32_t key = 0;
+    getkey(name, &key);
+    const size_t n = size_t(GetHandleSize(table)) / sizeof(VarRecord);
+    for (size_t i = 0; i < n; i++) {
+        VarRecord rec;
+        std::memcpy(&rec, HandlePtr(table) + i * sizeof rec, sizeof rec);
+        if (rec.key == key && validhandle(rec.name) && equalhand(rec.name, name)) {
+            *out = rec;
+            return 1;
+        }
+    }
+    return 0;
 }
 
 // ---- user properties ----

@@ -7,6 +7,7 @@
 #include "platform/memory/Memory.h"
 #include "runtime/externalhost/TolvaneExternal.h"
 #include "runtime/types/objdesc.h"
+#include "runtime/types/varrecord.h"
 
 #include <cstdint>
 
@@ -22,6 +23,11 @@ void setfield(int16_t how);
 // background: the open field is changed in its text instance and put down (that answer); any other
 // field is stored, redrawn, and its record marked changed. 0, or the store's error.
 int16_t lowput(Handle spots, int16_t index, const uint8_t* text, int32_t length, const WindRecord* window);
+
+// The first variable of the table (a handle of variable records) whose name key and name, compared
+// without regard to case, are the name's: 1 with its record copied out, 0 for none (an empty or nil
+// table included).
+int16_t findnamedvar(ConstStr255Param name, Handle table, VarRecord* out);
 
 // Requests 5014 to 5032 (the request code chooses the service and the form of the reference).
 void userproprequest(int16_t request);

@@ -6,6 +6,7 @@
 #include "platform/loader/Consent.h"
 #include "runtime/externalhost/hostRT.h"
 #include "runtime/externalhost/xcmdRT.h"
+#include "runtime/objectrefs/varsRT.h"
 #include "runtime/setters/objset_testkit.h"
 #include "testing/project/resourceproject.h"
 
@@ -162,6 +163,24 @@ TEST_F(ExternalFields, ObjectReadsHoldTheirRecordsUntilGivenBack) {
     EXPECT_EQ(xsample({"read", "button 99", "3"}), "1:0:-4370") << "unresolved: the record untouched";
     EXPECT_EQ(xsample({"read", "card 1", "7"}), "3:0:-4370");
     EXPECT_EQ(xsample({"read", "card 1", "3", "4"}), "0:0:4 3:0");
+}
+
+// The look-up the native externals' globals use: by key and name in any case, the first of two.
+TEST(FindNamedVar, TheFirstOfTheNameInAnyCase) {
+    VarRecord out{};
+    EXPECT_EQ(findnamedvar(PName("x"), nilhandle, &out), 0);
+    Handle table = newvartable(0);
+    EXPECT_EQ(findnamedvar(PName("x"), table, &out), 0) << "an empty table";
+    for (const char* name : {"Total", "other", "total"}) {
+        VarRecord rec{};
+        ASSERT_EQ(lowcreate(PName(name), &rec, 0), 0);
+        rec.flag = name[0] == 't' ? int16_t(7) : kVarFlagGlobal;
+        ASSERT_EQ(addvars(table, &rec), 0);
+    }
+    ASSERT_EQ(findnamedvar(PName("TOTAL"), table, &out), 1);
+    EXPECT_EQ(out.flag, kVarFlagGlobal) << "the first in table order";
+    EXPECT_EQ(findnamedvar(PName("tota"), table, &out), 0);
+    dumpvars(table);
 }
 
 }  // namespace

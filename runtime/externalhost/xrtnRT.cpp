@@ -111,7 +111,7 @@ template <class Text> int16_t evallong(Text expr, int32_t* out, XRtnBlockPtr b) 
 
 int16_t getglobalcell(ConstStr255Param name, fred* copy) {
     VarRecord rec{};
-    if (!findglobal(name, &rec) || !validhandle(rec.cell)) return 1;
+    if (!findnamedvar(name, mainglobals.valuecore.globalvars, &rec) || !validhandle(rec.cell)) return 1;
     newfred(copy, kFredOwner, kFredShortText, 0);
     fredtofred(handfred(rec.cell), copy);
     return 0;
