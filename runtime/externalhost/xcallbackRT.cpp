@@ -249,7 +249,7 @@ void handshake() {
         b.outArgs[3] = 0;
         break;
     default:
-        b.result = xresIncompatible;
+        forcetrace();
         break;
     }
 }

@@ -2,6 +2,8 @@
 // tests' CMake): the table and its look-up, the classic call and its arguments, the callbacks, the
 // consent before the first link, damaged images, and unloading deferred while external code runs.
 #include "platform/cf/CFPreferences.h"
+#include "platform/toolbox/Dialogs.h"
+#include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/externalhost/externalhostown.h"
 #include "runtime/externalhost/hostRT.h"
@@ -17,6 +19,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -177,6 +180,32 @@ TEST_F(Externals, AnExternalCommandComesBeforeTheBuiltInOfItsName) {
     kit.load("function attempt\r  beep echo, x\r  return the result\rend attempt\r");
     EXPECT_EQ(function("attempt()"), "x#2");
     EXPECT_EQ(command("beep echo, y"), "y#2") << "and a message";
+}
+
+TEST_F(Externals, AnUnsupportedHandshakeShowsTheIncompatibleAlert) {
+    startupkit::install({"dialogseam"});
+    static bool quit;
+    quit = false;
+    const QuitCatch oldcatch = setquitcatch([] { quit = true; });
+    for (const char* typed : {"Continue\n", "\n"}) {
+        FILE* in = tmpfile();
+        FILE* out = tmpfile();
+        std::fputs(typed, in);
+        std::rewind(in);
+        FILE *oldin = nullptr, *oldout = nullptr;
+        SetDialogTerminal(in, out, &oldin, &oldout);
+        EXPECT_EQ(command("xsample handshake"), "1,1,3") << "the third, version 7, answers 3";
+        SetDialogTerminal(oldin, oldout);
+        std::rewind(out);
+        char text[512] = {};
+        const std::string shown(text, std::fread(text, 1, sizeof text - 1, out));
+        EXPECT_NE(shown.find("XCMD xsample is not compatible"), std::string::npos) << shown;
+        EXPECT_EQ(quit, typed[0] == '\n') << "only the default button, Quit, ends the program";
+        std::fclose(in);
+        std::fclose(out);
+    }
+    setquitcatch(oldcatch);
+    mainglobals.seams.dialog = nullptr;
 }
 
 TEST_F(Externals, BadCallbackArgumentsAnswerFailure) {

@@ -4,9 +4,14 @@
 // evaluate expressions that call externals again.
 #include "runtime/externalhost/xfieldRT.h"
 
+#include "platform/resources/Resources.h"
+#include "platform/toolbox/Dialogs.h"
+#include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/dialogmenus/dialogRT.h"
 #include "runtime/externalhost/externalhostown.h"
 #include "runtime/externalhost/xcallbackRT.h"
+#include "runtime/externalhost/xcmdRT.h"
 #include "runtime/cocoabridge/nsdecimal.h"
 #include "runtime/getters/userpropRT.h"
 #include "runtime/interpreter/destRT.h"
@@ -15,6 +20,7 @@
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/spotrefRT.h"
+#include "runtime/seams/DialogSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/seams/WindowSeam.h"
@@ -30,8 +36,11 @@
 #include "runtime/valuecore/utilRT_put.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/utilRT_words.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -349,7 +358,7 @@ namespace {
 
 // The incompatible-external answer of an unsupported form.
 void incompatible() {
-    block().result = xresIncompatible;
+    forcetrace();
 }
 
 }  // namespace
@@ -452,4 +461,44 @@ int16_t PGetReadLong(TVHandle reference, void* descriptor, XRtnBlockPtr block) {
     Handle text = hosthandle(reference);
     if (!descriptor || !block || !HandleValid(text) || HandToHand(&text) != noErr) return kErrNoMemory;
     return readinto(text, descriptor, block);
+}
+
+// ---- the incompatible-external alert ----
+
+void incompatiblealert(const char* kind) {
+    // The message being handled: the innermost level's (a statement's or a call's first atom).
+    Str255 name{};
+    if (const LevelRecord* level = addlevel(0); level && level->atoms && level->text)
+        atomtostring(level->atoms, level->text, name);
+    uint8_t* text = mainglobals.appshell.paramtext[0];
+    const size_t prefix = std::strlen(kind);
+    const size_t n = std::min<size_t>(255, prefix + name[0]);
+    std::memcpy(text + 1, kind, prefix);
+    std::memcpy(text + 1 + prefix, name + 1, n - prefix);
+    text[0] = uint8_t(n);
+
+    Str255 prompt{}, explanation{}, quit{}, goon{};
+    GetIndString(prompt, kIncompatibleList, kIncompatiblePromptItem);
+    GetIndString(explanation, kIncompatibleList, kIncompatibleExplanationItem);
+    GetIndString(quit, kIncompatibleList, kIncompatibleQuitItem);
+    GetIndString(goon, kIncompatibleList, kIncompatibleContinueItem);
+    std::string message = toplatform(prompt);
+    if (const size_t at = message.find("^0"); at != std::string::npos)
+        message.replace(at, 2, toplatform(text));
+    ButtonDialog d;
+    d.prompt = message;
+    d.explanation = toplatform(explanation);
+    d.icon = kDialogIconStop;
+    d.buttons[0] = toplatform(goon);  // named from left to right: item 1, the default, is the last
+    d.buttons[1] = toplatform(quit);
+    d.count = 2;
+    int16_t item = 0;
+    dialogseam().buttondialog(d, &item);
+    if (item == kDialogItemDefault && !quitcaught()) myExitToShell(0);
+}
+
+void forcetrace() {
+    XCallState& call = externalhostown().call;
+    call.xcmd.result = xresIncompatible;
+    incompatiblealert(call.xcmdtype == kCallCommand ? "XCMD " : "XFCN ");
 }

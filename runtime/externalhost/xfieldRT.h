@@ -29,6 +29,17 @@ int16_t lowput(Handle spots, int16_t index, const uint8_t* text, int32_t length,
 // table included).
 int16_t findnamedvar(ConstStr255Param name, Handle table, VarRecord* out);
 
+// The incompatible-external alert (dialog 204): the kind ("XCMD ", "XFCN " or "XRTN ") and the name of
+// the message being handled become the dialogs' first parameter text and the alert's subject; its
+// default button (item 1, Quit) ends the program at once, the other lets the caller go on.
+void incompatiblealert(const char* kind);
+// The block's result 3 and the alert for the classic external running (`forcetrace`).
+void forcetrace();
+// The alert's texts: list 204, the prompt (^0 the external), the explanation and the two buttons.
+inline constexpr int16_t kIncompatibleList = 204, kIncompatiblePromptItem = 1,
+                         kIncompatibleExplanationItem = 2, kIncompatibleQuitItem = 3,
+                         kIncompatibleContinueItem = 4;
+
 // Requests 5014 to 5032 (the request code chooses the service and the form of the reference).
 void userproprequest(int16_t request);
 

@@ -314,6 +314,8 @@ void PGetGAddr(int32_t selector, intptr_t* first, intptr_t* second, intptr_t* th
         if (first) *first = reinterpret_cast<intptr_t>(&mainglobals);
         if (second) *second = reinterpret_cast<intptr_t>(externalhostown().carbonprocs);
         if (third) *third = 0;
+    } else {
+        incompatiblealert("XRTN ");
     }
 }
 
