@@ -264,7 +264,7 @@ enum {
     xevWindowClosing = 2037
 };
 
-/* The slots of nativeprocs this player fills, with their types; the other slots are null here. */
+/* The slots of nativeprocs, with their types; slots 46 and 47 are null. */
 enum {
     xprocNewWin = 0,
     xprocShowWin = 1,
@@ -311,7 +311,22 @@ enum {
     xprocEvalLongExpHandle = 54,
     xprocEvalLongExpString = 55,
     xprocEvalLongExpDouble = 56,
-    xprocEvalLongExpLong = 57
+    xprocEvalLongExpLong = 57,
+    xprocAskTV = 12,
+    xprocAnswerTV = 13,
+    xprocGetFrontMostWindInfo = 14,
+    xprocGetFieldHandle = 40,
+    xprocGetFieldString = 41,
+    xprocSetFieldHandle = 42,
+    xprocSetFieldString = 43,
+    xprocGetCurTEHandle = 48,
+    xprocTouchCurTEHandle = 49,
+    xprocSendMessageLong = 58,
+    xprocGetFieldHandleLong = 59,
+    xprocGetFieldStringLong = 60,
+    xprocSetFieldHandleLong = 61,
+    xprocSetFieldStringLong = 62,
+    xprocGetTVWindowID = 63
 };
 /* Windows are 32-bit ids; a point passes v in its low 16 bits and h in its high 16 bits. */
 typedef uint32_t TVWindowRef;
@@ -368,6 +383,43 @@ typedef int16_t (*PEvalLongExpHandleProc)(TVHandle expression, TVHandle* out, XR
 typedef int16_t (*PEvalLongExpStringProc)(TVHandle expression, unsigned char* out, XRtnBlockPtr block);
 typedef int16_t (*PEvalLongExpDoubleProc)(TVHandle expression, double* out, XRtnBlockPtr block);
 typedef int16_t (*PEvalLongExpLongProc)(TVHandle expression, int32_t* out, XRtnBlockPtr block);
+/* The dialogs: a typed answer (the default a short string in a 256-byte buffer, the answer left in
+   the other; 1 OK, 2 Cancel) and a prompt with up to three buttons named from left to right (null or
+   empty for fewer; the item pressed, 1 the last named). */
+typedef int16_t (*PAskTVProc)(const unsigned char* prompt, const unsigned char* answerdefault,
+                              unsigned char* answer);
+typedef int16_t (*PAnswerTVProc)(const unsigned char* prompt, const unsigned char* button1,
+                                 const unsigned char* button2, const unsigned char* button3);
+/* What the front-most card window info fills (the external allocates it). */
+typedef struct TVFrontWindowInfo {
+    int16_t floating; /* 1 in the floating layer */
+    int16_t position; /* in its layer, from the front */
+    TVRect content;   /* global */
+    TVWindowRef window;
+    uint8_t found; /* 0: no card window, and nothing else is written */
+    uint8_t visible;
+    unsigned char longid[256]; /* the window's long id, length-prefixed */
+} __attribute__((packed)) TVFrontWindowInfo;
+typedef void (*PGetFrontMostWindInfoProc)(TVFrontWindowInfo* info, uint8_t includepalettes);
+/* Fields: the name is an object reference ("card field 2"); 10 it names a button or graphic, 11
+   nothing. The string forms cut the text at 255 bytes; the external's handles stay its own. */
+typedef int16_t (*PGetFieldHandleProc)(const unsigned char* name, TVHandle* out, XRtnBlockPtr block);
+typedef int16_t (*PGetFieldStringProc)(const unsigned char* name, unsigned char* out, XRtnBlockPtr block);
+typedef int16_t (*PSetFieldHandleProc)(const unsigned char* name, TVHandle text, XRtnBlockPtr block);
+typedef int16_t (*PSetFieldStringProc)(const unsigned char* name, const unsigned char* text,
+                                       XRtnBlockPtr block);
+typedef int16_t (*PGetFieldHandleLongProc)(TVHandle name, TVHandle* out, XRtnBlockPtr block);
+typedef int16_t (*PGetFieldStringLongProc)(TVHandle name, unsigned char* out, XRtnBlockPtr block);
+typedef int16_t (*PSetFieldHandleLongProc)(TVHandle name, TVHandle text, XRtnBlockPtr block);
+typedef int16_t (*PSetFieldStringLongProc)(TVHandle name, const unsigned char* text, XRtnBlockPtr block);
+/* The text instance of the field open for editing (0, or -9987 and 0 when none is open), and marking
+   its text changed so that it is stored when the field closes. */
+typedef int16_t (*PGetCurTEHandleProc)(uint32_t* out);
+typedef int16_t (*PTouchCurTEHandleProc)(void);
+/* A message (the target an object reference, or 0 for the current card) in handles. */
+typedef int16_t (*PSendMessageLongProc)(TVHandle message, TVHandle target, XRtnBlockPtr block);
+/* A card window's long id ("window ID 3 of project ..."): 0, or -9996 for no open card window. */
+typedef int16_t (*PGetTVWindowIDProc)(TVWindowRef window, TVHandle* out);
 
 #ifdef __cplusplus
 }

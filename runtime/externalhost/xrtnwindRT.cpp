@@ -4,9 +4,17 @@
 
 #include "platform/toolbox/Windows.h"
 #include "runtime/externalhost/externalhostown.h"
+#include "runtime/externalhost/xcallbackRT.h"
+#include "runtime/objectrefs/reftextRT.h"
+#include "runtime/seams/WindowSeam.h"
+#include "runtime/types/atomids.h"
+#include "runtime/types/errors.h"
+#include "runtime/types/objdesc.h"
+#include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/seams/WindowKinds.h"
 #include "runtime/valuecore/utilRT_compare.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,8 +22,8 @@
 namespace {
 
 constexpr int16_t kNativeDocumentKind = 116, kNativeFloatingKind = 117;
-constexpr int16_t kClassNativeFloating = 105, kClassPaletteCards = 102, kClassDocumentLayer = 106,
-                  kClassFloatingLayer = 107;
+constexpr int16_t kClassNativeFloating = 105, kClassDocumentCards = 101, kClassPaletteCards = 102,
+                  kClassDocumentLayer = 106, kClassFloatingLayer = 107;
 constexpr uint32_t kFloatingAttributes = kWindowCloseBoxAttribute | kWindowResizableAttribute;
 constexpr uint32_t kDocumentAttributes = kFloatingAttributes | kWindowFullZoomAttribute;
 
@@ -170,11 +178,84 @@ WindowRef PGetTVWindowPtr(const unsigned char* title) {
     return findbytitle(title, kClassCardOrMessage);
 }
 
+// The window's record among the open card windows; false when it is none of them.
+bool cardwindowrecord(WindowRef w, WindRecord* out) {
+    WindowSeam& ws = windowseam();
+    for (int16_t i = 0, n = ws.windowcount(); i < n; i++) {
+        const WindRecord* r = ws.windowrecord(i);
+        if (r && r->window == w) {
+            *out = *r;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The long id text of the card window ("window ID 3 of project ..."), in a new handle: 0, -9996 for a
+// window that is no open card window, or a memory error.
+int16_t longwindowid(WindowRef w, Handle* out) {
+    ObjectDescriptor d{};
+    d.kind = kObjectWindow;
+    if (!cardwindowrecord(w, &d.wind)) return kErrNotACardWindow;
+    Handle text = NewHandle(0);
+    if (!validhandle(text)) return kErrNoMemory;
+    if (const int16_t err = buildwindid(&d, atom_long, text)) {
+        DisposeHandle(text);
+        return err;
+    }
+    *out = text;
+    return 0;
+}
+
+int16_t PGetTVWindowID(WindowRef w, TVHandle* out) {
+    Handle text{};
+    const int16_t err = longwindowid(w, &text);
+    if (!err) *out = tvhandle(text);
+    return err;
+}
+
+void PGetFrontMostWindInfo(TVFrontWindowInfo* info, uint8_t palettes) {
+    info->found = 0;
+    WindowRef front = 0;
+    for (const int16_t classcode : {kClassDocumentCards, kClassPaletteCards}) {
+        if (classcode == kClassPaletteCards && !palettes) break;
+        for (WindowRef w : WindowsFrontToBack())
+            if (windowkind(w, classcode)) {
+                front = w;
+                break;
+            }
+        if (front) break;
+    }
+    if (!front) return;
+    info->found = 1;
+    info->window = front;
+    const Rect r = WindowBounds(front);
+    info->content = TVRect{r.top, r.left, r.bottom, r.right};
+    info->visible = IsWindowShown(front) ? 1 : 0;
+    int16_t position = info->position, floating = 0;
+    PGetWinPosition(front, &position, &floating);
+    info->position = position, info->floating = floating;
+    Handle text{};
+    info->longid[0] = 0;
+    if (longwindowid(front, &text) == 0) {
+        const Size n = GetHandleSize(text);
+        info->longid[0] = uint8_t(n > 255 ? 255 : n);
+        std::memcpy(info->longid + 1, HandlePtr(text), info->longid[0]);
+        DisposeHandle(text);
+    }
+}
+
 template <class F> void put(void (**table)(), int slot, F* f) {
     table[slot] = reinterpret_cast<void (*)()>(f);
 }
 
 }  // namespace
+
+static_assert(offsetof(TVFrontWindowInfo, position) == 2 && offsetof(TVFrontWindowInfo, content) == 4 &&
+                  offsetof(TVFrontWindowInfo, window) == 12 && offsetof(TVFrontWindowInfo, found) == 16 &&
+                  offsetof(TVFrontWindowInfo, visible) == 17 && offsetof(TVFrontWindowInfo, longid) == 18 &&
+                  sizeof(TVFrontWindowInfo) == 274,
+              "the front window info record");
 
 void initxrtnwindows(void (**t)()) {
     put(t, xprocNewWin, PNewWin);
@@ -189,4 +270,6 @@ void initxrtnwindows(void (**t)()) {
     put(t, xprocGetWindowPtr, PGetWindowPtr);
     put(t, xprocShowHideTVPalettes, PShowHideTVPalettes);
     put(t, xprocGetTVWindowPtr, PGetTVWindowPtr);
+    put(t, xprocGetFrontMostWindInfo, PGetFrontMostWindInfo);
+    put(t, xprocGetTVWindowID, PGetTVWindowID);
 }
