@@ -91,6 +91,18 @@ typedef struct XResourceInfo {
     unsigned char name[256]; /* length-prefixed */
 } XResourceInfo;
 
+/* What requests 5000 to 5002 answer the address of: a bitmap graphic's pixels (the graphic's own
+   data, not a copy: what the external writes there is the graphic's; the record is the player's and
+   is overwritten by the next such request). The rectangle's fields are top, left, bottom, right. */
+typedef struct XPictureInfo {
+    TVHandle data; /* the pixels, rows of rowbytes bytes */
+    TVHandle clut; /* the card's (or background's) colour table, 0 for none */
+    int16_t bounds[4];
+    int16_t colour;   /* non-zero: 8 bits a pixel, colour table indexes; 0: 1 bit a pixel */
+    int16_t rowbytes; /* bytes a row */
+    int16_t mode;     /* the graphic's transfer mode */
+} __attribute__((packed)) XPictureInfo;
+
 /* What request 4500 fills and 4501 takes back: a resolved object reference. Its first bytes are the
    player's own record of the object on this machine (a 64-bit one: 204 bytes), the object's kind
    (3 a button, field or graphic, 4 a card, 5 a background, 6 a window, 8 the project) a 16-bit word
@@ -149,6 +161,10 @@ enum {
     xreqInstallPictureData = 4503,
     xreqByReferenceFlags = 4504,
     xreqInstallPictureDataLong = 4505,
+    /* Pictures: inArgs 0 non-zero for the card's graphic, 0 the background's; 1 a name, id or number. */
+    xreqPictureByName = 5000,
+    xreqPictureByID = 5001,
+    xreqPictureByNumber = 5002,
     xreqAddResource = 5003,
     xreqGetResourceByName = 5004,
     xreqGetResourceByID = 5005,

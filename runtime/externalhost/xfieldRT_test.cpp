@@ -6,6 +6,7 @@
 #include "platform/loader/Consent.h"
 #include "runtime/externalhost/hostRT.h"
 #include "runtime/externalhost/xcmdRT.h"
+#include "runtime/getters/spotreadRT.h"
 #include "runtime/objectrefs/varsRT.h"
 #include "runtime/setters/objset_testkit.h"
 #include "testing/project/resourceproject.h"
@@ -220,6 +221,44 @@ TEST_F(ExternalFields, CardWindowIdsAndTheOpenFieldInstance) {
     EXPECT_EQ(native({"windowid", std::to_string(w.window)}).substr(0, 12), "0:window ID ");
     EXPECT_EQ(native({"windowid", "12345"}), "-9996:") << "no card window";
     EXPECT_EQ(native({"te"}), "-9987,0") << "no field is open";
+}
+
+TEST_F(ExternalFields, PicturesOfBitmapsAndInstalledPictures) {
+    // A bitmap graphic "Pic" of 20 by 10 one-bit pixels, id 30, after the card's "Logo".
+    SpotBytes spot{};
+    spot.set16(spottypeoff, spotbitmap);
+    spot.set16(spotkindoff, spotgraphic);
+    spot.set32(offsetof(SpotRecord, id), 30);
+    spot.setbounds(Rect{10, 20, 20, 40});
+    spot.set16(spotmodeoff, 3);
+    Handle pixels = NewHandleClear(4 * 10);
+    Handle name{};
+    ASSERT_EQ(PtrToHand("Pic", &name, 3), noErr);
+    std::memcpy(spot.b + spotdataoff, &pixels, sizeof pixels);
+    std::memcpy(spot.b + spotnameoff, &name, sizeof name);
+    ASSERT_EQ(PtrAndHand(spot.b, world.windows.table[0].cardspots, Size(sizeof spot.b)), noErr);
+
+    struct Case {
+        std::initializer_list<std::string> args;
+        const char* answer;  // result:rectangle:colour:row bytes:mode:first pixel byte
+    };
+    const Case cases[] = {
+        {{"pict", "card", "name", "PIC"}, "0:10,20,20,40:0:4:3:0"},
+        {{"pict", "card", "id", "30", "7"},
+         "0:10,20,20,40:0:4:3:7"},  // written into the graphic's own pixels
+        {{"pict", "card", "num", "2"}, "0:10,20,20,40:0:4:3:7"},
+        {{"pict", "card", "name", "Logo"}, "1"},  // a rectangle, no bitmap
+        {{"pict", "bg", "name", "Pic"}, "1"},
+        {{"pict", "card", "num", "3"}, "1"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(xsample(c.args), c.answer) << *(c.args.begin() + 3);
+    EXPECT_EQ(HandlePtr(pixels)[0], 7);
+
+    // A picture (its frame's left beyond its right) installed into a graphic, in both forms.
+    for (const char* form : {"short", "long"})
+        EXPECT_EQ(xsample({"install", "card graphic 1", form}).substr(0, 2), "0:") << form;
+    EXPECT_EQ(xsample({"install", "card field 1"}).substr(0, 2), "1:") << "a field shows no picture";
+    EXPECT_EQ(xsample({"install", "card button 99"}).substr(0, 2), "1:");
 }
 
 // The look-up the native externals' globals use: by key and name in any case, the first of two.
