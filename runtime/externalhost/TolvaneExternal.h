@@ -437,6 +437,33 @@ typedef int16_t (*PSendMessageLongProc)(TVHandle message, TVHandle target, XRtnB
 /* A card window's long id ("window ID 3 of project ..."): 0, or -9996 for no open card window. */
 typedef int16_t (*PGetTVWindowIDProc)(TVWindowRef window, TVHandle* out);
 
+/* Drawing into a native window. The player draws nothing there: the window's external registers for
+   the update event (xevUpdate, the window its target) and draws in its callback, between TVBeginUpdate
+   (the window's port made current, drawing limited to what needs it) and TVEndUpdate (what was drawn
+   shown), answering non-zero. Outside an update, TVSetPortWindow makes the port current and
+   TVFlushWindow shows what was drawn; TVInvalWindow asks for an update of the whole window.
+   Coordinates are the content's, (0, 0) its top-left corner; colours are 16-bit components. The
+   drawing calls draw into the current port with its pen (the pen hangs below and to the right of its
+   point; framed shapes lie inside their rectangle). */
+void TVSetPortWindow(TVWindowRef window);
+void TVBeginUpdate(TVWindowRef window);
+void TVEndUpdate(TVWindowRef window);
+void TVFlushWindow(TVWindowRef window);
+void TVInvalWindow(TVWindowRef window);
+void TVForeColor(uint16_t red, uint16_t green, uint16_t blue);
+void TVBackColor(uint16_t red, uint16_t green, uint16_t blue);
+void TVPenSize(int16_t width, int16_t height);
+void TVMoveTo(int16_t h, int16_t v);
+void TVLineTo(int16_t h, int16_t v);
+void TVFrameRect(const TVRect* r);
+void TVPaintRect(const TVRect* r);
+void TVEraseRect(const TVRect* r);
+void TVInvertRect(const TVRect* r);
+void TVFrameOval(const TVRect* r);
+void TVPaintOval(const TVRect* r);
+void TVTextSize(int16_t size);
+void TVDrawString(const unsigned char* text); /* length-prefixed, at the pen, its baseline there */
+
 #ifdef __cplusplus
 }
 #endif

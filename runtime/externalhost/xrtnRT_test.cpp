@@ -126,6 +126,25 @@ TEST_F(Native, NativeWindowsAreTheirOwnKindAndGetTheirEvents) {
     EXPECT_EQ(call("\"find\", \"tool window\""), "0");
 }
 
+TEST_F(Native, ANativeWindowDrawsOnItsUpdate) {
+    const WindowRef w = WindowRef(std::stoul(call("\"sketch\", \"Sketch\"")));
+    ASSERT_TRUE(IsValidWindowRef(w));
+    Rect due{};
+    ASSERT_TRUE(GetWindowUpdateRect(w, &due)) << "shown, it waits for its first update";
+    EXPECT_EQ(externalhost().sendxrtnevent(w, xevUpdate, nullptr), 1) << "the external drew it";
+    EXPECT_EQ(kit.global("gupdates"), "1");
+    EXPECT_FALSE(GetWindowUpdateRect(w, &due)) << "the update ended";
+    const std::vector<uint32_t>& pixels = *WindowSurface(w);
+    const auto at = [&](int h, int v) { return pixels[size_t(v) * 200 + size_t(h)] & 0xFFFFFFu; };
+    EXPECT_EQ(at(40, 40), 0xFF0000u) << "the red square";
+    EXPECT_EQ(at(130, 50), 0x0000FFu) << "the blue disc";
+    EXPECT_EQ(at(100, 0), 0x000000u) << "the frame";
+    EXPECT_EQ(at(80, 90), 0xFFFFFFu) << "the erased rest";
+    EXPECT_EQ(pixels[size_t(40) * 200 + 40] >> 24, 0xFFu) << "what the update drew was shown";
+    EXPECT_EQ(externalhost().sendxrtnevent(w + 1, xevUpdate, nullptr), 0) << "another window's update";
+    call("\"close\", " + std::to_string(w));
+}
+
 TEST_F(Native, DialogsAnswerFromTheTerminal) {
     struct Case {
         const char* args;
@@ -183,6 +202,14 @@ TEST_F(Native, AnUnknownAddressSelectorShowsTheIncompatibleAlert) {
     }
     setquitcatch(oldcatch);
     mainglobals.seams.dialog = nullptr;
+}
+
+TEST_F(Native, NoCardWindowNoFrontInfo) {
+    EXPECT_EQ(call("\"front\", 1"), "none");
+    const std::string id = call("\"sketch\", \"Sketch\"");
+    EXPECT_EQ(call("\"front\", 1"), "none") << "a native window is no card window";
+    EXPECT_EQ(call("\"windowid\", " + id), "-9996:");
+    call("\"close\", " + id);
 }
 
 TEST_F(Native, AnExternalAskingToBeUnloadedGoes) {

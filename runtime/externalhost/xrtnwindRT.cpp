@@ -2,6 +2,10 @@
 // moved, sized, closed, found by title and moved within their layer.
 #include "runtime/externalhost/xrtnRT.h"
 
+#include "platform/quickdraw/QDText.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/quickdraw/Regions.h"
+#include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/externalhost/externalhostown.h"
 #include "runtime/externalhost/xcallbackRT.h"
@@ -273,3 +277,94 @@ void initxrtnwindows(void (**t)()) {
     put(t, xprocGetFrontMostWindInfo, PGetFrontMostWindInfo);
     put(t, xprocGetTVWindowID, PGetTVWindowID);
 }
+
+// ---- drawing into a native window: the platform's drawing calls exported to externals ----
+
+namespace {
+
+#define TV_EXPORTED __attribute__((visibility("default")))
+
+// The window's whole content in its port's local coordinates, marked changed so that it is shown.
+void dirtywhole(WindowRef w) {
+    Rect r{};
+    GetWindowPortBounds(w, &r);
+    QDAddRectToDirtyRegion(GetWindowPort(w), &r);
+}
+
+bool rect(const TVRect* r, Rect* out) {
+    if (!r) return false;
+    *out = Rect{r->top, r->left, r->bottom, r->right};
+    return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+TV_EXPORTED void TVSetPortWindow(TVWindowRef w) {
+    if (IsValidWindowRef(w)) SetPort(GetWindowPort(w));
+}
+TV_EXPORTED void TVBeginUpdate(TVWindowRef w) {
+    if (!IsValidWindowRef(w)) return;
+    SetPort(GetWindowPort(w));
+    BeginUpdate(w);
+}
+TV_EXPORTED void TVEndUpdate(TVWindowRef w) {
+    if (!IsValidWindowRef(w)) return;
+    dirtywhole(w);
+    EndUpdate(w);
+}
+TV_EXPORTED void TVFlushWindow(TVWindowRef w) {
+    if (!IsValidWindowRef(w)) return;
+    dirtywhole(w);
+    QDFlushPortBuffer(GetWindowPort(w), RgnHandle{});
+}
+TV_EXPORTED void TVInvalWindow(TVWindowRef w) {
+    if (!IsValidWindowRef(w)) return;
+    Rect r{};
+    GetWindowPortBounds(w, &r);
+    InvalWindowRect(w, &r);
+}
+TV_EXPORTED void TVForeColor(uint16_t red, uint16_t green, uint16_t blue) {
+    const RGBColor c{red, green, blue};
+    RGBForeColor(&c);
+}
+TV_EXPORTED void TVBackColor(uint16_t red, uint16_t green, uint16_t blue) {
+    const RGBColor c{red, green, blue};
+    RGBBackColor(&c);
+}
+TV_EXPORTED void TVPenSize(int16_t width, int16_t height) {
+    PenSize(width, height);
+}
+TV_EXPORTED void TVMoveTo(int16_t h, int16_t v) {
+    MoveTo(h, v);
+}
+TV_EXPORTED void TVLineTo(int16_t h, int16_t v) {
+    DrawLineTo(h, v);
+}
+TV_EXPORTED void TVFrameRect(const TVRect* r) {
+    if (Rect q; rect(r, &q)) FrameRect(&q);
+}
+TV_EXPORTED void TVPaintRect(const TVRect* r) {
+    if (Rect q; rect(r, &q)) PaintRect(&q);
+}
+TV_EXPORTED void TVEraseRect(const TVRect* r) {
+    if (Rect q; rect(r, &q)) EraseRect(&q);
+}
+TV_EXPORTED void TVInvertRect(const TVRect* r) {
+    if (Rect q; rect(r, &q)) InvertRect(&q);
+}
+TV_EXPORTED void TVFrameOval(const TVRect* r) {
+    if (Rect q; rect(r, &q)) FrameOval(&q);
+}
+TV_EXPORTED void TVPaintOval(const TVRect* r) {
+    if (Rect q; rect(r, &q)) PaintOval(&q);
+}
+TV_EXPORTED void TVTextSize(int16_t size) {
+    TextSize(size);
+}
+TV_EXPORTED void TVDrawString(const unsigned char* text) {
+    if (text) DrawString(text);
+}
+
+}  // extern "C"

@@ -16,6 +16,29 @@ static int16_t onevent(int32_t code, void* data, uint32_t target, int32_t refcon
     return (int16_t)refcon;
 }
 
+/* The update of a sketch window: a red square, a blue disc and a black frame round the content, drawn
+   into the window's port between the update's begin and end. */
+static int16_t onupdate(int32_t code, void* data, uint32_t target, int32_t refcon, XRtnBlockPtr b) {
+    (void)code, (void)data, (void)refcon;
+    TVRect all = {0, 0, 100, 200}, square = {20, 20, 60, 60}, disc = {20, 100, 80, 160};
+    TVBeginUpdate(target);
+    TVBackColor(0xFFFF, 0xFFFF, 0xFFFF);
+    TVEraseRect(&all);
+    TVForeColor(0xFFFF, 0, 0);
+    TVPaintRect(&square);
+    TVForeColor(0, 0, 0xFFFF);
+    TVPaintOval(&disc);
+    TVForeColor(0, 0, 0);
+    TVPenSize(2, 2);
+    TVFrameRect(&all);
+    TVPenSize(1, 1);
+    TVEndUpdate(target);
+    int32_t n = 0;
+    PROC(PGetGlobalLongProc, xprocGetGlobalLong)((const unsigned char*)"\x08" "gupdates", &n);
+    PROC(PSetGlobalLongProc, xprocSetGlobalLong)((const unsigned char*)"\x08" "gupdates", n + 1);
+    return 1;
+}
+
 static void answer(XRtnBlockPtr b, const char* text) {
     unsigned char s[256];
     size_t n = strlen(text);
@@ -102,6 +125,14 @@ TV_EXTERNAL_ENTRY void main(XRtnBlockPtr b) {
     } else if (!strcmp(verb, "close")) {
         PROC(PCloseWinProc, xprocCloseWin)((TVWindowRef)number(1, b));
         answer(b, "closed");
+    } else if (!strcmp(verb, "sketch")) {
+        /* A native window of 200 by 100 titled by argument 1 that draws itself on its updates. */
+        TVRect r = {120, 120, 220, 320};
+        PROC(PGetParamStringProc, xprocGetParamString)(1, s, b);
+        TVWindowRef w = PROC(PNewWinProc, xprocNewWin)(&r, s, 1, 0, 0, 0);
+        PROC(PRegisterEventProc, xprocRegisterEvent)(xevUpdate, w, 0, onupdate, b);
+        snprintf(out, sizeof out, "%u", (unsigned)w);
+        answer(b, out);
     } else if (!strcmp(verb, "ask")) {
         unsigned char answerbuffer[256];
         PROC(PGetParamStringProc, xprocGetParamString)(1, s, b);
