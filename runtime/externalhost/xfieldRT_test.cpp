@@ -262,7 +262,7 @@ TEST_F(ExternalFields, PicturesOfBitmapsAndInstalledPictures) {
 }
 
 // The look-up the native externals' globals use: by key and name in any case, the first of two.
-TEST(FindNamedVar, TheFirstOfTheNameInAnyCase) {
+TEST_F(ExternalFields, FindNamedVarTakesTheFirstOfTheNameInAnyCase) {
     VarRecord out{};
     EXPECT_EQ(findnamedvar(PName("x"), nilhandle, &out), 0);
     Handle table = newvartable(0);
