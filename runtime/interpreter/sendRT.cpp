@@ -989,7 +989,7 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
 
 int16_t sendstatementsend(HierSlot* start, Atom* message, const uint8_t* text, Handle vars) {
     // What sendmes does for this statement, in its order, without the walk that could find nothing.
-    if (!message || !builtincommandonly(message->id) || mainglobals.interpreter.leveldepth < 0)
+    if (!message || !builtinsonly(message->id) || mainglobals.interpreter.leveldepth < 0)
         return sendmes(start, message, text, vars, nullptr, kLevelStatement);
     pacing();
     if (stackshort(kStackReserve)) return kErrNoStack;
