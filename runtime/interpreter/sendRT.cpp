@@ -51,33 +51,11 @@ bool endsline(const Atom* a) {
     return a->id == atom_endofline || a->id == atom_endofhand;
 }
 
-// A name's walk key: a hash of its characters under the case rule, with the high bit set. Two names
-// samename finds equal by their characters have one key, so the walk compares only the handler names
-// whose keys are the message's (or whose keyword ids are).
-constexpr uint32_t kNameKeyMark = kAtomNameKey;
-uint32_t walkkey(const Atom* a, const uint8_t* text) {
-    const uint8_t* p;
-    int32_t n;
-    atomchars(a, text, &p, &n);
-    uint32_t h = 2166136261u;
-    for (int32_t i = 0; i < n; i++) h = (h ^ lowertable[p[i]]) * 16777619u;
-    return h | kNameKeyMark;
-}
-// The key of a handler's name atom, kept in the atom's spare word the first time: a script's atom
-// list is made by the lexer (its spare words zero) and not written again while it lives.
-uint32_t handlerkey(Atom* name, const uint8_t* text) {
-    if (!(name->spare & kNameKeyMark)) name->spare = walkkey(name, text);
-    return name->spare;
-}
-// The key of a message's atom, kept in the same way when the atom's spare word is still the lexer's 0
-// (a call inside an expression); a word that keeps something else (the distance to the next statement
-// of a command line) keeps it, and the key is made each time.
-uint32_t messagekey(Atom* message, const uint8_t* text) {
-    const uint32_t spare = message->spare;
-    if (spare & kNameKeyMark) return spare;
-    const uint32_t key = walkkey(message, text);
-    if (spare == 0) message->spare = key;
-    return key;
+// The length of a name's characters (atomchars'): two names samename finds equal by their characters
+// have one length, so the walk spells out only the handler names whose lengths are the message's (or
+// whose keyword ids are).
+inline int32_t namelength(const Atom* a) {
+    return a->text ? a->text[0] : a->length;
 }
 
 // Whether n bytes are the same: one by one below four; else eight at a time, then the last four (which
@@ -922,7 +900,7 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
 
     // 6-10. The walk. A function call that keeps the first slot's walk takes its handler from there (or
     // goes on with the next slot) at once.
-    const uint32_t key = consult ? messagekey(message, text) : 0;
+    const int32_t length = namelength(message);
     int32_t i = 0;
     if (consult && result && message->link >= 0) {
         const int32_t n = start->atomptr ? atomcount(start) : 0;
@@ -944,7 +922,7 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
         while (chain > 0 && chain < n) {
             Atom* name = s->atomptr + chain;
             const bool candidate =
-                handlerkey(name, s->text) == key || (name->id > 2000 && name->id == message->id);
+                namelength(name) == length || (name->id > 2000 && name->id == message->id);
             if (candidate && spelledalike(name, s->text, message, text)) {
                 if (keep) message->link = chain;
                 r = invoke(start, s, chain, n, message, text, vars, result);
