@@ -3,6 +3,7 @@
 
 #include "runtime/interpreter/blockstepRT.h"
 #include "runtime/interpreter/controlRT.h"
+#include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/types/atomids.h"
@@ -187,7 +188,19 @@ void compilehandler(HierSlot* slot, CompiledHandler* form) {
     form->compiling = false;
     form->reach = -1;
     assignslots(form, slot->text);
-    for (CompiledStatement& r : form->records) r.slots = form->slotsat(r.atom);
+    // What the evaluator reads of the block's calls and rows: read here once.
+    form->spans.assign(form->slotof.size(), 0);
+    form->rows.assign(form->slotof.size(), 0);
+    for (size_t d = 0; d < form->slotof.size(); d++) {
+        const Atom* a = name + d;
+        if (d > 0 && a->id == atom_leftparn) form->spans[d] = scancallspan(a - 1);
+        form->rows[d] = arithmeticrowshape(a);
+    }
+    for (CompiledStatement& r : form->records) {
+        r.slots = form->slotsat(r.atom);
+        r.spans = form->spansat(r.atom);
+        r.rows = form->rowsat(r.atom);
+    }
 }
 
 CompiledHandler* compiledhandler(HierSlot* slot, Atom* name, Atom* end) {

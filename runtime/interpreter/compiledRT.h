@@ -38,6 +38,10 @@ enum class CompiledKind : uint8_t {
     command,  // any other line: sent as a command (sendstatementcommand)
 };
 
+// A row shape's number of operators (1 to 3), and its mark of a row of "+", "-" and "*" alone.
+inline constexpr uint8_t kCompiledRowPairs = 0x3;
+inline constexpr uint8_t kCompiledRowWhole = 0x4;
+
 // A formal parameter's name passed the variable-name check with strictVariableNames off, and on.
 inline constexpr uint8_t kFormalPassed = 1;
 inline constexpr uint8_t kFormalPassedStrict = 2;
@@ -66,6 +70,10 @@ struct CompiledStatement {
     // The slots of the statement's atoms from its first on, to the end of its line (its form's `slotof`
     // from there: -1 for an atom that names no variable); null for a record made outside a form.
     const int16_t* slots = nullptr;
+    // The same atoms' call spans and row shapes (its form's `spans` and `rows` from there); null for a
+    // record made outside a form.
+    const int32_t* spans = nullptr;
+    const uint8_t* rows = nullptr;
     CompiledKind kind = CompiledKind::word;
 };
 
@@ -78,6 +86,13 @@ struct CompiledHandler {
     std::vector<CompiledStatement> records;  // in atom order
     std::vector<int32_t> recordof;           // each atom from the name up to the end: its record, or -1
     std::vector<int16_t> slotof;             // each atom from the name up to the end's: its slot, or -1
+    // Each atom from the name up to the end's that opens a call's brackets: the call's atoms from its name
+    // to the atom after its closing bracket (scancallspan); 0 for any other atom, or a call whose line
+    // ends first.
+    std::vector<int32_t> spans;
+    // Each operator atom from the name up to the end's that begins a row of short arithmetic: the row's
+    // shape (arithmeticrowshape, kCompiledRowPairs and kCompiledRowWhole); 0 for any other atom.
+    std::vector<uint8_t> rows;
     int32_t formals = 0;                     // the formal parameters (slots 1 to formals)
     // Each formal parameter: the name checks it passed (kFormalPassed, kFormalPassedStrict).
     std::vector<uint8_t> formalchecks;
@@ -100,6 +115,15 @@ struct CompiledHandler {
     const int16_t* slotsat(const Atom* a) const {
         const ptrdiff_t d = a - name;
         return d < 0 || d >= ptrdiff_t(slotof.size()) ? nullptr : slotof.data() + d;
+    }
+    // The same for the call spans and the row shapes.
+    const int32_t* spansat(const Atom* a) const {
+        const ptrdiff_t d = a - name;
+        return d < 0 || d >= ptrdiff_t(spans.size()) ? nullptr : spans.data() + d;
+    }
+    const uint8_t* rowsat(const Atom* a) const {
+        const ptrdiff_t d = a - name;
+        return d < 0 || d >= ptrdiff_t(rows.size()) ? nullptr : rows.data() + d;
     }
 };
 

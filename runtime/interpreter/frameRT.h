@@ -38,6 +38,32 @@
                                                                      : -1;
 }
 
+// The index of the atom among the atoms of the statement the running frame's executor runs (*statement
+// its record), -1 when the atom lies outside that statement's line.
+[[gnu::always_inline]] inline int32_t runningindex(const Atom* atom, const CompiledStatement** statement) {
+    const CompiledStatement* s = runningframe()->statement;
+    *statement = s;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(atom), first = reinterpret_cast<uintptr_t>(s->atom);
+    return at >= first && at < reinterpret_cast<uintptr_t>(s->after) ? int32_t((at - first) / sizeof(Atom))
+                                                                     : -1;
+}
+
+// The span the running handler's form holds for the call whose opening bracket is `bracket`
+// (CompiledHandler::spans), 0 when it holds none.
+[[gnu::always_inline]] inline int32_t compiledspan(const Atom* bracket) {
+    const CompiledStatement* s;
+    const int32_t i = runningindex(bracket, &s);
+    return i >= 0 ? s->spans[i] : 0;
+}
+
+// The shape the running handler's form holds for the row its operator `op` begins
+// (CompiledHandler::rows), 0 when it holds none.
+[[gnu::always_inline]] inline uint8_t compiledrow(const Atom* op) {
+    const CompiledStatement* s;
+    const int32_t i = runningindex(op, &s);
+    return i >= 0 ? s->rows[i] : 0;
+}
+
 // The slot of the word in the running handler's frame when `vars` is that frame's table. -1 for any
 // other word or table.
 [[gnu::always_inline]] inline int32_t wordslot(const Atom* atom, Handle vars) {

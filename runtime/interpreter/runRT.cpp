@@ -339,7 +339,11 @@ inline const CompiledStatement* recordof(const CompiledHandler* form, Atom* name
         }
     }
     CompiledStatement& m = made->emplace(statementrecord(stmt));
-    if (form) m.slots = form->slotsat(stmt);
+    if (form) {
+        m.slots = form->slotsat(stmt);
+        m.spans = form->spansat(stmt);
+        m.rows = form->rowsat(stmt);
+    }
     return &m;
 }
 
