@@ -12,7 +12,6 @@
 #include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/runRT.h"
 #include "runtime/types/atomids.h"
-#include "runtime/types/chartables.h"
 #include "runtime/types/errors.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/objectrefs/varsRT.h"
