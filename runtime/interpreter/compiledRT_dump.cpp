@@ -89,8 +89,8 @@ std::string dumpcompiled(const CompiledHandler& form, const uint8_t* text) {
         // The slot's name: a formal's own word, else the first word that spells it.
         const Atom* spelled = k > form.formals ? form.locals[size_t(k - 1 - form.formals)] : nullptr;
         std::string words;
-        for (size_t i = 0; i < form.slotof.size(); i++) {
-            if (form.slotof[i] != k) continue;
+        for (size_t i = 0; i < form.atoms.size(); i++) {
+            if (form.atoms[i].slot != k) continue;
             if (!spelled) spelled = form.name + i;
             std::snprintf(line, sizeof line, " @%zu", i);
             words += line;
@@ -103,13 +103,13 @@ std::string dumpcompiled(const CompiledHandler& form, const uint8_t* text) {
         out += words;
         out += '\n';
     }
-    for (size_t i = 0; i < form.spans.size(); i++) {
-        if (form.spans[i] <= 0) continue;
-        std::snprintf(line, sizeof line, "call @%zu span=%d\n", i, form.spans[i]);
+    for (size_t i = 0; i < form.atoms.size(); i++) {
+        if (form.atoms[i].span <= 0) continue;
+        std::snprintf(line, sizeof line, "call @%zu span=%d\n", i, form.atoms[i].span);
         out += line;
     }
-    for (size_t i = 0; i < form.rows.size(); i++) {
-        const uint8_t shape = form.rows[i];
+    for (size_t i = 0; i < form.atoms.size(); i++) {
+        const uint8_t shape = form.atoms[i].row;
         if (shape == 0) continue;
         std::snprintf(line, sizeof line, "row @%zu pairs=%d%s\n", i, shape & kCompiledRowPairs,
                       shape & kCompiledRowWhole ? " whole" : "");

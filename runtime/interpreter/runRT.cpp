@@ -339,11 +339,7 @@ inline const CompiledStatement* recordof(const CompiledHandler* form, Atom* name
         }
     }
     CompiledStatement& m = made->emplace(statementrecord(stmt));
-    if (form) {
-        m.slots = form->slotsat(stmt);
-        m.spans = form->spansat(stmt);
-        m.rows = form->rowsat(stmt);
-    }
+    if (form) m.notes = form->notesat(stmt);
     return &m;
 }
 

@@ -795,7 +795,7 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
     // The form findend found is the one runblock would look up.
     // The handler's words read its variables at their slots while it runs.
     const VarFrame* const outer = own.frame;
-    VarFrame frame{laid, table.id, &kNoStatement};
+    VarFrame frame = laid ? makeframe(laid, table.id) : kNoFrame;
     if (laid) own.frame = &frame;
     int16_t r = body >= blockend ? 0
                 : form           ? runcompiled(form, slot, name, body, blockend, table, result, &frame)

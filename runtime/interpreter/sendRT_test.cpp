@@ -888,7 +888,7 @@ TEST(SendRT, KeptCallSpansAnswerAsTheScan) {
             // The spans the compiled forms of the cached scripts hold.
             for (const auto& [list, compiled] : interpreterown().compiled)
                 for (const auto& form : compiled.handlers)
-                    for (const int32_t span : form->spans) kept += span > 0;
+                    for (const CompiledAtom& a : form->atoms) kept += a.span > 0;
         }
         for (size_t i = 0; i < exprs.size(); i++) {
             SCOPED_TRACE(exprs[i]);
