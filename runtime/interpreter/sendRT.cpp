@@ -390,8 +390,17 @@ void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, int3
     InterpreterOwn& own = interpreterown();
     const HandleView view = HandleReadView(table);
     bool keep = keepable(slot, nameindex, formals, table, bound, view, live);
-    for (const InterpreterOwn::SpareTable& s : own.sparetables)
-        if (s.atoms == slot->atoms && s.nameindex == nameindex && !(s.table == nilhandle)) keep = false;
+    // One pass over the spare list: a table kept for the same handler already (a recursive call's) keeps
+    // this one out, else it goes into the first free entry.
+    InterpreterOwn::SpareTable* into = nullptr;
+    for (InterpreterOwn::SpareTable& s : own.sparetables) {
+        if (!keep) break;
+        if (s.table == nilhandle) {
+            if (!into) into = &s;
+        } else if (s.atoms == slot->atoms && s.nameindex == nameindex) {
+            keep = false;
+        }
+    }
     // The records are read in place: emptying a cell frees only a text handle, never the table.
     const uint8_t* const records = keep ? view.data : nullptr;
     for (int32_t k = 0; keep && k <= formals; k++) {
@@ -419,9 +428,6 @@ void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, int3
     // The slots' variables, unmade in place; those never made are left as they are.
     for (int32_t i = 1 + formals; i < kept; i++)
         if (!(recordof(table, i).cell == nilhandle)) unmakevar(table, i);
-    InterpreterOwn::SpareTable* into = nullptr;
-    for (InterpreterOwn::SpareTable& s : own.sparetables)
-        if (!into && s.table == nilhandle) into = &s;
     if (!into) {
         into = &own.sparetables[own.nextspare];
         own.nextspare = (own.nextspare + 1) % InterpreterOwn::kSpareTables;
