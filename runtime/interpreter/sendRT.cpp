@@ -694,18 +694,26 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
                                               int32_t counted, Atom** body, Atom** blockend,
                                               CompiledHandler** form) {
     *form = nullptr;
-    const int32_t n = slot->atoms == countedatoms ? counted : atomcount(slot);
     Atom* atoms = slot->atomptr;
+    // The handler called last, again: its form holds its block.
+    InterpreterOwn::LastForm& last = interpreterown().lastform;
+    if (last.answerscall(slot, atoms + nameindex)) {
+        *blockend = const_cast<Atom*>(last.end);
+        *body = atoms + nameindex + last.form->body;
+        *form = last.form;
+        return 0;
+    }
+    const int32_t n = slot->atoms == countedatoms ? counted : atomcount(slot);
     Atom* opener = nameindex >= 1 && nameindex < n ? atoms + nameindex - 1 : nullptr;
     if (opener && opener->id != atom_on && opener->id != atom_function) opener = nullptr;
     if (opener && opener->link > nameindex && opener->link < n) {
         Atom* const name = atoms + nameindex;
         *blockend = atoms + opener->link;
-        const InterpreterOwn::LastForm& last = interpreterown().lastform;
         if (!last.answers(slot, name, *blockend)) {
             *body = nextstatement(opener);
             return 0;
         }
+        last.wholeblock = true;
         *body = name + last.form->body;
         *form = last.form;
         return 0;
@@ -748,7 +756,12 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
     CompiledHandler* form = nullptr;
     const uint32_t created = slot->created;
     int16_t enderr = findend(slot, nameindex, atoms, count, &body, &blockend, &form);
-    if (enderr == 0 && !form && body < blockend) form = compiledhandler(slot, name, blockend);
+    if (enderr == 0 && !form && body < blockend) {
+        form = compiledhandler(slot, name, blockend);
+        // The form looked up last is that of the handler's whole block.
+        InterpreterOwn::LastForm& last = interpreterown().lastform;
+        if (form && last.form == form) last.wholeblock = true;
+    }
     CompiledHandler* laid = enderr ? nullptr : form;
     int16_t err =
         bind(start, slot, nameindex, message, text, vars, result != nullptr, laid, &table, &formals, &bound);
@@ -905,7 +918,6 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
 
     // 6-10. The walk. A function call that keeps the first slot's walk takes its handler from there (or
     // goes on with the next slot) at once.
-    const int32_t length = namelength(message);
     int32_t i = 0;
     if (consult && result && message->link >= 0) {
         const int32_t n = start->atomptr ? atomcount(start) : 0;
@@ -918,6 +930,7 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
             i = start->level >= kHierLastLevel ? kHierPathSlots : 1;
         }
     }
+    const int32_t length = consult && !handled && i < kHierPathSlots ? namelength(message) : 0;
     for (; consult && !handled && i < kHierPathSlots; i++) {
         HierSlot* s = start + i;
         int32_t n = s->atomptr ? atomcount(s) : 0;
