@@ -142,8 +142,8 @@ struct VarFrame {
 
 // The frame of a call of the handler of `form` on the table `table`.
 inline VarFrame makeframe(const CompiledHandler* form, uint32_t table) {
-    return VarFrame{form,       table, &kNoStatement, form->name, form->atoms.size() * sizeof(Atom),
-                    form->atoms.data()};
+    return VarFrame{
+        form, table, &kNoStatement, form->name, form->atoms.size() * sizeof(Atom), form->atoms.data()};
 }
 
 // The frame the interpreter names when no handler with a compiled form runs: of no form, and of table 0,
