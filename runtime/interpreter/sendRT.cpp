@@ -393,12 +393,13 @@ void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, int3
     // One pass over the spare list: a table kept for the same handler already (a recursive call's) keeps
     // this one out, else it goes into the first free entry.
     InterpreterOwn::SpareTable* into = nullptr;
-    for (InterpreterOwn::SpareTable& s : own.sparetables) {
-        if (!keep) break;
-        if (s.table == nilhandle) {
-            if (!into) into = &s;
-        } else if (s.atoms == slot->atoms && s.nameindex == nameindex) {
-            keep = false;
+    if (keep) {
+        for (InterpreterOwn::SpareTable& s : own.sparetables) {
+            if (s.table == nilhandle) {
+                if (!into) into = &s;
+            } else if (s.atoms == slot->atoms && s.nameindex == nameindex) {
+                keep = false;
+            }
         }
     }
     // The records are read in place: emptying a cell frees only a text handle, never the table.
@@ -491,10 +492,11 @@ int16_t layslotrecords(Handle table, const CompiledHandler* form, const uint8_t*
 
 // Binds the arguments after the message and the handler's formal parameters into a table: the one kept
 // from the handler's previous call, else a new one. *formals is the count of formal parameters, *bound
-// how the table was left.
-int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, const uint8_t* text,
-             Handle vars, bool function, CompiledHandler* form, Handle* out, int32_t* formalcount,
-             BoundTable* bound) {
+// how the table was left. Made in invoke's own frame, its one caller, which passes it its places.
+[[gnu::always_inline]] inline int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message,
+                                           const uint8_t* text, Handle vars, bool function,
+                                           CompiledHandler* form, Handle* out, int32_t* formalcount,
+                                           BoundTable* bound) {
     // The form counted the formal parameters when it was made.
     int32_t formals = form ? form->formals : 0;
     if (!form)
@@ -939,8 +941,7 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
         if (keep) message->link = 0;
         while (chain > 0 && chain < n) {
             Atom* name = s->atomptr + chain;
-            const bool candidate =
-                namelength(name) == length || (name->id > 2000 && name->id == message->id);
+            const bool candidate = namelength(name) == length || (name->id > 2000 && name->id == message->id);
             if (candidate && spelledalike(name, s->text, message, text)) {
                 if (keep) message->link = chain;
                 r = invoke(start, s, chain, n, message, text, vars, result);
