@@ -105,28 +105,27 @@ struct EditorFolder {
 
 // editor/shell: start-up, the main loop and window list, menus, dialogs and project files.
 struct EditorShellState {
-    EditorFolder workfolder{};           // the work file's folder
-    ProjectContext* workfile = nullptr;  // the open work file, from start-up to quit
-    EditorFolder defaultfolder{};        // the file dialogs' and reports' default folder: the desktop
-    EditorFolder documentsfolder{};      // the user's documents folder
-    EditorFolder picturesfolder{};       // the user's pictures folder
-    EditorFolder prefsfolder{};          // the editor's folder of preference files
-    int16_t opencount = 0;               // the number of open projects
-    WindowRef splash = 0;                // the splash window while it is up
-    uint32_t stoptimer = 0;              // the tick before which the splash window stays up
-    int16_t quitflag = 0;                // the main loop ends when it is non-zero
-    int16_t doubleclick = 0;             // the double-click note, cleared at every pass of the main loop
-    Handle windlist{};                   // the DeskEntry records of the open editor windows, in opening order
-    int16_t windcount = 0;               // the number of entries in windlist
-    int16_t lastfrontkind = 0;           // the front window's kind as the main loop last remembered it
-    EventRecord event{};                 // the event being handled
-    uint32_t scrapcount = 0;             // the system clipboard's reference as last read
-    Rect dragbounds{};                   // window drag limits: the largest screen inset by 4
-    Rect growlimits{};                   // minimum size in top-left, maximum in bottom-right
-    int16_t screenlock = 0;              // screen updates are off while above 0
-    int16_t updatesoff = 0;              // the non-nested switch of disableupdates and enableupdates
-    RgnHandle economyregion{};           // the editor-wide dirty region of EconomyFlush
-    int16_t flushpending = 0;            // a window's port waits for a flush
+    EditorFolder workfolder{};       // the work file's folder
+    EditorFolder defaultfolder{};    // the file dialogs' and reports' default folder: the desktop
+    EditorFolder documentsfolder{};  // the user's documents folder
+    EditorFolder picturesfolder{};   // the user's pictures folder
+    EditorFolder prefsfolder{};      // the editor's folder of preference files
+    int16_t opencount = 0;           // the number of open projects
+    WindowRef splash = 0;            // the splash window while it is up
+    uint32_t stoptimer = 0;          // the tick before which the splash window stays up
+    int16_t quitflag = 0;            // the main loop ends when it is non-zero
+    int16_t doubleclick = 0;         // the double-click note, cleared at every pass of the main loop
+    Handle windlist{};               // the DeskEntry records of the open editor windows, in opening order
+    int16_t windcount = 0;           // the number of entries in windlist
+    int16_t lastfrontkind = 0;       // the front window's kind as the main loop last remembered it
+    EventRecord event{};             // the event being handled
+    uint32_t scrapcount = 0;         // the system clipboard's reference as last read
+    Rect dragbounds{};               // window drag limits: the largest screen inset by 4
+    Rect growlimits{};               // minimum size in top-left, maximum in bottom-right
+    int16_t screenlock = 0;          // screen updates are off while above 0
+    int16_t updatesoff = 0;          // the non-nested switch of disableupdates and enableupdates
+    RgnHandle economyregion{};       // the editor-wide dirty region of EconomyFlush
+    int16_t flushpending = 0;        // a window's port waits for a flush
     // The progress window (progressMP.h): open, its announced range and its count format.
     int16_t progwind = 0;
     int32_t proglow = 0, proghigh = 0;
