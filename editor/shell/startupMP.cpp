@@ -6,6 +6,7 @@
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/core/messagesMP.h"
+#include "editor/core/utilMP_files.h"
 #include "editor/shell/alertMP_store.h"
 #include "editor/shell/bridgeMP.h"
 #include "editor/shell/crashinfoMP.h"
@@ -43,6 +44,8 @@ const StartupInstall kStartupInstalls[] = {
     {"editormemory", "core",
      [] {
          setupeditormemory();
+         // A request the runtime's wrappers are about to make asks the editor's own check first.
+         ::mainglobals.hooks.memory = MemoryHooks{.nomemory = nomemory};
          return int16_t(0);
      }},
     // The core: the alert of its file checks and fatal errors (the plain one until the editor's
