@@ -13,6 +13,7 @@
 #include "platform/toolbox/Dialogs.h"
 
 #include <cstdint>
+#include <string>
 
 namespace pellamy {
 
@@ -44,11 +45,20 @@ using InitProgressHook = void (*)(int32_t lowest, int32_t highest, ConstStr255Pa
 using KickProgressHook = int16_t (*)(int32_t step);
 using DumpProgressHook = void (*)();
 
+// The password dialog: 1 (OK, with the typed text) or 2 (Cancel); the text is not shown as typed.
+using AskPasswordHook = int16_t (*)(std::string* typed);
+// Free bytes on the work file's volume; free memory (the largest block less the reserve).
+using AvailHook = int32_t (*)();
+
 struct EditorStoreHooks {
+
     CautionAlertHook cautionalert = nullptr;  // the shell's alert (alertMP_store.cpp)
     InitProgressHook initprogress = nullptr;  // the shell's progress window (progressMP.cpp)
     KickProgressHook kickprogress = nullptr;
     DumpProgressHook dumprogress = nullptr;
+    AvailHook availwork = nullptr;          // the shell's
+    AvailHook availmem = nullptr;           // the runtime's
+    AskPasswordHook askpassword = nullptr;  // the shell's (alertMP_store.cpp)
 };
 
 // A window kind's handler: the message, its parameter, the window; the handler's result.

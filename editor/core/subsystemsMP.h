@@ -51,7 +51,19 @@ struct EditorCoreState {
 };
 
 // editor/store: the record store, the record cache and the work file.
+struct ProjectContext;
+inline constexpr int32_t kMaxOpenProjects = 64;
 struct EditorStoreState {
+    // The work file: the private store of changed and copied records, made at start-up.
+    ProjectContext* workfile = nullptr;
+    // The projects whose caches are open (openvir to closevir), which the purge walks.
+    ProjectContext* openprojects[kMaxOpenProjects] = {};
+    int32_t openprojectcount = 0;
+    // Bulk-add mode, set by the card browser's and the project browser's pastes for their length (each
+    // sets bulkindex to 0 first): addvir counts the new entries from bulkindex on, bulknew of them found
+    // before it, and predicts ids from the deleted-id count taken at the run's first addition.
+    int16_t bulkcards = 0, bulkproject = 0;
+    int32_t bulkindex = 0, bulknew = 0, bulkdelcount = 0;
     // The direction of the next bitmap flip (flipbits), set by the card layout editor's flip commands:
     // non-zero left-right, zero top-bottom.
     int16_t flipdirection = 0;

@@ -8,6 +8,9 @@
 #include "editor/core/messagesMP.h"
 #include "editor/shell/alertMP_store.h"
 #include "editor/shell/progressMP.h"
+#include "editor/shell/workfileMP.h"
+#include "editor/store/cacheMP.h"
+#include "runtime/appshell/mainRT_open.h"
 #include "editor/shell/procsMP.h"
 #include "editor/shell/windowsMP.h"
 
@@ -43,13 +46,17 @@ const StartupInstall kStartupInstalls[] = {
                                                  .runmenu = nowindowmodule};
          return int16_t(0);
      }},
-    // The store's alert and progress window, the shell's.
+    // The store's alert, progress window and free space, and the record caches' purge.
     {"storehooks", "shell",
      [] {
          mainglobals.hooks.store = EditorStoreHooks{.cautionalert = storealert,
                                                     .initprogress = initprogress,
                                                     .kickprogress = kickprogress,
-                                                    .dumprogress = dumprogress};
+                                                    .dumprogress = dumprogress,
+                                                    .availwork = availwork,
+                                                    .availmem = ::availmem,
+                                                    .askpassword = askprojectpassword};
+         mainglobals.hooks.memory = EditorMemoryHooks{.purgemem = myPurgeMem};
          return int16_t(0);
      }},
     // The shell: the callback table.

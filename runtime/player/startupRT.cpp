@@ -6,6 +6,7 @@
 #include "platform/toolbox/WindowPorts.h"
 #include "runtime/rendering/effectRT.h"
 #include "runtime/rendering/mainRT_clut.h"
+#include "runtime/rendering/mclistRT.h"
 #include "runtime/rendering/paintRT.h"
 #include "runtime/appshell/builtinsRT.h"
 #include "runtime/appshell/mainRT_loop.h"
@@ -798,7 +799,8 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.hooks.function = FunctionHooks{.isvolume = isvolume,
                                                     .objectscript = referencescript,
                                                     .spothit = ptinspot,
-                                                    .doapplevent = doapplevent};
+                                                    .doapplevent = doapplevent,
+                                                    .listcolumntable = mclisttable};
          return int16_t(0);
      }},
     {"globalsethooks", "setters",
