@@ -46,7 +46,7 @@ void messagetext(int16_t list, int16_t item, StringPtr out) {
 }
 
 void showmessage(int16_t item) {
-    Str255 text, explanation = {0}, ok = {2, 'O', 'K'}, none = {0};
+    Str255 text, explanation = {0}, none = {0};
     messagetext(kEditorErrors, item, text);
     if (const void* at = text[0] ? std::memchr(text + 1, kReturn, text[0]) : nullptr) {
         const int k = int(static_cast<const uint8_t*>(at) - text);
@@ -54,7 +54,7 @@ void showmessage(int16_t item) {
         std::memcpy(explanation + 1, text + k + 1, explanation[0]);
         text[0] = uint8_t(k - 1);
     }
-    mainglobals.hooks.core.alert(kDialogIconCaution, text, explanation, ok, none);
+    mainglobals.hooks.core.alert(kDialogIconCaution, text, explanation, 1, none, none);
 }
 
 void showmessagewith(int16_t item, ConstStr255Param param) {
@@ -62,21 +62,23 @@ void showmessagewith(int16_t item, ConstStr255Param param) {
     showmessage(item);
 }
 
-int16_t plainalert(int16_t icon, const uint8_t* text, const uint8_t* explanation, const uint8_t* button1,
-                   const uint8_t* button2) {
+int16_t plainalert(int16_t icon, const uint8_t* text, const uint8_t* explanation, int16_t buttons,
+                   const uint8_t* button1, const uint8_t* button2) {
+    const std::string first = button1 && button1[0] ? utf8(button1) : "OK";
+    const std::string second = button2 && button2[0] ? utf8(button2) : "Cancel";
     ButtonDialog d;
     d.prompt = utf8(text);
     d.explanation = utf8(explanation);
     d.icon = icon;
     d.title = "Pellamy";
-    if (button2 && button2[0]) {
+    if (buttons >= 2) {
         d.count = 2;
-        d.buttons[0] = utf8(button2);
-        d.buttons[1] = utf8(button1);
+        d.buttons[0] = second;
+        d.buttons[1] = first;
     } else {
         d.count = 1;
         d.cancel = false;
-        d.buttons[0] = utf8(button1);
+        d.buttons[0] = first;
     }
     const int16_t item = RunButtonDialog(d);
     return item == kDialogItemCancel ? int16_t(2) : int16_t(1);

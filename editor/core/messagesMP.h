@@ -27,8 +27,9 @@ void showmessage(int16_t item);
 void showmessagewith(int16_t item, ConstStr255Param param);
 
 // The core's alert (the slot CoreHooks::alert of hooksMP.h): a button dialog of the platform, the texts
-// turned from Mac Roman into UTF-8; without a display it answers the first button.
-int16_t plainalert(int16_t icon, const uint8_t* text, const uint8_t* explanation, const uint8_t* button1,
-                   const uint8_t* button2);
+// turned from Mac Roman into UTF-8, a button without a text named "OK" or "Cancel"; without a display
+// it asks on the terminal.
+int16_t plainalert(int16_t icon, const uint8_t* text, const uint8_t* explanation, int16_t buttons,
+                   const uint8_t* button1, const uint8_t* button2);
 
 }  // namespace pellamy

@@ -13,7 +13,7 @@
 #include "runtime/textengine/weRT.h"
 #include "runtime/types/chartables.h"
 #include "runtime/types/layouts.h"
-#include "runtime/valuecore/intlRT_convert.h"
+#include "runtime/valuecore/pathformRT.h"
 #include "runtime/valuecore/intlRT_numbers.h"
 
 #include <cmath>
@@ -101,7 +101,8 @@ bool multiscript(Handle h, TextEncoding script) {
         uint8_t bytes[16];
         TextEncodeResult r = TextEncodeFromUTF16(script, units.data() + i, n, 0, false, bytes, sizeof bytes);
         if (r.unitsConverted != n)
-            r = TextEncodeFromUTF16(kTextEncodingMacRoman, units.data() + i, n, 0, false, bytes, sizeof bytes);
+            r = TextEncodeFromUTF16(kTextEncodingMacRoman, units.data() + i, n, 0, false, bytes,
+                                    sizeof bytes);
         if (r.unitsConverted != n) return false;
         out.append(reinterpret_cast<const char*>(bytes), r.bytesWritten);
         i += n;
@@ -255,35 +256,45 @@ void doubletostring(double x, StringPtr out) {
 
 // ---- encodings ----
 
+namespace {
+
+// The handle's text in another encoding, every character converted or nothing changed: 0, 1 when
+// the text can't be read or a character has no form in the target, 2 when memory is short.
+int16_t recode(Handle h, CFStringEncoding from, CFStringEncoding to) {
+    if (!HandleValid(h)) return 1;
+    std::string out;
+    if (!recodetext(HandlePtr(h), size_t(GetHandleSize(h)), from, to, &out)) return 1;
+    return PtrToXHand(out.data(), h, Size(out.size())) == noErr ? 0 : 2;
+}
+
+}  // namespace
+
 int16_t utf2macromanhand(Handle h) {
-    converthandle(h, kCFStringEncodingUTF8, kCFStringEncodingMacRoman);
+    recode(h, kCFStringEncodingUTF8, kCFStringEncodingMacRoman);
     return 0;
 }
 
 int16_t utf2twobytehand(Handle h) {
     if (!HandleValid(h)) return 0;
     const CFStringEncoding script = CFStringEncoding(mainglobals.core.scriptcode);
-    Handle copy = h;
-    if (HandToHand(&copy) != noErr) return 1;
-    if (converthandle(copy, kCFStringEncodingUTF8, script) == 0 || multiscript(copy, script))
-        PtrToXHand(HandlePtr(copy), h, GetHandleSize(copy));
-    DisposeHandle(copy);
-    return 0;
+    const int16_t err = recode(h, kCFStringEncodingUTF8, script);
+    if (err == 1) multiscript(h, script);
+    return err == 2 ? 1 : 0;
 }
 
 int16_t twobyte2utfhand(Handle h) {
     const int32_t script = mainglobals.core.scriptcode;
     if (script == kScriptNone || !HandleValid(h)) return 0;
-    Handle copy = h;
-    if (HandToHand(&copy) != noErr) return 0;
-    const int16_t err = converthandle(copy, CFStringEncoding(script), kCFStringEncodingUTF8);
-    if (err == 0 && GetHandleSize(copy) > 0) PtrToXHand(HandlePtr(copy), h, GetHandleSize(copy));
-    DisposeHandle(copy);
-    return err ? 1 : 0;
+    std::string out;
+    if (!recodetext(HandlePtr(h), size_t(GetHandleSize(h)), CFStringEncoding(script), kCFStringEncodingUTF8,
+                    &out))
+        return 1;
+    if (!out.empty()) PtrToXHand(out.data(), h, Size(out.size()));
+    return 0;
 }
 
 int16_t macroman2utfhand(Handle h) {
-    return converthandle(h, kCFStringEncodingMacRoman, kCFStringEncodingUTF8) ? 1 : 0;
+    return recode(h, kCFStringEncodingMacRoman, kCFStringEncodingUTF8) ? 1 : 0;
 }
 
 int16_t utf2twobytestr(StringPtr s) {
@@ -402,7 +413,7 @@ void wekey(uint8_t ch, WEReference we) {
         PYBeep(kLimitBeep);
         return;
     }
-    WEKey(ch, GetCurrentKeyModifiers(), we);
+    WEKey(ch, mainglobals.shell.event.modifiers, we);
     SetWERecDirtyFlag(we, 1);
 }
 

@@ -7,12 +7,17 @@
 #include "editor/core/memoryMP.h"
 #include "editor/core/messagesMP.h"
 #include "editor/shell/alertMP_store.h"
-#include "editor/shell/progressMP.h"
+#include "editor/shell/bridgeMP.h"
+#include "editor/shell/crashinfoMP.h"
 #include "editor/shell/workfileMP.h"
 #include "editor/store/cacheMP.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "editor/shell/procsMP.h"
+#include "editor/shell/progressMP.h"
 #include "editor/shell/windowsMP.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/objectrefs/namekeyRT.h"
+#include "runtime/textengine/weseamRT.h"
 
 namespace pellamy {
 
@@ -20,6 +25,18 @@ namespace {
 
 const StartupInstall kStartupInstalls[] = {
     // ---- the runtime's libraries that the editor links ----
+    // The value layer: the name key by which user properties are found.
+    {"variablehooks", "valuecore",
+     [] {
+         ::mainglobals.hooks.variables = VariableHooks{.namekey = getkey};
+         return int16_t(0);
+     }},
+    // The text engine as the record store's instance tags reach it.
+    {"textengineseam", "textengine",
+     [] {
+         ::mainglobals.seams.textengine = &weengine();
+         return int16_t(0);
+     }},
 
     // ---- the editor's own libraries ----
     // The runtime's allocation wrappers take the editor's exact policy; the accounting total starts high.
@@ -29,10 +46,18 @@ const StartupInstall kStartupInstalls[] = {
          return int16_t(0);
      }},
     // The core: the alert of its file checks and fatal errors (the plain one until the editor's
-    // dialogs are built).
+    // dialogs are built), the bridge bundles' log and whether both are loaded, and what the crash
+    // log tells of the projects and windows.
     {"corehooks", "core",
      [] {
-         mainglobals.hooks.core = CoreHooks{.alert = plainalert};
+         mainglobals.hooks.core = CoreHooks{
+             .alert = plainalert,
+             .log = Log,
+             .bothbundles =
+                 [] { return bridgeslot(kFirstBundle) != nullptr && bridgeslot(kSecondBundle) != nullptr; },
+             .crashprojects = crashprojects,
+             .crashwindowproject = crashwindowproject,
+         };
          return int16_t(0);
      }},
     // The shell: the window kinds' handlers (their modules, the browsers and editors, are not built
