@@ -7,11 +7,12 @@
 #include "platform/files/Files.h"
 #include "platform/launch/Applications.h"
 #include "platform/process/Process.h"
-#include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Dialogs.h"
+#include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/functions/profilerRT.h"
 #include "runtime/valuecore/pathformRT.h"
+#include "runtime/valuecore/utilRT_memory.h"
 
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -144,11 +145,11 @@ std::string programpath() {
 
 // The projects' reference texts, then two returns; nothing when no project is open.
 std::string projectsblock() {
-    Handle h = NewHandle(0);
+    Handle h = DebugNewHandle(0);
     if (!HandleValid(h)) return "";
     mainglobals.hooks.core.crashprojects(h);
     std::string s(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
-    DisposeHandle(h);
+    DebugDisposeHandle(h);
     return s.empty() ? s : s + "\r\r";
 }
 
@@ -385,8 +386,9 @@ int16_t writerrlog(ConstStr255Param message) {
     std::string folder;
     crashlogfolder(&folder);
     const std::string path = folder + "/" + crashlogname(now, hostlabel().c_str());
+    // A log of the same name (the same second) and its sidecar go first.
     unlink(path.c_str());
-    FSDeleteFile(0, 0, path.c_str());
+    unlink(FSSidecarPath(path).c_str());
     int16_t vrefnum = 0;
     int32_t dirid = 0;
     const size_t slash = path.rfind('/');
@@ -431,7 +433,7 @@ void buildfilename(const std::string& posixpath, int16_t form, Handle h) {
     (void)form;
     std::string s = "project \"";
     if (!posixpath.empty()) s += posixtohfsutf8(posixpath) + "\"";
-    PtrAndHand(s.data(), h, Size(s.size()));
+    DebugPtrAndHand(s.data(), h, Size(s.size()));
 }
 
 }  // namespace pellamy

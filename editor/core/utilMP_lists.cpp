@@ -3,12 +3,13 @@
 
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/utilMP_system.h"
-#include "platform/text/TextCase.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/text/TextCase.h"
 #include "platform/time/Timing.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/mousetools/listMP.h"
 #include "runtime/types/layouts.h"
+#include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
 
 #include <algorithm>
@@ -236,7 +237,7 @@ OSErr qadd(Handle array, int32_t* index, int16_t size) {
     if (*index < 0) return noErr;
     const int32_t count = GetHandleSize(array) / size;
     if (*index > count) *index = count;
-    SetHandleSize(array, Size((count + 1) * size));
+    DebugSetHandleSize(array, Size((count + 1) * size));
     if (const OSErr err = MemError()) return err;
     uint8_t* p = HandlePtr(array);
     std::memmove(p + (*index + 1) * size, p + *index * size, size_t(count - *index) * size_t(size));
@@ -249,7 +250,7 @@ OSErr qdelete(Handle array, int32_t index, int16_t size) {
     if (index < 0 || index >= count) return noErr;
     uint8_t* p = HandlePtr(array);
     std::memmove(p + index * size, p + (index + 1) * size, size_t(count - index - 1) * size_t(size));
-    SetHandleSize(array, Size((count - 1) * size));
+    DebugSetHandleSize(array, Size((count - 1) * size));
     return MemError();
 }
 
@@ -269,7 +270,7 @@ int16_t proputil(Handle list, ConstStr255Param name, Handle* value) {
 bool propclear(Handle list, ConstStr255Param name) {
     Handle value;
     if (proputil(list, name, &value) != 0 || !HandleValid(value) || GetHandleSize(value) != 0) return false;
-    SetHandleSize(value, 0);
+    DebugSetHandleSize(value, 0);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/text/TextEncoding.h"
 #include "runtime/valuecore/intlRT_convert.h"
 #include "runtime/valuecore/pathformRT.h"
+#include "runtime/valuecore/utilRT_memory.h"
 
 #include <unistd.h>
 
@@ -117,7 +118,7 @@ int16_t convertPathTypeAndEncoding(Handle path, int16_t fromstyle, CFStringEncod
     const Size n = GetHandleSize(path);
     if (n == 0 || HandlePtr(path)[n - 1] != 0) {
         const uint8_t zero = 0;
-        if (const OSErr err = PtrAndHand(&zero, path, 1)) return err;
+        if (const OSErr err = DebugPtrAndHand(&zero, path, 1)) return err;
     }
     std::string utf8;
     const std::string source = zerotext(path);
@@ -136,7 +137,7 @@ int16_t convertPathTypeAndEncoding(Handle path, int16_t fromstyle, CFStringEncod
                     toenc, &out))
         return 0;
     out.push_back('\0');
-    return PtrToXHand(out.data(), path, Size(out.size()));
+    return DebugPtrToXHand(out.data(), path, Size(out.size()));
 }
 
 int16_t hfs2posixutf(Handle path) {
@@ -149,11 +150,11 @@ int16_t decomposepath(Handle path, StringPtr name, int16_t* vrefnum, int32_t* di
     const std::string text = zerotext(path);
     if (text.find(':') != std::string::npos) {
         Handle copy = path;
-        if (HandToHand(&copy) != noErr) return 1;
+        if (DebugHandToHand(&copy) != noErr) return 1;
         const int16_t err = pellamy::convertPathTypeAndEncoding(
             copy, kCFURLHFSPathStyle, kCFStringEncodingUTF8, kCFURLPOSIXPathStyle, kCFStringEncodingUTF8);
         const std::string posix = zerotext(copy);
-        DisposeHandle(copy);
+        DebugDisposeHandle(copy);
         FSRef item;
         Boolean folder = false;
         std::string leaf;
@@ -182,7 +183,7 @@ int16_t tildexpand(Handle path) {
     if (!home || !*home) return kErrUnreadable;
     std::string text(reinterpret_cast<const char*>(HandlePtr(path)) + 1, size_t(GetHandleSize(path) - 1));
     text = home + text;
-    return PtrToXHand(text.data(), path, Size(text.size())) == noErr ? int16_t(0) : kErrUnreadable;
+    return DebugPtrToXHand(text.data(), path, Size(text.size())) == noErr ? int16_t(0) : kErrUnreadable;
 }
 
 bool hfsunistr255tostring(const HFSUniStr255* name, StringPtr out) {
@@ -253,7 +254,7 @@ OSErr fsclose(int16_t refnum) {
 
 Handle NavCreateOpenHandle(OSType creator, int16_t count, const OSType* types) {
     if (!types || count <= 0) return Handle{};
-    Handle h = NewHandleClear(Size(12 + 4 * count));
+    Handle h = DebugNewHandleClear(Size(12 + 4 * count));
     if (!HandleValid(h)) return Handle{};
     uint8_t* p = HandlePtr(h);
     std::memcpy(p, &creator, 4);
@@ -268,7 +269,7 @@ Handle CFPreferencesGetAppHandleValue(CFStringRef key, CFStringRef application) 
     Handle h{};
     if (CFGetTypeID(value) == CFDataGetTypeID()) {
         const CFDataRef data = static_cast<CFDataRef>(value);
-        PtrToHand(CFDataGetBytePtr(data), &h, Size(CFDataGetLength(data)));
+        DebugPtrToHand(CFDataGetBytePtr(data), &h, Size(CFDataGetLength(data)));
     } else {
         CFPreferencesSetAppValue(key, nullptr, application);
     }

@@ -13,8 +13,9 @@
 #include "runtime/textengine/weRT.h"
 #include "runtime/types/chartables.h"
 #include "runtime/types/layouts.h"
-#include "runtime/valuecore/pathformRT.h"
 #include "runtime/valuecore/intlRT_numbers.h"
+#include "runtime/valuecore/pathformRT.h"
+#include "runtime/valuecore/utilRT_memory.h"
 
 #include <cmath>
 #include <cstring>
@@ -85,7 +86,7 @@ int16_t throughhandle(StringPtr s, int16_t (*convert)(Handle)) {
     if (stringtonewh(s, &h)) return 1;
     const int16_t err = convert(h);
     if (err == 0) handtostring(h, s);
-    DisposeHandle(h);
+    DebugDisposeHandle(h);
     return err;
 }
 
@@ -107,7 +108,7 @@ bool multiscript(Handle h, TextEncoding script) {
         out.append(reinterpret_cast<const char*>(bytes), r.bytesWritten);
         i += n;
     }
-    return PtrToXHand(out.data(), h, Size(out.size())) == noErr;
+    return DebugPtrToXHand(out.data(), h, Size(out.size())) == noErr;
 }
 
 }  // namespace
@@ -116,7 +117,7 @@ bool multiscript(Handle h, TextEncoding script) {
 
 void stringtohand(ConstStr255Param s, Handle h) {
     if (!HandleValid(h)) return;
-    PtrToXHand(s + 1, h, s[0]);
+    DebugPtrToXHand(s + 1, h, s[0]);
 }
 
 void handtostring(Handle h, StringPtr s) {
@@ -126,7 +127,7 @@ void handtostring(Handle h, StringPtr s) {
 }
 
 int16_t stringtonewh(ConstStr255Param s, Handle* out) {
-    *out = NewHandle(s[0]);
+    *out = DebugNewHandle(s[0]);
     if (!HandleValid(*out)) {
         *out = Handle{};
         return 1;
@@ -138,7 +139,7 @@ int16_t stringtonewh(ConstStr255Param s, Handle* out) {
 int16_t handtohand(Handle src, Handle dst) {
     const Size n = handlesize(src);
     if (!HandleValid(dst) || nomemory(n)) return 1;
-    SetHandleSize(dst, n);
+    DebugSetHandleSize(dst, n);
     if (MemError() != noErr || GetHandleSize(dst) != n) return 1;
     if (n) std::memmove(HandlePtr(dst), HandlePtr(src), size_t(n));
     return 0;
@@ -264,7 +265,7 @@ int16_t recode(Handle h, CFStringEncoding from, CFStringEncoding to) {
     if (!HandleValid(h)) return 1;
     std::string out;
     if (!recodetext(HandlePtr(h), size_t(GetHandleSize(h)), from, to, &out)) return 1;
-    return PtrToXHand(out.data(), h, Size(out.size())) == noErr ? 0 : 2;
+    return DebugPtrToXHand(out.data(), h, Size(out.size())) == noErr ? 0 : 2;
 }
 
 }  // namespace
@@ -289,7 +290,7 @@ int16_t twobyte2utfhand(Handle h) {
     if (!recodetext(HandlePtr(h), size_t(GetHandleSize(h)), CFStringEncoding(script), kCFStringEncodingUTF8,
                     &out))
         return 1;
-    if (!out.empty()) PtrToXHand(out.data(), h, Size(out.size()));
+    if (!out.empty()) DebugPtrToXHand(out.data(), h, Size(out.size()));
     return 0;
 }
 
@@ -471,7 +472,7 @@ Handle newscript(int16_t kind) {
     const ScriptTail tail{{kScriptTailMark, mainglobals.core.scriptfont, mainglobals.core.scripttextsize,
                            kScriptTailWord, insertion, 0, 0, 0, kScriptWindowTop, kScriptWindowLeft,
                            kScriptWindowBottom, kScriptWindowRight}};
-    Handle h = NewHandle(text[0] + Size(sizeof tail));
+    Handle h = DebugNewHandle(text[0] + Size(sizeof tail));
     if (!HandleValid(h)) return Handle{};
     std::memcpy(HandlePtr(h), text + 1, text[0]);
     std::memcpy(HandlePtr(h) + text[0], &tail, sizeof tail);

@@ -230,7 +230,7 @@ class GtkBackend : public ToolboxBackend {
     int16_t listdialog(const ListDialog& d, std::vector<int32_t>* selected) override {
         return RunListDialogGtk(d, selected);
     }
-    int16_t chooser(const Chooser& c, std::string* path) override { return RunChooserGtk(c, path); }
+    int16_t chooser(const Chooser& c, ChooserAnswer* answer) override { return RunChooserGtk(c, answer); }
     uint32_t showsheet(const ButtonDialog& d) override { return ShowSheetGtk(d); }
     bool showpeoplepicker(const ABPickerContents& contents, const Rect& frame, int32_t group,
                           const std::vector<int32_t>& people) override {

@@ -9,6 +9,7 @@
 #include "runtime/core/mainglobals.h"
 #include "runtime/dialogmenus/dialogRT.h"
 #include "runtime/dialogmenus/navfilterRT.h"
+#include "runtime/dialogmenus/panelsRT.h"
 #include "runtime/dialogmenus/programRT.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/evalRT.h"
@@ -36,45 +37,6 @@ constexpr int16_t kMaxTypes = 64;          // a type or extension list holds at 
 
 bool isend(const Atom* a) {
     return a->id == atom_endofline || a->id == atom_endofhand;
-}
-
-// File types that the file chooser offers by their name extensions on this system.
-struct TypeExtensions {
-    const char* type;
-    const char* extensions[3];
-};
-constexpr TypeExtensions kTypeExtensions[] = {
-    {"TEXT", {"txt", "text", nullptr}},  {"PICT", {"pict", "pct", nullptr}},
-    {"JPEG", {"jpg", "jpeg", nullptr}},  {"PNGf", {"png", nullptr, nullptr}},
-    {"GIFf", {"gif", nullptr, nullptr}}, {"TIFF", {"tif", "tiff", nullptr}},
-    {"PDF ", {"pdf", nullptr, nullptr}}, {"RTF ", {"rtf", nullptr, nullptr}},
-    {"MooV", {"mov", nullptr, nullptr}},
-};
-
-std::string lowered(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-// The chooser's extensions for the file form's lists: each extension (a leading "." dropped), and the
-// extensions of each known file type. A type this system cannot tell by name (or a content type) adds
-// none: the chooser's filter judges those files by their Finder information.
-std::vector<std::string> chooserextensions(const std::vector<std::string>& types,
-                                           const std::vector<std::string>& extensions) {
-    std::vector<std::string> out;
-    for (const std::string& t : types) {
-        const TypeExtensions* known = nullptr;
-        for (const TypeExtensions& k : kTypeExtensions)
-            if (t == k.type) known = &k;
-        if (!known) continue;
-        for (const char* e : known->extensions)
-            if (e) out.push_back(e);
-    }
-    for (std::string e : extensions) {
-        if (!e.empty() && e[0] == '.') e.erase(0, 1);
-        if (!e.empty()) out.push_back(lowered(e));
-    }
-    return out;
 }
 
 // Sends sheetButton with the pressed button's title to the current card of the window; nothing for an
@@ -439,7 +401,19 @@ int16_t comanswer(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
             c.accept = NavLaunchServicesFilterProc;
         }
         std::string path;
-        const int16_t chosen = RunChooser(c, &path);
+        int16_t chosen = kDialogCancelled;
+        if (form != picture && panelsbound()) {
+            // The bridge's open panel; its extension flag comes back 1 when the user hid the extension.
+            dm.navtypes.clear(), dm.navextensions.clear(), dm.navutis.clear();
+            static constexpr PanelChoice kChoices[] = {PanelChoice::file, PanelChoice::file,
+                                                       PanelChoice::folder, PanelChoice::volume,
+                                                       PanelChoice::file};
+            int16_t flag = dm.extensionhidden;
+            chosen = runopenpanel(kChoices[form], c.prompt, types, extensions, &flag, &path);
+            dm.extensionhidden = flag != 0 ? kExtensionHide : kExtensionAsIs;
+        } else {
+            chosen = RunChooser(c, &path);
+        }
         dm.navtypes.clear(), dm.navextensions.clear(), dm.navutis.clear();
         return chooseranswer(chosen, path, form == folder || form == volume, vars);
     }

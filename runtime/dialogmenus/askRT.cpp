@@ -9,6 +9,7 @@
 #include "runtime/dialogmenus/iconpickRT.h"
 #include "runtime/dialogmenus/instrumentRT.h"
 #include "runtime/dialogmenus/listcolumnsRT.h"
+#include "runtime/dialogmenus/panelsRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/setters/setparseRT.h"
@@ -326,7 +327,16 @@ int16_t comask(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars
         c.defaultname = toplatform(answer);
         c.hideextension = dialogmenusown().extensionhidden == kExtensionHide;
         std::string path;
-        if (RunChooser(c, &path) != 0) {
+        int16_t chosen = kDialogCancelled;
+        if (panelsbound()) {
+            // The bridge's save panel; its extension flag comes back 1 when the user hid the extension.
+            int16_t flag = dialogmenusown().extensionhidden;
+            chosen = runsavepanel(c.prompt, c.defaultname, &flag, &path);
+            if (chosen == 0) dialogmenusown().extensionhidden = flag != 0 ? kExtensionHide : kExtensionAsIs;
+        } else {
+            chosen = RunChooser(c, &path);
+        }
+        if (chosen != 0) {
             setresultitem(kResultCancel);
             return empties(vars);
         }
