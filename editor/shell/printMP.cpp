@@ -164,14 +164,14 @@ void MyReportPrintProblems(int16_t err) {
     param[0] = uint8_t(n.size());
     std::memcpy(param + 1, n.data(), n.size());
     setmessageparam(param);
-    Str255 textline, none = {0}, ok = {2, 'O', 'K'};
+    Str255 textline, none = {0};
     messagetext(kPrintAlerts, kPrintProblem, textline);
     if (!textline[0]) {
         const std::string t = "The document could not be printed (error " + n + ").";
         textline[0] = uint8_t(t.size());
         std::memcpy(textline + 1, t.data(), t.size());
     }
-    mainglobals.hooks.core.alert(kDialogIconStop, textline, none, ok, none);
+    mainglobals.hooks.core.alert(kDialogIconStop, textline, none, 1, none, none);
 }
 
 void dopagesetup() {
