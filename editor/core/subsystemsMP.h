@@ -147,6 +147,10 @@ struct EditorShellState {
     // The direction of the next quarter turn (drawMP.h), set by the layout editor's arrange command:
     // non-zero turns clockwise on the screen.
     int16_t rotatedirection = 0;
+    // The Apple events (aeventsMP.h): set while a start-up question is up, when the open events are
+    // kept aside; the class and id of the event being handled.
+    int16_t aehold = 0;
+    uint32_t currentclass = 0, currentid = 0;
     // The File menu (fileMP.h): the untitled projects made since start-up; set while a relaunch is
     // under way (quitting then waits two ticks).
     int16_t untitledcount = 0;
