@@ -1,5 +1,8 @@
 #include "editor/shell/fileMP.h"
 
+#include "editor/shell/aeventsMP.h"
+#include "editor/shell/procsMP.h"
+
 #include "editor/core/fatalMP_testkit.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/prefsMP.h"
@@ -24,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <deque>
@@ -47,7 +52,7 @@ int16_t nokick(int32_t) {
     return 0;
 }
 void nodump() {}
-int16_t okalert(int16_t, const uint8_t*, const uint8_t*, const uint8_t*, const uint8_t*) {
+int16_t okalert(int16_t, const uint8_t*, const uint8_t*, int16_t, const uint8_t*, const uint8_t*) {
     return 1;
 }
 
@@ -325,6 +330,13 @@ TEST_F(EditorFiles, CompactShrinksTheFileWhichStillOpens) {
     EXPECT_LT(after, before - 40000);
     lowclose(ctx);
     EXPECT_EQ(pellamy::verifystar(folder.vrefnum, folder.dirid, PName("Big.tv45")), kVerifyOK);
+    // The player's store opens it too.
+    {
+        ::ProjectContext player{};
+        ASSERT_EQ(::openstar(folder.vrefnum, folder.dirid, PName("Big.tv45"), &player), 0);
+        EXPECT_EQ(checkstar(&player), "");
+        ::closestar(&player);
+    }
     ASSERT_EQ(lowopen(folder.vrefnum, folder.dirid, PName("Big.tv45")), 0);
     EXPECT_EQ(checkstar(&project()->store), "");
     // An untitled project is left alone.
@@ -333,6 +345,45 @@ TEST_F(EditorFiles, CompactShrinksTheFileWhichStillOpens) {
     ASSERT_TRUE(windat(1, &e));
     compactfile(e.window);
     EXPECT_EQ(e.project->untitled, 1);
+}
+
+// The child's writes, counted down to the one at which it dies as a kill would end it.
+int gWritesLeft = 0;
+int64_t dyingwrite(int fd, const void* buffer, uint64_t count, int64_t offset) {
+    if (--gWritesLeft < 0) _exit(9);
+    return pwrite(fd, buffer, count, offset);
+}
+
+TEST_F(EditorFiles, AKillDuringSaveLeavesTheLastSavedProject) {
+    saved("Whole.tv45");
+    change(project(), 30);
+    ASSERT_EQ(savefile(first()), 0);
+    lowclose(project());
+    bool finished = false;
+    for (int writes = 0; !finished && writes < 400; writes++) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (lowopen(folder.vrefnum, folder.dirid, PName("Whole.tv45")) != 0) _exit(2);
+            change(project(), 31);
+            std::mt19937 rng(3);
+            int32_t id;
+            for (int i = 0; i < 8; i++) addvir(project(), &id, hand(rackrecord(rng, 3000)));
+            gWritesLeft = writes;
+            FSSetWriteProc(dyingwrite);
+            _exit(savefile(first()) == 0 ? 0 : 3);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        finished = WEXITSTATUS(status) == 0;
+        ASSERT_TRUE(finished || WEXITSTATUS(status) == 9) << writes << " " << WEXITSTATUS(status);
+        ASSERT_EQ(lowopen(folder.vrefnum, folder.dirid, PName("Whole.tv45")), 0) << writes;
+        EXPECT_EQ(checkstar(&project()->store), "") << writes;
+        EXPECT_EQ(headleft(project()), finished ? 31 : 30) << writes;
+        lowclose(project());
+    }
+    EXPECT_TRUE(finished);
 }
 
 TEST_F(EditorFiles, RevertGoesBackToTheSavedFile) {
@@ -359,6 +410,41 @@ TEST_F(EditorFiles, ProjectExtensionsAreFramedAndCaseBlind) {
     EXPECT_FALSE(projectextension("a.tv"));
     EXPECT_FALSE(projectextension("a.v45"));
     EXPECT_FALSE(projectextension("a."));
+}
+
+TEST_F(EditorFiles, OpenDocumentsOpensEachFileOnce) {
+    saved("A.tv45");
+    saved("B.tv45");
+    lowclose(project());
+    initprocs();
+    AppleEvent odoc;
+    odoc.eventclass = kCoreEventClass;
+    odoc.eventid = kAEOpenDocuments;
+    AEDesc list{typeAEList, {}, {}, {}};
+    for (const char* name : {"A.tv45", "B.tv45", "missing.tv45"}) {
+        const std::string path = folder.file(name);
+        list.items.push_back(AETextDesc(reinterpret_cast<const uint8_t*>(path.data()), path.size()));
+    }
+    AEPutParamDesc(&odoc.params, keyDirectObject, list);
+    EXPECT_EQ(dispatchappleevent(&odoc, nullptr), 0);
+    EXPECT_EQ(shell.opencount, 2);  // A was open already: only brought forward
+    EXPECT_EQ(shell.windcount, 2);
+}
+
+TEST_F(EditorFiles, QuitIsRefusedUnderAModalWindow) {
+    saved("Q.tv45");
+    initprocs();
+    const Rect r{10, 10, 100, 200};
+    const WindowRef modal = CreateNewWindow(kModalWindowClass, 0, -1, &r);
+    ShowWindow(modal);
+    SetWindowModality(modal, true);
+    BringToFront(modal);
+    AppleEvent quit;
+    quit.eventclass = kCoreEventClass;
+    quit.eventid = kAEQuitApplication;
+    EXPECT_EQ(dispatchappleevent(&quit, nullptr), 1);
+    EXPECT_EQ(shell.opencount, 1);
+    DisposeWindow(modal);
 }
 
 // ---- the hand-off ----
