@@ -2,6 +2,7 @@
 
 #include "editor/shell/aeventsMP.h"
 #include "editor/shell/procsMP.h"
+#include "editor/shell/relaunchMP.h"
 
 #include "editor/core/fatalMP_testkit.h"
 #include "editor/core/mainglobalsMP.h"
@@ -546,6 +547,43 @@ TEST_F(EditorHandOff, ComingBackOpensTheProjectOnce) {
     opentran();
     EXPECT_EQ(shell.opencount, 1);
     CFRelease(alias);
+}
+
+TEST_F(EditorHandOff, TheRelaunchHandsTheFirstProjectToTheNextEditor) {
+    CFStringRef mine = editorprefsdomain();
+    for (const char* key : {"trantime", "tranfile", "tranwind", "trancard"}) set(key, nullptr, mine);
+    writerelaunchkeys();  // no project open: nothing
+    EXPECT_EQ(number("trantime", mine), -1);
+    saved("Again.tv45");
+    writerelaunchkeys();
+    EXPECT_LE(now() - uint32_t(number("trantime", mine)), 2u);
+    EXPECT_EQ(data("tranfile", mine), folder.file("Again.tv45"));
+    // The front window is no card layout editor: no window or card.
+    EXPECT_EQ(number("tranwind", mine), -1);
+    EXPECT_EQ(number("trancard", mine), -1);
+}
+
+TEST_F(EditorHandOff, AlertButtonsStandInTheOrderGiven) {
+    struct Recorder : fakes::BlankDialog {
+        ButtonDialog shown;
+        int16_t buttondialog(const ButtonDialog& d, int16_t* item) override {
+            shown = d;
+            *item = 2;
+            return 0;
+        }
+    } recorder;
+    ::mainglobals.seams.dialog = &recorder;
+    mainglobals.core.nocancelkey = 1;
+    EXPECT_EQ(runalert(PName("Relaunch?"), PName("Why"), kAlertStop, 3, PName("Other"), PName("Cancel"),
+                       PName("Go"), 10),
+              2);
+    EXPECT_EQ(recorder.shown.count, 3);
+    EXPECT_EQ(recorder.shown.buttons[0], "Other");
+    EXPECT_EQ(recorder.shown.buttons[2], "Go");
+    EXPECT_EQ(recorder.shown.icon, kDialogIconStop);
+    EXPECT_EQ(recorder.shown.timeout, 10u);
+    EXPECT_FALSE(recorder.shown.cancel);
+    EXPECT_EQ(mainglobals.core.nocancelkey, 0);  // cleared afterwards
 }
 
 // ---- list reports ----
