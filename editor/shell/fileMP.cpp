@@ -22,6 +22,9 @@
 #include "runtime/seams/DialogSeam.h"
 #include "runtime/types/layouts.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -65,17 +68,24 @@ int16_t shown(ProjectContext* ctx) {
 }
 
 // Whether the project's open file takes writes: two bytes at its start read and written back, its
-// dates kept. A project without an open file counts as writable.
+// access and modification dates put back afterwards. A project without an open file counts as writable.
 bool writable(ProjectContext* ctx) {
     const int16_t fork = ctx->store.forkref;
     if (!fork) return true;
     if (ctx->store.cantmodify || !FSForkIsWritable(fork)) return false;
+    std::string path;
+    struct stat before {};
+    const bool dated = FSRefMakePath(&ctx->store.fsref, &path) == 0 && stat(path.c_str(), &before) == 0;
     int64_t at = 0;
     uint8_t two[2];
     uint32_t got = 0;
     bool ok = FSGetForkPosition(fork, &at) == 0 && FSReadFork(fork, fsFromStart, 0, 2, two, &got) == 0 &&
               got == 2 && FSWriteFork(fork, fsFromStart, 0, 2, two, &got) == 0;
     FSSetForkPosition(fork, fsFromStart, at);
+    if (dated) {
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        utimensat(AT_FDCWD, path.c_str(), times, 0);
+    }
     return ok;
 }
 
