@@ -259,6 +259,21 @@ TEST_F(EditorFiles, CloseAsksAboutChangesAndFollowsTheAnswer) {
     EXPECT_EQ(headleft(project()), 12);
 }
 
+TEST_F(EditorFiles, AProjectThatCantBeWrittenIsSavedUnderAnotherName) {
+    saved("Locked.tv45");
+    change(project(), 44);
+    project()->store.cantmodify = 1;
+    dialogs.buttons = {1};
+    dialogs.paths.push_back(folder.file("Copy.tv45"));
+    EXPECT_EQ(closefile(first(), false), 0);
+    EXPECT_EQ(shell.opencount, 0);
+    ASSERT_EQ(lowopen(folder.vrefnum, folder.dirid, PName("Copy.tv45")), 0);
+    EXPECT_EQ(headleft(project()), 44);
+    lowclose(project());
+    ASSERT_EQ(lowopen(folder.vrefnum, folder.dirid, PName("Locked.tv45")), 0);
+    EXPECT_EQ(headleft(project()), 40);
+}
+
 TEST_F(EditorFiles, QuitStopsAtTheFirstCancelledProject) {
     saved("One.tv45");
     saved("Two.tv45");
