@@ -3,6 +3,7 @@
 
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/messagesMP.h"
+#include "editor/shell/prefsMP.h"
 #include "editor/shell/windowsMP.h"
 #include "platform/print/PrintDialogs.h"
 #include "platform/print/PrintSession.h"
@@ -11,13 +12,17 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/Regions.h"
 #include "platform/toolbox/Windows.h"
+#include "platform/cf/CFObjects.h"
+#include "platform/cf/CFPreferences.h"
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace pellamy {
 
@@ -174,8 +179,63 @@ void MyReportPrintProblems(int16_t err) {
     mainglobals.hooks.core.alert(kDialogIconStop, textline, none, 1, none, none);
 }
 
+bool loadpageformat(const std::string& printer) {
+    if (printer.empty()) return false;
+    CFStringRef key = CFStringCreateWithCString(nullptr, printer.c_str(), kCFStringEncodingUTF8);
+    CFPropertyListRef value = CFPreferencesCopyAppValue(key, editorprefsdomain());
+    bool ok = false;
+    if (value) {
+        const bool data = CFGetTypeID(value) == CFDataGetTypeID();
+        const uint8_t* bytes = data ? CFDataGetBytePtr(static_cast<CFDataRef>(value)) : nullptr;
+        ok = data && CFDataGetLength(static_cast<CFDataRef>(value)) == kFlatPageFormatBytes;
+        double v[8] = {};
+        for (int i = 0; ok && i < 8; i++) {
+            uint64_t bits = 0;
+            for (int k = 0; k < 8; k++) bits = bits << 8 | bytes[i * 8 + k];
+            std::memcpy(&v[i], &bits, 8);
+            ok = std::isfinite(v[i]);
+        }
+        // The paper must hold the page.
+        ok = ok && v[0] < v[2] && v[1] < v[3] && v[4] >= v[0] && v[5] >= v[1] && v[6] <= v[2] &&
+             v[7] <= v[3] && v[4] < v[6] && v[5] < v[7];
+        if (ok) {
+            mainglobals.shell.printformat =
+                PMPageFormatRecord{{v[0], v[1], v[2], v[3]}, {v[4], v[5], v[6], v[7]}};
+            mainglobals.shell.hasprintformat = 1;
+        } else {
+            CFPreferencesSetAppValue(key, nullptr, editorprefsdomain());
+            CFPreferencesAppSynchronize(editorprefsdomain());
+        }
+        CFRelease(value);
+    }
+    CFRelease(key);
+    return ok;
+}
+
+void storepageformat(const std::string& printer) {
+    if (printer.empty()) return;
+    const PMPageFormatRecord& f = pageformat();
+    const double v[8] = {f.paper.top, f.paper.left, f.paper.bottom, f.paper.right,
+                         f.page.top,  f.page.left,  f.page.bottom,  f.page.right};
+    std::vector<uint8_t> flat(kFlatPageFormatBytes);
+    for (int i = 0; i < 8; i++) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &v[i], 8);
+        for (int k = 0; k < 8; k++) flat[size_t(i * 8 + k)] = uint8_t(bits >> (56 - 8 * k));
+    }
+    CFStringRef key = CFStringCreateWithCString(nullptr, printer.c_str(), kCFStringEncodingUTF8);
+    CFDataRef data = CFDataCreate(nullptr, flat.data(), CFIndex(flat.size()));
+    CFPreferencesSetAppValue(key, data, editorprefsdomain());
+    CFPreferencesAppSynchronize(editorprefsdomain());
+    CFRelease(data);
+    CFRelease(key);
+}
+
 void dopagesetup() {
+    const std::string printer = DefaultPrinterName();
+    if (!mainglobals.shell.hasprintformat) loadpageformat(printer);
     PMDialogSettings settings;
+    settings.printer = printer;
     const PMRect& paper = pageformat().paper;
     settings.paperwidth = int32_t(paper.right - paper.left);
     settings.paperheight = int32_t(paper.bottom - paper.top);
@@ -183,6 +243,8 @@ void dopagesetup() {
         settings.paperheight > 0)
         mainglobals.shell.printformat = PMPaperPageFormat(settings.paperwidth, settings.paperheight,
                                                           kLetterEdge, kLetterEdge, kLetterEdge, kLetterEdge);
+    // Kept after every Page Setup, accepted or not.
+    storepageformat(printer);
 }
 
 void doprint(WindowRef window) {

@@ -31,6 +31,11 @@ int16_t printline(int16_t mode, ConstStr255Param text);
 int16_t beginprintjob(const std::string& path);
 // Writes the job's PDF and ends it: 0 or the job's first error.
 int16_t endprintjob();
+// The page format kept for a printer (its name) in the editor's preferences domain: true when one was
+// read into the job's format; one that can't be read is removed. Storing writes the domain.
+inline constexpr int32_t kFlatPageFormatBytes = 64;  // paper then page: top, left, bottom, right, big-endian
+bool loadpageformat(const std::string& printer);
+void storepageformat(const std::string& printer);
 // File menu Page Setup and Print (the window's message 18 prints it into the job).
 void dopagesetup();
 void doprint(WindowRef window);
