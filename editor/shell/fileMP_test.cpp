@@ -634,5 +634,32 @@ TEST_F(EditorReports, ALineOfSpacesTakesASlot) {
     ASSERT_EQ(endprintjob(), 0);
 }
 
+TEST_F(EditorReports, TwoPrintersKeepTheirOwnPageFormats) {
+    KeepState keep(shell.printformat, shell.hasprintformat);
+    shell.printformat = PMPaperPageFormat(500, 700, 10, 10, 10, 10);
+    shell.hasprintformat = 1;
+    storepageformat("test printer A");
+    shell.printformat = PMPaperPageFormat(300, 400, 20, 20, 20, 20);
+    storepageformat("test printer B");
+    ASSERT_TRUE(loadpageformat("test printer A"));
+    EXPECT_EQ(shell.printformat.paper.right, 500);
+    ASSERT_TRUE(loadpageformat("test printer B"));
+    EXPECT_EQ(shell.printformat.page.left, 20);
+    // An unreadable value is removed, and the format stays as it was.
+    CFStringRef key = CFStringCreateWithCString(nullptr, "test printer A", kCFStringEncodingUTF8);
+    const uint8_t junk[5] = {1, 2, 3, 4, 5};
+    CFDataRef bad = CFDataCreate(nullptr, junk, 5);
+    CFPreferencesSetAppValue(key, bad, editorprefsdomain());
+    CFRelease(bad);
+    EXPECT_FALSE(loadpageformat("test printer A"));
+    EXPECT_EQ(CFPreferencesCopyAppValue(key, editorprefsdomain()), nullptr);
+    EXPECT_EQ(shell.printformat.page.left, 20);
+    CFPreferencesSetAppValue(key, nullptr, editorprefsdomain());
+    CFRelease(key);
+    key = CFStringCreateWithCString(nullptr, "test printer B", kCFStringEncodingUTF8);
+    CFPreferencesSetAppValue(key, nullptr, editorprefsdomain());
+    CFRelease(key);
+}
+
 }  // namespace
 }  // namespace pellamy
