@@ -81,6 +81,12 @@ int16_t initmenus() {
     }
     if (const MenuRef app = GetMenuHandle(kApplicationMenu))
         SetMenuItemCommandID(app, kQuitItem, kHICommandQuit);
+    // Open Recent hangs from File item 3 (its items are the recent files' list's).
+    const MenuRef recent = NewMenu(kRecentMenu, reinterpret_cast<ConstStr255Param>("\x0BOpen Recent"));
+    if (!recent) return memFullErr;
+    InsertMenu(recent, kInsertHierarchicalMenu);
+    if (const MenuRef file = GetMenuHandle(kFileMenu))
+        SetMenuItemHierarchicalID(file, kRecentItem, kRecentMenu);
     buildwindmenu();
     DrawMenuBar();
     return 0;

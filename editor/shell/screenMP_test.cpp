@@ -47,7 +47,7 @@ TEST(EditorScreen, TheMenuBarComesBackAsItWas) {
     }
     DisableMenuItem(GetMenuHandle(kWindowMenu), 0);
     const uint32_t mask = DisableMenuBar();
-    EXPECT_EQ(mask, (1u << 1) | (1u << 2) | (1u << 3) | (1u << 5) | (1u << 6));
+    EXPECT_EQ(mask, (1u << 1) | (1u << 2) | (1u << 3) | (1u << 5) | (1u << 6) | (1u << kRecentMenu));
     EXPECT_TRUE(IsMenuItemEnabled(GetMenuHandle(kApplicationMenu), 0)) << "menu 1 stays";
     EXPECT_FALSE(IsMenuItemEnabled(GetMenuHandle(kApplicationMenu), kQuitItem));
     EXPECT_FALSE(IsMenuItemEnabled(GetMenuHandle(kApplicationMenu), kPreferencesItem));

@@ -255,8 +255,8 @@ int16_t DoInitialize() {
     if (initmenus() != 0) return 0;
     // Free space on the default volume.
     uint64_t free = 0;
-    if (FSGetVolumeFreeBytes(shell.defaultfolder.vrefnum, &free) != noErr ||
-        FSVolumeIsLocked(shell.defaultfolder.vrefnum) || int64_t(free) < kLeastFreeBytes) {
+    checkerr(FSGetVolumeFreeBytes(shell.defaultfolder.vrefnum, &free), "mainMP", "badhome", __LINE__);
+    if (FSVolumeIsLocked(shell.defaultfolder.vrefnum) || int64_t(free) < kLeastFreeBytes) {
         closesplash(true);
         showmessage(kNoRoomMessage);
         return 0;

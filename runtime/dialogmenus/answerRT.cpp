@@ -3,6 +3,7 @@
 #include "runtime/dialogmenus/dialogmenusown.h"
 
 #include "platform/toolbox/Dialogs.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "runtime/commands/pendingRT.h"
 #include "runtime/core/fatalRT.h"
@@ -115,6 +116,23 @@ void layoutanswer(ButtonDialog* d, ConstStr255Param prompt, const Str255* button
         d->buttonbox[i][2] = right, d->buttonbox[i][3] = b.bottom;
         right = int16_t(right - wanted[i] - 10);
     }
+}
+
+// The answer dialog of the prompt and buttons (named from left to right, at least one) centred on (h,
+// v): the item pressed. Clears the no-cancel flag.
+int16_t runanswer(ConstStr255Param prompt, ConstStr255Param title, const Str255* buttons, int16_t count,
+                  int32_t h, int32_t v) {
+    ButtonDialog d;
+    d.prompt = toplatform(prompt);
+    d.title = toplatform(title);
+    d.count = count;
+    for (int16_t i = 0; i < count; i++) d.buttons[i] = toplatform(buttons[i]);
+    d.cancel = mainglobals.dialogmenus.nocancel == 0;
+    d.h = h, d.v = v;
+    layoutanswer(&d, prompt, buttons, count);
+    const int16_t item = RunButtonDialog(d);
+    mainglobals.dialogmenus.nocancel = 0;
+    return item;
 }
 
 // The file form's type and extension lists: ("with" | "of" | "in") ("type" | "extension") value { "or"
@@ -421,16 +439,7 @@ int16_t comanswer(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
         pstrcpy(buttons[0], upstrsrc(kDefaultButtonItem));
         count = 1;
     }
-    ButtonDialog d;
-    d.prompt = toplatform(prompt);
-    d.title = toplatform(title);
-    d.count = count;
-    for (int16_t i = 0; i < count; i++) d.buttons[i] = toplatform(buttons[i]);
-    d.cancel = mainglobals.dialogmenus.nocancel == 0;
-    d.h = h, d.v = v;
-    layoutanswer(&d, prompt, buttons, count);
-    const int16_t item = RunButtonDialog(d);
-    mainglobals.dialogmenus.nocancel = 0;
+    const int16_t item = runanswer(prompt, title, buttons, count, h, v);
     return stringtoit(titleofitem(item, buttons, count), vars);
 }
 
@@ -464,4 +473,29 @@ int16_t scripterroralert(ConstStr255Param title, ConstStr255Param message) {
     if (item == kDialogItemDefault) return kDialogGoOn;
     if (item == kDialogItemCancel) return kDialogQuit;
     return 0;
+}
+
+int16_t xanswer(ConstStr255Param prompt, int16_t count, ConstStr255Param button1, ConstStr255Param button2,
+                ConstStr255Param button3) {
+    Str255 buttons[3] = {{0}, {0}, {0}};
+    ConstStr255Param given[3] = {button1, button2, button3};
+    if (count <= 0) {
+        pstrcpy(buttons[0], upstrsrc(kDefaultButtonItem));
+        count = 1;
+    } else {
+        if (count > 3) count = 3;
+        for (int16_t i = 0; i < count; i++)
+            if (given[i]) pstrcpy(buttons[i], given[i]);
+    }
+    int32_t h = 0, v = 0;
+    mainscreencentre(&h, &v);
+    const Str255 untitled = {0};
+    return runanswer(prompt, untitled, buttons, count, h, v);
+}
+
+void mainscreencentre(int32_t* h, int32_t* v) {
+    Rect r{};
+    GetDeviceRect(GetMainDevice(), &r);
+    *h = r.left + ((r.right - r.left) >> 1);
+    *v = r.top + ((r.bottom - r.top) >> 1);
 }
