@@ -4,6 +4,7 @@
 #pragma once
 #include "editor/core/coreownMP.h"
 #include "platform/memory/Memory.h"
+#include "platform/print/PrintSession.h"
 #include "platform/quickdraw/QDTypes.h"
 #include "platform/toolbox/ToolboxEvents.h"
 
@@ -143,6 +144,27 @@ struct EditorShellState {
     Handle bridgetable{};       // the bridge table's block (editor/shell/bridgeMP.h)
     void** cp = nullptr;        // the bridge table, once the binding has run
     int16_t bridgefailure = 0;  // the binding's recorded failure, 0 while none
+    // The direction of the next quarter turn (drawMP.h), set by the layout editor's arrange command:
+    // non-zero turns clockwise on the screen.
+    int16_t rotatedirection = 0;
+    // The Apple events (aeventsMP.h): set while a start-up question is up, when the open events are
+    // kept aside; the class and id of the event being handled.
+    int16_t aehold = 0;
+    uint32_t currentclass = 0, currentid = 0;
+    // The File menu (fileMP.h): the untitled projects made since start-up; set while a relaunch is
+    // under way (quitting then waits two ticks).
+    int16_t untitledcount = 0;
+    int16_t relaunching = 0;
+    // The list reports being printed (printMP.h): the print job and its page format, and the report's
+    // page rectangle, line height, lines a page, title, line and page counters and indent unit.
+    uint32_t printsession = 0;
+    PMPageFormatRecord printformat{};
+    int16_t hasprintformat = 0;
+    int16_t printcopies = 0;
+    Rect printpage{};
+    int16_t printlineheight = 0, printlinesperpage = 0, printline = 0, printpageno = 0, printemwidth = 0;
+    uint8_t printheader[256] = {};
+    uint32_t printsavedport = 0;
     EditorPrefs prefs{};
     std::array<void (*)(), kProcTableSlots> proctable{};  // the callback table
 };

@@ -2,6 +2,7 @@
 #include "editor/shell/mainloopMP.h"
 
 #include "editor/core/mainglobalsMP.h"
+#include "editor/shell/fileMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/screenMP.h"
 #include "editor/shell/windowsMP.h"

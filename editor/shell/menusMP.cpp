@@ -2,6 +2,7 @@
 #include "editor/shell/menusMP.h"
 
 #include "editor/core/mainglobalsMP.h"
+#include "editor/shell/fileMP.h"
 #include "editor/shell/mainloopMP.h"
 #include "editor/shell/windowsMP.h"
 #include "platform/toolbox/Menus.h"
@@ -69,11 +70,6 @@ WindowRef frontlisted() {
 }
 
 }  // namespace
-
-void dofilemenu(int16_t item, WindowRef window) {
-    // Close is the one File command start-up's menu runs; the others are the File menu's own.
-    if (item == kCloseItem && window) runmain(kMsgClose, 0, window);
-}
 
 int16_t initmenus() {
     ClearMenuBar();

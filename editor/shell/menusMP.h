@@ -23,8 +23,6 @@ int16_t initmenus();
 void buildwindmenu();
 // The choice the command key makes in the bar's menus, or 0.
 int32_t menukey(uint8_t character, uint16_t modifiers);
-// Runs item `item` of the File menu for the window (Close closes it).
-void dofilemenu(int16_t item, WindowRef window);
 // Runs a menu choice (a choice of menu 0 does nothing).
 void docommand(int32_t choice);
 

@@ -3,6 +3,7 @@
 #include "editor/shell/procsMP.h"
 
 #include "editor/core/mainglobalsMP.h"
+#include "editor/shell/aeventsMP.h"
 #include "runtime/fieldext/iotaRT.h"
 #include "runtime/fieldext/objectsRT.h"
 #include "runtime/fieldext/tabsRT.h"
@@ -19,6 +20,11 @@ template <typename F> EditorProc proc(F* f) {
 // Fills the slots that have a routine; the others stay null.
 void build(std::array<EditorProc, kProcTableSlots>& t) {
     t = {};
+    // The Apple event handlers: open application, open documents, quit, reopen application.
+    t[kOpenAppSlot] = proc(&Psys7MPaevtoapp);
+    t[kOpenDocsSlot] = proc(&Psys7MPaevtodoc);
+    t[kQuitSlot] = proc(&Psys7MPaevtquit);
+    t[kReopenAppSlot] = proc(&Psys7MPaevtrapp);
     // Black-and-white colour matching of the renderer.
     t[55] = proc(&bwmatchproc);
     // The field text extensions: embedded pictures, TIFF images and Iota objects, tab stops, the older

@@ -27,6 +27,7 @@ inline constexpr int32_t kStarVersionOld7 = 0x20007;
 inline constexpr int16_t kStarWrongId = 100;
 inline constexpr int16_t kStarBadLength = 101;
 
+// A project file's type and creator are the core's file helpers' (utilMP_files.h).
 // Older project files' types and creators, replaced by kProjectFileType and kProjectFileCreator.
 inline constexpr OSType kOldProjectType3 = 0x4D444F33;     // 'MDO3'
 inline constexpr OSType kOldProjectType = 0x5A495249;      // 'ZIRI'

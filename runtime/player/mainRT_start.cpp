@@ -1,6 +1,7 @@
 // The runtime's start-up (see mainRT_start.h).
 #include "runtime/player/mainRT_start.h"
 #include "runtime/valuecore/utilRT_misc.h"
+#include "runtime/valuecore/utilRT_prefs.h"
 #include "runtime/osservices/carbonprocsRT.h"
 #include "runtime/osservices/sys7RT.h"
 
@@ -58,7 +59,6 @@ constexpr uint32_t kSignature = FourCC("DAVa");
 constexpr int16_t kVersionWord = 0x482;
 constexpr int16_t kVersionMarkers[27] = {10, 15,  16,  17, 25,  30,  35,  36, 361, 362, 363, 40,  41, 45,
                                          45, 451, 452, 46, 462, 463, 464, 47, 471, 473, 48,  481, 482};
-constexpr const char* kPrefsDomain = "org.tolvane.runtime";
 constexpr int16_t kSettingsTextFont = 6, kSettingsTracerSize = 15, kSettingsLimitWindows = 12,
                   kSettingsResourceForks = 13;
 constexpr int16_t kNoOffscreenItem = 2, kOldSystemItem = 1;
@@ -371,7 +371,7 @@ int16_t tvstartup(int argc, char** argv) {
         dofatal(kFatalBridgeItem, kErrBridgeMissing, "source/c/mainRT", "DoInitialize", 1030);
     }
     loadprefs();
-    g.appshell.prefsdomain = kPrefsDomain;  // a standalone would use its own bundle's domain
+    g.appshell.prefsdomain = kRuntimePrefsDomain;  // a standalone would use its own bundle's domain
     g.appshell.bufferMode = 0;
     if (!initoffscreen()) {
         showmessage(kNoOffscreenItem);

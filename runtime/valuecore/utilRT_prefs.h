@@ -14,6 +14,8 @@
 
 // The editor's preferences domain.
 inline constexpr const char* kEditorPrefsDomain = "org.tolvane.pellamy";
+// The runtime's preferences domain (a standalone uses its own bundle's).
+inline constexpr const char* kRuntimePrefsDomain = "org.tolvane.runtime";
 
 // True for a domain this program writes.
 bool ownpreferencesdomain(CFStringRef domain);

@@ -1,0 +1,119 @@
+// The editor's Apple event handlers (see aeventsMP.h).
+#include "editor/shell/aeventsMP.h"
+
+#include "editor/core/fatalMP.h"
+#include "editor/core/mainglobalsMP.h"
+#include "editor/core/utilMP_system.h"
+#include "editor/shell/fileMP.h"
+#include "editor/shell/procsMP.h"
+#include "editor/shell/runMP.h"
+#include "platform/files/Files.h"
+#include "platform/toolbox/Windows.h"
+
+#include <cstring>
+#include <string>
+
+namespace pellamy {
+
+namespace {
+
+// Keeps the event aside while the hold flag is set: true when it was kept.
+bool held(const AppleEvent* event) {
+    if (!mainglobals.shell.aehold) return false;
+    AESuspendTheCurrentEvent(event);
+    return true;
+}
+
+void note(const AppleEvent* event) {
+    mainglobals.shell.currentclass = event->eventclass;
+    mainglobals.shell.currentid = event->eventid;
+}
+
+void openpath(const std::string& path) {
+    FSRef ref;
+    int16_t vrefnum = 0;
+    int32_t dirid = 0;
+    std::string leaf;
+    if (FSPathMakeRef(path.c_str(), &ref, nullptr) != 0 || FSRefGetParent(&ref, &vrefnum, &dirid) != 0 ||
+        FSRefGetName(&ref, &leaf) != 0 || leaf.size() > 255)
+        return;
+    Str255 name;
+    name[0] = uint8_t(leaf.size());
+    std::memcpy(name + 1, leaf.data(), leaf.size());
+    lowopen(vrefnum, dirid, name);
+}
+
+OSErr openapplication(const AppleEvent* event) {
+    if (held(event)) return errAEEventNotHandled;
+    note(event);
+    notify(0);
+    opentran();
+    return 0;
+}
+
+}  // namespace
+
+OSErr Psys7MPaevtoapp(const AppleEvent* event, AppleEvent*, int32_t) {
+    return openapplication(event);
+}
+
+OSErr Psys7MPaevtrapp(const AppleEvent* event, AppleEvent*, int32_t) {
+    return openapplication(event);
+}
+
+OSErr Psys7MPaevtodoc(const AppleEvent* event, AppleEvent*, int32_t) {
+    if (held(event)) return errAEEventNotHandled;
+    note(event);
+    const AEDesc* direct = AEGetParamDesc(&event->params, keyDirectObject);
+    if (!direct) return 0;
+    if (direct->descriptorType == typeAEList) {
+        for (const AEDesc& item : direct->items) {
+            std::string path;
+            if (AECoerceToText(&item, &path) == 0) openpath(path);
+        }
+    } else if (std::string path; AECoerceToText(direct, &path) == 0) {
+        openpath(path);
+    }
+    return 0;
+}
+
+OSErr Psys7MPaevtquit(const AppleEvent* event, AppleEvent*, int32_t) {
+    const WindowRef front = FrontWindow();
+    if (front && GetWindowModality(front)) {
+        PYBeep(1);
+        return 1;
+    }
+    note(event);
+    if (quitfile() == 0) quitprocess(0);
+    return 0;
+}
+
+OSErr dispatchappleevent(const AppleEvent* event, AppleEvent* reply) {
+    if (event->eventclass != kCoreEventClass) return errAEEventNotHandled;
+    int16_t slot = -1;
+    switch (event->eventid) {
+    case kAEOpenApplication:
+        slot = kOpenAppSlot;
+        break;
+    case kAEOpenDocuments:
+        slot = kOpenDocsSlot;
+        break;
+    case kAEQuitApplication:
+        slot = kQuitSlot;
+        break;
+    case kAEReopenApplication:
+        slot = kReopenAppSlot;
+        break;
+    default:
+        return errAEEventNotHandled;
+    }
+    const auto handler = reinterpret_cast<EditorEventHandler>(getproc(slot));
+    return handler ? handler(event, reply, 0) : errAEEventNotHandled;
+}
+
+OSErr inithandlers() {
+    if (!hasaevents()) return errAEEventNotHandled;
+    return AEBusOpen(dispatchappleevent);
+}
+
+}  // namespace pellamy

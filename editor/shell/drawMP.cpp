@@ -1,0 +1,95 @@
+// Drawing and file helpers (see drawMP.h).
+#include "editor/shell/drawMP.h"
+
+#include "editor/core/mainglobalsMP.h"
+#include "platform/files/Files.h"
+
+#include <unistd.h>
+
+#include <string>
+
+namespace pellamy {
+
+namespace {
+
+uint8_t* byteat(int16_t h, int16_t v, const BitMap* map, bool onebit) {
+    const int32_t dh = h - map->bounds.left;
+    return map->baseAddr + int32_t(map->rowBytes & kRowBytesMask) * (v - map->bounds.top) +
+           (onebit ? dh / 8 : dh);
+}
+
+uint8_t bitof(int16_t h, const BitMap* map) {
+    return uint8_t(0x80 >> ((h - map->bounds.left) % 8));
+}
+
+}  // namespace
+
+bool getpixel(int16_t h, int16_t v, const BitMap* map) {
+    return (*byteat(h, v, map, true) & bitof(h, map)) != 0;
+}
+
+void setpixel(int16_t h, int16_t v, const BitMap* map) {
+    *byteat(h, v, map, true) |= bitof(h, map);
+}
+
+uint8_t getcpixel(int16_t h, int16_t v, const BitMap* map) {
+    return *byteat(h, v, map, false);
+}
+
+uint8_t setcpixel(int16_t h, int16_t v, const BitMap* map, uint8_t value) {
+    *byteat(h, v, map, false) = value;
+    return value;
+}
+
+void rotpoint(const Rect* r, Point* p) {
+    const int32_t cv = (r->top + r->bottom) / 2, ch = (r->left + r->right) / 2;
+    const int32_t dv = p->v - cv, dh = p->h - ch;
+    if (mainglobals.shell.rotatedirection) {
+        p->v = int16_t(cv - dh);
+        p->h = int16_t(ch + dv);
+    } else {
+        p->v = int16_t(cv + dh);
+        p->h = int16_t(ch - dv);
+    }
+}
+
+void rotrect(Rect* r) {
+    const int32_t cv = (r->top + r->bottom) / 2, ch = (r->left + r->right) / 2;
+    const Rect o = *r;
+    if (mainglobals.shell.rotatedirection)
+        *r = Rect{int16_t(cv - (o.right - ch)), int16_t(ch - (cv - o.top)), int16_t(cv + (ch - o.left)),
+                  int16_t(ch + (o.bottom - cv))};
+    else
+        *r = Rect{int16_t(cv - (ch - o.left)), int16_t(ch - (o.bottom - cv)), int16_t(cv + (o.right - ch)),
+                  int16_t(ch + (cv - o.top))};
+}
+
+int16_t GetDirectoryID(int16_t vrefnum, int32_t dirid, ConstStr255Param name, int32_t* id, bool* isfolder) {
+    if (!name || !name[0]) {
+        std::string path;
+        if (const OSErr err = FSFolderPath(vrefnum, dirid, &path)) return err;
+        *id = dirid;
+        *isfolder = true;
+        return 0;
+    }
+    FSRef ref;
+    const std::string leaf(reinterpret_cast<const char*>(name + 1), name[0]);
+    if (const OSErr err = FSMakeFSRef(vrefnum, dirid, leaf.c_str(), &ref)) return err;
+    std::string path;
+    Boolean folder = false;
+    if (const OSErr err = FSRefMakePath(&ref, &path)) return err;
+    if (const OSErr err = FSPathMakeRef(path.c_str(), &ref, &folder)) return err;
+    *isfolder = folder;
+    if (!folder) {
+        *id = dirid;
+        return 0;
+    }
+    int16_t v = 0;
+    return FSFolderForPath(path.c_str(), &v, id);
+}
+
+void myExitToShell() {
+    _exit(0);
+}
+
+}  // namespace pellamy

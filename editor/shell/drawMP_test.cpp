@@ -1,0 +1,83 @@
+#include "editor/shell/drawMP.h"
+
+#include "editor/core/mainglobalsMP.h"
+#include "platform/files/Files.h"
+#include "testing/state/keepstate.h"
+#include "testing/store/storecheck.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace pellamy {
+namespace {
+
+TEST(EditorPixels, OneBitPixelsCountFromTheMostSignificantBit) {
+    uint8_t bits[2 * 4] = {};
+    const BitMap map{bits, 4, Rect{10, 20, 12, 52}};
+    setpixel(20, 10, &map);  // the left edge: bit 7 of the row's first byte
+    setpixel(29, 11, &map);  // the second row's second byte, bit 6
+    EXPECT_EQ(bits[0], 0x80);
+    EXPECT_EQ(bits[5], 0x40);
+    EXPECT_TRUE(getpixel(20, 10, &map));
+    EXPECT_TRUE(getpixel(29, 11, &map));
+    EXPECT_FALSE(getpixel(21, 10, &map));
+}
+
+TEST(EditorPixels, EightBitPixelsAreBytesOfPixelMaps) {
+    uint8_t bits[3 * 8] = {};
+    const BitMap map{bits, int16_t(0x8000 | 8), Rect{0, 5, 3, 13}};
+    EXPECT_EQ(setcpixel(7, 2, &map, 0xAB), 0xAB);
+    EXPECT_EQ(bits[2 * 8 + 2], 0xAB);
+    EXPECT_EQ(getcpixel(7, 2, &map), 0xAB);
+}
+
+TEST(EditorQuarterTurns, RectanglesKeepTheirCentreAndSwapTheirSides) {
+    KeepState keep(mainglobals.shell.rotatedirection);
+    for (int16_t direction : {0, 1}) {
+        mainglobals.shell.rotatedirection = direction;
+        Rect r{100, 200, 120, 240};  // 40 wide, 20 high, centre (110, 220)
+        rotrect(&r);
+        EXPECT_EQ(r.right - r.left, 20) << direction;
+        EXPECT_EQ(r.bottom - r.top, 40) << direction;
+        EXPECT_EQ((r.top + r.bottom) / 2, 110) << direction;
+        EXPECT_EQ((r.left + r.right) / 2, 220) << direction;
+    }
+    // A point right of the centre goes above it one way and below it the other.
+    const Rect box{0, 0, 100, 100};
+    const struct {
+        int16_t direction;
+        Point in, out;
+    } cases[] = {{1, {50, 80}, {20, 50}}, {0, {50, 80}, {80, 50}}};
+    for (const auto& c : cases) {
+        mainglobals.shell.rotatedirection = c.direction;
+        Point p = c.in;
+        rotpoint(&box, &p);
+        EXPECT_EQ(p.v, c.out.v) << c.direction;
+        EXPECT_EQ(p.h, c.out.h) << c.direction;
+    }
+}
+
+TEST(EditorCatalog, AFileAnswersItsFoldersIdAndAFolderItsOwn) {
+    ScratchFolder folder;
+    std::ofstream(folder.file("a.txt")) << "x";
+    FSRef made;
+    ASSERT_EQ(FSCreateDirectoryAt(folder.file("sub").c_str(), &made), 0);
+    int32_t id = 0;
+    bool isfolder = true;
+    ASSERT_EQ(GetDirectoryID(folder.vrefnum, folder.dirid, PName("a.txt"), &id, &isfolder), 0);
+    EXPECT_EQ(id, folder.dirid);
+    EXPECT_FALSE(isfolder);
+    ASSERT_EQ(GetDirectoryID(folder.vrefnum, folder.dirid, PName("sub"), &id, &isfolder), 0);
+    EXPECT_TRUE(isfolder);
+    int16_t v = 0;
+    int32_t subid = 0;
+    ASSERT_EQ(FSFolderForPath(folder.file("sub").c_str(), &v, &subid), 0);
+    EXPECT_EQ(id, subid);
+    ASSERT_EQ(GetDirectoryID(folder.vrefnum, folder.dirid, PName(""), &id, &isfolder), 0);
+    EXPECT_EQ(id, folder.dirid);
+    EXPECT_NE(GetDirectoryID(folder.vrefnum, folder.dirid, PName("none"), &id, &isfolder), 0);
+}
+
+}  // namespace
+}  // namespace pellamy

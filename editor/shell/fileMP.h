@@ -1,0 +1,79 @@
+// The editor's File menu and the operations on whole projects behind it: making an untitled project,
+// opening project files, closing, reverting and quitting. Each open project is one ProjectContext with
+// its record cache; its project browser stands for it in the window list, and a project is found from
+// any of its windows through the window list. Saving and compacting are saveMP.h's, Run runMP.h's.
+// Main thread only.
+#pragma once
+#include "editor/store/starMP.h"
+#include "platform/quickdraw/QDTypes.h"
+
+#include <cstdint>
+
+namespace pellamy {
+
+// The items of the File menu.
+enum FileMenuItem : int16_t {
+    kFileNew = 1,
+    kFileOpen = 2,
+    kFileClose = 4,
+    kFileCloseProject = 5,
+    kFileCloseOthers = 6,
+    kFileSave = 7,
+    kFileSaveAs = 8,
+    kFileCompact = 9,
+    kFileRevert = 10,
+    kFilePageSetup = 18,
+    kFilePrint = 19,
+    kFileRun = 21,
+    kFileQuit = 22,
+};
+
+// At most this many projects are open at once.
+inline constexpr int16_t kMaxProjectsOpen = 20;
+// Free memory below this after a purge refuses a new or opened project; the purge asks for twice it.
+inline constexpr int32_t kProjectRoomBytes = 100000;
+// The messages of list 1002 shown here.
+inline constexpr int16_t kMsgTooManyProjects = 7, kMsgSharedShown = 10, kMsgUntitledName = 11,
+                         kMsgNoRoom = 12, kMsgNoPassword = 33, kMsgSaveChanges = 64,
+                         kMsgSaveChangesReadOnly = 65, kMsgOpenPrompt = 66;
+// A new project's head record: its rectangle before the untitled counter moves it, 8 pixels a step.
+inline constexpr Rect kNewProjectRect{60, 40, 256, 290};
+inline constexpr int16_t kNewProjectStep = 8;
+// The directory records of a new project (ids 1 to 4): 16 bytes each, the next resource id 100.
+inline constexpr int32_t kDirectoryRecords = 4, kDirectoryBytes = 16, kFirstResourceId = 100;
+// The extensions the Open dialog takes a file by when its type is not a project's.
+inline constexpr char kProjectExtensions[] = ",tv45,tx45,tp45,tv4,tx4,tp4,proj,project,";
+
+// The File menu's command `item` for the window (as a rule the front window).
+void dofilemenu(int16_t item, WindowRef window);
+// A new untitled project, counted and shown in its browser; refusals are messages.
+void newfile();
+// Adds the head and the four directory records to the cache of an empty context: 0, -108, 102 when a
+// record does not get its id, or the cache's error.
+int16_t addnew(ProjectContext* ctx);
+// Opens the file (the name UTF-8) or brings forward its project when it is open already: 0 when a
+// project browser shows it afterwards, 1 otherwise.
+int16_t lowopen(int16_t vrefnum, int32_t dirid, ConstStr255Param name);
+// Closes the project: its browser (and with it the project's other windows), its cache and its file.
+int16_t lowclose(ProjectContext* ctx);
+// Closes the window's project, asking to save its changes: 0 closed, 1 kept open or not saved.
+int16_t closefile(WindowRef window, bool quitting);
+// Closes every project: 0 with the quit flag set, 1 when a close was refused.
+int16_t quitfile();
+// Reopens the window's project from its file, after asking to discard its changes.
+void revertfile(WindowRef window);
+// The room check of New, Open, Open Recent and the imports: true when a project may be opened, else
+// the message has been shown.
+bool projectroom();
+// Sets type 'ZIRi' and creator 'DAVa' on the existing file.
+int16_t setcreator(int16_t vrefnum, int32_t dirid, ConstStr255Param name);
+// Whether the name's extension is one of kProjectExtensions (case-insensitive).
+bool projectextension(const char* name);
+// The project of an editor window, or null.
+ProjectContext* windowproject(WindowRef window);
+// The first listed project browser of the project, or 0.
+WindowRef projectbrowser(const ProjectContext* ctx);
+// Retitles the project's windows after a rename and rebuilds the Window menu.
+void newlistname(ProjectContext* ctx);
+
+}  // namespace pellamy

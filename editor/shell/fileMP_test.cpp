@@ -1,0 +1,665 @@
+#include "editor/shell/fileMP.h"
+
+#include "editor/shell/aeventsMP.h"
+#include "editor/shell/procsMP.h"
+#include "editor/shell/relaunchMP.h"
+
+#include "editor/core/fatalMP_testkit.h"
+#include "editor/core/mainglobalsMP.h"
+#include "editor/shell/prefsMP.h"
+#include "editor/shell/printMP.h"
+#include "editor/shell/runMP.h"
+#include "editor/shell/saveMP.h"
+#include "editor/shell/windowsMP.h"
+#include "editor/store/cacheMP.h"
+#include "platform/cf/CFObjects.h"
+#include "platform/cf/CFPreferences.h"
+#include "platform/files/Files.h"
+#include "platform/print/PrintSession.h"
+#include "platform/text/DateText.h"
+#include "platform/toolbox/Windows.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/types/layouts.h"
+#include "runtime/valuecore/utilRT_prefs.h"
+#include "testing/fakes/seamfakes.h"
+#include "testing/state/keepstate.h"
+#include "testing/store/storecheck.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <deque>
+#include <stdexcept>
+#include <string>
+
+namespace pellamy {
+namespace {
+
+void throwfatal(int16_t err, const char* module, const char* function, int) {
+    throw std::runtime_error(std::string(module) + "/" + function + " " + std::to_string(err));
+}
+int32_t plenty() {
+    return INT32_MAX;
+}
+int16_t firstbutton(const ButtonDialog&) {
+    return 1;
+}
+void noinit(int32_t, int32_t, ConstStr255Param) {}
+int16_t nokick(int32_t) {
+    return 0;
+}
+void nodump() {}
+int16_t okalert(int16_t, const uint8_t*, const uint8_t*, int16_t, const uint8_t*, const uint8_t*) {
+    return 1;
+}
+
+// The project browser as the browsers will give it: a window a project, listed with the project.
+int32_t browser(int16_t message, intptr_t parameter, WindowRef window) {
+    if (message == kMsgOpen) {
+        const Rect r{40, 40, 240, 340};
+        DeskEntry e;
+        e.kind = kProjectBrowser;
+        e.window = CreateNewWindow(kDocumentWindowClass, 0, -1, &r);
+        ShowWindow(e.window);
+        e.project = reinterpret_cast<ProjectContext*>(parameter);
+        addwind(&e);
+    } else if (message == kMsgClose && parameter == 0) {
+        dumpwind(window);
+        DisposeWindow(window);
+    }
+    return 0;
+}
+
+// Dialogs answered from a script: the put dialog's paths, the buttons' items, the messages noted.
+struct ScriptedDialogs : fakes::BlankDialog {
+    std::deque<std::string> paths;  // an empty path cancels
+    std::deque<int16_t> buttons;
+    std::vector<std::string> prompts;
+    int16_t myNavPutProjectDialogReply(const std::string&, const std::string& name,
+                                       std::string* path) override {
+        offered = name;
+        return take(path);
+    }
+    int16_t myNavGetProjectDialogReply(const std::string&, std::string* path) override { return take(path); }
+    int16_t buttondialog(const ButtonDialog& d, int16_t* item) override {
+        prompts.push_back(d.prompt);
+        *item = buttons.empty() ? int16_t(2) : buttons.front();
+        if (!buttons.empty()) buttons.pop_front();
+        return 0;
+    }
+    int16_t take(std::string* path) {
+        if (paths.empty() || paths.front().empty()) {
+            if (!paths.empty()) paths.pop_front();
+            return kUserCanceled;
+        }
+        *path = paths.front();
+        paths.pop_front();
+        return 0;
+    }
+    std::string offered;
+};
+
+struct EditorFiles : ::testing::Test {
+    ScratchFolder folder;
+    EditorHooks savedhooks = mainglobals.hooks;
+    EditorStoreState savedstore = mainglobals.store;
+    EditorShellState& shell = mainglobals.shell;
+    ProjectContext work{};
+    ScriptedDialogs dialogs;
+    KeepState<DialogSeam*> keepdialog{::mainglobals.seams.dialog};
+
+    void SetUp() override {
+        setfatalhook(throwfatal);
+        mainglobals.hooks.store = EditorStoreHooks{firstbutton, noinit, nokick, nodump, plenty, plenty};
+        mainglobals.hooks.windows.runlist = browser;
+        mainglobals.hooks.core.alert = okalert;
+        ASSERT_EQ(pellamy::createstar(folder.vrefnum, folder.dirid, PName("work")), 0);
+        ASSERT_EQ(pellamy::openstar(folder.vrefnum, folder.dirid, PName("work"), &work), 0);
+        work.store.nojournal = 1;
+        mainglobals.store.workfile = &work;
+        ::mainglobals.seams.dialog = &dialogs;
+        shell.opencount = 0;
+        shell.untitledcount = 0;
+        shell.quitflag = 0;
+        shell.prefs = EditorPrefs{};
+        shell.prefs.autogenerate = 0;
+    }
+    void TearDown() override {
+        DeskEntry e;
+        while (windat(0, &e)) lowclose(e.project);
+        pellamy::closestar(&work);
+        mainglobals.hooks = savedhooks;
+        mainglobals.store = savedstore;
+        shell.opencount = 0;
+        shell.quitflag = 0;
+        setfatalhook(nullptr);
+    }
+    WindowRef first() {
+        DeskEntry e;
+        return windat(0, &e) ? e.window : WindowRef(0);
+    }
+    ProjectContext* project() { return windowproject(first()); }
+    // A changed object in the project: its head record's rectangle moved.
+    void change(ProjectContext* ctx, int16_t left) {
+        Handle head;
+        ASSERT_EQ(getvir(ctx, 0, &head), 0);
+        reinterpret_cast<HeadObject*>(HandlePtr(head))->rect.left = left;
+        ASSERT_EQ(changevir(ctx, 0), 0);
+        ASSERT_EQ(putvir(ctx, 0), 0);
+    }
+    int16_t headleft(ProjectContext* ctx) {
+        Handle head;
+        EXPECT_EQ(getvir(ctx, 0, &head), 0);
+        const int16_t left = reinterpret_cast<HeadObject*>(HandlePtr(head))->rect.left;
+        putvir(ctx, 0);
+        return left;
+    }
+    // A saved project of that name made through New and Save.
+    void saved(const std::string& name) {
+        newfile();
+        dialogs.paths.push_back(folder.file(name));
+        ASSERT_EQ(savefile(first()), 0);
+    }
+    static int64_t filesize(const std::string& path) {
+        struct stat st {};
+        return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
+    }
+};
+
+TEST_F(EditorFiles, NewProjectsAreNumberedAndGetTheirInitialRecords) {
+    for (int i = 0; i < 3; i++) newfile();
+    ASSERT_EQ(shell.opencount, 3);
+    DeskEntry e;
+    ASSERT_TRUE(windat(2, &e));
+    ProjectContext* third = e.project;
+    const std::string name(reinterpret_cast<char*>(third->name + 1), third->name[0]);
+    EXPECT_EQ(name.substr(name.size() - 6), "3.tv45");
+    EXPECT_EQ(third->untitled, 1);
+    EXPECT_EQ(third->changed, 0);
+    // The head record (id 0) moved by 8 pixels for each untitled project before it; the directories 1 to 4.
+    Handle h;
+    ASSERT_EQ(getvir(third, 0, &h), 0);
+    const HeadObject* head = reinterpret_cast<const HeadObject*>(HandlePtr(h));
+    EXPECT_EQ(head->rect.left, 40 + 16);
+    EXPECT_EQ(head->rect.top, 60 + 16);
+    EXPECT_EQ(head->rect.right, 290 + 16);
+    EXPECT_NE(head->script, 0u);
+    putvir(third, 0);
+    for (int32_t id = 1; id <= 4; id++) {
+        ASSERT_EQ(getvir(third, id, &h), 0) << id;
+        EXPECT_EQ(GetHandleSize(h), kDirectoryBytes);
+        int32_t next = 0;
+        std::memcpy(&next, HandlePtr(h) + 6, 4);
+        EXPECT_EQ(next, kFirstResourceId);
+        putvir(third, id);
+    }
+}
+
+TEST_F(EditorFiles, TheTwentyFirstProjectIsRefused) {
+    shell.opencount = kMaxProjectsOpen;
+    newfile();
+    EXPECT_EQ(first(), 0u);
+    EXPECT_EQ(shell.untitledcount, 0);
+    shell.opencount = 0;
+}
+
+TEST_F(EditorFiles, SaveAnUntitledProjectThenReopenIt) {
+    newfile();
+    change(project(), 77);
+    dialogs.paths.push_back("");  // cancelled: still untitled and changed
+    EXPECT_EQ(savefile(first()), 1);
+    EXPECT_EQ(project()->untitled, 1);
+    EXPECT_EQ(project()->changed, 1);
+
+    dialogs.paths.push_back(folder.file("Kept.tv45"));
+    ASSERT_EQ(savefile(first()), 0);
+    EXPECT_EQ(project()->untitled, 0);
+    EXPECT_EQ(project()->changed, 0);
+    EXPECT_EQ(WindowTitle(first()), "Kept.tv45");
+    FSRef ref;
+    FileInfo info{};
+    ASSERT_EQ(FSPathMakeRef(folder.file("Kept.tv45").c_str(), &ref, nullptr), 0);
+    ASSERT_EQ(FSGetFinderInfo(&ref, &info), 0);
+    EXPECT_EQ(info.fileType, kProjectFileType);
+    EXPECT_EQ(info.fileCreator, kProjectFileCreator);
+    // An unchanged titled project saves without touching the file.
+    const int64_t size = filesize(folder.file("Kept.tv45"));
+    EXPECT_EQ(savefile(first()), 0);
+    EXPECT_EQ(filesize(folder.file("Kept.tv45")), size);
+
+    ASSERT_EQ(closefile(first(), false), 0);
+    EXPECT_EQ(shell.opencount, 0);
+    ASSERT_EQ(lowopen(folder.vrefnum, folder.dirid, PName("Kept.tv45")), 0);
+    EXPECT_EQ(headleft(project()), 77);
+    // Opening it again only brings its browser forward.
+    ASSERT_EQ(lowopen(folder.vrefnum, folder.dirid, PName("Kept.tv45")), 0);
+    EXPECT_EQ(shell.opencount, 1);
+    EXPECT_EQ(shell.windcount, 1);
+}
+
+TEST_F(EditorFiles, CloseAsksAboutChangesAndFollowsTheAnswer) {
+    saved("Asked.tv45");
+    change(project(), 11);
+    dialogs.buttons = {2};  // cancel
+    EXPECT_EQ(closefile(first(), false), 1);
+    EXPECT_EQ(shell.opencount, 1);
+    ASSERT_EQ(dialogs.prompts.size(), 1u);
+    dialogs.buttons = {3};  // don't save
+    EXPECT_EQ(closefile(first(), false), 0);
+    ASSERT_EQ(lowopen(folder.vrefnum, folder.dirid, PName("Asked.tv45")), 0);
+    EXPECT_EQ(headleft(project()), 40);
+    change(project(), 12);
+    dialogs.buttons = {1};  // save
+    EXPECT_EQ(closefile(first(), false), 0);
+    ASSERT_EQ(lowopen(folder.vrefnum, folder.dirid, PName("Asked.tv45")), 0);
+    EXPECT_EQ(headleft(project()), 12);
+}
+
+TEST_F(EditorFiles, AProjectThatCantBeWrittenIsSavedUnderAnotherName) {
+    saved("Locked.tv45");
+    change(project(), 44);
+    project()->store.cantmodify = 1;
+    dialogs.buttons = {1};
+    dialogs.paths.push_back(folder.file("Copy.tv45"));
+    EXPECT_EQ(closefile(first(), false), 0);
+    EXPECT_EQ(shell.opencount, 0);
+    ASSERT_EQ(lowopen(folder.vrefnum, folder.dirid, PName("Copy.tv45")), 0);
+    EXPECT_EQ(headleft(project()), 44);
+    lowclose(project());
+    ASSERT_EQ(lowopen(folder.vrefnum, folder.dirid, PName("Locked.tv45")), 0);
+    EXPECT_EQ(headleft(project()), 40);
+}
+
+TEST_F(EditorFiles, QuitStopsAtTheFirstCancelledProject) {
+    saved("One.tv45");
+    saved("Two.tv45");
+    DeskEntry e;
+    ASSERT_TRUE(windat(1, &e));
+    change(e.project, 5);
+    dialogs.buttons = {2};
+    EXPECT_EQ(quitfile(), 1);
+    EXPECT_EQ(shell.quitflag, 0);
+    EXPECT_EQ(shell.opencount, 1);  // One closed, Two kept
+    dialogs.buttons = {3};
+    EXPECT_EQ(quitfile(), 0);
+    EXPECT_EQ(shell.quitflag, 1);
+    EXPECT_EQ(shell.opencount, 0);
+}
+
+TEST_F(EditorFiles, SaveAsWritesACopyThatTakesThePendingChanges) {
+    saved("Old.tv45");
+    change(project(), 21);
+    dialogs.paths.push_back(folder.file("New.tv45"));
+    saveasfile();
+    EXPECT_EQ(dialogs.offered, "Old.tv45");
+    EXPECT_EQ(project()->changed, 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(project()->name + 1), project()->name[0]), "New.tv45");
+    EXPECT_EQ(checkstar(&project()->store), "");
+    lowclose(project());
+    ASSERT_EQ(lowopen(folder.vrefnum, folder.dirid, PName("New.tv45")), 0);
+    EXPECT_EQ(headleft(project()), 21);
+    lowclose(project());
+    // The old file keeps what it had.
+    ASSERT_EQ(lowopen(folder.vrefnum, folder.dirid, PName("Old.tv45")), 0);
+    EXPECT_EQ(headleft(project()), 40);
+}
+
+TEST_F(EditorFiles, SaveAsOffersTheExtensionOnce) {
+    const struct {
+        std::string name, offered;
+    } cases[] = {
+        {"Plain", "Plain.tv45"},
+        {"Done.tv45", "Done.tv45"},
+        {"a", "a.tv45"},
+        {"", ".tv45"},
+        {std::string(254, 'x'), std::string(250, 'x') + ".tv45"},
+    };
+    for (const auto& c : cases) {
+        Str255 out;
+        savename(PName(c.name), out);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(out + 1), out[0]), c.offered) << c.name;
+    }
+}
+
+TEST_F(EditorFiles, CompactShrinksTheFileWhichStillOpens) {
+    newfile();
+    ProjectContext* ctx = project();
+    std::vector<int32_t> ids;
+    std::mt19937 rng(7);
+    for (int i = 0; i < 20; i++) {
+        int32_t id;
+        ASSERT_EQ(addvir(ctx, &id, hand(rackrecord(rng, 4000))), 0);
+        ids.push_back(id);
+    }
+    dialogs.paths.push_back(folder.file("Big.tv45"));
+    ASSERT_EQ(savefile(first()), 0);
+    for (int32_t id : ids) ASSERT_EQ(deletevir(ctx, id), 0);
+    ctx->changed = 1;
+    ASSERT_EQ(savefile(first()), 0);
+    const int64_t before = filesize(folder.file("Big.tv45"));
+    compactfile(first());
+    const int64_t after = filesize(folder.file("Big.tv45"));
+    EXPECT_LT(after, before - 40000);
+    lowclose(ctx);
+    EXPECT_EQ(pellamy::verifystar(folder.vrefnum, folder.dirid, PName("Big.tv45")), kVerifyOK);
+    // The player's store opens it too.
+    {
+        ::ProjectContext player{};
+        ASSERT_EQ(::openstar(folder.vrefnum, folder.dirid, PName("Big.tv45"), &player), 0);
+        EXPECT_EQ(checkstar(&player), "");
+        ::closestar(&player);
+    }
+    ASSERT_EQ(lowopen(folder.vrefnum, folder.dirid, PName("Big.tv45")), 0);
+    EXPECT_EQ(checkstar(&project()->store), "");
+    // An untitled project is left alone.
+    newfile();
+    DeskEntry e;
+    ASSERT_TRUE(windat(1, &e));
+    compactfile(e.window);
+    EXPECT_EQ(e.project->untitled, 1);
+}
+
+// The child's writes, counted down to the one at which it dies as a kill would end it.
+int gWritesLeft = 0;
+int64_t dyingwrite(int fd, const void* buffer, uint64_t count, int64_t offset) {
+    if (--gWritesLeft < 0) _exit(9);
+    return pwrite(fd, buffer, count, offset);
+}
+
+TEST_F(EditorFiles, AKillDuringSaveLeavesTheLastSavedProject) {
+    saved("Whole.tv45");
+    change(project(), 30);
+    ASSERT_EQ(savefile(first()), 0);
+    lowclose(project());
+    bool finished = false;
+    for (int writes = 0; !finished && writes < 400; writes++) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (lowopen(folder.vrefnum, folder.dirid, PName("Whole.tv45")) != 0) _exit(2);
+            change(project(), 31);
+            std::mt19937 rng(3);
+            int32_t id;
+            for (int i = 0; i < 8; i++) addvir(project(), &id, hand(rackrecord(rng, 3000)));
+            gWritesLeft = writes;
+            FSSetWriteProc(dyingwrite);
+            _exit(savefile(first()) == 0 ? 0 : 3);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        finished = WEXITSTATUS(status) == 0;
+        ASSERT_TRUE(finished || WEXITSTATUS(status) == 9) << writes << " " << WEXITSTATUS(status);
+        ASSERT_EQ(lowopen(folder.vrefnum, folder.dirid, PName("Whole.tv45")), 0) << writes;
+        EXPECT_EQ(checkstar(&project()->store), "") << writes;
+        EXPECT_EQ(headleft(project()), finished ? 31 : 30) << writes;
+        lowclose(project());
+    }
+    EXPECT_TRUE(finished);
+}
+
+TEST_F(EditorFiles, RevertGoesBackToTheSavedFile) {
+    saved("Back.tv45");
+    change(project(), 99);
+    dialogs.buttons = {2};  // keep the changes
+    revertfile(first());
+    EXPECT_EQ(headleft(project()), 99);
+    dialogs.buttons = {1};  // discard
+    revertfile(first());
+    EXPECT_EQ(headleft(project()), 40);
+    EXPECT_EQ(shell.opencount, 1);
+    // Unchanged: reopened without a question.
+    dialogs.prompts.clear();
+    revertfile(first());
+    EXPECT_TRUE(dialogs.prompts.empty());
+    EXPECT_EQ(shell.opencount, 1);
+}
+
+TEST_F(EditorFiles, ProjectExtensionsAreFramedAndCaseBlind) {
+    EXPECT_TRUE(projectextension("a.TV45"));
+    EXPECT_TRUE(projectextension("b.c.project"));
+    EXPECT_FALSE(projectextension("tv45"));
+    EXPECT_FALSE(projectextension("a.tv"));
+    EXPECT_FALSE(projectextension("a.v45"));
+    EXPECT_FALSE(projectextension("a."));
+}
+
+TEST_F(EditorFiles, OpenDocumentsOpensEachFileOnce) {
+    saved("A.tv45");
+    saved("B.tv45");
+    lowclose(project());
+    initprocs();
+    AppleEvent odoc;
+    odoc.eventclass = kCoreEventClass;
+    odoc.eventid = kAEOpenDocuments;
+    AEDesc list{typeAEList, {}, {}, {}};
+    for (const char* name : {"A.tv45", "B.tv45", "missing.tv45"}) {
+        const std::string path = folder.file(name);
+        list.items.push_back(AETextDesc(reinterpret_cast<const uint8_t*>(path.data()), path.size()));
+    }
+    AEPutParamDesc(&odoc.params, keyDirectObject, list);
+    EXPECT_EQ(dispatchappleevent(&odoc, nullptr), 0);
+    EXPECT_EQ(shell.opencount, 2);  // A was open already: only brought forward
+    EXPECT_EQ(shell.windcount, 2);
+}
+
+TEST_F(EditorFiles, QuitIsRefusedUnderAModalWindow) {
+    saved("Q.tv45");
+    initprocs();
+    const Rect r{10, 10, 100, 200};
+    const WindowRef modal = CreateNewWindow(kModalWindowClass, 0, -1, &r);
+    ShowWindow(modal);
+    SetWindowModality(modal, true);
+    BringToFront(modal);
+    AppleEvent quit;
+    quit.eventclass = kCoreEventClass;
+    quit.eventid = kAEQuitApplication;
+    EXPECT_EQ(dispatchappleevent(&quit, nullptr), 1);
+    EXPECT_EQ(shell.opencount, 1);
+    DisposeWindow(modal);
+}
+
+// ---- the hand-off ----
+
+struct EditorHandOff : EditorFiles {
+    CFStringRef runtime = CFStringCreateWithCString(nullptr, kRuntimePrefsDomain, kCFStringEncodingUTF8);
+    ~EditorHandOff() override { CFRelease(runtime); }
+    static int32_t number(const char* key, CFStringRef domain) {
+        CFStringRef k = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
+        CFPropertyListRef v = CFPreferencesCopyAppValue(k, domain);
+        CFRelease(k);
+        int32_t n = -1;
+        if (v && CFGetTypeID(v) == CFNumberGetTypeID())
+            CFNumberGetValue(static_cast<CFNumberRef>(v), kCFNumberSInt32Type, &n);
+        if (v) CFRelease(v);
+        return n;
+    }
+    static std::string data(const char* key, CFStringRef domain) {
+        CFStringRef k = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
+        CFPropertyListRef v = CFPreferencesCopyAppValue(k, domain);
+        CFRelease(k);
+        std::string s;
+        if (v && CFGetTypeID(v) == CFDataGetTypeID())
+            s.assign(reinterpret_cast<const char*>(CFDataGetBytePtr(static_cast<CFDataRef>(v))),
+                     size_t(CFDataGetLength(static_cast<CFDataRef>(v))));
+        if (v) CFRelease(v);
+        return s;
+    }
+    static void set(const char* key, CFPropertyListRef v, CFStringRef domain) {
+        CFStringRef k = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
+        CFPreferencesSetAppValue(k, v, domain);
+        CFRelease(k);
+    }
+    static void setnumber(const char* key, int32_t n, CFStringRef domain) {
+        CFNumberRef v = CFNumberCreate(nullptr, kCFNumberSInt32Type, &n);
+        set(key, v, domain);
+        CFRelease(v);
+    }
+    static uint32_t now() {
+        uint32_t s = 0;
+        GetDateTime(&s);
+        return s;
+    }
+};
+
+TEST_F(EditorHandOff, FreshMeansNonZeroAndAtMostFiveSecondsOld) {
+    const uint32_t at = 3000000000u;
+    const struct {
+        uint32_t when;
+        bool fresh;
+    } cases[] = {{at, true}, {at - 5, true}, {at - 6, false}, {at + 1, false}, {0, false}};
+    for (const auto& c : cases) EXPECT_EQ(freshtrantime(c.when, at), c.fresh) << c.when;
+}
+
+TEST_F(EditorHandOff, TheRuntimeGetsTheProjectAndTheEditor) {
+    saved("Run.tv45");
+    writetranfile(project());
+    EXPECT_EQ(number("tranwind", runtime), 1);
+    EXPECT_EQ(number("trancard", runtime), 1);
+    EXPECT_LE(now() - uint32_t(number("trantime", runtime)), 2u);
+    EXPECT_EQ(data("tranfile", runtime), folder.file("Run.tv45"));
+    EXPECT_FALSE(data("tranPYapplication", runtime).empty());
+    // An untitled project has no alias: nothing is written.
+    set("tranfile", nullptr, runtime);
+    newfile();
+    DeskEntry e;
+    ASSERT_TRUE(windat(1, &e));
+    writetranfile(e.project);
+    EXPECT_EQ(data("tranfile", runtime), "");
+}
+
+TEST_F(EditorHandOff, ComingBackOpensTheProjectOnce) {
+    saved("Back.tv45");
+    lowclose(project());
+    CFStringRef mine = editorprefsdomain();
+    const std::string path = folder.file("Back.tv45");
+    CFDataRef alias =
+        CFDataCreate(nullptr, reinterpret_cast<const uint8_t*>(path.data()), CFIndex(path.size()));
+    const auto handoff = [&](bool withtime, uint32_t when) {
+        set("trantime", nullptr, mine);
+        if (withtime) setnumber("trantime", int32_t(when), mine);
+        set("tranfile", alias, mine);
+        setnumber("tranwind", 2, mine);
+        setnumber("trancard", 3, mine);
+    };
+    handoff(true, now() - 10);  // stale: nothing opens
+    opentran();
+    EXPECT_EQ(shell.opencount, 0);
+    handoff(true, now());
+    opentran();
+    EXPECT_EQ(shell.opencount, 1);
+    EXPECT_EQ(number("trantime", mine), 0);
+    EXPECT_EQ(number("tranfile", mine), 0);
+    EXPECT_EQ(number("tranwind", mine), 0);
+    lowclose(project());
+    opentran();  // consumed
+    EXPECT_EQ(shell.opencount, 0);
+    handoff(false, 0);  // no time at all is honoured
+    opentran();
+    EXPECT_EQ(shell.opencount, 1);
+    CFRelease(alias);
+}
+
+TEST_F(EditorHandOff, TheRelaunchHandsTheFirstProjectToTheNextEditor) {
+    CFStringRef mine = editorprefsdomain();
+    for (const char* key : {"trantime", "tranfile", "tranwind", "trancard"}) set(key, nullptr, mine);
+    writerelaunchkeys();  // no project open: nothing
+    EXPECT_EQ(number("trantime", mine), -1);
+    saved("Again.tv45");
+    writerelaunchkeys();
+    EXPECT_LE(now() - uint32_t(number("trantime", mine)), 2u);
+    EXPECT_EQ(data("tranfile", mine), folder.file("Again.tv45"));
+    // The front window is no card layout editor: no window or card.
+    EXPECT_EQ(number("tranwind", mine), -1);
+    EXPECT_EQ(number("trancard", mine), -1);
+}
+
+TEST_F(EditorHandOff, AlertButtonsStandInTheOrderGiven) {
+    struct Recorder : fakes::BlankDialog {
+        ButtonDialog shown;
+        int16_t buttondialog(const ButtonDialog& d, int16_t* item) override {
+            shown = d;
+            *item = 2;
+            return 0;
+        }
+    } recorder;
+    ::mainglobals.seams.dialog = &recorder;
+    mainglobals.core.nocancelkey = 1;
+    EXPECT_EQ(runalert(PName("Relaunch?"), PName("Why"), kAlertStop, 3, PName("Other"), PName("Cancel"),
+                       PName("Go"), 10),
+              2);
+    EXPECT_EQ(recorder.shown.count, 3);
+    EXPECT_EQ(recorder.shown.buttons[0], "Other");
+    EXPECT_EQ(recorder.shown.buttons[2], "Go");
+    EXPECT_EQ(recorder.shown.icon, kDialogIconStop);
+    EXPECT_EQ(recorder.shown.timeout, 10u);
+    EXPECT_FALSE(recorder.shown.cancel);
+    EXPECT_EQ(mainglobals.core.nocancelkey, 0);  // cleared afterwards
+}
+
+// ---- list reports ----
+
+struct EditorReports : EditorFiles {
+    std::string pdf = folder.file("report.pdf");
+};
+
+TEST_F(EditorReports, APageHoldsItsLinesAndTheTitleTakesTheFirstSlot) {
+    ASSERT_EQ(beginprintjob(pdf), 0);
+    ASSERT_EQ(printline(kReportStart, PName("Cards of Home")), 0);
+    const int16_t perpage = shell.printlinesperpage;
+    ASSERT_GT(perpage, 10);
+    EXPECT_EQ(shell.printline, 1);
+    for (int16_t i = 0; i < perpage; i++)
+        ASSERT_EQ(printline(kReportLine, PName("card " + std::to_string(i))), 0);
+    // Page 1 held perpage - 1 lines; page 2 is open with one.
+    EXPECT_EQ(shell.printpageno, 2);
+    EXPECT_EQ(shell.printline, 1);
+    ASSERT_EQ(printline(kReportLastLine, PName("    indented")), 0);
+    EXPECT_EQ(shell.printline, 0);
+    EXPECT_EQ(PMSessionPageCount(shell.printsession), 2);
+    ASSERT_EQ(endprintjob(), 0);
+    EXPECT_GT(filesize(pdf), 0);
+}
+
+TEST_F(EditorReports, ALineOfSpacesTakesASlot) {
+    ASSERT_EQ(beginprintjob(pdf), 0);
+    ASSERT_EQ(printline(kReportStart, PName("Spaces")), 0);
+    ASSERT_EQ(printline(kReportLine, PName("     ")), 0);
+    EXPECT_EQ(shell.printline, 2);
+    ASSERT_EQ(printline(kReportLastLine, PName("")), 0);
+    ASSERT_EQ(endprintjob(), 0);
+}
+
+TEST_F(EditorReports, TwoPrintersKeepTheirOwnPageFormats) {
+    KeepState keep(shell.printformat, shell.hasprintformat);
+    shell.printformat = PMPaperPageFormat(500, 700, 10, 10, 10, 10);
+    shell.hasprintformat = 1;
+    storepageformat("test printer A");
+    shell.printformat = PMPaperPageFormat(300, 400, 20, 20, 20, 20);
+    storepageformat("test printer B");
+    ASSERT_TRUE(loadpageformat("test printer A"));
+    EXPECT_EQ(shell.printformat.paper.right, 500);
+    ASSERT_TRUE(loadpageformat("test printer B"));
+    EXPECT_EQ(shell.printformat.page.left, 20);
+    // An unreadable value is removed, and the format stays as it was.
+    CFStringRef key = CFStringCreateWithCString(nullptr, "test printer A", kCFStringEncodingUTF8);
+    const uint8_t junk[5] = {1, 2, 3, 4, 5};
+    CFDataRef bad = CFDataCreate(nullptr, junk, 5);
+    CFPreferencesSetAppValue(key, bad, editorprefsdomain());
+    CFRelease(bad);
+    EXPECT_FALSE(loadpageformat("test printer A"));
+    EXPECT_EQ(CFPreferencesCopyAppValue(key, editorprefsdomain()), nullptr);
+    EXPECT_EQ(shell.printformat.page.left, 20);
+    CFPreferencesSetAppValue(key, nullptr, editorprefsdomain());
+    CFRelease(key);
+    key = CFStringCreateWithCString(nullptr, "test printer B", kCFStringEncodingUTF8);
+    CFPreferencesSetAppValue(key, nullptr, editorprefsdomain());
+    CFRelease(key);
+}
+
+}  // namespace
+}  // namespace pellamy

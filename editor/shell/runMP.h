@@ -1,0 +1,38 @@
+// Running a project in the runtime and coming back. The editor has no player of its own: Run hands the
+// front project to the runtime through the runtime's preferences domain (the transfer keys), launches
+// it and quits; the runtime hands a project back through the editor's domain, and the editor honours
+// those keys only while "trantime" is at most kHandOffSeconds old. An alias record is, on this system,
+// the bytes of the file's full path. Main thread only.
+#pragma once
+#include "editor/store/starMP.h"
+
+#include <cstdint>
+#include <string>
+
+namespace pellamy {
+
+// The message of list 1014 that names the runtime's program beside the editor's folder, and the
+// program's name when the list lacks it.
+inline constexpr int16_t kLaunchMessages = 1014, kRuntimeNameMessage = 6;
+inline constexpr char kRuntimeProgram[] = "TolvanePlayer";
+// The choose-file prompt when the runtime is not found.
+inline constexpr char kWhereIsRuntime[] = "Where is Tolvane?";
+
+// Run (File menu item 21): hands the front project to the runtime and quits.
+void runfile();
+// Writes the transfer keys of the project into the runtime's domain; nothing when its alias can't be
+// made.
+void writetranfile(const ProjectContext* ctx);
+// Starts the program at the path; with a document name or the stamp, "trantime" is written again
+// first. Unless it keeps running the editor then quits. The start's result.
+int16_t launch(const std::string& program, const std::string& document, bool keeprunning, bool stamp);
+// Coming back: opens the project, window and card of a fresh hand-off in the editor's domain, once.
+void opentran();
+// Whether a "trantime" of `when` is fresh at `now` (seconds since 1904): non-zero and at most
+// kHandOffSeconds before it.
+bool freshtrantime(uint32_t when, uint32_t now);
+// The runtime's program: the "tranTVapplication" value when it names one, else kRuntimeProgram in the
+// folder that holds the editor's folder; empty when neither is there.
+std::string findruntime();
+
+}  // namespace pellamy

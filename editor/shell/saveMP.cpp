@@ -1,0 +1,244 @@
+// Save, Save As and Compact (see saveMP.h).
+#include "editor/shell/saveMP.h"
+
+#include "editor/core/fatalMP.h"
+#include "editor/core/mainglobalsMP.h"
+#include "editor/core/memoryMP.h"
+#include "editor/core/messagesMP.h"
+#include "editor/core/utilMP_files.h"
+#include "editor/core/utilMP_system.h"
+#include "editor/shell/fileMP.h"
+#include "editor/shell/windowsMP.h"
+#include "editor/store/cacheMP.h"
+#include "platform/files/Files.h"
+#include "platform/toolbox/Windows.h"
+#include "runtime/seams/DialogSeam.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace pellamy {
+
+namespace {
+
+// The top of a project browser that shows the project's file and its sizes.
+constexpr int16_t kBrowserHeaderHeight = 58;
+
+std::string text(ConstStr255Param s) {
+    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+}
+void pstr(const std::string& t, StringPtr out) {
+    out[0] = uint8_t(std::min<size_t>(t.size(), 255));
+    std::memcpy(out + 1, t.data(), out[0]);
+}
+std::string prompt(int16_t item, const char* fallback) {
+    Str255 s;
+    editorstring(kEditorErrors, item, s);
+    return s[0] ? text(s) : std::string(fallback);
+}
+
+// The front listed window when `window` is null.
+WindowRef orfront(WindowRef window) {
+    if (window) return window;
+    DeskEntry e;
+    return getwind(FrontWindow(), &e) ? e.window : WindowRef(0);
+}
+
+// The open editors of the project store their pending edits.
+void storeedits(WindowRef window, const ProjectContext* ctx) {
+    DeskEntry e;
+    if (getwind(window, &e) && e.kind == kLayoutEditor) runmain(kMsgSave, 0, window);
+    for (int16_t i = 0; windat(i, &e); i++)
+        if (e.project == ctx && (e.kind == kLayoutEditor || e.kind == kScriptEditor))
+            runmain(kMsgSave, 0, e.window);
+}
+
+void redrawheader(const ProjectContext* ctx) {
+    if (const WindowRef browser = projectbrowser(ctx)) {
+        const Rect top{0, 0, kBrowserHeaderHeight, 32767};
+        InvalWindowRect(browser, &top);
+    }
+}
+
+bool enoughmemory(ProjectContext* ctx) {
+    const auto fits = [ctx] {
+        return int64_t(mainglobals.hooks.store.availmem()) >=
+               2 * int64_t(ctx->largestobject) + kSaveMemoryBase;
+    };
+    if (fits()) return true;
+    maxsavevir(ctx);
+    if (fits()) return true;
+    showmessage(kMsgNoSaveMemory);
+    return false;
+}
+
+// The put dialog: 0 with the chosen folder and name, 1 when cancelled or the choice is a folder.
+int16_t askwhere(int16_t promptitem, const char* fallback, ConstStr255Param defaultname, int16_t* vrefnum,
+                 int32_t* dirid, StringPtr name) {
+    std::string path;
+    if (dialogseam().myNavPutProjectDialogReply(prompt(promptitem, fallback), text(defaultname), &path) != 0)
+        return 1;
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash + 1 == path.size()) return 1;
+    pstr(path.substr(slash + 1), name);
+    FSRef ref;
+    Boolean folder = false;
+    if (FSPathMakeRef(path.c_str(), &ref, &folder) == 0 && folder) {
+        showmessagewith(kMsgIsFolder, name);
+        return 1;
+    }
+    const std::string parent = slash == 0 ? std::string("/") : path.substr(0, slash);
+    return FSFolderForPath(parent.c_str(), vrefnum, dirid) == 0 ? 0 : 1;
+}
+
+bool fatal(int16_t err, const char* function) {
+    if (!err) return false;
+    checkerr(err, "fileMP", function, __LINE__);
+    return true;
+}
+
+int16_t saveuntitled(ProjectContext* ctx) {
+    int16_t vrefnum = 0;
+    int32_t dirid = 0;
+    Str255 name;
+    if (askwhere(kMsgSavePrompt, "Save the new project as:", ctx->name, &vrefnum, &dirid, name) != 0)
+        return 1;
+    uint32_t total = 0;
+    if (totalvir(ctx, &total) != 0) return 1;
+    if (!enoughmemory(ctx)) return 1;
+    if (fsfilerr(vrefnum, dirid, name, total) != 0) return 1;
+    if (fatal(createstar(vrefnum, dirid, name), "savefile")) return 1;
+    setcreator(vrefnum, dirid, name);
+    if (fatal(openstar(vrefnum, dirid, name, ctx), "savefile")) return 1;
+    // openstar took the file: the cache's objects are all new to it.
+    ctx->changed = 1;
+    if (fatal(savevir(ctx), "savefile")) return 1;
+    newlistname(ctx);
+    return 0;
+}
+
+}  // namespace
+
+void savename(ConstStr255Param name, StringPtr out) {
+    std::string n = text(name);
+    const size_t ext = std::strlen(kProjectExtension);
+    if (n.size() < ext || n.compare(n.size() - ext, ext, kProjectExtension) != 0) {
+        if (n.size() > size_t(kLongestSaveName)) n.resize(kLongestSaveName);
+        n += kProjectExtension;
+    }
+    pstr(n, out);
+}
+
+int16_t savefile(WindowRef window) {
+    window = orfront(window);
+    ProjectContext* ctx = windowproject(window);
+    if (!ctx) return 1;
+    storeedits(window, ctx);
+    if (ctx->untitled) return saveuntitled(ctx);
+    if (!ctx->changed) return 0;
+    uint32_t total = 0;
+    int16_t locked = ctx->store.cantmodify;
+    if (totalvir(ctx, &total) != 0 || !enoughmemory(ctx) || islockedpath(&ctx->store.fsref, &locked) != 0 ||
+        fsfilerr(ctx->store.vrefnum, ctx->store.dirid, nullptr, total) != 0) {
+        PYBeep(1);
+        return 1;
+    }
+    if (fatal(savevir(ctx), "savefile")) return 1;
+    redrawheader(ctx);
+    return 0;
+}
+
+int16_t lowtrans(int16_t source, int16_t destination, int64_t count) {
+    if (count <= 0) return 0;
+    const int64_t room = std::max<int64_t>(mainglobals.hooks.store.availmem(), 0);
+    const int64_t size = std::min<int64_t>(count, std::min<int64_t>(room, 1 << 20));
+    if (size <= 0) return memFullErr;
+    std::vector<uint8_t> buffer;
+    try {
+        buffer.resize(size_t(size));
+    } catch (const std::bad_alloc&) {
+        return memFullErr;
+    }
+    while (count > 0) {
+        const uint32_t n = uint32_t(std::min<int64_t>(count, size));
+        uint32_t got = 0;
+        if (const OSErr err = FSReadFork(source, fsAtMark, 0, n, buffer.data(), &got)) return err;
+        if (got != n) return eofErr;
+        if (const OSErr err = FSWriteFork(destination, fsAtMark, 0, n, buffer.data(), &got)) return err;
+        count -= n;
+    }
+    return 0;
+}
+
+void saveasfile() {
+    const WindowRef window = orfront(0);
+    ProjectContext* ctx = windowproject(window);
+    if (!ctx) return;
+    if (ctx->untitled) {
+        savefile(window);
+        return;
+    }
+    Str255 offered, name;
+    savename(ctx->name, offered);
+    int16_t vrefnum = 0;
+    int32_t dirid = 0;
+    if (askwhere(kMsgSaveAsPrompt, "Save the project as:", offered, &vrefnum, &dirid, name) != 0) return;
+    if (vrefnum == ctx->store.vrefnum && dirid == ctx->store.dirid && name[0] == ctx->name[0] &&
+        std::memcmp(name + 1, ctx->name + 1, name[0]) == 0) {
+        savefile(window);
+        return;
+    }
+    const ::ProjectContext& s = ctx->store;
+    if (fsfilerr(vrefnum, dirid, name, s.head.storesize) != 0) return;
+    FSRef made;
+    const std::string leaf = text(name);
+    if (fatal(FSCreateFile(vrefnum, dirid, leaf.c_str(), kProjectFileType, kProjectFileCreator, &made),
+              "saveasfile"))
+        return;
+    int16_t fork = 0;
+    if (fatal(FSOpenFork(&made, fsRdWrPerm, &fork), "saveasfile")) return;
+    // The header, its free total zeroed, then the records from the old store's base on: the copy has
+    // no free blocks' bytes counted and its store starts at the file's start.
+    const uint32_t zero = 0;
+    uint32_t wrote = 0;
+    if (fatal(FSSetForkPosition(s.forkref, fsFromStart, 0), "saveasfile") ||
+        fatal(lowtrans(s.forkref, fork, kProjectHeaderBytes), "saveasfile") ||
+        fatal(FSWriteFork(fork, fsFromStart, kHeaderFreeTotalAt, 4, &zero, &wrote), "saveasfile") ||
+        fatal(FSSetForkPosition(s.forkref, fsFromStart, int64_t(s.head.base) + kProjectHeaderBytes),
+              "saveasfile") ||
+        fatal(FSSetForkPosition(fork, fsFromStart, kProjectHeaderBytes), "saveasfile") ||
+        fatal(lowtrans(s.forkref, fork, int64_t(s.head.storesize) - kProjectHeaderBytes), "saveasfile"))
+        return;
+    if (!s.appfile) {
+        std::vector<uint8_t> resources;
+        if (FSReadResourceFork(&s.fsref, &resources) == 0 && !resources.empty() &&
+            fatal(FSWriteResourceFork(&made, resources), "saveasfile"))
+            return;
+    }
+    const uint32_t base = 0;
+    if (fatal(FSWriteFork(fork, fsFromStart, kHeaderBaseAt, 4, &base, &wrote), "saveasfile")) return;
+    FSCloseFork(fork);
+    // The context takes the copy as the store of its file, with the copy's own journal; the cache's
+    // pending changes then go into it.
+    closestar(ctx);
+    if (fatal(openstar(vrefnum, dirid, name, ctx), "saveasfile")) return;
+    ctx->store.appfile = 0;
+    ctx->changed = 1;
+    newlistname(ctx);
+    savefile(window);
+}
+
+void compactfile(WindowRef window) {
+    window = orfront(window);
+    ProjectContext* ctx = windowproject(window);
+    if (!ctx || ctx->untitled) return;
+    int16_t locked = ctx->store.cantmodify;
+    if (islockedpath(&ctx->store.fsref, &locked) != 0) return;
+    if (fsfilerr(ctx->store.vrefnum, ctx->store.dirid, nullptr, 0) != 0) return;
+    if (fatal(compactstar(ctx), "compactfile") || fatal(flushstar(ctx), "compactfile")) return;
+    redrawheader(ctx);
+}
+
+}  // namespace pellamy
