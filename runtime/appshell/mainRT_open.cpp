@@ -652,8 +652,8 @@ void setuptran(int16_t withplace) {
     if (!validcontext(c.path)) return;
     std::string path;
     if (FSRefMakePath(&c.path->fsref, &path) != 0 || path.empty()) return;
-    const std::string alias = path.substr(path.rfind('/') + 1);
-    if (alias.empty()) return;
+    // The alias is the file's whole path: the editor finds the project again from it alone.
+    const std::string& alias = path;
     uint32_t now = 0;
     GetDateTime(&now);
     const int64_t values[] = {int64_t(now), withplace ? c.windnum : 0, withplace ? c.cardnum : 0};

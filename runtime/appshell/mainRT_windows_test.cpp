@@ -607,8 +607,9 @@ TEST(ProjectWindows, TheHandBackToTheEditorNamesTheProjectAndItsPlace) {
         CFRelease(domain);
         return line;
     };
-    EXPECT_EQ(run(1), "window 1 card 2 file <Handed> recent 1");
-    EXPECT_EQ(run(0), "window 0 card 0 file <Handed> recent 1");
+    const std::string whole = std::filesystem::canonical(project).string();
+    EXPECT_EQ(run(1), "window 1 card 2 file <" + whole + "> recent 1");
+    EXPECT_EQ(run(0), "window 0 card 0 file <" + whole + "> recent 1");
 }
 
 // The free address space less the reserve: capped at 2147483647 before it, negative when the limit
