@@ -84,6 +84,7 @@ void reportexception(const void*, const char* name, const char* reason, const ch
 }
 
 int16_t fail(int16_t code) {
+    if (table()[kFirstBundle]) CFRelease(table()[kFirstBundle]);
     table()[kFirstBundle] = nullptr;
     mainglobals.shell.bridgefailure = code;
     return code;
@@ -155,6 +156,9 @@ int16_t CTQualifyFont(int16_t font, int32_t encoding, uint8_t* fieldfont, uint8_
 
 void forgetbridge() {
     EditorShellState& shell = mainglobals.shell;
+    if (shell.cp)
+        for (const int16_t slot : {kFirstBundle, kSecondBundle})
+            if (shell.cp[slot]) CFRelease(shell.cp[slot]);
     if (HandleIsLive(shell.bridgetable)) DisposeHandle(shell.bridgetable);
     shell.bridgetable = nilhandle;
     shell.cp = nullptr;

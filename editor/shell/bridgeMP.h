@@ -65,8 +65,8 @@ int16_t Log(const char* text);
 // Whether the font suits field text and script text (1 or 0 in each out): the second bundle's answer,
 // both 1 when it is not bound; answers 0.
 int16_t CTQualifyFont(int16_t font, int32_t encoding, uint8_t* fieldfont, uint8_t* scriptfont);
-// Forgets the table and the recorded failure (the loaded bundles stay loaded): the state before the
-// first binding. Shut-down and tests.
+// Releases the bundles' references and forgets the table and the recorded failure: the state before
+// the first binding. Shut-down and tests.
 void forgetbridge();
 
 }  // namespace pellamy

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 namespace pellamy {
@@ -89,6 +90,8 @@ int16_t GetDirectoryID(int16_t vrefnum, int32_t dirid, ConstStr255Param name, in
 }
 
 void myExitToShell() {
+    std::fflush(stdout);
+    std::fflush(stderr);
     _exit(0);
 }
 

@@ -7,6 +7,7 @@
 // backend: each line of standard input is a command ("windows" lists the open editor windows, "quit"
 // quits), and the end of input quits. The exit status is 1 when start-up failed, else 0.
 #include "editor/core/mainglobalsMP.h"
+#include "editor/shell/drawMP.h"
 #include "editor/shell/mainloopMP.h"
 #include "editor/shell/startMP.h"
 #include "editor/shell/windowsMP.h"
@@ -64,5 +65,5 @@ int main(int argc, char** argv) {
     else
         pellamy::mainloop();
     pellamy::dumpglobs();
-    return 0;
+    pellamy::myExitToShell();
 }

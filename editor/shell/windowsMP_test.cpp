@@ -217,7 +217,7 @@ TEST_F(EditorWindows, HaswindMatchesEachKindByItsOwnFields) {
         e.window = window;
         e.project = project;
         e.privatedata = NewHandle(Size(data.size()));
-        std::memcpy(HandlePtr(e.privatedata), data.data(), data.size());
+        if (!data.empty()) std::memcpy(HandlePtr(e.privatedata), data.data(), data.size());
         addwind(&e);
     };
     auto le32 = [](int32_t v) {
