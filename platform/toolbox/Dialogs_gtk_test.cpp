@@ -69,8 +69,10 @@ TEST(GtkChooser, SeveralFilesAtOnceAndARefusedItemKeepsTheDialogUp) {
         asked.push_back(path);
         return false;
     };
-    std::thread refuses = user("Pick a volume", "key ctrl+l type --delay 50 --args 1 " + base +
-                                                    "/sub key Return sleep 1 key Escape sleep 1 key Escape");
+    // Pauses let a slow build's chooser show its location entry, and settle its completion, first.
+    std::thread refuses =
+        user("Pick a volume", "key ctrl+l sleep 1 type --delay 50 --args 1 " + base +
+                                  "/sub sleep 1 key Return sleep 1 key Escape sleep 1 key Escape");
     ChooserAnswer none;
     EXPECT_EQ(RunChooser(volume, &none), kDialogCancelled);
     refuses.join();
