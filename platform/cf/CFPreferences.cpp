@@ -363,6 +363,10 @@ CFStringRef CFPreferencesCopyCurrentApplicationID() {
     return CFStringCreateWithCString(nullptr, preferences().currentapp.c_str(), kCFStringEncodingUTF8);
 }
 
+PlatCFState::Preferences::~Preferences() {
+    for (auto& [path, d] : domains) plist_free(d.dict);
+}
+
 void CFPreferencesResetForTests() {
     std::lock_guard<std::mutex> g(platcf.preferencelock);
     for (auto& [path, d] : preferences().domains) plist_free(d.dict);

@@ -29,6 +29,7 @@ struct PlatCFState {
     struct Preferences {
         std::map<std::string, Domain> domains;  // by file path
         std::string currentapp = "Tolvane";
+        ~Preferences();  // frees every domain's values
     };
     FirstUse<Preferences> preferences;
 };
