@@ -183,11 +183,13 @@ TEST_F(EditorFiles, NewProjectsAreNumberedAndGetTheirInitialRecords) {
     // The head record (id 0) moved by 8 pixels for each untitled project before it; the directories 1 to 4.
     Handle h;
     ASSERT_EQ(getvir(third, 0, &h), 0);
-    const HeadObject* head = reinterpret_cast<const HeadObject*>(HandlePtr(h));
-    EXPECT_EQ(head->rect.left, 40 + 16);
-    EXPECT_EQ(head->rect.top, 60 + 16);
-    EXPECT_EQ(head->rect.right, 290 + 16);
-    EXPECT_NE(head->script, 0u);
+    HeadObject head{};  // read by copy: the handle's bytes need not be aligned for the record
+    std::memcpy(&head, HandlePtr(h), sizeof head);
+    EXPECT_EQ(head.rect.left, 40 + 16);
+    EXPECT_EQ(head.rect.top, 60 + 16);
+    EXPECT_EQ(head.rect.right, 290 + 16);
+    const uint32_t script = head.script;
+    EXPECT_NE(script, 0u);
     putvir(third, 0);
     for (int32_t id = 1; id <= 4; id++) {
         ASSERT_EQ(getvir(third, id, &h), 0) << id;
