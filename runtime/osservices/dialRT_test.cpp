@@ -113,7 +113,10 @@ std::vector<std::pair<char, int>> heard(const std::string& path) {
         else
             out.push_back(r);
     }
+    // Silence before the first tone is the sound output starting (longer on a loaded machine), and
+    // silence after the last is its closing: neither is part of what was dialled.
     while (!out.empty() && out.back().first == '-') out.pop_back();
+    if (!out.empty() && out.front().first == '-') out.erase(out.begin());
     return out;
 }
 
