@@ -3,21 +3,15 @@
 
 #include "editor/core/mainglobalsMP.h"
 #include "platform/resources/Resources.h"
-#include "platform/text/TextEncoding.h"
 #include "platform/toolbox/Dialogs.h"
 
 #include <cstring>
-#include <string>
 
 namespace pellamy {
 
 namespace {
 
 constexpr uint8_t kReturn = 13;
-
-std::string utf8(const uint8_t* s) {
-    return s ? TextConvert(kTextEncodingMacRoman, kTextEncodingUTF8, s + 1, s[0]) : std::string();
-}
 
 }  // namespace
 
@@ -60,26 +54,6 @@ void showmessage(int16_t item) {
 void showmessagewith(int16_t item, ConstStr255Param param) {
     setmessageparam(param);
     showmessage(item);
-}
-
-int16_t plainalert(int16_t icon, const uint8_t* text, const uint8_t* explanation, const uint8_t* button1,
-                   const uint8_t* button2) {
-    ButtonDialog d;
-    d.prompt = utf8(text);
-    d.explanation = utf8(explanation);
-    d.icon = icon;
-    d.title = "Pellamy";
-    if (button2 && button2[0]) {
-        d.count = 2;
-        d.buttons[0] = utf8(button2);
-        d.buttons[1] = utf8(button1);
-    } else {
-        d.count = 1;
-        d.cancel = false;
-        d.buttons[0] = utf8(button1);
-    }
-    const int16_t item = RunButtonDialog(d);
-    return item == kDialogItemCancel ? int16_t(2) : int16_t(1);
 }
 
 }  // namespace pellamy

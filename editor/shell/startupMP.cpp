@@ -6,7 +6,8 @@
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/core/messagesMP.h"
-#include "editor/shell/alertMP_store.h"
+#include "editor/core/resourcesMP.h"
+#include "editor/shell/dialogMP.h"
 #include "editor/shell/progressMP.h"
 #include "editor/shell/procsMP.h"
 #include "editor/shell/windowsMP.h"
@@ -19,17 +20,22 @@ const StartupInstall kStartupInstalls[] = {
     // ---- the runtime's libraries that the editor links ----
 
     // ---- the editor's own libraries ----
+    // The editor's own resources (its string lists and menus) stand before the application's.
+    {"editorresources", "core",
+     [] {
+         useeditorresources();
+         return int16_t(0);
+     }},
     // The runtime's allocation wrappers take the editor's exact policy; the accounting total starts high.
     {"editormemory", "core",
      [] {
          setupeditormemory();
          return int16_t(0);
      }},
-    // The core: the alert of its file checks and fatal errors (the plain one until the editor's
-    // dialogs are built).
+    // The core: the alert of its file checks and fatal errors, the shell's standard alert.
     {"corehooks", "core",
      [] {
-         mainglobals.hooks.core = CoreHooks{.alert = plainalert};
+         mainglobals.hooks.core = CoreHooks{.alert = standardalert};
          return int16_t(0);
      }},
     // The shell: the window kinds' handlers (their modules, the browsers and editors, are not built
@@ -46,7 +52,7 @@ const StartupInstall kStartupInstalls[] = {
     // The store's alert and progress window, the shell's.
     {"storehooks", "shell",
      [] {
-         mainglobals.hooks.store = EditorStoreHooks{.cautionalert = storealert,
+         mainglobals.hooks.store = EditorStoreHooks{.cautionalert = storecautionalert,
                                                     .initprogress = initprogress,
                                                     .kickprogress = kickprogress,
                                                     .dumprogress = dumprogress};
