@@ -405,6 +405,10 @@ int16_t RunChooser(const Chooser& chooser, std::string* path) {
     return toolbox().headless() ? chooseonterminal(chooser, path) : toolbox().chooser(chooser, path);
 }
 
+void AddRecentDocument(const std::string& path) {
+    if (!toolbox().headless()) toolbox().addrecentdocument(path);
+}
+
 uint32_t ShowSheet(const ButtonDialog& dialog) {
     return toolbox().headless() ? 0 : toolbox().showsheet(dialog);
 }

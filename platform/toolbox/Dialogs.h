@@ -132,6 +132,10 @@ int16_t RunListDialog(const ListDialog& dialog, std::vector<int32_t>* selected);
 // Runs the chooser: 0 with the chosen POSIX path, or kDialogCancelled with the path untouched.
 int16_t RunChooser(const Chooser& chooser, std::string* path);
 
+// Adds the file (a POSIX path) to the desktop's list of recent documents (GtkRecentManager), which
+// the desktop's own file choosers and launchers show; nothing without a display.
+void AddRecentDocument(const std::string& path);
+
 // The picture files the picture chooser offers, by their lower-case extension.
 bool IsPictureExtension(const std::string& extension);
 

@@ -232,6 +232,12 @@ class GtkBackend : public ToolboxBackend {
     }
     int16_t chooser(const Chooser& c, std::string* path) override { return RunChooserGtk(c, path); }
     uint32_t showsheet(const ButtonDialog& d) override { return ShowSheetGtk(d); }
+    void addrecentdocument(const std::string& path) override {
+        if (gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr)) {
+            gtk_recent_manager_add_item(gtk_recent_manager_get_default(), uri);
+            g_free(uri);
+        }
+    }
     bool showpeoplepicker(const ABPickerContents& contents, const Rect& frame, int32_t group,
                           const std::vector<int32_t>& people) override {
         ShowPeoplePickerGtk(contents, frame, group, people);
