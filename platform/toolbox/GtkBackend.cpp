@@ -667,7 +667,9 @@ class GtkBackend : public ToolboxBackend {
         return true;
     }
     void windowtitled(WindowRef ref) override {
-        if (GtkWidget* w = find(ref)) gtk_window_set_title(GTK_WINDOW(w), toutf8(WindowTitle(ref)).c_str());
+        if (GtkWidget* w = find(ref))
+            gtk_window_set_title(GTK_WINDOW(w),
+                                 ((IsWindowModified(ref) ? "*" : "") + toutf8(WindowTitle(ref))).c_str());
     }
     void windowordered(WindowRef ref) override {
         if (ref == FrontWindow())
