@@ -3,6 +3,7 @@
 
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/menusMP.h"
+#include "editor/shell/zoomMP.h"
 #include "editor/shell/screenMP.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/store/starMP.h"
@@ -163,10 +164,8 @@ void mousedown(const EventRecord* e) {
         break;
     case inZoomIn:
     case inZoomOut:
-        if (TrackBox(window, e->where, part)) {
-            ZoomWindow(window, part, true);
-            runmain(kMsgResized, 0, window);
-        }
+        // The zoom box toggles the fitted size, with option the whole screen.
+        if (TrackBox(window, e->where, part)) doZoomWindow(window, !(e->modifiers & optionKey), true);
         break;
     default:
         break;
@@ -235,6 +234,9 @@ void mainpass() {
         shell.lastfrontkind = kLayoutEditor;
     else if (kind >= 0 && shell.lastfrontkind == kLayoutEditor)
         shell.lastfrontkind = 0;
+    // The menus are set up for the front window before the user can open them.
+    menustate();
+    redrawmenubar();
     EventRecord e{};
     const bool came = WaitNextEvent(everyEvent, &e, kMainLoopSleep);
     // Moves the user made through the window manager during the wait.
