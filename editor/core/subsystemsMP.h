@@ -144,6 +144,7 @@ struct EditorShellState {
     // last shown, so that it is drawn again only when it changed.
     Handle wmenhand{};
     uint32_t helpitems = 0;
+    Handle proxywindows{};  // the path submenu's windows (editor/shell/proxyMP.h), in menu order
     uint64_t menubardrawn = 0;
     // Recent files (editor/shell/recentMP.h): the folder of their alias files and the list in menu
     // order (RecentItem records).

@@ -3,6 +3,7 @@
 
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/mainloopMP.h"
+#include "editor/shell/proxyMP.h"
 #include "editor/shell/recentMP.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/shell/zoomMP.h"
@@ -112,6 +113,7 @@ int16_t initmenus() {
         InsertMenu(sub, kInsertHierarchicalMenu);
     }
     SetMenuItemHierarchicalID(GetMenuHandle(kFileMenu), kRecentItem, kRecentMenu);
+    proxymenu(0);
     SetMenuItemCommandID(GetMenuHandle(kFileMenu), kQuitItem, kHICommandQuit);
     filemodifiers();
     // The help items join the system Help menu; the menu of them stays out of the bar.
@@ -214,6 +216,9 @@ void menustate() {
     DeskEntry e;
     if (front && getwind(front, &e)) {
         runmain(kMsgMenuSetup, 0, front);
+        // The window's path (its proxy icon's menu elsewhere) hangs from the File menu's last item.
+        proxymenu(front);
+        EnableMenuItem(GetMenuHandle(kFileMenu), kPathItem);
         return;
     }
     const MenuRef file = GetMenuHandle(kFileMenu);
@@ -289,6 +294,9 @@ void docommand(int32_t choice) {
         break;
     case kPreviewMenu:
         runmain(kMsgMenu101, item, front);
+        break;
+    case kPathMenu:
+        proxychoice(item);
         break;
     case kHMHelpMenuID:
         dohelp(item);

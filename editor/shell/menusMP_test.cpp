@@ -3,6 +3,7 @@
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/mainloopMP.h"
 #include "editor/shell/menusMP.h"
+#include "editor/shell/proxyMP.h"
 #include "editor/shell/startupMP.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/shell/zoomMP.h"
@@ -75,7 +76,7 @@ class EditorMenus : public ::testing::Test {
 TEST_F(EditorMenus, TheBarComesFromTheMenuResources) {
     const MenuRef file = GetMenuHandle(kFileMenu);
     ASSERT_TRUE(file);
-    EXPECT_EQ(CountMenuItems(file), kQuitItem);
+    EXPECT_EQ(CountMenuItems(file), kPathItem);
     EXPECT_EQ(text(file, kOpenItem), "Open\xC9");
     EXPECT_EQ(GetItemCmd(file, kOpenItem), 'O');
     EXPECT_EQ(GetMenuItemHierarchicalID(file, kRecentItem), kRecentMenu);

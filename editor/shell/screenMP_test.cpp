@@ -1,6 +1,7 @@
 // The screen lock, the update switch and the menu bar around a modal dialog.
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/menusMP.h"
+#include "editor/shell/proxyMP.h"
 #include "editor/shell/screenMP.h"
 #include "editor/shell/startupMP.h"
 #include "editor/shell/windowsMP.h"
@@ -49,9 +50,9 @@ TEST(EditorScreen, TheMenuBarComesBackAsItWas) {
     }
     DisableMenuItem(GetMenuHandle(kWindowMenu), 0);
     const uint32_t mask = DisableMenuBar();
-    // The submenus (the arrow keys, Open Recent) are menus of the bar's list too.
+    // The submenus (the arrow keys, Open Recent, the window's path) are menus of the bar's list too.
     EXPECT_EQ(mask, (1u << 1) | (1u << 2) | (1u << 3) | (1u << 5) | (1u << 6) | (1u << kArrowMenu) |
-                        (1u << kRecentMenu));
+                        (1u << kRecentMenu) | (1u << kPathMenu));
     EXPECT_TRUE(IsMenuItemEnabled(GetMenuHandle(kApplicationMenu), 0)) << "menu 1 stays";
     EXPECT_FALSE(IsMenuItemEnabled(GetMenuHandle(kFileMenu), kQuitItem));
     EXPECT_FALSE(IsMenuItemEnabled(GetMenuHandle(kApplicationMenu), kPreferencesItem));
