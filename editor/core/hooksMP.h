@@ -45,7 +45,7 @@ using KickProgressHook = int16_t (*)(int32_t step);
 using DumpProgressHook = void (*)();
 
 struct EditorStoreHooks {
-    CautionAlertHook cautionalert = nullptr;  // the shell's alert (dialogMP.cpp)
+    CautionAlertHook cautionalert = nullptr;  // the shell's alert (alertMP_store.cpp)
     InitProgressHook initprogress = nullptr;  // the shell's progress window (progressMP.cpp)
     KickProgressHook kickprogress = nullptr;
     DumpProgressHook dumprogress = nullptr;

@@ -7,6 +7,7 @@
 #include "editor/core/memoryMP.h"
 #include "editor/core/messagesMP.h"
 #include "editor/core/resourcesMP.h"
+#include "editor/shell/alertMP_store.h"
 #include "editor/shell/dialogMP.h"
 #include "editor/shell/progressMP.h"
 #include "editor/shell/procsMP.h"
@@ -52,7 +53,7 @@ const StartupInstall kStartupInstalls[] = {
     // The store's alert and progress window, the shell's.
     {"storehooks", "shell",
      [] {
-         mainglobals.hooks.store = EditorStoreHooks{.cautionalert = storecautionalert,
+         mainglobals.hooks.store = EditorStoreHooks{.cautionalert = storealert,
                                                     .initprogress = initprogress,
                                                     .kickprogress = kickprogress,
                                                     .dumprogress = dumprogress};
