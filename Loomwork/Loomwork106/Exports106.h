@@ -74,4 +74,25 @@ LW_LATER_EXPORT CFStringRef getWindowNameByName(CFStringRef app, CFStringRef tit
 // "left,top,right,bottom".
 LW_LATER_EXPORT CFStringRef getWindowRectByIndex(CFStringRef app, int32_t index);
 LW_LATER_EXPORT CFStringRef getWindowRectByName(CFStringRef app, CFStringRef title);
+
+// ---- the open and save panels ----
+// Takes the host's chooser routines (copied; a table of another version is not taken).
+LW_LATER_EXPORT void InitPanelCallbacks(const PanelCallbacks* callbacks);
+// The open panel: message, title and default button's title (each may be nullptr), the allowed file
+// types ("'TEXT'" or content types) and name extensions (arrays of strings, or nullptr), the folder it
+// opens in (a POSIX path), the flags multiple selection, folders, files and packages as folders, the
+// extension flag (in 0 the panel's own, v the low byte of v - 1 hides; out after a confirmed choice 1
+// hidden, 0 shown), a place that is not used, and where the array of chosen POSIX paths goes (the
+// caller releases it). Neither folders nor files (all 16 bits) asks for a volume: the root or a mounted
+// volume. 0 when the user confirmed; 1 when cancelled (*out nullptr, the flag as it was) or for no out.
+LW_LATER_EXPORT int32_t openpanel(CFStringRef message, CFStringRef title, CFStringRef prompt,
+                                  CFArrayRef types, CFArrayRef extensions, CFStringRef directory,
+                                  int16_t multiple, int16_t folders, int16_t files, int16_t packages,
+                                  int16_t* extensionflag, const Point* where, CFArrayRef* out);
+// The save panel: message, title, default button's title, the proposed name and the folder (each may
+// be nullptr), packages as folders, the extension flag as above, a pointer that is not used, and where
+// the chosen POSIX path goes (the caller releases it). 0 confirmed, 1 cancelled or no out.
+LW_LATER_EXPORT int32_t savepanel(CFStringRef message, CFStringRef title, CFStringRef prompt,
+                                  CFStringRef name, CFStringRef directory, int16_t packages,
+                                  int16_t* extensionflag, const void* unused, CFStringRef* out);
 }

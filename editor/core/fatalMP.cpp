@@ -5,11 +5,14 @@
 #include "editor/core/messagesMP.h"
 #include "editor/core/utilMP_system.h"
 #include "platform/files/Files.h"
+#include "platform/launch/Applications.h"
 #include "platform/process/Process.h"
 #include "platform/toolbox/Dialogs.h"
+#include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/functions/profilerRT.h"
 #include "runtime/valuecore/pathformRT.h"
+#include "runtime/valuecore/utilRT_memory.h"
 
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -42,7 +45,7 @@ constexpr int32_t kToolTimeout = 10000;
 constexpr struct {
     int16_t err, message;
 } kFatalMessages[] = {
-    {100, 20}, {101, 21}, {102, 22}, {103, 23}, {104, 24}, {105, 25}, {106, 39},  {211, 88},  {1006, 41},
+    {100, 20},  {101, 21},  {102, 22}, {103, 23}, {104, 24}, {105, 25}, {106, 39}, {211, 88}, {1006, 41},
     {-192, 27}, {-108, 26}, {-41, 26}, {-49, 51}, {-48, 50}, {-43, 31}, {-39, 30}, {-36, 29}, {-33, 28},
 };
 
@@ -62,16 +65,17 @@ std::string leafof(const char* path) {
 
 // The alert's buttons: the crash log may be asked for only with both bridge bundles loaded.
 bool twobuttons() {
-    return RunningOnCarbonXdotfive() && mainglobals.core.bundle104loaded && mainglobals.core.bundle105loaded;
+    return RunningOnCarbonXdotfive() && mainglobals.hooks.core.bothbundles();
 }
 
 // Runs the fatal alert: the item chosen (1 when it can't be shown).
 int16_t fatalalert(ConstStr255Param errortext, ConstStr255Param explanation) {
-    Str255 quit, log = {0};
+    Str255 quit, log;
     editorstring(kEditorMessages, kQuitButtonItem, quit);
-    if (twobuttons()) editorstring(kEditorMessages, kLogButtonItem, log);
+    editorstring(kEditorMessages, kLogButtonItem, log);
     mainglobals.core.nocancelkey = 1;
-    const int16_t item = mainglobals.hooks.core.alert(kDialogIconStop, errortext, explanation, quit, log);
+    const int16_t item = mainglobals.hooks.core.alert(kDialogIconStop, errortext, explanation,
+                                                      twobuttons() ? 2 : 1, quit, log);
     return item > 0 ? item : int16_t(1);
 }
 
@@ -139,6 +143,16 @@ std::string programpath() {
     return n > 0 ? std::string(exe, size_t(n)) : std::string();
 }
 
+// The projects' reference texts, then two returns; nothing when no project is open.
+std::string projectsblock() {
+    Handle h = DebugNewHandle(0);
+    if (!HandleValid(h)) return "";
+    mainglobals.hooks.core.crashprojects(h);
+    std::string s(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)));
+    DebugDisposeHandle(h);
+    return s.empty() ? s : s + "\r\r";
+}
+
 // Every window of the program from the front, numbered from 1; a window without a title by its
 // reference constant.
 std::string windowsblock() {
@@ -147,9 +161,15 @@ std::string windowsblock() {
     for (WindowRef w : WindowsFrontToBack()) {
         std::string title = WindowTitle(w);
         if (title.empty()) title = untitledname(GetWRefCon(w), w);
-        char line[400];
-        std::snprintf(line, sizeof line, "%ld %.*s\r", ++n, int(std::min<size_t>(title.size(), 255)),
+        char first[300], line[800];
+        std::snprintf(first, sizeof first, "%ld %.*s", ++n, int(std::min<size_t>(title.size(), 255)),
                       title.c_str());
+        std::string project;
+        if (mainglobals.hooks.core.crashwindowproject(w, &project))
+            std::snprintf(line, sizeof line, "%-40s<-- %.*s\r", first,
+                          int(std::min<size_t>(project.size(), 255)), project.c_str());
+        else
+            std::snprintf(line, sizeof line, "%s\r", first);
         s += line;
     }
     return s;
@@ -242,8 +262,9 @@ int16_t dofatal(int16_t message, int16_t err, const char* path, const char* func
     const int16_t item = fatalalert(errortext, explanation);
     if (item == 2) {
         char buf[600];
-        const int n = std::snprintf(buf, sizeof buf, "%s %s:%d\r%.*s", leafof(path).c_str(), function ? function : "",
-                                    line, int(explanation[0]), reinterpret_cast<const char*>(explanation + 1));
+        const int n =
+            std::snprintf(buf, sizeof buf, "%s %s:%d\r%.*s", leafof(path).c_str(), function ? function : "",
+                          line, int(explanation[0]), reinterpret_cast<const char*>(explanation + 1));
         Str255 logmessage;
         setshort(logmessage, std::string(buf, size_t(std::clamp(n, 0, int(sizeof buf) - 1))));
         writerrlog(logmessage);
@@ -270,8 +291,9 @@ int16_t doCocoaException(const char* stack, const char* name, const char* reason
     const int16_t item = fatalalert(errortext, explanation);
     if (item == 2) {
         char buf[600];
-        const int n = std::snprintf(buf, sizeof buf, "%s %s %s:%d\r%s", name ? name : "", leafof(path).c_str(),
-                                    function ? function : "", line, reason ? reason : "");
+        const int n =
+            std::snprintf(buf, sizeof buf, "%s %s %s:%d\r%s", name ? name : "", leafof(path).c_str(),
+                          function ? function : "", line, reason ? reason : "");
         Str255 logmessage;
         setshort(logmessage, std::string(buf, size_t(std::clamp(n, 0, int(sizeof buf) - 1))));
         writerrlog(logmessage);
@@ -304,10 +326,14 @@ std::string untitledname(uint32_t refcon, uint32_t window) {
         const char kind[5];
         const char* name;
     } kNames[] = {
-        {"popu", "-=[Colors Popup]=-"},         {"prop", "-=[User Property Editor]=-"},
-        {"newp", "-=[New User Property]=-"},    {"slin", "-=[Script Editor Go To Line]=-"},
-        {"stex", "-=[Script Editor Text Font]=-"}, {"text", "-=[Text Attributes]=-"},
-        {"sfin", "-=[Script Editor Find]=-"},   {"srep", "-=[Script Editor Replace]=-"},
+        {"popu", "-=[Colors Popup]=-"},
+        {"prop", "-=[User Property Editor]=-"},
+        {"newp", "-=[New User Property]=-"},
+        {"slin", "-=[Script Editor Go To Line]=-"},
+        {"stex", "-=[Script Editor Text Font]=-"},
+        {"text", "-=[Text Attributes]=-"},
+        {"sfin", "-=[Script Editor Find]=-"},
+        {"srep", "-=[Script Editor Replace]=-"},
     };
     for (const auto& row : kNames)
         if (refcon == FourCC(row.kind)) return row.name;
@@ -330,11 +356,18 @@ int16_t crashlogfolder(std::string* folder) {
         path = homefolder() + path.substr(1);
     }
     struct stat st {};
-    if (!path.empty() && path[0] == '/' && (stat(path.c_str(), &st) == 0 ? S_ISDIR(st.st_mode) : makefolders(path))) {
+    if (!path.empty() && path[0] == '/' &&
+        (stat(path.c_str(), &st) == 0 ? S_ISDIR(st.st_mode) : makefolders(path))) {
         *folder = path;
         return 0;
     }
-    *folder = homefolder() + "/Desktop";
+    // The editor's default folder, the desktop unless the user chose another.
+    std::string fallback;
+    if (FSFolderPath(mainglobals.shell.defaultfolder.vrefnum, mainglobals.shell.defaultfolder.dirid,
+                     &fallback) != noErr ||
+        mainglobals.shell.defaultfolder.dirid == 0)
+        fallback = homefolder() + "/Desktop";
+    *folder = fallback;
     return dirNFErr;
 }
 
@@ -348,12 +381,14 @@ int16_t writerrlog(ConstStr255Param message) {
     const int64_t now = int64_t(std::time(nullptr));
     const std::string model = profileritem(kProfilerMachine), memory = profileritem(kProfilerPhysicalMemory);
     body += kCR;
+    body += projectsblock();
     body += windowsblock();
     std::string folder;
     crashlogfolder(&folder);
     const std::string path = folder + "/" + crashlogname(now, hostlabel().c_str());
+    // A log of the same name (the same second) and its sidecar go first.
     unlink(path.c_str());
-    FSDeleteFile(0, 0, path.c_str());
+    unlink(FSSidecarPath(path).c_str());
     int16_t vrefnum = 0;
     int32_t dirid = 0;
     const size_t slash = path.rfind('/');
@@ -364,11 +399,12 @@ int16_t writerrlog(ConstStr255Param message) {
     if (fd < 0) return ioErr;
     utsname u{};
     const std::string system = uname(&u) == 0 ? u.release : "";
-    std::string head = timestamp(now) + "  " + model + " " + memory + "  Linux " + system + "  " + buildline() + kCR;
+    std::string head =
+        timestamp(now) + "  " + model + " " + memory + "  Linux " + system + "  " + buildline() + kCR;
     head += programpath() + kCR;
     char fatal[320];
-    std::snprintf(fatal, sizeof fatal, "\r*** Fatal Error #%hd %.*s ***\r\r", own.fatalErrorCode, int(message[0]),
-                  reinterpret_cast<const char*>(message + 1));
+    std::snprintf(fatal, sizeof fatal, "\r*** Fatal Error #%hd %.*s ***\r\r", own.fatalErrorCode,
+                  int(message[0]), reinterpret_cast<const char*>(message + 1));
     head += fatal;
     body += kCR;
     int16_t err = writeall(fd, head) && writeall(fd, body) ? int16_t(0) : ioErr;
@@ -386,8 +422,10 @@ int16_t writerrlog(ConstStr255Param message) {
         first = false;
     }
     const int16_t closed = close(fd) == 0 ? int16_t(0) : ioErr;
-    // Opening the log for the user: without a screen its path goes to the terminal.
-    std::fprintf(stderr, "Crash log: %s\n", path.c_str());
+    // The log is opened for the user in the desktop's application for it; without a screen its path
+    // goes to the terminal.
+    if (toolbox().headless() || !LSOpenFileWithDefaultApplication(path))
+        std::fprintf(stderr, "Crash log: %s\n", path.c_str());
     return err ? err : closed;
 }
 
@@ -395,7 +433,7 @@ void buildfilename(const std::string& posixpath, int16_t form, Handle h) {
     (void)form;
     std::string s = "project \"";
     if (!posixpath.empty()) s += posixtohfsutf8(posixpath) + "\"";
-    PtrAndHand(s.data(), h, Size(s.size()));
+    DebugPtrAndHand(s.data(), h, Size(s.size()));
 }
 
 }  // namespace pellamy

@@ -9,21 +9,14 @@
 // built yet calls its own fallback directly.
 #pragma once
 #include "platform/memory/MacTypes.h"
+#include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
 #include "platform/toolbox/Dialogs.h"
 
 #include <cstdint>
+#include <string>
 
 namespace pellamy {
-
-// The core's upcalls.
-struct CoreHooks {
-    // Shows an alert (icon kDialogIcon… of platform/toolbox/Dialogs.h) with its text, explanation (may
-    // be empty) and one or two buttons (an empty second: one button): the item chosen, 1 or 2. Texts are
-    // short strings in Mac Roman. The file checks' messages, the read-only question and the fatal alert.
-    int16_t (*alert)(int16_t icon, const uint8_t* text, const uint8_t* explanation, const uint8_t* button1,
-                     const uint8_t* button2) = nullptr;
-};
 
 // ---- core: the memory wrappers ----
 // Frees memory in the open projects' record caches for a request of `bytes`: 1 when half of the free
@@ -32,6 +25,26 @@ using PurgeMemHook = int16_t (*)(int32_t bytes);
 
 struct EditorMemoryHooks {
     PurgeMemHook purgemem = nullptr;
+};
+
+// ---- core: the messages and the fatal path ----
+struct CoreHooks {
+    // Shows an alert (icon kDialogIcon… of platform/toolbox/Dialogs.h) with its text, explanation (may
+    // be empty) and one or two buttons, the first the default: the item chosen, 1 or 2. Texts are short
+    // strings in Mac Roman. The file checks' messages, the read-only question and the fatal alert.
+    int16_t (*alert)(int16_t icon, const uint8_t* text, const uint8_t* explanation, int16_t buttons,
+                     const uint8_t* button1, const uint8_t* button2) = nullptr;
+    // Writes the zero-ended text (Mac Roman) to the system log through the first bridge bundle: 0, or
+    // the binding's failure (the shell's Log).
+    int16_t (*log)(const char* text) = nullptr;
+    // Whether both bridge bundles, the 10.4 and the 10.5 build, are loaded: the fatal alert offers the
+    // crash log only then.
+    bool (*bothbundles)() = nullptr;
+    // The crash log's projects: appends the reference text of each open project (the shared one first,
+    // then the project browsers' in the window list's order), separated by returns.
+    void (*crashprojects)(Handle text) = nullptr;
+    // Whether the window is one of the editor's window list, with its project's full HFS path.
+    bool (*crashwindowproject)(WindowRef window, std::string* path) = nullptr;
 };
 
 // ---- store: the questions and the progress window of the store ----
@@ -44,11 +57,20 @@ using InitProgressHook = void (*)(int32_t lowest, int32_t highest, ConstStr255Pa
 using KickProgressHook = int16_t (*)(int32_t step);
 using DumpProgressHook = void (*)();
 
+// The password dialog: 1 (OK, with the typed text) or 2 (Cancel); the text is not shown as typed.
+using AskPasswordHook = int16_t (*)(std::string* typed);
+// Free bytes on the work file's volume; free memory (the largest block less the reserve).
+using AvailHook = int32_t (*)();
+
 struct EditorStoreHooks {
+
     CautionAlertHook cautionalert = nullptr;  // the shell's alert (alertMP_store.cpp)
     InitProgressHook initprogress = nullptr;  // the shell's progress window (progressMP.cpp)
     KickProgressHook kickprogress = nullptr;
     DumpProgressHook dumprogress = nullptr;
+    AvailHook availwork = nullptr;          // the shell's
+    AvailHook availmem = nullptr;           // the runtime's
+    AskPasswordHook askpassword = nullptr;  // the shell's (alertMP_store.cpp)
 };
 
 // A window kind's handler: the message, its parameter, the window; the handler's result.
@@ -64,7 +86,7 @@ struct WindowHooks {
 };
 
 struct EditorHooks {
-    CoreHooks core{};            // the core: its alert
+    CoreHooks core{};            // core: the messages' and the fatal path's alert
     EditorMemoryHooks memory{};  // core: the memory wrappers
     EditorStoreHooks store{};    // store: its alert and progress window
     WindowHooks windows{};       // the shell: the window kinds' handlers

@@ -1,4 +1,4 @@
-// The editor's messages and the core's plain alert.
+// The editor's messages (see messagesMP.h).
 #include "editor/core/messagesMP.h"
 
 #include "editor/core/mainglobalsMP.h"
@@ -40,7 +40,7 @@ void messagetext(int16_t list, int16_t item, StringPtr out) {
 }
 
 void showmessage(int16_t item) {
-    Str255 text, explanation = {0}, ok = {2, 'O', 'K'}, none = {0};
+    Str255 text, explanation = {0}, none = {0};
     messagetext(kEditorErrors, item, text);
     if (const void* at = text[0] ? std::memchr(text + 1, kReturn, text[0]) : nullptr) {
         const int k = int(static_cast<const uint8_t*>(at) - text);
@@ -48,7 +48,7 @@ void showmessage(int16_t item) {
         std::memcpy(explanation + 1, text + k + 1, explanation[0]);
         text[0] = uint8_t(k - 1);
     }
-    mainglobals.hooks.core.alert(kDialogIconCaution, text, explanation, ok, none);
+    mainglobals.hooks.core.alert(kDialogIconCaution, text, explanation, 1, none, none);
 }
 
 void showmessagewith(int16_t item, ConstStr255Param param) {

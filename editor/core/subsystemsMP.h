@@ -18,6 +18,11 @@ inline constexpr int16_t kScriptNone = 0, kScriptJapanese = 1, kScriptTradChines
 
 // editor/core: memory, text, paths, system checks and the other helpers every editor library uses.
 struct EditorCoreState {
+    // ---- memory ----
+    // Bytes asked of the accounting wrappers since their last purge (memoryMP.h); the start-up sets it
+    // to kAllocTotalAtStartup, so that the first counted request asks for a purge.
+    uint32_t alloctotal = 0;
+    // ---- text ----
     // The two-byte interface: set from the locale at start-up, the interface flag and the script code
     // followed by a change of locale. A two-byte interface is in use when twobyteinterface is set and
     // scriptcode16 is not kScriptNone; the 32-bit copy is the encoding conversions take, always the
@@ -30,28 +35,32 @@ struct EditorCoreState {
     int16_t scriptfont = 0, scripttextsize = 0;
     // The text that "^0" of a message stands for (messagesMP.h).
     uint8_t messageparam[256] = {0};
+    // While set, Escape and Command-period do not act as an alert's cancel button.
+    int16_t nocancelkey = 0;
+    // ---- files ----
     // Set only while start-up opens the shared project: it opens read-only without a question where
     // the volume takes no exclusive locks.
     int16_t openingshared = 0;
-    // While set, Escape and Command-period do not act as an alert's cancel button.
-    int16_t nocancelkey = 0;
-    // The bridge bundles the binding loaded: the 10.4 and the 10.5 build.
-    int16_t bundle104loaded = 0, bundle105loaded = 0;
-    // The default volume and folder a bare file name is in (start-up makes them the desktop's).
-    int16_t defaultvrefnum = 0;
-    int32_t defaultdirid = 0;
     // The last file error the file helpers met.
     int16_t lastsyserr = 0;
-    // ---- memory ----
-    // Bytes asked of the accounting wrappers since their last purge (memoryMP.h); the start-up sets it
-    // to kAllocTotalAtStartup, so that the first counted request asks for a purge.
-    uint32_t alloctotal = 0;
     // What only the core's helpers read and write (coreownMP.h).
     EditorCoreOwn own{};
 };
 
 // editor/store: the record store, the record cache and the work file.
+struct ProjectContext;
+inline constexpr int32_t kMaxOpenProjects = 64;
 struct EditorStoreState {
+    // The work file: the private store of changed and copied records, made at start-up.
+    ProjectContext* workfile = nullptr;
+    // The projects whose caches are open (openvir to closevir), which the purge walks.
+    ProjectContext* openprojects[kMaxOpenProjects] = {};
+    int32_t openprojectcount = 0;
+    // Bulk-add mode, set by the card browser's and the project browser's pastes for their length (each
+    // sets bulkindex to 0 first): addvir counts the new entries from bulkindex on, bulknew of them found
+    // before it, and predicts ids from the deleted-id count taken at the run's first addition.
+    int16_t bulkcards = 0, bulkproject = 0;
+    int32_t bulkindex = 0, bulknew = 0, bulkdelcount = 0;
     // The direction of the next bitmap flip (flipbits), set by the card layout editor's flip commands:
     // non-zero left-right, zero top-bottom.
     int16_t flipdirection = 0;
@@ -96,28 +105,27 @@ struct EditorFolder {
 
 // editor/shell: start-up, the main loop and window list, menus, dialogs and project files.
 struct EditorShellState {
-    EditorFolder workfolder{};           // the work file's folder
-    ProjectContext* workfile = nullptr;  // the open work file, from start-up to quit
-    EditorFolder defaultfolder{};        // the file dialogs' and reports' default folder: the desktop
-    EditorFolder documentsfolder{};      // the user's documents folder
-    EditorFolder picturesfolder{};       // the user's pictures folder
-    EditorFolder prefsfolder{};          // the editor's folder of preference files
-    int16_t opencount = 0;               // the number of open projects
-    WindowRef splash = 0;                // the splash window while it is up
-    uint32_t stoptimer = 0;              // the tick before which the splash window stays up
-    int16_t quitflag = 0;                // the main loop ends when it is non-zero
-    int16_t doubleclick = 0;             // the double-click note, cleared at every pass of the main loop
-    Handle windlist{};                   // the DeskEntry records of the open editor windows, in opening order
-    int16_t windcount = 0;               // the number of entries in windlist
-    int16_t lastfrontkind = 0;           // the front window's kind as the main loop last remembered it
-    EventRecord event{};                 // the event being handled
-    uint32_t scrapcount = 0;             // the system clipboard's reference as last read
-    Rect dragbounds{};                   // window drag limits: the largest screen inset by 4
-    Rect growlimits{};                   // minimum size in top-left, maximum in bottom-right
-    int16_t screenlock = 0;              // screen updates are off while above 0
-    int16_t updatesoff = 0;              // the non-nested switch of disableupdates and enableupdates
-    RgnHandle economyregion{};           // the editor-wide dirty region of EconomyFlush
-    int16_t flushpending = 0;            // a window's port waits for a flush
+    EditorFolder workfolder{};       // the work file's folder
+    EditorFolder defaultfolder{};    // the file dialogs' and reports' default folder: the desktop
+    EditorFolder documentsfolder{};  // the user's documents folder
+    EditorFolder picturesfolder{};   // the user's pictures folder
+    EditorFolder prefsfolder{};      // the editor's folder of preference files
+    int16_t opencount = 0;           // the number of open projects
+    WindowRef splash = 0;            // the splash window while it is up
+    uint32_t stoptimer = 0;          // the tick before which the splash window stays up
+    int16_t quitflag = 0;            // the main loop ends when it is non-zero
+    int16_t doubleclick = 0;         // the double-click note, cleared at every pass of the main loop
+    Handle windlist{};               // the DeskEntry records of the open editor windows, in opening order
+    int16_t windcount = 0;           // the number of entries in windlist
+    int16_t lastfrontkind = 0;       // the front window's kind as the main loop last remembered it
+    EventRecord event{};             // the event being handled
+    uint32_t scrapcount = 0;         // the system clipboard's reference as last read
+    Rect dragbounds{};               // window drag limits: the largest screen inset by 4
+    Rect growlimits{};               // minimum size in top-left, maximum in bottom-right
+    int16_t screenlock = 0;          // screen updates are off while above 0
+    int16_t updatesoff = 0;          // the non-nested switch of disableupdates and enableupdates
+    RgnHandle economyregion{};       // the editor-wide dirty region of EconomyFlush
+    int16_t flushpending = 0;        // a window's port waits for a flush
     // The progress window (progressMP.h): open, its announced range and its count format.
     int16_t progwind = 0;
     int32_t proglow = 0, proghigh = 0;

@@ -29,6 +29,8 @@ constexpr int16_t kMsgInUse = 1, kMsgLocked = 2, kMsgNotProject = 3, kMsgVolumeL
 // How long notify waits for the user to bring the editor forward, in ticks.
 constexpr int32_t kNotifyTimeout = 60 * 60;
 constexpr OSType kUnknownType = 0x3F3F3F3F;  // '????'
+// A name that can't be read as Unicode.
+constexpr int16_t kErrBadName = -37;
 
 std::string cname(ConstStr255Param name) {
     return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
@@ -42,7 +44,8 @@ int16_t keep(int16_t err) {
 // A file of type 'ZIRi' and creator 'DAVa'. A file without Finder information of its own (no
 // sidecar, creator 0) takes its type from its name's extension: a project's name makes it one.
 bool isproject(const FileInfo& info) {
-    return info.fileType == kProjectFileType && (info.fileCreator == kProjectFileCreator || info.fileCreator == 0);
+    return info.fileType == kProjectFileType &&
+           (info.fileCreator == kProjectFileCreator || info.fileCreator == 0);
 }
 
 // The bytes the file and its sidecar take on the disk.
@@ -79,8 +82,8 @@ int16_t nomemory(int32_t bytes) {
         return block - kMemoryReserveColour;
     };
     if (freebytes() >= bytes) return 0;
-    // The record cache gives back what it holds unheld (twice the request) once the store builds its
-    // purge; until then there is nothing here to give back, and the measure is taken again.
+    // The record caches give back what they hold unheld, twice the request.
+    mainglobals.hooks.memory.purgemem(int32_t(std::min<int64_t>(int64_t(bytes) * 2, INT32_MAX)));
     return freebytes() < bytes ? 1 : 0;
 }
 
@@ -214,12 +217,13 @@ int16_t fsopenit(ConstStr255Param name, int16_t vrefnum, int32_t dirid, int16_t*
     messagetext(kEditorErrors, kMsgReadOnlyText, format);
     std::string f(reinterpret_cast<const char*>(format + 1), format[0]);
     char buf[512];
-    const int n = std::snprintf(buf, sizeof buf, f.c_str(), int(leaf[0]), reinterpret_cast<const char*>(leaf + 1));
+    const int n =
+        std::snprintf(buf, sizeof buf, f.c_str(), int(leaf[0]), reinterpret_cast<const char*>(leaf + 1));
     text[0] = uint8_t(std::clamp(n, 0, 255));
     std::memcpy(text + 1, buf, text[0]);
     messagetext(kEditorErrors, kMsgReadOnlyExplanation, explanation);
     messagetext(kEditorErrors, kMsgReadOnlyButton, button);
-    if (mainglobals.hooks.core.alert(kDialogIconCaution, text, explanation, button, cancel) == 1) return 0;
+    if (mainglobals.hooks.core.alert(kDialogIconCaution, text, explanation, 2, button, cancel) == 1) return 0;
     FSCloseFork(*refnum);
     *refnum = 0;
     return 1;
@@ -254,7 +258,8 @@ int16_t fscreateresfile(int16_t vrefnum, int32_t dirid, ConstStr255Param name, O
     FSRef file;
     const std::string n = cname(name);
     if (FSMakeFSRef(vrefnum, dirid, n.c_str(), &file) != noErr) {
-        if (TextConvert(kTextEncodingUTF8, kTextEncodingUTF8, name + 1, name[0]) != n) return -37;
+        std::u16string units;
+        if (!TextDecodeToUTF16(kTextEncodingUTF8, name + 1, name[0], &units)) return kErrBadName;
         if (const OSErr err = FSCreateFile(vrefnum, dirid, n.c_str(), type ? type : kUnknownType,
                                            creator ? creator : kUnknownType, &file))
             return err;
@@ -269,8 +274,8 @@ int16_t fsprenamefile(int16_t vrefnum, int32_t dirid, ConstStr255Param oldname, 
     if (const OSErr err = FSFolderPath(vrefnum, dirid, &folder)) return keep(err);
     FSRef target;
     if (::FSMakeFSRef(vrefnum, dirid, cname(newname).c_str(), &target) == noErr) return keep(dupFNErr);
-    if (const OSErr err = FSRenamePath((folder + "/" + cname(oldname)).c_str(),
-                                       (folder + "/" + cname(newname)).c_str()))
+    if (const OSErr err =
+            FSRenamePath((folder + "/" + cname(oldname)).c_str(), (folder + "/" + cname(newname)).c_str()))
         return keep(err);
     return 0;
 }
@@ -286,7 +291,8 @@ int16_t FSRefGetName(const FSRef* ref, StringPtr name) {
 int16_t myGetFSRefFromAEDesc(const AEDesc* desc, FSRef* ref) {
     // A file travels as the text of its path.
     if (!desc || desc->descriptorType != typeChar || desc->data.empty()) return errAECoercionFail;
-    const std::string path = TextConvert(kTextEncodingMacRoman, kTextEncodingUTF8, desc->data.data(), desc->data.size());
+    const std::string path =
+        TextConvert(kTextEncodingMacRoman, kTextEncodingUTF8, desc->data.data(), desc->data.size());
     Boolean folder = false;
     return FSPathMakeRef(path.c_str(), ref, &folder) == noErr ? int16_t(0) : errAECoercionFail;
 }

@@ -3,10 +3,13 @@
 
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/utilMP_system.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/text/TextCase.h"
 #include "platform/time/Timing.h"
+#include "platform/toolbox/Windows.h"
 #include "runtime/mousetools/listMP.h"
 #include "runtime/types/layouts.h"
+#include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
 
 #include <algorithm>
@@ -22,6 +25,8 @@ constexpr uint8_t kHome = 1, kEnd = 4, kBackspace = 8, kPageUp = 11, kPageDown =
 constexpr int16_t kMostScroll = 30000;
 // The rows a wheel event scrolls with its modifiers.
 constexpr int32_t kWheelPlain = 1, kWheelOption = 5, kWheelCommand = 10, kWheelBoth = 20;
+// The wheel record's vertical axis.
+constexpr int16_t kVerticalAxis = 1;
 // Keys typed further apart than this many ticks start a new prefix.
 constexpr uint32_t kTypePause = 90;
 
@@ -99,7 +104,8 @@ int32_t getcellcount(ListHandle list) {
 bool wheelist(int32_t rows, ListHandle list) {
     const View v = viewof(list);
     if (rows == 0 || v.all()) return false;
-    const int32_t amount = rows > 0 ? std::min<int32_t>(rows, v.below() + 1) : std::max<int32_t>(rows, -v.top);
+    const int32_t amount =
+        rows > 0 ? std::min<int32_t>(rows, v.below() + 1) : std::max<int32_t>(rows, -v.top);
     if (amount == 0) return false;
     LScroll(0, int16_t(amount), list);
     return true;
@@ -108,8 +114,24 @@ bool wheelist(int32_t rows, ListHandle list) {
 int32_t wheelrows(int32_t delta, uint16_t modifiers) {
     if (delta == 0) return 0;
     const bool option = modifiers & optionKey, command = modifiers & cmdKey;
-    const int32_t rows = option && command ? kWheelBoth : option ? kWheelOption : command ? kWheelCommand : kWheelPlain;
+    const int32_t rows = option && command ? kWheelBoth
+                         : option          ? kWheelOption
+                         : command         ? kWheelCommand
+                                           : kWheelPlain;
     return delta < 0 ? rows : -rows;
+}
+
+bool PcomaRTasklistmousewheelproc(const EventRecord* wheel) {
+    const int16_t axis = int16_t(wheel->message >> 16), delta = int16_t(wheel->message & 0xFFFF);
+    if (delta == 0 || axis != kVerticalAxis) return false;
+    const WindowRef front = FrontWindow();
+    const ListHandle list = front ? ListHandle(GetWRefCon(front)) : 0;
+    if (!IsValidList(list)) return false;
+    GrafPtr port = 0;
+    GetPort(&port);
+    if (!viewof(list).all()) wheelist(wheelrows(delta, wheel->modifiers), list);
+    SetPort(port);
+    return true;
 }
 
 bool navigatelist(EventRecord* event, ListHandle list) {
@@ -193,17 +215,19 @@ bool searchlist(EventRecord* event, ListHandle list) {
     LSetDrawingMode(false, list);
     LClearRowSelects(list);
     LSetDrawingMode(true, list);
-    const View v = viewof(list);
-    for (int16_t row = 0; row < v.rows; row++) {
-        int16_t n = 0;
-        const uint8_t* cell = LGetCellData(Cell{row, 0}, list, &n);
-        if (prefixmatches(cell, n, own.typed + 1, own.typed[0])) {
-            LSetSelect(true, Cell{row, 0}, list);
-            LAutoScroll(list);
-            break;
-        }
+    Cell found{0, 0};
+    if (LSearch(own.typed + 1, own.typed[0], typeselectsearch, &found, list)) {
+        LSetSelect(true, found, list);
+        LAutoScroll(list);
     }
     return true;
+}
+
+int16_t typeselectsearch(const void* cell, const void* typed, int16_t celllength, int16_t typedlength) {
+    return prefixmatches(static_cast<const uint8_t*>(cell), celllength, static_cast<const uint8_t*>(typed),
+                         typedlength)
+               ? 0
+               : 1;
 }
 
 // ---- fixed-entry arrays ----
@@ -213,7 +237,7 @@ OSErr qadd(Handle array, int32_t* index, int16_t size) {
     if (*index < 0) return noErr;
     const int32_t count = GetHandleSize(array) / size;
     if (*index > count) *index = count;
-    SetHandleSize(array, Size((count + 1) * size));
+    DebugSetHandleSize(array, Size((count + 1) * size));
     if (const OSErr err = MemError()) return err;
     uint8_t* p = HandlePtr(array);
     std::memmove(p + (*index + 1) * size, p + *index * size, size_t(count - *index) * size_t(size));
@@ -226,7 +250,7 @@ OSErr qdelete(Handle array, int32_t index, int16_t size) {
     if (index < 0 || index >= count) return noErr;
     uint8_t* p = HandlePtr(array);
     std::memmove(p + index * size, p + (index + 1) * size, size_t(count - index - 1) * size_t(size));
-    SetHandleSize(array, Size((count - 1) * size));
+    DebugSetHandleSize(array, Size((count - 1) * size));
     return MemError();
 }
 
@@ -246,7 +270,7 @@ int16_t proputil(Handle list, ConstStr255Param name, Handle* value) {
 bool propclear(Handle list, ConstStr255Param name) {
     Handle value;
     if (proputil(list, name, &value) != 0 || !HandleValid(value) || GetHandleSize(value) != 0) return false;
-    SetHandleSize(value, 0);
+    DebugSetHandleSize(value, 0);
     return true;
 }
 

@@ -4,7 +4,9 @@
 // font number, a colour index): row n's value is entry n, and the row count is the handle's size / 4.
 // The list code itself is the runtime's (runtime/mousetools/listMP.h); here are the editor's clicks,
 // selections, wheel and keyboard. Type-select keeps one state for the whole editor, in the core's
-// record. Main thread only.
+// record. A call that also sees the runtime's routine of the
+// same name and form (a handle among its arguments brings it in) names the editor's pellamy::NAME.
+// Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
@@ -37,11 +39,18 @@ bool wheelist(int32_t rows, ListHandle list);
 // Rows one wheel event scrolls: 5 with option, 10 with command, 20 with both, else 1; downward for a
 // negative delta, 0 for none.
 int32_t wheelrows(int32_t delta, uint16_t modifiers);
+// The mouse wheel in a list dialog (callback slot 116), given the platform's wheel record (axis and delta
+// in its message): the vertical wheel scrolls the list the front window carries in its reference value
+// by wheelrows; true when taken (even when nothing moved), false to pass the event on.
+bool PcomaRTasklistmousewheelproc(const EventRecord* wheel);
 // Moves the selection or scrolls for Home, End, Page Up, Page Down and the arrows; the event then
 // becomes a null event. True when the key acted; false for other keys.
 bool navigatelist(EventRecord* event, ListHandle list);
 // Type-to-select: 0 when the key is not one of it, else true.
 bool searchlist(EventRecord* event, ListHandle list);
+// Type-select's search procedure (callback slot 137, of the list search's form): 0 when the row's text
+// begins with the typed text, capitals and marks aside; 1 otherwise, also for a row shorter than it.
+int16_t typeselectsearch(const void* cell, const void* typed, int16_t celllength, int16_t typedlength);
 
 // ---- fixed-entry arrays ----
 // Opens a one-entry gap at *index (clamped to the end and written back; negative does nothing): 0 or

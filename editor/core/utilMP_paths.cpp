@@ -7,6 +7,7 @@
 #include "platform/text/TextEncoding.h"
 #include "runtime/valuecore/intlRT_convert.h"
 #include "runtime/valuecore/pathformRT.h"
+#include "runtime/valuecore/utilRT_memory.h"
 
 #include <unistd.h>
 
@@ -44,7 +45,8 @@ std::string zerotext(Handle h) {
     const uint8_t* p = HandlePtr(h);
     const Size n = GetHandleSize(h);
     const void* nul = std::memchr(p, 0, size_t(n));
-    return std::string(reinterpret_cast<const char*>(p), nul ? size_t(static_cast<const uint8_t*>(nul) - p) : size_t(n));
+    return std::string(reinterpret_cast<const char*>(p),
+                       nul ? size_t(static_cast<const uint8_t*>(nul) - p) : size_t(n));
 }
 
 // The TN1150 folding of one UTF-16 unit: capitals to small letters in the scripts that have them, the
@@ -66,10 +68,10 @@ UniChar foldunit(UniChar c) {
     if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return UniChar(c + 32);  // Greek
     if (c >= 0x410 && c <= 0x42F) return UniChar(c + 32);                // Cyrillic
     if (c >= 0x400 && c <= 0x40F) return UniChar(c + 80);
-    if (c >= 0x531 && c <= 0x556) return UniChar(c + 48);                // Armenian
-    if (c >= 0x10A0 && c <= 0x10C5) return UniChar(c + 48);              // Georgian
-    if (c >= 0x2160 && c <= 0x216F) return UniChar(c + 16);              // Roman numerals
-    if (c >= 0xFF21 && c <= 0xFF3A) return UniChar(c + 32);              // fullwidth Latin
+    if (c >= 0x531 && c <= 0x556) return UniChar(c + 48);    // Armenian
+    if (c >= 0x10A0 && c <= 0x10C5) return UniChar(c + 48);  // Georgian
+    if (c >= 0x2160 && c <= 0x216F) return UniChar(c + 16);  // Roman numerals
+    if (c >= 0xFF21 && c <= 0xFF3A) return UniChar(c + 32);  // fullwidth Latin
     return c;
 }
 
@@ -97,9 +99,8 @@ bool myFSIsFSRefValid(const FSRef* ref) {
 
 int16_t posixpath2fsref(const char* path, FSRef* ref) {
     if (!path) return kErrNotFound;
-    const std::string utf8 =
-        absolute(TextConvert(kTextEncodingMacRoman, kTextEncodingUTF8, reinterpret_cast<const uint8_t*>(path),
-                             std::strlen(path)));
+    const std::string utf8 = absolute(TextConvert(kTextEncodingMacRoman, kTextEncodingUTF8,
+                                                  reinterpret_cast<const uint8_t*>(path), std::strlen(path)));
     Boolean folder = false;
     return FSPathMakeRef(utf8.c_str(), ref, &folder) == noErr ? int16_t(0) : kErrNotFound;
 }
@@ -117,7 +118,7 @@ int16_t convertPathTypeAndEncoding(Handle path, int16_t fromstyle, CFStringEncod
     const Size n = GetHandleSize(path);
     if (n == 0 || HandlePtr(path)[n - 1] != 0) {
         const uint8_t zero = 0;
-        if (const OSErr err = PtrAndHand(&zero, path, 1)) return err;
+        if (const OSErr err = DebugPtrAndHand(&zero, path, 1)) return err;
     }
     std::string utf8;
     const std::string source = zerotext(path);
@@ -132,16 +133,16 @@ int16_t convertPathTypeAndEncoding(Handle path, int16_t fromstyle, CFStringEncod
     }
     const std::string styled = tostyle == kCFURLHFSPathStyle ? posixtohfsutf8(posix) : posix;
     std::string out;
-    if (!recodetext(reinterpret_cast<const uint8_t*>(styled.data()), styled.size(), kCFStringEncodingUTF8, toenc,
-                    &out))
+    if (!recodetext(reinterpret_cast<const uint8_t*>(styled.data()), styled.size(), kCFStringEncodingUTF8,
+                    toenc, &out))
         return 0;
     out.push_back('\0');
-    return PtrToXHand(out.data(), path, Size(out.size()));
+    return DebugPtrToXHand(out.data(), path, Size(out.size()));
 }
 
 int16_t hfs2posixutf(Handle path) {
-    return pellamy::convertPathTypeAndEncoding(path, kCFURLHFSPathStyle, kCFStringEncodingMacRoman, kCFURLPOSIXPathStyle,
-                                      kCFStringEncodingUTF8);
+    return pellamy::convertPathTypeAndEncoding(path, kCFURLHFSPathStyle, kCFStringEncodingMacRoman,
+                                               kCFURLPOSIXPathStyle, kCFStringEncodingUTF8);
 }
 
 int16_t decomposepath(Handle path, StringPtr name, int16_t* vrefnum, int32_t* dirid, FSRef* ref) {
@@ -149,18 +150,18 @@ int16_t decomposepath(Handle path, StringPtr name, int16_t* vrefnum, int32_t* di
     const std::string text = zerotext(path);
     if (text.find(':') != std::string::npos) {
         Handle copy = path;
-        if (HandToHand(&copy) != noErr) return 1;
-        const int16_t err = pellamy::convertPathTypeAndEncoding(copy, kCFURLHFSPathStyle, kCFStringEncodingUTF8,
-                                                       kCFURLPOSIXPathStyle, kCFStringEncodingUTF8);
+        if (DebugHandToHand(&copy) != noErr) return 1;
+        const int16_t err = pellamy::convertPathTypeAndEncoding(
+            copy, kCFURLHFSPathStyle, kCFStringEncodingUTF8, kCFURLPOSIXPathStyle, kCFStringEncodingUTF8);
         const std::string posix = zerotext(copy);
-        DisposeHandle(copy);
+        DebugDisposeHandle(copy);
         FSRef item;
         Boolean folder = false;
         std::string leaf;
         int16_t v = 0;
         int32_t d = 0;
-        if (err || FSPathMakeRef(posix.c_str(), &item, &folder) != noErr || ::FSRefGetName(&item, &leaf) != noErr ||
-            FSRefGetParent(&item, &v, &d) != noErr)
+        if (err || FSPathMakeRef(posix.c_str(), &item, &folder) != noErr ||
+            ::FSRefGetName(&item, &leaf) != noErr || FSRefGetParent(&item, &v, &d) != noErr)
             return 1;
         setshort(name, leaf);
         *vrefnum = v;
@@ -169,8 +170,8 @@ int16_t decomposepath(Handle path, StringPtr name, int16_t* vrefnum, int32_t* di
         return 0;
     }
     setshort(name, text);
-    if (*vrefnum == 0) *vrefnum = mainglobals.core.defaultvrefnum;
-    if (*dirid == 0) *dirid = mainglobals.core.defaultdirid;
+    if (*vrefnum == 0) *vrefnum = mainglobals.shell.defaultfolder.vrefnum;
+    if (*dirid == 0) *dirid = mainglobals.shell.defaultfolder.dirid;
     std::string folder;
     return FSFolderPath(*vrefnum, *dirid, &folder) == noErr ? 0 : 1;
 }
@@ -182,7 +183,7 @@ int16_t tildexpand(Handle path) {
     if (!home || !*home) return kErrUnreadable;
     std::string text(reinterpret_cast<const char*>(HandlePtr(path)) + 1, size_t(GetHandleSize(path) - 1));
     text = home + text;
-    return PtrToXHand(text.data(), path, Size(text.size())) == noErr ? int16_t(0) : kErrUnreadable;
+    return DebugPtrToXHand(text.data(), path, Size(text.size())) == noErr ? int16_t(0) : kErrUnreadable;
 }
 
 bool hfsunistr255tostring(const HFSUniStr255* name, StringPtr out) {
@@ -195,7 +196,7 @@ OSErr HFSNameGetUnicodeName(ConstStr255Param name, TextEncoding encoding, HFSUni
     if (name[0] == 0) return 0;
     if (encoding == kSystemEncodingHint)
         encoding = mainglobals.core.scriptcode16 != kScriptNone ? TextEncoding(mainglobals.core.scriptcode16)
-                                                                 : kTextEncodingMacRoman;
+                                                                : kTextEncodingMacRoman;
     std::u16string units;
     if (!TextDecodeToUTF16(encoding, name + 1, name[0], &units)) return kTextMalformedInputErr;
     // At most 510 bytes of the name.
@@ -253,7 +254,7 @@ OSErr fsclose(int16_t refnum) {
 
 Handle NavCreateOpenHandle(OSType creator, int16_t count, const OSType* types) {
     if (!types || count <= 0) return Handle{};
-    Handle h = NewHandleClear(Size(12 + 4 * count));
+    Handle h = DebugNewHandleClear(Size(12 + 4 * count));
     if (!HandleValid(h)) return Handle{};
     uint8_t* p = HandlePtr(h);
     std::memcpy(p, &creator, 4);
@@ -268,7 +269,7 @@ Handle CFPreferencesGetAppHandleValue(CFStringRef key, CFStringRef application) 
     Handle h{};
     if (CFGetTypeID(value) == CFDataGetTypeID()) {
         const CFDataRef data = static_cast<CFDataRef>(value);
-        PtrToHand(CFDataGetBytePtr(data), &h, Size(CFDataGetLength(data)));
+        DebugPtrToHand(CFDataGetBytePtr(data), &h, Size(CFDataGetLength(data)));
     } else {
         CFPreferencesSetAppValue(key, nullptr, application);
     }

@@ -5,8 +5,9 @@
 //
 // Path texts are zero-ended texts in handles unless said otherwise; names are short strings (UTF-8
 // where they name files). An HFS path "home:ann:Notes" names /home/ann/Notes (runtime/valuecore/
-// pathformRT.h). Where the runtime has a routine of the same name, the editor's form is the one here.
-// Main thread only.
+// pathformRT.h). Where the runtime has a routine of the same name, the editor's form is the one here;
+// a call that sees both (a handle or a record among its arguments brings the runtime's in) names it
+// pellamy::NAME. Main thread only.
 #pragma once
 #include "platform/cf/CFObjects.h"
 #include "platform/files/Files.h"
@@ -44,7 +45,7 @@ int16_t convertPathTypeAndEncoding(Handle path, int16_t fromstyle, CFStringEncod
 // HFS style in Mac Roman to POSIX style in UTF-8.
 int16_t hfs2posixutf(Handle path);
 // The volume, folder and name (UTF-8) of an HFS path, or of a bare name in the given folder (0: the
-// default volume and folder, written back): 0 when found, else 1. `ref` may be null.
+// default folder's volume and folder, written back): 0 when found, else 1. `ref` may be null.
 int16_t decomposepath(Handle path, StringPtr name, int16_t* vrefnum, int32_t* dirid, FSRef* ref);
 // "~" at the start becomes $HOME: 0, or -41 for an invalid handle, no HOME or no memory.
 int16_t tildexpand(Handle path);

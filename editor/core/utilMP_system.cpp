@@ -83,7 +83,8 @@ bool RunningOnCarbonXdotsix() {
     return remembered(coreown().xdotsix, [] { return ::RunningOnCarbonXdotsix() != 0; });
 }
 bool RunningOnCarbonXdoten() {
-    return remembered(coreown().xdoten, [] { return versionfrommajorminor(true, systemmajor(), systemminor(), 10); });
+    return remembered(coreown().xdoten,
+                      [] { return versionfrommajorminor(true, systemmajor(), systemminor(), 10); });
 }
 bool RunningOnCarbonXdotwelve() {
     return remembered(coreown().xdotwelve,
@@ -143,23 +144,25 @@ void getcompletefontlist(ListHandle list, ListHandle second) {
     DisposeMenu(menu);
 }
 
+bool fontsuits(ConstStr255Param name, int16_t number) {
+    if (unnamed(name)) return false;
+    const int16_t encoding = mainglobals.core.scriptcode16;
+    const ScriptCode script = FontToScript(number);
+    if (script != smRoman && script != encoding) return false;
+    std::u16string units;
+    return !twobytesystem() || TextDecodeToUTF16(TextEncoding(encoding), name + 1, name[0], &units);
+}
+
 void getfontlist(ListHandle list, ListHandle second) {
     const uint8_t title[] = {0};
     const MenuRef menu = NewMenu(kFontMenuID, title);
     AppendFontMenu(menu);
-    const int16_t encoding = mainglobals.core.scriptcode16;
     for (int16_t item = 1; item <= CountMenuItems(menu); item++) {
         Str255 name;
         GetMenuItemText(menu, item, name);
-        if (unnamed(name)) continue;
         int16_t number = 0;
         GetFNum(name, &number);
-        const ScriptCode script = FontToScript(number);
-        if (script != smRoman && script != encoding) continue;
-        if (twobytesystem()) {
-            std::u16string units;
-            if (!TextDecodeToUTF16(TextEncoding(encoding), name + 1, name[0], &units)) continue;
-        }
+        if (!fontsuits(name, number)) continue;
         // The family's encoding decides, as the font test of the bridge would: Roman fonts and those of
         // the editor's script go into both lists.
         addlist(list, name, number);
@@ -177,11 +180,11 @@ void Logf(const char* format, ...) {
     const int n = std::vsnprintf(block, sizeof block, format, args);
     va_end(args);
     if (n < 0) return;
-    nslog(block);
+    mainglobals.hooks.core.log(block);
 }
 
 void WriteToConsole(const char* text) {
-    if (text) Log(text);
+    if (text) mainglobals.hooks.core.log(text);
 }
 
 void TVDebugMsg(ConstStr255Param text) {

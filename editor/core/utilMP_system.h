@@ -18,10 +18,10 @@ namespace pellamy {
 bool RunningOnCarbonXdotfour();
 bool RunningOnCarbonXdotfive();
 bool RunningOnCarbonXdotsix();
-bool RunningOnCarbonXdoten();       // major above 10, or minor at least 10
-bool RunningOnCarbonXdotwelve();    // major above 10, or minor at least 12
+bool RunningOnCarbonXdoten();     // major above 10, or minor at least 10
+bool RunningOnCarbonXdotwelve();  // major above 10, or minor at least 12
 bool RunningOnCarbonXdotfourteen();
-bool RunningInRosetta();            // the process runs translated
+bool RunningInRosetta();  // the process runs translated
 bool hasaevents();
 bool hasquicktime();
 // The decisions of the tests, given what the system answered (ok false: the question failed).
@@ -37,6 +37,9 @@ int32_t is_pid_native(int32_t pid);
 int16_t LoadFrameworkBundle(CFStringRef name, CFBundleRef* bundle);
 // Adds every installed font (name and font number) to the list and to the second list (may be 0).
 void getcompletefontlist(ListHandle list, ListHandle second);
+// Whether getfontlist takes the font: a name the font menu could read ("??" neither at its start nor
+// after a word character) of a Roman font or one of the editor's script, readable in that script.
+bool fontsuits(ConstStr255Param name, int16_t number);
 // Adds the fonts that suit the editor's text encoding: field fonts to the list, script fonts to the
 // second list.
 void getfontlist(ListHandle list, ListHandle second);

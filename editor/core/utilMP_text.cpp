@@ -13,8 +13,9 @@
 #include "runtime/textengine/weRT.h"
 #include "runtime/types/chartables.h"
 #include "runtime/types/layouts.h"
-#include "runtime/valuecore/intlRT_convert.h"
 #include "runtime/valuecore/intlRT_numbers.h"
+#include "runtime/valuecore/pathformRT.h"
+#include "runtime/valuecore/utilRT_memory.h"
 
 #include <cmath>
 #include <cstring>
@@ -85,7 +86,7 @@ int16_t throughhandle(StringPtr s, int16_t (*convert)(Handle)) {
     if (stringtonewh(s, &h)) return 1;
     const int16_t err = convert(h);
     if (err == 0) handtostring(h, s);
-    DisposeHandle(h);
+    DebugDisposeHandle(h);
     return err;
 }
 
@@ -101,12 +102,13 @@ bool multiscript(Handle h, TextEncoding script) {
         uint8_t bytes[16];
         TextEncodeResult r = TextEncodeFromUTF16(script, units.data() + i, n, 0, false, bytes, sizeof bytes);
         if (r.unitsConverted != n)
-            r = TextEncodeFromUTF16(kTextEncodingMacRoman, units.data() + i, n, 0, false, bytes, sizeof bytes);
+            r = TextEncodeFromUTF16(kTextEncodingMacRoman, units.data() + i, n, 0, false, bytes,
+                                    sizeof bytes);
         if (r.unitsConverted != n) return false;
         out.append(reinterpret_cast<const char*>(bytes), r.bytesWritten);
         i += n;
     }
-    return PtrToXHand(out.data(), h, Size(out.size())) == noErr;
+    return DebugPtrToXHand(out.data(), h, Size(out.size())) == noErr;
 }
 
 }  // namespace
@@ -115,7 +117,7 @@ bool multiscript(Handle h, TextEncoding script) {
 
 void stringtohand(ConstStr255Param s, Handle h) {
     if (!HandleValid(h)) return;
-    PtrToXHand(s + 1, h, s[0]);
+    DebugPtrToXHand(s + 1, h, s[0]);
 }
 
 void handtostring(Handle h, StringPtr s) {
@@ -125,7 +127,7 @@ void handtostring(Handle h, StringPtr s) {
 }
 
 int16_t stringtonewh(ConstStr255Param s, Handle* out) {
-    *out = NewHandle(s[0]);
+    *out = DebugNewHandle(s[0]);
     if (!HandleValid(*out)) {
         *out = Handle{};
         return 1;
@@ -137,7 +139,7 @@ int16_t stringtonewh(ConstStr255Param s, Handle* out) {
 int16_t handtohand(Handle src, Handle dst) {
     const Size n = handlesize(src);
     if (!HandleValid(dst) || nomemory(n)) return 1;
-    SetHandleSize(dst, n);
+    DebugSetHandleSize(dst, n);
     if (MemError() != noErr || GetHandleSize(dst) != n) return 1;
     if (n) std::memmove(HandlePtr(dst), HandlePtr(src), size_t(n));
     return 0;
@@ -255,35 +257,45 @@ void doubletostring(double x, StringPtr out) {
 
 // ---- encodings ----
 
+namespace {
+
+// The handle's text in another encoding, every character converted or nothing changed: 0, 1 when
+// the text can't be read or a character has no form in the target, 2 when memory is short.
+int16_t recode(Handle h, CFStringEncoding from, CFStringEncoding to) {
+    if (!HandleValid(h)) return 1;
+    std::string out;
+    if (!recodetext(HandlePtr(h), size_t(GetHandleSize(h)), from, to, &out)) return 1;
+    return DebugPtrToXHand(out.data(), h, Size(out.size())) == noErr ? 0 : 2;
+}
+
+}  // namespace
+
 int16_t utf2macromanhand(Handle h) {
-    converthandle(h, kCFStringEncodingUTF8, kCFStringEncodingMacRoman);
+    recode(h, kCFStringEncodingUTF8, kCFStringEncodingMacRoman);
     return 0;
 }
 
 int16_t utf2twobytehand(Handle h) {
     if (!HandleValid(h)) return 0;
     const CFStringEncoding script = CFStringEncoding(mainglobals.core.scriptcode);
-    Handle copy = h;
-    if (HandToHand(&copy) != noErr) return 1;
-    if (converthandle(copy, kCFStringEncodingUTF8, script) == 0 || multiscript(copy, script))
-        PtrToXHand(HandlePtr(copy), h, GetHandleSize(copy));
-    DisposeHandle(copy);
-    return 0;
+    const int16_t err = recode(h, kCFStringEncodingUTF8, script);
+    if (err == 1) multiscript(h, script);
+    return err == 2 ? 1 : 0;
 }
 
 int16_t twobyte2utfhand(Handle h) {
     const int32_t script = mainglobals.core.scriptcode;
     if (script == kScriptNone || !HandleValid(h)) return 0;
-    Handle copy = h;
-    if (HandToHand(&copy) != noErr) return 0;
-    const int16_t err = converthandle(copy, CFStringEncoding(script), kCFStringEncodingUTF8);
-    if (err == 0 && GetHandleSize(copy) > 0) PtrToXHand(HandlePtr(copy), h, GetHandleSize(copy));
-    DisposeHandle(copy);
-    return err ? 1 : 0;
+    std::string out;
+    if (!recodetext(HandlePtr(h), size_t(GetHandleSize(h)), CFStringEncoding(script), kCFStringEncodingUTF8,
+                    &out))
+        return 1;
+    if (!out.empty()) DebugPtrToXHand(out.data(), h, Size(out.size()));
+    return 0;
 }
 
 int16_t macroman2utfhand(Handle h) {
-    return converthandle(h, kCFStringEncodingMacRoman, kCFStringEncodingUTF8) ? 1 : 0;
+    return recode(h, kCFStringEncodingMacRoman, kCFStringEncodingUTF8) ? 1 : 0;
 }
 
 int16_t utf2twobytestr(StringPtr s) {
@@ -402,7 +414,7 @@ void wekey(uint8_t ch, WEReference we) {
         PYBeep(kLimitBeep);
         return;
     }
-    WEKey(ch, GetCurrentKeyModifiers(), we);
+    WEKey(ch, mainglobals.shell.event.modifiers, we);
     SetWERecDirtyFlag(we, 1);
 }
 
@@ -460,7 +472,7 @@ Handle newscript(int16_t kind) {
     const ScriptTail tail{{kScriptTailMark, mainglobals.core.scriptfont, mainglobals.core.scripttextsize,
                            kScriptTailWord, insertion, 0, 0, 0, kScriptWindowTop, kScriptWindowLeft,
                            kScriptWindowBottom, kScriptWindowRight}};
-    Handle h = NewHandle(text[0] + Size(sizeof tail));
+    Handle h = DebugNewHandle(text[0] + Size(sizeof tail));
     if (!HandleValid(h)) return Handle{};
     std::memcpy(HandlePtr(h), text + 1, text[0]);
     std::memcpy(HandlePtr(h) + text[0], &tail, sizeof tail);

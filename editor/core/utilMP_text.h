@@ -5,7 +5,9 @@
 //
 // The editor keeps file names in UTF-8 and converts them to Mac Roman or the two-byte encoding only to
 // show them. Where a helper behaves as the runtime's, it calls the runtime's (runtime/valuecore); the
-// ones here are the editor's own forms. Main thread only.
+// ones here are the editor's own forms. A call that also sees the runtime's routine of the
+// same name and form (a handle among its arguments brings it in) names the editor's pellamy::NAME.
+// Main thread only.
 #pragma once
 #include "platform/memory/Memory.h"
 #include "runtime/seams/MessageBoxSeam.h"

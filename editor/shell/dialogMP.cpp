@@ -138,20 +138,21 @@ int16_t doalert(int16_t list, int16_t messageitem, int16_t explanationitem, int1
     return hit < 0 ? int16_t(0) : hit;
 }
 
-int16_t standardalert(int16_t icon, const uint8_t* text, const uint8_t* explanation, const uint8_t* button1,
-                      const uint8_t* button2) {
+int16_t standardalert(int16_t icon, const uint8_t* text, const uint8_t* explanation, int16_t buttons,
+                      const uint8_t* button1, const uint8_t* button2) {
     ButtonDialog d;
     d.title = "Pellamy";
     d.icon = icon;
     d.prompt = utf8(text);
     d.explanation = utf8(explanation);
-    if (button2 && button2[0]) {
+    const std::string first = button1 && button1[0] ? utf8(button1) : "OK";
+    if (buttons >= 2) {
         d.count = 2;
-        d.buttons[0] = utf8(button2);
-        d.buttons[1] = utf8(button1);
+        d.buttons[0] = button2 && button2[0] ? utf8(button2) : "Cancel";
+        d.buttons[1] = first;
         d.cancel = !mainglobals.core.nocancelkey;
     } else {
-        d.buttons[0] = utf8(button1);
+        d.buttons[0] = first;
         d.cancel = false;
     }
     beforealert();

@@ -47,10 +47,11 @@ int16_t doalert(int16_t list, int16_t messageitem, int16_t explanationitem, int1
                 int16_t defaultitem, int16_t cancelitem, int16_t otheritem);
 
 // The editor's standard alert, the slot of the core's alert (editor/core/hooksMP.h): the icon's alert
-// with its text and explanation (empty: none) and one or two buttons (an empty second: one); the item,
-// 1 or 2. Escape and Control-period press the second button unless the no-cancel-key flag is set.
-int16_t standardalert(int16_t icon, const uint8_t* text, const uint8_t* explanation, const uint8_t* button1,
-                      const uint8_t* button2);
+// with its text and explanation (empty: none) and one or two buttons, a button without a title named
+// "OK", respectively "Cancel"; the item, 1 or 2. Escape and Control-period press the second button
+// unless the no-cancel-key flag is set.
+int16_t standardalert(int16_t icon, const uint8_t* text, const uint8_t* explanation, int16_t buttons,
+                      const uint8_t* button1, const uint8_t* button2);
 // The store's caution alert (its hook): the alert as given, after the editor is brought forward.
 int16_t storecautionalert(const ButtonDialog& alert);
 

@@ -1,6 +1,6 @@
 // Pellamy: the project editor's program entry.
 //
-//   Pellamy [--headless] [PROJECT ...]
+//   Pellamy [--headless]
 //
 // With a display (and without --headless) the editor is a desktop program whose windows are real
 // windows, and the main loop runs until the editor is quit. Without one it runs against the headless

@@ -173,8 +173,6 @@ void initglobs() {
         folderof(homefolder(), &shell.workfolder);
     if (!folderof(userdirfolder("XDG_DESKTOP_DIR", ""), &shell.defaultfolder))
         folderof(homefolder(), &shell.defaultfolder);
-    mainglobals.core.defaultvrefnum = shell.defaultfolder.vrefnum;
-    mainglobals.core.defaultdirid = shell.defaultfolder.dirid;
     folderof(userdirfolder("XDG_DOCUMENTS_DIR", "Documents"), &shell.documentsfolder);
     folderof(userdirfolder("XDG_PICTURES_DIR", "Pictures"), &shell.picturesfolder);
     readprefs();
@@ -217,22 +215,25 @@ int16_t initwork() {
         delete ctx;
         return err;
     }
-    shell.workfile = ctx;
+    // The work file is made new at every start: no journal.
+    ctx->store.nojournal = 1;
+    mainglobals.store.workfile = ctx;
     return 0;
 }
 
 int16_t dumpwork() {
     EditorShellState& shell = mainglobals.shell;
-    if (!shell.workfile) return 0;
-    int16_t err = closestar(shell.workfile);
+    ProjectContext*& work = mainglobals.store.workfile;
+    if (!work) return 0;
+    int16_t err = closestar(work);
     if (!err) {
         Str255 name;
         workfilename(name);
         err = deletestar(shell.workfolder.vrefnum, shell.workfolder.dirid, name);
     }
     if (!err) {
-        delete shell.workfile;
-        shell.workfile = nullptr;
+        delete work;
+        work = nullptr;
     }
     return err;
 }
@@ -254,8 +255,8 @@ int16_t DoInitialize() {
     if (initmenus() != 0) return 0;
     // Free space on the default volume.
     uint64_t free = 0;
-    if (FSGetVolumeFreeBytes(shell.defaultfolder.vrefnum, &free) != noErr ||
-        FSVolumeIsLocked(shell.defaultfolder.vrefnum) || int64_t(free) < kLeastFreeBytes) {
+    checkerr(FSGetVolumeFreeBytes(shell.defaultfolder.vrefnum, &free), "mainMP", "badhome", __LINE__);
+    if (FSVolumeIsLocked(shell.defaultfolder.vrefnum) || int64_t(free) < kLeastFreeBytes) {
         closesplash(true);
         showmessage(kNoRoomMessage);
         return 0;
@@ -280,12 +281,6 @@ int16_t abortglobs() {
     closesplash(true);
     dumpwork();
     return 0;
-}
-
-int64_t availwork() {
-    uint64_t free = 0;
-    if (FSGetVolumeFreeBytes(mainglobals.shell.workfolder.vrefnum, &free) != noErr) return 0;
-    return int64_t(free);
 }
 
 }  // namespace pellamy

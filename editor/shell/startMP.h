@@ -41,8 +41,6 @@ int16_t initwork();
 int16_t dumpwork();
 // The work file's name as a short string.
 void workfilename(StringPtr name);
-// Free bytes on the work file's volume.
-int64_t availwork();
 
 // Whether the "trantime" number of the editor's domain says the runtime's hand-off started the editor
 // just now: non-zero, and the current time in seconds minus it 0 to 5 (unsigned).

@@ -95,7 +95,7 @@ TEST_F(EditorStart, StartUpMakesTheFoldersMenusAndWorkFileAndQuitCleansUp) {
     fs::create_directories(work.parent_path());
     std::ofstream(work) << "left by a crash";
     ASSERT_EQ(DoInitialize(), 1);
-    ASSERT_NE(mainglobals.shell.workfile, nullptr);
+    ASSERT_NE(mainglobals.store.workfile, nullptr);
     EXPECT_TRUE(fs::exists(work));
     EXPECT_GT(fs::file_size(work), std::string("left by a crash").size()) << "a new store replaced it";
     const EditorShellState& shell = mainglobals.shell;
@@ -105,15 +105,16 @@ TEST_F(EditorStart, StartUpMakesTheFoldersMenusAndWorkFileAndQuitCleansUp) {
     EXPECT_EQ(folderpath(shell.defaultfolder), home_.string());
     EXPECT_TRUE(fs::is_directory(home_ / "Documents"));
     EXPECT_TRUE(fs::is_directory(home_ / "Pictures"));
-    for (const int16_t id : {kApplicationMenu, kFileMenu, kEditMenu, kWindowMenu})
+    for (const int16_t id : {kApplicationMenu, kFileMenu, kEditMenu, kWindowMenu, kRecentMenu})
         EXPECT_NE(GetMenuHandle(id), 0u) << id;
+    EXPECT_EQ(GetMenuItemHierarchicalID(GetMenuHandle(kFileMenu), kRecentItem), kRecentMenu);
     EXPECT_EQ(shell.splash, 0u) << "the splash is closed";
     EXPECT_EQ(shell.growlimits.top, 140);
     EXPECT_EQ(shell.windcount, 0);
     EXPECT_EQ(mainglobals.shell.prefs.cardwidth, 420);
     EXPECT_EQ(dumpglobs(), 0);
     EXPECT_FALSE(fs::exists(work)) << "the work file is deleted at quit";
-    EXPECT_EQ(mainglobals.shell.workfile, nullptr);
+    EXPECT_EQ(mainglobals.store.workfile, nullptr);
     ClearMenuBar();
 }
 

@@ -7,11 +7,20 @@
 #include "editor/core/memoryMP.h"
 #include "editor/core/messagesMP.h"
 #include "editor/core/resourcesMP.h"
+#include "editor/core/utilMP_files.h"
 #include "editor/shell/alertMP_store.h"
+#include "editor/shell/bridgeMP.h"
+#include "editor/shell/crashinfoMP.h"
 #include "editor/shell/dialogMP.h"
-#include "editor/shell/progressMP.h"
+#include "editor/shell/workfileMP.h"
+#include "editor/store/cacheMP.h"
+#include "runtime/appshell/mainRT_open.h"
 #include "editor/shell/procsMP.h"
+#include "editor/shell/progressMP.h"
 #include "editor/shell/windowsMP.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/objectrefs/namekeyRT.h"
+#include "runtime/textengine/weseamRT.h"
 
 namespace pellamy {
 
@@ -19,6 +28,18 @@ namespace {
 
 const StartupInstall kStartupInstalls[] = {
     // ---- the runtime's libraries that the editor links ----
+    // The value layer: the name key by which user properties are found.
+    {"variablehooks", "valuecore",
+     [] {
+         ::mainglobals.hooks.variables = VariableHooks{.namekey = getkey};
+         return int16_t(0);
+     }},
+    // The text engine as the record store's instance tags reach it.
+    {"textengineseam", "textengine",
+     [] {
+         ::mainglobals.seams.textengine = &weengine();
+         return int16_t(0);
+     }},
 
     // ---- the editor's own libraries ----
     // The editor's own resources (its string lists and menus) stand before the application's.
@@ -31,12 +52,23 @@ const StartupInstall kStartupInstalls[] = {
     {"editormemory", "core",
      [] {
          setupeditormemory();
+         // A request the runtime's wrappers are about to make asks the editor's own check first.
+         ::mainglobals.hooks.memory = MemoryHooks{.nomemory = nomemory};
          return int16_t(0);
      }},
-    // The core: the alert of its file checks and fatal errors, the shell's standard alert.
+    // The core: the alert of its file checks and fatal errors (the shell's standard alert), the bridge
+    // bundles' log and whether both are loaded, and what the crash
+    // log tells of the projects and windows.
     {"corehooks", "core",
      [] {
-         mainglobals.hooks.core = CoreHooks{.alert = standardalert};
+         mainglobals.hooks.core = CoreHooks{
+             .alert = standardalert,
+             .log = Log,
+             .bothbundles =
+                 [] { return bridgeslot(kFirstBundle) != nullptr && bridgeslot(kSecondBundle) != nullptr; },
+             .crashprojects = crashprojects,
+             .crashwindowproject = crashwindowproject,
+         };
          return int16_t(0);
      }},
     // The shell: the window kinds' handlers (their modules, the browsers and editors, are not built
@@ -50,13 +82,17 @@ const StartupInstall kStartupInstalls[] = {
                                                  .runmenu = nowindowmodule};
          return int16_t(0);
      }},
-    // The store's alert and progress window, the shell's.
+    // The store's alert, progress window and free space, and the record caches' purge.
     {"storehooks", "shell",
      [] {
          mainglobals.hooks.store = EditorStoreHooks{.cautionalert = storealert,
                                                     .initprogress = initprogress,
                                                     .kickprogress = kickprogress,
-                                                    .dumprogress = dumprogress};
+                                                    .dumprogress = dumprogress,
+                                                    .availwork = availwork,
+                                                    .availmem = ::availmem,
+                                                    .askpassword = askprojectpassword};
+         mainglobals.hooks.memory = EditorMemoryHooks{.purgemem = myPurgeMem};
          return int16_t(0);
      }},
     // The shell: the callback table.

@@ -135,8 +135,8 @@ void clearwindlist() {
     shell.windcount = 0;
 }
 
-int32_t nowindowmodule(int16_t, intptr_t, WindowRef) {
-    return 0;
+int32_t nowindowmodule(int16_t message, intptr_t, WindowRef) {
+    return message == kMsgOpen ? 1 : 0;
 }
 
 }  // namespace pellamy

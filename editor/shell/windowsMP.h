@@ -106,7 +106,8 @@ WindowRef haswind(int16_t kind, const ProjectContext* project, int32_t id, int32
 int16_t windat(int16_t index, DeskEntry* entry);
 // Empties the list (the windows' own close handling has run): the start-up state.
 void clearwindlist();
-// The handler of a window kind whose module is not built: it makes no window and answers 0.
+// The handler of a window kind whose module is not built: it makes no window, so message 0 answers 1
+// (not opened) and every other message 0.
 int32_t nowindowmodule(int16_t message, intptr_t parameter, WindowRef window);
 
 }  // namespace pellamy

@@ -1,5 +1,6 @@
 // Deep copies and disposal of unpacked objects, by the packer's slot tables; the bitmap flip.
 #include "editor/store/dupMP.h"
+#include "editor/core/memoryMP.h"
 #include "editor/store/transMP_write.h"
 #include "editor/store/userpropsMP.h"
 
@@ -27,10 +28,10 @@ constexpr int32_t kMaxFixed = sizeof(WindObject);
 // A copy of a block in *out (none for none); the memory error when it cannot be made.
 int16_t duplicate(Handle h, Handle* out) {
     *out = nilhandle;
-    if (!validhandle(h)) return noErr;
+    if (!pellamy::ishandlevalid(h)) return noErr;
     Handle c = h;
     if (OSErr err = DebugHandToHand(&c)) return err;
-    if (c == h || !validhandle(c)) return memFullErr;
+    if (c == h || !pellamy::ishandlevalid(c)) return memFullErr;
     *out = c;
     return noErr;
 }
@@ -47,7 +48,7 @@ int16_t dupeslots(uint8_t* rec, int32_t size, std::span<const EditorSlot> slots,
     for (const EditorSlot& s : slots) pokehandle(rec, s.slot, nilhandle);
     for (const EditorSlot& s : slots) {
         Handle h = peekhandle(src, s.slot), c = h;
-        if (!validhandle(h)) continue;
+        if (!pellamy::ishandlevalid(h)) continue;
         int16_t err = noErr;
         switch (s.form) {
         case F::block:
@@ -131,7 +132,7 @@ int16_t dupeentries(Handle list, int32_t entry, Handle* out, int16_t (*dupeone)(
 }
 
 int16_t dupespotat(Handle* list, int32_t depth) {
-    if (!list || !validhandle(*list)) return noErr;
+    if (!list || !pellamy::ishandlevalid(*list)) return noErr;
     if (depth > maxgroupdepth) return kErrDamagedRecord;
     Handle copy;
     if (int16_t err = dupeentries(*list, kSpotSize, &copy, dupespotrecord, releasespot, depth)) return err;
@@ -151,7 +152,7 @@ int16_t dupeitems(Handle items, Handle* out) {
 }
 
 int16_t dupeiotaform(Handle* iota, bool legacy) {
-    if (!iota || !validhandle(*iota)) return noErr;
+    if (!iota || !pellamy::ishandlevalid(*iota)) return noErr;
     if (GetHandleSize(*iota) < kIotaSize) return kErrDamagedRecord;
     Handle copy;
     if (int16_t err = duplicate(*iota, &copy)) return err;
@@ -169,7 +170,7 @@ int16_t dupeiotaform(Handle* iota, bool legacy) {
 }  // namespace
 
 int16_t dupe(Handle* obj) {
-    if (!obj || !validhandle(*obj)) return noErr;
+    if (!obj || !pellamy::ishandlevalid(*obj)) return noErr;
     if (GetHandleSize(*obj) < 2) return kErrDamagedRecord;
     int16_t kind = peek16(HandlePtr(*obj), 0);
     if (!isrecordkind(kind)) return kErrDamagedRecord;
@@ -194,7 +195,7 @@ int16_t dupespot(Handle* list) {
 }
 
 int16_t dupealt(Handle* list) {
-    if (!list || !validhandle(*list)) return noErr;
+    if (!list || !pellamy::ishandlevalid(*list)) return noErr;
     Size size = GetHandleSize(*list);
     Handle copy = DebugNewHandle(size);
     if (!copy) return memFullErr;
@@ -205,7 +206,7 @@ int16_t dupealt(Handle* list) {
         if (int16_t err = duplicate(e.block, &e.block)) {
             for (int32_t j = 0; j < i; j++) {
                 Handle b = peekhandle(HandlePtr(copy), size_t(j) * kAlt + offsetof(AltEntry, block));
-                if (validhandle(b)) DebugDisposeHandle(b);
+                if (pellamy::ishandlevalid(b)) DebugDisposeHandle(b);
             }
             DebugDisposeHandle(copy);
             return err;
@@ -224,7 +225,7 @@ int16_t dupelegacyiota(Handle* iota) {
 }
 
 int16_t dump(Handle obj) {
-    if (!validhandle(obj)) return noErr;
+    if (!pellamy::ishandlevalid(obj)) return noErr;
     if (GetHandleSize(obj) < 2) return kErrDamagedRecord;
     int16_t kind = peek16(HandlePtr(obj), 0);
     if (!isrecordkind(kind)) return kErrDamagedRecord;
@@ -245,7 +246,7 @@ int16_t dumpspot(Handle list) {
 
 void flipbits(uint8_t* spot) {
     Handle data = peekhandle(spot, spotdataoff);
-    if (!validhandle(data)) return;
+    if (!pellamy::ishandlevalid(data)) return;
     Rect r;
     std::memcpy(&r, spot + spotboundsoff, sizeof r);
     const bool colour = peek16(spot, spotcolorbitsoff) != 0;

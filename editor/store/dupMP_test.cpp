@@ -6,9 +6,10 @@
 #include "editor/store/userpropsMP.h"
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
-#include "runtime/recordstore/transMP_testkit.h"
 #include "testing/project/projectbuilder.h"
 #include "testing/state/keepstate.h"
+
+#include "editor/store/store_testkit.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +21,7 @@ using tvhandles::handbytes;
 
 namespace {
 
-struct Copies : ::testing::Test {
-    void SetUp() override {
-        setfatalhook(throwingfatalhook);
-        ASSERT_EQ(installspotlive(), 0);
-    }
-    void TearDown() override { setfatalhook(nullptr); }
-    KeepState<SpotLiveHooks> keep{mainglobals.hooks.spotlive};
-    KeepState<pellamy::EditorStoreState> keepstore{pellamy::mainglobals.store};
-};
+using Copies = EditorStoreFixture;
 
 // Every byte of every plain block the object owns is overwritten, as an editor window changing the
 // source would; a copy that shared a handle with it would change too.
@@ -199,6 +192,84 @@ TEST_F(Copies, FlippingABitmap) {
         EXPECT_EQ(b.rows(), (std::vector<std::string>{"..#..", "...#.", "#..##"}));
         pellamy::flipbits(b.spot);
         EXPECT_EQ(b.rows(), (std::vector<std::string>{"#..##", "...#.", "..#.."}));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Allocations one run makes, counted on a clean run.
+template <class F> uint64_t allocationsof(F run) {
+    uint64_t before = GetMemStats().allocations;
+    run();
+    return GetMemStats().allocations - before;
+}
+
+TEST_F(Copies, AnAllocationFailingAnywhereReleasesWhatWasMade) {
+    tp::Project project = tp::makeproject(tp::Shape{4, 1, 1, 1, 9});
+    for (int32_t id : {project.cards[0], project.cards[3], project.backgrounds[0], project.menus[0]}) {
+        SCOPED_TRACE("record " + std::to_string(id));
+        const tp::Bytes& rec = project.records[size_t(id)];
+        // Unpacking: the error, and what was read goes with dump.
+        uint64_t n = allocationsof([&] {
+            Handle h = hand(rec);
+            pellamy::unpack(h);
+            pellamy::dump(h);
+        });
+        for (uint64_t k = 2; k <= n; k++) {
+            Handle h = hand(rec);
+            uint64_t live = GetMemStats().liveHandles;
+            MemTestFailAllocation(uint32_t(k - 1));
+            int16_t err = pellamy::unpack(h);
+            MemTestFailAllocation(0);
+            if (err) {
+                EXPECT_EQ(err, memFullErr) << k;
+            }
+            EXPECT_EQ(pellamy::dump(h), 0);
+            EXPECT_EQ(GetMemStats().liveHandles, live - 1) << "allocation " << k;
+        }
+        // Copying: the variable keeps the source and nothing of the copy stays.
+        Handle source = hand(rec);
+        ASSERT_EQ(pellamy::unpack(source), 0);
+        n = allocationsof([&] {
+            Handle copy = source;
+            pellamy::dupe(&copy);
+            pellamy::dump(copy);
+        });
+        for (uint64_t k = 1; k <= n; k++) {
+            uint64_t live = GetMemStats().liveHandles;
+            Handle copy = source;
+            MemTestFailAllocation(uint32_t(k));
+            int16_t err = pellamy::dupe(&copy);
+            MemTestFailAllocation(0);
+            if (err) {
+                EXPECT_EQ(copy, source) << k;
+                EXPECT_EQ(GetMemStats().liveHandles, live) << "allocation " << k;
+            } else {
+                pellamy::dump(copy);
+            }
+        }
+        // Packing: a failure leaves the object whole, and it packs afterwards.
+        n = allocationsof([&] {
+            Handle copy = source;
+            pellamy::dupe(&copy);
+            pellamy::pack(copy);
+            DisposeHandle(copy);
+        });
+        for (uint64_t k = 1; k <= n; k++) {
+            Handle copy = source;
+            ASSERT_EQ(pellamy::dupe(&copy), 0);
+            MemTestFailAllocation(uint32_t(k));
+            int16_t err = pellamy::pack(copy);
+            MemTestFailAllocation(0);
+            if (err) {
+                ASSERT_EQ(pellamy::pack(copy), 0) << k;
+            }
+            EXPECT_EQ(handbytes(copy), rec) << "allocation " << k;
+            DisposeHandle(copy);
+        }
+        pellamy::dump(source);
     }
 }
 

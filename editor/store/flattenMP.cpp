@@ -1,5 +1,6 @@
 // Flattening held objects: the packer's writer, into a separate handle.
 #include "editor/store/flattenMP.h"
+#include "editor/core/memoryMP.h"
 #include "editor/store/transMP_write.h"
 
 #include "runtime/recordstore/transMP_pack.h"
@@ -12,14 +13,14 @@ namespace {
 
 int16_t fastlist(Handle dest, int32_t* pos, int32_t* cap, Handle list,
                  int16_t (*write)(Handle, int32_t*, int32_t*, Handle)) {
-    if (!validhandle(dest) || !validhandle(list)) return noErr;
+    if (!pellamy::ishandlevalid(dest) || !pellamy::ishandlevalid(list)) return noErr;
     return writelistblock(dest, pos, cap, list, write);
 }
 
 }  // namespace
 
 int16_t fast(Handle obj, Handle dest) {
-    if (!validhandle(obj) || !validhandle(dest)) return noErr;
+    if (!pellamy::ishandlevalid(obj) || !pellamy::ishandlevalid(dest)) return noErr;
     if (GetHandleSize(obj) < 2 || !isrecordkind(peek16(HandlePtr(obj), 0))) return kErrDamagedRecord;
     int32_t pos = 0, cap = GetHandleSize(dest);
     int16_t err = writeobject(dest, &pos, &cap, obj);

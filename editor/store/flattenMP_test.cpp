@@ -5,9 +5,10 @@
 #include "editor/store/transMP.h"
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
-#include "runtime/recordstore/transMP_testkit.h"
 #include "testing/project/projectbuilder.h"
 #include "testing/state/keepstate.h"
+
+#include "editor/store/store_testkit.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,7 @@ using tvhandles::handbytes;
 
 namespace {
 
-struct Flatten : ::testing::Test {
-    void SetUp() override {
-        setfatalhook(throwingfatalhook);
-        ASSERT_EQ(installspotlive(), 0);
-    }
-    void TearDown() override { setfatalhook(nullptr); }
-    KeepState<SpotLiveHooks> keep{mainglobals.hooks.spotlive};
-};
+using Flatten = EditorStoreFixture;
 
 TEST_F(Flatten, AHeldCardFlattensAndStaysUsable) {
     tp::Project project = tp::makeproject(tp::Shape{4, 1, 1, 1, 5});

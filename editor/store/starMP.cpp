@@ -3,7 +3,10 @@
 
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
+#include "editor/core/utilMP_system.h"
+#include "editor/core/utilMP_text.h"
 #include "platform/resources/Resources.h"
+#include "platform/toolbox/Feedback.h"
 #include "runtime/recordstore/endianswapMP_store.h"
 #include "runtime/recordstore/endianswapackedMP.h"
 #include "runtime/recordstore/starRT_io.h"
@@ -80,6 +83,8 @@ bool askconvert(ConstStr255Param name) {
     alert.count = 2;
     alert.cancel = false;
     alert.icon = kDialogIconCaution;
+    SetThemeCursor(kThemeArrowCursor);
+    notify(-1);
     return mainglobals.hooks.store.cautionalert(alert) == kConvertProceed;
 }
 
@@ -207,9 +212,10 @@ int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectC
     FSRef ref;
     OSErr err = makeref(vrefnum, dirid, name, &ref);
     if (err) return err;
+    // The fork, read-write, or read-only when the user agrees to that.
     int16_t fork = 0;
     bool writable = false;
-    if ((err = openfork(&ref, &fork, &writable))) return err;
+    if ((err = fsopenit(name, vrefnum, dirid, &fork, &ref, &writable))) return err;
     ::ProjectContext& s = ctx->store;
     s.forkref = fork;
     s.vrefnum = vrefnum;
@@ -221,8 +227,9 @@ int16_t openstar(int16_t vrefnum, int32_t dirid, ConstStr255Param name, ProjectC
     ctx->changed = 0;
     ctx->untitled = 0;
     std::memcpy(ctx->name, name, size_t(name[0]) + 1);
-    // The legacy name is the name for display: UTF-8 taken as it is until the text helpers convert it.
+    // The legacy name is the name for display, in the interface's encoding.
     std::memcpy(ctx->legacyname, name, size_t(name[0]) + 1);
+    utf2legacystr(ctx->legacyname);
     // The rollback journal: what a kill left half written is undone before anything is read.
     if ((err = starjournalopen(&s))) return err;
     if (s.readonlyerr) s.cantmodify = 1;

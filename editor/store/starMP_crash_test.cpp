@@ -1,10 +1,13 @@
-// Crash runs of the editor's store: a child process opens a project through the editor's openstar and
-// rewrites, adds and deletes records with a flush now and then, until the parent kills it at a random
-// moment. The project must then verify and open in the editor, pass the store checker and hold exactly
-// the records of the last flush that returned (or of the flush under way when it died).
+// Crash runs of the editor's Save: a child process opens a project through the editor's store and
+// changes records through its record cache (spilling them to the work file), saving now and then, until the
+// parent kills it at a random moment. The project must then verify and open in the editor, pass the store
+// checker and hold exactly the records of the last flush that returned (or of the flush under way when it
+// died).
 #include "editor/core/mainglobalsMP.h"
+#include "editor/store/cacheMP.h"
 #include "editor/store/starMP.h"
 #include "runtime/core/fatalRT_testkit.h"
+#include "runtime/valuecore/utilRT_memory.h"
 #include "testing/store/storecheck.h"
 
 #include <gtest/gtest.h>
@@ -47,13 +50,16 @@ int16_t nokick(int32_t) {
     return 0;
 }
 void nodump() {}
+int32_t plenty() {
+    return INT32_MAX;
+}
 
 TEST(EditorStoreCrash, AKillLeavesTheLastFlush) {
     ScratchFolder folder;
     const PName pname("crash.tv45");
     ConstStr255Param name = pname;
     EditorHooks saved = mainglobals.hooks;
-    mainglobals.hooks.store = EditorStoreHooks{cancel, noinit, nokick, nodump};
+    mainglobals.hooks.store = EditorStoreHooks{cancel, noinit, nokick, nodump, plenty};
     auto* shared = static_cast<Shared*>(
         mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
     ASSERT_NE(shared, MAP_FAILED);
@@ -75,6 +81,7 @@ TEST(EditorStoreCrash, AKillLeavesTheLastFlush) {
     delete ctx;
 
     std::mt19937 rng(11);
+    uint32_t saves = 0;  // saves that returned before a kill, over all runs
     for (int run = 0; run < 12; run++) {
         shared->flushes = 0;
         shared->flushing = 0;
@@ -85,24 +92,31 @@ TEST(EditorStoreCrash, AKillLeavesTheLastFlush) {
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             std::mt19937 r(seed);
+            // The editor's own work file, and the project through its record cache.
+            ProjectContext* work = newcontext();
+            const PName workname("work" + std::to_string(run));
+            if (createstar(folder.vrefnum, folder.dirid, workname.s) ||
+                openstar(folder.vrefnum, folder.dirid, workname.s, work))
+                _exit(2);
+            mainglobals.store.workfile = work;
             ProjectContext* c = newcontext();
-            if (openstar(folder.vrefnum, folder.dirid, name, c)) _exit(3);
+            if (openvir(c) || openstar(folder.vrefnum, folder.dirid, name, c)) _exit(3);
             shared->opened = 1;
             uint32_t sizes[kRecords];
             std::memcpy(sizes, shared->sizes[0], sizeof sizes);
             for (uint32_t n = 0;; n++) {
                 int32_t id = int32_t(r() % kRecords);
                 sizes[id] = 20 + r() % 3000;
-                Handle h = hand(content(id, sizes[id]));
-                if (savestar(&c->store, id, h)) _exit(4);
-                DisposeHandle(h);
+                Handle obj;
+                if (getvir(c, id, &obj) || changevir(c, id)) _exit(4);
+                std::vector<uint8_t> bytes = content(id, sizes[id]);
+                if (!sethandletext(obj, std::string(bytes.begin(), bytes.end())) || putvir(c, id)) _exit(4);
                 if (n % 7 == 6) {
-                    // The flush writes the next state: the parent accepts either while it is under way.
+                    // The save writes the next state: the parent accepts either while it is under way.
                     uint32_t next = (shared->flushes + 1) & 1;
                     std::memcpy(shared->sizes[next], sizes, sizeof sizes);
                     shared->flushing = 1;
-                    c->store.headchanged = 1;
-                    if (flushstar(c)) _exit(5);
+                    if (savevir(c)) _exit(5);
                     shared->flushes++;
                     shared->flushing = 0;
                 }
@@ -116,6 +130,7 @@ TEST(EditorStoreCrash, AKillLeavesTheLastFlush) {
         }
         usleep(1000 + rng() % 40000);
         kill(pid, SIGKILL);
+        saves += shared->flushes;
         int status;
         waitpid(pid, &status, 0);
 
@@ -139,6 +154,7 @@ TEST(EditorStoreCrash, AKillLeavesTheLastFlush) {
         closestar(back);
         delete back;
     }
+    EXPECT_GT(saves, 12u);
     munmap(shared, sizeof(Shared));
     mainglobals.hooks = saved;
 }

@@ -181,8 +181,8 @@ TEST_F(EditorStore, TheFixtureProjectsOpenWithEveryRecord) {
     }
 }
 
-// A scrambled 0x20008 file (and a 0x20004 one) opens as a compacted plain 0x20006 file with the key
-// cleared and the editor's type and creator.
+// A scrambled 0x20008 file (and a 0x20004 or 0x20007 one) opens as a compacted plain 0x20006 file with the
+// key cleared and the editor's type and creator.
 TEST_F(EditorStore, ScrambledVersionsConvertWhenOpened) {
     struct {
         int32_t version;
@@ -190,7 +190,8 @@ TEST_F(EditorStore, ScrambledVersionsConvertWhenOpened) {
     } cases[] = {
         {kStarVersionDressed, kOldProjectType, kOldProjectCreator, kProjectFileType, kProjectFileCreator},
         {kStarVersionDressed, 0x54455854, kOldProjectCreator3, 0x54455854, kProjectFileCreator},
-        {kStarVersionOld4, 0x54455854, 0x41424344, kProjectFileType, kProjectFileCreator}};
+        {kStarVersionOld4, 0x54455854, 0x41424344, kProjectFileType, kProjectFileCreator},
+        {kStarVersionOld7, kOldProjectType3, kOldProjectCreator3, kProjectFileType, kProjectFileCreator}};
     for (const auto& c : cases) {
         ASSERT_EQ(pellamy::createstar(folder.vrefnum, folder.dirid, PName("old.tv45")), 0);
         auto ctx = context();

@@ -4,6 +4,7 @@
 // Packing writes the stored form into a new handle (transMP_write.cpp, shared with flattening) before
 // the object gives up its handles, so a failed pack leaves the object whole.
 #include "editor/store/transMP.h"
+#include "editor/core/memoryMP.h"
 #include "editor/store/transMP_write.h"
 #include "editor/store/userpropsMP.h"
 
@@ -212,7 +213,7 @@ int16_t readspot(Handle list, uint32_t size, uint32_t* pos, const uint8_t* store
 }
 
 int16_t unpackspotat(Handle list, int32_t depth) {
-    if (!validhandle(list)) return noErr;
+    if (!pellamy::ishandlevalid(list)) return noErr;
     if (depth > maxgroupdepth) {
         SetHandleSize(list, 0);
         return kErrDamagedRecord;
@@ -237,7 +238,7 @@ int16_t unpackspotat(Handle list, int32_t depth) {
 }
 
 int16_t unpackiotaform(Handle h, bool legacy) {
-    if (!validhandle(h)) return noErr;
+    if (!pellamy::ishandlevalid(h)) return noErr;
     Size size = GetHandleSize(h);
     if (size < kIotaSize) return kErrDamagedRecord;
     std::span<const EditorSlot> slots = editoriotaslots(legacy);
@@ -274,7 +275,7 @@ int16_t replacewith(Handle h, Handle tmp, int32_t len, int16_t (*release)(Handle
 
 template <int16_t (*write)(Handle, int32_t*, int32_t*, Handle), int16_t (*release)(Handle)>
 int16_t packinplace(Handle list) {
-    if (!validhandle(list)) return noErr;
+    if (!pellamy::ishandlevalid(list)) return noErr;
     Handle tmp = DebugNewHandle(0);
     if (!tmp) return memFullErr;
     int32_t pos = 0, cap = 0;
@@ -293,7 +294,7 @@ int16_t releasealts(Handle list) {
     int32_t n = GetHandleSize(list) / int32_t(sizeof(AltEntry));
     for (int32_t i = 0; i < n; i++) {
         Handle b = peekhandle(HandlePtr(list), size_t(i) * sizeof(AltEntry) + offsetof(AltEntry, block));
-        if (validhandle(b)) DebugDisposeHandle(b);
+        if (pellamy::ishandlevalid(b)) DebugDisposeHandle(b);
     }
     return noErr;
 }
@@ -325,21 +326,21 @@ int16_t writeiotalegacy(Handle d, int32_t* p, int32_t* c, Handle h) {
 // A background's field texts and the streams of its text fields belong to its cards.
 void emptybackfields(Handle obj) {
     Handle spots = peekhandle(HandlePtr(obj), offsetof(BackObject, spots));
-    if (!validhandle(spots)) return;
+    if (!pellamy::ishandlevalid(spots)) return;
     int32_t n = GetHandleSize(spots) / kSpotSize;
     uint8_t s[kSpotSize];
     for (int32_t i = 0; i < n; i++) {
         std::memcpy(s, HandlePtr(spots) + size_t(i) * kSpotSize, kSpotSize);
         if (peek16(s, spotkindoff) != spotfieldkind) continue;
         Handle data = peekhandle(s, spotdataoff);
-        if (validhandle(data)) SetHandleSize(data, 0);
+        if (pellamy::ishandlevalid(data)) SetHandleSize(data, 0);
         if (style(s) == spotfield || style(s) == spotscrollingfield) pellamy::clearalt(s);
         std::memcpy(HandlePtr(spots) + size_t(i) * kSpotSize, s, kSpotSize);
     }
 }
 
 int64_t blocksize(Handle h) {
-    return validhandle(h) ? GetHandleSize(h) : 0;
+    return pellamy::ishandlevalid(h) ? GetHandleSize(h) : 0;
 }
 
 int64_t sizespotat(Handle list, int16_t selector, int32_t depth);
@@ -348,7 +349,7 @@ int64_t sizeslots(const uint8_t* rec, std::span<const EditorSlot> slots, int32_t
     int64_t total = 0;
     for (const EditorSlot& s : slots) {
         Handle h = peekhandle(rec, s.slot);
-        if (!validhandle(h)) continue;
+        if (!pellamy::ishandlevalid(h)) continue;
         switch (s.form) {
         case F::block:
             total += GetHandleSize(h);
@@ -378,7 +379,7 @@ int64_t sizeslots(const uint8_t* rec, std::span<const EditorSlot> slots, int32_t
 }
 
 int64_t sizespotat(Handle list, int16_t selector, int32_t depth) {
-    if (!validhandle(list)) return 0;
+    if (!pellamy::ishandlevalid(list)) return 0;
     int64_t total = GetHandleSize(list);
     if (depth > maxgroupdepth) return total;
     int32_t n = GetHandleSize(list) / kSpotSize;
@@ -388,7 +389,7 @@ int64_t sizespotat(Handle list, int16_t selector, int32_t depth) {
         bool selected = peek16(s, spotselectoff) != 0;
         if ((selector == 0 && selected) || (selector == 1 && !selected)) continue;
         Handle data = peekhandle(s, spotdataoff);
-        if (style(s) == spotgroup && validhandle(data)) {
+        if (style(s) == spotgroup && pellamy::ishandlevalid(data)) {
             total += sizespotat(data, 2, depth + 1);
             pokehandle(s, spotdataoff, nilhandle);
         }
@@ -463,7 +464,7 @@ int16_t unpackobj(Handle buf, uint32_t size, uint32_t* pos, Handle* block) {
 // ---- records ----
 
 int16_t unpack(Handle rec) {
-    if (!validhandle(rec)) return noErr;
+    if (!pellamy::ishandlevalid(rec)) return noErr;
     Size size = GetHandleSize(rec);
     if (size < 2) return kErrDamagedRecord;
     int16_t kind = peek16(HandlePtr(rec), 0);
@@ -488,7 +489,7 @@ int16_t unpack(Handle rec) {
 }
 
 int16_t pack(Handle obj) {
-    if (!validhandle(obj)) return noErr;
+    if (!pellamy::ishandlevalid(obj)) return noErr;
     if (GetHandleSize(obj) < 2) return kErrDamagedRecord;
     int16_t kind = peek16(HandlePtr(obj), 0);
     if (!isrecordkind(kind)) return kErrDamagedRecord;
@@ -515,7 +516,7 @@ int16_t pack(Handle obj) {
 // ---- lists in place ----
 
 int16_t unpackprop(Handle list) {
-    if (!validhandle(list)) return noErr;
+    if (!pellamy::ishandlevalid(list)) return noErr;
     int32_t n;
     uint32_t size;
     if (int16_t err = takecount(list, sizeof(UserPropEntry), &n, &size)) return err;
@@ -540,7 +541,7 @@ int16_t packprop(Handle list) {
 }
 
 int16_t unpackalt(Handle list) {
-    if (!validhandle(list)) return noErr;
+    if (!pellamy::ishandlevalid(list)) return noErr;
     Size total = GetHandleSize(list);
     if (total <= kEmptyAltList) {
         SetHandleSize(list, 0);
@@ -599,18 +600,18 @@ int16_t unpacklegacyiota(Handle iota) {
     return unpackiotaform(iota, true);
 }
 int16_t packiota(Handle iota) {
-    if (validhandle(iota) && GetHandleSize(iota) < kIotaSize) return kErrDamagedRecord;
+    if (pellamy::ishandlevalid(iota) && GetHandleSize(iota) < kIotaSize) return kErrDamagedRecord;
     return packinplace<writeiotanew, releaseiota>(iota);
 }
 int16_t packlegacyiota(Handle iota) {
-    if (validhandle(iota) && GetHandleSize(iota) < kIotaSize) return kErrDamagedRecord;
+    if (pellamy::ishandlevalid(iota) && GetHandleSize(iota) < kIotaSize) return kErrDamagedRecord;
     return packinplace<writeiotalegacy, releaseiota>(iota);
 }
 
 // ---- measures ----
 
 int32_t getsize(Handle obj) {
-    if (!validhandle(obj) || GetHandleSize(obj) < 2) return 0;
+    if (!pellamy::ishandlevalid(obj) || GetHandleSize(obj) < 2) return 0;
     int16_t kind = peek16(HandlePtr(obj), 0);
     if (!isrecordkind(kind)) return 0;
     int64_t total = GetHandleSize(obj);
@@ -623,7 +624,7 @@ int32_t sizespot(Handle list, int16_t selector) {
 }
 
 int32_t sizealt(Handle list) {
-    if (!validhandle(list)) return 0;
+    if (!pellamy::ishandlevalid(list)) return 0;
     int64_t total = GetHandleSize(list);
     int32_t n = GetHandleSize(list) / int32_t(sizeof(AltEntry));
     for (int32_t i = 0; i < n; i++)

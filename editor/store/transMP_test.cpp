@@ -3,20 +3,23 @@
 #include "editor/store/transMP.h"
 #include "editor/store/dupMP.h"
 #include "editor/store/flattenMP.h"
+#include "editor/store/starMP.h"
 #include "editor/store/userpropsMP.h"
 
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/recordstore/transMP_pack.h"
-#include "runtime/recordstore/transMP_testkit.h"
 #include "testing/project/projectbuilder.h"
 #include "testing/state/keepstate.h"
 #include "testing/store/storecheck.h"
 
+#include "editor/store/store_testkit.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 namespace tp = tvproject;
 using tvhandles::hand;
@@ -24,14 +27,7 @@ using tvhandles::handbytes;
 
 namespace {
 
-struct EditorPacker : ::testing::Test {
-    void SetUp() override {
-        setfatalhook(throwingfatalhook);
-        ASSERT_EQ(installspotlive(), 0);
-    }
-    void TearDown() override { setfatalhook(nullptr); }
-    KeepState<SpotLiveHooks> keep{mainglobals.hooks.spotlive};
-};
+using EditorPacker = EditorStoreFixture;
 
 // The editor's unpack and pack of a host-order stored record, and its flattening of the unpacked form.
 struct Roundtrip {
@@ -90,6 +86,37 @@ TEST_F(EditorPacker, EveryFixtureProjectReadByThePlayersStorePacksBackByteForByt
         EXPECT_EQ(GetMemStats().liveHandles, live);
         closestar(&ctx);
     }
+}
+
+TEST_F(EditorPacker, AProjectSavedByTheEditorsStoreReopensInThePlayerRecordForRecord) {
+    ScratchFolder folder;
+    tp::Project project = tp::makeproject(tp::Shape{30, 3, 2, 2, 4});
+    ASSERT_EQ(tp::writeproject(project, folder.vrefnum, folder.dirid, PName("p.tv")), 0);
+    auto ctx = std::make_unique<pellamy::ProjectContext>();
+    std::memset(static_cast<void*>(ctx.get()), 0, sizeof(pellamy::ProjectContext));
+    ASSERT_EQ(pellamy::openstar(folder.vrefnum, folder.dirid, PName("p.tv"), ctx.get()), 0);
+    for (size_t id = 0; id < project.records.size(); id++) {
+        Handle h = NewHandle(0);
+        ASSERT_EQ(pellamy::getstar(ctx.get(), int32_t(id), h), 0);
+        ASSERT_EQ(pellamy::unpack(h), 0);
+        ASSERT_EQ(pellamy::pack(h), 0);
+        ASSERT_EQ(::savestar(&ctx->store, int32_t(id), h), 0);
+        DisposeHandle(h);
+    }
+    ASSERT_EQ(pellamy::flushstar(ctx.get()), 0);
+    ASSERT_EQ(pellamy::closestar(ctx.get()), 0);
+    EXPECT_EQ(readfile(folder.file("p.tv"))[1], 2) << "version 0x20006";
+    EXPECT_EQ(readfile(folder.file("p.tv"))[3], 6);
+
+    ProjectContext player{};
+    ASSERT_EQ(::openstar(folder.vrefnum, folder.dirid, PName("p.tv"), &player), 0);
+    for (size_t id = 0; id < project.records.size(); id++) {
+        Handle h = NewHandle(0);
+        ASSERT_EQ(::getstar(&player, int32_t(id), h), 0);
+        EXPECT_EQ(handbytes(h), project.records[id]) << "record " << id;
+        DisposeHandle(h);
+    }
+    ::closestar(&player);
 }
 
 // Records the two packers treat differently: the editor gives back what it read, the player converts.

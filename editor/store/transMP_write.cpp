@@ -1,5 +1,6 @@
 // The stored-form writer of the editor's packer and the releases of unpacked records.
 #include "editor/store/transMP_write.h"
+#include "editor/core/memoryMP.h"
 #include "editor/store/userpropsMP.h"
 
 #include "runtime/recordstore/transMP_pack.h"
@@ -62,7 +63,7 @@ int16_t writespotsat(Handle dest, int32_t* pos, int32_t* cap, Handle list, int32
 // The presence words of a record's slots in the copy just appended at `at`.
 void markslots(Handle dest, int32_t at, const uint8_t* rec, std::span<const EditorSlot> slots) {
     for (const EditorSlot& s : slots) {
-        bool present = s.always || validhandle(peekhandle(rec, s.slot));
+        bool present = s.always || pellamy::ishandlevalid(peekhandle(rec, s.slot));
         poke32(HandlePtr(dest) + at, s.slot, present ? kPresent : 0);
     }
 }
@@ -72,7 +73,7 @@ int16_t writeslots(Handle dest, int32_t* pos, int32_t* cap, const uint8_t* rec,
                    std::span<const EditorSlot> slots, int32_t depth) {
     for (const EditorSlot& s : slots) {
         Handle h = peekhandle(rec, s.slot);
-        const bool present = validhandle(h);
+        const bool present = pellamy::ishandlevalid(h);
         if (!present && !s.always) continue;
         int16_t err = noErr;
         int32_t start;
@@ -102,7 +103,7 @@ int16_t writeslots(Handle dest, int32_t* pos, int32_t* cap, const uint8_t* rec,
 
 int16_t writespotsat(Handle dest, int32_t* pos, int32_t* cap, Handle list, int32_t depth) {
     if (depth > maxgroupdepth) return kErrDamagedRecord;
-    if (!validhandle(list)) return append16(dest, pos, cap, 0);
+    if (!pellamy::ishandlevalid(list)) return append16(dest, pos, cap, 0);
     int32_t n = GetHandleSize(list) / kSpotSize;
     int32_t table = *pos;
     if (int16_t err = appendfrom(dest, pos, cap, list, 0, n * kSpotSize)) return err;
@@ -114,7 +115,7 @@ int16_t writespotsat(Handle dest, int32_t* pos, int32_t* cap, Handle list, int32
     for (int32_t i = 0; i < n; i++) {
         std::memcpy(s, HandlePtr(list) + size_t(i) * kSpotSize, kSpotSize);
         Handle data = peekhandle(s, spotdataoff);
-        if (validhandle(data)) {
+        if (pellamy::ishandlevalid(data)) {
             int16_t err;
             if (style(s) == spotgroup) {
                 int32_t start;
@@ -156,7 +157,7 @@ int16_t releaseitems(Handle items) {
 // ---- appends ----
 
 int16_t appendbytes(Handle dest, int32_t* pos, int32_t* cap, const void* p, int32_t n) {
-    if (!validhandle(dest) || n <= 0) return noErr;
+    if (!pellamy::ishandlevalid(dest) || n <= 0) return noErr;
     if (int16_t err = makeroom(dest, pos, cap, n)) return err;
     std::memcpy(HandlePtr(dest) + *pos, p, size_t(n));
     *pos += n;
@@ -164,7 +165,7 @@ int16_t appendbytes(Handle dest, int32_t* pos, int32_t* cap, const void* p, int3
 }
 
 int16_t appendfrom(Handle dest, int32_t* pos, int32_t* cap, Handle src, int32_t off, int32_t n) {
-    if (!validhandle(dest) || !validhandle(src) || n <= 0) return noErr;
+    if (!pellamy::ishandlevalid(dest) || !pellamy::ishandlevalid(src) || n <= 0) return noErr;
     if (int16_t err = makeroom(dest, pos, cap, n)) return err;
     std::memcpy(HandlePtr(dest) + *pos, HandlePtr(src) + off, size_t(n));
     *pos += n;
@@ -178,7 +179,7 @@ int16_t append16(Handle dest, int32_t* pos, int32_t* cap, int16_t v) {
 // ---- lists ----
 
 int16_t writeprops(Handle dest, int32_t* pos, int32_t* cap, Handle list) {
-    if (!validhandle(list)) return append16(dest, pos, cap, 0);
+    if (!pellamy::ishandlevalid(list)) return append16(dest, pos, cap, 0);
     int32_t n = GetHandleSize(list) / kProp;
     int32_t table = *pos;
     if (int16_t err = appendfrom(dest, pos, cap, list, 0, n * kProp)) return err;
@@ -191,7 +192,7 @@ int16_t writeprops(Handle dest, int32_t* pos, int32_t* cap, Handle list) {
         UserPropEntry e;
         std::memcpy(&e, HandlePtr(list) + size_t(i) * kProp, kProp);
         for (Handle h : {e.name, e.value}) {
-            int16_t err = validhandle(h) ? fastobj(dest, pos, cap, h) : emptyblock(dest, pos, cap);
+            int16_t err = pellamy::ishandlevalid(h) ? fastobj(dest, pos, cap, h) : emptyblock(dest, pos, cap);
             if (err) return err;
         }
     }
@@ -199,11 +200,11 @@ int16_t writeprops(Handle dest, int32_t* pos, int32_t* cap, Handle list) {
 }
 
 int16_t writealts(Handle dest, int32_t* pos, int32_t* cap, Handle list) {
-    if (!validhandle(list)) return append16(dest, pos, cap, 0);
+    if (!pellamy::ishandlevalid(list)) return append16(dest, pos, cap, 0);
     int32_t n = GetHandleSize(list) / kAlt;
     // Every entry is kept, and every block present is written and marked present, whatever its kind,
     // so that what is read comes back as it was.
-    auto written = [](const AltEntry& e) { return validhandle(e.block); };
+    auto written = [](const AltEntry& e) { return pellamy::ishandlevalid(e.block); };
     for (int32_t i = 0; i < n; i++) {
         AltEntry e;
         std::memcpy(&e, HandlePtr(list) + size_t(i) * kAlt, kAlt);
@@ -224,7 +225,7 @@ int16_t writespots(Handle dest, int32_t* pos, int32_t* cap, Handle list) {
 }
 
 int16_t writeitems(Handle dest, int32_t* pos, int32_t* cap, Handle items) {
-    if (!validhandle(items)) return append16(dest, pos, cap, 0);
+    if (!pellamy::ishandlevalid(items)) return append16(dest, pos, cap, 0);
     int32_t n = GetHandleSize(items) / kItemSize;
     int32_t table = *pos;
     if (int16_t err = appendfrom(dest, pos, cap, items, 0, n * kItemSize)) return err;
@@ -241,7 +242,7 @@ int16_t writeitems(Handle dest, int32_t* pos, int32_t* cap, Handle items) {
 }
 
 int16_t writeiota(Handle dest, int32_t* pos, int32_t* cap, Handle iota, bool legacy) {
-    if (!validhandle(iota)) return noErr;
+    if (!pellamy::ishandlevalid(iota)) return noErr;
     if (GetHandleSize(iota) < kIotaSize) return kErrDamagedRecord;
     uint8_t hdr[kIotaSize];
     std::memcpy(hdr, HandlePtr(iota), kIotaSize);
@@ -260,7 +261,7 @@ int16_t writelistblock(Handle dest, int32_t* pos, int32_t* cap, Handle list,
 }
 
 int16_t writeobject(Handle dest, int32_t* pos, int32_t* cap, Handle obj) {
-    if (!validhandle(obj)) return noErr;
+    if (!pellamy::ishandlevalid(obj)) return noErr;
     if (GetHandleSize(obj) < 2) return kErrDamagedRecord;
     int16_t kind = peek16(HandlePtr(obj), 0);
     if (!isrecordkind(kind)) return kErrDamagedRecord;
@@ -280,7 +281,7 @@ int16_t writeobject(Handle dest, int32_t* pos, int32_t* cap, Handle obj) {
 int16_t releaseslots(uint8_t* rec, std::span<const EditorSlot> slots) {
     for (const EditorSlot& s : slots) {
         Handle h = peekhandle(rec, s.slot);
-        if (!validhandle(h)) {
+        if (!pellamy::ishandlevalid(h)) {
             pokehandle(rec, s.slot, nilhandle);
             continue;
         }
@@ -310,7 +311,7 @@ int16_t releaseslots(uint8_t* rec, std::span<const EditorSlot> slots) {
 
 int16_t releasespot(uint8_t* spot, int32_t depth) {
     Handle data = peekhandle(spot, spotdataoff);
-    if (validhandle(data)) {
+    if (pellamy::ishandlevalid(data)) {
         int16_t err = style(spot) == spotgroup ? dumpspotat(data, depth + 1) : DebugDisposeHandle(data);
         if (err) return err;
     }
@@ -319,7 +320,7 @@ int16_t releasespot(uint8_t* spot, int32_t depth) {
 }
 
 int16_t dumpspotat(Handle list, int32_t depth) {
-    if (!validhandle(list)) return noErr;
+    if (!pellamy::ishandlevalid(list)) return noErr;
     if (depth > maxgroupdepth) return kErrDamagedRecord;
     int32_t n = GetHandleSize(list) / kSpotSize;
     uint8_t s[kSpotSize];

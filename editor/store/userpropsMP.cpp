@@ -1,5 +1,6 @@
 // User-property and alternate-data lists, and a handle's trailer.
 #include "editor/store/userpropsMP.h"
+#include "editor/core/memoryMP.h"
 
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_memory.h"
@@ -38,7 +39,7 @@ void putpropat(Handle list, int32_t i, const UserPropEntry& e) {
 
 // The first entry of the kind, or -1.
 int32_t findalt(Handle list, int32_t kind) {
-    if (!validhandle(list)) return -1;
+    if (!pellamy::ishandlevalid(list)) return -1;
     int32_t n = altcount(list);
     for (int32_t i = 0; i < n; i++)
         if (altat(list, i).kind == kind) return i;
@@ -48,10 +49,10 @@ int32_t findalt(Handle list, int32_t kind) {
 // A copy of a block in *out (none for none); the memory error when it cannot be made.
 int16_t duplicate(Handle h, Handle* out) {
     *out = nilhandle;
-    if (!validhandle(h)) return noErr;
+    if (!pellamy::ishandlevalid(h)) return noErr;
     Handle c = h;
     if (OSErr err = DebugHandToHand(&c)) return err;
-    if (c == h || !validhandle(c)) return memFullErr;
+    if (c == h || !pellamy::ishandlevalid(c)) return memFullErr;
     *out = c;
     return noErr;
 }
@@ -73,11 +74,11 @@ Handle getaltdata(Handle list, int32_t kind) {
 }
 
 void setaltdata(Handle list, Handle block, int32_t kind) {
-    if (!validhandle(list)) return;
+    if (!pellamy::ishandlevalid(list)) return;
     int32_t i = findalt(list, kind);
     if (i >= 0) {
         AltEntry e = altat(list, i);
-        if (validhandle(e.block) && e.block != block) DebugDisposeHandle(e.block);
+        if (pellamy::ishandlevalid(e.block) && e.block != block) DebugDisposeHandle(e.block);
         putaltat(list, i, AltEntry{kind, block});
         return;
     }
@@ -90,12 +91,12 @@ int16_t deletealt(Handle list, int32_t kind) {
     int32_t i = findalt(list, kind);
     if (i < 0) return noErr;
     Handle b = altat(list, i).block;
-    if (validhandle(b)) DebugDisposeHandle(b);
+    if (pellamy::ishandlevalid(b)) DebugDisposeHandle(b);
     return qdelete(list, i, kAlt);
 }
 
 int16_t countalttype(Handle list, int32_t kind) {
-    if (!validhandle(list)) return 0;
+    if (!pellamy::ishandlevalid(list)) return 0;
     int32_t n = altcount(list), count = 0;
     for (int32_t i = 0; i < n; i++)
         if (altat(list, i).kind == kind) count++;
@@ -103,15 +104,15 @@ int16_t countalttype(Handle list, int32_t kind) {
 }
 
 int16_t numberalthandles(Handle list) {
-    return validhandle(list) ? int16_t(altcount(list)) : 0;
+    return pellamy::ishandlevalid(list) ? int16_t(altcount(list)) : 0;
 }
 
 int16_t dumpalt(Handle list) {
-    if (!validhandle(list)) return noErr;
+    if (!pellamy::ishandlevalid(list)) return noErr;
     int32_t n = altcount(list);
     for (int32_t i = 0; i < n; i++) {
         AltEntry e = altat(list, i);
-        if (!validhandle(e.block)) continue;
+        if (!pellamy::ishandlevalid(e.block)) continue;
         if (OSErr err = DebugDisposeHandle(e.block)) return err;
         putaltat(list, i, AltEntry{e.kind, nilhandle});
     }
@@ -124,7 +125,7 @@ void clearalt(uint8_t* spot) {
 }
 
 int16_t copyalt(Handle source, Handle dest) {
-    if (!validhandle(source) || !validhandle(dest)) return noErr;
+    if (!pellamy::ishandlevalid(source) || !pellamy::ishandlevalid(dest)) return noErr;
     int32_t n = altcount(source);
     if (OSErr err = DebugSetHandleSize(dest, Size(n) * kAlt)) return err;
     for (int32_t i = 0; i < n; i++) {
@@ -149,7 +150,7 @@ int16_t clearprop(Handle list) {
     for (int32_t i = 0; i < n; i++) {
         UserPropEntry e = propat(list, i);
         for (Handle* h : {&e.name, &e.value}) {
-            if (!validhandle(*h)) continue;
+            if (!pellamy::ishandlevalid(*h)) continue;
             if (OSErr err = DebugDisposeHandle(*h)) {
                 putpropat(list, i, e);
                 return err;
@@ -168,7 +169,7 @@ int16_t dumprop(Handle list) {
 
 int16_t copyprop(Handle source, Handle dest) {
     if (!source) {
-        if (validhandle(dest)) SetHandleSize(dest, 0);
+        if (pellamy::ishandlevalid(dest)) SetHandleSize(dest, 0);
         return noErr;
     }
     if (!propblockvalid(source) || !propvaluevalid(dest)) return noErr;
@@ -192,14 +193,14 @@ int16_t copyprop(Handle source, Handle dest) {
 // ---- the end of a handle ----
 
 void putail(Handle h, const void* bytes, int16_t length) {
-    if (!validhandle(h) || length <= 0) return;
+    if (!pellamy::ishandlevalid(h) || length <= 0) return;
     Size size = GetHandleSize(h);
     if (DebugSetHandleSize(h, size + length) != noErr) return;
     std::memcpy(HandlePtr(h) + size, bytes, size_t(length));
 }
 
 int16_t getail(Handle h, void* bytes, int16_t length) {
-    if (!validhandle(h)) return length;
+    if (!pellamy::ishandlevalid(h)) return length;
     Size size = GetHandleSize(h);
     if (length <= 0) return noErr;
     if (size < length) return length;

@@ -6,6 +6,8 @@
 #include "runtime/types/layouts.h"
 #include "testing/handles/handles.h"
 
+#include "editor/store/store_testkit.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -43,14 +45,14 @@ UserPropEntry propat(Handle list, int i) {
     return e;
 }
 
-struct Lists : ::testing::Test {
+struct Lists : EditorStoreFixture {
     void SetUp() override {
-        setfatalhook(throwingfatalhook);
+        EditorStoreFixture::SetUp();
         live = GetMemStats().liveHandles;
     }
     void TearDown() override {
         EXPECT_EQ(GetMemStats().liveHandles, live) << "every handle given back";
-        setfatalhook(nullptr);
+        EditorStoreFixture::TearDown();
     }
     uint64_t live = 0;
 };

@@ -200,7 +200,29 @@ int16_t ScreenDisplayBounds(int16_t index, ScreenRect* bounds) {
     return 0;
 }
 
+namespace {
+
+// The display through the portal: the whole screen, cut to the part.
+int16_t portaldisplay(int16_t index, const ScreenRect* part, ScreenImage* out) {
+    if (index != 0) return kScreenNoSuchDisplay;
+    ScreenImage whole;
+    if (const int16_t err = PortalScreenshot(&whole)) return err;
+    ScreenRect r = part ? *part : ScreenRect{0, 0, whole.width, whole.height};
+    r.left = std::max(r.left, 0), r.top = std::max(r.top, 0);
+    r.right = std::min(r.right, whole.width), r.bottom = std::min(r.bottom, whole.height);
+    if (r.right <= r.left || r.bottom <= r.top) return kScreenNoSuchDisplay;
+    blank(out, r.right - r.left, r.bottom - r.top);
+    for (int32_t y = 0; y < out->height; y++)
+        std::copy_n(whole.pixels.begin() +
+                        ptrdiff_t(size_t(y + r.top) * size_t(whole.width) + size_t(r.left)),
+                    out->width, out->pixels.begin() + ptrdiff_t(size_t(y) * size_t(out->width)));
+    return 0;
+}
+
+}  // namespace
+
 int16_t ScreenCaptureDisplay(int16_t index, const ScreenRect* part, ScreenImage* out) {
+    if (!display() && ScreenIsWayland()) return portaldisplay(index, part, out);
     ScreenRect bounds;
     if (const int16_t err = ScreenDisplayBounds(index, &bounds)) return err;
     ScreenRect r = part ? *part : bounds;

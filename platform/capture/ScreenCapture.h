@@ -5,9 +5,11 @@
 // and so are windows that are not shown. A window's program is the process that _NET_WM_PID names
 // (its command name), else its WM_CLASS class.
 //
-// X errors of these calls (a window that went meanwhile) are taken here, never the program's end. On
-// a display that is not X (Wayland without Xwayland, or none), every call answers kScreenNoDisplay or
-// an empty list. Main thread only.
+// X errors of these calls (a window that went meanwhile) are taken here, never the program's end. In a
+// Wayland session without an X display (no Xwayland) the picture of the display comes from the desktop
+// portal's Screenshot interface on the session bus, which shows the whole screen and no single window:
+// window pictures and the window list answer as with no display. Without either, every call answers
+// kScreenNoDisplay or an empty list. Main thread only.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -48,3 +50,10 @@ std::vector<ScreenWindow> ScreenWindows();
 // where it is, the front ones last), with or without their frames. kScreenNoSuchWindow when none of
 // the numbers is a window on screen.
 int16_t ScreenCaptureWindows(const std::vector<uint32_t>& ids, bool withoutframe, ScreenImage* out);
+
+// Whether this is a Wayland session (WAYLAND_DISPLAY is set).
+bool ScreenIsWayland();
+// The whole screen through the desktop portal (org.freedesktop.portal.Screenshot, not interactive):
+// 0, or kScreenNoDisplay when there is no portal, it refused or gave no picture that can be read. It
+// waits for the portal's answer for 30 seconds at most.
+int16_t PortalScreenshot(ScreenImage* out);

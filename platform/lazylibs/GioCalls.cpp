@@ -52,6 +52,12 @@ GVariant*(g_dbus_connection_call_sync)(GDBusConnection* a0, const gchar* a1, con
     return call(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10);
 }
 
+gboolean(g_dbus_connection_emit_signal)(GDBusConnection* a0, const gchar* a1, const gchar* a2,
+                                        const gchar* a3, const gchar* a4, GVariant* a5, GError** a6) {
+    static const auto call = TV_BIND(g_dbus_connection_emit_signal);
+    return call(a0, a1, a2, a3, a4, a5, a6);
+}
+
 gboolean(g_dbus_connection_flush_sync)(GDBusConnection* a0, GCancellable* a1, GError** a2) {
     static const auto call = TV_BIND(g_dbus_connection_flush_sync);
     return call(a0, a1, a2);
@@ -60,6 +66,13 @@ gboolean(g_dbus_connection_flush_sync)(GDBusConnection* a0, GCancellable* a1, GE
 const gchar*(g_dbus_connection_get_unique_name)(GDBusConnection* a0) {
     static const auto call = TV_BIND(g_dbus_connection_get_unique_name);
     return call(a0);
+}
+
+GDBusConnection*(g_dbus_connection_new_for_address_sync)(const gchar* a0, GDBusConnectionFlags a1,
+                                                         GDBusAuthObserver* a2, GCancellable* a3,
+                                                         GError** a4) {
+    static const auto call = TV_BIND(g_dbus_connection_new_for_address_sync);
+    return call(a0, a1, a2, a3, a4);
 }
 
 guint(g_dbus_connection_register_object)(GDBusConnection* a0, const gchar* a1, GDBusInterfaceInfo* a2,
@@ -77,6 +90,19 @@ gboolean(g_dbus_connection_send_message)(GDBusConnection* a0, GDBusMessage* a1, 
 
 void(g_dbus_connection_set_exit_on_close)(GDBusConnection* a0, gboolean a1) {
     static const auto call = TV_BIND(g_dbus_connection_set_exit_on_close);
+    call(a0, a1);
+}
+
+guint(g_dbus_connection_signal_subscribe)(GDBusConnection* a0, const gchar* a1, const gchar* a2,
+                                          const gchar* a3, const gchar* a4, const gchar* a5,
+                                          GDBusSignalFlags a6, GDBusSignalCallback a7, gpointer a8,
+                                          GDestroyNotify a9) {
+    static const auto call = TV_BIND(g_dbus_connection_signal_subscribe);
+    return call(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9);
+}
+
+void(g_dbus_connection_signal_unsubscribe)(GDBusConnection* a0, guint a1) {
+    static const auto call = TV_BIND(g_dbus_connection_signal_unsubscribe);
     call(a0, a1);
 }
 

@@ -88,6 +88,11 @@ void(g_main_context_dispatch)(GMainContext* a0) {
     call(a0);
 }
 
+gboolean(g_main_context_iteration)(GMainContext* a0, gboolean a1) {
+    static const auto call = TV_BIND(g_main_context_iteration);
+    return call(a0, a1);
+}
+
 GMainContext*(g_main_context_new)() {
     static const auto call = TV_BIND(g_main_context_new);
     return call();

@@ -1,7 +1,8 @@
-// Masks of pictures (CalcMask, CalcCMask) and the proportional mapping of points, rectangles and
-// polygons from one rectangle to another.
+// Masks of pictures (CalcMask, CalcCMask) and the proportional mapping of points, rectangles,
+// polygons and regions from one rectangle to another.
 #include "platform/quickdraw/QDInternal.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -142,4 +143,37 @@ void MapPoly(PolyHandle poly, const Rect* s, const Rect* d) {
         MapPt(&pt, s, d);
         std::memcpy(p + 10 + 4 * i, &pt, 4);
     }
+}
+
+void MapRgn(RgnHandle rgn, const Rect* s, const Rect* d) {
+    // The region's boxes are mapped one by one: the map keeps the order of lines along each axis (or
+    // turns it round), so boxes that touched still touch and the union of the mapped boxes is the
+    // mapped region. The stored form holds coordinates below its end mark.
+    if (!ForEachRgnSpan(
+            rgn, [](void*, int32_t, int32_t, int32_t) { return false; }, nullptr))
+        return;
+    PixRegion from;
+    rgn2pix(rgn, &from.r);
+    int n = 0;
+    const pixman_box32_t* b = pixman_region32_rectangles(&from.r, &n);
+    auto line = [](int32_t c, int32_t s0, int32_t s1, int32_t d0, int32_t d1) {
+        return std::clamp(mapcoord(c, s0, s1, d0, d1), -32767, 32766);
+    };
+    std::vector<pixman_box32_t> boxes;
+    boxes.reserve(size_t(n));
+    for (int i = 0; i < n; i++) {
+        int32_t x1 = line(b[i].x1, s->left, s->right, d->left, d->right);
+        int32_t x2 = line(b[i].x2, s->left, s->right, d->left, d->right);
+        int32_t y1 = line(b[i].y1, s->top, s->bottom, d->top, d->bottom);
+        int32_t y2 = line(b[i].y2, s->top, s->bottom, d->top, d->bottom);
+        if (x2 < x1) std::swap(x1, x2);
+        if (y2 < y1) std::swap(y1, y2);
+        if (x1 < x2 && y1 < y2) boxes.push_back({x1, y1, x2, y2});
+    }
+    PixRegion to;
+    if (!boxes.empty()) {
+        pixman_region32_fini(&to.r);
+        if (!pixman_region32_init_rects(&to.r, boxes.data(), int(boxes.size()))) pixman_region32_init(&to.r);
+    }
+    pix2rgn(&to.r, rgn);
 }

@@ -1,4 +1,5 @@
-// Masks of pictures, worlds over the caller's pixels, and the mapping of points between rectangles.
+// Masks of pictures, worlds over the caller's pixels, and the mapping of points, rectangles, polygons
+// and regions between rectangles.
 #include "platform/quickdraw/QuickDraw.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,72 @@ TEST(Mapping, PointsRectanglesAndPolygonsKeepTheirPlace) {
     std::memcpy(words.data(), HandlePtr(poly), 22);
     EXPECT_EQ(words, (std::vector<int16_t>{22, 10, 20, 60, 420, 10, 20, 60, 420, 10, 420}));
     KillPoly(poly);
+}
+
+// A region of the '#' pixels of the art, and the art of a region's pixels in a width by height box.
+RgnHandle artregion(const std::vector<std::string>& art) {
+    RgnHandle rgn = NewRgn(), one = NewRgn();
+    for (size_t y = 0; y < art.size(); y++)
+        for (size_t x = 0; x < art[y].size(); x++)
+            if (art[y][x] == '#') {
+                SetRectRgn(one, int16_t(x), int16_t(y), int16_t(x + 1), int16_t(y + 1));
+                UnionRgn(rgn, one, rgn);
+            }
+    DisposeRgn(one);
+    return rgn;
+}
+std::vector<std::string> regionart(RgnHandle rgn, int16_t width, int16_t height) {
+    std::vector<std::string> art(size_t(height), std::string(size_t(width), '.'));
+    for (int16_t y = 0; y < height; y++)
+        for (int16_t x = 0; x < width; x++)
+            if (PtInRgn(Point{y, x}, rgn)) art[size_t(y)][size_t(x)] = '#';
+    return art;
+}
+
+TEST(Mapping, RegionsGrowShrinkAndFlipWithTheRectangles) {
+    const std::vector<std::string> ell = {"#...", "#...", "#.#.", "###."};
+    struct Case {
+        const char* what;
+        Rect from, to;
+        int16_t width, height;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"twice the size",
+         {0, 0, 4, 4},
+         {0, 0, 8, 8},
+         8,
+         8,
+         {"##......", "##......", "##......", "##......", "##..##..", "##..##..", "######..", "######.."}},
+        {"moved and widened",
+         {0, 0, 4, 4},
+         {1, 2, 5, 10},
+         10,
+         5,
+         {"..........", "..##......", "..##......", "..##..##..", "..######.."}},
+        // Halved: the column and the lone pixel, one pixel across, come to lie on one line and go.
+        {"halved", {0, 0, 4, 4}, {0, 0, 2, 2}, 2, 2, {"..", "#."}},
+        {"flipped left to right", {0, 0, 4, 4}, {0, 4, 4, 0}, 4, 4, {"...#", "...#", ".#.#", ".###"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RgnHandle rgn = artregion(ell);
+        MapRgn(rgn, &c.from, &c.to);
+        EXPECT_EQ(regionart(rgn, c.width, c.height), c.want);
+        DisposeRgn(rgn);
+    }
+    // Shrunk to nothing, a region is empty with an empty box.
+    RgnHandle rgn = artregion(ell);
+    const Rect from{0, 0, 4, 4}, flat{0, 0, 0, 4};
+    MapRgn(rgn, &from, &flat);
+    EXPECT_TRUE(EmptyRgn(rgn));
+    DisposeRgn(rgn);
+    // A handle that holds no region keeps its bytes.
+    Handle text = NewHandle(3);
+    std::memcpy(HandlePtr(text), "abc", 3);
+    MapRgn(text, &from, &from);
+    EXPECT_EQ(GetHandleSize(text), 3);
+    EXPECT_EQ(std::memcmp(HandlePtr(text), "abc", 3), 0);
+    DisposeHandle(text);
 }
 
 }  // namespace

@@ -125,3 +125,26 @@ struct PictMatrix {
 // visible and clip regions and to the mask (local coordinates; nil for none). Nothing is drawn for a
 // matrix that cannot be inverted or a source or port of another depth.
 void DrawBitsThroughMatrix(const PixMap* src, const PictMatrix* matrix, bool alpha, RgnHandle mask);
+
+// ---- building matrices ----
+// Each call but the first follows the matrix with one more map: the point goes through the matrix as it
+// was, then through the new map. Positive degrees turn clockwise on the screen, whose v axis points
+// down.
+void SetIdentityMatrix(PictMatrix* m);
+bool IsIdentityMatrix(const PictMatrix* m);
+void TranslateMatrix(PictMatrix* m, double dh, double dv);
+void ScaleMatrix(PictMatrix* m, double sh, double sv, double abouth, double aboutv);
+void RotateMatrix(PictMatrix* m, double degrees, double abouth, double aboutv);
+// `b` becomes the map that takes a point through `a`, then through `b` as it was.
+void ConcatMatrix(const PictMatrix* a, PictMatrix* b);
+// The matrix becomes the map of the first rectangle onto the second.
+void RectMatrix(PictMatrix* m, const Rect* from, const Rect* to);
+// The map that takes the four corners of `source` onto those of `dest` (h, v pairs in 16.16 fixed
+// point, corner by corner): projective when the quadrilaterals are no parallelograms. False, the matrix
+// left as it was, when either has three corners on one line.
+bool QuadToQuadMatrix(const Fixed source[8], const Fixed dest[8], PictMatrix* map);
+// The point through the matrix; false when it goes to infinity there.
+bool TransformPoint(const PictMatrix* m, double* h, double* v);
+// The rectangle becomes the bounds of its corners through the matrix, rounded outward; false (the
+// rectangle as it was) when a corner goes to infinity.
+bool TransformRect(const PictMatrix* m, Rect* r);

@@ -387,6 +387,10 @@ bool EqualRect(const Rect* a, const Rect* b);
 void MapPt(Point* pt, const Rect* srcRect, const Rect* dstRect);
 void MapRect(Rect* r, const Rect* srcRect, const Rect* dstRect);
 void MapPoly(PolyHandle poly, const Rect* srcRect, const Rect* dstRect);
+// Maps the region the same way: every line between its pixels goes where MapPt takes it, so a region
+// grows or shrinks with the rectangles (a flipped side flips it); rows or columns that come to lie on
+// one line go. A handle that is no region is left alone.
+void MapRgn(RgnHandle rgn, const Rect* srcRect, const Rect* dstRect);
 
 // ---- the pixels of a port, for tests and the layers above ----
 // The pixel value at local (h, v) of the current port's map; 0 outside.

@@ -277,28 +277,43 @@ bool acceptable(const Chooser& c, const std::string& path, const std::string& ty
     return false;
 }
 
-int16_t chooseonterminal(const Chooser& c, std::string* path) {
+int16_t chooseonterminal(const Chooser& c, ChooserAnswer* answer) {
     static constexpr const char* kWhat[] = {"[file]", "[folder]", "[volume]", "[picture]", "[new file]"};
+    static constexpr const char* kWhatMany[] = {"[files]", "[folders]", "[volumes]", "[pictures]",
+                                                "[new file]"};
+    const bool many = c.multiple && c.kind != ChooserKind::save;
     std::string line = shownprompt(c.prompt);
-    line += (line.empty() ? "" : " ") + std::string(kWhat[int(c.kind)]);
+    line += (line.empty() ? "" : " ") + std::string((many ? kWhatMany : kWhat)[int(c.kind)]);
     if (c.kind == ChooserKind::save && !c.defaultname.empty()) line += " " + c.defaultname;
+    if (c.extensionbox && c.hideextension) line += " [extension hidden]";
     say(line);
+    std::vector<std::string> chosen;
     std::string typed;
     while (true) {
         if (!readline(&typed)) return kDialogCancelled;
         typed = trimmed(typed);
         if (typed.empty()) {
+            if (!chosen.empty()) break;  // the end of a list of several
             if (c.kind != ChooserKind::save || c.defaultname.empty()) return kDialogCancelled;
             typed = c.defaultname;
         }
         const std::string p = absolutepath(typed, c.startfolder);
         std::string why;
-        if (acceptable(c, p, typed, &why)) {
-            *path = resolvedpath(p);
-            return 0;
+        if (!acceptable(c, p, typed, &why)) {
+            say(why);
+            continue;
         }
-        say(why);
+        const std::string resolved = resolvedpath(p);
+        if (c.enable && !c.enable(resolved)) {
+            say(typed + " cannot be chosen here.");
+            continue;
+        }
+        chosen.push_back(resolved);
+        if (!many) break;
     }
+    answer->paths = chosen;
+    answer->extensionhidden = c.hideextension;
+    return 0;
 }
 
 }  // namespace
@@ -401,8 +416,18 @@ int16_t RunListDialog(const ListDialog& dialog, std::vector<int32_t>* selected) 
     return toolbox().headless() ? listonterminal(dialog, selected) : toolbox().listdialog(dialog, selected);
 }
 
+int16_t RunChooser(const Chooser& chooser, ChooserAnswer* answer) {
+    return toolbox().headless() ? chooseonterminal(chooser, answer) : toolbox().chooser(chooser, answer);
+}
+
 int16_t RunChooser(const Chooser& chooser, std::string* path) {
-    return toolbox().headless() ? chooseonterminal(chooser, path) : toolbox().chooser(chooser, path);
+    Chooser one = chooser;
+    one.multiple = false;
+    ChooserAnswer answer;
+    const int16_t chosen = RunChooser(one, &answer);
+    if (chosen != 0 || answer.paths.empty()) return chosen != 0 ? chosen : kDialogCancelled;
+    *path = answer.paths.front();
+    return 0;
 }
 
 void AddRecentDocument(const std::string& path) {

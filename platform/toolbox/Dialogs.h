@@ -109,6 +109,21 @@ struct Chooser {
     // both are given, a file either accepts is offered); null: no test.
     bool (*accept)(const std::string& path) = nullptr;
     bool hideextension = false;  // the save chooser: the name is offered without its extension
+    // The open and save panels' settings: the default button's title (empty: the chooser's own),
+    // several items at once, the check box that hides the name's extension (its state on the way in
+    // is `hideextension`), and a test of each item the user picks (null: every item the kind allows),
+    // which refuses the choice until one it takes is picked.
+    std::string button;
+    bool multiple = false;
+    bool extensionbox = false;
+    std::function<bool(const std::string& path)> enable;
+};
+
+// What a chooser answered: the chosen paths in the order picked (one unless `multiple`) and the state
+// of the extension check box.
+struct ChooserAnswer {
+    std::vector<std::string> paths;
+    bool extensionhidden = false;
 };
 
 // Runs the button dialog: the item pressed (1 to 3), 0 when it could not be shown.
@@ -131,6 +146,11 @@ int16_t RunAskDialog(const AskDialog& dialog, std::string* answer);
 int16_t RunListDialog(const ListDialog& dialog, std::vector<int32_t>* selected);
 // Runs the chooser: 0 with the chosen POSIX path, or kDialogCancelled with the path untouched.
 int16_t RunChooser(const Chooser& chooser, std::string* path);
+// The same with every setting: 0 with *answer filled, or kDialogCancelled with it untouched. On the
+// terminal several items are typed one a line, an empty line ending the list (an empty first line, or
+// the end of input, cancels); the extension check box keeps the state it was given, which the prompt
+// line names when the extension is hidden.
+int16_t RunChooser(const Chooser& chooser, ChooserAnswer* answer);
 
 // Adds the file (a POSIX path) to the desktop's list of recent documents (GtkRecentManager), which
 // the desktop's own file choosers and launchers show; nothing without a display.
@@ -199,7 +219,7 @@ int16_t RunButtonDialogGtk(const ButtonDialog& dialog);
 int16_t DialogButtonWidthGtk(const std::string& title);
 int16_t RunAskDialogGtk(const AskDialog& dialog, std::string* answer);
 int16_t RunListDialogGtk(const ListDialog& dialog, std::vector<int32_t>* selected);
-int16_t RunChooserGtk(const Chooser& chooser, std::string* path);
+int16_t RunChooserGtk(const Chooser& chooser, ChooserAnswer* answer);
 uint32_t ShowSheetGtk(const ButtonDialog& dialog);
 bool TakeSheetChoiceGtk(uint32_t* sheet, int16_t* item);
 bool RunDrawnDialogGtk(const DrawnDialog& dialog);

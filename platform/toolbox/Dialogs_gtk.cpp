@@ -7,6 +7,8 @@
 
 #include <gtk/gtk.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <deque>
 #include <memory>
@@ -641,25 +643,32 @@ void updatepreview(GtkFileChooser* chooser, gpointer p) {
 
 }  // namespace
 
-int16_t RunChooserGtk(const Chooser& c, std::string* path) {
+int16_t RunChooserGtk(const Chooser& c, ChooserAnswer* answer) {
     GtkFileChooserAction action = GTK_FILE_CHOOSER_ACTION_OPEN;
     const char* accept = "_Open";
     if (c.kind == ChooserKind::folder || c.kind == ChooserKind::volume)
         action = GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, accept = "_Choose";
     if (c.kind == ChooserKind::save) action = GTK_FILE_CHOOSER_ACTION_SAVE, accept = "_Save";
+    if (!c.button.empty()) accept = c.button.c_str();
     const std::string title = !c.title.empty() ? c.title : c.prompt;
     GtkWidget* dialog = gtk_file_chooser_dialog_new(
         title.c_str(), nullptr, action, "_Cancel", GTK_RESPONSE_CANCEL, accept, GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
-    if (c.kind == ChooserKind::volume)
-        gtk_file_chooser_set_current_folder(chooser, "/media");
-    else if (!c.startfolder.empty())
+    // The start folder, else the working folder (the chooser's recent files offer no folder to choose).
+    char here[4096];
+    if (!c.startfolder.empty())
         gtk_file_chooser_set_current_folder(chooser, c.startfolder.c_str());
+    else if (c.kind == ChooserKind::volume)
+        gtk_file_chooser_set_current_folder(chooser, "/media");
+    else if (getcwd(here, sizeof here))
+        gtk_file_chooser_set_current_folder(chooser, here);
     if (c.kind == ChooserKind::save) {
         gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
         gtk_file_chooser_set_current_name(chooser, c.defaultname.c_str());
+    } else if (c.multiple) {
+        gtk_file_chooser_set_select_multiple(chooser, TRUE);
     }
     if (c.kind == ChooserKind::picture) {
         GtkFileFilter* filter = gtk_file_filter_new();
@@ -671,23 +680,52 @@ int16_t RunChooserGtk(const Chooser& c, std::string* path) {
         g_signal_connect(chooser, "update-preview", G_CALLBACK(updatepreview), preview);
     } else if (c.kind == ChooserKind::file && (!c.extensions.empty() || c.accept)) {
         GtkFileFilter* filter = gtk_file_filter_new();
+        gtk_file_filter_set_name(filter, "Files offered");
         for (const std::string& e : c.extensions) gtk_file_filter_add_pattern(filter, ("*." + e).c_str());
         if (c.accept)
             gtk_file_filter_add_custom(filter, GTK_FILE_FILTER_FILENAME, acceptfilter,
                                        reinterpret_cast<gpointer>(c.accept), nullptr);
         gtk_file_chooser_add_filter(chooser, filter);
     }
-    if (!c.prompt.empty() && !c.title.empty()) {
-        GtkWidget* label = gtk_label_new(c.prompt.c_str());
-        gtk_file_chooser_set_extra_widget(chooser, label);
-    }
-    int16_t result = kDialogCancelled;
-    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
-        if (char* chosen = gtk_file_chooser_get_filename(chooser)) {
-            *path = chosen;
-            g_free(chosen);
-            result = 0;
+    // Below the browser: the prompt when the title took the window's title, and the check box that
+    // hides the name's extension.
+    GtkWidget* extensionbox = nullptr;
+    GtkWidget* extra = nullptr;
+    if (!c.prompt.empty() && !c.title.empty()) extra = gtk_label_new(c.prompt.c_str());
+    if (c.extensionbox) {
+        extensionbox = gtk_check_button_new_with_label("Hide extension");
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(extensionbox), c.hideextension);
+        if (extra) {
+            GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+            gtk_box_pack_start(GTK_BOX(box), extra, FALSE, FALSE, 0);
+            gtk_box_pack_start(GTK_BOX(box), extensionbox, FALSE, FALSE, 0);
+            gtk_widget_show_all(box);
+            extra = box;
+        } else {
+            extra = extensionbox;
         }
+    }
+    if (extra) gtk_file_chooser_set_extra_widget(chooser, extra);
+    int16_t result = kDialogCancelled;
+    // A choice the chooser's test refuses keeps the dialog up.
+    while (result != 0 && gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+        std::vector<std::string> chosen;
+        GSList* files = gtk_file_chooser_get_filenames(chooser);
+        for (GSList* f = files; f; f = f->next) {
+            chosen.push_back(static_cast<const char*>(f->data));
+            g_free(f->data);
+        }
+        g_slist_free(files);
+        const bool taken =
+            !chosen.empty() && (!c.enable || std::all_of(chosen.begin(), chosen.end(), c.enable));
+        if (!taken) {
+            gtk_widget_error_bell(dialog);
+            continue;
+        }
+        answer->paths = chosen;
+        answer->extensionhidden =
+            extensionbox ? gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(extensionbox)) : c.hideextension;
+        result = 0;
     }
     gtk_widget_destroy(dialog);
     while (gtk_events_pending()) gtk_main_iteration();

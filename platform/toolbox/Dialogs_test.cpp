@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -166,6 +167,48 @@ TEST(TerminalDialogs, ChoosersTakeOnlyWhatTheirKindMayChoose) {
     std::remove((base + "/a.txt").c_str());
     std::remove((base + "/p.png").c_str());
     rmdir((base + "/s").c_str());
+    rmdir(folder);
+}
+
+// The panels' settings on the terminal: several items one a line up to an empty line, each judged by
+// the panel's test, and the extension check box named in the prompt and kept.
+TEST(TerminalDialogs, PanelsTakeSeveralItemsAndTestEachOne) {
+    char folder[] = "/tmp/tvpanelXXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    char resolved[PATH_MAX];
+    ASSERT_TRUE(realpath(folder, resolved));
+    const std::string base = resolved;
+    for (const char* f : {"/a.txt", "/b.txt", "/no.txt"}) std::ofstream(base + f) << "x";
+    struct Case {
+        const char* input;
+        bool multiple;
+        int16_t result;
+        std::vector<std::string> paths;
+        const char* said;
+    };
+    for (const Case& c :
+         {Case{"a.txt\nb.txt\n\n", true, 0, {"/a.txt", "/b.txt"}, "Which? [files] [extension hidden]"},
+          Case{"a.txt\nb.txt\n", false, 0, {"/a.txt"}, "Which? [file] [extension hidden]"},
+          Case{"no.txt\nb.txt\n\n", true, 0, {"/b.txt"}, "no.txt cannot be chosen here."},
+          Case{"\n", true, kDialogCancelled, {}, "[files]"},
+          Case{"a.txt\n", true, kDialogCancelled, {}, "[files]"}}) {
+        Terminal t(c.input);
+        Chooser ch;
+        ch.prompt = "Which?";
+        ch.startfolder = base;
+        ch.multiple = c.multiple;
+        ch.extensionbox = true;
+        ch.hideextension = true;
+        ch.enable = [](const std::string& path) { return path.find("no.txt") == std::string::npos; };
+        ChooserAnswer answer;
+        EXPECT_EQ(RunChooser(ch, &answer), c.result) << c.input;
+        std::vector<std::string> expected;
+        for (const std::string& p : c.paths) expected.push_back(base + p);
+        EXPECT_EQ(answer.paths, expected) << c.input;
+        EXPECT_EQ(answer.extensionhidden, c.result == 0) << c.input;
+        EXPECT_NE(t.written().find(c.said), std::string::npos) << t.written();
+    }
+    for (const char* f : {"/a.txt", "/b.txt", "/no.txt"}) std::remove((base + f).c_str());
     rmdir(folder);
 }
 

@@ -230,7 +230,7 @@ class GtkBackend : public ToolboxBackend {
     int16_t listdialog(const ListDialog& d, std::vector<int32_t>* selected) override {
         return RunListDialogGtk(d, selected);
     }
-    int16_t chooser(const Chooser& c, std::string* path) override { return RunChooserGtk(c, path); }
+    int16_t chooser(const Chooser& c, ChooserAnswer* answer) override { return RunChooserGtk(c, answer); }
     uint32_t showsheet(const ButtonDialog& d) override { return ShowSheetGtk(d); }
     void addrecentdocument(const std::string& path) override {
         if (gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr)) {
@@ -1148,7 +1148,17 @@ std::string Utf8ToMacRomanGtk(const char* utf8) {
 // The module's entry (kGtkModuleEntry): opens the display and installs the backend, 0 or 1.
 extern "C" __attribute__((visibility("default"))) int16_t tolvane_gtk_init(int* argc, char*** argv) {
     static_assert(std::is_same_v<decltype(&tolvane_gtk_init), GtkModuleEntry>);
-    if (!gtk_init_check(argc, argv)) return 1;
+    // Every window is drawn with cairo, never with GL. Left to itself GDK takes the visual that suits
+    // GL best as the one for all its windows, and on an X server without a compositing manager (Xvfb,
+    // a bare X session) that visual is not the root's: such windows are composited by the server, and
+    // one of them over another (the poof's popup over a card window, one window over another) never
+    // shows what it paints, only its black background. Without GL, GDK keeps the screen's own visual.
+    // A setting of the person's own is kept, and the variable goes again once GDK has read it, so that
+    // the programs we start do not inherit it.
+    const bool setgl = !g_getenv("GDK_GL") && g_setenv("GDK_GL", "disable", TRUE);
+    const bool inited = gtk_init_check(argc, argv);
+    if (setgl) g_unsetenv("GDK_GL");
+    if (!inited) return 1;
     // Selected text is shown in the theme's selection colour, as in the desktop's other programs.
     GtkWidget* entry = gtk_entry_new();
     g_object_ref_sink(entry);

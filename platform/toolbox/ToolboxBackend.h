@@ -32,6 +32,7 @@ struct ButtonDialog;
 struct AskDialog;
 struct ListDialog;
 struct Chooser;
+struct ChooserAnswer;
 struct DrawnDialog;
 struct AboutBox;
 struct ABPickerContents;
@@ -100,7 +101,7 @@ class ToolboxBackend {
     virtual int16_t dialogbuttonwidth(const std::string& /*title*/) { return 0; }
     virtual int16_t askdialog(const AskDialog&, std::string* /*answer*/) { return -1; }
     virtual int16_t listdialog(const ListDialog&, std::vector<int32_t>* /*selected*/) { return -1; }
-    virtual int16_t chooser(const Chooser&, std::string* /*path*/) { return -1; }
+    virtual int16_t chooser(const Chooser&, ChooserAnswer* /*answer*/) { return -1; }
     virtual uint32_t showsheet(const ButtonDialog&) { return 0; }
     // The desktop's recent documents (Dialogs.h): the gtk backend adds the file to them.
     virtual void addrecentdocument(const std::string& /*path*/) {}

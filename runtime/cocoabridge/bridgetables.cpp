@@ -365,11 +365,16 @@ int16_t initCalendars() {
 
 int16_t initCocoaPanels() {
     if (!mainglobals.cocoabridge.bridgebundles[2]) return 0;
-    // The panels are not built yet: their names are bound when the bundle has them.
     void** panels = bridge().panels = bridge().panelsblock;
     CFBundleRef b = static_cast<CFBundleRef>(const_cast<void*>(mainglobals.cocoabridge.bridgebundles[2]));
-    panels[0] = lookup(b, "openpanel");
-    panels[1] = lookup(b, "savepanel");
+    panels[kPanelOpenSlot] = lookup(b, "openpanel");
+    panels[kPanelSaveSlot] = lookup(b, "savepanel");
+    if (!panels[kPanelOpenSlot]) return missing("openpanel");
+    if (!panels[kPanelSaveSlot]) return missing("savepanel");
+    // The bundle shows its panels with the host's choosers.
+    auto init = reinterpret_cast<void (*)(const PanelCallbacks*)>(lookup(b, "InitPanelCallbacks"));
+    if (!init) return missing("InitPanelCallbacks");
+    init(&mainglobals.hooks.bridge.panels);
     return 0;
 }
 

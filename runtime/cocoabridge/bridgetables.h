@@ -89,14 +89,17 @@ void LoadPrivateFrameworkBundle(CFStringRef name, CFBundleRef* bundle);
 int16_t initSpell();
 int16_t initNSD();
 int16_t initCalendars();
+// Binds the third bundle's open and save panels into `panels` (both required when the bundle is
+// loaded: 211 otherwise) and hands the bundle the host's choosers (mainglobals.hooks.bridge.panels)
+// through its InitPanelCallbacks. Without the bundle: 0, the slots empty.
 int16_t initCocoaPanels();
 // Hands the first bundle its callback record, the host procedures in `carbacks`: the two tests read
 // mainglobals, and the exception reporter is the shell's (mainglobals.hooks.bridge.exceptionreporter);
 // while none is installed the program ends through checkerr.
 int16_t nsinitcarbonprocs();
-// Loads "10.4.bundle", "10.5.bundle" and "10.6.bundle" (each that is present: on this system they are
-// all due, but the last does not exist yet), calls InitializeCocoa and the binders in order. Answers
-// 0, or 211 when a bundle or a required name is missing; on 211 the bundle references are cleared.
+// Loads "10.4.bundle", "10.5.bundle" and "10.6.bundle" (on this system they are all due), calls
+// InitializeCocoa and the binders in order. Answers 0, or 211 when a bundle or a required name is missing; on
+// 211 the bundle references are cleared.
 int16_t InitCocoaBundles();
 // At quit: closes the runtime's spell document when the first bundle is loaded, the tag is set and the
 // close slot is bound, then clears the tag; answers 0 in every case.

@@ -83,6 +83,8 @@ TEST_F(Binding, BuiltBundlesBindEveryName) {
     }
     EXPECT_NE(cocoaprocs()->GetLanguage, nullptr);  // optional, and there
     EXPECT_EQ(cocoabridgeown().panels, cocoabridgeown().panelsblock);
+    EXPECT_NE(cocoabridgeown().panels[kPanelOpenSlot], nullptr);
+    EXPECT_NE(cocoabridgeown().panels[kPanelSaveSlot], nullptr);
     // The calendar bundle's table is bound whole.
     ASSERT_NE(cocoabridgeown().cal, nullptr);
     for (int i = 0; i < kCalSlotCount; i++) EXPECT_NE(cocoabridgeown().cal[i], nullptr) << kCalSlotNames[i];
@@ -91,6 +93,31 @@ TEST_F(Binding, BuiltBundlesBindEveryName) {
     nsd()->nsdOne(&one);
     EXPECT_EQ(nsd()->nsdAdd(&two, &one, &one, 3), 0);
     EXPECT_EQ(nsd()->nsdToInt(&two), 2);
+}
+
+// The host's choosers: what the start-up table hands the bundle when it binds it.
+int16_t choosesone(PanelRequest* request, PanelTake take, void* context) {
+    take(context, request->message ? "/chosen/by/the/host" : "/no/message");
+    request->extensionhidden = 1;
+    return kPanelChosen;
+}
+
+TEST_F(Binding, TheBundlesPanelsShowTheHostsChoosers) {
+    const PanelCallbacks before = mainglobals.hooks.bridge.panels;
+    mainglobals.hooks.bridge.panels = PanelCallbacks{kPanelCallbacksVersion, choosesone, choosesone};
+    setprivateframeworksfolder(TV_TEST_FRAMEWORKS_DIR);
+    ASSERT_EQ(InitCocoaBundles(), 0) << bridgebindfailure();
+    mainglobals.hooks.bridge.panels = before;
+    const auto open = reinterpret_cast<OpenPanelProc>(cocoabridgeown().panels[kPanelOpenSlot]);
+    int16_t flag = 0;
+    CFArrayRef chosen = nullptr;
+    ASSERT_EQ(open(CFSTR("Which?"), nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 1, 0, &flag, nullptr,
+                   &chosen),
+              kPanelChosen);
+    ASSERT_EQ(CFArrayGetCount(chosen), 1);
+    EXPECT_TRUE(CFEqual(CFArrayGetValueAtIndex(chosen, 0), CFSTR("/chosen/by/the/host")));
+    EXPECT_EQ(flag, 1);
+    CFRelease(chosen);
 }
 
 // A required name of any bundle ends binding with 211; an optional one leaves its slot null. One case
@@ -130,6 +157,8 @@ INSTANTIATE_TEST_SUITE_P(Bundles, MissingNames,
                                            MissingName{"10.6.bundle", "GetAutoIdentify", 211},
                                            MissingName{"10.6.bundle", "getWindowRectByName", 211},
                                            MissingName{"10.6.bundle", "captureAllDisplays", 0},
+                                           MissingName{"10.6.bundle", "savepanel", 211},
+                                           MissingName{"10.6.bundle", "InitPanelCallbacks", 211},
                                            MissingName{"10.4.bundle", "nsdDiv", 0},
                                            MissingName{"10.4.bundle", "GetLanguage", 0}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -236,3 +236,13 @@ static_assert(sizeof(CocoaProcs) == kCocoaProcsSlotCount * sizeof(void*),
               "cocoaprocs slots are pointer-sized");
 inline constexpr int kCalSlotCount = 31;
 inline constexpr int kPanelsSlotCount = 2;
+// The `panels` table: slot 0 the third bundle's open panel, slot 1 its save panel, with these shapes
+// (Exports106.h says what they take and answer).
+inline constexpr int kPanelOpenSlot = 0, kPanelSaveSlot = 1;
+using OpenPanelProc = int32_t (*)(CFStringRef message, CFStringRef title, CFStringRef prompt,
+                                  CFArrayRef types, CFArrayRef extensions, CFStringRef directory,
+                                  int16_t multiple, int16_t folders, int16_t files, int16_t packages,
+                                  int16_t* extensionflag, const Point* where, CFArrayRef* out);
+using SavePanelProc = int32_t (*)(CFStringRef message, CFStringRef title, CFStringRef prompt,
+                                  CFStringRef name, CFStringRef directory, int16_t packages,
+                                  int16_t* extensionflag, const void* unused, CFStringRef* out);

@@ -196,9 +196,9 @@ template <bool Adding, bool Literal>
     // Each variable at the slot the running statement's record gives it (the table read once), else as
     // findvars finds it.
     OperandCells cells{nilhandle, nilhandle};
-    const int16_t* slots = statementslots(statement, vars);
-    const int32_t intoslot = slots ? slots[kName] : -1;
-    const int32_t fromslot = slots && !Literal ? slots[kWord] : 0;
+    const CompiledAtom* notes = statementnotes(statement, vars);
+    const int32_t intoslot = notes ? notes[kName].slot : -1;
+    const int32_t fromslot = notes && !Literal ? notes[kWord].slot : 0;
     if (intoslot >= 0 && fromslot >= 0) {
         const uint8_t* records = HandleReadPtr(vars);
         cells.into = cellat(records, intoslot);

@@ -350,6 +350,9 @@ struct FunctionHooks {
     // The Apple event handler's: takes the events of other programs that wait, at once (a running
     // child's call-backs into the runtime); 0.
     int16_t (*doapplevent)(const EventRecord* event) = nullptr;
+    // The multi-column list definition's column table of a list control (the handle it keeps in the
+    // list's user handle), or nil when the list has none.
+    Handle (*listcolumntable)(uint32_t list) = nullptr;
 };
 
 // ---- the setters ----

@@ -5,6 +5,7 @@
 // comment names that fallback).
 #pragma once
 #include "platform/foundation/CFCore.h"
+#include "platform/foundation/LoomworkTypes.h"
 #include "platform/memory/Memory.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/fred.h"
@@ -134,6 +135,9 @@ struct BridgeHooks {
     int (*calendarresult)(CFStringRef text) = nullptr;
     // Rewrites an HFS path in the handle as a POSIX path in place (the file system's hfs2posix).
     void (*hfs2posix)(Handle path) = nullptr;
+    // The dialogs' choosers the third bundle's open and save panels show (the dialogs' hostopenpanel
+    // and hostsavepanel), handed to the bundle when it is bound.
+    PanelCallbacks panels{};
 };
 
 // ---- the record store ----

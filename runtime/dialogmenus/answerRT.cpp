@@ -3,12 +3,14 @@
 #include "runtime/dialogmenus/dialogmenusown.h"
 
 #include "platform/toolbox/Dialogs.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "runtime/commands/pendingRT.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/dialogmenus/dialogRT.h"
 #include "runtime/dialogmenus/navfilterRT.h"
+#include "runtime/dialogmenus/panelsRT.h"
 #include "runtime/dialogmenus/programRT.h"
 #include "runtime/interpreter/errorRT.h"
 #include "runtime/interpreter/evalRT.h"
@@ -36,45 +38,6 @@ constexpr int16_t kMaxTypes = 64;          // a type or extension list holds at 
 
 bool isend(const Atom* a) {
     return a->id == atom_endofline || a->id == atom_endofhand;
-}
-
-// File types that the file chooser offers by their name extensions on this system.
-struct TypeExtensions {
-    const char* type;
-    const char* extensions[3];
-};
-constexpr TypeExtensions kTypeExtensions[] = {
-    {"TEXT", {"txt", "text", nullptr}},  {"PICT", {"pict", "pct", nullptr}},
-    {"JPEG", {"jpg", "jpeg", nullptr}},  {"PNGf", {"png", nullptr, nullptr}},
-    {"GIFf", {"gif", nullptr, nullptr}}, {"TIFF", {"tif", "tiff", nullptr}},
-    {"PDF ", {"pdf", nullptr, nullptr}}, {"RTF ", {"rtf", nullptr, nullptr}},
-    {"MooV", {"mov", nullptr, nullptr}},
-};
-
-std::string lowered(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-// The chooser's extensions for the file form's lists: each extension (a leading "." dropped), and the
-// extensions of each known file type. A type this system cannot tell by name (or a content type) adds
-// none: the chooser's filter judges those files by their Finder information.
-std::vector<std::string> chooserextensions(const std::vector<std::string>& types,
-                                           const std::vector<std::string>& extensions) {
-    std::vector<std::string> out;
-    for (const std::string& t : types) {
-        const TypeExtensions* known = nullptr;
-        for (const TypeExtensions& k : kTypeExtensions)
-            if (t == k.type) known = &k;
-        if (!known) continue;
-        for (const char* e : known->extensions)
-            if (e) out.push_back(e);
-    }
-    for (std::string e : extensions) {
-        if (!e.empty() && e[0] == '.') e.erase(0, 1);
-        if (!e.empty()) out.push_back(lowered(e));
-    }
-    return out;
 }
 
 // Sends sheetButton with the pressed button's title to the current card of the window; nothing for an
@@ -153,6 +116,23 @@ void layoutanswer(ButtonDialog* d, ConstStr255Param prompt, const Str255* button
         d->buttonbox[i][2] = right, d->buttonbox[i][3] = b.bottom;
         right = int16_t(right - wanted[i] - 10);
     }
+}
+
+// The answer dialog of the prompt and buttons (named from left to right, at least one) centred on (h,
+// v): the item pressed. Clears the no-cancel flag.
+int16_t runanswer(ConstStr255Param prompt, ConstStr255Param title, const Str255* buttons, int16_t count,
+                  int32_t h, int32_t v) {
+    ButtonDialog d;
+    d.prompt = toplatform(prompt);
+    d.title = toplatform(title);
+    d.count = count;
+    for (int16_t i = 0; i < count; i++) d.buttons[i] = toplatform(buttons[i]);
+    d.cancel = mainglobals.dialogmenus.nocancel == 0;
+    d.h = h, d.v = v;
+    layoutanswer(&d, prompt, buttons, count);
+    const int16_t item = RunButtonDialog(d);
+    mainglobals.dialogmenus.nocancel = 0;
+    return item;
 }
 
 // The file form's type and extension lists: ("with" | "of" | "in") ("type" | "extension") value { "or"
@@ -439,7 +419,19 @@ int16_t comanswer(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
             c.accept = NavLaunchServicesFilterProc;
         }
         std::string path;
-        const int16_t chosen = RunChooser(c, &path);
+        int16_t chosen = kDialogCancelled;
+        if (form != picture && panelsbound()) {
+            // The bridge's open panel; its extension flag comes back 1 when the user hid the extension.
+            dm.navtypes.clear(), dm.navextensions.clear(), dm.navutis.clear();
+            static constexpr PanelChoice kChoices[] = {PanelChoice::file, PanelChoice::file,
+                                                       PanelChoice::folder, PanelChoice::volume,
+                                                       PanelChoice::file};
+            int16_t flag = dm.extensionhidden;
+            chosen = runopenpanel(kChoices[form], c.prompt, types, extensions, &flag, &path);
+            dm.extensionhidden = flag != 0 ? kExtensionHide : kExtensionAsIs;
+        } else {
+            chosen = RunChooser(c, &path);
+        }
         dm.navtypes.clear(), dm.navextensions.clear(), dm.navutis.clear();
         return chooseranswer(chosen, path, form == folder || form == volume, vars);
     }
@@ -447,16 +439,7 @@ int16_t comanswer(HierSlot* context, Atom* atom, const uint8_t* script, Handle v
         pstrcpy(buttons[0], upstrsrc(kDefaultButtonItem));
         count = 1;
     }
-    ButtonDialog d;
-    d.prompt = toplatform(prompt);
-    d.title = toplatform(title);
-    d.count = count;
-    for (int16_t i = 0; i < count; i++) d.buttons[i] = toplatform(buttons[i]);
-    d.cancel = mainglobals.dialogmenus.nocancel == 0;
-    d.h = h, d.v = v;
-    layoutanswer(&d, prompt, buttons, count);
-    const int16_t item = RunButtonDialog(d);
-    mainglobals.dialogmenus.nocancel = 0;
+    const int16_t item = runanswer(prompt, title, buttons, count, h, v);
     return stringtoit(titleofitem(item, buttons, count), vars);
 }
 
@@ -490,4 +473,29 @@ int16_t scripterroralert(ConstStr255Param title, ConstStr255Param message) {
     if (item == kDialogItemDefault) return kDialogGoOn;
     if (item == kDialogItemCancel) return kDialogQuit;
     return 0;
+}
+
+int16_t xanswer(ConstStr255Param prompt, int16_t count, ConstStr255Param button1, ConstStr255Param button2,
+                ConstStr255Param button3) {
+    Str255 buttons[3] = {{0}, {0}, {0}};
+    ConstStr255Param given[3] = {button1, button2, button3};
+    if (count <= 0) {
+        pstrcpy(buttons[0], upstrsrc(kDefaultButtonItem));
+        count = 1;
+    } else {
+        if (count > 3) count = 3;
+        for (int16_t i = 0; i < count; i++)
+            if (given[i]) pstrcpy(buttons[i], given[i]);
+    }
+    int32_t h = 0, v = 0;
+    mainscreencentre(&h, &v);
+    const Str255 untitled = {0};
+    return runanswer(prompt, untitled, buttons, count, h, v);
+}
+
+void mainscreencentre(int32_t* h, int32_t* v) {
+    Rect r{};
+    GetDeviceRect(GetMainDevice(), &r);
+    *h = r.left + ((r.right - r.left) >> 1);
+    *v = r.top + ((r.bottom - r.top) >> 1);
 }

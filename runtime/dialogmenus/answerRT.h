@@ -40,6 +40,14 @@ int16_t fatalerroralert(ConstStr255Param prompt, ConstStr255Param explanation, C
 // sends no message; main thread only.
 int16_t scripterroralert(ConstStr255Param title, ConstStr255Param message);
 
+// The answer dialog for externals (`xanswer`): the prompt with `count` buttons of the titles as named
+// from left to right (0: one button, item 1 of list 1005), centred on the main screen. The item
+// pressed (1 the last named).
+int16_t xanswer(ConstStr255Param prompt, int16_t count, ConstStr255Param button1, ConstStr255Param button2,
+                ConstStr255Param button3);
+// The centre of the main screen's bounds (global).
+void mainscreencentre(int32_t* h, int32_t* v);
+
 // Shared with the ask command: the text of the expression (or with `onefactor` the one operand, a word
 // that names nothing being its own text) at the atoms, cut to 255 bytes; *used covers what was read.
 int16_t evalstring(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars, bool onefactor,

@@ -9,6 +9,7 @@
 #include "runtime/dialogmenus/iconpickRT.h"
 #include "runtime/dialogmenus/instrumentRT.h"
 #include "runtime/dialogmenus/listcolumnsRT.h"
+#include "runtime/dialogmenus/panelsRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/setters/setparseRT.h"
@@ -262,6 +263,51 @@ enum class AskForm { plain, password, file };
 
 }  // namespace
 
+namespace {
+
+// The typed-answer dialog (dialog 130 fitted to its prompt and default) centred on (h, v): the item
+// pressed, and for OK the typed text cut to 255 bytes. Clears the no-cancel flag.
+int16_t typedanswer(ConstStr255Param prompt, ConstStr255Param title, ConstStr255Param answer, bool password,
+                    int32_t h, int32_t v, std::string* text) {
+    AskLayout l = asklayout();
+    adjustask(&l, prompt + 1, prompt[0], password ? nullptr : answer + 1, password ? 0 : answer[0]);
+    AskDialog d;
+    d.prompt = toplatform(prompt);
+    d.title = toplatform(title);
+    d.answer = password ? std::string() : toplatform(answer);
+    d.password = password;
+    d.cancel = mainglobals.dialogmenus.nocancel == 0;
+    d.h = h, d.v = v;
+    d.width = l.width, d.height = l.height;
+    const ItemBox* boxes[4] = {&l.items[2], &l.items[3], &l.items[0], &l.items[1]};
+    int16_t* targets[4] = {d.promptbox, d.answerbox, d.buttonbox[0], d.buttonbox[1]};
+    for (int i = 0; i < 4; i++) {
+        targets[i][0] = boxes[i]->left, targets[i][1] = boxes[i]->top;
+        targets[i][2] = boxes[i]->right, targets[i][3] = boxes[i]->bottom;
+    }
+    std::string typed;
+    const int16_t item = RunAskDialog(d, &typed);
+    mainglobals.dialogmenus.nocancel = 0;
+    if (item == kDialogItemDefault) {
+        *text = fromplatform(typed);
+        if (text->size() > 255) text->resize(255);
+    }
+    return item;
+}
+
+}  // namespace
+
+int16_t runask(ConstStr255Param prompt, StringPtr answer, int32_t h, int32_t v) {
+    const Str255 untitled = {0};
+    std::string text;
+    const int16_t item = typedanswer(prompt, untitled, answer, false, h, v, &text);
+    if (item == kDialogItemDefault) {
+        answer[0] = uint8_t(text.size());
+        std::memcpy(answer + 1, text.data(), text.size());
+    }
+    return item;
+}
+
 int16_t comask(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars) {
     dialogmenusown().extensionhidden = kExtensionAsIs;
     Atom* a = atom + 1;
@@ -326,7 +372,16 @@ int16_t comask(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars
         c.defaultname = toplatform(answer);
         c.hideextension = dialogmenusown().extensionhidden == kExtensionHide;
         std::string path;
-        if (RunChooser(c, &path) != 0) {
+        int16_t chosen = kDialogCancelled;
+        if (panelsbound()) {
+            // The bridge's save panel; its extension flag comes back 1 when the user hid the extension.
+            int16_t flag = dialogmenusown().extensionhidden;
+            chosen = runsavepanel(c.prompt, c.defaultname, &flag, &path);
+            if (chosen == 0) dialogmenusown().extensionhidden = flag != 0 ? kExtensionHide : kExtensionAsIs;
+        } else {
+            chosen = RunChooser(c, &path);
+        }
+        if (chosen != 0) {
             setresultitem(kResultCancel);
             return empties(vars);
         }
@@ -335,33 +390,12 @@ int16_t comask(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars
         dialogmenusown().extensionhidden = kExtensionAsIs;
         return texttoit(languagepath(path, false), vars);
     }
-    AskLayout l = asklayout();
-    adjustask(&l, prompt + 1, prompt[0], form == AskForm::password ? nullptr : answer + 1,
-              form == AskForm::password ? 0 : answer[0]);
-    AskDialog d;
-    d.prompt = toplatform(prompt);
-    d.title = toplatform(title);
-    d.answer = form == AskForm::password ? std::string() : toplatform(answer);
-    d.password = form == AskForm::password;
-    d.cancel = mainglobals.dialogmenus.nocancel == 0;
-    d.h = h, d.v = v;
-    d.width = l.width, d.height = l.height;
-    const ItemBox* boxes[4] = {&l.items[2], &l.items[3], &l.items[0], &l.items[1]};
-    int16_t* targets[4] = {d.promptbox, d.answerbox, d.buttonbox[0], d.buttonbox[1]};
-    for (int i = 0; i < 4; i++) {
-        targets[i][0] = boxes[i]->left, targets[i][1] = boxes[i]->top;
-        targets[i][2] = boxes[i]->right, targets[i][3] = boxes[i]->bottom;
-    }
-    std::string typed;
-    const int16_t item = RunAskDialog(d, &typed);
-    mainglobals.dialogmenus.nocancel = 0;
-    if (item != kDialogItemDefault) {
+    std::string text;
+    if (typedanswer(prompt, title, answer, form == AskForm::password, h, v, &text) != kDialogItemDefault) {
         setresultitem(kResultCancel);
         return empties(vars);
     }
     setresult(reinterpret_cast<const uint8_t*>(""));
-    std::string text = fromplatform(typed);
-    if (text.size() > 255) text.resize(255);
     if (form == AskForm::password && !returntext) {
         Str255 s;
         s[0] = uint8_t(text.size());

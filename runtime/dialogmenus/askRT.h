@@ -5,6 +5,7 @@
 // A cancelled dialog leaves `it` empty and "Cancel" in the result. The icon and instrument forms are not
 // available yet. Main thread only.
 #pragma once
+#include "platform/memory/MacTypes.h"
 #include "platform/memory/Memory.h"
 #include "runtime/types/atom.h"
 #include "runtime/types/hierslot.h"
@@ -12,3 +13,7 @@
 #include <cstdint>
 
 int16_t comask(HierSlot* context, Atom* atom, const uint8_t* script, Handle vars);
+// The typed-answer dialog as externals ask it (`runask`'s text form): the prompt with the short string
+// in `answer` (a 256-byte buffer) as the editable answer, centred on (h, v). The item pressed, 1 (OK,
+// the typed answer, at most 255 bytes, left in the buffer) or 2 (Cancel, the buffer as it was).
+int16_t runask(ConstStr255Param prompt, StringPtr answer, int32_t h, int32_t v);

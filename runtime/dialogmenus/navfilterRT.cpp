@@ -14,6 +14,24 @@
 
 namespace {
 
+// File types that the file chooser offers by their name extensions on this system.
+struct TypeExtensions {
+    const char* type;
+    const char* extensions[3];
+};
+constexpr TypeExtensions kTypeExtensions[] = {
+    {"TEXT", {"txt", "text", nullptr}},  {"PICT", {"pict", "pct", nullptr}},
+    {"JPEG", {"jpg", "jpeg", nullptr}},  {"PNGf", {"png", nullptr, nullptr}},
+    {"GIFf", {"gif", nullptr, nullptr}}, {"TIFF", {"tif", "tiff", nullptr}},
+    {"PDF ", {"pdf", nullptr, nullptr}}, {"RTF ", {"rtf", nullptr, nullptr}},
+    {"MooV", {"mov", nullptr, nullptr}},
+};
+
+std::string lowered(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
 // The content types this system can tell by a file's type or name, each with the types and extensions
 // that conform to it (a type that conforms to a wider one is listed under both).
 struct ContentType {
@@ -95,6 +113,24 @@ bool fileoffered(const std::string& path, const std::string& name) {
 }
 
 }  // namespace
+
+std::vector<std::string> chooserextensions(const std::vector<std::string>& types,
+                                           const std::vector<std::string>& extensions) {
+    std::vector<std::string> out;
+    for (const std::string& t : types) {
+        const TypeExtensions* known = nullptr;
+        for (const TypeExtensions& k : kTypeExtensions)
+            if (t == k.type) known = &k;
+        if (!known) continue;
+        for (const char* e : known->extensions)
+            if (e) out.push_back(e);
+    }
+    for (std::string e : extensions) {
+        if (!e.empty() && e[0] == '.') e.erase(0, 1);
+        if (!e.empty()) out.push_back(lowered(e));
+    }
+    return out;
+}
 
 bool extensionmatches(const std::string& name) {
     const std::string n = leaf(name);

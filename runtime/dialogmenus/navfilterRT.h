@@ -12,8 +12,14 @@
 // offered. Main thread only.
 #pragma once
 #include <string>
+#include <vector>
 
 // Whether the chooser offers the item at the POSIX path (the shape of Chooser::accept).
 bool NavLaunchServicesFilterProc(const std::string& path);
 // Whether a name (or path) has one of the extensions, compared from its last "." on.
 bool extensionmatches(const std::string& name);
+// The chooser's extensions for the file form's lists: each extension (a leading "." dropped, in lower
+// case), and the extensions of each file type this system tells by name. A type it cannot tell by name
+// (or a content type) adds none: the chooser's filter judges those files by their Finder information.
+std::vector<std::string> chooserextensions(const std::vector<std::string>& types,
+                                           const std::vector<std::string>& extensions);

@@ -91,6 +91,18 @@ typedef struct XResourceInfo {
     unsigned char name[256]; /* length-prefixed */
 } XResourceInfo;
 
+/* What requests 5000 to 5002 answer the address of: a bitmap graphic's pixels (the graphic's own
+   data, not a copy: what the external writes there is the graphic's; the record is the player's and
+   is overwritten by the next such request). The rectangle's fields are top, left, bottom, right. */
+typedef struct XPictureInfo {
+    TVHandle data; /* the pixels, rows of rowbytes bytes */
+    TVHandle clut; /* the card's (or background's) colour table, 0 for none */
+    int16_t bounds[4];
+    int16_t colour;   /* non-zero: 8 bits a pixel, colour table indexes; 0: 1 bit a pixel */
+    int16_t rowbytes; /* bytes a row */
+    int16_t mode;     /* the graphic's transfer mode */
+} __attribute__((packed)) XPictureInfo;
+
 /* What request 4500 fills and 4501 takes back: a resolved object reference. Its first bytes are the
    player's own record of the object on this machine (a 64-bit one: 204 bytes), the object's kind
    (3 a button, field or graphic, 4 a card, 5 a background, 6 a window, 8 the project) a 16-bit word
@@ -149,6 +161,10 @@ enum {
     xreqInstallPictureData = 4503,
     xreqByReferenceFlags = 4504,
     xreqInstallPictureDataLong = 4505,
+    /* Pictures: inArgs 0 non-zero for the card's graphic, 0 the background's; 1 a name, id or number. */
+    xreqPictureByName = 5000,
+    xreqPictureByID = 5001,
+    xreqPictureByNumber = 5002,
     xreqAddResource = 5003,
     xreqGetResourceByName = 5004,
     xreqGetResourceByID = 5005,
@@ -264,7 +280,7 @@ enum {
     xevWindowClosing = 2037
 };
 
-/* The slots of nativeprocs this player fills, with their types; the other slots are null here. */
+/* The slots of nativeprocs, with their types; slots 46 and 47 are null. */
 enum {
     xprocNewWin = 0,
     xprocShowWin = 1,
@@ -311,7 +327,22 @@ enum {
     xprocEvalLongExpHandle = 54,
     xprocEvalLongExpString = 55,
     xprocEvalLongExpDouble = 56,
-    xprocEvalLongExpLong = 57
+    xprocEvalLongExpLong = 57,
+    xprocAskTV = 12,
+    xprocAnswerTV = 13,
+    xprocGetFrontMostWindInfo = 14,
+    xprocGetFieldHandle = 40,
+    xprocGetFieldString = 41,
+    xprocSetFieldHandle = 42,
+    xprocSetFieldString = 43,
+    xprocGetCurTEHandle = 48,
+    xprocTouchCurTEHandle = 49,
+    xprocSendMessageLong = 58,
+    xprocGetFieldHandleLong = 59,
+    xprocGetFieldStringLong = 60,
+    xprocSetFieldHandleLong = 61,
+    xprocSetFieldStringLong = 62,
+    xprocGetTVWindowID = 63
 };
 /* Windows are 32-bit ids; a point passes v in its low 16 bits and h in its high 16 bits. */
 typedef uint32_t TVWindowRef;
@@ -368,6 +399,70 @@ typedef int16_t (*PEvalLongExpHandleProc)(TVHandle expression, TVHandle* out, XR
 typedef int16_t (*PEvalLongExpStringProc)(TVHandle expression, unsigned char* out, XRtnBlockPtr block);
 typedef int16_t (*PEvalLongExpDoubleProc)(TVHandle expression, double* out, XRtnBlockPtr block);
 typedef int16_t (*PEvalLongExpLongProc)(TVHandle expression, int32_t* out, XRtnBlockPtr block);
+/* The dialogs: a typed answer (the default a short string in a 256-byte buffer, the answer left in
+   the other; 1 OK, 2 Cancel) and a prompt with up to three buttons named from left to right (null or
+   empty for fewer; the item pressed, 1 the last named). */
+typedef int16_t (*PAskTVProc)(const unsigned char* prompt, const unsigned char* answerdefault,
+                              unsigned char* answer);
+typedef int16_t (*PAnswerTVProc)(const unsigned char* prompt, const unsigned char* button1,
+                                 const unsigned char* button2, const unsigned char* button3);
+/* What the front-most card window info fills (the external allocates it). */
+typedef struct TVFrontWindowInfo {
+    int16_t floating; /* 1 in the floating layer */
+    int16_t position; /* in its layer, from the front */
+    TVRect content;   /* global */
+    TVWindowRef window;
+    uint8_t found; /* 0: no card window, and nothing else is written */
+    uint8_t visible;
+    unsigned char longid[256]; /* the window's long id, length-prefixed */
+} __attribute__((packed)) TVFrontWindowInfo;
+typedef void (*PGetFrontMostWindInfoProc)(TVFrontWindowInfo* info, uint8_t includepalettes);
+/* Fields: the name is an object reference ("card field 2"); 10 it names a button or graphic, 11
+   nothing. The string forms cut the text at 255 bytes; the external's handles stay its own. */
+typedef int16_t (*PGetFieldHandleProc)(const unsigned char* name, TVHandle* out, XRtnBlockPtr block);
+typedef int16_t (*PGetFieldStringProc)(const unsigned char* name, unsigned char* out, XRtnBlockPtr block);
+typedef int16_t (*PSetFieldHandleProc)(const unsigned char* name, TVHandle text, XRtnBlockPtr block);
+typedef int16_t (*PSetFieldStringProc)(const unsigned char* name, const unsigned char* text,
+                                       XRtnBlockPtr block);
+typedef int16_t (*PGetFieldHandleLongProc)(TVHandle name, TVHandle* out, XRtnBlockPtr block);
+typedef int16_t (*PGetFieldStringLongProc)(TVHandle name, unsigned char* out, XRtnBlockPtr block);
+typedef int16_t (*PSetFieldHandleLongProc)(TVHandle name, TVHandle text, XRtnBlockPtr block);
+typedef int16_t (*PSetFieldStringLongProc)(TVHandle name, const unsigned char* text, XRtnBlockPtr block);
+/* The text instance of the field open for editing (0, or -9987 and 0 when none is open), and marking
+   its text changed so that it is stored when the field closes. */
+typedef int16_t (*PGetCurTEHandleProc)(uint32_t* out);
+typedef int16_t (*PTouchCurTEHandleProc)(void);
+/* A message (the target an object reference, or 0 for the current card) in handles. */
+typedef int16_t (*PSendMessageLongProc)(TVHandle message, TVHandle target, XRtnBlockPtr block);
+/* A card window's long id ("window ID 3 of project ..."): 0, or -9996 for no open card window. */
+typedef int16_t (*PGetTVWindowIDProc)(TVWindowRef window, TVHandle* out);
+
+/* Drawing into a native window. The player draws nothing there: the window's external registers for
+   the update event (xevUpdate, the window its target) and draws in its callback, between TVBeginUpdate
+   (the window's port made current, drawing limited to what needs it) and TVEndUpdate (what was drawn
+   shown), answering non-zero. Outside an update, TVSetPortWindow makes the port current and
+   TVFlushWindow shows what was drawn; TVInvalWindow asks for an update of the whole window.
+   Coordinates are the content's, (0, 0) its top-left corner; colours are 16-bit components. The
+   drawing calls draw into the current port with its pen (the pen hangs below and to the right of its
+   point; framed shapes lie inside their rectangle). */
+void TVSetPortWindow(TVWindowRef window);
+void TVBeginUpdate(TVWindowRef window);
+void TVEndUpdate(TVWindowRef window);
+void TVFlushWindow(TVWindowRef window);
+void TVInvalWindow(TVWindowRef window);
+void TVForeColor(uint16_t red, uint16_t green, uint16_t blue);
+void TVBackColor(uint16_t red, uint16_t green, uint16_t blue);
+void TVPenSize(int16_t width, int16_t height);
+void TVMoveTo(int16_t h, int16_t v);
+void TVLineTo(int16_t h, int16_t v);
+void TVFrameRect(const TVRect* r);
+void TVPaintRect(const TVRect* r);
+void TVEraseRect(const TVRect* r);
+void TVInvertRect(const TVRect* r);
+void TVFrameOval(const TVRect* r);
+void TVPaintOval(const TVRect* r);
+void TVTextSize(int16_t size);
+void TVDrawString(const unsigned char* text); /* length-prefixed, at the pen, its baseline there */
 
 #ifdef __cplusplus
 }

@@ -57,6 +57,7 @@ struct ExternalHostOwn {
     // The seven addresses of the call state published to externals (xinfo).
     const void* xinfo[7] = {};
     XResourceInfo theinfo{};  // request 5011's answer
+    XPictureInfo pix{};       // requests 5000 to 5002's answer
     // The native externals' callbacks, their event registrations (XRtnRegistration records) and the
     // posted events.
     void (*nativeprocs[xrtnProcsCount])() = {};

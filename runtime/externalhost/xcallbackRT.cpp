@@ -160,34 +160,10 @@ void sendcardmessage(Handle message) {
     if (r != 0 && r != kErrNotHandled) block().result = xresFail;
 }
 
-}  // namespace
-
-bool findglobal(ConstStr255Param name, VarRecord* out) {
-    const Handle table = mainglobals.valuecore.globalvars;
-    if (!validhandle(table)) return false;
-    uint32_t key = 0;
-    getkey(name, &key);
-    const size_t n = size_t(GetHandleSize(table)) / sizeof(VarRecord);
-    for (size_t i = 0; i < n; i++) {
-        VarRecord rec;
-        std::memcpy(&rec, HandlePtr(table) + i * sizeof rec, sizeof rec);
-        if (rec.key != key) continue;
-        Str255 stored{};
-        appendtruncatehandtostring(rec.name, stored);
-        if (myequalstring(stored, name)) {
-            *out = rec;
-            return true;
-        }
-    }
-    return false;
-}
-
-namespace {
-
 void getglobal(ConstStr255Param name) {
     Handle h = NewHandle(0);
     VarRecord rec{};
-    if (findglobal(name, &rec) && validhandle(rec.cell)) {
+    if (findnamedvar(name, mainglobals.valuecore.globalvars, &rec) && validhandle(rec.cell)) {
         fred text{};
         newfred(&text, kFredOwner, kFredShortText, 0);
         fredtofred(handfred(rec.cell), &text);
@@ -210,7 +186,7 @@ int16_t setglob(ConstStr255Param name, Handle text) {
 
 int16_t storeglobal(ConstStr255Param name, Handle value) {
     VarRecord rec{};
-    if (findglobal(name, &rec)) {
+    if (findnamedvar(name, mainglobals.valuecore.globalvars, &rec)) {
         if (rec.readonly) {
             DisposeHandle(value);
             return kErrReadOnly;
@@ -273,7 +249,7 @@ void handshake() {
         b.outArgs[3] = 0;
         break;
     default:
-        b.result = xresIncompatible;
+        forcetrace();
         break;
     }
 }

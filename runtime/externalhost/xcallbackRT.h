@@ -41,8 +41,6 @@ void dumpargs(int16_t count, const int16_t* varlist);
 // result 1, when it cannot be made.
 void makezerohand(Handle h, Handle* out);
 
-// The global of that name (its key, then its name without regard to case); false when there is none.
-bool findglobal(ConstStr255Param name, VarRecord* out);
 // The global given the handle's text (the handle is taken over), made when there is none: 0, the
 // refusal of a read-only global, or the error of making it.
 int16_t storeglobal(ConstStr255Param name, Handle value);

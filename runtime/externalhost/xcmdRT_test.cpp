@@ -2,6 +2,8 @@
 // tests' CMake): the table and its look-up, the classic call and its arguments, the callbacks, the
 // consent before the first link, damaged images, and unloading deferred while external code runs.
 #include "platform/cf/CFPreferences.h"
+#include "platform/toolbox/Dialogs.h"
+#include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/externalhost/externalhostown.h"
 #include "runtime/externalhost/hostRT.h"
@@ -17,6 +19,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +69,7 @@ class Externals : public ::testing::Test {
             {kXCmdType, 105, function, "Twice"},  // a command of the function's name
             {kXFcnType, 106, command, "twice"},   // a second of that name and kind: never reached
             {kXCmdType, 107, readfile(TV_NO_ENTRY_SAMPLE), "noentry"},  // no "_main"
+            {kXCmdType, 108, command, "beep"},  // a command word only the built-ins take
         };
     }
 
@@ -107,13 +111,13 @@ class Externals : public ::testing::Test {
 };
 
 TEST_F(Externals, TheTableListsTheExternalsUnlinked) {
-    ASSERT_EQ(project->ctx->xcount, 8);
+    ASSERT_EQ(project->ctx->xcount, 9);
     const ExternalEntry command = entry(0), function = entry(1);
     EXPECT_EQ(command.kind, kExternalCommand);
     EXPECT_EQ(command.calltype, kCallCommand);
     EXPECT_EQ(function.kind, kExternalFunction);
     EXPECT_EQ(function.calltype, kCallFunction);
-    for (int32_t i = 0; i < 8; i++) EXPECT_EQ(entry(i).code, nullptr) << "nothing is linked when opened";
+    for (int32_t i = 0; i < 9; i++) EXPECT_EQ(entry(i).code, nullptr) << "nothing is linked when opened";
 
     // A project with no externals has an empty table.
     OpenResourceProject empty({{FourCC("snd "), 1, Bytes{1, 2}, "beep"}}, "plain.tv");
@@ -171,6 +175,39 @@ TEST_F(Externals, CallbacksAnswerAsTheirTables) {
     EXPECT_EQ(command("xsample convert, \"12  \"").substr(12, 4), "0:12");
 }
 
+TEST_F(Externals, AnExternalCommandComesBeforeTheBuiltInOfItsName) {
+    // A statement of a handler, whose command word no script takes, as a person's script sends it.
+    kit.load("function attempt\r  beep echo, x\r  return the result\rend attempt\r");
+    EXPECT_EQ(function("attempt()"), "x#2");
+    EXPECT_EQ(command("beep echo, y"), "y#2") << "and a message";
+}
+
+TEST_F(Externals, AnUnsupportedHandshakeShowsTheIncompatibleAlert) {
+    startupkit::install({"dialogseam"});
+    static bool quit;
+    quit = false;
+    const QuitCatch oldcatch = setquitcatch([] { quit = true; });
+    for (const char* typed : {"Continue\n", "\n"}) {
+        FILE* in = tmpfile();
+        FILE* out = tmpfile();
+        std::fputs(typed, in);
+        std::rewind(in);
+        FILE *oldin = nullptr, *oldout = nullptr;
+        SetDialogTerminal(in, out, &oldin, &oldout);
+        EXPECT_EQ(command("xsample handshake"), "1,1,3") << "the third, version 7, answers 3";
+        SetDialogTerminal(oldin, oldout);
+        std::rewind(out);
+        char text[512] = {};
+        const std::string shown(text, std::fread(text, 1, sizeof text - 1, out));
+        EXPECT_NE(shown.find("XCMD xsample is not compatible"), std::string::npos) << shown;
+        EXPECT_EQ(quit, typed[0] == '\n') << "only the default button, Quit, ends the program";
+        std::fclose(in);
+        std::fclose(out);
+    }
+    setquitcatch(oldcatch);
+    mainglobals.seams.dialog = nullptr;
+}
+
 TEST_F(Externals, BadCallbackArgumentsAnswerFailure) {
     EXPECT_EQ(command("xsample badargs"), "1,1,0,(nil)");
 }
@@ -218,17 +255,17 @@ TEST_F(Externals, RefusedCodeNeverRuns) {
 }
 
 TEST_F(Externals, ResourcesOfTheCurrentProject) {
-    EXPECT_EQ(command("xsample res, count"), "0:8");
+    EXPECT_EQ(command("xsample res, count"), "0:9");
     const std::string added = command("xsample res, add, TEXT, notes, hello");
     ASSERT_EQ(added.substr(0, 2), "0:");
     const std::string id = added.substr(2);
     EXPECT_EQ(command("xsample res, add, TEXT, notes, second").substr(0, 2), "0:") << "two of one name";
-    EXPECT_EQ(command("xsample res, count"), "0:10");
+    EXPECT_EQ(command("xsample res, count"), "0:11");
     EXPECT_EQ(command("xsample res, get, TEXT, NOTES"), "0:hello") << "the first of the name, in any case";
     EXPECT_EQ(command("xsample res, getid, TEXT, " + id), "0:hello");
     EXPECT_EQ(command("xsample res, replace, TEXT, notes, changed"), "0");
     EXPECT_EQ(command("xsample res, get, TEXT, notes"), "0:changed");
-    EXPECT_EQ(command("xsample res, describe, TEXT, 0"), "0:" + id + " 9 notes");
+    EXPECT_EQ(command("xsample res, describe, TEXT, 0"), "0:" + id + " 10 notes");
     EXPECT_EQ(command("xsample res, describe, none, 1"), "1");
     EXPECT_EQ(command("xsample res, describe, any, 99"), "1");
     EXPECT_EQ(command("xsample res, renumber, TEXT, " + id + ", " + id), "1") << "its own id";
@@ -250,7 +287,7 @@ TEST_F(Externals, DeletingALinkedExternalCondemnsIt) {
     EXPECT_EQ(function("twice(1)"), "2");
     const int fd = ObjectFileImageDescriptor(entry(1).image);
     EXPECT_EQ(command("xsample res, deleteid, XFcn, 101"), "0");
-    EXPECT_EQ(project->ctx->xcount, 7);
+    EXPECT_EQ(project->ctx->xcount, 8);
     ASSERT_TRUE(externalhostown().condemnedaways);
     externalhost().idle();
     EXPECT_EQ(fcntl(fd, F_GETFD), -1);

@@ -4,15 +4,24 @@
 // evaluate expressions that call externals again.
 #include "runtime/externalhost/xfieldRT.h"
 
+#include "platform/resources/Resources.h"
+#include "platform/toolbox/Dialogs.h"
+#include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/dialogmenus/dialogRT.h"
 #include "runtime/externalhost/externalhostown.h"
 #include "runtime/externalhost/xcallbackRT.h"
+#include "runtime/externalhost/xcmdRT.h"
 #include "runtime/cocoabridge/nsdecimal.h"
+#include "runtime/getters/spotreadRT.h"
 #include "runtime/getters/userpropRT.h"
 #include "runtime/interpreter/destRT.h"
 #include "runtime/interpreter/lexRT.h"
+#include "runtime/interpreter/sendRT.h"
+#include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/objectrefs/objrefRT.h"
 #include "runtime/objectrefs/spotrefRT.h"
+#include "runtime/seams/DialogSeam.h"
 #include "runtime/seams/FieldSeam.h"
 #include "runtime/seams/TextEngineSeam.h"
 #include "runtime/seams/WindowSeam.h"
@@ -22,13 +31,17 @@
 #include "runtime/types/errors.h"
 #include "runtime/types/layouts.h"
 #include "runtime/valuecore/utilRT_cells.h"
+#include "runtime/valuecore/utilRT_compare.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_misc.h"
 #include "runtime/valuecore/utilRT_put.h"
 #include "runtime/valuecore/utilRT_read.h"
 #include "runtime/valuecore/utilRT_strings.h"
+#include "runtime/valuecore/utilRT_words.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -71,6 +84,17 @@ ObjectDescriptor spotdescriptor(Handle spots, int16_t index, const WindRecord* w
     return d;
 }
 
+// The text of a field descriptor that destfield made a container, in a new handle: 0 or 37.
+int16_t containertext(const ObjectDescriptor* d, Handle* out) {
+    const Handle text = d->cell.texthand;
+    const int32_t size = validhandle(text) ? int32_t(GetHandleSize(text)) : 0;
+    const int32_t start = d->start < 0 ? 0 : (d->start > size ? size : d->start);
+    const int32_t end = d->end < start ? start : (d->end > size ? size : d->end);
+    return PtrToHand(end > start ? HandlePtr(text) + start : nullptr, out, end - start) == noErr
+               ? 0
+               : kErrNoMemory;
+}
+
 }  // namespace
 
 void getfield(int16_t how) {
@@ -89,12 +113,7 @@ void getfield(int16_t how) {
         return;
     }
     Handle out{};
-    const Handle text = d.cell.texthand;
-    const int32_t size = validhandle(text) ? int32_t(GetHandleSize(text)) : 0;
-    const int32_t start = d.start < 0 ? 0 : (d.start > size ? size : d.start);
-    const int32_t end = d.end < start ? start : (d.end > size ? size : d.end);
-    if (PtrToHand(end > start ? HandlePtr(text) + start : nullptr, &out, end - start) != noErr ||
-        nullterminate(out) != noErr) {
+    if (containertext(&d, &out) != 0 || nullterminate(out) != noErr) {
         if (validhandle(out)) DisposeHandle(out);
         b.result = xresFail;
     } else {
@@ -145,6 +164,22 @@ int16_t lowput(Handle spots, int16_t index, const uint8_t* text, int32_t length,
     return pututil(&d, &value, atom_into);
 }
 
+int16_t findnamedvar(ConstStr255Param name, Handle table, VarRecord* out) {
+    if (!validhandle(table)) return 0;
+    uint32_t key = 0;
+    getkey(name, &key);
+    const size_t n = size_t(GetHandleSize(table)) / sizeof(VarRecord);
+    for (size_t i = 0; i < n; i++) {
+        VarRecord rec;
+        std::memcpy(&rec, HandlePtr(table) + i * sizeof rec, sizeof rec);
+        if (rec.key == key && validhandle(rec.name) && equalhand(rec.name, name)) {
+            *out = rec;
+            return 1;
+        }
+    }
+    return 0;
+}
+
 // ---- user properties ----
 
 namespace {
@@ -167,7 +202,8 @@ int16_t resolvereference(Handle text, ObjectDescriptor* desc) {
     return err;
 }
 
-// The reference of a request (length-prefixed, or the external's handle for the long forms) resolved.
+}  // namespace
+
 int16_t requestobject(bool longform, ObjectDescriptor* desc) {
     const intptr_t given = block().inArgs[0];
     Handle text{};
@@ -182,6 +218,8 @@ int16_t requestobject(bool longform, ObjectDescriptor* desc) {
     DisposeHandle(text);
     return err;
 }
+
+namespace {
 
 // The kinds with a list of their own, the two that refuse every request, and the rest, which have none.
 bool refusesprops(uint16_t kind) {
@@ -330,7 +368,7 @@ namespace {
 
 // The incompatible-external answer of an unsupported form.
 void incompatible() {
-    block().result = xresIncompatible;
+    forcetrace();
 }
 
 }  // namespace
@@ -398,8 +436,6 @@ void putread() {
     fieldseam().writeobj(&desc);
 }
 
-namespace {
-
 int16_t readinto(Handle text, void* descriptor, XRtnBlockPtr block) {
     Handle atoms{};
     int16_t err = tokenize(text, &atoms);
@@ -414,8 +450,6 @@ int16_t readinto(Handle text, void* descriptor, XRtnBlockPtr block) {
     DisposeHandle(text);
     return err;
 }
-
-}  // namespace
 
 int16_t PGetRead(const uint8_t* reference, void* descriptor, XRtnBlockPtr block) {
     Handle text{};
@@ -433,4 +467,157 @@ int16_t PGetReadLong(TVHandle reference, void* descriptor, XRtnBlockPtr block) {
     Handle text = hosthandle(reference);
     if (!descriptor || !block || !HandleValid(text) || HandToHand(&text) != noErr) return kErrNoMemory;
     return readinto(text, descriptor, block);
+}
+
+// ---- the incompatible-external alert ----
+
+void incompatiblealert(const char* kind) {
+    // The message being handled: the innermost level's (a statement's or a call's first atom).
+    Str255 name{};
+    if (const LevelRecord* level = addlevel(0); level && level->atoms && level->text)
+        atomtostring(level->atoms, level->text, name);
+    uint8_t* text = mainglobals.appshell.paramtext[0];
+    const size_t prefix = std::strlen(kind);
+    const size_t n = std::min<size_t>(255, prefix + name[0]);
+    std::memcpy(text + 1, kind, prefix);
+    std::memcpy(text + 1 + prefix, name + 1, n - prefix);
+    text[0] = uint8_t(n);
+
+    Str255 prompt{}, explanation{}, quit{}, goon{};
+    GetIndString(prompt, kIncompatibleList, kIncompatiblePromptItem);
+    GetIndString(explanation, kIncompatibleList, kIncompatibleExplanationItem);
+    GetIndString(quit, kIncompatibleList, kIncompatibleQuitItem);
+    GetIndString(goon, kIncompatibleList, kIncompatibleContinueItem);
+    std::string message = toplatform(prompt);
+    if (const size_t at = message.find("^0"); at != std::string::npos)
+        message.replace(at, 2, toplatform(text));
+    ButtonDialog d;
+    d.prompt = message;
+    d.explanation = toplatform(explanation);
+    d.icon = kDialogIconStop;
+    d.buttons[0] = toplatform(goon);  // named from left to right: item 1, the default, is the last
+    d.buttons[1] = toplatform(quit);
+    d.count = 2;
+    int16_t item = 0;
+    dialogseam().buttondialog(d, &item);
+    if (item == kDialogItemDefault && !quitcaught()) myExitToShell(0);
+}
+
+void forcetrace() {
+    XCallState& call = externalhostown().call;
+    call.xcmd.result = xresIncompatible;
+    incompatiblealert(call.xcmdtype == kCallCommand ? "XCMD " : "XFCN ");
+}
+
+// ---- the native externals' field callbacks ----
+
+namespace {
+
+// The field the name text names, resolved in the block's context: 0 with its descriptor held (the
+// caller releases it), 10 for a spot that is no field, 11 for anything else, or the resolver's error.
+int16_t nativefield(Handle text, ObjectDescriptor* d, XRtnBlockPtr b) {
+    *d = ObjectDescriptor{};
+    if (int16_t err = readinto(text, d, b)) return err;
+    SpotBytes spot;
+    int16_t err = 0;
+    if (d->kind != kObjectSpot || !readspot(d, &spot))
+        err = kErrNotASpot;
+    else if (spot.kind() != spotfieldkind)
+        err = kErrNotAField;
+    if (err) fieldseam().writeobj(d);
+    return err;
+}
+
+Handle nametext(ConstStr255Param name) {
+    Handle text{};
+    if (!name || PtrToHand(name + 1, &text, name[0]) != noErr) return nilhandle;
+    return text;
+}
+Handle nametext(TVHandle name) {
+    Handle text = hosthandle(name);
+    if (!HandleValid(text) || HandToHand(&text) != noErr) return nilhandle;
+    return text;
+}
+
+// The field's text in a new handle (the open field's as typed so far): 0 or an error.
+template <class Name> int16_t fieldtext(Name name, Handle* out, XRtnBlockPtr b) {
+    const Handle text = nametext(name);
+    if (!text || !b) return kErrNoMemory;
+    ObjectDescriptor d{};
+    if (int16_t err = nativefield(text, &d, b)) return err;
+    if (int16_t err = destfield(&d)) return err;  // released on failure
+    const int16_t err = containertext(&d, out);
+    fieldseam().writeobj(&d);
+    return err;
+}
+
+template <class Name> int16_t gethandle(Name name, TVHandle* out, XRtnBlockPtr b) {
+    Handle h{};
+    const int16_t err = fieldtext(name, &h, b);
+    if (!err) *out = tvhandle(h);
+    return err;
+}
+template <class Name> int16_t getstring(Name name, unsigned char* out, XRtnBlockPtr b) {
+    Handle h{};
+    const int16_t err = fieldtext(name, &h, b);
+    if (err) return err;
+    const Size n = GetHandleSize(h);
+    out[0] = uint8_t(n > 255 ? 255 : n);
+    if (out[0]) std::memcpy(out + 1, HandlePtr(h), out[0]);
+    DisposeHandle(h);
+    return 0;
+}
+
+// The field's text replaced by the bytes (read in place): lowput's answer.
+template <class Name> int16_t setbytes(Name name, const uint8_t* bytes, int32_t length, XRtnBlockPtr b) {
+    const Handle text = nametext(name);
+    if (!text || !b) return kErrNoMemory;
+    ObjectDescriptor d{};
+    if (int16_t err = nativefield(text, &d, b)) return err;
+    const int16_t err = lowput(d.spotlist, d.spotindex, bytes, length, &d.wind);
+    fieldseam().writeobj(&d);
+    return err;
+}
+template <class Name> int16_t sethandle(Name name, TVHandle given, XRtnBlockPtr b) {
+    const Handle h = hosthandle(given);
+    if (!HandleValid(h)) return kErrNoMemory;
+    // The bytes are copied first: the store may move the external's handle.
+    Handle copy = h;
+    if (HandToHand(&copy) != noErr) return kErrNoMemory;
+    const int16_t err = setbytes(name, HandlePtr(copy), int32_t(GetHandleSize(copy)), b);
+    DisposeHandle(copy);
+    return err;
+}
+template <class Name> int16_t setstring(Name name, ConstStr255Param value, XRtnBlockPtr b) {
+    if (!value) return kErrNoMemory;
+    Str255 copy;
+    std::memcpy(copy, value, size_t(value[0]) + 1);
+    return setbytes(name, copy + 1, copy[0], b);
+}
+
+}  // namespace
+
+int16_t PGetFieldHandle(const uint8_t* name, TVHandle* out, XRtnBlockPtr b) {
+    return gethandle(name, out, b);
+}
+int16_t PGetFieldString(const uint8_t* name, unsigned char* out, XRtnBlockPtr b) {
+    return getstring(name, out, b);
+}
+int16_t PSetFieldHandle(const uint8_t* name, TVHandle text, XRtnBlockPtr b) {
+    return sethandle(name, text, b);
+}
+int16_t PSetFieldString(const uint8_t* name, const uint8_t* text, XRtnBlockPtr b) {
+    return setstring(name, text, b);
+}
+int16_t PGetFieldHandleLong(TVHandle name, TVHandle* out, XRtnBlockPtr b) {
+    return gethandle(name, out, b);
+}
+int16_t PGetFieldStringLong(TVHandle name, unsigned char* out, XRtnBlockPtr b) {
+    return getstring(name, out, b);
+}
+int16_t PSetFieldHandleLong(TVHandle name, TVHandle text, XRtnBlockPtr b) {
+    return sethandle(name, text, b);
+}
+int16_t PSetFieldStringLong(TVHandle name, const uint8_t* text, XRtnBlockPtr b) {
+    return setstring(name, text, b);
 }

@@ -6,6 +6,8 @@
 #include "platform/loader/Consent.h"
 #include "runtime/externalhost/hostRT.h"
 #include "runtime/externalhost/xcmdRT.h"
+#include "runtime/getters/spotreadRT.h"
+#include "runtime/objectrefs/varsRT.h"
 #include "runtime/setters/objset_testkit.h"
 #include "testing/project/resourceproject.h"
 
@@ -33,11 +35,17 @@ class ExternalFields : public objset::ObjectSetTest {
         fs::create_directories(home);
         setenv("XDG_CONFIG_HOME", home.c_str(), 1);
         SetTrustAllExternals(true);
-        ASSERT_EQ(startupkit::install({"externalsseam", "recordtexthooks"}), 0);
-        std::ifstream in(TV_XCMD_SAMPLE, std::ios::binary);
-        const Bytes code{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ASSERT_EQ(startupkit::install({"externalsseam", "recordtexthooks", "spotpicturehooks",
+                                       "spotlivehooks", "picturesetterhooks"}),
+                  0);
+        auto read = [](const char* path) {
+            std::ifstream in(path, std::ios::binary);
+            return Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        };
         shared = std::make_unique<OpenResourceProject>(
-            std::vector<tvproject::ProjectResource>{{kXCmdType, 100, code, "xsample"}}, "shared.tv");
+            std::vector<tvproject::ProjectResource>{{kXCmdType, 100, read(TV_XCMD_SAMPLE), "xsample"},
+                                                    {kXRtnType, 101, read(TV_XRTN_SAMPLE), "native"}},
+            "shared.tv");
         ASSERT_NE(shared->ctx, nullptr);
         savedshared = mainglobals.recordstore.sharedproject;
         mainglobals.recordstore.sharedproject = shared->ctx;
@@ -47,6 +55,9 @@ class ExternalFields : public objset::ObjectSetTest {
         shared.reset();
         mainglobals.seams.externals = nullptr;
         mainglobals.hooks.recordtext = RecordTextHooks{};
+        mainglobals.hooks.picturesetter = PictureSetterHooks{};
+        mainglobals.hooks.spotpicture = SpotPictureHooks{};
+        mainglobals.hooks.spotlive = SpotLiveHooks{};
         SetTrustAllExternals(false);
         CFPreferencesResetForTests();
         unsetenv("XDG_CONFIG_HOME");
@@ -63,6 +74,18 @@ class ExternalFields : public objset::ObjectSetTest {
         }
         const int16_t err = kit->call(line);
         return err ? "error " + std::to_string(err) : kit->result();
+    }
+    // The sample native external's answer to its arguments, each a quoted literal.
+    std::string native(std::initializer_list<std::string> args) {
+        std::string call = "native(";
+        const char* sep = "";
+        for (const std::string& a : args) {
+            call += sep + ("\"" + a + "\"");
+            sep = ", ";
+        }
+        std::string value;
+        const int16_t err = kit->callfunction(call + ")", &value);
+        return err ? "error " + std::to_string(err) : value;
     }
 };
 
@@ -162,6 +185,98 @@ TEST_F(ExternalFields, ObjectReadsHoldTheirRecordsUntilGivenBack) {
     EXPECT_EQ(xsample({"read", "button 99", "3"}), "1:0:-4370") << "unresolved: the record untouched";
     EXPECT_EQ(xsample({"read", "card 1", "7"}), "3:0:-4370");
     EXPECT_EQ(xsample({"read", "card 1", "3", "4"}), "0:0:4 3:0");
+}
+
+TEST_F(ExternalFields, NativeFieldsByReference) {
+    struct Case {
+        std::initializer_list<std::string> args;
+        const char* answer;  // both forms' errors:the string form's text:the handle's size
+    };
+    const Case cases[] = {
+        {{"getfield", "card field 1"}, "0,0:card text:9"}, {{"getfield", "bg field 1"}, "0,0:42:2"},
+        {{"getfield", "card button 1"}, "10,10::-1"},  // a spot that is no field
+        {{"getfield", "this card"}, "11,11::-1"},      // no spot at all
+        {{"setfield", "card field 1", "abc"}, "0"},        {{"getfield", "card field 1"}, "0,0:abc:3"},
+        {{"setfield", "bg field 1", "9", "long"}, "0"},    {{"setfield", "card button 1", "x"}, "10"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(native(c.args), c.answer) << *(c.args.begin() + 1);
+    EXPECT_EQ(get("field \"Total\""), "9");
+    const std::string longtext(300, 'x');
+    EXPECT_EQ(native({"setfield", "card field 1", longtext, "long"}), "0");
+    EXPECT_EQ(native({"getfield", "card field 1"}), "0,0:" + std::string(255, 'x') + ":300")
+        << "the string form cut at 255 bytes, the handle whole";
+}
+
+TEST_F(ExternalFields, NativeSendsReachTheirTarget) {
+    // The message no handler of the button takes reaches the externals on its path: both forms ran.
+    EXPECT_EQ(native({"send", "xsample setglobal, gsent, 7", "card button 1"}), "0,0");
+    EXPECT_EQ(kit->global("gsent"), "7");
+    EXPECT_EQ(native({"send", "xsample setglobal, gsent, 8"}), "0,0") << "to the current card";
+    EXPECT_EQ(kit->global("gsent"), "8");
+    EXPECT_NE(native({"send", "x", "card button 99"}).substr(0, 2), "0,") << "no such target";
+}
+
+TEST_F(ExternalFields, CardWindowIdsAndTheOpenFieldInstance) {
+    const WindRecord& w = world.windows.table[0];
+    EXPECT_EQ(native({"windowid", std::to_string(w.window)}).substr(0, 12), "0:window ID ");
+    EXPECT_EQ(native({"windowid", "12345"}), "-9996:") << "no card window";
+    EXPECT_EQ(native({"te"}), "-9987,0") << "no field is open";
+}
+
+TEST_F(ExternalFields, PicturesOfBitmapsAndInstalledPictures) {
+    // A bitmap graphic "Pic" of 20 by 10 one-bit pixels, id 30, after the card's "Logo".
+    SpotBytes spot{};
+    spot.set16(spottypeoff, spotbitmap);
+    spot.set16(spotkindoff, spotgraphic);
+    spot.set32(offsetof(SpotRecord, id), 30);
+    spot.setbounds(Rect{10, 20, 20, 40});
+    spot.set16(spotmodeoff, 3);
+    Handle pixels = NewHandleClear(4 * 10);
+    Handle name{};
+    ASSERT_EQ(PtrToHand("Pic", &name, 3), noErr);
+    std::memcpy(spot.b + spotdataoff, &pixels, sizeof pixels);
+    std::memcpy(spot.b + spotnameoff, &name, sizeof name);
+    ASSERT_EQ(PtrAndHand(spot.b, world.windows.table[0].cardspots, Size(sizeof spot.b)), noErr);
+
+    struct Case {
+        std::initializer_list<std::string> args;
+        const char* answer;  // result:rectangle:colour:row bytes:mode:first pixel byte
+    };
+    const Case cases[] = {
+        {{"pict", "card", "name", "PIC"}, "0:10,20,20,40:0:4:3:0"},
+        {{"pict", "card", "id", "30", "7"},
+         "0:10,20,20,40:0:4:3:7"},  // written into the graphic's own pixels
+        {{"pict", "card", "num", "2"}, "0:10,20,20,40:0:4:3:7"},
+        {{"pict", "card", "name", "Logo"}, "1"},  // a rectangle, no bitmap
+        {{"pict", "bg", "name", "Pic"}, "1"},
+        {{"pict", "card", "num", "3"}, "1"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(xsample(c.args), c.answer) << *(c.args.begin() + 3);
+    EXPECT_EQ(HandlePtr(pixels)[0], 7);
+
+    // A picture (its frame's left beyond its right) installed into a graphic, in both forms.
+    for (const char* form : {"short", "long"})
+        EXPECT_EQ(xsample({"install", "card graphic 1", form}).substr(0, 2), "0:") << form;
+    EXPECT_EQ(xsample({"install", "card field 1"}).substr(0, 2), "1:") << "a field shows no picture";
+    EXPECT_EQ(xsample({"install", "card button 99"}).substr(0, 2), "1:");
+}
+
+// The look-up the native externals' globals use: by key and name in any case, the first of two.
+TEST_F(ExternalFields, FindNamedVarTakesTheFirstOfTheNameInAnyCase) {
+    VarRecord out{};
+    EXPECT_EQ(findnamedvar(PName("x"), nilhandle, &out), 0);
+    Handle table = newvartable(0);
+    EXPECT_EQ(findnamedvar(PName("x"), table, &out), 0) << "an empty table";
+    for (const char* name : {"Total", "other", "total"}) {
+        VarRecord rec{};
+        ASSERT_EQ(lowcreate(PName(name), &rec, 0), 0);
+        rec.flag = name[0] == 't' ? int16_t(7) : kVarFlagGlobal;
+        ASSERT_EQ(addvars(table, &rec), 0);
+    }
+    ASSERT_EQ(findnamedvar(PName("TOTAL"), table, &out), 1);
+    EXPECT_EQ(out.flag, kVarFlagGlobal) << "the first in table order";
+    EXPECT_EQ(findnamedvar(PName("tota"), table, &out), 0);
+    dumpvars(table);
 }
 
 }  // namespace

@@ -4,6 +4,15 @@
 // every refusal is the block's result 1.
 #include "runtime/externalhost/xresRT.h"
 
+#include "platform/quickdraw/Pictures.h"
+#include "runtime/getters/spotreadRT.h"
+#include "runtime/objectrefs/spotrefRT.h"
+#include "runtime/rendering/objRT.h"
+#include "runtime/rendering/portsRT.h"
+#include "runtime/seams/FieldSeam.h"
+#include "runtime/seams/WindowSeam.h"
+#include "runtime/setters/setpictRT.h"
+#include "runtime/externalhost/xfieldRT.h"
 #include "runtime/commands/newRT.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
@@ -28,6 +37,7 @@ namespace {
 
 constexpr const char* kModule = "xresRT";
 constexpr int64_t kMemoryFactor = 3;  // the memory asked for, in multiples of the sizes involved
+constexpr int16_t kColourDepth = 8, kMonoDepth = 1;  // a bitmap graphic's pixels, with and without colour
 
 XCmdBlock& block() {
     return externalhostown().call.xcmd;
@@ -324,6 +334,76 @@ void setstarname() {
     if (b.result == xresSucc) checkerr(flushstar(p), kModule, "setstarname", __LINE__);
 }
 
+// ---- pictures ----
+
+static_assert(sizeof(XPictureInfo) == 22, "the picture record of requests 5000 to 5002");
+
+// Requests 5000 to 5002: the pixels of a bitmap graphic of the current card (inArgs 0 non-zero) or of
+// its background, found by name, id or number among the graphics; the answer record's address.
+void lowpix(int16_t request) {
+    XCmdBlock& b = block();
+    b.result = xresFail;
+    const WindRecord* w = windowseam().currentwindowrecord();
+    if (!w) return;
+    const bool card = b.inArgs[0] != 0;
+    const Handle spots = card ? w->cardspots : w->backspots;
+    if (!validhandle(spots)) return;
+    int16_t index = 0, missing = 1;
+    if (request == xreqPictureByName)
+        missing = argname(1) ? getspotbyname(spots, spotgraphic, argname(1), &index) : 1;
+    else if (request == xreqPictureByID)
+        missing = getspotbyid(spots, spotgraphic, int32_t(b.inArgs[1]), &index);
+    else
+        missing = getspotbynum(spots, spotgraphic, int16_t(b.inArgs[1]), &index);
+    if (missing) return;
+    ObjectDescriptor d{};
+    d.spotlist = spots;
+    d.spotindex = index;
+    SpotBytes spot;
+    if (!readspot(&d, &spot) || spot.style() != spotbitmap) return;
+    XPictureInfo& pix = externalhostown().pix;
+    Handle data{};
+    std::memcpy(&data, spot.b + spotdataoff, sizeof data);
+    const Rect r = spot.bounds();
+    const int16_t colour = spot.w16(offsetof(SpotRecord, depth70));
+    int32_t bytes = 0;
+    int16_t rowbytes = 0;
+    calcsizewidth(&r, &bytes, &rowbytes, colour ? kColourDepth : kMonoDepth);
+    pix.data = tvhandle(data);
+    pix.clut = tvhandle(card ? w->cardclut : w->backclut);
+    pix.bounds[0] = r.top, pix.bounds[1] = r.left, pix.bounds[2] = r.bottom, pix.bounds[3] = r.right;
+    pix.colour = colour;
+    pix.rowbytes = rowbytes;
+    pix.mode = spot.w16(spotmodeoff);
+    // The external may write into the pixels: the card's (or background's) record is changed.
+    checkerr(changevir(w->path, card ? w->cardid : w->backid), kModule, "lowpix", __LINE__);
+    b.outArgs[0] = reinterpret_cast<intptr_t>(&pix);
+    b.result = xresSucc;
+}
+
+// Requests 4503 and 4505: the picture (the external's 'PICT' data) installed into the graphic or image
+// well the reference names, resolved in the calling handler's context; the picture is the runtime's
+// once it is handed on.
+void installpdata(bool longform) {
+    XCmdBlock& b = block();
+    b.result = xresFail;
+    const Handle picture = hosthandle(TVHandle(b.inArgs[1]));
+    if (!HandleValid(picture)) return;
+    ObjectDescriptor d{};
+    if (requestobject(longform, &d) != 0) return;
+    if (d.kind != kObjectSpot) {
+        fieldseam().writeobj(&d);
+        return;
+    }
+    // A frame turned inside out is closed at its right and bottom edge.
+    Rect frame{};
+    QDGetPictureBounds(picture, &frame);
+    if (frame.left > frame.right) frame.left = frame.right;
+    if (frame.top > frame.bottom) frame.top = frame.bottom;
+    QDSetPictureBounds(picture, &frame);
+    if (lowsetpicturedata(&d, picture, 1) == 0) b.result = xresSucc;
+}
+
 }  // namespace
 
 bool resourcerequest(int16_t request) {
@@ -360,6 +440,15 @@ bool resourcerequest(int16_t request) {
         return true;
     case xreqRenameResource:
         setstarname();
+        return true;
+    case xreqPictureByName:
+    case xreqPictureByID:
+    case xreqPictureByNumber:
+        lowpix(request);
+        return true;
+    case xreqInstallPictureData:
+    case xreqInstallPictureDataLong:
+        installpdata(request == xreqInstallPictureDataLong);
         return true;
     default:
         return false;

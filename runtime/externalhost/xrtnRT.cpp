@@ -4,6 +4,9 @@
 #include "runtime/externalhost/xrtnRT.h"
 
 #include "runtime/core/mainglobals.h"
+#include "runtime/commands/sendcomRT.h"
+#include "runtime/dialogmenus/answerRT.h"
+#include "runtime/dialogmenus/askRT.h"
 #include "runtime/externalhost/externalhostown.h"
 #include "runtime/externalhost/xcallbackRT.h"
 #include "runtime/externalhost/xcmdRT.h"
@@ -13,6 +16,7 @@
 #include "runtime/interpreter/sendentryRT.h"
 #include "runtime/interpreter/senderRT.h"
 #include "runtime/recordstore/starRT.h"
+#include "runtime/seams/FieldSeam.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/intlRT_numbers.h"
@@ -111,7 +115,7 @@ template <class Text> int16_t evallong(Text expr, int32_t* out, XRtnBlockPtr b) 
 
 int16_t getglobalcell(ConstStr255Param name, fred* copy) {
     VarRecord rec{};
-    if (!findglobal(name, &rec) || !validhandle(rec.cell)) return 1;
+    if (!findnamedvar(name, mainglobals.valuecore.globalvars, &rec) || !validhandle(rec.cell)) return 1;
     newfred(copy, kFredOwner, kFredShortText, 0);
     fredtofred(handfred(rec.cell), copy);
     return 0;
@@ -182,16 +186,82 @@ void PPostXRTNEvent(int32_t code, uint32_t target, void* data) {
     own.thevents[own.eventsqued++] = XRtnPosted{code, target, data};
 }
 
-int16_t PSendMessage(const char* message, const unsigned char* target, XRtnBlockPtr b) {
-    if (target) return kErrBadParameter;  // messages to an object are not sent from here
-    int16_t r;
-    {
-        SavedCall saved;
-        Str255 s{};
-        cstrtopstr(message, s);
-        r = xcomsend(s, hosthandle(b->vars), kLevelExternal);
+// The message (its text in a handle the call takes over) sent to the current card, or to the object
+// the target text names (a handle taken over, nil for none): the send's answer, a negative one (not
+// handled, passed) as 0 when sent to an object.
+int16_t sendmessage(Handle message, Handle target, XRtnBlockPtr b) {
+    if (!validhandle(message)) {
+        if (validhandle(target)) DisposeHandle(target);
+        return kErrNoMemory;
     }
+    int16_t r;
+    SavedCall saved;
+    if (!target) {
+        r = xcomsendlong(message, hosthandle(b->vars), kLevelExternal);
+    } else {
+        ObjectDescriptor desc{};
+        r = readinto(target, &desc, b);
+        if (r == 0) {
+            r = lowsendlong(message, static_cast<HierSlot*>(b->context), hosthandle(b->vars), &desc);
+            fieldseam().writeobj(&desc);
+        }
+        if (r < 0) r = 0;
+    }
+    DisposeHandle(message);
     return r;
+}
+
+int16_t PSendMessage(const char* message, const unsigned char* target, XRtnBlockPtr b) {
+    Handle text{}, object{};
+    if (!message || PtrToHand(message, &text, Size(std::strlen(message))) != noErr) return kErrNoMemory;
+    if (target && PtrToHand(target + 1, &object, target[0]) != noErr) {
+        DisposeHandle(text);
+        return kErrNoMemory;
+    }
+    return sendmessage(text, object, b);
+}
+int16_t PSendMessageLong(TVHandle message, TVHandle target, XRtnBlockPtr b) {
+    Handle text = hosthandle(message), object = hosthandle(target);
+    if (!HandleValid(text) || HandToHand(&text) != noErr) return kErrNoMemory;
+    stripnullterminator(text);
+    if (target) {
+        if (!HandleValid(object) || HandToHand(&object) != noErr) {
+            DisposeHandle(text);
+            return kErrNoMemory;
+        }
+        stripnullterminator(object);
+    }
+    return sendmessage(text, target ? object : nilhandle, b);
+}
+
+// ---- dialogs ----
+
+int16_t PAskTV(const unsigned char* prompt, const unsigned char* answerdefault, unsigned char* answer) {
+    std::memmove(answer, answerdefault, sizeof(Str255));
+    int32_t h = 0, v = 0;
+    mainscreencentre(&h, &v);
+    return runask(prompt, answer, h, v);
+}
+int16_t PAnswerTV(const unsigned char* prompt, const unsigned char* button1, const unsigned char* button2,
+                  const unsigned char* button3) {
+    auto empty = [](const unsigned char* s) { return !s || s[0] == 0; };
+    const int16_t count = empty(button1) ? 0 : empty(button2) ? 1 : empty(button3) ? 2 : 3;
+    return xanswer(prompt, count, button1, button2, button3);
+}
+
+// ---- the open field's text instance ----
+
+int16_t PGetCurTEHandle(uint32_t* out) {
+    if (mainglobals.appshell.openfield < 0 || !mainglobals.appshell.openfieldtext) {
+        *out = 0;
+        return kErrNoOpenField;
+    }
+    *out = mainglobals.appshell.openfieldtext;
+    return 0;
+}
+int16_t PTouchCurTEHandle() {
+    mainglobals.appshell.openfieldchanged = 1;
+    return 0;
 }
 
 int32_t PHasMemory() {
@@ -314,6 +384,8 @@ void PGetGAddr(int32_t selector, intptr_t* first, intptr_t* second, intptr_t* th
         if (first) *first = reinterpret_cast<intptr_t>(&mainglobals);
         if (second) *second = reinterpret_cast<intptr_t>(externalhostown().carbonprocs);
         if (third) *third = 0;
+    } else {
+        incompatiblealert("XRTN ");
     }
 }
 
@@ -390,6 +462,19 @@ void initxrtns() {
     put(t, xprocUnRegisterEvent, PUnRegisterEvent);
     put(t, xprocPostXRTNEvent, PPostXRTNEvent);
     put(t, xprocSendMessage, PSendMessage);
+    put(t, xprocSendMessageLong, PSendMessageLong);
+    put(t, xprocAskTV, PAskTV);
+    put(t, xprocAnswerTV, PAnswerTV);
+    put(t, xprocGetCurTEHandle, PGetCurTEHandle);
+    put(t, xprocTouchCurTEHandle, PTouchCurTEHandle);
+    put(t, xprocGetFieldHandle, PGetFieldHandle);
+    put(t, xprocGetFieldString, PGetFieldString);
+    put(t, xprocSetFieldHandle, PSetFieldHandle);
+    put(t, xprocSetFieldString, PSetFieldString);
+    put(t, xprocGetFieldHandleLong, PGetFieldHandleLong);
+    put(t, xprocGetFieldStringLong, PGetFieldStringLong);
+    put(t, xprocSetFieldHandleLong, PSetFieldHandleLong);
+    put(t, xprocSetFieldStringLong, PSetFieldStringLong);
     put(t, xprocHasMemory, PHasMemory);
     put(t, xprocDecodeString, decodestring);
     put(t, xprocDecodeParam, PDecodeParam);

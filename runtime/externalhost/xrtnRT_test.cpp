@@ -7,7 +7,9 @@
 #include "runtime/externalhost/hostRT.h"
 #include "runtime/externalhost/xcmdRT.h"
 #include "runtime/externalhost/xrtnRT.h"
+#include "platform/toolbox/Dialogs.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/core/fatalRT_testkit.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/seams/WindowKinds.h"
 #include "testing/project/resourceproject.h"
@@ -18,6 +20,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -121,6 +124,92 @@ TEST_F(Native, NativeWindowsAreTheirOwnKindAndGetTheirEvents) {
     EXPECT_FALSE(IsValidWindowRef(w));
     EXPECT_EQ(registrations(), 0) << "the window's registrations go with it";
     EXPECT_EQ(call("\"find\", \"tool window\""), "0");
+}
+
+TEST_F(Native, ANativeWindowDrawsOnItsUpdate) {
+    const WindowRef w = WindowRef(std::stoul(call("\"sketch\", \"Sketch\"")));
+    ASSERT_TRUE(IsValidWindowRef(w));
+    Rect due{};
+    ASSERT_TRUE(GetWindowUpdateRect(w, &due)) << "shown, it waits for its first update";
+    EXPECT_EQ(externalhost().sendxrtnevent(w, xevUpdate, nullptr), 1) << "the external drew it";
+    EXPECT_EQ(kit.global("gupdates"), "1");
+    EXPECT_FALSE(GetWindowUpdateRect(w, &due)) << "the update ended";
+    const std::vector<uint32_t>& pixels = *WindowSurface(w);
+    const auto at = [&](int h, int v) { return pixels[size_t(v) * 200 + size_t(h)] & 0xFFFFFFu; };
+    EXPECT_EQ(at(40, 40), 0xFF0000u) << "the red square";
+    EXPECT_EQ(at(130, 50), 0x0000FFu) << "the blue disc";
+    EXPECT_EQ(at(100, 0), 0x000000u) << "the frame";
+    EXPECT_EQ(at(80, 90), 0xFFFFFFu) << "the erased rest";
+    EXPECT_EQ(pixels[size_t(40) * 200 + 40] >> 24, 0xFFu) << "what the update drew was shown";
+    EXPECT_EQ(externalhost().sendxrtnevent(w + 1, xevUpdate, nullptr), 0) << "another window's update";
+    call("\"close\", " + std::to_string(w));
+}
+
+TEST_F(Native, DialogsAnswerFromTheTerminal) {
+    struct Case {
+        const char* args;
+        const char* typed;  // the terminal's line
+        const char* answer;
+        const char* shown;  // on the terminal's output
+    };
+    const Case cases[] = {
+        {"\"ask\", \"Name?\", \"Ann\"", "Bob\n", "1:Bob", "Name?"},
+        {"\"ask\", \"Name?\", \"Ann\"", "", "2:Ann", "Name?"},  // the end of input cancels
+        {"\"answer\", \"Go?\", \"No\", \"Yes\", \"\"", "\n", "1", "[No/*Yes]"},
+        {"\"answer\", \"Go?\", \"No\", \"Yes\", \"\"", "No\n", "2", "[No/*Yes]"},
+        {"\"answer\", \"Go?\", \"\", \"Yes\", \"\"", "\n", "1", "[*OK]"},  // none named: one button
+    };
+    for (const Case& c : cases) {
+        FILE* in = tmpfile();
+        FILE* out = tmpfile();
+        std::fputs(c.typed, in);
+        std::rewind(in);
+        FILE *oldin = nullptr, *oldout = nullptr;
+        SetDialogTerminal(in, out, &oldin, &oldout);
+        EXPECT_EQ(call(c.args), c.answer) << c.args << " " << c.typed;
+        SetDialogTerminal(oldin, oldout);
+        std::rewind(out);
+        char text[512] = {};
+        const size_t n = std::fread(text, 1, sizeof text - 1, out);
+        EXPECT_NE(std::string(text, n).find(c.shown), std::string::npos) << std::string(text, n);
+        std::fclose(in);
+        std::fclose(out);
+    }
+}
+
+TEST_F(Native, AnUnknownAddressSelectorShowsTheIncompatibleAlert) {
+    startupkit::install({"dialogseam"});
+    bool quit = false;
+    static bool* caught;
+    caught = &quit;
+    const QuitCatch oldcatch = setquitcatch([] { *caught = true; });
+    for (const char* typed : {"Continue\n", "\n"}) {
+        FILE* in = tmpfile();
+        FILE* out = tmpfile();
+        std::fputs(typed, in);
+        std::rewind(in);
+        FILE *oldin = nullptr, *oldout = nullptr;
+        SetDialogTerminal(in, out, &oldin, &oldout);
+        EXPECT_EQ(call("\"badgaddr\""), "9") << "the out-parameters are left alone";
+        SetDialogTerminal(oldin, oldout);
+        std::rewind(out);
+        char text[512] = {};
+        const std::string shown(text, std::fread(text, 1, sizeof text - 1, out));
+        EXPECT_NE(shown.find("XRTN native is not compatible"), std::string::npos) << shown;
+        EXPECT_EQ(quit, typed[0] == '\n') << "only the default button, Quit, ends the program";
+        std::fclose(in);
+        std::fclose(out);
+    }
+    setquitcatch(oldcatch);
+    mainglobals.seams.dialog = nullptr;
+}
+
+TEST_F(Native, NoCardWindowNoFrontInfo) {
+    EXPECT_EQ(call("\"front\", 1"), "none");
+    const std::string id = call("\"sketch\", \"Sketch\"");
+    EXPECT_EQ(call("\"front\", 1"), "none") << "a native window is no card window";
+    EXPECT_EQ(call("\"windowid\", " + id), "-9996:");
+    call("\"close\", " + id);
 }
 
 TEST_F(Native, AnExternalAskingToBeUnloadedGoes) {

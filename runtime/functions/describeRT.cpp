@@ -7,7 +7,6 @@
 // The windows of running programs are answered as a query that is not available does. Main thread only.
 #include "runtime/functions/describeRT.h"
 
-#include "runtime/commands/pendingRT.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/functions/funRT.h"
 #include "runtime/interpreter/evalRT.h"
@@ -409,9 +408,20 @@ int16_t fundescribe(HierSlot* context, Atom* atom, const uint8_t* text, Handle v
         const int16_t err = subjectword(&s, &subject);
         disposfred(&s);
         if (err) return err;
-        // The column table of a list field waits for the multi-column lists.
-        if (subject == atom_get)
-            return islistspot(o.desc) ? notbuiltyet(kPendingFunction, atom, text) : kErrNotAListField;
+        // The column table of a list field: a copy of its bytes, or empty text for a list without one.
+        // The call ends here; a ")" that follows is taken with it.
+        if (subject == atom_get) {
+            if (!islistspot(o.desc)) return kErrNotAListField;
+            const uint8_t* spot = HandlePtr(o.desc.spotlist) + size_t(o.desc.spotindex) * sizeof(SpotRecord);
+            const Handle table =
+                mainglobals.hooks.function.listcolumntable(peek32(spot, spottextinstanceoff));
+            std::string bytes;
+            if (validhandle(table))
+                bytes.assign(reinterpret_cast<const char*>(HandlePtr(table)), size_t(GetHandleSize(table)));
+            if (a->id == atom_rightparn) a++;
+            *count = int32_t(a - atom);
+            return textvalue(bytes, value);
+        }
         if (a->id == atom_comma) {
             format = a[1].id;
             a += 2;

@@ -38,12 +38,13 @@ TV_PENDING_FUNCTIONS(TV_PENDING)
 #undef TV_PENDING
 
 // Handlers built for some of their forms only: the other forms answer that their function is not
-// available yet. The vocabulary test lists those forms.
-#define TV_PARTLY_PENDING_FUNCTIONS(X) X(fundescribe)
+// available yet. The vocabulary test lists those forms. None at present.
+#define TV_PARTLY_PENDING_FUNCTIONS(X)
 
 #define TV_PENDING_NAME(name) #name,
 constexpr const char* kPendingFunctions[] = {TV_PENDING_FUNCTIONS(TV_PENDING_NAME)};
-constexpr const char* kPartlyPendingFunctions[] = {TV_PARTLY_PENDING_FUNCTIONS(TV_PENDING_NAME)};
+constexpr std::initializer_list<const char*> kPartlyPendingFunctions = {
+    TV_PARTLY_PENDING_FUNCTIONS(TV_PENDING_NAME)};
 #undef TV_PENDING_NAME
 
 // offset and lineOffset live with the value layer's searches, whose evaluator hook takes the address of

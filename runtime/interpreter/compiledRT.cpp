@@ -3,6 +3,7 @@
 
 #include "runtime/interpreter/blockstepRT.h"
 #include "runtime/interpreter/controlRT.h"
+#include "runtime/interpreter/evalRT.h"
 #include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/sendRT.h"
 #include "runtime/types/atomids.h"
@@ -67,7 +68,7 @@ std::string foldedname(const Atom* a, const uint8_t* text) {
 // is read as no variable there and is given none.
 void assignslots(CompiledHandler* form, const uint8_t* text) {
     // The end's atom too: the last line of the block ends there.
-    form->slotof.assign(size_t(form->end) + 1, -1);
+    form->atoms.assign(size_t(form->end) + 1, CompiledAtom{});
     form->locals.clear();
     std::unordered_map<std::string, int16_t> slots;
     int32_t formals = 0;
@@ -94,14 +95,14 @@ void assignslots(CompiledHandler* form, const uint8_t* text) {
             }
             form->locals.push_back(a);
         }
-        form->slotof[size_t(i)] = at->second;
+        form->atoms[size_t(i)].slot = at->second;
     }
     // The formal parameters' own words name their slots too.
     for (int32_t k = 1, n = 0; k < form->end && !endsline(form->name + k); k++) {
         const Atom* f = form->name + k;
         if (f->id == atom_comma || !plainname(f)) continue;
         n++;
-        form->slotof[size_t(k)] = slots[foldedname(f, text)];
+        form->atoms[size_t(k)].slot = slots[foldedname(f, text)];
     }
 }
 
@@ -187,7 +188,13 @@ void compilehandler(HierSlot* slot, CompiledHandler* form) {
     form->compiling = false;
     form->reach = -1;
     assignslots(form, slot->text);
-    for (CompiledStatement& r : form->records) r.slots = form->slotsat(r.atom);
+    // What the evaluator reads of the block's calls and rows: read here once.
+    for (size_t d = 0; d < form->atoms.size(); d++) {
+        const Atom* a = name + d;
+        if (d > 0 && a->id == atom_leftparn) form->atoms[d].span = scancallspan(a - 1);
+        form->atoms[d].row = arithmeticrowshape(a);
+    }
+    for (CompiledStatement& r : form->records) r.notes = form->notesat(r.atom);
 }
 
 CompiledHandler* compiledhandler(HierSlot* slot, Atom* name, Atom* end) {

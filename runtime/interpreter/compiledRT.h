@@ -38,6 +38,23 @@ enum class CompiledKind : uint8_t {
     command,  // any other line: sent as a command (sendstatementcommand)
 };
 
+// A row shape's number of operators (1 to 3), and its mark of a row of "+", "-" and "*" alone.
+inline constexpr uint8_t kCompiledRowPairs = 0x3;
+inline constexpr uint8_t kCompiledRowWhole = 0x4;
+
+// What the compiler read once of one atom of a handler's block, for the readers of its words.
+struct CompiledAtom {
+    // An opening bracket: the atoms of the call it opens from the call's name to the atom after its
+    // closing bracket (scancallspan); 0 for any other atom, or a call whose line ends first.
+    int32_t span = 0;
+    // A word: the slot of the variable it names, -1 for an atom that names none.
+    int16_t slot = -1;
+    // An operator: the shape of the row of short arithmetic it begins (arithmeticrowshape: the number of
+    // its operators, kCompiledRowPairs, and kCompiledRowWhole), 0 for any other atom.
+    uint8_t row = 0;
+};
+static_assert(sizeof(CompiledAtom) == 8, "CompiledAtom is read at a fixed stride");
+
 // A formal parameter's name passed the variable-name check with strictVariableNames off, and on.
 inline constexpr uint8_t kFormalPassed = 1;
 inline constexpr uint8_t kFormalPassedStrict = 2;
@@ -63,9 +80,9 @@ struct CompiledStatement {
     // A command line: the built-in command's row for its word (commandrow), which the executor runs for a
     // line only the built-ins answer; null when the dispatcher has none for it.
     CommandRowHandler row = nullptr;
-    // The slots of the statement's atoms from its first on, to the end of its line (its form's `slotof`
-    // from there: -1 for an atom that names no variable); null for a record made outside a form.
-    const int16_t* slots = nullptr;
+    // What the compiler read of the statement's atoms from its first on, to the end of its line (its
+    // form's `atoms` from there); null for a record made outside a form.
+    const CompiledAtom* notes = nullptr;
     CompiledKind kind = CompiledKind::word;
 };
 
@@ -77,7 +94,7 @@ struct CompiledHandler {
     Atom* name = nullptr;                    // the name atom as the list lay when compiled
     std::vector<CompiledStatement> records;  // in atom order
     std::vector<int32_t> recordof;           // each atom from the name up to the end: its record, or -1
-    std::vector<int16_t> slotof;             // each atom from the name up to the end's: its slot, or -1
+    std::vector<CompiledAtom> atoms;         // each atom from the name up to the end's
     int32_t formals = 0;                     // the formal parameters (slots 1 to formals)
     // Each formal parameter: the name checks it passed (kFormalPassed, kFormalPassedStrict).
     std::vector<uint8_t> formalchecks;
@@ -95,11 +112,11 @@ struct CompiledHandler {
         const int32_t i = recordof[size_t(d)];
         return i < 0 ? nullptr : &records[size_t(i)];
     }
-    // The slots of the atoms from `a` on (a CompiledStatement's `slots`), null for an atom outside the
-    // block.
-    const int16_t* slotsat(const Atom* a) const {
+    // What the compiler read of the atoms from `a` on (a CompiledStatement's `notes`), null for an atom
+    // outside the block.
+    const CompiledAtom* notesat(const Atom* a) const {
         const ptrdiff_t d = a - name;
-        return d < 0 || d >= ptrdiff_t(slotof.size()) ? nullptr : slotof.data() + d;
+        return d < 0 || d >= ptrdiff_t(atoms.size()) ? nullptr : atoms.data() + d;
     }
 };
 
@@ -109,13 +126,25 @@ inline constexpr CompiledStatement kNoStatement{};
 // The running handler's frame, on its invocation's stack while it runs (InterpreterOwn::frame points at
 // the innermost): its form, its table's handle, laid out by the form's slots, and the record of the
 // statement its executor runs now (kNoStatement before the first), whose atoms' slots the statement's
-// routines and the readers of its words read there: a record of the frame's form, whose `slots` are never
+// routines and the readers of its words read there: a record of the frame's form, whose `notes` are never
 // null and reach to the end of its line.
 struct VarFrame {
     const CompiledHandler* form = nullptr;
     uint32_t table = 0;
     const CompiledStatement* statement = &kNoStatement;
+    // The form's block, for the readers of its atoms: its name atom, the bytes of its atoms from there
+    // (each atom up to the end's), and what the compiler read of each (CompiledHandler::atoms). No atom
+    // lies in the block of no form.
+    const Atom* first = nullptr;
+    uintptr_t bytes = 0;
+    const CompiledAtom* notes = nullptr;
 };
+
+// The frame of a call of the handler of `form` on the table `table`.
+inline VarFrame makeframe(const CompiledHandler* form, uint32_t table) {
+    return VarFrame{
+        form, table, &kNoStatement, form->name, form->atoms.size() * sizeof(Atom), form->atoms.data()};
+}
 
 // The frame the interpreter names when no handler with a compiled form runs: of no form, and of table 0,
 // which no table's handle has.

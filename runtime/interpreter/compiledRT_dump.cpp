@@ -5,7 +5,10 @@
 // whose extent was found "extent=@atom" (with "reach=@atom" when its crawl asked about a line of the block),
 // and after a bar the record's source from its first atom to the end of its line. Positions count atoms from
 // the handler's name atom. Then one line per variable slot: "slot N name", with "formal" for a formal
-// parameter's, and the positions of the words read at it.
+// parameter's, and the positions of the words read at it. Last, "call @atom span=N" for each call's
+// opening bracket (the atoms from the call's name to the one after its closing bracket) and "row @atom
+// pairs=N" for each operator that begins a row of short arithmetic ("whole" for one of "+", "-" and "*"
+// alone).
 #include "runtime/interpreter/compiledRT.h"
 
 #include "runtime/interpreter/blockstepRT.h"
@@ -86,8 +89,8 @@ std::string dumpcompiled(const CompiledHandler& form, const uint8_t* text) {
         // The slot's name: a formal's own word, else the first word that spells it.
         const Atom* spelled = k > form.formals ? form.locals[size_t(k - 1 - form.formals)] : nullptr;
         std::string words;
-        for (size_t i = 0; i < form.slotof.size(); i++) {
-            if (form.slotof[i] != k) continue;
+        for (size_t i = 0; i < form.atoms.size(); i++) {
+            if (form.atoms[i].slot != k) continue;
             if (!spelled) spelled = form.name + i;
             std::snprintf(line, sizeof line, " @%zu", i);
             words += line;
@@ -99,6 +102,18 @@ std::string dumpcompiled(const CompiledHandler& form, const uint8_t* text) {
         if (k <= form.formals) out += " formal";
         out += words;
         out += '\n';
+    }
+    for (size_t i = 0; i < form.atoms.size(); i++) {
+        if (form.atoms[i].span <= 0) continue;
+        std::snprintf(line, sizeof line, "call @%zu span=%d\n", i, form.atoms[i].span);
+        out += line;
+    }
+    for (size_t i = 0; i < form.atoms.size(); i++) {
+        const uint8_t shape = form.atoms[i].row;
+        if (shape == 0) continue;
+        std::snprintf(line, sizeof line, "row @%zu pairs=%d%s\n", i, shape & kCompiledRowPairs,
+                      shape & kCompiledRowWhole ? " whole" : "");
+        out += line;
     }
     return out;
 }

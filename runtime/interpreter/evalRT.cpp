@@ -408,28 +408,16 @@ int16_t thereis(HierSlot* ctx, Atom* atom, const uint8_t* script, Handle vt, int
     return booltonewfred(exists != negate ? 1 : 0, value);
 }
 
-// The atoms of a call from its name to the atom after its closing bracket: kept in the opening
-// bracket's spare word once scanned, since the scan reads only atom ids, which never change while the
-// list lives. kErrOpenCall when the line ends first (nothing is kept then).
-int16_t callspan(Atom* atom, int32_t* span) {
-    constexpr uint32_t kMarks = kAtomNameKey | kAtomRowShape | kAtomCallSpan;
-    constexpr uint32_t kSpanMax = kAtomCallSpan - 1;
-    const uint32_t spare = atom[1].spare;
-    if ((spare & kMarks) == kAtomCallSpan) {
-        *span = int32_t(spare & kSpanMax);
+// The atoms of a call from its name to the atom after its closing bracket: the running handler's
+// compiled form holds it for a call of its own lines, else the opening bracket is scanned (which reads
+// only atom ids). kErrOpenCall when the line ends first.
+int16_t callspan(const Atom* atom, int32_t* span) {
+    if (const int32_t kept = compiledspan(atom + 1); kept > 0) {
+        *span = kept;
         return 0;
     }
-    int32_t at = 1, depth = 0;
-    do {
-        const int32_t id = atom[at].id;
-        if (id == atom_endofline || id == atom_endofhand) return kErrOpenCall;
-        if (id == atom_leftparn) depth++;
-        if (id == atom_rightparn) depth--;
-        at++;
-    } while (depth > 0);
-    if (spare == 0 && uint32_t(at) <= kSpanMax) atom[1].spare = kAtomCallSpan | uint32_t(at);
-    *span = at;
-    return 0;
+    *span = scancallspan(atom);
+    return *span > 0 ? 0 : kErrOpenCall;
 }
 
 // A function call "name(...)" [via object]; *count covers the name, the group and the via part.
@@ -559,38 +547,22 @@ int16_t shortrow(const Atom* atom, int32_t at, int32_t* ops, int32_t* operands) 
     }
     return pairs;
 }
-// The words of a row's shape kept in its first operator's spare word.
-constexpr uint32_t kRowShapePairs = 0x3;
-constexpr uint32_t kRowShapeWhole = 0x4;
-constexpr uint32_t kSpareMarks = kAtomNameKey | kAtomRowShape;
-// shortrow, for a row of arithmetic operators kept in its first operator's spare word the first time it
-// is read (the atoms' ids, which alone fix the row, never change while the list lives): every such
-// operator is one word, so the operators and operands alternate. *shape is that word (kept or not), or
-// 0 for a row of any other kind.
-[[gnu::always_inline]] inline int16_t rowshape(Atom* atom, int32_t at, int32_t* ops, int32_t* operands,
+// shortrow, for a row of arithmetic operators, whose shape the running handler's compiled form holds for
+// a row of its own lines: every such operator is one word, so the operators and operands alternate.
+// *shape is the shape, or 0 for a row of any other kind or of no compiled line (read here afresh).
+[[gnu::always_inline]] inline int16_t rowshape(const Atom* atom, int32_t at, int32_t* ops, int32_t* operands,
                                                uint32_t* shape) {
-    const uint32_t spare = atom[at].spare;
-    if ((spare & kSpareMarks) == kAtomRowShape) {
-        const int16_t pairs = int16_t(spare & kRowShapePairs);
+    if (const uint8_t kept = compiledrow(atom + at); kept != 0) {
+        const int16_t pairs = int16_t(kept & kCompiledRowPairs);
         for (int16_t k = 0; k < pairs; k++) {
             ops[k] = atom[at + 2 * k].id;
             operands[k] = at + 2 * k + 1;
         }
-        *shape = spare;
+        *shape = kept;
         return pairs;
     }
     *shape = 0;
-    const int16_t pairs = shortrow(atom, at, ops, operands);
-    if (pairs == 0) return pairs;
-    uint32_t word = kAtomRowShape | uint32_t(pairs) | kRowShapeWhole;
-    for (int16_t k = 0; k < pairs; k++) {
-        if (!isarithmetic(ops[k])) return pairs;
-        if (ops[k] != atom_plus && ops[k] != atom_minus && ops[k] != atom_mult) word &= ~kRowShapeWhole;
-    }
-    // A spare word another reader keeps is left to it; the shape is then read afresh each time.
-    if (spare == 0) atom[at].spare = word;
-    *shape = word;
-    return pairs;
+    return shortrow(atom, at, ops, operands);
 }
 // Releases the cells [first, last] as releaseentries releases stack entries.
 void releasecells(fred* cells, int16_t first, int16_t last) {
@@ -775,7 +747,7 @@ int16_t numberrow(Atom* atom, const uint8_t* script, Handle vartable, const fred
     for (int16_t k = 0; k < pairs; k++)
         if (!operanddecimal(atom + operands[k], script, vartable, &nums[k + 1])) return kErrNotHandled;
     int64_t whole = 0;
-    if ((shape & kRowShapeWhole) && wholerow(nums, pairs, rowops, classes, &whole)) {
+    if ((shape & kCompiledRowWhole) && wholerow(nums, pairs, rowops, classes, &whole)) {
         wholerowcell(whole, pairs, value);
         *count = operands[pairs - 1] + 1;
         return 0;
@@ -860,6 +832,30 @@ Handle tablefrom(const void* target) {
 }
 
 }  // namespace
+
+int32_t scancallspan(const Atom* atom) {
+    int32_t at = 1, depth = 0;
+    do {
+        const int32_t id = atom[at].id;
+        if (id == atom_endofline || id == atom_endofhand) return 0;
+        if (id == atom_leftparn) depth++;
+        if (id == atom_rightparn) depth--;
+        at++;
+    } while (depth > 0);
+    return at;
+}
+
+uint8_t arithmeticrowshape(const Atom* op) {
+    int32_t ops[kShortRowPairs], operands[kShortRowPairs];
+    const int16_t pairs = shortrow(op, 0, ops, operands);
+    if (pairs == 0) return 0;
+    uint8_t shape = uint8_t(pairs) | kCompiledRowWhole;
+    for (int16_t k = 0; k < pairs; k++) {
+        if (!isarithmetic(ops[k])) return 0;
+        if (ops[k] != atom_plus && ops[k] != atom_minus && ops[k] != atom_mult) shape &= ~kCompiledRowWhole;
+    }
+    return shape;
+}
 
 int16_t listhook(ScriptContext* ctx, Atom* atoms, const uint8_t* script, void* target, int32_t* count,
                  fred* cell) {
@@ -1034,7 +1030,7 @@ void reseteval() {
     int32_t rowops[kShortRowPairs], operands[kShortRowPairs];
     uint32_t shape = 0;
     const int16_t pairs = rowshape(atom, 1, rowops, operands, &shape);
-    if (pairs == 0 || !(shape & kRowShapeWhole) ||
+    if (pairs == 0 || !(shape & kCompiledRowWhole) ||
         mainglobals.interpreter.exprdepth + 2 * pairs + 1 > operandstacksize - 1)
         return false;
     int64_t v[kShortRowPairs + 1];

@@ -95,6 +95,13 @@ int16_t operate(fred* left, int32_t op, fred* right);
 int16_t miniexpression(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                        fred* value);
 
+// What the handler compiler reads once of a call and of a row (compiledRT.h), as the evaluator reads
+// them: the atoms of the call whose name is `atom`, from the name to the atom after the closing bracket
+// that matches its opening one, 0 when the line ends first; and the shape of the row of short arithmetic
+// that the operator `op` begins (the number of its operators, of "+", "-" and "*" alone), 0 for none.
+int32_t scancallspan(const Atom* atom);
+uint8_t arithmeticrowshape(const Atom* op);
+
 // The precedence class of an operator atom (8 binds tightest); -1 for an atom that is no operator.
 int16_t operatorclass(int32_t op);
 

@@ -19,23 +19,40 @@
     return vars.id == f->table ? f : nullptr;
 }
 
-// The slots of the atoms of the statement at `statement` when the running frame's executor runs it on
-// `vars`, its table (its record's `slots`, never null then): null for any other statement or table.
-[[gnu::always_inline]] inline const int16_t* statementslots(const Atom* statement, Handle vars) {
+// What the compiler read of the atoms of the statement at `statement` when the running frame's executor
+// runs it on `vars`, its table (its record's `notes`, never null then): null for any other statement or
+// table.
+[[gnu::always_inline]] inline const CompiledAtom* statementnotes(const Atom* statement, Handle vars) {
     const VarFrame* f = runningframe();
     if (vars.id != f->table) return nullptr;
     const CompiledStatement* s = f->statement;
-    return s->atom == statement ? s->slots : nullptr;
+    return s->atom == statement ? s->notes : nullptr;
+}
+
+// What the compiler read of the atom in the frame's block; kNoAtom (no slot, span or row) for an atom of
+// no such block (another list's, or of a frame of no form).
+inline constexpr CompiledAtom kNoAtom{};
+[[gnu::always_inline]] inline const CompiledAtom* notein(const VarFrame& f, const Atom* atom) {
+    const uintptr_t d = reinterpret_cast<uintptr_t>(atom) - reinterpret_cast<uintptr_t>(f.first);
+    return d < f.bytes ? f.notes + d / sizeof(Atom) : &kNoAtom;
 }
 
 // The slot of the word in the frame: the index of the word's variable's record in the frame's table, -1
-// for a word that has none. Read in the slots of the statement the frame's executor runs, which spell
-// every word the statement reads; a word of no such statement (another list's) has none.
+// for a word that has none.
 [[gnu::always_inline]] inline int32_t slotin(const VarFrame& f, const Atom* atom) {
-    const CompiledStatement* s = f.statement;
-    const uintptr_t at = reinterpret_cast<uintptr_t>(atom), first = reinterpret_cast<uintptr_t>(s->atom);
-    return at >= first && at < reinterpret_cast<uintptr_t>(s->after) ? s->slots[(at - first) / sizeof(Atom)]
-                                                                     : -1;
+    return notein(f, atom)->slot;
+}
+
+// The span the running handler's form holds for the call whose opening bracket is `bracket`
+// (CompiledAtom::span), 0 when it holds none.
+[[gnu::always_inline]] inline int32_t compiledspan(const Atom* bracket) {
+    return notein(*runningframe(), bracket)->span;
+}
+
+// The shape the running handler's form holds for the row its operator `op` begins (CompiledAtom::row),
+// 0 when it holds none.
+[[gnu::always_inline]] inline uint8_t compiledrow(const Atom* op) {
+    return notein(*runningframe(), op)->row;
 }
 
 // The slot of the word in the running handler's frame when `vars` is that frame's table. -1 for any

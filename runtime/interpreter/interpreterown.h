@@ -58,10 +58,17 @@ struct InterpreterOwn {
         const Atom* name = nullptr;
         const Atom* end = nullptr;
         CompiledHandler* form = nullptr;
+        // The end is the end of the handler's whole block, as the sender found it for a call (a block run
+        // inside a handler with no form asks for a form that ends with the block).
+        bool wholeblock = false;
         // Whether it was asked for the form of the same handler.
         bool answers(const HierSlot* slot, const Atom* handler, const Atom* blockend) const {
             return form && atoms == slot->atoms.id && created == slot->created && name == handler &&
                    end == blockend;
+        }
+        // Whether it is the form of the whole block of the same handler.
+        bool answerscall(const HierSlot* slot, const Atom* handler) const {
+            return wholeblock && atoms == slot->atoms.id && created == slot->created && name == handler;
         }
     };
     LastForm lastform;

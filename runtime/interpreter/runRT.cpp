@@ -339,7 +339,7 @@ inline const CompiledStatement* recordof(const CompiledHandler* form, Atom* name
         }
     }
     CompiledStatement& m = made->emplace(statementrecord(stmt));
-    if (form) m.slots = form->slotsat(stmt);
+    if (form) m.notes = form->notesat(stmt);
     return &m;
 }
 

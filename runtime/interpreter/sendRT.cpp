@@ -12,7 +12,6 @@
 #include "runtime/interpreter/interpreterown.h"
 #include "runtime/interpreter/runRT.h"
 #include "runtime/types/atomids.h"
-#include "runtime/types/chartables.h"
 #include "runtime/types/errors.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/objectrefs/varsRT.h"
@@ -51,33 +50,11 @@ bool endsline(const Atom* a) {
     return a->id == atom_endofline || a->id == atom_endofhand;
 }
 
-// A name's walk key: a hash of its characters under the case rule, with the high bit set. Two names
-// samename finds equal by their characters have one key, so the walk compares only the handler names
-// whose keys are the message's (or whose keyword ids are).
-constexpr uint32_t kNameKeyMark = kAtomNameKey;
-uint32_t walkkey(const Atom* a, const uint8_t* text) {
-    const uint8_t* p;
-    int32_t n;
-    atomchars(a, text, &p, &n);
-    uint32_t h = 2166136261u;
-    for (int32_t i = 0; i < n; i++) h = (h ^ lowertable[p[i]]) * 16777619u;
-    return h | kNameKeyMark;
-}
-// The key of a handler's name atom, kept in the atom's spare word the first time: a script's atom
-// list is made by the lexer (its spare words zero) and not written again while it lives.
-uint32_t handlerkey(Atom* name, const uint8_t* text) {
-    if (!(name->spare & kNameKeyMark)) name->spare = walkkey(name, text);
-    return name->spare;
-}
-// The key of a message's atom, kept in the same way when the atom's spare word is still the lexer's 0
-// (a call inside an expression); a word that keeps something else (the distance to the next statement
-// of a command line) keeps it, and the key is made each time.
-uint32_t messagekey(Atom* message, const uint8_t* text) {
-    const uint32_t spare = message->spare;
-    if (spare & kNameKeyMark) return spare;
-    const uint32_t key = walkkey(message, text);
-    if (spare == 0) message->spare = key;
-    return key;
+// The length of a name's characters (atomchars'): two names samename finds equal by their characters
+// have one length, so the walk spells out only the handler names whose lengths are the message's (or
+// whose keyword ids are).
+inline int32_t namelength(const Atom* a) {
+    return a->text ? a->text[0] : a->length;
 }
 
 // Whether n bytes are the same: one by one below four; else eight at a time, then the last four (which
@@ -413,8 +390,18 @@ void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, int3
     InterpreterOwn& own = interpreterown();
     const HandleView view = HandleReadView(table);
     bool keep = keepable(slot, nameindex, formals, table, bound, view, live);
-    for (const InterpreterOwn::SpareTable& s : own.sparetables)
-        if (s.atoms == slot->atoms && s.nameindex == nameindex && !(s.table == nilhandle)) keep = false;
+    // One pass over the spare list: a table kept for the same handler already (a recursive call's) keeps
+    // this one out, else it goes into the first free entry.
+    InterpreterOwn::SpareTable* into = nullptr;
+    if (keep) {
+        for (InterpreterOwn::SpareTable& s : own.sparetables) {
+            if (s.table == nilhandle) {
+                if (!into) into = &s;
+            } else if (s.atoms == slot->atoms && s.nameindex == nameindex) {
+                keep = false;
+            }
+        }
+    }
     // The records are read in place: emptying a cell frees only a text handle, never the table.
     const uint8_t* const records = keep ? view.data : nullptr;
     for (int32_t k = 0; keep && k <= formals; k++) {
@@ -442,9 +429,6 @@ void releasetable(const HierSlot* slot, int32_t nameindex, int32_t formals, int3
     // The slots' variables, unmade in place; those never made are left as they are.
     for (int32_t i = 1 + formals; i < kept; i++)
         if (!(recordof(table, i).cell == nilhandle)) unmakevar(table, i);
-    InterpreterOwn::SpareTable* into = nullptr;
-    for (InterpreterOwn::SpareTable& s : own.sparetables)
-        if (!into && s.table == nilhandle) into = &s;
     if (!into) {
         into = &own.sparetables[own.nextspare];
         own.nextspare = (own.nextspare + 1) % InterpreterOwn::kSpareTables;
@@ -508,10 +492,11 @@ int16_t layslotrecords(Handle table, const CompiledHandler* form, const uint8_t*
 
 // Binds the arguments after the message and the handler's formal parameters into a table: the one kept
 // from the handler's previous call, else a new one. *formals is the count of formal parameters, *bound
-// how the table was left.
-int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, const uint8_t* text,
-             Handle vars, bool function, CompiledHandler* form, Handle* out, int32_t* formalcount,
-             BoundTable* bound) {
+// how the table was left. Made in invoke's own frame, its one caller, which passes it its places.
+[[gnu::always_inline]] inline int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message,
+                                           const uint8_t* text, Handle vars, bool function,
+                                           CompiledHandler* form, Handle* out, int32_t* formalcount,
+                                           BoundTable* bound) {
     // The form counted the formal parameters when it was made.
     int32_t formals = form ? form->formals : 0;
     if (!form)
@@ -711,18 +696,26 @@ int16_t bind(HierSlot* start, HierSlot* slot, int32_t nameindex, Atom* message, 
                                               int32_t counted, Atom** body, Atom** blockend,
                                               CompiledHandler** form) {
     *form = nullptr;
-    const int32_t n = slot->atoms == countedatoms ? counted : atomcount(slot);
     Atom* atoms = slot->atomptr;
+    // The handler called last, again: its form holds its block.
+    InterpreterOwn::LastForm& last = interpreterown().lastform;
+    if (last.answerscall(slot, atoms + nameindex)) {
+        *blockend = const_cast<Atom*>(last.end);
+        *body = atoms + nameindex + last.form->body;
+        *form = last.form;
+        return 0;
+    }
+    const int32_t n = slot->atoms == countedatoms ? counted : atomcount(slot);
     Atom* opener = nameindex >= 1 && nameindex < n ? atoms + nameindex - 1 : nullptr;
     if (opener && opener->id != atom_on && opener->id != atom_function) opener = nullptr;
     if (opener && opener->link > nameindex && opener->link < n) {
         Atom* const name = atoms + nameindex;
         *blockend = atoms + opener->link;
-        const InterpreterOwn::LastForm& last = interpreterown().lastform;
         if (!last.answers(slot, name, *blockend)) {
             *body = nextstatement(opener);
             return 0;
         }
+        last.wholeblock = true;
         *body = name + last.form->body;
         *form = last.form;
         return 0;
@@ -765,7 +758,12 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
     CompiledHandler* form = nullptr;
     const uint32_t created = slot->created;
     int16_t enderr = findend(slot, nameindex, atoms, count, &body, &blockend, &form);
-    if (enderr == 0 && !form && body < blockend) form = compiledhandler(slot, name, blockend);
+    if (enderr == 0 && !form && body < blockend) {
+        form = compiledhandler(slot, name, blockend);
+        // The form looked up last is that of the handler's whole block.
+        InterpreterOwn::LastForm& last = interpreterown().lastform;
+        if (form && last.form == form) last.wholeblock = true;
+    }
     CompiledHandler* laid = enderr ? nullptr : form;
     int16_t err =
         bind(start, slot, nameindex, message, text, vars, result != nullptr, laid, &table, &formals, &bound);
@@ -818,7 +816,7 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
     // The form findend found is the one runblock would look up.
     // The handler's words read its variables at their slots while it runs.
     const VarFrame* const outer = own.frame;
-    VarFrame frame{laid, table.id, &kNoStatement};
+    VarFrame frame = laid ? makeframe(laid, table.id) : kNoFrame;
     if (laid) own.frame = &frame;
     int16_t r = body >= blockend ? 0
                 : form           ? runcompiled(form, slot, name, body, blockend, table, result, &frame)
@@ -922,7 +920,6 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
 
     // 6-10. The walk. A function call that keeps the first slot's walk takes its handler from there (or
     // goes on with the next slot) at once.
-    const uint32_t key = consult ? messagekey(message, text) : 0;
     int32_t i = 0;
     if (consult && result && message->link >= 0) {
         const int32_t n = start->atomptr ? atomcount(start) : 0;
@@ -935,6 +932,7 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
             i = start->level >= kHierLastLevel ? kHierPathSlots : 1;
         }
     }
+    const int32_t length = consult && !handled && i < kHierPathSlots ? namelength(message) : 0;
     for (; consult && !handled && i < kHierPathSlots; i++) {
         HierSlot* s = start + i;
         int32_t n = s->atomptr ? atomcount(s) : 0;
@@ -943,8 +941,7 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
         if (keep) message->link = 0;
         while (chain > 0 && chain < n) {
             Atom* name = s->atomptr + chain;
-            const bool candidate =
-                handlerkey(name, s->text) == key || (name->id > 2000 && name->id == message->id);
+            const bool candidate = namelength(name) == length || (name->id > 2000 && name->id == message->id);
             if (candidate && spelledalike(name, s->text, message, text)) {
                 if (keep) message->link = chain;
                 r = invoke(start, s, chain, n, message, text, vars, result);
@@ -989,7 +986,7 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
 
 int16_t sendstatementsend(HierSlot* start, Atom* message, const uint8_t* text, Handle vars) {
     // What sendmes does for this statement, in its order, without the walk that could find nothing.
-    if (!message || !builtincommandonly(message->id) || mainglobals.interpreter.leveldepth < 0)
+    if (!message || !builtinsonly(message->id) || mainglobals.interpreter.leveldepth < 0)
         return sendmes(start, message, text, vars, nullptr, kLevelStatement);
     pacing();
     if (stackshort(kStackReserve)) return kErrNoStack;

@@ -21,6 +21,7 @@
 #include "runtime/interpreter/interpreterown.h"
 #include "runtime/types/hierslot.h"
 #include "runtime/interpreter/lexRT.h"
+#include "runtime/recordstore/starRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/types/fred.h"
@@ -59,7 +60,8 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
 
 // A statement of the running handler sent as sendmes sends it with kind 2, the same answer, level record,
 // hooks and order; a command word no script defines a handler for goes straight to the built-ins,
-// without the walk, which could find nothing. The statement executor's send of a command line.
+// without the walk, which could find nothing, while no open project holds externals (an external of
+// that name comes before the built-in). The statement executor's send of a command line.
 // sendstatementcommand's whole work, out of line: the general send, or the straight one to the
 // built-ins with the pacing and the path's refresh it may need.
 int16_t sendstatementsend(HierSlot* start, Atom* message, const uint8_t* text, Handle vars);
@@ -121,6 +123,20 @@ inline bool builtincommandonly(int32_t id) {
     return isatomcommand(id) && interpreterown().comhandlerflags[id - atom_firstcommand] == 0;
 }
 
+// Whether the current or the shared project holds externals: the message of a command word no script
+// takes is offered to them before the built-in command, so that an external command of that name runs.
+inline bool externalsopen() {
+    const ProjectContext* current = mainglobals.appshell.currwind.path;
+    const ProjectContext* shared = mainglobals.recordstore.sharedproject;
+    return (current && (current->xcount > 0 || current->debugxcount > 0)) ||
+           (shared && (shared->xcount > 0 || shared->debugxcount > 0));
+}
+// A command word's message that goes straight to the built-in command: no script takes it and no
+// external could.
+inline bool builtinsonly(int32_t id) {
+    return builtincommandonly(id) && !externalsopen();
+}
+
 // The level record a send fills: a new one (push), else the innermost one, found inline when the stack
 // is live (every statement asks for it): at the address the sends' pushes keep while the stack neither
 // grows nor is made anew (InterpreterOwn::levelsat), else looked up.
@@ -167,7 +183,7 @@ inline int16_t sendstatementcommand(HierSlot* start, Atom* message, const uint8_
                                     uintptr_t reserved, CommandRowHandler row) {
     const InterpreterState& in = mainglobals.interpreter;
     InterpreterOwn& own = interpreterown();
-    if (!message || !start || !builtincommandonly(message->id) || in.leveldepth < 0 ||
+    if (!message || !start || !builtinsonly(message->id) || in.leveldepth < 0 ||
         own.pacedsends + 1 >= own.pacingclockcalls || own.refreshedstart != start ||
         own.refreshedstamp != own.usingstamp)
         return sendstatementsend(start, message, text, vars);

@@ -671,18 +671,10 @@ TEST(SendRT, WarmCallsAnswerAsColdOnes) {
 
 // A call reaches the handler its name names, whatever the case of either: scripts of functions whose
 // names are alike but for a letter or their length (2 to 16 letters), written in random case, called in
-// random case from the test, then from a handler whose probe first makes every name's walk key in the
-// script the same one, so that its calls compare their names with every handler's; a call answers the
-// name its handler was written with, or finds none.
+// random case from the test, then from a handler of the script, so that a call compares its name with
+// every handler's of its length; a call answers the name its handler was written with, or finds none.
 TEST(SendRT, CallsReachTheHandlerTheyName) {
     WithCommands commands;
-    probe = [](HierSlot* slot) {
-        const int32_t n = int32_t(GetHandleSize(slot->atoms) / Size(sizeof(Atom)));
-        for (int32_t i = 0; i < n; i++) {
-            Atom& a = slot->atomptr[i];
-            if (a.spare == 0 || (a.spare & kAtomNameKey)) a.spare = kAtomNameKey;
-        }
-    };
     std::mt19937 rng(20261230);
     auto spell = [&](std::string name) {
         for (char& c : name)
@@ -707,11 +699,9 @@ TEST(SendRT, CallsReachTheHandlerTheyName) {
             want += std::string(want.empty() ? "" : ",") + written[i];
         }
         if (calls.empty()) continue;
-        script += "function go\rprobe\rreturn " + calls + "\rend go\r";
+        script += "function go\rreturn " + calls + "\rend go\r";
         ScriptKit kit;
         kit.load(script);
-        // The calls from the test come first: once go has run, the handlers' names keep the key made
-        // alike, which a new message's own key does not meet.
         for (int32_t call = 0; call < 12; call++) {
             const size_t i = rng() % names.size();
             const std::string line = call >= 10 ? "go()" : spell(names[i]) + "()";
@@ -895,15 +885,10 @@ TEST(SendRT, KeptCallSpansAnswerAsTheScan) {
                     a.err = kit.callfunction("e" + std::to_string(i) + "()", &a.value);
                     warm.push_back(a);
                 }
-            // The spans kept in the atoms of every cached script.
-            const HierSlot* entries =
-                reinterpret_cast<const HierSlot*>(HandlePtr(mainglobals.interpreter.scriptcache));
-            for (int32_t e = 0; e < interpreterown().scriptcachecount; e++) {
-                const Atom* atoms = reinterpret_cast<const Atom*>(HandlePtr(entries[e].atoms));
-                const int32_t n = int32_t(GetHandleSize(entries[e].atoms) / Size(sizeof(Atom)));
-                for (int32_t k = 0; k < n; k++)
-                    if ((atoms[k].spare & ~(kAtomCallSpan - 1)) == kAtomCallSpan) kept++;
-            }
+            // The spans the compiled forms of the cached scripts hold.
+            for (const auto& [list, compiled] : interpreterown().compiled)
+                for (const auto& form : compiled.handlers)
+                    for (const CompiledAtom& a : form->atoms) kept += a.span > 0;
         }
         for (size_t i = 0; i < exprs.size(); i++) {
             SCOPED_TRACE(exprs[i]);

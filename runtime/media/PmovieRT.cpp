@@ -366,10 +366,11 @@ int16_t parseplay(HierSlot* context, Atom* a, const uint8_t* text, Handle vars, 
                 o->scale = true;
                 a += 2;
             }
+            // "centered" alone is the box's centre, as without it; "centered at" names the point.
             if (!err && a->id == atom_centered) {
-                o->centered = true;
                 a++;
                 if (a->id == atom_at) {
+                    o->centered = true;
                     int32_t h = 0, v2 = 0;
                     err = getloc(context, a + 1, text, vars, &used, &h, &v2);
                     o->centeredat = Point{int16_t(v2), int16_t(h)};
@@ -402,17 +403,19 @@ Rect interior(WindowRef window) {
     return r;
 }
 
-// Shapes the movie: the region of the options, scaled onto the box or centred in it, and kept within
-// the window's interior. The shaped region becomes the entry's (or is disposed of when there is none).
+// Shapes the movie: the region of the options, scaled onto the movie's box or centred in it (or on
+// the point of "centered at", from the box's top left), and kept within the window's interior. The
+// shaped region becomes the entry's (or is disposed of when there is none). The box is where the movie
+// shows: its natural box at the window's top left when neither "at" nor "within" placed it.
 RgnHandle shaperegion(WindowRef window, const PlayOptions& o, const Rect& box) {
     if (!validhandle(o.region)) return RgnHandle{};
     Rect bounds{};
     GetRegionBounds(o.region, &bounds);
-    const Rect target = o.at || o.within ? box : Rect{};
-    {
-        Point p{int16_t((target.top + target.bottom) >> 1), int16_t((target.left + target.right) >> 1)};
-        if (o.centered)
-            p = Point{int16_t(target.top + o.centeredat.v), int16_t(target.left + o.centeredat.h)};
+    if (o.scale) {
+        MapRgn(o.region, &bounds, &box);
+    } else {
+        Point p{int16_t((box.top + box.bottom) >> 1), int16_t((box.left + box.right) >> 1)};
+        if (o.centered) p = Point{int16_t(box.top + o.centeredat.v), int16_t(box.left + o.centeredat.h)};
         OffsetRgn(o.region, int16_t(p.h - ((bounds.left + bounds.right) >> 1)),
                   int16_t(p.v - ((bounds.top + bounds.bottom) >> 1)));
     }
@@ -437,7 +440,7 @@ int16_t playmodal(Movie movie, const PlayOptions& o, int32_t start, WindowRef wi
         if (!first && IsMovieDone(movie)) SetMovieRate(movie, rate);
         first = false;
         for (;;) {
-            if (MoviesTask(movie)) drawmovieframe(movie, window, box, clip);
+            if (MoviesTask(movie)) drawmovieframe(movie, window, box, clip, nullptr);
             const uint32_t ticks = TickCount();
             if (MediaSeam& media = mediaseam(); media.soundisplaying()) media.checksound(ticks);
             if (mainglobals.appshell.flushpending) checkflush(ticks);
@@ -533,7 +536,7 @@ int16_t playmovie(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
         const RgnHandle clip = shaperegion(window, o, box);
         if (o.poster) {
             MoviesTask(movie);
-            drawmovieframe(movie, window, box, clip);
+            drawmovieframe(movie, window, box, clip, nullptr);
             return endmodal(movie, o, 0, window, box, clip);
         }
         if (o.showtime) {
@@ -542,7 +545,7 @@ int16_t playmovie(HierSlot* context, Atom* atom, const uint8_t* text, Handle var
                 return endmodal(movie, o, err, window, box, clip);
             SetMovieTimeValue(movie, t);
             MoviesTask(movie);
-            drawmovieframe(movie, window, box, clip);
+            drawmovieframe(movie, window, box, clip, nullptr);
             return endmodal(movie, o, 0, window, box, clip);
         }
         const int32_t duration = GetMovieDuration(movie);
@@ -767,7 +770,7 @@ void lowremove(const MovieEntry* entry) {
     const WindowRef window = e.moviewindow;
     const bool valid = livewindow(window) && !parked(window);
     Rect area{};
-    if (valid) entryarea(e, &area);
+    if (valid) drawnarea(e, &area);
     // An entry whose callback message still runs is parked, and removed by a later poll.
     const int32_t at = findmovieany(e.moviehand);
     disposmovie(&e);

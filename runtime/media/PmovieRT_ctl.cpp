@@ -205,7 +205,30 @@ std::string controllerpath(uint32_t ctl) {
     return c ? c->path : std::string();
 }
 void setcontrollerbox(uint32_t ctl, const Rect& box) {
-    if (MovieController* c = ctlof(ctl)) c->box = box;
+    MovieController* c = ctlof(ctl);
+    if (!c) return;
+    // The matrix works in the box's own coordinates: a box of another size scales it along, so that a
+    // distortion keeps its place in the box.
+    const double oldw = c->box.right - c->box.left, oldh = c->box.bottom - c->box.top;
+    const double neww = box.right - box.left, newh = box.bottom - box.top;
+    if (!IsIdentityMatrix(&c->matrix) && oldw > 0 && oldh > 0 && (oldw != neww || oldh != newh)) {
+        PictMatrix m;
+        SetIdentityMatrix(&m);
+        ScaleMatrix(&m, oldw / neww, oldh / newh, 0, 0);
+        ConcatMatrix(&m, &c->matrix);
+        ScaleMatrix(&c->matrix, neww / oldw, newh / oldh, 0, 0);
+    }
+    c->box = box;
+}
+void setcontrollermatrix(uint32_t ctl, const PictMatrix& m) {
+    if (MovieController* c = ctlof(ctl)) c->matrix = m;
+}
+void controllermatrix(uint32_t ctl, PictMatrix* m) {
+    const MovieController* c = ctlof(ctl);
+    if (c)
+        *m = c->matrix;
+    else
+        SetIdentityMatrix(m);
 }
 void controllerbar(uint32_t ctl, Rect* bar) {
     const MovieController* c = ctlof(ctl);
@@ -286,7 +309,18 @@ bool callbackpassed(uint32_t ctl, int32_t at) {
     return (before < at && now >= at) || (before > at && now <= at);
 }
 
-void drawmovieframe(Movie movie, WindowRef window, const Rect& box, RgnHandle clip) {
+// The frame's map from its own pixels to the window: filling the box, then through the box's matrix.
+PictMatrix framematrix(const Rect& source, const Rect& box, const PictMatrix& matrix) {
+    const Rect local{0, 0, int16_t(box.bottom - box.top), int16_t(box.right - box.left)};
+    PictMatrix fill, full = matrix;
+    RectMatrix(&fill, &source, &local);
+    ConcatMatrix(&fill, &full);
+    TranslateMatrix(&full, box.left, box.top);
+    return full;
+}
+
+void drawmovieframe(Movie movie, WindowRef window, const Rect& box, RgnHandle clip,
+                    const PictMatrix* matrix) {
     const uint32_t* pixels = nullptr;
     int32_t w = 0, h = 0;
     if (!IsValidWindowRef(window) || !GetMovieFrame(movie, &pixels, &w, &h)) return;
@@ -299,9 +333,19 @@ void drawmovieframe(Movie movie, WindowRef window, const Rect& box, RgnHandle cl
     GetPort(&saved);
     const CGrafPtr port = GetWindowPort(window);
     SetPort(port);
-    CopyBits(GetPortBitMapForCopyBits(world), GetPortBitMapForCopyBits(port), &source, &box, srcCopy,
-             validhandle(clip) ? clip : RgnHandle{});
-    QDAddRectToDirtyRegion(port, &box);
+    const RgnHandle mask = validhandle(clip) ? clip : RgnHandle{};
+    Rect drawn = box;
+    if (matrix && !IsIdentityMatrix(matrix)) {
+        // Turned or distorted: drawn through the matrix, the card left as it is around the frame.
+        const PictMatrix full = framematrix(source, box, *matrix);
+        drawn = source;
+        if (!TransformRect(&full, &drawn)) drawn = Rect{};
+        DrawBitsThroughMatrix(GetGWorldPixMap(world), &full, false, mask);
+    } else {
+        CopyBits(GetPortBitMapForCopyBits(world), GetPortBitMapForCopyBits(port), &source, &box, srcCopy,
+                 mask);
+    }
+    QDAddRectToDirtyRegion(port, &drawn);
     QDFlushPortBuffer(port, RgnHandle{});
     SetPort(saved);
     DisposeGWorld(world);
@@ -309,7 +353,7 @@ void drawmovieframe(Movie movie, WindowRef window, const Rect& box, RgnHandle cl
 
 void drawentry(const MovieEntry& e) {
     MovieController* c = ctlof(e.moviectl);
-    drawmovieframe(e.moviehand, e.moviewindow, e.moviebox, e.cliprgn);
+    drawmovieframe(e.moviehand, e.moviewindow, e.moviebox, e.cliprgn, c ? &c->matrix : nullptr);
     if (c && c->visible) drawcontroller(e.moviectl, e.moviewindow);
 }
 
@@ -342,6 +386,18 @@ void entryarea(const MovieEntry& e, Rect* area) {
     Rect bar{};
     controllerbar(e.moviectl, &bar);
     if (bar.right > bar.left) UnionRect(area, &bar, area);
+}
+
+void drawnarea(const MovieEntry& e, Rect* area) {
+    entryarea(e, area);
+    const MovieController* c = ctlof(e.moviectl);
+    int32_t w = 0, h = 0;
+    GetMovieNaturalSize(e.moviehand, &w, &h);
+    if (!c || IsIdentityMatrix(&c->matrix) || w <= 0 || h <= 0) return;
+    const Rect source{0, 0, int16_t(h), int16_t(w)};
+    const PictMatrix full = framematrix(source, e.moviebox, c->matrix);
+    Rect frame = source;
+    if (TransformRect(&full, &frame)) UnionRect(area, &frame, area);
 }
 
 void naturalbox(Movie movie, Rect* box) {

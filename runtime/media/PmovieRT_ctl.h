@@ -4,6 +4,7 @@
 // the movie properties and verbs use.
 #pragma once
 #include "runtime/media/PmovieRT.h"
+#include "platform/quickdraw/Pictures.h"
 
 #include <cstdint>
 #include <string>
@@ -40,6 +41,11 @@ void controllerbar(uint32_t ctl, Rect* bar);
 // Editing, which the editable property turns on.
 bool controllerediting(uint32_t ctl);
 void setcontrollerediting(uint32_t ctl, bool on);
+// The matrix the movie's frame is drawn through once it fills the box, in the box's own coordinates
+// (its top left at 0,0): the identity leaves the frame as it fills the box. A new box keeps the
+// matrix's place in the box and scales it with the box.
+void setcontrollermatrix(uint32_t ctl, const PictMatrix& m);
+void controllermatrix(uint32_t ctl, PictMatrix* m);
 // The selection of the movie, start and length.
 void controllerselection(uint32_t ctl, int32_t* start, int32_t* length);
 void setcontrollerselection(uint32_t ctl, int32_t start, int32_t length);
@@ -51,8 +57,9 @@ bool isplayerevent(const MovieEntry& entry, const EventRecord* event);
 // True once when the movie's time has passed `at` (either way) since the last call.
 bool callbackpassed(uint32_t ctl, int32_t at);
 
-// Draws the movie's current frame at the box into the window's port, within the clip (none: all).
-void drawmovieframe(Movie movie, WindowRef window, const Rect& box, RgnHandle clip);
+// Draws the movie's current frame at the box into the window's port, within the clip (none: all),
+// through the matrix of setcontrollermatrix (none: the frame fills the box).
+void drawmovieframe(Movie movie, WindowRef window, const Rect& box, RgnHandle clip, const PictMatrix* matrix);
 // Draws the entry's frame and its bar.
 void drawentry(const MovieEntry& entry);
 void drawcontroller(uint32_t ctl, WindowRef window);
@@ -61,6 +68,8 @@ void drawcontroller(uint32_t ctl, WindowRef window);
 void showcontroller(const MovieEntry& entry, bool show);
 // The box joined with the bar, window coordinates.
 void entryarea(const MovieEntry& entry, Rect* area);
+// What the entry's drawing covers: its box and bar, and its frame through the matrix.
+void drawnarea(const MovieEntry& entry, Rect* area);
 // The box of the movie at its natural size, at 0,0.
 void naturalbox(Movie movie, Rect* box);
 // The POSIX path of a file to make that the path text names: the path itself, or a bare name in the

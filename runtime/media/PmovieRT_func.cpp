@@ -5,6 +5,8 @@
 #include "runtime/media/PmovieRT_ctl.h"
 #include "runtime/media/mediaown.h"
 
+#include "platform/quickdraw/Pictures.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/Regions.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/Windows.h"
@@ -15,6 +17,9 @@
 #include "runtime/getters/proputilRT.h"
 #include "runtime/interpreter/evalRT.h"
 #include "runtime/objectrefs/cardrefRT.h"
+#include "runtime/objectrefs/convertRT.h"
+#include "runtime/picturesio/pictgeomRT.h"
+#include "runtime/rendering/objRT.h"
 #include "runtime/setters/setparseRT.h"
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
@@ -267,12 +272,12 @@ int16_t getprop(PropArgs& p) {
     }
 }
 
-// The new movie box: the entry's box and the controller's follow it, the card is drawn again.
+// The new movie box: the entry's box and the controller's follow it, the shape is mapped from the old
+// box onto the new one, and the card is drawn again.
 int16_t setbox(PropArgs& p, const Rect& r) {
     if (r.right <= r.left || r.bottom <= r.top) return kErrEmptyRect;
     MovieEntry& e = *p.entry;
-    if (validhandle(e.cliprgn))
-        OffsetRgn(e.cliprgn, int16_t(r.left - e.moviebox.left), int16_t(r.top - e.moviebox.top));
+    if (validhandle(e.cliprgn)) MapRgn(e.cliprgn, &e.moviebox, &r);
     e.moviebox = r;
     setcontrollerbox(e.moviectl, r);
     store(p);
@@ -296,6 +301,63 @@ int16_t setrect(PropArgs& p, const RectRow& row) {
     }
     makearect(row.atom, h, v, n, &r);
     return setbox(p, r);
+}
+
+// The movie's matrix, built in window coordinates over its box moved to the origin, kept in the box's
+// own coordinates; the window is drawn again.
+void setmatrix(PropArgs& p, PictMatrix m) {
+    MovieEntry& e = *p.entry;
+    TranslateMatrix(&m, -e.moviebox.left, -e.moviebox.top);
+    setcontrollermatrix(e.moviectl, m);
+    store(p);
+    redrawwindow(e.moviewindow);
+}
+
+// Turns the movie by its angle about the centre of its box.
+void rotatemovie(PropArgs& p) {
+    const Rect& box = p.entry->moviebox;
+    const int16_t cx = int16_t((box.left + box.right) >> 1), cy = int16_t((box.top + box.bottom) >> 1);
+    const double w = box.right - box.left, h = box.bottom - box.top;
+    PictMatrix m;
+    SetIdentityMatrix(&m);
+    RotateMatrix(&m, p.entry->rotdegrees, w / 2, h / 2);
+    TranslateMatrix(&m, cx - w / 2, cy - h / 2);
+    setmatrix(p, m);
+}
+
+// Distorts the movie's box onto the four points, the distorted frame centred where the box's centre
+// is; an empty quadrilateral takes the distortion away and keeps the points last set.
+void distortmovie(PropArgs& p, const Point pts[4]) {
+    MovieEntry& e = *p.entry;
+    PictMatrix m;
+    SetIdentityMatrix(&m);
+    if (!EmptyQuad(pts)) {
+        const Rect r{0, 0, int16_t(e.moviebox.bottom - e.moviebox.top),
+                     int16_t(e.moviebox.right - e.moviebox.left)};
+        Quad source, dest;
+        initquads(&r, pts, source, dest);
+        Fixed from[8], to[8];
+        for (int32_t i = 0; i < 4; i++) {
+            from[2 * i] = source[i].x, from[2 * i + 1] = source[i].y;
+            to[2 * i] = dest[i].x, to[2 * i + 1] = dest[i].y;
+        }
+        // Three points on one line distort nothing: the frame stays as it fills its box.
+        if (QuadToQuadMatrix(from, to, &m)) {
+            Rect bounds{};
+            getquadbounds(pts, &bounds);
+            TranslateMatrix(
+                &m, ((e.moviebox.left + e.moviebox.right) >> 1) - ((bounds.left + bounds.right) >> 1),
+                ((e.moviebox.top + e.moviebox.bottom) >> 1) - ((bounds.top + bounds.bottom) >> 1));
+        } else {
+            TranslateMatrix(&m, e.moviebox.left, e.moviebox.top);
+        }
+        for (int32_t i = 0; i < 4; i++) e.quadpoints[i] = pts[i];
+    } else {
+        TranslateMatrix(&m, e.moviebox.left, e.moviebox.top);
+    }
+    lockscreen();
+    setmatrix(p, m);
+    unlockscreen();
 }
 
 // Arms the time callback of the entry at its time: it fires once the time is passed.
@@ -383,9 +445,9 @@ int16_t setprop(PropArgs& p) {
         return 0;
     case Prop::kRotation:
         if (int16_t err = numbervalue(p, &x)) return err;
-        // The sign of the number, its size modulo 360; the frame is drawn upright all the same.
-        e.rotdegrees = int32_t(std::lround(x)) % 360;
-        store(p);
+        // The sign of the number, its size modulo 360.
+        e.rotdegrees = int32_t(std::lround(std::clamp(x, -2147483647.0, 2147483647.0))) % 360;
+        rotatemovie(p);
         return 0;
     case Prop::kQuad: {
         fred v{};
@@ -408,11 +470,9 @@ int16_t setprop(PropArgs& p) {
             at = comma + 1;
         }
         if (got != 8) return kErrBadParameter;
-        bool empty = true;
-        for (int32_t i = 0; i < 8; i++) empty = empty && n[i] == 0;
-        if (!empty)
-            for (int32_t i = 0; i < 4; i++) e.quadpoints[i] = Point{int16_t(n[2 * i + 1]), int16_t(n[2 * i])};
-        store(p);
+        Point pts[4];
+        for (int32_t i = 0; i < 4; i++) pts[i] = Point{int16_t(n[2 * i + 1]), int16_t(n[2 * i])};
+        distortmovie(p, pts);
         return 0;
     }
     case Prop::kClip: {

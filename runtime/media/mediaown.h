@@ -10,6 +10,7 @@
 #include "platform/media/Movies.h"
 #include "platform/media/SoundOutput.h"
 #include "platform/media/Tunes.h"
+#include "platform/quickdraw/Pictures.h"
 #include "platform/memory/Memory.h"
 #include "runtime/core/mainglobals.h"
 
@@ -66,7 +67,7 @@ struct OpenSound {
 
 // One movie controller (PmovieRT_ctl.h): its movie, whether its bar shows, the flags that hide parts
 // of it, its settings, the volume (8.8), the movie box, the file's path, the movie's time at the last
-// callback check (-1 before the first), and the selection.
+// callback check (-1 before the first), the selection, and the matrix the frame is drawn through.
 struct MovieController {
     uint32_t id = 0;
     Movie movie = 0;
@@ -78,6 +79,7 @@ struct MovieController {
     std::string path;
     int32_t lasttime = -1;
     int32_t selstart = 0, sellength = 0;
+    PictMatrix matrix{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 };
 
 // The movie being recorded (PmovieRT_record.cpp): open while `open` is 1.

@@ -6,6 +6,7 @@
 #include "platform/toolbox/WindowPorts.h"
 #include "runtime/rendering/effectRT.h"
 #include "runtime/rendering/mainRT_clut.h"
+#include "runtime/rendering/mclistRT.h"
 #include "runtime/rendering/paintRT.h"
 #include "runtime/appshell/builtinsRT.h"
 #include "runtime/appshell/mainRT_loop.h"
@@ -58,6 +59,7 @@
 #include "runtime/dialogmenus/menuRT.h"
 #include "runtime/dialogmenus/menubarRT.h"
 #include "runtime/dialogmenus/msgboxRT.h"
+#include "runtime/dialogmenus/panelsRT.h"
 #include "runtime/dialogmenus/scriptdialogRT.h"
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/findRT_show.h"
@@ -268,8 +270,9 @@ namespace {
 const StartupInstall kStartupInstalls[] = {
     // The value layer: the number formats.
     {"initnumberformats", "valuecore", calling<initnumberformats>},
-    // The bridge: the result text and the number format's digit counts of the value layer, and the
-    // fatal path's reporter of the bundles' exceptions.
+    // The bridge: the result text and the number format's digit counts of the value layer, the
+    // fatal path's reporter of the bundles' exceptions, and the dialogs' choosers for the third
+    // bundle's open and save panels.
     {"bridgehooks", "cocoabridge",
      [] {
          mainglobals.hooks.bridge =
@@ -277,7 +280,8 @@ const StartupInstall kStartupInstalls[] = {
                          .formatdigits = formatdigits,
                          .exceptionreporter = doCocoaException,
                          .calendarresult = [](CFStringRef text) { return int(cfSetResult(text)); },
-                         .hfs2posix = hfs2posix};
+                         .hfs2posix = hfs2posix,
+                         .panels = PanelCallbacks{kPanelCallbacksVersion, hostopenpanel, hostsavepanel}};
          return int16_t(0);
      }},
     // The value layer: the shell's timed flush of the card windows' buffers and the user abort for the
@@ -798,7 +802,8 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.hooks.function = FunctionHooks{.isvolume = isvolume,
                                                     .objectscript = referencescript,
                                                     .spothit = ptinspot,
-                                                    .doapplevent = doapplevent};
+                                                    .doapplevent = doapplevent,
+                                                    .listcolumntable = mclisttable};
          return int16_t(0);
      }},
     {"globalsethooks", "setters",

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -46,9 +47,8 @@ struct PendingForm {
     const char* handler;
     const char* form;
 };
-constexpr PendingForm kPendingForms[] = {
-    {"fundescribe", "`describe(F, get)` of a list field (the column tables of multi-column lists)"},
-};
+// None at present.
+constexpr std::array<PendingForm, 0> kPendingForms{};
 
 // The pending words of a table, sorted, each once.
 std::set<std::string> pendingwords(const Table& t) {

@@ -664,7 +664,7 @@ WEReference createwerec(uint8_t* spot, const LongRect* dest, const LongRect* vie
 // ---- background fields ----
 
 int16_t getbacktext(Handle spots, Handle dest) {
-    DebugSetHandleSize(dest, 0);
+    if (OSErr err = DebugSetHandleSize(dest, 0)) return err;
     const int32_t n = GetHandleSize(spots) / int32_t(sizeof(SpotRecord));
     for (int32_t i = 0; i < n; i++) {
         const uint8_t* spot = HandlePtr(spots) + size_t(i) * sizeof(SpotRecord);
@@ -673,8 +673,12 @@ int16_t getbacktext(Handle spots, Handle dest) {
         const Handle text = peekhandle(spot, offsetof(SpotRecord, contents));
         const int32_t length = validhandle(text) ? GetHandleSize(text) : 0;
         int32_t head[2] = {id, length};
-        DebugPtrAndHand(head, dest, sizeof head);
-        if (length) DebugHandAndHand(text, dest);
+        // Under a policy whose failed requests come back (the editor's), a list missing a text would
+        // lose it at the next save: the failure is answered.
+        if (OSErr err = DebugPtrAndHand(head, dest, sizeof head)) return err;
+        if (length) {
+            if (OSErr err = DebugHandAndHand(text, dest)) return err;
+        }
     }
     return 0;
 }

@@ -75,7 +75,8 @@ void wenewunpacktext(uint8_t* spot, WEReference we);
 WEReference createwerec(uint8_t* spot, const LongRect* dest, const LongRect* view);
 
 // ---- background fields of a card ----
-// The BackTextList of the list's field spots (id, length, packed text, each) into `dest`. 0.
+// The BackTextList of the list's field spots (id, length, packed text, each) into `dest`: 0, or the
+// memory error of a failed append.
 int16_t getbacktext(Handle spots, Handle dest);
 // Gives the background's text fields the card's second alternate data (kind 200 of the card's list)
 // and its per-card buttons their hilites and control values (kind 201). 0.

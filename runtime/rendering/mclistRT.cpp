@@ -421,6 +421,11 @@ bool mclistrowtext(ListHandle list, int32_t row, std::string* out) {
     return rowtext(list, t, Cell{int16_t(std::clamp<int32_t>(row, INT16_MIN, INT16_MAX)), 0}, out, &length);
 }
 
+Handle mclisttable(ListHandle list) {
+    ListRec* lr = GetListRec(list);
+    return tableof(lr) ? lr->userHandle : nilhandle;
+}
+
 void LMJustMeasureDefinition(int16_t message, bool /*selected*/, const Rect* cellRect, Cell cell,
                              int16_t /*dataOffset*/, int16_t /*dataLen*/, ListHandle list) {
     ListRec* lr = GetListRec(list);

@@ -21,6 +21,8 @@ void LMJustMeasureDefinition(int16_t message, bool selected, const Rect* cellRec
 // record or the cell's own data), each column followed by the table's item delimiter; false when the
 // list has no table.
 bool mclistrowtext(ListHandle list, int32_t row, std::string* out);
+// The column table the definitions keep in the list's user handle, or nil when the list has none.
+Handle mclisttable(ListHandle list);
 
 // The colours standing for the theme's brushes in the theme look: the selection of an active and of an
 // inactive list, and the two row bars of GREENBAR.

@@ -290,6 +290,19 @@ TEST(MultiColumnList, UpdateCallsTheTablesProcedureOnlyAtAUsableAddress) {
     lr->listDefProc = LMListDefinition;
 }
 
+// describe(F, get) reads the table through mclisttable: the list's user handle when it holds a column
+// table, nil for a list whose user handle holds anything else.
+TEST(MultiColumnList, TheTableIsTheUserHandleOnlyWhenItIsOne) {
+    MultiList l("WIDTH=40,40", {"a\tb"}, 100, 40);
+    EXPECT_EQ(mclisttable(l.list), GetListUserHandle(l.list));
+    const Handle table = GetListUserHandle(l.list);
+    const Handle other = NewHandle(6);
+    SetListUserHandle(l.list, other);
+    EXPECT_EQ(mclisttable(l.list), nilhandle);
+    SetListUserHandle(l.list, table);
+    DisposeHandle(other);
+}
+
 TEST(MultiColumnList, AnArrayGivesTheRowsAtMostSixteenThousand) {
     Handle a = NewHandleClear(Size(kArrayHeaderSize + 20000));
     const int32_t planes = 1, rows = 20000, fields = 1, length = 1;

@@ -170,7 +170,7 @@ TEST_F(PackedText, EveryFieldOfTheLandedProjectsStreamsBackAsItWasStored) {
     int32_t compared = 0;
     for (const char* folder :
          {"testing/scripts/projects/mends", "testing/scripts/projects/notes",
-          "testing/scripts/projects/order", "testing/scripts/projects/pending", "examples/hello"}) {
+          "testing/scripts/projects/order", "testing/scripts/projects/failing", "examples/hello"}) {
         tvproject::Project project;
         std::string error;
         ASSERT_TRUE(tvproject::readmanifest(std::string(TV_SOURCE_DIR) + "/" + folder, &project, &error))

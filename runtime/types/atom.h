@@ -21,23 +21,9 @@ struct Atom {
     int32_t offset;       // the first byte's position in the text
     const uint8_t* text;  // a short string standing for the atom's text, or null (the lexer: null)
     NSDecimal decimal;    // a number atom's value once converted (the lexer: zero)
-    uint32_t spare;       // handler names and the names of messages sent from inside a line: the
-                          // message walk's key once taken (sendRT, kAtomNameKey set);
-                          // the first operator of a short arithmetic row:
-                          // the row's shape once read (evalRT, kAtomRowShape set); the opening bracket
-                          // of a function call: the call's span once scanned (evalRT, kAtomCallSpan
-                          // set); else 0
+    uint32_t spare;       // 0: room the host layout leaves, which nothing reads or writes
 };
 static_assert(sizeof(Atom) == 48, "Atom keeps its host layout");
-
-// The marks of what an atom's spare word holds: a handler name's walk key (the rest of the word).
-inline constexpr uint32_t kAtomNameKey = 0x80000000u;
-// The first operator of a row of one to three arithmetic operators between simple operands: the number
-// of operators (bits 0-1) and whether all are "+", "-" or "*" (bit 2), the mark above not set.
-inline constexpr uint32_t kAtomRowShape = 0x10000000u;
-// The opening bracket right after a function call's name: the distance in atoms from the name to the
-// atom after its matching closing bracket (the rest of the word), neither of the two marks above set.
-inline constexpr uint32_t kAtomCallSpan = 0x08000000u;
 
 // A handle of Atoms ended by an atom of id 1.
 using AtomList = Handle;

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """A film and the poof on a real display (under xvfb-run): a sheet of four coloured 20 by 20 frames,
 opened as a film from a PNG file, is played to its third frame with keep picture, and the window shows
-that frame's blue at the film's place, the rest of the card as it was; "play poof" puts the puff over
-the screen point it names, in a window of its own shaped to it that goes once its frames are played.
+that frame's blue at the film's place, the rest of the card as it was; "play poof" puts the grey puff
+over the screen point it names, in a window of its own shaped to it that goes once its frames are
+played.
 
     filmshot.py PLAYER PROJECTBUILDER
 
@@ -31,6 +32,12 @@ def png(width, height, pixel):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
             chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def isgrey(pixel):
+    """Whether the screen's pixel (3 bytes) is one of the poof's greys: its parts alike, neither black
+    nor white."""
+    return max(pixel) - min(pixel) < 8 and 0x40 <= pixel[0] <= 0xF0
 
 
 def colourbox(shot, colour):
@@ -68,16 +75,22 @@ def main():
         if colourbox(shot, COLOURS[0]) or colourbox(shot, COLOURS[1]):
             fail("frames that were not played show in the window")
         left, top, _, _ = geometry(wid, s.env)
-        # The poof at the card's 150,80, 60 pixels a side: it covers the white card there on the screen
-        # while it plays, and the card shows again after.
+        # The poof at the card's 150,80, 60 pixels a side: its grey puffs cover the white card there on
+        # the screen while it plays (never black), and the card shows again after.
         box = (left + 150 - 20, top + 80 - 20, 40, 40)
         s.typed("play poof at 150,80 using 60")
-        seen = False
+        seen = set()
         end = time.monotonic() + 5
-        while time.monotonic() < end and not seen:
-            seen = bool((rootcolours(s.env, *box) or {WHITE}) - {WHITE})
+        while time.monotonic() < end and not any(isgrey(c) for c in seen):
+            seen |= (rootcolours(s.env, *box) or {WHITE}) - {WHITE}
+        # The frames that were still to come, once the first grey showed.
+        end = time.monotonic() + 1
+        while time.monotonic() < end:
+            seen |= (rootcolours(s.env, *box) or {WHITE}) - {WHITE}
         if not seen:
             s.problems.append("no puff of the poof on the screen at the point")
+        elif not any(isgrey(c) for c in seen) or bytes(3) in seen:
+            s.problems.append("the poof's puff is not grey on the screen: %s" % sorted(c.hex() for c in seen))
         s.asked("1 + 2", "3")
         time.sleep(1)
         if (rootcolours(s.env, *box) or set()) != {WHITE}:

@@ -3,7 +3,8 @@
 movie's frames (all green) are part of the card's pixels at the movie's rectangle, and the controller's
 bar lies under it; a click on the bar's play button plays the movie (its playRate 1.00) and a second
 pauses it (0.00); a click in the movie 10 pixels right and 5 down of its top left sends "movieClick" to
-the card's script with 10,5 as its last parameter.
+the card's script with 10,5 as its last parameter; a rotation turns the movie in its box and a
+quadrilateral distorts it; a small oval's outline "using … and scale" shapes a movie's whole box.
 
     movieshot.py PLAYER PROJECTBUILDER MAKEMOVIE
 
@@ -22,6 +23,8 @@ FACE = (0xE8, 0xE8, 0xE8)  # the controller bar's face
 MOVIE = (40, 40, 104, 88)  # left, top, right, bottom in the card
 BAR = 16  # the controller bar's height under the movie
 SHAPED = (150, 40, 214, 88)  # the box of a movie shaped by the oval graphic of the same rectangle
+SCALED = (230, 40, 294, 88)  # the box of a movie shaped by a small oval's outline scaled onto it
+SMALL = (300, 150, 316, 162)  # the small oval
 
 CARD_SCRIPT = """on movieClick ref, t, where
   global clicked
@@ -69,7 +72,8 @@ def main():
     os.mkdir(folder)
     with open(os.path.join(folder, "project.txt"), "w") as f:
         f.write("window Movies\nbackground Back\ncard One background Back script card.txt\n"
-                "graphic oval Oval rect %d,%d,%d,%d\n" % (SHAPED[1], SHAPED[0], SHAPED[3], SHAPED[2]))
+                "graphic oval Oval rect %d,%d,%d,%d\n" % (SHAPED[1], SHAPED[0], SHAPED[3], SHAPED[2]) +
+                "graphic oval Small rect %d,%d,%d,%d\n" % (SMALL[1], SMALL[0], SMALL[3], SMALL[2]))
     with open(os.path.join(folder, "card.txt"), "w") as f:
         f.write(CARD_SCRIPT)
     movie = os.path.join(scratch.name, "green.mov")
@@ -121,6 +125,25 @@ def main():
         keep(shot or grab(wid, s.env), "shown")
         if shot is None:
             fail("no bar under the movie after show movie controllers")
+        # Turned a quarter, the movie stands on its end about its box's centre: green above the box's
+        # middle, the card inside its box's left end. A trapezoid narrows its top row.
+        middle = ((MOVIE[0] + MOVIE[2]) // 2, MOVIE[1] - 6)
+        leftend = (MOVIE[0] + 4, (MOVIE[1] + MOVIE[3]) // 2)
+        s.typed("get movie(m, set, rotation, 90)")
+        shot = settled(lambda: grab(wid, s.env), lambda shot: isgreen(shot, middle))
+        keep(shot or grab(wid, s.env), "turned")
+        if shot is None or isgreen(shot, leftend):
+            fail("the movie turned a quarter does not stand on its end in its box")
+        s.typed('get movie(m, set, quad, "16,0,48,0,64,48,0,48")')
+        top, topend = ((MOVIE[0] + MOVIE[2]) // 2, MOVIE[1] + 1), (MOVIE[0] + 3, MOVIE[1] + 1)
+        foot = (MOVIE[0] + 6, MOVIE[3] - 5)
+        shot = settled(lambda: grab(wid, s.env), lambda shot: isgreen(shot, top) and not isgreen(shot, middle))
+        keep(shot or grab(wid, s.env), "trapezoid")
+        if shot is None or isgreen(shot, topend) or not isgreen(shot, foot):
+            fail("the movie distorted onto a trapezoid does not narrow at its top")
+        s.typed("get movie(m, set, rotation, 0)")
+        if settled(lambda: grab(wid, s.env), lambda shot: isgreen(shot, topend)) is None:
+            fail("the movie does not fill its box again at a rotation of 0")
         # A movie shaped by the oval graphic's outline: green in the oval, the card at the box's corners.
         s.typed('play movie "%s" with controller within "%d,%d,%d,%d" using card graphic "Oval"'
                 % ((movie,) + SHAPED))
@@ -130,6 +153,16 @@ def main():
         keep(shot or grab(wid, s.env), "shaped")
         if shot is None or isgreen(shot, corner):
             fail("the shaped movie is not green in its oval alone")
+        # The small oval's outline scaled onto a box of its own: green near the box's left edge, the card
+        # at its corner.
+        s.typed('play movie "%s" with controller within "%d,%d,%d,%d" using card graphic "Small" and scale'
+                % ((movie,) + SCALED))
+        edge = (SCALED[0] + 4, (SCALED[1] + SCALED[3]) // 2)
+        corner = (SCALED[0] + 2, SCALED[1] + 2)
+        shot = settled(lambda: grab(wid, s.env), lambda shot: isgreen(shot, edge))
+        keep(shot or grab(wid, s.env), "scaled")
+        if shot is None or isgreen(shot, corner):
+            fail("the small oval's outline is not scaled onto the movie's box")
     return s.verdict("the movie shows green at %r, and its controller and clicks answer" % (box,))
 
 

@@ -5,8 +5,9 @@
 
 An install is a write to the global record's hook or seam records (`mainglobals.hooks…` or
 `mainglobals.seams…` on the left of an assignment) or a call of a setter named set…hook, set…hooks or
-set…seam. The check reads the sources of runtime/, platform/ and Loomwork/ under ROOT, skipping
-runtime/player (which wires the subsystems) and test code (files ending in _test.cpp, _testkit.h,
+set…seam. The check reads the sources of runtime/, platform/, Loomwork/ and editor/ under ROOT,
+skipping runtime/player (which wires the subsystems), the editor's start-up table
+(editor/shell/startupMP.cpp, which wires the editor's libraries and the runtime's it links) and test code (files ending in _test.cpp, _testkit.h,
 _testkit.cpp or _fuzz.cpp). It prints one line per install found elsewhere and exits 1 when there is
 any; otherwise it prints a count of the files read and exits 0.
 """
@@ -18,8 +19,9 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCES = (".h", ".hpp", ".c", ".cc", ".cpp")
 TEST_SUFFIXES = ("_test.cpp", "_testkit.h", "_testkit.cpp", "_fuzz.cpp")
-CHECKED = ("runtime", "platform", "Loomwork")
+CHECKED = ("runtime", "platform", "Loomwork", "editor")
 WIRING = "runtime/player"
+EDITOR_WIRING = "editor/shell/startupMP.cpp"
 
 # A write to a field of the hook or seam records: `mainglobals.hooks.eval = …`, `….seams.field = …`.
 RECORD_WRITE = re.compile(r"\bmainglobals\s*\.\s*(hooks|seams)\b[\w.\[\]\s]*?(?<![=!<>])=(?!=)")
@@ -40,7 +42,7 @@ def checked_files(root):
                 continue
             dirs.sort()
             for name in sorted(files):
-                if name.endswith(SOURCES) and not name.endswith(TEST_SUFFIXES):
+                if name.endswith(SOURCES) and not name.endswith(TEST_SUFFIXES) and rel + "/" + name != EDITOR_WIRING:
                     yield rel + "/" + name
 
 
@@ -48,13 +50,14 @@ def check(root):
     problems, count = [], 0
     for path in checked_files(root):
         count += 1
+        wiring = EDITOR_WIRING if path.startswith("editor/") else WIRING
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
             for lineno, line in enumerate(f, 1):
                 code = COMMENT.sub("", line)
                 if RECORD_WRITE.search(code):
-                    problems.append(f"{path}:{lineno}: writes a hook or seam record outside {WIRING}")
+                    problems.append(f"{path}:{lineno}: writes a hook or seam record outside {wiring}")
                 elif SETTER_CALL.search(code) and not SETTER_DECL.search(code):
-                    problems.append(f"{path}:{lineno}: calls an install setter outside {WIRING}")
+                    problems.append(f"{path}:{lineno}: calls an install setter outside {wiring}")
     return problems, count
 
 

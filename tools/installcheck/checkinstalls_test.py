@@ -15,8 +15,9 @@ class CheckInstalls(unittest.TestCase):
         self.assertEqual(problems, [
             "runtime/low/low.cpp:3: writes a hook or seam record outside runtime/player",
             "runtime/low/low.cpp:4: calls an install setter outside runtime/player",
+            "editor/store/store.cpp:3: writes a hook or seam record outside editor/shell/startupMP.cpp",
         ])
-        self.assertEqual(count, 1)
+        self.assertEqual(count, 2)
 
 
 if __name__ == "__main__":

@@ -4,7 +4,8 @@ project tools holds the external command and function as resources; lines typed 
 player's message box call them.
 
 - Trusted (--trust-externals): the command and the function answer, a callback evaluates in the
-  player, and the function runs in a loop.
+  player, the function runs in a loop, and an external command named like a built-in one (beep) runs
+  in its place.
 - Not trusted, the consent question answered with an empty line (its default, Don't Run): the
   command is unknown and the code never ran (the file its loading writes does not appear).
 - Not trusted, answered "Run": it runs, and the answer is remembered for the next run.
@@ -34,7 +35,8 @@ def main():
         with open(os.path.join(folder, "project.txt"), "w") as f:
             f.write('project\nwindow "Main"\nbackground "Plain"\ncard "One" background "Plain"\n'
                     "projectresource XCmd 100 xcmd.hex name xsample\n"
-                    "projectresource XFcn 101 xfcn.hex name twice\n")
+                    "projectresource XFcn 101 xfcn.hex name twice\n"
+                    "projectresource XCmd 102 xcmd.hex name beep\n")
         project = os.path.join(tmp, "Externals.tv")
         subprocess.run([builder, folder, project], check=True)
         mark = os.path.join(tmp, "ran")
@@ -68,10 +70,11 @@ def main():
         out = run(["--trust-externals"],
                   ["xsample echo, a, b", "put the result", "put twice(21)", "xsample eval, \"3*4\"",
                    "put the result", "put 0 into s", "repeat with i = 1 to 100\radd twice(i) to s\rend repeat",
-                   "put s"])
+                   "put s", "beep echo, z", "put the result"])
         expect("command", "a|b#3", out)
         expect("function", "42", out)
         expect("callback", "0:12", out)
+        expect("an external named like a built-in command", "z#2", out)
         if not os.path.exists(mark):
             failures.append("trusted: the external's code did not run")
         for f in failures:

@@ -337,6 +337,48 @@ TV_EXTERNAL_ENTRY void main(XCmdBlockPtr b) {
             snprintf(out + n, sizeof out - (size_t)n, " %d:%ld", b->result, (long)b->outArgs[0]);
         }
         answer(b, out);
+    } else if (!strcmp(op, "pict")) {
+        /* pict card|bg name|id|num VALUE [BYTE]: requests 5000 to 5002; answers the result, the
+           rectangle, colour, row bytes and mode, and the first pixel byte, after writing BYTE there. */
+        int card = !strcmp(param(b, 1), "card");
+        const char* how = param(b, 2);
+        b->inArgs[0] = card;
+        pstring(s1, param(b, 3));
+        b->inArgs[1] = !strcmp(how, "name") ? (intptr_t)s1 : atol(param(b, 3));
+        b->outArgs[0] = 0;
+        call(b, !strcmp(how, "name") ? xreqPictureByName : !strcmp(how, "id") ? xreqPictureByID : xreqPictureByNumber);
+        if (b->result != xresSucc) {
+            snprintf(out, sizeof out, "%d", b->result);
+        } else {
+            const XPictureInfo* pix = (const XPictureInfo*)b->outArgs[0];
+            uint8_t* pixels = TVHandlePtr(pix->data);
+            if (b->paramCount > 4 && pixels) pixels[0] = (uint8_t)atol(param(b, 4));
+            snprintf(out, sizeof out, "0:%d,%d,%d,%d:%d:%d:%d:%d", pix->bounds[0], pix->bounds[1], pix->bounds[2],
+                     pix->bounds[3], pix->colour, pix->rowbytes, pix->mode, pixels ? pixels[0] : -1);
+        }
+        answer(b, out);
+    } else if (!strcmp(op, "install")) {
+        /* install REFERENCE [long]: a picture whose frame has its left beyond its right (top 0, left 50,
+           bottom 20, right 10) installed with request 4503 (4505 for long); answers the result and the
+           picture's handle, which is the player's on success. */
+        static const uint8_t picture[] = {0, 13, 0, 0, 0, 50, 0, 20, 0, 10, 0x11, 0x01, 0xFF};
+        TVHandle h = TVNewHandle((int32_t)sizeof picture);
+        memcpy(TVHandlePtr(h), picture, sizeof picture);
+        TVHandle refh = 0;
+        pstring(s1, param(b, 1));
+        b->inArgs[0] = (intptr_t)s1;
+        int longform = !strcmp(param(b, 2), "long");
+        if (longform) {
+            refh = TVNewHandle((int32_t)strlen(param(b, 1)));
+            memcpy(TVHandlePtr(refh), param(b, 1), strlen(param(b, 1)));
+            b->inArgs[0] = (intptr_t)refh;
+        }
+        b->inArgs[1] = (intptr_t)h;
+        call(b, longform ? xreqInstallPictureDataLong : xreqInstallPictureData);
+        if (refh) TVDisposeHandle(refh);
+        snprintf(out, sizeof out, "%d:%u", b->result, (unsigned)h);
+        if (b->result != xresSucc) TVDisposeHandle(h); /* refused: still the external's */
+        answer(b, out);
     } else if (!strcmp(op, "badargs")) {
         /* Callbacks with handles that are not (any more) the external's: answered, never a crash. */
         TVHandle gone = TVNewHandle(4);

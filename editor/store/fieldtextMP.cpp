@@ -1,0 +1,81 @@
+// Field text packing in the editor: the player's field text code, and the instance's tags.
+#include "editor/store/fieldtextMP.h"
+
+#include "runtime/recordstore/transMP_text.h"
+#include "runtime/textengine/weRT.h"
+
+namespace pellamy {
+
+namespace {
+
+int32_t gettag(OSType tag, WEReference we) {
+    uint32_t v = 0;
+    if (!we || ::WEGetUserInfo(tag, &v, we) != noErr) return 0;
+    return int32_t(v);
+}
+
+void settag(OSType tag, int32_t value, WEReference we) {
+    if (we) ::WESetUserInfo(tag, uint32_t(value), we);
+}
+
+void removetag(OSType tag, WEReference we) {
+    if (we) ::WERemoveUserInfo(tag, we);
+}
+
+}  // namespace
+
+WEReference createwerec(uint8_t* spot, const LongRect* dest, const LongRect* view) {
+    return ::createwerec(spot, dest, view);
+}
+
+void weunpacktext(Handle packed, Handle* userprops, WEReference we) {
+    if (!we) return;
+    ::weunpacktext(packed, userprops, we, 1);
+}
+
+void wenewunpacktext(uint8_t* spot, WEReference we) {
+    ::wenewunpacktext(spot, we);
+}
+
+int16_t wepacktext(Handle dest, Handle* userprops, WEReference we, int16_t fontnames) {
+    if (!HandleValid(dest) || !we) return noErr;
+    return ::wepacktext(dest, userprops, we, fontnames);
+}
+
+void wenewpacktext(uint8_t* spot, WEReference we) {
+    if (!we) return;
+    ::wenewpacktext(spot, we);
+}
+
+void SetWERecColumnWidth(WEReference we, int32_t width) {
+    settag(tagCWTH, width, we);
+}
+void RemoveWERecColumnWidth(WEReference we) {
+    removetag(tagCWTH, we);
+}
+int32_t GetWERecColumnWidth(WEReference we) {
+    return gettag(tagCWTH, we);
+}
+
+// The flags are stored as 16-bit values and read back as true or false.
+void SetWEFixedColumnWidthFlag(WEReference we, bool fixed) {
+    settag(tagFIXD, int16_t(fixed), we);
+}
+void RemoveWEFixedColumnWidthFlag(WEReference we) {
+    removetag(tagFIXD, we);
+}
+bool GetWEFixedColumnWidthFlag(WEReference we) {
+    return int16_t(gettag(tagFIXD, we)) != 0;
+}
+void SetWEIsTable(WEReference we, bool table) {
+    settag(tagTABL, int16_t(table), we);
+}
+bool GetWEIsTable(WEReference we) {
+    return int16_t(gettag(tagTABL, we)) != 0;
+}
+
+bool GetWERecSpotMargin(WEReference we, int32_t* margin) {
+    return ::GetWERecSpotMargin(we, margin);
+}
+
+}  // namespace pellamy

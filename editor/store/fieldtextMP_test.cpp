@@ -1,0 +1,144 @@
+// Field text packed by the editor and read by the player's field code; the instance's tags.
+#include "editor/store/fieldtextMP.h"
+
+#include "editor/store/dupMP.h"
+#include "editor/store/transMP.h"
+#include "editor/store/userpropsMP.h"
+#include "runtime/core/fatalRT_testkit.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/recordstore/transMP_pack.h"
+#include "runtime/recordstore/transMP_text.h"
+#include "runtime/textengine/weRT.h"
+#include "runtime/textengine/weseamRT.h"
+#include "testing/fakes/seamfakes.h"
+#include "testing/project/projectbuilder.h"
+#include "testing/state/keepstate.h"
+
+#include "editor/store/store_testkit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace tp = tvproject;
+using tvhandles::hand;
+using tvhandles::handbytes;
+
+namespace {
+
+struct FieldText : EditorStoreFixture {
+    startupkit::DrawingHooks drawing;
+    fakes::FakeSeams seams;
+    fakes::RecordingTextEngine te{weengine()};
+    const WETextStyle geneva12{3, 0, 0, 12, {0, 0, 0}};
+    const WETextStyle palatinobold{21, bold, 0, 18, {0xFFFF, 0x8000, 0}};
+    void SetUp() override {
+        EditorStoreFixture::SetUp();
+        startupkit::install({"variablehooks"});
+    }
+    void TearDown() override {
+        mainglobals.hooks.variables.namekey = nullptr;
+        EditorStoreFixture::TearDown();
+    }
+};
+
+tp::Record cardwithspots(std::vector<tp::Spot> spots) {
+    tp::Record r = tp::cardrecord("c");
+    r.spots = std::move(spots);
+    return r;
+}
+
+// The first spot of a card's spot list.
+uint8_t* firstspot(Handle card) {
+    return HandlePtr(peekhandle(HandlePtr(card), offsetof(CardObject, spots)));
+}
+
+TEST_F(FieldText, AFieldPackedByTheEditorReadsBackInThePlayerWithItsStyles) {
+    // The runs travel in the engine's streams: the fake engine's own, whose runs the test reads back.
+    mainglobals.seams.textengine = &seams.te;
+    tp::Spot field(spotscrollingfield, spotfieldkind, 4);
+    field.bounds(5, 8, 60, 200);
+    field.contents = tp::packedtext("");
+    Handle card = hand(tp::stored(cardwithspots({field})));
+    ASSERT_EQ(pellamy::unpack(card), 0);
+
+    WEReference we = seams.te.make("Hello world", geneva12);
+    seams.te.WESetSelection(0, 5, we);
+    seams.te.WESetStyle(weDoAll, &palatinobold, we);
+    pellamy::wenewpacktext(firstspot(card), we);
+    ASSERT_EQ(pellamy::pack(card), 0);
+
+    // The player's store and field code from here on.
+    ASSERT_EQ(::unpack(card), 0);
+    uint8_t* spot = firstspot(card);
+    WEReference back = seams.te.make("", geneva12);
+    ::wenewunpacktext(spot, back);
+    EXPECT_EQ(seams.te.at(back).text, "Hello world");
+    EXPECT_EQ(seams.te.styleat(back, 0).tsFont, 21);
+    EXPECT_EQ(seams.te.styleat(back, 4).tsFace, bold);
+    EXPECT_EQ(seams.te.styleat(back, 6).tsFont, 3);
+    ::dump(card);
+}
+
+TEST_F(FieldText, AListFieldGetsOnlyItsPackedText) {
+    mainglobals.seams.textengine = &seams.te;
+    uint8_t spot[98] = {};
+    poke16(spot, spottypeoff, spotlistfield);
+    poke16(spot, spotkindoff, spotfieldkind);
+    Handle alt = NewHandle(0);
+    pellamy::setaltdata(alt, hand("old"), altcharformats);
+    pokehandle(spot, spotpictaltoff, alt);
+    WEReference we = seams.te.make("one\rtwo", geneva12);
+    pellamy::wenewpacktext(spot, we);
+    EXPECT_EQ(pellamy::numberalthandles(alt), 1);
+    EXPECT_EQ(tvhandles::text(pellamy::getaltdata(alt, altcharformats)), "old");
+    Handle list = NewHandle(0);
+    PtrAndHand(spot, list, 98);
+    pellamy::dumpspot(list);
+}
+
+TEST_F(FieldText, ASingleStyledTextInTheApplicationFontUnpacksInIt) {
+    mainglobals.seams.textengine = &te;
+    // This machine's application font is Palatino; the text is stored with font 1 whatever names the
+    // spot's properties still hold.
+    seams.window.appfont = 21;
+    WEReference we = te.make("abc", WETextStyle{21, 0, 0, 12, {0, 0, 0}});
+    Handle props = NewHandle(0);
+    Handle dest = NewHandle(0);
+    ASSERT_EQ(pellamy::wepacktext(dest, &props, we, 1), 0);
+    EXPECT_EQ(peek16(HandlePtr(dest), size_t(GetHandleSize(dest) - 14 + 4)), applFont);
+    WEReference back = te.make("", geneva12);
+    pellamy::weunpacktext(dest, &props, back);
+    EXPECT_EQ(te.textof(back), "abc");
+    WEReference inappfont = te.make("x", WETextStyle{applFont, 0, 0, 12, {0, 0, 0}});
+    EXPECT_EQ(te.styleat(back, 1).tsFont, te.styleat(inappfont, 0).tsFont);
+    EXPECT_EQ(pellamy::wepacktext(nilhandle, &props, we, 1), 0);
+    DisposeHandle(dest);
+    pellamy::dumprop(props);
+}
+
+TEST_F(FieldText, InstanceTags) {
+    WEReference we = te.make("", geneva12);
+    pellamy::SetWERecColumnWidth(we, 120);
+    EXPECT_EQ(pellamy::GetWERecColumnWidth(we), 120);
+    pellamy::RemoveWERecColumnWidth(we);
+    EXPECT_EQ(pellamy::GetWERecColumnWidth(we), 0);
+    pellamy::SetWEFixedColumnWidthFlag(we, true);
+    EXPECT_TRUE(pellamy::GetWEFixedColumnWidthFlag(we));
+    pellamy::RemoveWEFixedColumnWidthFlag(we);
+    EXPECT_FALSE(pellamy::GetWEFixedColumnWidthFlag(we));
+    pellamy::SetWEIsTable(we, true);
+    EXPECT_TRUE(pellamy::GetWEIsTable(we));
+    pellamy::SetWEIsTable(we, false);
+    EXPECT_FALSE(pellamy::GetWEIsTable(we));
+    int32_t margin = 5;
+    EXPECT_FALSE(pellamy::GetWERecSpotMargin(we, &margin));
+    EXPECT_TRUE(pellamy::GetWERecSpotMargin(0, &margin));
+    EXPECT_EQ(margin, 0);
+    // A missing instance: nothing set, the getters answer 0.
+    pellamy::SetWERecColumnWidth(0, 7);
+    EXPECT_EQ(pellamy::GetWERecColumnWidth(0), 0);
+    EXPECT_FALSE(pellamy::GetWEIsTable(0));
+}
+
+}  // namespace
