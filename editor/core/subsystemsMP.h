@@ -138,7 +138,7 @@ struct EditorShellState {
     Handle dragbits{};
     // The command key the 'rotw' and 'rotb' items had, remembered once (MakeAppleLeaveCmdTildeAlone).
     int16_t tildekey = -1;
-    int16_t dragtracking = 0;   // 1 while a drag is tracked over an editor window
+    int16_t dragtracking = 0;  // 1 while a drag is tracked over an editor window
     // The Apple-script busy flags: set while the editor compiles, respectively runs, an OSA script.
     int16_t scriptcompiling = 0, scriptrunning = 0;
     int16_t cocoastarted = 0;   // InitializeCocoa succeeded
