@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The editor's menus on a desktop: under xvfb-run with openbox, Pellamy's start-up and main loop run
-with two windows of a test kind (editor/shell/fixtures/menuswindows.cpp), titled as card browsers are.
+with two windows of a test kind (editor/shell/fixtures/menuswindows_testkit.cpp), titled as card browsers are.
 Each window shows the editor's menu bar, built from its menu resources. As a person would: F10 and the
 arrow keys open the Edit menu and choose Undo, which reaches the front window as its Edit message; the
 Window menu's Tile Windows puts the two windows side by side, and choosing it again puts them back;
