@@ -1,23 +1,17 @@
-// The editor's messages and the core's plain alert.
+// The editor's messages (see messagesMP.h).
 #include "editor/core/messagesMP.h"
 
 #include "editor/core/mainglobalsMP.h"
 #include "platform/resources/Resources.h"
-#include "platform/text/TextEncoding.h"
 #include "platform/toolbox/Dialogs.h"
 
 #include <cstring>
-#include <string>
 
 namespace pellamy {
 
 namespace {
 
 constexpr uint8_t kReturn = 13;
-
-std::string utf8(const uint8_t* s) {
-    return s ? TextConvert(kTextEncodingMacRoman, kTextEncodingUTF8, s + 1, s[0]) : std::string();
-}
 
 }  // namespace
 
@@ -60,28 +54,6 @@ void showmessage(int16_t item) {
 void showmessagewith(int16_t item, ConstStr255Param param) {
     setmessageparam(param);
     showmessage(item);
-}
-
-int16_t plainalert(int16_t icon, const uint8_t* text, const uint8_t* explanation, int16_t buttons,
-                   const uint8_t* button1, const uint8_t* button2) {
-    const std::string first = button1 && button1[0] ? utf8(button1) : "OK";
-    const std::string second = button2 && button2[0] ? utf8(button2) : "Cancel";
-    ButtonDialog d;
-    d.prompt = utf8(text);
-    d.explanation = utf8(explanation);
-    d.icon = icon;
-    d.title = "Pellamy";
-    if (buttons >= 2) {
-        d.count = 2;
-        d.buttons[0] = second;
-        d.buttons[1] = first;
-    } else {
-        d.count = 1;
-        d.cancel = false;
-        d.buttons[0] = first;
-    }
-    const int16_t item = RunButtonDialog(d);
-    return item == kDialogItemCancel ? int16_t(2) : int16_t(1);
 }
 
 }  // namespace pellamy

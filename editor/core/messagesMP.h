@@ -1,5 +1,5 @@
-// The editor's messages: items of its string lists, the dialog parameter that stands for "^0" in them,
-// and the plain alert the core shows them in until the editor's dialogs give theirs.
+// The editor's messages: items of its string lists, and the dialog parameter that stands for "^0" in
+// them; the core shows them in the shell's standard alert (its alert hook).
 //
 // Messages are items of indexed string lists, named by list and item (message 12 of list 1002); a text
 // with a return shows the part after the first return as the alert's explanation. Main thread only.
@@ -25,11 +25,5 @@ void messagetext(int16_t list, int16_t item, StringPtr out);
 void showmessage(int16_t item);
 // Shows it with `param` as "^0".
 void showmessagewith(int16_t item, ConstStr255Param param);
-
-// The core's alert (the slot CoreHooks::alert of hooksMP.h): a button dialog of the platform, the texts
-// turned from Mac Roman into UTF-8, a button without a text named "OK" or "Cancel"; without a display
-// it asks on the terminal.
-int16_t plainalert(int16_t icon, const uint8_t* text, const uint8_t* explanation, int16_t buttons,
-                   const uint8_t* button1, const uint8_t* button2);
 
 }  // namespace pellamy

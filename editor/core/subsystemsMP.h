@@ -139,7 +139,9 @@ struct EditorShellState {
     Handle dragbits{};
     // The command key the 'rotw' and 'rotb' items had, remembered once (MakeAppleLeaveCmdTildeAlone).
     int16_t tildekey = -1;
-    int16_t dragtracking = 0;   // 1 while a drag is tracked over an editor window
+    int16_t dragtracking = 0;  // 1 while a drag is tracked over an editor window
+    // The Apple-script busy flags: set while the editor compiles, respectively runs, an OSA script.
+    int16_t scriptcompiling = 0, scriptrunning = 0;
     int16_t cocoastarted = 0;   // InitializeCocoa succeeded
     Handle bridgetable{};       // the bridge table's block (editor/shell/bridgeMP.h)
     void** cp = nullptr;        // the bridge table, once the binding has run
@@ -167,6 +169,17 @@ struct EditorShellState {
     uint32_t printsavedport = 0;
     EditorPrefs prefs{};
     std::array<void (*)(), kProcTableSlots> proctable{};  // the callback table
+    // The menus (editor/shell/menusMP.h): the Window menu's window of each item (32 bits an item, 0
+    // for a separator), the help items copied into the Help menu, and a digest of the bar as it was
+    // last shown, so that it is drawn again only when it changed.
+    Handle wmenhand{};
+    uint32_t helpitems = 0;
+    Handle proxywindows{};  // the path submenu's windows (editor/shell/proxyMP.h), in menu order
+    uint64_t menubardrawn = 0;
+    // Recent files (editor/shell/recentMP.h): the folder of their alias files and the list in menu
+    // order (RecentItem records).
+    EditorFolder recentfolder{};
+    Handle recentlist{};
 };
 
 }  // namespace pellamy

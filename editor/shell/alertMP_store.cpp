@@ -1,14 +1,13 @@
 // The store's caution alert.
 #include "editor/shell/alertMP_store.h"
 
+#include "editor/shell/dialogMP.h"
 #include "runtime/seams/DialogSeam.h"
 
 namespace pellamy {
 
 int16_t storealert(const ButtonDialog& alert) {
-    int16_t item = 0;
-    if (dialogseam().buttondialog(alert, &item) != 0) return 0;
-    return item;
+    return storecautionalert(alert);
 }
 
 int16_t askprojectpassword(std::string* typed) {

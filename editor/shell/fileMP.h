@@ -4,29 +4,13 @@
 // any of its windows through the window list. Saving and compacting are saveMP.h's, Run runMP.h's.
 // Main thread only.
 #pragma once
+#include "editor/shell/menusMP.h"
 #include "editor/store/starMP.h"
 #include "platform/quickdraw/QDTypes.h"
 
 #include <cstdint>
 
 namespace pellamy {
-
-// The items of the File menu.
-enum FileMenuItem : int16_t {
-    kFileNew = 1,
-    kFileOpen = 2,
-    kFileClose = 4,
-    kFileCloseProject = 5,
-    kFileCloseOthers = 6,
-    kFileSave = 7,
-    kFileSaveAs = 8,
-    kFileCompact = 9,
-    kFileRevert = 10,
-    kFilePageSetup = 18,
-    kFilePrint = 19,
-    kFileRun = 21,
-    kFileQuit = 22,
-};
 
 // At most this many projects are open at once.
 inline constexpr int16_t kMaxProjectsOpen = 20;

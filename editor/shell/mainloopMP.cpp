@@ -4,6 +4,7 @@
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/fileMP.h"
 #include "editor/shell/menusMP.h"
+#include "editor/shell/zoomMP.h"
 #include "editor/shell/screenMP.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/store/starMP.h"
@@ -155,19 +156,18 @@ void mousedown(const EventRecord* e) {
         break;
     }
     case inGoAway:
-        // Close with the option key down closes all, with shift the project (File items 5, 6, 4).
+        // Close with the option key down closes the project, with shift its other windows, else the
+        // window (File items 5, 6, 4).
         if (TrackBox(window, e->where, part))
-            dofilemenu((e->modifiers & optionKey)  ? kCloseAllItem
-                       : (e->modifiers & shiftKey) ? kCloseProjectItem
-                                                   : kCloseItem,
+            dofilemenu((e->modifiers & optionKey)  ? kFileCloseProject
+                       : (e->modifiers & shiftKey) ? kFileCloseOthers
+                                                   : kFileClose,
                        window);
         break;
     case inZoomIn:
     case inZoomOut:
-        if (TrackBox(window, e->where, part)) {
-            ZoomWindow(window, part, true);
-            runmain(kMsgResized, 0, window);
-        }
+        // The zoom box toggles the fitted size, with option the whole screen.
+        if (TrackBox(window, e->where, part)) doZoomWindow(window, !(e->modifiers & optionKey), true);
         break;
     default:
         break;
@@ -236,6 +236,9 @@ void mainpass() {
         shell.lastfrontkind = kLayoutEditor;
     else if (kind >= 0 && shell.lastfrontkind == kLayoutEditor)
         shell.lastfrontkind = 0;
+    // The menus are set up for the front window before the user can open them.
+    menustate();
+    redrawmenubar();
     EventRecord e{};
     const bool came = WaitNextEvent(everyEvent, &e, kMainLoopSleep);
     // Moves the user made through the window manager during the wait.

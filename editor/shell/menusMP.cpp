@@ -1,12 +1,17 @@
-// The editor's menu bar and the menu dispatcher (see menusMP.h).
+// The editor's menu bar, its enabling and the menu dispatcher (see menusMP.h).
 #include "editor/shell/menusMP.h"
 
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/fileMP.h"
 #include "editor/shell/mainloopMP.h"
+#include "editor/shell/proxyMP.h"
+#include "editor/shell/recentMP.h"
 #include "editor/shell/windowsMP.h"
-#include "platform/toolbox/Menus.h"
+#include "editor/shell/zoomMP.h"
+#include "platform/resources/Resources.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/dialogmenus/menubarRT.h"
 
 #include <cstring>
 #include <string>
@@ -15,52 +20,23 @@ namespace pellamy {
 
 namespace {
 
-// A menu's title and items as the bar shows them: "-" is a separator, a trailing "/X" the command key.
-struct MenuText {
-    int16_t id;
-    const char* title;
-    const char* items[8];
-};
+// The classic menu layout: the menu's id and four words, the enabling flags, the title; then each item:
+// its text, icon, command key, mark and style; a zero length after the last.
+constexpr size_t kMenuTitleAt = 14;
+constexpr uint8_t kSubmenuKey = 0x1B;
+// The arrow keys' characters: up, down, left, right.
+constexpr uint8_t kArrowCharacters[4] = {30, 31, 28, 29};
+// The items of the Edit menu the flags of comeditmenu name.
+constexpr int16_t kUndoItem = 1, kRedoItem = 2, kCutItem = 4, kCopyItem = 5, kPasteItem = 6, kClearItem = 7,
+                  kLastEditItem = 8;
+// The File items whose command keys need option, and those that need shift.
+constexpr int16_t kOptionItems[] = {kFilePageSetup, kFileCloseProject, kFileSaveAs, kFileImportResources};
+constexpr int16_t kShiftItems[] = {kFileImportBundles, kFileImportIcons, kFileImportSounds,
+                                   kFileCloseOthers};
+constexpr int16_t kMaxMenuItems = 32767;
 
-const MenuText kMenus[] = {
-    {kApplicationMenu, "Pellamy", {"About Pellamy", "(-", "Preferences\xC9", "(-", "Quit Pellamy/Q"}},
-    {kFileMenu,
-     "File",
-     {"New Project/N", "Open\xC9/O", "Open Recent", "Close/W", "Close All", "Close Project"}},
-    {kEditMenu, "Edit", {"Undo/Z", "(-", "Cut/X", "Copy/C", "Paste/V", "Clear"}},
-    {kWindowMenu, "Window", {}},
-};
-
-void pstring(const std::string& text, Str255 out) {
-    const size_t n = std::min<size_t>(text.size(), 255);
-    out[0] = uint8_t(n);
-    std::memcpy(out + 1, text.data(), n);
-}
-
-MenuRef makemenu(const MenuText& m) {
-    Str255 title;
-    pstring(m.title, title);
-    const MenuRef menu = NewMenu(m.id, title);
-    if (!menu) return 0;
-    for (const char* item : m.items) {
-        if (!item) break;
-        std::string text = item;
-        uint8_t key = 0;
-        if (text.size() > 2 && text[text.size() - 2] == '/') {
-            key = uint8_t(text.back());
-            text.resize(text.size() - 2);
-        }
-        Str255 s;
-        pstring(" ", s);
-        AppendMenu(menu, text == "(-" ? reinterpret_cast<ConstStr255Param>("\x02(-") : s);
-        const int16_t n = CountMenuItems(menu);
-        if (text != "(-") {
-            pstring(text, s);
-            SetMenuItemText(menu, n, s);
-        }
-        if (key) SetItemCmd(menu, n, key);
-    }
-    return menu;
+uint32_t be32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
 // The front window, when it is an editor window.
@@ -69,74 +45,259 @@ WindowRef frontlisted() {
     return getwind(FrontWindow(), &e) ? e.window : WindowRef(0);
 }
 
+void filemodifiers() {
+    const MenuRef file = GetMenuHandle(kFileMenu);
+    for (int16_t item : kOptionItems) SetMenuItemModifiers(file, item, kMenuOptionModifier);
+    for (int16_t item : kShiftItems) SetMenuItemModifiers(file, item, kMenuShiftModifier);
+}
+
+void reloadedit() {
+    installmenu(kEditMenuResource, kEditMenu);
+    SetMenuItemModifiers(GetMenuHandle(kEditMenu), kRedoItem, kMenuOptionModifier);
+}
+
+// The help items: the item's place counted back from the last of the help items (0 the last).
+void dohelp(int16_t item) {
+    const int16_t n = int16_t(item - CountMenuItems(mainglobals.shell.helpitems));
+    (void)n;  // the help pages open in the desktop's browser; their addresses are the editor's help's
+}
+
 }  // namespace
+
+MenuRef loadmenu(int16_t resource, int16_t id) {
+    Size n = 0;
+    const uint8_t* p = GetAppResource(FourCC("MENU"), resource, &n);
+    if (!p || size_t(n) < kMenuTitleAt + 1 || kMenuTitleAt + 1 + p[kMenuTitleAt] > size_t(n)) return 0;
+    const uint32_t flags = be32(p + 10);
+    const MenuRef menu = NewMenu(id, p + kMenuTitleAt);
+    if (!menu) return 0;
+    size_t at = kMenuTitleAt + 1 + p[kMenuTitleAt];
+    while (at < size_t(n) && p[at] != 0) {
+        const size_t len = p[at];
+        if (at + 1 + len + 4 > size_t(n)) break;  // a damaged item ends the menu
+        Str255 text;
+        std::memcpy(text, p + at, len + 1);
+        const uint8_t key = p[at + 1 + len + 1], mark = p[at + 1 + len + 2];
+        if (len == 1 && text[1] == '-') {
+            AppendMenu(menu, reinterpret_cast<ConstStr255Param>("\x02(-"));
+        } else {
+            // A placeholder first, so that no menu metacharacter of the text applies.
+            AppendMenu(menu, reinterpret_cast<ConstStr255Param>("\x01 "));
+            SetMenuItemText(menu, CountMenuItems(menu), text);
+        }
+        const int16_t item = CountMenuItems(menu);
+        if (key == kSubmenuKey)
+            SetMenuItemHierarchicalID(menu, item, mark);
+        else if (key)
+            SetItemCmd(menu, item, key);
+        at += 1 + len + 4;
+    }
+    applymenuflags(menu, flags);
+    return menu;
+}
 
 int16_t initmenus() {
     ClearMenuBar();
-    for (const MenuText& m : kMenus) {
-        const MenuRef menu = makemenu(m);
-        if (!menu) return memFullErr;
-        InsertMenu(menu, 0);
-        EnableMenuItem(menu, 0);
+    deletemenu(kRecentMenu);
+    deletemenu(kArrowMenu);
+    installmenu(kApplicationMenuResource, kApplicationMenu);
+    installmenu(kFileMenuResource, kFileMenu);
+    installmenu(kEditMenuResource, kEditMenu);
+    installmenu(kWindowMenuResource, kWindowMenu);
+    for (int16_t id : {kApplicationMenu, kFileMenu, kEditMenu, kWindowMenu})
+        if (!GetMenuHandle(id)) return memFullErr;
+    // The submenus: Open Recent under File item 3, the arrow keys.
+    for (const auto& [resource, id] :
+         {std::pair{kRecentMenuResource, kRecentMenu}, {kArrowMenuResource, kArrowMenu}}) {
+        const MenuRef sub = loadmenu(resource, id);
+        if (!sub) return memFullErr;
+        InsertMenu(sub, kInsertHierarchicalMenu);
     }
-    if (const MenuRef app = GetMenuHandle(kApplicationMenu))
-        SetMenuItemCommandID(app, kQuitItem, kHICommandQuit);
-    // Open Recent hangs from File item 3 (its items are the recent files' list's).
-    const MenuRef recent = NewMenu(kRecentMenu, reinterpret_cast<ConstStr255Param>("\x0BOpen Recent"));
-    if (!recent) return memFullErr;
-    InsertMenu(recent, kInsertHierarchicalMenu);
-    if (const MenuRef file = GetMenuHandle(kFileMenu))
-        SetMenuItemHierarchicalID(file, kRecentItem, kRecentMenu);
+    SetMenuItemHierarchicalID(GetMenuHandle(kFileMenu), kFileRecent, kRecentMenu);
+    proxymenu(0);
+    SetMenuItemCommandID(GetMenuHandle(kFileMenu), kFileQuit, kHICommandQuit);
+    filemodifiers();
+    // The help items join the system Help menu; the menu of them stays out of the bar.
+    if (mainglobals.shell.helpitems) DisposeMenu(mainglobals.shell.helpitems);
+    mainglobals.shell.helpitems = loadmenu(kHelpItemsResource, kHelpItemsMenu);
+    MenuRef help = 0;
+    int16_t first = 0;
+    if (mainglobals.shell.helpitems && HMGetHelpMenu(&help, &first) == 0) {
+        DeleteMenuItems(help, first, CountMenuItems(help) - first + 1);
+        for (int16_t i = 1; i <= CountMenuItems(mainglobals.shell.helpitems); i++) {
+            Str255 text;
+            GetMenuItemText(mainglobals.shell.helpitems, i, text);
+            if (IsMenuItemSeparator(mainglobals.shell.helpitems, i)) {
+                AppendMenu(help, reinterpret_cast<ConstStr255Param>("\x02(-"));
+                continue;
+            }
+            AppendMenu(help, reinterpret_cast<ConstStr255Param>("\x01 "));
+            SetMenuItemText(help, CountMenuItems(help), text);
+        }
+    }
     buildwindmenu();
-    DrawMenuBar();
+    fillrecentmenu();
+    mainglobals.shell.menubardrawn = 0;
+    redrawmenubar();
     return 0;
 }
 
-void buildwindmenu() {
-    const MenuRef menu = GetMenuHandle(kWindowMenu);
+void installmenu(int16_t resource, int16_t id) {
+    deletemenu(id);
+    const MenuRef menu = loadmenu(resource, id);
     if (!menu) return;
-    DeleteMenuItems(menu, 1, CountMenuItems(menu));
-    DeskEntry e;
-    for (int16_t i = 0; windat(i, &e); i++) {
-        Str255 s;
-        pstring(" ", s);
-        AppendMenu(menu, s);
-        const std::string title = WindowTitle(e.window);
-        pstring(title.empty() ? std::string("Untitled") : title, s);
-        SetMenuItemText(menu, CountMenuItems(menu), s);
+    asianizeMenuEllipses(menu);
+    InsertMenu(menu, GetMenuHandle(int16_t(id + 1)) ? int16_t(id + 1) : int16_t(0));
+    for (int16_t i = 0; i <= CountMenuItems(menu); i++) EnableMenuItem(menu, i);
+}
+
+void deletemenu(int16_t id) {
+    const MenuRef menu = GetMenuHandle(id);
+    if (!menu) return;
+    DeleteMenu(id);
+    DisposeMenu(menu);
+}
+
+void deletedummy() {
+    if (!GetMenuHandle(kPreviewMenu)) return;
+    for (int16_t id : {kFirstPreviewMenu, kLastPreviewMenu, kPreviewMenu}) deletemenu(id);
+}
+
+void applymenuflags(MenuRef menu, uint32_t flags) {
+    if (!menu || !IsValidMenu(menu)) return;
+    const int16_t count = CountMenuItems(menu);
+    if (count >= kMaxMenuItems) return;
+    if (flags & 1)
+        EnableMenuItem(menu, 0);
+    else
+        DisableMenuItem(menu, 0);
+    for (int16_t i = 1; i <= count; i++) {
+        if (flags & (1u << (i % 32)))
+            EnableMenuItem(menu, i);
+        else
+            DisableMenuItem(menu, i);
     }
+    FlushMenuKeyCache(menu);
+}
+
+void FlushMenuKeyCache(MenuRef menu) {
+    // The platform matches command keys from the menus themselves: it keeps no cache to rebuild.
+    (void)menu;
+}
+
+void comeditmenu(int16_t selection, int16_t undo, int16_t redo, int16_t paste) {
+    const MenuRef edit = GetMenuHandle(kEditMenu);
+    if (!edit) return;
+    for (int16_t i = 0; i <= CountMenuItems(edit); i++) EnableMenuItem(edit, i);
+    if (!selection)
+        for (int16_t i : {kCutItem, kCopyItem, kClearItem}) DisableMenuItem(edit, i);
+    if (!undo) DisableMenuItem(edit, kUndoItem);
+    if (!redo) DisableMenuItem(edit, kRedoItem);
+    if (!paste) DisableMenuItem(edit, kPasteItem);
+    DisableMenuItem(edit, kLastEditItem);
+    FlushMenuKeyCache(edit);
+}
+
+void setsaveitem(int16_t flag) {
+    if (flag) return;
+    DisableMenuItem(GetMenuHandle(kFileMenu), kFileSave);
+    DisableMenuItem(GetMenuHandle(kFileMenu), kFileRevert);
+}
+
+void setsaveasitem(int16_t flag) {
+    if (!flag) DisableMenuItem(GetMenuHandle(kFileMenu), kFileSaveAs);
+}
+
+void setrunitem() {
+    if (mainglobals.shell.windcount == 0) DisableMenuItem(GetMenuHandle(kFileMenu), kFileRun);
+}
+
+void menustate() {
+    const WindowRef front = FrontWindow();
+    DeskEntry e;
+    if (front && getwind(front, &e)) {
+        runmain(kMsgMenuSetup, 0, front);
+        // The window's path (its proxy icon's menu elsewhere) hangs from the File menu's last item.
+        proxymenu(front);
+        EnableMenuItem(GetMenuHandle(kFileMenu), kPathItem);
+        return;
+    }
+    const MenuRef file = GetMenuHandle(kFileMenu);
+    applymenuflags(file, front ? kFileFlagsOtherWindow : kFileFlagsNoWindow);
+    setrunitem();
+    filemodifiers();
+    reloadedit();
+    if (!front) applymenuflags(GetMenuHandle(kEditMenu), 1);
+}
+
+void redrawmenubar() {
+    // A digest of the bar's text (FNV-1a): the desktop's bars are built again only when it changed, so
+    // that a menu the user holds open stays open.
+    uint64_t digest = 14695981039346656037ull;
+    for (const char c : MenuBarLayout()) digest = (digest ^ uint8_t(c)) * 1099511628211ull;
+    if (digest == mainglobals.shell.menubardrawn) return;
+    mainglobals.shell.menubardrawn = digest;
     DrawMenuBar();
 }
 
 int32_t menukey(uint8_t character, uint16_t modifiers) {
+    menustate();
     return MenuKey(character, modifiers);
+}
+
+void openrecentfile(int16_t menu, int16_t item) {
+    // The clear item is the submenu's last; the File menu's own opener opens the others.
+    const MenuRef recent = GetMenuHandle(menu);
+    if (recent && item == CountMenuItems(recent)) ClearRecentItems(recent);
 }
 
 void docommand(int32_t choice) {
     const int16_t menu = int16_t(choice >> 16), item = int16_t(choice & 0xFFFF);
     const WindowRef front = frontlisted();
+    const int16_t last = CountMenuItems(GetMenuHandle(kWindowMenu));
     switch (menu) {
     case 0:
         break;
     case kApplicationMenu:
-        if (item == kQuitItem) quitall();
-        break;
+        break;  // About and the preferences dialog belong to the browsers
     case kFileMenu:
         dofilemenu(item, front);
         break;
     case kEditMenu:
-        if (front) runmain(kMsgEditMenu, item, front);
+        runmain(kMsgEditMenu, item, front);
         break;
-    case kWindowMenu: {
-        DeskEntry e;
-        if (windat(int16_t(item - 1), &e)) selectwind(e.window);
+    case kWindowMenu:
+        if (!mainglobals.shell.windcount) break;
+        if (item == last) {
+            zoomall();
+        } else if (item == last - 1) {
+            doZoomWindow(front, !(GetCurrentKeyModifiers() & optionKey), true);
+        } else if (item == last - 2) {
+            if (front) CollapseWindow(front, true);
+            rotatewindows(true);
+        } else if (item == last - 3) {
+            tilewindows();
+        } else if (const WindowRef w = windmenuwindow(item)) {
+            selectwind(w);
+        }
         break;
-    }
+    case kArrowMenu:
+        if (item >= 1 && item <= 4) runmain(kMsgKey, kArrowCharacters[item - 1], front);
+        break;
+    case kRecentMenu:
+        openrecentfile(kRecentMenu, item);
+        break;
     case kPreviewMenu:
-        if (front) runmain(kMsgMenu101, item, front);
+        runmain(kMsgMenu101, item, front);
+        break;
+    case kPathMenu:
+        proxychoice(item);
+        break;
+    case kHMHelpMenuID:
+        dohelp(item);
         break;
     default:
-        if (front && menu >= kFirstWindowMenu && menu <= kLastWindowMenu)
+        if (menu >= kFirstWindowMenu && menu <= kLastWindowMenu)
             runmain(int16_t(kMsgMenu5 + (menu - kFirstWindowMenu)), item, front);
         break;
     }

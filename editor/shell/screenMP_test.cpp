@@ -1,7 +1,9 @@
 // The screen lock, the update switch and the menu bar around a modal dialog.
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/menusMP.h"
+#include "editor/shell/proxyMP.h"
 #include "editor/shell/screenMP.h"
+#include "editor/shell/startupMP.h"
 #include "editor/shell/windowsMP.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/time/Timing.h"
@@ -38,6 +40,7 @@ TEST(EditorScreen, TheLockNestsAndUnlockAnswersWhatRemains) {
 }
 
 TEST(EditorScreen, TheMenuBarComesBackAsItWas) {
+    ASSERT_EQ(runinstalls(std::span(findstartupinstall("editorresources"), 1)), 0);
     ASSERT_EQ(initmenus(), 0);
     // Menus 5 and 6 of a front window beside the bar's 1 to 4; menu 4 disabled.
     for (const int16_t id : {int16_t(5), int16_t(6)}) {
@@ -47,16 +50,18 @@ TEST(EditorScreen, TheMenuBarComesBackAsItWas) {
     }
     DisableMenuItem(GetMenuHandle(kWindowMenu), 0);
     const uint32_t mask = DisableMenuBar();
-    EXPECT_EQ(mask, (1u << 1) | (1u << 2) | (1u << 3) | (1u << 5) | (1u << 6) | (1u << kRecentMenu));
+    // The submenus (the arrow keys, Open Recent, the window's path) are menus of the bar's list too.
+    EXPECT_EQ(mask, (1u << 1) | (1u << 2) | (1u << 3) | (1u << 5) | (1u << 6) | (1u << kArrowMenu) |
+                        (1u << kRecentMenu) | (1u << kPathMenu));
     EXPECT_TRUE(IsMenuItemEnabled(GetMenuHandle(kApplicationMenu), 0)) << "menu 1 stays";
-    EXPECT_FALSE(IsMenuItemEnabled(GetMenuHandle(kApplicationMenu), kQuitItem));
+    EXPECT_FALSE(IsMenuItemEnabled(GetMenuHandle(kFileMenu), kFileQuit));
     EXPECT_FALSE(IsMenuItemEnabled(GetMenuHandle(kApplicationMenu), kPreferencesItem));
     EXPECT_FALSE(IsMenuItemEnabled(GetMenuHandle(kFileMenu), 0));
     ReEnableMenuBar(mask);
     EXPECT_TRUE(IsMenuItemEnabled(GetMenuHandle(kFileMenu), 0));
     EXPECT_TRUE(IsMenuItemEnabled(GetMenuHandle(6), 0));
     EXPECT_FALSE(IsMenuItemEnabled(GetMenuHandle(kWindowMenu), 0)) << "disabled before, disabled after";
-    EXPECT_TRUE(IsMenuItemEnabled(GetMenuHandle(kApplicationMenu), kQuitItem));
+    EXPECT_TRUE(IsMenuItemEnabled(GetMenuHandle(kFileMenu), kFileQuit));
     ClearMenuBar();
 }
 

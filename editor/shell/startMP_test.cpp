@@ -107,7 +107,7 @@ TEST_F(EditorStart, StartUpMakesTheFoldersMenusAndWorkFileAndQuitCleansUp) {
     EXPECT_TRUE(fs::is_directory(home_ / "Pictures"));
     for (const int16_t id : {kApplicationMenu, kFileMenu, kEditMenu, kWindowMenu, kRecentMenu})
         EXPECT_NE(GetMenuHandle(id), 0u) << id;
-    EXPECT_EQ(GetMenuItemHierarchicalID(GetMenuHandle(kFileMenu), kRecentItem), kRecentMenu);
+    EXPECT_EQ(GetMenuItemHierarchicalID(GetMenuHandle(kFileMenu), kFileRecent), kRecentMenu);
     EXPECT_EQ(shell.splash, 0u) << "the splash is closed";
     EXPECT_EQ(shell.growlimits.top, 140);
     EXPECT_EQ(shell.windcount, 0);

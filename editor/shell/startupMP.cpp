@@ -6,10 +6,12 @@
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/core/messagesMP.h"
+#include "editor/core/resourcesMP.h"
 #include "editor/core/utilMP_files.h"
 #include "editor/shell/alertMP_store.h"
 #include "editor/shell/bridgeMP.h"
 #include "editor/shell/crashinfoMP.h"
+#include "editor/shell/dialogMP.h"
 #include "editor/shell/workfileMP.h"
 #include "editor/store/cacheMP.h"
 #include "runtime/appshell/mainRT_open.h"
@@ -40,6 +42,12 @@ const StartupInstall kStartupInstalls[] = {
      }},
 
     // ---- the editor's own libraries ----
+    // The editor's own resources (its string lists and menus) stand before the application's.
+    {"editorresources", "core",
+     [] {
+         useeditorresources();
+         return int16_t(0);
+     }},
     // The runtime's allocation wrappers take the editor's exact policy; the accounting total starts high.
     {"editormemory", "core",
      [] {
@@ -48,13 +56,13 @@ const StartupInstall kStartupInstalls[] = {
          ::mainglobals.hooks.memory = MemoryHooks{.nomemory = nomemory};
          return int16_t(0);
      }},
-    // The core: the alert of its file checks and fatal errors (the plain one until the editor's
-    // dialogs are built), the bridge bundles' log and whether both are loaded, and what the crash
+    // The core: the alert of its file checks and fatal errors (the shell's standard alert), the bridge
+    // bundles' log and whether both are loaded, and what the crash
     // log tells of the projects and windows.
     {"corehooks", "core",
      [] {
          mainglobals.hooks.core = CoreHooks{
-             .alert = plainalert,
+             .alert = standardalert,
              .log = Log,
              .bothbundles =
                  [] { return bridgeslot(kFirstBundle) != nullptr && bridgeslot(kSecondBundle) != nullptr; },

@@ -24,7 +24,7 @@ struct Received {
     intptr_t parameter;
 };
 
-// The test kind's record of what it received, idle and cursor messages left out.
+// The test kind's record of what it received, idle, cursor and menu set-up messages left out.
 std::vector<Received>& received() {
     static std::vector<Received> list;
     return list;
@@ -33,7 +33,8 @@ std::vector<Received>& received() {
 // The test kind (it stands in the card browser's slot): message 0 makes a window and its entry,
 // message 1 takes both away; every message is recorded.
 int32_t recordingkind(int16_t message, intptr_t parameter, WindowRef window) {
-    if (message != kMsgIdle && message != kMsgCursor) received().push_back({message, parameter});
+    if (message != kMsgIdle && message != kMsgCursor && message != kMsgMenuSetup)
+        received().push_back({message, parameter});
     if (message == kMsgOpen) {
         const Rect bounds{100, 100, 300, 400};
         DeskEntry e;
@@ -57,7 +58,8 @@ class EditorWindows : public ::testing::Test {
   protected:
     void SetUp() override {
         mainglobals.shell = EditorShellState{};
-        ASSERT_EQ(runinstalls(std::span(findstartupinstall("windowhooks"), 1)), 0);
+        for (const char* row : {"editorresources", "windowhooks"})
+            ASSERT_EQ(runinstalls(std::span(findstartupinstall(row), 1)), 0);
         mainglobals.hooks.windows.runcard = recordingkind;
         ASSERT_EQ(initmenus(), 0);
         received().clear();

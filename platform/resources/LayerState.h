@@ -37,6 +37,9 @@ struct PlatResourcesState {
     };
 
     Chain chain;
+    // The program's own resources, looked up before the application's (SetProgramResources).
+    const struct AppResource* program = nullptr;
+    int programcount = 0;
 };
 extern constinit PlatResourcesState platresources;
 

@@ -11,11 +11,19 @@ constinit thread_local PlatResourcesThreadState platresourcesthread;
 namespace {
 
 const AppResource* find(ResType type, int16_t id) {
+    for (int i = 0; i < platresources.programcount; i++)
+        if (platresources.program[i].type == type && platresources.program[i].id == id)
+            return &platresources.program[i];
     for (int i = 0; i < kAppResourceCount; i++)
         if (kAppResources[i].type == type && kAppResources[i].id == id) return &kAppResources[i];
     return nullptr;
 }
 }  // namespace
+
+void SetProgramResources(const AppResource* table, int count) {
+    platresources.program = table;
+    platresources.programcount = table ? count : 0;
+}
 
 const uint8_t* GetAppResource(ResType type, int16_t id, Size* length) {
     const AppResource* r = find(type, id);

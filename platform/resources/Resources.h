@@ -3,6 +3,11 @@
 #pragma once
 #include "platform/memory/Memory.h"
 
+struct AppResource;
+// A program's own resources (the editor's), found before the application's of the same type and id;
+// null (the default) looks in the application's alone. Each program's start-up sets it once.
+void SetProgramResources(const AppResource* table, int count);
+
 // The stored bytes of an application resource, or nullptr (and *length 0) when there is none.
 const uint8_t* GetAppResource(ResType type, int16_t id, Size* length);
 // A new handle holding a copy of an application resource; nil and ResError resNotFound when missing.

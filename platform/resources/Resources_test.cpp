@@ -1,4 +1,5 @@
 #include "platform/resources/Resources.h"
+#include "platform/resources/AppResources.h"
 #include "runtime/types/errors.h"
 
 #include <gtest/gtest.h>
@@ -34,4 +35,18 @@ TEST(Resources, ScriptErrorListFollowsTheErrorTable) {
     EXPECT_EQ(item(1002, kErrNoOpenParen), "Expected \"(\" here.");
     EXPECT_EQ(item(1002, 20), "");  // 20 is no error number
     EXPECT_GE(CountIndStrings(1002), kErrReadOnly);
+}
+
+// A program's own resources stand before the application's of the same type and id; the others are
+// still the application's, and clearing the table brings the application's back.
+TEST(Resources, ProgramResourcesComeFirst) {
+    static const uint8_t kList[] = {0, 1, 4, 'M', 'i', 'n', 'e'};
+    static const AppResource kMine[] = {{FourCC("STR#"), 1001, "", kList, sizeof kList}};
+    SetProgramResources(kMine, 1);
+    EXPECT_EQ(item(1001, 1), "Mine");
+    EXPECT_EQ(item(1001, 7), "");
+    EXPECT_EQ(CountIndStrings(1001), 1);
+    EXPECT_NE(item(1000, 4), "");
+    SetProgramResources(nullptr, 0);
+    EXPECT_EQ(item(1001, 7), "Out of memory.");
 }

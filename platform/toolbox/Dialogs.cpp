@@ -430,6 +430,10 @@ int16_t RunChooser(const Chooser& chooser, std::string* path) {
     return 0;
 }
 
+void AddRecentDocument(const std::string& path) {
+    if (!toolbox().headless()) toolbox().addrecentdocument(path);
+}
+
 uint32_t ShowSheet(const ButtonDialog& dialog) {
     return toolbox().headless() ? 0 : toolbox().showsheet(dialog);
 }

@@ -152,6 +152,10 @@ int16_t RunChooser(const Chooser& chooser, std::string* path);
 // line names when the extension is hidden.
 int16_t RunChooser(const Chooser& chooser, ChooserAnswer* answer);
 
+// Adds the file (a POSIX path) to the desktop's list of recent documents (GtkRecentManager), which
+// the desktop's own file choosers and launchers show; nothing without a display.
+void AddRecentDocument(const std::string& path);
+
 // The picture files the picture chooser offers, by their lower-case extension.
 bool IsPictureExtension(const std::string& extension);
 

@@ -232,6 +232,12 @@ class GtkBackend : public ToolboxBackend {
     }
     int16_t chooser(const Chooser& c, ChooserAnswer* answer) override { return RunChooserGtk(c, answer); }
     uint32_t showsheet(const ButtonDialog& d) override { return ShowSheetGtk(d); }
+    void addrecentdocument(const std::string& path) override {
+        if (gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr)) {
+            gtk_recent_manager_add_item(gtk_recent_manager_get_default(), uri);
+            g_free(uri);
+        }
+    }
     bool showpeoplepicker(const ABPickerContents& contents, const Rect& frame, int32_t group,
                           const std::vector<int32_t>& people) override {
         ShowPeoplePickerGtk(contents, frame, group, people);
@@ -661,7 +667,9 @@ class GtkBackend : public ToolboxBackend {
         return true;
     }
     void windowtitled(WindowRef ref) override {
-        if (GtkWidget* w = find(ref)) gtk_window_set_title(GTK_WINDOW(w), toutf8(WindowTitle(ref)).c_str());
+        if (GtkWidget* w = find(ref))
+            gtk_window_set_title(GTK_WINDOW(w),
+                                 ((IsWindowModified(ref) ? "*" : "") + toutf8(WindowTitle(ref))).c_str());
     }
     void windowordered(WindowRef ref) override {
         if (ref == FrontWindow())

@@ -65,6 +65,8 @@ struct PlatToolboxState {
         float alpha = 1.0f;
         bool appmodal = false;
         bool collapsed = false;
+        bool modified = false;              // the title's modified mark
+        std::string proxypath;              // the file the window stands for (its proxy), empty when none
         Rect update{};                      // bounding box of the update area, local; empty when none
         Rect userstate{}, standardstate{};  // the zoom states, global
         WindowDefProc defproc = nullptr;    // the program's own definition, when it has one

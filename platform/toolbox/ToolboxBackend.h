@@ -103,6 +103,8 @@ class ToolboxBackend {
     virtual int16_t listdialog(const ListDialog&, std::vector<int32_t>* /*selected*/) { return -1; }
     virtual int16_t chooser(const Chooser&, ChooserAnswer* /*answer*/) { return -1; }
     virtual uint32_t showsheet(const ButtonDialog&) { return 0; }
+    // The desktop's recent documents (Dialogs.h): the gtk backend adds the file to them.
+    virtual void addrecentdocument(const std::string& /*path*/) {}
     virtual bool takesheetchoice(uint32_t* /*sheet*/, int16_t* /*item*/) { return false; }
     // A dialog its caller draws and drives (Dialogs.h): false when this backend shows none.
     virtual bool drawndialog(const DrawnDialog&) { return false; }

@@ -179,6 +179,23 @@ std::string WindowTitle(WindowRef ref) {
     const HeadlessWindow* w = lookup(ref);
     return w ? w->title : std::string();
 }
+void SetWindowModified(WindowRef ref, bool modified) {
+    if (HeadlessWindow* w = lookup(ref); w && w->modified != modified) {
+        w->modified = modified;
+        toolbox().windowtitled(ref);
+    }
+}
+bool IsWindowModified(WindowRef ref) {
+    const HeadlessWindow* w = lookup(ref);
+    return w && w->modified;
+}
+void SetWindowProxyPath(WindowRef ref, const std::string& path) {
+    if (HeadlessWindow* w = lookup(ref)) w->proxypath = path;
+}
+std::string GetWindowProxyPath(WindowRef ref) {
+    const HeadlessWindow* w = lookup(ref);
+    return w ? w->proxypath : std::string();
+}
 int16_t WindowKind(WindowRef ref) {
     const HeadlessWindow* w = lookup(ref);
     return w ? w->kind : int16_t(0);

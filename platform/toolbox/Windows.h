@@ -28,6 +28,14 @@ void SetWindowBounds(WindowRef window, const Rect* bounds);
 Rect WindowBounds(WindowRef window);
 void SetWindowTitle(WindowRef window, const std::string& title);
 std::string WindowTitle(WindowRef window);
+// The modified mark: the title shows that the window's document has unsaved changes (on the desktop
+// a "*" before the title, as GTK programs mark it).
+void SetWindowModified(WindowRef window, bool modified);
+bool IsWindowModified(WindowRef window);
+// The file the window stands for (a POSIX path; empty for none). Linux windows have no proxy icon: the
+// path is kept for the programs' own menus of the folders above the file.
+void SetWindowProxyPath(WindowRef window, const std::string& path);
+std::string GetWindowProxyPath(WindowRef window);
 int16_t WindowKind(WindowRef window);
 // The window's pixels, row after row (width × height, 0xAARRGGBB); nullptr for no window.
 std::vector<uint32_t>* WindowSurface(WindowRef window);

@@ -305,6 +305,12 @@ bool localizedForTraditionalChinese() {
            std::strcmp(script, "Hant") == 0;
 }
 
+bool menuBarIsJapanese() {
+    return helptitleis(kJapaneseHelp);
+}
+bool menuBarIsKorean() {
+    return helptitleis(kKoreanHelp);
+}
 bool menuBarIsChineseSimplified() {
     return helptitleis(kSimplifiedHelp);
 }

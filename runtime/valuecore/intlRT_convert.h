@@ -55,6 +55,8 @@ bool localizedForJapanese();
 bool localizedForKorean();
 bool localizedForSimplifiedChinese();
 bool localizedForTraditionalChinese();
+bool menuBarIsJapanese();
+bool menuBarIsKorean();
 bool menuBarIsChineseSimplified();
 bool menuBarIsChineseTraditional();
 bool needAsianEllipses();

@@ -244,9 +244,15 @@ TEST_F(ConvertFixture, HelpMenuTitles) {
     };
     withhelp({0x83, 0x77, 0x83, 0x8B, 0x83, 0x76}, [] {
         EXPECT_TRUE(needAsianEllipses());
+        EXPECT_TRUE(menuBarIsJapanese());
+        EXPECT_FALSE(menuBarIsKorean());
         EXPECT_FALSE(menuBarIsChineseSimplified());
     });
-    withhelp({0x83, 0x77, 0x83, 0x8B, 0x83, 0x77}, [] { EXPECT_FALSE(needAsianEllipses()); });  // last byte
+    withhelp({0x83, 0x77, 0x83, 0x8B, 0x83, 0x77}, [] {  // the last byte differs
+        EXPECT_FALSE(needAsianEllipses());
+        EXPECT_FALSE(menuBarIsJapanese());
+    });
+    withhelp({0xB5, 0xB5, 0xBF, 0xF2, 0xB8, 0xBB}, [] { EXPECT_TRUE(menuBarIsKorean()); });
     withhelp({0xBB, 0xB2, 0xA7, 0x55, 0xBB, 0xA1, 0xA9, 0xFA}, [] {
         EXPECT_TRUE(menuBarIsChineseTraditional());
         EXPECT_TRUE(needAsianEllipses());

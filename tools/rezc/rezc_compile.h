@@ -9,7 +9,15 @@ struct RezSource {
     std::string text;
 };
 
-// Compiles the sources, in order, into the C++ source of kAppResources. Answers false at the first
+// The names of the generated table and of its count: the application's own by default; another
+// program's resources (the editor's) take names of their own beside them.
+struct RezTable {
+    std::string name = "kAppResources";
+    std::string count = "kAppResourceCount";
+};
+
+// Compiles the sources, in order, into the C++ source of the table. Answers false at the first
 // error, with "FILE:LINE: what is wrong" in *error (line 0 for errors of no single line) and *out
 // unchanged.
-bool rezccompile(const std::vector<RezSource>& sources, std::string* out, std::string* error);
+bool rezccompile(const std::vector<RezSource>& sources, std::string* out, std::string* error,
+                 const RezTable& table = {});

@@ -1,0 +1,176 @@
+// The editor's alerts with their texts from the editor's string lists, shown and answered on the
+// dialogs' terminal (no display), and the dialog key helpers.
+#include "editor/shell/dialogMP.h"
+
+#include "editor/core/mainglobalsMP.h"
+#include "editor/core/messagesMP.h"
+#include "editor/shell/startupMP.h"
+#include "testing/state/keepstate.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace pellamy {
+namespace {
+
+class EditorAlerts : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* row : {"editorresources", "corehooks"})
+            ASSERT_EQ(runinstalls(std::span(findstartupinstall(row), 1)), 0);
+        mainglobals.core.nocancelkey = 0;
+    }
+    void TearDown() override {
+        SetDialogTerminal(in_, out_);
+        if (typed_) std::fclose(typed_);
+        if (shown_) std::fclose(shown_);
+    }
+    // The user's answers for the alerts that follow, one line each.
+    void answer(const std::string& lines) {
+        typed_text_ = lines;
+        if (typed_) std::fclose(typed_);
+        if (!shown_) shown_ = std::tmpfile();
+        typed_ = fmemopen(typed_text_.data(), typed_text_.size() ? typed_text_.size() : 1, "r");
+        if (typed_text_.empty()) std::fgetc(typed_);  // nothing typed: the input is at its end
+        FILE *in = nullptr, *out = nullptr;
+        SetDialogTerminal(typed_, shown_, &in, &out);
+        if (!in_) in_ = in, out_ = out;
+    }
+    // Everything the alerts wrote on the terminal.
+    std::string shown() {
+        std::string all;
+        std::rewind(shown_);
+        for (int c; (c = std::fgetc(shown_)) != EOF;) all += char(c);
+        return all;
+    }
+    std::string typed_text_;
+    FILE *typed_ = nullptr, *shown_ = nullptr, *in_ = nullptr, *out_ = nullptr;
+    KeepState<EditorCoreState, EditorHooks> keep_{mainglobals.core, mainglobals.hooks};
+};
+
+TEST(EditorMessages, ASplitAtTheFirstReturnGivesTheExplanation) {
+    const struct {
+        const char* text;
+        const char* message;
+        const char* explanation;
+        bool split;
+    } cases[] = {
+        {"Locked.\rUnlock it.\rNow.", "Locked.", "Unlock it.\rNow.", true},
+        {"No return", "No return", "", false},
+        {"Ends with one\r", "Ends with one", "", true},
+        {"", "", "", false},
+    };
+    for (const auto& c : cases) {
+        Str255 text, message, explanation;
+        text[0] = uint8_t(std::strlen(c.text));
+        std::memcpy(text + 1, c.text, text[0]);
+        EXPECT_EQ(splitmessage(text, message, explanation), c.split) << c.text;
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(message + 1), message[0]), c.message);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(explanation + 1), explanation[0]), c.explanation);
+    }
+}
+
+// The core's messages now show in the standard alert, from the editor's list 1002, not the
+// application's list of the same number.
+TEST_F(EditorAlerts, TheCoresMessagesShowTheEditorsTexts) {
+    answer("\n");
+    showmessage(2);
+    EXPECT_EQ(shown(), "The file is locked.\nUnlock it in the file manager and try again. [*OK]\n");
+}
+
+TEST_F(EditorAlerts, WarningsAnswerOKAndTheCancelKeysFollowTheFlag) {
+    answer("OK\n");
+    EXPECT_TRUE(dowarning(1002, 5, kCautionAlert));
+    EXPECT_NE(
+        shown().find("There is not enough room on the disk.\nFree some space and try again. [Cancel/*OK]"),
+        std::string::npos);
+    answer("Cancel\n");
+    EXPECT_FALSE(dowarning(1002, 5, kCautionAlert));
+    // The end of input stands for the cancel keys: they press Cancel, but not while the flag is set.
+    answer("");
+    EXPECT_FALSE(dowarning(1002, 5, kCautionAlert));
+    mainglobals.core.nocancelkey = 1;
+    answer("");
+    EXPECT_TRUE(dowarning(1002, 5, kCautionAlert));
+}
+
+TEST_F(EditorAlerts, DoAlertTakesItsTitlesFromTheList) {
+    // Default title item 0 shows item 75; the cancel and other titles stand to its left.
+    answer("\n");
+    EXPECT_EQ(doalert(1002, 1, 4, 5, 0, 60, 62), kAlertDefault);
+    EXPECT_EQ(shown(),
+              "The file is in use by another program.\nThe disk is locked. [Open Read-Only/Cancel/*OK]\n");
+    answer("Open Read-Only\n");
+    EXPECT_EQ(doalert(1002, 1, 4, 1, 59, 60, 62), kAlertOther);
+    // An other button without a cancel button still answers 3.
+    answer("Open Read-Only\n");
+    EXPECT_EQ(doalert(1002, 1, 4, 0, 0, 0, 62), kAlertOther);
+    answer("");
+    EXPECT_EQ(doalert(1002, 1, 4, 2, 0, 60, 0), kAlertCancel);
+    mainglobals.core.nocancelkey = 1;
+    answer("");
+    EXPECT_EQ(doalert(1002, 1, 4, 2, 0, 60, 0), kAlertDefault);
+}
+
+TEST_F(EditorAlerts, DoAlertWithoutAnExplanationItemShowsNothing) {
+    answer("\n");
+    EXPECT_EQ(doalert(1002, 1, 0, 0, 0, 60, 0), 0);
+    EXPECT_EQ(shown(), "");
+}
+
+TEST_F(EditorAlerts, ImportAlertsOfOneAndTwoButtons) {
+    const uint8_t name[] = "\x08"
+                           "Icon 128";
+    answer("\n\n");
+    EXPECT_TRUE(importalert(name, true));
+    EXPECT_FALSE(domessage(1002, 31, kStopAlert));
+    EXPECT_EQ(
+        shown(),
+        "This item cannot be imported.\nIcon 128 [Cancel/*Continue]\nThe file could not be found. [*OK]\n");
+    answer("Cancel\n");
+    EXPECT_FALSE(importalert(name, true));
+    answer("");
+    EXPECT_TRUE(importalert(name, false));  // OK alone: the end of input presses it
+}
+
+TEST(EditorDialogKeys, EnterEscapeAndPaste) {
+    EXPECT_TRUE(keyenter(3));
+    EXPECT_FALSE(keyenter(13));
+    const struct {
+        uint8_t key;
+        int16_t textitem;
+        bool ends;
+        int16_t item;
+    } cases[] = {
+        {27, 0, true, 2}, {'.', 4, true, 2}, {'v', 4, true, 4}, {'V', 0, false, 0}, {'c', 4, false, 0},
+    };
+    for (const auto& c : cases) {
+        int16_t item = 0;
+        EXPECT_EQ(dialogedit(c.key, c.textitem, &item), c.ends) << c.key;
+        EXPECT_EQ(item, c.item) << c.key;
+    }
+}
+
+// A filter that counts the updates it is given.
+int filtered = 0;
+bool countingfilter(WindowRef, EventRecord* event, int16_t*) {
+    if (event->what == updateEvt) filtered++;
+    return false;
+}
+
+TEST(EditorDialogKeys, OnlySuspendAndResumeAreOperatingSystemEvents) {
+    KeepState keep(mainglobals.shell);
+    EventRecord e{osEvt, 0x01000001u, 0, {}, 0};
+    EXPECT_TRUE(HandleOSEvent(0, countingfilter, &e));
+    e.message = 0x01000000u;
+    EXPECT_TRUE(HandleOSEvent(0, countingfilter, &e));
+    e.message = 0xFA000001u;
+    EXPECT_FALSE(HandleOSEvent(0, countingfilter, &e));
+    EXPECT_EQ(filtered, 0);  // no window in front: nothing to redraw
+}
+
+}  // namespace
+}  // namespace pellamy

@@ -1,0 +1,104 @@
+// The window path menu: the chain of editor windows up to the project browser, then the folders, and
+// what choosing a window reveals in the project browser.
+#include "editor/shell/proxyMP.h"
+
+#include "editor/core/mainglobalsMP.h"
+#include "editor/shell/windowsMP.h"
+#include "editor/store/starMP.h"
+#include "platform/toolbox/Menus.h"
+#include "platform/toolbox/Windows.h"
+#include "testing/state/keepstate.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace pellamy {
+namespace {
+
+std::vector<RevealRecord>& reveals() {
+    static std::vector<RevealRecord> v;
+    return v;
+}
+int32_t handler(int16_t message, intptr_t parameter, WindowRef) {
+    if (message == kMsgReveal) reveals().push_back(*reinterpret_cast<const RevealRecord*>(parameter));
+    return 0;
+}
+
+struct EditorProxy : ::testing::Test {
+    void SetUp() override {
+        mainglobals.shell = EditorShellState{};
+        mainglobals.hooks.windows = WindowHooks{handler, handler, handler, handler, handler};
+        reveals().clear();
+    }
+    void TearDown() override {
+        DeskEntry e;
+        while (windat(0, &e)) {
+            DisposeHandle(e.privatedata);
+            dumpwind(e.window);
+            DisposeWindow(e.window);
+        }
+        DeleteMenu(kPathMenu);
+        DisposeHandle(mainglobals.shell.proxywindows);
+    }
+    // A window of the kind whose private data holds the fields at their offsets.
+    WindowRef open(int16_t kind, const char* title, ProjectContext* p,
+                   std::vector<std::pair<int32_t, int32_t>> fields, int16_t ownerkind = 0) {
+        const Rect b{60, 60, 200, 300};
+        DeskEntry e;
+        e.kind = kind;
+        e.project = p;
+        e.window = NewHeadlessWindow(&b, 0, title);
+        e.privatedata = NewHandleClear(32);
+        uint8_t* d = HandlePtr(e.privatedata);
+        if (kind == kScriptEditor) std::memcpy(d + kScriptKindOffset, &ownerkind, 2);
+        for (const auto& [at, v] : fields) std::memcpy(d + at, &v, 4);
+        ShowWindow(e.window);
+        EXPECT_EQ(addwind(&e), 0);
+        return e.window;
+    }
+    ProjectContext one{}, two{};
+    KeepState<EditorShellState, EditorHooks> keep_{mainglobals.shell, mainglobals.hooks};
+};
+
+TEST_F(EditorProxy, ABrowsersPathIsItselfAndTheFolders) {
+    const WindowRef p = open(kProjectBrowser, "Project", &one, {});
+    SetWindowProxyPath(p, "/home/ann/Projects/Game.tv45");
+    proxymenu(p);
+    const MenuRef m = GetMenuHandle(kPathMenu);
+    std::vector<std::string> items;
+    for (int16_t i = 1; i <= CountMenuItems(m); i++) {
+        Str255 s;
+        GetMenuItemText(m, i, s);
+        items.push_back(std::string(reinterpret_cast<char*>(s + 1), s[0]));
+    }
+    EXPECT_EQ(items, (std::vector<std::string>{"Project", "Projects", "ann", "home", "/"}));
+    EXPECT_EQ(proxyfolders("/a\"b/c.tv45"), (std::vector<std::string>{"/a\"b", "/"}));
+}
+
+TEST_F(EditorProxy, AButtonScriptsChainLeadsThroughItsCardToTheProject) {
+    const WindowRef p = open(kProjectBrowser, "Project", &one, {});
+    open(kProjectBrowser, "Other project", &two, {});
+    const WindowRef c = open(kCardBrowser, "Cards", &one, {{kBrowserWindowIdOffset, 2001}});
+    const WindowRef l =
+        open(kLayoutEditor, "Card", &one, {{kLayoutWindowIdOffset, 2001}, {kLayoutWindowIdOffset + 4, 3001}});
+    const WindowRef s =
+        open(kScriptEditor, "Script", &one, {{kScriptIdOffset, 3001}, {kScriptSecondIdOffset, 7}}, 12);
+    EXPECT_EQ(proxychain(s), (std::vector<WindowRef>{s, l, c, p}));
+    EXPECT_EQ(proxychain(l), (std::vector<WindowRef>{l, c, p}));
+    // A card script whose card browser was closed: the script editor and the project browser.
+    const WindowRef cs = open(kScriptEditor, "Card script", &one,
+                              {{kScriptIdOffset, 3001}, {kScriptSecondIdOffset, 9999}}, 11);
+    EXPECT_EQ(proxychain(cs), (std::vector<WindowRef>{cs, p}));
+    // Choosing the project browser from a card browser's path shows its window there.
+    proxymenu(c);
+    proxychoice(2);
+    EXPECT_EQ(FrontWindow(), p);
+    ASSERT_EQ(reveals().size(), 1u);
+    EXPECT_EQ(reveals()[0].target, 1);
+    EXPECT_EQ(reveals()[0].secondid, 2001);
+}
+
+}  // namespace
+}  // namespace pellamy
