@@ -20,6 +20,7 @@
 #include "runtime/types/atomids.h"
 #include "runtime/types/errors.h"
 #include "runtime/valuecore/errorwordsRT.h"
+#include "runtime/valuecore/pathformRT.h"
 #include "runtime/valuecore/utilRT_cells.h"
 #include "runtime/valuecore/utilRT_memory.h"
 #include "runtime/valuecore/utilRT_read.h"
@@ -247,6 +248,7 @@ std::string languagepath(const std::string& posix, bool folder) {
         if (slash == std::string::npos) break;
         i = slash + 1;
     }
+    if (out.empty() && !posix.empty() && posix[0] == '/') return kRootPathText;
     if (folder && !out.empty() && out.back() != ':') out += ":";
     return fromplatform(out);
 }

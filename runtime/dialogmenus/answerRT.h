@@ -56,7 +56,7 @@ int16_t evalstring(HierSlot* context, Atom* atom, const uint8_t* script, Handle 
 void setresult(ConstStr255Param s);
 void setresultitem(int16_t n);
 // An absolute POSIX path as the language writes paths: its names joined by ":" ("/tmp/a b" is
-// "tmp:a b"), a folder's path ending with ":"; MacRoman.
+// "tmp:a b"), a folder's path ending with ":", the root "/"; MacRoman.
 std::string languagepath(const std::string& posix, bool folder);
 // The title of the item pressed among the buttons named from left to right.
 ConstStr255Param titleofitem(int16_t item, const Str255* buttons, int16_t count);

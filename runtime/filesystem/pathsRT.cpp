@@ -102,8 +102,12 @@ bool askuser(ConstStr255Param text, StringPtr utf8leaf, int16_t* vrefnum, int32_
 std::string hfsfolder(int16_t vrefnum, int32_t dirid) {
     std::string posix;
     if (FSFolderPath(vrefnum, dirid, &posix) != noErr) return std::string();
+    // Things inside the root begin with their top folder.
     std::string hfs = posixtohfsutf8(posix);
-    if (hfs.empty() || hfs.back() != ':') hfs += ':';
+    if (hfs == kRootPathText)
+        hfs.clear();
+    else if (hfs.back() != ':')
+        hfs += ':';
     std::string out;
     recodetext(reinterpret_cast<const uint8_t*>(hfs.data()), hfs.size(), kCFStringEncodingUTF8,
                systemencoding(), &out);

@@ -82,6 +82,10 @@ TEST(PathText, RelativeAndFolderPathsAndOnesThatNameNothing) {
     EXPECT_EQ(hfsutf8toposix("tmp:" + std::string(256, 'x'), "/", &posix), bdNamErr);
     EXPECT_EQ(hfsutf8toposix("tmp:" + std::string(255, 'x'), "/", &posix), noErr);
     EXPECT_EQ(posixtohfsutf8("/home/ann/"), "home:ann:");
+    // The root, which has no name, is "/" both ways.
+    for (const char* root : {"/", "//", "/tmp/.."}) EXPECT_EQ(posixtohfsutf8(root), "/") << root;
+    ASSERT_EQ(hfsutf8toposix("/", "/work/proj", &posix), noErr);
+    EXPECT_EQ(posix, "/");
     EXPECT_EQ(posixtohfsutf8("/home/./ann/../bob"), "home:bob");
     for (const char* bad :
          {"http://host/x", "file://otherhost/x", "file:///a%2", "file:///a%00b", "file:///a%zz"})

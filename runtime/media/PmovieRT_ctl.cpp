@@ -406,20 +406,52 @@ void naturalbox(Movie movie, Rect* box) {
     *box = Rect{0, 0, int16_t(h), int16_t(w)};
 }
 
-int16_t copymovieframe(Movie movie, const std::string* path) {
+int16_t copymovieframe(const MovieEntry& e, const std::string* path) {
     const uint32_t* pixels = nullptr;
     int32_t w = 0, h = 0;
-    if (!GetMovieFrame(movie, &pixels, &w, &h)) return 0;
-    GWorldPtr world = 0;
-    const Rect bounds{0, 0, int16_t(h), int16_t(w)};
-    if (NewGWorldFromPtr(&world, 32, &bounds, CTabHandle{}, 0, 0,
+    if (!GetMovieFrame(e.moviehand, &pixels, &w, &h)) return 0;
+    GWorldPtr frame = 0;
+    const Rect source{0, 0, int16_t(h), int16_t(w)};
+    if (NewGWorldFromPtr(&frame, 32, &source, CTabHandle{}, 0, 0,
                          reinterpret_cast<uint8_t*>(const_cast<uint32_t*>(pixels)), w * 4) != noErr)
         return 0;
+    // The frame as it is drawn: filling the box, through the movie's matrix, in a picture of the area
+    // it covers (white where a turn or a distortion leaves the corners), its frame at 0,0 in order.
+    PictMatrix matrix;
+    controllermatrix(e.moviectl, &matrix);
+    PictMatrix full = framematrix(source, e.moviebox, matrix);
+    Rect drawn = e.moviebox;
+    if (!IsIdentityMatrix(&matrix)) {
+        drawn = source;
+        if (!TransformRect(&full, &drawn)) drawn = Rect{};
+    }
+    if (drawn.right <= drawn.left || drawn.bottom <= drawn.top) {
+        DisposeGWorld(frame);
+        return 0;
+    }
+    TranslateMatrix(&full, -drawn.left, -drawn.top);
+    const Rect bounds{0, 0, int16_t(drawn.bottom - drawn.top), int16_t(drawn.right - drawn.left)};
+    GWorldPtr world = 0;
+    if (NewGWorld(&world, 32, &bounds, CTabHandle{}, GDHandle{}, 0) != noErr) {
+        DisposeGWorld(frame);
+        return 0;
+    }
+    CGrafPtr savedport = 0;
+    GDHandle saveddevice{};
+    GetGWorld(&savedport, &saveddevice);
+    SetGWorld(world, GDHandle{});
+    EraseRect(&bounds);
+    if (IsIdentityMatrix(&matrix))
+        CopyBits(GetPortBitMapForCopyBits(frame), GetPortBitMapForCopyBits(world), &source, &bounds, srcCopy,
+                 RgnHandle{});
+    else
+        DrawBitsThroughMatrix(GetGWorldPixMap(frame), &full, false, RgnHandle{});
+    SetGWorld(savedport, saveddevice);
+    DisposeGWorld(frame);
     PicHandle pic{};
     const int16_t made = gworldtopict(world, &pic);
     DisposeGWorld(world);
     if (made != 0 || !HandleIsLive(pic)) return 0;
-    // The picture's frame is the world's bounds, already in order.
     // A picture file has the type of the picture flavour, 'PICT'.
     const int16_t err = path ? newimagefile(*path, pic, kScrapFlavorTypePicture) : pictoscrap(&pic, 1);
     if (HandleIsLive(pic)) KillPicture(pic);

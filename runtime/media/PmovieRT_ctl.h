@@ -75,10 +75,10 @@ void naturalbox(Movie movie, Rect* box);
 // The POSIX path of a file to make that the path text names: the path itself, or a bare name in the
 // desktop folder. Empty when the text names no place for a file.
 std::string newfilepath(Handle text);
-// The movie's current frame as a picture, written to the file (a PICT file) when a path is given,
-// else put on the clipboard as 'PICT' and 'TIFF'. Nothing happens without a frame. 0 or the file's
-// error.
-int16_t copymovieframe(Movie movie, const std::string* path);
+// The entry's current frame as it is drawn (filling its box, through its matrix) as a picture of the
+// area it covers, written to the file (a PICT file) when a path is given, else put on the clipboard as
+// 'PICT' and 'TIFF'. Nothing happens without a frame. 0 or the file's error.
+int16_t copymovieframe(const MovieEntry& entry, const std::string* path);
 
 // The position of the entry of the movie, dead or alive; -1 when none.
 int32_t findmovieany(Movie movie);

@@ -619,7 +619,7 @@ int16_t funmovie(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
     case atom_copy: {
         if (a->id == atom_comma) a++;
         if (a->id == atom_rightparn) {
-            err = copymovieframe(e.moviehand, nullptr);
+            err = copymovieframe(e, nullptr);
         } else {
             if ((err = expression(context, a, text, vars, &n, &v)) != 0) return err;
             Handle path{};
@@ -629,7 +629,7 @@ int16_t funmovie(HierSlot* context, Atom* atom, const uint8_t* text, Handle vars
             const std::string file = newfilepath(path);
             DebugDisposeHandle(path);
             a += n;
-            err = file.empty() ? kErrFileNotMade : copymovieframe(e.moviehand, &file);
+            err = file.empty() ? kErrFileNotMade : copymovieframe(e, &file);
         }
         if (err) return err;
         break;

@@ -1,9 +1,11 @@
 // What a movie's matrix and shape do to the card's pixels: a turned movie covers its box turned about
 // the box's centre, a quadrilateral distorts it (and replaces a turn, as a turn replaces it), a region
 // "using … and scale" is scaled onto the movie's box, a new box maps the shape along, and a closed
-// movie leaves the card where its turned frame was.
+// movie leaves the card where its turned frame was, and a copy of the frame is the frame as drawn.
 #include "runtime/media/PmovieRT.h"
 
+#include "platform/memory/Memory.h"
+#include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "runtime/core/mainglobals.h"
@@ -12,8 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,6 +53,36 @@ std::string greenbox() {
     return right < 0 ? "none"
                      : std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) + "," +
                            std::to_string(bottom);
+}
+
+// A picture file read back: its frame "width,height" and its pixels (top byte dropped) at the points.
+struct PictFile {
+    std::string size = "none";
+    std::vector<uint32_t> pixels;
+};
+PictFile readpict(const std::string& path, const std::vector<Point>& at) {
+    PictFile out;
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() <= 512) return out;
+    const PicHandle pic = PicHandle(NewHandle(Size(bytes.size() - 512)));
+    std::memcpy(HandlePtr(Handle(pic)), bytes.data() + 512, bytes.size() - 512);
+    Rect frame{};
+    QDGetPictureBounds(pic, &frame);
+    out.size = std::to_string(frame.right - frame.left) + "," + std::to_string(frame.bottom - frame.top);
+    GWorldPtr world = 0;
+    if (NewGWorld(&world, 32, &frame, CTabHandle{}, GDHandle{}, 0) == noErr) {
+        CGrafPtr port = 0;
+        GDHandle device{};
+        GetGWorld(&port, &device);
+        SetGWorld(world, GDHandle{});
+        DrawPicture(pic, &frame);
+        for (const Point& p : at) out.pixels.push_back(GetCPixelValue(p.h, p.v) & 0xFFFFFF);
+        SetGWorld(port, device);
+        DisposeGWorld(world);
+    }
+    KillPicture(pic);
+    return out;
 }
 
 struct MovieCard {
@@ -116,6 +152,42 @@ TEST(MovieShape, ATurnAndAQuadrilateralMoveTheFramesPixels) {
     typed("get movie(" + m + ", remove)");
     typed("put 1 into x");
     EXPECT_EQ(greenbox(), "none");
+}
+
+TEST(MovieShape, ACopyOfTheFrameIsTheFrameAsDrawn) {
+    MovieCard card("");
+    ASSERT_TRUE(card.run.started) << card.run.project.error;
+    ASSERT_TRUE(maketestmovie(card.movie, 3, kGreen, 32, 24));
+    const std::string m = card.play("within \"40,40,104,88\"");
+    const std::string file = (std::filesystem::path(card.movie).parent_path() / "frame.pict").string();
+    auto green = [](uint32_t p) { return (p >> 16) < 0x80 && ((p >> 8) & 0xFF) > 0xA0 && (p & 0xFF) < 0x80; };
+    struct Case {
+        const char* set;
+        const char* size;
+        Point inside, corner;  // (v, h) in the picture
+        bool cornergreen;
+    } cases[] = {
+        // Upright it fills the box, not the movie's natural 32 by 24.
+        {"rotation, 0", "64,48", {24, 32}, {1, 1}, true},
+        // A quarter turn stands it on its end.
+        {"rotation, 90", "48,64", {32, 24}, {1, 1}, true},
+        // An eighth of a turn covers a wider square, white at its corners.
+        {"rotation, 45", "80,80", {40, 40}, {1, 1}, false},
+        // A trapezoid narrow at the top: white at the top row's ends, green at its middle.
+        {"quad, \"16,0,48,0,64,48,0,48\"", "64,48", {1, 32}, {1, 2}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        typed("get movie(" + m + ", set, " + std::string(c.set) + ")");
+        std::filesystem::remove(file);
+        EXPECT_EQ(typed("get movie(" + m + ", copy, \"" + file + "\")"), "");
+        const PictFile pict = readpict(file, {c.inside, c.corner});
+        EXPECT_EQ(pict.size, c.size);
+        ASSERT_EQ(pict.pixels.size(), 2u);
+        EXPECT_TRUE(green(pict.pixels[0])) << std::hex << pict.pixels[0];
+        EXPECT_EQ(green(pict.pixels[1]), c.cornergreen) << std::hex << pict.pixels[1];
+    }
+    typed("get movie(" + m + ", remove)");
 }
 
 TEST(MovieShape, AShapeScaledOntoTheBoxAndMappedOntoANewOne) {

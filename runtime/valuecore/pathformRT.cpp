@@ -89,6 +89,10 @@ bool recodetext(const uint8_t* bytes, size_t length, CFStringEncoding from, CFSt
 
 OSErr hfsutf8toposix(const std::string& hfs, const std::string& base, std::string* posix) {
     if (hfs.empty()) return bdNamErr;
+    if (hfs == kRootPathText) {
+        *posix = "/";
+        return noErr;
+    }
     std::vector<std::string> parts = split(hfs, ':');
     std::vector<std::string> path;
     size_t first = 0;
@@ -130,7 +134,8 @@ std::string posixtohfsutf8(const std::string& given) {
     }
     std::string out;
     for (size_t i = 0; i < path.size(); i++) out += (i ? ":" : "") + path[i];
-    if (folder && !out.empty()) out += ":";
+    if (out.empty()) return kRootPathText;
+    if (folder) out += ":";
     return out;
 }
 

@@ -6,7 +6,9 @@
 // own name is empty, so a full path begins with its top folder), a text that begins with ":" counts from
 // a folder (the working directory), every further empty component ("a::b") goes one folder up, and a
 // folder's path ends in ":". A "/" inside an HFS name is a ":" in the POSIX name and the other way round.
-// The components "." and "..", which no HFS name can spell, make a path that maps to nothing.
+// The components "." and "..", which no HFS name can spell, make a path that maps to nothing. The root
+// itself, which has no name to give, is the text "/" alone (so an item named ":" at the top cannot be
+// named by its path).
 #pragma once
 #include "platform/foundation/CFCore.h"
 #include "platform/memory/MacTypes.h"
@@ -14,6 +16,9 @@
 
 #include <cstdint>
 #include <string>
+
+// The HFS path of the root folder.
+inline constexpr char kRootPathText[] = "/";
 
 // Path styles by the URL path-style numbers.
 inline constexpr int16_t kCFURLPOSIXPathStyle = 0;
@@ -36,8 +41,8 @@ bool recodetext(const uint8_t* bytes, size_t length, CFStringEncoding from, CFSt
 // the root; a folder path's final ":" is dropped.
 OSErr hfsutf8toposix(const std::string& hfs, const std::string& base, std::string* posix);
 // The HFS path (UTF-8) of an absolute POSIX path (UTF-8); "." components are dropped and ".." ones
-// climb; a path that ends in "/" gives a folder path ending in ":". A relative path counts from the
-// working directory.
+// climb; a path that ends in "/" gives a folder path ending in ":", and the root gives "/". A relative
+// path counts from the working directory.
 std::string posixtohfsutf8(const std::string& posix);
 // "~" at the start of a POSIX path becomes $HOME (only the "~": "~joe/x" is $HOME followed by "joe/x").
 std::string tildexpanded(const std::string& posix);

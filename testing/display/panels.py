@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The open and save panels on a real display under a window manager: the player's answer file,
 answer folder and ask file open the bridge's panels, which show the desktop's file chooser; a path
-typed into its location field and Return chooses (the path goes into `it`), Escape cancels ("Cancel"
-in the result), and the save panel's check box hides the extension (the result says so).
+typed into its location field and Return chooses (the path goes into `it`, the root as "/"), Escape
+cancels ("Cancel" in the result), and the save panel's check box hides the extension (the result says so).
 
     panels.py PLAYER PROJECT TITLE
 
@@ -10,6 +10,7 @@ With TV_KEEP_SHOTS set to a folder, the open panel's screenshot is written there
 when xvfb-run, xdotool, xwd or xwininfo is missing or the X server does not start.
 """
 import os
+import queue
 import sys
 import tempfile
 import time
@@ -18,6 +19,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from displaykit import Session, geometry, grab, openedwindow, underxvfb, windowmanager, writeppm  # noqa: E402
 
 TOOLS = ("xvfb-run", "xdotool", "xwd", "xwininfo", "openbox")
+
+
+def together(*lines):
+    """One typed line that runs the lines one after the other."""
+    return "do " + " & return & ".join('"%s"' % l.replace('"', '" & quote & "') for l in lines)
 
 
 def main():
@@ -36,6 +42,15 @@ def main():
     with s:
         openedwindow(title, env, last=True)
         s.reply('put "ready"')  # past the project's greeting
+
+        def answered(wanted, within=20):
+            """The next line put out is the wanted one, else a problem."""
+            try:
+                got = s.out.get(timeout=within)
+            except queue.Empty:
+                got = None
+            if got != wanted:
+                problems.append("answered %r, not %r" % (got, wanted))
 
         def chooser(line, name, keys, typed=None):
             """Types the line, waits for the chooser window of the name, types the path into its
@@ -56,19 +71,25 @@ def main():
         chooser('answer file "Pick a text" of type "TEXT"', "Pick a text", ["Return"],
                 os.path.join(folder, "notes.txt"))
         s.check('it ends with ":notes.txt"', "true")
-        chooser('answer file "Pick nothing"', "Pick nothing", ["Escape"])
-        s.check('"[" & it & "]"', "[]")
+        # The main loop's idle empties the result between two typed lines, so the answer and the
+        # result are read in the line that asks.
+        chooser(together('answer file "Pick nothing"', 'put "[" & it & "]" && the result'), "Pick nothing",
+                ["Escape"])
+        answered("[] Cancel")
+        # The root is a volume of its own, written "/".
+        chooser('answer volume "Which volume"', "Which volume", ["Return"], "/")
+        s.check('it && hfsToPosix(it)', "/ /")
         chooser('answer folder "Which folder"', "Which folder", ["Return"], os.path.join(folder, "sub"))
         s.check('it ends with ":sub:"', "true")
         # The save panel proposes the name in the folder typed over it, its check box ticked from the
         # script's "hide extension".
-        wid = chooser('ask file "Save where" with "out.txt" hide extension', "Save where", [],
-                      None)
+        wid = chooser(together('ask file "Save where" with "out.txt" hide extension',
+                               'put (it ends with ":saved.txt") && the result'), "Save where", [], None)
         s.keys(wid, "ctrl+a")
         s.xdo("type", "--delay", "30", os.path.join(folder, "saved.txt"))
         time.sleep(0.3)
         s.keys(wid, "Return")
-        s.check('(it ends with ":saved.txt") && the result', "true The extension of the file's name is hidden.")
+        answered("true The extension of the file's name is hidden.")
     manager.terminate()
     return s.verdict("the panels chose, cancelled and saved")
 
