@@ -31,8 +31,7 @@ constexpr int16_t kUndoItem = 1, kRedoItem = 2, kCutItem = 4, kCopyItem = 5, kPa
                   kLastEditItem = 8;
 // The File items whose command keys need option, and those that need shift.
 constexpr int16_t kOptionItems[] = {kFilePageSetup, kFileCloseProject, kFileSaveAs, kFileImportResources};
-constexpr int16_t kShiftItems[] = {kFileImportBundles, kFileImportIcons, kFileImportSounds,
-                                   kFileCloseOthers};
+constexpr int16_t kShiftItems[] = {kFileImportBundles, kFileImportIcons, kFileImportSounds, kFileCloseOthers};
 constexpr int16_t kMaxMenuItems = 32767;
 
 uint32_t be32(const uint8_t* p) {
