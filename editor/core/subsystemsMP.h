@@ -145,6 +145,13 @@ struct EditorShellState {
     int16_t bridgefailure = 0;  // the binding's recorded failure, 0 while none
     EditorPrefs prefs{};
     std::array<void (*)(), kProcTableSlots> proctable{};  // the callback table
+    // One import into a project (editor/shell/convMP.h, importMP.h): the three masks of resource
+    // types, the resources stored so far and the next free object id, the project being built and the
+    // resource files (home, source, the editor's own).
+    uint16_t importmask = 0, importfilemask = 0, importsharedmask = 0;
+    int32_t importentries = 0, importnextid = 0;
+    ProjectContext* importproject = nullptr;
+    int16_t importhomefile = 0, importsourcefile = 0, appresfile = 0;
 };
 
 }  // namespace pellamy
