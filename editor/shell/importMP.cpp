@@ -104,7 +104,8 @@ void storerecord(Handle h, int32_t id, const char* fn) {
     DebugDisposeHandle(h);
 }
 
-// Writes the counters of the import into directory `dirid`.
+}  // namespace
+
 void finishdirectory(int32_t dirid, const char* fn) {
     Handle dir = loadrecord(dirid, fn);
     wr32(dir, 2, mainglobals.shell.importentries);
@@ -112,7 +113,14 @@ void finishdirectory(int32_t dirid, const char* fn) {
     storerecord(dir, dirid, fn);
 }
 
-}  // namespace
+void importworkname(StringPtr out) {
+    editorstring(kImportErrors, kWorkFileName, out);
+    if (out[0] == 0)
+        std::memcpy(out,
+                    "\x0b"
+                    "Import Work",
+                    12);
+}
 
 void addnewproj() {
     static constexpr const char* fn = "addnewproj";
@@ -358,12 +366,7 @@ int16_t convertresourcefile(int16_t srcvol, int32_t srcdir, ConstStr255Param src
     if (getflags(0)) return 1;
 
     Str255 work;
-    editorstring(kImportErrors, kWorkFileName, work);
-    if (work[0] == 0)
-        std::memcpy(work,
-                    "\x0c"
-                    "Import Work",
-                    12);
+    importworkname(work);
     deletestar(dstvol, dstdir, work);
     CHECK(createstar(dstvol, dstdir, work), fn);
     FSRef workref{};

@@ -29,6 +29,11 @@ void addutil(Handle object, ConstStr255Param name, int32_t objectid, int32_t dir
 Handle windfromresource(Handle wind);
 Handle menufromresource(Handle menu);
 
+// The work file's name (message 4 of list 1006).
+void importworkname(StringPtr out);
+// Writes the import's counters (entries, next free id) into the directory `dirid` of its project.
+void finishdirectory(int32_t dirid, const char* function);
+
 // The default project name for a source name: up to and including its last "." (a "." appended when
 // there is none), then "tv45".
 void importname(ConstStr255Param source, StringPtr out);
