@@ -152,6 +152,12 @@ struct EditorShellState {
     int32_t importentries = 0, importnextid = 0;
     ProjectContext* importproject = nullptr;
     int16_t importhomefile = 0, importsourcefile = 0, appresfile = 0;
+    // A batch of icon, bundle or sound files (editor/shell/importMP_files.h): the next resource id, and
+    // the new project's chosen name and folder.
+    int32_t batchid = 0;
+    uint8_t batchname[256] = {0};
+    int16_t batchvol = 0;
+    int32_t batchdir = 0;
 };
 
 }  // namespace pellamy
