@@ -103,23 +103,24 @@ CFInfoValue convert(plist_t node) {
 void readinfo() {
     PlatCFState::BundleInfo& b = bundleinfo();
     b.read = true;
-    b.found = false;
     b.info = CFInfoValue{};
-    const std::string path = b.path.empty() ? programfolder() + "Info.plist" : b.path;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    plist_t root = nullptr;
-    plist_from_memory(bytes.data(), uint32_t(bytes.size()), &root);
-    if (!root) return;
-    if (plist_get_node_type(root) == PLIST_DICT) {
-        b.info = convert(root);
-        b.found = true;
-    }
-    plist_free(root);
+    b.found = CFReadInfoFile(b.path.empty() ? programfolder() + "Info.plist" : b.path, &b.info);
 }
 
 }  // namespace
+
+bool CFReadInfoFile(const std::string& path, CFInfoValue* dictionary) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    plist_t root = nullptr;
+    plist_from_memory(bytes.data(), uint32_t(bytes.size()), &root);
+    if (!root) return false;
+    const bool found = plist_get_node_type(root) == PLIST_DICT;
+    if (found) *dictionary = convert(root);
+    plist_free(root);
+    return found;
+}
 
 const CFInfoValue* CFBundleGetInfoDictionary() {
     std::lock_guard<std::mutex> hold(platcf.bundlelock);

@@ -27,6 +27,9 @@ struct CFInfoEntry {
 // are left out. The entries are sorted ignoring case and joined by TAB.
 std::string CFDictionaryCopyKeysAndValues(const CFInfoValue& dictionary);
 
+// Reads a property list file (XML or binary form) whose top is a dictionary: false when it cannot be
+// read or its top is no dictionary (then *dictionary is unchanged).
+bool CFReadInfoFile(const std::string& path, CFInfoValue* dictionary);
 // The information dictionary; nullptr when there is no readable list or its top is no dictionary.
 const CFInfoValue* CFBundleGetInfoDictionary();
 // The value of a key of the information dictionary, or nullptr.

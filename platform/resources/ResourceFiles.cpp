@@ -229,18 +229,34 @@ void UpdateResFile(ResFileRefNum refNum) {
     SetResError(noErr);
 }
 
-void AddResource(Handle data, ResType type, int16_t id, ConstStr255Param name) {
+namespace {
+
+// Rewrites the current file's fork with the handle's bytes added as a resource of the type, id and
+// name, or in place of the resource of that type and id (`replace`, its name kept).
+void rewritefork(Handle data, ResType type, int16_t id, ConstStr255Param name, bool replace) {
     OpenFile* f = find(chain().current);
     if (!f || !f->writable || !HandleIsLive(data)) {
         SetResError(addResFailed);
         return;
     }
-    std::vector<Writing> all;
-    for (const OneResource& r : f->resources)
-        all.push_back({r.type, r.id, r.name, f->fork.data() + r.offset, r.length});
     const std::vector<uint8_t> copy(HandlePtr(data), HandlePtr(data) + GetHandleSize(data));
-    all.push_back(
-        {type, id, std::vector<uint8_t>(name + 1, name + 1 + name[0]), copy.data(), uint32_t(copy.size())});
+    std::vector<Writing> all;
+    bool replaced = false;
+    for (const OneResource& r : f->resources) {
+        if (replace && r.type == type && r.id == id) {
+            all.push_back({r.type, r.id, r.name, copy.data(), uint32_t(copy.size())});
+            replaced = true;
+        } else {
+            all.push_back({r.type, r.id, r.name, f->fork.data() + r.offset, r.length});
+        }
+    }
+    if (replace && !replaced) {
+        SetResError(resNotFound);
+        return;
+    }
+    if (!replace)
+        all.push_back({type, id, std::vector<uint8_t>(name + 1, name + 1 + name[0]), copy.data(),
+                       uint32_t(copy.size())});
     std::vector<uint8_t> fork;
     OpenFile again;
     if (!buildfork(all, &fork) || !readmap(fork, &again)) {
@@ -252,6 +268,17 @@ void AddResource(Handle data, ResType type, int16_t id, ConstStr255Param name) {
     f->types = std::move(again.types);
     f->changed = true;
     SetResError(noErr);
+}
+
+}  // namespace
+
+void AddResource(Handle data, ResType type, int16_t id, ConstStr255Param name) {
+    rewritefork(data, type, id, name, false);
+}
+
+void Replace1ResourceData(Handle data, ResType type, int16_t id) {
+    static constexpr uint8_t kNoName[1] = {0};
+    rewritefork(data, type, id, kNoName, true);
 }
 
 void CloseResFile(ResFileRefNum refNum) {
@@ -397,6 +424,22 @@ bool GetIndResInfo(ResType type, int16_t index, int16_t* id, StringPtr name) {
                 SetResError(noErr);
                 return true;
             }
+    SetResError(resNotFound);
+    return false;
+}
+
+bool Get1IndResInfo(ResType type, int16_t index, int16_t* id, StringPtr name) {
+    const OpenFile* f = find(chain().current);
+    int16_t n = 0;
+    if (f && index >= 1)
+        for (const OneResource& r : f->resources) {
+            if (r.type != type || ++n != index) continue;
+            *id = r.id;
+            name[0] = uint8_t(std::min<size_t>(r.name.size(), 255));
+            if (name[0]) std::memcpy(name + 1, r.name.data(), name[0]);
+            SetResError(noErr);
+            return true;
+        }
     SetResError(resNotFound);
     return false;
 }

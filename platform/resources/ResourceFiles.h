@@ -65,6 +65,12 @@ Handle GetChainNamedResource(ResType type, ConstStr255Param name, int16_t* found
 // from 1, without reading its bytes: false, ResError resNotFound, for an index outside 1 to the count.
 int16_t CountResources(ResType type);
 bool GetIndResInfo(ResType type, int16_t index, int16_t* id, StringPtr name);
+// The id and name (empty for an unnamed one) of the index-th resource of a type in the current file,
+// from 1, without reading its bytes: false, ResError resNotFound, outside 1 to the count.
+bool Get1IndResInfo(ResType type, int16_t index, int16_t* id, StringPtr name);
+// Replaces the bytes of the current file's resource of the type and id with a copy of the handle's,
+// keeping its name: ResError resNotFound when it has none, addResFailed as AddResource answers it.
+void Replace1ResourceData(Handle data, ResType type, int16_t id);
 // The types of the current file, in the order of its map.
 std::vector<ResType> Get1ResourceTypes();
 // The number of open resource files.

@@ -180,6 +180,19 @@ TEST(ResourceFiles, ResourcesAddedReachTheFileWhenItCloses) {
     }
     AddResource(h, FourCC("STR "), 5, reinterpret_cast<const uint8_t*>("\x04name"));
     EXPECT_EQ(text(Get1IndResource(FourCC("PICT"), 2)), "8yz");  // readable before the close
+    // A resource's bytes replaced keep its name; a missing one is not added.
+    std::memcpy(HandlePtr(h), "new", 3);
+    Replace1ResourceData(h, FourCC("STR "), 5);
+    EXPECT_EQ(ResError(), noErr);
+    Replace1ResourceData(h, FourCC("STR "), 6);
+    EXPECT_EQ(ResError(), resNotFound);
+    int16_t id = 0;
+    Str255 name{};
+    ASSERT_TRUE(Get1IndResInfo(FourCC("STR "), 1, &id, name));
+    EXPECT_EQ(id, 5);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "name");
+    EXPECT_FALSE(Get1IndResInfo(FourCC("STR "), 2, &id, name));
+    EXPECT_EQ(text(Get1Resource(FourCC("STR "), 5)), "new");
     CloseResFile(r);
     EXPECT_EQ(ResError(), noErr);
     DisposeHandle(h);
@@ -189,7 +202,7 @@ TEST(ResourceFiles, ResourcesAddedReachTheFileWhenItCloses) {
     EXPECT_EQ(text(Get1IndResource(FourCC("PICT"), 3)), "9yz");
     EXPECT_EQ(Get1IndResource(FourCC("PICT"), 4), nilhandle);
     EXPECT_EQ(Get1IndResource(FourCC("PICT"), 0), nilhandle);
-    EXPECT_EQ(text(Get1NamedResource(FourCC("STR "), reinterpret_cast<const uint8_t*>("\x04NAME"))), "9yz");
+    EXPECT_EQ(text(Get1NamedResource(FourCC("STR "), reinterpret_cast<const uint8_t*>("\x04NAME"))), "new");
     CloseResFile(r);
     FileInfo info{};
     ASSERT_EQ(FSGetFinderInfo(&ref, &info), noErr);

@@ -1,0 +1,451 @@
+// Converting a resource file into a project (see importMP.h).
+#include "editor/shell/importMP.h"
+
+#include "editor/core/fatalMP.h"
+#include "editor/core/mainglobalsMP.h"
+#include "editor/core/messagesMP.h"
+#include "editor/core/utilMP_text.h"
+#include "editor/shell/convMP.h"
+#include "editor/shell/progressMP.h"
+#include "editor/store/starMP.h"
+#include "editor/store/transMP.h"
+#include "platform/files/Files.h"
+#include "platform/resources/Resources.h"
+#include "runtime/filesystem/navRT.h"
+#include "runtime/objectrefs/namekeyRT.h"
+#include "runtime/recordstore/endianswapackedMP.h"
+#include "runtime/types/layouts.h"
+#include "runtime/valuecore/utilRT_memory.h"
+
+#include <cstring>
+#include <string>
+
+namespace pellamy {
+
+namespace {
+
+constexpr uint32_t kLibHeader = 16, kRackRef = 6, kBookEntry = 16, kItemEntry = 42;
+constexpr ResType kWind = FourCC("WIND"), kMenu = FourCC("MENU");
+constexpr ResType kPatterns = FourCC("PAT#"), kBrushes = FourCC("BRUS");
+constexpr int16_t kEditorPatterns = 1000;
+constexpr int16_t kBrushWords = 16;  // a brushes block begins with sixteen 16-bit numbers
+constexpr uint8_t kAppleTitle = 0x14, kSubmenuKey = 0x1B;
+// The window styles of the procIDs 0 to 3.
+constexpr int16_t kWindowStyles[] = {1, 3, 4, 5};
+
+#define CHECK(err, fn) checkerr(int16_t(err), "importMP", fn, __LINE__)
+
+ProjectContext* project() {
+    return mainglobals.shell.importproject;
+}
+
+void wr16(Handle h, int32_t at, int16_t v) {
+    std::memcpy(HandlePtr(h) + at, &v, 2);
+}
+void wr32(Handle h, int32_t at, int32_t v) {
+    std::memcpy(HandlePtr(h) + at, &v, 4);
+}
+int16_t rd16(Handle h, int32_t at) {
+    int16_t v;
+    std::memcpy(&v, HandlePtr(h) + at, 2);
+    return v;
+}
+int32_t rd32(Handle h, int32_t at) {
+    int32_t v;
+    std::memcpy(&v, HandlePtr(h) + at, 4);
+    return v;
+}
+uint16_t be16(const uint8_t* p) {
+    return uint16_t(p[0] << 8 | p[1]);
+}
+uint32_t be32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+void putrect(Handle h, int32_t at, int16_t top, int16_t left, int16_t bottom, int16_t right) {
+    wr16(h, at, top);
+    wr16(h, at + 2, left);
+    wr16(h, at + 4, bottom);
+    wr16(h, at + 6, right);
+}
+int16_t offset8() {
+    return 0;  // 8 x the editor's untitled counter, which the File menu's new projects keep
+}
+
+// A handle holding the string's bytes, or nil.
+Handle namehandle(ConstStr255Param s) {
+    Handle h = DebugNewHandle(0);
+    if (h) stringtohand(s, h);
+    return h;
+}
+
+// A copy of one of the editor's resources ('PAT#' or 'BRUS' 1000), as a new block: from the open
+// resource files, else from the application's table; a block of its minimal form when neither has it.
+Handle editorresource(ResType type, Size minimal) {
+    Handle h = GetChainResource(type, kEditorPatterns);
+    if (!h) h = GetAppResourceHandle(type, kEditorPatterns);
+    if (!h) h = DebugNewHandleClear(minimal);
+    return h;
+}
+
+// savestar turns the record to the stored order itself.
+void saverecord(Handle h, int32_t id, const char* fn) {
+    CHECK(savestar(&project()->store, id, h), fn);
+}
+Handle loadrecord(int32_t id, const char* fn) {
+    Handle h = DebugNewHandle(0);
+    if (!h) CHECK(memFullErr, fn);
+    CHECK(getstar(project(), id, h), fn);
+    CHECK(unpack(h), fn);
+    return h;
+}
+void storerecord(Handle h, int32_t id, const char* fn) {
+    CHECK(pack(h), fn);
+    saverecord(h, id, fn);
+    DebugDisposeHandle(h);
+}
+
+}  // namespace
+
+void finishdirectory(int32_t dirid, const char* fn) {
+    Handle dir = loadrecord(dirid, fn);
+    wr32(dir, 2, mainglobals.shell.importentries);
+    wr32(dir, 6, mainglobals.shell.importnextid);
+    storerecord(dir, dirid, fn);
+}
+
+void importworkname(StringPtr out) {
+    editorstring(kImportErrors, kWorkFileName, out);
+    if (out[0] == 0)
+        std::memcpy(out,
+                    "\x0b"
+                    "Import Work",
+                    12);
+}
+
+void addnewproj() {
+    static constexpr const char* fn = "addnewproj";
+    const int16_t d = offset8();
+    Handle head = DebugNewHandleClear(sizeof(HeadObject));
+    if (!head) CHECK(memFullErr, fn);
+    wr16(head, 0, int16_t(RecordKind::head));
+    putrect(head, 2, int16_t(60 + d), int16_t(40 + d), int16_t(256 + d), int16_t(290 + d));
+    Handle script = newscript(0);
+    Handle patterns = editorresource(kPatterns, 2);
+    Handle brushes = editorresource(kBrushes, kBrushWords * 2);
+    if (!script || !patterns || !brushes) CHECK(memFullErr, fn);
+    wr32(head, offsetof(HeadObject, script), int32_t(script.id));
+    wr32(head, offsetof(HeadObject, patterns), int32_t(patterns.id));
+    wr32(head, offsetof(HeadObject, brushes), int32_t(brushes.id));
+    CHECK(pack(head), fn);
+    int32_t id = 0;
+    CHECK(addendianstar(project(), &id, head), fn);
+    DebugDisposeHandle(head);
+    for (int i = 0; i < 4; i++) {
+        Handle dir = DebugNewHandleClear(kLibHeader);
+        if (!dir) CHECK(memFullErr, fn);
+        wr16(dir, 0, int16_t(RecordKind::lib));
+        wr32(dir, 6, kFirstObjectId);
+        CHECK(addendianstar(project(), &id, dir), fn);
+        DebugDisposeHandle(dir);
+    }
+    mainglobals.shell.importnextid = kFirstObjectId;
+}
+
+void addutil(Handle object, ConstStr255Param name, int32_t objectid, int32_t dirid, ResType type) {
+    static constexpr const char* fn = "addutil";
+    EditorShellState& s = mainglobals.shell;
+    CHECK(pack(object), fn);
+    int32_t recid = 0;
+    CHECK(addendianstar(project(), &recid, object), fn);
+    DebugDisposeHandle(object);
+    Handle dir = loadrecord(dirid, fn);
+    int16_t racks = rd16(dir, 14);
+    if (s.importentries % kRackEntries == 0) {
+        Handle rack = DebugNewHandle(2);
+        if (!rack) CHECK(memFullErr, fn);
+        wr16(rack, 0, kRackKind);
+        int32_t rackid = 0;
+        CHECK(addendianstar(project(), &rackid, rack), fn);
+        DebugDisposeHandle(rack);
+        const int32_t at = int32_t(kLibHeader + uint32_t(racks) * kRackRef);
+        CHECK(DebugSetHandleSize(dir, at + int32_t(kRackRef)), fn);
+        wr16(dir, at, 0);
+        wr32(dir, at + 2, rackid);
+        wr16(dir, 14, ++racks);
+    }
+    const int32_t last = int32_t(kLibHeader + uint32_t(racks - 1) * kRackRef);
+    const int32_t rackid = rd32(dir, last + 2);
+    Handle rack = loadrecord(rackid, fn);
+    const int32_t end = int32_t(GetHandleSize(rack));
+    CHECK(DebugSetHandleSize(rack, end + int32_t(kBookEntry)), fn);
+    uint32_t key = 0;
+    getkey(name, &key);
+    wr32(rack, end, recid);
+    wr32(rack, end + 4, objectid);
+    wr32(rack, end + 8, int32_t(key));
+    wr32(rack, end + 12, int32_t(type));
+    storerecord(rack, rackid, fn);
+    wr16(dir, last, int16_t(rd16(dir, last) + 1));
+    storerecord(dir, dirid, fn);
+    s.importentries++;
+    if (objectid >= s.importnextid) s.importnextid = objectid + 1;
+}
+
+Handle windfromresource(Handle wind) {
+    constexpr int32_t kTitleAt = 18;
+    const int32_t size = int32_t(GetHandleSize(wind));
+    if (size < kTitleAt + 1) return nilhandle;
+    const uint8_t* r = HandlePtr(wind);
+    if (kTitleAt + 1 + r[kTitleAt] > size) return nilhandle;
+    Str255 title;
+    std::memcpy(title, r + kTitleAt, size_t(r[kTitleAt]) + 1);
+    const int16_t top = int16_t(be16(r)), left = int16_t(be16(r + 2)), bottom = int16_t(be16(r + 4)),
+                  right = int16_t(be16(r + 6));
+    const uint16_t procid = be16(r + 8);
+    const bool goaway = be16(r + 12) != 0;
+    Handle w = DebugNewHandleClear(sizeof(WindObject));
+    if (!w) return nilhandle;
+    const int16_t d = offset8();
+    wr16(w, 0, int16_t(RecordKind::wind));
+    wr16(w, 2, procid < 4 ? kWindowStyles[procid] : 0);
+    wr32(w, 4, goaway ? 1 : 0);
+    wr32(w, 16, kFirstObjectId);
+    putrect(w, 24, top, left, bottom, right);
+    putrect(w, 32, int16_t(120 + d), int16_t(100 + d), int16_t(316 + d), int16_t(356 + d));
+    Handle name = namehandle(title);
+    Handle script = newscript(0);
+    wr32(w, offsetof(WindObject, name), int32_t(name.id));
+    wr32(w, offsetof(WindObject, script), int32_t(script.id));
+    return w;
+}
+
+Handle menufromresource(Handle menu) {
+    constexpr int32_t kFlagsAt = 10, kTitleAt = 14;
+    const int32_t size = int32_t(GetHandleSize(menu));
+    const uint8_t* r = HandlePtr(menu);
+    if (size < kTitleAt + 1 || kTitleAt + 1 + r[kTitleAt] > size) return nilhandle;
+    Str255 title;
+    std::memcpy(title, r + kTitleAt, size_t(r[kTitleAt]) + 1);
+    if (title[0] == 1 && title[1] == kAppleTitle)
+        std::memcpy(title,
+                    "\x05"
+                    "Apple",
+                    6);
+    const int32_t enable = int32_t(be32(r + kFlagsAt));
+    Handle items = DebugNewHandle(0);
+    Handle m = DebugNewHandleClear(sizeof(MenuObject));
+    if (!items || !m) {
+        DebugDisposeHandle(items);
+        DebugDisposeHandle(m);
+        return nilhandle;
+    }
+    // The items: a name, then icon, key, mark and style bytes; an empty name ends the list.
+    int32_t at = kTitleAt + 1 + r[kTitleAt];
+    int32_t flags = enable;
+    for (int32_t n = 0; at < size && r[at] != 0 && at + 1 + r[at] + 4 <= size; n++) {
+        r = HandlePtr(menu);
+        Str255 itemname;
+        std::memcpy(itemname, r + at, size_t(r[at]) + 1);
+        const uint8_t* tail = r + at + 1 + r[at];
+        const uint8_t key = tail[1], mark = tail[2], style = tail[3];
+        at += 1 + itemname[0] + 4;
+        flags >>= 1;  // item n+1's bit; copies of bit 31 come in from the top
+        const int32_t count = int32_t(GetHandleSize(items));
+        if (DebugSetHandleSize(items, count + int32_t(kItemEntry))) break;
+        std::memset(HandlePtr(items) + count, 0, kItemEntry);
+        const bool submenu = key == kSubmenuKey;
+        int32_t itemflags = int32_t(style) << 3;
+        if (!(flags & 1)) itemflags |= 1;
+        if (itemname[0] && itemname[1] == '-') itemflags |= 2;
+        if (mark && !submenu) itemflags |= 4;
+        wr16(items, count, submenu ? 0 : key);
+        wr32(items, count + 2, kFirstObjectId + n);
+        wr32(items, count + 10, itemflags);
+        Handle name = namehandle(itemname);
+        Handle script = newscript(kScriptMenuItem);
+        wr32(items, count + offsetof(MenuItemEntry, name), int32_t(name.id));
+        wr32(items, count + offsetof(MenuItemEntry, script), int32_t(script.id));
+    }
+    const int16_t d = offset8();
+    wr16(m, 0, int16_t(RecordKind::menu));
+    wr32(m, offsetof(MenuObject, flags), (enable & 1) ? 0 : menudisabled);
+    putrect(m, 6, int16_t(120 + d), int16_t(100 + d), int16_t(316 + d), int16_t(326 + d));
+    Handle name = namehandle(title);
+    Handle script = newscript(0);
+    wr32(m, offsetof(MenuObject, name), int32_t(name.id));
+    wr32(m, offsetof(MenuObject, script), int32_t(script.id));
+    wr32(m, offsetof(MenuObject, items), int32_t(items.id));
+    return m;
+}
+
+void importname(ConstStr255Param source, StringPtr out) {
+    int dot = 0;
+    for (int i = source[0]; i >= 1; i--)
+        if (source[i] == '.') {
+            dot = i;
+            break;
+        }
+    std::memcpy(out, source, size_t(source[0]) + 1);
+    if (dot)
+        out[0] = uint8_t(dot);
+    else if (out[0] < 255)
+        out[++out[0]] = '.';
+    static constexpr uint8_t kExtension[] = {4, 't', 'v', '4', '5'};
+    appendstring(kExtension, out);
+}
+
+namespace {
+
+std::string cname(ConstStr255Param s) {
+    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+}
+
+// Converts every resource of a type ('WIND' or 'MENU') into directory `dirid`: 1 when cancelled.
+int16_t grabobjects(ResType type, int16_t progress, int32_t dirid, const char* fn) {
+    EditorShellState& s = mainglobals.shell;
+    s.importentries = 0;
+    s.importnextid = kFirstObjectId;
+    const int16_t count = count1resources(type, s.importsourcefile);
+    if (count > 0) {
+        Str255 title;
+        editorstring(kProgressTitles, progress, title);
+        initprogress(0, count, title);
+        for (int16_t i = 1; i <= count; i++) {
+            if (kickprogress(i)) {
+                dumprogress();
+                return 1;
+            }
+            Handle res = get1indresource(type, i, s.importsourcefile);
+            if (!res) continue;
+            int16_t resid = 0;
+            Str255 resname = {0};
+            UseResFile(s.importsourcefile);
+            Get1IndResInfo(type, i, &resid, resname);
+            if (s.importhomefile) UseResFile(s.importhomefile);
+            Handle object = type == kWind ? windfromresource(res) : menufromresource(res);
+            int32_t objectid = resid;
+            if (type == kMenu && GetHandleSize(res) >= 2) objectid = int16_t(be16(HandlePtr(res)));
+            DebugDisposeHandle(res);
+            if (!object) continue;
+            Str255 name;
+            const int32_t nameh = rd32(object, type == kWind ? int32_t(offsetof(WindObject, name))
+                                                             : int32_t(offsetof(MenuObject, name)));
+            handtostring(Handle{uint32_t(nameh)}, name);
+            addutil(object, name, objectid, dirid, type);
+        }
+        dumprogress();
+    }
+    finishdirectory(dirid, fn);
+    return 0;
+}
+
+}  // namespace
+
+int16_t convertresourcefile(int16_t srcvol, int32_t srcdir, ConstStr255Param srcname, int16_t dstvol,
+                            int32_t dstdir, ConstStr255Param name) {
+    static constexpr const char* fn = "import";
+    EditorShellState& s = mainglobals.shell;
+    FSRef source{};
+    if (FSMakeFSRef(srcvol, srcdir, cname(srcname).c_str(), &source)) return 1;
+    std::vector<uint8_t> fork;
+    if (FSReadResourceFork(&source, &fork)) return 1;
+    if (fork.empty()) {
+        notemessage(kImportErrors, kEmptyFork);
+        return 1;
+    }
+    if (FSVolumeIsLocked(dstvol)) {
+        notemessage(kImportErrors, kVolumeLocked);
+        return 1;
+    }
+    uint64_t freebytes = 0;
+    if (FSGetVolumeFreeBytes(dstvol, &freebytes)) return 1;
+    if (freebytes < fork.size()) {
+        notemessage(kImportErrors, kNoRoom);
+        return 1;
+    }
+    if (getflags(0)) return 1;
+
+    Str255 work;
+    importworkname(work);
+    deletestar(dstvol, dstdir, work);
+    CHECK(createstar(dstvol, dstdir, work), fn);
+    FSRef workref{};
+    CHECK(FSMakeFSRef(dstvol, dstdir, cname(work).c_str(), &workref), fn);
+    FileInfo info{};
+    FSGetFinderInfo(&workref, &info);
+    info.fileType = kProjectFileType;
+    info.fileCreator = kProjectFileCreator;
+    CHECK(FSSetFinderInfo(&workref, &info), fn);
+    auto* ctx = new ProjectContext{};
+    s.importproject = ctx;
+    CHECK(openstar(dstvol, dstdir, work, ctx), fn);
+    addnewproj();
+
+    initxres(srcname, srcvol, srcdir);
+    bool cancelled = grabxres() != 0;
+    if (!cancelled) cancelled = grabobjects(kWind, kWindowProgress, kWindowDirectory, "grabwind") != 0;
+    if (!cancelled) cancelled = grabobjects(kMenu, kMenuProgress, kMenuDirectory, "grabmenu") != 0;
+    if (!cancelled && s.importsharedmask) {
+        // The shared project's resource fork: the current file when start-up opened it.
+        if (const ResFileRefNum home = s.importhomefile) restofile(s.importsharedmask, home);
+    }
+    if (!cancelled && s.importfilemask) {
+        Str255 other;
+        std::memcpy(other, name, size_t(name[0]) + 1);
+        static constexpr uint8_t kRsrc[] = {5, '.', 'r', 's', 'r', 'c'};
+        appendstring(kRsrc, other);
+        FSRef ref{};
+        FSDeleteFile(dstvol, dstdir, cname(other).c_str());
+        ResFileRefNum dest = -1;
+        if (!FSCreateFile(dstvol, dstdir, cname(other).c_str(), kNewStoreType, kNewStoreType, &ref) &&
+            !FSCreateResourceFork(&ref) && !FSOpenResourceFile(&ref, fsRdWrPerm, &dest)) {
+            restofile(s.importfilemask, dest);
+            CloseResFile(dest);
+        }
+        if (s.importhomefile) UseResFile(s.importhomefile);
+    }
+    CloseResFile(s.importsourcefile);
+    CHECK(ResError(), "closexres");
+    s.importsourcefile = 0;
+    if (s.importhomefile) UseResFile(s.importhomefile);
+    if (!cancelled) CHECK(flushstar(ctx), fn);
+    CHECK(closestar(ctx), fn);
+    delete ctx;
+    s.importproject = nullptr;
+    if (cancelled) {
+        deletestar(dstvol, dstdir, work);
+        return 1;
+    }
+    FSDeleteFile(dstvol, dstdir, cname(name).c_str());
+    std::string path;
+    CHECK(FSRefMakePath(&workref, &path), fn);
+    const std::string target = path.substr(0, path.rfind('/') + 1) + cname(name);
+    CHECK(FSRenamePath(path.c_str(), target.c_str()), fn);
+    return 0;
+}
+
+int16_t import(int16_t* vrefnum, int32_t* dirid, StringPtr name) {
+    Str255 prompt, chosen;
+    importname(name, chosen);
+    editorstring(kImportErrors, kImportPrompt, prompt);
+    int16_t dstvol = 0;
+    int32_t dstdir = 0;
+    uint8_t replacing = 0;
+    if (myNavPutDialog(prompt, chosen, kProjectFileType, kProjectFileCreator, &dstvol, &dstdir, &replacing) ||
+        dstdir == 0)
+        return 1;
+    FSRef ref{};
+    if (!FSMakeFSRef(dstvol, dstdir, cname(chosen).c_str(), &ref)) {
+        if (FSRefIsFolder(&ref)) {
+            showmessagewith(kNameIsFolder, chosen);
+            return 1;
+        }
+    }
+    if (convertresourcefile(*vrefnum, *dirid, name, dstvol, dstdir, chosen)) return 1;
+    *vrefnum = dstvol;
+    *dirid = dstdir;
+    std::memcpy(name, chosen, size_t(chosen[0]) + 1);
+    return 0;
+}
+
+}  // namespace pellamy

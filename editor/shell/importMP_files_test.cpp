@@ -1,0 +1,346 @@
+// Batches of icon families, bundles and sounds become resource records of a new project; damaged files
+// are refused by the readers.
+#include "editor/shell/importMP_files.h"
+
+#include "editor/core/fatalMP_testkit.h"
+#include "editor/core/mainglobalsMP.h"
+#include "editor/shell/convMP.h"
+#include "editor/store/starMP.h"
+#include "editor/store/store_testkit.h"
+#include "editor/store/transMP.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/types/layouts.h"
+#include "testing/fakes/seamfakes.h"
+#include "testing/state/keepstate.h"
+#include "testing/store/storecheck.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace pellamy {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void put32(Bytes* b, uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) b->push_back(uint8_t(v >> s));
+}
+void put16(Bytes* b, uint16_t v) {
+    b->push_back(uint8_t(v >> 8));
+    b->push_back(uint8_t(v));
+}
+void chunk(Bytes* b, const char* type, const Bytes& body) {
+    for (int i = 0; i < 4; i++) b->push_back(uint8_t(type[i]));
+    put32(b, uint32_t(body.size()));
+    b->insert(b->end(), body.begin(), body.end());
+    if (body.size() & 1) b->push_back(0);
+}
+
+// An icon family of elements of the given sizes (each at least 8).
+Bytes icns(std::initializer_list<uint32_t> elements) {
+    Bytes b;
+    put32(&b, FourCC("icns"));
+    uint32_t total = 8;
+    for (uint32_t e : elements) total += e;
+    put32(&b, total);
+    for (uint32_t e : elements) {
+        put32(&b, FourCC("is32"));
+        put32(&b, e);
+        b.resize(b.size() + e - 8, 0x33);
+    }
+    return b;
+}
+
+// The 80-bit extended form of a whole sample rate.
+Bytes extended(uint32_t rate) {
+    int e = 31;
+    while (!(rate & (1u << e))) e--;
+    Bytes b;
+    put16(&b, uint16_t(16383 + e));
+    put32(&b, rate << (31 - e));
+    put32(&b, 0);
+    return b;
+}
+
+// An AIFF (or AIFF-C with a compression type) of frames of silence.
+Bytes aiff(uint16_t channels, uint16_t bits, uint32_t rate, uint32_t frames,
+           const char* compression = nullptr, bool twocomm = false) {
+    Bytes comm;
+    put16(&comm, channels);
+    put32(&comm, frames);
+    put16(&comm, bits);
+    const Bytes r = extended(rate);
+    comm.insert(comm.end(), r.begin(), r.end());
+    if (compression) {
+        for (int i = 0; i < 4; i++) comm.push_back(uint8_t(compression[i]));
+        comm.push_back(0);
+        comm.push_back(0);
+    }
+    Bytes ssnd;
+    put32(&ssnd, 0);
+    put32(&ssnd, 0);
+    for (uint32_t i = 0; i < frames * channels * ((bits + 7) / 8u); i++) ssnd.push_back(uint8_t(i));
+    Bytes body;
+    for (int i = 0; i < 4; i++) body.push_back(uint8_t((compression ? "AIFC" : "AIFF")[i]));
+    if (compression) {
+        Bytes v;
+        put32(&v, 0xA2805140);
+        chunk(&body, "FVER", v);
+    }
+    chunk(&body, "COMM", comm);
+    if (twocomm) chunk(&body, "COMM", comm);
+    chunk(&body, "SSND", ssnd);
+    Bytes out;
+    chunk(&out, "FORM", body);
+    return out;
+}
+
+TEST(IconFiles, DamagedFamiliesAreRefused) {
+    EXPECT_EQ(ReadIconFile(icns({})), 0);
+    EXPECT_EQ(ReadIconFile(icns({8, 100})), 0);
+    Bytes longer = icns({20});
+    longer.push_back(0);
+    Bytes badlength = icns({20});
+    badlength[15] = 7;  // an element shorter than its header
+    Bytes past = icns({20});
+    past[15] = 40;  // an element past the end
+    Bytes magic = icns({20});
+    magic[0] = 'x';
+    for (const Bytes& b : {Bytes{}, Bytes{'i', 'c', 'n', 's'}, longer, badlength, past, magic})
+        EXPECT_EQ(ReadIconFile(b), kBadFileFormat) << b.size();
+}
+
+int16_t accept(int16_t, const uint8_t*, const uint8_t*, int16_t, const uint8_t*, const uint8_t*);
+int alerts = 0;
+int16_t accept(int16_t, const uint8_t*, const uint8_t*, int16_t, const uint8_t*, const uint8_t*) {
+    alerts++;
+    return 1;
+}
+
+struct SoundHeaders : ::testing::Test {
+    KeepState<EditorHooks> keephooks{mainglobals.hooks};
+    void SetUp() override {
+        mainglobals.hooks.core.alert = accept;
+        alerts = 0;
+    }
+};
+
+TEST_F(SoundHeaders, TheChunkWalkDescribesTheSound) {
+    struct Case {
+        Bytes file;
+        int16_t channels, bits, frame;
+        uint32_t rate;
+        int alerts;
+        uint32_t length;
+    };
+    const Case cases[] = {{aiff(2, 16, 44100, 10), 2, 16, 4, 0xAC440000, 0, 40},
+                          {aiff(1, 8, 22050, 10), 1, 8, 1, 0x56220000, 0, 10},
+                          {aiff(1, 24, 8000, 4), 1, 24, 3, 8000u << 16, 0, 12},
+                          {aiff(1, 16, 11025, 10, "twos"), 1, 16, 2, 11025u << 16, 0, 20},
+                          {aiff(1, 16, 11025, 10, "sowt"), 1, 0, 0, 11025u << 16, 1, 20},
+                          {aiff(1, 16, 70000, 10), 1, 16, 2, 0, 0, 20}};  // 65536 and more: 0
+    for (const Case& c : cases) {
+        alerts = 0;
+        SoundDescription d;
+        uint32_t offset = 0, length = 0;
+        ASSERT_EQ(ASoundGetAIFFHeader(c.file, &d, &offset, &length), 0);
+        EXPECT_EQ(d.channels, c.channels);
+        EXPECT_EQ(d.samplesize, c.bits);
+        EXPECT_EQ(d.bytesperframe, c.frame);
+        EXPECT_EQ(d.samplerate, c.rate);
+        EXPECT_EQ(alerts, c.alerts);
+        EXPECT_EQ(length, c.length);
+        EXPECT_LE(uint64_t(offset) + length, c.file.size());
+    }
+}
+
+TEST_F(SoundHeaders, RepeatsAndOtherFilesAreAnswered) {
+    SoundDescription d;
+    uint32_t offset = 9, length = 9;
+    EXPECT_EQ(ASoundGetAIFFHeader(aiff(1, 16, 8000, 4, nullptr, true), &d, &offset, &length), kBadFileFormat);
+    Bytes version = aiff(1, 16, 8000, 4, "NONE");
+    version[23] = 0;  // the FVER time stamp
+    EXPECT_EQ(ASoundGetAIFFHeader(version, &d, &offset, &length), kBadAIFCVersion);
+    EXPECT_EQ(
+        ASoundGetAIFFHeader(Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 4, 'W', 'A', 'V', 'E'}, &d, &offset, &length),
+        0);
+    EXPECT_EQ(length, 0u);
+    // Every cut of a good file is walked without reading past it (the sanitizer build checks).
+    const Bytes good = aiff(2, 16, 44100, 6);
+    for (size_t n = 0; n < good.size(); n++)
+        ASoundGetAIFFHeader(Bytes(good.begin(), good.begin() + long(n)), &d, &offset, &length);
+}
+
+// Answers the save dialog with a path in the scratch folder.
+class SaveHere : public fakes::BlankDialog {
+  public:
+    std::string path, defaultname;
+    int16_t choose(const Chooser& c, std::string* out) override {
+        defaultname = c.defaultname;
+        *out = path;
+        return 0;
+    }
+};
+
+struct Batches : EditorStoreFixture {
+    ScratchFolder folder;
+    SaveHere dialog;
+    KeepState<DialogSeam*> keepdialog{::mainglobals.seams.dialog};
+    void SetUp() override {
+        EditorStoreFixture::SetUp();
+        pellamy::setfatalhook([](int16_t err, const char* module, const char* function, int) {
+            throw std::runtime_error(std::string(module) + " " + function + " " + std::to_string(err));
+        });
+        mainglobals.hooks.core.alert = accept;
+        ::mainglobals.seams.dialog = &dialog;
+        dialog.path = folder.file("Icons.tv45");
+        alerts = 0;
+    }
+    FSRef file(const std::string& name, const Bytes& bytes) {
+        std::ofstream(folder.file(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        FSRef ref{};
+        EXPECT_EQ(FSPathMakeRef(folder.file(name).c_str(), &ref, nullptr), noErr);
+        return ref;
+    }
+    // The resource records of the project: (type, id, name, data size).
+    struct Res {
+        OSType type;
+        int32_t id;
+        std::string name;
+        Bytes data;
+    };
+    std::vector<Res> resources(const std::string& project) {
+        auto ctx = std::make_unique<ProjectContext>();
+        EXPECT_EQ(pellamy::openstar(folder.vrefnum, folder.dirid, PName(project), ctx.get()), 0);
+        std::vector<Res> out;
+        auto load = [&](int32_t id) {
+            Handle h = NewHandle(0);
+            EXPECT_EQ(getstar(ctx.get(), id, h), 0);
+            return h;
+        };
+        Handle dir = load(3);
+        int16_t racks;
+        std::memcpy(&racks, HandlePtr(dir) + 14, 2);
+        for (int16_t r = 0; r < racks; r++) {
+            int16_t n;
+            int32_t rackid;
+            std::memcpy(&n, HandlePtr(dir) + 16 + r * 6, 2);
+            std::memcpy(&rackid, HandlePtr(dir) + 18 + r * 6, 4);
+            Handle rack = load(rackid);
+            for (int16_t i = 0; i < n; i++) {
+                BookEntry e;
+                std::memcpy(&e, HandlePtr(rack) + 2 + i * 16, sizeof e);
+                Handle rec = load(e.recordid);
+                EXPECT_EQ(unpack(rec), 0);
+                XresObject x;
+                std::memcpy(&x, HandlePtr(rec), sizeof x);
+                const Handle name{x.name}, data{x.data};
+                out.push_back(
+                    {e.restype, e.objectid,
+                     std::string(reinterpret_cast<char*>(HandlePtr(name)), size_t(GetHandleSize(name))),
+                     Bytes(HandlePtr(data), HandlePtr(data) + GetHandleSize(data))});
+            }
+        }
+        closestar(ctx.get());
+        return out;
+    }
+};
+
+TEST_F(Batches, TwoIconFilesBecomeResources100And101) {
+    const Bytes a = icns({40}), b = icns({8, 8});
+    FSRef fa = file("Alpha.icns", a), fb = file("Beta.icns", b);
+    ASSERT_EQ(importicns(&fa, 1, 2, 0), 0);
+    ASSERT_EQ(importicns(&fb, 2, 2, 0), 0);
+    EXPECT_NE(dialog.defaultname.find("tv45"), std::string::npos);
+    const std::vector<Res> res = resources("Icons.tv45");
+    ASSERT_EQ(res.size(), 2u);
+    EXPECT_EQ(res[0].type, FourCC("icns"));
+    EXPECT_EQ(res[0].id, 100);
+    EXPECT_EQ(res[0].name, "Alpha");
+    EXPECT_EQ(res[0].data, a);
+    EXPECT_EQ(res[1].id, 101);
+    EXPECT_EQ(res[1].name, "Beta");
+    // The last call hands back the new project.
+    std::string path;
+    ASSERT_EQ(FSRefMakePath(&fb, &path), noErr);
+    EXPECT_EQ(path, folder.file("Icons.tv45"));
+}
+
+TEST_F(Batches, ASoundBecomesAFormat2SoundWithAnExtendedHeader) {
+    dialog.path = folder.file("Sound.tv45");
+    const Bytes f = aiff(2, 16, 44100, 5);
+    FSRef ref = file("Click.aiff", f);
+    ASSERT_EQ(importaiff(&ref, 1, 1, 0), 0);
+    EXPECT_EQ(dialog.defaultname, "Click.tv45");
+    const std::vector<Res> res = resources("Sound.tv45");
+    ASSERT_EQ(res.size(), 1u);
+    EXPECT_EQ(res[0].type, FourCC("snd "));
+    EXPECT_EQ(res[0].name, "Click");
+    const Bytes& s = res[0].data;
+    ASSERT_EQ(s.size(), 78u + 20u);
+    EXPECT_EQ(Bytes(s.begin(), s.begin() + 14), (Bytes{0, 2, 0, 0, 0, 1, 0x80, 0x50, 0, 0, 0, 0, 0, 14}));
+    EXPECT_EQ(Bytes(s.begin() + 18, s.begin() + 26),
+              (Bytes{0, 0, 0, 2, 0xAC, 0x44, 0, 0}));                                 // channels, rate
+    EXPECT_EQ(s[14 + 20], 0xFF);                                                      // extended
+    EXPECT_EQ(Bytes(s.begin() + 14 + 22, s.begin() + 14 + 26), (Bytes{0, 0, 0, 5}));  // frames
+    EXPECT_EQ(Bytes(s.begin() + 14 + 48, s.begin() + 14 + 50), (Bytes{0, 16}));
+    EXPECT_EQ(s[78], 0);  // the samples as the file has them, the last two bytes 0
+    EXPECT_EQ(s[79], 1);
+    EXPECT_EQ(s[96], 0);
+    EXPECT_EQ(s[97], 0);
+}
+
+TEST_F(Batches, ASoundOfThreeBytesAFrameIsRefusedAndAddsNothing) {
+    dialog.path = folder.file("S.tv45");
+    FSRef ref = file("Deep.aiff", aiff(1, 24, 8000, 4));
+    EXPECT_EQ(importaiff(&ref, 1, 1, 0), 1);
+    EXPECT_EQ(alerts, 1);
+    // The batch stops with its work file open and nothing in it.
+    ProjectContext* ctx = mainglobals.shell.importproject;
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(mainglobals.shell.importentries, 0);
+    closestar(ctx);
+    delete ctx;
+    mainglobals.shell.importproject = nullptr;
+}
+
+TEST_F(Batches, ABundleAddsItsExecutableUnderItsDeclaredType) {
+    dialog.path = folder.file("X.tv45");
+    const std::string bundle = folder.file("Sort.bundle");
+    ASSERT_EQ(mkdir(bundle.c_str(), 0755), 0);
+    std::ofstream(bundle + "/Info.plist")
+        << "<?xml version=\"1.0\"?><plist "
+           "version=\"1.0\"><dict><key>TVExternalType</key><string>XFcn</string>"
+           "<key>CFBundleExecutable</key><string>Sort</string></dict></plist>";
+    std::ofstream(bundle + "/Sort") << "\x7f"
+                                       "ELF code";
+    FSRef ref{};
+    ASSERT_EQ(FSPathMakeRef(bundle.c_str(), &ref, nullptr), noErr);
+    ASSERT_EQ(importbundlex(&ref, 1, 1, 0), 0);
+    const std::vector<Res> res = resources("X.tv45");
+    ASSERT_EQ(res.size(), 1u);
+    EXPECT_EQ(res[0].type, FourCC("XFcn"));
+    EXPECT_EQ(res[0].name, "Sort");
+    EXPECT_EQ(std::string(res[0].data.begin(), res[0].data.end()), "\x7f"
+                                                                   "ELF code");
+    // A folder without the key is no bundle of an external: refused with its message.
+    const std::string other = folder.file("Other.bundle");
+    ASSERT_EQ(mkdir(other.c_str(), 0755), 0);
+    std::ofstream(other + "/Info.plist") << "<plist version=\"1.0\"><dict></dict></plist>";
+    ASSERT_EQ(FSPathMakeRef(other.c_str(), &ref, nullptr), noErr);
+    dialog.path = folder.file("Y.tv45");
+    EXPECT_EQ(importbundlex(&ref, 1, 1, 0), 1);
+    EXPECT_EQ(alerts, 1);
+}
+
+}  // namespace
+}  // namespace pellamy

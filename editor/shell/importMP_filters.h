@@ -1,0 +1,16 @@
+// The import dialogs' filters: whether a chooser shows an item, given its path. Folders are shown so
+// that the user can go into them; an alias (a symbolic link) is judged by what it leads to, and one
+// that leads nowhere is hidden.
+#pragma once
+#include <string>
+
+namespace pellamy {
+
+// Names ending in ".icns" exactly (with regard to case).
+bool icnsOnlyFilterProc(const std::string& path);
+// Names ending in ".aif" or ".aiff", without regard to case.
+bool aiffOnlyFilterProc(const std::string& path);
+// Folders only: a bundle is a folder.
+bool NavBundlesOnlyFilterProc(const std::string& path);
+
+}  // namespace pellamy

@@ -1,0 +1,302 @@
+// A resource file converted into a project: its windows, menus and chosen resources become records
+// listed in the project's directories, read back as the player's store reads them.
+#include "editor/shell/importMP.h"
+
+#include "editor/core/fatalMP_testkit.h"
+#include "editor/core/mainglobalsMP.h"
+#include "editor/shell/convMP.h"
+#include "editor/store/starMP.h"
+#include "editor/store/store_testkit.h"
+#include "editor/store/transMP.h"
+#include "platform/files/Files.h"
+#include "platform/resources/ResourceFork_testkit.h"
+#include "runtime/recordstore/endianswapackedMP.h"
+#include "runtime/types/layouts.h"
+#include "testing/store/storecheck.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace pellamy {
+namespace {
+
+using resforktest::Res;
+
+std::string be(std::initializer_list<int> bytes) {
+    std::string s;
+    for (int b : bytes) s.push_back(char(b));
+    return s;
+}
+std::string pstr(const std::string& s) {
+    return char(s.size()) + s;
+}
+
+// A 'WIND' resource: bounds, procID, visible, close box, refCon, title.
+std::string wind(int procid, bool closebox, const std::string& title) {
+    return be({0, 40, 0, 20, 1, 44, 1, 164, 0, procid, 1, 0, closebox ? 1 : 0, 0, 0, 0, 0, 0}) + pstr(title);
+}
+// A 'MENU' resource: id, size, procID and filler, enable flags, title, items (name, icon, key, mark,
+// style), an empty name.
+struct Item {
+    std::string name;
+    int key = 0, mark = 0, style = 0;
+};
+std::string menu(int id, uint32_t enable, const std::string& title, const std::vector<Item>& items) {
+    std::string s = be({id >> 8, id & 255, 0, 0, 0, 0, 0, 0, 0, 0, int(enable >> 24), int(enable >> 16 & 255),
+                        int(enable >> 8 & 255), int(enable & 255)}) +
+                    pstr(title);
+    for (const Item& i : items) s += pstr(i.name) + be({0, i.key, i.mark, i.style});
+    return s + be({0});
+}
+// A sound of a format word and a total size.
+std::string sound(int format, size_t size) {
+    std::string s(size, '\x5A');
+    s[0] = 0, s[1] = char(format);
+    return s;
+}
+// A colour table of n entries.
+std::string clut(int n) {
+    std::string s = be({0, 0, 0, 0, 0, 0, (n - 1) >> 8, (n - 1) & 255});
+    s.resize(8 + size_t(n) * 8, '\0');
+    return s;
+}
+
+int16_t accept(int16_t, const uint8_t*, const uint8_t*, int16_t, const uint8_t*, const uint8_t*) {
+    return 1;
+}
+int16_t cancel(int16_t, const uint8_t*, const uint8_t*, int16_t, const uint8_t*, const uint8_t*) {
+    return 2;
+}
+
+struct Import : EditorStoreFixture {
+    ScratchFolder folder;
+    void SetUp() override {
+        EditorStoreFixture::SetUp();
+        pellamy::setfatalhook([](int16_t err, const char* module, const char* function, int) {
+            throw std::runtime_error(std::string(module) + " " + function + " " + std::to_string(err));
+        });
+        mainglobals.hooks.core.alert = accept;
+    }
+    void source(const std::string& name, const std::vector<Res>& resources) {
+        FSRef ref{};
+        ASSERT_EQ(
+            FSCreateFile(folder.vrefnum, folder.dirid, name.c_str(), FourCC("rsrc"), FourCC("RSED"), &ref),
+            noErr);
+        ASSERT_EQ(FSWriteResourceFork(&ref, resforktest::fork(resources)), noErr);
+    }
+    bool exists(const std::string& name) { return std::filesystem::exists(folder.file(name)); }
+};
+
+// A record of the project in host order.
+struct Record {
+    std::vector<uint8_t> b;
+    int16_t s16(size_t at) const {
+        int16_t v;
+        std::memcpy(&v, &b[at], 2);
+        return v;
+    }
+    int32_t s32(size_t at) const {
+        int32_t v;
+        std::memcpy(&v, &b[at], 4);
+        return v;
+    }
+};
+Record read(ProjectContext* ctx, int32_t id) {
+    Handle h = NewHandle(0);
+    EXPECT_EQ(getstar(ctx, id, h), 0) << id;
+    Record r{std::vector<uint8_t>(HandlePtr(h), HandlePtr(h) + GetHandleSize(h))};
+    DisposeHandle(h);
+    return r;
+}
+struct Entry {
+    int32_t record, object;
+    OSType type;
+};
+// The entries of a directory, rack by rack.
+std::vector<Entry> entries(ProjectContext* ctx, int32_t dir, std::vector<int16_t>* counts = nullptr) {
+    const Record d = read(ctx, dir);
+    std::vector<Entry> out;
+    for (int16_t r = 0; r < d.s16(14); r++) {
+        const int16_t n = d.s16(16 + size_t(r) * 6);
+        if (counts) counts->push_back(n);
+        const Record rack = read(ctx, d.s32(18 + size_t(r) * 6));
+        for (int16_t i = 0; i < n; i++)
+            out.push_back({rack.s32(2 + size_t(i) * 16), rack.s32(6 + size_t(i) * 16),
+                           OSType(rack.s32(14 + size_t(i) * 16))});
+    }
+    return out;
+}
+
+TEST_F(Import, AResourceFileBecomesAProjectOfItsWindowsMenusAndChosenResources) {
+    source("Old Stack", {{FourCC("WIND"), 128, wind(1, true, "Main")},
+                         {FourCC("MENU"), 7, menu(201, 0xFFFFFFFF, "\x14", {{"About"}})},
+                         {FourCC("MENU"), 8,
+                          menu(202, 5, "Edit", {{"Undo", 'Z'}, {"Cut", 'X'}, {"-"}, {"More", 0x1B, 3, 1}})},
+                         {FourCC("CURS"), 128, std::string(68, '\x01'), "Hand"},
+                         {FourCC("snd "), 50, sound(1, 1020), "Beep"},
+                         {FourCC("snd "), 51, sound(5, 40)},
+                         {FourCC("snd "), 300, sound(2, 60)},
+                         {FourCC("XCMD"), 400, "code"},
+                         {FourCC("clut"), 9, clut(256)}});
+    ASSERT_EQ(convertresourcefile(folder.vrefnum, folder.dirid, PName("Old Stack"), folder.vrefnum,
+                                  folder.dirid, PName("Old Stack.tv45")),
+              0);
+    EXPECT_FALSE(exists("Import Work"));
+    ASSERT_TRUE(exists("Old Stack.tv45"));
+
+    // The player's store opens it.
+    ::ProjectContext player{};
+    ASSERT_EQ(::openstar(folder.vrefnum, folder.dirid, PName("Old Stack.tv45"), &player), 0);
+    ::closestar(&player);
+
+    auto ctx = std::make_unique<ProjectContext>();
+    ASSERT_EQ(pellamy::openstar(folder.vrefnum, folder.dirid, PName("Old Stack.tv45"), ctx.get()), 0);
+    // The preset types only: the cursor and the two good sounds; the format-5 sound, the XCMD and the
+    // colour table stay behind. The next free id follows the highest.
+    const std::vector<Entry> res = entries(ctx.get(), kResourceDirectory);
+    ASSERT_EQ(res.size(), 3u);
+    EXPECT_EQ(res[0].type, FourCC("CURS"));
+    EXPECT_EQ(res[1].object, 50);
+    EXPECT_EQ(res[2].object, 300);
+    EXPECT_EQ(read(ctx.get(), kResourceDirectory).s32(2), 3);
+    EXPECT_EQ(read(ctx.get(), kResourceDirectory).s32(6), 301);
+    // The format-1 sound is stored as format 2 of 1,014 bytes whose command points at 14.
+    Record snd = read(ctx.get(), res[1].record);
+    ASSERT_EQ(snd.s16(0), kXresKind);
+    Handle packed = NewHandle(Size(snd.b.size()));
+    std::memcpy(HandlePtr(packed), snd.b.data(), snd.b.size());
+    ASSERT_EQ(unpack(packed), 0);
+    XresObject x;
+    std::memcpy(&x, HandlePtr(packed), sizeof x);
+    const Handle data{x.data};
+    ASSERT_EQ(GetHandleSize(data), 1014);
+    const uint8_t* p = HandlePtr(data);
+    EXPECT_EQ(std::vector<uint8_t>(p, p + 14),
+              (std::vector<uint8_t>{0, 2, 0, 0, 0, 1, 0x80, 0x50, 0, 0, 0, 0, 0, 14}));
+    EXPECT_EQ(p[14], 0x5A);
+
+    // The window: style 3 for procID 1, its close box, its id and title.
+    const std::vector<Entry> winds = entries(ctx.get(), kWindowDirectory);
+    ASSERT_EQ(winds.size(), 1u);
+    EXPECT_EQ(winds[0].object, 128);
+    const Record w = read(ctx.get(), winds[0].record);
+    EXPECT_EQ(w.s16(0), 4);
+    EXPECT_EQ(w.s16(2), 3);
+    EXPECT_EQ(w.s32(4), 1);
+    EXPECT_EQ(w.s16(24), 40);  // the resource's bounds
+    EXPECT_EQ(read(ctx.get(), kWindowDirectory).s32(6), 129);
+
+    // The menus by their menu ids; the Apple menu named so.
+    const std::vector<Entry> menus = entries(ctx.get(), kMenuDirectory);
+    ASSERT_EQ(menus.size(), 2u);
+    EXPECT_EQ(menus[0].object, 201);
+    EXPECT_EQ(menus[1].object, 202);
+    const Record apple = read(ctx.get(), menus[0].record);
+    Handle mh = NewHandle(Size(apple.b.size()));
+    std::memcpy(HandlePtr(mh), apple.b.data(), apple.b.size());
+    ASSERT_EQ(unpack(mh), 0);
+    MenuObject mo;
+    std::memcpy(&mo, HandlePtr(mh), sizeof mo);
+    const Handle name{mo.name};
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(HandlePtr(name)), size_t(GetHandleSize(name))), "Apple");
+    EXPECT_EQ(closestar(ctx.get()), 0);
+}
+
+TEST_F(Import, MenuItemsTakeTheirFlagsKeysAndMarks) {
+    Handle res = NewHandle(0);
+    const std::string m = menu(202, 5, "Edit", {{"Undo", 'Z'}, {"Cut", 'X'}, {"-"}, {"More", 0x1B, 3, 1}});
+    PtrAndHand(m.data(), res, Size(m.size()));
+    Handle obj = menufromresource(res);
+    ASSERT_TRUE(obj);
+    MenuObject mo;
+    std::memcpy(&mo, HandlePtr(obj), sizeof mo);
+    EXPECT_EQ(mo.flags, 0);  // enabled: bit 0 of 5
+    const Handle items{mo.items};
+    ASSERT_EQ(GetHandleSize(items), 4 * 42);
+    struct Want {
+        int16_t key;
+        int32_t id, flags;
+    };
+    const Want want[] = {{'Z', 100, 1},          // bit 1 of 5 clear: disabled
+                         {'X', 101, 0},          // bit 2 set
+                         {0, 102, 3},            // bit 3 clear, a separator
+                         {0, 103, 1 | 1 << 3}};  // a submenu: neither key nor mark
+    for (int i = 0; i < 4; i++) {
+        MenuItemEntry e;
+        std::memcpy(&e, HandlePtr(items) + i * 42, sizeof e);
+        EXPECT_EQ(e.cmdchar, want[i].key) << i;
+        EXPECT_EQ(e.itemid, want[i].id) << i;
+        EXPECT_EQ(e.flags, want[i].flags) << i;
+    }
+    DisposeHandle(res);
+}
+
+TEST_F(Import, TheDefaultNameEndsInTheProjectExtension) {
+    for (const auto& [source, want] : {std::pair<std::string, std::string>{"Old Stack", "Old Stack.tv45"},
+                                       {"Old.rsrc", "Old.tv45"},
+                                       {"a.b.c", "a.b.tv45"},
+                                       {"Dot.", "Dot.tv45"}}) {
+        Str255 out;
+        importname(PName(source), out);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(out + 1), out[0]), want) << source;
+    }
+}
+
+TEST_F(Import, RefusalsAndCancelsLeaveNoFile) {
+    // An empty resource fork; a file without one.
+    source("Empty", {});
+    FSRef ref{};
+    ASSERT_EQ(FSCreateFile(folder.vrefnum, folder.dirid, "Plain", FourCC("TEXT"), FourCC("ttxt"), &ref),
+              noErr);
+    for (const char* name : {"Plain", "Missing"})
+        EXPECT_EQ(convertresourcefile(folder.vrefnum, folder.dirid, PName(name), folder.vrefnum, folder.dirid,
+                                      PName("New.tv45")),
+                  1)
+            << name;
+    // A cancel of the choice leaves nothing, not even the work file.
+    source("Stack", {{FourCC("WIND"), 128, wind(0, false, "W")}});
+    mainglobals.hooks.core.alert = cancel;
+    EXPECT_EQ(convertresourcefile(folder.vrefnum, folder.dirid, PName("Stack"), folder.vrefnum, folder.dirid,
+                                  PName("New.tv45")),
+              1);
+    EXPECT_FALSE(exists("New.tv45"));
+    EXPECT_FALSE(exists("Import Work"));
+}
+
+TEST_F(Import, OtherTypesOnlyLeaveTheTypedAndNeverCarriedOnesAndSmallColourTables) {
+    std::vector<Res> resources = {{FourCC("XCMD"), 1, "x"},        {FourCC("MENU"), 2, menu(2, 1, "M", {})},
+                                  {FourCC("vers"), 1, "v"},        {FourCC("clut"), 20, clut(16)},
+                                  {FourCC("clut"), 30, clut(256)}, {FourCC("PICT"), 40, "pict"}};
+    // 401 'STR ' resources fill one rack and start another.
+    for (int i = 0; i < 401; i++) resources.push_back({FourCC("STR "), int16_t(1000 + i), "s"});
+    source("Many", resources);
+    auto ctx = std::make_unique<ProjectContext>();
+    ASSERT_EQ(pellamy::createstar(folder.vrefnum, folder.dirid, PName("p")), 0);
+    ASSERT_EQ(pellamy::openstar(folder.vrefnum, folder.dirid, PName("p"), ctx.get()), 0);
+    mainglobals.shell.importproject = ctx.get();
+    addnewproj();
+    initxres(PName("Many"), folder.vrefnum, folder.dirid);
+    mainglobals.shell.importmask = kMaskOtherTypes;
+    ASSERT_EQ(grabxres(), 0);
+    CloseResFile(mainglobals.shell.importsourcefile);
+    std::vector<int16_t> counts;
+    const std::vector<Entry> res = entries(ctx.get(), kResourceDirectory, &counts);
+    ASSERT_EQ(res.size(), 403u);
+    EXPECT_EQ(counts, (std::vector<int16_t>{400, 3}));
+    EXPECT_EQ(res[0].type, FourCC("clut"));
+    EXPECT_EQ(res[0].object, 30);
+    EXPECT_EQ(res[1].type, FourCC("PICT"));
+    EXPECT_EQ(read(ctx.get(), kResourceDirectory).s32(2), 403);
+    EXPECT_EQ(read(ctx.get(), kResourceDirectory).s32(6), 1401);
+    mainglobals.shell.importproject = nullptr;
+    EXPECT_EQ(closestar(ctx.get()), 0);
+}
+
+}  // namespace
+}  // namespace pellamy
