@@ -9,6 +9,7 @@
 // 0x20006. Names are short strings in UTF-8; a "/" in a name is a character of the name, so a name never
 // reaches outside its folder.
 #pragma once
+#include "editor/core/utilMP_files.h"
 #include "platform/files/Files.h"
 #include "platform/memory/Memory.h"
 #include "runtime/recordstore/starRT.h"
@@ -26,10 +27,7 @@ inline constexpr int32_t kStarVersionOld7 = 0x20007;
 inline constexpr int16_t kStarWrongId = 100;
 inline constexpr int16_t kStarBadLength = 101;
 
-// A project file's type and creator. (The core's file helpers, utilMP_files.h, define them too: when
-// they are merged these two go.)
-inline constexpr OSType kProjectFileType = 0x5A495269;     // 'ZIRi'
-inline constexpr OSType kProjectFileCreator = 0x44415661;  // 'DAVa'
+// A project file's type and creator are the core's (utilMP_files.h).
 // Older project files' types and creators, replaced by kProjectFileType and kProjectFileCreator.
 inline constexpr OSType kOldProjectType3 = 0x4D444F33;     // 'MDO3'
 inline constexpr OSType kOldProjectType = 0x5A495249;      // 'ZIRI'
