@@ -183,6 +183,9 @@ struct EditorBrowsersState {
     CardClipboard cardclip{};
     // What the last card copy needed: work-file bytes, record ids and the largest packed size.
     int32_t total = 0, addir = 0, maxram = 0;
+    // The find card dialog's last search: its kind and scope (radio items) and its text.
+    int32_t findradio = 3, whereradio = 8;
+    uint8_t searchstring[256] = {};
 };
 
 }  // namespace pellamy
