@@ -78,7 +78,10 @@ int32_t cardentries() {
     return peek32(HandlePtr(card().wind), offsetof(WindObject, cards));
 }
 
-void browsermessage(int16_t item) {
+namespace {
+// Message `item` of the browsers' list in the core's alert, split at its first return into text and
+// explanation: the button chosen.
+int16_t browseralert(int16_t item, int16_t icon, int16_t buttons) {
     Str255 text;
     messagetext(kBrowserMessages, item, text);
     Str255 first{}, rest{};
@@ -90,7 +93,16 @@ void browsermessage(int16_t item) {
         rest[0] = uint8_t(text[0] - cut - 1);
         std::memcpy(rest + 1, text + 2 + cut, rest[0]);
     }
-    mainglobals.hooks.core.alert(kDialogIconStop, first, rest, 1, nullptr, nullptr);
+    return mainglobals.hooks.core.alert(icon, first, rest, buttons, nullptr, nullptr);
+}
+}  // namespace
+
+void browsermessage(int16_t item) {
+    browseralert(item, kDialogIconStop, 1);
+}
+
+bool browserwarning(int16_t item) {
+    return browseralert(item, kDialogIconCaution, 2) == 1;
 }
 
 int16_t getword(int32_t position, CardListEntry* entry) {

@@ -40,5 +40,7 @@ void newback();
 int32_t cardentries();
 // Shows message `item` of the browsers' list with the stop icon.
 void browsermessage(int16_t item);
+// Asks with message `item` in a caution alert with OK and Cancel: true for OK.
+bool browserwarning(int16_t item);
 
 }  // namespace pellamy
