@@ -273,8 +273,8 @@ int16_t cardpaste() {
             } else {
                 e.backrecord = pastefromwork(from, "backmissing");
                 uniqueid(&e.backid, offsetof(CardListEntry, backid), "uniqueback");
-                setwindfield(offsetof(WindObject, backgrounds), windfield(offsetof(WindObject, backgrounds)) + 1,
-                             "uniqueback");
+                setwindfield(offsetof(WindObject, backgrounds),
+                             windfield(offsetof(WindObject, backgrounds)) + 1, "uniqueback");
             }
             map.push_back({from, e.backrecord, e.backid});
         }

@@ -20,7 +20,8 @@ struct CardClip : BrowserFixture {
         for (int32_t r : rows) f[r] = 1;
     }
     void browse(ProjectContext* ctx, int32_t wind) {
-        if (mainglobals.browsers.card.project) putvir(mainglobals.browsers.card.project, mainglobals.browsers.card.windrecord);
+        if (mainglobals.browsers.card.project)
+            putvir(mainglobals.browsers.card.project, mainglobals.browsers.card.windrecord);
         browsecards(ctx, wind);
         Handle& f = mainglobals.browsers.card.selflags;
         f = myNewHandleClear(Size(cardentries()));

@@ -30,8 +30,10 @@ void selectrange(int32_t first, int32_t last) {
 
 void showinsertion() {
     CardBrowserData& c = card();
-    if (c.insertrow < c.toprow) c.toprow = c.insertrow;
-    else if (c.visrows > 0 && c.insertrow > c.toprow + c.visrows) c.toprow = c.insertrow - c.visrows;
+    if (c.insertrow < c.toprow)
+        c.toprow = c.insertrow;
+    else if (c.visrows > 0 && c.insertrow > c.toprow + c.visrows)
+        c.toprow = c.insertrow - c.visrows;
 }
 
 // Selects only p with the insertion row after it.
@@ -43,7 +45,9 @@ void selectonly(int32_t p) {
 
 bool anyselected() {
     const int32_t n = cardentries();
-    return ishandlevalid(card().selflags) && std::any_of(flags(), flags() + std::min<int32_t>(n, int32_t(GetHandleSize(card().selflags))), [](uint8_t f) { return f != 0; });
+    return ishandlevalid(card().selflags) &&
+           std::any_of(flags(), flags() + std::min<int32_t>(n, int32_t(GetHandleSize(card().selflags))),
+                       [](uint8_t f) { return f != 0; });
 }
 
 void clearasked() {
@@ -107,13 +111,26 @@ void doedit(int16_t item) {
     case kEditCut:
         if (cardcopy()) cardclear();
         break;
-    case kEditCopy: cardcopy(); break;
-    case kEditPaste: cardpaste(); break;
-    case kEditClear: clearasked(); break;
-    case kEditSelectAll: selectrange(0, cardentries() - 1); break;
-    case kEditNewCard: newcard(); break;
-    case kEditNewBackground: newback(); break;
-    default: break;
+    case kEditCopy:
+        cardcopy();
+        break;
+    case kEditPaste:
+        cardpaste();
+        break;
+    case kEditClear:
+        clearasked();
+        break;
+    case kEditSelectAll:
+        selectrange(0, cardentries() - 1);
+        break;
+    case kEditNewCard:
+        newcard();
+        break;
+    case kEditNewBackground:
+        newback();
+        break;
+    default:
+        break;
     }
 }
 
@@ -126,10 +143,14 @@ int32_t findrecord(int32_t record, bool background) {
 
 int32_t cycletarget(int16_t direction, int32_t p, int32_t count) {
     switch (direction) {
-    case kCycleNext: return p + 1 < count ? p + 1 : 0;
-    case kCyclePrevious: return p > 0 ? p - 1 : count - 1;
-    case kCycleLast: return count - 1;
-    default: return 0;
+    case kCycleNext:
+        return p + 1 < count ? p + 1 : 0;
+    case kCyclePrevious:
+        return p > 0 ? p - 1 : count - 1;
+    case kCycleLast:
+        return count - 1;
+    default:
+        return 0;
     }
 }
 

@@ -83,13 +83,15 @@ TEST_F(CardCommands, ArrowsMoveTheSelection) {
 TEST_F(CardCommands, MenusFollowTheSelectionAndTheClipboard) {
     auto on = [](uint32_t flags, int item) { return (flags >> item) & 1; };
     CardMenuState s = cardmenustate();
-    for (int item : {int(kEditCut), int(kEditCopy), int(kEditClear), int(kEditPaste), 12, 19}) EXPECT_EQ(on(s.edit, item), 0u) << item;
+    for (int item : {int(kEditCut), int(kEditCopy), int(kEditClear), int(kEditPaste), 12, 19})
+        EXPECT_EQ(on(s.edit, item), 0u) << item;
     EXPECT_EQ(on(s.edit, kEditNewCard), 1u);
     EXPECT_EQ(s.browser, 9u);
     selectonly({1});
     doedit(kEditCopy);
     s = cardmenustate();
-    for (int item : {int(kEditCut), int(kEditCopy), int(kEditClear), int(kEditPaste), 12, 19}) EXPECT_EQ(on(s.edit, item), 1u) << item;
+    for (int item : {int(kEditCut), int(kEditCopy), int(kEditClear), int(kEditPaste), 12, 19})
+        EXPECT_EQ(on(s.edit, item), 1u) << item;
     EXPECT_EQ(on(s.edit, 1), 0u);
     EXPECT_EQ(s.browser, 11u);
     doedit(kEditSelectAll);

@@ -118,8 +118,10 @@ int32_t findcards(int16_t kind, int16_t scope, ConstStr255Param text) {
     }
     if (found >= 0) {
         c.insertrow = found;
-        if (found < c.toprow) c.toprow = found;
-        else if (c.visrows > 0 && found > c.toprow + c.visrows) c.toprow = found - c.visrows;
+        if (found < c.toprow)
+            c.toprow = found;
+        else if (c.visrows > 0 && found > c.toprow + c.visrows)
+            c.toprow = found - c.visrows;
         flags[found] = 1;
     }
     return found;

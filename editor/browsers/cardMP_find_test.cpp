@@ -43,15 +43,15 @@ TEST_F(FindCard, SelectsByNameIdAndScript) {
         std::vector<int> selection;
     };
     const Case cases[] = {
-        {kFindName, kFindCards, "B", 1, {0, 1, 0}},         // case ignored
-        {kFindName, kFindBacks, "on", 1, {1, 1, 0}},        // "one"
+        {kFindName, kFindCards, "B", 1, {0, 1, 0}},   // case ignored
+        {kFindName, kFindBacks, "on", 1, {1, 1, 0}},  // "one"
         {kFindId, kFindCards, "5", 2, {0, 0, 1}},
         {kFindId, kFindBacks, "1", 1, {1, 1, 0}},
         {kFindScript, kFindCards, "go next", 1, {0, 1, 0}},
-        {kFindScript, kFindCards, "", 1, {0, 1, 0}},        // any non-empty script
+        {kFindScript, kFindCards, "", 1, {0, 1, 0}},  // any non-empty script
         {kFindScript, kFindCards, "nowhere", -1, {0, 0, 0}},
         {kFindNoScript, kFindCards, "", 2, {1, 0, 1}},
-        {kFindNoScript, kFindBacks, "", 0, {1, 0, 0}},      // one look a background run
+        {kFindNoScript, kFindBacks, "", 0, {1, 0, 0}},  // one look a background run
         {kFindName, kFindCards, "zz", -1, {0, 0, 0}},
     };
     for (const Case& c : cases) {

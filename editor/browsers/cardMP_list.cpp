@@ -68,8 +68,10 @@ void resetselection(int32_t selected) {
 // Brings the insertion row into the visible rows.
 void showinsertion() {
     CardBrowserData& c = card();
-    if (c.insertrow < c.toprow) c.toprow = c.insertrow;
-    else if (c.visrows > 0 && c.insertrow > c.toprow + c.visrows) c.toprow = c.insertrow - c.visrows;
+    if (c.insertrow < c.toprow)
+        c.toprow = c.insertrow;
+    else if (c.visrows > 0 && c.insertrow > c.toprow + c.visrows)
+        c.toprow = c.insertrow - c.visrows;
 }
 
 }  // namespace

@@ -84,8 +84,8 @@ void uniqueuser(int32_t* id) {
         const int32_t n = partentries(l, k);
         bool taken = false;
         for (int32_t e = 0; e < n && !taken; e++)
-            taken = peek32(HandlePtr(rack), 2 + sizeof(BookEntry) * size_t(e) + offsetof(BookEntry, objectid)) ==
-                    *id;
+            taken = peek32(HandlePtr(rack),
+                           2 + sizeof(BookEntry) * size_t(e) + offsetof(BookEntry, objectid)) == *id;
         checkerr(putvir(l.project, rackid), "fourMP", "uniqueuser", __LINE__);
         if (taken) {
             *id = nextid();

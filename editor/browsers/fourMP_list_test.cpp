@@ -19,7 +19,8 @@ struct ProjectList : BrowserFixture {
             racks.push_back({int16_t(size), id});
         }
         int32_t libid;
-        ASSERT_EQ(addvir(project.get(), &libid, tvhandles::hand(tvproject::librecord(next - 1, next, racks))), 0);
+        ASSERT_EQ(addvir(project.get(), &libid, tvhandles::hand(tvproject::librecord(next - 1, next, racks))),
+                  0);
         ProjectBrowserData& b = mainglobals.browsers.four;
         b = ProjectBrowserData{};
         b.project = project.get();
@@ -73,7 +74,8 @@ TEST_F(ProjectList, BumpPassesTheOverflowOnOrMakesARack) {
     struct Case {
         std::vector<int32_t> before, after;
     };
-    for (const Case& c : {Case{{400, 399}, {400, 400}}, Case{{400, 400}, {400, 1, 400}}, Case{{400}, {400, 1}}}) {
+    for (const Case& c :
+         {Case{{400, 399}, {400, 400}}, Case{{400, 400}, {400, 1, 400}}, Case{{400}, {400, 1}}}) {
         showlib(c.before);
         BookEntry e{1, 9999, 0, 0};
         mainglobals.browsers.four.insertrow = 400;
@@ -90,7 +92,9 @@ TEST_F(ProjectList, BumpPassesTheOverflowOnOrMakesARack) {
 
 TEST_F(ProjectList, UniqueUserKeepsFreeIdsAndRenumbersTakenOnes) {
     showlib({2, 2});  // ids 1 to 4, next id 5
-    auto next = [] { return peek32(HandlePtr(mainglobals.browsers.four.curlib), offsetof(LibRecord, nextid)); };
+    auto next = [] {
+        return peek32(HandlePtr(mainglobals.browsers.four.curlib), offsetof(LibRecord, nextid));
+    };
     struct Case {
         int32_t id, want, nextafter;
     };

@@ -91,13 +91,27 @@ void newpart(const PagedList& l, int16_t at, const void* entries, int32_t count)
 }  // namespace
 
 PagedList racklist(ProjectContext* project, Handle lib, int32_t libid, const char* step) {
-    return {project, lib, libid, offsetof(LibRecord, racks), int32_t(sizeof(BookEntry)),
-            int16_t(RecordKind::rack), rackmaxentries, "fourMP", step};
+    return {project,
+            lib,
+            libid,
+            offsetof(LibRecord, racks),
+            int32_t(sizeof(BookEntry)),
+            int16_t(RecordKind::rack),
+            rackmaxentries,
+            "fourMP",
+            step};
 }
 
 PagedList pagelist(ProjectContext* project, Handle wind, int32_t windid, const char* step) {
-    return {project, wind, windid, offsetof(WindObject, pages), int32_t(sizeof(CardListEntry)),
-            int16_t(RecordKind::page), pagemaxentries, "cardMP", step};
+    return {project,
+            wind,
+            windid,
+            offsetof(WindObject, pages),
+            int32_t(sizeof(CardListEntry)),
+            int16_t(RecordKind::page),
+            pagemaxentries,
+            "cardMP",
+            step};
 }
 
 int16_t partcount(const PagedList& l) {

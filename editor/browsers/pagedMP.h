@@ -16,13 +16,13 @@ struct ProjectContext;
 
 struct PagedList {
     ProjectContext* project;
-    Handle dir;            // the held directory or window record
-    int32_t dirid;         // its record id
-    size_t countoff;       // the 16-bit count of parts
-    int32_t entrysize;     // bytes an entry
-    int16_t partkind;      // the kind word of a part record
-    int32_t limit;         // most entries a part holds once bumped
-    const char* module;    // for checkerr
+    Handle dir;          // the held directory or window record
+    int32_t dirid;       // its record id
+    size_t countoff;     // the 16-bit count of parts
+    int32_t entrysize;   // bytes an entry
+    int16_t partkind;    // the kind word of a part record
+    int32_t limit;       // most entries a part holds once bumped
+    const char* module;  // for checkerr
     const char* step;
 };
 

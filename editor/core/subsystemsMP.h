@@ -152,13 +152,13 @@ struct EditorShellState {
 struct ProjectBrowserData {
     ProjectContext* project = nullptr;
     WindowRef window = 0;
-    int16_t listmode = 0;    // the record id of the directory shown: 1 windows, 2 menus, 3 resources
-    int32_t toprow = 0;      // the first visible row
-    int32_t visrows = 0;     // rows toprow to toprow + visrows are shown
-    int32_t insertrow = 0;   // where new entries go, 0 to the entry count
-    Handle curlib{};         // the held LibRecord of the list mode
-    Handle header{};         // the held header record (record 0)
-    Handle selflags{};       // one byte an entry of the directory, non-zero selected
+    int16_t listmode = 0;   // the record id of the directory shown: 1 windows, 2 menus, 3 resources
+    int32_t toprow = 0;     // the first visible row
+    int32_t visrows = 0;    // rows toprow to toprow + visrows are shown
+    int32_t insertrow = 0;  // where new entries go, 0 to the entry count
+    Handle curlib{};        // the held LibRecord of the list mode
+    Handle header{};        // the held header record (record 0)
+    Handle selflags{};      // one byte an entry of the directory, non-zero selected
 };
 struct CardBrowserData {
     ProjectContext* project = nullptr;
@@ -171,8 +171,8 @@ struct CardBrowserData {
 // The card clipboard: packed copies of cards and their backgrounds in the work file. The entries are
 // those of the source window, but for their card and background record ids, which name the copies.
 struct CardClipboard {
-    int32_t sourcewind = 0;      // the record id of the window copied from
-    int16_t sourcevol = 0;       // the volume of the project copied from
+    int32_t sourcewind = 0;        // the record id of the window copied from
+    int16_t sourcevol = 0;         // the volume of the project copied from
     uint8_t sourcename[256] = {};  // and its name
     int32_t count = 0;
     Handle entries{};  // count CardListEntry items, in the source's order
