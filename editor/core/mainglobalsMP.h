@@ -18,6 +18,7 @@ struct EditorGlobals {
     EditorCoreState core{};
     EditorStoreState store{};
     EditorShellState shell{};
+    EditorBrowsersState browsers{};
     EditorHooks hooks{};  // built whole by the start-up table (editor/shell/startupMP.cpp)
 };
 

@@ -195,4 +195,45 @@ struct EditorShellState {
     int32_t batchdir = 0;
 };
 
+// editor/browsers: the working copies of the browser windows (each window module loads its window's
+// copy before it handles a message and stores it back after) and the card clipboard.
+struct ProjectBrowserData {
+    ProjectContext* project = nullptr;
+    WindowRef window = 0;
+    int16_t listmode = 0;   // the record id of the directory shown: 1 windows, 2 menus, 3 resources
+    int32_t toprow = 0;     // the first visible row
+    int32_t visrows = 0;    // rows toprow to toprow + visrows are shown
+    int32_t insertrow = 0;  // where new entries go, 0 to the entry count
+    Handle curlib{};        // the held LibRecord of the list mode
+    Handle header{};        // the held header record (record 0)
+    Handle selflags{};      // one byte an entry of the directory, non-zero selected
+};
+struct CardBrowserData {
+    ProjectContext* project = nullptr;
+    WindowRef window = 0;
+    int32_t windrecord = 0;  // the record id of the listed window
+    Handle wind{};           // its held WindObject
+    int32_t toprow = 0, visrows = 0, insertrow = 0;
+    Handle selflags{};  // one byte a card, non-zero selected
+};
+// The card clipboard: packed copies of cards and their backgrounds in the work file. The entries are
+// those of the source window, but for their card and background record ids, which name the copies.
+struct CardClipboard {
+    int32_t sourcewind = 0;        // the record id of the window copied from
+    int16_t sourcevol = 0;         // the volume of the project copied from
+    uint8_t sourcename[256] = {};  // and its name
+    int32_t count = 0;
+    Handle entries{};  // count CardListEntry items, in the source's order
+};
+struct EditorBrowsersState {
+    ProjectBrowserData four{};
+    CardBrowserData card{};
+    CardClipboard cardclip{};
+    // What the last card copy needed: work-file bytes, record ids and the largest packed size.
+    int32_t total = 0, addir = 0, maxram = 0;
+    // The find card dialog's last search: its kind and scope (radio items) and its text.
+    int32_t findradio = 3, whereradio = 8;
+    uint8_t searchstring[256] = {};
+};
+
 }  // namespace pellamy

@@ -1,0 +1,113 @@
+// The browsers' test set-up: the editor's store with a work file, and a small project opened in its
+// record cache. The project: window A (record 5) with three cards on two backgrounds in one page, and
+// window B (record 6) with no card.
+//   0 header; 1 windows (A id 1, B id 2, in rack 4); 2 menus and 3 resources, both empty;
+//   7 A's page: cards 9 and 10 on background 8 (ids 3, 4 on 1), card 12 on background 11 (id 5 on 2).
+#pragma once
+#include "editor/browsers/cardMP_list.h"
+#include "editor/browsers/fourMP_list.h"
+#include "editor/store/cacheMP.h"
+#include "editor/store/store_testkit.h"
+#include "testing/project/projectbuilder.h"
+#include "testing/store/storecheck.h"
+
+#include <cstring>
+#include <memory>
+
+namespace pellamy {
+
+inline int32_t plentyofroom() {
+    return INT32_MAX;
+}
+inline int16_t answerfirst(int16_t, const uint8_t*, const uint8_t*, int16_t, const uint8_t*, const uint8_t*) {
+    return 1;
+}
+
+struct BrowserFixture : EditorStoreFixture {
+    ScratchFolder folder;
+    std::unique_ptr<ProjectContext> work, project;
+    static constexpr int32_t kWindA = 5, kWindB = 6;
+
+    static std::unique_ptr<ProjectContext> blank() {
+        auto ctx = std::make_unique<ProjectContext>();
+        std::memset(static_cast<void*>(ctx.get()), 0, sizeof(ProjectContext));
+        return ctx;
+    }
+    static tvproject::Project sample() {
+        using namespace tvproject;
+        Project p;
+        auto wind = [](std::vector<std::pair<int16_t, int32_t>> pages, int32_t cards, int32_t backs,
+                       int32_t next) {
+            Record w = windrecord(pages);
+            w.set32(8, cards).set32(12, backs).set32(16, next);
+            return stored(w);
+        };
+        p.records = {stored(headrecord()),
+                     librecord(2, 3, {{2, 4}}),
+                     librecord(0, 1, {}),
+                     librecord(0, 1, {}),
+                     rackrecord({{5, 1, namekey("main"), 0}, {6, 2, namekey("main"), 0}}),
+                     wind({{3, 7}}, 3, 2, 6),
+                     wind({}, 0, 0, 1),
+                     pagerecord({{9, 8, 3, 1}, {10, 8, 4, 1}, {12, 11, 5, 2}}),
+                     stored(backrecord("one")),
+                     stored(cardrecord("a")),
+                     stored(cardrecord("b")),
+                     stored(backrecord("two")),
+                     stored(cardrecord("c"))};
+        return p;
+    }
+
+    void SetUp() override {
+        EditorStoreFixture::SetUp();
+        mainglobals.hooks.store.availwork = plentyofroom;
+        mainglobals.hooks.core.alert = answerfirst;
+        mainglobals.hooks.memory.purgemem = [](int32_t) { return int16_t(0); };
+        mainglobals.core.alloctotal = 0;
+        mainglobals.shell.growlimits = Rect{100, 100, 2000, 2000};
+        work = blank();
+        ASSERT_EQ(pellamy::createstar(folder.vrefnum, folder.dirid, PName("work")), 0);
+        ASSERT_EQ(pellamy::openstar(folder.vrefnum, folder.dirid, PName("work"), work.get()), 0);
+        mainglobals.store.workfile = work.get();
+        ASSERT_EQ(tvproject::writeproject(sample(), folder.vrefnum, folder.dirid, PName("p.tv")), 0);
+        project = open("p.tv");
+    }
+    void TearDown() override {
+        closevir(project.get());
+        pellamy::closestar(project.get());
+        pellamy::closestar(work.get());
+        EditorStoreFixture::TearDown();
+    }
+    std::unique_ptr<ProjectContext> open(const char* name) {
+        auto ctx = blank();
+        EXPECT_EQ(openvir(ctx.get()), 0);
+        EXPECT_EQ(pellamy::openstar(folder.vrefnum, folder.dirid, PName(name), ctx.get()), 0);
+        return ctx;
+    }
+    // Loads the card browser's working copy for a window of the project, holding the window.
+    void browsecards(ProjectContext* ctx, int32_t wind) {
+        CardBrowserData& c = mainglobals.browsers.card;
+        c = CardBrowserData{};
+        c.project = ctx;
+        c.windrecord = wind;
+        ASSERT_EQ(getvir(ctx, wind, &c.wind), 0);
+        c.visrows = 10;
+        c.insertrow = cardentries();
+    }
+    void browseproject(ProjectContext* ctx) {
+        ProjectBrowserData& b = mainglobals.browsers.four;
+        b = ProjectBrowserData{};
+        b.project = ctx;
+        b.visrows = 10;
+        switchsee(kListWindows);
+    }
+    // The (card id, background id) of every card of the browsed window.
+    static std::vector<std::pair<int32_t, int32_t>> cardids() {
+        std::vector<std::pair<int32_t, int32_t>> ids;
+        CardListEntry e{};
+        for (int32_t p = 0; getword(p, &e) == 0; p++) ids.push_back({e.cardid, e.backid});
+        return ids;
+    }
+};
+
+}  // namespace pellamy

@@ -1,0 +1,87 @@
+#include "editor/browsers/fourMP_uprop.h"
+
+#include "editor/browsers/browsers_testkit.h"
+#include "editor/shell/windowsMP.h"
+
+#include <gtest/gtest.h>
+
+namespace pellamy {
+namespace {
+
+int16_t cancelled(const EditorObjectRequest&, Handle) {
+    return 0;
+}
+// Adds the property "colour" = "red" and reports the change; remembers the request.
+EditorObjectRequest lastrequest;
+int16_t addcolour(const EditorObjectRequest& request, Handle list) {
+    lastrequest = request;
+    UserPropEntry e{};
+    e.key = 1;
+    e.name = myNewHandle(6);
+    std::memcpy(HandlePtr(e.name), "colour", 6);
+    e.value = myNewHandle(3);
+    std::memcpy(HandlePtr(e.value), "red", 3);
+    const Size n = GetHandleSize(list);
+    mySetHandleSize(list, n + Size(sizeof e));
+    std::memcpy(HandlePtr(list) + n, &e, sizeof e);
+    return 1;
+}
+
+struct WindowProps : BrowserFixture {
+    int16_t state(ProjectContext* ctx, int32_t id) {
+        const auto* v = reinterpret_cast<const EditorVirEntry*>(HandlePtr(ctx->vircache));
+        for (int32_t k = 0; k < ctx->vircount; k++)
+            if (v[k].id == id) return v[k].state;
+        return -1;
+    }
+    Size propsize(ProjectContext* ctx, int32_t wind) {
+        Handle w{};
+        EXPECT_EQ(getvir(ctx, wind, &w), 0);
+        Handle props = peekhandle(HandlePtr(w), offsetof(WindObject, userprops));
+        Size n = ishandlevalid(props) ? GetHandleSize(props) : -1;
+        EXPECT_EQ(putvir(ctx, wind), 0);
+        return n;
+    }
+};
+
+TEST_F(WindowProps, CancelChangesNothingAndAChangeIsStored) {
+    browseproject(project.get());
+    EXPECT_EQ(upropwind(0, cancelled), 0);
+    EXPECT_EQ(propsize(project.get(), kWindA), -1);
+    EXPECT_EQ(state(project.get(), kWindA), kVirStored);
+    EXPECT_EQ(upropwind(0, addcolour), 0);
+    EXPECT_EQ(lastrequest.kind, kObjectWindow);
+    EXPECT_EQ(lastrequest.id, 1);
+    EXPECT_EQ(propsize(project.get(), kWindA), Size(sizeof(UserPropEntry)));
+    EXPECT_EQ(state(project.get(), kWindA), kVirChanged);
+    EXPECT_EQ(propsize(project.get(), kWindB), -1);
+}
+
+TEST_F(WindowProps, TheCrutchUsesTheGivenProjectsBrowser) {
+    ASSERT_EQ(tvproject::writeproject(sample(), folder.vrefnum, folder.dirid, PName("q.tv")), 0);
+    auto other = open("q.tv");  // a second project, without a browser
+    EXPECT_EQ(upropwindcrutch(1, other.get(), addcolour), 1);
+    EXPECT_EQ(upropwindcrutch(1, project.get(), addcolour), 1);  // no browser open yet
+
+    browseproject(project.get());
+    DeskEntry entry;
+    entry.kind = kProjectBrowser;
+    entry.window = 0x9001;
+    entry.project = project.get();
+    entry.privatedata = myNewHandle(Size(sizeof(ProjectBrowserData)));
+    std::memcpy(HandlePtr(entry.privatedata), &mainglobals.browsers.four, sizeof(ProjectBrowserData));
+    mainglobals.browsers.four = ProjectBrowserData{};  // another window's copy is current
+    ASSERT_EQ(addwind(&entry), 0);
+    EXPECT_EQ(upropwindcrutch(1, project.get(), addcolour), 0);
+    EXPECT_EQ(lastrequest.id, 2);
+    EXPECT_EQ(propsize(project.get(), kWindB), Size(sizeof(UserPropEntry)));
+    EXPECT_EQ(mainglobals.browsers.four.project, nullptr);
+    EXPECT_EQ(upropwindcrutch(1, other.get(), addcolour), 1);
+    dumpwind(entry.window);
+    DisposeHandle(entry.privatedata);
+    closevir(other.get());
+    pellamy::closestar(other.get());
+}
+
+}  // namespace
+}  // namespace pellamy
