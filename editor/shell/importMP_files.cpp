@@ -140,6 +140,27 @@ int16_t startbatch(const FSRef* file, int16_t count, uint64_t total, int16_t man
     return 0;
 }
 
+// A batch stopped at a file it refuses: the work project is closed and its file deleted, so nothing of
+// the batch is left. Answers 1, the batch's stop.
+int16_t abandonbatch() {
+    EditorShellState& s = mainglobals.shell;
+    if (ProjectContext* ctx = s.importproject) {
+        closestar(ctx);
+        delete ctx;
+        s.importproject = nullptr;
+        Str255 work;
+        importworkname(work);
+        deletestar(s.batchvol, s.batchdir, work);
+    }
+    return 1;
+}
+
+// The file's message shown, then the batch abandoned: 1.
+int16_t refusebatch(int16_t item) {
+    showmessage(item);
+    return abandonbatch();
+}
+
 // One file's resource added under the batch's next id; after the last file the project is finished
 // and the file reference names it.
 void addtobatch(Handle data, ConstStr255Param name, ResType type, FSRef* file, int16_t index, int16_t count,
@@ -228,9 +249,10 @@ int16_t ReadIconFile(const std::vector<uint8_t>& b) {
 int16_t importicns(FSRef* file, int16_t index, int16_t count, uint64_t total) {
     static constexpr const char* fn = "importicns";
     if (index == 1 && startbatch(file, count, total, kIconsName, fn)) return 1;
+    // A file that cannot be read, or is no icon family, is refused with its message.
     std::vector<uint8_t> bytes;
-    CHECK(readwhole(file, &bytes) ? 0 : ioErr, fn);
-    CHECK(ReadIconFile(bytes), fn);
+    if (!readwhole(file, &bytes)) return refusebatch(kReadError);
+    if (ReadIconFile(bytes)) return refusebatch(kPositionError);
     Str255 name;
     resourcename(file, name);
     Handle data = handleof(bytes);
@@ -247,8 +269,7 @@ int16_t importbundlex(FSRef* file, int16_t index, int16_t count, uint64_t total)
     ResType type = 0;
     std::string executable;
     if (!bundleexternal(file, &type, &executable)) {
-        showmessage(kNotABundle);
-        return 1;
+        return refusebatch(kNotABundle);
     }
     FSRef exe{};
     std::vector<uint8_t> bytes;
@@ -367,24 +388,25 @@ int16_t ASoundGetAIFFHeader(const std::vector<uint8_t>& f, SoundDescription* des
 int16_t importaiff(FSRef* file, int16_t index, int16_t count, uint64_t total) {
     static constexpr const char* fn = "importaiff";
     if (index == 1 && startbatch(file, count, total, kSoundsName, fn)) return 1;
+    // A file that cannot be read, or whose chunks do not make a sound, is refused with its message.
     std::vector<uint8_t> bytes;
-    CHECK(readwhole(file, &bytes) ? 0 : ioErr, fn);
+    if (!readwhole(file, &bytes)) return refusebatch(kReadError);
     SoundDescription d;
     uint32_t offset = 0, length = 0;
-    CHECK(ASoundGetAIFFHeader(bytes, &d, &offset, &length), fn);
+    if (ASoundGetAIFFHeader(bytes, &d, &offset, &length)) return refusebatch(kPositionError);
     if (d.bytesperframe != 1 && d.bytesperframe != 2 && d.bytesperframe != 4) {
         showalert(kSoundAlerts, kFrameSizeText, kFrameSizeExplanation);
-        return 1;
+        return abandonbatch();
     }
     Handle data = DebugNewHandleClear(Size(kSndHead + kExtHeader) + Size(length));
     if (!data) {
         showalert(kSoundAlerts, kNoMemoryText, kNoMemoryExplanation);
-        return 1;
+        return abandonbatch();
     }
     // The sample data: a file that ends before it is refused.
     if (uint64_t(offset) + length > bytes.size()) {
         DebugDisposeHandle(data);
-        return 1;
+        return refusebatch(kPositionError);
     }
     uint8_t* p = HandlePtr(data);
     put16(p, 2);  // format 2, reference count 0, one command

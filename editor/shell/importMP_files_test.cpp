@@ -18,7 +18,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -255,6 +257,15 @@ struct Batches : EditorStoreFixture {
     }
 };
 
+// The names of the files in the folder of `path`, sorted.
+std::vector<std::string> filesbeside(const std::string& path) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TEST_F(Batches, TwoIconFilesBecomeResources100And101) {
     const Bytes a = icns({40}), b = icns({8, 8});
     FSRef fa = file("Alpha.icns", a), fb = file("Beta.icns", b);
@@ -304,13 +315,26 @@ TEST_F(Batches, ASoundOfThreeBytesAFrameIsRefusedAndAddsNothing) {
     FSRef ref = file("Deep.aiff", aiff(1, 24, 8000, 4));
     EXPECT_EQ(importaiff(&ref, 1, 1, 0), 1);
     EXPECT_EQ(alerts, 1);
-    // The batch stops with its work file open and nothing in it.
-    ProjectContext* ctx = mainglobals.shell.importproject;
-    ASSERT_NE(ctx, nullptr);
-    EXPECT_EQ(mainglobals.shell.importentries, 0);
-    closestar(ctx);
-    delete ctx;
-    mainglobals.shell.importproject = nullptr;
+    // The batch stops: its work project is closed and its file gone, so nothing is left of it.
+    EXPECT_EQ(mainglobals.shell.importproject, nullptr);
+    EXPECT_EQ(filesbeside(folder.file("Deep.aiff")), std::vector<std::string>{"Deep.aiff"});
+}
+
+// A damaged icon family, or a file whose chunks make no sound, is refused with its message (no fatal
+// error) and leaves nothing of the batch behind.
+TEST_F(Batches, ADamagedFileIsRefusedWithItsMessageAndLeavesNothing) {
+    dialog.path = folder.file("D.tv45");
+    // An icon family that claims 64 bytes and holds 15; a FORM of AIFF with no chunks.
+    FSRef icons =
+        file("Bad.icns", Bytes{'i', 'c', 'n', 's', 0, 0, 0, 0x40, 'g', 'a', 'r', 'b', 'a', 'g', 'e'});
+    EXPECT_EQ(importicns(&icons, 1, 1, 0), 1);
+    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(mainglobals.shell.importproject, nullptr);
+    FSRef sound = file("Bad.aiff", Bytes{'F', 'O', 'R', 'M', 0, 0, 0, 4, 'A', 'I', 'F', 'F'});
+    EXPECT_EQ(importaiff(&sound, 1, 1, 0), 1);
+    EXPECT_EQ(alerts, 2);
+    EXPECT_EQ(mainglobals.shell.importproject, nullptr);
+    EXPECT_EQ(filesbeside(folder.file("Bad.icns")), (std::vector<std::string>{"Bad.aiff", "Bad.icns"}));
 }
 
 TEST_F(Batches, ABundleAddsItsExecutableUnderItsDeclaredType) {
