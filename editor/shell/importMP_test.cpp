@@ -216,7 +216,9 @@ TEST_F(Import, MenuItemsTakeTheirFlagsKeysAndMarks) {
     ASSERT_TRUE(obj);
     MenuObject mo;
     std::memcpy(&mo, HandlePtr(obj), sizeof mo);
-    EXPECT_EQ(mo.flags, 0);  // enabled: bit 0 of 5
+    // The records are packed: their fields are read into values of their own.
+    const int32_t menuflags = mo.flags;
+    EXPECT_EQ(menuflags, 0);  // enabled: bit 0 of 5
     const Handle items{mo.items};
     ASSERT_EQ(GetHandleSize(items), 4 * 42);
     struct Want {
@@ -230,9 +232,12 @@ TEST_F(Import, MenuItemsTakeTheirFlagsKeysAndMarks) {
     for (int i = 0; i < 4; i++) {
         MenuItemEntry e;
         std::memcpy(&e, HandlePtr(items) + i * 42, sizeof e);
-        EXPECT_EQ(e.cmdchar, want[i].key) << i;
-        EXPECT_EQ(e.itemid, want[i].id) << i;
-        EXPECT_EQ(e.flags, want[i].flags) << i;
+        const auto key = e.cmdchar;
+        const auto id = e.itemid;
+        const auto flags = e.flags;
+        EXPECT_EQ(key, want[i].key) << i;
+        EXPECT_EQ(id, want[i].id) << i;
+        EXPECT_EQ(flags, want[i].flags) << i;
     }
     DisposeHandle(res);
 }
