@@ -149,8 +149,7 @@ int16_t standardalert(int16_t icon, const uint8_t* text, const uint8_t* explanat
         button1 && button1[0] ? utf8(button1) : listtext(kAlertTitleList, kDefaultTitleItem);
     if (buttons >= 2) {
         d.count = 2;
-        d.buttons[0] =
-            button2 && button2[0] ? utf8(button2) : listtext(kAlertTitleList, kCancelTitleItem);
+        d.buttons[0] = button2 && button2[0] ? utf8(button2) : listtext(kAlertTitleList, kCancelTitleItem);
         d.buttons[1] = first;
         d.cancel = !mainglobals.core.nocancelkey;
     } else {
