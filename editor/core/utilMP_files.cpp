@@ -213,7 +213,8 @@ int16_t fsopenit(ConstStr255Param name, int16_t vrefnum, int32_t dirid, int16_t*
     if (canwrite || shared) return 0;
     // Someone else writes the project: the user may open it read-only.
     notify(kNotifyTimeout);
-    Str255 format, text, explanation, button, cancel = {6, 'C', 'a', 'n', 'c', 'e', 'l'};
+    // The cancel button takes the alert's standard title.
+    Str255 format, text, explanation, button, cancel = {0};
     messagetext(kEditorErrors, kMsgReadOnlyText, format);
     std::string f(reinterpret_cast<const char*>(format + 1), format[0]);
     char buf[512];

@@ -76,8 +76,8 @@ bool splitmessage(ConstStr255Param text, StringPtr message, StringPtr explanatio
 bool dowarning(int16_t list, int16_t item, int16_t kind) {
     ButtonDialog d = messagealert(list, item, kind);
     d.count = 2;
-    d.buttons[0] = "Cancel";
-    d.buttons[1] = "OK";
+    d.buttons[0] = listtext(kAlertTitleList, kCancelTitleItem);
+    d.buttons[1] = listtext(kAlertTitleList, kDefaultTitleItem);
     d.cancel = !mainglobals.core.nocancelkey;
     beforealert();
     return run(d) == kAlertDefault;
@@ -85,7 +85,7 @@ bool dowarning(int16_t list, int16_t item, int16_t kind) {
 
 int16_t domessage(int16_t list, int16_t item, int16_t kind) {
     ButtonDialog d = messagealert(list, item, kind);
-    d.buttons[0] = "OK";
+    d.buttons[0] = listtext(kAlertTitleList, kDefaultTitleItem);
     d.cancel = false;
     beforealert();
     return run(d) > 0 ? int16_t(0) : int16_t(-1);
@@ -96,11 +96,11 @@ bool importalert(ConstStr255Param explanation, bool twobuttons) {
     d.explanation = utf8(explanation);
     if (twobuttons) {
         d.count = 2;
-        d.buttons[0] = "Cancel";
+        d.buttons[0] = listtext(kAlertTitleList, kCancelTitleItem);
         d.buttons[1] = listtext(kAlertTitleList, kImportDefaultItem);
         d.cancel = !mainglobals.core.nocancelkey;
     } else {
-        d.buttons[0] = "OK";
+        d.buttons[0] = listtext(kAlertTitleList, kDefaultTitleItem);
         d.cancel = false;
     }
     beforealert();
@@ -145,10 +145,11 @@ int16_t standardalert(int16_t icon, const uint8_t* text, const uint8_t* explanat
     d.icon = icon;
     d.prompt = utf8(text);
     d.explanation = utf8(explanation);
-    const std::string first = button1 && button1[0] ? utf8(button1) : "OK";
+    const std::string first =
+        button1 && button1[0] ? utf8(button1) : listtext(kAlertTitleList, kDefaultTitleItem);
     if (buttons >= 2) {
         d.count = 2;
-        d.buttons[0] = button2 && button2[0] ? utf8(button2) : "Cancel";
+        d.buttons[0] = button2 && button2[0] ? utf8(button2) : listtext(kAlertTitleList, kCancelTitleItem);
         d.buttons[1] = first;
         d.cancel = !mainglobals.core.nocancelkey;
     } else {

@@ -3,9 +3,11 @@
 
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
+#include "editor/core/messagesMP.h"
 #include "editor/core/utilMP_language.h"
 #include "editor/store/starMP.h"
 #include "editor/shell/bridgeMP.h"
+#include "editor/shell/dialogMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/prefsMP.h"
 #include "editor/shell/procsMP.h"
@@ -42,9 +44,10 @@ constexpr int16_t kLeastWindowSide = 140;
 // The drag bounds are the largest screen inset by this much.
 constexpr int16_t kDragInset = 4;
 
-// The start-up messages: the system too old and too little room on the default volume.
-constexpr char kNoRoomMessage[] =
-    "There is not enough room on the disk to start Pellamy.\rFree some space on the disk and try again.";
+// The start-up's message of list 1000: too little room on the default volume.
+constexpr int16_t kNoRoomItem = 20;
+// The work file's name in list 1014.
+constexpr int16_t kWorkFileItem = 2;
 
 std::string homefolder() {
     const char* home = std::getenv("HOME");
@@ -71,12 +74,19 @@ bool folderof(const std::string& path, EditorFolder* folder) {
     return FSFolderForPath(path.c_str(), &folder->vrefnum, &folder->dirid) == noErr;
 }
 
-void showmessage(const char* text) {
+// Shows message `item` of list 1000 in a stop alert with the standard button, its explanation after the
+// first return; a message no dialog can show goes to the standard error.
+void startmessage(int16_t item) {
+    Str255 message;
+    editorstring(kEditorMessages, item, message);
+    const std::string text(reinterpret_cast<const char*>(message + 1), message[0]);
+    Str255 ok;
+    editorstring(kAlertTitleList, kDefaultTitleItem, ok);
     ButtonDialog d;
-    const char* cr = std::strchr(text, '\r');
-    d.prompt = cr ? std::string(text, size_t(cr - text)) : std::string(text);
-    if (cr) d.explanation = cr + 1;
-    d.buttons[0] = "OK";
+    const size_t cr = text.find('\r');
+    d.prompt = text.substr(0, cr);
+    if (cr != std::string::npos) d.explanation = text.substr(cr + 1);
+    d.buttons[0] = std::string(reinterpret_cast<const char*>(ok + 1), ok[0]);
     d.icon = kDialogIconStop;
     if (RunButtonDialog(d) < 0) std::fprintf(stderr, "Pellamy: %s\n", d.prompt.c_str());
 }
@@ -196,10 +206,7 @@ void initglobs() {
 }
 
 void workfilename(StringPtr name) {
-    // The editor's string lists are not supplied yet (the resource layer answers the runtime's list
-    // 1014 for them): the name is the editor's own.
-    name[0] = uint8_t(std::strlen(kWorkFileName));
-    std::memcpy(name + 1, kWorkFileName, name[0]);
+    editorstring(kEditorNames, kWorkFileItem, name);
 }
 
 int16_t initwork() {
@@ -258,7 +265,7 @@ int16_t DoInitialize() {
     checkerr(FSGetVolumeFreeBytes(shell.defaultfolder.vrefnum, &free), "mainMP", "badhome", __LINE__);
     if (FSVolumeIsLocked(shell.defaultfolder.vrefnum) || int64_t(free) < kLeastFreeBytes) {
         closesplash(true);
-        showmessage(kNoRoomMessage);
+        startmessage(kNoRoomItem);
         return 0;
     }
     // The work file, made new: an old one a crash left is deleted whatever it holds.

@@ -21,8 +21,6 @@ inline constexpr uint32_t kSplashTicks = 60;
 inline constexpr uint32_t kHandOffSeconds = 5;
 // The least free space on the default volume with which the editor starts.
 inline constexpr int64_t kLeastFreeBytes = 20000;
-// The work file's name (item 2 of the editor's string list 1014, once its resources are supplied).
-inline constexpr char kWorkFileName[] = "Pellamy Work File";
 // The editor's folder in the freedesktop folders.
 inline constexpr char kEditorFolderName[] = "pellamy";
 
@@ -39,7 +37,7 @@ int16_t abortglobs();
 int16_t initwork();
 // The work file closed and, when that succeeded, deleted; 0, or the first error.
 int16_t dumpwork();
-// The work file's name as a short string.
+// The work file's name as a short string: item 2 of the editor's list 1014.
 void workfilename(StringPtr name);
 
 // Whether the "trantime" number of the editor's domain says the runtime's hand-off started the editor

@@ -90,8 +90,8 @@ TEST_F(EditorStart, UserFoldersComeFromXdgUserDirs) {
 
 TEST_F(EditorStart, StartUpMakesTheFoldersMenusAndWorkFileAndQuitCleansUp) {
     settrantime(0);
-    // An old work file a crash left behind, whatever it holds.
-    const fs::path work = home_ / "cache" / kEditorFolderName / kWorkFileName;
+    // An old work file a crash left behind, whatever it holds; its name is the editor's text.
+    const fs::path work = home_ / "cache" / kEditorFolderName / "Pellamy Work File";
     fs::create_directories(work.parent_path());
     std::ofstream(work) << "left by a crash";
     ASSERT_EQ(DoInitialize(), 1);

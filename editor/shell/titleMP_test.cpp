@@ -33,8 +33,8 @@ struct EditorTitles : ::testing::Test {
 TEST_F(EditorTitles, KindWordNameInQuotesAndTheId) {
     EXPECT_EQ(titled("Intro", kTitleScriptEditor, 11, 1001), "Script of card \"Intro\" ID = 1001");
     EXPECT_EQ(titled("Stack", kTitleProjectBrowser, 0, 0), "Project \"Stack\"");
-    EXPECT_EQ(titled("", kTitleLayoutEditor, 1, 7), "Background \"(no name)\" ID = 7");
-    EXPECT_EQ(titled("x", kTitleCardBrowser, 0, 0, true), "Cards of \"(no name)\"");
+    EXPECT_EQ(titled("", kTitleLayoutEditor, 1, 7), "Background \"Untitled\" ID = 7");
+    EXPECT_EQ(titled("x", kTitleCardBrowser, 0, 0, true), "Cards of \"Untitled\"");
     EXPECT_EQ(titled("p", kTitlePropertyEditor, 13, 0), "Properties of menu item \"p\"");
     EXPECT_EQ(titled("q", kTitleScriptEditor, 6, 0), "\"q\"");  // no kind word for kind 6
     // A name of 255 bytes leaves no room for the closing quote or the id.

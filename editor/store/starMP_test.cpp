@@ -2,10 +2,13 @@
 
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
+#include "editor/core/resourcesMP.h"
+#include "platform/resources/LayerState.h"
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/recordstore/endianswapMP_store.h"
 #include "runtime/types/errors.h"
 #include "testing/project/projectbuilder.h"
+#include "testing/state/keepstate.h"
 #include "testing/store/storecheck.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +21,19 @@ namespace {
 
 int16_t gAnswer = 0;
 int gAlerts = 0, gProgress = 0, gSteps = 0;
+ButtonDialog gAlert;
+std::string gProgressTitle;
 int16_t answeralert(const ButtonDialog& alert) {
     gAlerts++;
+    gAlert = alert;
     EXPECT_EQ(alert.buttons[0], "Cancel");
     EXPECT_EQ(alert.buttons[1], "Proceed");
     EXPECT_FALSE(alert.cancel);
     return gAnswer;
 }
-void countprogress(int32_t, int32_t, ConstStr255Param) {
+void countprogress(int32_t, int32_t, ConstStr255Param title) {
     gProgress++;
+    gProgressTitle.assign(reinterpret_cast<const char*>(title + 1), title[0]);
 }
 int16_t countstep(int32_t) {
     gSteps++;
@@ -37,7 +44,10 @@ void noprogress() {}
 struct EditorStore : ::testing::Test {
     ScratchFolder folder;
     EditorHooks saved = mainglobals.hooks;
+    KeepState<const AppResource*, int> keepresources{platresources.program, platresources.programcount};
     void SetUp() override {
+        // The store's alert and progress texts are the editor's.
+        useeditorresources();
         setfatalhook(throwingfatalhook);
         mainglobals.hooks.store = EditorStoreHooks{answeralert, countprogress, countstep, noprogress};
         gAnswer = 0;
@@ -145,6 +155,7 @@ TEST_F(EditorStore, ANewStoreOpensAndKeepsItsRecords) {
     ASSERT_GT(again->store.head.freecount, 0);
     EXPECT_EQ(compactstar(again.get()), 0);
     EXPECT_EQ(gProgress, 1);
+    EXPECT_EQ(gProgressTitle, "Compacting the project\xC9");
     EXPECT_GT(gSteps, 0);
     EXPECT_EQ(again->store.head.freecount, 0);
     EXPECT_EQ(flushstar(again.get()), 0);
@@ -264,6 +275,9 @@ TEST_F(EditorStore, OlderVersionsConvertOnlyAfterProceed) {
         gAnswer = 1;
         EXPECT_EQ(verify("o.tv45"), kVerifyOldVersion);
         EXPECT_EQ(gAlerts, 1);
+        // The question names the file where its message holds "%#s".
+        EXPECT_EQ(gAlert.prompt.rfind("\"o.tv45\" ", 0), 0u) << gAlert.prompt;
+        EXPECT_FALSE(gAlert.explanation.empty());
         EXPECT_EQ(readfile(folder.file("o.tv45")), before);
         gAnswer = 2;
         EXPECT_EQ(verify("o.tv45"), kVerifyOK);
