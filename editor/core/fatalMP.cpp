@@ -7,6 +7,7 @@
 #include "platform/files/Files.h"
 #include "platform/launch/Applications.h"
 #include "platform/process/Process.h"
+#include "platform/process/Self.h"
 #include "platform/toolbox/Dialogs.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Windows.h"
@@ -14,8 +15,6 @@
 #include "runtime/valuecore/pathformRT.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
-#include <dlfcn.h>
-#include <execinfo.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
@@ -113,34 +112,17 @@ std::string buildline() {
 
 // The program's own call stack, a frame a line.
 std::string callstack() {
-    void* frames[64];
-    const int n = backtrace(frames, 64);
-    char** names = backtrace_symbols(frames, n);
-    std::string s;
-    for (int i = 0; i < n; i++) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%p", frames[i]);
-        s += names ? names[i] : buf;
-        s += kCR;
-    }
-    std::free(names);
-    return s;
+    return SelfCallStack(kCR);
 }
 
 std::string loadaddress() {
-    Dl_info info{};
-    uintptr_t base = 0;
-    if (dladdr(reinterpret_cast<void*>(&writerrlog), &info) && info.dli_fbase)
-        base = reinterpret_cast<uintptr_t>(info.dli_fbase);
     char buf[64];
-    std::snprintf(buf, sizeof buf, "\rLoad Address = 0x%08llX\r", (unsigned long long)base);
+    std::snprintf(buf, sizeof buf, "\rLoad Address = 0x%08llX\r", (unsigned long long)SelfLoadAddress());
     return buf;
 }
 
 std::string programpath() {
-    char exe[4096];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    return n > 0 ? std::string(exe, size_t(n)) : std::string();
+    return SelfExecutablePath();
 }
 
 // The projects' reference texts, then two returns; nothing when no project is open.

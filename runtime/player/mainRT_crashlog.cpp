@@ -2,6 +2,7 @@
 #include "runtime/player/mainRT_crashlog.h"
 
 #include "platform/files/Files.h"
+#include "platform/process/Self.h"
 #include "platform/resources/Resources.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
@@ -20,8 +21,6 @@
 #include "runtime/valuecore/utilRT_read.h"
 #include "platform/toolbox/Windows.h"
 
-#include <dlfcn.h>
-#include <execinfo.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -146,39 +145,17 @@ std::string callstack() {
         DisposeHandle(h);
         if (!s.empty()) return s;
     }
-    void* frames[64];
-    const int n = backtrace(frames, 64);
-    std::string s;
-    char** names = backtrace_symbols(frames, n);
-    for (int i = 0; i < n; i++) {
-        if (names) {
-            s += names[i];
-        } else {
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%p", frames[i]);
-            s += buf;
-        }
-        s += kCR;
-    }
-    std::free(names);
-    return s;
+    return SelfCallStack(kCR);
 }
 
 std::string loadaddress() {
-    Dl_info info{};
-    uintptr_t base = 0;
-    if (dladdr(reinterpret_cast<void*>(&writerrlog), &info) && info.dli_fbase)
-        base = reinterpret_cast<uintptr_t>(info.dli_fbase);
     char buf[64];
-    std::snprintf(buf, sizeof buf, "\rLoad Address = 0x%08llX\r", (unsigned long long)base);
+    std::snprintf(buf, sizeof buf, "\rLoad Address = 0x%08llX\r", (unsigned long long)SelfLoadAddress());
     return buf;
 }
 
 std::string applicationpath() {
-    char exe[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return "";
-    return std::string(exe, size_t(n));
+    return SelfExecutablePath();
 }
 
 bool writeall(int fd, const std::string& s) {
