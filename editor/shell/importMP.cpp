@@ -341,6 +341,24 @@ int16_t grabobjects(ResType type, int16_t progress, int32_t dirid, const char* f
 
 }  // namespace
 
+void openimportwork(int16_t vrefnum, int32_t dirid, const char* fn) {
+    Str255 work;
+    importworkname(work);
+    deletestar(vrefnum, dirid, work);
+    CHECK(createstar(vrefnum, dirid, work), fn);
+    FSRef workref{};
+    CHECK(FSMakeFSRef(vrefnum, dirid, cname(work).c_str(), &workref), fn);
+    FileInfo info{};
+    FSGetFinderInfo(&workref, &info);
+    info.fileType = kProjectFileType;
+    info.fileCreator = kProjectFileCreator;
+    CHECK(FSSetFinderInfo(&workref, &info), fn);
+    auto* ctx = new ProjectContext{};
+    mainglobals.shell.importproject = ctx;
+    CHECK(openstar(vrefnum, dirid, work, ctx), fn);
+    addnewproj();
+}
+
 int16_t convertresourcefile(int16_t srcvol, int32_t srcdir, ConstStr255Param srcname, int16_t dstvol,
                             int32_t dstdir, ConstStr255Param name) {
     static constexpr const char* fn = "import";
@@ -365,21 +383,10 @@ int16_t convertresourcefile(int16_t srcvol, int32_t srcdir, ConstStr255Param src
     }
     if (getflags(0)) return 1;
 
+    openimportwork(dstvol, dstdir, fn);
+    ProjectContext* ctx = s.importproject;
     Str255 work;
     importworkname(work);
-    deletestar(dstvol, dstdir, work);
-    CHECK(createstar(dstvol, dstdir, work), fn);
-    FSRef workref{};
-    CHECK(FSMakeFSRef(dstvol, dstdir, cname(work).c_str(), &workref), fn);
-    FileInfo info{};
-    FSGetFinderInfo(&workref, &info);
-    info.fileType = kProjectFileType;
-    info.fileCreator = kProjectFileCreator;
-    CHECK(FSSetFinderInfo(&workref, &info), fn);
-    auto* ctx = new ProjectContext{};
-    s.importproject = ctx;
-    CHECK(openstar(dstvol, dstdir, work, ctx), fn);
-    addnewproj();
 
     initxres(srcname, srcvol, srcdir);
     bool cancelled = grabxres() != 0;
@@ -417,6 +424,8 @@ int16_t convertresourcefile(int16_t srcvol, int32_t srcdir, ConstStr255Param src
         return 1;
     }
     FSDeleteFile(dstvol, dstdir, cname(name).c_str());
+    FSRef workref{};
+    CHECK(FSMakeFSRef(dstvol, dstdir, cname(work).c_str(), &workref), fn);
     std::string path;
     CHECK(FSRefMakePath(&workref, &path), fn);
     const std::string target = path.substr(0, path.rfind('/') + 1) + cname(name);

@@ -31,6 +31,9 @@ Handle menufromresource(Handle menu);
 
 // The work file's name (message 4 of list 1006).
 void importworkname(StringPtr out);
+// Makes the work file in the folder (an old one deleted first), typed as a project, and opens it as
+// the import's project with its header and empty directories; a failure is fatal for `function`.
+void openimportwork(int16_t vrefnum, int32_t dirid, const char* function);
 // Writes the import's counters (entries, next free id) into the directory `dirid` of its project.
 void finishdirectory(int32_t dirid, const char* function);
 
