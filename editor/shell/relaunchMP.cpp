@@ -84,15 +84,11 @@ void writerelaunchkeys() {
     if (mainglobals.shell.opencount <= 0 || !windat(0, &e) || !e.project || e.project->untitled) return;
     std::string path;
     if (FSRefMakePath(&e.project->store.fsref, &path) != 0 || path.empty()) return;
-    // The window and card of a front card layout editor are its own to tell; until it is built none is.
-    const int32_t wind = 0, card = 0;
+    // The window and card ("tranwind", "trancard") are a front card layout editor's to tell; until that
+    // editor is built none is in front, so only the time and the project are written.
     uint32_t now = 0;
     GetDateTime(&now);
     setnumber("trantime", int32_t(now));
-    if (wind && card) {
-        setnumber("tranwind", wind);
-        setnumber("trancard", card);
-    }
     CFDataRef alias =
         CFDataCreate(nullptr, reinterpret_cast<const uint8_t*>(path.data()), CFIndex(path.size()));
     setvalue("tranfile", alias);
