@@ -30,14 +30,15 @@ PLW_EXPORT void logstack() {
 }
 
 // A new handle (4096 bytes reserved, size 0) with the caller's frames from frame 1 on, each whole
-// symbol line followed by a return; empty when there are no frames. The caller disposes of it.
-PLW_EXPORT Handle callstack() {
+// symbol line followed by a return; empty when there are no frames. The caller disposes of it. The
+// handle crosses the C boundary as its 32-bit id.
+PLW_EXPORT uint32_t callstack() {
     Handle text = NewHandleReserved(0, kStackReserve, false);
-    if (!HandleIsLive(text)) return text;
+    if (!HandleIsLive(text)) return text.id;
     void* frames[kStackFrames];
     const int n = backtrace(frames, kStackFrames);
     char** lines = n > 0 ? backtrace_symbols(frames, n) : nullptr;
-    if (!lines) return text;
+    if (!lines) return text.id;
     for (int i = 1; i < n; i++) {
         const Size at = GetHandleSize(text), length = Size(std::strlen(lines[i]));
         SetHandleSize(text, at + length + 1);
@@ -46,5 +47,5 @@ PLW_EXPORT Handle callstack() {
         HandlePtr(text)[at + length] = '\r';
     }
     std::free(lines);
-    return text;
+    return text.id;
 }
