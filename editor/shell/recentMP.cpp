@@ -45,17 +45,17 @@ std::string folderpath(int16_t vrefnum, int32_t dirid) {
     return FSFolderPath(vrefnum, dirid, &path) == noErr ? path : std::string();
 }
 
-std::string specpath(const RecentSpec& s) {
+std::string placepath(const RecentPlace& s) {
     const std::string folder = folderpath(s.vrefnum, s.dirid);
     return folder.empty() ? folder : folder + "/" + cstr(s.name);
 }
 
-bool specofpath(const std::string& path, RecentSpec* spec) {
+bool placeofpath(const std::string& path, RecentPlace* place) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return false;
     const std::string folder = slash ? path.substr(0, slash) : std::string("/");
-    if (FSFolderForPath(folder.c_str(), &spec->vrefnum, &spec->dirid) != noErr) return false;
-    setpstr(spec->name, path.substr(slash + 1));
+    if (FSFolderForPath(folder.c_str(), &place->vrefnum, &place->dirid) != noErr) return false;
+    setpstr(place->name, path.substr(slash + 1));
     return true;
 }
 
@@ -310,7 +310,7 @@ void fillrecentmenu() {
         setpstr(item.display, display);
         struct stat st {};
         item.date = stat(path.c_str(), &st) == 0 ? uint32_t(st.st_mtime) : 0;
-        if (!specofpath(path, &item.aliasfile) || !specofpath(target, &item.target)) continue;
+        if (!placeofpath(path, &item.aliasfile) || !placeofpath(target, &item.target)) continue;
         items.push_back(item);
     }
     if (items.empty()) return;
@@ -324,14 +324,14 @@ void fillrecentmenu() {
     for (size_t i = 0; i + 1 < items.size();) {
         RecentItem &a = items[i], &b = items[i + 1];
         if (sametarget(a, b)) {
-            deletefile(specpath(b.aliasfile));
+            deletefile(placepath(b.aliasfile));
             items.erase(items.begin() + long(i) + 1);
             continue;
         }
         if (compareignoringcase(cstr(a.target.name), cstr(b.target.name)) == 0) {
             // Two projects of one name: both show their paths.
-            if (!std::memchr(a.display + 1, '/', a.display[0])) shortenpath(specpath(a.target), a.display);
-            shortenpath(specpath(b.target), b.display);
+            if (!std::memchr(a.display + 1, '/', a.display[0])) shortenpath(placepath(a.target), a.display);
+            shortenpath(placepath(b.target), b.display);
         }
         i++;
     }
@@ -339,7 +339,7 @@ void fillrecentmenu() {
     const size_t most = size_t(
         std::clamp<int16_t>(mainglobals.shell.prefs.maxrecentfiles, kLeastRecentFiles, kMostRecentFiles));
     if (items.size() > most) {
-        for (size_t i = most; i < items.size(); i++) deletefile(specpath(items[i].aliasfile));
+        for (size_t i = most; i < items.size(); i++) deletefile(placepath(items[i].aliasfile));
         items.resize(most);
     }
     if (mainglobals.shell.prefs.sortrecentby == kSortRecentByName)
@@ -360,7 +360,7 @@ void fillrecentmenu() {
 
 void ClearRecentItems(MenuRef menu) {
     if (menu) DeleteMenuItems(menu, 1, CountMenuItems(menu));
-    for (const RecentItem& item : readlist()) deletefile(specpath(item.aliasfile));
+    for (const RecentItem& item : readlist()) deletefile(placepath(item.aliasfile));
     writelist({});
 }
 
@@ -377,7 +377,7 @@ bool recentat(int16_t index, RecentItem* item) {
 
 std::string recentpath(int16_t index) {
     RecentItem item;
-    return recentat(index, &item) ? specpath(item.target) : std::string();
+    return recentat(index, &item) ? placepath(item.target) : std::string();
 }
 
 }  // namespace pellamy

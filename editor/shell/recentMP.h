@@ -26,7 +26,7 @@ inline constexpr int16_t kLeastRecentFiles = 5, kMostRecentFiles = 100;
 inline constexpr int16_t kSortRecentByName = 0, kSortRecentByDate = 1;
 
 // A file's place as the file layer names it: volume, folder id and name (UTF-8, length-prefixed).
-struct RecentSpec {
+struct RecentPlace {
     int16_t vrefnum = 0;
     int32_t dirid = 0;
     Str255 name = {0};
@@ -34,10 +34,10 @@ struct RecentSpec {
 
 // One entry of the recent list, in menu order.
 struct RecentItem {
-    Str255 display = {0};  // the item's text: the target's name, or its path when two names are equal
-    uint32_t date = 0;     // the alias file's modification date (seconds)
-    RecentSpec aliasfile;  // the alias file in the recent folder
-    RecentSpec target;     // the project it resolved to
+    Str255 display = {0};   // the item's text: the target's name, or its path when two names are equal
+    uint32_t date = 0;      // the alias file's modification date (seconds)
+    RecentPlace aliasfile;  // the alias file in the recent folder
+    RecentPlace target;     // the project it resolved to
 };
 
 // Remembers the file: 0, or the error of making its references. `name` may be changed to the
