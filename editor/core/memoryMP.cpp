@@ -31,7 +31,7 @@ void account(Size n) {
 }  // namespace
 
 void setupeditormemory() {
-    ::mainglobals.valuecore.allocation = kAllocateExact;
+    setallocationpolicy(kAllocateExact);
     mainglobals.core.alloctotal = kAllocTotalAtStartup;
 }
 

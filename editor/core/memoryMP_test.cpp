@@ -33,7 +33,7 @@ struct EditorMemory : ::testing::Test {
     }
     void TearDown() override {
         MemTestFailAllocation(0);
-        ::mainglobals.valuecore.allocation = kAllocateRounded;
+        setallocationpolicy(kAllocateRounded);
         ::mainglobals.hooks.memory.nomemory = nullptr;
         pellamy::clearmainglobals();
         setfatalhook(nullptr);

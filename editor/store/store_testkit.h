@@ -7,6 +7,7 @@
 #include "runtime/core/fatalRT_testkit.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/recordstore/transMP_testkit.h"
+#include "runtime/valuecore/valuecoreown.h"
 #include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,6 @@ struct EditorStoreFixture : ::testing::Test {
         setfatalhook(nullptr);
     }
     KeepState<SpotLiveHooks> keepspots{mainglobals.hooks.spotlive};
-    KeepState<AllocationPolicy> keeppolicy{mainglobals.valuecore.allocation};
+    KeepState<AllocationPolicy> keeppolicy{valuecoreown().allocation};
     KeepState<pellamy::EditorGlobals> keepeditor{pellamy::mainglobals};
 };

@@ -52,16 +52,7 @@ struct CocoaBridgeState {
 };
 
 // ---- the value layer (valuecore) ----
-// How the allocation wrappers (utilRT_memory.h) take memory, set by the program's start-up. The
-// player's round each request up to whole 4096-byte pages, purge and retry once, and hand a failure to
-// the fatal path; the editor's take exactly the bytes asked for, write one failure line and answer
-// nothing, and their pass-through wrappers answer the platform's error without testing or purging.
-enum AllocationPolicy : uint8_t { kAllocateRounded = 0, kAllocateExact = 1 };
-
 struct ValueCoreState {
-    // ---- the allocation wrappers ----
-    AllocationPolicy allocation = kAllocateRounded;
-
     // ---- text mode (values and text utilities) ----
     int16_t twobyte = 0;          // the two-byte flag
     int16_t scriptcode = 0;       // the system script code

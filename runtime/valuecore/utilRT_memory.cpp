@@ -4,6 +4,7 @@
 #include "platform/foundation/CFCore.h"
 #include "runtime/core/fatalRT.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/valuecore/valuecoreown.h"
 
 #include <algorithm>
 #include <array>
@@ -22,7 +23,7 @@ void release(CFTypeRef ref) {
 
 // The editor's policy (AllocationPolicy): exact sizes, one failure line, no purge, no fatal path.
 bool exact() {
-    return mainglobals.valuecore.allocation == kAllocateExact;
+    return valuecoreown().allocation == kAllocateExact;
 }
 
 // The editor's allocation test: no memory error, and a block that passes the pointer test.
@@ -68,6 +69,14 @@ Ptr newptr(Size n, bool clear, const char* fn, int line) {
     return p;
 }
 }  // namespace
+
+void setallocationpolicy(AllocationPolicy policy) {
+    valuecoreown().allocation = policy;
+}
+
+AllocationPolicy allocationpolicy() {
+    return valuecoreown().allocation;
+}
 
 bool validpointer(const void* p) {
     return PointerPasses(p);

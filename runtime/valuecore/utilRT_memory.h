@@ -1,6 +1,6 @@
 // Allocation wrappers: every block the runtime takes comes through here.
 //
-// What follows is the player's policy (kAllocateRounded, mainglobals.valuecore.allocation). Under the
+// What follows is the player's policy (kAllocateRounded, the default). Under the
 // editor's (kAllocateExact) a request takes exactly its bytes; a failed one writes the failure line
 // below to standard error and answers nil, and nothing is purged, retried or made fatal. The editor's
 // pass-through wrappers (resizes, copies, appends, disposal, sizes) test nothing and answer the
@@ -18,6 +18,14 @@
 #include <string>
 
 inline constexpr char kAllocationFailureLine[] = "Oops! Failed allocation...";
+
+// How the wrappers take memory. The player's round each request up to whole 4096-byte pages, purge
+// and retry once, and hand a failure to the fatal path; the editor's take exactly the bytes asked for,
+// write one failure line and answer nothing, and their pass-through wrappers answer the platform's
+// error without testing or purging. A program's start-up sets it; the player keeps the first.
+enum AllocationPolicy : uint8_t { kAllocateRounded = 0, kAllocateExact = 1 };
+void setallocationpolicy(AllocationPolicy policy);
+AllocationPolicy allocationpolicy();
 
 // The runtime's validity rule: the handle passes the pointer test and so does its master pointer.
 inline bool validhandle(Handle h) {

@@ -7,12 +7,15 @@
 #include "platform/memory/Memory.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/types/varrecord.h"
+#include "runtime/valuecore/utilRT_memory.h"
 
 #include <cstdint>
 
 class LzssCrew;
 
 struct ValueCoreOwn {
+    // How the allocation wrappers take memory (utilRT_memory.h), set by the program's start-up.
+    AllocationPolicy allocation = kAllocateRounded;
     // The script error whose words the shell's parameter texts hold (0: none), errorwordsRT.h.
     int16_t paramerror = 0;
     // The held lead bytes of key texts: of a keyStroke text and of a keyInField text (0 none).
