@@ -129,7 +129,11 @@ int16_t LoadFrameworkBundle(CFStringRef name, CFBundleRef* bundle) {
     return 0;
 }
 
-void getcompletefontlist(ListHandle list, ListHandle second) {
+namespace {
+
+// Adds each family of the font menu, by name and number, to the list and to the second one when given;
+// only the families `keep` takes.
+template <typename Keep> void addfonts(ListHandle list, ListHandle second, Keep keep) {
     const uint8_t title[] = {0};
     const MenuRef menu = NewMenu(kFontMenuID, title);
     AppendFontMenu(menu);
@@ -138,10 +142,17 @@ void getcompletefontlist(ListHandle list, ListHandle second) {
         GetMenuItemText(menu, item, name);
         int16_t number = 0;
         GetFNum(name, &number);
+        if (!keep(name, number)) continue;
         addlist(list, name, number);
         if (second) addlist(second, name, number);
     }
     DisposeMenu(menu);
+}
+
+}  // namespace
+
+void getcompletefontlist(ListHandle list, ListHandle second) {
+    addfonts(list, second, [](ConstStr255Param, int16_t) { return true; });
 }
 
 bool fontsuits(ConstStr255Param name, int16_t number) {
@@ -154,21 +165,9 @@ bool fontsuits(ConstStr255Param name, int16_t number) {
 }
 
 void getfontlist(ListHandle list, ListHandle second) {
-    const uint8_t title[] = {0};
-    const MenuRef menu = NewMenu(kFontMenuID, title);
-    AppendFontMenu(menu);
-    for (int16_t item = 1; item <= CountMenuItems(menu); item++) {
-        Str255 name;
-        GetMenuItemText(menu, item, name);
-        int16_t number = 0;
-        GetFNum(name, &number);
-        if (!fontsuits(name, number)) continue;
-        // The family's encoding decides, as the font test of the bridge would: Roman fonts and those of
-        // the editor's script go into both lists.
-        addlist(list, name, number);
-        if (second) addlist(second, name, number);
-    }
-    DisposeMenu(menu);
+    // The family's encoding decides, as the font test of the bridge would: Roman fonts and those of the
+    // editor's script go into both lists.
+    addfonts(list, second, fontsuits);
 }
 
 // ---- logging ----
