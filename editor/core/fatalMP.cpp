@@ -220,6 +220,23 @@ int16_t checkerr(int16_t err, const char* module, const char* function, int line
     return err;
 }
 
+namespace {
+
+// The fatal alert's answer: item 2 writes the crash log with the line (`n` bytes formatted into a
+// buffer of `size`) and quits, item 1 quits, any other item is answered to the caller.
+int16_t fatalanswer(int16_t item, const char* line, int n, size_t size) {
+    if (item != 1 && item != 2) return item;
+    if (item == 2) {
+        Str255 logmessage;
+        setshort(logmessage, std::string(line, size_t(std::clamp(n, 0, int(size) - 1))));
+        writerrlog(logmessage);
+    }
+    abortandquit();
+    return 0;
+}
+
+}  // namespace
+
 int16_t dofatal(int16_t message, int16_t err, const char* path, const char* function, int line) {
     EditorCoreOwn& own = coreown();
     if (own.dejavufatal) {
@@ -241,20 +258,11 @@ int16_t dofatal(int16_t message, int16_t err, const char* path, const char* func
     } else {
         editorstring(kEditorErrors, message, explanation);
     }
-    const int16_t item = fatalalert(errortext, explanation);
-    if (item == 2) {
-        char buf[600];
-        const int n =
-            std::snprintf(buf, sizeof buf, "%s %s:%d\r%.*s", leafof(path).c_str(), function ? function : "",
-                          line, int(explanation[0]), reinterpret_cast<const char*>(explanation + 1));
-        Str255 logmessage;
-        setshort(logmessage, std::string(buf, size_t(std::clamp(n, 0, int(sizeof buf) - 1))));
-        writerrlog(logmessage);
-    } else if (item != 1) {
-        return item;
-    }
-    abortandquit();
-    return 0;
+    char buf[600];
+    const int n =
+        std::snprintf(buf, sizeof buf, "%s %s:%d\r%.*s", leafof(path).c_str(), function ? function : "", line,
+                      int(explanation[0]), reinterpret_cast<const char*>(explanation + 1));
+    return fatalanswer(fatalalert(errortext, explanation), buf, n, sizeof buf);
 }
 
 int16_t doCocoaException(const char* stack, const char* name, const char* reason, const char* path,
@@ -270,20 +278,10 @@ int16_t doCocoaException(const char* stack, const char* name, const char* reason
     Str255 errortext, explanation;
     setshort(errortext, std::string(name ? name : "") + " Error");
     setshort(explanation, reason ? reason : "");
-    const int16_t item = fatalalert(errortext, explanation);
-    if (item == 2) {
-        char buf[600];
-        const int n =
-            std::snprintf(buf, sizeof buf, "%s %s %s:%d\r%s", name ? name : "", leafof(path).c_str(),
-                          function ? function : "", line, reason ? reason : "");
-        Str255 logmessage;
-        setshort(logmessage, std::string(buf, size_t(std::clamp(n, 0, int(sizeof buf) - 1))));
-        writerrlog(logmessage);
-    } else if (item != 1) {
-        return item;
-    }
-    abortandquit();
-    return 0;
+    char buf[600];
+    const int n = std::snprintf(buf, sizeof buf, "%s %s %s:%d\r%s", name ? name : "", leafof(path).c_str(),
+                                function ? function : "", line, reason ? reason : "");
+    return fatalanswer(fatalalert(errortext, explanation), buf, n, sizeof buf);
 }
 
 void quitprocess(int status) {
