@@ -1,6 +1,8 @@
 // Resource import from resource files into the project being built (see convMP.h).
 #include "editor/shell/convMP.h"
 
+#include "editor/shell/importMP.h"
+
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/messagesMP.h"
@@ -24,7 +26,6 @@ namespace pellamy {
 
 namespace {
 
-constexpr uint32_t kLibHeader = 16, kRackRef = 6, kBookEntry = 16;
 constexpr ResType kSound = FourCC("snd "), kColourTable = FourCC("clut");
 constexpr ResType kNeverCarried[] = {FourCC("BNDL"), FourCC("CODE"), FourCC("FREF"), FourCC("MENU"),
                                      FourCC("SIZE"), FourCC("WIND"), FourCC("vers")};
@@ -45,22 +46,9 @@ ProjectContext* project() {
     return imp().importproject;
 }
 
-int16_t rd16(Handle h, int32_t at) {
-    int16_t v;
-    std::memcpy(&v, HandlePtr(h) + at, 2);
-    return v;
-}
-int32_t rd32(Handle h, int32_t at) {
-    int32_t v;
-    std::memcpy(&v, HandlePtr(h) + at, 4);
-    return v;
-}
 int16_t be16(Handle h, int32_t at) {
     const uint8_t* p = HandlePtr(h) + at;
     return int16_t(p[0] << 8 | p[1]);
-}
-void wr16(Handle h, int32_t at, int16_t v) {
-    std::memcpy(HandlePtr(h) + at, &v, 2);
 }
 void wr32(Handle h, int32_t at, int32_t v) {
     std::memcpy(HandlePtr(h) + at, &v, 4);
@@ -68,10 +56,6 @@ void wr32(Handle h, int32_t at, int32_t v) {
 
 #define CHECK(err, fn) checkerr(int16_t(err), "convMP", fn, __LINE__)
 
-// A packed record in host order written into the project: as a new record (*id out) or over `id`.
-void addrecord(Handle h, int32_t* id, const char* fn) {
-    CHECK(addendianstar(project(), id, h), fn);
-}
 // savestar turns the record to the stored order itself.
 void saverecord(Handle h, int32_t id, const char* fn) {
     CHECK(savestar(&project()->store, id, h), fn);
@@ -227,47 +211,8 @@ int16_t sndformat1to2(Handle sound) {
 }
 
 void addxres(Handle object, ConstStr255Param name, int32_t resid, ResType type) {
-    static constexpr const char* fn = "addxres";
-    EditorShellState& s = imp();
-    CHECK(pack(object), fn);
-    int32_t recid = 0;
-    addrecord(object, &recid, fn);
-    DebugDisposeHandle(object);
-
-    Handle dir = loadrecord(kResourceDirectory, fn);
-    int16_t racks = rd16(dir, 14);
-    if (s.importentries % kRackEntries == 0) {
-        Handle rack = DebugNewHandle(2);
-        if (!rack) CHECK(memFullErr, fn);
-        wr16(rack, 0, kRackKind);
-        CHECK(pack(rack), fn);
-        int32_t rackid = 0;
-        addrecord(rack, &rackid, fn);
-        DebugDisposeHandle(rack);
-        const int32_t at = int32_t(kLibHeader + uint32_t(racks) * kRackRef);
-        CHECK(DebugSetHandleSize(dir, at + int32_t(kRackRef)), fn);
-        wr16(dir, at, 0);
-        wr32(dir, at + 2, rackid);
-        racks++;
-        wr16(dir, 14, racks);
-    }
-    const int32_t last = int32_t(kLibHeader + uint32_t(racks - 1) * kRackRef);
-    const int32_t rackid = rd32(dir, last + 2);
-    Handle rack = loadrecord(rackid, fn);
-    const int32_t end = int32_t(GetHandleSize(rack));
-    CHECK(DebugSetHandleSize(rack, end + int32_t(kBookEntry)), fn);
-    uint32_t key = 0;
-    getkey(name, &key);
-    wr32(rack, end, recid);
-    wr32(rack, end + 4, resid);
-    wr32(rack, end + 8, int32_t(key));
-    wr32(rack, end + 12, int32_t(type));
-    storerecord(rack, rackid, fn);
-    wr16(dir, last, int16_t(rd16(dir, last) + 1));
-    storerecord(dir, kResourceDirectory, fn);
-
-    s.importentries++;
-    if (resid >= s.importnextid) s.importnextid = resid + 1;
+    // A resource object is entered as every converted object is, in the resource directory.
+    addutil(object, name, resid, kResourceDirectory, type);
 }
 
 int16_t lowxres(ResType type) {
