@@ -6,7 +6,7 @@
 // the counter `cpu_percent` is the CPU time over the wall time).
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/startMP.h"
-#include "editor/shell/startupMP.h"
+#include "editor/pellamy/startupMP.h"
 
 #include <benchmark/benchmark.h>
 

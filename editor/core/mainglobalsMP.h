@@ -19,7 +19,7 @@ struct EditorGlobals {
     EditorStoreState store{};
     EditorShellState shell{};
     EditorBrowsersState browsers{};
-    EditorHooks hooks{};  // built whole by the start-up table (editor/shell/startupMP.cpp)
+    EditorHooks hooks{};  // built whole by the start-up table (editor/pellamy/startupMP.cpp)
 };
 
 extern EditorGlobals mainglobals;

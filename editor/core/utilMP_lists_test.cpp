@@ -3,7 +3,7 @@
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/utilMP_lists.h"
 #include "editor/core/utilMP_system.h"
-#include "editor/shell/startupMP.h"
+#include "editor/pellamy/startupMP.h"
 #include "platform/time/Timing.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"

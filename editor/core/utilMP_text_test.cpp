@@ -2,7 +2,7 @@
 // and the new script's trailer.
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/utilMP_text.h"
-#include "editor/shell/startupMP.h"
+#include "editor/pellamy/startupMP.h"
 #include "runtime/textengine/weRT_testkit.h"
 #include "runtime/recordstore/transMP_text.h"
 #include "runtime/types/layouts.h"

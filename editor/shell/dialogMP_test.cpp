@@ -4,7 +4,7 @@
 
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/messagesMP.h"
-#include "editor/shell/startupMP.h"
+#include "editor/pellamy/startupMP.h"
 #include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>

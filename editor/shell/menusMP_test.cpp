@@ -4,7 +4,7 @@
 #include "editor/shell/mainloopMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/proxyMP.h"
-#include "editor/shell/startupMP.h"
+#include "editor/pellamy/startupMP.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/shell/zoomMP.h"
 #include "platform/quickdraw/QuickDraw.h"

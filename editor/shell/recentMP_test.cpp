@@ -3,7 +3,7 @@
 
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/menusMP.h"
-#include "editor/shell/startupMP.h"
+#include "editor/pellamy/startupMP.h"
 #include "platform/files/Files.h"
 #include "testing/state/keepstate.h"
 #include "testing/store/storecheck.h"

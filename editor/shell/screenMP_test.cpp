@@ -3,7 +3,7 @@
 #include "editor/shell/menusMP.h"
 #include "editor/shell/proxyMP.h"
 #include "editor/shell/screenMP.h"
-#include "editor/shell/startupMP.h"
+#include "editor/pellamy/startupMP.h"
 #include "editor/shell/windowsMP.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/time/Timing.h"

@@ -11,7 +11,6 @@
 #include "editor/shell/menusMP.h"
 #include "editor/shell/prefsMP.h"
 #include "editor/shell/procsMP.h"
-#include "editor/shell/startupMP.h"
 #include "editor/shell/windowsMP.h"
 #include "platform/cf/CFObjects.h"
 #include "platform/cf/CFPreferences.h"
@@ -245,9 +244,9 @@ int16_t dumpwork() {
     return err;
 }
 
-int16_t DoInitialize() {
+int16_t DoInitialize(std::span<const StartupInstall> installs) {
     clearmainglobals();
-    if (const int16_t err = runstartupinstalls(); err != 0) return 0;
+    if (const int16_t err = runinstalls(installs); err != 0) return 0;
     EditorShellState& shell = mainglobals.shell;
     const bool quiet = handedoff(uint32_t(std::time(nullptr)));
     if (!quiet) splash();

@@ -8,9 +8,11 @@
 // xdg-user-dirs names them (~/.config/user-dirs.dirs; the desktop is the home folder when it names
 // none). Each is made when missing. Main thread only.
 #pragma once
+#include "editor/core/installsMP.h"
 #include "platform/memory/MacTypes.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace pellamy {
@@ -24,8 +26,9 @@ inline constexpr int64_t kLeastFreeBytes = 20000;
 // The editor's folder in the freedesktop folders.
 inline constexpr char kEditorFolderName[] = "pellamy";
 
-// Start-up up to the main loop: 1 when the editor may run, 0 when start-up failed (its message shown).
-int16_t DoInitialize();
+// Start-up up to the main loop, the program's start-up table's rows first: 1 when the editor may run, 0
+// when start-up failed (its message shown).
+int16_t DoInitialize(std::span<const StartupInstall> installs);
 // Fills the shell's record: folders, preferences, screens, the window list, the callback table.
 void initglobs();
 // The orderly clean-up at quit: 0, or the first failure's error.

@@ -3,6 +3,7 @@
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/prefsMP.h"
+#include "editor/pellamy/startupMP.h"
 #include "editor/shell/startMP.h"
 #include "platform/cf/CFObjects.h"
 #include "platform/cf/CFPreferences.h"
@@ -94,7 +95,7 @@ TEST_F(EditorStart, StartUpMakesTheFoldersMenusAndWorkFileAndQuitCleansUp) {
     const fs::path work = home_ / "cache" / kEditorFolderName / "Pellamy Work File";
     fs::create_directories(work.parent_path());
     std::ofstream(work) << "left by a crash";
-    ASSERT_EQ(DoInitialize(), 1);
+    ASSERT_EQ(DoInitialize(startupinstalls()), 1);
     ASSERT_NE(mainglobals.store.workfile, nullptr);
     EXPECT_TRUE(fs::exists(work));
     EXPECT_GT(fs::file_size(work), std::string("left by a crash").size()) << "a new store replaced it";

@@ -2,7 +2,7 @@
 #include "editor/shell/titleMP.h"
 
 #include "editor/core/mainglobalsMP.h"
-#include "editor/shell/startupMP.h"
+#include "editor/pellamy/startupMP.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/store/starMP.h"
 #include "platform/toolbox/Menus.h"

@@ -3,7 +3,7 @@
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/mainloopMP.h"
 #include "editor/shell/menusMP.h"
-#include "editor/shell/startupMP.h"
+#include "editor/pellamy/startupMP.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/store/starMP.h"
 #include "platform/toolbox/ToolboxBackend.h"

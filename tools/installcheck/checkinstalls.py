@@ -7,7 +7,7 @@ An install is a write to the global record's hook or seam records (`mainglobals.
 `mainglobals.seams…` on the left of an assignment) or a call of a setter named set…hook, set…hooks or
 set…seam. The check reads the sources of runtime/, platform/, Loomwork/ and editor/ under ROOT,
 skipping runtime/player (which wires the subsystems), the editor's start-up table
-(editor/shell/startupMP.cpp, which wires the editor's libraries and the runtime's it links) and test code (files ending in _test.cpp, _testkit.h,
+(editor/pellamy/startupMP.cpp, which wires the editor's libraries and the runtime's it links) and test code (files ending in _test.cpp, _testkit.h,
 _testkit.cpp or _fuzz.cpp). It prints one line per install found elsewhere and exits 1 when there is
 any; otherwise it prints a count of the files read and exits 0.
 """
@@ -21,7 +21,7 @@ SOURCES = (".h", ".hpp", ".c", ".cc", ".cpp")
 TEST_SUFFIXES = ("_test.cpp", "_testkit.h", "_testkit.cpp", "_fuzz.cpp")
 CHECKED = ("runtime", "platform", "Loomwork", "editor")
 WIRING = "runtime/player"
-EDITOR_WIRING = "editor/shell/startupMP.cpp"
+EDITOR_WIRING = "editor/pellamy/startupMP.cpp"
 
 # A write to a field of the hook or seam records: `mainglobals.hooks.eval = …`, `….seams.field = …`.
 RECORD_WRITE = re.compile(r"\bmainglobals\s*\.\s*(hooks|seams)\b[\w.\[\]\s]*?(?<![=!<>])=(?!=)")

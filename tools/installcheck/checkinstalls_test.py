@@ -15,7 +15,7 @@ class CheckInstalls(unittest.TestCase):
         self.assertEqual(problems, [
             "runtime/low/low.cpp:3: writes a hook or seam record outside runtime/player",
             "runtime/low/low.cpp:4: calls an install setter outside runtime/player",
-            "editor/store/store.cpp:3: writes a hook or seam record outside editor/shell/startupMP.cpp",
+            "editor/store/store.cpp:3: writes a hook or seam record outside editor/pellamy/startupMP.cpp",
         ])
         self.assertEqual(count, 2)
 

@@ -7,27 +7,23 @@
 // succeeded; the rows after a failed one still run, so that what can work does). Tests that need some
 // of these installs run them from the same table by name. A library that adds a hook or seam adds its
 // row here, in its own place among the rows of its layer.
+//
+// The table sits above every editor library (the browsers and the editors add their rows here), and the
+// program's `main` hands it to the shell's `DoInitialize`.
 #pragma once
+#include "editor/core/installsMP.h"
+
 #include <cstdint>
 #include <span>
 #include <string_view>
 
 namespace pellamy {
 
-struct StartupInstall {
-    const char* name;      // the call that makes the install, as its library names it
-    const char* owner;     // the library that installs its service
-    int16_t (*install)();  // 0 done, else the error (-108 no memory, …)
-};
-
 // The table, in start-up order.
 std::span<const StartupInstall> startupinstalls();
 
 // The row named `name`, or null.
 const StartupInstall* findstartupinstall(std::string_view name);
-
-// Makes the installs of `rows` in order; the first error, or 0. Every row runs, failed or not.
-int16_t runinstalls(std::span<const StartupInstall> rows);
 
 // Makes every install of the start-up table: runinstalls(startupinstalls()).
 int16_t runstartupinstalls();

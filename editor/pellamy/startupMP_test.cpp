@@ -5,7 +5,7 @@
 #include "editor/shell/alertMP_store.h"
 #include "editor/shell/dialogMP.h"
 #include "editor/shell/startMP.h"
-#include "editor/shell/startupMP.h"
+#include "editor/pellamy/startupMP.h"
 #include "platform/resources/LayerState.h"
 #include "runtime/core/mainglobals.h"
 #include "testing/fakes/seamfakes.h"

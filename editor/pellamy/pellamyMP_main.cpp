@@ -7,6 +7,7 @@
 // backend: each line of standard input is a command ("windows" lists the open editor windows, "quit"
 // quits), and the end of input quits. The exit status is 1 when start-up failed, else 0.
 #include "editor/core/mainglobalsMP.h"
+#include "editor/pellamy/startupMP.h"
 #include "editor/shell/drawMP.h"
 #include "editor/shell/mainloopMP.h"
 #include "editor/shell/startMP.h"
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--headless") == 0) headless = true;
     // The backend is chosen before any window exists: gtk when a display opens.
     if (!headless) initgtkbackendfrom(gtkmodulepath(), &argc, &argv);
-    if (!pellamy::DoInitialize()) return 1;
+    if (!pellamy::DoInitialize(pellamy::startupinstalls())) return 1;
     if (toolbox().headless())
         terminalcommands();
     else

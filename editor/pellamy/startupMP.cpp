@@ -1,7 +1,7 @@
 // The editor's start-up table (see startupMP.h). Rows are grouped by the library that owns the service,
 // the runtime's libraries first in their layers' order, then the editor's own from core up, so that an
 // install may rely on the ones above it in the table.
-#include "editor/shell/startupMP.h"
+#include "editor/pellamy/startupMP.h"
 
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
@@ -113,13 +113,6 @@ const StartupInstall* findstartupinstall(std::string_view name) {
     for (const StartupInstall& row : kStartupInstalls)
         if (name == row.name) return &row;
     return nullptr;
-}
-
-int16_t runinstalls(std::span<const StartupInstall> rows) {
-    int16_t first = 0;
-    for (const StartupInstall& row : rows)
-        if (const int16_t err = row.install(); err && !first) first = err;
-    return first;
 }
 
 int16_t runstartupinstalls() {

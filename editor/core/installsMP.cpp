@@ -1,0 +1,12 @@
+#include "editor/core/installsMP.h"
+
+namespace pellamy {
+
+int16_t runinstalls(std::span<const StartupInstall> rows) {
+    int16_t first = 0;
+    for (const StartupInstall& row : rows)
+        if (const int16_t err = row.install(); err && !first) first = err;
+    return first;
+}
+
+}  // namespace pellamy
