@@ -127,6 +127,11 @@ struct EditorShellState {
     int16_t updatesoff = 0;          // the non-nested switch of disableupdates and enableupdates
     RgnHandle economyregion{};       // the editor-wide dirty region of EconomyFlush
     int16_t flushpending = 0;        // a window's port waits for a flush
+    // The shared project (inithome to dumphome): its record cache and store, its folder, and its
+    // resource file, open for the editor's life.
+    ProjectContext* sharedproject = nullptr;
+    EditorFolder sharedfolder{};
+    int16_t sharedresfile = 0;
     // The progress window (progressMP.h): open, its announced range and its count format.
     int16_t progwind = 0;
     int32_t proglow = 0, proghigh = 0;
