@@ -25,7 +25,7 @@ uint8_t* flags() {
 
 // Selects only p with the insertion row after it, brought into view.
 void selectonly(int32_t p) {
-    rangelist(p, p);
+    cardrangelist(p, p);
     card().insertrow = p + 1;
     revealrow(card().insertrow);
     drawinterior();
@@ -88,7 +88,7 @@ int32_t cardclick(Point where, uint16_t modifiers) {
     }
     const int32_t p = c.toprow + ((where.v - kListTop) >> 4);
     if (p < 0 || p >= count) {
-        rangelist(0, -1);
+        cardrangelist(0, -1);
         return -1;
     }
     if (modifiers & kCommandKey) {
@@ -102,10 +102,10 @@ int32_t cardclick(Point where, uint16_t modifiers) {
         for (int32_t k = count - 1; k > p && anchor < 0; k--)
             if (flags()[k]) anchor = k;
         if (anchor < 0) anchor = p;
-        rangelist(std::min(anchor, p), std::max(anchor, p));
+        cardrangelist(std::min(anchor, p), std::max(anchor, p));
         return anchor;
     }
-    rangelist(p, p);
+    cardrangelist(p, p);
     return p;
 }
 
@@ -144,7 +144,7 @@ void doedit(int16_t item) {
         clearasked();
         break;
     case kEditSelectAll:
-        rangelist(0, cardentries() - 1);
+        cardrangelist(0, cardentries() - 1);
         break;
     case kEditNewCard:
         newcard();

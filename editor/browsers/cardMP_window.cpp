@@ -472,7 +472,7 @@ bool cardwheel(Point where, int32_t delta, uint16_t modifiers) {
 
 // ---- the selection ----
 
-void rangelist(int32_t first, int32_t last) {
+void cardrangelist(int32_t first, int32_t last) {
     sizeflags();
     const CardBrowserData& c = card();
     const int32_t n = count();

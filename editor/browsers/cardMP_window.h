@@ -104,7 +104,7 @@ void scrollist(uint32_t control, int16_t part);
 bool cardwheel(Point where, int32_t delta, uint16_t modifiers);
 // Makes rows first through last the selection, inverting only rows whose state changes; (0, -1)
 // selects nothing.
-void rangelist(int32_t first, int32_t last);
+void cardrangelist(int32_t first, int32_t last);  // the project browser has its own rangelist
 // Flips the selection of position p and its highlight.
 void toggleselection(int32_t p);
 // Moves the top row so that position q shows (only when the list does not hold every card).

@@ -85,9 +85,9 @@ void track(int32_t anchor, bool extend) {
             scrollist(card().scrollbar, kControlDownButtonPart);
         const int32_t row = rowat(mouse);
         if (extend)
-            rangelist(std::min(anchor, row), std::max(anchor, row));
+            cardrangelist(std::min(anchor, row), std::max(anchor, row));
         else if (row != last)
-            rangelist(row, row);
+            cardrangelist(row, row);
         last = row;
     }
 }
@@ -108,7 +108,7 @@ void click(Point where) {
     if (where.h >= kMarginWidth) {
         const int32_t p = card().toprow + ((where.v - kListTop) >> 4);
         if (p < 0 || p >= cardentries()) {
-            rangelist(0, -1);
+            cardrangelist(0, -1);
             return;
         }
         if (contextual) {
@@ -201,7 +201,7 @@ void cyclecard(const CycleRequest* request) {
     if (t == p) return;
     runmain(kMsgClose, 0, request->editor);
     SetPort(GetWindowPort(card().window));
-    rangelist(t, t);
+    cardrangelist(t, t);
     card().insertrow = t + 1;
     revealrow(card().insertrow);
     drawinterior();
@@ -323,7 +323,7 @@ void upropback(int32_t position) {
 }
 
 int16_t contextcard(int32_t position, Point where) {
-    rangelist(position, position);
+    cardrangelist(position, position);
     drawinterior();
     MenuRef menu = loadmenu(kCardContextMenuResource, kContextMenu);
     if (!menu) return 0;
@@ -418,7 +418,7 @@ int32_t cardmessage(int16_t message, intptr_t parameter) {
         menusetup();
         break;
     case kMsgDeskClick:
-        rangelist(0, -1);
+        cardrangelist(0, -1);
         break;
     case kMsgPrint:
         printcards();
@@ -454,7 +454,7 @@ int32_t cardmessage(int16_t message, intptr_t parameter) {
         if (const auto* r = reinterpret_cast<const RevealRecord*>(parameter)) {
             const int32_t p = findrecord(r->firstid, false);
             if (p >= 0) {
-                rangelist(p, p);
+                cardrangelist(p, p);
                 c.insertrow = p + 1;
                 revealrow(c.insertrow);
                 drawinterior();

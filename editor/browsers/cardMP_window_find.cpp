@@ -77,7 +77,7 @@ bool findhit(BrowserDialog* d, int16_t item) {
 
 void findobj() {
     mySetThemeCursor(kThemeArrowCursor);
-    rangelist(0, -1);
+    cardrangelist(0, -1);
     drawcardlist();
     BrowserDialog d;
     if (!loadbrowserdialog(kFindDialog, &d)) return;
