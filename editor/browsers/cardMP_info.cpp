@@ -97,7 +97,8 @@ void showname(BrowserDialog* d, int16_t item, Handle name) {
     d->model.focus = item;
     if (needAsianEllipses())
         for (DialogItem& i : d->model.items)
-            if (ItemKind(i) == kItemButton && !i.text.empty() && uint8_t(i.text.back()) == 0xC9) i.text.back() = char(0xFF);
+            if (ItemKind(i) == kItemButton && !i.text.empty() && uint8_t(i.text.back()) == 0xC9)
+                i.text.back() = char(0xFF);
 }
 
 void showcounts(BrowserDialog* d, int16_t first, Handle spots) {
@@ -183,7 +184,8 @@ struct BackDialog {
 void showsize(BrowserDialog* d, BackDialog* b) {
     DialogItem& popup = dialogitem(d, kBackSizes);
     popup.value = sizechoice(b->sizes, b->tempback.width, b->tempback.height);
-    if (popup.value >= 1 && size_t(popup.value) <= popup.lines.size()) popup.text = popup.lines[size_t(popup.value - 1)];
+    if (popup.value >= 1 && size_t(popup.value) <= popup.lines.size())
+        popup.text = popup.lines[size_t(popup.value - 1)];
 }
 
 void showsizetexts(BrowserDialog* d, const BackDialog* b) {
@@ -240,8 +242,8 @@ bool backhit(BrowserDialog* d, int16_t item) {
 
 // Digits, and the keys that edit and move, go into the size items.
 bool numberkey(uint8_t c) {
-    return (c >= '0' && c <= '9') || c == 8 || c == 9 || c == 127 || (c >= 28 && c <= 31) || c == 13 || c == 3 ||
-           c == 27;
+    return (c >= '0' && c <= '9') || c == 8 || c == 9 || c == 127 || (c >= 28 && c <= 31) || c == 13 ||
+           c == 3 || c == 27;
 }
 
 int16_t backfilter(BrowserDialog* d, uint8_t c, bool command, int16_t*) {
@@ -266,7 +268,10 @@ SpotCounts countspots(Handle spots) {
     for (int32_t k = 0; k < count; k++) {
         SpotRecord s;
         std::memcpy(&s, p + size_t(k) * kSpotSize, sizeof s);
-        const int kind = s.kind == kSpotButton ? 0 : s.kind == kSpotField ? 1 : s.kind == kSpotGraphic ? 2 : -1;
+        const int kind = s.kind == kSpotButton    ? 0
+                         : s.kind == kSpotField   ? 1
+                         : s.kind == kSpotGraphic ? 2
+                                                  : -1;
         if (kind < 0) continue;
         (s.flags & 1 ? n.visible : n.hidden)[kind]++;
     }
@@ -320,7 +325,8 @@ int16_t locard(int32_t position) {
     windowname(wname);
     BrowserDialog d;
     int16_t item = kInfoCancel;
-    CardDialog state{copyof(peekhandle(HandlePtr(obj), offsetof(CardObject, userprops)), "locard"), EditorObjectRequest{}};
+    CardDialog state{copyof(peekhandle(HandlePtr(obj), offsetof(CardObject, userprops)), "locard"),
+                     EditorObjectRequest{}};
     state.request.kind = kObjectCard;
     state.request.id = e.cardid;
     state.request.name = peekhandle(HandlePtr(obj), offsetof(CardObject, name));
@@ -328,7 +334,8 @@ int16_t locard(int32_t position) {
         const std::string params[4] = {number(position + 1), number(e.cardid), number(e.backid), str(wname)};
         paramtext(&d, params);
         showname(&d, kCardName, peekhandle(HandlePtr(obj), offsetof(CardObject, name)));
-        dialogitem(&d, kCardCantDelete).value = int16_t(peek32(HandlePtr(obj), offsetof(CardObject, flags)) & 1);
+        dialogitem(&d, kCardCantDelete).value =
+            int16_t(peek32(HandlePtr(obj), offsetof(CardObject, flags)) & 1);
         showcounts(&d, kCardCounts, peekhandle(HandlePtr(obj), offsetof(CardObject, spots)));
         d.context = &state;
         d.hit = cardhit;
@@ -441,7 +448,8 @@ int16_t loback(int32_t position) {
                 check(putword(p, &other) ? paramErr : noErr, "loback");
             }
             strtohandle(name, namehandle, "loback");
-            if (WindowRef w = haswind(kScriptEditor, c.project, e.backrecord, c.windrecord, kObjectBackground))
+            if (WindowRef w =
+                    haswind(kScriptEditor, c.project, e.backrecord, c.windrecord, kObjectBackground))
                 maketitle(namehandle, kTitleScriptEditor, kObjectBackground, w, e.backid);
             buildwindmenu();
         }

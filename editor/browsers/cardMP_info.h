@@ -11,7 +11,8 @@
 namespace pellamy {
 
 // The dialogs' resources, and the background sizes the size pop-up offers.
-inline constexpr int16_t kCardInfoDialog = 700, kBackInfoDialog = 1500, kReplaceDialog = 450, kFindDialog = 1900;
+inline constexpr int16_t kCardInfoDialog = 700, kBackInfoDialog = 1500, kReplaceDialog = 450,
+                         kFindDialog = 1900;
 inline constexpr ResType kSizeListType = FourCC("STSZ");
 inline constexpr int16_t kSizeList = 1012;
 // Items of the card info dialog.

@@ -117,8 +117,8 @@ Rect highlight(const Rect& p, int32_t r) {
 }
 
 Rect barrect(const Rect& p) {
-    return Rect{int16_t(p.top + kHeaderHeight), int16_t(p.right - kBarWidth), int16_t(p.bottom - kBarWidth + 1),
-                int16_t(p.right + 1)};
+    return Rect{int16_t(p.top + kHeaderHeight), int16_t(p.right - kBarWidth),
+                int16_t(p.bottom - kBarWidth + 1), int16_t(p.right + 1)};
 }
 
 void ink(uint16_t grey) {
@@ -196,8 +196,10 @@ void drawgrowbox(const Rect& p) {
     EraseRect(&box);
     ink(kStripGrey);
     FrameRect(&box);
-    const Rect small{int16_t(box.top + 3), int16_t(box.left + 3), int16_t(box.top + 9), int16_t(box.left + 9)};
-    const Rect large{int16_t(box.top + 5), int16_t(box.left + 5), int16_t(box.bottom - 3), int16_t(box.right - 3)};
+    const Rect small{int16_t(box.top + 3), int16_t(box.left + 3), int16_t(box.top + 9),
+                     int16_t(box.left + 9)};
+    const Rect large{int16_t(box.top + 5), int16_t(box.left + 5), int16_t(box.bottom - 3),
+                     int16_t(box.right - 3)};
     FrameRect(&large);
     FrameRect(&small);
     ink(0);
@@ -258,8 +260,8 @@ void storecardcopy() {
     if (!getwind(c.window, &e) || !ishandlevalid(e.privatedata) ||
         GetHandleSize(e.privatedata) != Size(sizeof(CardBrowserRecord)))
         return;
-    const CardBrowserRecord r{c.toprow,     c.visrows,       c.insertrow,        c.windrecord, c.windnumber,
-                              c.windid,     c.wind.id,       c.selflags.id,      c.scrollbar};
+    const CardBrowserRecord r{c.toprow, c.visrows, c.insertrow,   c.windrecord, c.windnumber,
+                              c.windid, c.wind.id, c.selflags.id, c.scrollbar};
     std::memcpy(HandlePtr(e.privatedata), &r, sizeof r);
 }
 
@@ -421,8 +423,8 @@ void scrollist(uint32_t, int16_t part) {
         drawinterior();
         break;
     case kControlIndicatorPart: {
-        const int32_t top = std::max<int32_t>(
-            std::min<int32_t>(GetControl32BitValue(c.scrollbar), n - c.visrows), 0);
+        const int32_t top =
+            std::max<int32_t>(std::min<int32_t>(GetControl32BitValue(c.scrollbar), n - c.visrows), 0);
         if (top != c.toprow) {
             c.toprow = top;
             drawinterior();
@@ -530,11 +532,11 @@ int16_t cardopen(ProjectContext* project, const CardBrowserRequest* request) {
     }
     if (isabort()) return 1;
     lockscreen();
-    const WindowRef window = CreateNewWindow(kDocumentWindowClass,
-                                             kWindowCloseBoxAttribute | kWindowFullZoomAttribute |
-                                                 kWindowCollapseBoxAttribute | kWindowResizableAttribute |
-                                                 kWindowLiveResizeAttribute,
-                                             -1, &kNewBrowserBounds);
+    const WindowRef window =
+        CreateNewWindow(kDocumentWindowClass,
+                        kWindowCloseBoxAttribute | kWindowFullZoomAttribute | kWindowCollapseBoxAttribute |
+                            kWindowResizableAttribute | kWindowLiveResizeAttribute,
+                        -1, &kNewBrowserBounds);
     if (!window) {
         unlockscreen();
         browsermessage(kMsgNoMemoryToOpen);
@@ -583,7 +585,8 @@ int16_t cardopen(ProjectContext* project, const CardBrowserRequest* request) {
     SetWindowBounds(window, &bounds);
     clampWindowToAvailablePositioningBounds(window, bounds);
 
-    maketitle(peekhandle(HandlePtr(c.wind), offsetof(WindObject, name)), kTitleCardBrowser, 0, window, c.windid);
+    maketitle(peekhandle(HandlePtr(c.wind), offsetof(WindObject, name)), kTitleCardBrowser, 0, window,
+              c.windid);
     setport();
     TextFont(kListFont);
     TextSize(kListSize);

@@ -60,8 +60,8 @@ inline constexpr int16_t kColumnNumber = 12, kColumnCardId = 62, kColumnBackId =
 inline constexpr Rect kNewBrowserBounds{60, 40, 300, 400};
 inline constexpr int32_t kBrowserMemory = 64000;
 // The browsers' list items: the column headings, the header labels, the alert of too little memory.
-inline constexpr int16_t kHeadingNumber = 9, kLabelWindowNumber = 13, kLabelWindowId = 14,
-                         kLabelProject = 15, kMsgNoMemoryToOpen = 28;
+inline constexpr int16_t kHeadingNumber = 9, kLabelWindowNumber = 13, kLabelWindowId = 14, kLabelProject = 15,
+                         kMsgNoMemoryToOpen = 28;
 // The browser's own menu and its Edit menu (menu resources), and the header picture.
 inline constexpr int16_t kBrowserMenuResource = 10, kBrowserEditResource = 24, kHeaderPicture = 1006;
 // Items of the browser's own menu.
@@ -82,8 +82,8 @@ inline constexpr int16_t kEditOpenCards = 12, kEditCardScripts = 13, kEditCardIn
 // The callback table's slots of the scroll bar's action and of the mouse wheel.
 inline constexpr int16_t kSlotCardScroll = 3, kSlotCardWheel = 77;
 // The window properties of the handlers installed on the window.
-inline constexpr OSType kHandlerCreator = FourCC("ZIRI"), kWheelTag = FourCC("whee"), kAlphaTag = FourCC("alph"),
-                        kZoomTag = FourCC("zoom");
+inline constexpr OSType kHandlerCreator = FourCC("ZIRI"), kWheelTag = FourCC("whee"),
+                        kAlphaTag = FourCC("alph"), kZoomTag = FourCC("zoom");
 
 // The handler of window kind 1: 0, but for message 0 (0 opened, 1 not opened).
 int32_t runcard(int16_t message, intptr_t parameter, WindowRef window);

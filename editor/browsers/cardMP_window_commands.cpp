@@ -25,6 +25,7 @@
 #include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/Menus.h"
+#include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
@@ -72,9 +73,19 @@ int32_t rowat(Point local) {
 
 // Follows the mouse while its button stays down: a plain click moves the one selected card with it, a
 // Shift-click stretches the range from the anchor; above or below the list it scrolls a row.
+// Whether the button is still down: each call takes the platform's next release, if one came, so the
+// loop sees it; headless with no scripted events left the press has ended.
+bool stilldown() {
+    if (!Button()) return false;
+    const int32_t scripted = HeadlessEventCount();
+    EventRecord e;
+    if (WaitNextEvent(mUpMask, &e, 1)) return false;
+    return !(toolbox().headless() && scripted == 0);
+}
+
 void track(int32_t anchor, bool extend) {
     int32_t last = anchor;
-    while (Button()) {
+    while (stilldown()) {
         Point mouse{};
         GetMouse(&mouse);
         GlobalToLocal(GetWindowPort(card().window), &mouse);
@@ -170,8 +181,8 @@ int16_t printlist() {
         std::memcpy(bn, backname + 1, backname[0]);
         bn[backname[0]] = 0;
         char line[512];
-        const int len = std::snprintf(line, sizeof line, cformat, long(p + 1), long(e.cardid), cn,
-                                      long(e.backid), bn);
+        const int len =
+            std::snprintf(line, sizeof line, cformat, long(p + 1), long(e.cardid), cn, long(e.backid), bn);
         Str255 text;
         text[0] = uint8_t(std::clamp(len, 0, 255));
         std::memcpy(text + 1, line, text[0]);
@@ -327,7 +338,8 @@ int16_t contextcard(int32_t position, Point where) {
     drawinterior();
     MenuRef menu = loadmenu(kCardContextMenuResource, kContextMenu);
     if (!menu) return 0;
-    MenuRef subs[2] = {loadmenu(kContextCardMenu, kContextCardMenu), loadmenu(kContextBackMenu, kContextBackMenu)};
+    MenuRef subs[2] = {loadmenu(kContextCardMenu, kContextCardMenu),
+                       loadmenu(kContextBackMenu, kContextBackMenu)};
     for (int16_t k = 0; k < 2; k++)
         if (subs[k]) {
             InsertMenu(subs[k], kInsertHierarchicalMenu);

@@ -148,7 +148,8 @@ bool dialogclick(BrowserDialog* d, int16_t n, int32_t choice, int16_t* ended) {
     case kItemControl:
         if (item.definition == kControlListDefinition) {
             std::fill(item.selected.begin(), item.selected.end(), false);
-            if (choice >= 1 && size_t(choice) <= item.selected.size()) item.selected[size_t(choice - 1)] = true;
+            if (choice >= 1 && size_t(choice) <= item.selected.size())
+                item.selected[size_t(choice - 1)] = true;
         } else if (item.definition == kDialogPopupDefinition && choice >= 1) {
             item.value = int16_t(choice);
         }
@@ -163,7 +164,8 @@ bool dialogtype(BrowserDialog* d, const std::string& text, int16_t* ended) {
     if (d->model.focus < 1 || d->model.focus > itemcount(d)) return false;
     DialogItem& item = dialogitem(d, d->model.focus);
     const size_t a = std::min<size_t>(size_t(std::max<int16_t>(item.selstart, 0)), item.text.size());
-    const size_t b = std::min<size_t>(std::max<size_t>(size_t(std::max<int16_t>(item.selend, 0)), a), item.text.size());
+    const size_t b =
+        std::min<size_t>(std::max<size_t>(size_t(std::max<int16_t>(item.selend, 0)), a), item.text.size());
     std::string t = item.text.substr(0, a) + text + item.text.substr(b);
     if (t.size() > 255) t.resize(255);
     item.text = t;

@@ -75,8 +75,10 @@ struct CardWindow : BrowserFixture {
         FILE* f = fmemopen(typedtext.data(), typedtext.size(), "r");
         FILE *previn = nullptr, *prevout = nullptr;
         SetDialogTerminal(f, std::tmpfile(), &previn, &prevout);
-        if (!typed) in = previn, out = prevout;
-        else std::fclose(typed);
+        if (!typed)
+            in = previn, out = prevout;
+        else
+            std::fclose(typed);
         typed = f;
     }
     static int16_t countopens(ProjectContext*, const LayoutEditorRequest*) {
@@ -93,10 +95,10 @@ TEST_F(CardWindow, OpensListedWithTheCardsAndTheMarkerAfterTheLast) {
     EXPECT_EQ(c.visrows, ((p.bottom - p.top - kBottomStrip) - kHeaderHeight) >> 4);
     EXPECT_EQ(c.insertrow, 3);
     EXPECT_EQ(GetHandleSize(c.selflags), 3);
-    EXPECT_EQ(pixel(20, 300), 0xCCCCCCu);             // the header band
+    EXPECT_EQ(pixel(20, 300), 0xCCCCCCu);                        // the header band
     EXPECT_EQ(pixel(int16_t(58 + 16 * 3 + 8), 300), 0xFFFFFFu);  // below the last card: white
-    EXPECT_NE(pixel(int16_t(58 + 16 * 3), 1), 0xFFFFFFu);  // the marker's tip at the fourth row
-    EXPECT_FALSE(IsControlActive(c.scrollbar));       // three cards fit
+    EXPECT_NE(pixel(int16_t(58 + 16 * 3), 1), 0xFFFFFFu);        // the marker's tip at the fourth row
+    EXPECT_FALSE(IsControlActive(c.scrollbar));                  // three cards fit
 }
 
 TEST_F(CardWindow, TheBarTurnsActiveWithOneCardMoreThanTheRowsHold) {
