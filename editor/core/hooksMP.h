@@ -85,11 +85,51 @@ struct WindowHooks {
     WindowHandler runmenu;    // menu editor
 };
 
+// ---- browsers: the editors a card browser opens ----
+struct ProjectContext;
+// What the card browser hands the card layout editor to open a card (mode 0) or its background (1):
+// the entry's packed size (twice it must be free), the records and ids of the card, its background and
+// its window, the browser's window (the editor's reveal and cycle requests go back to it), and the
+// card's row in global coordinates, where the window zooms from.
+struct LayoutEditorRequest {
+    int16_t mode = 0;
+    int32_t packedsize = 0;
+    int32_t cardrecord = 0, backrecord = 0, windrecord = 0;
+    int32_t cardid = 0, backid = 0, windid = 0;
+    WindowRef browser = 0;
+    Rect zoomfrom{};
+};
+// The object kinds of an EditorObjectRequest (script owner kinds).
+inline constexpr int16_t kObjectProject = 7, kObjectWindow = 8, kObjectMenu = 9, kObjectBackground = 10,
+                         kObjectCard = 11, kObjectSpot = 12, kObjectMenuItem = 13;
+// What a browser passes to open the script or the user properties of an object: its kind, record id,
+// its window's record id, its id, its name and script handles (held by the caller) and the row it was
+// opened from in global coordinates.
+struct EditorObjectRequest {
+    int16_t kind;
+    int32_t record;      // the object's record id
+    int32_t windrecord;  // its window's record id
+    int32_t id;          // the object's id number
+    Handle name, script;
+    Rect zoomfrom;  // global coordinates
+};
+// The user-property editor: edits the list in place and answers whether it changed it.
+using PropertyEditorHook = int16_t (*)(const EditorObjectRequest& request, Handle list);
+struct BrowserHooks {
+    // Opens the layout editor on the request for the project: 0 opened, else not opened.
+    int16_t (*openlayout)(ProjectContext* project, const LayoutEditorRequest* request) = nullptr;
+    // Opens the script editor on the object: 0 opened, else not opened.
+    int16_t (*openscript)(ProjectContext* project, const EditorObjectRequest* request) = nullptr;
+    // Edits a copy of the object's user-property list: non-zero when the user changed it.
+    PropertyEditorHook editprops = nullptr;
+};
+
 struct EditorHooks {
     CoreHooks core{};            // core: the messages' and the fatal path's alert
     EditorMemoryHooks memory{};  // core: the memory wrappers
     EditorStoreHooks store{};    // store: its alert and progress window
     WindowHooks windows{};       // the shell: the window kinds' handlers
+    BrowserHooks browsers{};     // the browsers: the layout, script and property editors
 };
 
 }  // namespace pellamy

@@ -221,6 +221,9 @@ struct CardBrowserData {
     Handle wind{};           // its held WindObject
     int32_t toprow = 0, visrows = 0, insertrow = 0;
     Handle selflags{};  // one byte a card, non-zero selected
+    // The listed window's place in the project (from 1) and its id, and the list's scroll bar.
+    int32_t windnumber = 0, windid = 0;
+    uint32_t scrollbar = 0;
 };
 // The card clipboard: packed copies of cards and their backgrounds in the work file. The entries are
 // those of the source window, but for their card and background record ids, which name the copies.

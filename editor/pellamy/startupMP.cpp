@@ -3,6 +3,7 @@
 // install may rely on the ones above it in the table.
 #include "editor/pellamy/startupMP.h"
 
+#include "editor/browsers/cardMP_window.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/core/messagesMP.h"
@@ -76,10 +77,17 @@ const StartupInstall kStartupInstalls[] = {
     {"windowhooks", "shell",
      [] {
          mainglobals.hooks.windows = WindowHooks{.runlist = nowindowmodule,
-                                                 .runcard = nowindowmodule,
+                                                 .runcard = runcard,
                                                  .runscript = nowindowmodule,
                                                  .runedit = nowindowmodule,
                                                  .runmenu = nowindowmodule};
+         return int16_t(0);
+     }},
+    // The browsers: the editors a card browser opens (not built yet: none opens, nothing changes).
+    {"browserhooks", "browsers",
+     [] {
+         mainglobals.hooks.browsers = BrowserHooks{
+             .openlayout = layoutnotopened, .openscript = scriptnotopened, .editprops = propsunchanged};
          return int16_t(0);
      }},
     // The store's alert, progress window and free space, and the record caches' purge.
