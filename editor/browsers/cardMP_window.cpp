@@ -438,6 +438,13 @@ void scrollist(uint32_t, int16_t part) {
     setbarvalue(c.toprow);
 }
 
+bool PcardRThandlemousewheelproc(const EventRecord* wheel) {
+    // The message holds the axis (1 vertical) and the signed delta; the wheel turned towards the user
+    // comes as a negative delta, which scrolls down.
+    const int16_t axis = int16_t(wheel->message >> 16), delta = int16_t(wheel->message & 0xFFFF);
+    return axis == 1 && cardwheel(wheel->where, delta, wheel->modifiers);
+}
+
 bool cardwheel(Point where, int32_t delta, uint16_t modifiers) {
     WindowRef window = 0;
     if (FindWindow(where, &window) != inContent || delta == 0) return false;

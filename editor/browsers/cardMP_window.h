@@ -12,6 +12,7 @@
 #include "platform/memory/MacTypes.h"
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
+#include "platform/toolbox/ToolboxEvents.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -79,8 +80,6 @@ inline constexpr int16_t kCardReportFormat = 5;
 inline constexpr uint8_t kKeyReturn = 13;
 inline constexpr int16_t kEditOpenCards = 12, kEditCardScripts = 13, kEditCardInfo = 14, kEditOpenBacks = 17,
                          kEditBackScripts = 18, kEditBackInfo = 19;
-// The callback table's slots of the scroll bar's action and of the mouse wheel.
-inline constexpr int16_t kSlotCardScroll = 3, kSlotCardWheel = 77;
 // The window properties of the handlers installed on the window.
 inline constexpr OSType kHandlerCreator = FourCC("ZIRI"), kWheelTag = FourCC("whee"),
                         kAlphaTag = FourCC("alph"), kZoomTag = FourCC("zoom");
@@ -102,6 +101,9 @@ void scrollist(uint32_t control, int16_t part);
 // The mouse wheel over a card browser at the global point: delta rows (positive towards the top), with
 // the event's modifiers. True when it was a browser's and it scrolled; the working copy is left as it was.
 bool cardwheel(Point where, int32_t delta, uint16_t modifiers);
+// The card browser's wheel routine of the callback table: the wheel record's vertical turns through
+// cardwheel.
+bool PcardRThandlemousewheelproc(const EventRecord* wheel);
 // Makes rows first through last the selection, inverting only rows whose state changes; (0, -1)
 // selects nothing.
 void cardrangelist(int32_t first, int32_t last);  // the project browser has its own rangelist

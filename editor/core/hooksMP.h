@@ -124,12 +124,22 @@ struct BrowserHooks {
     PropertyEditorHook editprops = nullptr;
 };
 
+// ---- shell: the callback table's routines of the libraries above it ----
+// Puts the routines of the libraries above the shell into their slots of the callback table
+// (editor/shell/procsMP.h), after the shell's own; the table has kProcTableSlots entries.
+using FillProcsHook = void (*)(void (**table)());
+inline void nofillprocs(void (**)()) {}
+struct ProcHooks {
+    FillProcsHook above = nofillprocs;
+};
+
 struct EditorHooks {
     CoreHooks core{};            // core: the messages' and the fatal path's alert
     EditorMemoryHooks memory{};  // core: the memory wrappers
     EditorStoreHooks store{};    // store: its alert and progress window
     WindowHooks windows{};       // the shell: the window kinds' handlers
     BrowserHooks browsers{};     // the browsers: the layout, script and property editors
+    ProcHooks procs{};           // the shell's callback table: the routines of the libraries above it
 };
 
 }  // namespace pellamy

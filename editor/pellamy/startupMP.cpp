@@ -27,6 +27,16 @@ namespace pellamy {
 
 namespace {
 
+template <typename F> EditorProc procof(F* f) {
+    return reinterpret_cast<EditorProc>(f);
+}
+
+// The callback table's routines of the libraries above the shell.
+void aboveshellprocs(EditorProc* table) {
+    table[kCardScrollSlot] = procof(&scrollist);
+    table[kCardWheelSlot] = procof(&PcardRThandlemousewheelproc);
+}
+
 const StartupInstall kStartupInstalls[] = {
     // ---- the runtime's libraries that the editor links ----
     // The value layer: the name key by which user properties are found.
@@ -103,9 +113,10 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.hooks.memory = EditorMemoryHooks{.purgemem = myPurgeMem};
          return int16_t(0);
      }},
-    // The shell: the callback table.
+    // The shell: the callback table, with the routines of the libraries above it.
     {"initprocs", "shell",
      [] {
+         mainglobals.hooks.procs = ProcHooks{.above = aboveshellprocs};
          initprocs();
          return int16_t(0);
      }},

@@ -4,6 +4,7 @@
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/fileMP.h"
 #include "editor/shell/menusMP.h"
+#include "editor/shell/procsMP.h"
 #include "editor/shell/zoomMP.h"
 #include "editor/shell/screenMP.h"
 #include "editor/shell/windowsMP.h"
@@ -174,6 +175,18 @@ void mousedown(const EventRecord* e) {
     }
 }
 
+// The wheel turned over a window: the wheel routine of the window's kind, or the list dialogs' for a
+// window of no editor kind.
+void wheel(const EventRecord* e) {
+    static constexpr int16_t kSlotOfKind[kEditorWindowKinds] = {
+        kProjectWheelSlot, kCardWheelSlot, kScriptWheelSlot, kLayoutWheelSlot, kMenuWheelSlot};
+    DeskEntry listed;
+    const bool editor =
+        getwind(WindowRef(e->when), &listed) && listed.kind >= 0 && listed.kind < kEditorWindowKinds;
+    if (const EditorProc routine = getproc(editor ? kSlotOfKind[listed.kind] : kListWheelSlot))
+        reinterpret_cast<WheelProc>(routine)(e);
+}
+
 }  // namespace
 
 void dispatchevent(const EventRecord* e) {
@@ -212,6 +225,9 @@ void dispatchevent(const EventRecord* e) {
         enableupdates();
         break;
     }
+    case kPostedWheelEvent:
+        wheel(e);
+        break;
     default:
         break;
     }
