@@ -133,13 +133,24 @@ struct ProcHooks {
     FillProcsHook above = nofillprocs;
 };
 
+// ---- shell: the private clipboards of the libraries above it ----
+struct ClipboardHooks {
+    // Empties the editor's private clipboards, whose records live in the work file: the layout
+    // editor's undo copy and object clipboard, the project browser's, the card browser's and the menu
+    // editor's, in that order.
+    void (*killall)() = nullptr;
+    // Reads the system clipboard into the editor's object clipboard (the layout editor's).
+    void (*readdesk)() = nullptr;
+};
+
 struct EditorHooks {
-    CoreHooks core{};            // core: the messages' and the fatal path's alert
-    EditorMemoryHooks memory{};  // core: the memory wrappers
-    EditorStoreHooks store{};    // store: its alert and progress window
-    WindowHooks windows{};       // the shell: the window kinds' handlers
-    BrowserHooks browsers{};     // the browsers: the layout, script and property editors
-    ProcHooks procs{};           // the shell's callback table: the routines of the libraries above it
+    CoreHooks core{};             // core: the messages' and the fatal path's alert
+    EditorMemoryHooks memory{};   // core: the memory wrappers
+    EditorStoreHooks store{};     // store: its alert and progress window
+    WindowHooks windows{};        // the shell: the window kinds' handlers
+    BrowserHooks browsers{};      // the browsers: the layout, script and property editors
+    ProcHooks procs{};            // the shell's callback table: the routines of the libraries above it
+    ClipboardHooks clipboards{};  // the shell's main loop: the private clipboards above it
 };
 
 }  // namespace pellamy

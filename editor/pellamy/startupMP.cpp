@@ -3,6 +3,7 @@
 // install may rely on the ones above it in the table.
 #include "editor/pellamy/startupMP.h"
 
+#include "editor/browsers/cardMP_clip.h"
 #include "editor/browsers/cardMP_window.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
@@ -30,6 +31,14 @@ namespace {
 template <typename F> EditorProc procof(F* f) {
     return reinterpret_cast<EditorProc>(f);
 }
+
+// The private clipboards, emptied in the order the main loop wants: the layout editor's undo copy and
+// object clipboard, the project browser's, the card browser's, the menu editor's.
+void killclipboards() {
+    killcardclip();
+}
+// The system clipboard read into the object clipboard: the layout editor's, not built yet.
+void nodeskread() {}
 
 // The callback table's routines of the libraries above the shell.
 void aboveshellprocs(EditorProc* table) {
@@ -111,6 +120,12 @@ const StartupInstall kStartupInstalls[] = {
                                                     .availmem = ::availmem,
                                                     .askpassword = askprojectpassword};
          mainglobals.hooks.memory = EditorMemoryHooks{.purgemem = myPurgeMem};
+         return int16_t(0);
+     }},
+    // The shell's main loop: the private clipboards of the libraries above it.
+    {"clipboardhooks", "browsers",
+     [] {
+         mainglobals.hooks.clipboards = ClipboardHooks{.killall = killclipboards, .readdesk = nodeskread};
          return int16_t(0);
      }},
     // The shell: the callback table, with the routines of the libraries above it.

@@ -245,7 +245,12 @@ void mainpass() {
     }
     ScrapRef scrap = 0;
     GetCurrentScrap(&scrap);
-    if (scrap != shell.scrapcount) shell.scrapcount = scrap;
+    if (scrap != shell.scrapcount) {
+        // Another program put something on the clipboard: the private clipboards give way to it.
+        killall();
+        mainglobals.hooks.clipboards.readdesk();
+        shell.scrapcount = scrap;
+    }
     // The layout editor in front is remembered; when another listed window comes in front the
     // remembered kind is forgotten (the system colour table comes back with it).
     if (const int16_t kind = frontkind(); kind == kLayoutEditor)
@@ -269,6 +274,10 @@ void mainpass() {
     }
     // The choices made in a menu bar the desktop shows.
     for (int32_t choice = 0; TakeMenuChoice(&choice);) docommand(choice);
+}
+
+void killall() {
+    mainglobals.hooks.clipboards.killall();
 }
 
 void mainloop() {

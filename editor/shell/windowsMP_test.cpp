@@ -60,7 +60,7 @@ class EditorWindows : public ::testing::Test {
   protected:
     void SetUp() override {
         mainglobals.shell = EditorShellState{};
-        for (const char* row : {"editorresources", "windowhooks"})
+        for (const char* row : {"editorresources", "windowhooks", "clipboardhooks"})
             ASSERT_EQ(runinstalls(std::span(findstartupinstall(row), 1)), 0);
         mainglobals.hooks.windows.runcard = recordingkind;
         ASSERT_EQ(initmenus(), 0);
