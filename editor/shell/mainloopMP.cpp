@@ -260,8 +260,9 @@ void mainpass() {
     // The menus are set up for the front window before the user can open them.
     menustate();
     redrawmenubar();
+    // The events posted to the internal queue (the desktop's wheel turns among them) come first.
     EventRecord e{};
-    const bool came = WaitNextEvent(everyEvent, &e, kMainLoopSleep);
+    const bool came = FetchEventFromInternalQueue(&e) || WaitNextEvent(everyEvent, &e, kMainLoopSleep);
     // Moves the user made through the window manager during the wait.
     WindowRef moved = 0;
     Rect previous{};
