@@ -127,6 +127,8 @@ struct EditorShellState {
     int16_t updatesoff = 0;          // the non-nested switch of disableupdates and enableupdates
     RgnHandle economyregion{};       // the editor-wide dirty region of EconomyFlush
     int16_t flushpending = 0;        // a window's port waits for a flush
+    // The shared project while the editor keeps it open (the Edit menus ask before deleting from it).
+    ProjectContext* sharedproject = nullptr;
     // The progress window (progressMP.h): open, its announced range and its count format.
     int16_t progwind = 0;
     int32_t proglow = 0, proghigh = 0;
@@ -225,10 +227,22 @@ struct CardClipboard {
     int32_t count = 0;
     Handle entries{};  // count CardListEntry items, in the source's order
 };
+// The browser clipboard: whole windows, menus or resources a project browser copied, shared by every
+// project browser. Each entry is the BookEntry of a copied object but for its record id, which names
+// the copy's top record in the work file (a window's copy names its copied pages, cards and
+// backgrounds there).
+struct BrowserClipboard {
+    int16_t kind = 0;  // the list mode the entries were copied from
+    int32_t count = 0;
+    Handle entries{};  // count BookEntry items, in list order
+};
 struct EditorBrowsersState {
     ProjectBrowserData four{};
     CardBrowserData card{};
     CardClipboard cardclip{};
+    BrowserClipboard fourclip{};
+    // What the last whole-object copy needed: the largest record, work-file bytes and record ids.
+    int32_t fourmaxram = 0, fourtotal = 0, fouraddir = 0;
     // What the last card copy needed: work-file bytes, record ids and the largest packed size.
     int32_t total = 0, addir = 0, maxram = 0;
     // The find card dialog's last search: its kind and scope (radio items) and its text.
