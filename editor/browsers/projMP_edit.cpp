@@ -275,11 +275,15 @@ void newxres() {
     enter(id, type);
 }
 
+int16_t fouritem(int16_t mode, int16_t item) {
+    return mode == kListResources && item >= kFourResourcesFirstShifted ? int16_t(item + 1) : item;
+}
+
 void projMP::doedit(int16_t item) {
     ProjectBrowserData& b = four();
     mySetThemeCursor(kThemeWatchCursor);
     if (b.listmode < kListWindows || b.listmode > kListResources) return;
-    if (b.listmode == kListResources && item >= kFourResourcesFirstShifted) item++;
+    item = fouritem(b.listmode, item);
     const ListOperations& ops = kOperations[b.listmode - 1];
     const bool lock = !mainglobals.shell.prefs.usezoomrects && b.listmode != kListResources;
     switch (item) {

@@ -33,6 +33,10 @@ inline constexpr int16_t kCardBrowserWider = 6;
 // A new window's flags and next card or background id.
 inline constexpr int32_t kNewWindowFlags = 15, kNewWindowNextId = 100;
 
+// The item of the windows and menus lists' Edit menu that item `item` of the menu of list mode `mode`
+// stands for.
+int16_t fouritem(int16_t mode, int16_t item);
+
 // The project browser's own Edit menu (the card browser has its own doedit).
 namespace projMP {
 // Edit menu item `item` of the shown list; other items do nothing.

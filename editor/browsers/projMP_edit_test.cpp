@@ -144,6 +144,16 @@ TEST_F(EditMenu, ClearAlwaysAsksCutOnlyInTheSharedProject) {
     EXPECT_NE(shown().find("shared project"), std::string::npos);
 }
 
+TEST(ProjectEditItems, TheResourcesMenuHasNoScriptItem) {
+    const struct {
+        int16_t mode, item, means;
+    } cases[] = {{kListWindows, 13, kFourScript},        {kListMenus, 14, kFourInfo},
+                 {kListResources, 12, kFourOpen},        {kListResources, 13, kFourInfo},
+                 {kListResources, 14, 15},               {kListResources, 15, kFourProjectScript},
+                 {kListResources, 16, kFourProjectInfo}, {kListResources, 7, kFourClear}};
+    for (const auto& c : cases) EXPECT_EQ(fouritem(c.mode, c.item), c.means) << c.mode << " " << c.item;
+}
+
 TEST_F(EditMenu, SelectAllSelectsEveryEntryAndNoneOfAnEmptyList) {
     browseproject(project.get());
     projMP::doedit(kFourSelectAll);
