@@ -199,16 +199,21 @@ struct EditorShellState {
 
 // editor/browsers: the working copies of the browser windows (each window module loads its window's
 // copy before it handles a message and stores it back after) and the card clipboard.
+// The project browser's lists, each the record id of its directory record.
+enum BrowserListKind : int16_t { kListWindows = 1, kListMenus = 2, kListResources = 3 };
+// A project browser's data; the window's module keeps one copy in mainglobals.browsers.four (with the
+// project and window of its DeskEntry) and the window's private data handle another.
 struct ProjectBrowserData {
     ProjectContext* project = nullptr;
     WindowRef window = 0;
-    int16_t listmode = 0;   // the record id of the directory shown: 1 windows, 2 menus, 3 resources
-    int32_t toprow = 0;     // the first visible row
-    int32_t visrows = 0;    // rows toprow to toprow + visrows are shown
-    int32_t insertrow = 0;  // where new entries go, 0 to the entry count
-    Handle curlib{};        // the held LibRecord of the list mode
-    Handle header{};        // the held header record (record 0)
-    Handle selflags{};      // one byte an entry of the directory, non-zero selected
+    int16_t listmode = 0;    // the BrowserListKind shown
+    int32_t toprow = 0;      // the first visible row
+    int32_t visrows = 0;     // rows toprow to toprow + visrows are shown
+    int32_t insertrow = 0;   // where new entries go, 0 to the entry count
+    Handle curlib{};         // the held LibRecord of the list mode
+    Handle header{};         // the held header record (record 0)
+    Handle selflags{};       // one byte an entry of the directory, non-zero selected
+    uint32_t scrollbar = 0;  // the vertical scroll bar (a ControlRef)
 };
 struct CardBrowserData {
     ProjectContext* project = nullptr;
@@ -248,6 +253,10 @@ struct EditorBrowsersState {
     // The find card dialog's last search: its kind and scope (radio items) and its text.
     int32_t findradio = 3, whereradio = 8;
     uint8_t searchstring[256] = {};
+    // The project browser's two find dialogs' last searches (every browser window shares them): the
+    // radio item (3 when never set) and the text, of the windows and menus lists and of the resources.
+    int16_t projfindradio = 3, findradioxres = 3;
+    uint8_t projsearchstring[256] = {}, searchstringxres[256] = {};
 };
 
 }  // namespace pellamy
