@@ -63,10 +63,10 @@ void setslot(Handle obj, size_t off, Handle h) {
 RectBE browserframe() {
     ProjectBrowserData& b = four();
     Handle head{};
-    check(getvir(b.project, 0, &head), "browserframe");
+    check(getvir(b.project, headrecordid, &head), "browserframe");
     RectBE r;
     std::memcpy(&r, HandlePtr(head) + offsetof(HeadObject, rect), sizeof r);
-    check(putvir(b.project, 0), "browserframe");
+    check(putvir(b.project, headrecordid), "browserframe");
     return r;
 }
 
