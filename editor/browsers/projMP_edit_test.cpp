@@ -147,10 +147,14 @@ TEST_F(EditMenu, ClearAlwaysAsksCutOnlyInTheSharedProject) {
 TEST(ProjectEditItems, TheResourcesMenuHasNoScriptItem) {
     const struct {
         int16_t mode, item, means;
-    } cases[] = {{kListWindows, 13, kFourScript},        {kListMenus, 14, kFourInfo},
-                 {kListResources, 12, kFourOpen},        {kListResources, 13, kFourInfo},
-                 {kListResources, 14, 15},               {kListResources, 15, kFourProjectScript},
-                 {kListResources, 16, kFourProjectInfo}, {kListResources, 7, kFourClear}};
+    } cases[] = {{kListWindows, 13, kFourScript},
+                 {kListMenus, 14, kFourInfo},
+                 {kListResources, 12, kFourOpen},
+                 {kListResources, 13, kFourInfo},
+                 {kListResources, 14, 15},
+                 {kListResources, 15, kFourProjectScript},
+                 {kListResources, 16, kFourProjectInfo},
+                 {kListResources, 7, kFourClear}};
     for (const auto& c : cases) EXPECT_EQ(fouritem(c.mode, c.item), c.means) << c.mode << " " << c.item;
 }
 
