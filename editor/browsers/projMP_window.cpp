@@ -3,10 +3,28 @@
 
 #include "editor/browsers/fourMP_list.h"
 #include "editor/browsers/projMP_list.h"
+#include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
+#include "editor/shell/dialogMP.h"
+#include "editor/shell/menusMP.h"
+#include "editor/shell/printMP.h"
+#include "editor/shell/screenMP.h"
+#include "editor/shell/titleMP.h"
 #include "editor/shell/windowsMP.h"
+#include "editor/store/cacheMP.h"
+#include "platform/quickdraw/QDText.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/time/Timing.h"
+#include "platform/toolbox/Controls.h"
+#include "platform/toolbox/Feedback.h"
+#include "platform/toolbox/Menus.h"
+#include "platform/toolbox/ToolboxEvents.h"
+#include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/Windows.h"
+#include "runtime/types/layouts.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace pellamy {
@@ -17,6 +35,39 @@ ProjectBrowserData& tempfour() {
 
 namespace {
 
+// The window's first frame, the scroll bar's control definition (live tracking) and the menu the
+// browser adds to the bar, with its items.
+constexpr Rect kFirstFrame{60, 40, 256, 290};
+constexpr int16_t kLiveScrollBarProc = 386;
+constexpr int16_t kListMenu = 5, kListMenuResource = 5, kListMenuFind = 5;
+// The Edit menus of the three lists (20 + the list kind) and the items the menu state sets.
+constexpr int16_t kBrowserEditMenus = 20;
+constexpr int16_t kEditNew = 11, kEditOpen = 12, kEditScript = 13, kEditInfo = 14, kEditSelectAll = 9;
+// Clicks closer in time than this (ticks) at the same row make a double click.
+constexpr uint32_t kDoubleClickTicks = 30;
+// The modifier bits of the event record.
+constexpr uint16_t kCommandBit = 0x0100, kShiftBit = 0x0200, kOptionBit = 0x0800;
+// The File menu items the browser leaves enabled (bit n for item n, bit 0 the menu).
+constexpr uint32_t kBrowserFileFlags = 0x1u | 0x7FEu | (1u << 12) | (7u << 14) | (3u << 18) | (3u << 21);
+
+const char* const kModule = "projMP";
+
+ProjectBrowserData& four() {
+    return tempfour();
+}
+
+int32_t entries() {
+    return ishandlevalid(four().curlib) ? bookentries() : 0;
+}
+
+uint8_t* flags() {
+    return HandlePtr(four().selflags);
+}
+
+bool selected(int32_t p) {
+    return p >= 0 && p < int32_t(GetHandleSize(four().selflags)) && flags()[p] != 0;
+}
+
 // The window's private data handle when it is still one the module may use.
 Handle privatedata(WindowRef window) {
     DeskEntry e;
@@ -24,6 +75,386 @@ Handle privatedata(WindowRef window) {
     if (!e.privatedata || !ishandlevalid(e.privatedata) || !HandleValid(e.privatedata)) return Handle{};
     if (size_t(GetHandleSize(e.privatedata)) < sizeof(ProjectBrowserData)) return Handle{};
     return e.privatedata;
+}
+
+Rect portbounds() {
+    Rect r{};
+    GetWindowPortBounds(four().window, &r);
+    return r;
+}
+
+void flush() {
+    QDFlushPortBuffer(GetWindowPort(four().window), nilhandle);
+}
+
+void redrawrows() {
+    drawinterior();
+    flush();
+}
+
+// The head record's rectangle as a global frame.
+Rect headframe() {
+    HeadObject h{};
+    std::memcpy(&h, HandlePtr(four().header), sizeof h);
+    return Rect{h.rect.top, h.rect.left, h.rect.bottom, h.rect.right};
+}
+
+Rect globalframe() {
+    Rect r = portbounds();
+    SetPort(GetWindowPort(four().window));
+    LocalRectToGlobalRect(&r);
+    return r;
+}
+
+// ---- open and close ----
+
+void openbrowser(ProjectContext* project) {
+    const WindowRef w = CreateNewWindow(kDocumentWindowClass,
+                                        kWindowCloseBoxAttribute | kWindowFullZoomAttribute |
+                                            kWindowCollapseBoxAttribute | kWindowResizableAttribute,
+                                        -1, &kFirstFrame);
+    SetPort(GetWindowPort(w));
+    lockscreen();
+    ControlRef root = 0;
+    CreateRootControl(w, &root);
+    const Rect barplace{kBrowserHeaderHeight, 0, 100, kBrowserBar + 1};
+    const ControlRef bar =
+        NewControl(w, &barplace, "", true, 0, 0, kBrowserScrollScale, kLiveScrollBarProc, 0);
+    EmbedControl(bar, root);
+    ChangeWindowAttributes(w, kWindowLiveResizeAttribute, 0);
+
+    DeskEntry e;
+    e.kind = kProjectBrowser;
+    e.window = w;
+    e.privatedata = myNewHandleClear(Size(sizeof(ProjectBrowserData)));
+    if (!e.privatedata) checkerr(memFullErr, kModule, "runlist", __LINE__);
+    e.project = project;
+    e.own1 = int32_t(bar);
+    e.own2 = 0;
+    checkerr(addwind(&e), kModule, "runlist", __LINE__);
+
+    ProjectBrowserData& b = four();
+    b = ProjectBrowserData{};
+    b.project = project;
+    b.window = w;
+    b.scrollbar = bar;
+    b.selflags = myNewHandleClear(0);
+
+    checkerr(getvir(project, 0, &b.header), kModule, "runlist", __LINE__);
+    b.listmode = kListWindows;
+    checkerr(getvir(project, kListWindows, &b.curlib), kModule, "runlist", __LINE__);
+    const Rect stored = headframe();
+    if (stored.bottom > stored.top && stored.right > stored.left)
+        clampWindowToAvailablePositioningBounds(w, stored);
+
+    Handle name = myNewHandle(project->name[0]);
+    if (name) {
+        std::memcpy(HandlePtr(name), project->name + 1, project->name[0]);
+        maketitle(name, kTitleProjectBrowser, 0, w, 0);
+        DisposeHandle(name);
+    }
+    TextFont(applFont);
+    TextSize(9);
+
+    b.visrows = browserrowsfit();
+    mySetHandleSize(b.selflags, Size(entries()));
+    if (entries()) std::memset(flags(), 0, size_t(entries()));
+    placebar();
+    fixbar();
+    b.insertrow = entries();
+
+    BringToFront(w);
+    ShowWindow(w);
+    if (unlockscreen()) flush();
+    storebrowser();
+    buildwindmenu();
+}
+
+// Closes the project's card browsers, menu editors and script windows; with 0 the browser too.
+void listclose(int16_t keep) {
+    ProjectBrowserData& b = four();
+    for (int16_t k = 0;;) {
+        DeskEntry e;
+        if (!windat(k, &e)) break;
+        if (e.project == b.project &&
+            (e.kind == kCardBrowser || e.kind == kMenuEditor || e.kind == kScriptEditor)) {
+            runmain(kMsgClose, 0, e.window);
+            DeskEntry again;
+            if (windat(k, &again) && again.window == e.window) k++;  // it stayed open
+            continue;
+        }
+        k++;
+    }
+    if (keep) return;
+    if (ishandlevalid(b.header)) checkerr(putvir(b.project, 0), kModule, "listclose", __LINE__);
+    if (ishandlevalid(b.curlib)) checkerr(putvir(b.project, b.listmode), kModule, "listclose", __LINE__);
+    if (ishandlevalid(b.selflags)) DisposeHandle(b.selflags);
+    DeskEntry e;
+    const WindowRef w = b.window;
+    if (getwind(w, &e) && ishandlevalid(e.privatedata)) DisposeHandle(e.privatedata);
+    dumpwind(w);
+    DisposeWindow(w);
+    b = ProjectBrowserData{};
+    buildwindmenu();
+}
+
+// ---- clicks ----
+
+// Whether this click at the row makes a double click with the last one.
+bool doubleclicked(int32_t row, uint32_t when) {
+    EditorBrowsersState& s = mainglobals.browsers;
+    const bool twice = s.lastclickwindow == four().window && s.lastclickrow == row &&
+                       when - s.lastclicktime <= kDoubleClickTicks;
+    s.lastclickwindow = twice ? 0 : four().window;
+    s.lastclickrow = row;
+    s.lastclicktime = when;
+    return twice;
+}
+
+int32_t rowat(int16_t v) {
+    return four().toprow + (v - kBrowserHeaderHeight) / kBrowserRowHeight -
+           (v < kBrowserHeaderHeight ? 1 : 0);
+}
+
+void invertrow(int32_t p) {
+    const int32_t i = p - four().toprow;
+    if (i < 0 || i > four().visrows) return;
+    const Rect r = portbounds();
+    Rect row{int16_t(kBrowserHeaderHeight + 1 + kBrowserRowHeight * i), kBrowserListLeft,
+             int16_t(kBrowserHeaderHeight + 16 + kBrowserRowHeight * i), 20000};
+    const Rect clip{kBrowserHeaderHeight, kBrowserListLeft, int16_t(r.bottom - kBrowserBar),
+                    int16_t(r.right - kBrowserBar)};
+    ClipRect(&clip);
+    InvertRect(&row);
+    const Rect all{-32768, -32768, 32767, 32767};
+    ClipRect(&all);
+}
+
+// Opens row p by list and modifiers (option before shift).
+void openrow(int32_t p, uint16_t modifiers) {
+    const ProjectBrowserHooks& h = mainglobals.hooks.projbrowser;
+    const bool option = modifiers & kOptionBit, shift = modifiers & kShiftBit;
+    switch (four().listmode) {
+    case kListWindows:
+        (option ? h.lowind : shift ? h.codewind : h.openwind)(p);
+        break;
+    case kListMenus:
+        (option ? h.lowmenu : shift ? h.codemenu : h.openmenu)(p);
+        break;
+    default:
+        (option ? h.lowxres : h.openxres)(p);
+        break;
+    }
+}
+
+// Follows the mouse while the button is held: the selection from the anchor to the row under it
+// (a single row when there is no anchor), scrolling a row when the mouse is above or below the list.
+void trackselection(int32_t anchor, int32_t first, bool single) {
+    int32_t last = first;
+    const ControlRef bar = four().scrollbar;
+    while (Button()) {
+        Point m{};
+        GetMouse(&m);
+        const Rect r = portbounds();
+        if (m.v < kBrowserHeaderHeight)
+            fourscrollist(bar, 20);
+        else if (m.v > r.bottom - kBrowserBar)
+            fourscrollist(bar, 21);
+        const int32_t n = entries();
+        const int32_t p = std::clamp(rowat(m.v), int32_t(0), std::max(n - 1, int32_t(0)));
+        if (p == last) continue;
+        if (single) {
+            invertrow(last);
+            flags()[last] = 0;
+            invertrow(p);
+            flags()[p] = 1;
+        } else {
+            rangelist(std::min(anchor, p), std::max(anchor, p));
+            drawinterior();
+        }
+        last = p;
+        flush();
+    }
+}
+
+void click(Point where, uint16_t modifiers, bool contextual, uint32_t when) {
+    ProjectBrowserData& b = four();
+    ControlRef control = 0;
+    if (FindControl(where, b.window, &control) && control == b.scrollbar) {
+        TrackControl(control, where, fourscrollist);
+        return;
+    }
+    const ProjectBrowserHooks& h = mainglobals.hooks.projbrowser;
+    const int32_t n = entries();
+    if (where.v < kBrowserHeaderHeight) {
+        if (doubleclicked(-1, when) && !contextual) h.doedit(kEditNew);
+        return;
+    }
+    if (where.h <= kBrowserButtonsRight) {
+        if (doubleclicked(-2, when)) {
+            h.doedit(kEditNew);
+            return;
+        }
+        const int16_t k = int16_t((where.v - kBrowserHeaderHeight) / kBrowserButtonHeight + 1);
+        if (k >= kListWindows && k <= kListResources) {
+            switchsee(k);
+            b.visrows = browserrowsfit();
+            fixbar();
+            InvalWindowRect(b.window, nullptr);
+        }
+        return;
+    }
+    if (where.h <= kBrowserInsertRight) {
+        drawinsert();
+        b.insertrow = std::clamp(b.toprow + (where.v - 50) / kBrowserRowHeight, int32_t(0), n);
+        drawinsert();
+        flush();
+        return;
+    }
+    const int32_t r = rowat(where.v);
+    const bool twice = doubleclicked(r, when);
+    if (r < 0 || r >= n) {
+        rangelist(0, -1);
+        redrawrows();
+        return;
+    }
+    if (contextual) {
+        if (b.listmode != kListResources) {
+            rangelist(r, r);
+            redrawrows();
+        }
+        FlushEvents(everyEvent);
+        return;
+    }
+    if (twice) {
+        openrow(r, modifiers);
+        FlushEvents(everyEvent);
+        return;
+    }
+    if (modifiers & kCommandBit) {
+        flags()[r] = flags()[r] ? 0 : 1;
+        invertrow(r);
+        flush();
+        return;
+    }
+    if (modifiers & kShiftBit) {
+        int32_t anchor = -1;
+        for (int32_t k = 0; k < r && anchor < 0; k++)
+            if (flags()[k]) anchor = k;
+        for (int32_t k = n - 1; k > r && anchor < 0; k--)
+            if (flags()[k]) anchor = k;
+        if (anchor < 0) anchor = r;
+        rangelist(std::min(anchor, r), std::max(anchor, r));
+        redrawrows();
+        trackselection(anchor, r, false);
+        return;
+    }
+    rangelist(r, r);
+    redrawrows();
+    trackselection(r, r, true);
+}
+
+// ---- size, menus ----
+
+void resized() {
+    ProjectBrowserData& b = four();
+    InvalWindowRect(b.window, nullptr);
+    const Rect now = globalframe();
+    const Rect stored = headframe();
+    if (now.top != stored.top || now.left != stored.left || now.bottom != stored.bottom ||
+        now.right != stored.right) {
+        HeadObject h{};
+        std::memcpy(&h, HandlePtr(b.header), sizeof h);
+        h.rect = RectBE{now.top, now.left, now.bottom, now.right};
+        std::memcpy(HandlePtr(b.header), &h, sizeof h);
+        checkerr(changevir(b.project, 0), kModule, "runlist", __LINE__);
+    }
+    b.visrows = browserrowsfit();
+    placebar();
+    const int32_t n = entries();
+    if (b.toprow > n - b.visrows) b.toprow = std::max(n - b.visrows, int32_t(0));
+    fixbar();
+}
+
+void activate() {
+    lockscreen();
+    TextFont(applFont);
+    TextSize(9);
+    installmenu(kListMenuResource, kListMenu);
+    deletemenu(kFirstWindowMenu + 1);
+    deletemenu(kLastWindowMenu);
+    deletedummy();
+    redrawmenubar();
+    drawact();
+    unlockscreen();
+}
+
+void deactivate() {
+    lockscreen();
+    for (int16_t m = kFirstWindowMenu; m <= kLastWindowMenu; m++) deletemenu(m);
+    deletedummy();
+    redrawmenubar();
+    drawact();
+    unlockscreen();
+}
+
+void menusetup() {
+    ProjectBrowserData& b = four();
+    checkwindow(b.window);
+    installmenu(int16_t(kBrowserEditMenus + b.listmode), kEditMenu);
+    const MenuRef edit = GetMenuHandle(kEditMenu);
+    bool any = false;
+    const int32_t n = entries();
+    for (int32_t p = 0; p < n && !any; p++) any = selected(p);
+    const BrowserClipboard& clip = mainglobals.browsers.fourclip;
+    comeditmenu(any, 0, 0, clip.count > 0 && clip.kind == b.listmode);
+    if (edit) {
+        SetMenuItemModifiers(edit, 2, kMenuOptionModifier);
+        if (!any)
+            for (int16_t i : {kEditOpen, kEditScript, kEditInfo}) DisableMenuItem(edit, i);
+        if (n == 0) DisableMenuItem(edit, kEditSelectAll);
+        const int16_t first = b.listmode == kListResources ? 15 : 16;
+        SetMenuItemModifiers(edit, first, kMenuOptionModifier);
+        SetMenuItemModifiers(edit, int16_t(first + 1), kMenuOptionModifier);
+        EnableMenuItem(edit, int16_t(first + 1));
+        SetItemCmd(edit, kEditOpen, 0x1F);  // the down arrow
+    }
+    if (const MenuRef file = GetMenuHandle(kFileMenu)) {
+        applymenuflags(file, kBrowserFileFlags);
+        setsaveitem(int16_t(!b.project->store.cantmodify));
+        setsaveasitem(mainglobals.shell.opencount);
+        setrunitem();
+        for (int16_t i : {kFileCloseProject, kFileSaveAs, kFileImportResources, kFilePageSetup})
+            SetMenuItemModifiers(file, i, kMenuOptionModifier);
+        for (int16_t i : {kFileCloseOthers, kFileImportBundles, kFileImportIcons, kFileImportSounds})
+            SetMenuItemModifiers(file, i, kMenuShiftModifier);
+    }
+    if (const MenuRef list = GetMenuHandle(kListMenu))
+        for (int16_t i = kListWindows; i <= kListResources; i++) CheckMenuItem(list, i, i == b.listmode);
+    if (const MenuRef window = GetMenuHandle(kWindowMenu)) EnableMenuItem(window, CountMenuItems(window));
+}
+
+void printbrowser() {
+    Str255 title;
+    const std::string t = WindowTitle(four().window);
+    title[0] = uint8_t(std::min<size_t>(t.size(), 255));
+    std::memcpy(title + 1, t.data(), title[0]);
+    if (printline(kReportStart, title) == 0) printlist();
+}
+
+// Selects the entry with the record id alone and shows it.
+int16_t revealrecord(int32_t recordid) {
+    const int32_t n = entries();
+    BookEntry e{};
+    for (int32_t p = 0; p < n; p++) {
+        if (getbook(p, &e) != 0 || e.recordid != recordid) continue;
+        rangelist(p, p);
+        four().insertrow = p + 1;
+        revealinsertion();
+        redrawrows();
+        return 0;
+    }
+    return 1;
 }
 
 }  // namespace
@@ -53,6 +484,56 @@ void restorebrowser(const ProjectBrowserData& saved) {
     tempfour() = saved;
 }
 
+int32_t browserrowsfit() {
+    const Rect r = portbounds();
+    return std::max<int32_t>((r.bottom - kBrowserBar - kBrowserHeaderHeight) / kBrowserRowHeight, 0);
+}
+
+void placebar() {
+    const Rect r = portbounds();
+    const Rect place{kBrowserHeaderHeight, int16_t(r.right - kBrowserBar), int16_t(r.bottom - 14),
+                     int16_t(r.right + 1)};
+    SetControlBounds(four().scrollbar, &place);
+}
+
+void fixbar() {
+    ProjectBrowserData& b = four();
+    const int32_t n = entries(), over = n - b.visrows;
+    SetControl32BitMaximum(b.scrollbar, over > 0 ? kBrowserScrollScale : 0);
+    if (over > 0 && FrontWindow() == b.window) {
+        SetControl32BitValue(b.scrollbar, int32_t(int64_t(b.toprow) * kBrowserScrollScale / over));
+        SetControlViewSize(b.scrollbar, int32_t(int64_t(b.visrows) * kBrowserScrollScale / over));
+        HiliteControl(b.scrollbar, 0);
+    } else {
+        HiliteControl(b.scrollbar, 255);
+    }
+}
+
+void revealinsertion() {
+    ProjectBrowserData& b = four();
+    const int32_t n = entries(), rows = b.visrows;
+    if (n <= rows) return;
+    const int32_t d = b.insertrow - b.toprow;
+    if (d <= 0)
+        b.toprow = b.insertrow - 2;
+    else if (d >= rows)
+        b.toprow = b.insertrow - rows + 1;
+    b.toprow = std::clamp(b.toprow, int32_t(0), n - rows);
+    SetControl32BitValue(b.scrollbar, int32_t(int64_t(b.toprow) * kBrowserScrollScale / (n - rows)));
+}
+
+int16_t selectbyrecord(int16_t kind, int32_t recordid) {
+    if (kind == 0) {
+        BringToFront(four().window);
+        return 0;
+    }
+    switchsee(kind);
+    four().visrows = browserrowsfit();
+    fixbar();
+    InvalWindowRect(four().window, nullptr);
+    return revealrecord(recordid);
+}
+
 int16_t browserrowunbuilt(int32_t) {
     return 1;
 }
@@ -64,7 +545,100 @@ void browserprojectunbuilt() {}
 void browsermenuunbuilt(int32_t, int16_t) {}
 
 int32_t runlist(int16_t message, intptr_t parameter, WindowRef window) {
-    return nowindowmodule(message, parameter, window);
+    if (message == kMsgOpen) {
+        openbrowser(reinterpret_cast<ProjectContext*>(parameter));
+        updatemodifieds();
+        return 0;
+    }
+    if (!loadbrowser(window)) return 0;
+    SetPort(GetWindowPort(window));
+    ProjectBrowserData& b = four();
+    const ProjectBrowserHooks& h = mainglobals.hooks.projbrowser;
+    switch (message) {
+    case kMsgClose:
+        listclose(int16_t(parameter));
+        updatemodifieds();
+        return 0;
+    case kMsgUpdate:
+        lockscreen();
+        drawviewlist();
+        if (unlockscreen()) flush();
+        break;
+    case kMsgClick: {
+        const EventRecord& e = mainglobals.shell.event;
+        const Point where{int16_t(parameter >> 16), int16_t(parameter & 0xFFFF)};
+        click(where, e.modifiers, IsShowContextualMenuClick(&e), e.when);
+        break;
+    }
+    case kMsgResized:
+        resized();
+        break;
+    case kMsgEditMenu:
+        h.doedit(int16_t(parameter));
+        break;
+    case kMsgMenu5:
+        if (parameter >= 1 && parameter <= 4) {
+            switchsee(int16_t(parameter));
+            b.visrows = browserrowsfit();
+            fixbar();
+            InvalWindowRect(window, nullptr);
+        } else if (parameter >= kListMenuFind) {
+            (b.listmode == kListResources ? findxres : findobj)();
+        }
+        break;
+    case kMsgKey:
+        dochar(int16_t(parameter & 0xFF));
+        break;
+    case kMsgActivate:
+        activate();
+        break;
+    case kMsgDeactivate:
+        deactivate();
+        break;
+    case kMsgCursor:
+        mySetThemeCursor(kThemeArrowCursor);
+        break;
+    case kMsgMenuSetup:
+        menusetup();
+        break;
+    case kMsgDeskClick:
+        rangelist(0, -1);
+        redrawrows();
+        break;
+    case kMsgPrint:
+        printbrowser();
+        break;
+    case kMsgOpenInfo:
+        h.babymenu(int32_t(parameter), 0);
+        break;
+    case kMsgOpenScript:
+        h.babymenu(int32_t(parameter), 1);
+        break;
+    case kMsgGoTo:
+        if (b.listmode == kListWindows && parameter >= 1 && parameter <= entries()) {
+            drawviewlist();
+            h.openwind(int32_t(parameter - 1));
+        }
+        break;
+    case kMsgNew:
+        if (b.listmode == kListWindows) {
+            drawviewlist();
+            if (h.newind()) h.openwind(0);
+        }
+        break;
+    case kMsgReveal: {
+        // The request: the list kind (0 none), a field not read here and the object's record id.
+        RevealRecord r{};
+        std::memcpy(&r, reinterpret_cast<const void*>(parameter), sizeof r);
+        selectbyrecord(r.target, r.secondid);
+        break;
+    }
+    default:
+        break;
+    }
+    storebrowser();
+    updatemodifieds();
+    return 0;
 }
 
 }  // namespace pellamy
