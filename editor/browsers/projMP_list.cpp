@@ -76,6 +76,12 @@ bool selected(int32_t p) {
     return p >= 0 && p < int32_t(GetHandleSize(four().selflags)) && flags()[p] != 0;
 }
 
+void invalwhole(WindowRef window) {
+    Rect r{};
+    GetWindowPortBounds(window, &r);
+    InvalWindowRect(window, &r);
+}
+
 Rect portbounds() {
     Rect r{};
     GetWindowPortBounds(four().window, &r);
@@ -228,11 +234,13 @@ void runfind(bool resources) {
             PYBeep(5);
             continue;
         }
+        radio = chosen;
+        std::memcpy(text, typed, size_t(typed[0]) + 1);
         mySetThemeCursor(kThemeWatchCursor);
         const int16_t found = resources ? findresources(chosen, typed) : findentries(chosen, typed);
         mySetThemeCursor(kThemeArrowCursor);
         if (found) {
-            InvalWindowRect(four().window, nullptr);
+            invalwhole(four().window);
             return;
         }
         PYBeep(5);

@@ -77,6 +77,12 @@ Handle privatedata(WindowRef window) {
     return e.privatedata;
 }
 
+void invalwhole(WindowRef window) {
+    Rect r{};
+    GetWindowPortBounds(window, &r);
+    InvalWindowRect(window, &r);
+}
+
 Rect portbounds() {
     Rect r{};
     GetWindowPortBounds(four().window, &r);
@@ -300,7 +306,7 @@ void click(Point where, uint16_t modifiers, bool contextual, uint32_t when) {
             switchsee(k);
             b.visrows = browserrowsfit();
             fixbar();
-            InvalWindowRect(b.window, nullptr);
+            invalwhole(b.window);
         }
         return;
     }
@@ -358,7 +364,7 @@ void click(Point where, uint16_t modifiers, bool contextual, uint32_t when) {
 
 void resized() {
     ProjectBrowserData& b = four();
-    InvalWindowRect(b.window, nullptr);
+    invalwhole(b.window);
     const Rect now = globalframe();
     const Rect stored = headframe();
     if (now.top != stored.top || now.left != stored.left || now.bottom != stored.bottom ||
@@ -530,7 +536,7 @@ int16_t selectbyrecord(int16_t kind, int32_t recordid) {
     switchsee(kind);
     four().visrows = browserrowsfit();
     fixbar();
-    InvalWindowRect(four().window, nullptr);
+    invalwhole(four().window);
     return revealrecord(recordid);
 }
 
@@ -581,7 +587,7 @@ int32_t runlist(int16_t message, intptr_t parameter, WindowRef window) {
             switchsee(int16_t(parameter));
             b.visrows = browserrowsfit();
             fixbar();
-            InvalWindowRect(window, nullptr);
+            invalwhole(window);
         } else if (parameter >= kListMenuFind) {
             (b.listmode == kListResources ? findxres : findobj)();
         }
