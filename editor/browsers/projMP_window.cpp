@@ -7,6 +7,7 @@
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/shell/dialogMP.h"
+#include "editor/shell/mainloopMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/printMP.h"
 #include "editor/shell/screenMP.h"
@@ -89,8 +90,12 @@ Rect portbounds() {
     return r;
 }
 
+// Shows what the module drew (it draws outside updates too): the whole port.
 void flush() {
-    QDFlushPortBuffer(GetWindowPort(four().window), nilhandle);
+    const CGrafPtr port = GetWindowPort(four().window);
+    const Rect r = portbounds();
+    QDAddRectToDirtyRegion(port, &r);
+    QDFlushPortBuffer(port, nilhandle);
 }
 
 void redrawrows() {
@@ -169,10 +174,13 @@ void openbrowser(ProjectContext* project) {
     fixbar();
     b.insertrow = entries();
 
-    BringToFront(w);
+    // Brought to the front as the shell brings a window (the one in front before is deactivated and
+    // this one activated), and shown.
+    storebrowser();
+    selectwind(w);
+    loadbrowser(w);
     ShowWindow(w);
     if (unlockscreen()) flush();
-    storebrowser();
     buildwindmenu();
 }
 
@@ -643,6 +651,7 @@ int32_t runlist(int16_t message, intptr_t parameter, WindowRef window) {
         break;
     }
     storebrowser();
+    flush();
     updatemodifieds();
     return 0;
 }

@@ -75,7 +75,8 @@ struct ProjectWindowFixture : ProjectBrowserFixture {
 
     void SetUp() override {
         ProjectBrowserFixture::SetUp();
-        ASSERT_EQ(runinstalls(std::span(findstartupinstall("projectbrowserhooks"), 1)), 0);
+        for (const char* row : {"windowhooks", "projectbrowserhooks"})
+            ASSERT_EQ(runinstalls(std::span(findstartupinstall(row), 1)), 0);
         asked = {};
         ProjectBrowserHooks& h = mainglobals.hooks.projbrowser;
         h.doedit = [](int16_t item) { record("edit " + std::to_string(item)); };
