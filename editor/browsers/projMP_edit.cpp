@@ -34,8 +34,6 @@ constexpr ResType kItemsType = 0x4449544C;   // 'DITL'
 // The new resource dialog's items: OK, Cancel, the radio buttons of the types, the prompt.
 constexpr int16_t kOkItem = 1, kCancelItem = 2, kFirstTypeItem = 3, kPromptItem = 6;
 constexpr OSType kNewTypes[] = {kTypeIcon, kTypeCursor, kTypeColourTable};
-// The whole of a window, for invalidating it.
-constexpr Rect kWholeWindow{0, 0, 32767, 32767};
 
 ProjectBrowserData& four() {
     return mainglobals.browsers.four;
@@ -63,10 +61,10 @@ void setslot(Handle obj, size_t off, Handle h) {
 RectBE browserframe() {
     ProjectBrowserData& b = four();
     Handle head{};
-    check(getvir(b.project, 0, &head), "browserframe");
+    check(getvir(b.project, headrecordid, &head), "browserframe");
     RectBE r;
     std::memcpy(&r, HandlePtr(head) + offsetof(HeadObject, rect), sizeof r);
-    check(putvir(b.project, 0), "browserframe");
+    check(putvir(b.project, headrecordid), "browserframe");
     return r;
 }
 
@@ -86,7 +84,7 @@ void enter(int32_t recordid, OSType type) {
 }
 
 void invalbrowser() {
-    if (four().window) InvalWindowRect(four().window, &kWholeWindow);
+    if (four().window) InvalWindowRect(four().window, nullptr);
 }
 
 std::string utf8(const std::string& macroman) {
@@ -156,26 +154,19 @@ Handle newdata(OSType type) {
 }
 
 // One operation of a walk over the selection, on the entry at a row: 0 to go on.
-using RowOperation = int16_t (*)(int32_t row);
+using RowOperation = BrowserRowHook;
 
-// The walks' operations whose editors are not built yet open nothing: they answer 1, which ends the
-// walk.
-int16_t notopened(int32_t) {
-    return 1;
-}
-void projectnotopened() {}
-
+// The walks' operations of a list mode: the editors, scripts and info dialogs of its entries (the
+// resources have no scripts).
 struct ListOperations {
     RowOperation open, script, info;
 };
-// By list mode, from 1: windows, menus, resources (which have no scripts).
-constexpr ListOperations kOperations[] = {
-    {notopened, notopened, notopened},
-    {notopened, notopened, notopened},
-    {notopened, nullptr, notopened},
-};
-constexpr void (*kProjectScript)() = projectnotopened;
-constexpr void (*kProjectInfo)() = projectnotopened;
+ListOperations operations(int16_t mode) {
+    const ProjectBrowserHooks& h = mainglobals.hooks.projbrowser;
+    if (mode == kListWindows) return {h.openwind, h.codewind, h.lowind};
+    if (mode == kListMenus) return {h.openmenu, h.codemenu, h.lowmenu};
+    return {h.openxres, nullptr, h.lowxres};
+}
 
 // Calls the operation on each selected entry in list order, until one answers non-zero.
 void walk(RowOperation op) {
@@ -206,6 +197,7 @@ void addutil(int32_t recordid, int32_t idnumber, OSType type) {
     insertbook(&e);
     clearfourflags();
     HandlePtr(b.selflags)[at] = 1;
+    showfourlist(true);
 }
 
 int16_t newind() {
@@ -284,7 +276,7 @@ void projMP::doedit(int16_t item) {
     mySetThemeCursor(kThemeWatchCursor);
     if (b.listmode < kListWindows || b.listmode > kListResources) return;
     item = fouritem(b.listmode, item);
-    const ListOperations& ops = kOperations[b.listmode - 1];
+    const ListOperations ops = operations(b.listmode);
     const bool lock = !mainglobals.shell.prefs.usezoomrects && b.listmode != kListResources;
     switch (item) {
     case kFourCut:
@@ -305,6 +297,7 @@ void projMP::doedit(int16_t item) {
     case kFourSelectAll:
         clearfourflags();
         rangelist(0, bookentries() - 1);
+        showfourlist(false);
         break;
     case kFourNew:
         newentry();
@@ -321,10 +314,10 @@ void projMP::doedit(int16_t item) {
         if (lock && b.listmode == kListMenus) unlockscreen();
         break;
     case kFourProjectScript:
-        kProjectScript();
+        mainglobals.hooks.projbrowser.scriptfile();
         break;
     case kFourProjectInfo:
-        kProjectInfo();
+        mainglobals.hooks.projbrowser.infofile();
         break;
     default:
         break;
