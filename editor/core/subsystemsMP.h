@@ -243,6 +243,8 @@ struct EditorBrowsersState {
     // flag raised while one runs, which keeps the project browser's wheel handler still.
     Handle pluginlist{};
     int16_t pluginbusy = 0;
+    // Set by the sound channel's callback when a previewed sound has played (callproc).
+    int16_t sounddone = 0;
 };
 
 }  // namespace pellamy
