@@ -3,7 +3,7 @@
 #include "editor/browsers/projMP_open.h"
 
 #include "editor/browsers/browsers_testkit.h"
-#include "editor/browsers/projMP_testkit.h"
+#include "editor/browsers/projMP_infodialog_testkit.h"
 #include "editor/shell/windowsMP.h"
 
 #include <dlfcn.h>

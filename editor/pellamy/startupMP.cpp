@@ -8,6 +8,7 @@
 #include "editor/core/memoryMP.h"
 #include "editor/core/messagesMP.h"
 #include "editor/core/resourcesMP.h"
+#include "editor/browsers/projMP_window.h"
 #include "editor/core/utilMP_files.h"
 #include "editor/shell/alertMP_store.h"
 #include "editor/shell/bridgeMP.h"
@@ -72,15 +73,37 @@ const StartupInstall kStartupInstalls[] = {
          };
          return int16_t(0);
      }},
-    // The shell: the window kinds' handlers (their modules, the browsers and editors, are not built
-    // yet: each kind makes no window).
+    // The shell: the window kinds' handlers (the kinds whose modules are not built yet make no
+    // window).
     {"windowhooks", "shell",
      [] {
-         mainglobals.hooks.windows = WindowHooks{.runlist = nowindowmodule,
+         mainglobals.hooks.windows = WindowHooks{.runlist = runlist,
                                                  .runcard = nowindowmodule,
                                                  .runscript = nowindowmodule,
                                                  .runedit = nowindowmodule,
                                                  .runmenu = nowindowmodule};
+         return int16_t(0);
+     }},
+    // The browsers: the project browser's operations (the stand-ins make or open nothing).
+    {"projectbrowserhooks", "browsers",
+     [] {
+         mainglobals.hooks.projbrowser = ProjectBrowserHooks{.doedit = browseritemunbuilt,
+                                                             .newind = browsernewunbuilt,
+                                                             .openwind = browserrowunbuilt,
+                                                             .openmenu = browserrowunbuilt,
+                                                             .openxres = browserrowunbuilt,
+                                                             .lowxres = browserrowunbuilt,
+                                                             .lowind = browserrowunbuilt,
+                                                             .lowmenu = browserrowunbuilt,
+                                                             .codewind = browserrowunbuilt,
+                                                             .codemenu = browserrowunbuilt,
+                                                             .upropwind = browserrowunbuilt,
+                                                             .upropmenu = browserrowunbuilt,
+                                                             .windowsize = browserrowunbuilt,
+                                                             .scriptfile = browserprojectunbuilt,
+                                                             .infofile = browserprojectunbuilt,
+                                                             .upropfile = browserprojectunbuilt,
+                                                             .babymenu = browsermenuunbuilt};
          return int16_t(0);
      }},
     // The store's alert, progress window and free space, and the record caches' purge.
