@@ -63,10 +63,10 @@ void setslot(Handle obj, size_t off, Handle h) {
 RectBE browserframe() {
     ProjectBrowserData& b = four();
     Handle head{};
-    check(getvir(b.project, 0, &head), "browserframe");
+    check(getvir(b.project, headrecordid, &head), "browserframe");
     RectBE r;
     std::memcpy(&r, HandlePtr(head) + offsetof(HeadObject, rect), sizeof r);
-    check(putvir(b.project, 0), "browserframe");
+    check(putvir(b.project, headrecordid), "browserframe");
     return r;
 }
 
@@ -156,26 +156,19 @@ Handle newdata(OSType type) {
 }
 
 // One operation of a walk over the selection, on the entry at a row: 0 to go on.
-using RowOperation = int16_t (*)(int32_t row);
+using RowOperation = BrowserRowHook;
 
-// The walks' operations whose editors are not built yet open nothing: they answer 1, which ends the
-// walk.
-int16_t notopened(int32_t) {
-    return 1;
-}
-void projectnotopened() {}
-
+// The walks' operations of a list mode: the editors, scripts and info dialogs of its entries (the
+// resources have no scripts).
 struct ListOperations {
     RowOperation open, script, info;
 };
-// By list mode, from 1: windows, menus, resources (which have no scripts).
-constexpr ListOperations kOperations[] = {
-    {notopened, notopened, notopened},
-    {notopened, notopened, notopened},
-    {notopened, nullptr, notopened},
-};
-constexpr void (*kProjectScript)() = projectnotopened;
-constexpr void (*kProjectInfo)() = projectnotopened;
+ListOperations operations(int16_t mode) {
+    const ProjectBrowserHooks& h = mainglobals.hooks.projbrowser;
+    if (mode == kListWindows) return {h.openwind, h.codewind, h.lowind};
+    if (mode == kListMenus) return {h.openmenu, h.codemenu, h.lowmenu};
+    return {h.openxres, nullptr, h.lowxres};
+}
 
 // Calls the operation on each selected entry in list order, until one answers non-zero.
 void walk(RowOperation op) {
@@ -284,7 +277,7 @@ void projMP::doedit(int16_t item) {
     mySetThemeCursor(kThemeWatchCursor);
     if (b.listmode < kListWindows || b.listmode > kListResources) return;
     item = fouritem(b.listmode, item);
-    const ListOperations& ops = kOperations[b.listmode - 1];
+    const ListOperations ops = operations(b.listmode);
     const bool lock = !mainglobals.shell.prefs.usezoomrects && b.listmode != kListResources;
     switch (item) {
     case kFourCut:
@@ -321,10 +314,10 @@ void projMP::doedit(int16_t item) {
         if (lock && b.listmode == kListMenus) unlockscreen();
         break;
     case kFourProjectScript:
-        kProjectScript();
+        mainglobals.hooks.projbrowser.scriptfile();
         break;
     case kFourProjectInfo:
-        kProjectInfo();
+        mainglobals.hooks.projbrowser.infofile();
         break;
     default:
         break;

@@ -147,11 +147,65 @@ TEST_F(EditMenu, ClearAlwaysAsksCutOnlyInTheSharedProject) {
 TEST(ProjectEditItems, TheResourcesMenuHasNoScriptItem) {
     const struct {
         int16_t mode, item, means;
-    } cases[] = {{kListWindows, 13, kFourScript},        {kListMenus, 14, kFourInfo},
-                 {kListResources, 12, kFourOpen},        {kListResources, 13, kFourInfo},
-                 {kListResources, 14, 15},               {kListResources, 15, kFourProjectScript},
-                 {kListResources, 16, kFourProjectInfo}, {kListResources, 7, kFourClear}};
+    } cases[] = {{kListWindows, 13, kFourScript},
+                 {kListMenus, 14, kFourInfo},
+                 {kListResources, 12, kFourOpen},
+                 {kListResources, 13, kFourInfo},
+                 {kListResources, 14, 15},
+                 {kListResources, 15, kFourProjectScript},
+                 {kListResources, 16, kFourProjectInfo},
+                 {kListResources, 7, kFourClear}};
     for (const auto& c : cases) EXPECT_EQ(fouritem(c.mode, c.item), c.means) << c.mode << " " << c.item;
+}
+
+// The operations the walks reach, recording the rows they are given; each answers what `stopat` says.
+struct Called {
+    char what;
+    int32_t row;
+    bool operator==(const Called&) const = default;
+};
+std::vector<Called>& called() {
+    static std::vector<Called> list;
+    return list;
+}
+int32_t stopat = -1;
+template <char What> int16_t recording(int32_t row) {
+    called().push_back({What, row});
+    return row == stopat ? 1 : 0;
+}
+template <char What> void recordingproject() {
+    called().push_back({What, -1});
+}
+
+TEST_F(EditMenu, WalksTakeTheSelectionInOrderUntilOneStops) {
+    ProjectBrowserHooks& h = mainglobals.hooks.projbrowser;
+    h.openwind = h.openxres = recording<'o'>;
+    h.codewind = recording<'s'>;
+    h.lowind = h.lowxres = recording<'i'>;
+    h.scriptfile = recordingproject<'S'>;
+    h.infofile = recordingproject<'I'>;
+    browseproject(project.get());
+    called().clear();
+    stopat = -1;
+    select({0, 1});
+    for (int16_t item : {kFourOpen, kFourScript, kFourInfo, kFourProjectScript, kFourProjectInfo})
+        projMP::doedit(item);
+    EXPECT_EQ(called(),
+              (std::vector<Called>{
+                  {'o', 0}, {'o', 1}, {'s', 0}, {'s', 1}, {'i', 0}, {'i', 1}, {'S', -1}, {'I', -1}}));
+    called().clear();
+    stopat = 0;
+    projMP::doedit(kFourOpen);
+    EXPECT_EQ(called(), (std::vector<Called>{{'o', 0}}));
+
+    // The resources list: item 13 is Info, 14 nothing, 15 and 16 the project's.
+    switchsee(kListResources);
+    answer("1");
+    projMP::doedit(kFourNew);
+    called().clear();
+    stopat = -1;
+    for (int16_t item : {12, 13, 14, 15, 16}) projMP::doedit(item);
+    EXPECT_EQ(called(), (std::vector<Called>{{'o', 0}, {'i', 0}, {'S', -1}, {'I', -1}}));
 }
 
 TEST_F(EditMenu, SelectAllSelectsEveryEntryAndNoneOfAnEmptyList) {

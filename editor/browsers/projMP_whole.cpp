@@ -25,6 +25,7 @@ namespace pellamy {
 namespace {
 
 constexpr size_t kKindSize = 2;
+
 ProjectBrowserData& four() {
     return mainglobals.browsers.four;
 }
@@ -54,8 +55,14 @@ int32_t pagerecord(Handle wind, int16_t k) {
 int32_t pageentries(Handle page) {
     return int32_t((GetHandleSize(page) - Size(kKindSize)) / Size(sizeof(CardListEntry)));
 }
-CardListEntry* pageentry(Handle page, int32_t e) {
-    return reinterpret_cast<CardListEntry*>(HandlePtr(page) + kKindSize + sizeof(CardListEntry) * size_t(e));
+// Entry e of a page (entries lie at odd multiples of two bytes: copied, not addressed).
+CardListEntry pageentry(Handle page, int32_t e) {
+    CardListEntry entry;
+    std::memcpy(&entry, HandlePtr(page) + kKindSize + sizeof entry * size_t(e), sizeof entry);
+    return entry;
+}
+void setpageentry(Handle page, int32_t e, const CardListEntry& entry) {
+    std::memcpy(HandlePtr(page) + kKindSize + sizeof entry * size_t(e), &entry, sizeof entry);
 }
 
 ProjectContext* work() {
@@ -94,7 +101,7 @@ void estimate() {
             Handle page{};
             check(getvir(b.project, pageid, &page), "copylimits");
             count(getsize(page), 1);
-            for (int32_t c = 0; c < pageentries(page); c++) count(pageentry(page, c)->memsize, 2);
+            for (int32_t c = 0; c < pageentries(page); c++) count(pageentry(page, c).memsize, 2);
             check(putvir(b.project, pageid), "copylimits");
         }
         check(putvir(b.project, e.recordid), "copylimits");
@@ -156,11 +163,11 @@ int32_t copywindow(ProjectContext* project, int32_t id) {
     for (int16_t k = 0; k < pagecount(wind); k++) {
         Handle page = duplicate(project, pagerecord(wind, k), "copyobj");
         for (int32_t c = 0; c < pageentries(page); c++) {
-            CardListEntry* e = pageentry(page, c);
-            e->cardrecord = copytowork(project, e->cardrecord, "copyobj");
-            e = pageentry(page, c);
-            e->backrecord = mapped(&backs, e->backrecord,
-                                   [&](int32_t from) { return copytowork(project, from, "copyobj"); });
+            CardListEntry e = pageentry(page, c);
+            e.cardrecord = copytowork(project, e.cardrecord, "copyobj");
+            e.backrecord = mapped(&backs, e.backrecord,
+                                  [&](int32_t from) { return copytowork(project, from, "copyobj"); });
+            setpageentry(page, c, e);
         }
         poke32(HandlePtr(wind), pageref(k) + 2, storeinwork(page, "copyobj"));
     }
@@ -185,13 +192,12 @@ int32_t pastewindow(int32_t workid, int32_t* pasted) {
         Handle page = readwork(pagerecord(wind, k), "pasteobj");
         const int32_t n = pageentries(page);
         for (int32_t c = 0; c < n; c++) {
-            const int32_t card =
-                addtoproject(readwork(pageentry(page, c)->cardrecord, "pasteobj"), "pasteobj");
-            pageentry(page, c)->cardrecord = card;
-            const int32_t back = mapped(&backs, pageentry(page, c)->backrecord, [](int32_t from) {
+            CardListEntry e = pageentry(page, c);
+            e.cardrecord = addtoproject(readwork(e.cardrecord, "pasteobj"), "pasteobj");
+            e.backrecord = mapped(&backs, e.backrecord, [](int32_t from) {
                 return addtoproject(readwork(from, "backmissing"), "backmissing");
             });
-            pageentry(page, c)->backrecord = back;
+            setpageentry(page, c, e);
         }
         poke32(HandlePtr(wind), pageref(k) + 2, addtoproject(page, "pasteobj"));
         const int32_t before = *pasted;
@@ -212,7 +218,7 @@ void deletewindow(ProjectContext* project, int32_t id) {
         Handle page{};
         check(getvir(project, pageid, &page), "trashobj");
         for (int32_t c = 0; c < pageentries(page); c++) {
-            const CardListEntry e = *pageentry(page, c);
+            const CardListEntry e = pageentry(page, c);
             check(deletevir(project, e.cardrecord), "trashobj");
             if (std::find(backs.begin(), backs.end(), e.backrecord) != backs.end()) continue;
             backs.push_back(e.backrecord);
@@ -266,7 +272,7 @@ void deletecopy(int16_t kind, int32_t workid) {
             if (!page) check(memFullErr, "killall");
             check(getstar(w, pagerecord(wind, k), page), "killall");
             for (int32_t c = 0; c < pageentries(page); c++) {
-                const CardListEntry e = *pageentry(page, c);
+                const CardListEntry e = pageentry(page, c);
                 check(delstar(&w->store, e.cardrecord), "killall");
                 if (std::find(backs.begin(), backs.end(), e.backrecord) != backs.end()) continue;
                 backs.push_back(e.backrecord);

@@ -8,6 +8,7 @@
 #include "editor/core/memoryMP.h"
 #include "editor/core/messagesMP.h"
 #include "editor/core/resourcesMP.h"
+#include "editor/browsers/projMP_edit.h"
 #include "editor/browsers/projMP_window.h"
 #include "editor/core/utilMP_files.h"
 #include "editor/shell/alertMP_store.h"
@@ -87,8 +88,8 @@ const StartupInstall kStartupInstalls[] = {
     // The browsers: the project browser's operations (the stand-ins make or open nothing).
     {"projectbrowserhooks", "browsers",
      [] {
-         mainglobals.hooks.projbrowser = ProjectBrowserHooks{.doedit = browseritemunbuilt,
-                                                             .newind = browsernewunbuilt,
+         mainglobals.hooks.projbrowser = ProjectBrowserHooks{.doedit = projMP::doedit,
+                                                             .newind = newind,
                                                              .openwind = browserrowunbuilt,
                                                              .openmenu = browserrowunbuilt,
                                                              .openxres = browserrowunbuilt,
