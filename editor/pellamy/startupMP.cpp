@@ -3,6 +3,7 @@
 // install may rely on the ones above it in the table.
 #include "editor/pellamy/startupMP.h"
 
+#include "editor/browsers/projMP_info.h"
 #include "editor/browsers/projMP_open.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
@@ -90,21 +91,21 @@ const StartupInstall kStartupInstalls[] = {
      [] {
          mainglobals.hooks.projbrowser = ProjectBrowserHooks{.doedit = projMP::doedit,
                                                              .newind = newind,
-                                                             .openwind = browserrowunbuilt,
-                                                             .openmenu = browserrowunbuilt,
-                                                             .openxres = browserrowunbuilt,
-                                                             .lowxres = browserrowunbuilt,
-                                                             .lowind = browserrowunbuilt,
-                                                             .lowmenu = browserrowunbuilt,
-                                                             .codewind = browserrowunbuilt,
-                                                             .codemenu = browserrowunbuilt,
-                                                             .upropwind = browserrowunbuilt,
-                                                             .upropmenu = browserrowunbuilt,
+                                                             .openwind = openwind,
+                                                             .openmenu = openmenu,
+                                                             .openxres = openxres,
+                                                             .lowxres = lowxres,
+                                                             .lowind = lowind,
+                                                             .lowmenu = lowmenu,
+                                                             .codewind = codewind,
+                                                             .codemenu = codemenu,
+                                                             .upropwind = upropwindrow,
+                                                             .upropmenu = upropmenu,
                                                              .windowsize = browserrowunbuilt,
-                                                             .scriptfile = browserprojectunbuilt,
-                                                             .infofile = browserprojectunbuilt,
+                                                             .scriptfile = scriptfile,
+                                                             .infofile = infofile,
                                                              .upropfile = browserprojectunbuilt,
-                                                             .babymenu = browsermenuunbuilt};
+                                                             .babymenu = babymenu};
          return int16_t(0);
      }},
     // The store's alert, progress window and free space, and the record caches' purge.
