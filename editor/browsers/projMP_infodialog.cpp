@@ -133,6 +133,19 @@ bool move(InfoDialog* d, InfoDialogFilter filter, void* context, const InfoDialo
     return clickitem(d, n, item);
 }
 
+// What follows a control's number on the terminal: a pop-up's item to choose, a list's row to select.
+void choose(DialogItem* item, const char* rest) {
+    char* end = nullptr;
+    const long n = std::strtol(rest, &end, 10);
+    if (ItemKind(*item) != kItemControl || end == rest) return;
+    if (item->definition == kControlListDefinition) {
+        std::fill(item->selected.begin(), item->selected.end(), false);
+        if (n >= 1 && size_t(n) <= item->selected.size()) item->selected[size_t(n - 1)] = true;
+    } else {
+        SetItemValue(item, int32_t(n));
+    }
+}
+
 bool point(const char* s, int16_t* h, int16_t* v) {
     int a = 0, b = 0;
     if (std::sscanf(s, "%d,%d", &a, &b) != 2) return false;
@@ -274,7 +287,9 @@ int16_t modalinfodialog(InfoDialog* d, InfoDialogFilter filter, void* context) {
                     if (item) return item;
                     continue;
                 }
-                if (clickitem(d, int16_t(n), &item)) return item;
+                if (!clickitem(d, int16_t(n), &item)) continue;
+                choose(&d->model.items[size_t(n - 1)], end);
+                return item;
             }
         }
     }
