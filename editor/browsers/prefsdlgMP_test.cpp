@@ -3,6 +3,7 @@
 
 #include "editor/browsers/projMP_infodialog_testkit.h"
 #include "editor/core/mainglobalsMP.h"
+#include "editor/shell/menusMP.h"
 #include "editor/shell/prefsMP.h"
 #include "platform/cf/CFPreferences.h"
 #include "platform/quickdraw/FontFamilies.h"
@@ -44,7 +45,8 @@ class PrefsDialog : public ::testing::Test {
     std::filesystem::path folder_;
     std::string oldconfig_;
     bool hadconfig_ = false;
-    KeepState<EditorPrefs, EditorCoreState> keep_{mainglobals.shell.prefs, mainglobals.core};
+    KeepState<EditorPrefs, EditorCoreState, EditorHooks> keep_{mainglobals.shell.prefs, mainglobals.core,
+                                                               mainglobals.hooks};
 };
 
 TEST_F(PrefsDialog, NumbersArePulledIntoRangeAndZeroSizesAreKept) {
@@ -130,6 +132,13 @@ TEST_F(PrefsDialog, WithoutColourTablesTheListIsEmptyAndOKKeepsTheTable) {
         EXPECT_NE(lines.written().find("rows 0 selected none"), std::string::npos);
     }
     EXPECT_EQ(reread().defaultclut, 1001);
+}
+
+TEST_F(PrefsDialog, TheApplicationMenusPreferencesOpenIt) {
+    ASSERT_EQ(runinstalls(std::span(findstartupinstall("shellhooks"), 1)), 0);
+    DialogLines lines("2\n");
+    docommand(int32_t(kApplicationMenu) << 16 | kPreferencesItem);
+    EXPECT_NE(lines.written().find("dialog \"Preferences\""), std::string::npos);
 }
 
 }  // namespace

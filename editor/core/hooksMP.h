@@ -135,6 +135,11 @@ struct ProjectBrowserHooks {
     void (*babymenu)(int32_t recordid, int16_t script) = nullptr;
 };
 
+// ---- shell: what its menus open in the browsers ----
+struct EditorShellHooks {
+    void (*dlogprefs)() = nullptr;  // the preferences dialog: the application menu's Preferences
+};
+
 struct EditorHooks {
     CoreHooks core{};                   // core: the messages' and the fatal path's alert
     EditorMemoryHooks memory{};         // core: the memory wrappers
@@ -142,6 +147,7 @@ struct EditorHooks {
     WindowHooks windows{};              // the shell: the window kinds' handlers
     ProjectBrowserHooks projbrowser{};  // browsers: the project browser's operations
     BrowserEditorHooks editors{};       // browsers: the editors the project browser opens
+    EditorShellHooks shell{};           // shell: the dialogs its menus open in the browsers
 };
 
 }  // namespace pellamy

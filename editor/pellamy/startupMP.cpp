@@ -3,6 +3,7 @@
 // install may rely on the ones above it in the table.
 #include "editor/pellamy/startupMP.h"
 
+#include "editor/browsers/prefsdlgMP.h"
 #include "editor/browsers/projMP_info.h"
 #include "editor/browsers/projMP_open.h"
 #include "editor/core/mainglobalsMP.h"
@@ -130,6 +131,12 @@ const StartupInstall kStartupInstalls[] = {
                                                         .editicon = noeditresource,
                                                         .editcursor = noeditcursor,
                                                         .editclut = noeditresource};
+         return int16_t(0);
+     }},
+    // The shell's menus: the preferences dialog.
+    {"shellhooks", "browsers",
+     [] {
+         mainglobals.hooks.shell = EditorShellHooks{.dlogprefs = dlogprefs};
          return int16_t(0);
      }},
     // The shell: the callback table.
