@@ -267,6 +267,10 @@ int16_t modalinfodialog(InfoDialog* d, InfoDialogFilter filter, void* context) {
                 e.character = uint8_t(c);
                 if (move(d, filter, context, e, &item)) return item;
             }
+            // As after a key, the edit item typed into is the item hit.
+            if (const DialogItem* focus = infoitem(d, d->model.focus);
+                focus && ItemKind(*focus) == kItemEditText)
+                return d->model.focus;
         } else if (line.compare(0, 6, "click ") == 0 || line.compare(0, 6, "press ") == 0) {
             e.kind = InfoDialogEvent::mouse;
             if (!point(line.c_str() + 6, &e.h, &e.v)) continue;

@@ -12,9 +12,9 @@
 // item by item once, then each line of input is one move: an item number clicks it (a pop-up's number
 // followed by an item chooses that item, "43 2"; a list's by a row selects that row), "return",
 // "enter", "escape" and "tab" are those keys, "cmd-X" is X with the Command key, "type TEXT" types
-// into the focused edit item, "click H,V" presses and releases the mouse at a point of the dialog,
-// "press H,V to H2,V2" releases it elsewhere, "show" describes the dialog again; the end of input is
-// Escape. Main thread only.
+// into the focused edit item (the step then answers that item), "click H,V" presses and releases the mouse at
+// a point of the dialog, "press H,V to H2,V2" releases it elsewhere, "show" describes the dialog again; the
+// end of input is Escape. Main thread only.
 #pragma once
 #include "platform/toolbox/DialogItems.h"
 

@@ -322,9 +322,6 @@ int16_t LoadPluginEditor(OSType type, PluginEditorRecord* record) {
 int16_t noeditprops(Handle, EditorTarget*) {
     return 0;
 }
-int16_t nowindowsize(uint8_t*, int16_t) {
-    return 0;
-}
 int16_t noeditresource(Handle) {
     return 0;
 }

@@ -85,7 +85,6 @@ std::string pluginsfolder();
 // The stand-ins of the editors not built yet (their hooks' start-up values): nothing is opened; the
 // user-property editor answers "not accepted", the resource editors "not changed".
 int16_t noeditprops(Handle list, EditorTarget* target);
-int16_t nowindowsize(uint8_t* windfixed, int16_t tile);
 int16_t noeditresource(Handle data);
 int16_t noeditcursor(Handle data, int16_t id);
 

@@ -268,6 +268,8 @@ struct EditorBrowsersState {
     int16_t pluginbusy = 0;
     // Set by the sound channel's callback when a previewed sound has played (callproc).
     int16_t sounddone = 0;
+    // The window size dialog's monitor as last chosen (winfoMP_size.h); -1 before the first use.
+    int16_t lastwidth = -1, lastheight = -1;
 };
 
 }  // namespace pellamy

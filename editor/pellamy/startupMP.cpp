@@ -6,6 +6,7 @@
 #include "editor/browsers/prefsdlgMP.h"
 #include "editor/browsers/projMP_info.h"
 #include "editor/browsers/projMP_open.h"
+#include "editor/browsers/winfoMP_size.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/core/messagesMP.h"
@@ -102,7 +103,7 @@ const StartupInstall kStartupInstalls[] = {
                                                              .codemenu = codemenu,
                                                              .upropwind = upropwindrow,
                                                              .upropmenu = upropmenu,
-                                                             .windowsize = browserrowunbuilt,
+                                                             .windowsize = windowsizerow,
                                                              .scriptfile = scriptfile,
                                                              .infofile = infofile,
                                                              .upropfile = browserprojectunbuilt,
@@ -122,12 +123,12 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.hooks.memory = EditorMemoryHooks{.purgemem = myPurgeMem};
          return int16_t(0);
      }},
-    // The browsers: the editors the project browser opens whose libraries are not built yet (each
-    // opens nothing and changes nothing).
+    // The browsers: the editors the project browser opens, the window size dialog and the stand-ins
+    // of those whose libraries are not built yet (each opens nothing and changes nothing).
     {"browsereditors", "browsers",
      [] {
          mainglobals.hooks.editors = BrowserEditorHooks{.dlogprop = noeditprops,
-                                                        .windowinfosize = nowindowsize,
+                                                        .windowinfosize = windowinfosize,
                                                         .editicon = noeditresource,
                                                         .editcursor = noeditcursor,
                                                         .editclut = noeditresource};
