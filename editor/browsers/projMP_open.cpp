@@ -203,11 +203,7 @@ int16_t openxres(int32_t row) {
     } else {
         Handle data = peekhandle(HandlePtr(xres), offsetof(XresObject, data));
         bool changed = false;
-        if (e.restype == kClutType || e.restype == kIconType || e.restype == kCursorType)
-            endianswapimportedxres(data, e.restype, 0);
         result = builtin(e.restype, data, e.objectid, &changed);
-        if (e.restype == kClutType || e.restype == kIconType || e.restype == kCursorType)
-            endianswapimportedxres(data, e.restype, 1);
         if (changed) fail(changevir(b.project, e.recordid), "openxres", __LINE__);
     }
     fail(putvir(b.project, e.recordid), "openxres", __LINE__);

@@ -13,7 +13,7 @@ namespace pellamy {
 namespace {
 
 constexpr OSType kIcon = 0x49434F4E, kColourIcon = 0x6369636E, kCursor = 0x43555253, kText = 0x54455854,
-                 kXCmd = 0x58436D64;
+                 kSound = 0x736E6420, kXCmd = 0x58436D64;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -63,18 +63,22 @@ struct Resources : BrowserFixture {
         BrowserFixture::SetUp();
         using namespace tvproject;
         Project p = sample();
-        p.records[3] = librecord(5, 301, {{5, 13}});
+        p.records[3] = librecord(7, 301, {{7, 13}});
         p.records.push_back(rackrecord({{14, 128, namekey("icon"), kIcon},
                                         {15, 129, namekey("odd"), kIcon},
                                         {16, 200, namekey("c"), kColourIcon},
                                         {17, 300, namekey("x"), kXCmd},
-                                        {18, 5, namekey("t"), kText}}));
+                                        {18, 5, namekey("t"), kText},
+                                        {19, 6, namekey("arrow"), kCursor},
+                                        {20, 8, namekey("beep"), kSound}}));
         p.records.push_back(stored(xresrecord("icon", Bytes(128, 1))));
         p.records.push_back(stored(xresrecord("odd", Bytes(128, 1))));
         p.records.push_back(stored(xresrecord("c", Bytes(8, 0))));
         p.records.push_back(
             stored(xresrecord("x", padded(be({0xCAFEBABE, 2, 7, 0, 0, 0, 0, 18, 0, 0, 0, 0}), 48))));
         p.records.push_back(stored(xresrecord("t", Bytes{'h', 'i'})));
+        p.records.push_back(stored(xresrecord("arrow", Bytes(68, 0))));
+        p.records.push_back(stored(xresrecord("beep", padded(Bytes{0, 1}, 40))));  // format 1
         ASSERT_EQ(writeproject(p, folder.vrefnum, folder.dirid, PName("r.tv")), 0);
         res = open("r.tv");
         browseproject(res.get());
@@ -129,9 +133,21 @@ TEST_F(Resources, APluginEditorComesBeforeTheBuiltInAndLoadsOnce) {
     EXPECT_EQ(mainglobals.browsers.pluginbusy, 0);
 }
 
+TEST_F(Resources, WithoutAPluginTheBuiltInEditorChangesTheResource) {
+    mainglobals.hooks.editors.editcursor = [](Handle data, int16_t id) {
+        editor = id;
+        return int16_t(GetHandleSize(data) == 68 ? 1 : 0);
+    };
+    EXPECT_EQ(openxres(5), 1);  // the 'CURS' bundle's key is not "tvre"
+    EXPECT_EQ(editor, 6);
+    EXPECT_EQ(state(19), kVirChanged);
+}
+
 TEST_F(Resources, TypesWithoutAnEditorSayLittleOrNothing) {
     DialogLines lines("\n");
     EXPECT_EQ(openxres(2), 1);  // a colour icon: nothing at all
+    EXPECT_EQ(lines.written(), "");
+    EXPECT_EQ(openxres(6), 1);  // a sound of format 1 is not played
     EXPECT_EQ(lines.written(), "");
     EXPECT_EQ(openxres(4), 1);  // a text: the message
     EXPECT_NE(lines.written().find("There is no editor"), std::string::npos);

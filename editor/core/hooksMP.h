@@ -102,7 +102,7 @@ struct BrowserEditorHooks {
     // The window size dialog on a copy of a window record's 66-byte fixed part (its rectangle changed
     // in place on OK) with the window's style tile: 0 (windowinfosize).
     int16_t (*windowinfosize)(uint8_t* windfixed, int16_t tile) = nullptr;
-    // The built-in resource editors on a resource's data (host order): 1 when they changed it.
+    // The built-in resource editors on a resource's data as stored: 1 when they changed it.
     int16_t (*editicon)(Handle data) = nullptr;
     int16_t (*editcursor)(Handle data, int16_t id) = nullptr;
     int16_t (*editclut)(Handle data) = nullptr;
