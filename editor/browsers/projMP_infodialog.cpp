@@ -4,6 +4,8 @@
 #include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/toolbox/Dialogs.h"
+#include "runtime/dialogmenus/scriptdialogRT.h"
+#include "runtime/dialogmenus/scriptdrawRT.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -153,6 +155,58 @@ bool point(const char* s, int16_t* h, int16_t* v) {
     return true;
 }
 
+// ---- on a display ----
+
+struct OnDisplay {
+    InfoDialog* dialog;
+    InfoDialogFilter filter;
+    void* context;
+    int16_t item = 0;
+};
+
+// The items with the parameters in their static texts, then the dialog's own drawing.
+void drawondisplay(void* p) {
+    const OnDisplay* o = static_cast<const OnDisplay*>(p);
+    ScriptDialogRecord shown;
+    shown.model = o->dialog->model;
+    shown.count = int16_t(shown.model.items.size());
+    for (DialogItem& it : shown.model.items)
+        if (ItemKind(it) == kItemStaticText) it.text = withparams(*o->dialog, it.text);
+    drawscriptdialog(shown);
+    if (o->dialog->drawing) o->dialog->drawing(o->dialog);
+}
+
+// Runs one step in a window: true with *item, false without a display.
+bool runondisplay(InfoDialog* d, InfoDialogFilter filter, void* context, int16_t* item) {
+    OnDisplay o{d, filter, context};
+    DrawnDialog w;
+    const DialogRect& b = d->model.dialog.bounds;
+    w.title = toutf8(d->model.dialog.title);
+    w.width = int16_t(b.right - b.left), w.height = int16_t(b.bottom - b.top);
+    w.context = &o;
+    w.draw = [](void* p, uint32_t* pixels) {
+        const DialogRect& r = static_cast<OnDisplay*>(p)->dialog->model.dialog.bounds;
+        drawtopixels(int16_t(r.right - r.left), int16_t(r.bottom - r.top), drawondisplay, p, pixels);
+    };
+    w.click = [](void* p, int16_t h, int16_t v, bool) {
+        OnDisplay* o = static_cast<OnDisplay*>(p);
+        InfoDialogEvent e;
+        e.kind = InfoDialogEvent::mouse;
+        e.h = e.uph = h, e.v = e.upv = v;
+        return move(o->dialog, o->filter, o->context, e, &o->item);
+    };
+    w.key = [](void* p, uint8_t c, bool command) {
+        OnDisplay* o = static_cast<OnDisplay*>(p);
+        InfoDialogEvent e;
+        e.character = c;
+        e.command = command;
+        return move(o->dialog, o->filter, o->context, e, &o->item);
+    };
+    if (!RunDrawnDialog(w)) return false;
+    *item = o.item;
+    return true;
+}
+
 }  // namespace
 
 bool loadinfodialog(int16_t id, InfoDialog* d) {
@@ -241,6 +295,7 @@ int16_t modalinfodialog(InfoDialog* d, InfoDialogFilter filter, void* context) {
     if (d->model.items.empty()) return kInfoCancel;
     d->model.shown = d->model.modal = true;
     if (d->model.focus == 0) nextfocus(d);
+    if (int16_t shown = 0; runondisplay(d, filter, context, &shown)) return shown;
     if (!d->described) describe(d);
     for (;;) {
         std::string line;

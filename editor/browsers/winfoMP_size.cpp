@@ -92,6 +92,44 @@ void loadsizes(SizeDialog* z, int16_t list) {
     reindex(z, list);
 }
 
+// The value a number field shows.
+int16_t fieldvalue(const WindowSizeState& s, int16_t field) {
+    switch (field) {
+    case kSizeMonWidth:
+        return s.mon[kWidth];
+    case kSizeMonHeight:
+        return s.mon[kHeight];
+    case kSizeWidth:
+        return s.win[kWidth];
+    case kSizeHeight:
+        return s.win[kHeight];
+    case kSizeLeft:
+        return s.win[kLeft];
+    default:
+        return s.win[kTop];
+    }
+}
+
+// A number typed into a field: the monitor's sizes and the window's width from 1, its height from 0,
+// its left and top whatever they are; other numbers are ignored (the text stays).
+void typedfield(SizeDialog* z, int16_t field) {
+    const int32_t n = infonumber(&z->d, field);
+    if ((field == kSizeMonWidth || field == kSizeMonHeight) && n >= 1) {
+        z->s.mon[field == kSizeMonWidth ? kWidth : kHeight] = int16_t(n);
+        reindex(z, 0);
+        setgraphic(&z->s);
+        showpopups(z);
+    } else if ((field == kSizeWidth && n >= 1) || (field == kSizeHeight && n >= 0)) {
+        z->s.win[field == kSizeWidth ? kWidth : kHeight] = int16_t(n);
+        reindex(z, 1);
+        showpopups(z);
+        showedges(z);
+    } else if (field == kSizeLeft || field == kSizeTop) {
+        z->s.win[field == kSizeLeft ? kLeft : kTop] = int16_t(n);
+        showedges(z);
+    }
+}
+
 bool numberkey(uint8_t c) {
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == kInfoBackspace || c == kInfoTab ||
            c == kInfoReturn;
@@ -218,22 +256,15 @@ int16_t windowinfosize(uint8_t* fixed, int16_t tile) {
     int16_t item = 0;
     for (;;) {
         item = modalinfodialog(&z.d, sizefiltertile, &z);
+        // Every field typed into since the last step counts, whichever item ended it.
+        for (int16_t field = kSizeMonWidth; field <= kSizeTop; field++)
+            if (field != item && infotext(&z.d, field) != std::to_string(fieldvalue(z.s, field)))
+                typedfield(&z, field);
         if (item == kInfoOK || item == kInfoCancel) break;
-        const int32_t n = infonumber(&z.d, item);
-        if ((item == kSizeMonWidth || item == kSizeMonHeight) && n >= 1) {
-            z.s.mon[item == kSizeMonWidth ? kWidth : kHeight] = int16_t(n);
-            reindex(&z, 0);
-            setgraphic(&z.s);
-            showpopups(&z);
-        } else if ((item == kSizeWidth && n >= 1) || (item == kSizeHeight && n >= 0)) {
-            z.s.win[item == kSizeWidth ? kWidth : kHeight] = int16_t(n);
-            reindex(&z, 1);
-            showpopups(&z);
-            showedges(&z);
-        } else if (item == kSizeLeft || item == kSizeTop) {
-            z.s.win[item == kSizeLeft ? kLeft : kTop] = int16_t(n);
-            showedges(&z);
+        if (item >= kSizeMonWidth && item <= kSizeTop) {
+            typedfield(&z, item);
         } else if (item == kSizeMonPopup) {
+
             loadsizes(&z, 0);
             setgraphic(&z.s);
             showmonitor(&z);
