@@ -638,7 +638,9 @@ int16_t selectbyrecord(int16_t kind, int32_t recordid) {
 int32_t PfourRThandlemousewheelproc(const EventRecord* wheel) {
     const int16_t axis = int16_t(wheel->message >> 16), delta = int16_t(wheel->message & 0xFFFF);
     const WindowRef window = WindowRef(wheel->when);
-    if (axis != 1 || delta == 0 || !privatedata(window)) return eventNotHandledErr;
+    // Still while a plug-in resource editor runs.
+    if (mainglobals.browsers.pluginbusy || axis != 1 || delta == 0 || !privatedata(window))
+        return eventNotHandledErr;
     GrafPtr saved = 0;
     GetPort(&saved);
     SetPort(GetWindowPort(window));
