@@ -14,7 +14,9 @@
 #include "editor/shell/screenMP.h"
 #include "editor/shell/titleMP.h"
 #include "editor/shell/windowsMP.h"
+#include "editor/browsers/fourMP_uprop.h"
 #include "editor/store/cacheMP.h"
+#include "editor/store/userpropsMP.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/time/Timing.h"
@@ -337,6 +339,47 @@ void afterpopup() {
     loadbrowser(four().window);
     drawviewlist();
 }
+
+// The list area in global coordinates: what the dialogs opened for the browser grow from.
+Rect globallist() {
+    const Rect r = portbounds();
+    Rect area{kBrowserHeaderHeight, kBrowserListLeft, int16_t(r.bottom - kBrowserBar),
+              int16_t(r.right - kBrowserBar)};
+    SetPort(GetWindowPort(four().window));
+    LocalRectToGlobalRect(&area);
+    return area;
+}
+
+}  // namespace
+
+void upropfile() {
+    ProjectBrowserData& b = four();
+    Handle head{};
+    checkerr(getvir(b.project, 0, &head), kModule, "upropfile", __LINE__);
+    const size_t slot = offsetof(HeadObject, userprops);
+    Handle copy = myNewHandle(0);
+    if (!copy) checkerr(memFullErr, kModule, "upropfile", __LINE__);
+    copyprop(peekhandle(HandlePtr(head), slot), copy);
+    EditorTarget target{};
+    target.kind = kObjectProject;
+    target.name = myNewHandle(b.project->name[0]);
+    if (target.name) std::memcpy(HandlePtr(target.name), b.project->name + 1, b.project->name[0]);
+    target.zoomfrom = globallist();
+    const bool changed = mainglobals.hooks.editors.dlogprop(copy, &target) != 0;
+    Handle props = peekhandle(HandlePtr(head), slot);
+    if (!ishandlevalid(props) && GetHandleSize(copy) > 0) {
+        props = myNewHandle(0);
+        if (!props) checkerr(memFullErr, kModule, "upropfile", __LINE__);
+        poke32(HandlePtr(head), slot, int32_t(props.id));
+    }
+    if (changed && ishandlevalid(props)) copyprop(copy, props);
+    dumprop(copy);
+    if (target.name) DisposeHandle(target.name);
+    if (changed) checkerr(changevir(b.project, 0), kModule, "upropfile", __LINE__);
+    checkerr(putvir(b.project, 0), kModule, "upropfile", __LINE__);
+}
+
+namespace {
 
 void projectmenu(Point where) {
     const ProjectBrowserHooks& h = mainglobals.hooks.projbrowser;
