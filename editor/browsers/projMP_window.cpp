@@ -17,6 +17,7 @@
 #include "editor/browsers/fourMP_uprop.h"
 #include "editor/store/cacheMP.h"
 #include "editor/store/userpropsMP.h"
+#include "platform/files/Files.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/time/Timing.h"
@@ -163,6 +164,9 @@ void openbrowser(ProjectContext* project) {
     b.scrollbar = bar;
     b.selflags = myNewHandleClear(0);
 
+    // The proxy: the project's file; an untitled project has none yet.
+    if (std::string path; !project->untitled && FSRefMakePath(&project->store.fsref, &path) == noErr)
+        SetWindowProxyPath(w, path);
     checkerr(getvir(project, 0, &b.header), kModule, "runlist", __LINE__);
     b.listmode = kListWindows;
     checkerr(getvir(project, kListWindows, &b.curlib), kModule, "runlist", __LINE__);

@@ -153,6 +153,7 @@ TEST_F(ProjectWindowFixture, OpensAtTheProjectsFrameWithTheWindowsListed) {
     EXPECT_EQ(d.visrows, (400 - 15 - 58) / 16);
     EXPECT_EQ(GetHandleSize(d.selflags), kWindows);
     EXPECT_NE(WindowTitle(window).find("big.tv"), std::string::npos);
+    EXPECT_EQ(GetWindowProxyPath(window), folder.file("big.tv"));
 }
 
 TEST_F(ProjectWindowFixture, EachMessageWorksOnItsOwnWindowsState) {
