@@ -53,8 +53,6 @@ constexpr int16_t kEditorMessages = 1000, kUntitledName = 6;
 // The columns, the row's baseline below its top, and how far the rows are erased to the right.
 constexpr int16_t kColumnFirst = 56, kColumnId = 106, kColumnName = 156, kBaseline = 12, kFarRight = 20000;
 constexpr RGBColor kLightGrey{0xCC00, 0xCC00, 0xCC00}, kMidGrey{0xAA00, 0xAA00, 0xAA00}, kBlack{0, 0, 0};
-// The list menu: its items 1 to 3 name the lists on the list buttons.
-constexpr int16_t kListMenu = 5;
 // The find dialogs' templates and item lists.
 constexpr ResType kDialogType = 0x444C4F47, kItemsType = 0x4449544C;  // 'DLOG', 'DITL'
 // Seconds from 1904 to 1970.
@@ -311,22 +309,25 @@ void drawviewlist() {
     RGBForeColor(&kBlack);
     MoveTo(kBrowserButtonsRight, kBrowserHeaderHeight);
     LineTo(kBrowserButtonsRight, port.bottom);
-    const MenuRef listmenu = GetMenuHandle(kListMenu);
+    // Each button is labelled with its list's column title; the shown one is pressed (grey).
     for (int16_t k = kListWindows; k <= kListResources; k++) {
         const int16_t top = int16_t(20 + kBrowserButtonHeight * k);
         const Rect button{int16_t(top + 2), 2, int16_t(top + kBrowserButtonHeight - 2),
                           int16_t(kBrowserButtonsRight - 2)};
-        EraseRect(&button);
+        if (k == b.listmode) {
+            RGBForeColor(&kMidGrey);
+            PaintRect(&button);
+            RGBForeColor(&kBlack);
+        } else {
+            EraseRect(&button);
+        }
         FrameRect(&button);
         Str255 label{};
-        if (listmenu) GetMenuItemText(listmenu, k, label);
-        label[0] = std::min<uint8_t>(label[0], 7);
-        drawat(int16_t(button.left + 3), int16_t(button.top + 22), label);
+        editorstring(kBrowserTexts, int16_t(kTextColumnFirst + k), label);
+        label[0] = std::min<uint8_t>(label[0], 8);
+        drawat(int16_t(button.left + (button.right - button.left - StringWidth(label)) / 2),
+               int16_t(button.top + 21), label);
     }
-    const Rect shown{int16_t(20 + kBrowserButtonHeight * b.listmode), 0,
-                     int16_t(58 + kBrowserButtonHeight * b.listmode), kBrowserButtonsRight};
-    HiliteColor(&kLightGrey);
-    InvertRect(&shown);
 
     // The grow strip, the scroll bar, the rows and the bottom rule.
     const Rect strip{int16_t(port.bottom - kBrowserBar), 0, port.bottom, port.right};

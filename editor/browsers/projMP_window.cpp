@@ -5,14 +5,19 @@
 #include "editor/browsers/projMP_list.h"
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
+#include "editor/core/messagesMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/shell/dialogMP.h"
+#include "editor/shell/mainloopMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/printMP.h"
 #include "editor/shell/screenMP.h"
 #include "editor/shell/titleMP.h"
 #include "editor/shell/windowsMP.h"
+#include "editor/browsers/fourMP_uprop.h"
 #include "editor/store/cacheMP.h"
+#include "editor/store/userpropsMP.h"
+#include "platform/files/Files.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/time/Timing.h"
@@ -21,6 +26,7 @@
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/WindowProperties.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/types/layouts.h"
 
@@ -51,6 +57,14 @@ constexpr uint16_t kCommandBit = 0x0100, kShiftBit = 0x0200, kOptionBit = 0x0800
 constexpr uint32_t kBrowserFileFlags = 0x1u | 0x7FEu | (1u << 12) | (7u << 14) | (3u << 18) | (3u << 21);
 
 const char* const kModule = "projMP";
+
+// The contextual menus: pop-up menu 8000 made from a message of list 8000 (items separated by ';'):
+// the project's (header), a window's, a menu's, a resource's with a built-in editor and another's.
+constexpr int16_t kPopUpMenu = 8000, kPopUpTexts = 8000;
+constexpr int16_t kPopUpProject = 1, kPopUpWindow = 2, kPopUpMenuRow = 4, kPopUpBuiltIn = 10,
+                  kPopUpResource = 11;
+// The resource types with a built-in editor.
+constexpr OSType kBuiltInTypes[] = {0x49434F4E, 0x43555253, 0x636C7574, 0x736E6420};  // ICON CURS clut 'snd '
 
 ProjectBrowserData& four() {
     return tempfour();
@@ -89,8 +103,12 @@ Rect portbounds() {
     return r;
 }
 
+// Shows what the module drew (it draws outside updates too): the whole port.
 void flush() {
-    QDFlushPortBuffer(GetWindowPort(four().window), nilhandle);
+    const CGrafPtr port = GetWindowPort(four().window);
+    const Rect r = portbounds();
+    QDAddRectToDirtyRegion(port, &r);
+    QDFlushPortBuffer(port, nilhandle);
 }
 
 void redrawrows() {
@@ -146,6 +164,9 @@ void openbrowser(ProjectContext* project) {
     b.scrollbar = bar;
     b.selflags = myNewHandleClear(0);
 
+    // The proxy: the project's file; an untitled project has none yet.
+    if (std::string path; !project->untitled && FSRefMakePath(&project->store.fsref, &path) == noErr)
+        SetWindowProxyPath(w, path);
     checkerr(getvir(project, 0, &b.header), kModule, "runlist", __LINE__);
     b.listmode = kListWindows;
     checkerr(getvir(project, kListWindows, &b.curlib), kModule, "runlist", __LINE__);
@@ -162,6 +183,10 @@ void openbrowser(ProjectContext* project) {
     TextFont(applFont);
     TextSize(9);
 
+    // The wheel's handler, which the main loop finds on the window.
+    const WheelProc wheel = PfourRThandlemousewheelproc;
+    SetWindowProperty(w, kRedrawCreator, kWheelTag, sizeof wheel, &wheel);
+
     b.visrows = browserrowsfit();
     mySetHandleSize(b.selflags, Size(entries()));
     if (entries()) std::memset(flags(), 0, size_t(entries()));
@@ -169,10 +194,13 @@ void openbrowser(ProjectContext* project) {
     fixbar();
     b.insertrow = entries();
 
-    BringToFront(w);
+    // Brought to the front as the shell brings a window (the one in front before is deactivated and
+    // this one activated), and shown.
+    storebrowser();
+    selectwind(w);
+    loadbrowser(w);
     ShowWindow(w);
     if (unlockscreen()) flush();
-    storebrowser();
     buildwindmenu();
 }
 
@@ -198,6 +226,7 @@ void listclose(int16_t keep) {
     DeskEntry e;
     const WindowRef w = b.window;
     if (getwind(w, &e) && ishandlevalid(e.privatedata)) DisposeHandle(e.privatedata);
+    RemoveWindowProperty(w, kRedrawCreator, kWheelTag);
     dumpwind(w);
     DisposeWindow(w);
     b = ProjectBrowserData{};
@@ -283,6 +312,116 @@ void trackselection(int32_t anchor, int32_t first, bool single) {
     }
 }
 
+// Shows pop-up menu 8000 with the items of message `message` of list 8000 at the local point: the item
+// chosen, 0 for none. The menu is removed and freed.
+int16_t popup(int16_t message, Point where) {
+    Str255 text;
+    editorstring(kPopUpTexts, message, text);
+    Str255 title{};
+    const MenuRef menu = NewMenu(kPopUpMenu, title);
+    for (int16_t at = 1; at <= text[0];) {
+        int16_t end = at;
+        while (end <= text[0] && text[end] != ';') end++;
+        Str255 item;
+        item[0] = uint8_t(end - at);
+        std::memcpy(item + 1, text + at, item[0]);
+        AppendMenu(menu, item);
+        at = int16_t(end + 1);
+    }
+    InsertMenu(menu, kInsertHierarchicalMenu);
+    LocalToGlobal(GetWindowPort(four().window), &where);
+    const int32_t choice = PopUpMenuSelect(menu, where.v, where.h, 1);
+    DeleteMenu(kPopUpMenu);
+    DisposeMenu(menu);
+    return int16_t(choice >> 16 == kPopUpMenu ? choice & 0xFFFF : 0);
+}
+
+// After a pop-up's item: the window handled as resized and redrawn.
+void afterpopup() {
+    invalwhole(four().window);
+    runmain(kMsgResized, 0, four().window);
+    loadbrowser(four().window);
+    drawviewlist();
+}
+
+// The list area in global coordinates: what the dialogs opened for the browser grow from.
+Rect globallist() {
+    const Rect r = portbounds();
+    Rect area{kBrowserHeaderHeight, kBrowserListLeft, int16_t(r.bottom - kBrowserBar),
+              int16_t(r.right - kBrowserBar)};
+    SetPort(GetWindowPort(four().window));
+    LocalRectToGlobalRect(&area);
+    return area;
+}
+
+}  // namespace
+
+void upropfile() {
+    ProjectBrowserData& b = four();
+    Handle head{};
+    checkerr(getvir(b.project, 0, &head), kModule, "upropfile", __LINE__);
+    const size_t slot = offsetof(HeadObject, userprops);
+    Handle copy = myNewHandle(0);
+    if (!copy) checkerr(memFullErr, kModule, "upropfile", __LINE__);
+    copyprop(peekhandle(HandlePtr(head), slot), copy);
+    EditorTarget target{};
+    target.kind = kObjectProject;
+    target.name = myNewHandle(b.project->name[0]);
+    if (target.name) std::memcpy(HandlePtr(target.name), b.project->name + 1, b.project->name[0]);
+    target.zoomfrom = globallist();
+    const bool changed = mainglobals.hooks.editors.dlogprop(copy, &target) != 0;
+    Handle props = peekhandle(HandlePtr(head), slot);
+    if (!ishandlevalid(props) && GetHandleSize(copy) > 0) {
+        props = myNewHandle(0);
+        if (!props) checkerr(memFullErr, kModule, "upropfile", __LINE__);
+        poke32(HandlePtr(head), slot, int32_t(props.id));
+    }
+    if (changed && ishandlevalid(props)) copyprop(copy, props);
+    dumprop(copy);
+    if (target.name) DisposeHandle(target.name);
+    if (changed) checkerr(changevir(b.project, 0), kModule, "upropfile", __LINE__);
+    checkerr(putvir(b.project, 0), kModule, "upropfile", __LINE__);
+}
+
+namespace {
+
+void projectmenu(Point where) {
+    const ProjectBrowserHooks& h = mainglobals.hooks.projbrowser;
+    const int16_t item = popup(kPopUpProject, where);
+    if (item == 1) h.infofile();
+    if (item == 2) h.scriptfile();
+    if (item == 3) h.upropfile();
+    if (item) afterpopup();
+}
+
+// A row's pop-up of the windows or menus list: the row alone selected first.
+void rowmenu(int32_t r, Point where) {
+    const ProjectBrowserHooks& h = mainglobals.hooks.projbrowser;
+    const bool windows = four().listmode == kListWindows;
+    rangelist(r, r);
+    drawinterior();
+    flush();
+    const int16_t item = popup(windows ? kPopUpWindow : kPopUpMenuRow, where);
+    const BrowserRowHook wind[] = {h.lowind, h.codewind, h.upropwind, h.windowsize, h.openwind};
+    const BrowserRowHook menu[] = {h.lowmenu, h.codemenu, h.upropmenu, h.openmenu};
+    if (windows && item >= 1 && item <= 5) wind[item - 1](r);
+    if (!windows && item >= 1 && item <= 4) menu[item - 1](r);
+    if (item) afterpopup();
+}
+
+// A row's pop-up of the resources list: the selection stays.
+void resourcemenu(int32_t r, Point where) {
+    const ProjectBrowserHooks& h = mainglobals.hooks.projbrowser;
+    BookEntry e{};
+    const bool found = getbook(r, &e) == 0;
+    const bool builtin = found && std::find(std::begin(kBuiltInTypes), std::end(kBuiltInTypes), e.restype) !=
+                                      std::end(kBuiltInTypes);
+    const int16_t item = popup(builtin ? kPopUpBuiltIn : kPopUpResource, where);
+    if (item == 1) h.lowxres(r);
+    if (item == 2) h.openxres(r);
+    if (item) afterpopup();
+}
+
 void click(Point where, uint16_t modifiers, bool contextual, uint32_t when) {
     ProjectBrowserData& b = four();
     ControlRef control = 0;
@@ -293,7 +432,10 @@ void click(Point where, uint16_t modifiers, bool contextual, uint32_t when) {
     const ProjectBrowserHooks& h = mainglobals.hooks.projbrowser;
     const int32_t n = entries();
     if (where.v < kBrowserHeaderHeight) {
-        if (doubleclicked(-1, when) && !contextual) h.doedit(kEditNew);
+        if (contextual)
+            projectmenu(where);
+        else if (doubleclicked(-1, when))
+            h.doedit(kEditNew);
         return;
     }
     if (where.h <= kBrowserButtonsRight) {
@@ -325,10 +467,10 @@ void click(Point where, uint16_t modifiers, bool contextual, uint32_t when) {
         return;
     }
     if (contextual) {
-        if (b.listmode != kListResources) {
-            rangelist(r, r);
-            redrawrows();
-        }
+        if (b.listmode == kListResources)
+            resourcemenu(r, where);
+        else
+            rowmenu(r, where);
         FlushEvents(everyEvent);
         return;
     }
@@ -540,6 +682,46 @@ int16_t selectbyrecord(int16_t kind, int32_t recordid) {
     return revealrecord(recordid);
 }
 
+int32_t PfourRThandlemousewheelproc(const EventRecord* wheel) {
+    const int16_t axis = int16_t(wheel->message >> 16), delta = int16_t(wheel->message & 0xFFFF);
+    const WindowRef window = WindowRef(wheel->when);
+    // Still while a plug-in resource editor runs.
+    if (mainglobals.browsers.pluginbusy || axis != 1 || delta == 0 || !privatedata(window))
+        return eventNotHandledErr;
+    GrafPtr saved = 0;
+    GetPort(&saved);
+    SetPort(GetWindowPort(window));
+    Point where = wheel->where;
+    GlobalToLocal(GetWindowPort(window), &where);
+    Rect inside = Rect{};
+    GetWindowPortBounds(window, &inside);
+    inside.left = int16_t(inside.left + 21);
+    inside.right = int16_t(inside.right - kBrowserBar);
+    inside.bottom = int16_t(inside.bottom - kBrowserBar);
+    int32_t answer = eventNotHandledErr;
+    const ProjectBrowserData before = savebrowser();
+    if (PtInRect(where, &inside) && loadbrowser(window)) {
+        ProjectBrowserData& b = four();
+        const int32_t n = entries(), over = n - b.visrows;
+        if (ishandlevalid(b.curlib) && over > 0) {
+            const uint16_t m = wheel->modifiers;
+            const int32_t step = delta * ((m & kOptionBit) && (m & kCommandBit) ? 8
+                                          : (m & kCommandBit)                   ? 4
+                                          : (m & kOptionBit)                    ? 2
+                                                                                : 1);
+            b.toprow = delta > 0 ? std::max(b.toprow - step, int32_t(0)) : std::min(b.toprow - step, over);
+            drawinterior();
+            SetControl32BitValue(b.scrollbar, int32_t(int64_t(b.toprow) * kBrowserScrollScale / over));
+            flush();
+            storebrowser();
+            answer = 0;
+        }
+    }
+    restorebrowser(before);
+    SetPort(saved);
+    return answer;
+}
+
 int16_t browserrowunbuilt(int32_t) {
     return 1;
 }
@@ -643,6 +825,7 @@ int32_t runlist(int16_t message, intptr_t parameter, WindowRef window) {
         break;
     }
     storebrowser();
+    flush();
     updatemodifieds();
     return 0;
 }

@@ -5,8 +5,11 @@
 #include "editor/browsers/projMP_list.h"
 #include "editor/browsers/projMP_testkit.h"
 #include "editor/browsers/projMP_window.h"
+#include "editor/browsers/fourMP_uprop.h"
 #include "editor/shell/printMP.h"
 #include "editor/shell/windowsMP.h"
+#include "platform/toolbox/Controls.h"
+#include "platform/toolbox/Menus.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 
@@ -75,7 +78,8 @@ struct ProjectWindowFixture : ProjectBrowserFixture {
 
     void SetUp() override {
         ProjectBrowserFixture::SetUp();
-        ASSERT_EQ(runinstalls(std::span(findstartupinstall("projectbrowserhooks"), 1)), 0);
+        for (const char* row : {"windowhooks", "projectbrowserhooks"})
+            ASSERT_EQ(runinstalls(std::span(findstartupinstall(row), 1)), 0);
         asked = {};
         ProjectBrowserHooks& h = mainglobals.hooks.projbrowser;
         h.doedit = [](int16_t item) { record("edit " + std::to_string(item)); };
@@ -84,6 +88,8 @@ struct ProjectWindowFixture : ProjectBrowserFixture {
         h.codewind = [](int32_t r) { return record("codewind " + std::to_string(r)), int16_t(0); };
         h.openxres = [](int32_t r) { return record("openxres " + std::to_string(r)), int16_t(0); };
         h.lowxres = [](int32_t r) { return record("lowxres " + std::to_string(r)), int16_t(0); };
+        h.windowsize = [](int32_t r) { return record("windowsize " + std::to_string(r)), int16_t(0); };
+        h.upropfile = [] { record("upropfile"); };
         h.babymenu = [](int32_t id, int16_t s) {
             record("babymenu " + std::to_string(id) + " " + std::to_string(s));
         };
@@ -147,6 +153,7 @@ TEST_F(ProjectWindowFixture, OpensAtTheProjectsFrameWithTheWindowsListed) {
     EXPECT_EQ(d.visrows, (400 - 15 - 58) / 16);
     EXPECT_EQ(GetHandleSize(d.selflags), kWindows);
     EXPECT_NE(WindowTitle(window).find("big.tv"), std::string::npos);
+    EXPECT_EQ(GetWindowProxyPath(window), folder.file("big.tv"));
 }
 
 TEST_F(ProjectWindowFixture, EachMessageWorksOnItsOwnWindowsState) {
@@ -392,6 +399,83 @@ TEST_F(ProjectWindowFixture, PrintsTheSelectedEntriesWithTheirPositions) {
     for (const char* line : {"5 105 w5", "10 110 w10"})
         EXPECT_NE(squeezed(all.str()).find(line), std::string::npos) << all.str();
     EXPECT_EQ(all.str().find("101"), std::string::npos);
+}
+
+TEST_F(ProjectWindowFixture, ContextualMenusOfRowsAndOfTheProject) {
+    constexpr uint16_t kControl = 0x1000;
+    // A window's row: selected alone, and its fourth item is the window size dialog.
+    select({1, 2});
+    SetPopUpChoice(4);
+    click(rowv(6), 200, kControl);
+    EXPECT_EQ(chosen(), std::vector<int32_t>{6});
+    // The header's: the project's user properties.
+    SetPopUpChoice(3);
+    click(20, 200, kControl);
+    // A resource's leaves the selection as it was.
+    runlist(kMsgMenu5, 3, window);
+    select({0});
+    SetPopUpChoice(1);
+    click(rowv(2), 200, kControl);
+    EXPECT_EQ(chosen(), std::vector<int32_t>{0});
+    EXPECT_EQ(asked.calls, (std::vector<std::string>{"windowsize 6", "upropfile", "lowxres 2"}));
+}
+
+TEST_F(ProjectWindowFixture, TheWheelScrollsTheBrowserUnderIt) {
+    const Rect frame = WindowBounds(window);
+    auto wheel = [&](int16_t delta, uint16_t modifiers) {
+        EventRecord e{kPostedWheelEvent, uint32_t(1) << 16 | uint16_t(delta), window,
+                      Point{int16_t(frame.top + 100), int16_t(frame.left + 100)}, modifiers};
+        return PfourRThandlemousewheelproc(&e);
+    };
+    // Another browser's state is in the module while the wheel turns over this one.
+    auto other = open("q.tv", true);
+    runlist(kMsgOpen, reinterpret_cast<intptr_t>(other.get()), 0);
+    const WindowRef second = haswind(kProjectBrowser, other.get(), 0, 0, 0);
+    EXPECT_EQ(wheel(-1, kOptionKey | kCommandKey), 0);
+    EXPECT_EQ(b().project, other.get());
+    EXPECT_EQ(kept().toprow, 8);
+    EXPECT_EQ(wheel(3, 0), 0);
+    EXPECT_EQ(kept().toprow, 5);
+    EXPECT_EQ(wheel(-1, kCommandKey), 0);
+    EXPECT_EQ(kept().toprow, 9);
+    EXPECT_EQ(wheel(-100, 0), 0);
+    EXPECT_EQ(kept().toprow, kWindows - kept().visrows);
+    // A list that fits is not scrolled.
+    runlist(kMsgMenu5, 2, window);
+    EXPECT_EQ(wheel(-1, 0), eventNotHandledErr);
+    runlist(kMsgClose, 0, second);
+    shut(other);
+}
+
+TEST_F(ProjectWindowFixture, TheProjectsUserPropertiesAreMadeOnlyWhenGiven) {
+    // The editor first accepts without adding anything, then adds one property.
+    static int16_t adds = 0;
+    mainglobals.hooks.editors.dlogprop = [](Handle list, EditorTarget* target) {
+        EXPECT_EQ(target->kind, kObjectProject);
+        if (!adds) return int16_t(1);
+        Handle name = myNewHandle(1), value = myNewHandle(1);
+        HandlePtr(name)[0] = 'k';
+        HandlePtr(value)[0] = 'v';
+        const UserPropEntry e{7, name, value};
+        mySetHandleSize(list, Size(sizeof e));
+        std::memcpy(HandlePtr(list), &e, sizeof e);
+        return int16_t(1);
+    };
+    auto headprops = [&] {
+        Handle head{};
+        EXPECT_EQ(getvir(big.get(), 0, &head), 0);
+        const Handle props = peekhandle(HandlePtr(head), offsetof(HeadObject, userprops));
+        EXPECT_EQ(putvir(big.get(), 0), 0);
+        return props;
+    };
+    adds = 0;
+    upropfile();
+    EXPECT_FALSE(ishandlevalid(headprops()));
+    adds = 1;
+    upropfile();
+    ASSERT_TRUE(ishandlevalid(headprops()));
+    EXPECT_EQ(GetHandleSize(headprops()), Size(sizeof(UserPropEntry)));
+    EXPECT_EQ(big->changed, 1);
 }
 
 TEST_F(ProjectWindowFixture, CloseReleasesTheRecordsAndTheWindow) {

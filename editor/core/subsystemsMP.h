@@ -262,6 +262,19 @@ struct EditorBrowsersState {
     WindowRef lastclickwindow = 0;
     int32_t lastclickrow = 0;
     uint32_t lastclicktime = 0;
+    // The window info dialog's style picker (editor/browsers/tilesMP.h): the chosen tile, the box of
+    // the tiles and each tile's hit rectangle as last drawn.
+    int16_t thetile = 0;
+    Rect pictbox{};
+    Rect tilehits[11] = {};
+    // The plug-in resource editors loaded this run (PluginEditorRecord items, projMP_open.h), and the
+    // flag raised while one runs, which keeps the project browser's wheel handler still.
+    Handle pluginlist{};
+    int16_t pluginbusy = 0;
+    // Set by the sound channel's callback when a previewed sound has played (callproc).
+    int16_t sounddone = 0;
+    // The window size dialog's monitor as last chosen (winfoMP_size.h); -1 before the first use.
+    int16_t lastwidth = -1, lastheight = -1;
 };
 
 }  // namespace pellamy

@@ -3,6 +3,10 @@
 // install may rely on the ones above it in the table.
 #include "editor/pellamy/startupMP.h"
 
+#include "editor/browsers/prefsdlgMP.h"
+#include "editor/browsers/projMP_info.h"
+#include "editor/browsers/projMP_open.h"
+#include "editor/browsers/winfoMP_size.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/core/messagesMP.h"
@@ -89,21 +93,21 @@ const StartupInstall kStartupInstalls[] = {
      [] {
          mainglobals.hooks.projbrowser = ProjectBrowserHooks{.doedit = projMP::doedit,
                                                              .newind = newind,
-                                                             .openwind = browserrowunbuilt,
-                                                             .openmenu = browserrowunbuilt,
-                                                             .openxres = browserrowunbuilt,
-                                                             .lowxres = browserrowunbuilt,
-                                                             .lowind = browserrowunbuilt,
-                                                             .lowmenu = browserrowunbuilt,
-                                                             .codewind = browserrowunbuilt,
-                                                             .codemenu = browserrowunbuilt,
-                                                             .upropwind = browserrowunbuilt,
-                                                             .upropmenu = browserrowunbuilt,
-                                                             .windowsize = browserrowunbuilt,
-                                                             .scriptfile = browserprojectunbuilt,
-                                                             .infofile = browserprojectunbuilt,
-                                                             .upropfile = browserprojectunbuilt,
-                                                             .babymenu = browsermenuunbuilt};
+                                                             .openwind = openwind,
+                                                             .openmenu = openmenu,
+                                                             .openxres = openxres,
+                                                             .lowxres = lowxres,
+                                                             .lowind = lowind,
+                                                             .lowmenu = lowmenu,
+                                                             .codewind = codewind,
+                                                             .codemenu = codemenu,
+                                                             .upropwind = upropwindrow,
+                                                             .upropmenu = upropmenu,
+                                                             .windowsize = windowsizerow,
+                                                             .scriptfile = scriptfile,
+                                                             .infofile = infofile,
+                                                             .upropfile = upropfile,
+                                                             .babymenu = babymenu};
          return int16_t(0);
      }},
     // The store's alert, progress window and free space, and the record caches' purge.
@@ -117,6 +121,23 @@ const StartupInstall kStartupInstalls[] = {
                                                     .availmem = ::availmem,
                                                     .askpassword = askprojectpassword};
          mainglobals.hooks.memory = EditorMemoryHooks{.purgemem = myPurgeMem};
+         return int16_t(0);
+     }},
+    // The browsers: the editors the project browser opens, the window size dialog and the stand-ins
+    // of those whose libraries are not built yet (each opens nothing and changes nothing).
+    {"browsereditors", "browsers",
+     [] {
+         mainglobals.hooks.editors = BrowserEditorHooks{.dlogprop = noeditprops,
+                                                        .windowinfosize = windowinfosize,
+                                                        .editicon = noeditresource,
+                                                        .editcursor = noeditcursor,
+                                                        .editclut = noeditresource};
+         return int16_t(0);
+     }},
+    // The shell's menus: the preferences dialog.
+    {"shellhooks", "browsers",
+     [] {
+         mainglobals.hooks.shell = EditorShellHooks{.dlogprefs = dlogprefs};
          return int16_t(0);
      }},
     // The shell: the callback table.
