@@ -175,18 +175,6 @@ void mousedown(const EventRecord* e) {
     }
 }
 
-// The wheel turned over a window: the wheel routine of the window's kind, or the list dialogs' for a
-// window of no editor kind.
-void wheel(const EventRecord* e) {
-    static constexpr int16_t kSlotOfKind[kEditorWindowKinds] = {
-        kProjectWheelSlot, kCardWheelSlot, kScriptWheelSlot, kLayoutWheelSlot, kMenuWheelSlot};
-    DeskEntry listed;
-    const bool editor =
-        getwind(WindowRef(e->when), &listed) && listed.kind >= 0 && listed.kind < kEditorWindowKinds;
-    if (const EditorProc routine = getproc(editor ? kSlotOfKind[listed.kind] : kListWheelSlot))
-        reinterpret_cast<WheelProc>(routine)(e);
-}
-
 }  // namespace
 
 void dispatchevent(const EventRecord* e) {
@@ -215,6 +203,15 @@ void dispatchevent(const EventRecord* e) {
         enableupdates();
         break;
     }
+    case kPostedWheelEvent: {
+        // The wheel over a window goes to the handler the window keeps; the desktop's own handling
+        // takes what it leaves.
+        const WindowRef window = WindowRef(e->when);
+        WheelProc wheel = nullptr;
+        if (GetWindowProperty(window, kRedrawCreator, kWheelTag, sizeof wheel, &wheel) == noErr && wheel)
+            wheel(e);
+        break;
+    }
     case activateEvt: {
         const WindowRef window = WindowRef(e->message);
         const bool active = e->modifiers & activeFlag;
@@ -225,9 +222,6 @@ void dispatchevent(const EventRecord* e) {
         enableupdates();
         break;
     }
-    case kPostedWheelEvent:
-        wheel(e);
-        break;
     default:
         break;
     }

@@ -4,7 +4,6 @@
 // routine); the runtime's table is another one with other numbers. Main thread only.
 #pragma once
 #include "editor/core/subsystemsMP.h"
-#include "platform/toolbox/ToolboxEvents.h"
 
 #include <cstdint>
 
@@ -15,12 +14,10 @@ using EditorProc = void (*)();
 // The slot that holds no procedure, for dialogs and file dialogs that take none.
 inline constexpr int16_t kNoProcSlot = 32;
 // The mouse wheel's routines: the script editor's, the layout editor's, the card browser's, the
-// project browser's, the menu editor's, and the list dialogs'. Each takes the wheel record
-// (platform/toolbox/ToolboxEvents.h: the axis and delta in its message, the window in its time field,
-// the mouse in global coordinates) and answers whether it took the turn.
+// project browser's, the menu editor's, and the list dialogs'. A window keeps its kind's routine as its
+// wheel handler (screenMP.h's WheelProc), which the main loop calls with the wheel records over it.
 inline constexpr int16_t kScriptWheelSlot = 73, kLayoutWheelSlot = 76, kCardWheelSlot = 77,
                          kProjectWheelSlot = 78, kMenuWheelSlot = 79, kListWheelSlot = 116;
-using WheelProc = bool (*)(const EventRecord* wheel);
 // The card browser's scroll bar action.
 inline constexpr int16_t kCardScrollSlot = 3;
 

@@ -3,19 +3,19 @@
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/mainloopMP.h"
 #include "editor/shell/menusMP.h"
-#include "editor/shell/procsMP.h"
+#include "editor/shell/screenMP.h"
 #include "editor/pellamy/startupMP.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/store/starMP.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/Menus.h"
+#include "platform/toolbox/WindowProperties.h"
 #include "platform/toolbox/Windows.h"
 #include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
-#include <utility>
 #include <vector>
 
 namespace pellamy {
@@ -103,25 +103,20 @@ TEST_F(EditorWindows, TheTestKindReceivesItsMessagesInOrder) {
     EXPECT_EQ(mainglobals.shell.windcount, 0);
 }
 
-// A wheel turn goes to the wheel routine of the window's kind, one over no editor window to the list
-// dialogs'.
-std::vector<std::pair<int16_t, uint32_t>>& wheeled() {
-    static std::vector<std::pair<int16_t, uint32_t>> list;
+// A wheel turn goes to the wheel handler the window under it keeps; a window without one takes none.
+std::vector<uint32_t>& wheeled() {
+    static std::vector<uint32_t> list;
     return list;
 }
-template <int16_t Slot> bool recordingwheel(const EventRecord* e) {
-    wheeled().push_back({Slot, e->message});
-    return true;
-}
-void recordingwheels(EditorProc* table) {
-    table[kCardWheelSlot] = reinterpret_cast<EditorProc>(&recordingwheel<kCardWheelSlot>);
-    table[kListWheelSlot] = reinterpret_cast<EditorProc>(&recordingwheel<kListWheelSlot>);
+int32_t recordingwheel(const EventRecord* e) {
+    wheeled().push_back(e->message);
+    return 0;
 }
 
-TEST_F(EditorWindows, AWheelTurnGoesToTheRoutineOfTheWindowsKind) {
-    mainglobals.hooks.procs = ProcHooks{.above = recordingwheels};
-    initprocs();
+TEST_F(EditorWindows, AWheelTurnGoesToTheHandlerTheWindowKeeps) {
     const WindowRef w = open();
+    const WheelProc wheel = recordingwheel;
+    SetWindowProperty(w, kRedrawCreator, kWheelTag, sizeof wheel, &wheel);
     const Rect elsewhere{10, 10, 50, 50};
     const WindowRef dialog = NewHeadlessWindow(&elsewhere, 0, "A dialog");
     wheeled().clear();
@@ -131,11 +126,7 @@ TEST_F(EditorWindows, AWheelTurnGoesToTheRoutineOfTheWindowsKind) {
         dispatchevent(&e);
     }
     DisposeWindow(dialog);
-    ASSERT_EQ(wheeled().size(), 2u);
-    EXPECT_EQ(wheeled()[0], std::make_pair(kCardWheelSlot, 1u << 16 | uint16_t(-3)));
-    EXPECT_EQ(wheeled()[1].first, kListWheelSlot);
-    mainglobals.hooks.procs = ProcHooks{};
-    initprocs();
+    EXPECT_EQ(wheeled(), std::vector<uint32_t>{1u << 16 | uint16_t(-3)});
 }
 
 TEST_F(EditorWindows, KeysGoToTheWindowOrTheMenusAsTheModifiersSay) {
