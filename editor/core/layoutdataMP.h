@@ -138,6 +138,26 @@ struct EditorLayoutState {
     int16_t cycle = 0;  // kCycleFirst to kCycleLast while a card change is pending
     LayoutPenState pen{};
     TextAttributeState textattrs{};
+    // The palette's tool tip: its window and the window it belongs to, its slot and mode (-1 none), the
+    // tick it was made at plus 30, the slot rectangle it belongs to; the card point of the last guides.
+    WindowRef toolwind = 0, toolparentwind = 0;
+    int16_t tipitem = -1, tipmode = -1;
+    uint32_t tooltick = 0;
+    Rect lastoolrect{};
+    Point oldloc{};
+    // The fill and pen panel: its window, the cell marked last ((-10, -10, -10, -10) none), the tick of
+    // that mark, 1 when no cell is marked, the cell of the last tip (-1 none), and the panel's tip.
+    WindowRef overlaywd = 0;
+    Rect sr{-10, -10, -10, -10};
+    uint32_t lastime = 0;
+    int16_t blinkonoff = 1;
+    int16_t lastindex = -1;
+    WindowRef paneltip = 0;
+    uint32_t paneltick = 0;
+    // The find-objects dialog's last choices: the kinds (1 graphics, 2 bitmaps, 4 buttons, 8 fields; 0
+    // all), the search kind (7 to 12; 0 the first) and the text.
+    int16_t objectype = 0, searchtype = 0;
+    uint8_t searchstring[256] = {};
 };
 
 }  // namespace pellamy

@@ -53,5 +53,7 @@ inline constexpr const char* kGuideLinesFile = "MP 480 GuideLines.plist";
 
 // The message numbers the layout window forwards: a card change to the card browser and a reveal.
 inline constexpr int16_t kRevealNone = 0, kRevealCardBrowser = 1, kRevealMenuEditor = 2;
+// The script editor's target kind of an object.
+inline constexpr int16_t kTargetObject = 12;
 
 }  // namespace pellamy

@@ -8,6 +8,7 @@
 #include "editor/core/messagesMP.h"
 #include "editor/core/resourcesMP.h"
 #include "editor/core/utilMP_files.h"
+#include "editor/layout/peditMP.h"
 #include "editor/shell/alertMP_store.h"
 #include "editor/shell/bridgeMP.h"
 #include "editor/shell/crashinfoMP.h"
@@ -71,14 +72,14 @@ const StartupInstall kStartupInstalls[] = {
          };
          return int16_t(0);
      }},
-    // The shell: the window kinds' handlers (their modules, the browsers and editors, are not built
-    // yet: each kind makes no window).
+    // The shell: the window kinds' handlers (the card layout editor's is built; the other modules, the
+    // browsers and editors, are not yet: each such kind makes no window).
     {"windowhooks", "shell",
      [] {
          mainglobals.hooks.windows = WindowHooks{.runlist = nowindowmodule,
                                                  .runcard = nowindowmodule,
                                                  .runscript = nowindowmodule,
-                                                 .runedit = nowindowmodule,
+                                                 .runedit = runedit,
                                                  .runmenu = nowindowmodule};
          return int16_t(0);
      }},
