@@ -18,6 +18,8 @@
 
 namespace pellamy {
 
+struct ProjectContext;
+
 // ---- core: the memory wrappers ----
 // Frees memory in the open projects' record caches for a request of `bytes`: 1 when half of the free
 // memory then exceeds it, else 0 (the store's myPurgeMem).
@@ -85,11 +87,32 @@ struct WindowHooks {
     WindowHandler runmenu;    // menu editor
 };
 
+// ---- layout: the object commands' editors (the script editor, the property editor and the object
+// rectangle dialog), which the layout window reaches on one object ----
+// What an editor opens on: kind 12 an object, the ids as each editor takes them, the object's name
+// and script handles, the rectangle (global) the window zooms from.
+struct EditorTarget {
+    int16_t kind = 0;
+    int32_t firstid = 0, secondid = 0, thirdid = 0;
+    Handle name{}, script{};
+    Rect zoomfrom{};
+};
+struct LayoutEditorHooks {
+    // Opens the script editor on the target: 0 when it opened, else its failure.
+    int16_t (*openscript)(ProjectContext* project, const EditorTarget* target) = nullptr;
+    // The user-property editor, modal on the list in place: non-zero when the user accepted.
+    int16_t (*dlogprop)(Handle list, EditorTarget* target) = nullptr;
+    // The object rectangle dialog on a copy of the 98-byte object, its rectangle changed in place;
+    // `notline` is set for anything but a line.
+    void (*dlogrect)(uint8_t* spot, int16_t notline) = nullptr;
+};
+
 struct EditorHooks {
     CoreHooks core{};            // core: the messages' and the fatal path's alert
     EditorMemoryHooks memory{};  // core: the memory wrappers
     EditorStoreHooks store{};    // store: its alert and progress window
     WindowHooks windows{};       // the shell: the window kinds' handlers
+    LayoutEditorHooks layout{};  // layout: the object commands' editors
 };
 
 }  // namespace pellamy

@@ -59,6 +59,20 @@ inline constexpr const char* kLayoutManifest =
     "button Cancel rect 160,260,190,360\n"
     "card second background back\n";
 
+// Fills the project's lists of windows, backgrounds and cards from its records' kinds, in id order.
+inline void recordids(tvproject::Project* p) {
+    p->windows.clear(), p->backgrounds.clear(), p->cards.clear();
+    for (size_t id = 4; id < p->records.size(); id++) {
+        const tvproject::Bytes& r = p->records[id];
+        if (r.size() < 2) continue;
+        int16_t kind;
+        std::memcpy(&kind, r.data(), 2);
+        if (kind == 4) p->windows.push_back(int32_t(id));
+        if (kind == 7) p->cards.push_back(int32_t(id));
+        if (kind == 8) p->backgrounds.push_back(int32_t(id));
+    }
+}
+
 struct LayoutFixture : EditorStoreFixture {
     ScratchFolder folder;
     std::unique_ptr<ProjectContext> work, project;
@@ -66,6 +80,7 @@ struct LayoutFixture : EditorStoreFixture {
     FILE *typed = nullptr, *shown = nullptr, *savedin = nullptr, *savedout = nullptr;
     KeepState<WindRecord> keepwind{::mainglobals.appshell.currwind};
     KeepState<TextEngineSeam*> keepengine{::mainglobals.seams.textengine};
+    KeepState<decltype(::mainglobals.hooks)> keephooks{::mainglobals.hooks};
 
     static std::unique_ptr<ProjectContext> blank() {
         auto ctx = std::make_unique<ProjectContext>();
@@ -77,7 +92,9 @@ struct LayoutFixture : EditorStoreFixture {
     void SetUp() override {
         EditorStoreFixture::SetUp();
         ASSERT_EQ(runinstalls(std::span(findstartupinstall("editorresources"), 1)), 0);
-        ASSERT_EQ(runinstalls(std::span(findstartupinstall("textengineseam"), 1)), 0);
+        for (const char* row : {"textengineseam", "offscreenhooks", "spotpicturehooks", "rendershellhooks",
+                                "fieldrulerhooks", "controlbuilders", "layouthooks"})
+            ASSERT_EQ(runinstalls(std::span(findstartupinstall(row), 1)), 0) << row;
         mainglobals.hooks.store.availwork = plenty;
         mainglobals.hooks.store.availmem = plenty;
         mainglobals.hooks.memory.purgemem = [](int32_t) { return int16_t(0); };
@@ -96,6 +113,7 @@ struct LayoutFixture : EditorStoreFixture {
         std::ofstream(folder.file("src/project.txt")) << manifest();
         std::string error;
         ASSERT_TRUE(tvproject::readmanifest(folder.file("src"), &built, &error)) << error;
+        recordids(&built);
         ASSERT_EQ(tvproject::writeproject(built, folder.vrefnum, folder.dirid, PName("p.tv")), 0);
         project = blank();
         ASSERT_EQ(openvir(project.get()), 0);

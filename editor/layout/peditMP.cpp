@@ -6,6 +6,7 @@
 #include "editor/core/utilMP_files.h"
 #include "editor/core/utilMP_system.h"
 #include "editor/core/utilMP_text.h"
+#include "editor/layout/peditMP_events.h"
 #include "editor/layout/peditMP_menu.h"
 #include "editor/layout/peditMP_palette.h"
 #include "editor/layout/peditMP_panels.h"
@@ -344,7 +345,9 @@ void editclose(WindowRef window) {
             std::memcpy(&owner, HandlePtr(e.privatedata) + kScriptIdOffset, sizeof owner);
             if (kind == kTargetObject && (owner == d.cardid || owner == d.backid)) {
                 mainglobals.hooks.windows.runscript(kMsgClose, 0, e.window);
-                continue;
+                // The same place is looked at again, unless the window stayed in the list.
+                DeskEntry after;
+                if (!windat(i, &after) || after.window != e.window) continue;
             }
         }
         i++;
@@ -380,7 +383,7 @@ void activate() {
     installmenu(kArrangeMenuResource, kArrangeMenu);
     installmenu(kObjectMenuResource, kObjectMenu);
     redrawmenubar();
-    Rect view = getinterior();
+    Rect view = cardview();
     InvalWindowRect(window, &view);
     ControlRef root = 0;
     if (GetRootControl(window, &root) == 0) ActivateControl(root);
@@ -428,7 +431,7 @@ void savecase() {
                     sizeof none);
     }
     if (IsValidWindowRef(layoutstate().window)) {
-        Rect view = getinterior();
+        Rect view = cardview();
         InvalWindowRect(layoutstate().window, &view);
     }
 }
@@ -451,8 +454,10 @@ void markchanged(const char* function, int line) {
     fatal(changevir(st.project, mirror().backid), function, line);
 }
 
+}  // namespace
+
 // Loads the window's entry and data into the layout state.
-void load(WindowRef window) {
+void loadlayoutwindow(WindowRef window) {
     EditorLayoutState& st = layoutstate();
     SetPort(GetWindowPort(window));
     DeskEntry e;
@@ -468,13 +473,15 @@ void load(WindowRef window) {
     st.textattrs = st.mirror.savedtext;
 }
 
-void writeback() {
+void storelayoutwindow() {
     EditorLayoutState& st = layoutstate();
     st.mirror.savedpen = st.pen;
     st.mirror.savedtext = st.textattrs;
     if (HandleIsLive(st.data) && GetHandleSize(st.data) == Size(sizeof(LayoutEditorData)))
         std::memcpy(HandlePtr(st.data), &st.mirror, sizeof st.mirror);
 }
+
+namespace {
 
 void forward(WindowRef window) {
     EditorLayoutState& st = layoutstate();
@@ -501,7 +508,7 @@ void forward(WindowRef window) {
 int32_t runedit(int16_t message, intptr_t parameter, WindowRef window) {
     EditorLayoutState& st = layoutstate();
     int32_t result = 0;
-    if (message != kMsgOpen) load(window);
+    if (message != kMsgOpen) loadlayoutwindow(window);
     switch (message) {
     case kMsgOpen: {
         const auto* request = reinterpret_cast<const LayoutOpenRequest*>(parameter);
@@ -583,7 +590,7 @@ int32_t runedit(int16_t message, intptr_t parameter, WindowRef window) {
     default:
         break;
     }
-    if (message != kMsgClose) writeback();
+    if (message != kMsgClose) storelayoutwindow();
     updatemodifieds();
     forward(window);
     return result;

@@ -218,7 +218,7 @@ void findobjectsdialog() {
             break;
         PYBeep(kNothingFoundBeep);
     }
-    Rect view = getinterior();
+    Rect view = cardview();
     InvalWindowRect(st.window, &view);
 }
 

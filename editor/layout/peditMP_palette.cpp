@@ -73,7 +73,7 @@ bool doubleclicked(Point where) {
 void deselectall() {
     Handle spots = mirror().layerspots;
     for (int32_t i = 0; i < spotcount(spots); i++) setselected(spots, i, 0);
-    Rect view = getinterior();
+    Rect view = cardview();
     InvalWindowRect(thewindow(), &view);
 }
 
@@ -124,12 +124,12 @@ int16_t hitslot(Point where, int16_t count) {
 void drawpalette(int16_t picture, LayoutTool tool) {
     Rect port{};
     GetWindowPortBounds(thewindow(), &port);
-    const Rect strip{port.top, 0, int16_t(port.bottom - kBarWidth), kPaletteWidth};
+    const Rect strip{port.top, 0, int16_t(port.bottom - kScrollBarWidth), kStripWidth};
     RGBForeColor(&kPaletteGrey);
     PaintRect(&strip);
     RGBForeColor(&kBlack);
     MoveTo(20, port.top);
-    LineTo(20, int16_t(port.bottom - kBarWidth - 1));
+    LineTo(20, int16_t(port.bottom - kScrollBarWidth - 1));
     if (picture) {
         if (Handle pict = Get1Resource(FourCC("PICT"), picture)) {
             Rect frame;
@@ -146,7 +146,7 @@ void invertpalette(LayoutTool tool) {
     InsetRect(&r, 1, 1);
     Rect port{};
     GetWindowPortBounds(thewindow(), &port);
-    const Rect strip{port.top, 0, int16_t(port.bottom - kBarWidth), kPaletteWidth};
+    const Rect strip{port.top, 0, int16_t(port.bottom - kScrollBarWidth), kStripWidth};
     SectRect(&r, &strip, &r);
     RGBColor saved;
     GetHiliteColor(&saved);
@@ -183,7 +183,7 @@ void switchmode(int16_t mode) {
     LayoutEditorData& d = mirror();
     Rect port{};
     GetWindowPortBounds(thewindow(), &port);
-    const Rect strip{port.top, 0, int16_t(port.bottom - kBarWidth), kPaletteWidth};
+    const Rect strip{port.top, 0, int16_t(port.bottom - kScrollBarWidth), kStripWidth};
     InvalWindowRect(thewindow(), &strip);
     savecase();
     d.tool = kToolArrow;
@@ -227,7 +227,7 @@ void selectkind(Handle spots, int16_t kind) {
                                : peek16(s, offsetof(SpotRecord, kind)) == kind && style != kBitmapStyle;
         if (match) selone(spots, i);
     }
-    Rect view = getinterior();
+    Rect view = cardview();
     InvalWindowRect(thewindow(), &view);
 }
 
@@ -315,7 +315,7 @@ void contcase(Point where) {
 void cursorcase(Point where) {
     LayoutEditorData& d = mirror();
     const Point card = cardpoint(where);
-    const Rect view = getinterior();
+    const Rect view = cardview();
     SetThemeCursor(kThemeArrowCursor);
     if (PtInRect(where, &view) && (card.h != layoutstate().oldloc.h || card.v != layoutstate().oldloc.v))
         layoutstate().oldloc = card;

@@ -130,7 +130,10 @@ TEST_F(LayoutWindow, CloseStoresNothingIntoTheDisposedDataAndClosesObjectScripts
     ASSERT_GE(notedmessages().size(), 1u);
     EXPECT_EQ(notedmessages()[0].message, kMsgClose);
     EXPECT_EQ(notedmessages()[0].window, object);
-    for (const NotedMessage& m : notedmessages()) EXPECT_NE(m.window, own), EXPECT_NE(m.window, other);
+    for (const NotedMessage& m : notedmessages()) {
+        EXPECT_NE(m.window, own);
+        EXPECT_NE(m.window, other);
+    }
     DeskEntry e;
     EXPECT_FALSE(getwind(w, &e));
     EXPECT_FALSE(IsValidWindowRef(w));

@@ -42,9 +42,11 @@ constexpr int16_t kPrintCancelled = 128;
 WindowRef thewindow() {
     return layoutstate().window;
 }
+// The window's port rectangle with its origin at (0, 0).
 Rect portrect() {
     Rect r{};
     GetWindowPortBounds(thewindow(), &r);
+    OffsetRect(&r, int16_t(-r.left), int16_t(-r.top));
     return r;
 }
 int16_t hvalue() {
@@ -111,10 +113,16 @@ void line(int16_t h1, int16_t v1, int16_t h2, int16_t v2) {
 
 }  // namespace
 
-Rect getinterior() {
-    const Rect p = portrect();
-    return Rect{p.top, int16_t(p.left + kPaletteWidth), int16_t(p.bottom - kBarWidth),
-                int16_t(p.right - kBarWidth)};
+Rect cardview() {
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPort(GetWindowPort(thewindow()));
+    Rect r{}, bounds{};
+    getinterior(&r);
+    GetPortBounds(GetWindowPort(thewindow()), &bounds);
+    SetPort(saved);
+    OffsetRect(&r, int16_t(-bounds.left), int16_t(-bounds.top));
+    return r;
 }
 
 Point cardpoint(Point window) {
@@ -124,7 +132,7 @@ Point cardpoint(Point window) {
 void clipup() {
     const int16_t h = int16_t(hvalue() - kCardLeft), v = int16_t(vvalue() - kCardTop);
     SetOrigin(h, v);
-    Rect view = getinterior();
+    Rect view = cardview();
     OffsetRect(&view, h, v);
     ClipRect(&view);
 }
@@ -137,7 +145,7 @@ void clipdown() {
 
 void fixbar() {
     const LayoutEditorData& d = mirror();
-    const Rect v = getinterior();
+    const Rect v = cardview();
     const int32_t wide = d.cardwidth + 2 * kCardMargin, high = d.cardheight + 2 * kCardMargin;
     SetControl32BitMaximum(d.hbar, std::max(0, wide - (v.right - v.left)));
     SetControlViewSize(d.hbar, wide);
@@ -150,32 +158,27 @@ void fixbar() {
 
 void resetfittingbars() {
     const LayoutEditorData& d = mirror();
-    const Rect v = getinterior();
+    const Rect v = cardview();
     if (d.cardwidth + 2 * kCardMargin < v.right - v.left) SetControl32BitValue(d.hbar, 0);
     if (d.cardheight + 2 * kCardMargin < v.bottom - v.top) SetControl32BitValue(d.vbar, 0);
 }
 
 void rectbar() {
     const Rect p = portrect();
-    const Rect vertical{-1, int16_t(p.right - kBarWidth), int16_t(p.bottom - 14), int16_t(p.right + 1)};
-    const Rect horizontal{int16_t(p.bottom - kBarWidth), 77, int16_t(p.bottom + 1), int16_t(p.right - 14)};
+    const Rect vertical{-1, int16_t(p.right - kScrollBarWidth), int16_t(p.bottom - 14), int16_t(p.right + 1)};
+    const Rect horizontal{int16_t(p.bottom - kScrollBarWidth), 77, int16_t(p.bottom + 1),
+                          int16_t(p.right - 14)};
     SetControlBounds(mirror().vbar, &vertical);
     SetControlBounds(mirror().hbar, &horizontal);
-}
-
-void invalbars() {
-    const Rect p = portrect();
-    const Rect vertical{p.top, int16_t(p.right - kBarWidth - 1), p.bottom, p.right};
-    const Rect horizontal{int16_t(p.bottom - kBarWidth - 1), p.left, p.bottom, p.right};
-    InvalWindowRect(thewindow(), &vertical);
-    InvalWindowRect(thewindow(), &horizontal);
 }
 
 void framebars() {
     const Rect p = portrect();
     RGBForeColor(&kFrameGrey);
-    line(p.left, int16_t(p.bottom - kBarWidth), int16_t(p.right - kBarWidth), int16_t(p.bottom - kBarWidth));
-    line(int16_t(p.right - kBarWidth), p.top, int16_t(p.right - kBarWidth), int16_t(p.bottom - kBarWidth));
+    line(p.left, int16_t(p.bottom - kScrollBarWidth), int16_t(p.right - kScrollBarWidth),
+         int16_t(p.bottom - kScrollBarWidth));
+    line(int16_t(p.right - kScrollBarWidth), p.top, int16_t(p.right - kScrollBarWidth),
+         int16_t(p.bottom - kScrollBarWidth));
     RGBForeColor(&kBlack);
 }
 
@@ -213,7 +216,9 @@ void drawcase(int16_t flush) {
         PaintRect(&handle);
     }
     const Rect card{0, 0, h, w};
-    BackPat(nullptr);
+    Pattern white;
+    GetQDGlobalsWhite(&white);
+    BackPat(&white);
     RGBBackColor(&kWhite);
     EraseRect(&card);
     {
@@ -299,7 +304,7 @@ void handlecontrol(Point where) {
 void scrollcard(ControlRef control, int16_t part) {
     const LayoutEditorData& d = mirror();
     lockscreen();
-    const Rect view = getinterior();
+    const Rect view = cardview();
     const bool horizontal = control == d.hbar;
     const int32_t page = horizontal ? view.right - view.left : view.bottom - view.top;
     const int32_t value = GetControl32BitValue(control), maximum = GetControl32BitMaximum(control);
@@ -342,7 +347,7 @@ void scrollcard(ControlRef control, int16_t part) {
 
 int16_t autoscroll(Point card) {
     const LayoutEditorData& d = mirror();
-    Rect view = getinterior();
+    Rect view = cardview();
     OffsetRect(&view, int16_t(hvalue() - kCardLeft), int16_t(vvalue() - kCardTop));
     if (PtInRect(card, &view)) return 1;
     clipdown();

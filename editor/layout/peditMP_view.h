@@ -9,6 +9,7 @@
 #pragma once
 #include "platform/memory/MacTypes.h"
 #include "platform/quickdraw/QDTypes.h"
+#include "editor/shell/zoomMP.h"
 #include "platform/toolbox/Controls.h"
 
 #include <cstdint>
@@ -19,15 +20,15 @@ namespace pellamy {
 
 // The card's offset in the window at scroll values 0, and the margin around it.
 inline constexpr int16_t kCardLeft = 33, kCardTop = 12, kCardMargin = 12;
-// The palette strip's width and the scroll bar's.
-inline constexpr int16_t kPaletteWidth = 21, kBarWidth = 15;
+// The palette strip as drawn (the shell's palette rectangle less its last column).
+inline constexpr int16_t kStripWidth = kPaletteWidth - 1;
 // The step of an arrow click, a wheel click and automatic scrolling.
 inline constexpr int16_t kScrollStep = 10;
 // The scroll bar parts.
 inline constexpr int16_t kPartUp = 20, kPartDown = 21, kPartPageUp = 22, kPartPageDown = 23, kPartThumb = 129;
 
-// The card view (getinterior) in window coordinates.
-Rect getinterior();
+// The card view (the shell's getinterior) of the layout window, in window coordinates.
+Rect cardview();
 // The window point as a card point at the current scroll values, and back.
 Point cardpoint(Point window);
 // The origin moved to card coordinates, clipped to the card view; and back to (0, 0), clipped to all.
@@ -37,7 +38,6 @@ void clipdown();
 void fixbar();
 void rectbar();
 void resetfittingbars();
-void invalbars();
 // The two grey frame lines by the scroll bars.
 void framebars();
 // Draws the card view; a non-zero flush flushes the window before and after.

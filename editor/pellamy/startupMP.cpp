@@ -9,6 +9,7 @@
 #include "editor/core/resourcesMP.h"
 #include "editor/core/utilMP_files.h"
 #include "editor/layout/peditMP.h"
+#include "editor/layout/peditMP_objects.h"
 #include "editor/shell/alertMP_store.h"
 #include "editor/shell/bridgeMP.h"
 #include "editor/shell/crashinfoMP.h"
@@ -19,7 +20,13 @@
 #include "editor/shell/procsMP.h"
 #include "editor/shell/progressMP.h"
 #include "editor/shell/windowsMP.h"
+#include "runtime/appshell/mainRT_edit.h"
+#include "runtime/appshell/mainRT_loop.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/fieldext/rulerRT.h"
+#include "runtime/mousetools/ctlbuildRT.h"
+#include "runtime/objectrefs/pictcacheRT.h"
+#include "runtime/picturesio/drawpictRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/textengine/weseamRT.h"
 
@@ -39,6 +46,44 @@ const StartupInstall kStartupInstalls[] = {
     {"textengineseam", "textengine",
      [] {
          ::mainglobals.seams.textengine = &weengine();
+         return int16_t(0);
+     }},
+    // The rendering, which draws the card in the layout window as the player draws it: the offscreen
+    // buffer empties the decoded-picture cache when it changes, graphics and image wells draw their
+    // pictures through the pictures subsystem, the control callbacks mark their event handlers, and a
+    // field that shows its ruler draws the ruler's image.
+    {"offscreenhooks", "rendering",
+     [] {
+         ::mainglobals.hooks.offscreen = OffscreenHooks{.purgepictures = purgepictbuffer};
+         return int16_t(0);
+     }},
+    {"spotpicturehooks", "rendering",
+     [] {
+         ::mainglobals.hooks.spotpicture =
+             SpotPictureHooks{.drawpictureinfo = DrawPictureInfo, .offsetpicturerects = offsetpicturerects};
+         return int16_t(0);
+     }},
+    {"rendershellhooks", "rendering",
+     [] {
+         ::mainglobals.hooks.rendershell =
+             RenderShellHooks{.enter = enterCarbonEvent, .exit = exitCarbonEvent, .drawgrow = drawgrow};
+         return int16_t(0);
+     }},
+    {"fieldrulerhooks", "rendering",
+     [] {
+         ::mainglobals.hooks.fieldruler = FieldRulerHooks{.drawruler = wefakerulercontrol};
+         return int16_t(0);
+     }},
+    // The native buttons' live controls, which the rendering builds and draws, as the player makes them.
+    {"controlbuilders", "mousetools",
+     [] {
+         ::mainglobals.hooks.spotlive.buildcontrol = [](SpotRecord* spot) {
+             return buildnativecontrol(spot, 0);
+         };
+         ::mainglobals.hooks.spotlive.controllook = nativecontrolproc;
+         ::mainglobals.hooks.spotlive.replaceitems = [](SpotRecord* spot, uint32_t control) {
+             ReplaceControlItems(spot, ControlRef(control));
+         };
          return int16_t(0);
      }},
 
@@ -81,6 +126,14 @@ const StartupInstall kStartupInstalls[] = {
                                                  .runscript = nowindowmodule,
                                                  .runedit = runedit,
                                                  .runmenu = nowindowmodule};
+         return int16_t(0);
+     }},
+    // The layout window's object commands: the script editor, the property editor and the object
+    // rectangle dialog are not built yet, so their stand-ins open nothing and change nothing.
+    {"layouthooks", "layout",
+     [] {
+         mainglobals.hooks.layout = LayoutEditorHooks{
+             .openscript = noscripteditor, .dlogprop = nopropertyeditor, .dlogrect = norectdialog};
          return int16_t(0);
      }},
     // The store's alert, progress window and free space, and the record caches' purge.
