@@ -79,7 +79,7 @@ struct LayoutFixture : EditorStoreFixture {
     tvproject::Project built;
     FILE *typed = nullptr, *shown = nullptr, *savedin = nullptr, *savedout = nullptr;
     KeepState<WindRecord> keepwind{::mainglobals.appshell.currwind};
-    KeepState<TextEngineSeam*> keepengine{::mainglobals.seams.textengine};
+    KeepState<decltype(::mainglobals.seams)> keepseams{::mainglobals.seams};
     KeepState<decltype(::mainglobals.hooks)> keephooks{::mainglobals.hooks};
 
     static std::unique_ptr<ProjectContext> blank() {
@@ -92,8 +92,8 @@ struct LayoutFixture : EditorStoreFixture {
     void SetUp() override {
         EditorStoreFixture::SetUp();
         ASSERT_EQ(runinstalls(std::span(findstartupinstall("editorresources"), 1)), 0);
-        for (const char* row : {"textengineseam", "offscreenhooks", "spotpicturehooks", "rendershellhooks",
-                                "fieldrulerhooks", "controlbuilders", "layouthooks"})
+        for (const char* row : {"textengineseam", "windowseam", "offscreenhooks", "spotpicturehooks",
+                                "rendershellhooks", "fieldrulerhooks", "controlbuilders", "layouthooks"})
             ASSERT_EQ(runinstalls(std::span(findstartupinstall(row), 1)), 0) << row;
         mainglobals.hooks.store.availwork = plenty;
         mainglobals.hooks.store.availmem = plenty;

@@ -16,6 +16,7 @@
 #include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/rendering/drawcardRT.h"
+#include "runtime/seams/seams_pending.h"
 #include "runtime/types/layouts.h"
 
 #include <algorithm>
@@ -111,7 +112,23 @@ void line(int16_t h1, int16_t v1, int16_t h2, int16_t v2) {
     LineTo(h2, v2);
 }
 
+// The window seam while the editor draws: the runtime's windows are not the editor's, so every call
+// but one is the not-available seam's; a window is highlighted when it is a listed editor window in
+// front (the layout window's fields are framed as the player frames an active window's).
+class LayoutWindows : public PendingWindows {
+  public:
+    bool IsWindowHilited(WindowRef window) override {
+        DeskEntry e;
+        return window && getwind(window, &e) && FrontWindow() == window;
+    }
+};
+LayoutWindows gLayoutWindows;
+
 }  // namespace
+
+WindowSeam& layoutwindows() {
+    return gLayoutWindows;
+}
 
 Rect cardview() {
     GrafPtr saved;

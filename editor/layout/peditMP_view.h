@@ -16,7 +16,13 @@
 #include <utility>
 #include <vector>
 
+class WindowSeam;
+
 namespace pellamy {
+
+// The window seam the editor's start-up installs, through which the runtime's drawing asks whether
+// the window it draws into is highlighted.
+WindowSeam& layoutwindows();
 
 // The card's offset in the window at scroll values 0, and the margin around it.
 inline constexpr int16_t kCardLeft = 33, kCardTop = 12, kCardMargin = 12;

@@ -10,6 +10,7 @@
 #include "editor/core/utilMP_files.h"
 #include "editor/layout/peditMP.h"
 #include "editor/layout/peditMP_objects.h"
+#include "editor/layout/peditMP_view.h"
 #include "editor/shell/alertMP_store.h"
 #include "editor/shell/bridgeMP.h"
 #include "editor/shell/crashinfoMP.h"
@@ -52,6 +53,13 @@ const StartupInstall kStartupInstalls[] = {
     // buffer empties the decoded-picture cache when it changes, graphics and image wells draw their
     // pictures through the pictures subsystem, the control callbacks mark their event handlers, and a
     // field that shows its ruler draws the ruler's image.
+    // The window seam as the runtime's drawing asks it in the editor: whether the layout window it
+    // draws into is highlighted (its fields are then framed as in the player's active window).
+    {"windowseam", "layout",
+     [] {
+         ::mainglobals.seams.window = &layoutwindows();
+         return int16_t(0);
+     }},
     {"offscreenhooks", "rendering",
      [] {
          ::mainglobals.hooks.offscreen = OffscreenHooks{.purgepictures = purgepictbuffer};
