@@ -27,6 +27,8 @@
 
 namespace pellamy {
 
+using namespace pedit;
+
 // What a stand-in window handler received.
 struct NotedMessage {
     int16_t message;

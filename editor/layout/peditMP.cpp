@@ -28,7 +28,7 @@
 #include <cstring>
 #include <strings.h>
 
-namespace pellamy {
+namespace pellamy::pedit {
 
 namespace {
 
@@ -596,4 +596,4 @@ int32_t runedit(int16_t message, intptr_t parameter, WindowRef window) {
     return result;
 }
 
-}  // namespace pellamy
+}  // namespace pellamy::pedit

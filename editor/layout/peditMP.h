@@ -5,6 +5,9 @@
 // browser (a card change, a card to select) or the menu editor. It opens a card in a new window, closes
 // it, activates and deactivates it, saves it and switches the edited layer between the card and its
 // background. The card browser opens a window with openlayoutwindow (windowsMP.h). Main thread only.
+//
+// The layout editor's routines live in namespace pellamy::pedit: each editor window module has its own
+// routines of the same names (savecase, fixbar, activate, switchsee …), which stand apart there.
 #pragma once
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/windowsMP.h"
@@ -13,7 +16,7 @@
 #include <cstdint>
 #include <string>
 
-namespace pellamy {
+namespace pellamy::pedit {
 
 static_assert(offsetof(LayoutEditorData, windrecord) == kLayoutWindowIdOffset);
 static_assert(offsetof(LayoutEditorData, cardid) == kLayoutCardIdOffset);
@@ -56,4 +59,4 @@ inline constexpr int16_t kRevealNone = 0, kRevealCardBrowser = 1, kRevealMenuEdi
 // The script editor's target kind of an object.
 inline constexpr int16_t kTargetObject = 12;
 
-}  // namespace pellamy
+}  // namespace pellamy::pedit

@@ -8,7 +8,7 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/WindowPorts.h"
 
-namespace pellamy {
+namespace pellamy::pedit {
 
 namespace {
 
@@ -96,4 +96,4 @@ OSStatus PeditRTRedrawCardForLiveResize(WindowRef window) {
     return noErr;
 }
 
-}  // namespace pellamy
+}  // namespace pellamy::pedit

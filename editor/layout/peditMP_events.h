@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-namespace pellamy {
+namespace pellamy::pedit {
 
 // The wheel over the window: the pointer (global), the axis (0 horizontal, 1 vertical) and the delta.
 // noErr when the card scrolled, kEventNotHandled (zoomMP.h) when the event was not for a layout window's card
@@ -24,4 +24,4 @@ OSStatus PeditRTRedrawCardForLiveResize(WindowRef window);
 void loadlayoutwindow(WindowRef window);
 void storelayoutwindow();
 
-}  // namespace pellamy
+}  // namespace pellamy::pedit

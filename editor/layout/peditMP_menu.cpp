@@ -21,7 +21,7 @@
 #include <cstring>
 #include <string>
 
-namespace pellamy {
+namespace pellamy::pedit {
 
 namespace {
 
@@ -222,4 +222,4 @@ void findobjectsdialog() {
     InvalWindowRect(st.window, &view);
 }
 
-}  // namespace pellamy
+}  // namespace pellamy::pedit

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-namespace pellamy {
+namespace pellamy::pedit {
 
 // The layout menu's items.
 inline constexpr int16_t kItemSwitchLayer = 1, kItemFirstMode = 3, kItemLastMode = 7, kItemOtherHidden = 9,
@@ -38,4 +38,4 @@ int32_t findobjects(Handle spots, int16_t kinds, int16_t search, ConstStr255Para
 // The find-objects dialog on the edited layer.
 void findobjectsdialog();
 
-}  // namespace pellamy
+}  // namespace pellamy::pedit

@@ -15,7 +15,7 @@
 
 #include <cstring>
 
-namespace pellamy {
+namespace pellamy::pedit {
 
 namespace {
 
@@ -214,4 +214,4 @@ int16_t size_spot(Handle spots, int32_t index) {
     return 0;
 }
 
-}  // namespace pellamy
+}  // namespace pellamy::pedit

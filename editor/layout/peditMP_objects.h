@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-namespace pellamy {
+namespace pellamy::pedit {
 
 // 0 when the script editor opened or was already open, else its failure.
 int16_t codespot(Handle spots, int32_t index);
@@ -25,4 +25,4 @@ int16_t noscripteditor(ProjectContext* project, const EditorTarget* target);
 int16_t nopropertyeditor(Handle list, EditorTarget* target);
 void norectdialog(uint8_t* spot, int16_t notline);
 
-}  // namespace pellamy
+}  // namespace pellamy::pedit

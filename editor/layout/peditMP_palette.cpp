@@ -23,7 +23,7 @@
 
 #include <cstring>
 
-namespace pellamy {
+namespace pellamy::pedit {
 
 namespace {
 
@@ -379,4 +379,4 @@ int16_t checktooltip() {
     return 1;
 }
 
-}  // namespace pellamy
+}  // namespace pellamy::pedit

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-namespace pellamy {
+namespace pellamy::pedit {
 
 // A mode's palette: its picture, its tool count and its tip list.
 struct ModePalette {
@@ -50,4 +50,4 @@ void cursorcase(Point where);
 int16_t checktooltip();
 void cleartooltip();
 
-}  // namespace pellamy
+}  // namespace pellamy::pedit

@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace pellamy {
+namespace pellamy::pedit {
 
 namespace {
 
@@ -330,4 +330,4 @@ void closepopup(WindowRef window) {
     st.paneltip = 0;
 }
 
-}  // namespace pellamy
+}  // namespace pellamy::pedit

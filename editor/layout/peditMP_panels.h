@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-namespace pellamy {
+namespace pellamy::pedit {
 
 // The result codes of a panel's cells: the field of the pen state each sets.
 enum PanelResult : int16_t {
@@ -46,4 +46,4 @@ void closepopup(WindowRef window);
 // The panel's tip text of a cell: "None" for the no-pattern cell of a pattern grid, else the index + 1.
 void paneltiptext(int16_t result, int16_t index, StringPtr text);
 
-}  // namespace pellamy
+}  // namespace pellamy::pedit

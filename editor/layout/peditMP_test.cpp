@@ -14,6 +14,8 @@
 namespace pellamy {
 namespace {
 
+using namespace pedit;
+
 using LayoutWindow = LayoutFixture;
 
 TEST_F(LayoutWindow, OpensTheCardOrItsBackgroundAsTheEditedLayer) {

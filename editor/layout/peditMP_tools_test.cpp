@@ -16,6 +16,8 @@
 namespace pellamy {
 namespace {
 
+using namespace pedit;
+
 using LayoutTools = LayoutFixture;
 
 int16_t selected(Handle spots, int32_t i) {

@@ -22,7 +22,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace pellamy {
+namespace pellamy::pedit {
 
 namespace {
 
@@ -55,6 +55,12 @@ int16_t hvalue() {
 }
 int16_t vvalue() {
     return int16_t(GetControl32BitValue(mirror().vbar));
+}
+
+// The whole window shown on the screen.
+void flushwindow() {
+    const Rect whole = portrect();
+    FlushWindowRect(thewindow(), &whole);
 }
 
 // The runtime's window record for the layout window while its spots are drawn: the runtime draws a
@@ -205,7 +211,7 @@ void drawcase(int16_t flush) {
     clipup();
     Rect p{};
     GetPortBounds(GetWindowPort(window), &p);
-    if (flush) FlushWindowRect(window, nullptr);
+    if (flush) flushwindow();
     const int16_t w = d.cardwidth, h = d.cardheight;
     PenNormal();
     if (p.top < 0) {
@@ -259,7 +265,7 @@ void drawcase(int16_t flush) {
     }
     RGBForeColor(&kBlack);
     RGBBackColor(&kWhite);
-    if (flush) FlushWindowRect(window, nullptr);
+    if (flush) flushwindow();
     clipdown();
 }
 
@@ -274,7 +280,7 @@ void redrawcase() {
     fillpopup(layoutstate().pen);
     penpopup(layoutstate().pen);
     unlockscreen();
-    FlushWindowRect(thewindow(), nullptr);
+    flushwindow();
 }
 
 void resizecase() {
@@ -505,4 +511,4 @@ int16_t printcase() {
     return err;
 }
 
-}  // namespace pellamy
+}  // namespace pellamy::pedit

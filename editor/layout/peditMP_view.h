@@ -18,7 +18,7 @@
 
 class WindowSeam;
 
-namespace pellamy {
+namespace pellamy::pedit {
 
 // The window seam the editor's start-up installs, through which the runtime's drawing asks whether
 // the window it draws into is highlighted.
@@ -71,4 +71,4 @@ void resizedframe(int16_t width, int16_t height, int16_t dx, int16_t dy, bool sh
 std::vector<std::pair<int16_t, int16_t>> printpages(int16_t cardwidth, int16_t cardheight, int16_t pagewidth,
                                                     int16_t pageheight);
 
-}  // namespace pellamy
+}  // namespace pellamy::pedit

@@ -57,7 +57,7 @@ const StartupInstall kStartupInstalls[] = {
     // draws into is highlighted (its fields are then framed as in the player's active window).
     {"windowseam", "layout",
      [] {
-         ::mainglobals.seams.window = &layoutwindows();
+         ::mainglobals.seams.window = &pedit::layoutwindows();
          return int16_t(0);
      }},
     {"offscreenhooks", "rendering",
@@ -132,7 +132,7 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.hooks.windows = WindowHooks{.runlist = nowindowmodule,
                                                  .runcard = nowindowmodule,
                                                  .runscript = nowindowmodule,
-                                                 .runedit = runedit,
+                                                 .runedit = pedit::runedit,
                                                  .runmenu = nowindowmodule};
          return int16_t(0);
      }},
@@ -140,8 +140,9 @@ const StartupInstall kStartupInstalls[] = {
     // rectangle dialog are not built yet, so their stand-ins open nothing and change nothing.
     {"layouthooks", "layout",
      [] {
-         mainglobals.hooks.layout = LayoutEditorHooks{
-             .openscript = noscripteditor, .dlogprop = nopropertyeditor, .dlogrect = norectdialog};
+         mainglobals.hooks.layout = LayoutEditorHooks{.openscript = pedit::noscripteditor,
+                                                      .dlogprop = pedit::nopropertyeditor,
+                                                      .dlogrect = pedit::norectdialog};
          return int16_t(0);
      }},
     // The store's alert, progress window and free space, and the record caches' purge.
