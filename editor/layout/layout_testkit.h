@@ -59,6 +59,7 @@ inline constexpr const char* kLayoutManifest =
     "graphic oval Ring rect 30,220,110,360\n"
     "button OK rect 200,260,230,360\n"
     "button Cancel rect 160,260,190,360\n"
+    "bgtext Notes \"The first card's notes\"\n"
     "card second background back\n";
 
 // Fills the project's lists of windows, backgrounds and cards from its records' kinds, in id order.
@@ -94,8 +95,9 @@ struct LayoutFixture : EditorStoreFixture {
     void SetUp() override {
         EditorStoreFixture::SetUp();
         ASSERT_EQ(runinstalls(std::span(findstartupinstall("editorresources"), 1)), 0);
-        for (const char* row : {"textengineseam", "windowseam", "offscreenhooks", "spotpicturehooks",
-                                "rendershellhooks", "fieldrulerhooks", "controlbuilders", "layouthooks"})
+        for (const char* row :
+             {"textengineseam", "windowseam", "offscreenhooks", "spotpicturehooks", "rendershellhooks",
+              "fieldrulerhooks", "fieldexthooks", "controlbuilders", "layouthooks"})
             ASSERT_EQ(runinstalls(std::span(findstartupinstall(row), 1)), 0) << row;
         mainglobals.hooks.store.availwork = plenty;
         mainglobals.hooks.store.availmem = plenty;

@@ -24,7 +24,12 @@
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/fieldext/iotaRT.h"
+#include "runtime/fieldext/linkRT.h"
+#include "runtime/fieldext/objectsRT.h"
 #include "runtime/fieldext/rulerRT.h"
+#include "runtime/fieldext/tabsRT.h"
+#include "runtime/fieldext/underlineRT.h"
 #include "runtime/mousetools/ctlbuildRT.h"
 #include "runtime/objectrefs/pictcacheRT.h"
 #include "runtime/picturesio/drawpictRT.h"
@@ -80,6 +85,20 @@ const StartupInstall kStartupInstalls[] = {
     {"fieldrulerhooks", "rendering",
      [] {
          ::mainglobals.hooks.fieldruler = FieldRulerHooks{.drawruler = wefakerulercontrol};
+         return int16_t(0);
+     }},
+    // The field text extensions the layout window's fields draw with, as the player's: the tab stops,
+    // the extra underline styles of runs and the embedded-object handler sets of a field's instance.
+    {"fieldexthooks", "fieldext",
+     [] {
+         ::mainglobals.hooks.fieldext = FieldExtHooks{
+             .installtabhooks = installtabhooks,
+             .drawunderline = DrawRunUnderline,
+             .installpicture = [](WEReference we) { InstallPictureObject(we); },
+             .installtiff = [](WEReference we) { InstallTIFFObject(we); },
+             .installlinks = [](WEReference we) { InstallHyperlinkObjects(we); },
+             .installiota = [](WEReference we) { InstallIotaObject(we); },
+         };
          return int16_t(0);
      }},
     // The native buttons' live controls, which the rendering builds and draws, as the player makes them.
