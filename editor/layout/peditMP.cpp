@@ -23,6 +23,8 @@
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/WindowProperties.h"
 #include "platform/toolbox/Windows.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/rendering/mainRT_clut.h"
 #include "runtime/types/layouts.h"
 
 #include <cstring>
@@ -56,6 +58,11 @@ constexpr LayoutPenState kNewPen{.penpattern = 11,
                                  .fillback = 0,
                                  .pensize = 1,
                                  .brush = 0};
+
+// Colour mode: the cards' colour tables are in use, as in the player's drawing.
+bool colourmode() {
+    return ::mainglobals.rendering.hascolor != 0;
+}
 
 void fatal(int16_t err, const char* function, int line) {
     checkerr(err, kModule, function, line);
@@ -267,6 +274,12 @@ int16_t editopen(ProjectContext* project, const LayoutOpenRequest* request) {
     d.cardspots = recordslot(d.cardrecord, offsetof(CardObject, spots));
     fatal(getvir(project, d.backid, &d.backrecord), "editopen", __LINE__);
     d.backspots = recordslot(d.backrecord, offsetof(BackObject, spots));
+    if (colourmode()) {
+        getclut(&project->store, int16_t(peek32(HandlePtr(d.cardrecord), offsetof(CardObject, clutid))),
+                &d.cardclut);
+        getclut(&project->store, int16_t(peek32(HandlePtr(d.backrecord), offsetof(BackObject, clutid))),
+                &d.backclut);
+    }
     d.cardheight = peek16(HandlePtr(d.backrecord), offsetof(BackObject, height));
     d.cardwidth = peek16(HandlePtr(d.backrecord), offsetof(BackObject, width));
     d.fieldcache = NewHandle(0);
@@ -365,6 +378,11 @@ void editclose(WindowRef window) {
         deletemenu(kArrangeMenu);
         deletemenu(kObjectMenu);
         redrawmenubar();
+    }
+    if (colourmode()) {
+        for (Handle* clut : {&d.cardclut, &d.backclut})
+            if (HandleIsLive(*clut)) DisposeHandle(*clut);
+        d.cardclut = d.backclut = nilhandle;
     }
     buildwindmenu();
     droptips();

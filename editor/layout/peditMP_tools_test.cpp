@@ -6,6 +6,8 @@
 #include "editor/layout/peditMP_palette.h"
 #include "editor/layout/peditMP_panels.h"
 #include "editor/layout/peditMP_view.h"
+#include "editor/shell/printMP.h"
+#include "platform/print/PrintSession.h"
 #include "platform/toolbox/Controls.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
@@ -288,6 +290,25 @@ TEST_F(LayoutTools, TheSizeDialogResizesTheObject) {
     EXPECT_EQ(r.right, 180 + 30);
     EXPECT_EQ(upropspot(spots, 0), 1);
     EXPECT_FALSE(peekhandle(HandlePtr(spots), offsetof(SpotRecord, userprops)));
+}
+
+}  // namespace
+}  // namespace pellamy
+
+namespace pellamy {
+namespace {
+
+using LayoutPrint = LayoutFixture;
+
+TEST_F(LayoutPrint, TheCardPrintsOnItsPagesIntoThePrintJob) {
+    const WindowRef w = openlayout(0);
+    ASSERT_NE(w, 0u);
+    const std::string path = folder.file("card.pdf");
+    ASSERT_EQ(beginprintjob(path), 0);
+    EXPECT_EQ(runedit(kMsgPrint, 0, w), 0);
+    EXPECT_EQ(PMSessionPageCount(mainglobals.shell.printsession), 1);  // 400 by 260 fits one page
+    EXPECT_EQ(endprintjob(), 0);
+    EXPECT_GT(std::filesystem::file_size(path), 200u);
 }
 
 }  // namespace

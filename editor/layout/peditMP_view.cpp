@@ -6,6 +6,7 @@
 #include "editor/layout/peditMP_palette.h"
 #include "editor/layout/peditMP_panels.h"
 #include "editor/shell/dialogMP.h"
+#include "editor/shell/printMP.h"
 #include "editor/shell/screenMP.h"
 #include "editor/store/cacheMP.h"
 #include "platform/print/PrintSession.h"
@@ -483,14 +484,15 @@ int16_t printcase() {
         return 0;
     }
     PMRect page{};
-    PMGetAdjustedPageRect(&mainglobals.shell.printformat, &page);
+    const PMPageFormatRecord& format = pageformat();
+    PMGetAdjustedPageRect(&format, &page);
     const int16_t pagewidth = int16_t(page.right - page.left), pageheight = int16_t(page.bottom - page.top);
     GrafPtr saved;
     GetPort(&saved);
     int16_t err = 0;
     for (const auto& [column, row] : printpages(d.cardwidth, d.cardheight, pagewidth, pageheight)) {
         if ((err = int16_t(PMSessionError(session))) != 0) break;
-        if ((err = int16_t(PMSessionBeginPage(session, &mainglobals.shell.printformat, nullptr))) != 0) break;
+        if ((err = int16_t(PMSessionBeginPage(session, &format, nullptr))) != 0) break;
         CGrafPtr port = 0;
         PMSessionGetGraphicsContext(session, kPMGraphicsContextQuickDraw, &port);
         SetPort(port);
