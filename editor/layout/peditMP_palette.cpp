@@ -193,7 +193,7 @@ void switchmode(int16_t mode) {
     }
     const uint32_t clicked = TickCount();
     bool popup = (GetCurrentKeyModifiers() & controlKey) != 0;
-    while (!popup && Button())
+    while (!popup && stillheld())
         if (TickCount() - clicked >= kModeMenuTicks) popup = true;
     if (popup) {
         MenuRef menu = loadmenu(kModeMenu, kModeMenu);

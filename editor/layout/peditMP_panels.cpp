@@ -295,7 +295,7 @@ void trackpopup(int16_t pen) {
     st.sr = Rect{-10, -10, -10, -10};
     LayoutPenState working = st.pen;
     int16_t result = kPanelNone;
-    while (Button()) {
+    while (stillheld()) {
         working = st.pen;
         Point mouse;
         GetMouse(&mouse);

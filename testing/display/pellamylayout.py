@@ -6,7 +6,9 @@ then stays in the editor's main loop. As a person sees it: the window's screensh
 the player shows it (CARDSHOT, the player's headless image of the same card), with the palette strip
 on its left, the desk and the card's shadow around it. A click in the card view and a click on the
 mode slot of the palette leave the card as it was. The screenshot is written to $TV_SHOTS (when set)
-as pellamylayout.ppm, the player's image beside it as pellamylayout-player.ppm.
+as pellamylayout.ppm, the player's image beside it as pellamylayout-player.ppm, the screen with the
+layout menu open after the mode slot's click as pellamylayout-menu.ppm, and the window after the
+menu's Dim Background as pellamylayout-dimmed.ppm.
 
     pellamylayout.py LAYOUTSHOT CARDSHOT FOLDER
 
@@ -19,8 +21,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (fail, findwindow, grab, lineafter, readlines, stop, underxvfb, waitfor,  # noqa: E402
-                        windowmanager, writeppm, xdo)
+from displaykit import (fail, findwindow, grab, lineafter, pixels, readlines, stop, underxvfb,  # noqa: E402
+                        waitfor, windowmanager, writeppm, xdo)
 
 
 def readppm(path):
@@ -117,6 +119,26 @@ def main():
                 writeppm(after, os.path.join(os.environ["TV_SHOTS"], "pellamylayout-clicked.ppm"))
             if not same(after, player, left, top, width, height):
                 fail("the card changed after the clicks")
+            # The layout menu shows the mode the click chose (paint, after graphics); its Dim Background
+            # (the eighth item past the separators) dims the background's field but not the card's objects.
+            xdo(env, "key", "F10")
+            time.sleep(0.4)
+            xdo(env, "key", "Right", "Right", "Right")
+            time.sleep(0.8)
+            if os.environ.get("TV_SHOTS"):
+                dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
+                writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "pellamylayout-menu.ppm"))
+            xdo(env, "key", *(["Down"] * 8), "Return")
+            time.sleep(1.0)
+            dimmed = grab(wid, env)
+            if os.environ.get("TV_SHOTS"):
+                writeppm(dimmed, os.path.join(os.environ["TV_SHOTS"], "pellamylayout-dimmed.ppm"))
+            field = [dimmed[2][top + y][left + x] == player[2][y][x] for y in range(150, 230) for x in range(20, 200)]
+            frame = [dimmed[2][top + y][left + x] == player[2][y][x] for y in range(20, 120) for x in range(20, 180)]
+            if all(field):
+                fail("Dim Background left the background's field as it was")
+            if not all(frame):
+                fail("Dim Background changed the card's own rectangle")
             print("the layout window shows the card as the player does (%dx%d)" % (width, height))
         finally:
             stop(proc)
