@@ -142,6 +142,28 @@ TEST_F(LayoutWindow, CloseStoresNothingIntoTheDisposedDataAndClosesObjectScripts
     dumpwind(object);
 }
 
+TEST_F(LayoutWindow, ClosingKeepsTheCardsTextsWhenTheBackgroundShowsAnotherCard) {
+    auto notes = [&](int32_t card) {
+        Handle record{};
+        EXPECT_EQ(getvir(project.get(), card, &record), 0);
+        const Handle texts = peekhandle(HandlePtr(record), offsetof(CardObject, backtexts));
+        const std::string bytes(reinterpret_cast<const char*>(HandlePtr(texts)),
+                                size_t(GetHandleSize(texts)));
+        EXPECT_EQ(putvir(project.get(), card), 0);
+        return bytes.find("first card's notes") != std::string::npos;
+    };
+    const WindowRef first = openlayout(0);
+    const WindowRef second = openlayout(1);  // the background now holds the second card's (empty) texts
+    ASSERT_TRUE(first && second);
+    runedit(kMsgKey, 'a', first);  // a key marks the first card changed, so what close stores stays
+    runedit(kMsgClose, 0, first);
+    EXPECT_TRUE(notes(built.cards[0]));
+    // The window whose card the background holds stores them back: the second card keeps its own.
+    runedit(kMsgClose, 0, second);
+    EXPECT_FALSE(notes(built.cards[1]));
+    EXPECT_TRUE(notes(built.cards[0]));
+}
+
 TEST_F(LayoutWindow, KeyCodeSixteenBeepsAndChangesNothing) {
     const WindowRef w = openlayout(0);
     const LayoutEditorData before = data(w);
