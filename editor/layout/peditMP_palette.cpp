@@ -12,7 +12,7 @@
 #include "platform/quickdraw/Pictures.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
-#include "platform/resources/ResourceFiles.h"
+#include "platform/resources/Resources.h"
 #include "platform/time/Timing.h"
 #include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/Menus.h"
@@ -131,11 +131,12 @@ void drawpalette(int16_t picture, LayoutTool tool) {
     MoveTo(20, port.top);
     LineTo(20, int16_t(port.bottom - kScrollBarWidth - 1));
     if (picture) {
-        if (Handle pict = Get1Resource(FourCC("PICT"), picture)) {
+        if (Handle pict = GetAppResourceHandle(kPictResourceType, picture)) {
             Rect frame;
             QDGetPictureBounds(pict, &frame);
             OffsetRect(&frame, int16_t(-1 - frame.left), int16_t(-1 - frame.top));
             DrawPicture(pict, &frame);
+            DisposeHandle(pict);
         }
     }
     invertpalette(tool);

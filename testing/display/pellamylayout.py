@@ -106,8 +106,8 @@ def main():
             # The palette strip's grey, the desk below the card, the shadow.
             if shot[2][top + height + 2][left + width // 2] != (0, 0, 0):
                 fail("no shadow below the card")
-            if shot[2][top + 150][5] != (204, 204, 204):
-                fail("no palette strip at the window's left: %r" % (shot[2][100][5],))
+            if shot[2][top - 12 + 154][2] != (204, 204, 204):
+                fail("no palette strip at the window's left: %r" % (shot[2][top - 12 + 154][2],))
             # A person clicks the card view and the palette's mode slot: the card stays as it is.
             xdo(env, "mousemove", "--window", wid, str(left + 10), str(top + 10), "click", "1")
             time.sleep(0.5)
