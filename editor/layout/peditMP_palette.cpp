@@ -98,6 +98,13 @@ void placetip(WindowRef tip, const Rect& slot, int16_t width) {
     SetWindowBounds(tip, &r);
 }
 
+// The front window that is not a floating one (the tips are floating windows), 0 when none is shown.
+WindowRef frontdocument() {
+    for (WindowRef w : WindowsFrontToBack())
+        if (IsWindowShown(w) && GetWindowClass(w) != kFloatingWindowClass) return w;
+    return 0;
+}
+
 }  // namespace
 
 ModePalette modepalette(int16_t mode) {
@@ -333,7 +340,7 @@ void cleartooltip() {
 
 int16_t checktooltip() {
     EditorLayoutState& st = layoutstate();
-    const WindowRef front = FrontWindow();
+    const WindowRef front = frontdocument();
     const bool layoutfront =
         st.kind == kLayoutEditor && IsValidWindowRef(st.window) && mainglobals.shell.windcount;
     Point mouse;
@@ -341,7 +348,7 @@ int16_t checktooltip() {
     if (layoutfront) GlobalToLocal(GetWindowPort(st.window), &mouse);
     if (st.toolwind) {
         const bool keep = layoutfront && front == st.toolparentwind && PtInRect(mouse, &st.lastoolrect) &&
-                          TickCount() - st.tooltick <= kTipLife;
+                          int32_t(TickCount() - st.tooltick) <= int32_t(kTipLife);
         if (!keep) cleartooltip();
         return 0;
     }

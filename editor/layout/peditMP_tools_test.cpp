@@ -8,7 +8,9 @@
 #include "editor/layout/peditMP_view.h"
 #include "editor/shell/printMP.h"
 #include "platform/print/PrintSession.h"
+#include "platform/time/Timing.h"
 #include "platform/toolbox/Controls.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/types/layouts.h"
@@ -309,6 +311,45 @@ TEST_F(LayoutPrint, TheCardPrintsOnItsPagesIntoThePrintJob) {
     EXPECT_EQ(PMSessionPageCount(mainglobals.shell.printsession), 1);  // 400 by 260 fits one page
     EXPECT_EQ(endprintjob(), 0);
     EXPECT_GT(std::filesystem::file_size(path), 200u);
+}
+
+}  // namespace
+}  // namespace pellamy
+
+namespace pellamy {
+namespace {
+
+using LayoutTips = LayoutFixture;
+
+uint64_t tipclock = 0;
+
+TEST_F(LayoutTips, ASlotsTipShowsItsItemAndGoesAfterItsTime) {
+    const WindowRef w = openlayout(0);
+    ASSERT_NE(w, 0u);
+    BringToFront(w);
+    runedit(kMsgIdle, 0, w);
+    tipclock = 1000000000;
+    SetMicrosecondsClock([] { return tipclock; });
+    auto pointat = [&](int16_t slot) {
+        const Rect r = slotrect(slot);
+        Point p{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)};
+        LocalToGlobal(GetWindowPort(w), &p);
+        NoteMousePosition(p);
+    };
+    pointat(2);
+    EXPECT_EQ(checktooltip(), 1);
+    ASSERT_NE(layoutstate().toolwind, 0u);
+    EXPECT_EQ(WindowTitle(layoutstate().toolwind), "Text");  // item 3 of the graphics tips
+    EXPECT_EQ(checktooltip(), 0);                            // it stays while the pointer does
+    EXPECT_NE(layoutstate().toolwind, 0u);
+    tipclock += uint64_t(452) * 1000000 / 60;  // past 450 ticks
+    EXPECT_EQ(checktooltip(), 0);
+    EXPECT_EQ(layoutstate().toolwind, 0u);  // gone after its time, the pointer still there
+    pointat(0);
+    EXPECT_EQ(checktooltip(), 1);
+    EXPECT_EQ(WindowTitle(layoutstate().toolwind), "Graphics mode: click to change");
+    cleartooltip();
+    SetMicrosecondsClock(nullptr);
 }
 
 }  // namespace
