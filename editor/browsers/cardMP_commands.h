@@ -1,6 +1,7 @@
 // The card browser's commands on its working copy: clicks in the list, keys, the Edit menu, the menu
 // state, and the requests of the card layout editor (by record id, cycling, reveal).
 #pragma once
+#include "editor/shell/windowsMP.h"
 #include "platform/memory/MacTypes.h"
 
 #include <cstdint>
@@ -18,15 +19,15 @@ inline constexpr int16_t kEditCut = 4, kEditCopy = 5, kEditPaste = 6, kEditClear
 // Messages 16 and 17 of the browsers' list: the question before a Clear, elsewhere and in the shared
 // project.
 inline constexpr int16_t kMsgClearCards = 16, kMsgClearShared = 17;
-// The layout editor's cycling directions.
-inline constexpr int16_t kCycleFirst = 16, kCyclePrevious = 17, kCycleNext = 18, kCycleLast = 19;
+// The layout editor's cycling directions are the window messages' (kCycleFirst … in windowsMP.h).
 // Keys.
 inline constexpr uint8_t kKeyDelete = 8, kKeyUp = 30, kKeyDown = 31;
 
 // A single click at the point (port coordinates) with the event's modifiers: the insertion row in the
 // left margin, else the selection of the rows. A click below the header and off the cards selects
-// nothing.
-void cardclick(Point where, uint16_t modifiers);
+// nothing. Answers the row the mouse tracking goes on from (the clicked card of a plain click, the
+// anchor of a Shift-click), -1 when none follows.
+int32_t cardclick(Point where, uint16_t modifiers);
 // Delete clears the selected cards (after asking); the arrows move the selection.
 void cardkey(uint8_t key);
 // Edit menu items; other items do nothing.

@@ -18,8 +18,6 @@
 
 namespace pellamy {
 
-struct ProjectContext;
-
 // ---- core: the memory wrappers ----
 // Frees memory in the open projects' record caches for a request of `bytes`: 1 when half of the free
 // memory then exceeds it, else 0 (the store's myPurgeMem).
@@ -87,32 +85,81 @@ struct WindowHooks {
     WindowHandler runmenu;    // menu editor
 };
 
-// ---- layout: the object commands' editors (the script editor, the property editor and the object
-// rectangle dialog), which the layout window reaches on one object ----
-// What an editor opens on: kind 12 an object, the ids as each editor takes them, the object's name
-// and script handles, the rectangle (global) the window zooms from.
-struct EditorTarget {
-    int16_t kind = 0;
-    int32_t firstid = 0, secondid = 0, thirdid = 0;
-    Handle name{}, script{};
+// ---- browsers: the editors a card browser opens ----
+struct ProjectContext;
+// What the card browser hands the card layout editor to open a card (mode 0) or its background (1):
+// the entry's packed size (twice it must be free), the records and ids of the card, its background and
+// its window, the browser's window (the editor's reveal and cycle requests go back to it), and the
+// card's row in global coordinates, where the window zooms from.
+struct LayoutEditorRequest {
+    int16_t mode = 0;
+    int32_t packedsize = 0;
+    int32_t cardrecord = 0, backrecord = 0, windrecord = 0;
+    int32_t cardid = 0, backid = 0, windid = 0;
+    WindowRef browser = 0;
     Rect zoomfrom{};
 };
+// The object kinds of an EditorObjectRequest (script owner kinds).
+inline constexpr int16_t kObjectProject = 7, kObjectWindow = 8, kObjectMenu = 9, kObjectBackground = 10,
+                         kObjectCard = 11, kObjectSpot = 12, kObjectMenuItem = 13;
+// What a browser passes to open the script or the user properties of an object: its kind, record id,
+// its window's record id, its id, its name and script handles (held by the caller) and the row it was
+// opened from in global coordinates.
+struct EditorObjectRequest {
+    int16_t kind;
+    int32_t record;      // the object's record id
+    int32_t windrecord;  // its window's record id
+    int32_t id;          // the object's id number
+    Handle name, script;
+    Rect zoomfrom;  // global coordinates
+};
+// The user-property editor: edits the list in place and answers whether it changed it.
+using PropertyEditorHook = int16_t (*)(const EditorObjectRequest& request, Handle list);
+struct BrowserHooks {
+    // Opens the layout editor on the request for the project: 0 opened, else not opened.
+    int16_t (*openlayout)(ProjectContext* project, const LayoutEditorRequest* request) = nullptr;
+    // Opens the script editor on the object: 0 opened, else not opened.
+    int16_t (*openscript)(ProjectContext* project, const EditorObjectRequest* request) = nullptr;
+    // Edits a copy of the object's user-property list: non-zero when the user changed it.
+    PropertyEditorHook editprops = nullptr;
+};
+
+// ---- shell: the callback table's routines of the libraries above it ----
+// Puts the routines of the libraries above the shell into their slots of the callback table
+// (editor/shell/procsMP.h), after the shell's own; the table has kProcTableSlots entries.
+using FillProcsHook = void (*)(void (**table)());
+inline void nofillprocs(void (**)()) {}
+struct ProcHooks {
+    FillProcsHook above = nofillprocs;
+};
+
+// ---- shell: the private clipboards of the libraries above it ----
+struct ClipboardHooks {
+    // Empties the editor's private clipboards, whose records live in the work file: the layout
+    // editor's undo copy and object clipboard, the project browser's, the card browser's and the menu
+    // editor's, in that order.
+    void (*killall)() = nullptr;
+    // Reads the system clipboard into the editor's object clipboard (the layout editor's).
+    void (*readdesk)() = nullptr;
+};
+
+// ---- layout: the object rectangle dialog, which the layout window's size command runs on one object
+// (the script and property editors it reaches through the browsers' hooks above) ----
 struct LayoutEditorHooks {
-    // Opens the script editor on the target: 0 when it opened, else its failure.
-    int16_t (*openscript)(ProjectContext* project, const EditorTarget* target) = nullptr;
-    // The user-property editor, modal on the list in place: non-zero when the user accepted.
-    int16_t (*dlogprop)(Handle list, EditorTarget* target) = nullptr;
     // The object rectangle dialog on a copy of the 98-byte object, its rectangle changed in place;
     // `notline` is set for anything but a line.
     void (*dlogrect)(uint8_t* spot, int16_t notline) = nullptr;
 };
 
 struct EditorHooks {
-    CoreHooks core{};            // core: the messages' and the fatal path's alert
-    EditorMemoryHooks memory{};  // core: the memory wrappers
-    EditorStoreHooks store{};    // store: its alert and progress window
-    WindowHooks windows{};       // the shell: the window kinds' handlers
-    LayoutEditorHooks layout{};  // layout: the object commands' editors
+    CoreHooks core{};             // core: the messages' and the fatal path's alert
+    EditorMemoryHooks memory{};   // core: the memory wrappers
+    EditorStoreHooks store{};     // store: its alert and progress window
+    WindowHooks windows{};        // the shell: the window kinds' handlers
+    BrowserHooks browsers{};      // the browsers: the layout, script and property editors
+    ProcHooks procs{};            // the shell's callback table: the routines of the libraries above it
+    ClipboardHooks clipboards{};  // the shell's main loop: the private clipboards above it
+    LayoutEditorHooks layout{};   // layout: the object rectangle dialog
 };
 
 }  // namespace pellamy

@@ -128,6 +128,12 @@ struct EditorShellState {
     int16_t updatesoff = 0;          // the non-nested switch of disableupdates and enableupdates
     RgnHandle economyregion{};       // the editor-wide dirty region of EconomyFlush
     int16_t flushpending = 0;        // a window's port waits for a flush
+    // The shared project (inithome to dumphome): its record cache and store, its folder, and its
+    // resource file, open for the editor's life.
+    ProjectContext* sharedproject = nullptr;
+    EditorFolder sharedfolder{};
+    int16_t sharedresfile = 0;
+    int16_t sharedshown = 0;  // a project browser shows the shared project
     // The progress window (progressMP.h): open, its announced range and its count format.
     int16_t progwind = 0;
     int32_t proglow = 0, proghigh = 0;
@@ -216,6 +222,9 @@ struct CardBrowserData {
     Handle wind{};           // its held WindObject
     int32_t toprow = 0, visrows = 0, insertrow = 0;
     Handle selflags{};  // one byte a card, non-zero selected
+    // The listed window's place in the project (from 1) and its id, and the list's scroll bar.
+    int32_t windnumber = 0, windid = 0;
+    uint32_t scrollbar = 0;
 };
 // The card clipboard: packed copies of cards and their backgrounds in the work file. The entries are
 // those of the source window, but for their card and background record ids, which name the copies.

@@ -97,7 +97,7 @@ struct LayoutFixture : EditorStoreFixture {
         ASSERT_EQ(runinstalls(std::span(findstartupinstall("editorresources"), 1)), 0);
         for (const char* row :
              {"textengineseam", "windowseam", "offscreenhooks", "spotpicturehooks", "rendershellhooks",
-              "fieldrulerhooks", "fieldexthooks", "controlbuilders", "layouthooks"})
+              "fieldrulerhooks", "fieldexthooks", "controlbuilders", "browserhooks", "layouthooks"})
             ASSERT_EQ(runinstalls(std::span(findstartupinstall(row), 1)), 0) << row;
         mainglobals.hooks.store.availwork = plenty;
         mainglobals.hooks.store.availmem = plenty;

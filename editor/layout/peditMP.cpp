@@ -229,6 +229,22 @@ bool readguidesettings(const std::string& path, GuideSettings* settings) {
     return true;
 }
 
+int16_t openfrombrowser(ProjectContext* project, const LayoutEditorRequest* request) {
+    LayoutOpenRequest r;
+    r.background = request->mode;
+    r.size = request->packedsize;
+    r.cardid = request->cardrecord;
+    r.backid = request->backrecord;
+    r.windrecord = request->windrecord;
+    r.cardnumber = request->cardid;
+    r.backnumber = request->backid;
+    r.windnumber = request->windid;
+    r.opener = request->browser;
+    r.zoomfrom = request->zoomfrom;
+    r.project = project;
+    return int16_t(openlayoutwindow(&r));
+}
+
 int16_t editopen(ProjectContext* project, const LayoutOpenRequest* request) {
     if (nomemory(int32_t(2 * int64_t(request->size) > INT32_MAX ? INT32_MAX : 2 * request->size))) {
         domessage(kMemoryList, kNoMemoryToOpen, kStopAlert);
@@ -356,7 +372,7 @@ void editclose(WindowRef window) {
             int32_t owner;
             std::memcpy(&kind, HandlePtr(e.privatedata) + kScriptKindOffset, sizeof kind);
             std::memcpy(&owner, HandlePtr(e.privatedata) + kScriptIdOffset, sizeof owner);
-            if (kind == kTargetObject && (owner == d.cardid || owner == d.backid)) {
+            if (kind == kObjectSpot && (owner == d.cardid || owner == d.backid)) {
                 mainglobals.hooks.windows.runscript(kMsgClose, 0, e.window);
                 // The same place is looked at again, unless the window stayed in the list.
                 DeskEntry after;

@@ -34,6 +34,9 @@ inline LayoutEditorData& mirror() {
 // parameter points at a LayoutOpenRequest). 0, but for message 0: 0 opened, 1 not opened.
 int32_t runedit(int16_t message, intptr_t parameter, WindowRef window);
 
+// The card browser's opener of the layout editor (its hook): the card or its background (mode 1) of
+// the browser's request in a new layout window: 0 opened, 1 not.
+int16_t openfrombrowser(ProjectContext* project, const LayoutEditorRequest* request);
 // Opens the request's card in a new layout window, filling the loaded state: 0 opened, 1 not.
 int16_t editopen(ProjectContext* project, const LayoutOpenRequest* request);
 // Closes the loaded layout window and disposes of its data.
@@ -56,7 +59,5 @@ inline constexpr const char* kGuideLinesFile = "MP 480 GuideLines.plist";
 
 // The message numbers the layout window forwards: a card change to the card browser and a reveal.
 inline constexpr int16_t kRevealNone = 0, kRevealCardBrowser = 1, kRevealMenuEditor = 2;
-// The script editor's target kind of an object.
-inline constexpr int16_t kTargetObject = 12;
 
 }  // namespace pellamy::pedit

@@ -59,6 +59,11 @@ OSStatus PeditRThandlemousewheelproc(WindowRef window, Point where, int16_t axis
     return noErr;
 }
 
+bool PeditRTwheelroutine(const EventRecord* wheel) {
+    const int16_t axis = int16_t(wheel->message >> 16), delta = int16_t(wheel->message & 0xFFFF);
+    return PeditRThandlemousewheelproc(WindowRef(wheel->when), wheel->where, axis, delta) == noErr;
+}
+
 OSStatus PeditRThandlegestureproc(WindowRef window, float x, float y) {
     int16_t cycle = 0;
     if (x < 0)

@@ -6,6 +6,7 @@
 #include "platform/memory/MacTypes.h"
 #include "platform/quickdraw/QDTypes.h"
 #include "editor/shell/zoomMP.h"
+#include "platform/toolbox/ToolboxEvents.h"
 
 #include <cstdint>
 
@@ -15,6 +16,9 @@ namespace pellamy::pedit {
 // noErr when the card scrolled, kEventNotHandled (zoomMP.h) when the event was not for a layout window's card
 // view or carried no delta.
 OSStatus PeditRThandlemousewheelproc(WindowRef window, Point where, int16_t axis, int16_t delta);
+// The layout editor's wheel routine of the callback table (slot kLayoutWheelSlot): the wheel record's
+// window (its time field), axis and delta (its message) and pointer; true when the card scrolled.
+bool PeditRTwheelroutine(const EventRecord* wheel);
 // The swipe's direction: x < 0 the next card, x > 0 the previous; else y < 0 the first, y > 0 the last.
 OSStatus PeditRThandlegestureproc(WindowRef window, float x, float y);
 // The window resized, redrawn and idled while its grow box is dragged.

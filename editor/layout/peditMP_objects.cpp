@@ -81,18 +81,26 @@ Rect globalrect(const SpotRecord& s, bool clip) {
     return Rect{tl.v, tl.h, br.v, br.h};
 }
 
+// The editors' request for the object: an object of the edited layer's record, its id, name and
+// script, the rectangle it opens from (clipped to the card view for the script editor).
+EditorObjectRequest objectrequest(SpotRecord& s, bool script) {
+    EditorObjectRequest r{};
+    r.kind = kObjectSpot;
+    r.record = mirror().layerid;
+    r.windrecord = mirror().windrecord;
+    r.id = s.id;
+    r.name = slot(s, offsetof(SpotRecord, name));
+    r.script = script ? slot(s, offsetof(SpotRecord, script)) : nilhandle;
+    r.zoomfrom = globalrect(s, script);
+    return r;
+}
+
 WindowRef scriptwindow(int32_t objectid) {
-    return haswind(kScriptEditor, layoutstate().project, mirror().layerid, objectid, kTargetObject);
+    return haswind(kScriptEditor, layoutstate().project, mirror().layerid, objectid, kObjectSpot);
 }
 
 }  // namespace
 
-int16_t noscripteditor(ProjectContext*, const EditorTarget*) {
-    return 1;
-}
-int16_t nopropertyeditor(Handle, EditorTarget*) {
-    return 0;
-}
 void norectdialog(uint8_t*, int16_t) {}
 
 int16_t codespot(Handle spots, int32_t index) {
@@ -106,14 +114,8 @@ int16_t codespot(Handle spots, int32_t index) {
         setslot(s, offsetof(SpotRecord, name), NewHandle(0));
     if (!HandleIsLive(slot(s, offsetof(SpotRecord, script))))
         setslot(s, offsetof(SpotRecord, script), newscript(0));
-    EditorTarget target;
-    target.kind = kTargetObject;
-    target.firstid = mirror().layerid;
-    target.secondid = target.thirdid = s.id;
-    target.name = slot(s, offsetof(SpotRecord, name));
-    target.script = slot(s, offsetof(SpotRecord, script));
-    target.zoomfrom = globalrect(s, true);
-    const int16_t result = mainglobals.hooks.layout.openscript(layoutstate().project, &target);
+    const EditorObjectRequest request = objectrequest(s, true);
+    const int16_t result = mainglobals.hooks.browsers.openscript(layoutstate().project, &request);
     tidy(s, result != 0);
     copyback(spots, index, s);
     SetPort(GetWindowPort(layoutstate().window));
@@ -145,13 +147,8 @@ int16_t upropspot(Handle spots, int32_t index) {
         setslot(s, offsetof(SpotRecord, name), NewHandle(0));
     Handle props = slot(s, offsetof(SpotRecord, userprops));
     if (HandleIsLive(props)) copyprop(props, working);
-    EditorTarget target;
-    target.kind = kTargetObject;
-    target.thirdid = s.id;
-    target.name = slot(s, offsetof(SpotRecord, name));
-    target.zoomfrom = globalrect(s, false);
-    const int16_t accepted = mainglobals.hooks.layout.dlogprop(working, &target);
-    setslot(s, offsetof(SpotRecord, name), target.name);
+    const EditorObjectRequest request = objectrequest(s, false);
+    const int16_t accepted = mainglobals.hooks.browsers.editprops(request, working);
     tidy(s, false);
     if (accepted) {
         if (!HandleIsLive(props) && GetHandleSize(working) > 0) {

@@ -2,7 +2,8 @@
 // the script editor (opened, or closed again keeping the edited script), its user properties in the
 // property editor, its rectangle in the object rectangle dialog. Each works on a copy of the object's
 // record and writes the copy back at the same index, since the list may move while an editor runs.
-// The editors are reached through the layout hooks (hooksMP.h). Works on the loaded layout window.
+// The script and property editors are reached through the browsers' hooks, the rectangle dialog through
+// the layout hooks (hooksMP.h). Works on the loaded layout window.
 #pragma once
 #include "editor/core/hooksMP.h"
 #include "platform/memory/Memory.h"
@@ -19,10 +20,8 @@ int16_t upropspot(Handle spots, int32_t index);
 // 0 when the object was moved or resized and its area invalidated, 1 when nothing needs redrawing.
 int16_t size_spot(Handle spots, int32_t index);
 
-// The stand-ins the start-up table installs while the editors are not built: no script window opens,
-// the property editor accepts nothing, the rectangle dialog changes nothing.
-int16_t noscripteditor(ProjectContext* project, const EditorTarget* target);
-int16_t nopropertyeditor(Handle list, EditorTarget* target);
+// The stand-in the start-up table installs while the object rectangle dialog is not built: it changes
+// nothing.
 void norectdialog(uint8_t* spot, int16_t notline);
 
 }  // namespace pellamy::pedit

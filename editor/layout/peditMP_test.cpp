@@ -121,9 +121,9 @@ TEST_F(LayoutWindow, CloseStoresNothingIntoTheDisposedDataAndClosesObjectScripts
         addwind(&e);
         return e.window;
     };
-    const WindowRef object = script(kTargetObject, d.cardid);
+    const WindowRef object = script(kObjectSpot, d.cardid);
     const WindowRef own = script(11, d.cardid);
-    const WindowRef other = script(kTargetObject, 999);
+    const WindowRef other = script(kObjectSpot, 999);
     notedmessages().clear();
     RevealRecord r{kRevealCardBrowser, 5, 0};
     runedit(kMsgReveal, reinterpret_cast<intptr_t>(&r), w);

@@ -246,26 +246,26 @@ TEST(LayoutPanels, CellsSetTheirFieldOfThePenState) {
     EXPECT_EQ(panelcontent(panel).bottom - panelcontent(panel).top, 128);
 }
 
-// The script editor's stand-in in tests: notes the target and opens (0) or fails (1).
-EditorTarget lasttarget;
+// The script editor's stand-in in tests: notes the request and opens (0) or fails (1).
+EditorObjectRequest lasttarget;
 int16_t scriptresult = 0;
-int16_t notingscripteditor(ProjectContext*, const EditorTarget* target) {
-    lasttarget = *target;
+int16_t notingscripteditor(ProjectContext*, const EditorObjectRequest* request) {
+    lasttarget = *request;
     return scriptresult;
 }
 
 TEST_F(LayoutTools, AFailedScriptEditorLeavesTheObjectWithoutScriptOrName) {
     const WindowRef w = openlayout(0);
     runedit(kMsgIdle, 0, w);
-    mainglobals.hooks.layout = LayoutEditorHooks{notingscripteditor, nopropertyeditor, norectdialog};
+    mainglobals.hooks.browsers.openscript = notingscripteditor;
     Handle spots = mirror().layerspots;
     const uint8_t* s = HandlePtr(spots) + 2 * sizeof(SpotRecord);
     pokehandle(HandlePtr(spots) + 2 * sizeof(SpotRecord), offsetof(SpotRecord, script), nilhandle);
     scriptresult = 1;
     EXPECT_EQ(codespot(spots, 2), 1);
-    EXPECT_EQ(lasttarget.kind, kTargetObject);
-    EXPECT_EQ(lasttarget.firstid, mirror().cardid);
-    EXPECT_EQ(lasttarget.secondid, peek32(s, offsetof(SpotRecord, id)));
+    EXPECT_EQ(lasttarget.kind, kObjectSpot);
+    EXPECT_EQ(lasttarget.record, mirror().cardid);
+    EXPECT_EQ(lasttarget.id, peek32(s, offsetof(SpotRecord, id)));
     EXPECT_FALSE(peekhandle(HandlePtr(spots) + 2 * sizeof(SpotRecord), offsetof(SpotRecord, script)));
     scriptresult = 0;
     EXPECT_EQ(codespot(spots, 2), 0);  // opened: the new script stays
@@ -285,7 +285,7 @@ TEST_F(LayoutTools, TheSizeDialogResizesTheObject) {
     runedit(kMsgIdle, 0, w);
     Handle spots = mirror().layerspots;
     EXPECT_EQ(size_spot(spots, 0), 1);  // the stand-in changes nothing
-    mainglobals.hooks.layout = LayoutEditorHooks{noscripteditor, nopropertyeditor, growrect};
+    mainglobals.hooks.layout = LayoutEditorHooks{growrect};
     EXPECT_EQ(size_spot(spots, 0), 0);
     RectBE r;
     std::memcpy(&r, HandlePtr(spots) + offsetof(SpotRecord, bounds), sizeof r);

@@ -3,12 +3,15 @@
 // install may rely on the ones above it in the table.
 #include "editor/pellamy/startupMP.h"
 
+#include "editor/browsers/cardMP_clip.h"
+#include "editor/browsers/cardMP_window.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/core/messagesMP.h"
 #include "editor/core/resourcesMP.h"
 #include "editor/core/utilMP_files.h"
 #include "editor/layout/peditMP.h"
+#include "editor/layout/peditMP_events.h"
 #include "editor/layout/peditMP_objects.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/shell/alertMP_store.h"
@@ -39,6 +42,25 @@
 namespace pellamy {
 
 namespace {
+
+template <typename F> EditorProc procof(F* f) {
+    return reinterpret_cast<EditorProc>(f);
+}
+
+// The private clipboards, emptied in the order the main loop wants: the layout editor's undo copy and
+// object clipboard, the project browser's, the card browser's, the menu editor's.
+void killclipboards() {
+    killcardclip();
+}
+// The system clipboard read into the object clipboard: the layout editor's, not built yet.
+void nodeskread() {}
+
+// The callback table's routines of the libraries above the shell.
+void aboveshellprocs(EditorProc* table) {
+    table[kCardScrollSlot] = procof(&scrollist);
+    table[kCardWheelSlot] = procof(&PcardRThandlemousewheelproc);
+    table[kLayoutWheelSlot] = procof(&pedit::PeditRTwheelroutine);
+}
 
 const StartupInstall kStartupInstalls[] = {
     // ---- the runtime's libraries that the editor links ----
@@ -149,19 +171,26 @@ const StartupInstall kStartupInstalls[] = {
     {"windowhooks", "shell",
      [] {
          mainglobals.hooks.windows = WindowHooks{.runlist = nowindowmodule,
-                                                 .runcard = nowindowmodule,
+                                                 .runcard = runcard,
                                                  .runscript = nowindowmodule,
                                                  .runedit = pedit::runedit,
                                                  .runmenu = nowindowmodule};
          return int16_t(0);
      }},
-    // The layout window's object commands: the script editor, the property editor and the object
-    // rectangle dialog are not built yet, so their stand-ins open nothing and change nothing.
+    // The browsers: the editors a card browser opens: the card layout editor; the script and property
+    // editors are not built yet (none opens, nothing changes).
+    {"browserhooks", "browsers",
+     [] {
+         mainglobals.hooks.browsers = BrowserHooks{.openlayout = pedit::openfrombrowser,
+                                                   .openscript = scriptnotopened,
+                                                   .editprops = propsunchanged};
+         return int16_t(0);
+     }},
+    // The layout window's size command: the object rectangle dialog is not built yet, so its stand-in
+    // changes nothing.
     {"layouthooks", "layout",
      [] {
-         mainglobals.hooks.layout = LayoutEditorHooks{.openscript = pedit::noscripteditor,
-                                                      .dlogprop = pedit::nopropertyeditor,
-                                                      .dlogrect = pedit::norectdialog};
+         mainglobals.hooks.layout = LayoutEditorHooks{.dlogrect = pedit::norectdialog};
          return int16_t(0);
      }},
     // The store's alert, progress window and free space, and the record caches' purge.
@@ -177,9 +206,16 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.hooks.memory = EditorMemoryHooks{.purgemem = myPurgeMem};
          return int16_t(0);
      }},
-    // The shell: the callback table.
+    // The shell's main loop: the private clipboards of the libraries above it.
+    {"clipboardhooks", "browsers",
+     [] {
+         mainglobals.hooks.clipboards = ClipboardHooks{.killall = killclipboards, .readdesk = nodeskread};
+         return int16_t(0);
+     }},
+    // The shell: the callback table, with the routines of the libraries above it.
     {"initprocs", "shell",
      [] {
+         mainglobals.hooks.procs = ProcHooks{.above = aboveshellprocs};
          initprocs();
          return int16_t(0);
      }},

@@ -4,6 +4,7 @@
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/fileMP.h"
 #include "editor/shell/menusMP.h"
+#include "editor/shell/procsMP.h"
 #include "editor/shell/zoomMP.h"
 #include "editor/shell/screenMP.h"
 #include "editor/shell/windowsMP.h"
@@ -174,6 +175,18 @@ void mousedown(const EventRecord* e) {
     }
 }
 
+// The wheel turned over a window: the wheel routine of the window's kind, or the list dialogs' for a
+// window of no editor kind.
+void wheel(const EventRecord* e) {
+    static constexpr int16_t kSlotOfKind[kEditorWindowKinds] = {
+        kProjectWheelSlot, kCardWheelSlot, kScriptWheelSlot, kLayoutWheelSlot, kMenuWheelSlot};
+    DeskEntry listed;
+    const bool editor =
+        getwind(WindowRef(e->when), &listed) && listed.kind >= 0 && listed.kind < kEditorWindowKinds;
+    if (const EditorProc routine = getproc(editor ? kSlotOfKind[listed.kind] : kListWheelSlot))
+        reinterpret_cast<WheelProc>(routine)(e);
+}
+
 }  // namespace
 
 void dispatchevent(const EventRecord* e) {
@@ -212,6 +225,9 @@ void dispatchevent(const EventRecord* e) {
         enableupdates();
         break;
     }
+    case kPostedWheelEvent:
+        wheel(e);
+        break;
     default:
         break;
     }
@@ -229,7 +245,12 @@ void mainpass() {
     }
     ScrapRef scrap = 0;
     GetCurrentScrap(&scrap);
-    if (scrap != shell.scrapcount) shell.scrapcount = scrap;
+    if (scrap != shell.scrapcount) {
+        // Another program put something on the clipboard: the private clipboards give way to it.
+        killall();
+        mainglobals.hooks.clipboards.readdesk();
+        shell.scrapcount = scrap;
+    }
     // The layout editor in front is remembered; when another listed window comes in front the
     // remembered kind is forgotten (the system colour table comes back with it).
     if (const int16_t kind = frontkind(); kind == kLayoutEditor)
@@ -239,8 +260,9 @@ void mainpass() {
     // The menus are set up for the front window before the user can open them.
     menustate();
     redrawmenubar();
+    // The events posted to the internal queue (the desktop's wheel turns among them) come first.
     EventRecord e{};
-    const bool came = WaitNextEvent(everyEvent, &e, kMainLoopSleep);
+    const bool came = FetchEventFromInternalQueue(&e) || WaitNextEvent(everyEvent, &e, kMainLoopSleep);
     // Moves the user made through the window manager during the wait.
     WindowRef moved = 0;
     Rect previous{};
@@ -253,6 +275,10 @@ void mainpass() {
     }
     // The choices made in a menu bar the desktop shows.
     for (int32_t choice = 0; TakeMenuChoice(&choice);) docommand(choice);
+}
+
+void killall() {
+    mainglobals.hooks.clipboards.killall();
 }
 
 void mainloop() {

@@ -3,6 +3,7 @@
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/mainloopMP.h"
 #include "editor/shell/menusMP.h"
+#include "editor/shell/procsMP.h"
 #include "editor/pellamy/startupMP.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/store/starMP.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace pellamy {
@@ -58,7 +60,7 @@ class EditorWindows : public ::testing::Test {
   protected:
     void SetUp() override {
         mainglobals.shell = EditorShellState{};
-        for (const char* row : {"editorresources", "windowhooks"})
+        for (const char* row : {"editorresources", "windowhooks", "clipboardhooks"})
             ASSERT_EQ(runinstalls(std::span(findstartupinstall(row), 1)), 0);
         mainglobals.hooks.windows.runcard = recordingkind;
         ASSERT_EQ(initmenus(), 0);
@@ -99,6 +101,41 @@ TEST_F(EditorWindows, TheTestKindReceivesItsMessagesInOrder) {
     EXPECT_EQ(received()[3].parameter, intptr_t('k' | 0x2800));
     EXPECT_EQ(received()[4].parameter, intptr_t(10 << 16 | 20)) << "the point in local coordinates";
     EXPECT_EQ(mainglobals.shell.windcount, 0);
+}
+
+// A wheel turn goes to the wheel routine of the window's kind, one over no editor window to the list
+// dialogs'.
+std::vector<std::pair<int16_t, uint32_t>>& wheeled() {
+    static std::vector<std::pair<int16_t, uint32_t>> list;
+    return list;
+}
+template <int16_t Slot> bool recordingwheel(const EventRecord* e) {
+    wheeled().push_back({Slot, e->message});
+    return true;
+}
+void recordingwheels(EditorProc* table) {
+    table[kCardWheelSlot] = reinterpret_cast<EditorProc>(&recordingwheel<kCardWheelSlot>);
+    table[kListWheelSlot] = reinterpret_cast<EditorProc>(&recordingwheel<kListWheelSlot>);
+}
+
+TEST_F(EditorWindows, AWheelTurnGoesToTheRoutineOfTheWindowsKind) {
+    mainglobals.hooks.procs = ProcHooks{.above = recordingwheels};
+    initprocs();
+    const WindowRef w = open();
+    const Rect elsewhere{10, 10, 50, 50};
+    const WindowRef dialog = NewHeadlessWindow(&elsewhere, 0, "A dialog");
+    wheeled().clear();
+    for (const WindowRef over : {w, dialog}) {
+        EventRecord e = event(kPostedWheelEvent, 1u << 16 | uint16_t(-3));
+        e.when = uint32_t(over);
+        dispatchevent(&e);
+    }
+    DisposeWindow(dialog);
+    ASSERT_EQ(wheeled().size(), 2u);
+    EXPECT_EQ(wheeled()[0], std::make_pair(kCardWheelSlot, 1u << 16 | uint16_t(-3)));
+    EXPECT_EQ(wheeled()[1].first, kListWheelSlot);
+    mainglobals.hooks.procs = ProcHooks{};
+    initprocs();
 }
 
 TEST_F(EditorWindows, KeysGoToTheWindowOrTheMenusAsTheModifiersSay) {
