@@ -198,6 +198,14 @@ struct EditorShellHooks {
     void (*dlogprefs)() = nullptr;  // the preferences dialog: the application menu's Preferences
 };
 
+// ---- layout: the object rectangle dialog, which the layout window's size command runs on one object
+// (the script and property editors it reaches through the browsers' hooks above) ----
+struct LayoutEditorHooks {
+    // The object rectangle dialog on a copy of the 98-byte object, its rectangle changed in place;
+    // `notline` is set for anything but a line.
+    void (*dlogrect)(uint8_t* spot, int16_t notline) = nullptr;
+};
+
 struct EditorHooks {
     CoreHooks core{};                   // core: the messages' and the fatal path's alert
     EditorMemoryHooks memory{};         // core: the memory wrappers
@@ -209,6 +217,7 @@ struct EditorHooks {
     EditorShellHooks shell{};           // shell: the dialogs its menus open in the browsers
     ProcHooks procs{};                  // the shell's callback table: the routines of the libraries above it
     ClipboardHooks clipboards{};        // the shell's main loop: the private clipboards above it
+    LayoutEditorHooks layout{};         // layout: the object rectangle dialog
 };
 
 }  // namespace pellamy

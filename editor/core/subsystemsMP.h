@@ -3,6 +3,7 @@
 // What only one library reads and writes stays in that library's own files.
 #pragma once
 #include "editor/core/coreownMP.h"
+#include "editor/core/layoutdataMP.h"
 #include "platform/memory/Memory.h"
 #include "platform/print/PrintSession.h"
 #include "platform/quickdraw/QDTypes.h"

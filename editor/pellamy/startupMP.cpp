@@ -16,6 +16,10 @@
 #include "editor/browsers/projMP_edit.h"
 #include "editor/browsers/projMP_window.h"
 #include "editor/core/utilMP_files.h"
+#include "editor/layout/peditMP.h"
+#include "editor/layout/peditMP_events.h"
+#include "editor/layout/peditMP_objects.h"
+#include "editor/layout/peditMP_view.h"
 #include "editor/shell/alertMP_store.h"
 #include "editor/shell/bridgeMP.h"
 #include "editor/shell/crashinfoMP.h"
@@ -26,7 +30,18 @@
 #include "editor/shell/procsMP.h"
 #include "editor/shell/progressMP.h"
 #include "editor/shell/windowsMP.h"
+#include "runtime/appshell/mainRT_edit.h"
+#include "runtime/appshell/mainRT_loop.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/fieldext/iotaRT.h"
+#include "runtime/fieldext/linkRT.h"
+#include "runtime/fieldext/objectsRT.h"
+#include "runtime/fieldext/rulerRT.h"
+#include "runtime/fieldext/tabsRT.h"
+#include "runtime/fieldext/underlineRT.h"
+#include "runtime/mousetools/ctlbuildRT.h"
+#include "runtime/objectrefs/pictcacheRT.h"
+#include "runtime/picturesio/drawpictRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/textengine/weseamRT.h"
 
@@ -50,6 +65,7 @@ void nodeskread() {}
 void aboveshellprocs(EditorProc* table) {
     table[kCardScrollSlot] = procof(&scrollist);
     table[kCardWheelSlot] = procof(&PcardRThandlemousewheelproc);
+    table[kLayoutWheelSlot] = procof(&pedit::PeditRTwheelroutine);
 }
 
 const StartupInstall kStartupInstalls[] = {
@@ -64,6 +80,65 @@ const StartupInstall kStartupInstalls[] = {
     {"textengineseam", "textengine",
      [] {
          ::mainglobals.seams.textengine = &weengine();
+         return int16_t(0);
+     }},
+    // The rendering, which draws the card in the layout window as the player draws it: the offscreen
+    // buffer empties the decoded-picture cache when it changes, graphics and image wells draw their
+    // pictures through the pictures subsystem, the control callbacks mark their event handlers, and a
+    // field that shows its ruler draws the ruler's image.
+    // The window seam as the runtime's drawing asks it in the editor: whether the layout window it
+    // draws into is highlighted (its fields are then framed as in the player's active window).
+    {"windowseam", "layout",
+     [] {
+         ::mainglobals.seams.window = &pedit::layoutwindows();
+         return int16_t(0);
+     }},
+    {"offscreenhooks", "rendering",
+     [] {
+         ::mainglobals.hooks.offscreen = OffscreenHooks{.purgepictures = purgepictbuffer};
+         return int16_t(0);
+     }},
+    {"spotpicturehooks", "rendering",
+     [] {
+         ::mainglobals.hooks.spotpicture =
+             SpotPictureHooks{.drawpictureinfo = DrawPictureInfo, .offsetpicturerects = offsetpicturerects};
+         return int16_t(0);
+     }},
+    {"rendershellhooks", "rendering",
+     [] {
+         ::mainglobals.hooks.rendershell =
+             RenderShellHooks{.enter = enterCarbonEvent, .exit = exitCarbonEvent, .drawgrow = drawgrow};
+         return int16_t(0);
+     }},
+    {"fieldrulerhooks", "rendering",
+     [] {
+         ::mainglobals.hooks.fieldruler = FieldRulerHooks{.drawruler = wefakerulercontrol};
+         return int16_t(0);
+     }},
+    // The field text extensions the layout window's fields draw with, as the player's: the tab stops,
+    // the extra underline styles of runs and the embedded-object handler sets of a field's instance.
+    {"fieldexthooks", "fieldext",
+     [] {
+         ::mainglobals.hooks.fieldext = FieldExtHooks{
+             .installtabhooks = installtabhooks,
+             .drawunderline = DrawRunUnderline,
+             .installpicture = [](WEReference we) { InstallPictureObject(we); },
+             .installtiff = [](WEReference we) { InstallTIFFObject(we); },
+             .installlinks = [](WEReference we) { InstallHyperlinkObjects(we); },
+             .installiota = [](WEReference we) { InstallIotaObject(we); },
+         };
+         return int16_t(0);
+     }},
+    // The native buttons' live controls, which the rendering builds and draws, as the player makes them.
+    {"controlbuilders", "mousetools",
+     [] {
+         ::mainglobals.hooks.spotlive.buildcontrol = [](SpotRecord* spot) {
+             return buildnativecontrol(spot, 0);
+         };
+         ::mainglobals.hooks.spotlive.controllook = nativecontrolproc;
+         ::mainglobals.hooks.spotlive.replaceitems = [](SpotRecord* spot, uint32_t control) {
+             ReplaceControlItems(spot, ControlRef(control));
+         };
          return int16_t(0);
      }},
 
@@ -104,15 +179,24 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.hooks.windows = WindowHooks{.runlist = runlist,
                                                  .runcard = runcard,
                                                  .runscript = nowindowmodule,
-                                                 .runedit = nowindowmodule,
+                                                 .runedit = pedit::runedit,
                                                  .runmenu = nowindowmodule};
          return int16_t(0);
      }},
-    // The browsers: the editors a card browser opens (not built yet: none opens, nothing changes).
+    // The browsers: the editors a card browser opens: the card layout editor; the script and property
+    // editors are not built yet (none opens, nothing changes).
     {"browserhooks", "browsers",
      [] {
-         mainglobals.hooks.browsers = BrowserHooks{
-             .openlayout = layoutnotopened, .openscript = scriptnotopened, .editprops = propsunchanged};
+         mainglobals.hooks.browsers = BrowserHooks{.openlayout = pedit::openfrombrowser,
+                                                   .openscript = scriptnotopened,
+                                                   .editprops = propsunchanged};
+         return int16_t(0);
+     }},
+    // The layout window's size command: the object rectangle dialog is not built yet, so its stand-in
+    // changes nothing.
+    {"layouthooks", "layout",
+     [] {
+         mainglobals.hooks.layout = LayoutEditorHooks{.dlogrect = pedit::norectdialog};
          return int16_t(0);
      }},
     // The browsers: the project browser's operations (the stand-ins make or open nothing).
