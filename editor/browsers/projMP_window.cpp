@@ -773,7 +773,7 @@ int32_t runlist(int16_t message, intptr_t parameter, WindowRef window) {
         h.doedit(int16_t(parameter));
         break;
     case kMsgMenu5:
-        if (parameter >= 1 && parameter <= 4) {
+        if (parameter >= kListWindows && parameter <= kListResources) {  // item 4 is a separator
             switchsee(int16_t(parameter));
             b.visrows = browserrowsfit();
             fixbar();
