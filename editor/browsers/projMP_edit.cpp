@@ -34,8 +34,6 @@ constexpr ResType kItemsType = 0x4449544C;   // 'DITL'
 // The new resource dialog's items: OK, Cancel, the radio buttons of the types, the prompt.
 constexpr int16_t kOkItem = 1, kCancelItem = 2, kFirstTypeItem = 3, kPromptItem = 6;
 constexpr OSType kNewTypes[] = {kTypeIcon, kTypeCursor, kTypeColourTable};
-// The whole of a window, for invalidating it.
-constexpr Rect kWholeWindow{0, 0, 32767, 32767};
 
 ProjectBrowserData& four() {
     return mainglobals.browsers.four;
@@ -86,7 +84,7 @@ void enter(int32_t recordid, OSType type) {
 }
 
 void invalbrowser() {
-    if (four().window) InvalWindowRect(four().window, &kWholeWindow);
+    if (four().window) InvalWindowRect(four().window, nullptr);
 }
 
 std::string utf8(const std::string& macroman) {
@@ -199,6 +197,7 @@ void addutil(int32_t recordid, int32_t idnumber, OSType type) {
     insertbook(&e);
     clearfourflags();
     HandlePtr(b.selflags)[at] = 1;
+    showfourlist(true);
 }
 
 int16_t newind() {
@@ -298,6 +297,7 @@ void projMP::doedit(int16_t item) {
     case kFourSelectAll:
         clearfourflags();
         rangelist(0, bookentries() - 1);
+        showfourlist(false);
         break;
     case kFourNew:
         newentry();

@@ -11,8 +11,8 @@ namespace pellamy {
 // The find dialogs and their items.
 inline constexpr int16_t kFindObjectDialog = 1800, kFindResourceDialog = 1850;
 inline constexpr int16_t kFindText = 8, kFindLabel = 9;
-// The searches of the windows and menus lists (radio items) and of the resources list.
-inline constexpr int16_t kFindName = 3, kFindNumber = 4, kFindId = 5, kFindScript = 6, kFindEmptyScript = 7;
+// The searches of the resources list (radio items); the windows and menus lists have the card
+// browser's (cardMP_find.h).
 inline constexpr int16_t kFindResName = 3, kFindResType = 4, kFindResId = 5;
 
 // The whole window: header, list buttons, rows, scroll bar and grow box.

@@ -4,6 +4,8 @@
 #include "editor/browsers/cardMP_clip.h"
 #include "editor/browsers/fourMP_list.h"
 #include "editor/browsers/pagedMP.h"
+#include "editor/browsers/projMP_list.h"
+#include "editor/browsers/projMP_window.h"
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
@@ -13,6 +15,7 @@
 #include "editor/store/cacheMP.h"
 #include "editor/store/dupMP.h"
 #include "editor/store/transMP.h"
+#include "platform/toolbox/WindowPorts.h"
 #include "runtime/recordstore/starRT.h"
 #include "runtime/types/layouts.h"
 
@@ -307,6 +310,15 @@ void clearfourflags() {
     if (n) std::memset(flags(), 0, size_t(n));
 }
 
+void showfourlist(bool reveal) {
+    const WindowRef window = four().window;
+    if (!window) return;
+    fixbar();
+    if (reveal) revealinsertion();
+    drawinterior();
+    QDFlushPortBuffer(GetWindowPort(window), nilhandle);
+}
+
 int32_t copytowork(ProjectContext* project, int32_t id, const char* step) {
     return storeinwork(duplicate(project, id, step), step);
 }
@@ -377,6 +389,7 @@ int16_t fourpaste() {
     store.bulkproject = 0;
     clearfourflags();
     rangelist(first, b.insertrow - 1);
+    showfourlist(true);
     return 0;
 }
 
@@ -406,6 +419,7 @@ void fourclear() {
     clearfourflags();
     const int32_t left = bookentries();
     if (b.toprow > left - b.visrows) b.toprow = std::max(0, left - b.visrows);
+    showfourlist(false);
 }
 
 }  // namespace pellamy

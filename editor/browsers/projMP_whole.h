@@ -38,6 +38,9 @@ void killfourclip();
 
 // Sizes the selection flags to the shown list's entry count, every entry unselected.
 void clearfourflags();
+// Shows the list of the browser's window as it now is: the scroll bar set, the insertion row brought
+// into view when `reveal` is set, the rows redrawn. Nothing for a working copy without a window.
+void showfourlist(bool reveal);
 // A packed copy of a project's record in the work file: its id there. Failures are fatal.
 int32_t copytowork(ProjectContext* project, int32_t id, const char* step);
 // A record of the work file unpacked: its object, which the caller owns. Failures are fatal.

@@ -7,6 +7,7 @@
 #pragma once
 #include "editor/core/subsystemsMP.h"
 #include "platform/quickdraw/QDTypes.h"
+#include "platform/toolbox/ToolboxEvents.h"
 
 #include <cstdint>
 
@@ -52,6 +53,11 @@ void placebar();
 // Shows the menus list and finds the entry with that record id: selected alone, revealed, redrawn; 0
 // when found, 1 when no entry has it.
 int16_t selectbyrecord(int16_t kind, int32_t recordid);
+
+// The wheel over a browser window (the window's 'ZIRI'/'whee' handler): scrolls its list by the
+// wheel's delta in rows (twice with option, four times with command, eight with both), whatever
+// browser the module state holds; 0 when it scrolled, else eventNotHandledErr.
+int32_t PfourRThandlemousewheelproc(const EventRecord* wheel);
 
 // The stand-ins of the browser operations not built yet (their hooks' start-up values): nothing is
 // opened or changed; the row operations answer 1 (not opened).

@@ -257,6 +257,11 @@ struct EditorBrowsersState {
     // radio item (3 when never set) and the text, of the windows and menus lists and of the resources.
     int16_t projfindradio = 3, findradioxres = 3;
     uint8_t projsearchstring[256] = {}, searchstringxres[256] = {};
+    // The project browsers' last click, for double clicks: its window, row (-1 the header, -2 the list
+    // buttons) and tick.
+    WindowRef lastclickwindow = 0;
+    int32_t lastclickrow = 0;
+    uint32_t lastclicktime = 0;
     // The window info dialog's style picker (editor/browsers/tilesMP.h): the chosen tile, the box of
     // the tiles and each tile's hit rectangle as last drawn.
     int16_t thetile = 0;

@@ -202,6 +202,15 @@ void dispatchevent(const EventRecord* e) {
         enableupdates();
         break;
     }
+    case kPostedWheelEvent: {
+        // The wheel over a window goes to the handler the window keeps; the desktop's own handling
+        // takes what it leaves.
+        const WindowRef window = WindowRef(e->when);
+        WheelProc wheel = nullptr;
+        if (GetWindowProperty(window, kRedrawCreator, kWheelTag, sizeof wheel, &wheel) == noErr && wheel)
+            wheel(e);
+        break;
+    }
     case activateEvt: {
         const WindowRef window = WindowRef(e->message);
         const bool active = e->modifiers & activeFlag;
@@ -239,8 +248,9 @@ void mainpass() {
     // The menus are set up for the front window before the user can open them.
     menustate();
     redrawmenubar();
+    // What the desktop posted (the wheel's records) comes before the next event.
     EventRecord e{};
-    const bool came = WaitNextEvent(everyEvent, &e, kMainLoopSleep);
+    const bool came = FetchEventFromInternalQueue(&e) || WaitNextEvent(everyEvent, &e, kMainLoopSleep);
     // Moves the user made through the window manager during the wait.
     WindowRef moved = 0;
     Rect previous{};
