@@ -88,8 +88,8 @@ def main():
         said = subprocess.run([player, "--headless", os.path.join(home, "hello.tv")], env=env, cwd=home,
                               input="put the style of window 1\nput the closeBox of window 1\n"
                                     "put the width of window 1 & \",\" & the height of window 1\n",
-                              capture_output=True, text=True, timeout=60).stdout.split()
-        if said != ["metal", "false", "640,480"]:
+                              capture_output=True, text=True, timeout=60).stdout.split()[-3:]
+        if said != ["metal", "false", "640,480"]:  # after the example project's greeting
             fail("the player read the window as %s" % said)
     print("ok")
 
