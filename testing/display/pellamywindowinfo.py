@@ -6,7 +6,8 @@ the metal tile chooses that style, a click turns the close box off, Window Size.
 size dialog, where Tab, typing and Tab again give the window 640 by 480 and Return confirms; back in
 the window info dialog Return confirms it. The project is saved, and the player opens it with its
 first window in style metal, without a close box, 640 by 480. A screenshot of the dialog with the
-metal tile chosen is written to $TV_SHOTS (when set) as pellamywindowinfo.ppm.
+metal tile chosen and one of the window size dialog are written to $TV_SHOTS (when set) as
+pellamywindowinfo.ppm and pellamywindowsize.ppm.
 
     pellamywindowinfo.py FIXTURE PLAYER PROJECTBUILD FOLDER
 
@@ -51,6 +52,16 @@ def keys(env, title, *names):
         time.sleep(0.3)
 
 
+def screenshot(env, title, name):
+    """The screen, once the dialog of that title shows, as a file of $TV_SHOTS (when set)."""
+    if not os.environ.get("TV_SHOTS"):
+        return
+    findwindow(title, env, tries=100)
+    time.sleep(0.5)
+    dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
+    writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], name))
+
+
 def main():
     fixture, player, builder, folder = (os.path.abspath(a) for a in sys.argv[1:5])
     underxvfb(("xvfb-run", "xdotool", "openbox"), required=False)
@@ -68,14 +79,12 @@ def main():
             time.sleep(1.0)
             click(env, INFO, METAL_TILE)
             click(env, INFO, CLOSE_BOX)
-            if os.environ.get("TV_SHOTS"):
-                findwindow(INFO, env, tries=100)
-                time.sleep(0.5)
-                dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
-                writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "pellamywindowinfo.ppm"))
+            screenshot(env, INFO, "pellamywindowinfo.ppm")
             click(env, INFO, SIZE_BUTTON)
             # The focus starts in the monitor's width: two Tabs reach the window's width.
-            keys(env, SIZE, "Tab", "Tab", "type:640", "Tab", "type:480", "Return")
+            keys(env, SIZE, "Tab", "Tab", "type:640", "Tab", "type:480")
+            screenshot(env, SIZE, "pellamywindowsize.ppm")
+            keys(env, SIZE, "Return")
             keys(env, INFO, "Return")
             if not lineafter(lines, "dialog 0", 20):
                 fail("the window info dialog did not end with OK")
