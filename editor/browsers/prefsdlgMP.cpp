@@ -5,6 +5,7 @@
 #include "editor/browsers/projMP_infodialog.h"
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
+#include "editor/core/messagesMP.h"
 #include "editor/shell/prefsMP.h"
 #include "editor/shell/runMP.h"
 #include "editor/shell/screenMP.h"
@@ -39,6 +40,12 @@ constexpr int16_t kDefaultCardWidth = 420, kDefaultCardHeight = 280, kDefaultRec
 constexpr int32_t kDefaultCardFont = 3;
 constexpr int16_t kDefaultCardSize = 12;
 constexpr int16_t kDefaultCompressionItem = 2;
+
+std::string listtext(int16_t list, int16_t item) {
+    Str255 s;
+    editorstring(list, item, s);
+    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+}
 
 int32_t clamp(int32_t v, int32_t lo, int32_t hi) {
     return std::max(lo, std::min(hi, v));
@@ -187,7 +194,7 @@ void dlogprefs() {
     int32_t cardfont = p.cardfont, scriptfont = core.scriptfont, clut = p.defaultclut;
     int16_t cardsize = p.cardtextsize, scriptsize = core.scripttextsize;
     DialogItem* popup = infoitem(&d, kPrefCompression);
-    for (const int32_t v : kCompressionValues) popup->lines.push_back(std::to_string(v));
+    for (int16_t k = 1; k <= 7; k++) popup->lines.push_back(listtext(kCompressionNames, k));
     popup->maximum = 7;
     popup->value = compressiontypetopopup(p.picturecompression);
     setinfotext(&d, kPrefCardHeight, std::to_string(p.cardheight), true);

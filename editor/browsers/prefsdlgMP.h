@@ -20,6 +20,8 @@ inline constexpr int16_t kPrefAutoGenerate = 3, kPrefAutoCompact = 4, kPrefAutoN
 // Dialog 141's pop-ups and dialog 150's list.
 inline constexpr int16_t kTextCardSize = 3, kTextScriptSize = 4, kTextCardFont = 5, kTextScriptFont = 6;
 inline constexpr int16_t kClutList = 3;
+// The compression pop-up's item texts (a string list of the editor's, items 1 to 7).
+inline constexpr int16_t kCompressionNames = 1301;
 // The pop-up items of the picture-data compression and the stored value of each, -1 no compression.
 inline constexpr int32_t kCompressionValues[7] = {-1, 1024, 1023, 768, 512, 256, 0};
 // The sizes the text defaults' size pop-ups offer.

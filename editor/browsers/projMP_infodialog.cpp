@@ -3,6 +3,9 @@
 
 #include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
+#include "platform/quickdraw/QDText.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/quickdraw/Regions.h"
 #include "platform/toolbox/Dialogs.h"
 #include "runtime/dialogmenus/scriptdialogRT.h"
 #include "runtime/dialogmenus/scriptdrawRT.h"
@@ -18,6 +21,8 @@ namespace {
 constexpr ResType kDialogType = 0x444C4F47;  // 'DLOG'
 constexpr ResType kItemsType = 0x4449544C;   // 'DITL'
 constexpr uint8_t kPeriod = '.';
+// A pop-up as a display draws it: its corners, its text's size and its inset.
+constexpr int16_t kPopupCorner = 6, kPopupTextSize = 11, kPopupInset = 4;
 
 std::string toutf8(const std::string& macroman) {
     return TextConvert(kTextEncodingMacRoman, kTextEncodingUTF8,
@@ -164,7 +169,24 @@ struct OnDisplay {
     int16_t item = 0;
 };
 
-// The items with the parameters in their static texts, then the dialog's own drawing.
+// A pop-up: a rounded box with its chosen line and a mark that it opens.
+void drawpopup(const DialogItem& it) {
+    const Rect r{it.rect.top, it.rect.left, it.rect.bottom, it.rect.right};
+    EraseRoundRect(&r, kPopupCorner, kPopupCorner);
+    FrameRoundRect(&r, kPopupCorner, kPopupCorner);
+    const std::string text =
+        it.value >= 1 && size_t(it.value) <= it.lines.size() ? it.lines[size_t(it.value - 1)] : std::string();
+    TextSize(kPopupTextSize);
+    MoveTo(int16_t(r.left + kPopupInset), int16_t(r.bottom - kPopupInset));
+    DrawText(text.data(), 0, int16_t(text.size()));
+    const int16_t mid = int16_t((r.top + r.bottom) / 2), right = int16_t(r.right - kPopupInset);
+    for (int16_t k = 0; k < kPopupInset; k++) {
+        MoveTo(int16_t(right - 2 * kPopupInset + k), int16_t(mid - kPopupInset / 2 + k));
+        LineTo(int16_t(right - k), int16_t(mid - kPopupInset / 2 + k));
+    }
+}
+
+// The items with the parameters in their static texts, the pop-ups, then the dialog's own drawing.
 void drawondisplay(void* p) {
     const OnDisplay* o = static_cast<const OnDisplay*>(p);
     ScriptDialogRecord shown;
@@ -173,6 +195,10 @@ void drawondisplay(void* p) {
     for (DialogItem& it : shown.model.items)
         if (ItemKind(it) == kItemStaticText) it.text = withparams(*o->dialog, it.text);
     drawscriptdialog(shown);
+    for (const DialogItem& it : o->dialog->model.items)
+        if (ItemKind(it) == kItemControl && it.definition != kControlListDefinition && !it.lines.empty() &&
+            !ItemHidden(it))
+            drawpopup(it);
     if (o->dialog->drawing) o->dialog->drawing(o->dialog);
 }
 

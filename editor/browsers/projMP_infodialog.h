@@ -44,6 +44,7 @@ struct InfoDialog {
     std::string params[4];
     bool described = false;
     InfoDialogDrawing drawing = nullptr;
+    const void* drawcontext = nullptr;  // what the drawing draws from
 };
 
 // A move of the user: a key (its character, Command held) or a mouse press at (h, v) released at

@@ -8,7 +8,6 @@
 #include "editor/core/messagesMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/shell/dialogMP.h"
-#include "editor/shell/mainloopMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/printMP.h"
 #include "editor/shell/screenMP.h"
@@ -194,12 +193,19 @@ void openbrowser(ProjectContext* project) {
     fixbar();
     b.insertrow = entries();
 
-    // Brought to the front as the shell brings a window (the one in front before is deactivated and
-    // this one activated), and shown.
+    // Shown in front: the window in front before is deactivated and this one activated, as the shell
+    // does when it brings a window forward.
     storebrowser();
-    selectwind(w);
-    loadbrowser(w);
+    const WindowRef before = FrontWindow();
     ShowWindow(w);
+    BringToFront(w);
+    if (DeskEntry listed; before && before != w && getwind(before, &listed)) {
+        setwindowalpha(before, false);
+        runmain(kMsgDeactivate, 0, before);
+    }
+    setwindowalpha(w, true);
+    runmain(kMsgActivate, 0, w);
+    loadbrowser(w);
     if (unlockscreen()) flush();
     buildwindmenu();
 }
@@ -533,6 +539,7 @@ void activate() {
     deletemenu(kLastWindowMenu);
     deletedummy();
     redrawmenubar();
+    fixbar();  // the bar is live only in the front window
     drawact();
     unlockscreen();
 }
@@ -542,6 +549,7 @@ void deactivate() {
     for (int16_t m = kFirstWindowMenu; m <= kLastWindowMenu; m++) deletemenu(m);
     deletedummy();
     redrawmenubar();
+    fixbar();
     drawact();
     unlockscreen();
 }
@@ -765,7 +773,7 @@ int32_t runlist(int16_t message, intptr_t parameter, WindowRef window) {
         h.doedit(int16_t(parameter));
         break;
     case kMsgMenu5:
-        if (parameter >= 1 && parameter <= 4) {
+        if (parameter >= kListWindows && parameter <= kListResources) {  // item 4 is a separator
             switchsee(int16_t(parameter));
             b.visrows = browserrowsfit();
             fixbar();

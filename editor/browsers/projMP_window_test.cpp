@@ -152,6 +152,9 @@ TEST_F(ProjectWindowFixture, OpensAtTheProjectsFrameWithTheWindowsListed) {
     EXPECT_EQ(port.bottom - port.top, 400);
     EXPECT_EQ(d.visrows, (400 - 15 - 58) / 16);
     EXPECT_EQ(GetHandleSize(d.selflags), kWindows);
+    // In front with more windows than rows: the bar is live.
+    EXPECT_TRUE(IsControlActive(d.scrollbar));
+    EXPECT_EQ(GetControl32BitMaximum(d.scrollbar), kBrowserScrollScale);
     EXPECT_NE(WindowTitle(window).find("big.tv"), std::string::npos);
     EXPECT_EQ(GetWindowProxyPath(window), folder.file("big.tv"));
 }

@@ -6,9 +6,11 @@
 #include "editor/browsers/tilesMP.h"
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
+#include "editor/core/messagesMP.h"
 #include "editor/core/utilMP_system.h"
 #include "editor/store/cacheMP.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/quickdraw/Regions.h"
 #include "platform/resources/Resources.h"
 #include "runtime/types/layouts.h"
 
@@ -25,6 +27,8 @@ namespace {
 constexpr ResType kSizeType = 0x5354535A;  // 'STSZ'
 constexpr int16_t kTop = 0, kLeft = 1, kWidth = 2, kHeight = 3;
 constexpr int16_t kTitledTiles[4] = {0, 1, 6, 7};
+// The preview's black frame around the monitor and the corners of its rounded rectangles.
+constexpr int16_t kPreviewFrame = 4, kPreviewCorner = 4;
 
 struct Presets {
     std::vector<std::pair<int16_t, int16_t>> sizes[2];
@@ -187,6 +191,41 @@ Rect mappedwindow(const WindowSizeState& s) {
                 int16_t(left + int32_t(s.win[kWidth] * s.scale))};
 }
 
+void updategraphic(const WindowSizeState& s) {
+    Pattern black, gray;
+    std::memset(&black, 0xFF, sizeof black);
+    GetQDGlobalsGray(&gray);
+    Rect frame = s.grayrect;
+    InsetRect(&frame, -kPreviewFrame, -kPreviewFrame);
+    EraseRect(&s.box);
+    FillRect(&frame, &black);
+    FillRoundRect(&s.grayrect, kPreviewCorner, kPreviewCorner, &gray);
+    ClipRect(&s.grayrect);
+    Rect w = mappedwindow(s);
+    const Rect content = w;
+    if (s.hastitle) w.top = int16_t(w.top - int32_t(kTitleBarHeight * s.scale));
+    EraseRoundRect(&w, kPreviewCorner, kPreviewCorner);
+    FrameRoundRect(&w, kPreviewCorner, kPreviewCorner);
+    if (s.hastitle) {
+        MoveTo(w.left, content.top);
+        LineTo(int16_t(w.right - 1), content.top);
+    }
+    const Point corners[4] = {{content.top, content.left},
+                              {content.top, content.right},
+                              {content.bottom, content.left},
+                              {content.bottom, content.right}};
+    for (const Point& c : corners) {
+        const Rect handle{int16_t(c.v - kHandleReach), int16_t(c.h - kHandleReach),
+                          int16_t(c.v + kHandleReach), int16_t(c.h + kHandleReach)};
+        PaintRect(&handle);
+    }
+    const Rect menubar{s.grayrect.top, s.grayrect.left,
+                       int16_t(s.grayrect.top + int32_t(kPreviewMenuBar * s.scale)), s.grayrect.right};
+    EraseRect(&menubar);
+    const Rect all{-32768, -32768, 32767, 32767};
+    ClipRect(&all);
+}
+
 bool previewclick(WindowSizeState* s, Point down, Point up) {
     if (!inside(down, s->grayrect)) return false;
     const Rect w = mappedwindow(*s);
@@ -237,6 +276,10 @@ int16_t windowinfosize(uint8_t* fixed, int16_t tile) {
     if (const DialogItem* box = infoitem(&z.d, kSizePreview))
         z.s.box = Rect{box->rect.top, box->rect.left, box->rect.bottom, box->rect.right};
     showinfo(&z.d, kSizePreview, false);
+    z.d.drawing = [](const InfoDialog* d) {
+        updategraphic(*static_cast<const WindowSizeState*>(d->drawcontext));
+    };
+    z.d.drawcontext = &z.s;
     setgraphic(&z.s);
     z.presets.sizes[0] = loadpresets(kMonitorSizes, z.screen);
     z.presets.sizes[1] = loadpresets(kWindowSizes, z.screen);
@@ -244,6 +287,14 @@ int16_t windowinfosize(uint8_t* fixed, int16_t tile) {
         DialogItem* popup = infoitem(&z.d, list == 0 ? kSizeMonPopup : kSizeWindowPopup);
         popup->minimum = 1;
         popup->maximum = int16_t(std::max<size_t>(z.presets.sizes[list].size(), 1));
+        for (int16_t k = 1; k <= kSizeNameItems; k++) {
+            Str255 name;
+            editorstring(kSizeNames, k, name);
+            popup->lines.emplace_back(reinterpret_cast<const char*>(name + 1), name[0]);
+        }
+        for (size_t k = 2; k < z.presets.sizes[list].size(); k++)
+            popup->lines.push_back(std::to_string(z.presets.sizes[list][k].first) + " x " +
+                                   std::to_string(z.presets.sizes[list][k].second));
         reindex(&z, list);
     }
     showwindow(&z);

@@ -21,6 +21,8 @@ inline constexpr int16_t kSizeMonWidth = 3, kSizeMonHeight = 4, kSizeWidth = 5, 
 // The size presets ('STSZ'): monitors and windows, (width, height) pairs; entry 0 is the custom item,
 // entry 1 the main screen's size.
 inline constexpr int16_t kMonitorSizes = 1010, kWindowSizes = 1011;
+// The texts of the pop-ups' first two items (a string list of the editor's): custom, the main screen.
+inline constexpr int16_t kSizeNames = 3100, kSizeNameItems = 2;
 // The preview: the monitor's inset in the box, the title bar's and the menu bar's height (at the
 // monitor's scale), a corner handle's reach.
 inline constexpr int16_t kPreviewInset = 6, kTitleBarHeight = 20, kPreviewMenuBar = 20, kHandleReach = 2;
@@ -46,6 +48,9 @@ int16_t windowsizerow(int32_t row);
 void setgraphic(WindowSizeState* s);
 // The window's rectangle mapped into the preview.
 Rect mappedwindow(const WindowSizeState& s);
+// Draws the preview into the current port (the dialog's coordinates): the monitor with its frame, its
+// grey desk and its menu bar, the window with its title bar when it has one, its corner handles.
+void updategraphic(const WindowSizeState& s);
 // A press in the preview at `down` released at `up` (window coordinates of the dialog): true when it
 // was in the monitor and moved, resized or centred the window.
 bool previewclick(WindowSizeState* s, Point down, Point up);
