@@ -225,7 +225,33 @@ struct CardClipboard {
     int32_t count = 0;
     Handle entries{};  // count CardListEntry items, in the source's order
 };
+// The menu editor's window data (kept in the handle of its window's entry; the working copy is the
+// one in EditorBrowsersState). The menu record id is the fourth 32-bit field, where haswind looks.
+struct MenuEditorData {
+    int32_t toprow = 0;      // the first shown row, always the scroll bar's value
+    int32_t lastrow = 0;     // rows 0 to lastrow are drawn, the last possibly cut
+    int32_t insertrow = 0;   // where new and pasted items go, 0 to the item count
+    int32_t menurecord = 0;  // the menu's record id
+    int32_t menunumber = 0;  // its row in the project browser's menus list, from 1
+    int32_t menuid = 0;      // the menu's id as the user sees it
+    WindowRef browser = 0;   // the project browser that opened the editor
+    Handle menu{};           // the held MenuObject
+    Handle items{};          // its item list (MenuItemEntry records)
+    Handle selflags{};       // one byte an item, 1 selected
+    uint32_t scrollbar = 0;  // the list's vertical scroll bar (a ControlRef)
+};
 struct EditorBrowsersState {
+    // The menu editor: the working copy of the window whose message is being handled, with that
+    // window, its project and its data handle; the item clipboard (count MenuItemEntry copies, each
+    // owning its handles); the find dialog's last search kind and text.
+    MenuEditorData menu{};
+    WindowRef menuwindow = 0;
+    ProjectContext* menuproject = nullptr;
+    Handle menuhandle{};
+    int16_t itemclipcount = 0;
+    Handle itemclip{};
+    int32_t menufindradio = 0;
+    uint8_t menusearchstring[256] = {};
     ProjectBrowserData four{};
     CardBrowserData card{};
     CardClipboard cardclip{};
