@@ -252,6 +252,11 @@ struct EditorBrowsersState {
     Handle itemclip{};
     int32_t menufindradio = 0;
     uint8_t menusearchstring[256] = {};
+    // The menu editor's last click in its list, which a second click soon after on the same row makes
+    // a double click: the row (-1 none, -2 the header), the tick and the point.
+    int32_t menulastrow = -1;
+    uint32_t menulasttick = 0;
+    Point menulastclick{};
     ProjectBrowserData four{};
     CardBrowserData card{};
     CardClipboard cardclip{};

@@ -3,6 +3,7 @@
 // install may rely on the ones above it in the table.
 #include "editor/pellamy/startupMP.h"
 
+#include "editor/browsers/menuMP_window.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/core/messagesMP.h"
@@ -79,7 +80,7 @@ const StartupInstall kStartupInstalls[] = {
                                                  .runcard = nowindowmodule,
                                                  .runscript = nowindowmodule,
                                                  .runedit = nowindowmodule,
-                                                 .runmenu = nowindowmodule};
+                                                 .runmenu = runmenu};
          return int16_t(0);
      }},
     // The store's alert, progress window and free space, and the record caches' purge.
