@@ -74,6 +74,10 @@ Rect portrect() {
     GetWindowPortBounds(win(), &r);
     return r;
 }
+void invalall() {
+    const Rect p = portrect();
+    InvalWindowRect(win(), &p);
+}
 bool hilited() {
     return FrontWindow() == win();
 }
@@ -349,7 +353,7 @@ void activate() {
     menufixbar();
     unlockscreen();
     unlockscreen();
-    InvalWindowRect(win(), nullptr);
+    invalall();
 }
 void deactivate() {
     lockscreen();
@@ -358,7 +362,7 @@ void deactivate() {
     redrawmenubar();
     menufixbar();
     unlockscreen();
-    InvalWindowRect(win(), nullptr);
+    invalall();
 }
 void setupmenus() {
     checkwindow(win());
@@ -385,7 +389,7 @@ void setupmenus() {
     asianizeMenuEllipses(file);
 }
 void resized() {
-    InvalWindowRect(win(), nullptr);
+    invalall();
     const Rect now = WindowBounds(win());
     uint8_t* m = HandlePtr(me().menu);
     const size_t at = offsetof(MenuObject, rect);
