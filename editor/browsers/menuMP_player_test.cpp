@@ -6,6 +6,7 @@
 #include "editor/browsers/browsers_testkit.h"
 #include "editor/browsers/fourMP_list.h"
 #include "editor/browsers/menuMP_items.h"
+#include "editor/browsers/menuMP_testkit.h"
 #include "editor/browsers/menuMP_window.h"
 #include "editor/pellamy/startupMP.h"
 #include "editor/shell/menusMP.h"
@@ -94,11 +95,10 @@ TEST_F(EditedMenu, ThePlayerShowsTheMenuTheEditorBuilt) {
     BookEntry file{};
     ASSERT_EQ(getbook(0, &file), 0);
     MenuEditorRequest rq;
-    rq.project = ctx.get();
     rq.menurecord = file.recordid;
     rq.menunumber = 1;
     rq.menuid = file.objectid;
-    ASSERT_EQ(runmenu(kMsgOpen, reinterpret_cast<intptr_t>(&rq), 0), 0);
+    ASSERT_EQ(openmenueditor(ctx.get(), &rq), 0);
     const WindowRef w = mainglobals.browsers.menuwindow;
     setitem("name New\nkey N\nok\n", 0);
     setitem("name Open...\nkey O\nshift\nok\n");

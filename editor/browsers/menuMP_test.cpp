@@ -7,6 +7,7 @@
 #include "editor/browsers/menuMP_dialog.h"
 #include "editor/browsers/menuMP_find.h"
 #include "editor/browsers/menuMP_items.h"
+#include "editor/browsers/menuMP_testkit.h"
 #include "editor/pellamy/startupMP.h"
 #include "editor/core/utilMP_text.h"
 #include "editor/shell/menusMP.h"
@@ -87,11 +88,10 @@ struct MenuEditor : BrowserFixture {
     }
     void openeditor(int32_t record, int32_t number) {
         MenuEditorRequest rq;
-        rq.project = menus.get();
-        rq.menurecord = record;
+                rq.menurecord = record;
         rq.menunumber = number;
         rq.menuid = number;
-        ASSERT_EQ(runmenu(kMsgOpen, reinterpret_cast<intptr_t>(&rq), 0), 0);
+        ASSERT_EQ(openmenueditor(menus.get(), &rq), 0);
         window = mainglobals.browsers.menuwindow;
         ASSERT_NE(window, 0u);
     }

@@ -5,6 +5,7 @@
 #include "editor/browsers/fourMP_uprop.h"
 #include "editor/browsers/menuMP_find.h"
 #include "editor/browsers/menuMP_items.h"
+#include "editor/browsers/projMP_open.h"
 #include "editor/core/fatalMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/core/messagesMP.h"
@@ -473,7 +474,7 @@ void key(uint8_t c) {
     }
 }
 
-int32_t openeditor(const MenuEditorRequest* rq) {
+int32_t openeditor(ProjectContext* project, const MenuEditorRequest* rq) {
     if (nomemory(kMenuEditorRoom)) {
         domessage(kMenuEditorList, kMenuNoRoomText, kStopAlert);
         return 1;
@@ -490,14 +491,14 @@ int32_t openeditor(const MenuEditorRequest* rq) {
     e.kind = kMenuEditor;
     e.window = w;
     e.privatedata = myNewHandleClear(Size(sizeof(MenuEditorData)));
-    e.project = rq->project;
+    e.project = project;
     e.own1 = int32_t(scroll);
     e.own2 = 0;
     checkerr(MemError(), "menuMP", "openeditor", __LINE__);
     checkerr(addwind(&e), "menuMP", "addwind", __LINE__);
     EditorBrowsersState& b = mainglobals.browsers;
     b.menuwindow = w;
-    b.menuproject = rq->project;
+    b.menuproject = project;
     b.menuhandle = e.privatedata;
     me() = MenuEditorData{};
     me().menurecord = rq->menurecord;
@@ -505,7 +506,7 @@ int32_t openeditor(const MenuEditorRequest* rq) {
     me().menuid = rq->menuid;
     me().browser = rq->browser;
     me().scrollbar = scroll;
-    checkerr(getvir(rq->project, rq->menurecord, &me().menu), "menuMP", "getvir", __LINE__);
+    checkerr(getvir(project, rq->menurecord, &me().menu), "menuMP", "getvir", __LINE__);
     me().items = peekhandle(HandlePtr(me().menu), offsetof(MenuObject, items));
     me().selflags = myNewHandleClear(0);
     const uint8_t* m = HandlePtr(me().menu);
@@ -638,7 +639,10 @@ Rect menuitemrect(int32_t index) {
 }
 
 int32_t runmenu(int16_t message, intptr_t parameter, WindowRef window) {
-    if (message == kMsgOpen) return openeditor(reinterpret_cast<const MenuEditorRequest*>(parameter));
+    if (message == kMsgOpen) {
+        const auto* open = reinterpret_cast<const BrowserOpenRequest*>(parameter);
+        return openeditor(open->project, static_cast<const MenuEditorRequest*>(open->request));
+    }
     if (!loadcopy(window)) return 0;
     SetPort(GetWindowPort(window));
     switch (message) {

@@ -20,11 +20,10 @@ struct ProjectContext;
 
 static_assert(offsetof(MenuEditorData, menurecord) == 12);
 
-// The request by which the project browser opens a menu's editor: runmenu message 0's parameter is its
-// address (a window reference has 32 bits here, too few for an address, so the request carries the
-// project in its first field).
+// The request by which the project browser opens a menu's editor. Message 0's parameter is the address
+// of a BrowserOpenRequest (projMP_open.h) that names the project and this request.
 struct MenuEditorRequest {
-    ProjectContext* project = nullptr;
+    int32_t reserved = 0;
     int32_t menurecord = 0;  // the menu's record id
     int32_t menunumber = 0;  // its row in the browser's menus list, from 1
     int32_t menuid = 0;      // the menu's id
@@ -50,8 +49,8 @@ inline constexpr int16_t kMenuEditorMenuResource = 12, kMenuEditMenuResource = 2
 inline constexpr int32_t kMenuEditorRoom = 64000;
 
 // The window handler of kind kMenuEditor (EditorWindowMessage): message 0 takes the address of a
-// MenuEditorRequest (the window argument unused) and answers 0, or 1 when no window was made; every
-// other message takes the editor's window, answering 0.
+// BrowserOpenRequest of a MenuEditorRequest (the window argument unused) and answers 0, or 1 when no
+// window was made; every other message takes the editor's window, answering 0.
 int32_t runmenu(int16_t message, intptr_t parameter, WindowRef window);
 
 // ---- on the working copy ----

@@ -85,11 +85,35 @@ struct WindowHooks {
     WindowHandler runmenu;    // menu editor
 };
 
+// ---- browsers: the editors the project browser opens that other libraries build ----
+// What opens the script editor or the user-property editor on an object: its kind (7 project, 8
+// window, 9 menu, 12 object, 13 menu item), three ids whose meaning the kind gives, the object's name
+// and script handles (none when not given) and the rectangle the window zooms from (global).
+struct EditorTarget {
+    int16_t kind = 0;
+    int32_t firstid = 0, secondid = 0, thirdid = 0;
+    Handle name{}, script{};
+    Rect zoomfrom{};
+};
+struct BrowserEditorHooks {
+    // The user-property editor, modal on the list in place; the target's name may change. Non-zero
+    // when the user accepted (dlogprop).
+    int16_t (*dlogprop)(Handle list, EditorTarget* target) = nullptr;
+    // The window size dialog on a copy of a window record's 66-byte fixed part (its rectangle changed
+    // in place on OK) with the window's style tile: 0 (windowinfosize).
+    int16_t (*windowinfosize)(uint8_t* windfixed, int16_t tile) = nullptr;
+    // The built-in resource editors on a resource's data (host order): 1 when they changed it.
+    int16_t (*editicon)(Handle data) = nullptr;
+    int16_t (*editcursor)(Handle data, int16_t id) = nullptr;
+    int16_t (*editclut)(Handle data) = nullptr;
+};
+
 struct EditorHooks {
-    CoreHooks core{};            // core: the messages' and the fatal path's alert
-    EditorMemoryHooks memory{};  // core: the memory wrappers
-    EditorStoreHooks store{};    // store: its alert and progress window
-    WindowHooks windows{};       // the shell: the window kinds' handlers
+    CoreHooks core{};              // core: the messages' and the fatal path's alert
+    EditorMemoryHooks memory{};    // core: the memory wrappers
+    EditorStoreHooks store{};      // store: its alert and progress window
+    WindowHooks windows{};         // the shell: the window kinds' handlers
+    BrowserEditorHooks editors{};  // browsers: the editors the project browser opens
 };
 
 }  // namespace pellamy

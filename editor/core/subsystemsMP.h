@@ -265,6 +265,15 @@ struct EditorBrowsersState {
     // The find card dialog's last search: its kind and scope (radio items) and its text.
     int32_t findradio = 3, whereradio = 8;
     uint8_t searchstring[256] = {};
+    // The window info dialog's style picker (editor/browsers/tilesMP.h): the chosen tile, the box of
+    // the tiles and each tile's hit rectangle as last drawn.
+    int16_t thetile = 0;
+    Rect pictbox{};
+    Rect tilehits[11] = {};
+    // The plug-in resource editors loaded this run (PluginEditorRecord items, projMP_open.h), and the
+    // flag raised while one runs, which keeps the project browser's wheel handler still.
+    Handle pluginlist{};
+    int16_t pluginbusy = 0;
 };
 
 }  // namespace pellamy

@@ -4,6 +4,7 @@
 #include "editor/pellamy/startupMP.h"
 
 #include "editor/browsers/menuMP_window.h"
+#include "editor/browsers/projMP_open.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/core/messagesMP.h"
@@ -94,6 +95,17 @@ const StartupInstall kStartupInstalls[] = {
                                                     .availmem = ::availmem,
                                                     .askpassword = askprojectpassword};
          mainglobals.hooks.memory = EditorMemoryHooks{.purgemem = myPurgeMem};
+         return int16_t(0);
+     }},
+    // The browsers: the editors the project browser opens whose libraries are not built yet (each
+    // opens nothing and changes nothing).
+    {"browsereditors", "browsers",
+     [] {
+         mainglobals.hooks.editors = BrowserEditorHooks{.dlogprop = noeditprops,
+                                                        .windowinfosize = nowindowsize,
+                                                        .editicon = noeditresource,
+                                                        .editcursor = noeditcursor,
+                                                        .editclut = noeditresource};
          return int16_t(0);
      }},
     // The shell: the callback table.
