@@ -219,6 +219,7 @@ int16_t lowitem(int32_t index) {
     // The list may have moved while the dialog ran: the entry goes back by its index.
     std::memcpy(entryat(me().items, index), entry, kEntry);
     changed();
+    menudrawrows();
     if (hit == kItemScript) {
         codeitem(me().items, index);
         return 1;

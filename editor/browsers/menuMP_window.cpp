@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace pellamy {
@@ -525,6 +526,10 @@ int32_t openeditor(ProjectContext* project, const MenuEditorRequest* rq) {
     me().insertrow = menuitemcount();
     myTransitionWindow(w, true);
     buildwindmenu();
+    // Shown in front, the window is the active one: its menus go up as an activation puts them (the
+    // desktop sends no activation for a window that opens in front).
+    if (hilited()) activate();
+    invalall();
     std::memcpy(HandlePtr(b.menuhandle), &me(), sizeof(MenuEditorData));
     return 0;
 }
@@ -702,6 +707,12 @@ int32_t runmenu(int16_t message, intptr_t parameter, WindowRef window) {
         break;
     default:
         break;
+    }
+    // What the message drew reaches the screen (idling, the cursor and the menus' state draw nothing).
+    if (message != kMsgIdle && message != kMsgCursor && message != kMsgMenuSetup && IsValidWindowRef(window)) {
+        const Rect all = portrect();
+        QDAddRectToDirtyRegion(GetWindowPort(window), &all);
+        QDFlushPortBuffer(GetWindowPort(window), nilhandle);
     }
     storecopy();
     updatemodifieds();
