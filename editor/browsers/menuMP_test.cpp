@@ -10,6 +10,7 @@
 #include "editor/browsers/menuMP_testkit.h"
 #include "editor/pellamy/startupMP.h"
 #include "editor/core/utilMP_text.h"
+#include "editor/shell/mainloopMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/screenMP.h"
 #include "editor/shell/windowsMP.h"
@@ -442,6 +443,24 @@ TEST_F(MenuEditor, ScrollingKeepsTheInsertionRowInView) {
     SizeWindow(window, 226, 58 + 15 + 16 * 20, true);
     send(kMsgResized);
     EXPECT_EQ(me().toprow, 0);
+}
+
+TEST_F(MenuEditor, TheEditorsCommandKeysChooseItsEditCommandsInTheWholeBar) {
+    ASSERT_EQ(initmenus(), 0);
+    openeditor(kFileMenuRecord, 1);
+    selectwind(window);
+    select({0});
+    // The File menu comes first in the bar: none of its enabled items may take these keys.
+    struct Case {
+        uint8_t key;
+        uint16_t modifiers;
+        int16_t command;
+    };
+    const Case cases[] = {{'m', 0, kMenuNewItem}, {'a', 0, kMenuSelectAll}, {'i', 0, kMenuItemInfos},
+                          {'e', 0, kMenuItemScripts}, {'c', 0, kMenuCopy}, {'e', kOptionKey, kMenuScript}};
+    for (const Case& c : cases)
+        EXPECT_EQ(menukey(c.key, uint16_t(kCommandKey | c.modifiers)), int32_t(kEditMenu) << 16 | c.command)
+            << c.key;
 }
 
 }  // namespace
