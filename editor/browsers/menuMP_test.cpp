@@ -12,6 +12,7 @@
 #include "editor/core/utilMP_text.h"
 #include "editor/shell/mainloopMP.h"
 #include "editor/shell/menusMP.h"
+#include "editor/shell/printMP.h"
 #include "editor/shell/screenMP.h"
 #include "editor/shell/windowsMP.h"
 #include "platform/toolbox/Dialogs.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -461,6 +463,38 @@ TEST_F(MenuEditor, TheEditorsCommandKeysChooseItsEditCommandsInTheWholeBar) {
     for (const Case& c : cases)
         EXPECT_EQ(menukey(c.key, uint16_t(kCommandKey | c.modifiers)), int32_t(kEditMenu) << 16 | c.command)
             << c.key;
+}
+
+TEST_F(MenuEditor, PrintingListsTheSelectedItemsOrAll) {
+    openeditor(kFileMenuRecord, 1);
+    auto printed = [&](std::initializer_list<int32_t> rows) {
+        const std::string pdf = folder.file("items.pdf");
+        select(rows);
+        EXPECT_EQ(beginprintjob(pdf), 0);
+        send(kMsgPrint);
+        EXPECT_EQ(endprintjob(), 0);
+        std::string text;
+        if (FILE* p = popen(("pdftotext -layout '" + pdf + "' -").c_str(), "r")) {
+            char buffer[512];
+            for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) text.append(buffer, n);
+            pclose(p);
+        }
+        // The words of the page, one space between them.
+        std::string words;
+        for (char c : text)
+            if (!std::isspace(static_cast<unsigned char>(c)))
+                words += c;
+            else if (!words.empty() && words.back() != ' ')
+                words += ' ';
+        return words;
+    };
+    const std::string some = printed({2});
+    EXPECT_NE(some.find("File"), std::string::npos) << "the window's title heads the list: " << some;
+    EXPECT_NE(some.find("3 250 Close"), std::string::npos) << some;
+    EXPECT_EQ(some.find("Open"), std::string::npos) << some;
+    const std::string all = printed({});
+    for (const char* line : {"1 100 Open 2 101 - 3 250 Close"})
+        EXPECT_NE(all.find(line), std::string::npos) << line << " in " << all;
 }
 
 }  // namespace

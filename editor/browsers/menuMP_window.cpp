@@ -59,7 +59,7 @@ constexpr int16_t kFileShiftItems[] = {kFileCloseOthers, kFileImportBundles, kFi
 // The Edit items that carry the option modifier.
 constexpr int16_t kEditOptionItems[] = {kMenuScript, kMenuInfo};
 // The line format of a printed item when list 1011 has none.
-constexpr char kPrintFormat[] = "%ld\t%ld\t%s";
+constexpr char kPrintFormat[] = "%4ld  %6ld  %s";
 constexpr int16_t kPrintFormatItem = 6;
 
 MenuEditorData& me() {
