@@ -12,6 +12,7 @@
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/Scrap.h"
 #include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/WindowProperties.h"
 #include "platform/toolbox/Windows.h"
 #include "platform/quickdraw/QuickDraw.h"
 
@@ -192,6 +193,14 @@ void dispatchevent(const EventRecord* e) {
         else if (iswindowkey(uint8_t(e->message & charCodeMask)))
             runmain(kMsgKey, intptr_t(e->message), frontwindow());
         break;
+    case kPostedWheelEvent: {
+        // The window under the wheel, which need not be the front one, hears it through its handler.
+        WheelHandler handler = nullptr;
+        const WindowRef window = WindowRef(e->when);
+        if (GetWindowProperty(window, kWheelCreator, kWheelTag, sizeof handler, &handler) == 0 && handler)
+            handler(e);
+        break;
+    }
     case updateEvt: {
         const WindowRef window = WindowRef(e->message);
         SetPort(GetWindowPort(window));
@@ -240,7 +249,9 @@ void mainpass() {
     menustate();
     redrawmenubar();
     EventRecord e{};
-    const bool came = WaitNextEvent(everyEvent, &e, kMainLoopSleep);
+    // The desktop's own records (the wheel) come before the platform's events.
+    bool came = FetchEventFromInternalQueue(&e);
+    if (!came) came = WaitNextEvent(everyEvent, &e, kMainLoopSleep);
     // Moves the user made through the window manager during the wait.
     WindowRef moved = 0;
     Rect previous{};
