@@ -497,5 +497,36 @@ TEST_F(MenuEditor, PrintingListsTheSelectedItemsOrAll) {
         EXPECT_NE(all.find(line), std::string::npos) << line << " in " << all;
 }
 
+TEST_F(MenuEditor, TheWheelScrollsTheWindowUnderItAndKeepsTheFrontOnesData) {
+    openeditor(kEmptyMenuRecord, 2);
+    const WindowRef back = window;
+    SizeWindow(back, 226, 58 + 15 + 16 * 4, true);
+    send(kMsgResized);
+    for (int k = 0; k < 12; k++) send(kMsgEditMenu, kMenuNewItem);
+    ASSERT_EQ(me().toprow, 8);
+    openeditor(kFileMenuRecord, 1);
+    const MenuEditorData front = me();
+    const Rect b = WindowBounds(back);
+    auto wheel = [&](int16_t delta, uint16_t modifiers, int16_t h) {
+        const EventRecord e{kPostedWheelEvent, uint32_t(1) << 16 | uint16_t(delta), back,
+                            Point{int16_t(b.top + 80), int16_t(b.left + h)}, modifiers};
+        dispatchevent(&e);
+        DeskEntry d;
+        getwind(back, &d);
+        MenuEditorData data;
+        std::memcpy(&data, HandlePtr(d.privatedata), sizeof data);
+        return data.toprow;
+    };
+    EXPECT_EQ(wheel(1, 0, 80), 7) << "up a row";
+    EXPECT_EQ(wheel(1, kOptionKey, 80), 5);
+    EXPECT_EQ(wheel(1, kCommandKey, 80), 1);
+    EXPECT_EQ(wheel(1, kCommandKey | kOptionKey, 80), 0) << "not above the first item";
+    EXPECT_EQ(wheel(-3, kCommandKey | kOptionKey, 80), 8) << "not below the last rows";
+    EXPECT_EQ(wheel(1, 0, 10), 8) << "the insertion column is outside the interior";
+    EXPECT_EQ(std::memcmp(&mainglobals.browsers.menu, &front, sizeof front), 0) << "the front editor's data stays";
+    EXPECT_NE(mainglobals.browsers.menuwindow, back);
+    runmenu(kMsgClose, 0, back);
+}
+
 }  // namespace
 }  // namespace pellamy

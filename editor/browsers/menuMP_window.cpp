@@ -12,6 +12,7 @@
 #include "editor/core/utilMP_files.h"
 #include "editor/core/utilMP_text.h"
 #include "editor/shell/dialogMP.h"
+#include "editor/shell/mainloopMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/printMP.h"
 #include "editor/shell/screenMP.h"
@@ -475,6 +476,8 @@ void key(uint8_t c) {
     }
 }
 
+bool wheelhandler(const EventRecord* wheel);
+
 int32_t openeditor(ProjectContext* project, const MenuEditorRequest* rq) {
     if (nomemory(kMenuEditorRoom)) {
         domessage(kMenuEditorList, kMenuNoRoomText, kStopAlert);
@@ -524,6 +527,8 @@ int32_t openeditor(ProjectContext* project, const MenuEditorRequest* rq) {
     placebar();
     menufixbar();
     me().insertrow = menuitemcount();
+    const WheelHandler wheel = wheelhandler;
+    SetWindowProperty(w, kWheelCreator, kWheelTag, sizeof wheel, &wheel);
     myTransitionWindow(w, true);
     buildwindmenu();
     // Shown in front, the window is the active one: its menus go up as an activation puts them (the
@@ -561,6 +566,7 @@ void closeeditor() {
     deletedummy();
     redrawmenubar();
     const WindowRef w = win();
+    RemoveWindowProperty(w, kWheelCreator, kWheelTag);
     DisposeWindow(w);
     dumpwind(w);
     buildwindmenu();
@@ -582,6 +588,50 @@ bool loadcopy(WindowRef window) {
 void storecopy() {
     EditorBrowsersState& b = mainglobals.browsers;
     if (ishandlevalid(b.menuhandle)) std::memcpy(HandlePtr(b.menuhandle), &me(), sizeof(MenuEditorData));
+}
+
+// The mouse wheel over a menu editor, which may not be the window whose data is the working copy: that
+// copy is kept aside while the wheel's window is scrolled. The vertical wheel in the list's interior
+// scrolls by 1 row a step, 2 with option, 4 with command, 8 with both; true when it scrolled or every
+// item fits.
+bool wheelhandler(const EventRecord* wheel) {
+    const int16_t axis = int16_t(wheel->message >> 16), delta = int16_t(wheel->message & 0xFFFF);
+    const WindowRef window = WindowRef(wheel->when);
+    DeskEntry e;
+    if (axis != 1 || delta == 0 || !getwind(window, &e) || e.kind != kMenuEditor) return false;
+    const Rect bounds = WindowBounds(window);
+    const Point local{int16_t(wheel->where.v - bounds.top), int16_t(wheel->where.h - bounds.left)};
+    EditorBrowsersState& b = mainglobals.browsers;
+    const MenuEditorData saved = me();
+    const WindowRef savedwindow = b.menuwindow;
+    ProjectContext* const savedproject = b.menuproject;
+    const Handle savedhandle = b.menuhandle;
+    GrafPtr savedport = 0;
+    GetPort(&savedport);
+    loadcopy(window);
+    SetPort(GetWindowPort(window));
+    const Rect p = portrect();
+    const Rect interior{p.top, int16_t(p.left + 21), int16_t(p.bottom - kMenuStripHeight),
+                        int16_t(p.right - kMenuStripHeight)};
+    bool handled = false;
+    if (local.h >= interior.left && local.h < interior.right && local.v >= interior.top && local.v < interior.bottom) {
+        handled = true;
+        if (menuitemcount() > me().lastrow) {
+            const bool option = wheel->modifiers & kOptionKey, command = wheel->modifiers & kCommandKey;
+            const int32_t step = option && command ? 8 : command ? 4 : option ? 2 : 1;
+            scrollto(delta > 0 ? me().toprow - step : me().toprow + step);
+            const Rect all = portrect();
+            QDAddRectToDirtyRegion(GetWindowPort(window), &all);
+            QDFlushPortBuffer(GetWindowPort(window), nilhandle);
+        }
+        storecopy();
+    }
+    me() = saved;
+    b.menuwindow = savedwindow;
+    b.menuproject = savedproject;
+    b.menuhandle = savedhandle;
+    SetPort(savedport);
+    return handled;
 }
 
 }  // namespace
