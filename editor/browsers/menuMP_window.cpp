@@ -27,6 +27,7 @@
 #include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/Menus.h"
+#include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/WindowProperties.h"
@@ -299,6 +300,41 @@ bool doubleclicked(Point where, int32_t index) {
     b.menulastclick = where;
     return twice;
 }
+// Whether the button is still down, letting the platform report the mouse's moves meanwhile.
+bool stilldown() {
+    if (!Button()) return false;
+    EventRecord e{};
+    if (WaitNextEvent(uint16_t(1u << mouseUp), &e, 1)) return false;
+    return !(toolbox().headless() && HeadlessEventCount() == 0);
+}
+// While the button stays down the selection follows the mouse: the row under it alone, or the range
+// from the anchor to it; above or below the list, the list scrolls a row.
+void track(int32_t anchor, bool range) {
+    int32_t last = -1;
+    while (stilldown()) {
+        Point g{};
+        GetMouse(&g);
+        const Rect bounds = WindowBounds(win());
+        const int16_t v = int16_t(g.v - bounds.top);
+        const Rect area = listarea();
+        if (v < area.top)
+            scrollaction(0, kControlUpButtonPart);
+        else if (v >= area.bottom)
+            scrollaction(0, kControlDownButtonPart);
+        const int16_t inside = std::clamp<int16_t>(v, area.top, int16_t(area.bottom - 1));
+        const int32_t row =
+            std::clamp<int32_t>(me().toprow + (inside - kMenuHeaderHeight) / kMenuRowHeight, 0, menuitemcount() - 1);
+        if (row == last) continue;
+        last = row;
+        if (range)
+            menurangelist(std::min(anchor, row), std::max(anchor, row));
+        else
+            menurangelist(row, row);
+        const Rect all = portrect();
+        QDAddRectToDirtyRegion(GetWindowPort(win()), &all);
+        QDFlushPortBuffer(GetWindowPort(win()), nilhandle);
+    }
+}
 void click(Point where, uint16_t modifiers) {
     ControlRef control = 0;
     if (FindControl(where, win(), &control) && control == bar()) {
@@ -340,9 +376,11 @@ void click(Point where, uint16_t modifiers) {
             if (selected(k)) anchor = k;
         if (anchor < 0) anchor = index;
         menurangelist(std::min(anchor, index), std::max(anchor, index));
+        track(anchor, true);
         return;
     }
     menurangelist(index, index);
+    track(index, false);
 }
 void activate() {
     lockscreen();
