@@ -1,7 +1,10 @@
 // The item info dialog on the terminal (see menuMP_dialog.h).
 #include "editor/browsers/menuMP_dialog.h"
 
+#include "editor/browsers/fourMP_uprop.h"
+#include "editor/core/mainglobalsMP.h"
 #include "editor/core/utilMP_system.h"
+#include "editor/core/utilMP_text.h"
 #include "editor/shell/dialogMP.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -39,6 +42,8 @@ constexpr uint16_t kDimGrey = 0x9000;
 
 struct Drawn {
     ItemDialogState* d;
+    Handle props;
+    int32_t itemid;
     std::string header;
     int16_t focus = kItemName;  // the text field typed into
     bool selectall = true;      // the focused field's text is selected
@@ -123,8 +128,10 @@ bool clickdrawn(void* c, int16_t h, int16_t v, bool) {
     Drawn& w = *static_cast<Drawn*>(c);
     for (int16_t b = 0; b < 4; b++)
         if (inrect(kButtons[b], h, v)) {
-            // The user-property editor opens from item 4 once it is built; the dialog stays.
-            if (b + 1 == kItemProperties) return false;
+            if (b + 1 == kItemProperties) {
+                itemdialogprops(w.d, w.props, w.itemid);
+                return false;
+            }
             w.item = int16_t(b + 1);
             return true;
         }
@@ -216,9 +223,21 @@ int16_t itemdialogcommand(ItemDialogState* d, const std::string& line) {
     return 0;
 }
 
-int16_t runitemdialog(ItemDialogState* d, Handle /*props*/, ConstStr255Param menuname, int32_t number,
+void itemdialogprops(const ItemDialogState* d, Handle props, int32_t itemid) {
+    if (!props) return;
+    Handle name{};
+    pellamy::stringtonewh(d->name, &name);
+    EditorTarget target;
+    target.kind = kObjectMenuItem;
+    target.thirdid = itemid;
+    target.name = name;
+    mainglobals.hooks.editors.dlogprop(props, &target);
+    if (name) DisposeHandle(name);
+}
+
+int16_t runitemdialog(ItemDialogState* d, Handle props, ConstStr255Param menuname, int32_t number,
                       int32_t itemid) {
-    Drawn drawn{d, "Item " + std::to_string(number) + " (id " + std::to_string(itemid) + ") of \"" + text(menuname) + "\""};
+    Drawn drawn{d, props, itemid, "Item " + std::to_string(number) + " (id " + std::to_string(itemid) + ") of \"" + text(menuname) + "\""};
     DrawnDialog w;
     w.title = "Item Info";
     w.width = kWidth, w.height = kHeight;
@@ -232,6 +251,10 @@ int16_t runitemdialog(ItemDialogState* d, Handle /*props*/, ConstStr255Param men
         std::string line;
         if (!ReadDialogTerminal(&line)) return kItemCancel;
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        if (line == "properties") {
+            itemdialogprops(d, props, itemid);
+            continue;
+        }
         if (const int16_t hit = itemdialogcommand(d, line)) return hit;
     }
 }

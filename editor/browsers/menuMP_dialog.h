@@ -3,7 +3,7 @@
 // read is a change or the button that ends the dialog:
 //   name TEXT        the item's name            key C       the command key (empty: none)
 //   disabled, separator, checked, bold, italic, underline, outline, shadow, shift, option, control
-//                    toggle that check box
+//                    toggle that check box      properties  the item's user properties
 //   ok (or an empty line), cancel, script       end the dialog with that button
 // The end of input is Cancel. With a display it is a drawn dialog of the same items.
 #pragma once
@@ -22,6 +22,8 @@ inline constexpr const char* kItemCheckNames[] = {"disabled", "separator", "chec
 // number and id are shown in its header.
 int16_t runitemdialog(ItemDialogState* dialog, Handle props, ConstStr255Param menuname, int32_t number,
                       int32_t itemid);
+// The user-property editor on the dialog's copy of the item's list (none: nothing).
+void itemdialogprops(const ItemDialogState* dialog, Handle props, int32_t itemid);
 // The settings as the terminal shows them.
 std::string itemdialogline(const ItemDialogState* dialog, ConstStr255Param menuname, int32_t number,
                            int32_t itemid);

@@ -5,6 +5,7 @@
 #include "editor/browsers/fourMP_uprop.h"
 #include "editor/browsers/menuMP_dialog.h"
 #include "editor/browsers/menuMP_window.h"
+#include "editor/browsers/projMP_open.h"
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
@@ -19,7 +20,9 @@
 #include "editor/shell/windowsMP.h"
 #include "editor/store/cacheMP.h"
 #include "editor/store/userpropsMP.h"
+#include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/ToolboxEvents.h"
+#include "platform/toolbox/WindowPorts.h"
 #include "runtime/dialogmenus/menubarRT.h"
 #include "runtime/types/layouts.h"
 
@@ -234,19 +237,50 @@ int16_t codeitem(Handle items, int32_t index) {
         selectwind(w);
         return 0;
     }
-    EditorObjectRequest request{};
-    request.kind = kObjectMenuItem;
-    request.record = me().menurecord;
-    request.windrecord = itemid;
-    request.id = itemid;
-    request.name = peekhandle(entryat(items, index), offsetof(MenuItemEntry, name));
-    request.script = peekhandle(entryat(items, index), offsetof(MenuItemEntry, script));
+    EditorTarget target;
+    target.kind = kObjectMenuItem;
+    target.firstid = me().menurecord;
+    target.secondid = itemid;
+    target.thirdid = itemid;
+    target.name = peekhandle(entryat(items, index), offsetof(MenuItemEntry, name));
+    target.script = peekhandle(entryat(items, index), offsetof(MenuItemEntry, script));
     Rect global = menuitemrect(index);
     LocalRectToGlobalRect(&global);
-    request.zoomfrom = global;
-    // The request's address goes as the parameter, as the menu editor's own open takes it.
-    const int32_t result = mainglobals.hooks.windows.runscript(kMsgOpen, reinterpret_cast<intptr_t>(&request), 0);
+    target.zoomfrom = global;
+    BrowserOpenRequest open{mainglobals.browsers.menuproject, &target};
+    const int32_t result = mainglobals.hooks.windows.runscript(kMsgOpen, reinterpret_cast<intptr_t>(&open), 0);
+    SetPort(GetWindowPort(mainglobals.browsers.menuwindow));
     return int16_t(result);
+}
+
+int16_t upropitem(int32_t index) {
+    if (index < 0 || index >= menuitemcount()) return 0;
+    mySetThemeCursor(kThemeArrowCursor);
+    uint8_t* e = entryat(me().items, index);
+    Handle copy = myNewHandle(0);
+    if (!copy) return 0;
+    const Handle own = peekhandle(e, offsetof(MenuItemEntry, userprops));
+    if (ishandlevalid(own)) copyprop(own, copy);
+    EditorTarget target;
+    target.kind = kObjectMenuItem;
+    target.thirdid = peek32(e, offsetof(MenuItemEntry, itemid));
+    target.name = peekhandle(e, offsetof(MenuItemEntry, name));
+    Rect global = menuitemrect(index);
+    LocalRectToGlobalRect(&global);
+    target.zoomfrom = global;
+    const int16_t result = mainglobals.hooks.editors.dlogprop(copy, &target);
+    // The list may have moved while the editor ran.
+    e = entryat(me().items, index);
+    if (Handle list = peekhandle(e, offsetof(MenuItemEntry, userprops)); ishandlevalid(list)) {
+        copyprop(copy, list);
+    } else if (GetHandleSize(copy) > 0) {
+        list = myNewHandle(0);
+        copyprop(copy, list);
+        pokehandle(e, offsetof(MenuItemEntry, userprops), list);
+    }
+    dumprop(copy);
+    if (result) changed();
+    return result;
 }
 
 void newitem() {

@@ -56,6 +56,9 @@ void itemdialogstore(const ItemDialogState* dialog, uint8_t* entry);
 int16_t lowitem(int32_t index);
 // Opens the item's script: the script editor's result, 0 when an open one was brought forward.
 int16_t codeitem(Handle items, int32_t index);
+// The user-property editor on a copy of item `index`'s list, kept when the editor reports a change (the
+// record then marked changed): the editor's result.
+int16_t upropitem(int32_t index);
 // A new item at the insertion row, selected; with memory short, message 20 of list 1008.
 void newitem();
 // The selected items into the item clipboard (emptied first), each with copies of its handles.

@@ -6,7 +6,9 @@
 #include "editor/browsers/cardMP_commands.h"
 #include "editor/browsers/menuMP_dialog.h"
 #include "editor/browsers/menuMP_find.h"
+#include "editor/browsers/fourMP_uprop.h"
 #include "editor/browsers/menuMP_items.h"
+#include "editor/store/userpropsMP.h"
 #include "editor/browsers/menuMP_testkit.h"
 #include "editor/pellamy/startupMP.h"
 #include "editor/core/utilMP_text.h"
@@ -526,6 +528,75 @@ TEST_F(MenuEditor, TheWheelScrollsTheWindowUnderItAndKeepsTheFrontOnesData) {
     EXPECT_EQ(std::memcmp(&mainglobals.browsers.menu, &front, sizeof front), 0) << "the front editor's data stays";
     EXPECT_NE(mainglobals.browsers.menuwindow, back);
     runmenu(kMsgClose, 0, back);
+}
+
+// What the script editor and the user-property editor were opened on.
+struct Opened {
+    int calls = 0;
+    EditorTarget target{};
+    std::string name;
+};
+Opened scriptopened, propsopened;
+std::string textof(Handle h) {
+    return ishandlevalid(h) ? std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)))
+                            : std::string();
+}
+
+TEST_F(MenuEditor, AnItemsScriptAndPropertiesOpenOnTheItem) {
+    scriptopened = propsopened = Opened{};
+    mainglobals.hooks.windows.runscript = [](int16_t message, intptr_t parameter, WindowRef) -> int32_t {
+        if (message != kMsgOpen) return 0;
+        scriptopened.calls++;
+        scriptopened.target = *openedtarget(parameter);
+        scriptopened.name = textof(scriptopened.target.name);
+        return 0;
+    };
+    mainglobals.hooks.editors.dlogprop = [](Handle list, EditorTarget* target) -> int16_t {
+        propsopened.calls++;
+        propsopened.target = *target;
+        propsopened.name = textof(target->name);
+        // The editor adds one property.
+        Handle copy = myNewHandle(0);
+        EXPECT_EQ(pellamy::copyprop(list, copy), 0);
+        pellamy::dumprop(copy);
+        return 1;
+    };
+    openeditor(kFileMenuRecord, 1);
+    select({2});
+    send(kMsgEditMenu, kMenuItemScripts);
+    ASSERT_EQ(scriptopened.calls, 1);
+    EXPECT_EQ(scriptopened.target.kind, kObjectMenuItem);
+    EXPECT_EQ(scriptopened.target.firstid, kFileMenuRecord);
+    EXPECT_EQ(scriptopened.target.secondid, 250);
+    EXPECT_EQ(scriptopened.target.thirdid, 250);
+    EXPECT_EQ(scriptopened.name, "Close");
+    EXPECT_EQ(scriptopened.target.script, peekhandle(entry(me().items, 2), offsetof(MenuItemEntry, script)))
+        << "the script is edited in place";
+    // Commands 12 and 13 with nothing selected do nothing.
+    select({});
+    send(kMsgEditMenu, kMenuItemScripts);
+    answers("name Changed\nok\n");
+    send(kMsgEditMenu, kMenuItemInfos);
+    EXPECT_EQ(scriptopened.calls, 1);
+    EXPECT_EQ(name(0), "Open");
+    // The item's pop-up: its user properties, on a copy, kept on a change.
+    auto at = [](int16_t v, int16_t h) { return intptr_t(uint32_t(uint16_t(v)) << 16 | uint16_t(h)); };
+    mainglobals.shell.event.what = mouseDown;
+    mainglobals.shell.event.modifiers = controlKey;
+    SetPopUpChoice(3);
+    send(kMsgClick, at(58 + 4, 40));
+    mainglobals.shell.event.modifiers = 0;
+    ASSERT_EQ(propsopened.calls, 1);
+    EXPECT_EQ(propsopened.target.kind, kObjectMenuItem);
+    EXPECT_EQ(propsopened.target.thirdid, 100);
+    EXPECT_EQ(propsopened.name, "Open");
+    EXPECT_EQ(selection(), (std::vector<int>{1, 0, 0})) << "the clicked item alone is selected";
+    EXPECT_EQ(menustate(), kVirChanged);
+    // The info dialog's properties button opens the editor on the dialog's copy.
+    answers("properties\ncancel\n");
+    EXPECT_EQ(lowitem(1), 1);
+    EXPECT_EQ(propsopened.calls, 2);
+    EXPECT_EQ(propsopened.target.thirdid, 101);
 }
 
 }  // namespace

@@ -10,4 +10,8 @@ int32_t openmenueditor(ProjectContext* project, const MenuEditorRequest* request
     return runmenu(kMsgOpen, reinterpret_cast<intptr_t>(&open), 0);
 }
 
+const EditorTarget* openedtarget(intptr_t parameter) {
+    return static_cast<const EditorTarget*>(reinterpret_cast<const BrowserOpenRequest*>(parameter)->request);
+}
+
 }  // namespace pellamy

@@ -6,5 +6,7 @@
 namespace pellamy {
 
 int32_t openmenueditor(ProjectContext* project, const MenuEditorRequest* request);
+// The target a window kind's open message (its parameter) names.
+const EditorTarget* openedtarget(intptr_t parameter);
 
 }  // namespace pellamy

@@ -5,6 +5,7 @@
 #include "editor/browsers/fourMP_uprop.h"
 #include "editor/browsers/menuMP_find.h"
 #include "editor/browsers/menuMP_items.h"
+#include "editor/browsers/projMP_info.h"
 #include "editor/browsers/projMP_open.h"
 #include "editor/core/fatalMP.h"
 #include "editor/core/memoryMP.h"
@@ -335,15 +336,97 @@ void track(int32_t anchor, bool range) {
         QDFlushPortBuffer(GetWindowPort(win()), nilhandle);
     }
 }
+void resized();
+bool loadcopy(WindowRef window);
+void storecopy();
+
+// The contextual pop-up at the point (local): menu kPopupMenu with the items of message 5 of list 8000
+// (separated by ";"); the item chosen, 0 for none.
+int16_t contextpopup(Point where) {
+    Str255 text;
+    editorstring(kPopupList, kMenuPopupText, text);
+    const MenuRef menu = NewMenu(kPopupMenu, reinterpret_cast<ConstStr255Param>("\x00"));
+    for (int16_t from = 1; from <= text[0];) {
+        int16_t to = from;
+        while (to <= text[0] && text[to] != ';') to++;
+        Str255 item;
+        item[0] = uint8_t(to - from);
+        std::memcpy(item + 1, text + from, item[0]);
+        // A placeholder first, so that no character of the text acts as a menu metacharacter.
+        AppendMenu(menu, reinterpret_cast<ConstStr255Param>("\x01 "));
+        SetMenuItemText(menu, CountMenuItems(menu), item);
+        from = int16_t(to + 1);
+    }
+    InsertMenu(menu, kInsertHierarchicalMenu);
+    const Rect bounds = WindowBounds(win());
+    const int32_t choice = PopUpMenuSelect(menu, int16_t(bounds.top + where.v), int16_t(bounds.left + where.h), 0);
+    DeleteMenu(kPopupMenu);
+    DisposeMenu(menu);
+    return int16_t(choice & 0xFFFF);
+}
+// The header's pop-up: the menu's info dialog, script and user properties through the project's
+// browser (nothing when it is closed).
+void headerpopup(Point where) {
+    const int16_t item = contextpopup(where);
+    const WindowRef window = win();
+    ProjectContext* const project = mainglobals.browsers.menuproject;
+    const int32_t row = me().menunumber - 1;
+    storecopy();
+    int16_t result = 0;
+    switch (item) {
+    case 1:
+        result = dlogmenucrutch(me().menu, me().menuid, me().menurecord, me().menunumber, project);
+        loadcopy(window);
+        changed();
+        storecopy();
+        if (result == kMinfoScript) codemenucrutch(row, project);
+        break;
+    case 2:
+        codemenucrutch(row, project);
+        break;
+    case 3:
+        upropmenucrutch(row, project);
+        break;
+    default:
+        break;
+    }
+    loadcopy(window);
+    SetPort(GetWindowPort(window));
+    invalall();
+}
+// An item's pop-up: its info dialog, script and user properties.
+void itempopup(Point where, int32_t index) {
+    menurangelist(index, index);
+    switch (contextpopup(where)) {
+    case 1:
+        lowitem(index);
+        break;
+    case 2:
+        codeitem(me().items, index);
+        break;
+    case 3:
+        upropitem(index);
+        break;
+    default:
+        break;
+    }
+    SetPort(GetWindowPort(win()));
+    invalall();
+    resized();
+    drawwindow();
+}
 void click(Point where, uint16_t modifiers) {
     ControlRef control = 0;
     if (FindControl(where, win(), &control) && control == bar()) {
         TrackControl(control, where, scrollaction);
         return;
     }
+    const bool contextual = IsShowContextualMenuClick(&mainglobals.shell.event);
     if (where.v < kMenuHeaderHeight) {
-        // The menu's own info dialog and script, through the project browser that opened the editor.
-        if (doubleclicked(where, -2)) newitem(), installdummy();
+        if (contextual)
+            headerpopup(where);
+        else if (doubleclicked(where, -2))
+            newitem(), installdummy();
         return;
     }
     const int32_t n = menuitemcount();
@@ -354,6 +437,10 @@ void click(Point where, uint16_t modifiers) {
     const int32_t index = me().toprow + (where.v - kMenuHeaderHeight) / kMenuRowHeight;
     if (index < 0 || index >= n) {
         menurangelist(0, -1);
+        return;
+    }
+    if (contextual) {
+        itempopup(where, index);
         return;
     }
     if (doubleclicked(where, index)) {

@@ -45,6 +45,8 @@ inline constexpr int16_t kMenuColumnTitles = 9, kMenuNumberText = 12, kMenuIdTex
                          kMenuNoRoomItemText = 20;
 // The menu resources the editor puts up: its own menu (menu 5) and its Edit menu.
 inline constexpr int16_t kMenuEditorMenuResource = 12, kMenuEditMenuResource = 25;
+// The contextual pop-up of the header and of an item: its menu id and its items' text (list 8000).
+inline constexpr int16_t kPopupMenu = 8000, kPopupList = 8000, kMenuPopupText = 5;
 // The memory the open and new-item checks ask for.
 inline constexpr int32_t kMenuEditorRoom = 64000;
 
