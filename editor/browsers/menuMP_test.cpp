@@ -345,6 +345,44 @@ TEST_F(MenuEditor, TheInfoDialogSetsNameKeyAndFlags) {
     // The end of input is Cancel.
     answers("");
     EXPECT_EQ(lowitem(2), 1);
+    // Return opens the selected items' dialogs in turn and stops at the first not ended with OK.
+    select({0, 1, 2});
+    answers("name A\nok\ncancel\nname C\nok\n");
+    send(kMsgKey, kReturnCharacter);
+    EXPECT_EQ(name(0), "A");
+    EXPECT_EQ(name(2), "Close") << "not reached after the Cancel";
+    // Choosing item 3 of the preview menu makes it the only selection and opens its dialog.
+    answers("name Shut\nok\n");
+    send(kMsgMenu101, 3);
+    EXPECT_EQ(selection(), (std::vector<int>{0, 0, 1}));
+    EXPECT_EQ(name(2), "Shut");
+}
+
+TEST_F(MenuEditor, TheMenusFollowTheSelectionAndTheClipboard) {
+    ASSERT_EQ(initmenus(), 0);
+    openeditor(kFileMenuRecord, 1);
+    selectwind(window);
+    auto enabled = [](int16_t item) { return IsMenuItemEnabled(GetMenuHandle(kEditMenu), item); };
+    send(kMsgMenuSetup);
+    for (int16_t item : {kMenuCut, kMenuCopy, kMenuClear, kMenuItemScripts, kMenuItemInfos, kMenuPaste, int16_t(1), int16_t(2), int16_t(8)})
+        EXPECT_FALSE(enabled(item)) << item;
+    for (int16_t item : {kMenuSelectAll, kMenuNewItem, kMenuScript, kMenuInfo}) EXPECT_TRUE(enabled(item)) << item;
+    select({1});
+    send(kMsgEditMenu, kMenuCopy);
+    send(kMsgMenuSetup);
+    for (int16_t item : {kMenuCut, kMenuCopy, kMenuClear, kMenuItemScripts, kMenuItemInfos, kMenuPaste})
+        EXPECT_TRUE(enabled(item)) << item;
+    EXPECT_EQ(GetMenuItemModifiers(GetMenuHandle(kEditMenu), kMenuInfo), kMenuOptionModifier);
+    // The File menu by its flags: Revert (10) enabled, Import Graphic (13) not.
+    EXPECT_TRUE(IsMenuItemEnabled(GetMenuHandle(kFileMenu), kFileRevert));
+    EXPECT_FALSE(IsMenuItemEnabled(GetMenuHandle(kFileMenu), kFileImportGraphic));
+    // A click outside every window deselects.
+    send(kMsgDeskClick);
+    EXPECT_EQ(selection(), (std::vector<int>{0, 0, 0}));
+    closeeditor();
+    openeditor(kEmptyMenuRecord, 2);
+    send(kMsgMenuSetup);
+    EXPECT_FALSE(enabled(kMenuSelectAll)) << "no items";
 }
 
 TEST_F(MenuEditor, TheSeparatorBoxDimsTheStylesAndNamesTheItem) {
