@@ -36,7 +36,8 @@ void settext(StringPtr s, const std::string& t) {
 constexpr int16_t kWidth = 420, kHeight = 276;
 constexpr Rect kNameBox{40, 70, 58, 400}, kKeyBox{64, 70, 82, 100};
 constexpr int16_t kCheckTop = 96, kCheckRow = 22, kCheckSize = 12, kCheckLefts[2] = {20, 220};
-constexpr Rect kButtons[4] = {{236, 320, 260, 400}, {236, 230, 260, 310}, {236, 140, 260, 220}, {236, 20, 260, 120}};
+constexpr Rect kButtons[4] = {
+    {236, 320, 260, 400}, {236, 230, 260, 310}, {236, 140, 260, 220}, {236, 20, 260, 120}};
 constexpr const char* kButtonTitles[4] = {"OK", "Cancel", "Script", "Properties\xC9"};
 constexpr uint16_t kDimGrey = 0x9000;
 
@@ -113,7 +114,8 @@ void drawdialog(void* c) {
         const Rect r = kButtons[b];
         FrameRoundRect(&r, 10, 10);
         if (b == 0) {
-            const Rect outer{int16_t(r.top - 3), int16_t(r.left - 3), int16_t(r.bottom + 3), int16_t(r.right + 3)};
+            const Rect outer{int16_t(r.top - 3), int16_t(r.left - 3), int16_t(r.bottom + 3),
+                             int16_t(r.right + 3)};
             PenSize(2, 2);
             FrameRoundRect(&outer, 14, 14);
             PenSize(1, 1);
@@ -166,8 +168,10 @@ bool keydrawn(void* c, uint8_t ch, bool command) {
     if (command) return false;
     StringPtr field = w.focus == kItemName ? w.d->name : w.d->key;
     if (ch == kBackspaceCharacter) {
-        if (w.selectall) field[0] = 0;
-        else if (field[0]) field[0]--;
+        if (w.selectall)
+            field[0] = 0;
+        else if (field[0])
+            field[0]--;
         w.selectall = false;
         return false;
     }
@@ -184,7 +188,8 @@ bool keydrawn(void* c, uint8_t ch, bool command) {
 
 }  // namespace
 
-std::string itemdialogline(const ItemDialogState* d, ConstStr255Param menuname, int32_t number, int32_t itemid) {
+std::string itemdialogline(const ItemDialogState* d, ConstStr255Param menuname, int32_t number,
+                           int32_t itemid) {
     std::string line = "Item " + std::to_string(number) + " (id " + std::to_string(itemid) + ") of \"" +
                        text(menuname) + "\": name \"" + text(d->name) + "\", key \"" + text(d->key) + "\"";
     for (int16_t item = kItemFirstCheck; item <= kItemLastCheck; item++) {
@@ -237,7 +242,9 @@ void itemdialogprops(const ItemDialogState* d, Handle props, int32_t itemid) {
 
 int16_t runitemdialog(ItemDialogState* d, Handle props, ConstStr255Param menuname, int32_t number,
                       int32_t itemid) {
-    Drawn drawn{d, props, itemid, "Item " + std::to_string(number) + " (id " + std::to_string(itemid) + ") of \"" + text(menuname) + "\""};
+    Drawn drawn{d, props, itemid,
+                "Item " + std::to_string(number) + " (id " + std::to_string(itemid) + ") of \"" +
+                    text(menuname) + "\""};
     DrawnDialog w;
     w.title = "Item Info";
     w.width = kWidth, w.height = kHeight;

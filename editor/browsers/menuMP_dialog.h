@@ -15,8 +15,9 @@
 namespace pellamy {
 
 // The names of the check boxes 5 to 15, in item order.
-inline constexpr const char* kItemCheckNames[] = {"disabled", "separator", "checked", "bold",  "italic", "underline",
-                                                  "outline",  "shadow",    "shift",   "option", "control"};
+inline constexpr const char* kItemCheckNames[] = {"disabled", "separator", "checked", "bold",
+                                                  "italic",   "underline", "outline", "shadow",
+                                                  "shift",    "option",    "control"};
 
 // Runs the dialog on the state: the item that ended it (OK, Cancel or Script). `menuname` and the item's
 // number and id are shown in its header.

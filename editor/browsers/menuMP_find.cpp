@@ -92,8 +92,8 @@ int16_t menufindparse(const std::string& answer, std::string* text) {
     const size_t space = answer.find(' ');
     const std::string word = answer.substr(0, space);
     *text = space == std::string::npos ? std::string() : answer.substr(space + 1);
-    const auto* found = std::find_if(std::begin(kFindWords), std::end(kFindWords),
-                                     [&](const char* w) { return word == w; });
+    const auto* found =
+        std::find_if(std::begin(kFindWords), std::end(kFindWords), [&](const char* w) { return word == w; });
     return found == std::end(kFindWords) ? int16_t(0) : int16_t(kFindName + (found - std::begin(kFindWords)));
 }
 

@@ -138,7 +138,8 @@ void itemdialogfill(const uint8_t* entry, ItemDialogState* d) {
         d->enabled[item] = 1;
     }
     if (flags & itemdivideline)
-        for (int16_t item = kItemFirstStyle; item <= kItemLastStyle; item++) d->enabled[item] = d->checked[item] = 0;
+        for (int16_t item = kItemFirstStyle; item <= kItemLastStyle; item++)
+            d->enabled[item] = d->checked[item] = 0;
     pellamy::handtostring(peekhandle(entry, offsetof(MenuItemEntry, name)), d->name);
     asiantext(d->name, 1);
     if (const int16_t key = peek16(entry, offsetof(MenuItemEntry, cmdchar))) {
@@ -233,7 +234,8 @@ int16_t lowitem(int32_t index) {
 int16_t codeitem(Handle items, int32_t index) {
     if (index < 0 || index >= countof(items)) return 0;
     const int32_t itemid = peek32(entryat(items, index), offsetof(MenuItemEntry, itemid));
-    if (const WindowRef w = haswind(kScriptEditor, mainglobals.browsers.menuproject, me().menurecord, itemid, 0)) {
+    if (const WindowRef w =
+            haswind(kScriptEditor, mainglobals.browsers.menuproject, me().menurecord, itemid, 0)) {
         selectwind(w);
         return 0;
     }
@@ -248,7 +250,8 @@ int16_t codeitem(Handle items, int32_t index) {
     LocalRectToGlobalRect(&global);
     target.zoomfrom = global;
     BrowserOpenRequest open{mainglobals.browsers.menuproject, &target};
-    const int32_t result = mainglobals.hooks.windows.runscript(kMsgOpen, reinterpret_cast<intptr_t>(&open), 0);
+    const int32_t result =
+        mainglobals.hooks.windows.runscript(kMsgOpen, reinterpret_cast<intptr_t>(&open), 0);
     SetPort(GetWindowPort(mainglobals.browsers.menuwindow));
     return int16_t(result);
 }
@@ -389,7 +392,8 @@ void installdummy() {
         Str255 text;
         shownname(peekhandle(e, offsetof(MenuItemEntry, name)), text);
         SetMenuItemText(menu, item, text);
-        if (const int16_t key = peek16(e, offsetof(MenuItemEntry, cmdchar))) SetItemCmd(menu, item, uint8_t(key));
+        if (const int16_t key = peek16(e, offsetof(MenuItemEntry, cmdchar)))
+            SetItemCmd(menu, item, uint8_t(key));
         if (flags & itemdisabled) DisableMenuItem(menu, item);
         if (flags & itemcheckmark) CheckMenuItem(menu, item, true);
         if (flags & (itemshiftkey | itemoptionkey | itemcontrolkey)) {

@@ -16,9 +16,9 @@ namespace pellamy {
 // The item info dialog (dialog 1600): OK, Cancel, Script, the user properties, the check boxes of
 // flag bits 0 to 10, the name and the command key.
 inline constexpr int16_t kItemDialog = 1600;
-inline constexpr int16_t kItemOK = 1, kItemCancel = 2, kItemScript = 3, kItemProperties = 4, kItemFirstCheck = 5,
-                         kItemSeparatorCheck = 6, kItemFirstStyle = 7, kItemLastStyle = 12, kItemLastCheck = 15,
-                         kItemName = 16, kItemKey = 17;
+inline constexpr int16_t kItemOK = 1, kItemCancel = 2, kItemScript = 3, kItemProperties = 4,
+                         kItemFirstCheck = 5, kItemSeparatorCheck = 6, kItemFirstStyle = 7,
+                         kItemLastStyle = 12, kItemLastCheck = 15, kItemName = 16, kItemKey = 17;
 // The separator's name.
 inline constexpr uint8_t kSeparatorName = '-';
 // The first id a menu's items get.
@@ -48,7 +48,6 @@ bool itemkeyaccepted(const ItemDialogState* dialog, uint8_t character, bool sele
 // Writes the dialog back into the entry: the flags from the check boxes (every other bit 0), the
 // command key from the key field's first character (0 when empty), the name from the name field.
 void itemdialogstore(const ItemDialogState* dialog, uint8_t* entry);
-
 
 // ---- the operations on the working copy ----
 // The info dialog of item `index`: 0 after OK, 1 after Cancel or Script (the script is then opened).

@@ -36,7 +36,8 @@ menu Recent
 item First
 item Second
 )";
-const char* kCard = "on setUp\r  insert menu \"File\"\r  insert menu \"Recent\" into item 3 of menu \"File\"\rend setUp";
+const char* kCard =
+    "on setUp\r  insert menu \"File\"\r  insert menu \"Recent\" into item 3 of menu \"File\"\rend setUp";
 
 // The items of menu `id` in a bar layout (MenuBarLayout), up to the next menu's line.
 std::string menuitems(const std::string& layout, const std::string& header) {

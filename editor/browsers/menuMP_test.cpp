@@ -51,16 +51,18 @@ tvproject::Project menuproject() {
     Project p;
     Record file = menurecord();
     file.blocks[18] = bytes("File");
-    file.items = {item('O', 100, 0, "Open"), item(0, 101, itemdivideline, "-"), item(0, 250, itemcheckmark, "Close")};
+    file.items = {item('O', 100, 0, "Open"), item(0, 101, itemdivideline, "-"),
+                  item(0, 250, itemcheckmark, "Close")};
     Record empty = menurecord();
     empty.blocks[18] = bytes("Empty");
-    p.records = {stored(headrecord()),
-                 librecord(0, 1, {}),
-                 librecord(2, 3, {{2, 4}}),
-                 librecord(0, 1, {}),
-                 rackrecord({{kFileMenuRecord, 1, namekey("File"), 0}, {kEmptyMenuRecord, 2, namekey("Empty"), 0}}),
-                 stored(file),
-                 stored(empty)};
+    p.records = {
+        stored(headrecord()),
+        librecord(0, 1, {}),
+        librecord(2, 3, {{2, 4}}),
+        librecord(0, 1, {}),
+        rackrecord({{kFileMenuRecord, 1, namekey("File"), 0}, {kEmptyMenuRecord, 2, namekey("Empty"), 0}}),
+        stored(file),
+        stored(empty)};
     return p;
 }
 
@@ -93,7 +95,7 @@ struct MenuEditor : BrowserFixture {
     }
     void openeditor(int32_t record, int32_t number) {
         MenuEditorRequest rq;
-                rq.menurecord = record;
+        rq.menurecord = record;
         rq.menunumber = number;
         rq.menuid = number;
         ASSERT_EQ(openmenueditor(menus.get(), &rq), 0);
@@ -114,7 +116,8 @@ struct MenuEditor : BrowserFixture {
     void send(int16_t message, intptr_t parameter = 0) {
         runmenu(message, parameter, window);
         DeskEntry e;
-        if (getwind(window, &e)) std::memcpy(&mainglobals.browsers.menu, HandlePtr(e.privatedata), sizeof(MenuEditorData));
+        if (getwind(window, &e))
+            std::memcpy(&mainglobals.browsers.menu, HandlePtr(e.privatedata), sizeof(MenuEditorData));
     }
     // The dialogs' terminal reads these lines.
     void answers(const std::string& lines) {
@@ -125,7 +128,9 @@ struct MenuEditor : BrowserFixture {
         SetDialogTerminal(in, out);
     }
     MenuEditorData& me() { return mainglobals.browsers.menu; }
-    static uint8_t* entry(Handle items, int32_t i) { return HandlePtr(items) + size_t(i) * sizeof(MenuItemEntry); }
+    static uint8_t* entry(Handle items, int32_t i) {
+        return HandlePtr(items) + size_t(i) * sizeof(MenuItemEntry);
+    }
     std::vector<int32_t> ids() {
         std::vector<int32_t> v;
         for (int32_t i = 0; i < menuitemcount(); i++)
@@ -154,9 +159,7 @@ struct MenuEditor : BrowserFixture {
         return e.state;
     }
     // The preview menu's items as the platform's layout shows them.
-    static std::string previewitems() {
-        return MenuLayout(GetMenuHandle(kPreviewMenu));
-    }
+    static std::string previewitems() { return MenuLayout(GetMenuHandle(kPreviewMenu)); }
 };
 
 TEST_F(MenuEditor, OpeningHoldsTheMenuAndClosingReleasesItAndTheWindow) {
@@ -193,12 +196,14 @@ TEST_F(MenuEditor, NewItemsTakeTheNextIdFromOneHundred) {
     me().insertrow = 1;
     std::memcpy(HandlePtr(mainglobals.browsers.menuhandle), &me(), sizeof(MenuEditorData));
     send(kMsgEditMenu, kMenuNewItem);
-    EXPECT_EQ(ids(), (std::vector<int32_t>{100, 251, 101, 250})) << "with 100 and 250 present the next is 251";
+    EXPECT_EQ(ids(), (std::vector<int32_t>{100, 251, 101, 250}))
+        << "with 100 and 250 present the next is 251";
     EXPECT_EQ(selection(), (std::vector<int>{0, 1, 0, 0}));
     EXPECT_EQ(menustate(), kVirChanged);
     // A new item has a name handle of its own and the default script of a menu item.
     Handle blank = newscript(kScriptMenuItem);
-    EXPECT_EQ(GetHandleSize(peekhandle(entry(me().items, 1), offsetof(MenuItemEntry, script))), GetHandleSize(blank));
+    EXPECT_EQ(GetHandleSize(peekhandle(entry(me().items, 1), offsetof(MenuItemEntry, script))),
+              GetHandleSize(blank));
     DisposeHandle(blank);
     EXPECT_EQ(name(1), "");
 }
@@ -282,8 +287,8 @@ TEST_F(MenuEditor, ArrowKeysMoveTheOnlySelectionAndKeepTheEnds) {
         std::vector<int> after;
     };
     const Case cases[] = {
-        {{}, kUpArrowCharacter, {0, 0, 1}},   {{}, kDownArrowCharacter, {1, 0, 0}},
-        {{0}, kUpArrowCharacter, {1, 0, 0}},  {{2}, kDownArrowCharacter, {0, 0, 1}},
+        {{}, kUpArrowCharacter, {0, 0, 1}},       {{}, kDownArrowCharacter, {1, 0, 0}},
+        {{0}, kUpArrowCharacter, {1, 0, 0}},      {{2}, kDownArrowCharacter, {0, 0, 1}},
         {{0, 1}, kDownArrowCharacter, {0, 0, 1}}, {{1, 2}, kUpArrowCharacter, {1, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -364,9 +369,11 @@ TEST_F(MenuEditor, TheMenusFollowTheSelectionAndTheClipboard) {
     selectwind(window);
     auto enabled = [](int16_t item) { return IsMenuItemEnabled(GetMenuHandle(kEditMenu), item); };
     send(kMsgMenuSetup);
-    for (int16_t item : {kMenuCut, kMenuCopy, kMenuClear, kMenuItemScripts, kMenuItemInfos, kMenuPaste, int16_t(1), int16_t(2), int16_t(8)})
+    for (int16_t item : {kMenuCut, kMenuCopy, kMenuClear, kMenuItemScripts, kMenuItemInfos, kMenuPaste,
+                         int16_t(1), int16_t(2), int16_t(8)})
         EXPECT_FALSE(enabled(item)) << item;
-    for (int16_t item : {kMenuSelectAll, kMenuNewItem, kMenuScript, kMenuInfo}) EXPECT_TRUE(enabled(item)) << item;
+    for (int16_t item : {kMenuSelectAll, kMenuNewItem, kMenuScript, kMenuInfo})
+        EXPECT_TRUE(enabled(item)) << item;
     select({1});
     send(kMsgEditMenu, kMenuCopy);
     send(kMsgMenuSetup);
@@ -442,8 +449,8 @@ TEST_F(MenuEditor, FindGoesToTheMatch) {
         int32_t match;
     };
     const Case cases[] = {
-        {kFindNumber, "0", 0},  {kFindNumber, "-3", 0}, {kFindNumber, "9", 2}, {kFindId, "250", 2},
-        {kFindId, "7", -1},     {kFindName, "los", 2},  {kFindName, "zz", -1}, {kFindEmptyScript, "", 2},
+        {kFindNumber, "0", 0}, {kFindNumber, "-3", 0}, {kFindNumber, "9", 2}, {kFindId, "250", 2},
+        {kFindId, "7", -1},    {kFindName, "los", 2},  {kFindName, "zz", -1}, {kFindEmptyScript, "", 2},
     };
     for (const Case& c : cases) {
         Str255 text;
@@ -498,8 +505,9 @@ TEST_F(MenuEditor, TheEditorsCommandKeysChooseItsEditCommandsInTheWholeBar) {
         uint16_t modifiers;
         int16_t command;
     };
-    const Case cases[] = {{'m', 0, kMenuNewItem}, {'a', 0, kMenuSelectAll}, {'i', 0, kMenuItemInfos},
-                          {'e', 0, kMenuItemScripts}, {'c', 0, kMenuCopy}, {'e', kOptionKey, kMenuScript}};
+    const Case cases[] = {{'m', 0, kMenuNewItem},   {'a', 0, kMenuSelectAll},
+                          {'i', 0, kMenuItemInfos}, {'e', 0, kMenuItemScripts},
+                          {'c', 0, kMenuCopy},      {'e', kOptionKey, kMenuScript}};
     for (const Case& c : cases)
         EXPECT_EQ(menukey(c.key, uint16_t(kCommandKey | c.modifiers)), int32_t(kEditMenu) << 16 | c.command)
             << c.key;
@@ -563,7 +571,8 @@ TEST_F(MenuEditor, TheWheelScrollsTheWindowUnderItAndKeepsTheFrontOnesData) {
     EXPECT_EQ(wheel(1, kCommandKey | kOptionKey, 80), 0) << "not above the first item";
     EXPECT_EQ(wheel(-3, kCommandKey | kOptionKey, 80), 8) << "not below the last rows";
     EXPECT_EQ(wheel(1, 0, 10), 8) << "the insertion column is outside the interior";
-    EXPECT_EQ(std::memcmp(&mainglobals.browsers.menu, &front, sizeof front), 0) << "the front editor's data stays";
+    EXPECT_EQ(std::memcmp(&mainglobals.browsers.menu, &front, sizeof front), 0)
+        << "the front editor's data stays";
     EXPECT_NE(mainglobals.browsers.menuwindow, back);
     runmenu(kMsgClose, 0, back);
 }
@@ -576,8 +585,9 @@ struct Opened {
 };
 Opened scriptopened, propsopened;
 std::string textof(Handle h) {
-    return ishandlevalid(h) ? std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)))
-                            : std::string();
+    return ishandlevalid(h)
+               ? std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(GetHandleSize(h)))
+               : std::string();
 }
 
 TEST_F(MenuEditor, AnItemsScriptAndPropertiesOpenOnTheItem) {

@@ -58,7 +58,8 @@ constexpr uint32_t kDoubleClickTicks = 30;
 // The File menu's state with a menu editor in front, and its items with the option or shift modifier.
 constexpr uint32_t kMenuEditorFileFlags = 0x6DD7FF;
 constexpr int16_t kFileOptionItems[] = {kFileCloseProject, kFileSaveAs, kFileImportResources, kFilePageSetup};
-constexpr int16_t kFileShiftItems[] = {kFileCloseOthers, kFileImportBundles, kFileImportIcons, kFileImportSounds};
+constexpr int16_t kFileShiftItems[] = {kFileCloseOthers, kFileImportBundles, kFileImportIcons,
+                                       kFileImportSounds};
 // The Edit items that carry the option modifier.
 constexpr int16_t kEditOptionItems[] = {kMenuScript, kMenuInfo};
 // The line format of a printed item when list 1011 has none.
@@ -224,7 +225,8 @@ void drawwindow() {
 }
 void computelastrow() {
     const Rect p = portrect();
-    me().lastrow = std::max<int32_t>(0, (p.bottom - p.top - kMenuHeaderHeight - kMenuStripHeight) / kMenuRowHeight);
+    me().lastrow =
+        std::max<int32_t>(0, (p.bottom - p.top - kMenuHeaderHeight - kMenuStripHeight) / kMenuRowHeight);
 }
 void placebar() {
     const Rect p = portrect();
@@ -323,8 +325,8 @@ void track(int32_t anchor, bool range) {
         else if (v >= area.bottom)
             scrollaction(0, kControlDownButtonPart);
         const int16_t inside = std::clamp<int16_t>(v, area.top, int16_t(area.bottom - 1));
-        const int32_t row =
-            std::clamp<int32_t>(me().toprow + (inside - kMenuHeaderHeight) / kMenuRowHeight, 0, menuitemcount() - 1);
+        const int32_t row = std::clamp<int32_t>(me().toprow + (inside - kMenuHeaderHeight) / kMenuRowHeight,
+                                                0, menuitemcount() - 1);
         if (row == last) continue;
         last = row;
         if (range)
@@ -359,7 +361,8 @@ int16_t contextpopup(Point where) {
     }
     InsertMenu(menu, kInsertHierarchicalMenu);
     const Rect bounds = WindowBounds(win());
-    const int32_t choice = PopUpMenuSelect(menu, int16_t(bounds.top + where.v), int16_t(bounds.left + where.h), 0);
+    const int32_t choice =
+        PopUpMenuSelect(menu, int16_t(bounds.top + where.v), int16_t(bounds.left + where.h), 0);
     DeleteMenu(kPopupMenu);
     DisposeMenu(menu);
     return int16_t(choice & 0xFFFF);
@@ -640,8 +643,8 @@ int32_t openeditor(ProjectContext* project, const MenuEditorRequest* rq) {
     me().selflags = myNewHandleClear(0);
     const uint8_t* m = HandlePtr(me().menu);
     const size_t at = offsetof(MenuObject, rect);
-    clampWindowToAvailablePositioningBounds(w, Rect{peek16(m, at), peek16(m, at + 2), peek16(m, at + 4),
-                                                    peek16(m, at + 6)});
+    clampWindowToAvailablePositioningBounds(
+        w, Rect{peek16(m, at), peek16(m, at + 2), peek16(m, at + 4), peek16(m, at + 6)});
     maketitle(peekhandle(m, offsetof(MenuObject, name)), kTitleMenuEditor, 0, w, me().menuid);
     SetPort(GetWindowPort(w));
     TextFont(GetAppFont());
@@ -678,7 +681,8 @@ void closeeditor() {
             GetHandleSize(e.privatedata) < kScriptIdOffset + 4)
             continue;
         const uint8_t* d = HandlePtr(e.privatedata);
-        if (peek16(d, kScriptKindOffset) == kObjectMenuItem && peek32(d, kScriptIdOffset) == me().menurecord) {
+        if (peek16(d, kScriptKindOffset) == kObjectMenuItem &&
+            peek32(d, kScriptIdOffset) == me().menurecord) {
             mainglobals.hooks.windows.runscript(kMsgClose, 0, e.window);
             i--;
         }
@@ -739,7 +743,8 @@ bool wheelhandler(const EventRecord* wheel) {
     const Rect interior{p.top, int16_t(p.left + 21), int16_t(p.bottom - kMenuStripHeight),
                         int16_t(p.right - kMenuStripHeight)};
     bool handled = false;
-    if (local.h >= interior.left && local.h < interior.right && local.v >= interior.top && local.v < interior.bottom) {
+    if (local.h >= interior.left && local.h < interior.right && local.v >= interior.top &&
+        local.v < interior.bottom) {
         handled = true;
         if (menuitemcount() > me().lastrow) {
             const bool option = wheel->modifiers & kOptionKey, command = wheel->modifiers & kCommandKey;
@@ -884,7 +889,8 @@ int32_t runmenu(int16_t message, intptr_t parameter, WindowRef window) {
         break;
     }
     // What the message drew reaches the screen (idling, the cursor and the menus' state draw nothing).
-    if (message != kMsgIdle && message != kMsgCursor && message != kMsgMenuSetup && IsValidWindowRef(window)) {
+    if (message != kMsgIdle && message != kMsgCursor && message != kMsgMenuSetup &&
+        IsValidWindowRef(window)) {
         const Rect all = portrect();
         QDAddRectToDirtyRegion(GetWindowPort(window), &all);
         QDFlushPortBuffer(GetWindowPort(window), nilhandle);
