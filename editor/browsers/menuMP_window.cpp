@@ -655,6 +655,8 @@ int32_t openeditor(ProjectContext* project, const MenuEditorRequest* rq) {
     placebar();
     menufixbar();
     me().insertrow = menuitemcount();
+    // The window stands for the project's file as its browser does.
+    if (rq->browser && IsValidWindowRef(rq->browser)) SetWindowProxyPath(w, GetWindowProxyPath(rq->browser));
     const WheelHandler wheel = wheelhandler;
     SetWindowProperty(w, kWheelCreator, kWheelTag, sizeof wheel, &wheel);
     myTransitionWindow(w, true);
