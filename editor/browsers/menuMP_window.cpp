@@ -13,7 +13,6 @@
 #include "editor/core/utilMP_files.h"
 #include "editor/core/utilMP_text.h"
 #include "editor/shell/dialogMP.h"
-#include "editor/shell/mainloopMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/printMP.h"
 #include "editor/shell/screenMP.h"
@@ -62,8 +61,6 @@ constexpr int16_t kFileShiftItems[] = {kFileCloseOthers, kFileImportBundles, kFi
                                        kFileImportSounds};
 // The Edit items that carry the option modifier.
 constexpr int16_t kEditOptionItems[] = {kMenuScript, kMenuInfo};
-// The line format of a printed item when list 1011 has none.
-constexpr char kPrintFormat[] = "%4ld  %6ld  %s";
 constexpr int16_t kPrintFormatItem = 6;
 
 MenuEditorData& me() {
@@ -549,12 +546,8 @@ void printitems() {
     Str255 format;
     editorstring(kReportStrings, kPrintFormatItem, format);
     char fmt[256];
-    if (format[0]) {
-        std::memcpy(fmt, format + 1, format[0]);
-        fmt[format[0]] = 0;
-    } else {
-        std::snprintf(fmt, sizeof fmt, "%s", kPrintFormat);
-    }
+    std::memcpy(fmt, format + 1, format[0]);
+    fmt[format[0]] = 0;
     bool any = false;
     for (int32_t i = 0; i < menuitemcount() && !any; i++) any = selected(i);
     for (int32_t i = 0; i < menuitemcount(); i++) {
@@ -604,7 +597,7 @@ void key(uint8_t c) {
     }
 }
 
-bool wheelhandler(const EventRecord* wheel);
+int32_t wheelhandler(const EventRecord* wheel);
 
 int32_t openeditor(ProjectContext* project, const MenuEditorRequest* rq) {
     if (nomemory(kMenuEditorRoom)) {
@@ -657,8 +650,8 @@ int32_t openeditor(ProjectContext* project, const MenuEditorRequest* rq) {
     me().insertrow = menuitemcount();
     // The window stands for the project's file as its browser does.
     if (rq->browser && IsValidWindowRef(rq->browser)) SetWindowProxyPath(w, GetWindowProxyPath(rq->browser));
-    const WheelHandler wheel = wheelhandler;
-    SetWindowProperty(w, kWheelCreator, kWheelTag, sizeof wheel, &wheel);
+    const WheelProc wheel = wheelhandler;
+    SetWindowProperty(w, kRedrawCreator, kWheelTag, sizeof wheel, &wheel);
     myTransitionWindow(w, true);
     buildwindmenu();
     // Shown in front, the window is the active one: its menus go up as an activation puts them (the
@@ -697,7 +690,7 @@ void closeeditor() {
     deletedummy();
     redrawmenubar();
     const WindowRef w = win();
-    RemoveWindowProperty(w, kWheelCreator, kWheelTag);
+    RemoveWindowProperty(w, kRedrawCreator, kWheelTag);
     DisposeWindow(w);
     dumpwind(w);
     buildwindmenu();
@@ -723,13 +716,13 @@ void storecopy() {
 
 // The mouse wheel over a menu editor, which may not be the window whose data is the working copy: that
 // copy is kept aside while the wheel's window is scrolled. The vertical wheel in the list's interior
-// scrolls by 1 row a step, 2 with option, 4 with command, 8 with both; true when it scrolled or every
-// item fits.
-bool wheelhandler(const EventRecord* wheel) {
+// scrolls by 1 row a step, 2 with option, 4 with command, 8 with both; 0 when it scrolled or every item
+// fits, else eventNotHandledErr.
+int32_t wheelhandler(const EventRecord* wheel) {
     const int16_t axis = int16_t(wheel->message >> 16), delta = int16_t(wheel->message & 0xFFFF);
     const WindowRef window = WindowRef(wheel->when);
     DeskEntry e;
-    if (axis != 1 || delta == 0 || !getwind(window, &e) || e.kind != kMenuEditor) return false;
+    if (axis != 1 || delta == 0 || !getwind(window, &e) || e.kind != kMenuEditor) return eventNotHandledErr;
     const Rect bounds = WindowBounds(window);
     const Point local{int16_t(wheel->where.v - bounds.top), int16_t(wheel->where.h - bounds.left)};
     EditorBrowsersState& b = mainglobals.browsers;
@@ -763,7 +756,7 @@ bool wheelhandler(const EventRecord* wheel) {
     b.menuproject = savedproject;
     b.menuhandle = savedhandle;
     SetPort(savedport);
-    return handled;
+    return handled ? 0 : eventNotHandledErr;
 }
 
 }  // namespace

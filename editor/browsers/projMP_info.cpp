@@ -186,6 +186,13 @@ int16_t upropmenu(int32_t row) {
     return 0;
 }
 
+int16_t upropwindrow(int32_t row) {
+    return upropwind(row, [](const EditorObjectRequest& r, Handle list) {
+        EditorTarget target{r.kind, r.record, r.windrecord, r.id, r.name, r.script, r.zoomfrom};
+        return mainglobals.hooks.editors.dlogprop(list, &target);
+    });
+}
+
 int16_t lowind(int32_t row) {
     ProjectBrowserData& b = four();
     BookEntry e{};

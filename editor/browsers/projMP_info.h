@@ -32,6 +32,8 @@ int16_t codewind(int32_t row);
 int16_t codemenu(int32_t row);
 // The user properties of the menu at the row: 0.
 int16_t upropmenu(int32_t row);
+// The user properties of the window at the row through the user-property editor: 0.
+int16_t upropwindrow(int32_t row);
 // The window's and the menu's info dialog: 0 after OK, 1 otherwise (after the follow-up of the script
 // and open buttons too).
 int16_t lowind(int32_t row);

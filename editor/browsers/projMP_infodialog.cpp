@@ -4,6 +4,8 @@
 #include "platform/resources/Resources.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/toolbox/Dialogs.h"
+#include "runtime/dialogmenus/scriptdialogRT.h"
+#include "runtime/dialogmenus/scriptdrawRT.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -133,10 +135,75 @@ bool move(InfoDialog* d, InfoDialogFilter filter, void* context, const InfoDialo
     return clickitem(d, n, item);
 }
 
+// What follows a control's number on the terminal: a pop-up's item to choose, a list's row to select.
+void choose(DialogItem* item, const char* rest) {
+    char* end = nullptr;
+    const long n = std::strtol(rest, &end, 10);
+    if (ItemKind(*item) != kItemControl || end == rest) return;
+    if (item->definition == kControlListDefinition) {
+        std::fill(item->selected.begin(), item->selected.end(), false);
+        if (n >= 1 && size_t(n) <= item->selected.size()) item->selected[size_t(n - 1)] = true;
+    } else {
+        SetItemValue(item, int32_t(n));
+    }
+}
+
 bool point(const char* s, int16_t* h, int16_t* v) {
     int a = 0, b = 0;
     if (std::sscanf(s, "%d,%d", &a, &b) != 2) return false;
     *h = int16_t(a), *v = int16_t(b);
+    return true;
+}
+
+// ---- on a display ----
+
+struct OnDisplay {
+    InfoDialog* dialog;
+    InfoDialogFilter filter;
+    void* context;
+    int16_t item = 0;
+};
+
+// The items with the parameters in their static texts, then the dialog's own drawing.
+void drawondisplay(void* p) {
+    const OnDisplay* o = static_cast<const OnDisplay*>(p);
+    ScriptDialogRecord shown;
+    shown.model = o->dialog->model;
+    shown.count = int16_t(shown.model.items.size());
+    for (DialogItem& it : shown.model.items)
+        if (ItemKind(it) == kItemStaticText) it.text = withparams(*o->dialog, it.text);
+    drawscriptdialog(shown);
+    if (o->dialog->drawing) o->dialog->drawing(o->dialog);
+}
+
+// Runs one step in a window: true with *item, false without a display.
+bool runondisplay(InfoDialog* d, InfoDialogFilter filter, void* context, int16_t* item) {
+    OnDisplay o{d, filter, context};
+    DrawnDialog w;
+    const DialogRect& b = d->model.dialog.bounds;
+    w.title = toutf8(d->model.dialog.title);
+    w.width = int16_t(b.right - b.left), w.height = int16_t(b.bottom - b.top);
+    w.context = &o;
+    w.draw = [](void* p, uint32_t* pixels) {
+        const DialogRect& r = static_cast<OnDisplay*>(p)->dialog->model.dialog.bounds;
+        drawtopixels(int16_t(r.right - r.left), int16_t(r.bottom - r.top), drawondisplay, p, pixels);
+    };
+    w.click = [](void* p, int16_t h, int16_t v, bool) {
+        OnDisplay* o = static_cast<OnDisplay*>(p);
+        InfoDialogEvent e;
+        e.kind = InfoDialogEvent::mouse;
+        e.h = e.uph = h, e.v = e.upv = v;
+        return move(o->dialog, o->filter, o->context, e, &o->item);
+    };
+    w.key = [](void* p, uint8_t c, bool command) {
+        OnDisplay* o = static_cast<OnDisplay*>(p);
+        InfoDialogEvent e;
+        e.character = c;
+        e.command = command;
+        return move(o->dialog, o->filter, o->context, e, &o->item);
+    };
+    if (!RunDrawnDialog(w)) return false;
+    *item = o.item;
     return true;
 }
 
@@ -228,6 +295,7 @@ int16_t modalinfodialog(InfoDialog* d, InfoDialogFilter filter, void* context) {
     if (d->model.items.empty()) return kInfoCancel;
     d->model.shown = d->model.modal = true;
     if (d->model.focus == 0) nextfocus(d);
+    if (int16_t shown = 0; runondisplay(d, filter, context, &shown)) return shown;
     if (!d->described) describe(d);
     for (;;) {
         std::string line;
@@ -254,6 +322,10 @@ int16_t modalinfodialog(InfoDialog* d, InfoDialogFilter filter, void* context) {
                 e.character = uint8_t(c);
                 if (move(d, filter, context, e, &item)) return item;
             }
+            // As after a key, the edit item typed into is the item hit.
+            if (const DialogItem* focus = infoitem(d, d->model.focus);
+                focus && ItemKind(*focus) == kItemEditText)
+                return d->model.focus;
         } else if (line.compare(0, 6, "click ") == 0 || line.compare(0, 6, "press ") == 0) {
             e.kind = InfoDialogEvent::mouse;
             if (!point(line.c_str() + 6, &e.h, &e.v)) continue;
@@ -274,7 +346,9 @@ int16_t modalinfodialog(InfoDialog* d, InfoDialogFilter filter, void* context) {
                     if (item) return item;
                     continue;
                 }
-                if (clickitem(d, int16_t(n), &item)) return item;
+                if (!clickitem(d, int16_t(n), &item)) continue;
+                choose(&d->model.items[size_t(n - 1)], end);
+                return item;
             }
         }
     }

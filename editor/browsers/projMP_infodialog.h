@@ -8,12 +8,17 @@
 // Escape and Command-period with item 2, a click on an enabled item ends with that item (an edit item
 // takes the keyboard focus), typed characters go into the edit item that has the focus.
 //
+// With a display the dialog is a window of its own, its items drawn as the script dialogs draw theirs
+// (platform/toolbox/Dialogs.h's drawn dialogs): a click or a key is a move; the window closes when a
+// step ends and opens again for the next.
+//
 // Without a display the dialog runs on the dialogs' terminal as the script dialogs do: it is described
-// item by item once, then each line of input is one move: an item number clicks it, "return",
+// item by item once, then each line of input is one move: an item number clicks it (a pop-up's number
+// followed by an item chooses that item, "43 2"; a list's by a row selects that row), "return",
 // "enter", "escape" and "tab" are those keys, "cmd-X" is X with the Command key, "type TEXT" types
-// into the focused edit item, "click H,V" presses and releases the mouse at a point of the dialog,
-// "press H,V to H2,V2" releases it elsewhere, "show" describes the dialog again; the end of input is
-// Escape. Main thread only.
+// into the focused edit item (the step then answers that item), "click H,V" presses and releases the mouse at
+// a point of the dialog, "press H,V to H2,V2" releases it elsewhere, "show" describes the dialog again; the
+// end of input is Escape. Main thread only.
 #pragma once
 #include "platform/toolbox/DialogItems.h"
 
@@ -27,12 +32,18 @@ inline constexpr uint8_t kInfoReturn = 13, kInfoEnter = 3, kInfoEscape = 27, kIn
 // The confirming and the cancel item of every info dialog.
 inline constexpr int16_t kInfoOK = 1, kInfoCancel = 2;
 
-// One dialog while it is up: its model and the texts ^0 to ^3 of its static texts.
+struct InfoDialog;
+// What a dialog draws over its items on a display (the style picker's tiles), into the current port
+// at the dialog's coordinates; null draws nothing more.
+using InfoDialogDrawing = void (*)(const InfoDialog* dialog);
+
+// One dialog while it is up: its model, the texts ^0 to ^3 of its static texts, its own drawing.
 struct InfoDialog {
     int16_t id = 0;
     ScriptDialogModel model;
     std::string params[4];
     bool described = false;
+    InfoDialogDrawing drawing = nullptr;
 };
 
 // A move of the user: a key (its character, Command held) or a mouse press at (h, v) released at

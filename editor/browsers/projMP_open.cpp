@@ -63,7 +63,7 @@ bool roomfor(int32_t record) {
     uint32_t size = 0;
     fail(sizevir(four().project, record, &size), "openxres", __LINE__);
     if (size > uint32_t(INT32_MAX / 2) || nomemory(int32_t(size * 2))) {
-        domessage(kBrowserMessages, kNoRoomMessage, kStopAlert);
+        domessage(kOpenerMessages, kNoRoomMessage, kStopAlert);
         return false;
     }
     return true;
@@ -88,8 +88,6 @@ PluginEditorRecord* findplugin(OSType type) {
     return reinterpret_cast<PluginEditorRecord*>(HandlePtr(list) + at);
 }
 
-volatile int16_t soundplayed = 0;  // the sound channel's callback has come (callproc)
-
 // Plays a format 2 sound: 0 when it ended, 1 when it was stopped or is no format 2 sound.
 int16_t playsound(Handle data) {
     const auto* p = HandlePtr(data);
@@ -97,12 +95,13 @@ int16_t playsound(Handle data) {
     SampledSound sound;
     if (SndResourceFormat(p, n) != kSoundFormat || DecodeSndResource(p, n, &sound) != 0) return 1;
     SndChannel channel = 0;
-    if (SndNewChannel(&channel, [](SndChannel, int32_t) { soundplayed = 1; }) != 0) return 1;
-    soundplayed = 0;
+    if (SndNewChannel(&channel, [](SndChannel, int32_t) { mainglobals.browsers.sounddone = 1; }) != 0)
+        return 1;
+    mainglobals.browsers.sounddone = 0;
     SndPlaySound(channel, sound);
     SndCallBack(channel, 0);
     bool stopped = false;
-    while (!soundplayed && !(stopped = isabort())) usleep(10000);
+    while (!mainglobals.browsers.sounddone && !(stopped = isabort())) usleep(10000);
     SndDisposeChannel(channel);
     return stopped ? 1 : 0;
 }
@@ -119,7 +118,7 @@ int16_t builtin(OSType type, Handle data, int32_t id, bool* changed) {
     } else if (type == kSoundType) {
         return playsound(data);
     } else if (type != kColourIconType && type != kIconFamilyType) {
-        domessage(kBrowserMessages, kNoEditorMessage, kStopAlert);
+        domessage(kOpenerMessages, kNoEditorMessage, kStopAlert);
     }
     return 1;
 }
@@ -204,11 +203,7 @@ int16_t openxres(int32_t row) {
     } else {
         Handle data = peekhandle(HandlePtr(xres), offsetof(XresObject, data));
         bool changed = false;
-        if (e.restype == kClutType || e.restype == kIconType || e.restype == kCursorType)
-            endianswapimportedxres(data, e.restype, 0);
         result = builtin(e.restype, data, e.objectid, &changed);
-        if (e.restype == kClutType || e.restype == kIconType || e.restype == kCursorType)
-            endianswapimportedxres(data, e.restype, 1);
         if (changed) fail(changevir(b.project, e.recordid), "openxres", __LINE__);
     }
     fail(putvir(b.project, e.recordid), "openxres", __LINE__);
@@ -321,9 +316,6 @@ int16_t LoadPluginEditor(OSType type, PluginEditorRecord* record) {
 }
 
 int16_t noeditprops(Handle, EditorTarget*) {
-    return 0;
-}
-int16_t nowindowsize(uint8_t*, int16_t) {
     return 0;
 }
 int16_t noeditresource(Handle) {

@@ -25,7 +25,7 @@ struct ProjectContext;
 
 // The texts of the openers (list 1001): no editor for the type, a colour table while not in colour,
 // memory short for the resource.
-inline constexpr int16_t kBrowserMessages = 1001;
+inline constexpr int16_t kOpenerMessages = 1001;
 inline constexpr int16_t kNoEditorMessage = 27, kNoColourMessage = 28, kNoRoomMessage = 34;
 inline constexpr int16_t kResourceInfoDialog = 600;
 inline constexpr int16_t kXresOpen = 3, kXresName = 4, kXresId = 5, kXresArchitecture = 12;
@@ -85,7 +85,6 @@ std::string pluginsfolder();
 // The stand-ins of the editors not built yet (their hooks' start-up values): nothing is opened; the
 // user-property editor answers "not accepted", the resource editors "not changed".
 int16_t noeditprops(Handle list, EditorTarget* target);
-int16_t nowindowsize(uint8_t* windfixed, int16_t tile);
 int16_t noeditresource(Handle data);
 int16_t noeditcursor(Handle data, int16_t id);
 

@@ -2,6 +2,9 @@
 #include "editor/browsers/tilesMP.h"
 
 #include "editor/core/mainglobalsMP.h"
+#include "platform/quickdraw/QDText.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/quickdraw/Regions.h"
 #include "platform/toolbox/Dialogs.h"
 
 #include <string>
@@ -19,6 +22,9 @@ constexpr const char* kTileNames[kTileCount] = {"standard",      "scrolling",   
                                                 "customPalette", "customDialog", "metal"};
 // The items each style enables, bit k for kStyleItems[k]; styles 2, 3, 7, 9 and 10 none.
 constexpr uint8_t kStyleChecks[12] = {0x3F, 0x3F, 0, 0, 0x20, 0x20, 0x1B, 0, 0x30, 0, 0, 0x3F};
+
+// A tile's name on a display: its size and inset, and the chosen tile's ring.
+constexpr int16_t kTileTextSize = 9, kTileTextInset = 3, kTileRing = 2;
 
 bool inside(Point p, const Rect& r) {
     return p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom;
@@ -57,6 +63,24 @@ void updatetile(InfoDialog*) {
     placetiles(Point{b.pictbox.top, b.pictbox.left});
     const int16_t t = b.thetile >= 0 && b.thetile < kTileCount ? b.thetile : int16_t(0);
     SayOnDialogTerminal("tile " + std::to_string(t) + " " + kTileNames[t] + " chosen");
+}
+
+void drawtiles(const InfoDialog*) {
+    const EditorBrowsersState& b = mainglobals.browsers;
+    TextSize(kTileTextSize);
+    for (int16_t n = 0; n < kTileCount; n++) {
+        Rect r = b.tilehits[n];
+        EraseRect(&r);
+        FrameRect(&r);
+        const std::string name = kTileNames[n];
+        MoveTo(int16_t(r.left + kTileTextInset), int16_t((r.top + r.bottom) / 2 + kTileTextInset));
+        DrawText(name.data(), 0, int16_t(name.size()));
+        if (n != b.thetile) continue;
+        InsetRect(&r, -kTileRing, -kTileRing);
+        PenSize(kTileRing, kTileRing);
+        FrameRect(&r);
+        PenNormal();
+    }
 }
 
 int16_t trackwdctl(Point down, Point up, int16_t tile) {

@@ -4,7 +4,7 @@
 
 #include "editor/browsers/browsers_testkit.h"
 #include "editor/browsers/projMP_info.h"
-#include "editor/browsers/projMP_testkit.h"
+#include "editor/browsers/projMP_infodialog_testkit.h"
 #include "editor/browsers/tilesMP.h"
 #include "editor/shell/windowsMP.h"
 #include "runtime/objectrefs/namekeyRT.h"
@@ -76,12 +76,17 @@ struct WindowInfo : BrowserFixture {
 constexpr const char* kMetalTile = "click 150,150\n";
 
 TEST_F(WindowInfo, ConfirmingStoresStyleFlagsSizeAndNameForThePlayer) {
+    // The window size dialog is the editor's own: its width, height, left and top are typed.
+    ASSERT_EQ(runinstalls(std::span(findstartupinstall("browsereditors"), 1)), 0);
+    mainglobals.hooks.editors.dlogprop = [](Handle, EditorTarget*) { return int16_t(0); };
     {
-        DialogLines lines(std::string(kMetalTile) + "9\n7\n12\n6\ntype Big\n1\n");
+        DialogLines lines(std::string(kMetalTile) + "9\n7\n12\n6\n" +
+                          "tab\ntab\ntype 640\ntab\ntype 480\ntab\ntype 30\ntab\ntype 40\n1\n" +
+                          "type Big\n1\n");
         EXPECT_EQ(lowind(0), 0);
         EXPECT_NE(lines.written().find("tile 10 metal chosen"), std::string::npos);
+        EXPECT_NE(lines.written().find("dialog \"Window Size\""), std::string::npos);
     }
-    EXPECT_EQ(lasttile, 10);  // the size dialog saw the tile chosen by then
     BookEntry e{};
     ASSERT_EQ(getbook(0, &e), 0);
     EXPECT_EQ(uint32_t(e.namekey), uint32_t(tvproject::namekey("Big")));
@@ -99,7 +104,7 @@ TEST_F(WindowInfo, ConfirmingStoresStyleFlagsSizeAndNameForThePlayer) {
     const size_t r = offsetof(WindObject, rect);
     EXPECT_EQ((std::vector<int16_t>{peek16(HandlePtr(h), r), peek16(HandlePtr(h), r + 2),
                                     peek16(HandlePtr(h), r + 4), peek16(HandlePtr(h), r + 6)}),
-              (std::vector<int16_t>{10, 20, 310, 420}));
+              (std::vector<int16_t>{40, 30, 520, 670}));
     DisposeHandle(h);
     ::closestar(&player);
     project = open("p.tv");

@@ -102,18 +102,52 @@ struct BrowserEditorHooks {
     // The window size dialog on a copy of a window record's 66-byte fixed part (its rectangle changed
     // in place on OK) with the window's style tile: 0 (windowinfosize).
     int16_t (*windowinfosize)(uint8_t* windfixed, int16_t tile) = nullptr;
-    // The built-in resource editors on a resource's data (host order): 1 when they changed it.
+    // The built-in resource editors on a resource's data as stored: 1 when they changed it.
     int16_t (*editicon)(Handle data) = nullptr;
     int16_t (*editcursor)(Handle data, int16_t id) = nullptr;
     int16_t (*editclut)(Handle data) = nullptr;
 };
 
+// What the project browser's window does through the browser operations built beside it: its Edit
+// menu and new entries, opening an entry in its editor, scripts, user properties and info dialogs.
+// Each row operation takes a row of the shown list (from 0) and answers 0 when it opened or went
+// ahead, 1 when it did not (editor/browsers/projMP_window.h).
+using BrowserRowHook = int16_t (*)(int32_t row);
+struct ProjectBrowserHooks {
+    void (*doedit)(int16_t item) = nullptr;  // an Edit menu item
+    int16_t (*newind)() = nullptr;           // a new window at the insertion row: 1 made, 0 not
+    BrowserRowHook openwind = nullptr;       // the window's card browser
+    BrowserRowHook openmenu = nullptr;       // the menu's editor
+    BrowserRowHook openxres = nullptr;       // the resource's editor
+    BrowserRowHook lowxres = nullptr;        // the resource's info dialog
+    BrowserRowHook lowind = nullptr;         // the window's info dialog
+    BrowserRowHook lowmenu = nullptr;        // the menu's info dialog
+    BrowserRowHook codewind = nullptr;       // the window's script
+    BrowserRowHook codemenu = nullptr;       // the menu's script
+    BrowserRowHook upropwind = nullptr;      // the window's user properties
+    BrowserRowHook upropmenu = nullptr;      // the menu's user properties
+    BrowserRowHook windowsize = nullptr;     // the window size dialog on the window's record
+    void (*scriptfile)() = nullptr;          // the project's script
+    void (*infofile)() = nullptr;            // the project's info dialog
+    void (*upropfile)() = nullptr;           // the project's user properties (the head record's)
+    // The menus list shown and the info dialog (script 0) or the script (1) of the menu with that
+    // record id opened.
+    void (*babymenu)(int32_t recordid, int16_t script) = nullptr;
+};
+
+// ---- shell: what its menus open in the browsers ----
+struct EditorShellHooks {
+    void (*dlogprefs)() = nullptr;  // the preferences dialog: the application menu's Preferences
+};
+
 struct EditorHooks {
-    CoreHooks core{};              // core: the messages' and the fatal path's alert
-    EditorMemoryHooks memory{};    // core: the memory wrappers
-    EditorStoreHooks store{};      // store: its alert and progress window
-    WindowHooks windows{};         // the shell: the window kinds' handlers
-    BrowserEditorHooks editors{};  // browsers: the editors the project browser opens
+    CoreHooks core{};                   // core: the messages' and the fatal path's alert
+    EditorMemoryHooks memory{};         // core: the memory wrappers
+    EditorStoreHooks store{};           // store: its alert and progress window
+    WindowHooks windows{};              // the shell: the window kinds' handlers
+    ProjectBrowserHooks projbrowser{};  // browsers: the project browser's operations
+    BrowserEditorHooks editors{};       // browsers: the editors the project browser opens
+    EditorShellHooks shell{};           // shell: the dialogs its menus open in the browsers
 };
 
 }  // namespace pellamy

@@ -4,11 +4,16 @@
 #include "editor/pellamy/startupMP.h"
 
 #include "editor/browsers/menuMP_window.h"
+#include "editor/browsers/prefsdlgMP.h"
+#include "editor/browsers/projMP_info.h"
 #include "editor/browsers/projMP_open.h"
+#include "editor/browsers/winfoMP_size.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/core/messagesMP.h"
 #include "editor/core/resourcesMP.h"
+#include "editor/browsers/projMP_edit.h"
+#include "editor/browsers/projMP_window.h"
 #include "editor/core/utilMP_files.h"
 #include "editor/shell/alertMP_store.h"
 #include "editor/shell/bridgeMP.h"
@@ -73,15 +78,37 @@ const StartupInstall kStartupInstalls[] = {
          };
          return int16_t(0);
      }},
-    // The shell: the window kinds' handlers (their modules, the browsers and editors, are not built
-    // yet: each kind makes no window).
+    // The shell: the window kinds' handlers (the kinds whose modules are not built yet make no
+    // window).
     {"windowhooks", "shell",
      [] {
-         mainglobals.hooks.windows = WindowHooks{.runlist = nowindowmodule,
+         mainglobals.hooks.windows = WindowHooks{.runlist = runlist,
                                                  .runcard = nowindowmodule,
                                                  .runscript = nowindowmodule,
                                                  .runedit = nowindowmodule,
                                                  .runmenu = runmenu};
+         return int16_t(0);
+     }},
+    // The browsers: the project browser's operations (the stand-ins make or open nothing).
+    {"projectbrowserhooks", "browsers",
+     [] {
+         mainglobals.hooks.projbrowser = ProjectBrowserHooks{.doedit = projMP::doedit,
+                                                             .newind = newind,
+                                                             .openwind = openwind,
+                                                             .openmenu = openmenu,
+                                                             .openxres = openxres,
+                                                             .lowxres = lowxres,
+                                                             .lowind = lowind,
+                                                             .lowmenu = lowmenu,
+                                                             .codewind = codewind,
+                                                             .codemenu = codemenu,
+                                                             .upropwind = upropwindrow,
+                                                             .upropmenu = upropmenu,
+                                                             .windowsize = windowsizerow,
+                                                             .scriptfile = scriptfile,
+                                                             .infofile = infofile,
+                                                             .upropfile = browserprojectunbuilt,
+                                                             .babymenu = babymenu};
          return int16_t(0);
      }},
     // The store's alert, progress window and free space, and the record caches' purge.
@@ -97,15 +124,21 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.hooks.memory = EditorMemoryHooks{.purgemem = myPurgeMem};
          return int16_t(0);
      }},
-    // The browsers: the editors the project browser opens whose libraries are not built yet (each
-    // opens nothing and changes nothing).
+    // The browsers: the editors the project browser opens, the window size dialog and the stand-ins
+    // of those whose libraries are not built yet (each opens nothing and changes nothing).
     {"browsereditors", "browsers",
      [] {
          mainglobals.hooks.editors = BrowserEditorHooks{.dlogprop = noeditprops,
-                                                        .windowinfosize = nowindowsize,
+                                                        .windowinfosize = windowinfosize,
                                                         .editicon = noeditresource,
                                                         .editcursor = noeditcursor,
                                                         .editclut = noeditresource};
+         return int16_t(0);
+     }},
+    // The shell's menus: the preferences dialog.
+    {"shellhooks", "browsers",
+     [] {
+         mainglobals.hooks.shell = EditorShellHooks{.dlogprefs = dlogprefs};
          return int16_t(0);
      }},
     // The shell: the callback table.

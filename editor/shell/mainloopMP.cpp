@@ -12,7 +12,6 @@
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/Scrap.h"
 #include "platform/toolbox/WindowPorts.h"
-#include "platform/toolbox/WindowProperties.h"
 #include "platform/toolbox/Windows.h"
 #include "platform/quickdraw/QuickDraw.h"
 
@@ -193,14 +192,6 @@ void dispatchevent(const EventRecord* e) {
         else if (iswindowkey(uint8_t(e->message & charCodeMask)))
             runmain(kMsgKey, intptr_t(e->message), frontwindow());
         break;
-    case kPostedWheelEvent: {
-        // The window under the wheel, which need not be the front one, hears it through its handler.
-        WheelHandler handler = nullptr;
-        const WindowRef window = WindowRef(e->when);
-        if (GetWindowProperty(window, kWheelCreator, kWheelTag, sizeof handler, &handler) == 0 && handler)
-            handler(e);
-        break;
-    }
     case updateEvt: {
         const WindowRef window = WindowRef(e->message);
         SetPort(GetWindowPort(window));
@@ -209,6 +200,15 @@ void dispatchevent(const EventRecord* e) {
         runmain(kMsgUpdate, 0, window);
         EndUpdate(window);
         enableupdates();
+        break;
+    }
+    case kPostedWheelEvent: {
+        // The wheel over a window goes to the handler the window keeps; the desktop's own handling
+        // takes what it leaves.
+        const WindowRef window = WindowRef(e->when);
+        WheelProc wheel = nullptr;
+        if (GetWindowProperty(window, kRedrawCreator, kWheelTag, sizeof wheel, &wheel) == noErr && wheel)
+            wheel(e);
         break;
     }
     case activateEvt: {
@@ -248,10 +248,9 @@ void mainpass() {
     // The menus are set up for the front window before the user can open them.
     menustate();
     redrawmenubar();
+    // What the desktop posted (the wheel's records) comes before the next event.
     EventRecord e{};
-    // The desktop's own records (the wheel) come before the platform's events.
-    bool came = FetchEventFromInternalQueue(&e);
-    if (!came) came = WaitNextEvent(everyEvent, &e, kMainLoopSleep);
+    const bool came = FetchEventFromInternalQueue(&e) || WaitNextEvent(everyEvent, &e, kMainLoopSleep);
     // Moves the user made through the window manager during the wait.
     WindowRef moved = 0;
     Rect previous{};

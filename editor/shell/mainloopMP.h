@@ -11,11 +11,6 @@ namespace pellamy {
 // The loop's sleep between events, in ticks.
 inline constexpr uint32_t kMainLoopSleep = 3;
 
-// A window's own wheel handler, kept as its window property 'ZIRI' 'whee' (the handler's address): it
-// gets the desktop's wheel record (kPostedWheelEvent) for its window and answers whether it took it.
-using WheelHandler = bool (*)(const EventRecord* wheel);
-inline constexpr OSType kWheelCreator = FourCC("ZIRI"), kWheelTag = FourCC("whee");
-
 // One pass of the loop (see above).
 void mainpass();
 // Passes until the quit flag is set.
