@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""The menu editor on a desktop, as a person uses it: under xvfb-run with openbox, Pellamy's start-up
-and main loop open a project (editor/pellamy/fixtures/menueditor_testkit.cpp) with the menu editor on
-its "File" menu. With the keys and the mouse the person renames the first item in its info dialog and
+"""The menu editor on a desktop, as a person uses it: under xvfb-run with openbox, Pellamy opens the
+project named on its command line in the project browser; Control-2 shows its menus, the down arrow
+selects "File" and Return opens its menu editor. With the keys and the mouse the person renames the first item in its info dialog and
 gives it a command key, adds items with Control-M (New Item) and sets each in the dialog (Control-I,
 Item Info, which also rebuilds the preview menu on the bar): a command key
 with the shift modifier, the item the project's "Recent" menu hangs from, a separator, a checked item
@@ -9,7 +9,7 @@ and a disabled one. Control-S saves and Control-Q quits. The player then opens t
 card's setUp handler puts "File" with its "Recent" submenu into the bar, and the bar's menu, asked
 through the message box, holds the items as built.
 
-    pellamymenueditor.py MENUEDITOR PROJECTBUILDER PLAYER
+    pellamymenueditor.py PELLAMY PROJECTBUILDER PLAYER
 
 Screenshots (the menu editor with its preview menu open, an item's info dialog, the player's open File
 menu) are written to $TV_SHOTS as PNG when it is set. Exits 77 (skipped) when the X server does not
@@ -24,8 +24,8 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from displaykit import (Session, fail, findwindow, lineafter, pixels, readlines, screenshot,  # noqa: E402
-                        stop, underxvfb, windowmanager, xdo)
+from displaykit import (Session, fail, findwindow, pixels, screenshot, stop, underxvfb, windowmanager,  # noqa: E402
+                        xdo)
 
 MANIFEST = """project
 window Menus
@@ -117,16 +117,24 @@ def main():
         project = os.path.join(home, "menus.tv")
         subprocess.run([builder, src, project], check=True, stdout=subprocess.DEVNULL)
         manager = windowmanager(env)
-        proc = subprocess.Popen([editor, project], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                                cwd=home)
-        lines = readlines(proc.stdout)
+        proc = subprocess.Popen([editor, project], env=env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL, cwd=home)
         try:
-            if not lineafter(lines, "opened", 90):
-                fail("the project did not open in the editor")
-            window = findwindow('.*"File".*', env, tries=300)
-            if not window:
-                fail("the menu editor's window did not appear")
+            browser = findwindow('.*menus\\.tv.*', env, tries=300)
+            if not browser:
+                fail("the project browser did not appear")
             time.sleep(1.5)  # the splash goes first
+            xdo(env, "windowactivate", "--sync", browser)
+            time.sleep(0.5)
+            xdo(env, "key", "ctrl+2")
+            time.sleep(0.5)
+            xdo(env, "key", "Down")
+            time.sleep(0.3)
+            xdo(env, "key", "Return")
+            window = findwindow('.*"File".*', env, tries=100)
+            if not window:
+                fail("Return in the project browser's menus did not open the menu editor")
+            time.sleep(0.5)
             xdo(env, "windowactivate", "--sync", window)
             time.sleep(0.5)
             # The first row (58 pixels below the top of the list's drawing, under the window's menu bar):
