@@ -211,7 +211,9 @@ int16_t lowitem(int32_t index) {
         runitemdialog(&d, props, menuname, index + 1, peek32(entry, offsetof(MenuItemEntry, itemid)));
     if (hit == kItemOK || hit == kItemScript) {
         itemdialogstore(&d, entry);
-        if (ishandlevalid(own)) {
+        if (!props) {
+            // No copy could be made: the item's own list stays as it was.
+        } else if (ishandlevalid(own)) {
             copyprop(props, own);
         } else if (GetHandleSize(props) > 0) {
             Handle list = myNewHandle(0);

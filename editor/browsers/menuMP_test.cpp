@@ -184,6 +184,41 @@ TEST_F(MenuEditor, OpeningHoldsTheMenuAndClosingReleasesItAndTheWindow) {
     EXPECT_EQ(putvir(menus.get(), kFileMenuRecord), 0);
 }
 
+TEST_F(MenuEditor, ClosingClosesTheScriptWindowsOfTheMenusItems) {
+    struct Case {
+        WindowHandler runscript;
+        int16_t left;  // script windows listed after the close
+    };
+    const Case cases[] = {
+        // The script editor closes its window: it leaves the list.
+        {[](int16_t message, intptr_t, WindowRef w) -> int32_t {
+             if (message == kMsgClose) dumpwind(w);
+             return 0;
+         },
+         0},
+        // One that keeps its window listed does not hold the close up.
+        {nowindowmodule, 1},
+    };
+    for (const Case& c : cases) {
+        mainglobals.hooks.windows.runscript = c.runscript;
+        openeditor(kFileMenuRecord, 1);
+        DeskEntry script;
+        script.kind = kScriptEditor;
+        script.window = NewHeadlessWindow(&kMenuEditorBounds, 0, "script");
+        script.project = menus.get();
+        script.privatedata = NewHandleClear(10);
+        poke16(HandlePtr(script.privatedata), kScriptKindOffset, kObjectMenuItem);
+        poke32(HandlePtr(script.privatedata), kScriptIdOffset, kFileMenuRecord);
+        poke32(HandlePtr(script.privatedata), kScriptSecondIdOffset, 250);
+        ASSERT_EQ(addwind(&script), 0);
+        closeeditor();
+        EXPECT_EQ(mainglobals.shell.windcount, c.left);
+        dumpwind(script.window);
+        DisposeWindow(script.window);
+        DisposeHandle(script.privatedata);
+    }
+}
+
 TEST_F(MenuEditor, NewItemsTakeTheNextIdFromOneHundred) {
     openeditor(kEmptyMenuRecord, 2);
     EXPECT_EQ(me().insertrow, 0);

@@ -678,8 +678,10 @@ void closeeditor() {
         const uint8_t* d = HandlePtr(e.privatedata);
         if (peek16(d, kScriptKindOffset) == kObjectMenuItem &&
             peek32(d, kScriptIdOffset) == me().menurecord) {
+            const int16_t before = mainglobals.shell.windcount;
             mainglobals.hooks.windows.runscript(kMsgClose, 0, e.window);
-            i--;
+            // The walk steps back over a window that left the list.
+            if (mainglobals.shell.windcount < before) i--;
         }
     }
     checkerr(putvir(b.menuproject, me().menurecord), "menuMP", "putvir", __LINE__);
