@@ -17,6 +17,7 @@
 #include "testing/project/manifest.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -49,7 +50,10 @@ std::string menuitems(const std::string& layout, const std::string& header) {
     return layout.substr(from, end - from);
 }
 
-struct EditedMenu : BrowserFixture {
+// The editor's side: its store with a work file, set up and taken down around the edit alone, so that
+// the editor's fixture has put back what it keeps before the player starts in the same process.
+struct EditorSide : BrowserFixture {
+    void TestBody() override {}
     FILE* in = nullptr;
     std::string lines;
     void TearDown() override {
@@ -79,19 +83,21 @@ struct EditedMenu : BrowserFixture {
     }
 };
 
-TEST_F(EditedMenu, ThePlayerShowsTheMenuTheEditorBuilt) {
+// Builds the File menu in the menu editor of the manifest's project and saves it; the preview menu's
+// layout goes to *built and the saved project's folder is copied to `keep`.
+void buildmenu(EditorSide& side, std::string* built, const std::filesystem::path& keep) {
     ASSERT_EQ(runinstalls(std::span(findstartupinstall("editorresources"), 1)), 0);
     ASSERT_EQ(runinstalls(std::span(findstartupinstall("windowhooks"), 1)), 0);
-    const std::string src = folder.file("src");
+    const std::string src = side.folder.file("src");
     std::filesystem::create_directories(src);
     std::ofstream(src + "/project.txt") << kManifest;
     std::ofstream(src + "/card.script") << kCard;
     std::string error;
-    ASSERT_EQ(tvproject::buildmanifestproject(src, folder.file("menus.tv"), &error), 0) << error;
+    ASSERT_EQ(tvproject::buildmanifestproject(src, side.folder.file("menus.tv"), &error), 0) << error;
 
     // In the editor: the File menu's row of the menus list opens its editor.
-    std::unique_ptr<ProjectContext> ctx = open("menus.tv");
-    browseproject(ctx.get());
+    std::unique_ptr<ProjectContext> ctx = side.open("menus.tv");
+    side.browseproject(ctx.get());
     switchsee(kListMenus);
     BookEntry file{};
     ASSERT_EQ(getbook(0, &file), 0);
@@ -101,15 +107,32 @@ TEST_F(EditedMenu, ThePlayerShowsTheMenuTheEditorBuilt) {
     rq.menuid = file.objectid;
     ASSERT_EQ(openmenueditor(ctx.get(), &rq), 0);
     const WindowRef w = mainglobals.browsers.menuwindow;
-    setitem("name New\nkey N\nok\n", 0);
-    setitem("name Open...\nkey O\nshift\nok\n");
-    setitem("name Recent\nok\n");
-    setitem("separator\nok\n");
-    setitem("name Wrap\nchecked\nitalic\nok\n");
-    setitem("name Paste\nkey V\noption\ncontrol\nok\n");
-    setitem("name Quit\nkey Q\ndisabled\nok\n");
+    side.setitem("name New\nkey N\nok\n", 0);
+    side.setitem("name Open...\nkey O\nshift\nok\n");
+    side.setitem("name Recent\nok\n");
+    side.setitem("separator\nok\n");
+    side.setitem("name Wrap\nchecked\nitalic\nok\n");
+    side.setitem("name Paste\nkey V\noption\ncontrol\nok\n");
+    side.setitem("name Quit\nkey Q\ndisabled\nok\n");
     runmenu(kMsgActivate, 0, w);
-    const std::string built = MenuLayout(GetMenuHandle(kPreviewMenu));
+    *built = MenuLayout(GetMenuHandle(kPreviewMenu));
+    runmenu(kMsgClose, 0, w);
+    ASSERT_EQ(savevir(ctx.get()), 0);
+    closevir(ctx.get());
+    pellamy::closestar(ctx.get());
+    std::filesystem::copy(side.folder.path, keep, std::filesystem::copy_options::recursive);
+}
+
+TEST(EditedMenu, ThePlayerShowsTheMenuTheEditorBuilt) {
+    const std::filesystem::path keep =
+        std::filesystem::temp_directory_path() / ("tv_editedmenu_" + std::to_string(getpid()));
+    std::string built;
+    {
+        EditorSide side;
+        side.SetUp();
+        buildmenu(side, &built, keep);
+        side.TearDown();
+    }
     EXPECT_EQ(built, "  1 \"New\" key N\n"
                      "  2 \"Open...\" key O shift\n"
                      "  3 \"Recent\"\n"
@@ -117,20 +140,18 @@ TEST_F(EditedMenu, ThePlayerShowsTheMenuTheEditorBuilt) {
                      "  5 \"Wrap\" checked style 2\n"
                      "  6 \"Paste\" key V option control\n"
                      "  7 \"Quit\" key Q disabled\n");
-    runmenu(kMsgClose, 0, w);
-    ASSERT_EQ(savevir(ctx.get()), 0);
-    closevir(ctx.get());
-    pellamy::closestar(ctx.get());
-
     // The player on the saved file: the bar's File menu is the preview, with the submenu on item 3.
-    playerkit::PlayerRun run;
-    ASSERT_TRUE(playerkit::startplayer(folder.file("menus.tv")));
-    EXPECT_EQ(playerkit::typed("setUp"), "");
-    const std::string bar = MenuBarLayout();
-    std::string expected = built;
-    expected.replace(expected.find("\"Recent\""), 8, "\"Recent\" sub 2");
-    EXPECT_EQ(menuitems(bar, "menu 1 \"File\""), expected) << bar;
-    EXPECT_EQ(menuitems(bar, "submenu 2 \"Recent\""), "  1 \"First\"\n  2 \"Second\"\n") << bar;
+    {
+        playerkit::PlayerRun run;
+        ASSERT_TRUE(playerkit::startplayer((keep / "menus.tv").string()));
+        EXPECT_EQ(playerkit::typed("setUp"), "");
+        const std::string bar = MenuBarLayout();
+        std::string expected = built;
+        expected.replace(expected.find("\"Recent\""), 8, "\"Recent\" sub 2");
+        EXPECT_EQ(menuitems(bar, "menu 1 \"File\""), expected) << bar;
+        EXPECT_EQ(menuitems(bar, "submenu 2 \"Recent\""), "  1 \"First\"\n  2 \"Second\"\n") << bar;
+    }
+    std::filesystem::remove_all(keep);
 }
 
 }  // namespace
