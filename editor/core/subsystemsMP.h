@@ -240,6 +240,21 @@ struct CardClipboard {
     int32_t count = 0;
     Handle entries{};  // count CardListEntry items, in the source's order
 };
+// The menu editor's window data (kept in the handle of its window's entry; the working copy is the
+// one in EditorBrowsersState). The menu record id is the fourth 32-bit field, where haswind looks.
+struct MenuEditorData {
+    int32_t toprow = 0;      // the first shown row, always the scroll bar's value
+    int32_t lastrow = 0;     // rows 0 to lastrow are drawn, the last possibly cut
+    int32_t insertrow = 0;   // where new and pasted items go, 0 to the item count
+    int32_t menurecord = 0;  // the menu's record id
+    int32_t menunumber = 0;  // its row in the project browser's menus list, from 1
+    int32_t menuid = 0;      // the menu's id as the user sees it
+    WindowRef browser = 0;   // the project browser that opened the editor
+    Handle menu{};           // the held MenuObject
+    Handle items{};          // its item list (MenuItemEntry records)
+    Handle selflags{};       // one byte an item, 1 selected
+    uint32_t scrollbar = 0;  // the list's vertical scroll bar (a ControlRef)
+};
 // The browser clipboard: whole windows, menus or resources a project browser copied, shared by every
 // project browser. Each entry is the BookEntry of a copied object but for its record id, which names
 // the copy's top record in the work file (a window's copy names its copied pages, cards and
@@ -250,6 +265,22 @@ struct BrowserClipboard {
     Handle entries{};  // count BookEntry items, in list order
 };
 struct EditorBrowsersState {
+    // The menu editor: the working copy of the window whose message is being handled, with that
+    // window, its project and its data handle; the item clipboard (count MenuItemEntry copies, each
+    // owning its handles); the find dialog's last search kind and text.
+    MenuEditorData menu{};
+    WindowRef menuwindow = 0;
+    ProjectContext* menuproject = nullptr;
+    Handle menuhandle{};
+    int16_t itemclipcount = 0;
+    Handle itemclip{};
+    int32_t menufindradio = 0;
+    uint8_t menusearchstring[256] = {};
+    // The menu editor's last click in its list, which a second click soon after on the same row makes
+    // a double click: the row (-1 none, -2 the header), the tick and the point.
+    int32_t menulastrow = -1;
+    uint32_t menulasttick = 0;
+    Point menulastclick{};
     ProjectBrowserData four{};
     CardBrowserData card{};
     CardClipboard cardclip{};

@@ -5,6 +5,7 @@
 
 #include "editor/browsers/cardMP_clip.h"
 #include "editor/browsers/cardMP_window.h"
+#include "editor/browsers/menuMP_window.h"
 #include "editor/browsers/prefsdlgMP.h"
 #include "editor/browsers/projMP_info.h"
 #include "editor/browsers/projMP_open.h"
@@ -180,7 +181,7 @@ const StartupInstall kStartupInstalls[] = {
                                                  .runcard = runcard,
                                                  .runscript = nowindowmodule,
                                                  .runedit = pedit::runedit,
-                                                 .runmenu = nowindowmodule};
+                                                 .runmenu = runmenu};
          return int16_t(0);
      }},
     // The browsers: the editors a card browser opens: the card layout editor; the script and property
