@@ -22,6 +22,7 @@
 #include "runtime/types/layouts.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -92,37 +93,32 @@ std::string utf8(const std::string& macroman) {
                        reinterpret_cast<const uint8_t*>(macroman.data()), macroman.size());
 }
 
-// Dialog 650: the type of the new resource, or 0 when the user cancelled. The dialog's texts are the
-// editor's resources; its radio buttons are the lines of a list of which one is chosen.
+// Dialog 650: the type of the new resource, or 0 when the user cancelled (or the dialog's resources
+// cannot be read). Its radio buttons are the lines of a list of which one is chosen.
 OSType asknewtype() {
-    ListDialog d;
-    d.onlyone = true;
-    d.selected = {1};
-    d.count = 2;
     Size n = 0;
     DialogTemplate dialog;
-    if (const uint8_t* p = GetAppResource(kDialogType, kNewResourceDialog, &n);
-        p && ReadDialogTemplate(p, size_t(n), &dialog))
-        d.title = utf8(dialog.title);
     std::vector<DialogItem> items;
-    if (const uint8_t* p = GetAppResource(kItemsType, kNewResourceDialog, &n);
-        p && ReadDialogItems(p, size_t(n), &items) && items.size() >= size_t(kPromptItem)) {
-        d.buttons[0] = utf8(items[kCancelItem - 1].text);
-        d.buttons[1] = utf8(items[kOkItem - 1].text);
-        d.prompt = utf8(items[kPromptItem - 1].text);
-        for (int16_t k = 0; k < 3; k++) d.lines.push_back(utf8(items[size_t(kFirstTypeItem - 1 + k)].text));
-    } else {
-        d.buttons[0] = "Cancel";
-        d.buttons[1] = "OK";
-        for (OSType t : kNewTypes)
-            d.lines.push_back({char(t >> 24), char(t >> 16 & 0xFF), char(t >> 8 & 0xFF), char(t & 0xFF)});
-    }
+    const uint8_t* t = GetAppResource(kDialogType, kNewResourceDialog, &n);
+    if (!t || !ReadDialogTemplate(t, size_t(n), &dialog)) return 0;
+    const uint8_t* p = GetAppResource(kItemsType, kNewResourceDialog, &n);
+    if (!p || !ReadDialogItems(p, size_t(n), &items) || items.size() < size_t(kPromptItem)) return 0;
+    ListDialog d;
+    d.title = utf8(dialog.title);
+    d.prompt = utf8(items[kPromptItem - 1].text);
+    for (size_t k = 0; k < std::size(kNewTypes); k++)
+        d.lines.push_back(utf8(items[kFirstTypeItem - 1 + k].text));
+    d.selected = {1};
+    d.onlyone = true;
+    d.buttons[0] = utf8(items[kCancelItem - 1].text);
+    d.buttons[1] = utf8(items[kOkItem - 1].text);
+    d.count = 2;
     mySetThemeCursor(kThemeArrowCursor);
     std::vector<int32_t> chosen;
     const int16_t item = RunListDialog(d, &chosen);
     invalbrowser();
-    if (item != kDialogItemDefault || chosen.empty()) return 0;
-    return kNewTypes[std::clamp<int32_t>(chosen.front(), 1, 3) - 1];
+    if (item != kDialogItemDefault || chosen.size() != 1) return 0;
+    return kNewTypes[std::clamp<size_t>(size_t(chosen.front()), 1, std::size(kNewTypes)) - 1];
 }
 
 // The data of a new resource of the type: zeros for an icon and a cursor, a copy of the default

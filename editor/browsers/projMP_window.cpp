@@ -8,13 +8,15 @@
 #include "editor/core/messagesMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/shell/dialogMP.h"
-#include "editor/shell/mainloopMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/printMP.h"
 #include "editor/shell/screenMP.h"
 #include "editor/shell/titleMP.h"
 #include "editor/shell/windowsMP.h"
+#include "editor/browsers/fourMP_uprop.h"
 #include "editor/store/cacheMP.h"
+#include "editor/store/userpropsMP.h"
+#include "platform/files/Files.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/time/Timing.h"
@@ -161,6 +163,9 @@ void openbrowser(ProjectContext* project) {
     b.scrollbar = bar;
     b.selflags = myNewHandleClear(0);
 
+    // The proxy: the project's file; an untitled project has none yet.
+    if (std::string path; !project->untitled && FSRefMakePath(&project->store.fsref, &path) == noErr)
+        SetWindowProxyPath(w, path);
     checkerr(getvir(project, 0, &b.header), kModule, "runlist", __LINE__);
     b.listmode = kListWindows;
     checkerr(getvir(project, kListWindows, &b.curlib), kModule, "runlist", __LINE__);
@@ -188,12 +193,19 @@ void openbrowser(ProjectContext* project) {
     fixbar();
     b.insertrow = entries();
 
-    // Brought to the front as the shell brings a window (the one in front before is deactivated and
-    // this one activated), and shown.
+    // Shown in front: the window in front before is deactivated and this one activated, as the shell
+    // does when it brings a window forward.
     storebrowser();
-    selectwind(w);
-    loadbrowser(w);
+    const WindowRef before = FrontWindow();
     ShowWindow(w);
+    BringToFront(w);
+    if (DeskEntry listed; before && before != w && getwind(before, &listed)) {
+        setwindowalpha(before, false);
+        runmain(kMsgDeactivate, 0, before);
+    }
+    setwindowalpha(w, true);
+    runmain(kMsgActivate, 0, w);
+    loadbrowser(w);
     if (unlockscreen()) flush();
     buildwindmenu();
 }
@@ -337,6 +349,47 @@ void afterpopup() {
     loadbrowser(four().window);
     drawviewlist();
 }
+
+// The list area in global coordinates: what the dialogs opened for the browser grow from.
+Rect globallist() {
+    const Rect r = portbounds();
+    Rect area{kBrowserHeaderHeight, kBrowserListLeft, int16_t(r.bottom - kBrowserBar),
+              int16_t(r.right - kBrowserBar)};
+    SetPort(GetWindowPort(four().window));
+    LocalRectToGlobalRect(&area);
+    return area;
+}
+
+}  // namespace
+
+void upropfile() {
+    ProjectBrowserData& b = four();
+    Handle head{};
+    checkerr(getvir(b.project, 0, &head), kModule, "upropfile", __LINE__);
+    const size_t slot = offsetof(HeadObject, userprops);
+    Handle copy = myNewHandle(0);
+    if (!copy) checkerr(memFullErr, kModule, "upropfile", __LINE__);
+    copyprop(peekhandle(HandlePtr(head), slot), copy);
+    EditorTarget target{};
+    target.kind = kObjectProject;
+    target.name = myNewHandle(b.project->name[0]);
+    if (target.name) std::memcpy(HandlePtr(target.name), b.project->name + 1, b.project->name[0]);
+    target.zoomfrom = globallist();
+    const bool changed = mainglobals.hooks.editors.dlogprop(copy, &target) != 0;
+    Handle props = peekhandle(HandlePtr(head), slot);
+    if (!ishandlevalid(props) && GetHandleSize(copy) > 0) {
+        props = myNewHandle(0);
+        if (!props) checkerr(memFullErr, kModule, "upropfile", __LINE__);
+        poke32(HandlePtr(head), slot, int32_t(props.id));
+    }
+    if (changed && ishandlevalid(props)) copyprop(copy, props);
+    dumprop(copy);
+    if (target.name) DisposeHandle(target.name);
+    if (changed) checkerr(changevir(b.project, 0), kModule, "upropfile", __LINE__);
+    checkerr(putvir(b.project, 0), kModule, "upropfile", __LINE__);
+}
+
+namespace {
 
 void projectmenu(Point where) {
     const ProjectBrowserHooks& h = mainglobals.hooks.projbrowser;
@@ -486,6 +539,7 @@ void activate() {
     deletemenu(kLastWindowMenu);
     deletedummy();
     redrawmenubar();
+    fixbar();  // the bar is live only in the front window
     drawact();
     unlockscreen();
 }
@@ -495,6 +549,7 @@ void deactivate() {
     for (int16_t m = kFirstWindowMenu; m <= kLastWindowMenu; m++) deletemenu(m);
     deletedummy();
     redrawmenubar();
+    fixbar();
     drawact();
     unlockscreen();
 }
@@ -638,7 +693,9 @@ int16_t selectbyrecord(int16_t kind, int32_t recordid) {
 int32_t PfourRThandlemousewheelproc(const EventRecord* wheel) {
     const int16_t axis = int16_t(wheel->message >> 16), delta = int16_t(wheel->message & 0xFFFF);
     const WindowRef window = WindowRef(wheel->when);
-    if (axis != 1 || delta == 0 || !privatedata(window)) return eventNotHandledErr;
+    // Still while a plug-in resource editor runs.
+    if (mainglobals.browsers.pluginbusy || axis != 1 || delta == 0 || !privatedata(window))
+        return eventNotHandledErr;
     GrafPtr saved = 0;
     GetPort(&saved);
     SetPort(GetWindowPort(window));
@@ -716,7 +773,7 @@ int32_t runlist(int16_t message, intptr_t parameter, WindowRef window) {
         h.doedit(int16_t(parameter));
         break;
     case kMsgMenu5:
-        if (parameter >= 1 && parameter <= 4) {
+        if (parameter >= kListWindows && parameter <= kListResources) {  // item 4 is a separator
             switchsee(int16_t(parameter));
             b.visrows = browserrowsfit();
             fixbar();

@@ -59,6 +59,10 @@ int16_t selectbyrecord(int16_t kind, int32_t recordid);
 // browser the module state holds; 0 when it scrolled, else eventNotHandledErr.
 int32_t PfourRThandlemousewheelproc(const EventRecord* wheel);
 
+// The project's user properties (the head record's) in the user-property editor; the list is made in
+// the head record only when the user gave it entries.
+void upropfile();
+
 // The stand-ins of the browser operations not built yet (their hooks' start-up values): nothing is
 // opened or changed; the row operations answer 1 (not opened).
 int16_t browserrowunbuilt(int32_t row);

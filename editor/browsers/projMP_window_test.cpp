@@ -5,6 +5,7 @@
 #include "editor/browsers/projMP_list.h"
 #include "editor/browsers/projMP_testkit.h"
 #include "editor/browsers/projMP_window.h"
+#include "editor/browsers/fourMP_uprop.h"
 #include "editor/shell/printMP.h"
 #include "editor/shell/windowsMP.h"
 #include "platform/toolbox/Controls.h"
@@ -151,7 +152,11 @@ TEST_F(ProjectWindowFixture, OpensAtTheProjectsFrameWithTheWindowsListed) {
     EXPECT_EQ(port.bottom - port.top, 400);
     EXPECT_EQ(d.visrows, (400 - 15 - 58) / 16);
     EXPECT_EQ(GetHandleSize(d.selflags), kWindows);
+    // In front with more windows than rows: the bar is live.
+    EXPECT_TRUE(IsControlActive(d.scrollbar));
+    EXPECT_EQ(GetControl32BitMaximum(d.scrollbar), kBrowserScrollScale);
     EXPECT_NE(WindowTitle(window).find("big.tv"), std::string::npos);
+    EXPECT_EQ(GetWindowProxyPath(window), folder.file("big.tv"));
 }
 
 TEST_F(ProjectWindowFixture, EachMessageWorksOnItsOwnWindowsState) {
@@ -443,6 +448,37 @@ TEST_F(ProjectWindowFixture, TheWheelScrollsTheBrowserUnderIt) {
     EXPECT_EQ(wheel(-1, 0), eventNotHandledErr);
     runlist(kMsgClose, 0, second);
     shut(other);
+}
+
+TEST_F(ProjectWindowFixture, TheProjectsUserPropertiesAreMadeOnlyWhenGiven) {
+    // The editor first accepts without adding anything, then adds one property.
+    static int16_t adds = 0;
+    mainglobals.hooks.editors.dlogprop = [](Handle list, EditorTarget* target) {
+        EXPECT_EQ(target->kind, kObjectProject);
+        if (!adds) return int16_t(1);
+        Handle name = myNewHandle(1), value = myNewHandle(1);
+        HandlePtr(name)[0] = 'k';
+        HandlePtr(value)[0] = 'v';
+        const UserPropEntry e{7, name, value};
+        mySetHandleSize(list, Size(sizeof e));
+        std::memcpy(HandlePtr(list), &e, sizeof e);
+        return int16_t(1);
+    };
+    auto headprops = [&] {
+        Handle head{};
+        EXPECT_EQ(getvir(big.get(), 0, &head), 0);
+        const Handle props = peekhandle(HandlePtr(head), offsetof(HeadObject, userprops));
+        EXPECT_EQ(putvir(big.get(), 0), 0);
+        return props;
+    };
+    adds = 0;
+    upropfile();
+    EXPECT_FALSE(ishandlevalid(headprops()));
+    adds = 1;
+    upropfile();
+    ASSERT_TRUE(ishandlevalid(headprops()));
+    EXPECT_EQ(GetHandleSize(headprops()), Size(sizeof(UserPropEntry)));
+    EXPECT_EQ(big->changed, 1);
 }
 
 TEST_F(ProjectWindowFixture, CloseReleasesTheRecordsAndTheWindow) {

@@ -106,7 +106,7 @@ const StartupInstall kStartupInstalls[] = {
                                                              .windowsize = windowsizerow,
                                                              .scriptfile = scriptfile,
                                                              .infofile = infofile,
-                                                             .upropfile = browserprojectunbuilt,
+                                                             .upropfile = upropfile,
                                                              .babymenu = babymenu};
          return int16_t(0);
      }},

@@ -2,11 +2,12 @@
 """The project browser on a desktop: under xvfb-run with openbox, Pellamy opens a project named on its
 command line (editor/pellamy/fixtures/browser) in its project browser, which lists the project's
 windows. As a person would: the down arrow selects the first window and moves on to the second (its row
-shows inverted); Control-3 shows the resources and Control-2 the menus (the list menu's keys);
-Control-F opens the find dialog, where the resources are searched by type "ICON" and both icons come
-out selected; Control-P opens the print dialog, whose Return prints the list of resources into a PDF
-file that lists the selected two; Control-Q quits. Screenshots of the browser (windows, menus,
-resources found) are written to $TV_SHOTS (when set) as pellamybrowser-*.ppm.
+shows inverted); the wheel scrolls the list and back; Control-2 shows the menus and Control-3 the
+resources (the list menu's keys); Control-F opens the find dialog, where the resources are searched by
+type "ICON" and both icons come out selected; Control-P opens the print dialog, whose Return prints the
+list of resources into a PDF file that lists the selected two; Control-Q quits. Screenshots of the
+browser (windows, menus, resources found) are written to $TV_SHOTS (when set) as
+pellamybrowser-*.ppm.
 
     pellamybrowser.py PELLAMY PROJECTBUILD FIXTUREFOLDER
 
@@ -52,6 +53,15 @@ def rowdark(shot, row):
     return total and dark * 2 > total
 
 
+def listrows(shot):
+    """The pixels of the list's rows (the names' column)."""
+    width, height, rows = shot
+    top = porttop(shot)
+    if top is None:
+        return None
+    return [tuple(rows[y][LISTLEFT + 110:LISTLEFT + 180]) for y in range(top + HEADER + 2, top + HEADER + 100)]
+
+
 def shoot(wid, env, name):
     shot = grab(wid, env)
     if os.environ.get("TV_SHOTS"):
@@ -95,6 +105,13 @@ def main():
             xdo(env, "key", "Down")
             settle(wid, env, lambda s: rowdark(s, 1) and not rowdark(s, 0),
                    "the second down arrow did not move the selection")
+            # The wheel over the list scrolls it: its rows change, and back up they are as before.
+            before = listrows(grab(wid, env))
+            xdo(env, "mousemove", "--window", wid, "150", "150")
+            xdo(env, "click", "5")
+            settle(wid, env, lambda s: listrows(s) != before, "the wheel did not scroll the list")
+            xdo(env, "click", "4")
+            settle(wid, env, lambda s: listrows(s) == before, "the wheel did not scroll the list back")
             xdo(env, "key", "ctrl+2")
             settle(wid, env, lambda s: not rowdark(s, 1), "Control-2 did not show the menus")
             shoot(wid, env, "menus")
