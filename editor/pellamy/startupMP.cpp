@@ -14,6 +14,7 @@
 #include "editor/shell/dialogMP.h"
 #include "editor/shell/workfileMP.h"
 #include "editor/store/cacheMP.h"
+#include "editor/wescript/wescriptMP.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "editor/shell/procsMP.h"
 #include "editor/shell/progressMP.h"
@@ -71,13 +72,13 @@ const StartupInstall kStartupInstalls[] = {
          };
          return int16_t(0);
      }},
-    // The shell: the window kinds' handlers (their modules, the browsers and editors, are not built
-    // yet: each kind makes no window).
+    // The shell: the window kinds' handlers (the browsers' and the other editors' modules are not
+    // built yet: those kinds make no window).
     {"windowhooks", "shell",
      [] {
          mainglobals.hooks.windows = WindowHooks{.runlist = nowindowmodule,
                                                  .runcard = nowindowmodule,
-                                                 .runscript = nowindowmodule,
+                                                 .runscript = runscript,
                                                  .runedit = nowindowmodule,
                                                  .runmenu = nowindowmodule};
          return int16_t(0);

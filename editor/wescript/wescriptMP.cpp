@@ -1,0 +1,628 @@
+// The script editor window's handler (see wescriptMP.h): opening and closing, the per-window state,
+// saving, keys, clicks, the Edit and Script menu items, idle re-colouring.
+#include "editor/wescript/wescriptMP.h"
+
+#include "editor/core/fatalMP.h"
+#include "editor/core/utilMP_files.h"
+#include "editor/core/utilMP_system.h"
+#include "editor/core/utilMP_text.h"
+#include "editor/shell/dialogMP.h"
+#include "editor/shell/titleMP.h"
+#include "editor/shell/windowsMP.h"
+#include "editor/store/userpropsMP.h"
+#include "editor/wescript/wescriptMP_color.h"
+#include "editor/wescript/wescriptMP_edit.h"
+#include "editor/wescript/wescriptMP_field.h"
+#include "editor/wescript/wescriptMP_view.h"
+#include "platform/cf/CFObjects.h"
+#include "platform/cf/CFPreferences.h"
+#include "platform/quickdraw/QDText.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/time/Timing.h"
+#include "platform/toolbox/Controls.h"
+#include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/Windows.h"
+#include "runtime/interpreter/indentRT.h"
+#include "runtime/interpreter/secureRT.h"
+#include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/textengine/weRT.h"
+#include "runtime/valuecore/utilRT_prefs.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pellamy {
+
+namespace {
+
+constexpr int16_t kScrollBarWidth = 15;
+constexpr int16_t kMessageList = 1007;
+constexpr int16_t kOpenBytes = 0;  // 70,000 bytes asked of nomemory
+constexpr int32_t kOpenRequest = 70000;
+constexpr uint16_t kCommandKey = 0x100, kShiftKey = 0x200, kOptionKey = 0x800;
+
+EditorScriptState& st() {
+    return mainglobals.script;
+}
+
+WEReference we() {
+    return st().templang.we;
+}
+
+bool readbool(const char* key, CFStringRef domain) {
+    CFStringRef k = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
+    CFPropertyListRef v = CFPreferencesCopyAppValue(k, domain);
+    CFRelease(k);
+    bool on = false;
+    if (v && CFGetTypeID(v) == CFBooleanGetTypeID()) on = CFBooleanGetValue(static_cast<CFBooleanRef>(v));
+    if (v && CFGetTypeID(v) == CFNumberGetTypeID()) {
+        int32_t n = 0;
+        CFNumberGetValue(static_cast<CFNumberRef>(v), kCFNumberSInt32Type, &n);
+        on = n != 0;
+    }
+    if (v) CFRelease(v);
+    return on;
+}
+
+// The first open in the process: colouring, line numbers and the colour table.
+void readscriptprefs() {
+    EditorScriptState& s = st();
+    if (s.prefsread) return;
+    CFStringRef runtime = CFStringCreateWithCString(nullptr, kRuntimePrefsDomain, kCFStringEncodingUTF8);
+    const uint32_t e = _WEFontFamilyToTextEncoding(scriptfont());
+    const bool twobyte = mainglobals.core.twobytescript || e == 1 || e == 2 || e == 3 || e == 25;
+    s.usesyntaxcolor = !twobyte && readbool("Use Syntax Coloring", runtime);
+    s.showlinenumbers = readbool("Show Line Numbers", runtime);
+    std::memcpy(s.colors, defaultColors, sizeof s.colors);
+    CFStringRef key = CFStringCreateWithCString(nullptr, "Syntax Group Colors", kCFStringEncodingUTF8);
+    Handle table = CFPreferencesGetAppHandleValue(key, runtime);
+    if (table && GetHandleSize(table) == Size(sizeof s.colors)) std::memcpy(s.colors, HandlePtr(table), sizeof s.colors);
+    if (table) DisposeHandle(table);
+    CFRelease(key);
+    CFRelease(runtime);
+    s.prefsread = 1;
+}
+
+// The text's height, and whether it is taller than the view.
+bool tallerthanview() {
+    LongRect v{};
+    WEGetViewRect(&v, we());
+    return WEGetHeight(0, WECountLines(we()), we()) > v.bottom - v.top;
+}
+
+void setscroll(int32_t value) {
+    SetControl32BitValue(st().templang.vbar, value);
+    scrolltext();
+}
+
+void changed() {
+    st().templang.changetime = TickCount();
+}
+
+void commontail(const char* routine, int16_t line) {
+    markchanged(routine, line);
+    const int16_t inhibited = WEFeatureFlag(featureNoRedraw, 1, we());
+    fixbar();
+    fixtop(true);
+    viewinsert(true);
+    WEFeatureFlag(featureNoRedraw, inhibited, we());
+}
+
+// Tab and option-Tab: the whole text indented again (stripped with auto-indentation on).
+void reindent() {
+    EditorScriptState& s = st();
+    const WEReference w = we();
+    int32_t a = 0, b = 0;
+    WEGetSelection(&a, &b, w);
+    Handle text = WEGetText(w);
+    indent(text, &a, &b, s.doindent ? 0 : int16_t(scriptindent()), 1);
+    int32_t n = GetHandleSize(text);
+    while (n > 0 && HandlePtr(text)[n - 1] == 0) n--;
+    SetHandleSize(text, n);
+    WEUseText(text, w);
+    WEReset(w);
+    SetAutoIndentFlag(w, s.doindent != 0);
+    WECalText(w);
+    WESetSelection(std::min(a, n), std::min(b, n), w);
+    colorize(-1, -1, w);
+    drawLineNumbers();
+    updateview();
+}
+
+}  // namespace
+
+uint32_t currentinstance() {
+    return we();
+}
+
+int16_t loadscriptwindow(WindowRef window) {
+    DeskEntry e;
+    if (!getwind(window, &e) || e.kind != kScriptEditor || !HandleIsLive(e.privatedata) ||
+        GetHandleSize(e.privatedata) != Size(sizeof(ScriptWindowData)))
+        return 0;
+    EditorScriptState& s = st();
+    s.window = window;
+    s.project = e.project;
+    std::memcpy(&s.templang, HandlePtr(e.privatedata), sizeof s.templang);
+    ScriptTail t{};
+    std::memcpy(&t, s.templang.tail, sizeof t);
+    unpacktail(t, &s.longcode);
+    SetPort(GetWindowPort(window));
+    return 1;
+}
+
+void storescriptwindow() {
+    EditorScriptState& s = st();
+    DeskEntry e;
+    if (!s.window || !getwind(s.window, &e) || !HandleIsLive(e.privatedata)) return;
+    ScriptTail t{};
+    packtail(s.longcode, &t);
+    std::memcpy(s.templang.tail, &t, sizeof t);
+    std::memcpy(HandlePtr(e.privatedata), &s.templang, sizeof s.templang);
+}
+
+void savecase() {
+    EditorScriptState& s = st();
+    const WEReference w = we();
+    if (!_WERecOf(w) || !HandleIsLive(s.templang.script)) return;
+    WEClearUndo(w);
+    WEResetModCount(w);
+    Handle script = s.templang.script;
+    const int32_t n = WEGetTextLength(w);
+    SetHandleSize(script, n);
+    std::memcpy(HandlePtr(script), HandlePtr(WEGetText(w)), size_t(n));
+    int32_t a = 0, b = 0;
+    indent(script, &a, &b, 0, 1);
+    ScriptTail t{};
+    packtail(s.longcode, &t);
+    std::memcpy(s.templang.tail, &t, sizeof t);
+    SetHandleSize(script, GetHandleSize(script) + kScriptTailSize);
+    std::memcpy(HandlePtr(script) + GetHandleSize(script) - kScriptTailSize, &t, sizeof t);
+}
+
+int16_t doOpen(ProjectContext* project, const ScriptOpenRequest* request) {
+    return doOpenWith(project, request, cacheholder());
+}
+
+int16_t doOpenWith(ProjectContext* project, const ScriptOpenRequest* request, const ScriptHolder& holder) {
+    EditorScriptState& s = st();
+    if (!request || !HandleIsLive(request->script) || GetHandleSize(request->script) < kScriptTailSize) return 1;
+    if (nomemory(kOpenRequest)) {
+        domessage(kMessageList, 10, kOpenBytes);
+        return 1;
+    }
+    if (GetHandleSize(request->script) > 7 && securescript(request->script) != kScriptPlain) {
+        domessage(kMessageList, 11, 0);
+        return 1;
+    }
+    readscriptprefs();
+    s.doindent = 1;
+    s.blockcursor = GetUseBlockCursor() ? 1 : 0;
+
+    trimscriptend(request->script);
+    Handle copy = request->script;
+    if (HandToHand(&copy) != noErr) {
+        PYBeep(0);
+        return 1;
+    }
+    ScriptWindowData data{};
+    data.ownerkind = request->ownerkind;
+    data.holderid = request->holderid;
+    data.secondkey = request->secondkey;
+    data.script = request->script;
+    data.holder = &holder;
+    ScriptTail t{};
+    getail(copy, &t, int16_t(kScriptTailSize));
+    std::memcpy(data.tail, &t, sizeof t);
+    unpacktail(t, &s.longcode);
+    if (int16_t err = holder.hold(project, request->holderid)) {
+        DisposeHandle(copy);
+        checkerr(err, "wescriptMP.ii", "doOpen", 1493);
+        return 1;
+    }
+
+    const Rect bounds = s.longcode.window;
+    WindowRef window = CreateNewWindow(kDocumentWindowClass,
+                                       kWindowCloseBoxAttribute | kWindowFullZoomAttribute |
+                                           kWindowCollapseBoxAttribute | kWindowResizableAttribute,
+                                       -1, &bounds);
+    SetPort(GetWindowPort(window));
+    ControlRef root = 0;
+    CreateRootControl(window, &root);
+    DeskEntry e;
+    e.kind = kScriptEditor;
+    e.window = window;
+    e.privatedata = NewHandleClear(Size(sizeof(ScriptWindowData)));
+    e.project = project;
+    addwind(&e);
+    s.window = window;
+    s.project = project;
+    s.templang = data;
+
+    Rect port{};
+    GetWindowPortBounds(window, &port);
+    LongRect view{}, dest{};
+    Rect vbar{}, hbar{};
+    textrects(port, kScrollBarWidth, &view, &dest, &vbar, &hbar);
+    view.top += 1;
+    dest.top += 1;
+    dest.right = dest.left + 4096;
+    s.templang.vbar = NewControl(window, &vbar, "", true, 0, 0, 0, kControlScrollBarLiveProc, 0);
+    s.templang.hbar = NewControl(window, &hbar, "", true, 0, 0, 2048, kControlScrollBarLiveProc, 0);
+    EmbedControl(s.templang.vbar, root);
+    EmbedControl(s.templang.hbar, root);
+
+    TextFont(scriptfont());
+    TextSize(scriptsize());
+    TextFace(0);
+    WEReference w = 0;
+    WENew(&dest, &view, 1u << featureNoRedraw, &w);
+    s.templang.we = w;
+    SetScriptEditorFieldFlag(w, true);
+    WEFeatureFlag(featureAutoScroll, 0, w);
+    WEFeatureFlag(featureSmartCutPaste, 1, w);
+    WEFeatureFlag(featureUndo, 1, w);
+    WEFeatureFlag(featureMultiUndo, 1, w);
+    WEFeatureFlag(featureDragDrop, 1, w);
+    if (mainglobals.core.twobytescript) _WERecOf(w)->statusWord |= kStatusTwoByteText;
+    if (s.blockcursor) {
+        const uint8_t one = 1;
+        WESetProperty(kWEPropertyCreator, kWEPropBlockCursor, 1, &one, w);
+    }
+    WEInstallCrOnlyHook(w);
+    _WERecOf(w)->wordBreakHook = WEScriptWordBreak;
+
+    int32_t a = 0, b = 0;
+    indent(copy, &a, &b, 0, 1);
+    WEUseText(copy, w);
+    WESetUserInfo(kWETagIndentSize, uint32_t(scriptindent()), w);
+    SetAutoIndentSpaceWidth(w);
+    SetAutoIndentFlag(w, true);
+    SetEditorFieldMaxWidth(w, 0);
+    fixrecord();
+    maketitle(request->name, kTitleScriptEditor, request->ownerkind, window, request->titlenumber);
+    fixbar();
+    fixtop(false);
+    const int32_t at = std::clamp<int32_t>(s.longcode.selstart, 0, WEGetTextLength(w));
+    WESetSelection(at, at, w);
+    SetControl32BitValue(s.templang.vbar, s.longcode.scroll);
+    viewinsert(false);
+    scrolltext();
+    colorize(-1, -1, w);
+    WEFeatureFlag(featureNoRedraw, 0, w);
+    WEResetModCount(w);
+    WEActivate(w);
+    ShowWindow(window);
+    redrawcontents();
+    storescriptwindow();
+    return 0;
+}
+
+namespace {
+
+void closewindow() {
+    EditorScriptState& s = st();
+    const WindowRef window = s.window;
+    const WEReference w = we();
+    s.longcode.scroll = int16_t(GetControl32BitValue(s.templang.vbar));
+    int32_t a = 0, b = 0;
+    WEGetSelection(&a, &b, w);
+    s.longcode.selstart = a;
+    savecase();
+    if (s.templang.holder) checkerr(s.templang.holder->release(s.project, s.templang.holderid), "wescriptMP.ii",
+                                    "scriptclose", 1140);
+    WEDispose(w);
+    DeskEntry e;
+    if (getwind(window, &e) && e.privatedata) DisposeHandle(e.privatedata);
+    dumpwind(window);
+    DisposeWindow(window);
+    s.window = 0;
+    s.templang = ScriptWindowData{};
+}
+
+void doKey(uint16_t key) {
+    EditorScriptState& s = st();
+    const WEReference w = we();
+    const uint16_t mods = mainglobals.shell.event.modifiers;
+    if (key == 9 && (mods & kOptionKey)) {
+        s.doindent = !s.doindent;
+        WEClearUndo(w);
+        reindent();
+        commontail("doKey", 1835);
+        return;
+    }
+    if (key == 13 && (mods & kOptionKey)) {
+        const uint8_t cont[2] = {kContinuationChar, kCarriageReturn};
+        WEInsert(cont, 2, Handle{}, Handle{}, w);
+        changed();
+        commontail("doKey", 1835);
+        return;
+    }
+    if ((key == '-' || key == '=') && (mods & kCommandKey)) {
+        commentit(key == '-');
+        markchanged("doKey", 1835);
+        return;
+    }
+    LongRect v{};
+    WEGetViewRect(&v, w);
+    const int32_t value = GetControl32BitValue(s.templang.vbar), max = GetControl32BitMaximum(s.templang.vbar);
+    if (key == 1 || key == 4 || key == 11 || key == 12) {
+        if (!tallerthanview()) return;
+        const int32_t page = std::min<int32_t>(v.bottom - v.top - lineheight(), max);
+        if (key == 1) setscroll(0);
+        if (key == 4) setscroll(max);
+        if (key == 11) setscroll(value - std::min(page, value));
+        if (key == 12) setscroll(value + std::min(page, max - value));
+        return;
+    }
+    if (key == 9) {
+        reindent();
+        commontail("doKey", 1835);
+        return;
+    }
+    if (!s.doindent) SetAutoIndentFlag(w, false);
+    int32_t a0 = 0, b0 = 0;
+    WEGetSelection(&a0, &b0, w);
+    if (key == 8 || key == 127) {
+        WEKey(key, mods, w);
+        if (s.doindent) SetAutoIndentFlag(w, true);
+        int32_t a = 0, b = 0;
+        WEGetSelection(&a, &b, w);
+        colorize(a, b, w);
+        drawLineNumbers();
+        changed();
+        commontail("doKey", 1835);
+        return;
+    }
+    const bool arrow = key >= 28 && key <= 31;
+    int32_t before = 0;
+    GetEditorFieldMaxWidth(w, &before);
+    const int32_t line = WEOffsetToLine(a0, w);
+    WEKey(key, mods, w);
+    if (s.doindent) SetAutoIndentFlag(w, true);
+    changed();
+    if ((!arrow && s.doindent) || key == 13) {
+        const int32_t last = std::min(WEOffsetToLine(a0, w) + 1, WECountLines(w) - 1);
+        _WERecalSlops(line, std::max(line, last), w);
+    }
+    if (key == 13 && s.doindent) {
+        int32_t a = 0, b = 0;
+        WEGetSelection(&a, &b, w);
+        int32_t e = a;
+        const uint8_t* t = HandlePtr(WEGetText(w));
+        while (e < WEGetTextLength(w) && t[e] == ' ') e++;
+        if (e > a) {
+            WESetSelection(a, e, w);
+            WEDelete(w);
+        }
+        removeleadingblanks(&a, &b);
+        WESetSelection(a, a, w);
+        int32_t ls = 0, le = 0;
+        WEGetLineRange(WEOffsetToLine(std::max(a - 1, 0), w), &ls, &le, w);
+        colorize(ls, a, w);
+        drawLineNumbers();
+        updateview();
+    }
+    int32_t after = 0;
+    GetEditorFieldMaxWidth(w, &after);
+    if (after >= before) {
+        LongRect d{};
+        WEGetDestRect(&d, w);
+        d.right = d.left + after + 4;
+        WESetDestRect(&d, w);
+    }
+    if (!arrow) {
+        int32_t a = 0, b = 0;
+        WEGetSelection(&a, &b, w);
+        colorize(std::min(a0, a), b, w);
+    }
+    commontail("doKey", 1835);
+}
+
+void doedit(int16_t item) {
+    const WEReference w = we();
+    int32_t a = 0, b = 0;
+    switch (item) {
+    case 1:
+    case 2:
+        if (item == 1)
+            WEUndo(w);
+        else
+            WERedo(w);
+        WEGetSelection(&a, &b, w);
+        colorize(a, b, w);
+        updateview();
+        break;
+    case 4:
+        WECut(w);
+        colorize(-1, -1, w);
+        markchanged("doedit", 2282);
+        break;
+    case 5:
+        WECopy(w);
+        break;
+    case 6:
+        WEPasteTextMinusIndenting(w);
+        colorize(-1, -1, w);
+        markchanged("doedit", 2349);
+        break;
+    case 7:
+        WEDelete(w);
+        markchanged("doedit", 2354);
+        WEGetSelection(&a, &b, w);
+        colorize(a, b, w);
+        break;
+    case 9:
+        WESetSelection(0, WEGetTextLength(w), w);
+        updateview();
+        break;
+    default:
+        break;
+    }
+    fixbar();
+    fixtop(false);
+    viewinsert(true);
+    drawLineNumbers();
+    changed();
+}
+
+void scriptmenu(int16_t item) {
+    EditorScriptState& s = st();
+    const WEReference w = we();
+    int32_t a = 0, b = 0;
+    WEGetSelection(&a, &b, w);
+    switch (item) {
+    case 3:
+    case 4:
+        commentit(item == 3);
+        markchanged("scriptmenu", 0);
+        break;
+    case 6:
+        if (a == b) break;
+        if (b - a >= 256) {
+            PYBeep(0);
+            break;
+        }
+        s.searchstring[0] = uint8_t(b - a);
+        std::memcpy(s.searchstring + 1, HandlePtr(WEGetText(w)) + a, size_t(b - a));
+        break;
+    case 8:
+    case 9:
+        findagain(item == 9);
+        drawLineNumbers();
+        break;
+    case 11:
+        replaceall();
+        markchanged("scriptmenu", 0);
+        break;
+    case 12:
+    case 13:
+        replaceone();
+        findagain(item == 13);
+        drawLineNumbers();
+        markchanged("scriptmenu", 0);
+        break;
+    case 24:
+    case 25:
+        findproxy(item == 25);
+        break;
+    case 27:
+        s.usesyntaxcolor = !s.usesyntaxcolor;
+        if (s.usesyntaxcolor)
+            colorize(-1, -1, w);
+        else
+            WEReset(w);
+        redrawcontents();
+        break;
+    case 30:
+        s.showlinenumbers = !s.showlinenumbers;
+        SetControl32BitValue(s.templang.hbar, 0);
+        scriptrect();
+        redrawcontents();
+        break;
+    default:
+        break;
+    }
+}
+
+void idle() {
+    EditorScriptState& s = st();
+    if (s.templang.changetime && TickCount() >= s.templang.changetime + kRecolourDelay) {
+        s.templang.changetime = 0;
+        colorize(-1, -1, we());
+        redrawcontents();
+    }
+    uint32_t sleep = 0;
+    WEIdle(&sleep, we());
+}
+
+void click(intptr_t value) {
+    const Point p{int16_t(value >> 16), int16_t(value & 0xFFFF)};
+    EditorScriptState& s = st();
+    ControlRef control = 0;
+    if (FindControl(p, s.window, &control) && (control == s.templang.vbar || control == s.templang.hbar)) {
+        TrackControl(control, p, nullptr);
+        scrolltext();
+        return;
+    }
+    Rect port{};
+    GetWindowPortBounds(s.window, &port);
+    if (p.v < kScriptStripHeight || p.h > port.right - kScrollBarWidth || p.v > port.bottom - kScrollBarWidth)
+        return;
+    SetScriptClickFlag(we(), 1);
+    WEClick(p, mainglobals.shell.event.modifiers, mainglobals.shell.event.when, we());
+    SetScriptClickFlag(we(), 0);
+}
+
+}  // namespace
+
+int32_t runscript(int16_t message, intptr_t value, WindowRef window) {
+    EditorScriptState& s = st();
+    if (message == kMsgOpen)
+        return doOpen(reinterpret_cast<ProjectContext*>(value), reinterpret_cast<const ScriptOpenRequest*>(window));
+    if (message > kMsgRecolour || !loadscriptwindow(window)) return 0;
+    GrafPtr saved = 0;
+    GetPort(&saved);
+    if (message == kMsgClose || (message == kMsgKey && value == 3)) {
+        closewindow();
+        return 0;
+    }
+    switch (message) {
+    case kMsgUpdate:
+        redrawcontents();
+        break;
+    case kMsgClick:
+        click(value);
+        break;
+    case kMsgResized:
+        scriptrect();
+        break;
+    case kMsgEditMenu:
+        doedit(int16_t(value));
+        break;
+    case kMsgMenu5:
+        scriptmenu(int16_t(value));
+        break;
+    case kMsgSave:
+        savecase();
+        break;
+    case kMsgIdle:
+        idle();
+        break;
+    case kMsgKey:
+        doKey(uint16_t(value & 0xFF));
+        break;
+    case kMsgActivate:
+        WEActivate(we());
+        fixbar();
+        break;
+    case kMsgDeactivate:
+        WEDeactivate(we());
+        fixbar();
+        break;
+    case kMsgCommandKey:
+        if ((value >= 28 && value <= 31) || value == 0xC0) doKey(uint16_t(value));
+        break;
+    case kMsgTextAttrs:
+        WEReset(we());
+        fixrecord();
+        fixbar();
+        fixtop(false);
+        WESetUserInfo(kWETagIndentSize, uint32_t(scriptindent()), we());
+        SetAutoIndentSpaceWidth(we());
+        colorize(-1, -1, we());
+        break;
+    case kMsgRecolour:
+        if (s.usesyntaxcolor)
+            colorize(-1, -1, we());
+        else
+            WEReset(we());
+        break;
+    default:
+        break;
+    }
+    storescriptwindow();
+    return 0;
+}
+
+}  // namespace pellamy
