@@ -6,6 +6,7 @@
 #include "platform/time/Timing.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <vector>
@@ -42,7 +43,6 @@ bool runshellcommand(const std::string& typed, const std::string& text, std::str
     IgnoreSigpipe();
     std::string sh = "sh", c = "-c", body = command;
     char* argv[] = {sh.data(), c.data(), body.data(), nullptr};
-    extern char** environ;
     ChildProcess child;
     if (StartChild("/bin/sh", argv, environ, &child) != childStarted) return false;
     ChildStreams streams;
