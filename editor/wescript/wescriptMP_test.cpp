@@ -11,6 +11,7 @@
 #include "editor/wescript/wescriptMP_field.h"
 #include "editor/wescript/wescriptMP_shell.h"
 #include "editor/wescript/wescriptMP_view.h"
+#include "platform/quickdraw/QDGolden_testkit.h"
 #include "platform/quickdraw/QDText.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/textengine/weRT.h"
@@ -318,6 +319,24 @@ TEST_F(WindowFixture, ReturnLeavesNoLeadingSpacesAndTheLineIsIndentedOnScreen) {
     const WERec* r = _WERecOf(currentinstance());
     EXPECT_EQ(_WELine(r, 1)->lineIndentCount, 1);
     EXPECT_GT(_WEScriptLineIndent(r, _WELine(r, 1)), 0);
+}
+
+TEST_F(WindowFixture, PaintsEveryTokenClassInItsColour) {
+    ScriptSettings s;
+    s.window = Rect{60, 20, 250, 560};
+    mainglobals.script.showlinenumbers = 1;
+    open("on mouseUp pValue\r"
+         "put the length of line 1 of field \"a\" into x -- a note\r"
+         "if x is in \"abc\" then answer abs(x) & the abs, 3rd\r"
+         "put [\xC7tag\xC8] into y\r"
+         "get the short name of me\r"
+         "doSomething(1)\r"
+         "end mouseUp\r",
+         s);
+    scriptrect();
+    redrawcontents();
+    mainglobals.script.showlinenumbers = 0;
+    EXPECT_EQ(golden::compare("script_tokens", 48), "");
 }
 
 // ---- the handler list and templates ----

@@ -235,7 +235,7 @@ void redrawcontents() {
     // The popup buttons: frames with their titles.
     TextFont(0);
     TextSize(12);
-    static const char* const kTitles[6] = {"Handlers", "Commands", "Functions", "Properties", "Handlers…", "Controls"};
+    static const char* const kTitles[6] = {"Handlers", "Commands", "Functions", "Properties", "Messages", "Controls"};
     for (int i = 0; i < 6; i++) {
         const Rect b = i == 0 ? kHandlerRect : st().templang.popups[i - 1];
         FrameRect(&b);
