@@ -36,8 +36,10 @@ void BM_KeystrokeToPaint(benchmark::State& st) {
     pellamy::mainglobals.script.usesyntaxcolor = 1;
     std::string text;
     for (int i = 0; i < kLines / 5; i++)
-        text += "on handler" + std::to_string(i) + " a, b\rput the length of a + 1 into x\rif x is in b then\r"
-                "answer \"done\" & abs(x) -- a note\rend handler" + std::to_string(i) + "\r";
+        text += "on handler" + std::to_string(i) +
+                " a, b\rput the length of a + 1 into x\rif x is in b then\r"
+                "answer \"done\" & abs(x) -- a note\rend handler" +
+                std::to_string(i) + "\r";
     ScriptSettings s;
     s.font = 4;
     s.selstart = int32_t(text.size() / 2);

@@ -76,7 +76,8 @@ void readscriptprefs() {
     std::memcpy(s.colors, defaultColors, sizeof s.colors);
     CFStringRef key = CFStringCreateWithCString(nullptr, "Syntax Group Colors", kCFStringEncodingUTF8);
     Handle table = CFPreferencesGetAppHandleValue(key, runtime);
-    if (table && GetHandleSize(table) == Size(sizeof s.colors)) std::memcpy(s.colors, HandlePtr(table), sizeof s.colors);
+    if (table && GetHandleSize(table) == Size(sizeof s.colors))
+        std::memcpy(s.colors, HandlePtr(table), sizeof s.colors);
     if (table) DisposeHandle(table);
     CFRelease(key);
     CFRelease(runtime);
@@ -186,7 +187,8 @@ int16_t doOpen(ProjectContext* project, const ScriptOpenRequest* request) {
 
 int16_t doOpenWith(ProjectContext* project, const ScriptOpenRequest* request, const ScriptHolder& holder) {
     EditorScriptState& s = st();
-    if (!request || !HandleIsLive(request->script) || GetHandleSize(request->script) < kScriptTailSize) return 1;
+    if (!request || !HandleIsLive(request->script) || GetHandleSize(request->script) < kScriptTailSize)
+        return 1;
     if (nomemory(kOpenRequest)) {
         domessage(kMessageList, 10, kOpenBytes);
         return 1;
@@ -309,8 +311,9 @@ void closewindow() {
     WEGetSelection(&a, &b, w);
     s.longcode.selstart = a;
     savecase();
-    if (s.templang.holder) checkerr(s.templang.holder->release(s.project, s.templang.holderid), "wescriptMP.ii",
-                                    "scriptclose", 1140);
+    if (s.templang.holder)
+        checkerr(s.templang.holder->release(s.project, s.templang.holderid), "wescriptMP.ii", "scriptclose",
+                 1140);
     WEDispose(w);
     DeskEntry e;
     if (getwind(window, &e) && e.privatedata) DisposeHandle(e.privatedata);
@@ -345,7 +348,8 @@ void doKey(uint16_t key) {
     }
     LongRect v{};
     WEGetViewRect(&v, w);
-    const int32_t value = GetControl32BitValue(s.templang.vbar), max = GetControl32BitMaximum(s.templang.vbar);
+    const int32_t value = GetControl32BitValue(s.templang.vbar),
+                  max = GetControl32BitMaximum(s.templang.vbar);
     if (key == 1 || key == 4 || key == 11 || key == 12) {
         if (!tallerthanview()) return;
         const int32_t page = std::min<int32_t>(v.bottom - v.top - lineheight(), max);
@@ -559,7 +563,8 @@ void click(intptr_t value) {
 int32_t runscript(int16_t message, intptr_t value, WindowRef window) {
     EditorScriptState& s = st();
     if (message == kMsgOpen)
-        return doOpen(reinterpret_cast<ProjectContext*>(value), reinterpret_cast<const ScriptOpenRequest*>(window));
+        return doOpen(reinterpret_cast<ProjectContext*>(value),
+                      reinterpret_cast<const ScriptOpenRequest*>(window));
     if (message > kMsgRecolour || !loadscriptwindow(window)) return 0;
     GrafPtr saved = 0;
     GetPort(&saved);

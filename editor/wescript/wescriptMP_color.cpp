@@ -39,8 +39,9 @@ bool isword(const Atom* a, int32_t id) {
 
 // The words after which a word stands where a command or handler name does.
 bool commandposition(const Atom* p) {
-    return p && (p->id == atom_endofline || p->id == atom_on || p->id == atom_function || p->id == atom_then ||
-                 p->id == atom_else || p->id == atom_end || p->id == atom_exit || p->id == atom_send);
+    return p &&
+           (p->id == atom_endofline || p->id == atom_on || p->id == atom_function || p->id == atom_then ||
+            p->id == atom_else || p->id == atom_end || p->id == atom_exit || p->id == atom_send);
 }
 
 bool twobytefont(int16_t family) {
@@ -66,7 +67,8 @@ int16_t tokencategory(const Atom* previous, const Atom& token, const Atom* next,
         if (isword(next, atom_leftparn)) return kColourCommandWord;
         return kColourWord;
     }
-    if (id == atom_in && previous && (previous->id == atom_is || previous->id == atom_not)) return kColourOperator;
+    if (id == atom_in && previous && (previous->id == atom_is || previous->id == atom_not))
+        return kColourOperator;
     if (id == atom_comma) return kColourComma;
     if (id == atom_variable) return kColourCommand;
     if (id == atom_leftparn || id == atom_rightparn) return kColourParenthesis;

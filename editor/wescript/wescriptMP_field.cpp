@@ -43,7 +43,8 @@ void SetEditorFieldMaxWidth(WEReference we, int32_t width) {
 
 bool GetEditorFieldMaxWidth(WEReference we, int32_t* width) {
     int32_t size = 0, value = 0;
-    if (WEGetProperty(kWEPropertyCreator, kWEPropScriptWidth, int32_t(sizeof value), &size, &value, we) != noErr ||
+    if (WEGetProperty(kWEPropertyCreator, kWEPropScriptWidth, int32_t(sizeof value), &size, &value, we) !=
+            noErr ||
         size != int32_t(sizeof value))
         return false;
     *width = value;
@@ -71,7 +72,8 @@ void SetAutoIndentSpaceWidth(WEReference we) {
 }
 
 bool GetUseBlockCursor() {
-    CFPropertyListRef v = CFPreferencesCopyAppValue(CFSTR("Use Block Cursor in Script Editor"), editorprefsdomain());
+    CFPropertyListRef v =
+        CFPreferencesCopyAppValue(CFSTR("Use Block Cursor in Script Editor"), editorprefsdomain());
     bool on = false;
     if (v && CFGetTypeID(v) == CFBooleanGetTypeID()) on = CFBooleanGetValue(static_cast<CFBooleanRef>(v));
     if (v && CFGetTypeID(v) == CFNumberGetTypeID()) {
@@ -86,13 +88,14 @@ bool GetUseBlockCursor() {
 namespace {
 
 bool joins(uint8_t c) {
-    return c == '_' || c == 0xC7 || c == 0xC8 || (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+    return c == '_' || c == 0xC7 || c == 0xC8 || (c >= '0' && c <= '9') ||
+           ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
 }
 
 }  // namespace
 
-void WEScriptWordBreak(const uint8_t* text, int16_t length, int16_t offset, uint8_t edge, WEOffsetTable* breaks,
-                       int16_t script, WEReference we) {
+void WEScriptWordBreak(const uint8_t* text, int16_t length, int16_t offset, uint8_t edge,
+                       WEOffsetTable* breaks, int16_t script, WEReference we) {
     _WEStdWordBreak(text, length, offset, edge, breaks, script, we);
     WEOffsetPair& w = breaks->pairs[0];
     const int16_t at = edge ? int16_t(offset - 1) : offset;

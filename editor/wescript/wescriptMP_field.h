@@ -35,7 +35,7 @@ void SetAutoIndentSpaceWidth(WEReference we);
 bool GetUseBlockCursor();
 // The word-break hook of script instances: as the system's, but "_", "«" and "»" join the characters
 // around them into one word.
-void WEScriptWordBreak(const uint8_t* text, int16_t length, int16_t offset, uint8_t edge, WEOffsetTable* breaks,
-                       int16_t script, WEReference we);
+void WEScriptWordBreak(const uint8_t* text, int16_t length, int16_t offset, uint8_t edge,
+                       WEOffsetTable* breaks, int16_t script, WEReference we);
 
 }  // namespace pellamy

@@ -23,7 +23,8 @@ std::string convert(TextEncoding from, TextEncoding to, const std::string& s) {
 
 }  // namespace
 
-bool runshellcommand(const std::string& typed, const std::string& text, std::string* output, int32_t limitms) {
+bool runshellcommand(const std::string& typed, const std::string& text, std::string* output,
+                     int32_t limitms) {
     output->clear();
     size_t k = typed.find_first_not_of(' ');
     if (k == std::string::npos) return false;

@@ -112,8 +112,10 @@ TEST_F(ColourFixture, ChoosesEachTokensCategory) {
     } cases[] = {
         {"put x into y", {kColourCommand, kColourWord, kColourControl, kColourWord}},
         {"go the foo", {kColourCommand, kColourControl, kColourAfterThe}},
-        {"go foo(1)", {kColourCommand, kColourCommandWord, kColourParenthesis, kColourNumber, kColourParenthesis}},
-        {"go abs(1)", {kColourCommand, kColourFunctionCall, kColourParenthesis, kColourNumber, kColourParenthesis}},
+        {"go foo(1)",
+         {kColourCommand, kColourCommandWord, kColourParenthesis, kColourNumber, kColourParenthesis}},
+        {"go abs(1)",
+         {kColourCommand, kColourFunctionCall, kColourParenthesis, kColourNumber, kColourParenthesis}},
         {"go the abs", {kColourCommand, kColourControl, kColourFunction}},
         {"if x is in y", {kColourControl, kColourWord, kColourOperator, kColourOperator, kColourWord}},
         {"put 1 in y", {kColourCommand, kColourNumber, kColourControl, kColourWord}},
@@ -181,7 +183,8 @@ struct WindowFixture : ColourFixture {
     FatalHook oldfatal{};
     void SetUp() override {
         ColourFixture::SetUp();
-        oldfatal = setfatalhook([](int16_t, const char*, const char* f, int) { throw std::runtime_error(f); });
+        oldfatal =
+            setfatalhook([](int16_t, const char*, const char* f, int) { throw std::runtime_error(f); });
         mainglobals.script.prefsread = 1;  // the fixture's settings, not the user's
         mainglobals.script.noautowrap = 0;
         calls = Calls{};
@@ -236,7 +239,7 @@ TEST_F(WindowFixture, OpensUnindentedAndEnterSavesTheIndentedTextAndTail) {
     runscript(kMsgKey, 'x', window);
     EXPECT_GE(calls.changed, 1);
     EXPECT_EQ(stored(), "on a\r   put 1\rend a\r");  // nothing goes back before a save
-    runscript(kMsgKey, 3, window);  // Enter closes as the close box does
+    runscript(kMsgKey, 3, window);                   // Enter closes as the close box does
     window = 0;
     EXPECT_EQ(calls.release, 1);
     EXPECT_EQ(stored(), "xon a\rput 1\rend a\r");

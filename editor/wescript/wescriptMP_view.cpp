@@ -64,7 +64,8 @@ int16_t numbersize() {
 int16_t gutterwidth() {
     if (!st().showlinenumbers) return 4;
     int16_t widest = 0;
-    for (uint8_t c = '0'; c <= '9'; c++) widest = std::max(widest, CharWidthIn(c, kMonacoFont, numbersize(), 0));
+    for (uint8_t c = '0'; c <= '9'; c++)
+        widest = std::max(widest, CharWidthIn(c, kMonacoFont, numbersize(), 0));
     return int16_t(7 * widest + 8);
 }
 
@@ -121,7 +122,8 @@ void scrolltext() {
     WEGetViewRect(&v, we());
     WEGetDestRect(&d, we());
     const int32_t top = v.top - GetControl32BitValue(st().templang.vbar);
-    const int32_t left = v.left - (GetControl32BitValue(st().templang.hbar) - GetControl32BitMinimum(st().templang.hbar));
+    const int32_t left =
+        v.left - (GetControl32BitValue(st().templang.hbar) - GetControl32BitMinimum(st().templang.hbar));
     if (top == d.top && left == d.left) return;
     WEScroll(left - d.left, top - d.top, we());
     if (top != d.top) drawLineNumbers();
@@ -136,16 +138,21 @@ bool viewinsert(bool scroll) {
     WEGetPoint(a, 0, &pt, &height, we());
     const Rect p = portbounds();
     const int16_t s = kScrollBarWidth;
-    const Rect area{int16_t(p.top + 32), int16_t(p.left + 8), int16_t(p.bottom - s - 4), int16_t(p.right - s - 4)};
+    const Rect area{int16_t(p.top + 32), int16_t(p.left + 8), int16_t(p.bottom - s - 4),
+                    int16_t(p.right - s - 4)};
     const int32_t caret = st().blockcursor ? CharWidthIn(' ', scriptfont(), scriptsize(), 0) : 1;
     ControlRef vbar = st().templang.vbar, hbar = st().templang.hbar;
     int32_t dv = 0, dh = 0;
     const int32_t mid = (area.bottom + scriptsize() - area.top) / 2;
     const int32_t top = pt.v, bottom = pt.v + height;
-    if (top < area.top) dv = top - area.top >= -height ? top - area.top : top - mid;
-    else if (bottom > area.bottom) dv = bottom - area.bottom <= height ? bottom - area.bottom : bottom - mid;
-    if (pt.h < area.left) dh = pt.h - area.left;
-    else if (pt.h + caret > area.right) dh = pt.h + caret - area.right;
+    if (top < area.top)
+        dv = top - area.top >= -height ? top - area.top : top - mid;
+    else if (bottom > area.bottom)
+        dv = bottom - area.bottom <= height ? bottom - area.bottom : bottom - mid;
+    if (pt.h < area.left)
+        dh = pt.h - area.left;
+    else if (pt.h + caret > area.right)
+        dh = pt.h + caret - area.right;
     const int32_t v0 = GetControl32BitValue(vbar), h0 = GetControl32BitValue(hbar);
     if (dv) SetControl32BitValue(vbar, v0 + dv);
     if (dh) SetControl32BitValue(hbar, h0 + dh);
@@ -235,7 +242,8 @@ void redrawcontents() {
     // The popup buttons: frames with their titles.
     TextFont(0);
     TextSize(12);
-    static const char* const kTitles[6] = {"Handlers", "Commands", "Functions", "Properties", "Messages", "Controls"};
+    static const char* const kTitles[6] = {"Handlers",   "Commands", "Functions",
+                                           "Properties", "Messages", "Controls"};
     for (int i = 0; i < 6; i++) {
         const Rect b = i == 0 ? kHandlerRect : st().templang.popups[i - 1];
         FrameRect(&b);
@@ -287,7 +295,8 @@ void WEReset(WEReference w) {
     RunStyle s{};
     s.fontFamily = scriptfont();
     s.pointSize = scriptsize();
-    _WESetStyleRange(0, WEGetTextLength(w), weDoFontFamily | weDoPointSize | weDoReplaceFace | weDoTextColor, &s, w);
+    _WESetStyleRange(0, WEGetTextLength(w), weDoFontFamily | weDoPointSize | weDoReplaceFace | weDoTextColor,
+                     &s, w);
     WESetSelection(a, b, w);
     WECalText(w);
 }

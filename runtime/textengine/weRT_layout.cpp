@@ -344,8 +344,8 @@ bool SLCalcSlop(LineRecord* line, const StyleRecord* style, const RulerRecord* r
     // A script instance ("DAVA"/"scri") keeps the widest line with its indentation; the property only
     // grows here.
     int32_t widest = 0, widestsize = 0;
-    if (_WEPGetProperty(kWEPropertyCreator, kWEPropScriptWidth, int32_t(sizeof widest), &widestsize, &widest, r) ==
-            noErr &&
+    if (_WEPGetProperty(kWEPropertyCreator, kWEPropScriptWidth, int32_t(sizeof widest), &widestsize, &widest,
+                        r) == noErr &&
         widestsize == int32_t(sizeof widest)) {
         if (segmentStart == 0) state->scriptsum = 0;
         state->scriptsum += _WETextWidth(text, segmentLength);
