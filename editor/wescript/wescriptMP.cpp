@@ -7,6 +7,8 @@
 #include "editor/core/utilMP_system.h"
 #include "editor/core/utilMP_text.h"
 #include "editor/shell/dialogMP.h"
+#include "editor/shell/mainloopMP.h"
+#include "editor/shell/menusMP.h"
 #include "editor/shell/titleMP.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/store/userpropsMP.h"
@@ -20,11 +22,14 @@
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/time/Timing.h"
 #include "platform/toolbox/Controls.h"
+#include "platform/toolbox/Dialogs.h"
+#include "platform/toolbox/Menus.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/interpreter/indentRT.h"
 #include "runtime/interpreter/secureRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/seams/DialogSeam.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/valuecore/utilRT_prefs.h"
 
@@ -39,7 +44,8 @@ constexpr int16_t kScrollBarWidth = 15;
 constexpr int16_t kMessageList = 1007;
 constexpr int16_t kOpenBytes = 0;  // 70,000 bytes asked of nomemory
 constexpr int32_t kOpenRequest = 70000;
-constexpr uint16_t kCommandKey = 0x100, kShiftKey = 0x200, kOptionKey = 0x800;
+constexpr uint16_t kCommandKey = 0x100, kOptionKey = 0x800;
+constexpr int16_t kScriptMenuResource = 9, kScriptEditMenuResource = 28;
 
 EditorScriptState& st() {
     return mainglobals.script;
@@ -297,6 +303,7 @@ int16_t doOpenWith(ProjectContext* project, const ScriptOpenRequest* request, co
     ShowWindow(window);
     redrawcontents();
     storescriptwindow();
+    selectwind(window);  // the old front window deactivated, this one activated with its menus
     return 0;
 }
 
@@ -317,8 +324,14 @@ void closewindow() {
     WEDispose(w);
     DeskEntry e;
     if (getwind(window, &e) && e.privatedata) DisposeHandle(e.privatedata);
+    if (FrontWindow() == window) {
+        for (int16_t m = kFirstWindowMenu; m <= kLastWindowMenu; m++) deletemenu(m);
+        deletedummy();
+        redrawmenubar();
+    }
     dumpwind(window);
     DisposeWindow(window);
+    buildwindmenu();
     s.window = 0;
     s.templang = ScriptWindowData{};
 }
@@ -470,6 +483,109 @@ void doedit(int16_t item) {
     changed();
 }
 
+// Asks for one text in a dialog of the title and prompt: true with the text when confirmed.
+bool asktext(const char* title, const char* prompt, std::string* text) {
+    AskDialog ask;
+    ask.title = title;
+    ask.prompt = prompt;
+    ask.answer = *text;
+    int16_t item = 0;
+    if (dialogseam().askdialog(ask, &item, text) != 0 || item != 1) return false;
+    return true;
+}
+
+std::string pstr(const uint8_t* s) {
+    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+}
+
+void setpstr(uint8_t* s, const std::string& text) {
+    s[0] = uint8_t(std::min<size_t>(text.size(), 255));
+    std::memcpy(s + 1, text.data(), s[0]);
+}
+
+// The Find dialog: the search text, then a search forwards; the selection comes back on failure.
+void findlog() {
+    EditorScriptState& sc = st();
+    int32_t a = 0, b = 0;
+    WEGetSelection(&a, &b, we());
+    std::string find = pstr(sc.searchstring);
+    if (!asktext("-=[Script Editor Find]=-", "Find:", &find) || find.empty()) {
+        WESetSelection(a, b, we());
+        redrawcontents();
+        return;
+    }
+    setpstr(sc.searchstring, find);
+    WESetSelection(a, a, we());
+    if (findagain(false) < 0) WESetSelection(a, b, we());
+    redrawcontents();
+}
+
+// The Replace dialog: the search text and the replacement, then one replacement of the next match.
+void replacedlog() {
+    EditorScriptState& sc = st();
+    int32_t a = 0, b = 0;
+    WEGetSelection(&a, &b, we());
+    std::string find = pstr(sc.searchstring), with = pstr(sc.replacestring);
+    if (!asktext("-=[Script Editor Replace]=-", "Find:", &find) || find.empty() ||
+        !asktext("-=[Script Editor Replace]=-", "Replace with:", &with)) {
+        WESetSelection(a, b, we());
+        redrawcontents();
+        return;
+    }
+    setpstr(sc.searchstring, find);
+    setpstr(sc.replacestring, with);
+    WESetSelection(a, a, we());
+    if (findagain(false) >= 0)
+        replaceone();
+    else
+        WESetSelection(a, b, we());
+    redrawcontents();
+}
+
+// Go to Line: the number typed (no number counts as 0).
+bool dlogline() {
+    int32_t a = 0, b = 0;
+    WEGetSelection(&a, &b, we());
+    WESetSelection(a, a, we());
+    std::string number;
+    const bool ok = asktext("-=[Script Editor Line Number]=-", "Go to line:", &number) && !number.empty();
+    if (ok) gotoline(int32_t(std::strtol(number.c_str(), nullptr, 10)));
+    redrawcontents();
+    return ok;
+}
+
+void setupmenus() {
+    EditorScriptState& sc = st();
+    const WEReference w = we();
+    installmenu(kScriptEditMenuResource, kEditMenu);
+    int32_t a = 0, b = 0;
+    WEGetSelection(&a, &b, w);
+    const bool selection = a != b, search = sc.searchstring[0] != 0;
+    bool redo = false;
+    WEGetUndoInfo(&redo, w);
+    uint32_t edit = 1u | (1u << 6);
+    if (WEGetModCount(w) != 0) edit |= 1u << 1;
+    if (redo) edit |= 1u << 2;
+    if (selection) edit |= (1u << 4) | (1u << 5) | (1u << 7) | (1u << 11);
+    if (WEGetTextLength(w) > 0) edit |= 1u << 9;
+    applymenuflags(GetMenuHandle(kEditMenu), edit);
+    uint32_t script = 1;
+    for (int i : {1, 3, 4, 6, 7, 10, 15, 21, 22, 23, 24, 25, 30, 31}) script |= 1u << i;
+    if (!mainglobals.core.twobytescript) script |= 1u << 27;
+    if (!selection && search) script |= (1u << 8) | (1u << 9) | (1u << 11) | (1u << 13);
+    if (selection) script |= (1u << 17) | (1u << 18) | (1u << 19);
+    if (selection && search) script |= (1u << 8) | (1u << 9) | (1u << 11) | (1u << 12) | (1u << 13);
+    MenuRef menu = GetMenuHandle(kFirstWindowMenu);
+    applymenuflags(menu, script);
+    CheckMenuItem(menu, 21, sc.blockcursor != 0);
+    CheckMenuItem(menu, 27, sc.usesyntaxcolor != 0);
+    CheckMenuItem(menu, 30, sc.showlinenumbers != 0);
+    checkwindow(sc.window);
+    setsaveitem(1);
+    setsaveasitem(1);
+    setrunitem();
+}
+
 void scriptmenu(int16_t item) {
     EditorScriptState& s = st();
     const WEReference w = we();
@@ -489,6 +605,16 @@ void scriptmenu(int16_t item) {
         }
         s.searchstring[0] = uint8_t(b - a);
         std::memcpy(s.searchstring + 1, HandlePtr(WEGetText(w)) + a, size_t(b - a));
+        break;
+    case 7:
+        findlog();
+        break;
+    case 10:
+        replacedlog();
+        markchanged("scriptmenu", 0);
+        break;
+    case 31:
+        dlogline();
         break;
     case 8:
     case 9:
@@ -598,12 +724,23 @@ int32_t runscript(int16_t message, intptr_t value, WindowRef window) {
         doKey(uint16_t(value & 0xFF));
         break;
     case kMsgActivate:
+        installmenu(kScriptMenuResource, kFirstWindowMenu);
+        deletemenu(kFirstWindowMenu + 1);
+        deletemenu(kLastWindowMenu);
+        deletedummy();
+        redrawmenubar();
         WEActivate(we());
         fixbar();
         break;
     case kMsgDeactivate:
+        for (int16_t m = kFirstWindowMenu; m <= kLastWindowMenu; m++) deletemenu(m);
+        deletedummy();
+        redrawmenubar();
         WEDeactivate(we());
         fixbar();
+        break;
+    case kMsgMenuSetup:
+        setupmenus();
         break;
     case kMsgCommandKey:
         if ((value >= 28 && value <= 31) || value == 0xC0) doKey(uint16_t(value));
