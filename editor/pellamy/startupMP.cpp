@@ -20,6 +20,12 @@
 #include "editor/shell/progressMP.h"
 #include "editor/shell/windowsMP.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/dialogmenus/dialogRT.h"
+#include "runtime/fieldext/iotaRT.h"
+#include "runtime/fieldext/linkRT.h"
+#include "runtime/fieldext/objectsRT.h"
+#include "runtime/fieldext/tabsRT.h"
+#include "runtime/fieldext/underlineRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/textengine/weseamRT.h"
 
@@ -33,6 +39,27 @@ const StartupInstall kStartupInstalls[] = {
     {"variablehooks", "valuecore",
      [] {
          ::mainglobals.hooks.variables = VariableHooks{.namekey = getkey};
+         return int16_t(0);
+     }},
+    // The field text extensions the text engine calls while it lays out and draws (the script
+    // window's instances draw through them).
+    {"fieldexthooks", "fieldext",
+     [] {
+         ::mainglobals.hooks.fieldext = FieldExtHooks{
+             .installtabhooks = installtabhooks,
+             .drawunderline = DrawRunUnderline,
+             .installpicture = [](WEReference we) { InstallPictureObject(we); },
+             .installtiff = [](WEReference we) { InstallTIFFObject(we); },
+             .installlinks = [](WEReference we) { InstallHyperlinkObjects(we); },
+             .installiota = [](WEReference we) { InstallIotaObject(we); },
+         };
+         return int16_t(0);
+     }},
+    // The runtime's dialogs behind the dialog seam: the ask dialogs of the password and of the script
+    // window's find, replace and line questions.
+    {"dialogseam", "dialogmenus",
+     [] {
+         ::mainglobals.seams.dialog = &runtimedialogs();
          return int16_t(0);
      }},
     // The text engine as the record store's instance tags reach it.

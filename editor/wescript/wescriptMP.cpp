@@ -113,6 +113,7 @@ void commontail(const char* routine, int16_t line) {
     fixtop(true);
     viewinsert(true);
     WEFeatureFlag(featureNoRedraw, inhibited, we());
+    drawLineNumbers();
 }
 
 // Tab and option-Tab: the whole text indented again (stripped with auto-indentation on).
@@ -303,7 +304,12 @@ int16_t doOpenWith(ProjectContext* project, const ScriptOpenRequest* request, co
     ShowWindow(window);
     redrawcontents();
     storescriptwindow();
-    selectwind(window);  // the old front window deactivated, this one activated with its menus
+    // The old front window deactivated, this one activated with its menus (already in front once
+    // shown: then only the activation).
+    if (FrontWindow() == window)
+        runscript(kMsgActivate, 0, window);
+    else
+        selectwind(window);
     return 0;
 }
 
