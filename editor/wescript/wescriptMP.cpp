@@ -24,6 +24,7 @@
 #include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Dialogs.h"
 #include "platform/toolbox/Menus.h"
+#include "platform/resources/Resources.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/interpreter/indentRT.h"
@@ -360,6 +361,10 @@ void doKey(uint16_t key) {
         commontail("doKey", 1835);
         return;
     }
+    if (key == 5 || (key == ';' && (mods & kCommandKey))) {
+        dohelptemplate();
+        return;
+    }
     if ((key == '-' || key == '=') && (mods & kCommandKey)) {
         commentit(key == '-');
         markchanged("doKey", 1835);
@@ -638,6 +643,9 @@ void scriptmenu(int16_t item) {
         drawLineNumbers();
         markchanged("scriptmenu", 0);
         break;
+    case 17:
+        if (dohelptemplate()) markchanged("scriptmenu", 0);
+        break;
     case 24:
     case 25:
         findproxy(item == 25);
@@ -672,9 +680,89 @@ void idle() {
     WEIdle(&sleep, we());
 }
 
+// A popup button's menu at the button's left edge, 26 pixels down: the item chosen, 0 for none.
+int16_t popup(MenuRef menu, const Rect& button) {
+    Point at{int16_t(button.top + 26), button.left};
+    LocalToGlobal(GetWindowPort(st().window), &at);
+    InsertMenu(menu, kInsertHierarchicalMenu);
+    const int32_t choice = PopUpMenuSelect(menu, at.v, at.h, 0);
+    DeleteMenu(GetMenuID(menu));
+    return int16_t(choice & 0xFFFF);
+}
+
+// Insertion popup i: its list's labels; the chosen item's text inserted.
+void insertionpopup(int16_t i) {
+    const int16_t list = int16_t(5000 + i);
+    MenuRef menu = NewMenu(MenuID(list), reinterpret_cast<const uint8_t*>("\0"));
+    const int16_t count = CountIndStrings(list);
+    for (int16_t k = 1; k <= count; k++) {
+        Str255 item{};
+        GetIndString(item, list, k);
+        std::string label = insertiontext(std::string(reinterpret_cast<const char*>(item + 1), item[0]));
+        const std::string whole(reinterpret_cast<const char*>(item + 1), item[0]);
+        label = whole.substr(0, whole.find('='));
+        if (i == 3 && label.size() > 3) label = label.substr(3);
+        Str255 text{};
+        setpstr(text, label);
+        AppendMenu(menu, reinterpret_cast<const uint8_t*>("\1x"));
+        SetMenuItemText(menu, k, text);
+    }
+    const int16_t chosen = popup(menu, st().templang.popups[i]);
+    if (chosen > 0) {
+        Str255 item{};
+        GetIndString(item, list, chosen);
+        inserttemplate(insertiontext(std::string(reinterpret_cast<const char*>(item + 1), item[0])));
+        markchanged("inpopup", 4899);
+    }
+    DisposeMenu(menu);
+}
+
+// The handler list: the handlers' names (in script order, alphabetical with the option key); the one
+// chosen selected.
+void handlerpopup() {
+    const WEReference w = we();
+    const uint8_t* t = HandlePtr(WEGetText(w));
+    std::vector<HandlerEntry> list = handlerlist(t, WEGetTextLength(w));
+    if (mainglobals.shell.event.modifiers & kOptionKey)
+        std::stable_sort(list.begin(), list.end(), [t](const HandlerEntry& a, const HandlerEntry& b) {
+            return popcomp(t + a.start, a.end - a.start, t + b.start, b.end - b.start) < 0;
+        });
+    MenuRef menu = NewMenu(7000, reinterpret_cast<const uint8_t*>("\0"));
+    std::vector<HandlerEntry> shown;
+    for (const HandlerEntry& e : list) {
+        if (t[e.start] == '-') continue;
+        Str255 name{};
+        setpstr(name, std::string(reinterpret_cast<const char*>(t) + e.start, size_t(e.end - e.start)));
+        AppendMenu(menu, reinterpret_cast<const uint8_t*>("\1x"));
+        SetMenuItemText(menu, int16_t(shown.size() + 1), name);
+        SetItemStyle(menu, int16_t(shown.size() + 1), e.style);
+        shown.push_back(e);
+    }
+    const int16_t chosen = popup(menu, kHandlerRect);
+    if (chosen > 0 && size_t(chosen) <= shown.size()) {
+        const HandlerEntry& e = shown[size_t(chosen - 1)];
+        WESetSelection(e.start, e.start, w);
+        fixbar();
+        fixtop(false);
+        viewinsert(true);
+        WESetSelection(e.start, e.end, w);
+    }
+    DisposeMenu(menu);
+}
+
+bool inrect(Point p, const Rect& r) {
+    return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right;
+}
+
 void click(intptr_t value) {
     const Point p{int16_t(value >> 16), int16_t(value & 0xFFFF)};
     EditorScriptState& s = st();
+    for (int16_t i = 0; i < 5; i++)
+        if (inrect(p, s.templang.popups[i])) return insertionpopup(i);
+    if (inrect(p, kHandlerRect)) {
+        if (WEGetTextLength(we()) > 0) handlerpopup();
+        return;
+    }
     ControlRef control = 0;
     if (FindControl(p, s.window, &control) && (control == s.templang.vbar || control == s.templang.hbar)) {
         TrackControl(control, p, nullptr);

@@ -13,6 +13,7 @@
 #include "runtime/types/chartables.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace pellamy {
@@ -372,6 +373,115 @@ bool myfinditem(int16_t listid, std::string* word, int32_t* selstart, int32_t* s
         return true;
     }
     return false;
+}
+
+namespace {
+
+bool blank(uint8_t c) {
+    return c == ' ' || c == '\t' || c == kCarriageReturn || c == kNonBreakingSpace;
+}
+
+bool wordedge(uint8_t c) {
+    return blank(c) || (c < 128 && !std::isalnum(c) && c != '_');
+}
+
+// The lists searched by the word, in order; 5002's templates take a space after them.
+constexpr int16_t kCommandList = 5000, kFunctionList = 5001, kPropertyList = 5002, kHandlerList = 5003,
+                  kControlList = 5004;
+
+}  // namespace
+
+std::string insertiontext(const std::string& item) {
+    const size_t eq = item.find('=');
+    if (eq == std::string::npos) return item;
+    size_t k = eq + 1;
+    if (k < item.size() && item[k] == char(kCarriageReturn)) k++;
+    return item.substr(k);
+}
+
+void inserttemplate(const std::string& text) {
+    const WEReference we = current();
+    int32_t a = 0, b = 0;
+    WEGetSelection(&a, &b, we);
+    int32_t first = -1, second = -1;
+    const std::string body = processbars(text, &first, &second);
+    const int16_t inhibited = WEFeatureFlag(featureNoRedraw, 1, we);
+    LongRect d{};
+    WEGetDestRect(&d, we);
+    replacerange(a, b, reinterpret_cast<const uint8_t*>(body.data()), int32_t(body.size()));
+    LongRect after{};
+    WEGetDestRect(&after, we);
+    WEOffsetLongRect(&after, 0, d.top - after.top);  // no vertical scroll from the insertion
+    WESetDestRect(&after, we);
+    int32_t ns = first >= 0 ? a + first : a,
+            ne = first >= 0 ? a + (second >= 0 ? second : first) : a + int32_t(body.size());
+    removeleadingblanks(&ns, &ne);
+    WESetUserInfo(kWETagIndentSize, uint32_t(scriptindent()), we);
+    SetEditorFieldMaxWidth(we, 0);
+    WECalText(we);
+    select(ns, ne);
+    fixrecord();
+    fixbar();
+    fixtop(false);
+    WEFeatureFlag(featureNoRedraw, inhibited, we);
+    viewinsert(true);
+    colorize(a, a + int32_t(body.size()), we);
+    drawLineNumbers();
+    updateview();
+}
+
+bool dohelptemplate() {
+    const WEReference we = current();
+    int32_t a = 0, b = 0;
+    WEGetSelection(&a, &b, we);
+    const uint8_t* t = textof(we);
+    while (a < b && blank(t[a])) a++;
+    while (b > a && blank(t[b - 1])) b--;
+    if (a == b || (a > 0 && !wordedge(t[a - 1])) || (b < WEGetTextLength(we) && !wordedge(t[b]))) {
+        PYBeep(0);
+        return false;
+    }
+    std::string word(reinterpret_cast<const char*>(t) + a, size_t(std::min(b - a, 255)));
+    std::string found = word;
+    int32_t s0 = 0, s1 = 0;
+    std::string insert;
+    if (myfinditem(kFunctionList, &found, &s0, &s1)) {
+        insert = found;
+    } else if (found = word; myfinditem(kPropertyList, &found, &s0, &s1)) {
+        insert = found + " ";
+    } else if (found = "on " + word + "..."; myfinditem(kHandlerList, &found, &s0, &s1)) {
+        insert = found + "\r";
+    } else if (found = word;
+               myfinditem(kControlList, &found, &s0, &s1) || myfinditem(kCommandList, &found, &s0, &s1)) {
+        insert = found;
+    } else {
+        // A handler's first line: the line, an empty body and its end.
+        int32_t ls = 0, le = 0;
+        lineof(a, &ls, &le);
+        std::string line(reinterpret_cast<const char*>(t) + ls, size_t(le - ls));
+        if (!line.empty() && line.back() == char(kCarriageReturn)) line.pop_back();
+        const size_t sp = line.find(' ');
+        const std::string first = line.substr(0, sp),
+                          rest = sp == std::string::npos ? "" : line.substr(sp + 1);
+        const bool skeleton = ls == a && (first == "on" || first == "function") && !rest.empty();
+        if (!skeleton) {
+            PYBeep(0);
+            return false;
+        }
+        const std::string name = rest.substr(0, rest.find(' '));
+        select(ls, le);
+        inserttemplate(line + "\r\rend " + name + "\r");
+        const int32_t body = ls + int32_t(line.size()) + 1;  // the insertion point on the empty body line
+        select(body, body);
+        viewinsert(true);
+        return true;
+    }
+    select(a, b);
+    // A template's bars as they were found, put back for the insertion's selection.
+    if (s1 > s0) insert.insert(size_t(s1), "|");
+    if (s0 > 0 || s1 > s0) insert.insert(size_t(s0), "|");
+    inserttemplate(insert);
+    return true;
 }
 
 }  // namespace pellamy

@@ -53,4 +53,13 @@ std::string processbars(const std::string& text, int32_t* first, int32_t* second
 // with the template (bars removed) in *word and the selection it marks.
 bool myfinditem(int16_t listid, std::string* word, int32_t* selstart, int32_t* selend);
 
+// The help template for the selected word (a command's, a function's, a handler's skeleton …) in place
+// of it, selecting what to type next; false (with a beep) when the selection is no word or has none.
+bool dohelptemplate();
+// Inserts a template's text (bars marking the selection after it) in place of the selection.
+void inserttemplate(const std::string& text);
+// The insertion text of a popup item: the part after its first "=" (a return right after it
+// skipped), the whole item without one.
+std::string insertiontext(const std::string& item);
+
 }  // namespace pellamy

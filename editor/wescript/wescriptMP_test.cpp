@@ -342,6 +342,49 @@ TEST_F(WindowFixture, PaintsEveryTokenClassInItsColour) {
     EXPECT_EQ(golden::compare("script_tokens", 48), "");
 }
 
+TEST_F(WindowFixture, InsertsHelpTemplatesAndHandlerSkeletons) {
+    runinstalls(std::span(findstartupinstall("editorresources"), 1));
+    open("go abs\ron mouseUp x\rput name\r");
+    select(3, 6);
+    ASSERT_TRUE(dohelptemplate());
+    EXPECT_EQ(text().substr(0, 14), "go abs(number)");
+    EXPECT_EQ(selection(), std::make_pair(7, 13));  // the part to type next
+    const int32_t on = lineoffset(2);
+    select(on, on + 2);
+    ASSERT_TRUE(dohelptemplate());
+    EXPECT_EQ(text().substr(size_t(on)), "on mouseUp x\r\rend mouseUp\rput name\r");
+    EXPECT_EQ(selection(), std::make_pair(on + 13, on + 13));  // the empty body line
+    const int32_t put = lineoffset(5);
+    select(put + 4, put + 8);
+    ASSERT_TRUE(dohelptemplate());
+    EXPECT_EQ(text().substr(size_t(put)), "put the name of object \r");  // a property's template and a space
+    select(put + 1, put + 3);                                            // a selection that cuts a word
+    EXPECT_FALSE(dohelptemplate());
+}
+
+TEST_F(WindowFixture, KeepsEachWindowsStateApart) {
+    open("one\r");
+    const WindowRef first = window;
+    select(2, 2);
+    storescriptwindow();
+    Handle firstscript = script;
+    script = {};
+    open("second\r");
+    DeskEntry e;
+    ASSERT_EQ(windat(1, &e), 1);
+    window = e.window;
+    ASSERT_EQ(loadscriptwindow(window), 1);
+    select(5, 5);
+    runscript(kMsgKey, 'x', window);
+    EXPECT_NE(mainglobals.script.templang.changetime, 0u);
+    ASSERT_EQ(loadscriptwindow(first), 1);
+    EXPECT_EQ(text(), "one\r");
+    EXPECT_EQ(selection(), std::make_pair(2, 2));
+    EXPECT_EQ(mainglobals.script.templang.changetime, 0u);  // the other window's pending colouring
+    runscript(kMsgClose, 0, first);
+    DisposeHandle(firstscript);
+}
+
 // ---- the handler list and templates ----
 
 TEST(ScriptHandlers, ListsInTextOrderAndSortsByFoldedName) {
