@@ -274,7 +274,7 @@ int16_t doOpenWith(ProjectContext* project, const ScriptOpenRequest* request, co
     WEFeatureFlag(featureUndo, 1, w);
     WEFeatureFlag(featureMultiUndo, 1, w);
     WEFeatureFlag(featureDragDrop, 1, w);
-    if (mainglobals.core.twobytescript) _WERecOf(w)->statusWord |= kStatusTwoByteText;
+    if (mainglobals.core.twobytescript) _WERecOf(w)->statusWord |= statusManyScripts;
     if (s.blockcursor) {
         const uint8_t one = 1;
         WESetProperty(kWEPropertyCreator, kWEPropBlockCursor, 1, &one, w);

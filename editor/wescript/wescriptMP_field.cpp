@@ -34,7 +34,7 @@ int16_t GetScriptEditorFieldFlag(WEReference we) {
 bool UseScriptEditorWarpHacks(WEReference we) {
     if (!we) return mainglobals.core.twobytescript == 0;
     const WERec* r = _WERecOf(we);
-    return r && (r->statusWord & statusScriptEditor) && !(r->statusWord & kStatusTwoByteText);
+    return r && (r->statusWord & statusScriptEditor) && !(r->statusWord & statusManyScripts);
 }
 
 void SetEditorFieldMaxWidth(WEReference we, int32_t width) {

@@ -14,8 +14,6 @@ namespace pellamy {
 inline constexpr OSType kWEPropBlockCursor = FourCC("blok");
 inline constexpr OSType kWETagIndentSize = FourCC("TSIZ");
 inline constexpr OSType kWETagSpaceWidth = FourCC("EMSP");
-// The two-byte text bit of the status word.
-inline constexpr uint32_t kStatusTwoByteText = 0x10000000;
 
 // On: "DAVA"/"scri" made 0 and the script-editor bit set; off: both removed.
 void SetScriptEditorFieldFlag(WEReference we, bool on);
