@@ -7,6 +7,7 @@
 #include "editor/core/utilMP_system.h"
 #include "editor/core/utilMP_text.h"
 #include "editor/shell/dialogMP.h"
+#include "editor/shell/prefsMP.h"
 #include "editor/shell/mainloopMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/titleMP.h"
@@ -494,6 +495,152 @@ void doedit(int16_t item) {
     changed();
 }
 
+// Stores a switch as a 16-bit number under its key and writes the domain at once.
+void writeswitch(const char* key, CFStringRef domain, int16_t value) {
+    CFStringRef k = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
+    CFNumberRef v = CFNumberCreate(nullptr, kCFNumberSInt16Type, &value);
+    CFPreferencesSetAppValue(k, v, domain);
+    CFPreferencesAppSynchronize(domain);
+    CFRelease(v);
+    CFRelease(k);
+}
+
+CFStringRef runtimedomain() {
+    return CFStringCreateWithCString(nullptr, kRuntimePrefsDomain, kCFStringEncodingUTF8);
+}
+
+// Sends the message to every script window (the current one's state is stored first and loaded again
+// after).
+void everyscriptwindow(int16_t message, int16_t then) {
+    const WindowRef current = st().window;
+    storescriptwindow();
+    DeskEntry e;
+    for (int16_t i = 0; windat(i, &e); i++) {
+        if (e.kind != kScriptEditor) continue;
+        runscript(message, 0, e.window);
+        if (then >= 0) runscript(then, 0, e.window);
+    }
+    loadscriptwindow(current);
+}
+
+// Puts the stored script back into the window, after asking.
+void revert() {
+    EditorScriptState& sc = st();
+    const WEReference w = we();
+    if (doalert(kMessageList, 9, 14, 0, 75, 81, 0) != 1) return;
+    const int16_t inhibited = WEFeatureFlag(featureNoRedraw, 1, w);
+    WEReset(w);
+    WEClearUndo(w);
+    WEResetModCount(w);
+    WESetSelection(0, WEGetTextLength(w), w);
+    WEDelete(w);
+    Handle copy = sc.templang.script;
+    if (HandToHand(&copy) != noErr) {
+        PYBeep(0);
+    } else {
+        ScriptTail t{};
+        getail(copy, &t, int16_t(kScriptTailSize));
+        std::memcpy(sc.templang.tail, &t, sizeof t);
+        unpacktail(t, &sc.longcode);
+        WEInsert(HandlePtr(copy), GetHandleSize(copy), Handle{}, Handle{}, w);
+        DisposeHandle(copy);
+    }
+    fixrecord();
+    WESetSelection(0, 0, w);
+    WEClearUndo(w);
+    WEResetModCount(w);
+    WEFeatureFlag(featureNoRedraw, inhibited, w);
+    weConsolidateStyles(w);
+    WECalText(w);
+    fixbar();
+    fixtop(false);
+    viewinsert(true);
+    colorize(-1, -1, w);
+    redrawcontents();
+}
+
+// Balance: widens the selection one step (a bracketed or quoted part of a line, the line, the
+// statement's continued lines, the whole lines, the enclosing block).
+void balance() {
+    const WEReference w = we();
+    const uint8_t* t = HandlePtr(WEGetText(w));
+    const int32_t n = WEGetTextLength(w);
+    int32_t a = 0, b = 0;
+    WEGetSelection(&a, &b, w);
+    int32_t ls = 0, le = 0, ls2 = 0, le2 = 0;
+    WEGetLineRange(WEOffsetToLine(a, w), &ls, &le, w);
+    WEGetLineRange(WEOffsetToLine(std::max(a, b - 1), w), &ls2, &le2, w);
+    const bool oneline = ls == ls2;
+    const int32_t lineend = le > ls && t[le - 1] == kCarriageReturn ? le - 1 : le;
+    if (oneline) {
+        static const uint8_t open[] = {'"', '[', '(', 0xC7}, close[] = {'"', ']', ')', 0xC8};
+        for (int32_t i = a - 1; i >= ls; i--) {
+            const uint8_t* o = std::find(open, open + 4, t[i]);
+            if (o == open + 4) continue;
+            const uint8_t partner = close[o - open];
+            for (int32_t k = b; k < lineend; k++)
+                if (t[k] == partner && !(i == a - 1 && k == b)) {
+                    WESetSelection(i, k + 1, w);
+                    return;
+                }
+            if (i < a - 1 || b == a) break;
+        }
+        if (!(a == ls && b >= lineend)) {
+            WESetSelection(ls, le, w);
+            return;
+        }
+    }
+    // The statement's continued lines ("¬" outside quotes and comments).
+    auto continues = [&](int32_t start, int32_t end) {
+        bool inside = false;
+        for (int32_t i = start; i < end; i++) {
+            if (t[i] == '"') inside = !inside;
+            if (!inside && t[i] == '-' && i + 1 < end && t[i + 1] == '-') return false;
+            if (!inside && t[i] == kContinuationChar) return true;
+        }
+        return false;
+    };
+    int32_t first = WEOffsetToLine(a, w), last = WEOffsetToLine(std::max(a, b - 1), w);
+    const int32_t lines = WECountLines(w);
+    int32_t s0 = 0, e0 = 0;
+    while (first > 0) {
+        WEGetLineRange(first - 1, &s0, &e0, w);
+        if (!continues(s0, e0)) break;
+        first--;
+    }
+    while (last + 1 < lines) {
+        WEGetLineRange(last, &s0, &e0, w);
+        if (!continues(s0, e0)) break;
+        last++;
+    }
+    int32_t fs = 0, fe = 0, ts = 0, te = 0;
+    WEGetLineRange(first, &fs, &fe, w);
+    WEGetLineRange(last, &ts, &te, w);
+    if (fs != a || te != b) {
+        WESetSelection(fs, te, w);
+        return;
+    }
+    // The enclosing block: up to the nearest line of a smaller level, down to the line after of that level.
+    const WERec* r = _WERecOf(w);
+    const int16_t level = _WELine(r, first)->lineIndentCount;
+    int32_t up = first - 1;
+    while (up >= 0 && (_WELine(r, up)->lineIndentCount >= level ||
+                       _WELine(r, up + 1)->lineStart - _WELine(r, up)->lineStart <= 1))
+        up--;
+    int32_t down = last + 1;
+    while (down < lines &&
+           _WELine(r, down)->lineIndentCount > _WELine(r, std::max<int32_t>(up, 0))->lineIndentCount)
+        down++;
+    if (up < 0 || down >= lines || level == 0) {
+        PYBeep(0);
+        return;
+    }
+    WEGetLineRange(up, &fs, &fe, w);
+    WEGetLineRange(down, &ts, &te, w);
+    WESetSelection(fs, te, w);
+    (void)n;
+}
+
 // Asks for one text in a dialog of the title and prompt: true with the text when confirmed.
 bool asktext(const char* title, const char* prompt, std::string* text) {
     AskDialog ask;
@@ -650,20 +797,51 @@ void scriptmenu(int16_t item) {
     case 25:
         findproxy(item == 25);
         break;
-    case 27:
+    case 15:
+        revert();
+        drawLineNumbers();
+        markchanged("scriptmenu", 0);
+        break;
+    case 21: {
+        s.blockcursor = !s.blockcursor;
+        writeswitch("Use Block Cursor in Script Editor", editorprefsdomain(), s.blockcursor);
+        if (s.blockcursor) {
+            const uint8_t one = 1;
+            WESetProperty(kWEPropertyCreator, kWEPropBlockCursor, 1, &one, w);
+        } else {
+            WERemoveProperty(kWEPropertyCreator, kWEPropBlockCursor, w);
+        }
+        redrawcontents();
+        break;
+    }
+    case 22:
+        balance();
+        viewinsert(true);
+        break;
+    case 27: {
+        if (mainglobals.core.twobytescript) {
+            PYBeep(0);
+            break;
+        }
         s.usesyntaxcolor = !s.usesyntaxcolor;
-        if (s.usesyntaxcolor)
-            colorize(-1, -1, w);
-        else
-            WEReset(w);
-        redrawcontents();
+        CFStringRef domain = runtimedomain();
+        writeswitch("Use Syntax Coloring", domain, s.usesyntaxcolor);
+        CFRelease(domain);
+        everyscriptwindow(kMsgRecolour, kMsgUpdate);
         break;
-    case 30:
+    }
+    case 28:
+        PYBeep(0);  // the colour dialog: not on this system
+        break;
+    case 30: {
         s.showlinenumbers = !s.showlinenumbers;
+        CFStringRef domain = runtimedomain();
+        writeswitch("Show Line Numbers", domain, s.showlinenumbers);
+        CFRelease(domain);
         SetControl32BitValue(s.templang.hbar, 0);
-        scriptrect();
-        redrawcontents();
+        everyscriptwindow(kMsgResized, kMsgUpdate);
         break;
+    }
     default:
         break;
     }

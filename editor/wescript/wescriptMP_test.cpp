@@ -362,6 +362,21 @@ TEST_F(WindowFixture, InsertsHelpTemplatesAndHandlerSkeletons) {
     EXPECT_FALSE(dohelptemplate());
 }
 
+TEST_F(WindowFixture, BalanceWidensStepByStep) {
+    open("on a\rput abs(12) into x\rend a\r");
+    const int32_t line = lineoffset(2);
+    select(line + 9, line + 9);
+    const std::pair<int32_t, int32_t> steps[] = {
+        {line + 7, line + 11},  // the parentheses with what lies between them
+        {line, line + 19},      // the line
+        {0, 30},                // no continued lines: the enclosing block
+    };
+    for (const auto& want : steps) {
+        runscript(kMsgMenu5, 22, window);
+        EXPECT_EQ(selection(), want);
+    }
+}
+
 TEST_F(WindowFixture, KeepsEachWindowsStateApart) {
     open("one\r");
     const WindowRef first = window;
