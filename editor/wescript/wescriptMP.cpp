@@ -8,6 +8,7 @@
 #include "editor/core/utilMP_text.h"
 #include "editor/shell/dialogMP.h"
 #include "editor/shell/prefsMP.h"
+#include "editor/shell/printMP.h"
 #include "editor/shell/mainloopMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/titleMP.h"
@@ -24,6 +25,7 @@
 #include "platform/time/Timing.h"
 #include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Dialogs.h"
+#include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/resources/Resources.h"
 #include "platform/toolbox/WindowPorts.h"
@@ -932,6 +934,55 @@ bool inrect(Point p, const Rect& r) {
     return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right;
 }
 
+// The text area: the port less the strip at the top and the scroll bars.
+Rect textarea() {
+    Rect port{};
+    GetWindowPortBounds(st().window, &port);
+    return Rect{kScriptStripHeight, port.left, int16_t(port.bottom - kScrollBarWidth),
+                int16_t(port.right - kScrollBarWidth)};
+}
+
+void cursor(intptr_t value) {
+    const Point p{int16_t(value >> 16), int16_t(value & 0xFFFF)};
+    mySetThemeCursor(inrect(p, textarea()) ? kThemeIBeamCursor : kThemeArrowCursor);
+}
+
+// Prints the selected lines (all of them with none selected), indented as the script says.
+void printscript() {
+    const WEReference w = we();
+    Str255 title{};
+    const std::string name = WindowTitle(st().window);
+    setpstr(title, name);
+    if (printline(kReportStart, title) != 0) return;
+    int32_t a = 0, b = 0;
+    WEGetSelection(&a, &b, w);
+    if (a == b) a = 0, b = WEGetTextLength(w);
+    Handle copy = indent(WEGetText(w), &a, &b, scriptindent(), 0);
+    if (!copy) {
+        PYBeep(0);
+        return;
+    }
+    const uint8_t* t = HandlePtr(copy);
+    int32_t from = a;
+    for (int32_t i = a; i < std::min<int32_t>(b, GetHandleSize(copy)); i++) {
+        if (t[i] != kCarriageReturn) continue;
+        Str255 line{};
+        line[0] = uint8_t(std::min<int32_t>(i - from, 255));
+        std::memcpy(line + 1, t + from, line[0]);
+        if (printline(kReportLine, line) != 0) {
+            DisposeHandle(copy);
+            return;
+        }
+        from = i + 1;
+        t = HandlePtr(copy);
+    }
+    Str255 last{};
+    last[0] = uint8_t(std::min<int32_t>(std::max<int32_t>(b - from, 0), 255));
+    std::memcpy(last + 1, HandlePtr(copy) + from, last[0]);
+    printline(kReportLastLine, last);
+    DisposeHandle(copy);
+}
+
 void click(intptr_t value) {
     const Point p{int16_t(value >> 16), int16_t(value & 0xFFFF)};
     EditorScriptState& s = st();
@@ -947,10 +998,7 @@ void click(intptr_t value) {
         scrolltext();
         return;
     }
-    Rect port{};
-    GetWindowPortBounds(s.window, &port);
-    if (p.v < kScriptStripHeight || p.h > port.right - kScrollBarWidth || p.v > port.bottom - kScrollBarWidth)
-        return;
+    if (!inrect(p, textarea())) return;
     SetScriptClickFlag(we(), 1);
     WEClick(p, mainglobals.shell.event.modifiers, mainglobals.shell.event.when, we());
     SetScriptClickFlag(we(), 0);
@@ -1013,6 +1061,12 @@ int32_t runscript(int16_t message, intptr_t value, WindowRef window) {
         break;
     case kMsgMenuSetup:
         setupmenus();
+        break;
+    case kMsgCursor:
+        cursor(value);
+        break;
+    case kMsgPrint:
+        printscript();
         break;
     case kMsgCommandKey:
         if ((value >= 28 && value <= 31) || value == 0xC0) doKey(uint16_t(value));

@@ -9,6 +9,7 @@
 #include "editor/wescript/wescriptMP_color.h"
 #include "editor/wescript/wescriptMP_edit.h"
 #include "editor/wescript/wescriptMP_field.h"
+#include "editor/wescript/wescriptMP_fonts.h"
 #include "editor/wescript/wescriptMP_shell.h"
 #include "editor/wescript/wescriptMP_view.h"
 #include "platform/quickdraw/QDGolden_testkit.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -425,6 +427,20 @@ TEST(ScriptHandlers, TemplateBarsMarkTheSelection) {
     EXPECT_EQ(std::make_pair(a, b), std::make_pair(4, 5));
     EXPECT_EQ(processbars("on x|\rend x", &a, &b), "on x \rend x");
     EXPECT_EQ(std::make_pair(a, b), std::make_pair(4, -1));
+}
+
+TEST(ScriptFonts, DropsTheFontsNoMenuOffers) {
+    auto p = [](const char* s) {
+        std::array<uint8_t, 256> out{};
+        out[0] = uint8_t(std::strlen(s));
+        std::memcpy(out.data() + 1, s, out[0]);
+        return out;
+    };
+    for (const char* name : {"Source Han Sans", "source han serif", "?? Symbols", "Old Trattatello",
+                             "YuKyokasho Bold", "Telugu MN"})
+        EXPECT_TRUE(extraneousfontname(p(name).data())) << name;
+    for (const char* name : {"Source Hanx", "Monaco", "Courier", "Noto Sans Telugu"})
+        EXPECT_FALSE(extraneousfontname(p(name).data())) << name;
 }
 
 // ---- the shell command ----
