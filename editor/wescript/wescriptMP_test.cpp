@@ -130,6 +130,22 @@ TEST_F(ColourFixture, ChoosesEachTokensCategory) {
     EXPECT_EQ(categoryColor(kColourBlack).red, 0);
 }
 
+TEST_F(ColourFixture, OptionBackspaceDeletesAWordOnlyWithAutoIndentation) {
+    const LongRect r{0, 0, 400, 400};
+    for (const bool indenting : {true, false}) {
+        WEReference we = 0;
+        ASSERT_EQ(WENew(&r, &r, 0, &we), noErr);
+        WEUseText(tvhandles::hand("put word"), we);
+        WECalText(we);
+        SetScriptEditorFieldFlag(we, true);
+        SetAutoIndentFlag(we, indenting);
+        WESetSelection(8, 8, we);
+        WEKey(8, 0x800, we);
+        EXPECT_EQ(tvhandles::text(WEGetText(we)), indenting ? "put " : "put wor");
+        WEDispose(we);
+    }
+}
+
 TEST_F(ColourFixture, ColoursOnlyTheLinesOfTheRange) {
     const LongRect r{0, 0, 400, 400};
     WEReference we = 0;
