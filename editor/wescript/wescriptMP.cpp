@@ -714,6 +714,38 @@ bool dlogline() {
     return ok;
 }
 
+// The script's own font, size and indentation, asked one after another: 1 after OK, 0 after a
+// cancel or a font that is not installed (with a beep).
+int16_t dlogtext() {
+    EditorScriptState& sc = st();
+    const char* title = "-=[Script Editor Text Attributes]=-";
+    Str255 name{};
+    GetFontName(sc.longcode.font, name);
+    std::string font = pstr(name), size = std::to_string(sc.longcode.size),
+                tab = std::to_string(sc.longcode.indentsize);
+    const bool ok = asktext(title, "Script font:", &font) && asktext(title, "Size:", &size) &&
+                    asktext(title, "Spaces a level (0 to 8):", &tab);
+    redrawcontents();
+    if (!ok) return 0;
+    Str255 wanted{};
+    setpstr(wanted, font);
+    int16_t family = 0;
+    GetFNum(wanted, &family);
+    Str255 back{};
+    GetFontName(family, back);
+    if (pstr(back) != font) {
+        PYBeep(0);
+        return 0;
+    }
+    sc.longcode.font = family;
+    sc.longcode.size = int16_t(std::clamp<long>(std::strtol(size.c_str(), nullptr, 10), 1, 127));
+    sc.longcode.indentsize =
+        int16_t(std::clamp<long>(std::strtol(tab.c_str(), nullptr, 10), 0, kScriptMaxIndent));
+    storescriptwindow();
+    markchanged("dlogtext", 0);
+    return 1;
+}
+
 void setupmenus() {
     EditorScriptState& sc = st();
     const WEReference w = we();
@@ -752,6 +784,14 @@ void scriptmenu(int16_t item) {
     int32_t a = 0, b = 0;
     WEGetSelection(&a, &b, w);
     switch (item) {
+    case 1:
+        if (dlogtext()) {
+            runscript(kMsgTextAttrs, 0, s.window);
+            loadscriptwindow(s.window);
+            scriptrect();
+            redrawcontents();
+        }
+        break;
     case 3:
     case 4:
         commentit(item == 3);

@@ -14,10 +14,13 @@
 #include "editor/wescript/wescriptMP_view.h"
 #include "platform/quickdraw/QDGolden_testkit.h"
 #include "platform/quickdraw/QDText.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/types/atomids.h"
+#include "testing/fakes/seamfakes.h"
 #include "testing/handles/handles.h"
+#include "testing/state/keepstate.h"
 #include "testing/startup/startupkit.h"
 
 #include <gtest/gtest.h>
@@ -393,6 +396,48 @@ TEST_F(WindowFixture, BalanceWidensStepByStep) {
         runscript(kMsgMenu5, 22, window);
         EXPECT_EQ(selection(), want);
     }
+}
+
+// The dialogs' answers, one for each question asked, in order; an empty list cancels.
+struct Answers : fakes::BlankDialog {
+    std::vector<std::string> answers;
+    std::vector<std::string> titles;
+    int16_t askdialog(const AskDialog& d, int16_t* item, std::string* answer) override {
+        titles.push_back(d.title);
+        if (answers.empty()) {
+            *item = kDialogItemCancel;
+            return 0;
+        }
+        *answer = answers.front();
+        answers.erase(answers.begin());
+        *item = 1;
+        return 0;
+    }
+};
+
+TEST_F(WindowFixture, MenuDialogsGoToLinesReplaceAndSetTheFont) {
+    Answers dialogs;
+    KeepState<DialogSeam*> keep{::mainglobals.seams.dialog};
+    ::mainglobals.seams.dialog = &dialogs;
+    open("put a\rput b\rput a\r");
+    dialogs.answers = {"3"};
+    runscript(kMsgMenu5, 31, window);
+    EXPECT_EQ(selection(), std::make_pair(12, 12));
+    dialogs.answers = {"a", "zz"};
+    runscript(kMsgMenu5, 10, window);  // the next "a" after the insertion point
+    EXPECT_EQ(text(), "put a\rput b\rput zz\r");
+    EXPECT_EQ(dialogs.titles.back(), "-=[Script Editor Replace]=-");
+    dialogs.answers = {"Courier", "14", "12"};
+    runscript(kMsgMenu5, 1, window);
+    EXPECT_EQ(mainglobals.script.longcode.font, 22);
+    EXPECT_EQ(mainglobals.script.longcode.size, 14);
+    EXPECT_EQ(mainglobals.script.longcode.indentsize, 8);  // clamped
+    WERunInfo info{};
+    WEGetRunInfo(1, &info, currentinstance());
+    EXPECT_EQ(info.fontFamily, 22);
+    dialogs.answers = {"No Such Font", "9", "2"};
+    runscript(kMsgMenu5, 1, window);
+    EXPECT_EQ(mainglobals.script.longcode.font, 22);
 }
 
 TEST_F(WindowFixture, KeepsEachWindowsStateApart) {
