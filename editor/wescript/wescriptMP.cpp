@@ -364,6 +364,11 @@ void doKey(uint16_t key) {
         commontail("doKey", 1835);
         return;
     }
+    if (key == 5 && (mods & kCommandKey)) {
+        const bool front = mainglobals.shell.prefs.helpinbackground == 0;
+        dosyntaxhelp((mods & 0x200) ? !front : front);
+        return;
+    }
     if (key == 5 || (key == ';' && (mods & kCommandKey))) {
         dohelptemplate();
         return;
@@ -772,6 +777,7 @@ void setupmenus() {
     CheckMenuItem(menu, 21, sc.blockcursor != 0);
     CheckMenuItem(menu, 27, sc.usesyntaxcolor != 0);
     CheckMenuItem(menu, 30, sc.showlinenumbers != 0);
+    CheckMenuItem(menu, 23, mainglobals.shell.prefs.helpinbackground != 0);
     checkwindow(sc.window);
     setsaveitem(1);
     setsaveasitem(1);
@@ -834,6 +840,15 @@ void scriptmenu(int16_t item) {
         break;
     case 17:
         if (dohelptemplate()) markchanged("scriptmenu", 0);
+        break;
+    case 18:
+    case 19: {
+        const bool front = mainglobals.shell.prefs.helpinbackground == 0;
+        dosyntaxhelp(item == 18 ? front : !front);
+        break;
+    }
+    case 23:
+        mainglobals.shell.prefs.helpinbackground = !mainglobals.shell.prefs.helpinbackground;
         break;
     case 24:
     case 25:

@@ -8,9 +8,12 @@
 #include "editor/wescript/wescriptMP_color.h"
 #include "editor/wescript/wescriptMP_field.h"
 #include "editor/wescript/wescriptMP_view.h"
+#include "platform/process/Process.h"
 #include "platform/resources/Resources.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/types/chartables.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -387,7 +390,7 @@ bool wordedge(uint8_t c) {
 
 // The lists searched by the word, in order; 5002's templates take a space after them.
 constexpr int16_t kCommandList = 5000, kFunctionList = 5001, kPropertyList = 5002, kHandlerList = 5003,
-                  kControlList = 5004;
+                  kControlList = 5004, kHelpAppList = 5006;
 
 }  // namespace
 
@@ -428,6 +431,43 @@ void inserttemplate(const std::string& text) {
     colorize(a, a + int32_t(body.size()), we);
     drawLineNumbers();
     updateview();
+}
+
+int16_t doSyntaxLookup(const std::string& word, bool tofront) {
+    Str255 app{}, prefix{};
+    GetIndString(app, kHelpAppList, 1);
+    GetIndString(prefix, kHelpAppList, 2);
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    std::string folder = n > 0 ? std::string(exe, size_t(n)) : std::string();
+    folder.resize(folder.rfind('/') == std::string::npos ? 0 : folder.rfind('/'));
+    const std::string path = folder + "/" + std::string(reinterpret_cast<const char*>(app + 1), app[0]);
+    if (!app[0] || !prefix[0] || access(path.c_str(), X_OK) != 0) {
+        PYBeep(1);
+        return 0;
+    }
+    const std::string script =
+        std::string(reinterpret_cast<const char*>(prefix + 1), prefix[0]) + " \"" + word + "\"";
+    LaunchDetached(path, {script, tofront ? "--front" : "--behind"});
+    return 1;
+}
+
+int16_t dosyntaxhelp(bool tofront) {
+    const WEReference we = current();
+    int32_t a = 0, b = 0;
+    WEGetSelection(&a, &b, we);
+    const uint8_t* t = textof(we);
+    while (a < b && blank(t[a])) a++;
+    while (b > a && blank(t[b - 1])) b--;
+    if ((a > 0 && !wordedge(t[a - 1])) || (b < WEGetTextLength(we) && !wordedge(t[b]))) {
+        PYBeep(0);
+        return 0;
+    }
+    select(a, b);
+    const std::string word(reinterpret_cast<const char*>(t) + a, size_t(std::min(b - a, 255)));
+    const int16_t result = doSyntaxLookup(word, tofront);
+    if (result == 0) PYBeep(1);
+    return result;
 }
 
 bool dohelptemplate() {

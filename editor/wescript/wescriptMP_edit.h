@@ -56,6 +56,13 @@ bool myfinditem(int16_t listid, std::string* word, int32_t* selstart, int32_t* s
 // The help template for the selected word (a command's, a function's, a handler's skeleton …) in place
 // of it, selecting what to type next; false (with a beep) when the selection is no word or has none.
 bool dohelptemplate();
+// Looks the word up in the help application (STR# 5006: its file name in the editor's folder, the
+// script text before the word): 1 when it was handed the word or could not be started, 0 (with a
+// beep) when there is none.
+int16_t doSyntaxLookup(const std::string& word, bool tofront);
+// The selected word looked up (trimmed as for a template): the lookup's result, 0 with a beep when the
+// selection is no word.
+int16_t dosyntaxhelp(bool tofront);
 // Inserts a template's text (bars marking the selection after it) in place of the selection.
 void inserttemplate(const std::string& text);
 // The insertion text of a popup item: the part after its first "=" (a return right after it
