@@ -16,6 +16,7 @@
 #include "editor/store/cacheMP.h"
 #include "editor/wescript/wescriptMP.h"
 #include "runtime/appshell/mainRT_open.h"
+#include "runtime/appshell/mainRT_scrap.h"
 #include "editor/shell/procsMP.h"
 #include "editor/shell/progressMP.h"
 #include "editor/shell/windowsMP.h"
@@ -60,6 +61,12 @@ const StartupInstall kStartupInstalls[] = {
     {"dialogseam", "dialogmenus",
      [] {
          ::mainglobals.seams.dialog = &runtimedialogs();
+         return int16_t(0);
+     }},
+    // The system clipboard behind the clipboard seam: the text engine's cut, copy and paste.
+    {"clipboardseam", "appshell",
+     [] {
+         ::mainglobals.seams.clipboard = &shellclipboard();
          return int16_t(0);
      }},
     // The text engine as the record store's instance tags reach it.

@@ -33,6 +33,7 @@
 #include "runtime/interpreter/indentRT.h"
 #include "runtime/interpreter/secureRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/seams/ClipboardSeam.h"
 #include "runtime/seams/DialogSeam.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/valuecore/utilRT_prefs.h"
@@ -455,6 +456,23 @@ void doKey(uint16_t key) {
     commontail("doKey", 1835);
 }
 
+// Copy with indentation: the selection as the script indents it, on the clipboard as text.
+void copyindented() {
+    const WEReference w = we();
+    int32_t a = 0, b = 0;
+    WEGetSelection(&a, &b, w);
+    uint32_t size = 0;
+    WEGetUserInfo(kWETagIndentSize, &size, w);
+    Handle copy = indent(WEGetText(w), &a, &b, int16_t(size), 0);
+    if (!copy) return;
+    ClipboardSeam& clip = clipboardseam();
+    if (clip.ClearCurrentScrap() != 0)
+        PYBeep(0);
+    else
+        clip.PutScrapFlavor(FourCC("TEXT"), HandlePtr(copy) + a, b - a);
+    DisposeHandle(copy);
+}
+
 void doedit(int16_t item) {
     const WEReference w = we();
     int32_t a = 0, b = 0;
@@ -491,6 +509,9 @@ void doedit(int16_t item) {
     case 9:
         WESetSelection(0, WEGetTextLength(w), w);
         updateview();
+        break;
+    case 11:
+        copyindented();
         break;
     default:
         break;

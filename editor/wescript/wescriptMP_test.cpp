@@ -18,6 +18,7 @@
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/textengine/weRT.h"
 #include "runtime/types/atomids.h"
+#include "testing/fakes/memoryclipboard.h"
 #include "testing/fakes/seamfakes.h"
 #include "testing/handles/handles.h"
 #include "testing/state/keepstate.h"
@@ -438,6 +439,19 @@ TEST_F(WindowFixture, MenuDialogsGoToLinesReplaceAndSetTheFont) {
     dialogs.answers = {"No Such Font", "9", "2"};
     runscript(kMsgMenu5, 1, window);
     EXPECT_EQ(mainglobals.script.longcode.font, 22);
+}
+
+TEST_F(WindowFixture, CopiesWithTheScriptsIndentation) {
+    fakes::MemoryClipboard clip;
+    KeepState<ClipboardSeam*> keep{::mainglobals.seams.clipboard};
+    ::mainglobals.seams.clipboard = &clip;
+    ScriptSettings s;
+    s.indentsize = 3;
+    open("on a\rif x then\rput 1\rend if\rend a\r", s);
+    select(0, WEGetTextLength(currentinstance()));
+    runscript(kMsgEditMenu, 11, window);
+    EXPECT_EQ(clip.flavours[FourCC("TEXT")], "on a\r   if x then\r      put 1\r   end if\rend a\r");
+    EXPECT_EQ(text(), "on a\rif x then\rput 1\rend if\rend a\r");  // the window's text holds none
 }
 
 TEST_F(WindowFixture, KeepsEachWindowsStateApart) {
