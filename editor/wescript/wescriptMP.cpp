@@ -1069,9 +1069,14 @@ void click(intptr_t value) {
         return;
     }
     ControlRef control = 0;
-    if (FindControl(p, s.window, &control) && (control == s.templang.vbar || control == s.templang.hbar)) {
-        TrackControl(control, p, nullptr);
-        scrolltext();
+    if (const int16_t part = FindControl(p, s.window, &control);
+        part && (control == s.templang.vbar || control == s.templang.hbar)) {
+        Rect port{};
+        GetWindowPortBounds(s.window, &port);
+        const int32_t step = scrollstep(part, control == s.templang.hbar,
+                                        (mainglobals.shell.event.modifiers & kOptionKey) != 0, port);
+        SetControlProperty(control, kStepCreator, kStepTag, sizeof step, &step);
+        TrackControl(control, p, ScrollProc);
         return;
     }
     if (!inrect(p, textarea())) return;

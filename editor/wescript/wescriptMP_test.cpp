@@ -454,6 +454,26 @@ TEST_F(WindowFixture, CopiesWithTheScriptsIndentation) {
     EXPECT_EQ(text(), "on a\rif x then\rput 1\rend if\rend a\r");  // the window's text holds none
 }
 
+TEST_F(WindowFixture, ScrollsByTheStoredStepWithinTheBar) {
+    std::string many;
+    for (int i = 0; i < 200; i++) many += "put " + std::to_string(i) + "\r";
+    open(many);
+    const Rect port{0, 0, 262, 512};
+    EXPECT_EQ(scrollstep(kControlPageDownPart, false, false, port), 252);  // the window's height less 10
+    EXPECT_EQ(scrollstep(kControlUpButtonPart, false, true, port), -1);
+    const ControlRef bar = mainglobals.script.templang.vbar;
+    const int32_t step = 10;
+    SetControlProperty(bar, kStepCreator, kStepTag, sizeof step, &step);
+    ScrollProc(bar, kControlUpButtonPart);  // already at the top
+    EXPECT_EQ(GetControl32BitValue(bar), 0);
+    ScrollProc(bar, kControlDownButtonPart);
+    EXPECT_EQ(GetControl32BitValue(bar), 10);
+    LongRect v{}, d{};
+    WEGetViewRect(&v, currentinstance());
+    WEGetDestRect(&d, currentinstance());
+    EXPECT_EQ(v.top - d.top, 10);  // the text followed the bar
+}
+
 TEST_F(WindowFixture, KeepsEachWindowsStateApart) {
     open("one\r");
     const WindowRef first = window;

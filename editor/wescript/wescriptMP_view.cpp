@@ -14,6 +14,7 @@
 #include "platform/toolbox/Windows.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -299,6 +300,36 @@ void WEReset(WEReference w) {
                      &s, w);
     WESetSelection(a, b, w);
     WECalText(w);
+}
+
+int32_t scrollstep(int16_t part, bool horizontal, bool option, const Rect& port) {
+    const int32_t extent = horizontal ? port.right - port.left : port.bottom - port.top;
+    switch (part) {
+    case kControlUpButtonPart:
+        return option ? -1 : -10;
+    case kControlDownButtonPart:
+        return option ? 1 : 10;
+    case kControlPageUpPart:
+        return 10 - extent;
+    case kControlPageDownPart:
+        return extent - 10;
+    default:
+        return 0;
+    }
+}
+
+void ScrollProc(ControlRef control, int16_t part) {
+    if (part == kControlIndicatorPart) return scrolltext();
+    int32_t step = 0;
+    uint32_t actual = 0;
+    if (GetControlProperty(control, kStepCreator, kStepTag, sizeof step, &actual, &step) != noErr) return;
+    if (part == kControlUpButtonPart) step = -std::abs(step);
+    if (part == kControlDownButtonPart) step = std::abs(step);
+    const int32_t value = GetControl32BitValue(control), max = GetControl32BitMaximum(control);
+    const int32_t next = std::clamp(value + step, 0, max);
+    if (next == value) return;
+    SetControl32BitValue(control, next);
+    scrolltext();
 }
 
 void scriptrect() {

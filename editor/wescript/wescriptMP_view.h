@@ -3,6 +3,7 @@
 // keeping the insertion point in view. All work on the current script window (mainglobals.script).
 #pragma once
 #include "platform/quickdraw/QDTypes.h"
+#include "platform/toolbox/Controls.h"
 #include "runtime/textengine/weRT.h"
 
 #include <cstdint>
@@ -28,6 +29,14 @@ void drawLineNumbers();
 void redrawcontents();
 void updateview();
 void fixrecord();
+// The scroll bars' action while a part is held: the step the click stored ("MANX"/"STEP"), the up
+// arrow always back, the down arrow always on, the pages by the step's sign, within 0 and the maximum;
+// then the text follows. The thumb only makes the text follow.
+void ScrollProc(ControlRef control, int16_t part);
+// The step a click on the part stores before the bar is tracked: 10 (1 with the option key) for the
+// arrows, the window's height (width for the horizontal bar) less 10 for the pages, backwards negative.
+int32_t scrollstep(int16_t part, bool horizontal, bool option, const Rect& port);
+inline constexpr OSType kStepCreator = FourCC("MANX"), kStepTag = FourCC("STEP");
 // Collapses the instance's styles to one in the script font and size and lays it out again.
 void WEReset(WEReference we);
 // The whole text's height and one line's, for the page keys.
