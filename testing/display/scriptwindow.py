@@ -4,8 +4,8 @@ and main loop run with a script window open on a button's script (editor/wescrip
 scriptwindow_testkit.cpp, which stands in for the layout editor and writes the script it gets back to a
 file). The person types a handler (Return leaves the next line to the window's own indentation),
 goes to line 3 (Control-L and the line dialog), comments it out (Control-minus), replaces a word
-(Control-H: the text to find, then its replacement) and closes the window (Control-W), which hands the
-script back. The window is shot with its colours and line numbers to $TV_SHOTS (when set) as
+(Control-H: the text to find, then its replacement), turns a selected word into its template
+(Control-semicolon) and closes the window (Control-W), which hands the script back. The window is shot with its colours and line numbers to $TV_SHOTS (when set) as
 scriptwindow.ppm. The player then runs the script handed back: a project built with the button's new
 script answers the click (send mouseUp) with the replaced word.
 
@@ -72,6 +72,13 @@ def main():
             xdo(env, "key", "ctrl+h")
             dialog(env, "sum")
             dialog(env, "total")
+            # A template: "abs" selected becomes abs(number) with "number" selected, typed over.
+            xdo(env, "key", "ctrl+l")
+            dialog(env, "4")
+            typeline(env, "get abs")
+            xdo(env, "key", "Left", "shift+Left", "shift+Left", "shift+Left", "ctrl+semicolon")
+            time.sleep(0.5)
+            xdo(env, "type", "2")
             time.sleep(0.5)
             if os.environ.get("TV_SHOTS"):
                 dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
@@ -89,7 +96,7 @@ def main():
             stop(manager)
         with open(back) as f:
             script = f.read()
-        want = 'on mouseUp\nput "total" && 6 * 7\n-- put "old"\nend mouseUp'
+        want = 'on mouseUp\nput "total" && 6 * 7\n-- put "old"\nget abs(2)\nend mouseUp'
         if script.replace("--  ", "-- ").strip() != want:
             fail("the script handed back is %r, not %r" % (script, want))
 
