@@ -282,10 +282,68 @@ TEST_F(WindowFixture, CommentsAtTheLinesLevelAndUncommentsOnePrefix) {
     select(line, line);
     commentit(true);  // a commented line gets a second prefix before its "--"
     EXPECT_EQ(text(), "on a\rif x then\r-- --      put 1\rend if\rend a\r");
+    WERunInfo info{};
+    WEGetRunInfo(line + 12, &info, currentinstance());  // the commented "put" takes the comments' colour
+    EXPECT_EQ(info.textColor.red, defaultColors[kColourBase].red);
+    colorize(-1, -1, currentinstance());
+    WEGetRunInfo(line + 12, &info, currentinstance());
+    EXPECT_EQ(info.textColor.red, defaultColors[kColourBase].red);
     select(line, line);
     commentit(false);
     commentit(false);
     EXPECT_EQ(text(), "on a\rif x then\rput 1\rend if\rend a\r");
+}
+
+// The dialogs' answers, one for each question asked, in order; an empty list cancels.
+struct Answers : fakes::BlankDialog {
+    std::vector<std::string> answers;
+    std::vector<std::string> titles;
+    int16_t askdialog(const AskDialog& d, int16_t* item, std::string* answer) override {
+        titles.push_back(d.title);
+        if (answers.empty()) {
+            *item = kDialogItemCancel;
+            return 0;
+        }
+        *answer = answers.front();
+        answers.erase(answers.begin());
+        *item = 1;
+        return 0;
+    }
+};
+
+TEST_F(WindowFixture, TypedLinesCommentedTakeTheCommentsColour) {
+    open("");
+    for (const char* line : {"on mouseUp\r", "put \"sum\" && 6 * 7\r", "put \"old\"\r", "end mouseUp"})
+        for (const char* c = line; *c; c++) runscript(kMsgKey, uint8_t(*c), window);
+    gotoline(3);
+    mainglobals.shell.event.modifiers = 0x100;
+    runscript(kMsgKey, '-', window);
+    mainglobals.shell.event.modifiers = 0;
+    loadscriptwindow(window);
+    runinstalls(std::span(findstartupinstall("editorresources"), 1));
+    Answers dialogs;
+    KeepState<DialogSeam*> keep{::mainglobals.seams.dialog};
+    ::mainglobals.seams.dialog = &dialogs;
+    dialogs.answers = {"sum", "total", "4"};
+    runscript(kMsgMenu5, 10, window);
+    runscript(kMsgMenu5, 31, window);
+    for (const char* c = "get abs\r"; *c; c++) runscript(kMsgKey, uint8_t(*c), window);
+    runscript(kMsgKey, 28, window);
+    mainglobals.shell.event.modifiers = 0x200;
+    for (int i = 0; i < 3; i++) runscript(kMsgKey, 28, window);
+    mainglobals.shell.event.modifiers = 0x100;
+    runscript(kMsgKey, ';', window);
+    mainglobals.shell.event.modifiers = 0;
+    runscript(kMsgKey, '2', window);
+    loadscriptwindow(window);
+    EXPECT_EQ(text(), "on mouseUp\rput \"total\" && 6 * 7\r--  put \"old\"\rget abs(2)\rend mouseUp");
+    const int32_t line = lineoffset(3);
+    ASSERT_EQ(text().substr(size_t(line), 4), "--  ");
+    for (int32_t k = line; k < line + 13; k++) {
+        WERunInfo info{};
+        WEGetRunInfo(k, &info, currentinstance());
+        EXPECT_EQ(info.textColor.red, defaultColors[kColourBase].red) << k - line;
+    }
 }
 
 TEST_F(WindowFixture, FindsWrapsAndReplacesAllWithoutLooping) {
@@ -398,23 +456,6 @@ TEST_F(WindowFixture, BalanceWidensStepByStep) {
         EXPECT_EQ(selection(), want);
     }
 }
-
-// The dialogs' answers, one for each question asked, in order; an empty list cancels.
-struct Answers : fakes::BlankDialog {
-    std::vector<std::string> answers;
-    std::vector<std::string> titles;
-    int16_t askdialog(const AskDialog& d, int16_t* item, std::string* answer) override {
-        titles.push_back(d.title);
-        if (answers.empty()) {
-            *item = kDialogItemCancel;
-            return 0;
-        }
-        *answer = answers.front();
-        answers.erase(answers.begin());
-        *item = 1;
-        return 0;
-    }
-};
 
 TEST_F(WindowFixture, MenuDialogsGoToLinesReplaceAndSetTheFont) {
     Answers dialogs;
