@@ -216,6 +216,7 @@ void updateview() {
     RectRgn(rgn, &r);
     WEUpdate(rgn, we());
     DisposeRgn(rgn);
+    if (st().window) FlushWindowRect(st().window, &r);
 }
 
 void redrawcontents() {
@@ -256,6 +257,7 @@ void redrawcontents() {
         DrawString(t);
     }
     fixbar();
+    FlushWindowRect(st().window, &p);
     ValidWindow(st().window);
     unlockscreen();
 }
