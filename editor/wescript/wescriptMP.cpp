@@ -13,6 +13,7 @@
 #include "editor/shell/menusMP.h"
 #include "editor/shell/titleMP.h"
 #include "editor/shell/windowsMP.h"
+#include "editor/shell/zoomMP.h"
 #include "editor/store/userpropsMP.h"
 #include "editor/wescript/wescriptMP_color.h"
 #include "editor/wescript/wescriptMP_edit.h"
@@ -29,6 +30,7 @@
 #include "platform/toolbox/Menus.h"
 #include "platform/resources/Resources.h"
 #include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/WindowProperties.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/interpreter/indentRT.h"
 #include "runtime/interpreter/secureRT.h"
@@ -45,7 +47,6 @@ namespace pellamy {
 
 namespace {
 
-constexpr int16_t kScrollBarWidth = 15;
 constexpr int16_t kMessageList = 1007;
 constexpr int16_t kOpenBytes = 0;  // 70,000 bytes asked of nomemory
 constexpr int32_t kOpenRequest = 70000;
@@ -324,6 +325,10 @@ void closewindow() {
     EditorScriptState& s = st();
     const WindowRef window = s.window;
     const WEReference w = we();
+    // A window the tiling arranged goes back to the rectangle it had before.
+    Rect tiled{};
+    if (GetWindowProperty(window, kZoomCreator, kTileTag, sizeof tiled, &tiled) == noErr)
+        s.longcode.window = tiled;
     s.longcode.scroll = int16_t(GetControl32BitValue(s.templang.vbar));
     int32_t a = 0, b = 0;
     WEGetSelection(&a, &b, w);

@@ -14,6 +14,7 @@
 #include "editor/wescript/wescriptMP_view.h"
 #include "platform/quickdraw/QDGolden_testkit.h"
 #include "platform/quickdraw/QDText.h"
+#include "platform/toolbox/WindowProperties.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/interpreter/lexRT.h"
 #include "runtime/textengine/weRT.h"
@@ -269,6 +270,25 @@ TEST_F(WindowFixture, OpensUnindentedAndEnterSavesTheIndentedTextAndTail) {
     std::memcpy(&t, HandlePtr(script) + GetHandleSize(script) - kScriptTailSize, sizeof t);
     EXPECT_EQ(t.words[3], 3);
     EXPECT_EQ(t.words[4], 1);  // the insertion offset after the typed x
+}
+
+TEST_F(WindowFixture, ClosingKeepsTheTailsRectangleOrTheOneBeforeTiling) {
+    for (const bool tiled : {false, true}) {
+        ScriptSettings s;
+        s.window = Rect{70, 30, 300, 500};
+        open("x", s);
+        const Rect before{100, 110, 400, 600};
+        if (tiled) SetWindowProperty(window, FourCC("ZIRI"), FourCC("tile"), sizeof before, &before);
+        runscript(kMsgClose, 0, window);
+        window = 0;
+        ScriptTail t{};
+        std::memcpy(&t, HandlePtr(script) + GetHandleSize(script) - kScriptTailSize, sizeof t);
+        const Rect want = tiled ? before : s.window;
+        EXPECT_EQ((std::vector<int16_t>{t.words[8], t.words[9], t.words[10], t.words[11]}),
+                  (std::vector<int16_t>{want.top, want.left, want.bottom, want.right}));
+        DisposeHandle(script);
+        script = {};
+    }
 }
 
 TEST_F(WindowFixture, CommentsAtTheLinesLevelAndUncommentsOnePrefix) {

@@ -4,6 +4,7 @@
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/screenMP.h"
+#include "editor/shell/zoomMP.h"
 #include "editor/wescript/wescriptMP.h"
 #include "editor/wescript/wescriptMP_field.h"
 #include "platform/quickdraw/QDText.h"
@@ -22,7 +23,6 @@ namespace pellamy {
 
 namespace {
 
-constexpr int16_t kScrollBarWidth = 15;
 constexpr int16_t kMonacoFont = 4;
 constexpr RGBColor kGutterLine{0xA000, 0xA000, 0xA000};
 
