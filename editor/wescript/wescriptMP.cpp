@@ -1157,15 +1157,22 @@ int32_t runscript(int16_t message, intptr_t value, WindowRef window) {
     case kMsgCommandKey:
         if ((value >= 28 && value <= 31) || value == 0xC0) doKey(uint16_t(value));
         break;
-    case kMsgTextAttrs:
+    case kMsgTextAttrs: {
         WEReset(we());
         fixrecord();
         fixbar();
         fixtop(false);
-        WESetUserInfo(kWETagIndentSize, uint32_t(scriptindent()), we());
+        int32_t a = 0, b = 0;
+        WEGetSelection(&a, &b, we());
+        WESetSelection(a, a, we());
+        viewinsert(false);
         SetAutoIndentSpaceWidth(we());
+        removeleadingblanks(&a, &b);
+        WESetUserInfo(kWETagIndentSize, uint32_t(scriptindent()), we());
+        WESetSelection(a, b, we());
         colorize(-1, -1, we());
         break;
+    }
     case kMsgRecolour:
         if (s.usesyntaxcolor)
             colorize(-1, -1, we());

@@ -392,6 +392,15 @@ TEST_F(WindowFixture, FindsWrapsAndReplacesAllWithoutLooping) {
     EXPECT_EQ(findagain(false), -1);
 }
 
+TEST_F(WindowFixture, AScriptOfSpacesLosesThemOnAFontChangeAndShortTextsDoNotScroll) {
+    open("    ");
+    runscript(kMsgKey, 1, window);  // Home and Page Down on a text shorter than the view
+    runscript(kMsgKey, 12, window);
+    EXPECT_EQ(GetControl32BitValue(mainglobals.script.templang.vbar), 0);
+    runscript(kMsgTextAttrs, 0, window);
+    EXPECT_EQ(text(), "");
+}
+
 TEST_F(WindowFixture, GoesToTheFirstAndLastLinesAtTheLimits) {
     open("a\rb\rc");
     gotoline(0);
