@@ -2,10 +2,13 @@
 #include "editor/browsers/cardMP_commands.h"
 
 #include "editor/browsers/cardMP_clip.h"
+#include "editor/browsers/cardMP_info.h"
 #include "editor/browsers/cardMP_list.h"
+#include "editor/browsers/cardMP_window.h"
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
+#include "editor/shell/screenMP.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,27 +23,12 @@ uint8_t* flags() {
     return HandlePtr(card().selflags);
 }
 
-// Selects exactly positions first to last (none when first > last).
-void selectrange(int32_t first, int32_t last) {
-    const int32_t n = cardentries();
-    mySetHandleSize(card().selflags, Size(n));
-    checkerr(MemError(), "cardMP", "rangelist", __LINE__);
-    for (int32_t p = 0; p < n; p++) flags()[p] = (p >= first && p <= last) ? 1 : 0;
-}
-
-void showinsertion() {
-    CardBrowserData& c = card();
-    if (c.insertrow < c.toprow)
-        c.toprow = c.insertrow;
-    else if (c.visrows > 0 && c.insertrow > c.toprow + c.visrows)
-        c.toprow = c.insertrow - c.visrows;
-}
-
-// Selects only p with the insertion row after it.
+// Selects only p with the insertion row after it, brought into view.
 void selectonly(int32_t p) {
-    selectrange(p, p);
+    cardrangelist(p, p);
     card().insertrow = p + 1;
-    showinsertion();
+    revealrow(card().insertrow);
+    carddrawinterior();
 }
 
 bool anyselected() {
@@ -50,28 +38,62 @@ bool anyselected() {
                        [](uint8_t f) { return f != 0; });
 }
 
+// An Edit item that acts on every selected card, in list order, until a call answers non-zero. The
+// items that open windows lock the screen unless the windows zoom open.
+void eachselected(int16_t item) {
+    const bool opens = item != kEditCardInfo && item != kEditBackInfo;
+    if (opens && !mainglobals.shell.prefs.usezoomrects) lockscreen();
+    for (int32_t p = 0; p < cardentries(); p++) {
+        if (!flags()[p]) continue;
+        int16_t result = 0;
+        switch (item) {
+        case kEditOpenCards:
+            result = opencard(p, 0);
+            break;
+        case kEditCardScripts:
+            result = codecard(p);
+            break;
+        case kEditCardInfo:
+            result = locard(p);
+            break;
+        case kEditOpenBacks:
+            result = opencard(p, 1);
+            break;
+        case kEditBackScripts:
+            result = codeback(p);
+            break;
+        default:
+            result = loback(p);
+            break;
+        }
+        if (result) break;
+    }
+}
+
 void clearasked() {
     if (browserwarning(kMsgClearCards)) cardclear();
 }
 
 }  // namespace
 
-void cardclick(Point where, uint16_t modifiers) {
+int32_t cardclick(Point where, uint16_t modifiers) {
     CardBrowserData& c = card();
     const int32_t count = cardentries();
-    if (where.v < kListTop) return;
+    if (where.v < kListTop) return -1;
     if (where.h < kMarginWidth) {
+        carddrawinsert();
         c.insertrow = std::clamp(c.toprow + ((where.v - 50) >> 4), 0, count);
-        return;
+        carddrawinsert();
+        return -1;
     }
     const int32_t p = c.toprow + ((where.v - kListTop) >> 4);
     if (p < 0 || p >= count) {
-        selectrange(0, -1);
-        return;
+        cardrangelist(0, -1);
+        return -1;
     }
     if (modifiers & kCommandKey) {
-        flags()[p] = flags()[p] ? 0 : 1;
-        return;
+        toggleselection(p);
+        return -1;
     }
     if (modifiers & kShiftKey) {
         int32_t anchor = -1;
@@ -80,10 +102,11 @@ void cardclick(Point where, uint16_t modifiers) {
         for (int32_t k = count - 1; k > p && anchor < 0; k--)
             if (flags()[k]) anchor = k;
         if (anchor < 0) anchor = p;
-        selectrange(std::min(anchor, p), std::max(anchor, p));
-        return;
+        cardrangelist(std::min(anchor, p), std::max(anchor, p));
+        return anchor;
     }
-    selectrange(p, p);
+    cardrangelist(p, p);
+    return p;
 }
 
 void cardkey(uint8_t key) {
@@ -121,13 +144,21 @@ void doedit(int16_t item) {
         clearasked();
         break;
     case kEditSelectAll:
-        selectrange(0, cardentries() - 1);
+        cardrangelist(0, cardentries() - 1);
         break;
     case kEditNewCard:
         newcard();
         break;
     case kEditNewBackground:
         newback();
+        break;
+    case kEditOpenCards:
+    case kEditCardScripts:
+    case kEditCardInfo:
+    case kEditOpenBacks:
+    case kEditBackScripts:
+    case kEditBackInfo:
+        eachselected(item);
         break;
     default:
         break;
@@ -164,8 +195,8 @@ CardMenuState cardmenustate() {
     uint32_t edit = bit(0) | bit(kEditSelectAll) | bit(kEditNewCard) | bit(kEditNewBackground);
     const bool selection = anyselected();
     if (selection)
-        for (int item : {kEditCut, kEditCopy, kEditClear, int16_t(12), int16_t(13), int16_t(14), int16_t(17),
-                         int16_t(18), int16_t(19)})
+        for (int item : {kEditCut, kEditCopy, kEditClear, kEditOpenCards, kEditCardScripts, kEditCardInfo,
+                         kEditOpenBacks, kEditBackScripts, kEditBackInfo})
             edit |= bit(item);
     if (mainglobals.browsers.cardclip.count > 0) edit |= bit(kEditPaste);
     return {edit, selection ? uint32_t(11) : uint32_t(9)};

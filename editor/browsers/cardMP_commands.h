@@ -25,8 +25,9 @@ inline constexpr uint8_t kKeyDelete = 8, kKeyUp = 30, kKeyDown = 31;
 
 // A single click at the point (port coordinates) with the event's modifiers: the insertion row in the
 // left margin, else the selection of the rows. A click below the header and off the cards selects
-// nothing.
-void cardclick(Point where, uint16_t modifiers);
+// nothing. Answers the row the mouse tracking goes on from (the clicked card of a plain click, the
+// anchor of a Shift-click), -1 when none follows.
+int32_t cardclick(Point where, uint16_t modifiers);
 // Delete clears the selected cards (after asking); the arrows move the selection.
 void cardkey(uint8_t key);
 // Edit menu items; other items do nothing.

@@ -1,6 +1,7 @@
 // The card browser's card list and new cards (see cardMP_list.h).
 #include "editor/browsers/cardMP_list.h"
 
+#include "editor/browsers/cardMP_window.h"
 #include "editor/browsers/pagedMP.h"
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
@@ -63,15 +64,6 @@ void resetselection(int32_t selected) {
         if (n) std::memset(HandlePtr(c.selflags), 0, size_t(n));
     }
     if (selected >= 0 && selected < n) HandlePtr(c.selflags)[selected] = 1;
-}
-
-// Brings the insertion row into the visible rows.
-void showinsertion() {
-    CardBrowserData& c = card();
-    if (c.insertrow < c.toprow)
-        c.toprow = c.insertrow;
-    else if (c.visrows > 0 && c.insertrow > c.toprow + c.visrows)
-        c.toprow = c.insertrow - c.visrows;
 }
 
 }  // namespace
@@ -161,7 +153,9 @@ void addcard(int32_t backrecord, int32_t backid, Handle backtexts) {
 
     resetselection(c.insertrow);
     c.insertrow++;
-    showinsertion();
+    cardfixbar();
+    revealrow(c.insertrow);
+    carddrawinterior();
 }
 
 int16_t newcard() {

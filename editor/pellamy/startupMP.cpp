@@ -3,10 +3,18 @@
 // install may rely on the ones above it in the table.
 #include "editor/pellamy/startupMP.h"
 
+#include "editor/browsers/cardMP_clip.h"
+#include "editor/browsers/cardMP_window.h"
+#include "editor/browsers/prefsdlgMP.h"
+#include "editor/browsers/projMP_info.h"
+#include "editor/browsers/projMP_open.h"
+#include "editor/browsers/winfoMP_size.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/core/messagesMP.h"
 #include "editor/core/resourcesMP.h"
+#include "editor/browsers/projMP_edit.h"
+#include "editor/browsers/projMP_window.h"
 #include "editor/core/utilMP_files.h"
 #include "editor/shell/alertMP_store.h"
 #include "editor/shell/bridgeMP.h"
@@ -33,6 +41,24 @@
 namespace pellamy {
 
 namespace {
+
+template <typename F> EditorProc procof(F* f) {
+    return reinterpret_cast<EditorProc>(f);
+}
+
+// The private clipboards, emptied in the order the main loop wants: the layout editor's undo copy and
+// object clipboard, the project browser's, the card browser's, the menu editor's.
+void killclipboards() {
+    killcardclip();
+}
+// The system clipboard read into the object clipboard: the layout editor's, not built yet.
+void nodeskread() {}
+
+// The callback table's routines of the libraries above the shell.
+void aboveshellprocs(EditorProc* table) {
+    table[kCardScrollSlot] = procof(&scrollist);
+    table[kCardWheelSlot] = procof(&PcardRThandlemousewheelproc);
+}
 
 const StartupInstall kStartupInstalls[] = {
     // ---- the runtime's libraries that the editor links ----
@@ -106,15 +132,45 @@ const StartupInstall kStartupInstalls[] = {
          };
          return int16_t(0);
      }},
-    // The shell: the window kinds' handlers (the browsers' and the other editors' modules are not
-    // built yet: those kinds make no window).
+    // The shell: the window kinds' handlers (the kinds whose modules are not built yet make no
+    // window).
     {"windowhooks", "shell",
      [] {
-         mainglobals.hooks.windows = WindowHooks{.runlist = nowindowmodule,
-                                                 .runcard = nowindowmodule,
+         mainglobals.hooks.windows = WindowHooks{.runlist = runlist,
+                                                 .runcard = runcard,
                                                  .runscript = runscript,
                                                  .runedit = nowindowmodule,
                                                  .runmenu = nowindowmodule};
+         return int16_t(0);
+     }},
+    // The browsers: the editors a card browser opens (the layout and property editors are not built
+    // yet: they do not open, nothing changes).
+    {"browserhooks", "browsers",
+     [] {
+         mainglobals.hooks.browsers = BrowserHooks{
+             .openlayout = layoutnotopened, .openscript = openscriptwindow, .editprops = propsunchanged};
+         return int16_t(0);
+     }},
+    // The browsers: the project browser's operations (the stand-ins make or open nothing).
+    {"projectbrowserhooks", "browsers",
+     [] {
+         mainglobals.hooks.projbrowser = ProjectBrowserHooks{.doedit = projMP::doedit,
+                                                             .newind = newind,
+                                                             .openwind = openwind,
+                                                             .openmenu = openmenu,
+                                                             .openxres = openxres,
+                                                             .lowxres = lowxres,
+                                                             .lowind = lowind,
+                                                             .lowmenu = lowmenu,
+                                                             .codewind = codewind,
+                                                             .codemenu = codemenu,
+                                                             .upropwind = upropwindrow,
+                                                             .upropmenu = upropmenu,
+                                                             .windowsize = windowsizerow,
+                                                             .scriptfile = scriptfile,
+                                                             .infofile = infofile,
+                                                             .upropfile = upropfile,
+                                                             .babymenu = babymenu};
          return int16_t(0);
      }},
     // The store's alert, progress window and free space, and the record caches' purge.
@@ -130,9 +186,33 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.hooks.memory = EditorMemoryHooks{.purgemem = myPurgeMem};
          return int16_t(0);
      }},
-    // The shell: the callback table.
+    // The browsers: the editors the project browser opens, the window size dialog and the stand-ins
+    // of those whose libraries are not built yet (each opens nothing and changes nothing).
+    {"browsereditors", "browsers",
+     [] {
+         mainglobals.hooks.editors = BrowserEditorHooks{.dlogprop = noeditprops,
+                                                        .windowinfosize = windowinfosize,
+                                                        .editicon = noeditresource,
+                                                        .editcursor = noeditcursor,
+                                                        .editclut = noeditresource};
+         return int16_t(0);
+     }},
+    // The shell's menus: the preferences dialog.
+    {"shellhooks", "browsers",
+     [] {
+         mainglobals.hooks.shell = EditorShellHooks{.dlogprefs = dlogprefs};
+         return int16_t(0);
+     }},
+    // The shell's main loop: the private clipboards of the libraries above it.
+    {"clipboardhooks", "browsers",
+     [] {
+         mainglobals.hooks.clipboards = ClipboardHooks{.killall = killclipboards, .readdesk = nodeskread};
+         return int16_t(0);
+     }},
+    // The shell: the callback table, with the routines of the libraries above it.
     {"initprocs", "shell",
      [] {
+         mainglobals.hooks.procs = ProcHooks{.above = aboveshellprocs};
          initprocs();
          return int16_t(0);
      }},

@@ -11,6 +11,7 @@
 #include "editor/shell/mainloopMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/printMP.h"
+#include "editor/shell/recentMP.h"
 #include "editor/shell/runMP.h"
 #include "editor/shell/saveMP.h"
 #include "editor/shell/screenMP.h"
@@ -18,6 +19,7 @@
 #include "editor/store/cacheMP.h"
 #include "editor/store/passwordMP.h"
 #include "platform/files/Files.h"
+#include "platform/text/TextCompare.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/seams/DialogSeam.h"
 #include "runtime/types/layouts.h"
@@ -115,6 +117,12 @@ int16_t askchanges(ProjectContext* ctx, bool quitting, bool canwrite) {
 
 bool samefolder(const ProjectContext* ctx, int16_t vrefnum, int32_t dirid) {
     return ctx->store.vrefnum == vrefnum && ctx->store.dirid == dirid;
+}
+
+// Whether the file is the shared project's (its name compared without regard to case or marks).
+bool sharedfile(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
+    const ProjectContext* shared = mainglobals.shell.sharedproject;
+    return shared && samefolder(shared, vrefnum, dirid) && RelString(shared->name, name, false, false) == 0;
 }
 
 }  // namespace
@@ -225,6 +233,17 @@ void newfile() {
 }
 
 int16_t lowopen(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
+    EditorShellState& shell = mainglobals.shell;
+    if (sharedfile(vrefnum, dirid, name)) {
+        if (shell.sharedshown) {
+            showmessage(kMsgSharedShown);
+            return 1;
+        }
+        shell.sharedshown = 1;
+        shell.opencount++;
+        openbrowser(shell.sharedproject);
+        return 0;
+    }
     DeskEntry e;
     for (int16_t i = 0; windat(i, &e); i++) {
         const ProjectContext* p = e.project;
@@ -253,10 +272,21 @@ int16_t lowopen(int16_t vrefnum, int32_t dirid, ConstStr255Param name) {
         releasecontext(ctx);
         return 1;
     }
+    Str255 recentname;
+    std::memcpy(recentname, name, size_t(name[0]) + 1);
+    addToRecentsMenus(vrefnum, dirid, recentname);
     return shown(ctx);
 }
 
 int16_t lowclose(ProjectContext* ctx) {
+    EditorShellState& shell = mainglobals.shell;
+    if (ctx == shell.sharedproject) {
+        // The shared project's file and cache stay open for the editor's life.
+        shell.sharedshown = 0;
+        if (const WindowRef browser = projectbrowser(ctx)) runmain(kMsgClose, 0, browser);
+        if (shell.opencount > 0) shell.opencount--;
+        return 0;
+    }
     if (const WindowRef browser = projectbrowser(ctx)) runmain(kMsgClose, 0, browser);
     dumpvir(ctx);
     closevir(ctx);
@@ -269,7 +299,10 @@ int16_t lowclose(ProjectContext* ctx) {
 int16_t closefile(WindowRef window, bool quitting) {
     ProjectContext* ctx = windowproject(window);
     if (!ctx) return 1;
-    const bool autocompact = mainglobals.shell.prefs.autocompact != 0;
+    // The shared project is not compacted where its volume takes no exclusive access.
+    const bool autocompact =
+        mainglobals.shell.prefs.autocompact != 0 &&
+        !(ctx == mainglobals.shell.sharedproject && !supportsExclusiveFileAccess(ctx->store.vrefnum));
     if (!ctx->changed) {
         if (autocompact) compactfile(window);
         return lowclose(ctx);

@@ -1,5 +1,6 @@
 #include "editor/shell/fileMP.h"
 
+#include "editor/pellamy/startupMP.h"
 #include "editor/shell/aeventsMP.h"
 #include "editor/shell/procsMP.h"
 #include "editor/shell/relaunchMP.h"
@@ -7,7 +8,9 @@
 #include "editor/core/fatalMP_testkit.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/prefsMP.h"
+#include "editor/shell/menusMP.h"
 #include "editor/shell/printMP.h"
+#include "editor/shell/recentMP.h"
 #include "editor/shell/runMP.h"
 #include "editor/shell/saveMP.h"
 #include "editor/shell/windowsMP.h"
@@ -447,6 +450,58 @@ TEST_F(EditorFiles, OpenDocumentsOpensEachFileOnce) {
     EXPECT_EQ(dispatchappleevent(&odoc, nullptr), 0);
     EXPECT_EQ(shell.opencount, 2);  // A was open already: only brought forward
     EXPECT_EQ(shell.windcount, 2);
+}
+
+// The shared project opens in a browser once, by its name in any case, and closing the browser keeps its
+// file and cache open.
+TEST_F(EditorFiles, TheSharedProjectIsShownOnceAndStaysOpen) {
+    saved("Shared.tv45");
+    lowclose(project());
+    ProjectContext shared{};
+    ASSERT_EQ(openvir(&shared), 0);
+    ASSERT_EQ(pellamy::openstar(folder.vrefnum, folder.dirid, PName("Shared.tv45"), &shared), 0);
+    KeepState<ProjectContext*> keep{shell.sharedproject};
+    shell.sharedproject = &shared;
+    shell.sharedshown = 0;
+    const int16_t left = headleft(&shared);
+    ASSERT_EQ(lowopen(folder.vrefnum, folder.dirid, PName("SHARED.tv45")), 0);
+    EXPECT_EQ(project(), &shared);
+    EXPECT_EQ(shell.sharedshown, 1);
+    EXPECT_EQ(lowopen(folder.vrefnum, folder.dirid, PName("Shared.tv45")), 1) << "shown already";
+    EXPECT_EQ(shell.windcount, 1);
+    EXPECT_EQ(lowclose(&shared), 0);
+    EXPECT_EQ(shell.sharedshown, 0);
+    EXPECT_EQ(shell.windcount, 0);
+    EXPECT_EQ(shell.opencount, 0);
+    EXPECT_NE(shared.store.forkref, 0) << "the file stays open";
+    EXPECT_EQ(headleft(&shared), left) << "and so does its cache";
+    dumpvir(&shared);
+    closevir(&shared);
+    pellamy::closestar(&shared);
+}
+
+// An opened project is remembered, and its Open Recent item opens it again.
+TEST_F(EditorFiles, OpenRecentOpensTheRememberedProject) {
+    KeepState<EditorFolder, EditorFolder, Handle> keep{shell.prefsfolder, shell.recentfolder,
+                                                       shell.recentlist};
+    const std::string prefs = folder.file("prefs");
+    mkdir(prefs.c_str(), 0700);
+    ASSERT_EQ(FSFolderForPath(prefs.c_str(), &shell.prefsfolder.vrefnum, &shell.prefsfolder.dirid), noErr);
+    shell.recentfolder = EditorFolder{};
+    shell.recentlist = Handle{};
+    ASSERT_EQ(runinstalls(std::span(findstartupinstall("editorresources"), 1)), 0);  // the folder's name
+    saved("Remembered.tv45");
+    lowclose(project());
+    ASSERT_EQ(lowopen(folder.vrefnum, folder.dirid, PName("Remembered.tv45")), 0);
+    lowclose(project());
+    ASSERT_EQ(recentcount(), 1);
+    openrecentfile(kRecentMenu, 1);
+    ASSERT_NE(project(), nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(project()->name + 1), project()->name[0]),
+              "Remembered.tv45");
+    openrecentfile(kRecentMenu, 2);  // past the list: nothing
+    EXPECT_EQ(shell.opencount, 1);
+    DisposeHandle(shell.recentlist);
 }
 
 TEST_F(EditorFiles, QuitIsRefusedUnderAModalWindow) {

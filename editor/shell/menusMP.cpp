@@ -8,6 +8,7 @@
 #include "editor/shell/recentMP.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/shell/zoomMP.h"
+#include "platform/files/Files.h"
 #include "platform/resources/Resources.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/Windows.h"
@@ -245,9 +246,23 @@ int32_t menukey(uint8_t character, uint16_t modifiers) {
 }
 
 void openrecentfile(int16_t menu, int16_t item) {
-    // The clear item is the submenu's last; the File menu's own opener opens the others.
+    // The clear item is the submenu's last; every other item n opens entry n of the recent list, when
+    // its project is still there. A failure ends the command without a message.
     const MenuRef recent = GetMenuHandle(menu);
-    if (recent && item == CountMenuItems(recent)) ClearRecentItems(recent);
+    if (recent && item == CountMenuItems(recent)) {
+        ClearRecentItems(recent);
+        return;
+    }
+    if (!projectroom()) return;
+    RecentItem entry;
+    if (!recentat(item, &entry)) return;
+    const RecentPlace& t = entry.target;
+    FSRef ref;
+    if (t.name[0] == 0 ||
+        FSMakeFSRef(t.vrefnum, t.dirid,
+                    std::string(reinterpret_cast<const char*>(t.name + 1), t.name[0]).c_str(), &ref) != noErr)
+        return;
+    lowopen(t.vrefnum, t.dirid, t.name);
 }
 
 void docommand(int32_t choice) {
@@ -258,7 +273,8 @@ void docommand(int32_t choice) {
     case 0:
         break;
     case kApplicationMenu:
-        break;  // About and the preferences dialog belong to the browsers
+        if (item == kPreferencesItem) mainglobals.hooks.shell.dlogprefs();
+        break;  // About belongs to the browsers
     case kFileMenu:
         dofilemenu(item, front);
         break;

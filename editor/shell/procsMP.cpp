@@ -3,7 +3,10 @@
 #include "editor/shell/procsMP.h"
 
 #include "editor/core/mainglobalsMP.h"
+#include "editor/core/utilMP_lists.h"
+#include "editor/core/utilMP_system.h"
 #include "editor/shell/aeventsMP.h"
+#include "runtime/appshell/mainRT_listkeys.h"
 #include "runtime/fieldext/iotaRT.h"
 #include "runtime/fieldext/objectsRT.h"
 #include "runtime/fieldext/tabsRT.h"
@@ -25,6 +28,8 @@ void build(std::array<EditorProc, kProcTableSlots>& t) {
     t[kOpenDocsSlot] = proc(&Psys7MPaevtodoc);
     t[kQuitSlot] = proc(&Psys7MPaevtquit);
     t[kReopenAppSlot] = proc(&Psys7MPaevtrapp);
+    // The idle routine while the editor waits for the user to bring it forward.
+    t[34] = proc(&Psys7MPidleproc);
     // Black-and-white colour matching of the renderer.
     t[55] = proc(&bwmatchproc);
     // The field text extensions: embedded pictures, TIFF images and Iota objects, tab stops, the older
@@ -45,6 +50,8 @@ void build(std::array<EditorProc, kProcTableSlots>& t) {
     t[110] = proc(&_WETabPixelToChar);
     t[111] = proc(&_WETabCharToPixel);
     t[112] = proc(&_WETabLineBreak);
+    // The list dialogs: the mouse wheel and the type-select match.
+    t[kListWheelSlot] = proc(&PcomaRTasklistmousewheelproc);
     t[128] = proc(&HandleNewLegacyIota);
     t[129] = proc(&HandleDisposeLegacyIota);
     t[130] = proc(&HandleDrawLegacyIota);
@@ -54,6 +61,8 @@ void build(std::array<EditorProc, kProcTableSlots>& t) {
     t[134] = proc(&HandleDisposeIota);
     t[135] = proc(&HandleDrawIota);
     t[136] = proc(&HandleClickIota);
+    t[137] = proc(&PlistRTasklistmatchproc);
+    mainglobals.hooks.procs.above(t.data());
 }
 
 }  // namespace

@@ -20,6 +20,9 @@ TEST(EditorProcs, SlotsAnswerAsTheTableSays) {
     for (int16_t i = 0; i < 3; i++) EXPECT_EQ(getproc(int16_t(133 + i)), getproc(int16_t(92 + i)));
     EXPECT_EQ(getproc(136), getproc(96));
     EXPECT_NE(getproc(92), nullptr);
+    // The waiting idle routine and the list dialogs' wheel and type-select match.
+    for (const int16_t filled : {int16_t(34), int16_t(116), int16_t(137)})
+        EXPECT_NE(getproc(filled), nullptr) << filled;
     initprocs();
     EXPECT_EQ(mainglobals.shell.proctable, first);
 }

@@ -5,7 +5,10 @@
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/messagesMP.h"
 #include "editor/core/utilMP_language.h"
+#include "editor/store/cacheMP.h"
 #include "editor/store/starMP.h"
+#include "editor/core/utilMP_files.h"
+#include "editor/shell/fileMP.h"
 #include "editor/shell/bridgeMP.h"
 #include "editor/shell/dialogMP.h"
 #include "editor/shell/menusMP.h"
@@ -16,6 +19,10 @@
 #include "platform/cf/CFPreferences.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDText.h"
+#include "platform/resources/ResourceFiles.h"
+#include "platform/resources/Resources.h"
+#include "runtime/filesystem/forksRT.h"
+#include "runtime/valuecore/utilRT_prefs.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/time/Timing.h"
 #include "platform/toolbox/Dialogs.h"
@@ -47,6 +54,14 @@ constexpr int16_t kDragInset = 4;
 constexpr int16_t kNoRoomItem = 20;
 // The work file's name in list 1014.
 constexpr int16_t kWorkFileItem = 2;
+// The shared project: its file name (list 1000), the folder names of its data folder (list 1014 and
+// list 1000), the name that takes the place of one that cannot be opened, and the notes of list 1002
+// for a file that is busy, old or damaged.
+constexpr int16_t kSharedFileItem = 19, kSharedOuterFolderItem = 3, kSharedInnerFolderItem = 38;
+constexpr char kTemporarySharedName[] = "Temporary SharedFile";
+constexpr int16_t kSharedBusyItem = 36, kSharedOldItem = 40, kSharedDamagedItem = 41;
+// The runtime's preference that names where the shared project is.
+constexpr char kSharedLocationKey[] = "Last SharedFile Location";
 
 std::string homefolder() {
     const char* home = std::getenv("HOME");
@@ -204,6 +219,113 @@ void initglobs() {
     localeChanged();
 }
 
+namespace {
+
+std::string ptext(ConstStr255Param s) {
+    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+}
+
+// The folder of the shared project: the folder of the file the runtime's preference names when that
+// file is there, else the editor's data folder.
+EditorFolder sharedfolder(ConstStr255Param filename) {
+    EditorFolder folder;
+    CFStringRef domain = CFStringCreateWithCString(nullptr, kRuntimePrefsDomain, kCFStringEncodingUTF8);
+    CFStringRef key = CFStringCreateWithCString(nullptr, kSharedLocationKey, kCFStringEncodingUTF8);
+    CFPropertyListRef v = CFPreferencesCopyAppValue(key, domain);
+    CFRelease(key);
+    CFRelease(domain);
+    std::string path;
+    if (v && CFGetTypeID(v) == CFStringGetTypeID()) {
+        char buf[4096];
+        if (CFStringGetCString(static_cast<CFStringRef>(v), buf, sizeof buf, kCFStringEncodingUTF8))
+            path = buf;
+    }
+    if (v) CFRelease(v);
+    struct stat st {};
+    if (!path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        const std::string parent = path.substr(0, path.rfind('/'));
+        if (FSFolderForPath(parent.empty() ? "/" : parent.c_str(), &folder.vrefnum, &folder.dirid) == noErr)
+            return folder;
+    }
+    Str255 outer, inner;
+    editorstring(kEditorNames, kSharedOuterFolderItem, outer);
+    editorstring(kEditorMessages, kSharedInnerFolderItem, inner);
+    (void)filename;
+    folderof(xdgfolder("XDG_DATA_HOME", ".local/share") + "/" + ptext(outer) + "/" + ptext(inner), &folder);
+    return folder;
+}
+
+// Makes the shared project new under the name: the store, a project's first objects saved, and its
+// resource file with the project's type and creator.
+int16_t makeshared(ProjectContext* ctx, const EditorFolder& folder, ConstStr255Param name) {
+    int16_t err = createstar(folder.vrefnum, folder.dirid, name);
+    if (!err) err = openstar(folder.vrefnum, folder.dirid, name, ctx);
+    if (!err) err = addnew(ctx);
+    if (!err) err = savevir(ctx);
+    if (!err)
+        err = fscreateresfile(folder.vrefnum, folder.dirid, name, kProjectFileType, kProjectFileCreator,
+                              nullptr);
+    if (!err) err = setcreator(folder.vrefnum, folder.dirid, name);
+    if (!err) {
+        int16_t ref = 0;
+        err = fspopenresfile(folder.vrefnum, folder.dirid, name, fsCurPerm, &ref);
+        if (!err) CloseResFile(ref);
+    }
+    return err;
+}
+
+}  // namespace
+
+int16_t inithome() {
+    EditorShellState& shell = mainglobals.shell;
+    Str255 name;
+    editorstring(kEditorMessages, kSharedFileItem, name);
+    auto* ctx = new ProjectContext{};
+    shell.sharedproject = ctx;
+    checkerr(openvir(ctx), "mainMP", "inithome", __LINE__);
+    const EditorFolder folder = sharedfolder(name);
+    shell.sharedfolder = folder;
+    mainglobals.core.openingshared = 1;
+    const int16_t opened = openstar(folder.vrefnum, folder.dirid, name, ctx);
+    mainglobals.core.openingshared = 0;
+    if (opened != 0) {
+        if (ctx->store.forkref) closestar(ctx);
+        if (opened != kVerifyNotFound) {
+            // The file stays as it is; a temporary one takes its place for this run.
+            name[0] = uint8_t(sizeof kTemporarySharedName - 1);
+            std::memcpy(name + 1, kTemporarySharedName, name[0]);
+            deletestar(folder.vrefnum, folder.dirid, name);
+            const int16_t note = opened == kVerifyBusy         ? kSharedBusyItem
+                                 : opened == kVerifyOldVersion ? kSharedOldItem
+                                 : opened == kVerifyDamaged    ? kSharedDamagedItem
+                                                               : 0;
+            if (note) domessage(kEditorErrors, note, kNoteAlert);
+        }
+        checkerr(makeshared(ctx, folder, name), "mainMP", "inithome", __LINE__);
+    }
+    int16_t ref = 0;
+    const int8_t permission = supportsExclusiveFileAccess(folder.vrefnum) ? fsCurPerm : fsRdPerm;
+    checkerr(fspopenresfile(folder.vrefnum, folder.dirid, name, permission, &ref), "mainMP", "inithome",
+             __LINE__);
+    shell.sharedresfile = ref;
+    return 0;
+}
+
+int16_t dumphome() {
+    EditorShellState& shell = mainglobals.shell;
+    ProjectContext*& ctx = shell.sharedproject;
+    if (!ctx) return 0;
+    dumpvir(ctx);
+    closevir(ctx);
+    if (ctx->store.forkref)
+        if (const int16_t err = closestar(ctx)) return err;
+    delete ctx;
+    ctx = nullptr;
+    if (shell.sharedresfile) CloseResFile(shell.sharedresfile);
+    shell.sharedresfile = 0;
+    return ResError();
+}
+
 void workfilename(StringPtr name) {
     editorstring(kEditorNames, kWorkFileItem, name);
 }
@@ -269,6 +391,7 @@ int16_t DoInitialize(std::span<const StartupInstall> installs) {
     }
     // The work file, made new: an old one a crash left is deleted whatever it holds.
     checkerr(initwork(), "mainMP", "initwork", __LINE__);
+    inithome();
     if (!shell.dragtracking) SetThemeCursor(kThemeArrowCursor);
     closesplash(false);
     return 1;
@@ -279,13 +402,15 @@ int16_t dumpglobs() {
     disposeprefs();
     clearwindlist();
     closesplash(true);
-    return checkerr(dumpwork(), "mainMP", "dumpglobs", __LINE__);
+    checkerr(dumpwork(), "mainMP", "dumpglobs", __LINE__);
+    return checkerr(dumphome(), "mainMP", "dumpglobs", __LINE__);
 }
 
 int16_t abortglobs() {
     disposeprefs();
     closesplash(true);
     dumpwork();
+    dumphome();
     return 0;
 }
 

@@ -40,6 +40,14 @@ int16_t abortglobs();
 int16_t initwork();
 // The work file closed and, when that succeeded, deleted; 0, or the first error.
 int16_t dumpwork();
+// The shared project: the file named by item 19 of list 1000, in the folder the runtime's preference
+// "Last SharedFile Location" names (a path) or else the editor's data folder ($XDG_DATA_HOME/Tolvane/
+// Pellamy, made when missing). Opened, or made new with a project's first objects when it cannot be
+// (a file that is busy, old or damaged is set aside for a temporary one, with a note); its
+// resource file stays open. Every failure is fatal. 0 when done.
+int16_t inithome();
+// Releases and closes the shared project and its resource file: 0, or the store's error.
+int16_t dumphome();
 // The work file's name as a short string: item 2 of the editor's list 1014.
 void workfilename(StringPtr name);
 

@@ -5,6 +5,8 @@
 #include "editor/shell/prefsMP.h"
 #include "editor/pellamy/startupMP.h"
 #include "editor/shell/startMP.h"
+#include "editor/store/starMP.h"
+#include "runtime/valuecore/utilRT_prefs.h"
 #include "platform/cf/CFObjects.h"
 #include "platform/cf/CFPreferences.h"
 #include "platform/files/Files.h"
@@ -15,8 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -31,13 +35,14 @@ class EditorStart : public ::testing::Test {
     void SetUp() override {
         home_ = fs::temp_directory_path() / ("pellamystart" + std::to_string(getpid()));
         fs::create_directories(home_);
-        for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+        for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
             const char* old = std::getenv(v);
             saved_.emplace_back(v, old ? std::optional<std::string>(old) : std::nullopt);
         }
         setenv("HOME", home_.c_str(), 1);
         unsetenv("XDG_CONFIG_HOME");
         setenv("XDG_CACHE_HOME", (home_ / "cache").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
         CFPreferencesResetForTests();
     }
     void TearDown() override {
@@ -117,6 +122,56 @@ TEST_F(EditorStart, StartUpMakesTheFoldersMenusAndWorkFileAndQuitCleansUp) {
     EXPECT_FALSE(fs::exists(work)) << "the work file is deleted at quit";
     EXPECT_EQ(mainglobals.store.workfile, nullptr);
     ClearMenuBar();
+}
+
+// The shared project is made once in the editor's data folder, found again where the runtime's
+// preference says, and a file there that is no project is left as it is for a temporary one.
+TEST_F(EditorStart, TheSharedProjectIsMadeOnceAndFoundWhereTheRuntimeSays) {
+    const fs::path made = home_ / "data" / "Tolvane" / "Pellamy" / "SharedFile";
+    auto start = [&] {
+        settrantime(int32_t(std::time(nullptr)));
+        ASSERT_EQ(DoInitialize(startupinstalls()), 1);
+        ASSERT_NE(mainglobals.shell.sharedproject, nullptr);
+        EXPECT_NE(mainglobals.shell.sharedresfile, 0);
+    };
+    auto stop = [&] {
+        EXPECT_EQ(dumpglobs(), 0);
+        EXPECT_EQ(mainglobals.shell.sharedproject, nullptr);
+        ClearMenuBar();
+    };
+    start();
+    EXPECT_EQ(folderpath(mainglobals.shell.sharedfolder), made.parent_path().string());
+    stop();
+    ASSERT_TRUE(fs::exists(made));
+    const Str255 name = {10, 'S', 'h', 'a', 'r', 'e', 'd', 'F', 'i', 'l', 'e'};
+    EditorFolder folder;
+    ASSERT_EQ(FSFolderForPath(made.parent_path().c_str(), &folder.vrefnum, &folder.dirid), noErr);
+    EXPECT_EQ(verifystar(folder.vrefnum, folder.dirid, name), kVerifyOK) << "a project the store opens";
+
+    // Elsewhere, named by the runtime's preference.
+    const fs::path moved = home_ / "elsewhere" / "SharedFile";
+    fs::create_directories(moved.parent_path());
+    fs::rename(made, moved);
+    fs::rename(FSSidecarPath(made), FSSidecarPath(moved));  // its resource fork
+    CFStringRef domain = CFStringCreateWithCString(nullptr, kRuntimePrefsDomain, kCFStringEncodingUTF8);
+    CFStringRef where = CFStringCreateWithCString(nullptr, moved.c_str(), kCFStringEncodingUTF8);
+    CFPreferencesSetAppValue(CFSTR("Last SharedFile Location"), where, domain);
+    CFRelease(where);
+    CFRelease(domain);
+    const auto size = fs::file_size(moved);
+    start();
+    EXPECT_EQ(folderpath(mainglobals.shell.sharedfolder), moved.parent_path().string());
+    stop();
+    EXPECT_FALSE(fs::exists(made)) << "none made where the preference does not point";
+    EXPECT_EQ(fs::file_size(moved), size);
+
+    // A file there that is no project stays as it was; a temporary project takes its place.
+    std::ofstream(moved, std::ios::trunc) << "not a project";
+    start();
+    stop();
+    std::ifstream in(moved);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a project");
+    EXPECT_TRUE(fs::exists(moved.parent_path() / "Temporary SharedFile"));
 }
 
 }  // namespace

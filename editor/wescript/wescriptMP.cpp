@@ -194,6 +194,24 @@ void savecase() {
     std::memcpy(HandlePtr(script) + GetHandleSize(script) - kScriptTailSize, &t, sizeof t);
 }
 
+int16_t openscriptwindow(ProjectContext* project, const EditorObjectRequest* request) {
+    if (!request) return 1;
+    if (WindowRef open =
+            haswind(kScriptEditor, project, request->record, request->windrecord, request->kind)) {
+        selectwind(open);
+        return 0;
+    }
+    ScriptOpenRequest r;
+    r.ownerkind = request->kind;
+    r.holderid = request->record;
+    r.secondkey = request->windrecord;
+    r.titlenumber = request->id;
+    r.name = request->name;
+    r.script = request->script;
+    r.from = request->zoomfrom;
+    return doOpen(project, &r);
+}
+
 int16_t doOpen(ProjectContext* project, const ScriptOpenRequest* request) {
     return doOpenWith(project, request, cacheholder());
 }

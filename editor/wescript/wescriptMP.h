@@ -81,6 +81,10 @@ int16_t scriptindent();
 int32_t runscript(int16_t message, intptr_t value, WindowRef window);
 // Opens a window on the request: 0, or 1 when nothing was opened.
 int16_t doOpen(ProjectContext* project, const ScriptOpenRequest* request);
+// The browsers' way in (their openscript hook): the object's request as a ScriptOpenRequest (its record
+// holds the script, its window's record is the second key), the window already open on it brought
+// forward instead. 0 opened or brought forward, 1 not opened.
+int16_t openscriptwindow(ProjectContext* project, const EditorObjectRequest* request);
 // Opens through the given holder calls (doOpen uses the record cache's).
 int16_t doOpenWith(ProjectContext* project, const ScriptOpenRequest* request, const ScriptHolder& holder);
 // The current window's text and packed tail back into its script handle; undo and changes cleared.

@@ -86,7 +86,7 @@ int32_t lineheight() {
     return _WELine(r, 1)->lineTop - _WELine(r, 0)->lineTop;
 }
 
-void fixbar() {
+void scriptview::fixbar() {
     if (!_WERecOf(we())) return;
     LongRect v{}, d{};
     WEGetViewRect(&v, we());

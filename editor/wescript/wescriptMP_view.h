@@ -21,7 +21,12 @@ int16_t numbersize();
 inline constexpr Rect kHandlerRect{4, 6, 24, 84};
 
 void scriptrect();
+// The scroll bars' settings from the text geometry (the project browser has a routine of this name of
+// its own: the script window's lives in a namespace of its own).
+namespace scriptview {
 void fixbar();
+}
+using scriptview::fixbar;
 void fixtop(bool scroll);
 void scrolltext();
 bool viewinsert(bool scroll);

@@ -9,6 +9,7 @@
 // This file is the gtk module (kGtkModuleName), a shared object of its own that links the toolkit:
 // the program loads it only when a display is asked for (GtkModule.cpp) and it calls the toolbox's
 // registries in the program that loaded it.
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Appearance.h"
 #include "platform/toolbox/Controls_gtk.h"
 #include "platform/toolbox/Dialogs.h"
@@ -33,6 +34,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -1145,6 +1147,30 @@ std::string Utf8ToMacRomanGtk(const char* utf8) {
     return out;
 }
 
+// The screens are the display's monitors, the primary one first as the main screen, in global
+// coordinates whose origin is the main screen's top left (GDK's logical pixels).
+void configurescreens() {
+    GdkDisplay* display = gdk_display_get_default();
+    const int count = gdk_display_get_n_monitors(display);
+    if (count <= 0) return;
+    GdkMonitor* primary = gdk_display_get_primary_monitor(display);
+    if (!primary) primary = gdk_display_get_monitor(display, 0);
+    GdkRectangle main;
+    gdk_monitor_get_geometry(primary, &main);
+    auto global = [&main](GdkMonitor* m) {
+        GdkRectangle g;
+        gdk_monitor_get_geometry(m, &g);
+        auto clamp = [](int v) { return int16_t(std::clamp(v, -32767, 32767)); };
+        return Rect{clamp(g.y - main.y), clamp(g.x - main.x), clamp(g.y - main.y + g.height),
+                    clamp(g.x - main.x + g.width)};
+    };
+    std::vector<Rect> screens{global(primary)};
+    for (int i = 0; i < count; i++)
+        if (GdkMonitor* m = gdk_display_get_monitor(display, i); m && m != primary)
+            screens.push_back(global(m));
+    QDConfigureScreens(screens.data(), int16_t(screens.size()), 32);
+}
+
 // The module's entry (kGtkModuleEntry): opens the display and installs the backend, 0 or 1.
 extern "C" __attribute__((visibility("default"))) int16_t tolvane_gtk_init(int* argc, char*** argv) {
     static_assert(std::is_same_v<decltype(&tolvane_gtk_init), GtkModuleEntry>);
@@ -1170,6 +1196,7 @@ extern "C" __attribute__((visibility("default"))) int16_t tolvane_gtk_init(int* 
         SetThemeSelectionColor(&c);
     }
     g_object_unref(entry);
+    configurescreens();
     static GtkBackend backend;
     settoolboxbackend(&backend);
     return 0;

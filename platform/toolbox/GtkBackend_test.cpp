@@ -116,6 +116,25 @@ TEST(GtkBackend, TheClipboardGoesToOtherProgramsAndComesFromThem) {
     EXPECT_EQ(bytes, "{\\rtf1 theirs}");
 }
 
+// The main screen is the display's, whatever its size: an 800 × 600 display answers 800 × 600.
+TEST(GtkBackend, TheScreensAreTheDisplaysMonitors) {
+    if (const int rerun =
+            xvfbtest::rerununderxvfb("GtkBackend.TheScreensAreTheDisplaysMonitors", "800x600x24");
+        rerun != xvfbtest::kRunsHere) {
+        if (rerun == xvfbtest::kNoXvfb) GTEST_SKIP() << "xvfb-run is not installed";
+        EXPECT_EQ(rerun, 0);
+        return;
+    }
+    ASSERT_EQ(xvfbtest::startgtk(), 0);
+    Rect r;
+    GetDeviceRect(GetMainDevice(), &r);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.bottom, 600);
+    EXPECT_EQ(r.right, 800);
+    EXPECT_EQ(GetNextDevice(GetMainDevice()), 0) << "one monitor, one screen";
+}
+
 // On the desktop, selected text is shown in the theme's selection colour: a port made after the display
 // opens has it as its hilite colour.
 TEST(GtkBackend, NewPortsHiliteInTheThemesSelectionColour) {

@@ -17,8 +17,9 @@ inline constexpr int kNoXvfb = -2;    // xvfb-run is not installed: the test is 
 
 // Runs this test program again under xvfb-run with the gtest filter, unless it runs there already
 // (TV_IN_XVFB): kRunsHere, kNoXvfb, or the run's exit status (1 when it did not exit). GTK and its
-// libraries keep caches for the life of the process: no leak check in the run.
-inline int rerununderxvfb(const char* filter) {
+// libraries keep caches for the life of the process: no leak check in the run. `screen` is the X
+// screen's size and depth.
+inline int rerununderxvfb(const char* filter, const char* screen = "1024x768x24") {
     if (std::getenv("TV_IN_XVFB")) return kRunsHere;
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) return kNoXvfb;
     char self[4096];
@@ -26,8 +27,8 @@ inline int rerununderxvfb(const char* filter) {
     if (n <= 0) return 1;
     self[n] = 0;
     const std::string command = std::string("TV_IN_XVFB=1 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "
-                                            "'-screen 0 1024x768x24' '") +
-                                self + "' --gtest_filter=" + filter;
+                                            "'-screen 0 ") +
+                                screen + "' '" + self + "' --gtest_filter=" + filter;
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }

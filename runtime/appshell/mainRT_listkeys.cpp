@@ -14,8 +14,7 @@ namespace {
 
 constexpr uint8_t kHome = 1, kEnd = 4, kBackspace = 8, kPageUp = 11, kPageDown = 12, kUp = 30, kDown = 31;
 
-// Whether the cell's text begins with the bytes, compared exactly (letter case and diacritical marks
-// count, as the list dialog's match procedure compares); an empty cell never matches.
+// Whether the cell's text begins with the bytes, as the list dialog's match procedure compares.
 bool startswith(ListHandle list, Cell c, const uint8_t* text, int16_t length) {
     const uint8_t* cell = nullptr;
     int16_t n = 0;
@@ -24,10 +23,7 @@ bool startswith(ListHandle list, Cell c, const uint8_t* text, int16_t length) {
     } else {
         cell = LGetCellData(c, list, &n);
     }
-    if (!cell || n == 0 || n < length) return false;
-    for (int16_t i = 0; i < length; i++)
-        if (cell[i] != text[i]) return false;
-    return true;
+    return cell && PlistRTasklistmatchproc(cell, text, n, length) == 0;
 }
 
 bool typeselectkey(uint8_t c) {
@@ -132,4 +128,9 @@ int16_t LSearchIndirect(const uint8_t* text, int16_t length, const void* proc, C
                 return 1;
             }
     return 0;
+}
+
+int16_t PlistRTasklistmatchproc(const void* cell, const void* text, int16_t celllength, int16_t textlength) {
+    if (celllength <= 0 || celllength < textlength) return 1;
+    return textlength <= 0 || std::memcmp(cell, text, size_t(textlength)) == 0 ? 0 : 1;
 }

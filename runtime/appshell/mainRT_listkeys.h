@@ -25,3 +25,7 @@ int16_t searchlist(EventRecord* event, ListHandle list);
 // From *cell, column by column and in each from *cell's row, the first cell whose text begins with the
 // bytes: 1 with *cell set to it, 0 when none or *cell lies outside the list.
 int16_t LSearchIndirect(const uint8_t* text, int16_t length, const void* proc, Cell* cell, ListHandle list);
+// The list dialogs' match procedure, of the list search's shape: 0 when the cell begins with the search
+// text's bytes, compared exactly (letter case and diacritical marks count), 1 otherwise; an empty cell
+// or one shorter than the text never matches.
+int16_t PlistRTasklistmatchproc(const void* cell, const void* text, int16_t celllength, int16_t textlength);

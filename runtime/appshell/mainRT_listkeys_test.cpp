@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -127,6 +128,24 @@ TEST_F(ListKeyboard, TypeSelectTakesThePrefixTypedWithoutAPause) {
     EXPECT_EQ(from.v, 3);
     from = Cell{4, 0};
     EXPECT_EQ(LSearchIndirect(reinterpret_cast<const uint8_t*>("b"), 1, nullptr, &from, list), 0);
+}
+
+// The list dialogs' match procedure: a prefix compared byte for byte.
+TEST(ListMatch, APrefixMatchesExactly) {
+    struct Case {
+        const char* cell;
+        const char* text;
+        int16_t answer;
+    } const cases[] = {
+        {"Apple", "App", 0}, {"Apple", "Apple", 0},  {"Apple", "", 0},
+        {"Apple", "app", 1}, {"Apple", "Apples", 1}, {"", "", 1},
+        {"", "a", 1},        {"\x8e", "\x8e", 0},    {"e", "\x8e", 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlistRTasklistmatchproc(c.cell, c.text, int16_t(std::strlen(c.cell)),
+                                          int16_t(std::strlen(c.text))),
+                  c.answer)
+            << c.cell << " / " << c.text;
 }
 
 }  // namespace

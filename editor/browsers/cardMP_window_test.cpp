@@ -1,0 +1,288 @@
+#include "editor/browsers/cardMP_window.h"
+#include "editor/browsers/projMP_open.h"
+
+#include "editor/browsers/browsers_testkit.h"
+#include "editor/browsers/cardMP_commands.h"
+#include "editor/browsers/cardMP_find.h"
+#include "editor/browsers/cardMP_info.h"
+#include "editor/pellamy/startupMP.h"
+#include "editor/shell/windowsMP.h"
+#include "editor/shell/zoomMP.h"
+#include "platform/toolbox/Controls.h"
+#include "platform/toolbox/Dialogs.h"
+#include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/WindowProperties.h"
+#include "platform/toolbox/Windows.h"
+#include "runtime/objectrefs/namekeyRT.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <span>
+#include <string>
+
+namespace pellamy {
+namespace {
+
+// A card browser opened on a window of the fixture's project, headless.
+struct CardWindow : BrowserFixture {
+    WindowRef window = 0;
+    FILE *typed = nullptr, *in = nullptr, *out = nullptr;
+    std::string typedtext;
+    static inline int32_t opened = 0, failat = 0;
+
+    void SetUp() override {
+        BrowserFixture::SetUp();
+        for (const char* row : {"editorresources", "windowhooks", "browserhooks"})
+            ASSERT_EQ(runinstalls(std::span(findstartupinstall(row), 1)), 0);
+        opened = 0, failat = 0;
+    }
+    void TearDown() override {
+        DeskEntry e;
+        while (windat(0, &e)) runmain(kMsgClose, 0, e.window);
+        if (typed) {
+            SetDialogTerminal(in, out);
+            std::fclose(typed);
+        }
+        BrowserFixture::TearDown();
+    }
+    WindowRef open(int32_t wind, int32_t number) {
+        const CardBrowserRequest request{wind, number, number, Rect{}};
+        BrowserOpenRequest p{project.get(), &request};
+        EXPECT_EQ(runcard(kMsgOpen, intptr_t(&p), 0), 0);
+        DeskEntry e;
+        for (int16_t i = 0; windat(i, &e); i++)
+            if (e.kind == kCardBrowser) window = e.window;
+        return window;
+    }
+    // The working copy of the open browser, for the model's calls.
+    CardBrowserData& load() {
+        EXPECT_TRUE(loadcardcopy(window));
+        return mainglobals.browsers.card;
+    }
+    uint32_t pixel(int16_t v, int16_t h) {
+        const Rect b = WindowBounds(window);
+        return (*WindowSurface(window))[size_t(v) * size_t(b.right - b.left) + size_t(h)] & 0xFFFFFF;
+    }
+    void size(int16_t height) {
+        const Rect b = WindowBounds(window);
+        const Rect r{b.top, b.left, int16_t(b.top + height), b.right};
+        SetWindowBounds(window, &r);
+        runcard(kMsgResized, 0, window);
+        runcard(kMsgUpdate, 0, window);
+    }
+    // The user's lines for the dialogs that follow.
+    void answer(const std::string& lines) {
+        typedtext = lines;
+        FILE* f = fmemopen(typedtext.data(), typedtext.size(), "r");
+        FILE *previn = nullptr, *prevout = nullptr;
+        SetDialogTerminal(f, std::tmpfile(), &previn, &prevout);
+        if (!typed)
+            in = previn, out = prevout;
+        else
+            std::fclose(typed);
+        typed = f;
+    }
+    static int16_t countopens(ProjectContext*, const LayoutEditorRequest*) {
+        return ++opened == failat ? 1 : 0;
+    }
+};
+
+TEST_F(CardWindow, OpensListedWithTheCardsAndTheMarkerAfterTheLast) {
+    ASSERT_TRUE(open(kWindA, 1));
+    EXPECT_EQ(WindowTitle(window), "Cards of \"main\" ID = 1");
+    EXPECT_NE(haswind(kCardBrowser, project.get(), kWindA, 0, 0), 0u);
+    CardBrowserData& c = load();
+    const Rect p = WindowBounds(window);
+    EXPECT_EQ(c.visrows, ((p.bottom - p.top - kBottomStrip) - kHeaderHeight) >> 4);
+    EXPECT_EQ(c.insertrow, 3);
+    EXPECT_EQ(GetHandleSize(c.selflags), 3);
+    EXPECT_EQ(pixel(20, 300), 0xCCCCCCu);                        // the header band
+    EXPECT_EQ(pixel(int16_t(58 + 16 * 3 + 8), 300), 0xFFFFFFu);  // below the last card: white
+    EXPECT_NE(pixel(int16_t(58 + 16 * 3), 1), 0xFFFFFFu);        // the marker's tip at the fourth row
+    EXPECT_FALSE(IsControlActive(c.scrollbar));                  // three cards fit
+}
+
+TEST_F(CardWindow, TheBarTurnsActiveWithOneCardMoreThanTheRowsHold) {
+    ASSERT_TRUE(open(kWindB, 2));  // no card: the marker at the first row, no bar
+    CardBrowserData& c = load();
+    EXPECT_EQ(c.insertrow, 0);
+    EXPECT_NE(pixel(58, 1), 0xFFFFFFu);
+    const int32_t rows = c.visrows;
+    for (int32_t k = 0; k < rows; k++) ASSERT_EQ(newcard(), 0);
+    cardfixbar();
+    EXPECT_FALSE(IsControlActive(c.scrollbar));
+    ASSERT_EQ(newcard(), 0);
+    cardfixbar();
+    EXPECT_TRUE(IsControlActive(c.scrollbar));
+    EXPECT_EQ(GetControl32BitMaximum(c.scrollbar), 1);
+    storecardcopy();
+}
+
+TEST_F(CardWindow, ScrollingAndResizingKeepTheTopRowInRange) {
+    ASSERT_TRUE(open(kWindB, 2));
+    CardBrowserData& c = load();
+    for (int k = 0; k < 40; k++) ASSERT_EQ(newcard(), 0);
+    c.toprow = 0;
+    scrollist(c.scrollbar, kControlPageDownPart);
+    EXPECT_EQ(c.toprow, c.visrows - 1);
+    scrollist(c.scrollbar, kControlUpButtonPart);
+    EXPECT_EQ(c.toprow, c.visrows - 2);
+    c.toprow = 40 - c.visrows;
+    scrollist(c.scrollbar, kControlDownButtonPart);  // already at the end
+    EXPECT_EQ(c.toprow, 40 - c.visrows);
+    storecardcopy();
+    size(800);  // more rows than remain below the top: the top moves up
+    c = load();
+    EXPECT_EQ(c.toprow, std::max<int32_t>(40 - c.visrows, 0));
+    // The new size is the window's card browser rectangle, changed in the cache.
+    RectBE r;
+    std::memcpy(&r, HandlePtr(c.wind) + offsetof(WindObject, rect2), sizeof r);
+    EXPECT_EQ(r.bottom - r.top, 800);
+}
+
+TEST_F(CardWindow, TheWheelMovesOnlyTheBrowserUnderTheMouse) {
+    ASSERT_TRUE(open(kWindB, 2));
+    const WindowRef first = window;
+    load();
+    for (int k = 0; k < 40; k++) ASSERT_EQ(newcard(), 0);
+    mainglobals.browsers.card.toprow = 20;
+    storecardcopy();
+    ASSERT_TRUE(open(kWindA, 1));
+    ASSERT_NE(first, window);
+    BringToFront(first);
+    const Rect b = WindowBounds(first);
+    const Point over{int16_t(b.top + 100), int16_t(b.left + 100)};
+    mainglobals.browsers.card = CardBrowserData{};  // another browser's copy is current meanwhile
+    mainglobals.browsers.card.toprow = 7;
+    ASSERT_TRUE(cardwheel(over, 1, kOptionKey | kCommandKey));
+    EXPECT_EQ(mainglobals.browsers.card.toprow, 7);
+    window = first;
+    EXPECT_EQ(load().toprow, 12);
+    ASSERT_TRUE(cardwheel(over, -1, 0));
+    EXPECT_EQ(load().toprow, 13);
+}
+
+TEST_F(CardWindow, ClosingStoresTheRectangleFromBeforeTiling) {
+    ASSERT_TRUE(open(kWindA, 1));
+    const Rect untiled{100, 120, 400, 520};
+    SetWindowProperty(window, kZoomCreator, kTileTag, sizeof untiled, &untiled);
+    runcard(kMsgClose, 0, window);
+    EXPECT_EQ(haswind(kCardBrowser, project.get(), kWindA, 0, 0), 0u);
+    Handle w{};
+    ASSERT_EQ(getvir(project.get(), kWindA, &w), 0);
+    RectBE r;
+    std::memcpy(&r, HandlePtr(w) + offsetof(WindObject, rect2), sizeof r);
+    EXPECT_EQ(r.top, 100);
+    EXPECT_EQ(r.right, 520);
+    putvir(project.get(), kWindA);
+}
+
+TEST_F(CardWindow, ReturnOpensEachSelectedCardUntilOneFails) {
+    mainglobals.hooks.browsers.openlayout = countopens;
+    ASSERT_TRUE(open(kWindA, 1));
+    load();
+    cardrangelist(0, 2);
+    storecardcopy();
+    runcard(kMsgKey, 13, window);
+    EXPECT_EQ(opened, 3);
+    opened = 0, failat = 2;
+    runcard(kMsgKey, 13, window);
+    EXPECT_EQ(opened, 2);
+    opened = 0;
+    runcard(kMsgGoTo, 4, window);  // no fourth card
+    EXPECT_EQ(opened, 0);
+}
+
+TEST_F(CardWindow, TheCardDialogRenamesAndCancelKeepsButMarks) {
+    ASSERT_TRUE(open(kWindA, 1));
+    load();
+    answer("type renamed\n7\nreturn\n");
+    EXPECT_EQ(locard(1), 0);
+    CardListEntry e{};
+    ASSERT_EQ(getword(1, &e), 0);
+    uint32_t key = 0;
+    ::getkey(PName("renamed"), &key);
+    EXPECT_EQ(uint32_t(e.cardkey), key);
+    Str255 name;
+    ASSERT_EQ(namevir(project.get(), e.cardrecord, name), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "renamed");
+    Handle obj{};
+    ASSERT_EQ(getvir(project.get(), e.cardrecord, &obj), 0);
+    EXPECT_EQ(peek32(HandlePtr(obj), offsetof(CardObject, flags)), kFlagCantDelete);
+    putvir(project.get(), e.cardrecord);
+    answer("type other\nescape\n");
+    EXPECT_EQ(locard(1), 1);
+    ASSERT_EQ(namevir(project.get(), e.cardrecord, name), 0);
+    EXPECT_EQ(name[0], 7);
+}
+
+TEST_F(CardWindow, BackgroundNumbersCountRunsAndSizesPickTheFirstPair) {
+    ASSERT_TRUE(open(kWindA, 1));
+    CardBrowserData& c = load();
+    c.insertrow = 3;
+    ASSERT_EQ(newcard(), 0);  // backgrounds 1, 1, 2, 2
+    CardListEntry e{};
+    ASSERT_EQ(getword(0, &e), 0);
+    CardListEntry last{};
+    ASSERT_EQ(getword(3, &last), 0);
+    last.backrecord = e.backrecord, last.backid = e.backid;  // now 1, 1, 2, 1
+    ASSERT_EQ(putword(3, &last), 0);
+    int32_t number = 0, cards = 0;
+    backgroundplace(3, &number, &cards);
+    EXPECT_EQ(number, 3);
+    EXPECT_EQ(cards, 3);
+    const std::vector<BackSize> sizes = backsizes();
+    ASSERT_GE(sizes.size(), 4u);
+    EXPECT_EQ(sizechoice(sizes, sizes[3].width, sizes[3].height), 4);
+    EXPECT_EQ(sizechoice(sizes, 11, 13), 1);
+    EXPECT_EQ(sizechoice(sizes, sizes[1].width, sizes[1].height), 2);
+    // Confirming keeps only the dialog's three flag bits, with a typed height.
+    Handle back{};
+    ASSERT_EQ(getvir(project.get(), e.backrecord, &back), 0);
+    poke32(HandlePtr(back), offsetof(BackObject, flags), 0x70);
+    putvir(project.get(), e.backrecord);
+    answer("32\n8\ntype 300\nreturn\n");
+    EXPECT_EQ(loback(0), 0);
+    ASSERT_EQ(getvir(project.get(), e.backrecord, &back), 0);
+    BackObject fixed;
+    std::memcpy(&fixed, HandlePtr(back), sizeof fixed);
+    EXPECT_EQ(fixed.flags, kFlagAutoResize);
+    EXPECT_EQ(fixed.height, 300);
+    putvir(project.get(), e.backrecord);
+}
+
+TEST_F(CardWindow, ReplacingABackgroundDeletesOneLeftWithoutCards) {
+    ASSERT_TRUE(open(kWindA, 1));
+    CardBrowserData& c = load();
+    cardrangelist(2, 2);  // the only card of background 11
+    std::vector<BackgroundRow> rows = backgroundtable();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].cards, 1);
+    EXPECT_EQ(rows[1].selected, 1);
+    ASSERT_TRUE(replacebackground(rows[0].backrecord, false));
+    EXPECT_EQ(cardids(), (std::vector<std::pair<int32_t, int32_t>>{{3, 1}, {4, 1}, {5, 1}}));
+    EXPECT_EQ(peek32(HandlePtr(c.wind), offsetof(WindObject, backgrounds)), 1);
+    EXPECT_EQ(backgroundtable().size(), 1u);
+    // With nothing selected nothing moves and nothing goes.
+    cardrangelist(0, -1);
+    ASSERT_TRUE(replacebackground(rows[0].backrecord, false));
+    EXPECT_EQ(peek32(HandlePtr(c.wind), offsetof(WindObject, backgrounds)), 1);
+    storecardcopy();
+}
+
+TEST_F(CardWindow, TheFindDialogSelectsAndKeepsItsSettings) {
+    ASSERT_TRUE(open(kWindA, 1));
+    load();
+    answer("5\ntype 4\nreturn\n");  // id equals 4
+    cardfindobj();
+    EXPECT_EQ(mainglobals.browsers.findradio, kFindId);
+    EXPECT_EQ(HandlePtr(mainglobals.browsers.card.selflags)[1], 1);
+    EXPECT_EQ(mainglobals.browsers.card.insertrow, 1);
+    answer("3\nescape\n");  // cancelled: the last search's settings stay
+    cardfindobj();
+    EXPECT_EQ(mainglobals.browsers.findradio, kFindId);
+}
+
+}  // namespace
+}  // namespace pellamy
