@@ -300,7 +300,10 @@ struct ScriptSettings {
 // A script window's private data: who owns the script, the tail as last packed, the script handle (the
 // owner's), the five insertion popups' rectangles, the text instance, the scroll bars and the tick of
 // the last edit not yet re-coloured, and the calls that reach the owner's record.
+// The first three fields are laid out as the window list compares them (kScriptKindOffset …, editor/
+// shell/windowsMP.h): packed to two bytes.
 struct ScriptHolder;  // editor/wescript/wescriptMP.h
+#pragma pack(push, 2)
 struct ScriptWindowData {
     int16_t ownerkind = 0;
     int32_t holderid = 0;
@@ -313,6 +316,7 @@ struct ScriptWindowData {
     uint32_t changetime = 0;
     const ScriptHolder* holder = nullptr;
 };
+#pragma pack(pop)
 inline constexpr int16_t kScriptColours = 19;
 struct EditorScriptState {
     ScriptWindowData templang{};        // the copy of the window being handled

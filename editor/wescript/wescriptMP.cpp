@@ -5,6 +5,7 @@
 #include "editor/core/fatalMP.h"
 #include "editor/core/utilMP_files.h"
 #include "editor/core/utilMP_system.h"
+#include "editor/browsers/projMP_open.h"
 #include "editor/core/utilMP_text.h"
 #include "editor/shell/dialogMP.h"
 #include "editor/shell/prefsMP.h"
@@ -41,9 +42,14 @@
 #include "runtime/valuecore/utilRT_prefs.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace pellamy {
+
+static_assert(offsetof(ScriptWindowData, ownerkind) == kScriptKindOffset &&
+              offsetof(ScriptWindowData, holderid) == kScriptIdOffset &&
+              offsetof(ScriptWindowData, secondkey) == kScriptSecondIdOffset);
 
 namespace {
 
@@ -1112,6 +1118,26 @@ void click(intptr_t value) {
 
 int32_t runscript(int16_t message, intptr_t value, WindowRef window) {
     EditorScriptState& s = st();
+    if (message == kMsgOpen && window == 0) {
+        // The browsers' form of message 0: the parameter is a BrowserOpenRequest of the project and
+        // the object's EditorTarget.
+        const auto* open = reinterpret_cast<const BrowserOpenRequest*>(value);
+        const auto* target = open ? static_cast<const EditorTarget*>(open->request) : nullptr;
+        if (!target) return 1;
+        ScriptOpenRequest r;
+        r.ownerkind = target->kind;
+        r.holderid = target->firstid;
+        r.secondkey = target->secondid;
+        r.titlenumber = target->thirdid;
+        r.name = target->name;
+        r.script = target->script;
+        r.from = target->zoomfrom;
+        if (WindowRef shown = haswind(kScriptEditor, open->project, r.holderid, r.secondkey, r.ownerkind)) {
+            selectwind(shown);
+            return 0;
+        }
+        return doOpen(open->project, &r);
+    }
     if (message == kMsgOpen)
         return doOpen(reinterpret_cast<ProjectContext*>(value),
                       reinterpret_cast<const ScriptOpenRequest*>(window));
