@@ -47,6 +47,7 @@ set(TV_BENCH_DEPS_bench_contacts tv_addressbook plat_contacts)
 set(TV_BENCH_DEPS_bench_externals tv_externalhost tv_commands tv_functions tv_interpreter tv_testing_script tv_testing_startup
     tv_testing_project tv_testing_store)
 set(TV_BENCH_DEPS_bench_pellamy ed_pellamy)
+set(TV_BENCH_DEPS_bench_scripteditor ed_pellamy ed_wescript tv_testing_startup)
 set(TV_BENCH_DEPS_bench_editorstore ed_store tv_testing_project tv_testing_store)
 set(TV_BENCH_DEPS_bench_cardbrowser ed_pellamy tv_testing_project tv_testing_store)
 set(TV_BENCH_DEPS_bench_projectpaste ed_browsers tv_testing_project tv_testing_store)

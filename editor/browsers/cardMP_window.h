@@ -102,9 +102,7 @@ void closeeditors();
 bool loadcardcopy(WindowRef window);
 void storecardcopy();
 
-// The editors a browser opens while the real ones are not there: none opens, no property changes.
-int16_t layoutnotopened(ProjectContext* project, const LayoutEditorRequest* request);
-int16_t scriptnotopened(ProjectContext* project, const EditorObjectRequest* request);
+// The property editor while the real one is not there: no property changes.
 int16_t propsunchanged(const EditorObjectRequest& request, Handle props);
 
 // The card at position p in the layout editor, mode 0 the card, 1 its background: the editor's result

@@ -254,12 +254,6 @@ void uprop(int32_t position, bool background) {
 
 }  // namespace
 
-int16_t layoutnotopened(ProjectContext*, const LayoutEditorRequest*) {
-    return 1;
-}
-int16_t scriptnotopened(ProjectContext*, const EditorObjectRequest*) {
-    return 1;
-}
 int16_t propsunchanged(const EditorObjectRequest&, Handle) {
     return 0;
 }

@@ -20,6 +20,7 @@ struct EditorGlobals {
     EditorShellState shell{};
     EditorBrowsersState browsers{};
     EditorLayoutState layout{};
+    EditorScriptState script{};
     EditorHooks hooks{};  // built whole by the start-up table (editor/pellamy/startupMP.cpp)
 };
 

@@ -316,4 +316,53 @@ struct EditorBrowsersState {
     int16_t lastwidth = -1, lastheight = -1;
 };
 
+// editor/wescript: the script editor windows. Every script window keeps its own copy of the working
+// fields in its private data (ScriptWindowData); the handler loads the addressed window's copy here on
+// every message and stores it back before it returns.
+// The unpacked settings of a script's 24-byte tail.
+struct ScriptSettings {
+    int16_t first = 13;             // the first tail word, carried through
+    int16_t font = 0;               // font family
+    int16_t size = 12;              // font size
+    int16_t indentsize = 2;         // spaces a level, 0 to 8
+    int32_t selstart = 0;           // insertion offset
+    int32_t scroll = 0;             // vertical scroll position
+    Rect window{60, 20, 322, 532};  // global window rectangle
+};
+// A script window's private data: who owns the script, the tail as last packed, the script handle (the
+// owner's), the five insertion popups' rectangles, the text instance, the scroll bars and the tick of
+// the last edit not yet re-coloured, and the calls that reach the owner's record.
+// The first three fields are laid out as the window list compares them (kScriptKindOffset …, editor/
+// shell/windowsMP.h): packed to two bytes.
+struct ScriptHolder;  // editor/wescript/wescriptMP.h
+#pragma pack(push, 2)
+struct ScriptWindowData {
+    int16_t ownerkind = 0;
+    int32_t holderid = 0;
+    int32_t secondkey = 0;
+    uint8_t tail[24] = {};
+    Handle script{};
+    Rect popups[5] = {};
+    uint32_t we = 0;              // WEReference
+    uint32_t vbar = 0, hbar = 0;  // ControlRef
+    uint32_t changetime = 0;
+    const ScriptHolder* holder = nullptr;
+};
+#pragma pack(pop)
+inline constexpr int16_t kScriptColours = 19;
+struct EditorScriptState {
+    ScriptWindowData templang{};        // the copy of the window being handled
+    ScriptSettings longcode{};          // its unpacked settings
+    WindowRef window = 0;               // the window being handled (tempdesk's window)
+    ProjectContext* project = nullptr;  // and its project
+    int16_t prefsread = 0;              // the preferences below were read at the first open
+    int16_t usesyntaxcolor = 0, showlinenumbers = 0, blockcursor = 0;
+    int16_t doindent = 1;  // auto-indentation, one switch for all script windows
+    RGBColor colors[kScriptColours] = {};
+    // Find and replace: shared by every script window for the process.
+    uint8_t searchstring[256] = {};
+    uint8_t replacestring[256] = {};
+    int16_t noautowrap = 0, inreplaceall = 0;
+};
+
 }  // namespace pellamy

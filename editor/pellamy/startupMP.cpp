@@ -27,13 +27,16 @@
 #include "editor/shell/dialogMP.h"
 #include "editor/shell/workfileMP.h"
 #include "editor/store/cacheMP.h"
+#include "editor/wescript/wescriptMP.h"
 #include "runtime/appshell/mainRT_open.h"
+#include "runtime/appshell/mainRT_scrap.h"
 #include "editor/shell/procsMP.h"
 #include "editor/shell/progressMP.h"
 #include "editor/shell/windowsMP.h"
 #include "runtime/appshell/mainRT_edit.h"
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/dialogmenus/dialogRT.h"
 #include "runtime/fieldext/iotaRT.h"
 #include "runtime/fieldext/linkRT.h"
 #include "runtime/fieldext/objectsRT.h"
@@ -75,6 +78,19 @@ const StartupInstall kStartupInstalls[] = {
     {"variablehooks", "valuecore",
      [] {
          ::mainglobals.hooks.variables = VariableHooks{.namekey = getkey};
+         return int16_t(0);
+     }},
+    // The runtime's dialogs behind the dialog seam: the ask dialogs of the password and of the script
+    // window's find, replace and line questions.
+    {"dialogseam", "dialogmenus",
+     [] {
+         ::mainglobals.seams.dialog = &runtimedialogs();
+         return int16_t(0);
+     }},
+    // The system clipboard behind the clipboard seam: the text engine's cut, copy and paste.
+    {"clipboardseam", "appshell",
+     [] {
+         ::mainglobals.seams.clipboard = &shellclipboard();
          return int16_t(0);
      }},
     // The text engine as the record store's instance tags reach it.
@@ -179,17 +195,17 @@ const StartupInstall kStartupInstalls[] = {
      [] {
          mainglobals.hooks.windows = WindowHooks{.runlist = runlist,
                                                  .runcard = runcard,
-                                                 .runscript = nowindowmodule,
+                                                 .runscript = runscript,
                                                  .runedit = pedit::runedit,
                                                  .runmenu = runmenu};
          return int16_t(0);
      }},
-    // The browsers: the editors a card browser opens: the card layout editor; the script and property
-    // editors are not built yet (none opens, nothing changes).
+    // The browsers: the editors a card browser opens: the card layout and script editors; the property
+    // editor is not built yet (nothing changes).
     {"browserhooks", "browsers",
      [] {
          mainglobals.hooks.browsers = BrowserHooks{.openlayout = pedit::openfrombrowser,
-                                                   .openscript = scriptnotopened,
+                                                   .openscript = openscriptwindow,
                                                    .editprops = propsunchanged};
          return int16_t(0);
      }},

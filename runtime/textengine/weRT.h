@@ -750,6 +750,9 @@ OSErr WERemoveCrOnlyHook(WEReference we);
 bool WEIsCrOnly(WEReference we);
 // The available width of a line that starts at `lineStart` in the paragraph format, 16.16.
 Fixed _WEAvailableWidth(const WERec* r, const RulerRecord* ruler, int32_t lineStart);
+// The on-screen indentation of a script line, in pixels: with the auto-indent bit, the user info
+// "TSIZ" (spaces a level) times the line's indent level times "EMSP" (a space's width); else 0.
+int32_t _WEScriptLineIndent(const WERec* r, const LineRecord* line);
 
 void WEPointToLongPoint(Point p, LongPt* lp);
 void WERectToLongRect(const Rect* r, LongRect* lr);

@@ -49,9 +49,8 @@ int16_t _WECalcPenIndent(const LineRecord* line, const RulerRecord* ruler, WERef
     int64_t x = ruler->leftIndent;
     if (line->lineAscentBits & kLineParaStart) x += ruler->firstIndent;
     const int64_t slop = int64_t(line->lineSlop) * kFixedOne;
-    // Auto-indent belongs to script text; the owner gives no indent size to this engine yet, so a line
-    // takes none.
-    const int64_t autoindent = 0;
+    // Script text is indented on screen by its block level; the text itself holds no indentation.
+    const int64_t autoindent = int64_t(_WEScriptLineIndent(r, line)) * kFixedOne;
     const bool rtl = ruler->paraDirection == -1 || (ruler->paraDirection == 1 && kWESystemDirection == -1);
     switch (ruler->alignment) {
     case -1:

@@ -583,6 +583,18 @@ OSErr WEPasteTextMinusIndenting(WEReference we) {
             bytes = stripped.data();
             length = int32_t(stripped.size());
         }
+        // A script editor's text holds no tabs, line feeds or NULs outside quoted strings: each becomes
+        // a space (a double quote toggles "inside").
+        if ((r->statusWord & statusScriptEditor) && !(r->statusWord & statusManyScripts)) {
+            if (bytes != stripped.data()) stripped.assign(bytes, bytes + length);
+            bool inside = false;
+            for (uint8_t& c : stripped) {
+                if (c == '"') inside = !inside;
+                if (!inside && (c == '\t' || c == 0xCA || c == '\n' || c == 0)) c = ' ';
+            }
+            bytes = stripped.data();
+            length = int32_t(stripped.size());
+        }
     } else if (te.styledpaste != 0) {
         for (int32_t row = 0; row < kPasteRows && kPasteTable[row].flavour;) {
             const PasteRow& p = kPasteTable[row];

@@ -148,7 +148,9 @@ void WEKey(uint16_t key, uint16_t modifiers, WEReference we) {
     // A selection that ends inside a two-byte character is taken with the whole character.
     _WEPinToCharacters(&r->selFrom, &r->selTo, we);
     int16_t kind = weAKTyping;
-    const bool empty = r->selFrom == r->selTo;
+    // A script editor's instance deletes words and line parts only while it indents automatically.
+    const bool empty = r->selFrom == r->selTo &&
+                       (!(r->statusWord & statusScriptEditor) || (r->refValue & kRefAutoIndent) != 0);
     if (key == kKeyBackspace) {
         kind = weAKBackspace;
         if (empty && modifiers != 0) {

@@ -35,6 +35,7 @@ bool white(uint8_t b) {
 struct SlopState {
     Fixed portion;
     int32_t freewidth;
+    int32_t scriptsum;  // a script line's width so far, its indentation added at its end
 };
 
 // From g, over the white space that hangs into the margin, up to `limit`; a return ends the stretch
@@ -150,6 +151,21 @@ Fixed _WEAvailableWidth(const WERec* r, const RulerRecord* ruler, int32_t lineSt
     w -= int64_t(ruler->leftIndent) + ruler->rightIndent;
     if (_WEIsParaStart(r, lineStart)) w -= ruler->firstIndent;
     return Fixed(std::clamp<int64_t>(w, INT32_MIN, INT32_MAX));
+}
+
+int32_t _WEScriptLineIndent(const WERec* r, const LineRecord* line) {
+    if (!r || !(r->refValue & kRefAutoIndent) || line->lineIndentCount <= 0 || !HandleIsLive(r->userInfoList))
+        return 0;
+    uint32_t size = 0, space = 0;
+    const int32_t count = int32_t(GetHandleSize(r->userInfoList) / Size(sizeof(WEUserInfoPair)));
+    for (int32_t i = 0; i < count; i++) {
+        WEUserInfoPair p{};
+        std::memcpy(&p, HandlePtr(r->userInfoList) + size_t(i) * sizeof p, sizeof p);
+        if (p.tag == 0) break;
+        if (p.tag == FourCC("TSIZ")) size = p.value;
+        if (p.tag == FourCC("EMSP")) space = p.value;
+    }
+    return int32_t(std::min<uint32_t>(size, 8) * uint32_t(line->lineIndentCount) * space);
 }
 
 OSErr WECalText(WEReference we) {
@@ -325,6 +341,20 @@ bool SLCalcSlop(LineRecord* line, const StyleRecord* style, const RulerRecord* r
     if (!r) return true;
     const bool endsparagraph = segmentStart + segmentLength >= r->textByteCount ||
                                (segmentLength > 0 && text[segmentLength - 1] == kCarriageReturn);
+    // A script instance ("DAVA"/"scri") keeps the widest line with its indentation; the property only
+    // grows here.
+    int32_t widest = 0, widestsize = 0;
+    if (_WEPGetProperty(kWEPropertyCreator, kWEPropScriptWidth, int32_t(sizeof widest), &widestsize, &widest,
+                        r) == noErr &&
+        widestsize == int32_t(sizeof widest)) {
+        if (segmentStart == 0) state->scriptsum = 0;
+        state->scriptsum += _WETextWidth(text, segmentLength);
+        if (endsparagraph) {
+            const int32_t sum = state->scriptsum + _WEScriptLineIndent(r, line);
+            if (sum > widest) _WEBagSetItem(&r->propertyBag, kWEPropertyCreator, kWEPropScriptWidth, 4, &sum);
+            state->scriptsum = 0;
+        }
+    }
     if (r->statusWord & statusMeasureWidest) {
         int32_t& running = textengineown().runningwidth;
         if (segmentStart == 0) r->widestLine = running = 0;

@@ -53,6 +53,14 @@ TEST_F(ScriptPaste, IndentationGoesOutsideQuotedStrings) {
         ASSERT_EQ(WEPasteTextMinusIndenting(we), noErr) << c.what;
         EXPECT_EQ(textof(we), c.after) << c.what;
     }
+    // A script editor's instance: tabs outside quoted strings become spaces, inside they stay.
+    {
+        const WEReference we = make("");
+        rec(we)->statusWord |= statusScriptEditor;
+        clip.flavours = {{FourCC("TEXT"), "  put \"a\tb\"\tinto x\n"}};
+        ASSERT_EQ(WEPasteTextMinusIndenting(we), noErr);
+        EXPECT_EQ(textof(we), "put \"a\tb\" into x ");
+    }
     // Unicode arrives with single returns and its indentation.
     const WEReference we = make("");
     WEFeatureFlag(featureUndo, weBitSet, we);

@@ -1,0 +1,1233 @@
+// The script editor window's handler (see wescriptMP.h): opening and closing, the per-window state,
+// saving, keys, clicks, the Edit and Script menu items, idle re-colouring.
+#include "editor/wescript/wescriptMP.h"
+
+#include "editor/core/fatalMP.h"
+#include "editor/core/utilMP_files.h"
+#include "editor/core/utilMP_system.h"
+#include "editor/browsers/projMP_open.h"
+#include "editor/core/utilMP_text.h"
+#include "editor/shell/dialogMP.h"
+#include "editor/shell/prefsMP.h"
+#include "editor/shell/printMP.h"
+#include "editor/shell/mainloopMP.h"
+#include "editor/shell/menusMP.h"
+#include "editor/shell/titleMP.h"
+#include "editor/shell/windowsMP.h"
+#include "editor/shell/zoomMP.h"
+#include "editor/store/userpropsMP.h"
+#include "editor/wescript/wescriptMP_color.h"
+#include "editor/wescript/wescriptMP_edit.h"
+#include "editor/wescript/wescriptMP_field.h"
+#include "editor/wescript/wescriptMP_view.h"
+#include "platform/cf/CFObjects.h"
+#include "platform/cf/CFPreferences.h"
+#include "platform/quickdraw/QDText.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/time/Timing.h"
+#include "platform/toolbox/Controls.h"
+#include "platform/toolbox/Dialogs.h"
+#include "platform/toolbox/Feedback.h"
+#include "platform/toolbox/Menus.h"
+#include "platform/resources/Resources.h"
+#include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/WindowProperties.h"
+#include "platform/toolbox/Windows.h"
+#include "runtime/interpreter/indentRT.h"
+#include "runtime/interpreter/secureRT.h"
+#include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/seams/ClipboardSeam.h"
+#include "runtime/seams/DialogSeam.h"
+#include "runtime/textengine/weRT.h"
+#include "runtime/valuecore/utilRT_prefs.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+namespace pellamy {
+
+static_assert(offsetof(ScriptWindowData, ownerkind) == kScriptKindOffset &&
+              offsetof(ScriptWindowData, holderid) == kScriptIdOffset &&
+              offsetof(ScriptWindowData, secondkey) == kScriptSecondIdOffset);
+
+namespace {
+
+constexpr int16_t kMessageList = 1007;
+constexpr int16_t kOpenBytes = 0;  // 70,000 bytes asked of nomemory
+constexpr int32_t kOpenRequest = 70000;
+constexpr uint16_t kCommandKey = 0x100, kOptionKey = 0x800;
+constexpr int16_t kScriptMenuResource = 9, kScriptEditMenuResource = 28;
+
+EditorScriptState& st() {
+    return mainglobals.script;
+}
+
+WEReference we() {
+    return st().templang.we;
+}
+
+bool readbool(const char* key, CFStringRef domain) {
+    CFStringRef k = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
+    CFPropertyListRef v = CFPreferencesCopyAppValue(k, domain);
+    CFRelease(k);
+    bool on = false;
+    if (v && CFGetTypeID(v) == CFBooleanGetTypeID()) on = CFBooleanGetValue(static_cast<CFBooleanRef>(v));
+    if (v && CFGetTypeID(v) == CFNumberGetTypeID()) {
+        int32_t n = 0;
+        CFNumberGetValue(static_cast<CFNumberRef>(v), kCFNumberSInt32Type, &n);
+        on = n != 0;
+    }
+    if (v) CFRelease(v);
+    return on;
+}
+
+// The first open in the process: colouring, line numbers and the colour table.
+void readscriptprefs() {
+    EditorScriptState& s = st();
+    if (s.prefsread) return;
+    CFStringRef runtime = CFStringCreateWithCString(nullptr, kRuntimePrefsDomain, kCFStringEncodingUTF8);
+    const uint32_t e = _WEFontFamilyToTextEncoding(scriptfont());
+    const bool twobyte = mainglobals.core.twobytescript || e == 1 || e == 2 || e == 3 || e == 25;
+    s.usesyntaxcolor = !twobyte && readbool("Use Syntax Coloring", runtime);
+    s.showlinenumbers = readbool("Show Line Numbers", runtime);
+    std::memcpy(s.colors, defaultColors, sizeof s.colors);
+    CFStringRef key = CFStringCreateWithCString(nullptr, "Syntax Group Colors", kCFStringEncodingUTF8);
+    Handle table = CFPreferencesGetAppHandleValue(key, runtime);
+    if (table && GetHandleSize(table) == Size(sizeof s.colors))
+        std::memcpy(s.colors, HandlePtr(table), sizeof s.colors);
+    if (table) DisposeHandle(table);
+    CFRelease(key);
+    CFRelease(runtime);
+    s.prefsread = 1;
+}
+
+// The text's height, and whether it is taller than the view.
+bool tallerthanview() {
+    LongRect v{};
+    WEGetViewRect(&v, we());
+    return WEGetHeight(0, WECountLines(we()), we()) > v.bottom - v.top;
+}
+
+void setscroll(int32_t value) {
+    SetControl32BitValue(st().templang.vbar, value);
+    scrolltext();
+}
+
+void changed() {
+    st().templang.changetime = TickCount();
+}
+
+void commontail(const char* routine, int16_t line) {
+    markchanged(routine, line);
+    const int16_t inhibited = WEFeatureFlag(featureNoRedraw, 1, we());
+    fixbar();
+    fixtop(true);
+    viewinsert(true);
+    WEFeatureFlag(featureNoRedraw, inhibited, we());
+    drawLineNumbers();
+}
+
+// Tab and option-Tab: the whole text indented again (stripped with auto-indentation on).
+void reindent() {
+    EditorScriptState& s = st();
+    const WEReference w = we();
+    int32_t a = 0, b = 0;
+    WEGetSelection(&a, &b, w);
+    Handle text = WEGetText(w);
+    indent(text, &a, &b, s.doindent ? 0 : int16_t(scriptindent()), 1);
+    int32_t n = GetHandleSize(text);
+    while (n > 0 && HandlePtr(text)[n - 1] == 0) n--;
+    SetHandleSize(text, n);
+    WEUseText(text, w);
+    WEReset(w);
+    SetAutoIndentFlag(w, s.doindent != 0);
+    WECalText(w);
+    WESetSelection(std::min(a, n), std::min(b, n), w);
+    colorize(-1, -1, w);
+    drawLineNumbers();
+    updateview();
+}
+
+}  // namespace
+
+uint32_t currentinstance() {
+    return we();
+}
+
+int16_t loadscriptwindow(WindowRef window) {
+    DeskEntry e;
+    if (!getwind(window, &e) || e.kind != kScriptEditor || !HandleIsLive(e.privatedata) ||
+        GetHandleSize(e.privatedata) != Size(sizeof(ScriptWindowData)))
+        return 0;
+    EditorScriptState& s = st();
+    s.window = window;
+    s.project = e.project;
+    std::memcpy(&s.templang, HandlePtr(e.privatedata), sizeof s.templang);
+    ScriptTail t{};
+    std::memcpy(&t, s.templang.tail, sizeof t);
+    unpacktail(t, &s.longcode);
+    SetPort(GetWindowPort(window));
+    return 1;
+}
+
+void storescriptwindow() {
+    EditorScriptState& s = st();
+    DeskEntry e;
+    if (!s.window || !getwind(s.window, &e) || !HandleIsLive(e.privatedata)) return;
+    ScriptTail t{};
+    packtail(s.longcode, &t);
+    std::memcpy(s.templang.tail, &t, sizeof t);
+    std::memcpy(HandlePtr(e.privatedata), &s.templang, sizeof s.templang);
+}
+
+void savecase() {
+    EditorScriptState& s = st();
+    const WEReference w = we();
+    if (!_WERecOf(w) || !HandleIsLive(s.templang.script)) return;
+    WEClearUndo(w);
+    WEResetModCount(w);
+    Handle script = s.templang.script;
+    const int32_t n = WEGetTextLength(w);
+    SetHandleSize(script, n);
+    std::memcpy(HandlePtr(script), HandlePtr(WEGetText(w)), size_t(n));
+    int32_t a = 0, b = 0;
+    indent(script, &a, &b, 0, 1);
+    ScriptTail t{};
+    packtail(s.longcode, &t);
+    std::memcpy(s.templang.tail, &t, sizeof t);
+    SetHandleSize(script, GetHandleSize(script) + kScriptTailSize);
+    std::memcpy(HandlePtr(script) + GetHandleSize(script) - kScriptTailSize, &t, sizeof t);
+}
+
+int16_t openscriptwindow(ProjectContext* project, const EditorObjectRequest* request) {
+    if (!request) return 1;
+    if (WindowRef open =
+            haswind(kScriptEditor, project, request->record, request->windrecord, request->kind)) {
+        selectwind(open);
+        return 0;
+    }
+    ScriptOpenRequest r;
+    r.ownerkind = request->kind;
+    r.holderid = request->record;
+    r.secondkey = request->windrecord;
+    r.titlenumber = request->id;
+    r.name = request->name;
+    r.script = request->script;
+    r.from = request->zoomfrom;
+    return doOpen(project, &r);
+}
+
+int16_t doOpen(ProjectContext* project, const ScriptOpenRequest* request) {
+    return doOpenWith(project, request, cacheholder());
+}
+
+int16_t doOpenWith(ProjectContext* project, const ScriptOpenRequest* request, const ScriptHolder& holder) {
+    EditorScriptState& s = st();
+    if (!request || !HandleIsLive(request->script) || GetHandleSize(request->script) < kScriptTailSize)
+        return 1;
+    if (nomemory(kOpenRequest)) {
+        domessage(kMessageList, 10, kOpenBytes);
+        return 1;
+    }
+    if (GetHandleSize(request->script) > 7 && securescript(request->script) != kScriptPlain) {
+        domessage(kMessageList, 11, 0);
+        return 1;
+    }
+    readscriptprefs();
+    s.doindent = 1;
+    s.blockcursor = GetUseBlockCursor() ? 1 : 0;
+
+    trimscriptend(request->script);
+    Handle copy = request->script;
+    if (HandToHand(&copy) != noErr) {
+        PYBeep(0);
+        return 1;
+    }
+    ScriptWindowData data{};
+    data.ownerkind = request->ownerkind;
+    data.holderid = request->holderid;
+    data.secondkey = request->secondkey;
+    data.script = request->script;
+    data.holder = &holder;
+    ScriptTail t{};
+    getail(copy, &t, int16_t(kScriptTailSize));
+    std::memcpy(data.tail, &t, sizeof t);
+    unpacktail(t, &s.longcode);
+    if (int16_t err = holder.hold(project, request->holderid)) {
+        DisposeHandle(copy);
+        checkerr(err, "wescriptMP.ii", "doOpen", 1493);
+        return 1;
+    }
+
+    const Rect bounds = s.longcode.window;
+    WindowRef window = CreateNewWindow(kDocumentWindowClass,
+                                       kWindowCloseBoxAttribute | kWindowFullZoomAttribute |
+                                           kWindowCollapseBoxAttribute | kWindowResizableAttribute,
+                                       -1, &bounds);
+    SetPort(GetWindowPort(window));
+    ControlRef root = 0;
+    CreateRootControl(window, &root);
+    DeskEntry e;
+    e.kind = kScriptEditor;
+    e.window = window;
+    e.privatedata = NewHandleClear(Size(sizeof(ScriptWindowData)));
+    e.project = project;
+    addwind(&e);
+    s.window = window;
+    s.project = project;
+    s.templang = data;
+
+    Rect port{};
+    GetWindowPortBounds(window, &port);
+    LongRect view{}, dest{};
+    Rect vbar{}, hbar{};
+    textrects(port, kScrollBarWidth, &view, &dest, &vbar, &hbar);
+    view.top += 1;
+    dest.top += 1;
+    dest.right = dest.left + 4096;
+    s.templang.vbar = NewControl(window, &vbar, "", true, 0, 0, 0, kControlScrollBarLiveProc, 0);
+    s.templang.hbar = NewControl(window, &hbar, "", true, 0, 0, 2048, kControlScrollBarLiveProc, 0);
+    EmbedControl(s.templang.vbar, root);
+    EmbedControl(s.templang.hbar, root);
+
+    TextFont(scriptfont());
+    TextSize(scriptsize());
+    TextFace(0);
+    WEReference w = 0;
+    WENew(&dest, &view, 1u << featureNoRedraw, &w);
+    s.templang.we = w;
+    SetScriptEditorFieldFlag(w, true);
+    WEFeatureFlag(featureAutoScroll, 0, w);
+    WEFeatureFlag(featureSmartCutPaste, 1, w);
+    WEFeatureFlag(featureUndo, 1, w);
+    WEFeatureFlag(featureMultiUndo, 1, w);
+    WEFeatureFlag(featureDragDrop, 1, w);
+    if (mainglobals.core.twobytescript) _WERecOf(w)->statusWord |= statusManyScripts;
+    if (s.blockcursor) {
+        const uint8_t one = 1;
+        WESetProperty(kWEPropertyCreator, kWEPropBlockCursor, 1, &one, w);
+    }
+    WEInstallCrOnlyHook(w);
+    _WERecOf(w)->wordBreakHook = WEScriptWordBreak;
+
+    int32_t a = 0, b = 0;
+    indent(copy, &a, &b, 0, 1);
+    WEUseText(copy, w);
+    WESetUserInfo(kWETagIndentSize, uint32_t(scriptindent()), w);
+    SetAutoIndentSpaceWidth(w);
+    SetAutoIndentFlag(w, true);
+    SetEditorFieldMaxWidth(w, 0);
+    fixrecord();
+    maketitle(request->name, kTitleScriptEditor, request->ownerkind, window, request->titlenumber);
+    fixbar();
+    fixtop(false);
+    const int32_t at = std::clamp<int32_t>(s.longcode.selstart, 0, WEGetTextLength(w));
+    WESetSelection(at, at, w);
+    SetControl32BitValue(s.templang.vbar, s.longcode.scroll);
+    viewinsert(false);
+    scrolltext();
+    colorize(-1, -1, w);
+    WEFeatureFlag(featureNoRedraw, 0, w);
+    WEResetModCount(w);
+    WEActivate(w);
+    ShowWindow(window);
+    redrawcontents();
+    storescriptwindow();
+    // The old front window deactivated, this one activated with its menus (already in front once
+    // shown: then only the activation).
+    if (FrontWindow() == window)
+        runscript(kMsgActivate, 0, window);
+    else
+        selectwind(window);
+    return 0;
+}
+
+namespace {
+
+void closewindow() {
+    EditorScriptState& s = st();
+    const WindowRef window = s.window;
+    const WEReference w = we();
+    // A window the tiling arranged goes back to the rectangle it had before.
+    Rect tiled{};
+    if (GetWindowProperty(window, kZoomCreator, kTileTag, sizeof tiled, &tiled) == noErr)
+        s.longcode.window = tiled;
+    s.longcode.scroll = int16_t(GetControl32BitValue(s.templang.vbar));
+    int32_t a = 0, b = 0;
+    WEGetSelection(&a, &b, w);
+    s.longcode.selstart = a;
+    savecase();
+    if (s.templang.holder)
+        checkerr(s.templang.holder->release(s.project, s.templang.holderid), "wescriptMP.ii", "scriptclose",
+                 1140);
+    WEDispose(w);
+    DeskEntry e;
+    if (getwind(window, &e) && e.privatedata) DisposeHandle(e.privatedata);
+    if (FrontWindow() == window) {
+        for (int16_t m = kFirstWindowMenu; m <= kLastWindowMenu; m++) deletemenu(m);
+        deletedummy();
+        redrawmenubar();
+    }
+    dumpwind(window);
+    DisposeWindow(window);
+    buildwindmenu();
+    s.window = 0;
+    s.templang = ScriptWindowData{};
+}
+
+void doKey(uint16_t key) {
+    EditorScriptState& s = st();
+    const WEReference w = we();
+    const uint16_t mods = mainglobals.shell.event.modifiers;
+    if (key == 9 && (mods & kOptionKey)) {
+        s.doindent = !s.doindent;
+        WEClearUndo(w);
+        reindent();
+        commontail("doKey", 1835);
+        return;
+    }
+    if (key == 13 && (mods & kOptionKey)) {
+        const uint8_t cont[2] = {kContinuationChar, kCarriageReturn};
+        WEInsert(cont, 2, Handle{}, Handle{}, w);
+        changed();
+        commontail("doKey", 1835);
+        return;
+    }
+    if (key == 5 && (mods & kCommandKey)) {
+        const bool front = mainglobals.shell.prefs.helpinbackground == 0;
+        dosyntaxhelp((mods & 0x200) ? !front : front);
+        return;
+    }
+    if (key == 5 || (key == ';' && (mods & kCommandKey))) {
+        dohelptemplate();
+        return;
+    }
+    if ((key == '-' || key == '=') && (mods & kCommandKey)) {
+        commentit(key == '-');
+        markchanged("doKey", 1835);
+        return;
+    }
+    LongRect v{};
+    WEGetViewRect(&v, w);
+    const int32_t value = GetControl32BitValue(s.templang.vbar),
+                  max = GetControl32BitMaximum(s.templang.vbar);
+    if (key == 1 || key == 4 || key == 11 || key == 12) {
+        if (!tallerthanview()) return;
+        const int32_t page = std::min<int32_t>(v.bottom - v.top - lineheight(), max);
+        if (key == 1) setscroll(0);
+        if (key == 4) setscroll(max);
+        if (key == 11) setscroll(value - std::min(page, value));
+        if (key == 12) setscroll(value + std::min(page, max - value));
+        return;
+    }
+    if (key == 9) {
+        reindent();
+        commontail("doKey", 1835);
+        return;
+    }
+    if (!s.doindent) SetAutoIndentFlag(w, false);
+    int32_t a0 = 0, b0 = 0;
+    WEGetSelection(&a0, &b0, w);
+    if (key == 8 || key == 127) {
+        WEKey(key, mods, w);
+        if (s.doindent) SetAutoIndentFlag(w, true);
+        int32_t a = 0, b = 0;
+        WEGetSelection(&a, &b, w);
+        colorize(a, b, w);
+        drawLineNumbers();
+        changed();
+        commontail("doKey", 1835);
+        return;
+    }
+    const bool arrow = key >= 28 && key <= 31;
+    int32_t before = 0;
+    GetEditorFieldMaxWidth(w, &before);
+    const int32_t line = WEOffsetToLine(a0, w);
+    WEKey(key, mods, w);
+    if (s.doindent) SetAutoIndentFlag(w, true);
+    changed();
+    if ((!arrow && s.doindent) || key == 13) {
+        const int32_t last = std::min(WEOffsetToLine(a0, w) + 1, WECountLines(w) - 1);
+        _WERecalSlops(line, std::max(line, last), w);
+    }
+    if (key == 13 && s.doindent) {
+        int32_t a = 0, b = 0;
+        WEGetSelection(&a, &b, w);
+        int32_t e = a;
+        const uint8_t* t = HandlePtr(WEGetText(w));
+        while (e < WEGetTextLength(w) && t[e] == ' ') e++;
+        if (e > a) {
+            WESetSelection(a, e, w);
+            WEDelete(w);
+        }
+        removeleadingblanks(&a, &b);
+        WESetSelection(a, a, w);
+        int32_t ls = 0, le = 0;
+        WEGetLineRange(WEOffsetToLine(std::max(a - 1, 0), w), &ls, &le, w);
+        colorize(ls, a, w);
+        drawLineNumbers();
+        updateview();
+    }
+    int32_t after = 0;
+    GetEditorFieldMaxWidth(w, &after);
+    if (after >= before) {
+        LongRect d{};
+        WEGetDestRect(&d, w);
+        d.right = d.left + after + 4;
+        WESetDestRect(&d, w);
+    }
+    if (!arrow) {
+        int32_t a = 0, b = 0;
+        WEGetSelection(&a, &b, w);
+        colorize(std::min(a0, a), b, w);
+    }
+    commontail("doKey", 1835);
+}
+
+// Copy with indentation: the selection as the script indents it, on the clipboard as text.
+void copyindented() {
+    const WEReference w = we();
+    int32_t a = 0, b = 0;
+    WEGetSelection(&a, &b, w);
+    uint32_t size = 0;
+    WEGetUserInfo(kWETagIndentSize, &size, w);
+    Handle copy = indent(WEGetText(w), &a, &b, int16_t(size), 0);
+    if (!copy) return;
+    ClipboardSeam& clip = clipboardseam();
+    if (clip.ClearCurrentScrap() != 0)
+        PYBeep(0);
+    else
+        clip.PutScrapFlavor(FourCC("TEXT"), HandlePtr(copy) + a, b - a);
+    DisposeHandle(copy);
+}
+
+void doedit(int16_t item) {
+    const WEReference w = we();
+    int32_t a = 0, b = 0;
+    switch (item) {
+    case 1:
+    case 2:
+        if (item == 1)
+            WEUndo(w);
+        else
+            WERedo(w);
+        WEGetSelection(&a, &b, w);
+        colorize(a, b, w);
+        updateview();
+        break;
+    case 4:
+        WECut(w);
+        colorize(-1, -1, w);
+        markchanged("doedit", 2282);
+        break;
+    case 5:
+        WECopy(w);
+        break;
+    case 6:
+        WEPasteTextMinusIndenting(w);
+        colorize(-1, -1, w);
+        markchanged("doedit", 2349);
+        break;
+    case 7:
+        WEDelete(w);
+        markchanged("doedit", 2354);
+        WEGetSelection(&a, &b, w);
+        colorize(a, b, w);
+        break;
+    case 9:
+        WESetSelection(0, WEGetTextLength(w), w);
+        updateview();
+        break;
+    case 11:
+        copyindented();
+        break;
+    default:
+        break;
+    }
+    fixbar();
+    fixtop(false);
+    viewinsert(true);
+    drawLineNumbers();
+    changed();
+}
+
+// Stores a switch as a 16-bit number under its key and writes the domain at once.
+void writeswitch(const char* key, CFStringRef domain, int16_t value) {
+    CFStringRef k = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
+    CFNumberRef v = CFNumberCreate(nullptr, kCFNumberSInt16Type, &value);
+    CFPreferencesSetAppValue(k, v, domain);
+    CFPreferencesAppSynchronize(domain);
+    CFRelease(v);
+    CFRelease(k);
+}
+
+CFStringRef runtimedomain() {
+    return CFStringCreateWithCString(nullptr, kRuntimePrefsDomain, kCFStringEncodingUTF8);
+}
+
+// Sends the message to every script window (the current one's state is stored first and loaded again
+// after).
+void everyscriptwindow(int16_t message, int16_t then) {
+    const WindowRef current = st().window;
+    storescriptwindow();
+    DeskEntry e;
+    for (int16_t i = 0; windat(i, &e); i++) {
+        if (e.kind != kScriptEditor) continue;
+        runscript(message, 0, e.window);
+        if (then >= 0) runscript(then, 0, e.window);
+    }
+    loadscriptwindow(current);
+}
+
+// Puts the stored script back into the window, after asking.
+void revert() {
+    EditorScriptState& sc = st();
+    const WEReference w = we();
+    if (doalert(kMessageList, 9, 14, 0, 75, 81, 0) != 1) return;
+    const int16_t inhibited = WEFeatureFlag(featureNoRedraw, 1, w);
+    WEReset(w);
+    WEClearUndo(w);
+    WEResetModCount(w);
+    WESetSelection(0, WEGetTextLength(w), w);
+    WEDelete(w);
+    Handle copy = sc.templang.script;
+    if (HandToHand(&copy) != noErr) {
+        PYBeep(0);
+    } else {
+        ScriptTail t{};
+        getail(copy, &t, int16_t(kScriptTailSize));
+        std::memcpy(sc.templang.tail, &t, sizeof t);
+        unpacktail(t, &sc.longcode);
+        WEInsert(HandlePtr(copy), GetHandleSize(copy), Handle{}, Handle{}, w);
+        DisposeHandle(copy);
+    }
+    fixrecord();
+    WESetSelection(0, 0, w);
+    WEClearUndo(w);
+    WEResetModCount(w);
+    WEFeatureFlag(featureNoRedraw, inhibited, w);
+    weConsolidateStyles(w);
+    WECalText(w);
+    fixbar();
+    fixtop(false);
+    viewinsert(true);
+    colorize(-1, -1, w);
+    redrawcontents();
+}
+
+// Balance: widens the selection one step (a bracketed or quoted part of a line, the line, the
+// statement's continued lines, the whole lines, the enclosing block).
+void balance() {
+    const WEReference w = we();
+    const uint8_t* t = HandlePtr(WEGetText(w));
+    const int32_t n = WEGetTextLength(w);
+    int32_t a = 0, b = 0;
+    WEGetSelection(&a, &b, w);
+    int32_t ls = 0, le = 0, ls2 = 0, le2 = 0;
+    WEGetLineRange(WEOffsetToLine(a, w), &ls, &le, w);
+    WEGetLineRange(WEOffsetToLine(std::max(a, b - 1), w), &ls2, &le2, w);
+    const bool oneline = ls == ls2;
+    const int32_t lineend = le > ls && t[le - 1] == kCarriageReturn ? le - 1 : le;
+    if (oneline) {
+        static const uint8_t open[] = {'"', '[', '(', 0xC7}, close[] = {'"', ']', ')', 0xC8};
+        for (int32_t i = a - 1; i >= ls; i--) {
+            const uint8_t* o = std::find(open, open + 4, t[i]);
+            if (o == open + 4) continue;
+            const uint8_t partner = close[o - open];
+            for (int32_t k = b; k < lineend; k++)
+                if (t[k] == partner && !(i == a - 1 && k == b)) {
+                    WESetSelection(i, k + 1, w);
+                    return;
+                }
+            if (i < a - 1 || b == a) break;
+        }
+        if (!(a == ls && b >= lineend)) {
+            WESetSelection(ls, le, w);
+            return;
+        }
+    }
+    // The statement's continued lines ("¬" outside quotes and comments).
+    auto continues = [&](int32_t start, int32_t end) {
+        bool inside = false;
+        for (int32_t i = start; i < end; i++) {
+            if (t[i] == '"') inside = !inside;
+            if (!inside && t[i] == '-' && i + 1 < end && t[i + 1] == '-') return false;
+            if (!inside && t[i] == kContinuationChar) return true;
+        }
+        return false;
+    };
+    int32_t first = WEOffsetToLine(a, w), last = WEOffsetToLine(std::max(a, b - 1), w);
+    const int32_t lines = WECountLines(w);
+    int32_t s0 = 0, e0 = 0;
+    while (first > 0) {
+        WEGetLineRange(first - 1, &s0, &e0, w);
+        if (!continues(s0, e0)) break;
+        first--;
+    }
+    while (last + 1 < lines) {
+        WEGetLineRange(last, &s0, &e0, w);
+        if (!continues(s0, e0)) break;
+        last++;
+    }
+    int32_t fs = 0, fe = 0, ts = 0, te = 0;
+    WEGetLineRange(first, &fs, &fe, w);
+    WEGetLineRange(last, &ts, &te, w);
+    if (fs != a || te != b) {
+        WESetSelection(fs, te, w);
+        return;
+    }
+    // The enclosing block: up to the nearest line of a smaller level, down to the line after of that level.
+    const WERec* r = _WERecOf(w);
+    const int16_t level = _WELine(r, first)->lineIndentCount;
+    int32_t up = first - 1;
+    while (up >= 0 && (_WELine(r, up)->lineIndentCount >= level ||
+                       _WELine(r, up + 1)->lineStart - _WELine(r, up)->lineStart <= 1))
+        up--;
+    int32_t down = last + 1;
+    while (down < lines &&
+           _WELine(r, down)->lineIndentCount > _WELine(r, std::max<int32_t>(up, 0))->lineIndentCount)
+        down++;
+    if (up < 0 || down >= lines || level == 0) {
+        PYBeep(0);
+        return;
+    }
+    WEGetLineRange(up, &fs, &fe, w);
+    WEGetLineRange(down, &ts, &te, w);
+    WESetSelection(fs, te, w);
+    (void)n;
+}
+
+// Asks for one text in a dialog of the title and prompt: true with the text when confirmed.
+bool asktext(const char* title, const char* prompt, std::string* text) {
+    AskDialog ask;
+    ask.title = title;
+    ask.prompt = prompt;
+    ask.answer = *text;
+    int16_t item = 0;
+    if (dialogseam().askdialog(ask, &item, text) != 0 || item != 1) return false;
+    return true;
+}
+
+std::string pstr(const uint8_t* s) {
+    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+}
+
+void setpstr(uint8_t* s, const std::string& text) {
+    s[0] = uint8_t(std::min<size_t>(text.size(), 255));
+    std::memcpy(s + 1, text.data(), s[0]);
+}
+
+// The Find dialog: the search text, then a search forwards; the selection comes back on failure.
+void findlog() {
+    EditorScriptState& sc = st();
+    int32_t a = 0, b = 0;
+    WEGetSelection(&a, &b, we());
+    std::string find = pstr(sc.searchstring);
+    if (!asktext("-=[Script Editor Find]=-", "Find:", &find) || find.empty()) {
+        WESetSelection(a, b, we());
+        redrawcontents();
+        return;
+    }
+    setpstr(sc.searchstring, find);
+    WESetSelection(a, a, we());
+    if (findagain(false) < 0) WESetSelection(a, b, we());
+    redrawcontents();
+}
+
+// The Replace dialog: the search text and the replacement, then one replacement of the next match.
+void replacedlog() {
+    EditorScriptState& sc = st();
+    int32_t a = 0, b = 0;
+    WEGetSelection(&a, &b, we());
+    std::string find = pstr(sc.searchstring), with = pstr(sc.replacestring);
+    if (!asktext("-=[Script Editor Replace]=-", "Find:", &find) || find.empty() ||
+        !asktext("-=[Script Editor Replace]=-", "Replace with:", &with)) {
+        WESetSelection(a, b, we());
+        redrawcontents();
+        return;
+    }
+    setpstr(sc.searchstring, find);
+    setpstr(sc.replacestring, with);
+    WESetSelection(a, a, we());
+    if (findagain(false) >= 0)
+        replaceone();
+    else
+        WESetSelection(a, b, we());
+    redrawcontents();
+}
+
+// Go to Line: the number typed (no number counts as 0).
+bool dlogline() {
+    int32_t a = 0, b = 0;
+    WEGetSelection(&a, &b, we());
+    WESetSelection(a, a, we());
+    std::string number;
+    const bool ok = asktext("-=[Script Editor Line Number]=-", "Go to line:", &number) && !number.empty();
+    if (ok) gotoline(int32_t(std::strtol(number.c_str(), nullptr, 10)));
+    redrawcontents();
+    return ok;
+}
+
+// The script's own font, size and indentation, asked one after another: 1 after OK, 0 after a
+// cancel or a font that is not installed (with a beep).
+int16_t dlogtext() {
+    EditorScriptState& sc = st();
+    const char* title = "-=[Script Editor Text Attributes]=-";
+    Str255 name{};
+    GetFontName(sc.longcode.font, name);
+    std::string font = pstr(name), size = std::to_string(sc.longcode.size),
+                tab = std::to_string(sc.longcode.indentsize);
+    const bool ok = asktext(title, "Script font:", &font) && asktext(title, "Size:", &size) &&
+                    asktext(title, "Spaces a level (0 to 8):", &tab);
+    redrawcontents();
+    if (!ok) return 0;
+    Str255 wanted{};
+    setpstr(wanted, font);
+    int16_t family = 0;
+    GetFNum(wanted, &family);
+    Str255 back{};
+    GetFontName(family, back);
+    if (pstr(back) != font) {
+        PYBeep(0);
+        return 0;
+    }
+    sc.longcode.font = family;
+    sc.longcode.size = int16_t(std::clamp<long>(std::strtol(size.c_str(), nullptr, 10), 1, 127));
+    sc.longcode.indentsize =
+        int16_t(std::clamp<long>(std::strtol(tab.c_str(), nullptr, 10), 0, kScriptMaxIndent));
+    storescriptwindow();
+    markchanged("dlogtext", 0);
+    return 1;
+}
+
+void setupmenus() {
+    EditorScriptState& sc = st();
+    const WEReference w = we();
+    installmenu(kScriptEditMenuResource, kEditMenu);
+    int32_t a = 0, b = 0;
+    WEGetSelection(&a, &b, w);
+    const bool selection = a != b, search = sc.searchstring[0] != 0;
+    bool redo = false;
+    WEGetUndoInfo(&redo, w);
+    uint32_t edit = 1u | (1u << 6);
+    if (WEGetModCount(w) != 0) edit |= 1u << 1;
+    if (redo) edit |= 1u << 2;
+    if (selection) edit |= (1u << 4) | (1u << 5) | (1u << 7) | (1u << 11);
+    if (WEGetTextLength(w) > 0) edit |= 1u << 9;
+    applymenuflags(GetMenuHandle(kEditMenu), edit);
+    uint32_t script = 1;
+    for (int i : {1, 3, 4, 6, 7, 10, 15, 21, 22, 23, 24, 25, 30, 31}) script |= 1u << i;
+    if (!mainglobals.core.twobytescript) script |= 1u << 27;
+    if (!selection && search) script |= (1u << 8) | (1u << 9) | (1u << 11) | (1u << 13);
+    if (selection) script |= (1u << 17) | (1u << 18) | (1u << 19);
+    if (selection && search) script |= (1u << 8) | (1u << 9) | (1u << 11) | (1u << 12) | (1u << 13);
+    MenuRef menu = GetMenuHandle(kFirstWindowMenu);
+    applymenuflags(menu, script);
+    CheckMenuItem(menu, 21, sc.blockcursor != 0);
+    CheckMenuItem(menu, 27, sc.usesyntaxcolor != 0);
+    CheckMenuItem(menu, 30, sc.showlinenumbers != 0);
+    CheckMenuItem(menu, 23, mainglobals.shell.prefs.helpinbackground != 0);
+    checkwindow(sc.window);
+    setsaveitem(1);
+    setsaveasitem(1);
+    setrunitem();
+}
+
+void scriptmenu(int16_t item) {
+    EditorScriptState& s = st();
+    const WEReference w = we();
+    int32_t a = 0, b = 0;
+    WEGetSelection(&a, &b, w);
+    switch (item) {
+    case 1:
+        if (dlogtext()) {
+            runscript(kMsgTextAttrs, 0, s.window);
+            loadscriptwindow(s.window);
+            scriptrect();
+            redrawcontents();
+        }
+        break;
+    case 3:
+    case 4:
+        commentit(item == 3);
+        markchanged("scriptmenu", 0);
+        break;
+    case 6:
+        if (a == b) break;
+        if (b - a >= 256) {
+            PYBeep(0);
+            break;
+        }
+        s.searchstring[0] = uint8_t(b - a);
+        std::memcpy(s.searchstring + 1, HandlePtr(WEGetText(w)) + a, size_t(b - a));
+        break;
+    case 7:
+        findlog();
+        break;
+    case 10:
+        replacedlog();
+        markchanged("scriptmenu", 0);
+        break;
+    case 31:
+        dlogline();
+        break;
+    case 8:
+    case 9:
+        findagain(item == 9);
+        drawLineNumbers();
+        break;
+    case 11:
+        replaceall();
+        markchanged("scriptmenu", 0);
+        break;
+    case 12:
+    case 13:
+        replaceone();
+        findagain(item == 13);
+        drawLineNumbers();
+        markchanged("scriptmenu", 0);
+        break;
+    case 17:
+        if (dohelptemplate()) markchanged("scriptmenu", 0);
+        break;
+    case 18:
+    case 19: {
+        const bool front = mainglobals.shell.prefs.helpinbackground == 0;
+        dosyntaxhelp(item == 18 ? front : !front);
+        break;
+    }
+    case 23:
+        mainglobals.shell.prefs.helpinbackground = !mainglobals.shell.prefs.helpinbackground;
+        break;
+    case 24:
+    case 25:
+        findproxy(item == 25);
+        break;
+    case 15:
+        revert();
+        drawLineNumbers();
+        markchanged("scriptmenu", 0);
+        break;
+    case 21: {
+        s.blockcursor = !s.blockcursor;
+        writeswitch("Use Block Cursor in Script Editor", editorprefsdomain(), s.blockcursor);
+        if (s.blockcursor) {
+            const uint8_t one = 1;
+            WESetProperty(kWEPropertyCreator, kWEPropBlockCursor, 1, &one, w);
+        } else {
+            WERemoveProperty(kWEPropertyCreator, kWEPropBlockCursor, w);
+        }
+        redrawcontents();
+        break;
+    }
+    case 22:
+        balance();
+        viewinsert(true);
+        break;
+    case 27: {
+        if (mainglobals.core.twobytescript) {
+            PYBeep(0);
+            break;
+        }
+        s.usesyntaxcolor = !s.usesyntaxcolor;
+        CFStringRef domain = runtimedomain();
+        writeswitch("Use Syntax Coloring", domain, s.usesyntaxcolor);
+        CFRelease(domain);
+        everyscriptwindow(kMsgRecolour, kMsgUpdate);
+        break;
+    }
+    case 28:
+        PYBeep(0);  // the colour dialog: not on this system
+        break;
+    case 30: {
+        s.showlinenumbers = !s.showlinenumbers;
+        CFStringRef domain = runtimedomain();
+        writeswitch("Show Line Numbers", domain, s.showlinenumbers);
+        CFRelease(domain);
+        SetControl32BitValue(s.templang.hbar, 0);
+        everyscriptwindow(kMsgResized, kMsgUpdate);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void idle() {
+    EditorScriptState& s = st();
+    if (s.templang.changetime && TickCount() >= s.templang.changetime + kRecolourDelay) {
+        s.templang.changetime = 0;
+        colorize(-1, -1, we());
+        redrawcontents();
+    }
+    uint32_t sleep = 0;
+    WEIdle(&sleep, we());
+}
+
+// A popup button's menu at the button's left edge, 26 pixels down: the item chosen, 0 for none.
+int16_t popup(MenuRef menu, const Rect& button) {
+    Point at{int16_t(button.top + 26), button.left};
+    LocalToGlobal(GetWindowPort(st().window), &at);
+    InsertMenu(menu, kInsertHierarchicalMenu);
+    const int32_t choice = PopUpMenuSelect(menu, at.v, at.h, 0);
+    DeleteMenu(GetMenuID(menu));
+    return int16_t(choice & 0xFFFF);
+}
+
+// Insertion popup i: its list's labels; the chosen item's text inserted.
+void insertionpopup(int16_t i) {
+    const int16_t list = int16_t(5000 + i);
+    MenuRef menu = NewMenu(MenuID(list), reinterpret_cast<const uint8_t*>("\0"));
+    const int16_t count = CountIndStrings(list);
+    for (int16_t k = 1; k <= count; k++) {
+        Str255 item{};
+        GetIndString(item, list, k);
+        std::string label = insertiontext(std::string(reinterpret_cast<const char*>(item + 1), item[0]));
+        const std::string whole(reinterpret_cast<const char*>(item + 1), item[0]);
+        label = whole.substr(0, whole.find('='));
+        if (i == 3 && label.size() > 3) label = label.substr(3);
+        Str255 text{};
+        setpstr(text, label);
+        AppendMenu(menu, reinterpret_cast<const uint8_t*>("\1x"));
+        SetMenuItemText(menu, k, text);
+    }
+    const int16_t chosen = popup(menu, st().templang.popups[i]);
+    if (chosen > 0) {
+        Str255 item{};
+        GetIndString(item, list, chosen);
+        inserttemplate(insertiontext(std::string(reinterpret_cast<const char*>(item + 1), item[0])));
+        markchanged("inpopup", 4899);
+    }
+    DisposeMenu(menu);
+}
+
+// The handler list: the handlers' names (in script order, alphabetical with the option key); the one
+// chosen selected.
+void handlerpopup() {
+    const WEReference w = we();
+    const uint8_t* t = HandlePtr(WEGetText(w));
+    std::vector<HandlerEntry> list = handlerlist(t, WEGetTextLength(w));
+    if (mainglobals.shell.event.modifiers & kOptionKey)
+        std::stable_sort(list.begin(), list.end(), [t](const HandlerEntry& a, const HandlerEntry& b) {
+            return popcomp(t + a.start, a.end - a.start, t + b.start, b.end - b.start) < 0;
+        });
+    MenuRef menu = NewMenu(7000, reinterpret_cast<const uint8_t*>("\0"));
+    std::vector<HandlerEntry> shown;
+    for (const HandlerEntry& e : list) {
+        if (t[e.start] == '-') continue;
+        Str255 name{};
+        setpstr(name, std::string(reinterpret_cast<const char*>(t) + e.start, size_t(e.end - e.start)));
+        AppendMenu(menu, reinterpret_cast<const uint8_t*>("\1x"));
+        SetMenuItemText(menu, int16_t(shown.size() + 1), name);
+        SetItemStyle(menu, int16_t(shown.size() + 1), e.style);
+        shown.push_back(e);
+    }
+    const int16_t chosen = popup(menu, kHandlerRect);
+    if (chosen > 0 && size_t(chosen) <= shown.size()) {
+        const HandlerEntry& e = shown[size_t(chosen - 1)];
+        WESetSelection(e.start, e.start, w);
+        fixbar();
+        fixtop(false);
+        viewinsert(true);
+        WESetSelection(e.start, e.end, w);
+    }
+    DisposeMenu(menu);
+}
+
+bool inrect(Point p, const Rect& r) {
+    return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right;
+}
+
+// The text area: the port less the strip at the top and the scroll bars.
+Rect textarea() {
+    Rect port{};
+    GetWindowPortBounds(st().window, &port);
+    return Rect{kScriptStripHeight, port.left, int16_t(port.bottom - kScrollBarWidth),
+                int16_t(port.right - kScrollBarWidth)};
+}
+
+void cursor(intptr_t value) {
+    const Point p{int16_t(value >> 16), int16_t(value & 0xFFFF)};
+    mySetThemeCursor(inrect(p, textarea()) ? kThemeIBeamCursor : kThemeArrowCursor);
+}
+
+// Prints the selected lines (all of them with none selected), indented as the script says.
+void printscript() {
+    const WEReference w = we();
+    Str255 title{};
+    const std::string name = WindowTitle(st().window);
+    setpstr(title, name);
+    if (printline(kReportStart, title) != 0) return;
+    int32_t a = 0, b = 0;
+    WEGetSelection(&a, &b, w);
+    if (a == b) a = 0, b = WEGetTextLength(w);
+    Handle copy = indent(WEGetText(w), &a, &b, scriptindent(), 0);
+    if (!copy) {
+        PYBeep(0);
+        return;
+    }
+    const uint8_t* t = HandlePtr(copy);
+    int32_t from = a;
+    for (int32_t i = a; i < std::min<int32_t>(b, GetHandleSize(copy)); i++) {
+        if (t[i] != kCarriageReturn) continue;
+        Str255 line{};
+        line[0] = uint8_t(std::min<int32_t>(i - from, 255));
+        std::memcpy(line + 1, t + from, line[0]);
+        if (printline(kReportLine, line) != 0) {
+            DisposeHandle(copy);
+            return;
+        }
+        from = i + 1;
+        t = HandlePtr(copy);
+    }
+    Str255 last{};
+    last[0] = uint8_t(std::min<int32_t>(std::max<int32_t>(b - from, 0), 255));
+    std::memcpy(last + 1, HandlePtr(copy) + from, last[0]);
+    printline(kReportLastLine, last);
+    DisposeHandle(copy);
+}
+
+void click(intptr_t value) {
+    const Point p{int16_t(value >> 16), int16_t(value & 0xFFFF)};
+    EditorScriptState& s = st();
+    for (int16_t i = 0; i < 5; i++)
+        if (inrect(p, s.templang.popups[i])) return insertionpopup(i);
+    if (inrect(p, kHandlerRect)) {
+        if (WEGetTextLength(we()) > 0) handlerpopup();
+        return;
+    }
+    ControlRef control = 0;
+    if (const int16_t part = FindControl(p, s.window, &control);
+        part && (control == s.templang.vbar || control == s.templang.hbar)) {
+        Rect port{};
+        GetWindowPortBounds(s.window, &port);
+        const int32_t step = scrollstep(part, control == s.templang.hbar,
+                                        (mainglobals.shell.event.modifiers & kOptionKey) != 0, port);
+        SetControlProperty(control, kStepCreator, kStepTag, sizeof step, &step);
+        TrackControl(control, p, ScrollProc);
+        return;
+    }
+    if (!inrect(p, textarea())) return;
+    SetScriptClickFlag(we(), 1);
+    WEClick(p, mainglobals.shell.event.modifiers, mainglobals.shell.event.when, we());
+    SetScriptClickFlag(we(), 0);
+}
+
+}  // namespace
+
+int32_t runscript(int16_t message, intptr_t value, WindowRef window) {
+    EditorScriptState& s = st();
+    if (message == kMsgOpen && window == 0) {
+        // The browsers' form of message 0: the parameter is a BrowserOpenRequest of the project and
+        // the object's EditorTarget.
+        const auto* open = reinterpret_cast<const BrowserOpenRequest*>(value);
+        const auto* target = open ? static_cast<const EditorTarget*>(open->request) : nullptr;
+        if (!target) return 1;
+        ScriptOpenRequest r;
+        r.ownerkind = target->kind;
+        r.holderid = target->firstid;
+        r.secondkey = target->secondid;
+        r.titlenumber = target->thirdid;
+        r.name = target->name;
+        r.script = target->script;
+        r.from = target->zoomfrom;
+        if (WindowRef shown = haswind(kScriptEditor, open->project, r.holderid, r.secondkey, r.ownerkind)) {
+            selectwind(shown);
+            return 0;
+        }
+        return doOpen(open->project, &r);
+    }
+    if (message == kMsgOpen)
+        return doOpen(reinterpret_cast<ProjectContext*>(value),
+                      reinterpret_cast<const ScriptOpenRequest*>(window));
+    if (message > kMsgRecolour || !loadscriptwindow(window)) return 0;
+    GrafPtr saved = 0;
+    GetPort(&saved);
+    if (message == kMsgClose || (message == kMsgKey && value == 3)) {
+        closewindow();
+        return 0;
+    }
+    switch (message) {
+    case kMsgUpdate:
+        redrawcontents();
+        break;
+    case kMsgClick:
+        click(value);
+        break;
+    case kMsgResized:
+        scriptrect();
+        break;
+    case kMsgEditMenu:
+        doedit(int16_t(value));
+        break;
+    case kMsgMenu5:
+        scriptmenu(int16_t(value));
+        break;
+    case kMsgSave:
+        savecase();
+        break;
+    case kMsgIdle:
+        idle();
+        break;
+    case kMsgKey:
+        doKey(uint16_t(value & 0xFF));
+        break;
+    case kMsgActivate:
+        installmenu(kScriptMenuResource, kFirstWindowMenu);
+        deletemenu(kFirstWindowMenu + 1);
+        deletemenu(kLastWindowMenu);
+        deletedummy();
+        redrawmenubar();
+        WEActivate(we());
+        fixbar();
+        break;
+    case kMsgDeactivate:
+        for (int16_t m = kFirstWindowMenu; m <= kLastWindowMenu; m++) deletemenu(m);
+        deletedummy();
+        redrawmenubar();
+        WEDeactivate(we());
+        fixbar();
+        break;
+    case kMsgMenuSetup:
+        setupmenus();
+        break;
+    case kMsgCursor:
+        cursor(value);
+        break;
+    case kMsgPrint:
+        printscript();
+        break;
+    case kMsgCommandKey:
+        if ((value >= 28 && value <= 31) || value == 0xC0) doKey(uint16_t(value));
+        break;
+    case kMsgTextAttrs: {
+        WEReset(we());
+        fixrecord();
+        fixbar();
+        fixtop(false);
+        int32_t a = 0, b = 0;
+        WEGetSelection(&a, &b, we());
+        WESetSelection(a, a, we());
+        viewinsert(false);
+        SetAutoIndentSpaceWidth(we());
+        removeleadingblanks(&a, &b);
+        WESetUserInfo(kWETagIndentSize, uint32_t(scriptindent()), we());
+        WESetSelection(a, b, we());
+        colorize(-1, -1, we());
+        break;
+    }
+    case kMsgRecolour:
+        if (s.usesyntaxcolor)
+            colorize(-1, -1, we());
+        else
+            WEReset(we());
+        break;
+    default:
+        break;
+    }
+    storescriptwindow();
+    return 0;
+}
+
+}  // namespace pellamy

@@ -1,0 +1,637 @@
+// The script editor: its tail, its colouring rules over the lexer's tokens, the window opened on a
+// script through a holder that records its calls, the text tools on it, and the shell command tool.
+#include "editor/wescript/wescriptMP.h"
+
+#include "editor/core/fatalMP_testkit.h"
+#include "editor/core/installsMP.h"
+#include "editor/pellamy/startupMP.h"
+#include "editor/shell/windowsMP.h"
+#include "editor/wescript/wescriptMP_color.h"
+#include "editor/wescript/wescriptMP_edit.h"
+#include "editor/wescript/wescriptMP_field.h"
+#include "editor/wescript/wescriptMP_fonts.h"
+#include "editor/wescript/wescriptMP_shell.h"
+#include "editor/wescript/wescriptMP_view.h"
+#include "platform/quickdraw/QDGolden_testkit.h"
+#include "platform/quickdraw/QDText.h"
+#include "platform/toolbox/WindowProperties.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/interpreter/lexRT.h"
+#include "runtime/textengine/weRT.h"
+#include "runtime/types/atomids.h"
+#include "testing/fakes/memoryclipboard.h"
+#include "testing/fakes/seamfakes.h"
+#include "testing/handles/handles.h"
+#include "testing/state/keepstate.h"
+#include "testing/startup/startupkit.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace pellamy {
+namespace {
+
+std::string withtail(const std::string& text, ScriptSettings s = {}) {
+    ScriptTail t{};
+    packtail(s, &t);
+    std::string out = text;
+    out.append(reinterpret_cast<const char*>(&t), sizeof t);
+    return out;
+}
+
+TEST(ScriptTail, SplitsHalvesAndClampsTheIndentation) {
+    ScriptSettings s;
+    s.selstart = 0x12345;
+    s.scroll = 0x70001;
+    s.indentsize = 12;
+    ScriptTail t{};
+    packtail(s, &t);
+    EXPECT_EQ(t.words[3], 8);
+    EXPECT_EQ(uint16_t(t.words[4]), 0x2345);
+    EXPECT_EQ(t.words[6], 1);
+    EXPECT_EQ(t.words[5], 1);
+    EXPECT_EQ(t.words[7], 7);
+    ScriptSettings back;
+    t.words[3] = -3;
+    unpacktail(t, &back);
+    EXPECT_EQ(back.selstart, 0x12345);
+    EXPECT_EQ(back.scroll, 0x70001);
+    EXPECT_EQ(back.indentsize, 0);
+    const ScriptTail fresh = defaulttail();
+    EXPECT_EQ(fresh.words[0], 13);
+    EXPECT_EQ((std::vector<int16_t>{fresh.words[8], fresh.words[9], fresh.words[10], fresh.words[11]}),
+              (std::vector<int16_t>{60, 20, 322, 532}));
+}
+
+TEST(ScriptTail, TrimsControlCharactersAtTheEndKeepingTheTail) {
+    Handle h = tvhandles::hand(withtail(std::string("on a\r") + "\t\x01\x1f\x7f"));
+    const std::string tail = tvhandles::text(h).substr(GetHandleSize(h) - kScriptTailSize);
+    EXPECT_EQ(trimscriptend(h), 3);  // the tab is white space and stays
+    EXPECT_EQ(tvhandles::text(h), "on a\r\t" + tail);
+    Handle high = tvhandles::hand(withtail("x\xC9"));
+    EXPECT_EQ(trimscriptend(high), 0);
+    DisposeHandle(h);
+    DisposeHandle(high);
+}
+
+// ---- colouring ----
+
+struct ColourFixture : ::testing::Test {
+    startupkit::DrawingHooks drawing;
+    void SetUp() override {
+        runinstalls(std::span(findstartupinstall("textengineseam"), 1));
+        std::memcpy(mainglobals.script.colors, defaultColors, sizeof defaultColors);
+        mainglobals.script.usesyntaxcolor = 1;
+        mainglobals.script.longcode = ScriptSettings{};
+        mainglobals.script.longcode.font = 4;
+        mainglobals.script.longcode.size = 12;
+    }
+    // The categories of the words of a one-line text, in order.
+    std::vector<int16_t> categories(const std::string& text) {
+        Handle t = tvhandles::hand(text + "\r");
+        SetHandleSize(t, GetHandleSize(t) + 1);
+        HandlePtr(t)[GetHandleSize(t) - 1] = 0;
+        Handle list = NewHandle(Size(64 * sizeof(Atom)));
+        EXPECT_EQ(atomize(t, list, nullptr), 0);
+        std::vector<int16_t> out;
+        const Atom* a = reinterpret_cast<const Atom*>(HandlePtr(list));
+        const int32_t n = GetHandleSize(list) / int32_t(sizeof(Atom));
+        for (int32_t i = 0; i < n && a[i].id != atom_endofhand; i++) {
+            if (a[i].id == atom_endofline) continue;
+            out.push_back(tokencategory(i ? &a[i - 1] : nullptr, a[i], i + 1 < n ? &a[i + 1] : nullptr,
+                                        HandlePtr(t), 0));
+        }
+        DisposeHandle(t);
+        DisposeHandle(list);
+        return out;
+    }
+};
+
+TEST_F(ColourFixture, ChoosesEachTokensCategory) {
+    const struct {
+        const char* text;
+        std::vector<int16_t> want;
+    } cases[] = {
+        {"put x into y", {kColourCommand, kColourWord, kColourControl, kColourWord}},
+        {"go the foo", {kColourCommand, kColourControl, kColourAfterThe}},
+        {"go foo(1)",
+         {kColourCommand, kColourCommandWord, kColourParenthesis, kColourNumber, kColourParenthesis}},
+        {"go abs(1)",
+         {kColourCommand, kColourFunctionCall, kColourParenthesis, kColourNumber, kColourParenthesis}},
+        {"go the abs", {kColourCommand, kColourControl, kColourFunction}},
+        {"if x is in y", {kColourControl, kColourWord, kColourOperator, kColourOperator, kColourWord}},
+        {"put 1 in y", {kColourCommand, kColourNumber, kColourControl, kColourWord}},
+        {"foo \"a\", [", {kColourBlack, kColourQuoted, kColourComma, kColourWord}},
+        {"on frob", {kColourControl, kColourCommandWord}},
+        {"-- a comment", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(categories(c.text), c.want) << c.text;
+    EXPECT_EQ(categoryColor(19).red, defaultColors[2].red);
+    EXPECT_EQ(categoryColor(kColourBlack).red, 0);
+}
+
+TEST_F(ColourFixture, OptionBackspaceDeletesAWordOnlyWithAutoIndentation) {
+    const LongRect r{0, 0, 400, 400};
+    for (const bool indenting : {true, false}) {
+        WEReference we = 0;
+        ASSERT_EQ(WENew(&r, &r, 0, &we), noErr);
+        WEUseText(tvhandles::hand("put word"), we);
+        WECalText(we);
+        SetScriptEditorFieldFlag(we, true);
+        SetAutoIndentFlag(we, indenting);
+        WESetSelection(8, 8, we);
+        WEKey(8, 0x800, we);
+        EXPECT_EQ(tvhandles::text(WEGetText(we)), indenting ? "put " : "put wor");
+        WEDispose(we);
+    }
+}
+
+TEST_F(ColourFixture, ColoursOnlyTheLinesOfTheRange) {
+    const LongRect r{0, 0, 400, 400};
+    WEReference we = 0;
+    ASSERT_EQ(WENew(&r, &r, 0, &we), noErr);
+    WEUseText(tvhandles::hand("put 1 into x\rput 2 into y\r"), we);
+    WECalText(we);
+    ASSERT_EQ(colorize(-1, -1, we), 0);
+    auto colourat = [&](int32_t offset) {
+        WERunInfo info{};
+        WEGetRunInfo(offset, &info, we);
+        return info.textColor.red;
+    };
+    EXPECT_EQ(colourat(1), defaultColors[kColourCommand].red);
+    EXPECT_EQ(colourat(4), defaultColors[kColourNumber].red);
+    EXPECT_EQ(colourat(3), defaultColors[kColourBase].red);  // the space
+    // A changed table takes effect only on the lines coloured again.
+    mainglobals.script.colors[kColourCommand] = RGBColor{0x1234, 0, 0};
+    ASSERT_EQ(colorize(15, 16, we), 0);
+    EXPECT_EQ(colourat(14), 0x1234);
+    EXPECT_EQ(colourat(1), defaultColors[kColourCommand].red);
+    // The whole text again: the runs depend on the tokens only.
+    colorize(-1, -1, we);
+    const int32_t runs = WECountRuns(we);
+    colorize(-1, -1, we);
+    EXPECT_EQ(WECountRuns(we), runs);
+    WEDispose(we);
+}
+
+// ---- the window ----
+
+struct Calls {
+    int hold = 0, release = 0, changed = 0;
+};
+Calls calls;
+const ScriptHolder kRecordingHolder{
+    [](ProjectContext*, int32_t) {
+        ++calls.hold;
+        return int16_t(0);
+    },
+    [](ProjectContext*, int32_t) {
+        ++calls.release;
+        return int16_t(0);
+    },
+    [](ProjectContext*, int32_t) {
+        ++calls.changed;
+        return int16_t(0);
+    },
+};
+
+struct WindowFixture : ColourFixture {
+    Handle script{};
+    WindowRef window = 0;
+    FatalHook oldfatal{};
+    void SetUp() override {
+        ColourFixture::SetUp();
+        oldfatal =
+            setfatalhook([](int16_t, const char*, const char* f, int) { throw std::runtime_error(f); });
+        mainglobals.script.prefsread = 1;  // the fixture's settings, not the user's
+        mainglobals.script.noautowrap = 0;
+        calls = Calls{};
+    }
+    void TearDown() override {
+        if (window && loadscriptwindow(window)) runscript(kMsgClose, 0, window);
+        if (script) DisposeHandle(script);
+        clearwindlist();
+        setfatalhook(oldfatal);
+    }
+    void open(const std::string& text, ScriptSettings s = {}) {
+        s.font = 4;
+        script = tvhandles::hand(withtail(text, s));
+        ScriptOpenRequest request;
+        request.ownerkind = kScriptOwnerObject;
+        request.holderid = 9;
+        request.secondkey = 3;
+        request.script = script;
+        ASSERT_EQ(doOpenWith(nullptr, &request, kRecordingHolder), 0);
+        DeskEntry e;
+        ASSERT_EQ(windat(0, &e), 1);
+        window = e.window;
+        ASSERT_EQ(loadscriptwindow(window), 1);
+    }
+    std::string text() { return tvhandles::text(WEGetText(currentinstance())); }
+    std::string stored() {
+        return tvhandles::text(script).substr(0, size_t(GetHandleSize(script) - kScriptTailSize));
+    }
+    void select(int32_t a, int32_t b) { WESetSelection(a, b, currentinstance()); }
+    std::pair<int32_t, int32_t> selection() {
+        int32_t a = 0, b = 0;
+        WEGetSelection(&a, &b, currentinstance());
+        return {a, b};
+    }
+    void setsearch(const char* find, const char* replace = "") {
+        mainglobals.script.searchstring[0] = uint8_t(std::strlen(find));
+        std::memcpy(mainglobals.script.searchstring + 1, find, std::strlen(find));
+        mainglobals.script.replacestring[0] = uint8_t(std::strlen(replace));
+        std::memcpy(mainglobals.script.replacestring + 1, replace, std::strlen(replace));
+    }
+};
+
+TEST_F(WindowFixture, OpensUnindentedAndEnterSavesTheIndentedTextAndTail) {
+    ScriptSettings s;
+    s.selstart = 4;
+    s.indentsize = 3;
+    open("on a\r   put 1\rend a\r", s);
+    EXPECT_EQ(calls.hold, 1);
+    EXPECT_EQ(text(), "on a\rput 1\rend a\r");  // the window shows the levels, the text holds none
+    EXPECT_EQ(selection().first, 4);
+    select(0, 0);
+    runscript(kMsgKey, 'x', window);
+    EXPECT_GE(calls.changed, 1);
+    EXPECT_EQ(stored(), "on a\r   put 1\rend a\r");  // nothing goes back before a save
+    runscript(kMsgKey, 3, window);                   // Enter closes as the close box does
+    window = 0;
+    EXPECT_EQ(calls.release, 1);
+    EXPECT_EQ(stored(), "xon a\rput 1\rend a\r");
+    ScriptTail t{};
+    std::memcpy(&t, HandlePtr(script) + GetHandleSize(script) - kScriptTailSize, sizeof t);
+    EXPECT_EQ(t.words[3], 3);
+    EXPECT_EQ(t.words[4], 1);  // the insertion offset after the typed x
+}
+
+TEST_F(WindowFixture, ClosingKeepsTheTailsRectangleOrTheOneBeforeTiling) {
+    for (const bool tiled : {false, true}) {
+        ScriptSettings s;
+        s.window = Rect{70, 30, 300, 500};
+        open("x", s);
+        const Rect before{100, 110, 400, 600};
+        if (tiled) SetWindowProperty(window, FourCC("ZIRI"), FourCC("tile"), sizeof before, &before);
+        runscript(kMsgClose, 0, window);
+        window = 0;
+        ScriptTail t{};
+        std::memcpy(&t, HandlePtr(script) + GetHandleSize(script) - kScriptTailSize, sizeof t);
+        const Rect want = tiled ? before : s.window;
+        EXPECT_EQ((std::vector<int16_t>{t.words[8], t.words[9], t.words[10], t.words[11]}),
+                  (std::vector<int16_t>{want.top, want.left, want.bottom, want.right}));
+        DisposeHandle(script);
+        script = {};
+    }
+}
+
+TEST_F(WindowFixture, CommentsAtTheLinesLevelAndUncommentsOnePrefix) {
+    ScriptSettings s;
+    s.indentsize = 3;
+    open("on a\rif x then\rput 1\rend if\rend a\r", s);
+    const int32_t line = lineoffset(3);  // "put 1" at level 2
+    select(line, line);
+    commentit(true);
+    EXPECT_EQ(text(), "on a\rif x then\r--      put 1\rend if\rend a\r");  // "-- " and 2 * 3 - 1 spaces
+    select(line, line);
+    commentit(true);  // a commented line gets a second prefix before its "--"
+    EXPECT_EQ(text(), "on a\rif x then\r-- --      put 1\rend if\rend a\r");
+    WERunInfo info{};
+    WEGetRunInfo(line + 12, &info, currentinstance());  // the commented "put" takes the comments' colour
+    EXPECT_EQ(info.textColor.red, defaultColors[kColourBase].red);
+    colorize(-1, -1, currentinstance());
+    WEGetRunInfo(line + 12, &info, currentinstance());
+    EXPECT_EQ(info.textColor.red, defaultColors[kColourBase].red);
+    select(line, line);
+    commentit(false);
+    commentit(false);
+    EXPECT_EQ(text(), "on a\rif x then\rput 1\rend if\rend a\r");
+}
+
+// The dialogs' answers, one for each question asked, in order; an empty list cancels.
+struct Answers : fakes::BlankDialog {
+    std::vector<std::string> answers;
+    std::vector<std::string> titles;
+    int16_t askdialog(const AskDialog& d, int16_t* item, std::string* answer) override {
+        titles.push_back(d.title);
+        if (answers.empty()) {
+            *item = kDialogItemCancel;
+            return 0;
+        }
+        *answer = answers.front();
+        answers.erase(answers.begin());
+        *item = 1;
+        return 0;
+    }
+};
+
+TEST_F(WindowFixture, TypedLinesCommentedTakeTheCommentsColour) {
+    open("");
+    for (const char* line : {"on mouseUp\r", "put \"sum\" && 6 * 7\r", "put \"old\"\r", "end mouseUp"})
+        for (const char* c = line; *c; c++) runscript(kMsgKey, uint8_t(*c), window);
+    gotoline(3);
+    mainglobals.shell.event.modifiers = 0x100;
+    runscript(kMsgKey, '-', window);
+    mainglobals.shell.event.modifiers = 0;
+    loadscriptwindow(window);
+    runinstalls(std::span(findstartupinstall("editorresources"), 1));
+    Answers dialogs;
+    KeepState<DialogSeam*> keep{::mainglobals.seams.dialog};
+    ::mainglobals.seams.dialog = &dialogs;
+    dialogs.answers = {"sum", "total", "4"};
+    runscript(kMsgMenu5, 10, window);
+    runscript(kMsgMenu5, 31, window);
+    for (const char* c = "get abs\r"; *c; c++) runscript(kMsgKey, uint8_t(*c), window);
+    runscript(kMsgKey, 28, window);
+    mainglobals.shell.event.modifiers = 0x200;
+    for (int i = 0; i < 3; i++) runscript(kMsgKey, 28, window);
+    mainglobals.shell.event.modifiers = 0x100;
+    runscript(kMsgKey, ';', window);
+    mainglobals.shell.event.modifiers = 0;
+    runscript(kMsgKey, '2', window);
+    loadscriptwindow(window);
+    EXPECT_EQ(text(), "on mouseUp\rput \"total\" && 6 * 7\r--  put \"old\"\rget abs(2)\rend mouseUp");
+    const int32_t line = lineoffset(3);
+    ASSERT_EQ(text().substr(size_t(line), 4), "--  ");
+    for (int32_t k = line; k < line + 13; k++) {
+        WERunInfo info{};
+        WEGetRunInfo(k, &info, currentinstance());
+        EXPECT_EQ(info.textColor.red, defaultColors[kColourBase].red) << k - line;
+    }
+}
+
+TEST_F(WindowFixture, FindsWrapsAndReplacesAllWithoutLooping) {
+    open("put ab into x\rput AB\r");
+    select(0, 0);
+    setsearch("aB", "xaBx");
+    EXPECT_EQ(findagain(false), 4);
+    EXPECT_EQ(findagain(false), 18);
+    EXPECT_EQ(findagain(false), 4);  // wrapped
+    EXPECT_EQ(findagain(true), 18);
+    setsearch("");
+    EXPECT_EQ(findagain(false), -1);
+    // The only occurrence being the selection is none.
+    setsearch("into");
+    select(7, 11);
+    EXPECT_EQ(findagain(false), -1);
+    EXPECT_EQ(selection(), std::make_pair(7, 11));
+    setsearch("ab", "xabx");
+    EXPECT_EQ(replaceall(), 2);
+    EXPECT_EQ(text(), "put xabx into x\rput xabx\r");
+    setsearch("zz", "y");
+    select(2, 3);
+    EXPECT_EQ(replaceall(), 0);
+    EXPECT_EQ(selection(), std::make_pair(2, 3));
+    setsearch("\xE9");  // an accented letter matches only itself
+    EXPECT_EQ(findagain(false), -1);
+}
+
+TEST_F(WindowFixture, AScriptOfSpacesLosesThemOnAFontChangeAndShortTextsDoNotScroll) {
+    open("    ");
+    runscript(kMsgKey, 1, window);  // Home and Page Down on a text shorter than the view
+    runscript(kMsgKey, 12, window);
+    EXPECT_EQ(GetControl32BitValue(mainglobals.script.templang.vbar), 0);
+    runscript(kMsgTextAttrs, 0, window);
+    EXPECT_EQ(text(), "");
+}
+
+TEST_F(WindowFixture, GoesToTheFirstAndLastLinesAtTheLimits) {
+    open("a\rb\rc");
+    gotoline(0);
+    EXPECT_EQ(selection(), std::make_pair(0, 0));
+    gotoline(2);
+    EXPECT_EQ(selection(), std::make_pair(2, 2));
+    gotoline(99);
+    EXPECT_EQ(selection(), std::make_pair(4, 4));
+}
+
+TEST_F(WindowFixture, SkipsAnUnclosedPlaceholder) {
+    open("go \xC7one\rput \xC7two\xC8 x\r");
+    select(0, 0);
+    EXPECT_EQ(findproxy(false), 12);
+    EXPECT_EQ(selection(), std::make_pair(12, 17));
+    EXPECT_EQ(findproxy(false), -1);  // the only one is the selection
+}
+
+TEST_F(WindowFixture, ReturnLeavesNoLeadingSpacesAndTheLineIsIndentedOnScreen) {
+    ScriptSettings s;
+    s.indentsize = 2;
+    open("on a\rend a");
+    select(4, 4);
+    runscript(kMsgKey, 13, window);
+    runscript(kMsgKey, ' ', window);
+    runscript(kMsgKey, 'x', window);
+    EXPECT_EQ(text().substr(0, 8), "on a\r x\r");
+    const WERec* r = _WERecOf(currentinstance());
+    EXPECT_EQ(_WELine(r, 1)->lineIndentCount, 1);
+    EXPECT_GT(_WEScriptLineIndent(r, _WELine(r, 1)), 0);
+}
+
+TEST_F(WindowFixture, PaintsEveryTokenClassInItsColour) {
+    ScriptSettings s;
+    s.window = Rect{60, 20, 250, 560};
+    mainglobals.script.showlinenumbers = 1;
+    open("on mouseUp pValue\r"
+         "put the length of line 1 of field \"a\" into x -- a note\r"
+         "if x is in \"abc\" then answer abs(x) & the abs, 3rd\r"
+         "put [\xC7tag\xC8] into y\r"
+         "get the short name of me\r"
+         "doSomething(1)\r"
+         "end mouseUp\r",
+         s);
+    scriptrect();
+    redrawcontents();
+    mainglobals.script.showlinenumbers = 0;
+    EXPECT_EQ(golden::compare("script_tokens", 48), "");
+}
+
+TEST_F(WindowFixture, InsertsHelpTemplatesAndHandlerSkeletons) {
+    runinstalls(std::span(findstartupinstall("editorresources"), 1));
+    open("go abs\ron mouseUp x\rput name\r");
+    select(3, 6);
+    ASSERT_TRUE(dohelptemplate());
+    EXPECT_EQ(text().substr(0, 14), "go abs(number)");
+    EXPECT_EQ(selection(), std::make_pair(7, 13));  // the part to type next
+    const int32_t on = lineoffset(2);
+    select(on, on + 2);
+    ASSERT_TRUE(dohelptemplate());
+    EXPECT_EQ(text().substr(size_t(on)), "on mouseUp x\r\rend mouseUp\rput name\r");
+    EXPECT_EQ(selection(), std::make_pair(on + 13, on + 13));  // the empty body line
+    const int32_t put = lineoffset(5);
+    select(put + 4, put + 8);
+    ASSERT_TRUE(dohelptemplate());
+    EXPECT_EQ(text().substr(size_t(put)), "put the name of object \r");  // a property's template and a space
+    select(put + 1, put + 3);                                            // a selection that cuts a word
+    EXPECT_FALSE(dohelptemplate());
+}
+
+TEST_F(WindowFixture, BalanceWidensStepByStep) {
+    open("on a\rput abs(12) into x\rend a\r");
+    const int32_t line = lineoffset(2);
+    select(line + 9, line + 9);
+    const std::pair<int32_t, int32_t> steps[] = {
+        {line + 7, line + 11},  // the parentheses with what lies between them
+        {line, line + 19},      // the line
+        {0, 30},                // no continued lines: the enclosing block
+    };
+    for (const auto& want : steps) {
+        runscript(kMsgMenu5, 22, window);
+        EXPECT_EQ(selection(), want);
+    }
+}
+
+TEST_F(WindowFixture, MenuDialogsGoToLinesReplaceAndSetTheFont) {
+    Answers dialogs;
+    KeepState<DialogSeam*> keep{::mainglobals.seams.dialog};
+    ::mainglobals.seams.dialog = &dialogs;
+    open("put a\rput b\rput a\r");
+    dialogs.answers = {"3"};
+    runscript(kMsgMenu5, 31, window);
+    EXPECT_EQ(selection(), std::make_pair(12, 12));
+    dialogs.answers = {"a", "zz"};
+    runscript(kMsgMenu5, 10, window);  // the next "a" after the insertion point
+    EXPECT_EQ(text(), "put a\rput b\rput zz\r");
+    EXPECT_EQ(dialogs.titles.back(), "-=[Script Editor Replace]=-");
+    dialogs.answers = {"Courier", "14", "12"};
+    runscript(kMsgMenu5, 1, window);
+    EXPECT_EQ(mainglobals.script.longcode.font, 22);
+    EXPECT_EQ(mainglobals.script.longcode.size, 14);
+    EXPECT_EQ(mainglobals.script.longcode.indentsize, 8);  // clamped
+    WERunInfo info{};
+    WEGetRunInfo(1, &info, currentinstance());
+    EXPECT_EQ(info.fontFamily, 22);
+    dialogs.answers = {"No Such Font", "9", "2"};
+    runscript(kMsgMenu5, 1, window);
+    EXPECT_EQ(mainglobals.script.longcode.font, 22);
+}
+
+TEST_F(WindowFixture, CopiesWithTheScriptsIndentation) {
+    fakes::MemoryClipboard clip;
+    KeepState<ClipboardSeam*> keep{::mainglobals.seams.clipboard};
+    ::mainglobals.seams.clipboard = &clip;
+    ScriptSettings s;
+    s.indentsize = 3;
+    open("on a\rif x then\rput 1\rend if\rend a\r", s);
+    select(0, WEGetTextLength(currentinstance()));
+    runscript(kMsgEditMenu, 11, window);
+    EXPECT_EQ(clip.flavours[FourCC("TEXT")], "on a\r   if x then\r      put 1\r   end if\rend a\r");
+    EXPECT_EQ(text(), "on a\rif x then\rput 1\rend if\rend a\r");  // the window's text holds none
+}
+
+TEST_F(WindowFixture, ScrollsByTheStoredStepWithinTheBar) {
+    std::string many;
+    for (int i = 0; i < 200; i++) many += "put " + std::to_string(i) + "\r";
+    open(many);
+    const Rect port{0, 0, 262, 512};
+    EXPECT_EQ(scrollstep(kControlPageDownPart, false, false, port), 252);  // the window's height less 10
+    EXPECT_EQ(scrollstep(kControlUpButtonPart, false, true, port), -1);
+    const ControlRef bar = mainglobals.script.templang.vbar;
+    const int32_t step = 10;
+    SetControlProperty(bar, kStepCreator, kStepTag, sizeof step, &step);
+    ScrollProc(bar, kControlUpButtonPart);  // already at the top
+    EXPECT_EQ(GetControl32BitValue(bar), 0);
+    ScrollProc(bar, kControlDownButtonPart);
+    EXPECT_EQ(GetControl32BitValue(bar), 10);
+    LongRect v{}, d{};
+    WEGetViewRect(&v, currentinstance());
+    WEGetDestRect(&d, currentinstance());
+    EXPECT_EQ(v.top - d.top, 10);  // the text followed the bar
+}
+
+TEST_F(WindowFixture, KeepsEachWindowsStateApart) {
+    open("one\r");
+    const WindowRef first = window;
+    select(2, 2);
+    storescriptwindow();
+    Handle firstscript = script;
+    script = {};
+    open("second\r");
+    DeskEntry e;
+    ASSERT_EQ(windat(1, &e), 1);
+    window = e.window;
+    ASSERT_EQ(loadscriptwindow(window), 1);
+    select(5, 5);
+    runscript(kMsgKey, 'x', window);
+    EXPECT_NE(mainglobals.script.templang.changetime, 0u);
+    ASSERT_EQ(loadscriptwindow(first), 1);
+    EXPECT_EQ(text(), "one\r");
+    EXPECT_EQ(selection(), std::make_pair(2, 2));
+    EXPECT_EQ(mainglobals.script.templang.changetime, 0u);  // the other window's pending colouring
+    runscript(kMsgClose, 0, first);
+    DisposeHandle(firstscript);
+}
+
+// ---- the handler list and templates ----
+
+TEST(ScriptHandlers, ListsInTextOrderAndSortsByFoldedName) {
+    const std::string t = "on Open\r  x\rfunction close a\ron openCard\ron -x\r";
+    auto list = handlerlist(reinterpret_cast<const uint8_t*>(t.data()), int32_t(t.size()));
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[1].style, 2);
+    auto name = [&](const HandlerEntry& e) { return t.substr(size_t(e.start), size_t(e.end - e.start)); };
+    EXPECT_EQ(name(list[0]), "Open");
+    std::sort(list.begin(), list.begin() + 3, [&](const HandlerEntry& a, const HandlerEntry& b) {
+        return popcomp(reinterpret_cast<const uint8_t*>(t.data()) + a.start, a.end - a.start,
+                       reinterpret_cast<const uint8_t*>(t.data()) + b.start, b.end - b.start) < 0;
+    });
+    EXPECT_EQ(name(list[0]) + name(list[1]) + name(list[2]), "closeOpenopenCard");
+    std::string many;
+    for (int i = 0; i < 1100; i++) many += "on h\r";
+    EXPECT_EQ(handlerlist(reinterpret_cast<const uint8_t*>(many.data()), int32_t(many.size())).size(), 1024u);
+}
+
+TEST(ScriptHandlers, TemplateBarsMarkTheSelection) {
+    int32_t a = 0, b = 0;
+    EXPECT_EQ(processbars("put |x| into", &a, &b), "put x into");
+    EXPECT_EQ(std::make_pair(a, b), std::make_pair(4, 5));
+    EXPECT_EQ(processbars("on x|\rend x", &a, &b), "on x \rend x");
+    EXPECT_EQ(std::make_pair(a, b), std::make_pair(4, -1));
+}
+
+TEST(ScriptFonts, DropsTheFontsNoMenuOffers) {
+    auto p = [](const char* s) {
+        std::array<uint8_t, 256> out{};
+        out[0] = uint8_t(std::strlen(s));
+        std::memcpy(out.data() + 1, s, out[0]);
+        return out;
+    };
+    for (const char* name : {"Source Han Sans", "source han serif", "?? Symbols", "Old Trattatello",
+                             "YuKyokasho Bold", "Telugu MN"})
+        EXPECT_TRUE(extraneousfontname(p(name).data())) << name;
+    for (const char* name : {"Source Hanx", "Monaco", "Courier", "Noto Sans Telugu"})
+        EXPECT_FALSE(extraneousfontname(p(name).data())) << name;
+}
+
+// ---- the shell command ----
+
+TEST(ShellCommand, FiltersMoreThanAPipeHoldsBothWays) {
+    std::string big;
+    for (int i = 0; i < 40000; i++) big += "line " + std::to_string(i) + "\r";
+    std::string out;
+    ASSERT_TRUE(runshellcommand("  | cat", big, &out));
+    EXPECT_EQ(out, big);  // read to the end, returns back from line feeds
+    ASSERT_TRUE(runshellcommand("|tr a-z A-Z", "ab\rc", &out));
+    EXPECT_EQ(out, "AB\rC");
+    ASSERT_TRUE(runshellcommand("printf 'caf\\303\\251'", "", &out));
+    EXPECT_EQ(out, "caf\x8E");  // UTF-8 from the command, MacRoman back
+}
+
+TEST(ShellCommand, AFailedCommandAnswersFalse) {
+    std::string out = "kept";
+    EXPECT_FALSE(runshellcommand("|exit 3", "text", &out));
+    EXPECT_FALSE(runshellcommand("|kill -9 $$", "text", &out));
+    EXPECT_FALSE(runshellcommand("   ", "text", &out));
+    EXPECT_FALSE(runshellcommand("sleep 5", "", &out, 200));
+    std::string empty;
+    EXPECT_TRUE(runshellcommand("true", "", &empty));
+    EXPECT_EQ(empty, "");
+}
+
+}  // namespace
+}  // namespace pellamy

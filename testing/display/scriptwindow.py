@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""The script window on a desktop, as a person uses it: under xvfb-run with openbox, Pellamy's start-up
+and main loop run with a script window open on a button's script (editor/wescript/fixtures/
+scriptwindow_testkit.cpp, which stands in for the layout editor and writes the script it gets back to a
+file). The person types a handler (Return leaves the next line to the window's own indentation),
+goes to line 3 (Control-L and the line dialog), comments it out (Control-minus), replaces a word
+(Control-H: the text to find, then its replacement), turns a selected word into its template
+(Control-semicolon) and closes the window (Control-W), which hands the script back. The window is shot with its colours and line numbers to $TV_SHOTS (when set) as
+scriptwindow.ppm. The player then runs the script handed back: a project built with the button's new
+script answers the click (send mouseUp) with the replaced word.
+
+    scriptwindow.py SCRIPTWINDOW PLAYER PROJECTBUILDER
+
+Exits 77 (skipped) when the X server does not start or openbox is missing.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from displaykit import (fail, findwindow, lineafter, pixels, readlines, stop, underxvfb,  # noqa: E402
+                        windowmanager, writeppm, xdo)
+
+TITLE = '.*"Go".*'
+
+
+def typeline(env, text):
+    xdo(env, "type", "--delay", "30", text)
+    xdo(env, "key", "Return")
+    time.sleep(0.2)
+
+
+def dialog(env, text):
+    """Types the text into the dialog that just opened and confirms it."""
+    time.sleep(1.0)
+    xdo(env, "type", "--delay", "30", text)
+    xdo(env, "key", "Return")
+    time.sleep(0.8)
+
+
+def main():
+    kit, player, builder = (os.path.abspath(a) for a in sys.argv[1:4])
+    underxvfb(("xvfb-run", "xdotool", "openbox"), required=False)
+    with tempfile.TemporaryDirectory() as home:
+        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                   XDG_DATA_HOME=os.path.join(home, "data"))
+        source, back = os.path.join(home, "button.txt"), os.path.join(home, "back.txt")
+        with open(source, "w") as f:
+            f.write("")
+        manager = windowmanager(env)
+        proc = subprocess.Popen([kit, source, back], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                cwd=home)
+        lines = readlines(proc.stdout)
+        try:
+            wid = findwindow(TITLE, env, tries=300)
+            if not wid:
+                fail("the script window did not appear")
+            time.sleep(1.5)  # the splash goes first
+            xdo(env, "windowactivate", "--sync", wid)
+            time.sleep(0.5)
+            typeline(env, "on mouseUp")
+            typeline(env, 'put "sum" && 6 * 7')
+            typeline(env, 'put "old"')
+            xdo(env, "type", "--delay", "30", "end mouseUp")
+            time.sleep(0.3)
+            xdo(env, "key", "ctrl+l")
+            dialog(env, "3")
+            xdo(env, "key", "ctrl+minus")
+            time.sleep(0.5)
+            xdo(env, "key", "ctrl+h")
+            dialog(env, "sum")
+            dialog(env, "total")
+            # A template: "abs" selected becomes abs(number) with "number" selected, typed over.
+            xdo(env, "key", "ctrl+l")
+            dialog(env, "4")
+            typeline(env, "get abs")
+            xdo(env, "key", "Left", "shift+Left", "shift+Left", "shift+Left", "ctrl+semicolon")
+            time.sleep(0.5)
+            xdo(env, "type", "2")
+            time.sleep(0.5)
+            if os.environ.get("TV_SHOTS"):
+                dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
+                writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "scriptwindow.ppm"))
+            xdo(env, "key", "ctrl+w")
+            if not lineafter(lines, "closed", 10):
+                fail("closing the window did not hand the script back")
+            xdo(env, "key", "ctrl+q")
+            for _ in range(100):
+                if proc.poll() is not None:
+                    break
+                time.sleep(0.1)
+        finally:
+            stop(proc)
+            stop(manager)
+        with open(back) as f:
+            script = f.read()
+        want = 'on mouseUp\nput "total" && 6 * 7\n-- put "old"\nget abs(2)\nend mouseUp'
+        if script.replace("--  ", "-- ").strip() != want:
+            fail("the script handed back is %r, not %r" % (script, want))
+
+        # The player runs the new script on a click.
+        folder = os.path.join(home, "src")
+        os.makedirs(folder)
+        with open(os.path.join(folder, "go.txt"), "w") as f:
+            f.write(script)
+        with open(os.path.join(folder, "project.txt"), "w") as f:
+            f.write('project\nwindow "Main"\nbackground "Plain"\ncard "One" background "Plain"\n'
+                    'button "Go" rect 20,20,50,120 script go.txt\n')
+        project = os.path.join(home, "Go.tv")
+        subprocess.run([builder, folder, project], check=True, stdout=subprocess.DEVNULL)
+        penv = dict(env)
+        penv.pop("DISPLAY", None)
+        run = subprocess.run([player, "--headless", project], input="send mouseUp to button 1\n",
+                             capture_output=True, text=True, env=penv, timeout=60)
+        if "total 42" not in run.stdout:
+            fail("the player did not run the new script:\n" + run.stdout + run.stderr)
+
+
+if __name__ == "__main__":
+    main()
