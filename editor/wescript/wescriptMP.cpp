@@ -1118,9 +1118,8 @@ void click(intptr_t value) {
 
 int32_t runscript(int16_t message, intptr_t value, WindowRef window) {
     EditorScriptState& s = st();
-    if (message == kMsgOpen && window == 0) {
-        // The browsers' form of message 0: the parameter is a BrowserOpenRequest of the project and
-        // the object's EditorTarget.
+    if (message == kMsgOpen) {
+        // Message 0's parameter is a BrowserOpenRequest of the project and the object's EditorTarget.
         const auto* open = reinterpret_cast<const BrowserOpenRequest*>(value);
         const auto* target = open ? static_cast<const EditorTarget*>(open->request) : nullptr;
         if (!target) return 1;
@@ -1138,9 +1137,6 @@ int32_t runscript(int16_t message, intptr_t value, WindowRef window) {
         }
         return doOpen(open->project, &r);
     }
-    if (message == kMsgOpen)
-        return doOpen(reinterpret_cast<ProjectContext*>(value),
-                      reinterpret_cast<const ScriptOpenRequest*>(window));
     if (message > kMsgRecolour || !loadscriptwindow(window)) return 0;
     GrafPtr saved = 0;
     GetPort(&saved);

@@ -1,6 +1,6 @@
 // The script editor window (window kind 2): one object's script in a text-engine instance in script
 // mode, with colouring, a line-number gutter, scroll bars and the strip of popup buttons. The browsers
-// and the layout editor open it with a ScriptOpenRequest through the window handler `runscript`; the
+// and the layout editor open it with an EditorTarget through the window handler `runscript`; the
 // shell routes every further message of the window there. The window works on a copy of the script;
 // the text and its 24-byte tail go back into the owner's script handle only on close and save.
 //
@@ -76,8 +76,9 @@ int16_t scriptsize();
 int16_t scriptindent();
 
 // ---- the window handler ----
-// Message 0: the value is the ProjectContext, the window argument the ScriptOpenRequest (as a
-// pointer); answers doOpen's result. Every other message addresses an open script window; 0.
+// Message 0: the value is a BrowserOpenRequest of the project and the object's EditorTarget; a window
+// open on that object already comes to the front (0), else doOpen's result. Every other message
+// addresses an open script window; 0.
 int32_t runscript(int16_t message, intptr_t value, WindowRef window);
 // Opens a window on the request: 0, or 1 when nothing was opened.
 int16_t doOpen(ProjectContext* project, const ScriptOpenRequest* request);
