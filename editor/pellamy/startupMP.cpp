@@ -15,6 +15,7 @@
 #include "editor/shell/dialogMP.h"
 #include "editor/shell/workfileMP.h"
 #include "editor/store/cacheMP.h"
+#include "editor/uprop/upropMP.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "editor/shell/procsMP.h"
 #include "editor/shell/progressMP.h"
@@ -83,11 +84,12 @@ const StartupInstall kStartupInstalls[] = {
                                                  .runmenu = nowindowmodule};
          return int16_t(0);
      }},
-    // The browsers: the editors a card browser opens (not built yet: none opens, nothing changes).
+    // The browsers: the editors a card browser opens (the layout and script editors are not built yet:
+    // neither opens) and the user-property window.
     {"browserhooks", "browsers",
      [] {
          mainglobals.hooks.browsers = BrowserHooks{
-             .openlayout = layoutnotopened, .openscript = scriptnotopened, .editprops = propsunchanged};
+             .openlayout = layoutnotopened, .openscript = scriptnotopened, .editprops = editpropsMP};
          return int16_t(0);
      }},
     // The store's alert, progress window and free space, and the record caches' purge.
