@@ -78,7 +78,7 @@ void emptypane() {
     WESetSelection(0, WEGetTextLength(u.propedit), u.propedit);
     WEDelete(u.propedit);
     WEClearUndo(u.propedit);
-    fixbar();
+    fixpropbar();
 }
 
 void selectentry(int32_t index) {

@@ -94,7 +94,7 @@ void adjust(const Rect& P) {
     WECalText(we);
     viewinsert();
     fixtop();
-    fixbar();
+    fixpropbar();
     WEFeatureFlag(featureNoRedraw, weBitClear, we);
 }
 
@@ -108,7 +108,7 @@ void fixtop() {
     setbarvalue(&u.vcontrol, u.vcontrol.value);
 }
 
-void fixbar() {
+void fixpropbar() {
     EditorUpropState& u = U();
     UpropBar& v = u.vcontrol;
     UpropBar& h = u.hcontrol;

@@ -28,7 +28,8 @@ void adjust(const Rect& port);
 int32_t longestline();
 // The bars' ranges, values and view sizes; scrolltext puts the text where the bars say.
 void fixtop();
-void fixbar();
+// (fixpropbar: named apart from the card browser's fixbar, which stands beside it in the editor.)
+void fixpropbar();
 void scrolltext();
 // Brings the caret into view (only with an empty selection).
 void viewinsert();

@@ -211,7 +211,7 @@ int32_t findagain(bool backwards) {
         return -1;
     }
     WESetSelection(hit, hit, we);
-    fixbar(), fixtop(), viewinsert();
+    fixpropbar(), fixtop(), viewinsert();
     WESetSelection(hit, hit + n, we);
     return hit;
 }

@@ -166,7 +166,7 @@ void DrawContents() {
     PaintRect(&u.bounds);
     RGBForeColor(&black);
     TextFont(0), TextSize(12);
-    fixbar();
+    fixpropbar();
     const Rect header = propitemrect(kPropHeader, u.bounds);
     drawlabel("User Properties", int16_t(header.left + 6), int16_t(header.top + 20));
     drawlabel("Name", u.listrect.left, int16_t(u.listrect.top - 4));
