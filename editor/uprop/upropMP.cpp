@@ -273,7 +273,6 @@ void editprop(int32_t index) {
         std::memcpy(u.gScriptComponentName + 1, component, u.gScriptComponentName[0]);
         u.gCommentChar = applescript ? '-' : '/';
     }
-    WEFeatureFlag(featureNoRedraw, weBitSet, we);
     WEFeatureFlag(featureReadOnly, weBitClear, we);
     WESetSelection(0, WEGetTextLength(we), we);
     WEDelete(we);
@@ -293,7 +292,6 @@ void editprop(int32_t index) {
         WESetSelection(0, 0, we);
     else
         WESetSelection(0, WEGetTextLength(we), we);
-    WEFeatureFlag(featureNoRedraw, weBitClear, we);
     u.vcontrol.value = u.hcontrol.value = 0;
     adjust(u.bounds);
     WEClearUndo(we);
@@ -343,10 +341,11 @@ int16_t openprop(Handle list) {
     WEReference we = 0;
     if (WENew(&dest, &view, 0, &we) != noErr) return memFullErr;
     u.propedit = we;
-    for (int16_t f : {featureMonoStyled, featureNoColor, featureAutoScroll, featureDragDrop, featureUndo,
+    // The pane draws only when the window draws it (drawterec): its redrawing stays inhibited.
+    for (int16_t f : {featureNoRedraw, featureMonoStyled, featureNoColor, featureAutoScroll, featureDragDrop, featureUndo,
                       featureMultiUndo})
         WEFeatureFlag(f, weBitSet, we);
-    weconfigure(false, true, !u.wraptext, false, we);
+    weconfigure(!u.wraptext, true, !u.wraptext, false, we);
     adjust(u.bounds);
     u.open = 1;
     if (proprowcount() > 0) {
@@ -422,7 +421,7 @@ int16_t propitem(int16_t item, Handle list) {
         break;
     case kPropWrap:
         u.wraptext = !u.wraptext;
-        if (u.propedit) weconfigure(false, true, !u.wraptext, false, u.propedit);
+        if (u.propedit) weconfigure(!u.wraptext, true, !u.wraptext, false, u.propedit);
         adjust(u.bounds);
         break;
     default:

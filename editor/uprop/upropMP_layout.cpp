@@ -79,7 +79,6 @@ void adjust(const Rect& P) {
         Rect{int16_t(u.viewbottom), int16_t(u.viewright), int16_t(u.viewbottom + 16), int16_t(u.viewright + 15)};
     const WEReference we = u.propedit;
     if (!we) return;
-    WEFeatureFlag(featureNoRedraw, weBitSet, we);
     u.destleft = u.viewleft + 4 - u.hcontrol.value;
     if (u.wraptext)
         u.destright = u.viewright - 4;
@@ -95,7 +94,6 @@ void adjust(const Rect& P) {
     viewinsert();
     fixtop();
     fixpropbar();
-    WEFeatureFlag(featureNoRedraw, weBitClear, we);
 }
 
 void fixtop() {

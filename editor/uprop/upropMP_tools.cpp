@@ -238,7 +238,6 @@ void replaceall() {
         PYBeep(kLimitBeep);
         return;
     }
-    WEFeatureFlag(featureNoRedraw, weBitSet, we);
     int32_t a0 = 0, b0 = 0;
     WEGetSelection(&a0, &b0, we);
     WESetSelection(0, 0, we);
@@ -272,7 +271,6 @@ void replaceall() {
         PYBeep(kLimitBeep);
     }
     u.inreplaceall = 0;
-    WEFeatureFlag(featureNoRedraw, weBitClear, we);
     after();
 }
 

@@ -149,7 +149,9 @@ void drawterec() {
         GetPort(&port);
         if (WERec* r = _WERecOf(u.propedit)) r->hostPort = port;
         RGBForeColor(&black);
+        WEFeatureFlag(featureNoRedraw, weBitClear, u.propedit);
         WEUpdate(RgnHandle{}, u.propedit);
+        WEFeatureFlag(featureNoRedraw, weBitSet, u.propedit);
     }
     RGBForeColor(&white);
     PaintRect(&u.cornerect);
