@@ -2,6 +2,7 @@
 // saves the pane and loads the next value), scrolling the list and a long value by the wheel, and
 // typing into a property while its window is laid out again. Headless, through the editor's start-up.
 #include "editor/core/mainglobalsMP.h"
+#include "editor/core/memoryMP.h"
 #include "editor/core/utilMP_lists.h"
 #include "editor/pellamy/startupMP.h"
 #include "editor/store/userpropsMP.h"
