@@ -21,6 +21,8 @@
 #include "editor/shell/progressMP.h"
 #include "editor/shell/windowsMP.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/fieldext/tabsRT.h"
+#include "runtime/fieldext/underlineRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/textengine/weseamRT.h"
 
@@ -34,6 +36,14 @@ const StartupInstall kStartupInstalls[] = {
     {"variablehooks", "valuecore",
      [] {
          ::mainglobals.hooks.variables = VariableHooks{.namekey = getkey};
+         return int16_t(0);
+     }},
+    // The field text extensions the text engine calls while it draws: the tab stops of an instance and
+    // the extra underline styles of its runs (the property window's pane draws through them).
+    {"fieldexthooks", "fieldext",
+     [] {
+         ::mainglobals.hooks.fieldext = FieldExtHooks{.installtabhooks = installtabhooks,
+                                                      .drawunderline = DrawRunUnderline};
          return int16_t(0);
      }},
     // The text engine as the record store's instance tags reach it.
