@@ -261,7 +261,6 @@ struct EditorUpropState {
     int32_t lasthitid = -1;
     int16_t open = 0;
     Rect upropwdrect{}, lastrect{}, userstate{};
-    int16_t placed = 0;  // the first opening placed the window
     int32_t viewtop = 0, viewleft = 0, viewbottom = 0, viewright = 0;  // viewrect (32-bit)
     int32_t desttop = 0, destleft = 0, destbottom = 0, destright = 0;  // destrect (32-bit)
     Rect listrect{}, listview{}, datarect{}, cornerect{}, bounds{};

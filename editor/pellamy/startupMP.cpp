@@ -42,8 +42,8 @@ const StartupInstall kStartupInstalls[] = {
     // the extra underline styles of its runs (the property window's pane draws through them).
     {"fieldexthooks", "fieldext",
      [] {
-         ::mainglobals.hooks.fieldext = FieldExtHooks{.installtabhooks = installtabhooks,
-                                                      .drawunderline = DrawRunUnderline};
+         ::mainglobals.hooks.fieldext =
+             FieldExtHooks{.installtabhooks = installtabhooks, .drawunderline = DrawRunUnderline};
          return int16_t(0);
      }},
     // The text engine as the record store's instance tags reach it.

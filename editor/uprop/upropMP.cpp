@@ -342,8 +342,8 @@ int16_t openprop(Handle list) {
     if (WENew(&dest, &view, 0, &we) != noErr) return memFullErr;
     u.propedit = we;
     // The pane draws only when the window draws it (drawterec): its redrawing stays inhibited.
-    for (int16_t f : {featureNoRedraw, featureMonoStyled, featureNoColor, featureAutoScroll, featureDragDrop, featureUndo,
-                      featureMultiUndo})
+    for (int16_t f : {featureNoRedraw, featureMonoStyled, featureNoColor, featureAutoScroll, featureDragDrop,
+                      featureUndo, featureMultiUndo})
         WEFeatureFlag(f, weBitSet, we);
     weconfigure(!u.wraptext, true, !u.wraptext, false, we);
     adjust(u.bounds);

@@ -60,7 +60,8 @@ int32_t longestline() {
 void adjust(const Rect& P) {
     EditorUpropState& u = U();
     u.bounds = P;
-    u.datarect = Rect{int16_t(P.top + 55), int16_t(P.left + 11), int16_t(P.bottom - 34), int16_t(P.right - 26)};
+    u.datarect =
+        Rect{int16_t(P.top + 55), int16_t(P.left + 11), int16_t(P.bottom - 34), int16_t(P.right - 26)};
     u.listrect = u.datarect;
     u.listrect.right = int16_t(u.listrect.left + 192);
     Rect view = u.listrect;
@@ -72,11 +73,12 @@ void adjust(const Rect& P) {
     u.viewleft = u.listrect.right;
     u.viewright = u.datarect.right;
     u.viewbottom = u.listview.bottom - 15;
-    u.vcontrol.rect = Rect{int16_t(u.viewtop), int16_t(u.viewright), int16_t(u.viewbottom), int16_t(u.viewright + 15)};
-    u.hcontrol.rect =
-        Rect{int16_t(u.viewbottom), int16_t(u.viewleft), int16_t(u.viewbottom + 16), int16_t(u.viewright + 1)};
-    u.cornerect =
-        Rect{int16_t(u.viewbottom), int16_t(u.viewright), int16_t(u.viewbottom + 16), int16_t(u.viewright + 15)};
+    u.vcontrol.rect =
+        Rect{int16_t(u.viewtop), int16_t(u.viewright), int16_t(u.viewbottom), int16_t(u.viewright + 15)};
+    u.hcontrol.rect = Rect{int16_t(u.viewbottom), int16_t(u.viewleft), int16_t(u.viewbottom + 16),
+                           int16_t(u.viewright + 1)};
+    u.cornerect = Rect{int16_t(u.viewbottom), int16_t(u.viewright), int16_t(u.viewbottom + 16),
+                       int16_t(u.viewright + 15)};
     const WEReference we = u.propedit;
     if (!we) return;
     u.destleft = u.viewleft + 4 - u.hcontrol.value;
@@ -233,7 +235,8 @@ int16_t wheelprop(Point mouse, int16_t axis, int32_t delta, uint16_t modifiers, 
     const bool overtext = mouse.v >= u.viewtop && mouse.v < u.viewbottom + 16 && mouse.h >= u.viewleft &&
                           mouse.h < u.viewright + 16;
     const Rect& l = u.listview;
-    const bool overlist = mouse.v >= l.top && mouse.v < l.bottom && mouse.h >= l.left && mouse.h < l.right + 16;
+    const bool overlist =
+        mouse.v >= l.top && mouse.v < l.bottom && mouse.h >= l.left && mouse.h < l.right + 16;
     if (axis == kWheelVertical) {
         if (overtext && u.propedit) {
             const int32_t lh = WEGetHeight(0, 1, u.propedit);
@@ -255,8 +258,8 @@ Rect zoomWindow(const Rect& screen) {
     Rect standard = screen;
     standard.top++, standard.left++, standard.bottom--, standard.right--;
     const Rect& now = u.upropwdrect;
-    const bool zoomed = now.top == standard.top && now.left == standard.left && now.bottom == standard.bottom &&
-                        now.right == standard.right;
+    const bool zoomed = now.top == standard.top && now.left == standard.left &&
+                        now.bottom == standard.bottom && now.right == standard.right;
     if (zoomed && u.userstate.bottom > u.userstate.top) {
         u.upropwdrect = u.userstate;
     } else {
@@ -272,10 +275,12 @@ void liveresize(const Rect& content, const Rect& largest) {
     EditorUpropState& u = U();
     u.inliveresize = 1;
     Rect r = content;
-    const int16_t w = std::clamp<int16_t>(int16_t(r.right - r.left), kPropMinWidth,
-                                          std::max<int16_t>(int16_t(largest.right - largest.left), kPropMinWidth));
-    const int16_t h = std::clamp<int16_t>(int16_t(r.bottom - r.top), kPropMinHeight,
-                                          std::max<int16_t>(int16_t(largest.bottom - largest.top), kPropMinHeight));
+    const int16_t w =
+        std::clamp<int16_t>(int16_t(r.right - r.left), kPropMinWidth,
+                            std::max<int16_t>(int16_t(largest.right - largest.left), kPropMinWidth));
+    const int16_t h =
+        std::clamp<int16_t>(int16_t(r.bottom - r.top), kPropMinHeight,
+                            std::max<int16_t>(int16_t(largest.bottom - largest.top), kPropMinHeight));
     r.right = int16_t(r.left + w), r.bottom = int16_t(r.top + h);
     u.upropwdrect = r;
     u.vcontrol.hidden = u.hcontrol.hidden = 1;

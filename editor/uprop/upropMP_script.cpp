@@ -28,9 +28,14 @@ struct CodeItem {
     int32_t code;
     int16_t item;
 };
-constexpr CodeItem kCodeItems[] = {{kOSAErrScript, 1},      {kOSAErrSystem, 2},    {kOSAErrBadInstance, 3},
-                                   {kOSAErrCantCoerce, 4},  {-1708, 5},            {kOSAErrComponentUnavailable, 6},
-                                   {kOSAErrInvalidID, 7},   {kOSAErrBadStorage, 8}};
+constexpr CodeItem kCodeItems[] = {{kOSAErrScript, 1},
+                                   {kOSAErrSystem, 2},
+                                   {kOSAErrBadInstance, 3},
+                                   {kOSAErrCantCoerce, 4},
+                                   {-1708, 5},
+                                   {kOSAErrComponentUnavailable, 6},
+                                   {kOSAErrInvalidID, 7},
+                                   {kOSAErrBadStorage, 8}};
 constexpr int16_t kCodeFormatItem = 9;
 
 // A new handle holding "Error: " and the text, as a length-prefixed string.

@@ -35,7 +35,8 @@ Handle makelist(const std::vector<std::pair<std::string, std::string>>& props) {
     Handle list = myNewHandle(0);
     for (const auto& [name, value] : props) {
         EXPECT_EQ(defineprop(&list, S(name).data()), 1);
-        const UserPropEntry* e = reinterpret_cast<const UserPropEntry*>(HandlePtr(list)) + (propcount(list) - 1);
+        const UserPropEntry* e =
+            reinterpret_cast<const UserPropEntry*>(HandlePtr(list)) + (propcount(list) - 1);
         SetHandleSize(e->value, Size(value.size()));
         std::memcpy(HandlePtr(e->value), value.data(), value.size());
     }
@@ -106,13 +107,18 @@ struct PropWindow : BrowserFixture {
 // ---- names ----
 
 TEST(PropNames, NewNamesAndScriptNames) {
-    const std::pair<const char*, bool> names[] = {
-        {"colour", true},  {"a_b.c9", true}, {"9lives", false}, {"__secret", false},
-        {"has space", false}, {"", false},   {"_x", true},      {"abcdefghijabcdefghijabcdefghijab", false},
-        {"abcdefghijabcdefghijabcdefghija", true}};
+    const std::pair<const char*, bool> names[] = {{"colour", true},
+                                                  {"a_b.c9", true},
+                                                  {"9lives", false},
+                                                  {"__secret", false},
+                                                  {"has space", false},
+                                                  {"", false},
+                                                  {"_x", true},
+                                                  {"abcdefghijabcdefghijabcdefghijab", false},
+                                                  {"abcdefghijabcdefghijabcdefghija", true}};
     for (const auto& [name, good] : names) EXPECT_EQ(goodpropname(S(name).data()), good) << name;
-    const std::pair<const char*, int> scripts[] = {
-        {"run.ascr", 1}, {"X.JsCr", 2}, {"a.ASCR", 1}, {".ascr", 0}, {"my.ascr.txt", 0}, {"ascrjscr", 0}};
+    const std::pair<const char*, int> scripts[] = {{"run.ascr", 1}, {"X.JsCr", 2},      {"a.ASCR", 1},
+                                                   {".ascr", 0},    {"my.ascr.txt", 0}, {"ascrjscr", 0}};
     for (const auto& [name, kind] : scripts) {
         bool apple = false;
         const bool script = isscriptprop(S(name).data(), &apple);
@@ -131,11 +137,12 @@ TEST(PropNames, TheNameFieldsKeyFilter) {
         int16_t start, end;
         uint8_t key;
         bool taken;
-    } cases[] = {{"", 0, 0, '7', false},      {"a", 1, 1, '7', true},  {"ab", 0, 0, '7', false},
-                 {"a", 1, 1, ' ', false},     {"a", 1, 1, '.', true},  {full, 31, 31, 'b', false},
-                 {full, 0, 31, 'b', true},    {full, 31, 31, 8, true}, {"__", 2, 2, 'x', false},
-                 {"__", 0, 2, 'x', true},     {"a", 1, 1, 28, true}};
-    for (const Case& c : cases) EXPECT_EQ(newpropkey(S(c.text).data(), c.start, c.end, c.key), c.taken) << c.text;
+    } cases[] = {{"", 0, 0, '7', false},   {"a", 1, 1, '7', true},  {"ab", 0, 0, '7', false},
+                 {"a", 1, 1, ' ', false},  {"a", 1, 1, '.', true},  {full, 31, 31, 'b', false},
+                 {full, 0, 31, 'b', true}, {full, 31, 31, 8, true}, {"__", 2, 2, 'x', false},
+                 {"__", 0, 2, 'x', true},  {"a", 1, 1, 28, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(newpropkey(S(c.text).data(), c.start, c.end, c.key), c.taken) << c.text;
 }
 
 // ---- the window's model ----

@@ -63,8 +63,7 @@ void after() {
 }
 
 // Runs a transform of a handle holding the source and inserts its result.
-template <typename F>
-void transform(F f) {
+template <typename F> void transform(F f) {
     if (!pane()) return;
     const std::string s = source();
     Handle h = myNewHandle(Size(s.size()));
@@ -94,7 +93,8 @@ int32_t search(const std::string& t, int32_t start, bool backwards) {
 void toclipboard(const std::string& s) {
     ClearCurrentScrap();
     ScrapRef scrap{};
-    if (GetCurrentScrap(&scrap) == noErr) PutScrapFlavor(scrap, kScrapFlavorTypeText, 0, Size(s.size()), s.data());
+    if (GetCurrentScrap(&scrap) == noErr)
+        PutScrapFlavor(scrap, kScrapFlavorTypeText, 0, Size(s.size()), s.data());
 }
 
 bool askcommand(std::string* command) {
@@ -145,8 +145,10 @@ void upConvertLineDelimiters(bool tolinefeeds) {
     transform([&](Handle h) {
         uint8_t* p = HandlePtr(h);
         for (Size i = 0; i < GetHandleSize(h); i++) {
-            if (tolinefeeds && p[i] == 13) p[i] = 10;
-            else if (!tolinefeeds && p[i] == 10) p[i] = 13;
+            if (tolinefeeds && p[i] == 13)
+                p[i] = 10;
+            else if (!tolinefeeds && p[i] == 10)
+                p[i] = 13;
         }
         return true;
     });
@@ -453,8 +455,9 @@ void upinsertuuid() {
     for (uint8_t& x : b) x = uint8_t(rd());
     b[6] = uint8_t((b[6] & 0x0F) | 0x40), b[8] = uint8_t((b[8] & 0x3F) | 0x80);
     char s[40];
-    std::snprintf(s, sizeof s, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", b[0], b[1],
-                  b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+    std::snprintf(s, sizeof s, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", b[0],
+                  b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14],
+                  b[15]);
     upinsertext(s, 36, true);
 }
 
@@ -465,7 +468,8 @@ void upinsertdate(const char* format) {
     char out[256];
     // The two patterns in the C library's terms.
     const bool longform = std::strcmp(format, kLongDateFormat) == 0;
-    const size_t n = std::strftime(out, sizeof out, longform ? "%A %B %d, %Y %l:%M:%S %p" : "%Y-%m-%d %H:%M:%S %z", &tm);
+    const size_t n =
+        std::strftime(out, sizeof out, longform ? "%A %B %d, %Y %l:%M:%S %p" : "%Y-%m-%d %H:%M:%S %z", &tm);
     std::string s(out, n);
     if (longform) {
         const size_t sp = s.find("  ");
@@ -502,7 +506,8 @@ bool proptoolenabled(int16_t item) {
     const bool empty = WEGetTextLength(we) == 0;
     if (item == kToolSelectAll || (item >= kToolFind && item <= kToolReplacePrevious)) {
         if (empty) return false;
-        if (u.searchstring[0] == 0 && (item == kToolFindNext || item == kToolFindPrevious || item >= kToolReplaceAll))
+        if (u.searchstring[0] == 0 &&
+            (item == kToolFindNext || item == kToolFindPrevious || item >= kToolReplaceAll))
             return false;
     }
     return item != 3 && item != 8 && item != 17 && item != 21 && item != 27 && item != 30 && item != 35 &&
@@ -576,8 +581,10 @@ void proptool(int16_t item) {
         Chooser c;
         c.prompt = "Insert the contents of a file:";
         std::string path;
-        if (RunChooser(c, &path) == 0) upInsertFileContents(path, item == kToolInsertFileText);
-        else PYBeep(1);
+        if (RunChooser(c, &path) == 0)
+            upInsertFileContents(path, item == kToolInsertFileText);
+        else
+            PYBeep(1);
         return;
     }
     case kToolExport: {
@@ -668,21 +675,50 @@ bool propcontedit(uint8_t key, bool option, int16_t* item) {
     case '.':
         *item = 2;
         return true;
-    case 'a': tool = kToolSelectAll; break;
-    case 'c': tool = option ? kToolShellClipboard : kToolCopy; break;
-    case 'x': tool = kToolCut; break;
-    case 'v': tool = option ? kToolShellInsert : kToolPaste; break;
-    case 'z': tool = option ? kToolRedo : kToolUndo; break;
-    case 'e': tool = kToolUseSelection; break;
-    case 'f': tool = option ? kToolReplace : kToolFind; break;
-    case 'g': tool = option ? kToolFindPrevious : kToolFindNext; break;
-    case 'l': tool = option ? kToolReplacePrevious : kToolReplaceNext; break;
-    case 'y': tool = kToolReplaceAll; break;
-    case 'k': tool = u.gEditingScript ? kToolCheckScript : 0; break;
-    case 'r': tool = u.gEditingScript ? kToolRunScript : 0; break;
-    case ']': tool = u.gEditingScript ? kToolComment : 0; break;
-    case '[': tool = u.gEditingScript ? kToolUncomment : 0; break;
-    default: break;
+    case 'a':
+        tool = kToolSelectAll;
+        break;
+    case 'c':
+        tool = option ? kToolShellClipboard : kToolCopy;
+        break;
+    case 'x':
+        tool = kToolCut;
+        break;
+    case 'v':
+        tool = option ? kToolShellInsert : kToolPaste;
+        break;
+    case 'z':
+        tool = option ? kToolRedo : kToolUndo;
+        break;
+    case 'e':
+        tool = kToolUseSelection;
+        break;
+    case 'f':
+        tool = option ? kToolReplace : kToolFind;
+        break;
+    case 'g':
+        tool = option ? kToolFindPrevious : kToolFindNext;
+        break;
+    case 'l':
+        tool = option ? kToolReplacePrevious : kToolReplaceNext;
+        break;
+    case 'y':
+        tool = kToolReplaceAll;
+        break;
+    case 'k':
+        tool = u.gEditingScript ? kToolCheckScript : 0;
+        break;
+    case 'r':
+        tool = u.gEditingScript ? kToolRunScript : 0;
+        break;
+    case ']':
+        tool = u.gEditingScript ? kToolComment : 0;
+        break;
+    case '[':
+        tool = u.gEditingScript ? kToolUncomment : 0;
+        break;
+    default:
+        break;
     }
     if (tool) proptool(tool);
     after();

@@ -68,7 +68,8 @@ void drawlist() {
     const int32_t shown = (l.bottom - l.top) / kPropRowHeight;
     for (int32_t k = 0; k < shown && u.toprow + k < rows; k++) {
         const int32_t row = u.toprow + k;
-        const Rect r{int16_t(l.top + k * kPropRowHeight), l.left, int16_t(l.top + (k + 1) * kPropRowHeight), l.right};
+        const Rect r{int16_t(l.top + k * kPropRowHeight), l.left, int16_t(l.top + (k + 1) * kPropRowHeight),
+                     l.right};
         if (row == u.selrow) {
             RGBForeColor(&hilite);
             PaintRect(&r);
@@ -114,7 +115,8 @@ Rect propitemrect(int16_t item, const Rect& P) {
     case kPropNew:
         return Rect{top, int16_t(P.left + 108), bottom, int16_t(P.left + 188)};
     case kPropWrap:
-        return Rect{int16_t(P.bottom - 26), int16_t(P.left + 201), int16_t(P.bottom - 8), int16_t(P.left + 301)};
+        return Rect{int16_t(P.bottom - 26), int16_t(P.left + 201), int16_t(P.bottom - 8),
+                    int16_t(P.left + 301)};
     case kPropHeader:
         return Rect{int16_t(P.top + 2), int16_t(P.left + 4), int16_t(P.top + 34), int16_t(P.right - 4)};
     default:
@@ -132,7 +134,8 @@ void drawframe() {
     l.bottom = u.listview.bottom;
     InsetRect(&l, -1, -1);
     FrameRect(&l);
-    Rect v{int16_t(u.viewtop - 1), int16_t(u.viewleft - 1), int16_t(u.viewbottom + 1), int16_t(u.viewright + 1)};
+    Rect v{int16_t(u.viewtop - 1), int16_t(u.viewleft - 1), int16_t(u.viewbottom + 1),
+           int16_t(u.viewright + 1)};
     const RGBColor active{0x3000, 0x6000, 0xD000};
     if (u.lasthitid >= 0) RGBForeColor(&active);
     FrameRect(&v);
@@ -215,7 +218,8 @@ bool propclick(Point where, bool twice, Handle list, int16_t* ended) {
         else if (at >= length - 16)
             upropscroll(bar, kPartDown);
         else
-            livetracking(bar, bar->min + int32_t(int64_t(bar->max - bar->min) * (at - 16) / std::max(length - 32, 1)));
+            livetracking(
+                bar, bar->min + int32_t(int64_t(bar->max - bar->min) * (at - 16) / std::max(length - 32, 1)));
         return false;
     }
     const Rect v{int16_t(u.viewtop), int16_t(u.viewleft), int16_t(u.viewbottom), int16_t(u.viewright)};
@@ -275,7 +279,8 @@ bool propkey(uint8_t c, bool command, bool option, Handle list, int16_t* ended) 
 void describeprop() {
     const EditorUpropState& u = U();
     const int32_t rows = proprowcount();
-    SayOnDialogTerminal("User properties: " + std::to_string(rows) + (rows == 1 ? " property" : " properties"));
+    SayOnDialogTerminal("User properties: " + std::to_string(rows) +
+                        (rows == 1 ? " property" : " properties"));
     for (int32_t r = 0; r < rows; r++) {
         Str255 name;
         propname(u.globprops, rowentry(r), name);
@@ -349,7 +354,8 @@ int16_t runpropwindow(Handle list, const EditorObjectRequest* descriptor) {
     w.title = "User Properties";
     if (descriptor && HandleValid(descriptor->name) && GetHandleSize(descriptor->name) > 0)
         w.title += " of \"" +
-                   toplatform(HandlePtr(descriptor->name), size_t(std::min<Size>(GetHandleSize(descriptor->name), 255))) +
+                   toplatform(HandlePtr(descriptor->name),
+                              size_t(std::min<Size>(GetHandleSize(descriptor->name), 255))) +
                    "\"";
     w.width = int16_t(u.bounds.right - u.bounds.left), w.height = int16_t(u.bounds.bottom - u.bounds.top);
     w.h = u.upropwdrect.left, w.v = u.upropwdrect.top;
