@@ -761,6 +761,14 @@ gboolean ondrawndraw(GtkWidget*, cairo_t* cr, gpointer p) {
 
 gboolean ondrawnpress(GtkWidget*, GdkEventButton* e, gpointer p) {
     Drawn* d = static_cast<Drawn*>(p);
+    const bool context = e->button == 3 || (e->button == 1 && (e->state & GDK_CONTROL_MASK));
+    if (context && d->dialog->contextclick && e->type == GDK_BUTTON_PRESS) {
+        const bool ended = d->dialog->contextclick(d->dialog->context, int16_t(e->x), int16_t(e->y),
+                                                   int16_t(e->x_root), int16_t(e->y_root));
+        redraw(d);
+        if (ended) finish(&d->running, 1);
+        return TRUE;
+    }
     if (e->button != 1 || (e->type != GDK_BUTTON_PRESS && e->type != GDK_2BUTTON_PRESS)) return TRUE;
     const bool ended =
         d->dialog->click(d->dialog->context, int16_t(e->x), int16_t(e->y), e->type == GDK_2BUTTON_PRESS);
