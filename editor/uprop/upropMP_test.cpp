@@ -10,6 +10,7 @@
 #include "editor/uprop/upropMP_script.h"
 #include "editor/uprop/upropMP_tools.h"
 #include "platform/toolbox/Dialogs.h"
+#include "platform/toolbox/Menus.h"
 #include "runtime/textengine/weRT.h"
 
 #include <gtest/gtest.h>
@@ -292,6 +293,15 @@ TEST_F(PropWindow, TransformsOfTheSelection) {
     select(0, 3);
     upConvertLineDelimiters(true);
     EXPECT_EQ(pane(), "a\nb");
+}
+
+TEST_F(PropWindow, TheContextualMenuRunsTheChosenTool) {
+    open({{"a", "abc"}});
+    SetPopUpChoice(kToolROT13);
+    EXPECT_EQ(contextuprop(Point{100, 100}), kToolROT13);
+    EXPECT_EQ(pane(), "nop");
+    EXPECT_EQ(contextuprop(Point{100, 100}), 0);
+    EXPECT_EQ(pane(), "nop");
 }
 
 TEST_F(PropWindow, ShellCommandsAndFilters) {

@@ -2,6 +2,7 @@
 #include "editor/uprop/upropMP_tools.h"
 
 #include "editor/core/mainglobalsMP.h"
+#include "editor/core/messagesMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/core/utilMP_system.h"
 #include "editor/core/utilMP_text.h"
@@ -10,6 +11,7 @@
 #include "editor/uprop/upropMP_script.h"
 #include "platform/files/Files.h"
 #include "platform/toolbox/Dialogs.h"
+#include "platform/toolbox/Menus.h"
 #include "runtime/dialogmenus/dialogRT.h"
 #include "platform/toolbox/Scrap.h"
 #include "runtime/textengine/weRT.h"
@@ -665,6 +667,47 @@ void proptool(int16_t item) {
         return;
     }
     after();
+}
+
+int16_t contextuprop(Point where) {
+    const EditorUpropState& u = U();
+    MenuRef menu = NewMenu(kToolMenu, reinterpret_cast<const uint8_t*>("\0"));
+    if (!menu) return 0;
+    // The items of list 8000's strings 13 to 18 (and 19 for a script), in menu-item notation.
+    const int16_t last = u.gEditingScript ? 19 : 18;
+    for (int16_t k = 13; k <= last; k++) {
+        Str255 s;
+        editorstring(kToolMenuList, k, s);
+        std::string all(reinterpret_cast<const char*>(s + 1), s[0]);
+        size_t start = 0;
+        while (start <= all.size()) {
+            size_t end = all.find(';', start);
+            if (end == std::string::npos) end = all.size();
+            std::string text = all.substr(start, end - start);
+            uint8_t key = 0;
+            const size_t slash = text.rfind('/');
+            if (slash != std::string::npos && slash + 2 == text.size() && text != "(-") {
+                key = uint8_t(text[slash + 1]);
+                text.resize(slash);
+            }
+            Str255 t;
+            setstring(t, text);
+            AppendMenu(menu, t);
+            const int16_t item = CountMenuItems(menu);
+            if (key) SetItemCmd(menu, item, key);
+            if (item == 2 || item == 12 || item == 13 || item == 16 || item == 28 || item == 29)
+                SetMenuItemModifiers(menu, item, kMenuOptionModifier);
+            if (!proptoolenabled(item)) DisableMenuItem(menu, item);
+            start = end + 1;
+        }
+    }
+    InsertMenu(menu, kInsertHierarchicalMenu);
+    const int32_t choice = PopUpMenuSelect(menu, where.v, where.h, 1);
+    DeleteMenu(kToolMenu);
+    DisposeMenu(menu);
+    const int16_t item = int16_t(choice & 0xFFFF);
+    if (choice >> 16 == kToolMenu && item > 0) proptool(item);
+    return choice >> 16 == kToolMenu ? item : 0;
 }
 
 bool propcontedit(uint8_t key, bool option, int16_t* item) {

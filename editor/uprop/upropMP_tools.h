@@ -6,6 +6,7 @@
 #pragma once
 #include "platform/memory/MacTypes.h"
 #include "platform/memory/Memory.h"
+#include "platform/quickdraw/QDTypes.h"
 
 #include <cstdint>
 #include <string>
@@ -31,6 +32,8 @@ inline constexpr int32_t kMaxInsertedFile = 100000000;
 inline constexpr const char* kLongDateFormat = "EEEE MMMM dd, yyyy h:mm:ss a";
 inline constexpr const char* kShortDateFormat = "yyyy-MM-dd HH:mm:ss ZZZ";
 
+// Pops up the contextual menu at a global point and runs the chosen item: the item, 0 for none.
+int16_t contextuprop(Point where);
 // Runs an item of the contextual menu on the pane.
 void proptool(int16_t item);
 // Whether the menu enables the item now.

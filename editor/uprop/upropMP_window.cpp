@@ -373,11 +373,19 @@ int16_t runpropwindow(Handle list, const EditorObjectRequest* descriptor) {
         OnDisplay* d = static_cast<OnDisplay*>(p);
         return propkey(c, command, false, d->list, &d->ended);
     };
+    w.contextclick = [](void* p, int16_t h, int16_t v, int16_t globalh, int16_t globalv) {
+        (void)p;
+        const EditorUpropState& u = mainglobals.uprop;
+        const Point where{v, h};
+        const Rect pane{int16_t(u.viewtop), int16_t(u.viewleft), int16_t(u.viewbottom), int16_t(u.viewright)};
+        if (inrect(where, pane) && u.lasthitid >= 0) contextuprop(Point{globalv, globalh});
+        return false;
+    };
     if (RunDrawnDialog(w)) return o.ended == 1 ? 1 : 0;
     describeprop();
     for (;;) {
-        SayOnDialogTerminal(
-            "[select N, new, delete, wrap, text TEXT, type TEXT, sel A B, tool N, key C [o], ok, cancel]");
+        SayOnDialogTerminal("[select N, new, delete, wrap, text TEXT, type TEXT, sel A B, tool N, key "
+                            "C [o], ok, cancel]");
         std::string line;
         if (!ReadDialogTerminal(&line)) return propitem(kPropCancel, list);
         int16_t ended = -1;
