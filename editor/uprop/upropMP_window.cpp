@@ -381,6 +381,11 @@ int16_t runpropwindow(Handle list, const EditorObjectRequest* descriptor) {
         if (inrect(where, pane) && u.lasthitid >= 0) contextuprop(Point{globalv, globalh});
         return false;
     };
+    w.wheel = [](void* p, int16_t h, int16_t v, int16_t axis, int32_t delta, bool command, bool option) {
+        (void)p;
+        wheelprop(Point{v, h}, axis == 1 ? kWheelVertical : kWheelHorizontal, delta,
+                  uint16_t((command ? kWheelCommand : 0) | (option ? kWheelOption : 0)), true);
+    };
     if (RunDrawnDialog(w)) return o.ended == 1 ? 1 : 0;
     describeprop();
     for (;;) {
