@@ -93,6 +93,9 @@ void adjust(const Rect& P) {
     WESetViewRect(&v, we);
     WESetDestRect(&d, we);
     WECalText(we);
+    // The range first takes in the text as it now is, so that a caret on a line just added is not
+    // held out of view by the range before it.
+    fixtop();
     viewinsert();
     fixtop();
     fixpropbar();

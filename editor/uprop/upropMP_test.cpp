@@ -9,8 +9,10 @@
 #include "editor/uprop/upropMP_layout.h"
 #include "editor/uprop/upropMP_script.h"
 #include "editor/uprop/upropMP_tools.h"
+#include "editor/uprop/upropMP_window.h"
 #include "platform/toolbox/Dialogs.h"
 #include "platform/toolbox/Menus.h"
+#include "runtime/dialogmenus/scriptdrawRT.h"
 #include "runtime/textengine/weRT.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +77,7 @@ struct PropWindow : BrowserFixture {
     void SetUp() override {
         BrowserFixture::SetUp();
         runinstalls(std::span(findstartupinstall("variablehooks"), 1));
+        runinstalls(std::span(findstartupinstall("fieldexthooks"), 1));
         runinstalls(std::span(findstartupinstall("editorresources"), 1));
     }
     void TearDown() override {
@@ -236,12 +239,62 @@ TEST_F(PropWindow, BarsFollowTheText) {
     EXPECT_GT(u.vcontrol.max, 0);
     // Ten steps of the wheel with Command and Option for one without.
     Point over{int16_t(u.viewtop + 5), int16_t(u.viewleft + 5)};
+    livetracking(&u.vcontrol, 0);
     wheelprop(over, kWheelVertical, -1, 0, true);
     const int32_t plain = u.vcontrol.value;
     livetracking(&u.vcontrol, 0);
     wheelprop(over, kWheelVertical, -1, kWheelCommand | kWheelOption, true);
     EXPECT_EQ(u.vcontrol.value, std::min(plain * 10, u.vcontrol.max));
     EXPECT_EQ(wheelprop(over, kWheelVertical, -1, 0, false), kWheelNotHandled);
+}
+
+TEST_F(PropWindow, TypedLinesKeepTheCaretInView) {
+    open({{"a", ""}});
+    EditorUpropState& u = mainglobals.uprop;
+    int16_t ended = -1;
+    for (int i = 0; i < 30; i++) {
+        for (char c : std::string("line " + std::to_string(i)))
+            propkey(uint8_t(c), false, false, list, &ended);
+        propkey(13, false, false, list, &ended);
+    }
+    EXPECT_EQ(WEGetTextLength(u.propedit), int32_t(30 * 7 - 10 + 30));
+    EXPECT_GT(u.vcontrol.max, 0);
+    LongPt caret{};
+    int16_t height = 0;
+    WEGetPoint(WEGetTextLength(u.propedit), 0, &caret, &height, u.propedit);
+    EXPECT_GE(caret.v, u.viewtop);
+    EXPECT_LE(caret.v + height, u.viewbottom);
+    LongRect d{};
+    WEGetDestRect(&d, u.propedit);
+    EXPECT_EQ(d.top, u.viewtop + 2 - u.vcontrol.value);
+}
+
+// The dark pixels of the pane as the window draws it.
+int32_t inkinpane() {
+    const EditorUpropState& u = mainglobals.uprop;
+    const int16_t w = int16_t(u.bounds.right), h = int16_t(u.bounds.bottom);
+    std::vector<uint32_t> pixels(size_t(w) * size_t(h));
+    drawtopixels(
+        w, h, [](void*) { DrawContents(); }, nullptr, pixels.data());
+    int32_t n = 0;
+    for (int32_t y = u.viewtop + 1; y < u.viewbottom - 1; y++)
+        for (int32_t x = u.viewleft + 1; x < u.viewright - 1; x++)
+            if ((pixels[size_t(y) * size_t(w) + size_t(x)] & 0xFF) < 0x80) n++;
+    return n;
+}
+
+TEST_F(PropWindow, TypedTextIsDrawn) {
+    open({});
+    inkinpane();
+    ASSERT_EQ(newpropname(S("a").data()), 1);
+    initproplist();
+    clickpropRow(0);
+    int16_t ended = -1;
+    for (char c : std::string("first")) propkey(uint8_t(c), false, false, list, &ended);
+    const int32_t one = inkinpane();
+    EXPECT_GT(one, 0);
+    for (char c : std::string("line 1\rline 2")) propkey(uint8_t(c), false, false, list, &ended);
+    EXPECT_GT(inkinpane(), one + one / 2);
 }
 
 TEST_F(PropWindow, TheWheelOverTheListScrollsTheList) {
