@@ -3,6 +3,7 @@
 
 #include "editor/browsers/cardMP_list.h"
 #include "editor/browsers/pagedMP.h"
+#include "editor/browsers/projMP_whole.h"
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
@@ -165,6 +166,7 @@ bool cardcopy() {
     if (roomfor(3 * s.maxram + 64 * s.addir, "copylimits")) return false;
 
     killcardclip();
+    killfourclip();
     CardClipboard& cc = clip();
     cc.sourcewind = c.windrecord;
     cc.sourcevol = c.project->store.vrefnum;

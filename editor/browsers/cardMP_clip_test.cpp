@@ -1,6 +1,10 @@
 #include "editor/browsers/cardMP_clip.h"
 
 #include "editor/browsers/browsers_testkit.h"
+#include "editor/pellamy/startupMP.h"
+#include "editor/shell/mainloopMP.h"
+#include "platform/toolbox/Scrap.h"
+#include "testing/state/keepstate.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +65,24 @@ TEST_F(CardClip, CopiesEachBackgroundOnceAndPastesIntoAnotherWindow) {
     EXPECT_EQ(cardname(2), "c");
     const uint8_t* sel = HandlePtr(mainglobals.browsers.card.selflags);
     EXPECT_EQ(std::vector<uint8_t>(sel, sel + 3), (std::vector<uint8_t>{1, 1, 1}));
+}
+
+// Another program's clipboard empties the card clipboard at the main loop's next pass: its records
+// leave the work file and Paste pastes nothing.
+TEST_F(CardClip, AnotherProgramsClipboardEmptiesIt) {
+    KeepState<ClipboardHooks> keep{mainglobals.hooks.clipboards};
+    ASSERT_EQ(runinstalls(std::span(findstartupinstall("clipboardhooks"), 1)), 0);
+    browse(project.get(), kWindA);
+    select({0, 1, 2});
+    const int32_t before = workrecords();
+    ASSERT_TRUE(cardcopy());
+    ScrapRef scrap = 0;
+    GetCurrentScrap(&scrap);
+    mainglobals.shell.scrapcount = scrap;
+    ClearCurrentScrap();  // as another program taking the clipboard
+    mainpass();
+    EXPECT_EQ(workrecords(), before);
+    EXPECT_EQ(mainglobals.browsers.cardclip.count, 0);
 }
 
 TEST_F(CardClip, PastingBackUsesTheBackgroundsStillThere) {

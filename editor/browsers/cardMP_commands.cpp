@@ -28,7 +28,7 @@ void selectonly(int32_t p) {
     cardrangelist(p, p);
     card().insertrow = p + 1;
     revealrow(card().insertrow);
-    drawinterior();
+    carddrawinterior();
 }
 
 bool anyselected() {
@@ -81,9 +81,9 @@ int32_t cardclick(Point where, uint16_t modifiers) {
     const int32_t count = cardentries();
     if (where.v < kListTop) return -1;
     if (where.h < kMarginWidth) {
-        drawinsert();
+        carddrawinsert();
         c.insertrow = std::clamp(c.toprow + ((where.v - 50) >> 4), 0, count);
-        drawinsert();
+        carddrawinsert();
         return -1;
     }
     const int32_t p = c.toprow + ((where.v - kListTop) >> 4);

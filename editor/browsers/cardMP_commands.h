@@ -1,6 +1,7 @@
 // The card browser's commands on its working copy: clicks in the list, keys, the Edit menu, the menu
 // state, and the requests of the card layout editor (by record id, cycling, reveal).
 #pragma once
+#include "editor/shell/windowsMP.h"
 #include "platform/memory/MacTypes.h"
 
 #include <cstdint>
@@ -18,8 +19,7 @@ inline constexpr int16_t kEditCut = 4, kEditCopy = 5, kEditPaste = 6, kEditClear
 // Messages 16 and 17 of the browsers' list: the question before a Clear, elsewhere and in the shared
 // project.
 inline constexpr int16_t kMsgClearCards = 16, kMsgClearShared = 17;
-// The layout editor's cycling directions.
-inline constexpr int16_t kCycleFirst = 16, kCyclePrevious = 17, kCycleNext = 18, kCycleLast = 19;
+// The layout editor's cycling directions are the window messages' (kCycleFirst … in windowsMP.h).
 // Keys.
 inline constexpr uint8_t kKeyDelete = 8, kKeyUp = 30, kKeyDown = 31;
 

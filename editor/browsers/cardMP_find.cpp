@@ -28,7 +28,8 @@ void check(int16_t err) {
     if (err) checkerr(err, "cardMP", "findutil", __LINE__);
 }
 
-// The text read as a whole number; 0 when it is none.
+}  // namespace
+
 int32_t textnumber(ConstStr255Param text) {
     double d = 0;
     stringtodouble(text, &d);
@@ -38,8 +39,6 @@ int32_t textnumber(ConstStr255Param text) {
     return int32_t(d);
 }
 
-// Whether a script handle matches: kind 6 a non-empty script holding the text (any, for no text),
-// kind 7 an empty script.
 bool scriptmatches(Handle script, int16_t kind, ConstStr255Param text) {
     const bool empty = GetHandleSize(script) <= kScriptTrailer;
     if (kind == kFindNoScript) return empty;
@@ -51,6 +50,8 @@ bool scriptmatches(Handle script, int16_t kind, ConstStr255Param text) {
     putail(script, tail, kScriptTrailer);
     return found;
 }
+
+namespace {
 
 // The card that starts background run n (from 1), or the last card when the list ends first.
 int32_t backgroundrun(int32_t n, int32_t count) {

@@ -66,6 +66,6 @@ bool replacebackground(int32_t backrecord, bool ask);
 // The replace background dialog, then the replacement.
 void replback();
 // The find card dialog.
-void findobj();
+void cardfindobj();
 
 }  // namespace pellamy

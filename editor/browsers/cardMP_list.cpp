@@ -153,9 +153,9 @@ void addcard(int32_t backrecord, int32_t backid, Handle backtexts) {
 
     resetselection(c.insertrow);
     c.insertrow++;
-    fixbar();
+    cardfixbar();
     revealrow(c.insertrow);
-    drawinterior();
+    carddrawinterior();
 }
 
 int16_t newcard() {

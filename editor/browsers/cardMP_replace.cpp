@@ -153,7 +153,7 @@ bool replacebackground(int32_t backrecord, bool ask) {
         check(putvir(c.project, backrecord));
         check(putword(p, &e) ? paramErr : noErr);
     }
-    drawinterior();
+    carddrawinterior();
     return true;
 }
 
@@ -175,7 +175,7 @@ void replback() {
     ReEnableMenuBar(menus);
     const int32_t chosen = chosenrow(&d);
     if (item != 1 || chosen < 0) {
-        drawinterior();
+        carddrawinterior();
         return;
     }
     replacebackground(rows[size_t(chosen)].backrecord, true);

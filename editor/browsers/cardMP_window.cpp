@@ -4,6 +4,7 @@
 
 #include "editor/browsers/cardMP_commands.h"
 #include "editor/browsers/cardMP_list.h"
+#include "editor/browsers/projMP_open.h"
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
@@ -225,11 +226,16 @@ void setbarvalue(int32_t value) {
     }
 }
 
-// The three handlers' references are kept as window properties; the platform calls none of them on its
-// own (the shell's loop hands the wheel on), so the references are the window's kind.
+// The handlers are kept as window properties: the wheel's is the routine the main loop calls with the
+// wheel records over the window; the platform calls none of the others, so theirs is the window's kind.
 void keephandler(OSType tag) {
+    if (tag == kWheelTag) {
+        const WheelProc wheel = PcardRThandlemousewheelproc;
+        SetWindowProperty(card().window, kRedrawCreator, tag, sizeof wheel, &wheel);
+        return;
+    }
     const uint32_t kind = kCardBrowser;
-    SetWindowProperty(card().window, kHandlerCreator, tag, sizeof kind, &kind);
+    SetWindowProperty(card().window, kRedrawCreator, tag, sizeof kind, &kind);
 }
 
 }  // namespace
@@ -267,7 +273,7 @@ void storecardcopy() {
 
 // ---- drawing ----
 
-void drawslot(int32_t r) {
+void carddrawslot(int32_t r) {
     if (!haswindow()) return;
     const CardBrowserData& c = card();
     const Rect p = portrect();
@@ -298,7 +304,7 @@ void drawslot(int32_t r) {
     }
 }
 
-void drawinsert() {
+void carddrawinsert() {
     if (!haswindow()) return;
     const CardBrowserData& c = card();
     const int32_t d = c.insertrow - c.toprow;
@@ -311,14 +317,14 @@ void drawinsert() {
     KillPoly(marker);
 }
 
-void drawinterior() {
+void carddrawinterior() {
     if (!haswindow()) return;
     setport();
     const Rect p = portrect();
     {
         ListClip clip;
-        for (int32_t r = 0; r <= card().visrows; r++) drawslot(r);
-        if (hilited()) drawinsert();
+        for (int32_t r = 0; r <= card().visrows; r++) carddrawslot(r);
+        if (hilited()) carddrawinsert();
     }
     shown(listarea(p));
 }
@@ -338,7 +344,7 @@ void drawcardlist() {
     drawgrowbox(p);
     Draw1Control(card().scrollbar);
     ClipRect(&kOpenClip);
-    drawinterior();
+    carddrawinterior();
     ink(kStripGrey);
     MoveTo(p.left, strip.top);
     LineTo(int16_t(p.right - kBarWidth), strip.top);
@@ -346,10 +352,10 @@ void drawcardlist() {
     shown(p);
 }
 
-void drawact() {
+void carddrawact() {
     if (!haswindow()) return;
     const CardBrowserData& c = card();
-    fixbar();
+    cardfixbar();
     setport();
     invalbars();
     const Rect p = portrect();
@@ -366,7 +372,7 @@ void drawact() {
     }
 }
 
-void fixbar() {
+void cardfixbar() {
     if (!haswindow()) return;
     const CardBrowserData& c = card();
     const int32_t n = count();
@@ -396,38 +402,38 @@ void scrollist(uint32_t, int16_t part) {
     case kControlUpButtonPart:
         if (c.toprow > 0) {
             ListClip clip;
-            drawinsert();
+            carddrawinsert();
             ScrollRect(&area, 0, kRowHeight, nilhandle);
             c.toprow--;
-            drawslot(0);
-            drawinsert();
+            carddrawslot(0);
+            carddrawinsert();
         }
         break;
     case kControlDownButtonPart:
         if (c.toprow < n - c.visrows) {
             ListClip clip;
-            drawinsert();
+            carddrawinsert();
             ScrollRect(&area, 0, -kRowHeight, nilhandle);
             c.toprow++;
-            drawslot(c.visrows - 1);
-            drawslot(c.visrows);
-            drawinsert();
+            carddrawslot(c.visrows - 1);
+            carddrawslot(c.visrows);
+            carddrawinsert();
         }
         break;
     case kControlPageUpPart:
         c.toprow = std::max<int32_t>(c.toprow - c.visrows + 1, 0);
-        drawinterior();
+        carddrawinterior();
         break;
     case kControlPageDownPart:
         c.toprow = std::max<int32_t>(std::min<int32_t>(c.toprow + c.visrows - 1, n - c.visrows), 0);
-        drawinterior();
+        carddrawinterior();
         break;
     case kControlIndicatorPart: {
         const int32_t top =
             std::max<int32_t>(std::min<int32_t>(GetControl32BitValue(c.scrollbar), n - c.visrows), 0);
         if (top != c.toprow) {
             c.toprow = top;
-            drawinterior();
+            carddrawinterior();
         }
         break;
     }
@@ -436,6 +442,13 @@ void scrollist(uint32_t, int16_t part) {
     }
     shown(area);
     setbarvalue(c.toprow);
+}
+
+int32_t PcardRThandlemousewheelproc(const EventRecord* wheel) {
+    // The message holds the axis (1 vertical) and the signed delta; the wheel turned towards the user
+    // comes as a negative delta, which scrolls down.
+    const int16_t axis = int16_t(wheel->message >> 16), delta = int16_t(wheel->message & 0xFFFF);
+    return axis == 1 && cardwheel(wheel->where, delta, wheel->modifiers) ? 0 : int32_t(eventNotHandledErr);
 }
 
 bool cardwheel(Point where, int32_t delta, uint16_t modifiers) {
@@ -464,7 +477,7 @@ bool cardwheel(Point where, int32_t delta, uint16_t modifiers) {
             c.toprow = std::max<int32_t>(c.toprow - delta * step, 0);
         else
             c.toprow = std::min<int32_t>(c.toprow - delta * step, n - c.visrows);
-        drawinterior();
+        carddrawinterior();
         setbarvalue(c.toprow);
     }
     storecardcopy();
@@ -601,7 +614,7 @@ int16_t cardopen(ProjectContext* project, const CardBrowserRequest* request) {
     // Shown before the first drawing, so that it is the front window and draws its marker and bar.
     myTransitionWindow(window, true);
     BringToFront(window);
-    fixbar();
+    cardfixbar();
     drawcardlist();
     unlockscreen();
     QDFlushPortBuffer(GetWindowPort(window), nilhandle);
@@ -652,7 +665,7 @@ void closecard() {
     for (int16_t id = kFirstWindowMenu; id <= kLastWindowMenu; id++) deletemenu(id);
     deletedummy();
     redrawmenubar();
-    for (OSType tag : {kWheelTag, kAlphaTag, kZoomTag}) RemoveWindowProperty(c.window, kHandlerCreator, tag);
+    for (OSType tag : {kWheelTag, kAlphaTag, kZoomTag}) RemoveWindowProperty(c.window, kRedrawCreator, tag);
     const WindowRef window = c.window;
     DeskEntry mineentry;
     getwind(window, &mineentry);
@@ -682,7 +695,7 @@ void resized() {
     placebar(p);
     const int32_t n = count();
     if (n - c.visrows < c.toprow) c.toprow = std::max<int32_t>(n - c.visrows, 0);
-    fixbar();
+    cardfixbar();
     enableupdates();
 }
 
@@ -699,7 +712,7 @@ void activated(bool active) {
     }
     deletedummy();
     redrawmenubar();
-    drawact();
+    carddrawact();
 }
 
 }  // namespace
@@ -709,8 +722,9 @@ int32_t cardmessage(int16_t message, intptr_t parameter);
 
 int32_t runcard(int16_t message, intptr_t parameter, WindowRef window) {
     if (message == kMsgOpen) {
-        const auto* open = reinterpret_cast<const CardOpenParameter*>(parameter);
-        const int16_t result = open ? cardopen(open->project, &open->request) : 1;
+        const auto* open = reinterpret_cast<const BrowserOpenRequest*>(parameter);
+        const int16_t result =
+            open ? cardopen(open->project, static_cast<const CardBrowserRequest*>(open->request)) : 1;
         updatemodifieds();
         return result;
     }

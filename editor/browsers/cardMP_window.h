@@ -8,10 +8,12 @@
 // handled (a redraw behind a dialog, a wheel turn) leaves that one's state alone. Drawing calls do
 // nothing while the working copy has no window, so the list model can run without one. Main thread only.
 #pragma once
+#include "editor/browsers/projMP_open.h"
 #include "editor/core/hooksMP.h"
 #include "platform/memory/MacTypes.h"
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
+#include "platform/toolbox/ToolboxEvents.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,20 +30,6 @@ struct CardBrowserRecord {
     uint32_t scrollbar;
 };
 static_assert(sizeof(CardBrowserRecord) == 36);
-
-// What the project browser asks for when it opens a card browser: the window's record id, its place in
-// the project (from 1) and id, and the row it was opened from (global), where the window zooms from.
-struct CardBrowserRequest {
-    int32_t windrecord;
-    int32_t windnumber;
-    int32_t windid;
-    Rect zoomfrom;
-};
-// Message 0's parameter: the project and the request.
-struct CardOpenParameter {
-    ProjectContext* project;
-    CardBrowserRequest request;
-};
 
 // The layout editor's request to step to another card (message 25): the direction (16 first, 17
 // previous, 18 next, 19 last), its card's record id and its window.
@@ -79,11 +67,6 @@ inline constexpr int16_t kCardReportFormat = 5;
 inline constexpr uint8_t kKeyReturn = 13;
 inline constexpr int16_t kEditOpenCards = 12, kEditCardScripts = 13, kEditCardInfo = 14, kEditOpenBacks = 17,
                          kEditBackScripts = 18, kEditBackInfo = 19;
-// The callback table's slots of the scroll bar's action and of the mouse wheel.
-inline constexpr int16_t kSlotCardScroll = 3, kSlotCardWheel = 77;
-// The window properties of the handlers installed on the window.
-inline constexpr OSType kHandlerCreator = FourCC("ZIRI"), kWheelTag = FourCC("whee"),
-                        kAlphaTag = FourCC("alph"), kZoomTag = FourCC("zoom");
 
 // The handler of window kind 1: 0, but for message 0 (0 opened, 1 not opened).
 int32_t runcard(int16_t message, intptr_t parameter, WindowRef window);
@@ -92,16 +75,19 @@ int16_t cardopen(ProjectContext* project, const CardBrowserRequest* request);
 
 // The working copy's window, drawn (each does nothing while the copy has no window).
 void drawcardlist();
-void drawinterior();
-void drawslot(int32_t r);
-void drawinsert();
-void drawact();
-void fixbar();
+void carddrawinterior();
+void carddrawslot(int32_t r);
+void carddrawinsert();
+void carddrawact();
+void cardfixbar();
 // The scroll bar's action: one row up (20) or down (21), a page (22, 23), the thumb (129).
 void scrollist(uint32_t control, int16_t part);
 // The mouse wheel over a card browser at the global point: delta rows (positive towards the top), with
 // the event's modifiers. True when it was a browser's and it scrolled; the working copy is left as it was.
 bool cardwheel(Point where, int32_t delta, uint16_t modifiers);
+// The card browser's wheel routine of the callback table: the wheel record's vertical turns through
+// cardwheel.
+int32_t PcardRThandlemousewheelproc(const EventRecord* wheel);
 // Makes rows first through last the selection, inverting only rows whose state changes; (0, -1)
 // selects nothing.
 void cardrangelist(int32_t first, int32_t last);  // the project browser has its own rangelist

@@ -215,7 +215,7 @@ void cyclecard(const CycleRequest* request) {
     cardrangelist(t, t);
     card().insertrow = t + 1;
     revealrow(card().insertrow);
-    drawinterior();
+    carddrawinterior();
     opencard(t, 0);
 }
 
@@ -335,7 +335,7 @@ void upropback(int32_t position) {
 
 int16_t contextcard(int32_t position, Point where) {
     cardrangelist(position, position);
-    drawinterior();
+    carddrawinterior();
     MenuRef menu = loadmenu(kCardContextMenuResource, kContextMenu);
     if (!menu) return 0;
     MenuRef subs[2] = {loadmenu(kContextCardMenu, kContextCardMenu),
@@ -413,7 +413,7 @@ int32_t cardmessage(int16_t message, intptr_t parameter) {
         if (parameter == kMenuReplaceBackground)
             replback();
         else if (parameter == kMenuFind)
-            findobj();
+            cardfindobj();
         break;
     case kMsgKey: {
         const uint8_t key = uint8_t(parameter & 0xFF);
@@ -469,7 +469,7 @@ int32_t cardmessage(int16_t message, intptr_t parameter) {
                 cardrangelist(p, p);
                 c.insertrow = p + 1;
                 revealrow(c.insertrow);
-                drawinterior();
+                carddrawinterior();
             }
         }
         break;

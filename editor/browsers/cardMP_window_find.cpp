@@ -75,7 +75,7 @@ bool findhit(BrowserDialog* d, int16_t item) {
 
 }  // namespace
 
-void findobj() {
+void cardfindobj() {
     mySetThemeCursor(kThemeArrowCursor);
     cardrangelist(0, -1);
     drawcardlist();
@@ -95,7 +95,7 @@ void findobj() {
     ReEnableMenuBar(menus);
     if (item == 1 && state.found >= 0) {
         revealrow(mainglobals.browsers.card.insertrow);
-        drawinterior();
+        carddrawinterior();
     }
 }
 

@@ -1,4 +1,5 @@
 #include "editor/browsers/cardMP_window.h"
+#include "editor/browsers/projMP_open.h"
 
 #include "editor/browsers/browsers_testkit.h"
 #include "editor/browsers/cardMP_commands.h"
@@ -46,7 +47,8 @@ struct CardWindow : BrowserFixture {
         BrowserFixture::TearDown();
     }
     WindowRef open(int32_t wind, int32_t number) {
-        CardOpenParameter p{project.get(), CardBrowserRequest{wind, number, number, Rect{}}};
+        const CardBrowserRequest request{wind, number, number, Rect{}};
+        BrowserOpenRequest p{project.get(), &request};
         EXPECT_EQ(runcard(kMsgOpen, intptr_t(&p), 0), 0);
         DeskEntry e;
         for (int16_t i = 0; windat(i, &e); i++)
@@ -108,10 +110,10 @@ TEST_F(CardWindow, TheBarTurnsActiveWithOneCardMoreThanTheRowsHold) {
     EXPECT_NE(pixel(58, 1), 0xFFFFFFu);
     const int32_t rows = c.visrows;
     for (int32_t k = 0; k < rows; k++) ASSERT_EQ(newcard(), 0);
-    fixbar();
+    cardfixbar();
     EXPECT_FALSE(IsControlActive(c.scrollbar));
     ASSERT_EQ(newcard(), 0);
-    fixbar();
+    cardfixbar();
     EXPECT_TRUE(IsControlActive(c.scrollbar));
     EXPECT_EQ(GetControl32BitMaximum(c.scrollbar), 1);
     storecardcopy();
@@ -273,12 +275,12 @@ TEST_F(CardWindow, TheFindDialogSelectsAndKeepsItsSettings) {
     ASSERT_TRUE(open(kWindA, 1));
     load();
     answer("5\ntype 4\nreturn\n");  // id equals 4
-    findobj();
+    cardfindobj();
     EXPECT_EQ(mainglobals.browsers.findradio, kFindId);
     EXPECT_EQ(HandlePtr(mainglobals.browsers.card.selflags)[1], 1);
     EXPECT_EQ(mainglobals.browsers.card.insertrow, 1);
     answer("3\nescape\n");  // cancelled: the last search's settings stay
-    findobj();
+    cardfindobj();
     EXPECT_EQ(mainglobals.browsers.findradio, kFindId);
 }
 

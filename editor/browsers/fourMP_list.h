@@ -4,14 +4,12 @@
 // working copy (mainglobals.browsers.four), which the browser's window handler loads before it handles
 // a message; rows count from 0 across the racks in rack order.
 #pragma once
+#include "editor/core/subsystemsMP.h"
 #include "runtime/types/layouts.h"
 
 #include <cstdint>
 
 namespace pellamy {
-
-// The list modes: the record id of the directory shown.
-inline constexpr int16_t kListWindows = 1, kListMenus = 2, kListResources = 3;
 
 // 0 and the entry at a row; 1 when the row is past the end (entry untouched).
 int16_t getbook(int32_t row, BookEntry* entry);

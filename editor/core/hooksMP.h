@@ -124,12 +124,100 @@ struct BrowserHooks {
     PropertyEditorHook editprops = nullptr;
 };
 
+// ---- shell: the callback table's routines of the libraries above it ----
+// Puts the routines of the libraries above the shell into their slots of the callback table
+// (editor/shell/procsMP.h), after the shell's own; the table has kProcTableSlots entries.
+using FillProcsHook = void (*)(void (**table)());
+inline void nofillprocs(void (**)()) {}
+struct ProcHooks {
+    FillProcsHook above = nofillprocs;
+};
+
+// ---- shell: the private clipboards of the libraries above it ----
+struct ClipboardHooks {
+    // Empties the editor's private clipboards, whose records live in the work file: the layout
+    // editor's undo copy and object clipboard, the project browser's, the card browser's and the menu
+    // editor's, in that order.
+    void (*killall)() = nullptr;
+    // Reads the system clipboard into the editor's object clipboard (the layout editor's).
+    void (*readdesk)() = nullptr;
+};
+
+// ---- browsers: the editors the project browser opens that other libraries build ----
+// What opens the script editor or the user-property editor on an object: its kind (7 project, 8
+// window, 9 menu, 12 object, 13 menu item), three ids whose meaning the kind gives, the object's name
+// and script handles (none when not given) and the rectangle the window zooms from (global).
+struct EditorTarget {
+    int16_t kind = 0;
+    int32_t firstid = 0, secondid = 0, thirdid = 0;
+    Handle name{}, script{};
+    Rect zoomfrom{};
+};
+struct BrowserEditorHooks {
+    // The user-property editor, modal on the list in place; the target's name may change. Non-zero
+    // when the user accepted (dlogprop).
+    int16_t (*dlogprop)(Handle list, EditorTarget* target) = nullptr;
+    // The window size dialog on a copy of a window record's 66-byte fixed part (its rectangle changed
+    // in place on OK) with the window's style tile: 0 (windowinfosize).
+    int16_t (*windowinfosize)(uint8_t* windfixed, int16_t tile) = nullptr;
+    // The built-in resource editors on a resource's data as stored: 1 when they changed it.
+    int16_t (*editicon)(Handle data) = nullptr;
+    int16_t (*editcursor)(Handle data, int16_t id) = nullptr;
+    int16_t (*editclut)(Handle data) = nullptr;
+};
+
+// What the project browser's window does through the browser operations built beside it: its Edit
+// menu and new entries, opening an entry in its editor, scripts, user properties and info dialogs.
+// Each row operation takes a row of the shown list (from 0) and answers 0 when it opened or went
+// ahead, 1 when it did not (editor/browsers/projMP_window.h).
+using BrowserRowHook = int16_t (*)(int32_t row);
+struct ProjectBrowserHooks {
+    void (*doedit)(int16_t item) = nullptr;  // an Edit menu item
+    int16_t (*newind)() = nullptr;           // a new window at the insertion row: 1 made, 0 not
+    BrowserRowHook openwind = nullptr;       // the window's card browser
+    BrowserRowHook openmenu = nullptr;       // the menu's editor
+    BrowserRowHook openxres = nullptr;       // the resource's editor
+    BrowserRowHook lowxres = nullptr;        // the resource's info dialog
+    BrowserRowHook lowind = nullptr;         // the window's info dialog
+    BrowserRowHook lowmenu = nullptr;        // the menu's info dialog
+    BrowserRowHook codewind = nullptr;       // the window's script
+    BrowserRowHook codemenu = nullptr;       // the menu's script
+    BrowserRowHook upropwind = nullptr;      // the window's user properties
+    BrowserRowHook upropmenu = nullptr;      // the menu's user properties
+    BrowserRowHook windowsize = nullptr;     // the window size dialog on the window's record
+    void (*scriptfile)() = nullptr;          // the project's script
+    void (*infofile)() = nullptr;            // the project's info dialog
+    void (*upropfile)() = nullptr;           // the project's user properties (the head record's)
+    // The menus list shown and the info dialog (script 0) or the script (1) of the menu with that
+    // record id opened.
+    void (*babymenu)(int32_t recordid, int16_t script) = nullptr;
+};
+
+// ---- shell: what its menus open in the browsers ----
+struct EditorShellHooks {
+    void (*dlogprefs)() = nullptr;  // the preferences dialog: the application menu's Preferences
+};
+
+// ---- layout: the object rectangle dialog, which the layout window's size command runs on one object
+// (the script and property editors it reaches through the browsers' hooks above) ----
+struct LayoutEditorHooks {
+    // The object rectangle dialog on a copy of the 98-byte object, its rectangle changed in place;
+    // `notline` is set for anything but a line.
+    void (*dlogrect)(uint8_t* spot, int16_t notline) = nullptr;
+};
+
 struct EditorHooks {
-    CoreHooks core{};            // core: the messages' and the fatal path's alert
-    EditorMemoryHooks memory{};  // core: the memory wrappers
-    EditorStoreHooks store{};    // store: its alert and progress window
-    WindowHooks windows{};       // the shell: the window kinds' handlers
-    BrowserHooks browsers{};     // the browsers: the layout, script and property editors
+    CoreHooks core{};                   // core: the messages' and the fatal path's alert
+    EditorMemoryHooks memory{};         // core: the memory wrappers
+    EditorStoreHooks store{};           // store: its alert and progress window
+    WindowHooks windows{};              // the shell: the window kinds' handlers
+    BrowserHooks browsers{};            // the browsers: the layout, script and property editors
+    ProjectBrowserHooks projbrowser{};  // browsers: the project browser's operations
+    BrowserEditorHooks editors{};       // browsers: the editors the project browser opens
+    EditorShellHooks shell{};           // shell: the dialogs its menus open in the browsers
+    ProcHooks procs{};                  // the shell's callback table: the routines of the libraries above it
+    ClipboardHooks clipboards{};        // the shell's main loop: the private clipboards above it
+    LayoutEditorHooks layout{};         // layout: the object rectangle dialog
 };
 
 }  // namespace pellamy

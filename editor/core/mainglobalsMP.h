@@ -19,6 +19,7 @@ struct EditorGlobals {
     EditorStoreState store{};
     EditorShellState shell{};
     EditorBrowsersState browsers{};
+    EditorLayoutState layout{};
     EditorUpropState uprop{};
     EditorHooks hooks{};  // built whole by the start-up table (editor/pellamy/startupMP.cpp)
 };

@@ -3,6 +3,7 @@
 // What only one library reads and writes stays in that library's own files.
 #pragma once
 #include "editor/core/coreownMP.h"
+#include "editor/core/layoutdataMP.h"
 #include "platform/memory/Memory.h"
 #include "platform/print/PrintSession.h"
 #include "platform/quickdraw/QDTypes.h"
@@ -203,16 +204,21 @@ struct EditorShellState {
 
 // editor/browsers: the working copies of the browser windows (each window module loads its window's
 // copy before it handles a message and stores it back after) and the card clipboard.
+// The project browser's lists, each the record id of its directory record.
+enum BrowserListKind : int16_t { kListWindows = 1, kListMenus = 2, kListResources = 3 };
+// A project browser's data; the window's module keeps one copy in mainglobals.browsers.four (with the
+// project and window of its DeskEntry) and the window's private data handle another.
 struct ProjectBrowserData {
     ProjectContext* project = nullptr;
     WindowRef window = 0;
-    int16_t listmode = 0;   // the record id of the directory shown: 1 windows, 2 menus, 3 resources
-    int32_t toprow = 0;     // the first visible row
-    int32_t visrows = 0;    // rows toprow to toprow + visrows are shown
-    int32_t insertrow = 0;  // where new entries go, 0 to the entry count
-    Handle curlib{};        // the held LibRecord of the list mode
-    Handle header{};        // the held header record (record 0)
-    Handle selflags{};      // one byte an entry of the directory, non-zero selected
+    int16_t listmode = 0;    // the BrowserListKind shown
+    int32_t toprow = 0;      // the first visible row
+    int32_t visrows = 0;     // rows toprow to toprow + visrows are shown
+    int32_t insertrow = 0;   // where new entries go, 0 to the entry count
+    Handle curlib{};         // the held LibRecord of the list mode
+    Handle header{};         // the held header record (record 0)
+    Handle selflags{};       // one byte an entry of the directory, non-zero selected
+    uint32_t scrollbar = 0;  // the vertical scroll bar (a ControlRef)
 };
 struct CardBrowserData {
     ProjectContext* project = nullptr;
@@ -234,15 +240,49 @@ struct CardClipboard {
     int32_t count = 0;
     Handle entries{};  // count CardListEntry items, in the source's order
 };
+// The browser clipboard: whole windows, menus or resources a project browser copied, shared by every
+// project browser. Each entry is the BookEntry of a copied object but for its record id, which names
+// the copy's top record in the work file (a window's copy names its copied pages, cards and
+// backgrounds there).
+struct BrowserClipboard {
+    int16_t kind = 0;  // the list mode the entries were copied from
+    int32_t count = 0;
+    Handle entries{};  // count BookEntry items, in list order
+};
 struct EditorBrowsersState {
     ProjectBrowserData four{};
     CardBrowserData card{};
     CardClipboard cardclip{};
+    BrowserClipboard fourclip{};
+    // What the last whole-object copy needed: the largest record, work-file bytes and record ids.
+    int32_t fourmaxram = 0, fourtotal = 0, fouraddir = 0;
     // What the last card copy needed: work-file bytes, record ids and the largest packed size.
     int32_t total = 0, addir = 0, maxram = 0;
     // The find card dialog's last search: its kind and scope (radio items) and its text.
     int32_t findradio = 3, whereradio = 8;
     uint8_t searchstring[256] = {};
+    // The project browser's two find dialogs' last searches (every browser window shares them): the
+    // radio item (3 when never set) and the text, of the windows and menus lists and of the resources.
+    int16_t projfindradio = 3, findradioxres = 3;
+    uint8_t projsearchstring[256] = {}, searchstringxres[256] = {};
+    // The project browsers' last click, for double clicks: its window, row (-1 the header, -2 the list
+    // buttons) and tick.
+    WindowRef lastclickwindow = 0;
+    int32_t lastclickrow = 0;
+    uint32_t lastclicktime = 0;
+    // The window info dialog's style picker (editor/browsers/tilesMP.h): the chosen tile, the box of
+    // the tiles and each tile's hit rectangle as last drawn.
+    int16_t thetile = 0;
+    Rect pictbox{};
+    Rect tilehits[11] = {};
+    // The plug-in resource editors loaded this run (PluginEditorRecord items, projMP_open.h), and the
+    // flag raised while one runs, which keeps the project browser's wheel handler still.
+    Handle pluginlist{};
+    int16_t pluginbusy = 0;
+    // Set by the sound channel's callback when a previewed sound has played (callproc).
+    int16_t sounddone = 0;
+    // The window size dialog's monitor as last chosen (winfoMP_size.h); -1 before the first use.
+    int16_t lastwidth = -1, lastheight = -1;
 };
 
 // The user-property window (editor/uprop/upropMP.h): one window at a time, its state kept until the

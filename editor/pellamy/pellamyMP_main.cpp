@@ -8,6 +8,7 @@
 // quits), and the end of input quits. The exit status is 1 when start-up failed, else 0.
 #include "editor/core/mainglobalsMP.h"
 #include "editor/pellamy/startupMP.h"
+#include "editor/shell/aeventsMP.h"
 #include "editor/shell/drawMP.h"
 #include "editor/shell/mainloopMP.h"
 #include "editor/shell/startMP.h"
@@ -52,6 +53,21 @@ void terminalcommands() {
     if (!pellamy::mainglobals.shell.quitflag) pellamy::quitall();
 }
 
+// The files named on the command line (the desktop's "open with") come as one open documents event,
+// as the desktop of the editor's first system sent them at launch.
+void opendocuments(int argc, char** argv) {
+    AppleEvent event;
+    event.eventclass = pellamy::kCoreEventClass;
+    event.eventid = pellamy::kAEOpenDocuments;
+    AEDesc list{typeAEList, {}, {}, {}};
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] != '-')
+            list.items.push_back(AETextDesc(reinterpret_cast<const uint8_t*>(argv[i]), std::strlen(argv[i])));
+    if (list.items.empty()) return;
+    AEPutParamDesc(&event.params, keyDirectObject, list);
+    pellamy::dispatchappleevent(&event, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,6 +77,7 @@ int main(int argc, char** argv) {
     // The backend is chosen before any window exists: gtk when a display opens.
     if (!headless) initgtkbackendfrom(gtkmodulepath(), &argc, &argv);
     if (!pellamy::DoInitialize(pellamy::startupinstalls())) return 1;
+    opendocuments(argc, argv);
     if (toolbox().headless())
         terminalcommands();
     else

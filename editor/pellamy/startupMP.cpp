@@ -3,12 +3,23 @@
 // install may rely on the ones above it in the table.
 #include "editor/pellamy/startupMP.h"
 
+#include "editor/browsers/cardMP_clip.h"
 #include "editor/browsers/cardMP_window.h"
+#include "editor/browsers/prefsdlgMP.h"
+#include "editor/browsers/projMP_info.h"
+#include "editor/browsers/projMP_open.h"
+#include "editor/browsers/winfoMP_size.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/core/messagesMP.h"
 #include "editor/core/resourcesMP.h"
+#include "editor/browsers/projMP_edit.h"
+#include "editor/browsers/projMP_window.h"
 #include "editor/core/utilMP_files.h"
+#include "editor/layout/peditMP.h"
+#include "editor/layout/peditMP_events.h"
+#include "editor/layout/peditMP_objects.h"
+#include "editor/layout/peditMP_view.h"
 #include "editor/shell/alertMP_store.h"
 #include "editor/shell/bridgeMP.h"
 #include "editor/shell/crashinfoMP.h"
@@ -20,15 +31,43 @@
 #include "editor/shell/procsMP.h"
 #include "editor/shell/progressMP.h"
 #include "editor/shell/windowsMP.h"
+#include "runtime/appshell/mainRT_edit.h"
+#include "runtime/appshell/mainRT_loop.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/fieldext/iotaRT.h"
+#include "runtime/fieldext/linkRT.h"
+#include "runtime/fieldext/objectsRT.h"
+#include "runtime/fieldext/rulerRT.h"
 #include "runtime/fieldext/tabsRT.h"
 #include "runtime/fieldext/underlineRT.h"
+#include "runtime/mousetools/ctlbuildRT.h"
+#include "runtime/objectrefs/pictcacheRT.h"
+#include "runtime/picturesio/drawpictRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/textengine/weseamRT.h"
 
 namespace pellamy {
 
 namespace {
+
+template <typename F> EditorProc procof(F* f) {
+    return reinterpret_cast<EditorProc>(f);
+}
+
+// The private clipboards, emptied in the order the main loop wants: the layout editor's undo copy and
+// object clipboard, the project browser's, the card browser's, the menu editor's.
+void killclipboards() {
+    killcardclip();
+}
+// The system clipboard read into the object clipboard: the layout editor's, not built yet.
+void nodeskread() {}
+
+// The callback table's routines of the libraries above the shell.
+void aboveshellprocs(EditorProc* table) {
+    table[kCardScrollSlot] = procof(&scrollist);
+    table[kCardWheelSlot] = procof(&PcardRThandlemousewheelproc);
+    table[kLayoutWheelSlot] = procof(&pedit::PeditRTwheelroutine);
+}
 
 const StartupInstall kStartupInstalls[] = {
     // ---- the runtime's libraries that the editor links ----
@@ -38,18 +77,69 @@ const StartupInstall kStartupInstalls[] = {
          ::mainglobals.hooks.variables = VariableHooks{.namekey = getkey};
          return int16_t(0);
      }},
-    // The field text extensions the text engine calls while it draws: the tab stops of an instance and
-    // the extra underline styles of its runs (the property window's pane draws through them).
-    {"fieldexthooks", "fieldext",
-     [] {
-         ::mainglobals.hooks.fieldext =
-             FieldExtHooks{.installtabhooks = installtabhooks, .drawunderline = DrawRunUnderline};
-         return int16_t(0);
-     }},
     // The text engine as the record store's instance tags reach it.
     {"textengineseam", "textengine",
      [] {
          ::mainglobals.seams.textengine = &weengine();
+         return int16_t(0);
+     }},
+    // The rendering, which draws the card in the layout window as the player draws it: the offscreen
+    // buffer empties the decoded-picture cache when it changes, graphics and image wells draw their
+    // pictures through the pictures subsystem, the control callbacks mark their event handlers, and a
+    // field that shows its ruler draws the ruler's image.
+    // The window seam as the runtime's drawing asks it in the editor: whether the layout window it
+    // draws into is highlighted (its fields are then framed as in the player's active window).
+    {"windowseam", "layout",
+     [] {
+         ::mainglobals.seams.window = &pedit::layoutwindows();
+         return int16_t(0);
+     }},
+    {"offscreenhooks", "rendering",
+     [] {
+         ::mainglobals.hooks.offscreen = OffscreenHooks{.purgepictures = purgepictbuffer};
+         return int16_t(0);
+     }},
+    {"spotpicturehooks", "rendering",
+     [] {
+         ::mainglobals.hooks.spotpicture =
+             SpotPictureHooks{.drawpictureinfo = DrawPictureInfo, .offsetpicturerects = offsetpicturerects};
+         return int16_t(0);
+     }},
+    {"rendershellhooks", "rendering",
+     [] {
+         ::mainglobals.hooks.rendershell =
+             RenderShellHooks{.enter = enterCarbonEvent, .exit = exitCarbonEvent, .drawgrow = drawgrow};
+         return int16_t(0);
+     }},
+    {"fieldrulerhooks", "rendering",
+     [] {
+         ::mainglobals.hooks.fieldruler = FieldRulerHooks{.drawruler = wefakerulercontrol};
+         return int16_t(0);
+     }},
+    // The field text extensions the layout window's fields draw with, as the player's: the tab stops,
+    // the extra underline styles of runs and the embedded-object handler sets of a field's instance.
+    {"fieldexthooks", "fieldext",
+     [] {
+         ::mainglobals.hooks.fieldext = FieldExtHooks{
+             .installtabhooks = installtabhooks,
+             .drawunderline = DrawRunUnderline,
+             .installpicture = [](WEReference we) { InstallPictureObject(we); },
+             .installtiff = [](WEReference we) { InstallTIFFObject(we); },
+             .installlinks = [](WEReference we) { InstallHyperlinkObjects(we); },
+             .installiota = [](WEReference we) { InstallIotaObject(we); },
+         };
+         return int16_t(0);
+     }},
+    // The native buttons' live controls, which the rendering builds and draws, as the player makes them.
+    {"controlbuilders", "mousetools",
+     [] {
+         ::mainglobals.hooks.spotlive.buildcontrol = [](SpotRecord* spot) {
+             return buildnativecontrol(spot, 0);
+         };
+         ::mainglobals.hooks.spotlive.controllook = nativecontrolproc;
+         ::mainglobals.hooks.spotlive.replaceitems = [](SpotRecord* spot, uint32_t control) {
+             ReplaceControlItems(spot, ControlRef(control));
+         };
          return int16_t(0);
      }},
 
@@ -83,23 +173,53 @@ const StartupInstall kStartupInstalls[] = {
          };
          return int16_t(0);
      }},
-    // The shell: the window kinds' handlers (their modules, the browsers and editors, are not built
-    // yet: each kind makes no window).
+    // The shell: the window kinds' handlers (the kinds whose modules are not built yet make no
+    // window).
     {"windowhooks", "shell",
      [] {
-         mainglobals.hooks.windows = WindowHooks{.runlist = nowindowmodule,
+         mainglobals.hooks.windows = WindowHooks{.runlist = runlist,
                                                  .runcard = runcard,
                                                  .runscript = nowindowmodule,
-                                                 .runedit = nowindowmodule,
+                                                 .runedit = pedit::runedit,
                                                  .runmenu = nowindowmodule};
          return int16_t(0);
      }},
-    // The browsers: the editors a card browser opens (the layout and script editors are not built yet:
-    // neither opens) and the user-property window.
+    // The browsers: the editors a card browser opens: the card layout editor and the user-property
+    // window; the script editor is not built yet (none opens, nothing changes).
     {"browserhooks", "browsers",
      [] {
-         mainglobals.hooks.browsers = BrowserHooks{
-             .openlayout = layoutnotopened, .openscript = scriptnotopened, .editprops = editpropsMP};
+         mainglobals.hooks.browsers = BrowserHooks{.openlayout = pedit::openfrombrowser,
+                                                   .openscript = scriptnotopened,
+                                                   .editprops = editpropsMP};
+         return int16_t(0);
+     }},
+    // The layout window's size command: the object rectangle dialog is not built yet, so its stand-in
+    // changes nothing.
+    {"layouthooks", "layout",
+     [] {
+         mainglobals.hooks.layout = LayoutEditorHooks{.dlogrect = pedit::norectdialog};
+         return int16_t(0);
+     }},
+    // The browsers: the project browser's operations (the stand-ins make or open nothing).
+    {"projectbrowserhooks", "browsers",
+     [] {
+         mainglobals.hooks.projbrowser = ProjectBrowserHooks{.doedit = projMP::doedit,
+                                                             .newind = newind,
+                                                             .openwind = openwind,
+                                                             .openmenu = openmenu,
+                                                             .openxres = openxres,
+                                                             .lowxres = lowxres,
+                                                             .lowind = lowind,
+                                                             .lowmenu = lowmenu,
+                                                             .codewind = codewind,
+                                                             .codemenu = codemenu,
+                                                             .upropwind = upropwindrow,
+                                                             .upropmenu = upropmenu,
+                                                             .windowsize = windowsizerow,
+                                                             .scriptfile = scriptfile,
+                                                             .infofile = infofile,
+                                                             .upropfile = upropfile,
+                                                             .babymenu = babymenu};
          return int16_t(0);
      }},
     // The store's alert, progress window and free space, and the record caches' purge.
@@ -115,9 +235,33 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.hooks.memory = EditorMemoryHooks{.purgemem = myPurgeMem};
          return int16_t(0);
      }},
-    // The shell: the callback table.
+    // The browsers: the editors the project browser opens, the window size dialog and the stand-ins
+    // of those whose libraries are not built yet (each opens nothing and changes nothing).
+    {"browsereditors", "browsers",
+     [] {
+         mainglobals.hooks.editors = BrowserEditorHooks{.dlogprop = noeditprops,
+                                                        .windowinfosize = windowinfosize,
+                                                        .editicon = noeditresource,
+                                                        .editcursor = noeditcursor,
+                                                        .editclut = noeditresource};
+         return int16_t(0);
+     }},
+    // The shell's menus: the preferences dialog.
+    {"shellhooks", "browsers",
+     [] {
+         mainglobals.hooks.shell = EditorShellHooks{.dlogprefs = dlogprefs};
+         return int16_t(0);
+     }},
+    // The shell's main loop: the private clipboards of the libraries above it.
+    {"clipboardhooks", "browsers",
+     [] {
+         mainglobals.hooks.clipboards = ClipboardHooks{.killall = killclipboards, .readdesk = nodeskread};
+         return int16_t(0);
+     }},
+    // The shell: the callback table, with the routines of the libraries above it.
     {"initprocs", "shell",
      [] {
+         mainglobals.hooks.procs = ProcHooks{.above = aboveshellprocs};
          initprocs();
          return int16_t(0);
      }},

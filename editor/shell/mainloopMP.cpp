@@ -4,6 +4,7 @@
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/fileMP.h"
 #include "editor/shell/menusMP.h"
+#include "editor/shell/procsMP.h"
 #include "editor/shell/zoomMP.h"
 #include "editor/shell/screenMP.h"
 #include "editor/shell/windowsMP.h"
@@ -202,6 +203,15 @@ void dispatchevent(const EventRecord* e) {
         enableupdates();
         break;
     }
+    case kPostedWheelEvent: {
+        // The wheel over a window goes to the handler the window keeps; the desktop's own handling
+        // takes what it leaves.
+        const WindowRef window = WindowRef(e->when);
+        WheelProc wheel = nullptr;
+        if (GetWindowProperty(window, kRedrawCreator, kWheelTag, sizeof wheel, &wheel) == noErr && wheel)
+            wheel(e);
+        break;
+    }
     case activateEvt: {
         const WindowRef window = WindowRef(e->message);
         const bool active = e->modifiers & activeFlag;
@@ -229,7 +239,12 @@ void mainpass() {
     }
     ScrapRef scrap = 0;
     GetCurrentScrap(&scrap);
-    if (scrap != shell.scrapcount) shell.scrapcount = scrap;
+    if (scrap != shell.scrapcount) {
+        // Another program put something on the clipboard: the private clipboards give way to it.
+        killall();
+        mainglobals.hooks.clipboards.readdesk();
+        shell.scrapcount = scrap;
+    }
     // The layout editor in front is remembered; when another listed window comes in front the
     // remembered kind is forgotten (the system colour table comes back with it).
     if (const int16_t kind = frontkind(); kind == kLayoutEditor)
@@ -239,8 +254,9 @@ void mainpass() {
     // The menus are set up for the front window before the user can open them.
     menustate();
     redrawmenubar();
+    // The events posted to the internal queue (the desktop's wheel turns among them) come first.
     EventRecord e{};
-    const bool came = WaitNextEvent(everyEvent, &e, kMainLoopSleep);
+    const bool came = FetchEventFromInternalQueue(&e) || WaitNextEvent(everyEvent, &e, kMainLoopSleep);
     // Moves the user made through the window manager during the wait.
     WindowRef moved = 0;
     Rect previous{};
@@ -253,6 +269,10 @@ void mainpass() {
     }
     // The choices made in a menu bar the desktop shows.
     for (int32_t choice = 0; TakeMenuChoice(&choice);) docommand(choice);
+}
+
+void killall() {
+    mainglobals.hooks.clipboards.killall();
 }
 
 void mainloop() {

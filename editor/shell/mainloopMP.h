@@ -21,5 +21,8 @@ void dispatchevent(const EventRecord* event);
 void selectwind(WindowRef window);
 // Closes every editor window (message 1, the last opened first) and sets the quit flag.
 void quitall();
+// Empties the editor's private clipboards (the windows', cards', menus' and objects'), deleting their
+// records from the work file.
+void killall();
 
 }  // namespace pellamy

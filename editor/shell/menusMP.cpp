@@ -273,7 +273,8 @@ void docommand(int32_t choice) {
     case 0:
         break;
     case kApplicationMenu:
-        break;  // About and the preferences dialog belong to the browsers
+        if (item == kPreferencesItem) mainglobals.hooks.shell.dlogprefs();
+        break;  // About belongs to the browsers
     case kFileMenu:
         dofilemenu(item, front);
         break;

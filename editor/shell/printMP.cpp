@@ -31,15 +31,6 @@ namespace {
 // The page format until Page Setup gives one: US Letter with half-inch edges.
 constexpr double kLetterEdge = 36;
 
-const PMPageFormatRecord& pageformat() {
-    EditorShellState& shell = mainglobals.shell;
-    if (!shell.hasprintformat) {
-        shell.printformat = PMLetterPageFormat(kLetterEdge, kLetterEdge, kLetterEdge, kLetterEdge);
-        shell.hasprintformat = 1;
-    }
-    return shell.printformat;
-}
-
 // Appends as much of the text as keeps the line within 255 bytes.
 void append(StringPtr line, const std::string& text) {
     for (const char c : text) {
@@ -95,6 +86,15 @@ int16_t beginpage() {
 }
 
 }  // namespace
+
+const PMPageFormatRecord& pageformat() {
+    EditorShellState& shell = mainglobals.shell;
+    if (!shell.hasprintformat) {
+        shell.printformat = PMLetterPageFormat(kLetterEdge, kLetterEdge, kLetterEdge, kLetterEdge);
+        shell.hasprintformat = 1;
+    }
+    return shell.printformat;
+}
 
 int16_t printline(int16_t mode, ConstStr255Param text) {
     EditorShellState& shell = mainglobals.shell;

@@ -4,6 +4,7 @@
 // job are in mainglobals.shell. Main thread only.
 #pragma once
 #include "platform/memory/MacTypes.h"
+#include "platform/print/PrintSession.h"
 #include "platform/quickdraw/QDTypes.h"
 
 #include <cstdint>
@@ -24,6 +25,8 @@ inline constexpr int16_t kReportStrings = 1011, kReportPageLabel = 4;
 // The print problem's alert: message 37 of list 1001.
 inline constexpr int16_t kPrintAlerts = 1001, kPrintProblem = 37;
 
+// The job's page format: Page Setup's, else US Letter with half-inch edges.
+const PMPageFormatRecord& pageformat();
 // Lays out a report one call at a time: 0 or the printing system's error (see the modes).
 int16_t printline(int16_t mode, ConstStr255Param text);
 // Opens a print job into the PDF file at the path, with the page format of Page Setup (US Letter with

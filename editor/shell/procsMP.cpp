@@ -51,7 +51,7 @@ void build(std::array<EditorProc, kProcTableSlots>& t) {
     t[111] = proc(&_WETabCharToPixel);
     t[112] = proc(&_WETabLineBreak);
     // The list dialogs: the mouse wheel and the type-select match.
-    t[116] = proc(&PcomaRTasklistmousewheelproc);
+    t[kListWheelSlot] = proc(&PcomaRTasklistmousewheelproc);
     t[128] = proc(&HandleNewLegacyIota);
     t[129] = proc(&HandleDisposeLegacyIota);
     t[130] = proc(&HandleDrawLegacyIota);
@@ -62,6 +62,7 @@ void build(std::array<EditorProc, kProcTableSlots>& t) {
     t[135] = proc(&HandleDrawIota);
     t[136] = proc(&HandleClickIota);
     t[137] = proc(&PlistRTasklistmatchproc);
+    mainglobals.hooks.procs.above(t.data());
 }
 
 }  // namespace

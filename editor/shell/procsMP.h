@@ -13,9 +13,17 @@ using EditorProc = void (*)();
 // Slots 0 to kProcTableSlots - 1 (editor/core/subsystemsMP.h).
 // The slot that holds no procedure, for dialogs and file dialogs that take none.
 inline constexpr int16_t kNoProcSlot = 32;
+// The mouse wheel's routines: the script editor's, the layout editor's, the card browser's, the
+// project browser's, the menu editor's, and the list dialogs'. A window keeps its kind's routine as its
+// wheel handler (screenMP.h's WheelProc), which the main loop calls with the wheel records over it.
+inline constexpr int16_t kScriptWheelSlot = 73, kLayoutWheelSlot = 76, kCardWheelSlot = 77,
+                         kProjectWheelSlot = 78, kMenuWheelSlot = 79, kListWheelSlot = 116;
+// The card browser's scroll bar action.
+inline constexpr int16_t kCardScrollSlot = 3;
 
-// Fills every slot whose routine the editor has; the others (slot 32, the slots never used, and those
-// whose routine is not built yet) hold null. Filling again gives the same contents.
+// Fills every slot whose routine the editor has, the shell's and then those the libraries above it give
+// (mainglobals.hooks.procs); the others (slot 32, the slots never used, and those whose routine is not
+// built yet) hold null. Filling again gives the same contents.
 void initprocs();
 // The contents of slot `n`; null for an empty slot and for a number outside 0 to 147.
 EditorProc getproc(int16_t n);

@@ -17,9 +17,6 @@ namespace {
 // The script owner kinds of a script editor's private data.
 constexpr int16_t kOwnerProject = 7, kOwnerWindow = 8, kOwnerMenu = 9, kOwnerBackground = 10, kOwnerCard = 11,
                   kOwnerSpot = 12, kOwnerMenuItem = 13;
-// The layout editor's card and background ids: the two 32-bit fields after its window id.
-constexpr int32_t kLayoutCardIdOffset = kLayoutWindowIdOffset + 4,
-                  kLayoutBackgroundIdOffset = kLayoutWindowIdOffset + 8;
 // The reveal targets of message 28.
 constexpr int16_t kRevealCards = 1, kRevealMenus = 2;
 

@@ -50,7 +50,7 @@ struct EditorProxy : ::testing::Test {
         e.kind = kind;
         e.project = p;
         e.window = NewHeadlessWindow(&b, 0, title);
-        e.privatedata = NewHandleClear(32);
+        e.privatedata = NewHandleClear(64);
         uint8_t* d = HandlePtr(e.privatedata);
         if (kind == kScriptEditor) std::memcpy(d + kScriptKindOffset, &ownerkind, 2);
         for (const auto& [at, v] : fields) std::memcpy(d + at, &v, 4);
@@ -82,7 +82,7 @@ TEST_F(EditorProxy, AButtonScriptsChainLeadsThroughItsCardToTheProject) {
     open(kProjectBrowser, "Other project", &two, {});
     const WindowRef c = open(kCardBrowser, "Cards", &one, {{kBrowserWindowIdOffset, 2001}});
     const WindowRef l =
-        open(kLayoutEditor, "Card", &one, {{kLayoutWindowIdOffset, 2001}, {kLayoutWindowIdOffset + 4, 3001}});
+        open(kLayoutEditor, "Card", &one, {{kLayoutWindowIdOffset, 2001}, {kLayoutCardIdOffset, 3001}});
     const WindowRef s =
         open(kScriptEditor, "Script", &one, {{kScriptIdOffset, 3001}, {kScriptSecondIdOffset, 7}}, 12);
     EXPECT_EQ(proxychain(s), (std::vector<WindowRef>{s, l, c, p}));

@@ -73,5 +73,11 @@ int16_t updateBehind(WindowRef dialog, const EventRecord* event);
 // The window property of a dialog's redraw procedure, which updateBehind calls with the dialog.
 using RedrawProc = void (*)(WindowRef dialog);
 inline constexpr OSType kRedrawCreator = FourCC("ZIRI"), kRedrawTag = FourCC("draw");
+// The window property of a window's wheel handler, which the main loop calls with the wheel events over
+// the window (the posted wheel record): 0 when it scrolled, else eventNotHandledErr.
+using WheelProc = int32_t (*)(const EventRecord* wheel);
+inline constexpr OSType kWheelTag = FourCC("whee");
+// The window properties of the other handlers an editor window keeps (inactive transparency, zoom).
+inline constexpr OSType kAlphaTag = FourCC("alph"), kZoomTag = FourCC("zoom");
 
 }  // namespace pellamy

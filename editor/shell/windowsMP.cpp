@@ -139,4 +139,8 @@ int32_t nowindowmodule(int16_t message, intptr_t, WindowRef) {
     return message == kMsgOpen ? 1 : 0;
 }
 
+int32_t openlayoutwindow(const LayoutOpenRequest* request) {
+    return mainglobals.hooks.windows.runedit(kMsgOpen, reinterpret_cast<intptr_t>(request), 0);
+}
+
 }  // namespace pellamy

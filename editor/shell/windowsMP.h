@@ -78,11 +78,39 @@ struct DeskEntry {
 
 // The byte offsets in a window's private data of the fields haswind compares: the card browser's and
 // the menu editor's window record id (both the fourth 32-bit field), the script editor's object kind,
-// object id and second id (at its start), and the layout editor's window record id after its first
-// 16-bit field.
+// object id and second id (at its start), and the layout editor's window record id, card id and
+// background id (LayoutEditorData, editor/layout/peditMP.h, which checks them).
 inline constexpr int32_t kBrowserWindowIdOffset = 12;
 inline constexpr int32_t kScriptKindOffset = 0, kScriptIdOffset = 2, kScriptSecondIdOffset = 6;
-inline constexpr int32_t kLayoutWindowIdOffset = 4;
+inline constexpr int32_t kLayoutWindowIdOffset = 12, kLayoutCardIdOffset = 24, kLayoutBackgroundIdOffset = 44;
+
+// What the card browser hands the layout editor to open a card (message 0 of runedit, whose parameter
+// points at it; the window argument is 0). The project rides in the request, where a window id
+// cannot carry it.
+struct LayoutOpenRequest {
+    int16_t background = 0;  // non-zero: open with the background as the edited layer
+    int32_t size = 0;        // packed size of the card and its background; twice it must be free
+    int32_t cardid = 0;
+    int32_t backid = 0;
+    int32_t windrecord = 0;  // record id of the project window
+    int32_t cardnumber = 0;
+    int32_t backnumber = 0;
+    int32_t windnumber = 0;
+    WindowRef opener = 0;  // the card browser window, which receives the layout window's requests
+    Rect zoomfrom{};       // the opened row, global coordinates
+    ProjectContext* project = nullptr;
+};
+
+// Message 25 of the card browser: step the layout window to the first, previous, next or last card.
+inline constexpr int16_t kCycleFirst = 16, kCyclePrevious = 17, kCycleNext = 18, kCycleLast = 19;
+struct CardCycleRequest {
+    int16_t cycle = 0;  // kCycleFirst to kCycleLast
+    int32_t cardid = 0;
+    WindowRef window = 0;  // the layout window
+};
+
+// Opens a card in a new layout window: 0 opened, 1 not (too little memory, an abort request).
+int32_t openlayoutwindow(const LayoutOpenRequest* request);
 
 // Calls the handler of the window's kind with the three arguments and answers its result; a null
 // window, an empty list, a window not in the list or a kind above 4 does nothing and answers 0.

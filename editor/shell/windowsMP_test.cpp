@@ -3,12 +3,14 @@
 #include "editor/core/mainglobalsMP.h"
 #include "editor/shell/mainloopMP.h"
 #include "editor/shell/menusMP.h"
+#include "editor/shell/screenMP.h"
 #include "editor/pellamy/startupMP.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/store/starMP.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/Menus.h"
+#include "platform/toolbox/WindowProperties.h"
 #include "platform/toolbox/Windows.h"
 #include "testing/state/keepstate.h"
 
@@ -58,7 +60,7 @@ class EditorWindows : public ::testing::Test {
   protected:
     void SetUp() override {
         mainglobals.shell = EditorShellState{};
-        for (const char* row : {"editorresources", "windowhooks"})
+        for (const char* row : {"editorresources", "windowhooks", "clipboardhooks"})
             ASSERT_EQ(runinstalls(std::span(findstartupinstall(row), 1)), 0);
         mainglobals.hooks.windows.runcard = recordingkind;
         ASSERT_EQ(initmenus(), 0);
@@ -99,6 +101,32 @@ TEST_F(EditorWindows, TheTestKindReceivesItsMessagesInOrder) {
     EXPECT_EQ(received()[3].parameter, intptr_t('k' | 0x2800));
     EXPECT_EQ(received()[4].parameter, intptr_t(10 << 16 | 20)) << "the point in local coordinates";
     EXPECT_EQ(mainglobals.shell.windcount, 0);
+}
+
+// A wheel turn goes to the wheel handler the window under it keeps; a window without one takes none.
+std::vector<uint32_t>& wheeled() {
+    static std::vector<uint32_t> list;
+    return list;
+}
+int32_t recordingwheel(const EventRecord* e) {
+    wheeled().push_back(e->message);
+    return 0;
+}
+
+TEST_F(EditorWindows, AWheelTurnGoesToTheHandlerTheWindowKeeps) {
+    const WindowRef w = open();
+    const WheelProc wheel = recordingwheel;
+    SetWindowProperty(w, kRedrawCreator, kWheelTag, sizeof wheel, &wheel);
+    const Rect elsewhere{10, 10, 50, 50};
+    const WindowRef dialog = NewHeadlessWindow(&elsewhere, 0, "A dialog");
+    wheeled().clear();
+    for (const WindowRef over : {w, dialog}) {
+        EventRecord e = event(kPostedWheelEvent, 1u << 16 | uint16_t(-3));
+        e.when = uint32_t(over);
+        dispatchevent(&e);
+    }
+    DisposeWindow(dialog);
+    EXPECT_EQ(wheeled(), std::vector<uint32_t>{1u << 16 | uint16_t(-3)});
 }
 
 TEST_F(EditorWindows, KeysGoToTheWindowOrTheMenusAsTheModifiersSay) {

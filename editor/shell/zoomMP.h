@@ -5,6 +5,7 @@
 #pragma once
 #include "platform/quickdraw/QDTypes.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/Controls.h"
 
 #include <cstdint>
 #include <vector>
@@ -20,7 +21,8 @@ inline constexpr int16_t kScrollBarWidth = 15, kPaletteWidth = 22;
 inline constexpr int16_t kFitRowHeight = 16, kFitExtraHeight = 79;
 // The window commands of the desktop that cycle the windows.
 inline constexpr uint32_t kRotateForward = FourCC("rotw"), kRotateBackward = FourCC("rotb");
-inline constexpr int16_t kEventNotHandled = -9874;
+// What a handler answers for an event it leaves to the next one (the platform's eventNotHandledErr).
+inline constexpr int16_t kEventNotHandled = eventNotHandledErr;
 
 // The fitted size of a window of the kind: `rows` the names listed (windows, cards or items), `widest`
 // the widest name's width (0: the width of "Untitled"), `card` the card's size for the layout editor.

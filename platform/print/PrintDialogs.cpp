@@ -20,8 +20,14 @@ const PMDialogCalls* dialogcalls() {
         char self[4096];
         const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
         if (n <= 0) return static_cast<const PMDialogCalls*>(nullptr);
-        std::string path(self, size_t(n));
-        path = path.substr(0, path.rfind('/') + 1) + kPrintDialogModuleName;
+        // Beside the program, or one folder up for a program in a folder of its own (the editor's).
+        std::string folder(self, size_t(n));
+        folder.resize(folder.rfind('/') + 1);
+        std::string path = folder + kPrintDialogModuleName;
+        if (access(path.c_str(), R_OK) != 0 && folder.size() > 1) {
+            const std::string up = folder.substr(0, folder.rfind('/', folder.size() - 2) + 1);
+            if (access((up + kPrintDialogModuleName).c_str(), R_OK) == 0) path = up + kPrintDialogModuleName;
+        }
         void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             std::fprintf(stderr, "Tolvane: the print dialogs could not be loaded: %s\n", dlerror());

@@ -137,7 +137,7 @@ int32_t plaindigits(const Atom* atom, const uint8_t* script) {
 // is read from its text; anything else is an expression made a whole number.
 int16_t chunknumber(HierSlot* context, Atom* atom, const uint8_t* script, Handle vartable, int32_t* count,
                     int32_t* n) {
-    if (atom->id == atom_numdata && atom->link == 0 && (atom[1].id == atom_to || isofin(atom + 1))) {
+    if (atom->id == atom_numdata && atom->converted && (atom[1].id == atom_to || isofin(atom + 1))) {
         // Up to nine plain digits are the number stringtolong reads from them, without the copy.
         if (const int32_t v = plaindigits(atom, script); v > 0) {
             *count = 1;

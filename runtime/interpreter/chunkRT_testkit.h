@@ -40,11 +40,11 @@ inline int16_t testfactor(HierSlot* ctx, Atom* atom, const uint8_t* script, Hand
     *count = 1;
     const int32_t id = atom->id;
     if (id == atom_numdata) {
-        if (atom->link != 0) {
+        if (!atom->converted) {
             Str255 s;
             atomtostring(atom, script, s);
             if (stringtonsdecimal(s, &atom->decimal, nullptr) != 0) return atomtonewfred(atom, script, value);
-            atom->link = 0;
+            atom->converted = 1;
             gConversions++;
         }
         return nsdecimaltonewfred(&atom->decimal, value);

@@ -188,10 +188,13 @@ void compilehandler(HierSlot* slot, CompiledHandler* form) {
     form->compiling = false;
     form->reach = -1;
     assignslots(form, slot->text);
-    // What the evaluator reads of the block's calls and rows: read here once.
+    // What the evaluator reads of the block's calls and rows, and the sender of its calls: read here once.
+    const int32_t count = int32_t(GetHandleSize(slot->atoms) / Size(sizeof(Atom)));
+    form->handlers.assign(form->atoms.size(), -1);
     for (size_t d = 0; d < form->atoms.size(); d++) {
         const Atom* a = name + d;
         if (d > 0 && a->id == atom_leftparn) form->atoms[d].span = scancallspan(a - 1);
+        form->handlers[d] = a[1].id == atom_leftparn ? ownfunctionhandler(slot, count, a) : -1;
         form->atoms[d].row = arithmeticrowshape(a);
     }
     for (CompiledStatement& r : form->records) r.notes = form->notesat(r.atom);
@@ -230,6 +233,21 @@ CompiledHandler* compiledhandler(HierSlot* slot, Atom* name, Atom* end) {
     }
     last = {slot->atoms.id, slot->created, name, end, found};
     return found;
+}
+
+CompiledHandler* wholeform(HierSlot* slot, const Atom* name) {
+    InterpreterOwn& own = interpreterown();
+    const auto it = own.compiled.find(slot->atoms.id);
+    if (it == own.compiled.end()) return nullptr;
+    const CompiledScript& script = it->second;
+    if (script.created != slot->created || script.base != slot->atomptr) return nullptr;
+    const int32_t nameindex = int32_t(name - slot->atomptr);
+    for (const std::unique_ptr<CompiledHandler>& h : script.handlers) {
+        if (h->nameindex != nameindex || !h->whole) continue;
+        own.lastform = {slot->atoms.id, slot->created, h->name, h->name + h->end, h.get(), true};
+        return h.get();
+    }
+    return nullptr;
 }
 
 void dropcompiled(Handle atoms) {

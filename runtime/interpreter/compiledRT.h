@@ -95,11 +95,18 @@ struct CompiledHandler {
     std::vector<CompiledStatement> records;  // in atom order
     std::vector<int32_t> recordof;           // each atom from the name up to the end: its record, or -1
     std::vector<CompiledAtom> atoms;         // each atom from the name up to the end's
-    int32_t formals = 0;                     // the formal parameters (slots 1 to formals)
+    // Each atom from the name up to the end's, for the sender: for a function call's name the handler the
+    // walk through its own script's slot takes (ownfunctionhandler: its name atom's index, 0 for none
+    // there), -1 for any other atom.
+    std::vector<int32_t> handlers;
+    int32_t formals = 0;  // the formal parameters (slots 1 to formals)
     // Each formal parameter: the name checks it passed (kFormalPassed, kFormalPassedStrict).
     std::vector<uint8_t> formalchecks;
     // The slots past the formal parameters': for each, the first atom that spells its name.
     std::vector<const Atom*> locals;
+    // The form is of the whole block of a call of the handler, as the sender found it (findend), which
+    // finds it again by its name atom alone (wholeform).
+    bool whole = false;
     // While the crawlers run for the compiler: they post nothing and note the furthest line they ask
     // about in `reach`.
     bool compiling = false;
@@ -138,12 +145,18 @@ struct VarFrame {
     const Atom* first = nullptr;
     uintptr_t bytes = 0;
     const CompiledAtom* notes = nullptr;
+    const int32_t* handlers = nullptr;  // CompiledHandler::handlers
 };
 
 // The frame of a call of the handler of `form` on the table `table`.
 inline VarFrame makeframe(const CompiledHandler* form, uint32_t table) {
-    return VarFrame{
-        form, table, &kNoStatement, form->name, form->atoms.size() * sizeof(Atom), form->atoms.data()};
+    return VarFrame{form,
+                    table,
+                    &kNoStatement,
+                    form->name,
+                    form->atoms.size() * sizeof(Atom),
+                    form->atoms.data(),
+                    form->handlers.data()};
 }
 
 // The frame the interpreter names when no handler with a compiled form runs: of no form, and of table 0,
@@ -161,6 +174,9 @@ struct CompiledScript {
 // compiled now when it has none. Null only when nothing could be kept (the executor then runs the
 // statements from a record made for each).
 CompiledHandler* compiledhandler(HierSlot* slot, Atom* name, Atom* end);
+// The form of the whole block of the handler of `slot` whose name atom is `name`, kept from an earlier
+// call of it (CompiledHandler::whole), and then the form looked up last; null when none is kept.
+CompiledHandler* wholeform(HierSlot* slot, const Atom* name);
 // Compiles the handler's lines into `form` (its name, nameindex and end set).
 void compilehandler(HierSlot* slot, CompiledHandler* form);
 // The record of the statement beginning at `stmt`, made the way the compiler makes it (no extent).

@@ -6,7 +6,8 @@
 // and after a bar the record's source from its first atom to the end of its line. Positions count atoms from
 // the handler's name atom. Then one line per variable slot: "slot N name", with "formal" for a formal
 // parameter's, and the positions of the words read at it. Last, "call @atom span=N" for each call's
-// opening bracket (the atoms from the call's name to the one after its closing bracket) and "row @atom
+// opening bracket (the atoms from the call's name to the one after its closing bracket), with
+// "handler=@atom" for the handler of its own script the call takes ("handler=none" for none), and "row @atom
 // pairs=N" for each operator that begins a row of short arithmetic ("whole" for one of "+", "-" and "*"
 // alone).
 #include "runtime/interpreter/compiledRT.h"
@@ -105,7 +106,13 @@ std::string dumpcompiled(const CompiledHandler& form, const uint8_t* text) {
     }
     for (size_t i = 0; i < form.atoms.size(); i++) {
         if (form.atoms[i].span <= 0) continue;
-        std::snprintf(line, sizeof line, "call @%zu span=%d\n", i, form.atoms[i].span);
+        const int32_t handler = i > 0 ? form.handlers[i - 1] : -1;
+        if (handler > 0)
+            std::snprintf(line, sizeof line, "call @%zu span=%d handler=@%d\n", i, form.atoms[i].span,
+                          handler - form.nameindex);
+        else
+            std::snprintf(line, sizeof line, "call @%zu span=%d%s\n", i, form.atoms[i].span,
+                          handler == 0 ? " handler=none" : "");
         out += line;
     }
     for (size_t i = 0; i < form.atoms.size(); i++) {

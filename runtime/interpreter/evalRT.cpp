@@ -230,7 +230,7 @@ bool joinshort(fred* left, fred* right, bool space) {
 // The number literal's decimal, converted from its spelling the first time and kept in the atom.
 // False when the spelling is no number.
 bool literaldecimal(Atom* atom, const uint8_t* script, NSDecimal* out) {
-    if (atom->link == 0) {
+    if (atom->converted) {
         *out = atom->decimal;
         return true;
     }
@@ -244,7 +244,7 @@ bool literaldecimal(Atom* atom, const uint8_t* script, NSDecimal* out) {
     }
     if (stringtonsdecimal(s, out) != 0) return false;
     atom->decimal = *out;
-    atom->link = 0;
+    atom->converted = 1;
     return true;
 }
 
@@ -495,7 +495,7 @@ int16_t variable(Atom* atom, const uint8_t* script, Handle vt, fred* value) {
 
 // wholeliteral, inline for the evaluator's own operands.
 [[gnu::always_inline]] inline bool literalwhole(const Atom* atom, NSDecimal* out) {
-    if (atom->id != atom_numdata || atom->link != 0 || NSDecimalExponent(&atom->decimal) < 0 ||
+    if (atom->id != atom_numdata || !atom->converted || NSDecimalExponent(&atom->decimal) < 0 ||
         nsdisnanform(&atom->decimal))
         return false;
     *out = atom->decimal;
@@ -663,7 +663,7 @@ template <typename Apply>
 // NaN form, which is what literalwhole asks besides.
 [[gnu::always_inline]] inline bool smalloperand(const Atom* atom, const uint8_t* script, Handle vartable,
                                                 int64_t* out) {
-    if (atom->id == atom_numdata) return atom->link == 0 && nsdsmallwhole(&atom->decimal, out);
+    if (atom->id == atom_numdata) return atom->converted && nsdsmallwhole(&atom->decimal, out);
     const fred* cell = nullptr;
     NSDecimal unused;
     return numberoperand(atom, script, vartable, &cell, &unused) && nsdsmallwhole(&cell->number, out);

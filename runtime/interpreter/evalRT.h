@@ -10,7 +10,7 @@
 // (mainglobals.interpreter.operandstack, shared by every nesting of one line), then reduces the row by
 // operator class; "^" is right-associative, every other operator left-associative. Every operand is evaluated
 // before any operator is applied: "and" and "or" never skip one. A number literal is converted from
-// its text once and its decimal kept in its atom (link cleared), so a line run again reuses it.
+// its text once and its decimal kept in its atom (marked converted), so a line run again reuses it.
 //
 // Properties, constants, built-in functions, user properties, field contents, object references and
 // function messages belong to subsystems above or beside this one; they are reached through the hooks

@@ -250,7 +250,7 @@ TEST_F(Eval, ANumberLiteralIsConvertedOnceAndKeptInItsAtom) {
         ASSERT_EQ(expression(nullptr, line.atoms(), line.script(), nilhandle, &count, &v), 0);
         EXPECT_EQ(evalkit::text(&v), "6") << "pass " << pass;
         disposfred(&v);
-        EXPECT_EQ(line.atoms()[0].link, 0) << "converted and cached";
+        EXPECT_EQ(line.atoms()[0].converted, 1u) << "converted and cached";
         // Change the literal's spelling: a line run again uses the cached value, not the text.
         HandlePtr(line.text)[0] = '7';
     }

@@ -92,12 +92,26 @@ inline bool spelledalike(const Atom* a, const uint8_t* atext, const Atom* b, con
     return samename(a, atext, b, btext);
 }
 
-// Whether a function call's name keeps the walk through the first slot (the call's own script): the
-// name lies inside the slot's atom list, in its text, followed by its opening bracket and not after "on"
-// or "function" (a handler's own name keeps its chain in its link). Its link, the lexer's -1 until then,
-// keeps the index of the handler name the walk found first in the list's function chain, or 0 when it
-// found none: the list and its chains do not change while it lives, so the walk through that slot finds
-// the same. (An atom within the list's bytes is one of its atoms: no other block overlaps them.)
+// The handler name of the slot's chain (from `chain`) that the message names first: the index of its
+// name atom, 0 when there is none. `length` is the message's namelength.
+[[gnu::always_inline]] inline int32_t walkchain(const HierSlot* s, int32_t n, int32_t chain,
+                                                const Atom* message, const uint8_t* text, int32_t length) {
+    while (chain > 0 && chain < n) {
+        const Atom* name = s->atomptr + chain;
+        const bool candidate = namelength(name) == length || (name->id > 2000 && name->id == message->id);
+        if (candidate && spelledalike(name, s->text, message, text)) return chain;
+        const int32_t next = name->link;
+        if (next <= chain) break;  // chains run forwards
+        chain = next;
+    }
+    return 0;
+}
+
+// Whether a function call's name takes the walk through the first slot (the call's own script) from the
+// compiled form of the handler it is in (CompiledHandler::handlers): the name lies inside the slot's atom
+// list, in its text, followed by its opening bracket and not after "on" or "function". The list and its
+// chains do not change while it lives, so the walk through that slot finds what the compiler found.
+// (An atom within the list's bytes is one of its atoms: no other block overlaps them.)
 inline bool keepswalk(const HierSlot* s, int32_t n, const Atom* message, const uint8_t* text) {
     const auto first = reinterpret_cast<uintptr_t>(s->atomptr), at = reinterpret_cast<uintptr_t>(message);
     return first && text == s->text && at > first && at < first + uintptr_t(n - 1) * sizeof(Atom) &&
@@ -687,11 +701,9 @@ int16_t layslotrecords(Handle table, const CompiledHandler* form, const uint8_t*
 
 // The handler's body and the end of its block: from the line after its first line, the first line that
 // begins with "end" and anything but if, switch, try or repeat must name the handler. 0 or 17.
-// A block found once is kept in the link of the "on" or "function" word before the name (the index of
-// its last line's end), which the lexer leaves at -1: the atom list does not change while it lives. The
-// body of the handler run last is where its compiled form begins it, and *form is then that form (else
-// null). `counted` is the count of the atoms of the list `countedatoms`, which the walk took; another list
-// is counted here.
+// A handler called before has its block in its compiled form (wholeform), which also begins its body;
+// *form is then that form (else null). `counted` is the count of the atoms of the list `countedatoms`,
+// which the walk took; another list is counted here.
 [[gnu::always_inline]] inline int16_t findend(HierSlot* slot, int32_t nameindex, Handle countedatoms,
                                               int32_t counted, Atom** body, Atom** blockend,
                                               CompiledHandler** form) {
@@ -705,21 +717,13 @@ int16_t layslotrecords(Handle table, const CompiledHandler* form, const uint8_t*
         *form = last.form;
         return 0;
     }
-    const int32_t n = slot->atoms == countedatoms ? counted : atomcount(slot);
-    Atom* opener = nameindex >= 1 && nameindex < n ? atoms + nameindex - 1 : nullptr;
-    if (opener && opener->id != atom_on && opener->id != atom_function) opener = nullptr;
-    if (opener && opener->link > nameindex && opener->link < n) {
-        Atom* const name = atoms + nameindex;
-        *blockend = atoms + opener->link;
-        if (!last.answers(slot, name, *blockend)) {
-            *body = nextstatement(opener);
-            return 0;
-        }
-        last.wholeblock = true;
-        *body = name + last.form->body;
-        *form = last.form;
+    if (CompiledHandler* whole = wholeform(slot, atoms + nameindex)) {
+        *blockend = atoms + nameindex + whole->end;
+        *body = atoms + nameindex + whole->body;
+        *form = whole;
         return 0;
     }
+    const int32_t n = slot->atoms == countedatoms ? counted : atomcount(slot);
     int32_t i = nameindex;
     while (i < n && !endsline(atoms + i)) i++;
     if (i >= n || atoms[i].id == atom_endofhand) return kErrNoEndLine;
@@ -732,7 +736,6 @@ int16_t layslotrecords(Handle table, const CompiledHandler* form, const uint8_t*
             if (next != atom_if && next != atom_switch && next != atom_try && next != atom_repeat) {
                 if (!samename(atoms + i + 1, slot->text, atoms + nameindex, slot->text)) return kErrNoEndLine;
                 *blockend = atoms + i - 1;
-                if (opener && *body == nextstatement(opener)) opener->link = i - 1;
                 return 0;
             }
         }
@@ -763,6 +766,7 @@ int16_t invoke(HierSlot* start, HierSlot* slot, int32_t nameindex, int32_t count
         // The form looked up last is that of the handler's whole block.
         InterpreterOwn::LastForm& last = interpreterown().lastform;
         if (form && last.form == form) last.wholeblock = true;
+        if (form && body == name + form->body) form->whole = true;
     }
     CompiledHandler* laid = enderr ? nullptr : form;
     int16_t err =
@@ -921,9 +925,9 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
     // 6-10. The walk. A function call that keeps the first slot's walk takes its handler from there (or
     // goes on with the next slot) at once.
     int32_t i = 0;
-    if (consult && result && message->link >= 0) {
+    const int32_t kept = consult && result ? compiledcall(message) : -1;
+    if (kept >= 0) {
         const int32_t n = start->atomptr ? atomcount(start) : 0;
-        const int32_t kept = message->link;
         if (kept < n && keepswalk(start, n, message, text)) {
             if (kept > 0) {
                 r = invoke(start, start, kept, n, message, text, vars, result);
@@ -936,21 +940,11 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
     for (; consult && !handled && i < kHierPathSlots; i++) {
         HierSlot* s = start + i;
         int32_t n = s->atomptr ? atomcount(s) : 0;
-        int32_t chain = result ? s->firstfunction : s->firstcommand;
-        const bool keep = i == 0 && result && message->link == -1 && keepswalk(s, n, message, text);
-        if (keep) message->link = 0;
-        while (chain > 0 && chain < n) {
-            Atom* name = s->atomptr + chain;
-            const bool candidate = namelength(name) == length || (name->id > 2000 && name->id == message->id);
-            if (candidate && spelledalike(name, s->text, message, text)) {
-                if (keep) message->link = chain;
-                r = invoke(start, s, chain, n, message, text, vars, result);
-                if (r != kErrNotHandled) handled = true;
-                break;  // a handler that passes lets the walk go on with the next slot
-            }
-            int32_t next = name->link;
-            if (next <= chain) break;  // chains run forwards
-            chain = next;
+        // A handler that passes lets the walk go on with the next slot.
+        if (const int32_t found =
+                walkchain(s, n, result ? s->firstfunction : s->firstcommand, message, text, length)) {
+            r = invoke(start, s, found, n, message, text, vars, result);
+            if (r != kErrNotHandled) handled = true;
         }
         if (s->level >= kHierLastLevel) break;
     }
@@ -982,6 +976,11 @@ int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars
     if (mainglobals.functions.speechcount > 0) mediaseam().checkspeech();
     if (pushed) poplevel();
     return r;
+}
+
+int32_t ownfunctionhandler(const HierSlot* slot, int32_t count, const Atom* message) {
+    if (!keepswalk(slot, count, message, slot->text)) return -1;
+    return walkchain(slot, count, slot->firstfunction, message, slot->text, namelength(message));
 }
 
 int16_t sendstatementsend(HierSlot* start, Atom* message, const uint8_t* text, Handle vars) {

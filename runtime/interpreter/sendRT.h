@@ -58,6 +58,11 @@ struct LevelRecord {
 // exit to top, -1000 not handled). Only here do -997 and -996 become errors 31 and 35, and -999 0.
 int16_t sendmes(HierSlot* start, Atom* message, const uint8_t* text, Handle vars, fred* result, int16_t kind);
 
+// The handler a function call at `message` in the slot's own list (of `count` atoms) takes there, as the
+// walk through that slot finds it: the index of its name atom, 0 when the list has none; -1 for an atom
+// that is no such call (the handler compiler reads it once for each call of a handler, CompiledAtom).
+int32_t ownfunctionhandler(const HierSlot* slot, int32_t count, const Atom* message);
+
 // A statement of the running handler sent as sendmes sends it with kind 2, the same answer, level record,
 // hooks and order; a command word no script defines a handler for goes straight to the built-ins,
 // without the walk, which could find nothing, while no open project holds externals (an external of

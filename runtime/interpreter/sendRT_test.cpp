@@ -918,23 +918,20 @@ namespace {
 // to 3 formals that call later ones (with literal, parameter, row and nested-call arguments, their names
 // in any case), a handler of two definitions, one that passes, one without return, one that exits, a
 // recursion, a global's handler, a body that fails and calls of functions no script defines, each line
-// run warm (the calls keep their walks from earlier lines) and again in a kit whose probe, at the start
-// of every body, puts back every atom's link as the lexer left it (so that every call walks). The
-// answers, values, every table a body sees, the caller's variable and the global compare.
+// run as compiled and again in a kit whose probe, at the start of every body, takes the handler the
+// compiler found for each call out of every form (so that every call walks). The answers, values, every
+// table a body sees, the caller's variable and the global compare.
 TEST(SendRT, KeptWalksAnswerAsTheWalk) {
     WithCommands commands;
     std::mt19937 rng(20261231);
     std::string log;
     bool walkall = false;
-    std::vector<int32_t> lexed;
-    probe = [&](HierSlot* slot) {
+    probe = [&](HierSlot*) {
         log += tablelog(addlevel(0)->variables);
-        Atom* atoms = slot->atomptr;
-        const int32_t n = int32_t(GetHandleSize(slot->atoms) / Size(sizeof(Atom)));
-        if (lexed.empty())
-            for (int32_t i = 0; i < n; i++) lexed.push_back(atoms[i].link);
-        if (walkall && int32_t(lexed.size()) == n)
-            for (int32_t i = 0; i < n; i++) atoms[i].link = lexed[size_t(i)];
+        if (!walkall) return;
+        for (auto& [list, script] : interpreterown().compiled)
+            for (const std::unique_ptr<CompiledHandler>& form : script.handlers)
+                std::fill(form->handlers.begin(), form->handlers.end(), -1);
     };
     auto spell = [&](std::string name) {
         for (char& c : name)
@@ -1006,7 +1003,6 @@ TEST(SendRT, KeptWalksAnswerAsTheWalk) {
         std::vector<Answer> answers[2];
         for (int32_t way = 0; way < 2; way++) {
             walkall = way == 1;
-            lexed.clear();
             dropsparetables();
             ScriptKit kit;
             kit.load(script);

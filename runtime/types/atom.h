@@ -14,14 +14,12 @@
 struct Atom {
     int32_t id;           // the AtomId; values fit in 16 bits
     int32_t length;       // source bytes covered (a quoted literal with its quotes)
-    int32_t link;         // -1 none; handler names: the next name of the chain; try, catch, switch, case:
-                          // the structure links; numbers: non-zero until the evaluator caches the value;
-                          // a function call's name: its handler's name in its own script's list once the
-                          // walk found it there, 0 when it found none there (sendRT)
+    int32_t link;         // -1 none; the index of the atom the lexer links this one to: handler names:
+                          // the next name of the chain; try, catch, switch, case: the structure links
     int32_t offset;       // the first byte's position in the text
     const uint8_t* text;  // a short string standing for the atom's text, or null (the lexer: null)
     NSDecimal decimal;    // a number atom's value once converted (the lexer: zero)
-    uint32_t spare;       // 0: room the host layout leaves, which nothing reads or writes
+    uint32_t converted;   // a number atom: 1 once the evaluator keeps its value in `decimal` (lexer: 0)
 };
 static_assert(sizeof(Atom) == 48, "Atom keeps its host layout");
 

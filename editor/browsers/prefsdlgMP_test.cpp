@@ -1,0 +1,145 @@
+// The preferences dialog on the dialogs' terminal, over a preferences domain in a scratch folder.
+#include "editor/browsers/prefsdlgMP.h"
+
+#include "editor/browsers/projMP_infodialog_testkit.h"
+#include "editor/core/mainglobalsMP.h"
+#include "editor/shell/menusMP.h"
+#include "editor/shell/prefsMP.h"
+#include "platform/cf/CFPreferences.h"
+#include "platform/quickdraw/FontFamilies.h"
+#include "testing/state/keepstate.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace pellamy {
+namespace {
+
+class PrefsDialog : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() / ("pellamyprefsdlg" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder_);
+        const char* old = std::getenv("XDG_CONFIG_HOME");
+        oldconfig_ = old ? old : "";
+        hadconfig_ = old != nullptr;
+        setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+        CFPreferencesResetForTests();
+        readprefs();
+    }
+    void TearDown() override {
+        disposeprefs();
+        CFPreferencesResetForTests();
+        hadconfig_ ? setenv("XDG_CONFIG_HOME", oldconfig_.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
+        std::filesystem::remove_all(folder_);
+    }
+    // The preferences as the next start-up reads them.
+    static EditorPrefs reread() {
+        CFPreferencesResetForTests();
+        disposeprefs();
+        readprefs();
+        return mainglobals.shell.prefs;
+    }
+    std::filesystem::path folder_;
+    std::string oldconfig_;
+    bool hadconfig_ = false;
+    KeepState<EditorPrefs, EditorCoreState, EditorHooks> keep_{mainglobals.shell.prefs, mainglobals.core,
+                                                               mainglobals.hooks};
+};
+
+TEST_F(PrefsDialog, NumbersArePulledIntoRangeAndZeroSizesAreKept) {
+    // The focus goes from the card height through the width and the opacity to the recent files.
+    {
+        DialogLines lines("type 0\ntab\ntype 0\ntab\ntype -7\ntab\ntype 3\n1\n");
+        dlogprefs();
+    }
+    EditorPrefs p = reread();
+    EXPECT_EQ(p.cardheight, 280);
+    EXPECT_EQ(p.cardwidth, 420);
+    EXPECT_EQ(p.inactiveopacity, 0);
+    EXPECT_EQ(p.maxrecentfiles, 5);
+    {
+        DialogLines lines("type 300\ntab\ntab\ntab\ntype 500\n1\n");
+        dlogprefs();
+    }
+    p = reread();
+    EXPECT_EQ(p.cardheight, 300);
+    EXPECT_EQ(p.maxrecentfiles, 100);
+}
+
+TEST_F(PrefsDialog, ACompressionNotInTheTableShowsNoItemAndStoresNone) {
+    mainglobals.shell.prefs.picturecompression = 100;
+    {
+        DialogLines lines("1\n");
+        dlogprefs();
+        EXPECT_NE(lines.written().find("43 control"), std::string::npos);
+    }
+    EXPECT_EQ(reread().picturecompression, -1);
+    {
+        DialogLines lines("43 4\n1\n");
+        dlogprefs();
+    }
+    EXPECT_EQ(reread().picturecompression, 768);
+    for (int16_t item = 0; item <= 8; item++)
+        EXPECT_EQ(compressiontypetopopup(popuptocompression(item)), item >= 1 && item <= 7 ? item : 1);
+}
+
+TEST_F(PrefsDialog, TheDefaultsButtonAlsoChecksTheHiddenBoxes) {
+    mainglobals.shell.prefs.autonew = 1;
+    {
+        DialogLines lines("2\n");  // opening alone clears them, also when cancelled
+        dlogprefs();
+    }
+    EXPECT_EQ(mainglobals.shell.prefs.autonew, 0);
+    mainglobals.shell.prefs.cardwidth = 600;
+    mainglobals.shell.prefs.cardtool = 3;
+    {
+        DialogLines lines("11\n1\n");
+        dlogprefs();
+    }
+    const EditorPrefs p = reread();
+    EXPECT_EQ(p.autonew, 1);
+    EXPECT_EQ(p.autoconvert, 1);
+    EXPECT_EQ(p.cardwidth, 420);
+    EXPECT_EQ(p.cardtool, 0);
+    EXPECT_EQ(p.picturecompression, 1024);
+}
+
+TEST_F(PrefsDialog, TextDefaultsTakeTheChosenFontsAndSizesOnlyOnOK) {
+    const int32_t before = mainglobals.shell.prefs.cardfont;
+    {
+        DialogLines lines("9\n5 12\n3 7\n1\n2\n");  // chosen, then the preferences cancelled
+        dlogprefs();
+    }
+    EXPECT_EQ(mainglobals.shell.prefs.cardfont, before);
+    {
+        DialogLines lines("9\n5 12\n3 7\n6 1\n1\n1\n");
+        dlogprefs();
+    }
+    EXPECT_EQ(mainglobals.shell.prefs.cardfont, qdfonts::kFamilies[11].id);
+    EXPECT_EQ(mainglobals.shell.prefs.cardtextsize, 24);
+    EXPECT_EQ(mainglobals.core.scriptfont, qdfonts::kFamilies[0].id);
+}
+
+TEST_F(PrefsDialog, WithoutColourTablesTheListIsEmptyAndOKKeepsTheTable) {
+    mainglobals.shell.prefs.defaultclut = 1001;
+    mainglobals.shell.sharedproject = nullptr;
+    {
+        DialogLines lines("10\n3 1\n1\n1\n");
+        dlogprefs();
+        EXPECT_NE(lines.written().find("rows 0 selected none"), std::string::npos);
+    }
+    EXPECT_EQ(reread().defaultclut, 1001);
+}
+
+TEST_F(PrefsDialog, TheApplicationMenusPreferencesOpenIt) {
+    ASSERT_EQ(runinstalls(std::span(findstartupinstall("shellhooks"), 1)), 0);
+    DialogLines lines("2\n");
+    docommand(int32_t(kApplicationMenu) << 16 | kPreferencesItem);
+    EXPECT_NE(lines.written().find("dialog \"Preferences\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pellamy

@@ -1,0 +1,92 @@
+// The modal item dialogs of the project browser's info dialogs and of the preferences dialog: a dialog
+// made from the editor's own 'DLOG' and 'DITL' (editor/resources/dialogs.rsrc.txt), its items as the
+// model of platform/toolbox/DialogItems.h, and the modal step that answers the next item the user hits,
+// as the platform's ModalDialog does: the caller toggles its check boxes and reads its fields itself.
+//
+// Every move of the user is offered first to the dialog's filter (a key or a mouse press with its
+// release); what the filter leaves takes the standard handling: Return and Enter end with item 1,
+// Escape and Command-period with item 2, a click on an enabled item ends with that item (an edit item
+// takes the keyboard focus), typed characters go into the edit item that has the focus.
+//
+// With a display the dialog is a window of its own, its items drawn as the script dialogs draw theirs
+// (platform/toolbox/Dialogs.h's drawn dialogs): a click or a key is a move; the window closes when a
+// step ends and opens again for the next.
+//
+// Without a display the dialog runs on the dialogs' terminal as the script dialogs do: it is described
+// item by item once, then each line of input is one move: an item number clicks it (a pop-up's number
+// followed by an item chooses that item, "43 2"; a list's by a row selects that row), "return",
+// "enter", "escape" and "tab" are those keys, "cmd-X" is X with the Command key, "type TEXT" types
+// into the focused edit item (the step then answers that item), "click H,V" presses and releases the mouse at
+// a point of the dialog, "press H,V to H2,V2" releases it elsewhere, "show" describes the dialog again; the
+// end of input is Escape. Main thread only.
+#pragma once
+#include "platform/toolbox/DialogItems.h"
+
+#include <cstdint>
+#include <string>
+
+namespace pellamy {
+
+// The keys the standard handling knows.
+inline constexpr uint8_t kInfoReturn = 13, kInfoEnter = 3, kInfoEscape = 27, kInfoTab = 9, kInfoBackspace = 8;
+// The confirming and the cancel item of every info dialog.
+inline constexpr int16_t kInfoOK = 1, kInfoCancel = 2;
+
+struct InfoDialog;
+// What a dialog draws over its items on a display (the style picker's tiles), into the current port
+// at the dialog's coordinates; null draws nothing more.
+using InfoDialogDrawing = void (*)(const InfoDialog* dialog);
+
+// One dialog while it is up: its model, the texts ^0 to ^3 of its static texts, its own drawing.
+struct InfoDialog {
+    int16_t id = 0;
+    ScriptDialogModel model;
+    std::string params[4];
+    bool described = false;
+    InfoDialogDrawing drawing = nullptr;
+    const void* drawcontext = nullptr;  // what the drawing draws from
+};
+
+// A move of the user: a key (its character, Command held) or a mouse press at (h, v) released at
+// (uph, upv), in the dialog's coordinates.
+struct InfoDialogEvent {
+    enum Kind : int16_t { key, mouse } kind = key;
+    uint8_t character = 0;
+    bool command = false;
+    int16_t h = 0, v = 0, uph = 0, upv = 0;
+};
+// The dialog's filter: true when it took the event, with *item set when that ends the step (0 lets
+// the loop go on). A key it swallows without ending anything answers true with *item 0.
+using InfoDialogFilter = bool (*)(void* context, InfoDialog* dialog, const InfoDialogEvent& event,
+                                  int16_t* item);
+
+// Loads dialog `id` from the editor's resources: false when its template or item list is missing or
+// damaged (nothing is then shown).
+bool loadinfodialog(int16_t id, InfoDialog* dialog);
+// Item n (from 1), or null past the list.
+DialogItem* infoitem(InfoDialog* dialog, int16_t n);
+// The text of item n (empty past the list) and setting it; setting selects it whole when asked.
+std::string infotext(InfoDialog* dialog, int16_t n);
+void setinfotext(InfoDialog* dialog, int16_t n, const std::string& text, bool select = false);
+// A control's value (0 past the list) and setting it.
+int16_t infovalue(InfoDialog* dialog, int16_t n);
+void setinfovalue(InfoDialog* dialog, int16_t n, int16_t value);
+// Turns a check box over.
+void toggleinfo(InfoDialog* dialog, int16_t n);
+// Enables (litecon) or disables (dullcon) an item; whether it is enabled.
+void enableinfo(InfoDialog* dialog, int16_t n, bool on);
+bool infoenabled(InfoDialog* dialog, int16_t n);
+// Hides or shows an item.
+void showinfo(InfoDialog* dialog, int16_t n, bool shown);
+// Turns radio first..last off and `item` on (doradio); the position of the first radio on, from 0
+// (getradio), -1 when none is.
+void doradio(InfoDialog* dialog, int16_t first, int16_t last, int16_t item);
+int16_t getradio(InfoDialog* dialog, int16_t first, int16_t last);
+// The text of item n as the number it writes (a 16-bit integer, the fraction dropped; 0 for no number).
+int32_t infonumber(InfoDialog* dialog, int16_t n);
+
+// The next item the user hits (ModalDialog with a filter; the filter may be null): 1 to the item
+// count. A dialog that cannot be run answers the cancel item.
+int16_t modalinfodialog(InfoDialog* dialog, InfoDialogFilter filter, void* context);
+
+}  // namespace pellamy

@@ -1,0 +1,163 @@
+// The card layout window's records: each layout window's private data (LayoutEditorData, in a handle
+// its DeskEntry holds), its modes, tools and guide-line styles, and the pen and text settings the
+// creation tools, the paint tools and the drop handlers read. They sit with the editor's global record
+// because the layout code keeps the loaded window's copy there (EditorLayoutState, subsystemsMP.h);
+// the code that works on them is editor/layout (peditMP.h).
+#pragma once
+#include "platform/memory/Memory.h"
+#include "platform/quickdraw/QDTypes.h"
+
+#include <cstdint>
+
+struct CGContext;
+
+namespace pellamy {
+
+struct ProjectContext;
+
+// What the layout window lays out: its mode chooses the palette, the tools and the click routine.
+enum LayoutMode : int16_t {
+    kModeGraphics = 3,
+    kModePaint = 4,
+    kModeFields = 5,
+    kModeButtons = 6,
+    kModeIndicators = 7,
+};
+inline constexpr int16_t kFirstLayoutMode = kModeGraphics, kLastLayoutMode = kModeIndicators;
+
+// The palette slot chosen: 0 the mode slot, 1 the selection arrow in every mode, then the mode's tools.
+using LayoutTool = int16_t;
+inline constexpr LayoutTool kToolNone = 0, kToolArrow = 1;
+
+// The edited layer, how the other layer is shown, hidden objects, the crosshair (LayoutEditorData).
+inline constexpr int16_t kLayerBackground = 1, kLayerCard = -9;
+inline constexpr int16_t kOtherHidden = 9, kOtherDimmed = 10, kOtherShown = 11;
+inline constexpr int16_t kShowHidden = 13, kFlagOff = -10, kCrosshairOn = 14;
+
+// The pen and fill settings of new objects and the paint tools, shown in the fill and pen swatches.
+// Pattern index kNoPattern is no pen or no fill; colour indexes select entries of the colour table.
+inline constexpr int16_t kNoPattern = 63;
+struct LayoutPenState {
+    int16_t penpattern = 0;
+    int16_t fillpattern = 0;
+    int16_t penfore = 0, fillfore = 0;
+    int16_t penback = 0, fillback = 0;
+    int16_t pensize = 1;  // 1 to 8
+    int16_t brush = 0;
+    Handle patterns{};  // the project's pattern table (from the head record)
+    Handle clut{};      // the colour table of the layer being edited
+    Handle brushes{};   // the project's brush table (from the head record)
+};
+
+// The text attributes of the selection and of new text objects.
+struct TextAttributeState {
+    int16_t mask = 0;  // which of the attributes below are uniform over the selection
+    int16_t font = 0, size = 0, style = 0, align = 0;
+    int16_t lineheight = -1;  // -1: the natural height
+    int16_t sizestep = 0;
+};
+
+// One guide line's stroke, and the dash of the inactive lines (either length 0: solid).
+struct GuideLineStyle {
+    float width = 0, red = 0, green = 0, blue = 0, alpha = 0;
+};
+struct GuideDash {
+    float first = 0, second = 0;
+    int16_t phase = 0;
+};
+struct GuideSettings {
+    GuideLineStyle centeractive{}, centerinactive{};
+    GuideDash centerdash{};
+    GuideLineStyle edgeactive{}, edgeinactive{};
+    GuideDash edgedash{};
+    GuideLineStyle textactive{}, textinactive{};
+    GuideDash textdash{};
+};
+
+// The open fill or pen panel: its window, the port to return to, the panel's port, its offscreen
+// world, the saved world and device, the locked pixel map.
+struct LayoutPanelState {
+    WindowRef window = 0;
+    uint32_t returnport = 0, panelport = 0, world = 0, savedworld = 0, saveddevice = 0, pixmap = 0;
+};
+
+// The private data of one layout window. The window record id, card id and background id sit at the
+// offsets haswind and the window path compare (windowsMP.h, checked in peditMP.h).
+struct LayoutEditorData {
+    int16_t layer = 0;       // kLayerBackground or kLayerCard
+    int16_t mode = 0;        // a LayoutMode
+    int16_t otherview = 0;   // kOtherHidden, kOtherDimmed, kOtherShown
+    int16_t showhidden = 0;  // kShowHidden, or kFlagOff: objects whose visible flag is clear are absent
+    LayoutTool tool = 0;
+    int16_t reloadback = 0;  // activation gives the background's fields the card's texts again
+    int32_t windrecord = 0;  // record id of the project window
+    int32_t windnumber = 0;  // as the opener shows it; kept, not used
+    WindowRef opener = 0;    // the card browser that receives forwarded requests
+    int32_t cardid = 0;
+    int32_t cardnumber = 0;
+    Handle cardrecord{};  // held CardObject
+    Handle cardspots{};   // its spot list
+    Handle cardclut{};    // colour mode only
+    int32_t backid = 0;
+    int32_t backnumber = 0;
+    Handle backrecord{};  // held BackObject
+    Handle backspots{};
+    Handle backclut{};
+    int32_t layerid = 0;                    // record id of the edited layer
+    Handle layerspots{};                    // spot list of the edited layer: every object command works on it
+    int16_t cardwidth = 0, cardheight = 0;  // from the background record
+    uint32_t hbar = 0, vbar = 0;            // live scroll bars (ControlRef)
+    LayoutPenState savedpen{};
+    TextAttributeState savedtext{};
+    Handle colourpict{}, patternpict{}, pensizepict{};  // the panels' grids (PicHandle)
+    Handle fieldcache{};
+    LayoutPanelState panel{};
+    WindowRef overlay = 0;
+    CGContext* overlayctx = nullptr;
+    int16_t crosshair = 0;  // kCrosshairOn or kFlagOff
+    GuideSettings guides{};
+};
+
+// A request to forward to the browser that shows an object (message 28): target 1 the card browser,
+// 2 the menu editor, 0 none; the two values are handed on unchanged.
+struct LayoutReveal {
+    int16_t target = 0;
+    int32_t firstid = 0;
+    int32_t secondid = 0;
+};
+
+// editor/layout's state: the loaded layout window (its DeskEntry's fields and the mirror of its data),
+// the requests pending until runedit ends, and the current pen and text settings.
+struct EditorLayoutState {
+    int16_t kind = 0;  // the loaded DeskEntry
+    WindowRef window = 0;
+    Handle data{};
+    ProjectContext* project = nullptr;
+    LayoutEditorData mirror{};
+    LayoutReveal mom{};
+    int16_t cycle = 0;  // kCycleFirst to kCycleLast while a card change is pending
+    LayoutPenState pen{};
+    TextAttributeState textattrs{};
+    // The palette's tool tip: its window and the window it belongs to, its slot and mode (-1 none), the
+    // tick it was made at plus 30, the slot rectangle it belongs to; the card point of the last guides.
+    WindowRef toolwind = 0, toolparentwind = 0;
+    int16_t tipitem = -1, tipmode = -1;
+    uint32_t tooltick = 0;
+    Rect lastoolrect{};
+    Point oldloc{};
+    // The fill and pen panel: its window, the cell marked last ((-10, -10, -10, -10) none), the tick of
+    // that mark, 1 when no cell is marked, the cell of the last tip (-1 none), and the panel's tip.
+    WindowRef overlaywd = 0;
+    Rect sr{-10, -10, -10, -10};
+    uint32_t lastime = 0;
+    int16_t blinkonoff = 1;
+    int16_t lastindex = -1;
+    WindowRef paneltip = 0;
+    uint32_t paneltick = 0;
+    // The find-objects dialog's last choices: the kinds (1 graphics, 2 bitmaps, 4 buttons, 8 fields; 0
+    // all), the search kind (7 to 12; 0 the first) and the text.
+    int16_t objectype = 0, searchtype = 0;
+    uint8_t searchstring[256] = {};
+};
+
+}  // namespace pellamy

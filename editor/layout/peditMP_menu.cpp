@@ -1,0 +1,225 @@
+// The layout window's menus and the find-objects search (see peditMP_menu.h).
+#include "editor/layout/peditMP_menu.h"
+
+#include "editor/core/fatalMP.h"
+#include "editor/core/messagesMP.h"
+#include "editor/core/utilMP_system.h"
+#include "editor/core/utilMP_text.h"
+#include "editor/layout/peditMP.h"
+#include "editor/layout/peditMP_palette.h"
+#include "editor/layout/peditMP_view.h"
+#include "editor/shell/menusMP.h"
+#include "editor/store/cacheMP.h"
+#include "platform/toolbox/Dialogs.h"
+#include "platform/toolbox/Menus.h"
+#include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/Windows.h"
+#include "runtime/types/layouts.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace pellamy::pedit {
+
+namespace {
+
+constexpr const char* kModule = "peditMP_menu";
+// The menus of a layout window, the Edit menus of the two layers and the layer-dependent texts of the
+// layout menu's view items (list 1004: 25 to 27 for the card, 28 to 30 for the background).
+constexpr int16_t kLayoutMenu = 5;
+constexpr int16_t kCardEditMenu = 26, kBackEditMenu = 27;
+constexpr int16_t kViewTexts = 1004, kCardViewTexts = 25, kBackViewTexts = 28;
+// The File menu's enabled items while a layout window is in front (bit 0 the menu, bit n item n).
+constexpr uint32_t kLayoutFileFlags = 0x6DF7FF;
+// A script's editing trailer: a script of this size or less has no text.
+constexpr int32_t kScriptTail = 24;
+constexpr int16_t kBitmapStyle = 105;
+// The beep of a search that found nothing.
+constexpr int16_t kNothingFoundBeep = 5;
+
+int32_t spotcount(Handle spots) {
+    return HandleIsLive(spots) ? GetHandleSize(spots) / int32_t(sizeof(SpotRecord)) : 0;
+}
+
+std::string text(Handle h, int32_t drop = 0) {
+    if (!HandleIsLive(h)) return std::string();
+    const int32_t n = GetHandleSize(h) - drop;
+    return n > 0 ? std::string(reinterpret_cast<const char*>(HandlePtr(h)), size_t(n)) : std::string();
+}
+bool contains(const std::string& in, const std::string& what) {
+    if (what.empty()) return true;
+    auto lower = [](std::string s) {
+        for (char& c : s) c = char(std::tolower(uint8_t(c)));
+        return s;
+    };
+    return lower(in).find(lower(what)) != std::string::npos;
+}
+
+}  // namespace
+
+void alt1case(int16_t item) {
+    LayoutEditorData& d = mirror();
+    if (item == kItemSwitchLayer) {
+        switchsee(d.layer == kLayerBackground ? kLayerCard : kLayerBackground);
+        return;
+    }
+    if (item >= kItemFirstMode && item <= kItemLastMode) {
+        switchmode(item);
+        return;
+    }
+    if (item >= kItemFirstCard && item <= kItemLastCard) {
+        layoutstate().cycle = item;
+        return;
+    }
+    if (item >= kItemOtherHidden && item <= kItemOtherShown) {
+        d.otherview = item;
+    } else if (item == kItemShowHidden) {
+        if (d.showhidden == kShowHidden) {
+            savecase();
+            d.showhidden = kFlagOff;
+        } else {
+            d.showhidden = kShowHidden;
+        }
+    } else if (item == kItemCrosshair) {
+        d.crosshair = d.crosshair == kCrosshairOn ? kFlagOff : kCrosshairOn;
+    } else {
+        return;
+    }
+    Rect whole{};
+    GetWindowPortBounds(layoutstate().window, &whole);
+    InvalWindowRect(layoutstate().window, &whole);
+}
+
+void alt3case(int16_t item) {
+    if (item == kItemFindObjects) {
+        findobjectsdialog();
+        return;
+    }
+    clipup();
+    checkerr(changevir(layoutstate().project, mirror().layerid), kModule, "alt3case", __LINE__);
+    clipdown();
+}
+
+void menucase() {
+    const LayoutEditorData& d = mirror();
+    const bool back = d.layer == kLayerBackground;
+    installmenu(back ? kBackEditMenu : kCardEditMenu, kEditMenu);
+    checkwindow(layoutstate().window);
+    if (MenuRef file = GetMenuHandle(kFileMenu)) applymenuflags(file, kLayoutFileFlags);
+    setsaveitem(1);
+    setsaveasitem(1);
+    setrunitem();
+    if (MenuRef layout = GetMenuHandle(kLayoutMenu)) {
+        CheckMenuItem(layout, kItemSwitchLayer, back);
+        for (int16_t i = kItemFirstMode; i <= kItemLastMode; i++) CheckMenuItem(layout, i, i == d.mode);
+        for (int16_t i = kItemOtherHidden; i <= kItemOtherShown; i++) {
+            CheckMenuItem(layout, i, i == d.otherview);
+            Str255 label;
+            editorstring(kViewTexts, int16_t((back ? kBackViewTexts : kCardViewTexts) + i - kItemOtherHidden),
+                         label);
+            if (label[0]) SetMenuItemText(layout, i, label);
+        }
+        CheckMenuItem(layout, kItemShowHidden, d.showhidden == kShowHidden);
+        CheckMenuItem(layout, kItemCrosshair, d.crosshair == kCrosshairOn);
+    }
+    if (MenuRef windows = GetMenuHandle(kWindowMenu)) EnableMenuItem(windows, CountMenuItems(windows));
+}
+
+bool findtextshown(int16_t search) {
+    return search >= kSearchName && search <= kSearchScript;
+}
+
+bool findokenabled(int16_t kinds, int16_t search, ConstStr255Param text) {
+    if ((kinds & kFindAll) == 0) return false;
+    return search >= kSearchScript || (text && text[0] > 0);
+}
+
+int32_t findobjects(Handle spots, int16_t kinds, int16_t search, ConstStr255Param searchtext, bool showhidden,
+                    int32_t defaultbutton) {
+    if (kinds == 0) kinds = kFindAll;
+    if (search == 0) search = kSearchName;
+    const std::string wanted(reinterpret_cast<const char*>(searchtext + 1), searchtext[0]);
+    const long number = std::strtol(wanted.c_str(), nullptr, 10);
+    int32_t counts[3] = {0, 0, 0}, selected = 0;
+    for (int32_t i = 0; i < spotcount(spots); i++) {
+        uint8_t* s = HandlePtr(spots) + i * sizeof(SpotRecord);
+        const int16_t kind = peek16(s, offsetof(SpotRecord, kind)),
+                      style = peek16(s, offsetof(SpotRecord, style));
+        if (kind < 0 || kind > 2) continue;
+        const int32_t within = ++counts[kind];
+        if ((peek32(s, offsetof(SpotRecord, flags)) & 1) == 0 && !showhidden) continue;
+        const int16_t bit = kind == spotgraphic  ? (style == kBitmapStyle ? kFindBitmaps : kFindGraphics)
+                            : kind == spotbutton ? kFindButtons
+                                                 : kFindFields;
+        bool match = false;
+        if (kinds & bit) {
+            const Handle script = peekhandle(s, offsetof(SpotRecord, script));
+            const int32_t scriptsize = HandleIsLive(script) ? GetHandleSize(script) : 0;
+            const bool hasscript = scriptsize > (kind == spotbutton ? defaultbutton : kScriptTail);
+            switch (search) {
+            case kSearchName:
+                match = contains(text(peekhandle(s, offsetof(SpotRecord, name))), wanted);
+                break;
+            case kSearchNumber:
+                match = within == number;
+                break;
+            case kSearchId:
+                match = peek32(s, offsetof(SpotRecord, id)) == number;
+                break;
+            case kSearchScript:
+                match = hasscript && (wanted.empty() || contains(text(script, kScriptTail), wanted));
+                break;
+            case kSearchNoScript:
+                match = !hasscript;
+                break;
+            case kSearchEvery:
+                match = true;
+                break;
+            default:
+                break;
+            }
+        }
+        if (match) {
+            selone(spots, i);
+            selected++;
+        } else {
+            const int16_t none = 0;
+            std::memcpy(s + offsetof(SpotRecord, selected), &none, sizeof none);
+        }
+    }
+    return selected;
+}
+
+void findobjectsdialog() {
+    EditorLayoutState& st = layoutstate();
+    if (st.objectype == 0) st.objectype = kFindAll;
+    if (st.searchtype == 0) st.searchtype = kSearchName;
+    const Handle button = newscript(kScriptButton);
+    const int32_t defaultbutton = HandleIsLive(button) ? GetHandleSize(button) : kScriptTail;
+    if (HandleIsLive(button)) DisposeHandle(button);
+    for (;;) {
+        AskDialog ask;
+        Str255 label;
+        editorstring(1003, int16_t(st.searchtype + 12), label);
+        ask.title = "Find Objects";
+        ask.prompt =
+            label[0] ? std::string(reinterpret_cast<const char*>(label + 1), label[0]) : "Name contains:";
+        ask.answer = std::string(reinterpret_cast<const char*>(st.searchstring + 1), st.searchstring[0]);
+        std::string answer;
+        if (RunAskDialog(ask, &answer) != 1) return;
+        if (answer.size() > 255) answer.resize(255);
+        st.searchstring[0] = uint8_t(answer.size());
+        std::memcpy(st.searchstring + 1, answer.data(), answer.size());
+        if (!findokenabled(st.objectype, st.searchtype, st.searchstring)) return;
+        if (findobjects(st.mirror.layerspots, st.objectype, st.searchtype, st.searchstring,
+                        st.mirror.showhidden == kShowHidden, defaultbutton) > 0)
+            break;
+        PYBeep(kNothingFoundBeep);
+    }
+    Rect view = cardview();
+    InvalWindowRect(st.window, &view);
+}
+
+}  // namespace pellamy::pedit

@@ -1,0 +1,390 @@
+// The layout window's tool palette (see peditMP_palette.h).
+#include "editor/layout/peditMP_palette.h"
+
+#include "editor/core/fatalMP.h"
+#include "editor/core/messagesMP.h"
+#include "editor/layout/peditMP.h"
+#include "editor/layout/peditMP_panels.h"
+#include "editor/layout/peditMP_view.h"
+#include "editor/shell/menusMP.h"
+#include "editor/shell/windowsMP.h"
+#include "editor/store/cacheMP.h"
+#include "platform/quickdraw/Pictures.h"
+#include "platform/quickdraw/QDText.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/resources/Resources.h"
+#include "platform/time/Timing.h"
+#include "platform/toolbox/Feedback.h"
+#include "platform/toolbox/Menus.h"
+#include "platform/toolbox/ToolboxEvents.h"
+#include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/Windows.h"
+#include "runtime/types/layouts.h"
+
+#include <cstring>
+
+namespace pellamy::pedit {
+
+namespace {
+
+constexpr const char* kModule = "peditMP_palette";
+
+// The palettes of modes 3 to 7.
+constexpr ModePalette kPalettes[] = {
+    {1001, 11, 3000},  // graphics
+    {1002, 14, 3001},  // paint
+    {1004, 6, 3002},   // fields
+    {1003, 19, 3003},  // buttons
+    {1011, 10, 3004},  // indicators
+};
+constexpr RGBColor kPaletteGrey{0xCC00, 0xCC00, 0xCC00};
+constexpr RGBColor kBlack{0, 0, 0}, kWhite{0xFFFF, 0xFFFF, 0xFFFF};
+// The tip's colours, font and size, its lifetime, its delay and its offset from the slot's centre.
+constexpr RGBColor kTipBack{65279, 65279, 50625};
+constexpr int16_t kTipProc = 1104;
+constexpr uint32_t kTipDelay = 30, kTipLife = 420;
+// The mode popup: its menu, and how long the button is held before it opens.
+constexpr int16_t kModeMenu = 901;
+constexpr uint32_t kModeMenuTicks = 15;
+// The special tools: a text graphic, the paint selections, the paint text and brush, the field editor.
+constexpr LayoutTool kToolTextGraphic = 2, kToolPaintSelect = 2, kToolLasso = 3, kToolFatBits = 4,
+                     kToolPaintClear = 5, kToolPaintText = 6, kToolBrush = 7, kToolFieldText = 2;
+constexpr int16_t kBitmapStyle = 105, kLineStyle = 103;
+
+WindowRef thewindow() {
+    return layoutstate().window;
+}
+
+int32_t spotcount(Handle spots) {
+    return HandleIsLive(spots) ? GetHandleSize(spots) / int32_t(sizeof(SpotRecord)) : 0;
+}
+uint8_t* spotat(Handle spots, int32_t i) {
+    return HandlePtr(spots) + i * sizeof(SpotRecord);
+}
+void setselected(Handle spots, int32_t i, int16_t value) {
+    std::memcpy(spotat(spots, i) + offsetof(SpotRecord, selected), &value, sizeof value);
+}
+
+// The double-click test on the click: within 2 pixels of the last click and the double-click time.
+bool doubleclicked(Point where) {
+    return mainglobals.shell.doubleclick != 0 && where.h >= 0;
+}
+
+void deselectall() {
+    Handle spots = mirror().layerspots;
+    for (int32_t i = 0; i < spotcount(spots); i++) setselected(spots, i, 0);
+    Rect view = cardview();
+    InvalWindowRect(thewindow(), &view);
+}
+
+// What a click in the card does in each mode: the creation and paint tools are their own modules,
+// which the layout window reaches once they exist; until then a click makes nothing.
+void noclick(Handle, Point, LayoutTool) {}
+using ClickRoutine = void (*)(Handle spots, Point card, LayoutTool tool);
+constexpr ClickRoutine kClickRoutines[] = {noclick, noclick, noclick, noclick, noclick};
+
+// The tip window placed 12 right of and 6 below the slot's centre, kept on the screen.
+void placetip(WindowRef tip, const Rect& slot, int16_t width) {
+    Point centre{int16_t((slot.top + slot.bottom) / 2), int16_t((slot.left + slot.right) / 2)};
+    LocalToGlobal(GetWindowPort(thewindow()), &centre);
+    Rect r{int16_t(centre.v + 6), int16_t(centre.h + 12), int16_t(centre.v + 6 + 15),
+           int16_t(centre.h + 12 + width)};
+    Rect screen{};
+    GetDeviceRect(GetMainDevice(), &screen);
+    const Rect area{int16_t(screen.top + 4 + kMenuBarHeight), int16_t(screen.left + 4),
+                    int16_t(screen.bottom - 4), int16_t(screen.right - 4)};
+    if (r.bottom > area.bottom) OffsetRect(&r, 0, int16_t(-(r.bottom - area.bottom) - 20));
+    if (r.right > area.right) OffsetRect(&r, int16_t(-(r.right - area.right)), 0);
+    SetWindowBounds(tip, &r);
+}
+
+// The front window that is not a floating one (the tips are floating windows), 0 when none is shown.
+WindowRef frontdocument() {
+    for (WindowRef w : WindowsFrontToBack())
+        if (IsWindowShown(w) && GetWindowClass(w) != kFloatingWindowClass) return w;
+    return 0;
+}
+
+}  // namespace
+
+ModePalette modepalette(int16_t mode) {
+    if (mode < kFirstLayoutMode || mode > kLastLayoutMode) return ModePalette{0, 0, 0};
+    return kPalettes[mode - kFirstLayoutMode];
+}
+int16_t palettepicture(int16_t mode) {
+    return modepalette(mode).picture;
+}
+
+Rect slotrect(int16_t slot) {
+    if (slot == 0) return Rect{-1, -1, 25, 21};
+    return Rect{int16_t(18 * slot + 8), -1, int16_t(18 * slot + 27), 21};
+}
+
+int16_t hitslot(Point where, int16_t count) {
+    for (int16_t s = 0; s <= count; s++) {
+        const Rect r = slotrect(s);
+        if (PtInRect(where, &r)) return s;
+    }
+    return -1;
+}
+
+void drawpalette(int16_t picture, LayoutTool tool) {
+    Rect port{};
+    GetWindowPortBounds(thewindow(), &port);
+    const Rect strip{port.top, 0, int16_t(port.bottom - kScrollBarWidth), kStripWidth};
+    RGBForeColor(&kPaletteGrey);
+    PaintRect(&strip);
+    RGBForeColor(&kBlack);
+    MoveTo(20, port.top);
+    LineTo(20, int16_t(port.bottom - kScrollBarWidth - 1));
+    if (picture) {
+        if (Handle pict = GetAppResourceHandle(kPictResourceType, picture)) {
+            Rect frame;
+            QDGetPictureBounds(pict, &frame);
+            OffsetRect(&frame, int16_t(-1 - frame.left), int16_t(-1 - frame.top));
+            DrawPicture(pict, &frame);
+            DisposeHandle(pict);
+        }
+    }
+    invertpalette(tool);
+}
+
+void invertpalette(LayoutTool tool) {
+    Rect r = slotrect(tool);
+    InsetRect(&r, 1, 1);
+    Rect port{};
+    GetWindowPortBounds(thewindow(), &port);
+    const Rect strip{port.top, 0, int16_t(port.bottom - kScrollBarWidth), kStripWidth};
+    SectRect(&r, &strip, &r);
+    RGBColor saved;
+    GetHiliteColor(&saved);
+    HiliteColor(&kPaletteGrey);
+    InvertRect(&r);
+    HiliteColor(&saved);
+}
+
+void forcepalette(LayoutTool tool, LayoutTool current) {
+    if (tool != 0 && tool != current) {
+        invertpalette(current);
+        invertpalette(tool);
+    }
+    mirror().tool = tool;
+}
+
+int16_t selectpalette(Point where, int16_t count, LayoutTool current) {
+    if (count < 0) return 0;
+    const int16_t s = hitslot(where, count);
+    if (s < 0) return 0;
+    if (s == 0)
+        mirror().tool = 0;
+    else
+        forcepalette(s, current);
+    return 1;
+}
+
+void invaltool(LayoutTool tool) {
+    const Rect r = slotrect(tool);
+    InvalWindowRect(thewindow(), &r);
+}
+
+void switchmode(int16_t mode) {
+    LayoutEditorData& d = mirror();
+    Rect port{};
+    GetWindowPortBounds(thewindow(), &port);
+    const Rect strip{port.top, 0, int16_t(port.bottom - kScrollBarWidth), kStripWidth};
+    InvalWindowRect(thewindow(), &strip);
+    savecase();
+    d.tool = kToolArrow;
+    if (mode >= kFirstLayoutMode && mode <= kLastLayoutMode) {
+        d.mode = mode;
+        return;
+    }
+    const uint32_t clicked = TickCount();
+    bool popup = (GetCurrentKeyModifiers() & controlKey) != 0;
+    while (!popup && stillheld())
+        if (TickCount() - clicked >= kModeMenuTicks) popup = true;
+    if (popup) {
+        MenuRef menu = loadmenu(kModeMenu, kModeMenu);
+        if (!menu) return;
+        for (int16_t i = 1; i <= 5; i++) CheckMenuItem(menu, i, i + 2 == d.mode);
+        Point at{0, 0};
+        LocalToGlobal(GetWindowPort(thewindow()), &at);
+        const int32_t chosen = PopUpMenuSelect(menu, at.v, at.h, int16_t(d.mode - 2));
+        const int16_t item = int16_t(chosen & 0xFFFF);
+        if (item >= 1 && item <= 5) d.mode = int16_t(item + 2);
+        return;
+    }
+    d.mode = d.mode >= kLastLayoutMode ? kFirstLayoutMode : int16_t(d.mode + 1);
+}
+
+void selone(Handle spots, int32_t index) {
+    if (index < 0 || index >= spotcount(spots)) return;
+    const uint8_t* s = spotat(spots, index);
+    const bool hidden = (peek32(s, offsetof(SpotRecord, flags)) & 1) == 0;
+    if (hidden && mirror().showhidden != kShowHidden) return;
+    setselected(spots, index, peek16(s, offsetof(SpotRecord, style)) == kLineStyle ? 3 : 1);
+}
+
+void selectkind(Handle spots, int16_t kind) {
+    for (int32_t i = 0; i < spotcount(spots); i++) setselected(spots, i, 0);
+    for (int32_t i = 0; i < spotcount(spots); i++) {
+        const uint8_t* s = spotat(spots, i);
+        const int16_t style = peek16(s, offsetof(SpotRecord, style));
+        const bool match = kind == kKindBitmaps
+                               ? style == kBitmapStyle
+                               : peek16(s, offsetof(SpotRecord, kind)) == kind && style != kBitmapStyle;
+        if (match) selone(spots, i);
+    }
+    Rect view = cardview();
+    InvalWindowRect(thewindow(), &view);
+}
+
+void resetool() {
+    LayoutEditorData& d = mirror();
+    LayoutTool next = d.tool;
+    switch (d.mode) {
+    case kModeGraphics:
+        if (d.tool != kToolTextGraphic) next = kToolArrow;
+        break;
+    case kModeFields:
+        if (d.tool > kToolFieldText) next = kToolArrow;  // no field is being edited in place
+        break;
+    case kModeButtons:
+    case kModeIndicators:
+        next = kToolArrow;
+        break;
+    default:
+        break;
+    }
+    if (next != d.tool) forcepalette(next, d.tool);
+}
+
+void contcase(Point where) {
+    EditorLayoutState& st = layoutstate();
+    LayoutEditorData& d = mirror();
+    if (hitpopup(where)) return;
+    const ModePalette palette = modepalette(d.mode);
+    const int16_t slot = hitslot(where, palette.tools);
+    if (slot >= 1) {
+        forcepalette(slot, d.tool);
+        const bool twice = doubleclicked(where);
+        switch (d.mode) {
+        case kModeGraphics:
+            deselectall();
+            if (twice && slot == kToolArrow) selectkind(d.layerspots, kKindGraphics);
+            break;
+        case kModePaint:
+            if (slot == kToolArrow) {
+                deselectall();
+                if (twice) selectkind(d.layerspots, kKindBitmaps);
+            } else if (slot == kToolPaintText) {
+                st.pen.penpattern = 11;
+                st.pen.fillpattern = 0;
+                st.pen.penfore = st.pen.fillfore = 255;
+                st.pen.penback = st.pen.fillback = 0;
+                invalpopup();
+            }
+            break;
+        case kModeFields:
+            deselectall();
+            if (twice && slot == kToolArrow) selectkind(d.layerspots, kKindFields);
+            break;
+        default:
+            deselectall();
+            if (twice && slot == kToolArrow) selectkind(d.layerspots, kKindButtons);
+            break;
+        }
+        return;
+    }
+    if (slot == 0) {
+        d.tool = 0;
+        invertpalette(0);
+        switchmode(0);
+        return;
+    }
+    const Point card = cardpoint(where);
+    clipup();
+    if (d.layer == kLayerBackground) {
+        const Rect handle{int16_t(d.cardheight + 6), int16_t(d.cardwidth + 6), int16_t(d.cardheight + 12),
+                          int16_t(d.cardwidth + 12)};
+        if (PtInRect(card, &handle)) {
+            resizecard(where);
+            return;
+        }
+    }
+    kClickRoutines[d.mode - kFirstLayoutMode](d.layerspots, card, d.tool);
+    checkerr(changevir(st.project, d.cardid), kModule, "contcase", __LINE__);
+    checkerr(changevir(st.project, d.backid), kModule, "contcase", __LINE__);
+    clipdown();
+    invalpopup();
+    resetool();
+}
+
+void cursorcase(Point where) {
+    LayoutEditorData& d = mirror();
+    const Point card = cardpoint(where);
+    const Rect view = cardview();
+    SetThemeCursor(kThemeArrowCursor);
+    if (PtInRect(where, &view) && (card.h != layoutstate().oldloc.h || card.v != layoutstate().oldloc.v))
+        layoutstate().oldloc = card;
+    (void)d;
+}
+
+void cleartooltip() {
+    EditorLayoutState& st = layoutstate();
+    if (st.toolwind && IsValidWindowRef(st.toolwind)) DisposeWindow(st.toolwind);
+    st.toolwind = 0;
+    st.toolparentwind = 0;
+    st.tipitem = st.tipmode = -1;
+}
+
+int16_t checktooltip() {
+    EditorLayoutState& st = layoutstate();
+    const WindowRef front = frontdocument();
+    const bool layoutfront =
+        st.kind == kLayoutEditor && IsValidWindowRef(st.window) && mainglobals.shell.windcount;
+    Point mouse;
+    GetMouse(&mouse);
+    if (layoutfront) GlobalToLocal(GetWindowPort(st.window), &mouse);
+    if (st.toolwind) {
+        const bool keep = layoutfront && front == st.toolparentwind && PtInRect(mouse, &st.lastoolrect) &&
+                          int32_t(TickCount() - st.tooltick) <= int32_t(kTipLife);
+        if (!keep) cleartooltip();
+        return 0;
+    }
+    st.tipitem = st.tipmode = -1;
+    st.lastoolrect = Rect{};
+    st.toolparentwind = 0;
+    if (!layoutfront || front != st.window) return 0;
+    const int16_t slot = hitslot(mouse, modepalette(st.mirror.mode).tools);
+    if (slot < 0) return 0;
+    Str255 text;
+    editorstring(int16_t(2997 + st.mirror.mode), int16_t(slot + 1), text);
+    st.lastoolrect = slotrect(slot);
+    if (!text[0]) return 0;
+    const int16_t width = int16_t(TextWidth(text, 1, text[0]) + 8);
+    const Rect r{0, 0, 15, width};
+    st.toolwind = CreateNewWindow(kFloatingWindowClass, 0, kTipProc, &r);
+    if (!st.toolwind) return 0;
+    SetWindowTitle(st.toolwind, std::string(reinterpret_cast<const char*>(text + 1), text[0]));
+    st.tipitem = slot;
+    st.tipmode = st.mirror.mode;
+    st.tooltick = TickCount() + kTipDelay;
+    st.toolparentwind = front;
+    placetip(st.toolwind, st.lastoolrect, width);
+    ShowWindow(st.toolwind);
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPort(GetWindowPort(st.toolwind));
+    RGBBackColor(&kTipBack);
+    EraseRect(&r);
+    TextFont(3);
+    TextSize(9);
+    MoveTo(4, 11);
+    DrawString(text);
+    RGBBackColor(&kWhite);
+    SetPort(saved);
+    return 1;
+}
+
+}  // namespace pellamy::pedit

@@ -1,0 +1,333 @@
+// The fill and pen panels (see peditMP_panels.h).
+#include "editor/layout/peditMP_panels.h"
+
+#include "editor/core/fatalMP.h"
+#include "editor/core/messagesMP.h"
+#include "editor/layout/peditMP.h"
+#include "editor/layout/peditMP_view.h"
+#include "editor/store/cacheMP.h"
+#include "platform/quickdraw/QDText.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/ToolboxEvents.h"
+#include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/Windows.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace pellamy::pedit {
+
+namespace {
+
+constexpr const char* kModule = "peditMP_panels";
+// The swatches' labels for no pattern, and the pattern grid's.
+constexpr int16_t kLabelList = 1004, kGridNoneLabel = 1, kSwatchNoneLabel = 2;
+// The grids: 16 x 16 colour cells of 8 pixels, 8 x 8 pattern cells of 16, eight pen sizes of 16; the
+// sections' left edges in colour mode; the pen bars' rows.
+constexpr int16_t kGridSize = 128, kColourCell = 8, kPatternCell = 16, kSizeCell = 16;
+constexpr int16_t kColourA = 0, kColourPatterns = 130, kColourB = 260, kColourStrip = 390, kPlainStrip = 130;
+constexpr int16_t kSizeRows[8] = {7, 23, 38, 54, 69, 85, 100, 116};
+constexpr RGBColor kBlack{0, 0, 0}, kWhite{0xFFFF, 0xFFFF, 0xFFFF};
+constexpr OSType kPanelRefCon = FourCC("popu");
+// The panel's window: a plain window of its own.
+constexpr int16_t kPanelWindowClass = 13;
+
+WindowRef thewindow() {
+    return layoutstate().window;
+}
+
+// Pattern `index` of the project's pattern table (a count, then 8 bytes a pattern); false past its end.
+bool tablepattern(Handle table, int16_t index, Pattern* p) {
+    if (!HandleIsLive(table) || index < 0) return false;
+    const Size at = 2 + Size(index) * 8;
+    if (GetHandleSize(table) < at + 8) return false;
+    std::memcpy(p->pat, HandlePtr(table) + at, 8);
+    return true;
+}
+
+void drawlabel(const Rect& inner, int16_t item) {
+    Str255 text;
+    editorstring(kLabelList, item, text);
+    TextFont(1);
+    TextSize(12);
+    TextFace(0);
+    MoveTo(int16_t(inner.left + 5), int16_t(inner.top + 12));
+    DrawString(text);
+}
+
+// Draws the panel's sections into the current port, content at (left, top).
+void drawgrids(const Rect& content, bool colour, bool pen) {
+    const LayoutPenState& st = layoutstate().pen;
+    const int16_t patterns = colour ? kColourPatterns : 0;
+    if (colour) {
+        for (int16_t base : {kColourA, kColourB})
+            for (int16_t i = 0; i < 16; i++)
+                for (int16_t j = 0; j < 16; j++) {
+                    const Rect c{int16_t(content.top + j * kColourCell),
+                                 int16_t(content.left + base + i * kColourCell),
+                                 int16_t(content.top + (j + 1) * kColourCell),
+                                 int16_t(content.left + base + (i + 1) * kColourCell)};
+                    PmForeColor(int16_t(16 * i + j));
+                    PaintRect(&c);
+                }
+        RGBForeColor(&kBlack);
+    }
+    for (int16_t i = 0; i < 8; i++)
+        for (int16_t j = 0; j < 8; j++) {
+            const Rect c{int16_t(content.top + j * kPatternCell),
+                         int16_t(content.left + patterns + i * kPatternCell),
+                         int16_t(content.top + (j + 1) * kPatternCell),
+                         int16_t(content.left + patterns + (i + 1) * kPatternCell)};
+            const int16_t index = int16_t(8 * i + j);
+            Pattern p;
+            if (index == kNoPattern) {
+                EraseRect(&c);
+                Str255 text;
+                editorstring(kLabelList, kGridNoneLabel, text);
+                TextFont(1);
+                TextSize(9);
+                MoveTo(int16_t(c.left + 1), int16_t(c.bottom - 4));
+                DrawString(text);
+            } else if (tablepattern(st.patterns, index, &p)) {
+                FillRect(&c, &p);
+            }
+            FrameRect(&c);
+        }
+    if (pen) {
+        const int16_t left = colour ? kColourStrip : kPlainStrip;
+        for (int16_t k = 1; k <= 8; k++) {
+            const Rect bar{int16_t(content.top + kSizeRows[k - 1]), int16_t(content.left + left),
+                           int16_t(content.top + kSizeRows[k - 1] + k),
+                           int16_t(content.left + left + kSizeCell)};
+            PaintRect(&bar);
+        }
+    }
+}
+
+// The mark of a chosen cell: a white 3-pixel frame around it and a black frame outside that.
+void rectutil(const Rect& cell) {
+    Rect r = cell;
+    InsetRect(&r, -3, -3);
+    PenSize(3, 3);
+    RGBForeColor(&kWhite);
+    FrameRect(&r);
+    PenSize(1, 1);
+    RGBForeColor(&kBlack);
+    InsetRect(&r, -1, -1);
+    FrameRect(&r);
+}
+
+}  // namespace
+
+Rect fillswatch() {
+    Rect p{};
+    GetWindowPortBounds(thewindow(), &p);
+    return Rect{int16_t(p.bottom - 15), int16_t(p.left - 1), int16_t(p.bottom + 1), int16_t(p.left + 39)};
+}
+Rect penswatch() {
+    Rect r = fillswatch();
+    OffsetRect(&r, 39, 0);
+    return r;
+}
+
+void fillpopup(const LayoutPenState& state) {
+    const Rect swatch = fillswatch();
+    Rect inner = swatch;
+    InsetRect(&inner, 1, 1);
+    EraseRect(&inner);
+    if (state.fillpattern == kNoPattern) {
+        FrameRect(&swatch);
+        drawlabel(inner, kSwatchNoneLabel);
+        return;
+    }
+    Pattern p;
+    if (tablepattern(state.patterns, state.fillpattern, &p)) FillRect(&inner, &p);
+    PenNormal();
+    RGBForeColor(&kBlack);
+    RGBBackColor(&kWhite);
+    FrameRect(&swatch);
+}
+
+void penpopup(const LayoutPenState& state) {
+    const Rect swatch = penswatch();
+    Rect inner = swatch;
+    InsetRect(&inner, 1, 1);
+    EraseRect(&inner);
+    if (state.penpattern == kNoPattern) {
+        FrameRect(&swatch);
+        drawlabel(inner, kSwatchNoneLabel);
+        return;
+    }
+    Pattern p;
+    if (!tablepattern(state.patterns, state.penpattern, &p)) return;
+    const int16_t size = state.pensize;
+    Rect bar{int16_t((swatch.top + swatch.bottom) / 2 - size / 2), inner.left, 0, inner.right};
+    bar.bottom = int16_t(bar.top + size);
+    if (bar.top < inner.top) bar.top = inner.top;
+    if (bar.bottom > inner.bottom) bar.bottom = inner.bottom;
+    FillRect(&bar, &p);
+    PenNormal();
+    RGBForeColor(&kBlack);
+    RGBBackColor(&kWhite);
+    FrameRect(&swatch);
+}
+
+void invalpopup() {
+    const Rect f = fillswatch(), p = penswatch();
+    InvalWindowRect(thewindow(), &f);
+    InvalWindowRect(thewindow(), &p);
+}
+
+int16_t hitpopup(Point where) {
+    const Rect f = fillswatch(), p = penswatch();
+    if (PtInRect(where, &f)) {
+        trackpopup(0);
+        return 1;
+    }
+    if (PtInRect(where, &p)) {
+        trackpopup(1);
+        return 1;
+    }
+    return 0;
+}
+
+Rect panelrect(Point topleft, Point bottomright, bool colour, bool pen) {
+    Rect r{int16_t(bottomright.v - 149), int16_t(topleft.h - 1), int16_t(bottomright.v - 14),
+           int16_t(topleft.h + (colour ? 394 : 134))};
+    if (pen) r.right = int16_t(r.right + 18);
+    return r;
+}
+
+Rect panelcontent(const Rect& panel) {
+    Rect c = panel;
+    InsetRect(&c, 3, 3);
+    c.top = int16_t(c.top + 1);
+    c.left = int16_t(c.left + 1);
+    return c;
+}
+
+int16_t panelcell(Point where, bool colour, bool pen, LayoutPenState* state, Rect* cell) {
+    int16_t result = kPanelNone;
+    auto inside = [&](int16_t left, int16_t width) {
+        return where.h >= left && where.h < left + width && where.v >= 0 && where.v < kGridSize;
+    };
+    if (colour) {
+        for (int16_t base : {kColourA, kColourB}) {
+            if (!inside(base, kGridSize)) continue;
+            const int16_t column = int16_t((where.h - base) / kColourCell),
+                          row = int16_t(where.v / kColourCell);
+            const int16_t index = int16_t(16 * column + row);
+            const bool a = base == kColourA;
+            result = a ? (pen ? kPanelPenFore : kPanelFillFore) : (pen ? kPanelPenBack : kPanelFillBack);
+            int16_t* field =
+                a ? (pen ? &state->penfore : &state->fillfore) : (pen ? &state->penback : &state->fillback);
+            *field = index;
+            *cell = Rect{int16_t(row * kColourCell), int16_t(base + column * kColourCell),
+                         int16_t((row + 1) * kColourCell), int16_t(base + (column + 1) * kColourCell)};
+        }
+    }
+    const int16_t patterns = colour ? kColourPatterns : 0;
+    if (inside(patterns, kGridSize)) {
+        const int16_t column = int16_t((where.h - patterns) / kPatternCell),
+                      row = int16_t(where.v / kPatternCell);
+        const int16_t index = int16_t(8 * column + row);
+        if (pen) {
+            state->penpattern = index;
+            result = kPanelPenPattern;
+        } else {
+            state->fillpattern = index;
+            result = kPanelFillPattern;
+        }
+        *cell = Rect{int16_t(row * kPatternCell), int16_t(patterns + column * kPatternCell),
+                     int16_t((row + 1) * kPatternCell), int16_t(patterns + (column + 1) * kPatternCell)};
+    }
+    if (pen) {
+        const int16_t strip = colour ? kColourStrip : kPlainStrip;
+        if (inside(strip, kSizeCell)) {
+            const int16_t row = int16_t(where.v / kSizeCell);
+            state->pensize = int16_t(row + 1);
+            result = kPanelPenSize;
+            *cell = Rect{int16_t(row * kSizeCell), strip, int16_t((row + 1) * kSizeCell),
+                         int16_t(strip + kSizeCell)};
+        }
+    }
+    return result;
+}
+
+void paneltiptext(int16_t result, int16_t index, StringPtr text) {
+    if ((result == kPanelPenPattern || result == kPanelFillPattern) && index == kNoPattern) {
+        std::memcpy(text, "\x04None", 5);
+        return;
+    }
+    char buffer[16];
+    const int n = std::snprintf(buffer, sizeof buffer, "%hd", int16_t(index + 1));
+    text[0] = uint8_t(n);
+    std::memcpy(text + 1, buffer, size_t(n));
+}
+
+void trackpopup(int16_t pen) {
+    EditorLayoutState& st = layoutstate();
+    LayoutEditorData& d = mirror();
+    const bool colour = HandleIsLive(st.pen.clut);
+    Rect port{};
+    GetWindowPortBounds(thewindow(), &port);
+    Point topleft{port.top, port.left}, bottomright{port.bottom, port.right};
+    LocalToGlobal(GetWindowPort(thewindow()), &topleft);
+    LocalToGlobal(GetWindowPort(thewindow()), &bottomright);
+    const Rect panel = panelrect(topleft, bottomright, colour, pen != 0);
+    const WindowRef window = CreateNewWindow(kPanelWindowClass, kWindowNoShadowAttribute, -1, &panel);
+    if (!window) return;
+    SetWRefCon(window, kPanelRefCon);
+    ShowWindow(window);
+    d.panel.window = window;
+    st.overlaywd = window;
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPort(GetWindowPort(window));
+    Rect local{0, 0, int16_t(panel.bottom - panel.top), int16_t(panel.right - panel.left)};
+    EraseRect(&local);
+    FrameRect(&local);
+    Rect content = panelcontent(panel);
+    OffsetRect(&content, int16_t(-panel.left), int16_t(-panel.top));
+    drawgrids(content, colour, pen != 0);
+    st.blinkonoff = 1;
+    st.lastime = 0;
+    st.sr = Rect{-10, -10, -10, -10};
+    LayoutPenState working = st.pen;
+    int16_t result = kPanelNone;
+    while (stillheld()) {
+        working = st.pen;
+        Point mouse;
+        GetMouse(&mouse);
+        GlobalToLocal(GetWindowPort(window), &mouse);
+        Rect cell;
+        result = panelcell(Point{int16_t(mouse.v - content.top), int16_t(mouse.h - content.left)}, colour,
+                           pen != 0, &working, &cell);
+        if (result != kPanelNone) {
+            OffsetRect(&cell, content.left, content.top);
+            rectutil(cell);
+        }
+    }
+    SetPort(saved);
+    if (result != kPanelNone) {
+        st.pen = working;
+        checkerr(changevir(st.project, d.layerid), kModule, "trackpopup", __LINE__);
+    }
+    closepopup(window);
+    fillpopup(st.pen);
+    penpopup(st.pen);
+}
+
+void closepopup(WindowRef window) {
+    EditorLayoutState& st = layoutstate();
+    if (!window || !IsValidWindowRef(window) || GetWRefCon(window) != kPanelRefCon ||
+        window != st.mirror.panel.window)
+        return;
+    DisposeWindow(window);
+    st.mirror.panel = LayoutPanelState{};
+    st.overlaywd = 0;
+    if (st.paneltip && IsValidWindowRef(st.paneltip)) DisposeWindow(st.paneltip);
+    st.paneltip = 0;
+}
+
+}  // namespace pellamy::pedit

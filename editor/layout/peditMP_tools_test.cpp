@@ -1,0 +1,356 @@
+// The layout window's view, palette, panels, menus, object commands and event handlers.
+#include "editor/layout/layout_testkit.h"
+#include "editor/layout/peditMP_events.h"
+#include "editor/layout/peditMP_menu.h"
+#include "editor/layout/peditMP_objects.h"
+#include "editor/layout/peditMP_palette.h"
+#include "editor/layout/peditMP_panels.h"
+#include "editor/layout/peditMP_view.h"
+#include "editor/shell/printMP.h"
+#include "platform/print/PrintSession.h"
+#include "platform/time/Timing.h"
+#include "platform/toolbox/Controls.h"
+#include "platform/toolbox/ToolboxEvents.h"
+#include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/Windows.h"
+#include "runtime/types/layouts.h"
+
+#include <gtest/gtest.h>
+
+namespace pellamy {
+namespace {
+
+using namespace pedit;
+
+using LayoutTools = LayoutFixture;
+
+int16_t selected(Handle spots, int32_t i) {
+    return peek16(HandlePtr(spots) + i * sizeof(SpotRecord), offsetof(SpotRecord, selected));
+}
+std::vector<int16_t> selections(Handle spots) {
+    std::vector<int16_t> v;
+    for (int32_t i = 0; i < GetHandleSize(spots) / int32_t(sizeof(SpotRecord)); i++)
+        v.push_back(selected(spots, i));
+    return v;
+}
+
+TEST(LayoutView, PrintsColumnByColumnOverAsManyPagesAsTheCardNeeds) {
+    using P = std::pair<int16_t, int16_t>;
+    EXPECT_EQ(printpages(1000, 700, 720, 540), (std::vector<P>{{0, 0}, {0, 1}, {1, 0}, {1, 1}}));
+    EXPECT_EQ(printpages(720, 540, 720, 540), (std::vector<P>{{0, 0}}));
+    EXPECT_TRUE(printpages(400, 300, 0, 540).empty());
+}
+
+TEST(LayoutView, ShiftHoldsTheResizeToTheFirstLongerAxis) {
+    int16_t axis = 0;
+    Rect frame;
+    resizedframe(400, 300, 2, 2, true, &axis, &frame);  // no axis longer yet
+    EXPECT_EQ(axis, 0);
+    resizedframe(400, 300, 3, 9, true, &axis, &frame);
+    EXPECT_EQ(axis, 2);
+    resizedframe(400, 300, 80, 12, false, &axis, &frame);  // shift let go: the axis holds
+    EXPECT_EQ(frame.right, 400);
+    EXPECT_EQ(frame.bottom, 312);
+    axis = 0;
+    resizedframe(400, 300, -30, 10, false, &axis, &frame);
+    EXPECT_EQ((std::pair{frame.right, frame.bottom}), (std::pair<int16_t, int16_t>{370, 310}));
+}
+
+TEST_F(LayoutTools, ScrollBarsFollowTheCardAndTheArrowsStopAtTheEnds) {
+    const WindowRef w = openlayout(0);
+    ASSERT_NE(w, 0u);
+    // A window smaller than the card: the ranges cover the card and its margins.
+    SizeWindow(w, 300, 200, true);
+    runedit(kMsgResized, 0, w);
+    LayoutEditorData d = data(w);
+    const Rect view = cardview();
+    EXPECT_EQ(GetControl32BitMaximum(d.hbar), 400 + 24 - (view.right - view.left));
+    EXPECT_EQ(GetControl32BitMaximum(d.vbar), 260 + 24 - (view.bottom - view.top));
+    EXPECT_EQ(GetControlViewSize(d.hbar), 424);
+    EXPECT_EQ(cardpoint(Point{12, 33}).h, 0);
+    scrollcard(d.hbar, kPartUp);  // at 0: nothing
+    EXPECT_EQ(GetControl32BitValue(d.hbar), 0);
+    scrollcard(d.hbar, kPartDown);
+    EXPECT_EQ(GetControl32BitValue(d.hbar), kScrollStep);
+    EXPECT_EQ(cardpoint(Point{12, 33}).h, kScrollStep);
+    scrollcard(d.hbar, kPartPageDown);
+    const int32_t max = GetControl32BitMaximum(d.hbar);
+    EXPECT_EQ(GetControl32BitValue(d.hbar), max);
+    scrollcard(d.hbar, kPartDown);  // at the maximum: nothing
+    EXPECT_EQ(GetControl32BitValue(d.hbar), max);
+    // A window larger than the card with its margins: both bars back at 0 with no range.
+    SizeWindow(w, 600, 400, true);
+    runedit(kMsgResized, 0, w);
+    EXPECT_EQ(GetControl32BitValue(d.hbar), 0);
+    EXPECT_EQ(GetControl32BitMaximum(d.hbar), 0);
+    EXPECT_EQ(GetControl32BitMaximum(d.vbar), 0);
+}
+
+TEST_F(LayoutTools, TheWheelScrollsOnlyTheWindowItIsFor) {
+    const WindowRef a = openlayout(0);
+    SizeWindow(a, 300, 200, true);
+    runedit(kMsgResized, 0, a);
+    const WindowRef b = openlayout(1);
+    runedit(kMsgIdle, 0, b);
+    const LayoutEditorData before = layoutstate().mirror;
+    Point inside{100, 100};
+    LocalToGlobal(GetWindowPort(a), &inside);
+    EXPECT_EQ(PeditRThandlemousewheelproc(a, inside, 1, -1), noErr);
+    EXPECT_EQ(GetControl32BitValue(data(a).vbar), kScrollStep);
+    EXPECT_EQ(PeditRThandlemousewheelproc(a, inside, 1, 0), kEventNotHandled);
+    // The state loaded before (window b's) is as it was.
+    EXPECT_EQ(layoutstate().window, b);
+    EXPECT_EQ(std::memcmp(&before, &layoutstate().mirror, sizeof before), 0);
+}
+
+TEST_F(LayoutTools, SwipesGoToTheNextPreviousFirstOrLastCard) {
+    const WindowRef w = openlayout(0);
+    const struct {
+        float x, y;
+        int16_t cycle;
+    } swipes[] = {
+        {-1, 0, kCycleNext}, {1, 0, kCyclePrevious}, {0, -1, kCycleFirst}, {0, 1, kCycleLast}, {0, 0, 0}};
+    for (const auto& s : swipes) {
+        notedmessages().clear();
+        EXPECT_EQ(PeditRThandlegestureproc(w, s.x, s.y), noErr);
+        if (!s.cycle) {
+            EXPECT_TRUE(notedmessages().empty());
+            continue;
+        }
+        ASSERT_EQ(notedmessages().size(), 1u);
+        EXPECT_EQ(notedmessages()[0].cycle.cycle, s.cycle);
+    }
+}
+
+TEST_F(LayoutTools, PaletteSlotsHitUpwardAndModesCycle) {
+    EXPECT_EQ(hitslot(Point{10, 5}, 11), 0);
+    EXPECT_EQ(hitslot(Point{62, 5}, 11), 2);  // the row slots 2 and 3 share
+    EXPECT_EQ(hitslot(Point{63, 5}, 11), 3);
+    EXPECT_EQ(hitslot(Point{62, 30}, 11), -1);
+    EXPECT_EQ(hitslot(Point{18 * 12 + 10, 5}, 11), -1);  // past the mode's tools
+    const WindowRef w = openlayout(0);
+    runedit(kMsgIdle, 0, w);
+    std::vector<int16_t> modes;
+    for (int i = 0; i < 5; i++) {
+        mirror().tool = 4;
+        switchmode(0);
+        EXPECT_EQ(mirror().tool, kToolArrow);
+        modes.push_back(mirror().mode);
+    }
+    EXPECT_EQ(modes, (std::vector<int16_t>{4, 5, 6, 7, 3}));
+}
+
+TEST_F(LayoutTools, TheToolReturnsToTheArrowByMode) {
+    const WindowRef w = openlayout(0);
+    runedit(kMsgIdle, 0, w);
+    const struct {
+        int16_t mode;
+        LayoutTool tool, after;
+    } cases[] = {{kModeGraphics, 2, 2}, {kModeGraphics, 5, 1}, {kModePaint, 9, 9},     {kModeFields, 4, 1},
+                 {kModeFields, 2, 2},   {kModeButtons, 7, 1},  {kModeIndicators, 3, 1}};
+    for (const auto& c : cases) {
+        mirror().mode = c.mode;
+        mirror().tool = c.tool;
+        resetool();
+        EXPECT_EQ(mirror().tool, c.after) << c.mode << " " << c.tool;
+    }
+}
+
+TEST_F(LayoutTools, SelectsEveryObjectOfAKind) {
+    const WindowRef w = openlayout(0);
+    runedit(kMsgIdle, 0, w);
+    Handle spots = mirror().layerspots;
+    selectkind(spots, kKindButtons);
+    EXPECT_EQ(selections(spots), (std::vector<int16_t>{0, 0, 1, 1}));
+    selectkind(spots, kKindGraphics);
+    EXPECT_EQ(selections(spots), (std::vector<int16_t>{1, 1, 0, 0}));
+    selectkind(spots, kKindBitmaps);
+    EXPECT_EQ(selections(spots), (std::vector<int16_t>{0, 0, 0, 0}));
+}
+
+TEST_F(LayoutTools, FindsObjectsByNameNumberAndScript) {
+    const WindowRef w = openlayout(0);
+    runedit(kMsgIdle, 0, w);
+    Handle spots = mirror().layerspots;
+    auto find = [&](int16_t kinds, int16_t search, const char* text) {
+        Str255 s;
+        s[0] = uint8_t(std::strlen(text));
+        std::memcpy(s + 1, text, s[0]);
+        const int32_t n = findobjects(spots, kinds, search, s, false, 1000);
+        return std::pair{n, selections(spots)};
+    };
+    using R = std::pair<int32_t, std::vector<int16_t>>;
+    EXPECT_EQ(find(kFindAll, kSearchName, "ok"), (R{1, {0, 0, 1, 0}}));
+    // The second object of each kind, graphics and buttons counted apart.
+    EXPECT_EQ(find(kFindGraphics | kFindButtons, kSearchNumber, "2"), (R{2, {0, 1, 0, 1}}));
+    EXPECT_EQ(find(kFindButtons, kSearchNumber, "2"), (R{1, {0, 0, 0, 1}}));
+    EXPECT_EQ(find(kFindButtons, kSearchEvery, ""), (R{2, {0, 0, 1, 1}}));
+    // The manifest's objects carry no script: none has one, every one lacks it.
+    EXPECT_EQ(find(kFindAll, kSearchScript, "").first, 0);
+    EXPECT_EQ(find(kFindAll, kSearchNoScript, "").first, 4);
+    Str255 empty{0};
+    EXPECT_FALSE(findokenabled(0, kSearchEvery, empty));
+    EXPECT_FALSE(findokenabled(kFindAll, kSearchName, empty));
+    EXPECT_TRUE(findokenabled(kFindAll, kSearchScript, empty));
+    EXPECT_TRUE(findtextshown(kSearchScript));
+    EXPECT_FALSE(findtextshown(kSearchNoScript));
+}
+
+TEST_F(LayoutTools, LayoutMenuSetsTheViewsAndTheLayer) {
+    const WindowRef w = openlayout(0);
+    runedit(kMsgMenu5, kItemOtherHidden, w);
+    EXPECT_EQ(data(w).otherview, kOtherHidden);
+    runedit(kMsgMenu5, kItemCrosshair, w);
+    EXPECT_EQ(data(w).crosshair, kCrosshairOn);
+    runedit(kMsgMenu5, kItemCrosshair, w);
+    EXPECT_EQ(data(w).crosshair, kFlagOff);
+    runedit(kMsgMenu5, kItemLastMode, w);
+    EXPECT_EQ(data(w).mode, kModeIndicators);
+    // Toggling hidden objects off ends the selection first.
+    runedit(kMsgMenu5, kItemShowHidden, w);
+    runedit(kMsgIdle, 0, w);
+    selectkind(mirror().layerspots, kKindButtons);
+    runedit(kMsgIdle, 0, w);
+    runedit(kMsgMenu5, kItemShowHidden, w);
+    EXPECT_EQ(data(w).showhidden, kFlagOff);
+    EXPECT_EQ(selections(data(w).layerspots), (std::vector<int16_t>{0, 0, 0, 0}));
+}
+
+TEST(LayoutPanels, CellsSetTheirFieldOfThePenState) {
+    LayoutPenState st;
+    Rect cell;
+    // Colour grid A at column 2, row 5 of the fill panel: colour 37.
+    EXPECT_EQ(panelcell(Point{5 * 8 + 3, 2 * 8 + 3}, true, false, &st, &cell), kPanelFillFore);
+    EXPECT_EQ(st.fillfore, 37);
+    EXPECT_EQ(panelcell(Point{0, 260 + 8}, true, true, &st, &cell), kPanelPenBack);
+    EXPECT_EQ(st.penback, 16);
+    // The pattern grid's last cell is no pattern.
+    EXPECT_EQ(panelcell(Point{7 * 16 + 1, 130 + 7 * 16 + 1}, true, false, &st, &cell), kPanelFillPattern);
+    EXPECT_EQ(st.fillpattern, kNoPattern);
+    EXPECT_EQ(panelcell(Point{7 * 16 + 1, 7 * 16 + 1}, false, true, &st, &cell), kPanelPenPattern);
+    EXPECT_EQ(st.penpattern, kNoPattern);
+    // The pen sizes, in the colour and the plain panel.
+    EXPECT_EQ(panelcell(Point{7 * 16 + 2, 390 + 4}, true, true, &st, &cell), kPanelPenSize);
+    EXPECT_EQ(st.pensize, 8);
+    EXPECT_EQ(panelcell(Point{2, 130 + 4}, false, true, &st, &cell), kPanelPenSize);
+    EXPECT_EQ(st.pensize, 1);
+    EXPECT_EQ(panelcell(Point{2, 129}, true, false, &st, &cell), kPanelNone);  // between the grids
+    Str255 tip;
+    paneltiptext(kPanelFillPattern, kNoPattern, tip);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(tip + 1), tip[0]), "None");
+    paneltiptext(kPanelPenFore, 36, tip);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(tip + 1), tip[0]), "37");
+    const Rect panel = panelrect(Point{100, 50}, Point{400, 500}, true, true);
+    EXPECT_EQ((std::vector<int16_t>{panel.top, panel.left, panel.bottom, panel.right}),
+              (std::vector<int16_t>{251, 49, 386, 462}));
+    EXPECT_EQ(panelcontent(panel).bottom - panelcontent(panel).top, 128);
+}
+
+// The script editor's stand-in in tests: notes the request and opens (0) or fails (1).
+EditorObjectRequest lasttarget;
+int16_t scriptresult = 0;
+int16_t notingscripteditor(ProjectContext*, const EditorObjectRequest* request) {
+    lasttarget = *request;
+    return scriptresult;
+}
+
+TEST_F(LayoutTools, AFailedScriptEditorLeavesTheObjectWithoutScriptOrName) {
+    const WindowRef w = openlayout(0);
+    runedit(kMsgIdle, 0, w);
+    mainglobals.hooks.browsers.openscript = notingscripteditor;
+    Handle spots = mirror().layerspots;
+    const uint8_t* s = HandlePtr(spots) + 2 * sizeof(SpotRecord);
+    pokehandle(HandlePtr(spots) + 2 * sizeof(SpotRecord), offsetof(SpotRecord, script), nilhandle);
+    scriptresult = 1;
+    EXPECT_EQ(codespot(spots, 2), 1);
+    EXPECT_EQ(lasttarget.kind, kObjectSpot);
+    EXPECT_EQ(lasttarget.record, mirror().cardid);
+    EXPECT_EQ(lasttarget.id, peek32(s, offsetof(SpotRecord, id)));
+    EXPECT_FALSE(peekhandle(HandlePtr(spots) + 2 * sizeof(SpotRecord), offsetof(SpotRecord, script)));
+    scriptresult = 0;
+    EXPECT_EQ(codespot(spots, 2), 0);  // opened: the new script stays
+    EXPECT_TRUE(
+        HandleIsLive(peekhandle(HandlePtr(spots) + 2 * sizeof(SpotRecord), offsetof(SpotRecord, script))));
+}
+
+void growrect(uint8_t* spot, int16_t) {
+    RectBE r;
+    std::memcpy(&r, spot + offsetof(SpotRecord, bounds), sizeof r);
+    r.right = int16_t(r.right + 30);
+    std::memcpy(spot + offsetof(SpotRecord, bounds), &r, sizeof r);
+}
+
+TEST_F(LayoutTools, TheSizeDialogResizesTheObject) {
+    const WindowRef w = openlayout(0);
+    runedit(kMsgIdle, 0, w);
+    Handle spots = mirror().layerspots;
+    EXPECT_EQ(size_spot(spots, 0), 1);  // the stand-in changes nothing
+    mainglobals.hooks.layout = LayoutEditorHooks{growrect};
+    EXPECT_EQ(size_spot(spots, 0), 0);
+    RectBE r;
+    std::memcpy(&r, HandlePtr(spots) + offsetof(SpotRecord, bounds), sizeof r);
+    EXPECT_EQ(r.right, 180 + 30);
+    EXPECT_EQ(upropspot(spots, 0), 1);
+    EXPECT_FALSE(peekhandle(HandlePtr(spots), offsetof(SpotRecord, userprops)));
+}
+
+}  // namespace
+}  // namespace pellamy
+
+namespace pellamy {
+namespace {
+
+using LayoutPrint = LayoutFixture;
+
+TEST_F(LayoutPrint, TheCardPrintsOnItsPagesIntoThePrintJob) {
+    const WindowRef w = openlayout(0);
+    ASSERT_NE(w, 0u);
+    const std::string path = folder.file("card.pdf");
+    ASSERT_EQ(beginprintjob(path), 0);
+    EXPECT_EQ(runedit(kMsgPrint, 0, w), 0);
+    EXPECT_EQ(PMSessionPageCount(mainglobals.shell.printsession), 1);  // 400 by 260 fits one page
+    EXPECT_EQ(endprintjob(), 0);
+    EXPECT_GT(std::filesystem::file_size(path), 200u);
+}
+
+}  // namespace
+}  // namespace pellamy
+
+namespace pellamy {
+namespace {
+
+using LayoutTips = LayoutFixture;
+
+uint64_t tipclock = 0;
+
+TEST_F(LayoutTips, ASlotsTipShowsItsItemAndGoesAfterItsTime) {
+    const WindowRef w = openlayout(0);
+    ASSERT_NE(w, 0u);
+    BringToFront(w);
+    runedit(kMsgIdle, 0, w);
+    tipclock = 1000000000;
+    SetMicrosecondsClock([] { return tipclock; });
+    auto pointat = [&](int16_t slot) {
+        const Rect r = slotrect(slot);
+        Point p{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)};
+        LocalToGlobal(GetWindowPort(w), &p);
+        NoteMousePosition(p);
+    };
+    pointat(2);
+    EXPECT_EQ(checktooltip(), 1);
+    ASSERT_NE(layoutstate().toolwind, 0u);
+    EXPECT_EQ(WindowTitle(layoutstate().toolwind), "Text");  // item 3 of the graphics tips
+    EXPECT_EQ(checktooltip(), 0);                            // it stays while the pointer does
+    EXPECT_NE(layoutstate().toolwind, 0u);
+    tipclock += uint64_t(452) * 1000000 / 60;  // past 450 ticks
+    EXPECT_EQ(checktooltip(), 0);
+    EXPECT_EQ(layoutstate().toolwind, 0u);  // gone after its time, the pointer still there
+    pointat(0);
+    EXPECT_EQ(checktooltip(), 1);
+    EXPECT_EQ(WindowTitle(layoutstate().toolwind), "Graphics mode: click to change");
+    cleartooltip();
+    SetMicrosecondsClock(nullptr);
+}
+
+}  // namespace
+}  // namespace pellamy

@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""A card in the editor's layout window on a desktop: under xvfb-run with openbox, the layout shot tool
+(LAYOUTSHOT, editor/layout/fixtures/layoutshot_testkit.cpp) builds the fixture project, starts Pellamy's
+libraries and opens the project's first card in a card layout window as the card browser opens one,
+then stays in the editor's main loop. As a person sees it: the window's screenshot shows the card as
+the player shows it (CARDSHOT, the player's headless image of the same card), with the palette strip
+on its left, the desk and the card's shadow around it. A click in the card view and a click on the
+mode slot of the palette leave the card as it was. The screenshot is written to $TV_SHOTS (when set)
+as pellamylayout.ppm, the player's image beside it as pellamylayout-player.ppm, the screen with the
+layout menu open after the mode slot's click as pellamylayout-menu.ppm, and the window after the
+menu's Dim Background as pellamylayout-dimmed.ppm.
+
+    pellamylayout.py LAYOUTSHOT CARDSHOT FOLDER
+
+Exits 77 (skipped) when the X server does not start or openbox is missing.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from displaykit import (fail, findwindow, grab, lineafter, pixels, readlines, stop, underxvfb,  # noqa: E402
+                        waitfor, windowmanager, writeppm, xdo)
+
+
+def readppm(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    parts = data.split(maxsplit=4)
+    width, height = int(parts[1]), int(parts[2])
+    pix = parts[4]
+    rows = [[tuple(pix[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)] for y in range(height)]
+    return width, height, rows
+
+
+def differing(shot, player, left, top, width, height):
+    if top + height > len(shot[2]) or left + width > len(shot[2][0]):
+        return width * height
+    return sum(1 for y in range(height) for x in range(width) if shot[2][top + y][left + x] != player[2][y][x])
+
+
+def same(shot, player, left, top, width, height):
+    """Whether the card's pixels stand unchanged at (left, top) of the shot, looked at until the first
+    difference."""
+    if top + height > len(shot[2]) or left + width > len(shot[2][0]):
+        return False
+    return all(shot[2][top + y][left:left + width] == player[2][y][:width] for y in range(height))
+
+
+def cardtop(shot, player, left, top, width, height):
+    """Where the card's top stands in the shot: the window's menu bar (on the desktop the editor's menu
+    bar is a strip at the top of each window) moves the content down; None when the card is nowhere."""
+    for below in range(0, 80):
+        if same(shot, player, left, top + below, width, height):
+            return top + below
+    return None
+
+
+def main():
+    layoutshot, cardshot, folder = (os.path.abspath(a) for a in sys.argv[1:4])
+    underxvfb(("xvfb-run", "xdotool", "openbox", "xwd"), required=False)
+    with tempfile.TemporaryDirectory() as home:
+        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                   XDG_DATA_HOME=os.path.join(home, "data"))
+        # The player's image of the card, from a project the shot tool builds and leaves (headless).
+        first = os.path.join(home, "first")
+        os.mkdir(first)
+        noscreen = dict(env, DISPLAY="")
+        subprocess.run([layoutshot, folder, first], env=noscreen, check=True, stdout=subprocess.DEVNULL)
+        subprocess.run([cardshot, os.path.join(first, "p.tv"), os.path.join(first, "player.ppm")], env=noscreen,
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        player = readppm(os.path.join(first, "player.ppm"))
+        shown = os.path.join(home, "shown")
+        os.mkdir(shown)
+        manager = windowmanager(env)
+        proc = subprocess.Popen([layoutshot, folder, shown, "--show"], env=env, stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, cwd=home)
+        lines = readlines(proc.stdout)
+        try:
+            card = lineafter(lines, "card ", 60)
+            if not card:
+                fail("the layout window did not open")
+            left, top, width, height = (int(w) for w in card.split()[1:5])
+            wid = findwindow('.*Card "first".*', env, tries=300)
+            if not wid:
+                fail("no window of the card \"first\" appeared")
+            time.sleep(2.0)  # the splash goes, the window is drawn
+            xdo(env, "windowactivate", "--sync", wid, check=False)
+            time.sleep(0.5)
+            last = []
+
+            def matched():
+                last[:] = [grab(wid, env)]
+                return cardtop(last[0], player, left, top, width, height)
+
+            found = waitfor(matched, 20)
+            if os.environ.get("TV_SHOTS"):
+                writeppm(last[0], os.path.join(os.environ["TV_SHOTS"], "pellamylayout.ppm"))
+                writeppm(player, os.path.join(os.environ["TV_SHOTS"], "pellamylayout-player.ppm"))
+            if found is None:
+                fail("the window's card never matched the player's: %d pixels differ" %
+                     differing(last[0], player, left, top, width, height))
+            shot, top = last[0], found
+            # The palette strip's grey, the desk below the card, the shadow.
+            if shot[2][top + height + 2][left + width // 2] != (0, 0, 0):
+                fail("no shadow below the card")
+            if shot[2][top - 12 + 154][2] != (204, 204, 204):
+                fail("no palette strip at the window's left: %r" % (shot[2][top - 12 + 154][2],))
+            # A person clicks the card view and the palette's mode slot: the card stays as it is.
+            xdo(env, "mousemove", "--window", wid, str(left + 10), str(top + 10), "click", "1")
+            time.sleep(0.5)
+            bar = top - 12  # the card's top in the content is 12
+            xdo(env, "mousemove", "--window", wid, "8", str(bar + 8), "click", "1")
+            time.sleep(0.8)
+            after = grab(wid, env)
+            if os.environ.get("TV_SHOTS"):
+                writeppm(after, os.path.join(os.environ["TV_SHOTS"], "pellamylayout-clicked.ppm"))
+            if not same(after, player, left, top, width, height):
+                fail("the card changed after the clicks")
+            # The layout menu shows the mode the click chose (paint, after graphics); its Dim Background
+            # (the eighth item past the separators) dims the background's field but not the card's objects.
+            xdo(env, "key", "F10")
+            time.sleep(0.4)
+            xdo(env, "key", "Right", "Right", "Right")
+            time.sleep(0.8)
+            if os.environ.get("TV_SHOTS"):
+                dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
+                writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "pellamylayout-menu.ppm"))
+            xdo(env, "key", *(["Down"] * 8), "Return")
+            time.sleep(1.0)
+            dimmed = grab(wid, env)
+            if os.environ.get("TV_SHOTS"):
+                writeppm(dimmed, os.path.join(os.environ["TV_SHOTS"], "pellamylayout-dimmed.ppm"))
+            field = [dimmed[2][top + y][left + x] == player[2][y][x] for y in range(150, 230) for x in range(20, 200)]
+            frame = [dimmed[2][top + y][left + x] == player[2][y][x] for y in range(20, 120) for x in range(20, 180)]
+            if all(field):
+                fail("Dim Background left the background's field as it was")
+            if not all(frame):
+                fail("Dim Background changed the card's own rectangle")
+            print("the layout window shows the card as the player does (%dx%d)" % (width, height))
+        finally:
+            stop(proc)
+            stop(manager)
+
+
+if __name__ == "__main__":
+    main()

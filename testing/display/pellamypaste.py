@@ -1,0 +1,134 @@
+#!/usr/bin/env python3
+"""A window with its cards from one project into another, as a person does it in Pellamy: under
+xvfb-run with openbox, Pellamy opens two projects, Target and then Source, whose project browsers list
+their windows. In Source (in front) the down arrow selects its window "Stack" (five cards on two
+backgrounds) and Control-C copies it; the Window menu brings Target's browser forward; Control-V pastes
+the window after Target's own, Control-E makes a new window after it, and Control-S saves Target. The
+player then opens the saved project and finds the pasted window whole: its name, its cards in order on
+their backgrounds, and the id number it took (100 was Target's own). Screenshots of the Window menu and
+of Target's Edit menu are written to $TV_SHOTS (when set) as pellamypaste-*.ppm.
+
+    pellamypaste.py PELLAMY PLAYER PROJECTBUILD
+
+Exits 77 (skipped) when the X server does not start or openbox or xdotool is missing.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from displaykit import fail, findwindow, pixels, stop, underxvfb, windowmanager, writeppm, xdo  # noqa: E402
+
+SOURCE = """# A window of five cards on two backgrounds.
+window "Stack" rect 40,40,340,440
+background "Sky"
+background "Sea"
+card "first" background "Sky"
+card "second" background "Sky"
+card "third" background "Sea"
+card "fourth" background "Sky"
+card "fifth" background "Sea"
+"""
+TARGET = """# One window of one card.
+window "Home" rect 40,40,340,440
+background "Plain"
+card "home" background "Plain"
+"""
+# What the player answers about the saved target, line by line.
+LINES = [
+    ("put the number of windows", "3"),
+    ("put the name of window 2", 'window "Stack"'),
+    ("put the id of window 2", "window ID 101"),
+    ("put the number of cards of window 2", "5"),
+    ("put the number of backgrounds of window 2", "2"),
+    ("go to card 3 of window 2", None),
+    ('put the short name of this card & "/" & the short name of this background', "third/Sea"),
+    ("go to card 4 of window 2", None),
+    ('put the short name of this card & "/" & the short name of this background', "fourth/Sky"),
+    ("put the name of window 1", 'window "Home"'),
+]
+
+
+def shoot(env, name):
+    if os.environ.get("TV_SHOTS"):
+        dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
+        writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], "pellamypaste-%s.ppm" % name))
+
+
+def build(builder, folder, text, name):
+    os.makedirs(os.path.join(folder, name))
+    with open(os.path.join(folder, name, "project.txt"), "w") as f:
+        f.write(text)
+    path = os.path.join(folder, name + ".tv")
+    subprocess.run([builder, os.path.join(folder, name), path], check=True, capture_output=True)
+    return path
+
+
+def waitfor(test, seconds):
+    deadline = time.monotonic() + seconds
+    while not test():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.2)
+    return True
+
+
+def main():
+    pellamy, player, builder = (os.path.abspath(a) for a in sys.argv[1:4])
+    underxvfb(("xvfb-run", "xdotool", "openbox"))
+    with tempfile.TemporaryDirectory() as home:
+        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                   XDG_CACHE_HOME=os.path.join(home, "cache"))
+        source = build(builder, home, SOURCE, "Source")
+        target = build(builder, home, TARGET, "Target")
+        made = os.stat(target).st_mtime_ns
+        manager = windowmanager(env)
+        proc = subprocess.Popen([pellamy, target, source], env=env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=home)
+        try:
+            front = findwindow('Project "Source.tv"', env, tries=600)
+            back = findwindow('Project "Target.tv"', env, tries=100)
+            if not (front and back):
+                fail("the two project browsers did not appear")
+            xdo(env, "windowmove", back, "420", "300")
+            time.sleep(4)  # the splash goes and both browsers are drawn
+            xdo(env, "key", "Down")
+            time.sleep(1)
+            xdo(env, "key", "ctrl+c")
+            time.sleep(2)
+            # The Window menu lists the browsers in opening order: Target first.
+            xdo(env, "key", "F10")
+            time.sleep(0.5)
+            xdo(env, "key", "Right", "Right", "Right")
+            time.sleep(1)
+            shoot(env, "windowmenu")
+            xdo(env, "key", "Down", "Return")
+            time.sleep(2)
+            xdo(env, "key", "ctrl+v")
+            time.sleep(2)
+            xdo(env, "key", "ctrl+e")
+            time.sleep(2)
+            xdo(env, "key", "ctrl+s")
+            if not waitfor(lambda: os.stat(target).st_mtime_ns != made, 30):
+                fail("Control-S did not save the target")
+            xdo(env, "key", "F10")
+            time.sleep(0.5)
+            xdo(env, "key", "Right", "Right")
+            time.sleep(1)
+            shoot(env, "editmenu")
+        finally:
+            stop(proc)
+            stop(manager)
+        typed = "".join(line + "\n" for line, _ in LINES)
+        run = subprocess.run([player, "--headless", target], input=typed, capture_output=True, text=True,
+                             timeout=60, cwd=home)
+        answers = run.stdout.splitlines()
+        expected = [answer for _, answer in LINES if answer is not None]
+        if answers[:len(expected)] != expected:
+            fail("the player read the pasted window as %r, not %r (%s)" % (answers, expected, run.stderr.strip()))
+
+
+if __name__ == "__main__":
+    main()

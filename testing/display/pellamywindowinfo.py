@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""The window info dialog on a desktop: under xvfb-run with openbox, the editor's start-up opens a
+project built from a folder (examples/hello) in its project browser and shows the window info dialog of
+its first window (editor/pellamy/fixtures/winfoMP_display_testkit.cpp). As a person would: a click on
+the metal tile chooses that style, a click turns the close box off, Window Size... opens the window
+size dialog, where Tab, typing and Tab again give the window 640 by 480 and Return confirms; back in
+the window info dialog Return confirms it. The project is saved, and the player opens it with its
+first window in style metal, without a close box, 640 by 480. A screenshot of the dialog with the
+metal tile chosen and one of the window size dialog are written to $TV_SHOTS (when set) as
+pellamywindowinfo.ppm and pellamywindowsize.ppm.
+
+    pellamywindowinfo.py FIXTURE PLAYER PROJECTBUILD FOLDER
+
+Exits 77 (skipped) when the X server does not start or openbox is missing.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from displaykit import fail, findwindow, lineafter, pixels, readlines, stop, underxvfb, windowmanager, writeppm, xdo  # noqa: E402
+
+INFO, SIZE = "Window Info", "Window Size"
+METAL_TILE = (173, 163)  # tile 10's middle in the dialog: the box at (10, 40), row 2, column 2
+CLOSE_BOX = (390, 48)    # item 7
+SIZE_BUTTON = (400, 395)  # item 6
+
+
+def click(env, title, point):
+    """Clicks at a point of the dialog of that title, which opens again after each step it ends."""
+    wid = findwindow(title, env, tries=100, last=True)
+    if not wid:
+        fail("the dialog %s did not show" % title)
+    xdo(env, "windowactivate", "--sync", wid, check=False)
+    xdo(env, "mousemove", "--window", wid, str(point[0]), str(point[1]))
+    xdo(env, "click", "1")
+    time.sleep(0.6)
+
+
+def keys(env, title, *names):
+    wid = findwindow(title, env, tries=100, last=True)
+    if not wid:
+        fail("the dialog %s did not show" % title)
+    xdo(env, "windowactivate", "--sync", wid, check=False)
+    for name in names:
+        if name.startswith("type:"):
+            xdo(env, "type", "--delay", "60", name[5:])
+        else:
+            xdo(env, "key", name)
+        time.sleep(0.3)
+
+
+def screenshot(env, title, name):
+    """The screen, once the dialog of that title shows, as a file of $TV_SHOTS (when set)."""
+    if not os.environ.get("TV_SHOTS"):
+        return
+    findwindow(title, env, tries=100)
+    time.sleep(0.5)
+    dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
+    writeppm(pixels(dump), os.path.join(os.environ["TV_SHOTS"], name))
+
+
+def main():
+    fixture, player, builder, folder = (os.path.abspath(a) for a in sys.argv[1:5])
+    underxvfb(("xvfb-run", "xdotool", "openbox"), required=False)
+    with tempfile.TemporaryDirectory() as home:
+        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                   XDG_DATA_HOME=os.path.join(home, "data"))
+        subprocess.run([builder, folder, os.path.join(home, "hello.tv")], check=True, stdout=subprocess.DEVNULL)
+        manager = windowmanager(env)
+        proc = subprocess.Popen([fixture, home, "hello.tv"], env=env, stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, cwd=home)
+        lines = readlines(proc.stdout)
+        try:
+            if not findwindow(INFO, env, tries=300):
+                fail("the window info dialog did not appear")
+            time.sleep(1.0)
+            click(env, INFO, METAL_TILE)
+            click(env, INFO, CLOSE_BOX)
+            screenshot(env, INFO, "pellamywindowinfo.ppm")
+            click(env, INFO, SIZE_BUTTON)
+            # The focus starts in the monitor's width: two Tabs reach the window's width.
+            keys(env, SIZE, "Tab", "Tab", "type:640", "Tab", "type:480")
+            screenshot(env, SIZE, "pellamywindowsize.ppm")
+            keys(env, SIZE, "Return")
+            keys(env, INFO, "Return")
+            if not lineafter(lines, "dialog 0", 20):
+                fail("the window info dialog did not end with OK")
+            if not lineafter(lines, "saved 0", 20):
+                fail("the project was not saved")
+            proc.wait(timeout=20)
+        finally:
+            stop(proc)
+            manager.terminate()
+        said = subprocess.run([player, "--headless", os.path.join(home, "hello.tv")], env=env, cwd=home,
+                              input="put the style of window 1\nput the closeBox of window 1\n"
+                                    "put the width of window 1 & \",\" & the height of window 1\n",
+                              capture_output=True, text=True, timeout=60).stdout.split()[-3:]
+        if said != ["metal", "false", "640,480"]:  # after the example project's greeting
+            fail("the player read the window as %s" % said)
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()
