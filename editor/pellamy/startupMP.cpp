@@ -188,9 +188,8 @@ const StartupInstall kStartupInstalls[] = {
     // window; the script editor is not built yet (none opens, nothing changes).
     {"browserhooks", "browsers",
      [] {
-         mainglobals.hooks.browsers = BrowserHooks{.openlayout = pedit::openfrombrowser,
-                                                   .openscript = scriptnotopened,
-                                                   .editprops = editpropsMP};
+         mainglobals.hooks.browsers = BrowserHooks{
+             .openlayout = pedit::openfrombrowser, .openscript = scriptnotopened, .editprops = editpropsMP};
          return int16_t(0);
      }},
     // The layout window's size command: the object rectangle dialog is not built yet, so its stand-in
