@@ -102,9 +102,6 @@ void closeeditors();
 bool loadcardcopy(WindowRef window);
 void storecardcopy();
 
-// The property editor while the real one is not there: no property changes.
-int16_t propsunchanged(const EditorObjectRequest& request, Handle props);
-
 // The card at position p in the layout editor, mode 0 the card, 1 its background: the editor's result
 // (0 opened or brought forward).
 int16_t opencard(int32_t position, int16_t mode);

@@ -254,10 +254,6 @@ void uprop(int32_t position, bool background) {
 
 }  // namespace
 
-int16_t propsunchanged(const EditorObjectRequest&, Handle) {
-    return 0;
-}
-
 int16_t opencard(int32_t position, int16_t mode) {
     const CardListEntry e = entryat(position, "opencard");
     CardBrowserData& c = card();

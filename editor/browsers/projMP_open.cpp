@@ -315,9 +315,6 @@ int16_t LoadPluginEditor(OSType type, PluginEditorRecord* record) {
     return 0;
 }
 
-int16_t noeditprops(Handle, EditorTarget*) {
-    return 0;
-}
 int16_t noeditresource(Handle) {
     return 0;
 }

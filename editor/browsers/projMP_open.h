@@ -83,9 +83,8 @@ int16_t LoadPluginEditor(OSType type, PluginEditorRecord* record);
 // The editor's plug-ins folder.
 std::string pluginsfolder();
 
-// The stand-ins of the editors not built yet (their hooks' start-up values): nothing is opened; the
-// user-property editor answers "not accepted", the resource editors "not changed".
-int16_t noeditprops(Handle list, EditorTarget* target);
+// The stand-ins of the resource editors not built yet (their hooks' start-up values): they answer
+// "not changed".
 int16_t noeditresource(Handle data);
 int16_t noeditcursor(Handle data, int16_t id);
 

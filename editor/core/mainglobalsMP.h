@@ -21,6 +21,7 @@ struct EditorGlobals {
     EditorBrowsersState browsers{};
     EditorLayoutState layout{};
     EditorScriptState script{};
+    EditorUpropState uprop{};
     EditorHooks hooks{};  // built whole by the start-up table (editor/pellamy/startupMP.cpp)
 };
 

@@ -365,4 +365,39 @@ struct EditorScriptState {
     int16_t noautowrap = 0, inreplaceall = 0;
 };
 
+// The user-property window (editor/uprop/upropMP.h): one window at a time, its state kept until the
+// editor quits. A scroll bar of the text pane is its range, value and view size with its rectangle.
+struct UpropBar {
+    int32_t min = 0, max = 0, value = 0, viewsize = 0;
+    Rect rect{};
+    int16_t hidden = 0;
+};
+struct EditorUpropState {
+    Handle globprops{};     // the working copy of the list; none once the last property went
+    Handle rows{};          // the list's rows: each the 32-bit index of its entry in globprops
+    int32_t selrow = -1;    // the list's selected row, -1 none
+    int32_t toprow = 0;     // the list's first row shown
+    uint32_t propedit = 0;  // the text pane's engine instance
+    int32_t lasthitid = -1;
+    int16_t open = 0;
+    Rect upropwdrect{}, lastrect{}, userstate{};
+    int32_t viewtop = 0, viewleft = 0, viewbottom = 0, viewright = 0;  // viewrect (32-bit)
+    int32_t desttop = 0, destleft = 0, destbottom = 0, destright = 0;  // destrect (32-bit)
+    Rect listrect{}, listview{}, datarect{}, cornerect{}, bounds{};
+    UpropBar vcontrol{}, hcontrol{};
+    int16_t wraptext = 0, propCharWidth = 7, inliveresize = 0, shiftkeypressed = 0;
+    int16_t deleteenabled = 0;
+    // The property being edited: a script, and in which language; the comment character.
+    int16_t gEditingScript = 0, gEditingAppleScript = 0, gEditingJavaScript = 0;
+    uint8_t gScriptComponentName[256] = {};
+    uint8_t gCommentChar = '-';
+    // The text tools: the search and replacement texts, wrap-around, the last shell command.
+    uint8_t searchstring[256] = {}, replacestring[256] = {}, with[256] = {};
+    int16_t wrapsearch = 0, inreplaceall = 0;
+    // The script components: entry 0 "AppleScript", 1 any other; the one in use; an error reported.
+    uint32_t components[2] = {0, 0};
+    uint32_t gScriptComponent = 0;
+    int16_t fatalError = 0;
+};
+
 }  // namespace pellamy

@@ -28,6 +28,7 @@
 #include "editor/shell/workfileMP.h"
 #include "editor/store/cacheMP.h"
 #include "editor/wescript/wescriptMP.h"
+#include "editor/uprop/upropMP.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_scrap.h"
 #include "editor/shell/procsMP.h"
@@ -200,13 +201,12 @@ const StartupInstall kStartupInstalls[] = {
                                                  .runmenu = runmenu};
          return int16_t(0);
      }},
-    // The browsers: the editors a card browser opens: the card layout and script editors; the property
-    // editor is not built yet (nothing changes).
+    // The browsers: the editors a card browser opens: the card layout and script editors and the
+    // user-property window.
     {"browserhooks", "browsers",
      [] {
-         mainglobals.hooks.browsers = BrowserHooks{.openlayout = pedit::openfrombrowser,
-                                                   .openscript = openscriptwindow,
-                                                   .editprops = propsunchanged};
+         mainglobals.hooks.browsers = BrowserHooks{
+             .openlayout = pedit::openfrombrowser, .openscript = openscriptwindow, .editprops = editpropsMP};
          return int16_t(0);
      }},
     // The layout window's size command: the object rectangle dialog is not built yet, so its stand-in
@@ -255,7 +255,7 @@ const StartupInstall kStartupInstalls[] = {
     // of those whose libraries are not built yet (each opens nothing and changes nothing).
     {"browsereditors", "browsers",
      [] {
-         mainglobals.hooks.editors = BrowserEditorHooks{.dlogprop = noeditprops,
+         mainglobals.hooks.editors = BrowserEditorHooks{.dlogprop = dlogproptarget,
                                                         .windowinfosize = windowinfosize,
                                                         .editicon = noeditresource,
                                                         .editcursor = noeditcursor,

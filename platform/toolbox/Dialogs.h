@@ -194,6 +194,14 @@ struct DrawnDialog {
     void (*draw)(void* context, uint32_t* pixels) = nullptr;
     bool (*click)(void* context, int16_t h, int16_t v, bool doubleclick) = nullptr;
     bool (*key)(void* context, uint8_t c, bool command) = nullptr;
+    // A contextual click (the secondary button, or Control with the first) at a point in the dialog and
+    // on the screen; none: such a click is not taken.
+    bool (*contextclick)(void* context, int16_t h, int16_t v, int16_t globalh, int16_t globalv) = nullptr;
+    // A turn of the mouse wheel at a point in the dialog: the axis (1 vertical, 0 horizontal), the
+    // steps (positive up or left) and whether Control (Command here) and Alt (Option) are held; none:
+    // the wheel is not taken.
+    void (*wheel)(void* context, int16_t h, int16_t v, int16_t axis, int32_t delta, bool command,
+                  bool option) = nullptr;
 };
 // Runs it as a modal window with a display: true once it ended through a move; false when it could not
 // be shown (without a display: the caller talks on the terminal instead).

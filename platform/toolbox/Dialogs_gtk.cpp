@@ -761,6 +761,14 @@ gboolean ondrawndraw(GtkWidget*, cairo_t* cr, gpointer p) {
 
 gboolean ondrawnpress(GtkWidget*, GdkEventButton* e, gpointer p) {
     Drawn* d = static_cast<Drawn*>(p);
+    const bool context = e->button == 3 || (e->button == 1 && (e->state & GDK_CONTROL_MASK));
+    if (context && d->dialog->contextclick && e->type == GDK_BUTTON_PRESS) {
+        const bool ended = d->dialog->contextclick(d->dialog->context, int16_t(e->x), int16_t(e->y),
+                                                   int16_t(e->x_root), int16_t(e->y_root));
+        redraw(d);
+        if (ended) finish(&d->running, 1);
+        return TRUE;
+    }
     if (e->button != 1 || (e->type != GDK_BUTTON_PRESS && e->type != GDK_2BUTTON_PRESS)) return TRUE;
     const bool ended =
         d->dialog->click(d->dialog->context, int16_t(e->x), int16_t(e->y), e->type == GDK_2BUTTON_PRESS);
@@ -818,6 +826,41 @@ gboolean ondrawnkey(GtkWidget*, GdkEventKey* e, gpointer p) {
     return TRUE;
 }
 
+gboolean ondrawnscroll(GtkWidget*, GdkEventScroll* e, gpointer p) {
+    Drawn* d = static_cast<Drawn*>(p);
+    if (!d->dialog->wheel) return FALSE;
+    int16_t axis = 1;
+    int32_t delta = 0;
+    switch (e->direction) {
+    case GDK_SCROLL_UP:
+        delta = 1;
+        break;
+    case GDK_SCROLL_DOWN:
+        delta = -1;
+        break;
+    case GDK_SCROLL_LEFT:
+        axis = 0, delta = 1;
+        break;
+    case GDK_SCROLL_RIGHT:
+        axis = 0, delta = -1;
+        break;
+    default: {
+        gdouble dx = 0, dy = 0;
+        gdk_event_get_scroll_deltas(reinterpret_cast<GdkEvent*>(e), &dx, &dy);
+        if (dy != 0)
+            delta = dy < 0 ? 1 : -1;
+        else if (dx != 0)
+            axis = 0, delta = dx < 0 ? 1 : -1;
+        break;
+    }
+    }
+    if (delta == 0) return TRUE;
+    d->dialog->wheel(d->dialog->context, int16_t(e->x), int16_t(e->y), axis, delta,
+                     (e->state & GDK_CONTROL_MASK) != 0, (e->state & GDK_MOD1_MASK) != 0);
+    redraw(d);
+    return TRUE;
+}
+
 gboolean ondrawndelete(GtkWidget*, GdkEvent*, gpointer p) {
     Drawn* d = static_cast<Drawn*>(p);
     if (d->dialog->key(d->dialog->context, 27, false)) finish(&d->running, 1);
@@ -840,10 +883,11 @@ bool RunDrawnDialogGtk(const DrawnDialog& dialog) {
     d.running.window = w;
     d.area = gtk_drawing_area_new();
     gtk_widget_set_size_request(d.area, dialog.width, dialog.height);
-    gtk_widget_add_events(d.area, GDK_BUTTON_PRESS_MASK);
+    gtk_widget_add_events(d.area, GDK_BUTTON_PRESS_MASK | (dialog.wheel ? GDK_SCROLL_MASK : 0));
     gtk_container_add(GTK_CONTAINER(w), d.area);
     g_signal_connect(d.area, "draw", G_CALLBACK(ondrawndraw), &d);
     g_signal_connect(d.area, "button-press-event", G_CALLBACK(ondrawnpress), &d);
+    g_signal_connect(d.area, "scroll-event", G_CALLBACK(ondrawnscroll), &d);
     g_signal_connect(w, "key-press-event", G_CALLBACK(ondrawnkey), &d);
     g_signal_connect(w, "delete-event", G_CALLBACK(ondrawndelete), &d);
     redraw(&d);

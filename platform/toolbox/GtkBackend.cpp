@@ -526,7 +526,17 @@ class GtkBackend : public ToolboxBackend {
                 front = w;
                 break;
             }
-        if (!host) return 0;
+        // Without a toolbox window shown, the active window of the program hosts it (a drawn dialog
+        // asking for a contextual menu), placed from that window's origin on the screen.
+        GtkWidget* active = nullptr;
+        if (!host) {
+            GList* all = gtk_window_list_toplevels();
+            for (GList* l = all; l; l = l->next)
+                if (gtk_window_is_active(GTK_WINDOW(l->data))) active = GTK_WIDGET(l->data);
+            g_list_free(all);
+            if (!active) return 0;
+            host = active;
+        }
         struct Wait {
             GMainLoop* loop;
             int16_t chosen;
@@ -547,9 +557,16 @@ class GtkBackend : public ToolboxBackend {
         gtk_menu_attach_to_widget(GTK_MENU(menu), host, nullptr);
         gtk_widget_show_all(menu);
         GdkWindow* gw = gtk_widget_get_window(host);
-        const Rect b = WindowBounds(front);
-        const int bar = barheight(front);
-        const GdkRectangle at{left - b.left, top - b.top + bar, 1, 1};
+        GdkRectangle at{0, 0, 1, 1};
+        if (active) {
+            int x = 0, y = 0;
+            if (gw) gdk_window_get_origin(gw, &x, &y);
+            at.x = left - x, at.y = top - y;
+        } else {
+            const Rect b = WindowBounds(front);
+            const int bar = barheight(front);
+            at = GdkRectangle{left - b.left, top - b.top + bar, 1, 1};
+        }
         if (gw) {
             // The press that asked for the menu was taken by the runtime's own tracking: the menu is
             // given a press of the pointer now as its trigger, so that it can take the pointer.

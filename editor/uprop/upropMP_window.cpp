@@ -1,0 +1,402 @@
+// The user-property window's drawing and loop (see upropMP_window.h).
+#include "editor/uprop/upropMP_window.h"
+
+#include "editor/core/mainglobalsMP.h"
+#include "editor/core/utilMP_system.h"
+#include "editor/core/utilMP_text.h"
+#include "editor/uprop/upropMP.h"
+#include "editor/uprop/upropMP_layout.h"
+#include "editor/uprop/upropMP_theme.h"
+#include "editor/uprop/upropMP_tools.h"
+#include "platform/quickdraw/QDText.h"
+#include "platform/quickdraw/QuickDraw.h"
+#include "platform/quickdraw/Regions.h"
+#include "platform/toolbox/Dialogs.h"
+#include "runtime/dialogmenus/dialogRT.h"
+#include "runtime/dialogmenus/scriptdrawRT.h"
+#include "runtime/textengine/weRT.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace pellamy {
+namespace {
+
+EditorUpropState& U() {
+    return mainglobals.uprop;
+}
+
+constexpr uint8_t kReturn = 13, kEnter = 3, kEscape = 27, kHome = 1, kEnd = 4, kPageUp = 11, kPageDown = 12;
+
+bool inrect(Point p, const Rect& r) {
+    return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right;
+}
+
+void drawlabel(const char* text, int16_t h, int16_t v) {
+    Str255 s;
+    s[0] = uint8_t(std::strlen(text));
+    std::memcpy(s + 1, text, s[0]);
+    MoveTo(h, v);
+    DrawString(s);
+}
+
+void drawbar(const UpropBar& bar) {
+    if (!bar.hidden) drawpropbar(bar.rect, bar.min, bar.max, bar.value, bar.viewsize);
+}
+
+void drawbutton(int16_t item, const char* title, bool enabled) {
+    const EditorUpropState& u = U();
+    const Rect r = propitemrect(item, u.bounds);
+    Str255 t;
+    t[0] = uint8_t(std::strlen(title));
+    std::memcpy(t + 1, title, t[0]);
+    if (item == kPropWrap)
+        drawpropcheckbox(r, t, u.wraptext != 0);
+    else
+        drawpropbutton(r, t, enabled, item == kPropOK);
+}
+
+void drawlist() {
+    const EditorUpropState& u = U();
+    const Rect& l = u.listview;
+    const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF}, black{0, 0, 0}, hilite{0xB000, 0xD000, 0xFFFF};
+    RGBForeColor(&white);
+    PaintRect(&l);
+    TextFont(0), TextSize(12);
+    const int32_t rows = proprowcount();
+    const int32_t shown = (l.bottom - l.top) / kPropRowHeight;
+    for (int32_t k = 0; k < shown && u.toprow + k < rows; k++) {
+        const int32_t row = u.toprow + k;
+        const Rect r{int16_t(l.top + k * kPropRowHeight), l.left, int16_t(l.top + (k + 1) * kPropRowHeight),
+                     l.right};
+        if (row == u.selrow) {
+            RGBForeColor(&hilite);
+            PaintRect(&r);
+        }
+        RGBForeColor(&black);
+        Str255 name;
+        propname(u.globprops, rowentry(row), name);
+        ClipRect(&r);
+        MoveTo(int16_t(r.left + 4), int16_t(r.top + 14));
+        DrawString(name);
+        ClipRect(&u.bounds);
+    }
+    // The list's scroll bar.
+    UpropBar bar;
+    bar.rect = Rect{u.listrect.top, int16_t(u.listrect.right - 15), u.listview.bottom, u.listrect.right};
+    bar.max = std::max<int32_t>(rows - shown, 0);
+    bar.value = u.toprow;
+    bar.viewsize = shown;
+    drawbar(bar);
+}
+
+void drawpixels(void* context) {
+    (void)context;
+    DrawContents();
+}
+
+struct OnDisplay {
+    Handle list;
+    int16_t ended = -1;
+};
+
+}  // namespace
+
+Rect propitemrect(int16_t item, const Rect& P) {
+    const int16_t top = int16_t(P.bottom - 28), bottom = int16_t(P.bottom - 8);
+    switch (item) {
+    case kPropOK:
+        return Rect{top, int16_t(P.right - 99), bottom, int16_t(P.right - 29)};
+    case kPropCancel:
+        return Rect{top, int16_t(P.right - 183), bottom, int16_t(P.right - 113)};
+    case kPropDelete:
+        return Rect{top, int16_t(P.left + 26), bottom, int16_t(P.left + 96)};
+    case kPropNew:
+        return Rect{top, int16_t(P.left + 108), bottom, int16_t(P.left + 188)};
+    case kPropWrap:
+        return Rect{int16_t(P.bottom - 26), int16_t(P.left + 201), int16_t(P.bottom - 8),
+                    int16_t(P.left + 301)};
+    case kPropHeader:
+        return Rect{int16_t(P.top + 2), int16_t(P.left + 4), int16_t(P.top + 34), int16_t(P.right - 4)};
+    default:
+        return Rect{};
+    }
+}
+
+void drawframe() {
+    const EditorUpropState& u = U();
+    Rect r{u.datarect.top, u.datarect.left, int16_t(u.viewbottom + 16), int16_t(u.viewright + 15)};
+    const RGBColor gray{0x8000, 0x8000, 0x8000};
+    RGBForeColor(&gray);
+    FrameRect(&r);
+    Rect l = u.listrect;
+    l.bottom = u.listview.bottom;
+    InsetRect(&l, -1, -1);
+    FrameRect(&l);
+    Rect v{int16_t(u.viewtop - 1), int16_t(u.viewleft - 1), int16_t(u.viewbottom + 1),
+           int16_t(u.viewright + 1)};
+    const RGBColor active{0x3000, 0x6000, 0xD000};
+    if (u.lasthitid >= 0) RGBForeColor(&active);
+    FrameRect(&v);
+}
+
+void drawterec() {
+    EditorUpropState& u = U();
+    Rect v{int16_t(u.viewtop), int16_t(u.viewleft), int16_t(u.viewbottom), int16_t(u.viewright)};
+    const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF}, black{0, 0, 0};
+    RGBBackColor(&white);
+    EraseRect(&v);
+    if (u.propedit) {
+        GrafPtr port{};
+        GetPort(&port);
+        if (WERec* r = _WERecOf(u.propedit)) r->hostPort = port;
+        RGBForeColor(&black);
+        WEFeatureFlag(featureNoRedraw, weBitClear, u.propedit);
+        WEUpdate(RgnHandle{}, u.propedit);
+        WEFeatureFlag(featureNoRedraw, weBitSet, u.propedit);
+    }
+    RGBForeColor(&white);
+    PaintRect(&u.cornerect);
+    drawbar(u.vcontrol);
+    drawbar(u.hcontrol);
+}
+
+void DrawContents() {
+    EditorUpropState& u = U();
+    if (u.bounds.bottom <= u.bounds.top) return;
+    ClipRect(&u.bounds);
+    const RGBColor back{0xEEEE, 0xEEEE, 0xEEEE}, black{0, 0, 0};
+    RGBForeColor(&back);
+    PaintRect(&u.bounds);
+    RGBForeColor(&black);
+    TextFont(0), TextSize(12);
+    fixpropbar();
+    const Rect header = propitemrect(kPropHeader, u.bounds);
+    drawlabel("User Properties", int16_t(header.left + 6), int16_t(header.top + 20));
+    drawlabel("Name", u.listrect.left, int16_t(u.listrect.top - 4));
+    drawlabel("Value", int16_t(u.viewleft), int16_t(u.viewtop - 4));
+    drawbutton(kPropOK, "OK", true);
+    drawbutton(kPropCancel, "Cancel", true);
+    drawbutton(kPropDelete, "Delete", u.deleteenabled);
+    drawbutton(kPropNew, "New", true);
+    drawbutton(kPropWrap, "Wrap lines", true);
+    drawlist();
+    drawterec();
+    drawframe();
+}
+
+bool propclick(Point where, bool twice, Handle list, int16_t* ended) {
+    (void)twice;
+    EditorUpropState& u = U();
+    for (int16_t item : {kPropOK, kPropCancel, kPropDelete, kPropNew, kPropWrap}) {
+        if (!inrect(where, propitemrect(item, u.bounds))) continue;
+        if (item == kPropDelete && !u.deleteenabled) return false;
+        const int16_t r = propitem(item, list);
+        if (r < 0) return false;
+        *ended = r;
+        return true;
+    }
+    if (inrect(where, u.listview)) {
+        clickpropRow(u.toprow + (where.v - u.listview.top) / kPropRowHeight);
+        return false;
+    }
+    const Rect list_bar{u.listrect.top, int16_t(u.listrect.right - 15), u.listview.bottom, u.listrect.right};
+    if (inrect(where, list_bar)) {
+        const int32_t shown = std::max<int32_t>((u.listview.bottom - u.listview.top) / kPropRowHeight, 1);
+        const int32_t step = where.v < (list_bar.top + list_bar.bottom) / 2 ? -shown : shown;
+        u.toprow = std::clamp<int32_t>(u.toprow + step, 0, std::max<int32_t>(proprowcount() - shown, 0));
+        return false;
+    }
+    for (UpropBar* bar : {&u.vcontrol, &u.hcontrol}) {
+        if (!inrect(where, bar->rect)) continue;
+        const bool vertical = bar == &u.vcontrol;
+        const int32_t at = vertical ? where.v - bar->rect.top : where.h - bar->rect.left;
+        const int32_t length = vertical ? bar->rect.bottom - bar->rect.top : bar->rect.right - bar->rect.left;
+        if (at < 16)
+            upropscroll(bar, kPartUp);
+        else if (at >= length - 16)
+            upropscroll(bar, kPartDown);
+        else
+            livetracking(
+                bar, bar->min + int32_t(int64_t(bar->max - bar->min) * (at - 16) / std::max(length - 32, 1)));
+        return false;
+    }
+    const Rect v{int16_t(u.viewtop), int16_t(u.viewleft), int16_t(u.viewbottom), int16_t(u.viewright)};
+    if (inrect(where, v) && u.lasthitid >= 0 && u.propedit) {
+        WEClick(where, 0, TickCount(), u.propedit);
+        viewinsert();
+    }
+    return false;
+}
+
+bool propkey(uint8_t c, bool command, bool option, Handle list, int16_t* ended) {
+    EditorUpropState& u = U();
+    if (command) {
+        if (c == 'n' || c == 'N') {
+            propitem(kPropNew, list);
+            return false;
+        }
+        int16_t item = 0;
+        if (propcontedit(c, option, &item)) {
+            *ended = propitem(item, list);
+            return true;
+        }
+        return false;
+    }
+    if (c == kEscape) {
+        *ended = propitem(kPropCancel, list);
+        return true;
+    }
+    if (c == kEnter) {
+        *ended = propitem(kPropOK, list);
+        return true;
+    }
+    if (u.lasthitid < 0 || !u.propedit) return false;
+    const int32_t page = u.viewbottom - u.viewtop - WEGetHeight(0, 1, u.propedit);
+    switch (c) {
+    case kHome:
+        livetracking(&u.vcontrol, u.vcontrol.min);
+        return false;
+    case kEnd:
+        livetracking(&u.vcontrol, u.vcontrol.max);
+        return false;
+    case kPageUp:
+        livetracking(&u.vcontrol, u.vcontrol.value - std::min(page, u.vcontrol.max));
+        return false;
+    case kPageDown:
+        livetracking(&u.vcontrol, u.vcontrol.value + std::min(page, u.vcontrol.max));
+        return false;
+    default:
+        break;
+    }
+    wekey(c, u.propedit);
+    if (c == kReturn) WECalText(u.propedit);
+    adjust(u.bounds);
+    return false;
+}
+
+void describeprop() {
+    const EditorUpropState& u = U();
+    const int32_t rows = proprowcount();
+    SayOnDialogTerminal("User properties: " + std::to_string(rows) +
+                        (rows == 1 ? " property" : " properties"));
+    for (int32_t r = 0; r < rows; r++) {
+        Str255 name;
+        propname(u.globprops, rowentry(r), name);
+        SayOnDialogTerminal((r == u.selrow ? "> " : "  ") + std::to_string(r + 1) + " " +
+                            toplatform(name + 1, name[0]));
+    }
+    if (u.lasthitid >= 0 && u.propedit) {
+        Handle text = WEGetText(u.propedit);
+        std::string t(reinterpret_cast<const char*>(HandlePtr(text)), size_t(WEGetTextLength(u.propedit)));
+        std::replace(t.begin(), t.end(), '\r', '\n');
+        int32_t a = 0, b = 0;
+        WEGetSelection(&a, &b, u.propedit);
+        SayOnDialogTerminal("Value (selection " + std::to_string(a) + " to " + std::to_string(b) + "):");
+        SayOnDialogTerminal(toplatform(reinterpret_cast<const uint8_t*>(t.data()), t.size()));
+    } else {
+        SayOnDialogTerminal("No property selected.");
+    }
+}
+
+bool propline(const std::string& line, Handle list, int16_t* ended) {
+    EditorUpropState& u = U();
+    auto rest = [&](size_t n) { return line.size() > n ? line.substr(n) : std::string(); };
+    if (line == "ok" || line == "return") return propkey(kEnter, false, false, list, ended);
+    if (line == "cancel" || line == "escape") return propkey(kEscape, false, false, list, ended);
+    if (line == "new") return propitem(kPropNew, list), false;
+    if (line == "delete") return u.deleteenabled ? (propitem(kPropDelete, list), false) : false;
+    if (line == "wrap") return propitem(kPropWrap, list), false;
+    if (line.compare(0, 7, "select ") == 0) {
+        clickpropRow(std::atoi(rest(7).c_str()) - 1);
+        return false;
+    }
+    if (line.compare(0, 5, "text ") == 0 && u.lasthitid >= 0) {
+        std::string t = fromplatform(rest(5));
+        std::replace(t.begin(), t.end(), '\n', '\r');
+        WESetSelection(0, WEGetTextLength(u.propedit), u.propedit);
+        upinsertext(t.data(), int32_t(t.size()), false);
+        return false;
+    }
+    if (line.compare(0, 5, "type ") == 0 && u.lasthitid >= 0) {
+        const std::string t = fromplatform(rest(5));
+        upinsertext(t.data(), int32_t(t.size()), false);
+        return false;
+    }
+    if (line.compare(0, 7, "select ") == 0) return false;
+    if (line.compare(0, 5, "sel ") == 0 && u.propedit) {
+        char* end = nullptr;
+        const long a = std::strtol(line.c_str() + 4, &end, 10);
+        const long b = std::strtol(end, nullptr, 10);
+        WESetSelection(int32_t(a), int32_t(b), u.propedit);
+        return false;
+    }
+    if (line.compare(0, 5, "tool ") == 0) {
+        const int16_t item = int16_t(std::atoi(rest(5).c_str()));
+        if (proptoolenabled(item))
+            proptool(item);
+        else
+            PYBeep(1);
+        return false;
+    }
+    if (line.compare(0, 4, "key ") == 0 && line.size() >= 5) {
+        const bool option = line.size() >= 7 && line.compare(5, 2, " o") == 0;
+        return propkey(uint8_t(line[4]), true, option, list, ended);
+    }
+    return false;
+}
+
+int16_t runpropwindow(Handle list, const EditorObjectRequest* descriptor) {
+    EditorUpropState& u = U();
+    OnDisplay o{list};
+    DrawnDialog w;
+    w.title = "User Properties";
+    if (descriptor && HandleValid(descriptor->name) && GetHandleSize(descriptor->name) > 0)
+        w.title += " of \"" +
+                   toplatform(HandlePtr(descriptor->name),
+                              size_t(std::min<Size>(GetHandleSize(descriptor->name), 255))) +
+                   "\"";
+    w.width = int16_t(u.bounds.right - u.bounds.left), w.height = int16_t(u.bounds.bottom - u.bounds.top);
+    w.h = u.upropwdrect.left, w.v = u.upropwdrect.top;
+    w.context = &o;
+    w.draw = [](void* p, uint32_t* pixels) {
+        (void)p;
+        const Rect& b = mainglobals.uprop.bounds;
+        drawtopixels(int16_t(b.right - b.left), int16_t(b.bottom - b.top), drawpixels, nullptr, pixels);
+    };
+    w.click = [](void* p, int16_t h, int16_t v, bool twice) {
+        OnDisplay* d = static_cast<OnDisplay*>(p);
+        return propclick(Point{v, h}, twice, d->list, &d->ended);
+    };
+    w.key = [](void* p, uint8_t c, bool command) {
+        OnDisplay* d = static_cast<OnDisplay*>(p);
+        return propkey(c, command, false, d->list, &d->ended);
+    };
+    w.contextclick = [](void* p, int16_t h, int16_t v, int16_t globalh, int16_t globalv) {
+        (void)p;
+        const EditorUpropState& u = mainglobals.uprop;
+        const Point where{v, h};
+        const Rect pane{int16_t(u.viewtop), int16_t(u.viewleft), int16_t(u.viewbottom), int16_t(u.viewright)};
+        if (inrect(where, pane) && u.lasthitid >= 0) contextuprop(Point{globalv, globalh});
+        return false;
+    };
+    w.wheel = [](void* p, int16_t h, int16_t v, int16_t axis, int32_t delta, bool command, bool option) {
+        (void)p;
+        wheelprop(Point{v, h}, axis == 1 ? kWheelVertical : kWheelHorizontal, delta,
+                  uint16_t((command ? kWheelCommand : 0) | (option ? kWheelOption : 0)), true);
+    };
+    if (RunDrawnDialog(w)) return o.ended == 1 ? 1 : 0;
+    describeprop();
+    for (;;) {
+        SayOnDialogTerminal("[select N, new, delete, wrap, text TEXT, type TEXT, sel A B, tool N, key "
+                            "C [o], ok, cancel]");
+        std::string line;
+        if (!ReadDialogTerminal(&line)) return propitem(kPropCancel, list);
+        int16_t ended = -1;
+        if (propline(line, list, &ended)) return ended == 1 ? 1 : 0;
+        describeprop();
+    }
+}
+
+}  // namespace pellamy

@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""The editor's user-property window on a desktop: under xvfb-run with openbox, the property window
+opens on a generated project's window (editor/pellamy/fixtures/userprops_testkit.cpp). As a person
+would: New adds "colour" through the name dialog and the value "red" is typed into the pane; New adds
+"weight" with "12" and "greet.jscr" with a JavaScript text, which Control-R runs (its result shows in
+an alert); "colour" is renamed by adding "hue" with its value and deleting "colour" (a click on its row,
+then Delete). OK saves the project, and the player reads the same properties from the saved file. A
+screenshot of the window is written to $TV_SHOTS (when set) as pellamyprops.ppm.
+
+    pellamyprops.py USERPROPS PLAYER
+
+Exits 77 (skipped) when the X server does not start or a tool is missing.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from displaykit import (fail, findwindow, grab, lineafter, readlines, stop, underxvfb,  # noqa: E402
+                        windowmanager, writeppm, xdo)
+
+TITLE = 'User Properties of "main"'
+# The window's layout at its first size (640 x 360): the buttons' centres and the list's first row.
+NEW, DELETE, OK = (148, 342), (61, 342), (576, 342)
+ROW0, ROWSTEP = (60, 65), 19
+
+
+def main():
+    program, player = (os.path.abspath(a) for a in sys.argv[1:3])
+    underxvfb(("xvfb-run", "xdotool", "openbox", "xwd"), required=False)
+    with tempfile.TemporaryDirectory() as home:
+        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                   XDG_DATA_HOME=os.path.join(home, "data"))
+        saved = os.path.join(home, "saved")
+        os.mkdir(saved)
+        manager = windowmanager(env)
+        proc = subprocess.Popen([program, saved], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                cwd=home)
+        lines = readlines(proc.stdout)
+        try:
+            if not lineafter(lines, "opened", 60):
+                fail("the testkit did not start")
+            window = findwindow("User Properties.*", env, tries=300)
+            if not window:
+                fail("the property window did not appear")
+            time.sleep(1.0)
+
+            def click(at):
+                xdo(env, "mousemove", "--window", window, str(at[0]), str(at[1]), "click", "1")
+                time.sleep(0.4)
+
+            def typed(text):
+                xdo(env, "type", "--delay", "40", text)
+                time.sleep(0.3)
+
+            def newprop(name, value):
+                click(NEW)
+                dialog = findwindow("New Property", env, tries=100, last=True)
+                if not dialog:
+                    fail("the new-property dialog did not appear for %r" % name)
+                xdo(env, "windowactivate", "--sync", dialog, check=False)
+                typed(name)
+                xdo(env, "key", "Return")
+                time.sleep(0.8)
+                xdo(env, "windowactivate", "--sync", window, check=False)
+                typed(value)
+
+            newprop("colour", "red")
+            newprop("weight", "12")
+            newprop("greet.jscr", '"Hello, " + "world"')
+            xdo(env, "key", "ctrl+r")
+            time.sleep(1.5)
+            xdo(env, "key", "Return")
+            time.sleep(0.8)
+            xdo(env, "windowactivate", "--sync", window, check=False)
+            newprop("hue", "red")
+            click((ROW0[0], ROW0[1]))  # colour, the first row
+            click(DELETE)
+            time.sleep(0.5)
+            if os.environ.get("TV_SHOTS"):
+                writeppm(grab(window, env), os.path.join(os.environ["TV_SHOTS"], "pellamyprops.ppm"))
+            click(OK)
+            if not lineafter(lines, "saved", 20):
+                fail("OK did not save the project")
+        finally:
+            stop(proc)
+            stop(manager)
+        project = os.path.join(saved, "Props.tv")
+        asked = ("put the hue of this window\nput the weight of this window\n"
+                 "put the userProperties of this window\n")
+        out = subprocess.run([player, "--headless", project], input=asked, capture_output=True, text=True,
+                             timeout=60).stdout.split("\n")
+        want = ["red", "12", "weight,greet.jscr,hue"]
+        if not all(w in out for w in want):
+            fail("the player read %r, not %r" % (out, want))
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()
