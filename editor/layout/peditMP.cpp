@@ -10,6 +10,7 @@
 #include "editor/layout/peditMP_menu.h"
 #include "editor/layout/peditMP_palette.h"
 #include "editor/layout/peditMP_panels.h"
+#include "editor/layout/peditMP_refresh.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/shell/dialogMP.h"
 #include "editor/shell/menusMP.h"
@@ -365,6 +366,7 @@ void editclose(WindowRef window) {
     if (HandleIsLive(d.fieldcache)) DisposeHandle(d.fieldcache);
     d.fieldcache = nilhandle;
     keepbacktexts();
+    updateword();
     ProjectContext* project = st.project;
     // The script editors of this card's and this background's objects.
     DeskEntry e;
@@ -583,6 +585,7 @@ int32_t runedit(int16_t message, intptr_t parameter, WindowRef window) {
     case kMsgSave:
         savecase();
         keepbacktexts();
+        updateword();
         break;
     case kMsgIdle:
         break;
