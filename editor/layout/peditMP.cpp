@@ -9,6 +9,7 @@
 #include "editor/layout/peditMP_events.h"
 #include "editor/layout/peditMP_menu.h"
 #include "editor/layout/peditMP_palette.h"
+#include "editor/layout/peditMP_overlay.h"
 #include "editor/layout/peditMP_panels.h"
 #include "editor/layout/peditMP_refresh.h"
 #include "editor/layout/peditMP_view.h"
@@ -341,11 +342,9 @@ int16_t editopen(ProjectContext* project, const LayoutOpenRequest* request) {
 
     for (const std::string& p : guidepaths())
         if (readguidesettings(p, &d.guides)) break;
-    d.crosshair = kFlagOff;
-    d.overlay = 0;
-    d.overlayctx = nullptr;
 
     ShowWindow(window);
+    ovlopen();
     droptips();
     unlockscreen();
     buildwindmenu();
@@ -389,6 +388,7 @@ void editclose(WindowRef window) {
     fatal(putvir(project, 0), "editclose", __LINE__);
     fatal(putvir(project, d.cardid), "editclose", __LINE__);
     fatal(putvir(project, d.backid), "editclose", __LINE__);
+    ovlclose();
     HideWindow(window);
     dumpwind(window);
     DisposeWindow(window);
@@ -407,8 +407,6 @@ void editclose(WindowRef window) {
     }
     buildwindmenu();
     droptips();
-    d.overlay = 0;
-    d.overlayctx = nullptr;
     fatal(purgevir(project, kPurgeEverything), "editclose", __LINE__);
 }
 
