@@ -25,9 +25,9 @@ namespace {
 
 // Object kinds and styles with a text baseline.
 constexpr int16_t kFieldKind = 2;
-constexpr int16_t kTextGraphic = 106, kRectButton = 200, kRoundButton = 201, kRadioButton = 203, kCheckbox = 204,
-                  kBevelButton = 205, kPopupButton = 206, kFirstFieldStyle = 300, kRectField = 300,
-                  kScrollField = 301, kShadowField = 302, kLastFieldStyle = 303;
+constexpr int16_t kTextGraphic = 106, kRectButton = 200, kRoundButton = 201, kRadioButton = 203,
+                  kCheckbox = 204, kBevelButton = 205, kPopupButton = 206, kFirstFieldStyle = 300,
+                  kRectField = 300, kScrollField = 301, kShadowField = 302, kLastFieldStyle = 303;
 // The system font the native controls' titles use, and the top inset of their titles.
 constexpr int16_t kSystemFont = 0, kSystemSize = 13, kTopSlop = 2;
 // A spot's visible flag and its wide-margins flag.
@@ -60,7 +60,8 @@ bool textstyle(int16_t style) {
     }
 }
 bool textcapable(const uint8_t* s) {
-    return peek16(s, offsetof(SpotRecord, kind)) == kFieldKind || textstyle(peek16(s, offsetof(SpotRecord, style)));
+    return peek16(s, offsetof(SpotRecord, kind)) == kFieldKind ||
+           textstyle(peek16(s, offsetof(SpotRecord, style)));
 }
 bool creationtextcapable(int16_t style) {
     return textstyle(style) || (style >= kFirstFieldStyle && style <= kLastFieldStyle);
@@ -121,7 +122,8 @@ int16_t fieldoffset(const uint8_t* s) {
     int32_t e = dest.top - b.top;
     if (dest.top == 0 && dest.bottom == 0) e = 1;  // no text instance yet: the frame's inside
     if (style == kShadowField) e += 1;
-    if ((style == kRectField || style == kScrollField) && (peek32(s, offsetof(SpotRecord, flags)) & kWideMargins)) {
+    if ((style == kRectField || style == kScrollField) &&
+        (peek32(s, offsetof(SpotRecord, flags)) & kWideMargins)) {
         e += 1;
     } else {
         Rect m{};
@@ -256,7 +258,8 @@ int16_t ovlcalcbounds(Rect* bounds) {
     // The port's rectangle, less the palette strip and the scroll bars, on the screen.
     const Rect content = WindowBounds(layoutstate().window);
     const Point tl{content.top, int16_t(content.left + kOverlayInset)};
-    const Point br{int16_t(content.bottom - kScrollBarWidth + 1), int16_t(content.right - kScrollBarWidth + 1)};
+    const Point br{int16_t(content.bottom - kScrollBarWidth + 1),
+                   int16_t(content.right - kScrollBarWidth + 1)};
     *bounds = Rect{tl.v, tl.h, br.v, br.h};
     return 0;
 }
@@ -268,8 +271,8 @@ void ovlopen() {
     d.overlayctx = nullptr;
     Rect bounds{};
     if (ovlcalcbounds(&bounds)) return;
-    const WindowRef w = CreateNewWindow(kFloatingWindowClass, kWindowNoShadowAttribute | kWindowNoTitleBarAttribute,
-                                        -1, &bounds);
+    const WindowRef w = CreateNewWindow(kFloatingWindowClass,
+                                        kWindowNoShadowAttribute | kWindowNoTitleBarAttribute, -1, &bounds);
     if (!w) return;
     d.overlay = w;
     clearoverlay();
@@ -374,7 +377,8 @@ int16_t ovlcrosshair(const Rect& r, bool rulers) {
 int16_t baselineoffset(Handle list, int16_t indexorstyle, int16_t* offset, const Rect& r) {
     if (!list) {
         int16_t o = *offset;
-        if (!styleoffset(indexorstyle, int16_t(r.bottom - r.top), &o)) return creationtextcapable(indexorstyle) ? 0 : 1;
+        if (!styleoffset(indexorstyle, int16_t(r.bottom - r.top), &o))
+            return creationtextcapable(indexorstyle) ? 0 : 1;
         *offset = o;
         return 0;
     }
@@ -427,7 +431,8 @@ int16_t guidemask(Handle list, int16_t indexorstyle, const Rect& r, bool edges) 
             }
             if (!(mask & kGuideBaseline) && textcapable(s)) {
                 int16_t b2 = 0;
-                if (baselineoffset(l, int16_t(i), &b2, o) == 0 && o.top + b2 == baseline) mask |= kGuideBaseline;
+                if (baselineoffset(l, int16_t(i), &b2, o) == 0 && o.top + b2 == baseline)
+                    mask |= kGuideBaseline;
             }
         }
     }

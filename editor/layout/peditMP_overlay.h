@@ -14,8 +14,8 @@
 namespace pellamy::pedit {
 
 // The guide match mask: what lines up exactly with another object.
-inline constexpr int16_t kGuideLeft = 1, kGuideCentreH = 2, kGuideRight = 4, kGuideTop = 8, kGuideCentreV = 16,
-                         kGuideBottom = 32, kGuideBaseline = 64, kGuideAll = 127;
+inline constexpr int16_t kGuideLeft = 1, kGuideCentreH = 2, kGuideRight = 4, kGuideTop = 8,
+                         kGuideCentreV = 16, kGuideBottom = 32, kGuideBaseline = 64, kGuideAll = 127;
 // The overlay's left edge lies this far right of the layout window's (the palette strip).
 inline constexpr int16_t kOverlayInset = 21;
 
