@@ -49,4 +49,5 @@ set(TV_BENCH_DEPS_bench_externals tv_externalhost tv_commands tv_functions tv_in
 set(TV_BENCH_DEPS_bench_pellamy ed_pellamy)
 set(TV_BENCH_DEPS_bench_editorstore ed_store tv_testing_project tv_testing_store)
 set(TV_BENCH_DEPS_bench_cardbrowser ed_pellamy tv_testing_project tv_testing_store)
+set(TV_BENCH_DEPS_bench_layoutguides ed_pellamy tv_testing_project tv_testing_store)
 set(TV_BENCH_DEPS_bench_projectpaste ed_browsers tv_testing_project tv_testing_store)
