@@ -6,6 +6,7 @@
 #include "editor/core/utilMP_files.h"
 #include "editor/core/utilMP_system.h"
 #include "editor/core/utilMP_text.h"
+#include "editor/layout/peditMP_drop.h"
 #include "editor/layout/peditMP_events.h"
 #include "editor/layout/peditMP_menu.h"
 #include "editor/layout/peditMP_palette.h"
@@ -345,6 +346,7 @@ int16_t editopen(ProjectContext* project, const LayoutOpenRequest* request) {
 
     ShowWindow(window);
     ovlopen();
+    installdrops(window);
     droptips();
     unlockscreen();
     buildwindmenu();
@@ -389,6 +391,7 @@ void editclose(WindowRef window) {
     fatal(putvir(project, d.cardid), "editclose", __LINE__);
     fatal(putvir(project, d.backid), "editclose", __LINE__);
     ovlclose();
+    removedrops(window);
     HideWindow(window);
     dumpwind(window);
     DisposeWindow(window);

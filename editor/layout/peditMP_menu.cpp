@@ -86,11 +86,12 @@ void alt1case(int16_t item) {
         }
     } else if (item == kItemCrosshair) {
         if (d.crosshair == kCrosshairOn) {
-            ovlerase();
+            ovlshow(false);
             d.crosshair = kFlagOff;
             return;
         }
         d.crosshair = kCrosshairOn;
+        ovlshow(true);
         Rect grown = cardview();
         InsetRect(&grown, -1, -1);
         InvalWindowRect(layoutstate().window, &grown);

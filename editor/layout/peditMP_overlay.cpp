@@ -276,8 +276,19 @@ void ovlopen() {
     if (!w) return;
     d.overlay = w;
     clearoverlay();
-    ShowWindow(w);
     ovlmove();
+}
+
+void ovlshow(bool shown) {
+    const LayoutEditorData& d = mirror();
+    if (!d.overlay || !IsValidWindowRef(d.overlay)) return;
+    if (shown) {
+        ovlmove();
+        ShowWindow(d.overlay);
+    } else {
+        ovlerase();
+        HideWindow(d.overlay);
+    }
 }
 
 void ovlmove() {

@@ -27,6 +27,9 @@ int16_t ovlcalcbounds(Rect* bounds);
 void ovlopen();
 void ovlmove();
 void ovlclose();
+// Shows the overlay while the crosshair is on and hides it while it is off: the desktop's windows have
+// no see-through pixels, so an overlay on screen would hide the card where it draws nothing.
+void ovlshow(bool shown);
 // Clears the whole overlay.
 void ovlerase();
 // With the crosshair on: the overlay cleared and both rulers drawn.

@@ -129,6 +129,7 @@ TEST_F(Guides, DrawOnTheOverlayOnlyWhileTheCrosshairIsOn) {
     EXPECT_EQ(ovlshowguides(nilhandle, 100, frame, true), 0) << "the crosshair is off";
     EXPECT_EQ(drawn(), 0u);
     mirror().crosshair = kCrosshairOn;
+    ovlshow(true);
     EXPECT_NE(ovlshowguides(nilhandle, 100, frame, true), 0);
     EXPECT_GT(drawn(), 0u);
     // The rulers are opaque white with black ticks, the rest of the overlay stays clear where no line runs.
