@@ -158,6 +158,14 @@ struct EditorLayoutState {
     // all), the search kind (7 to 12; 0 the first) and the text.
     int16_t objectype = 0, searchtype = 0;
     uint8_t searchstring[256] = {};
+    // Drops from other programs: the window that receives them, whether every item of the drag is
+    // acceptable (decided as it enters a window), whether it carries an image file, the card point of the
+    // top-left corner of the first object the last drop made, and the hilited window.
+    WindowRef droptarget = 0;
+    int16_t canaccept = 0;
+    int16_t hasimagefile = 0;
+    Point refloc{};
+    WindowRef dragwindow = 0;
 };
 
 }  // namespace pellamy

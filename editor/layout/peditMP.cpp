@@ -6,10 +6,13 @@
 #include "editor/core/utilMP_files.h"
 #include "editor/core/utilMP_system.h"
 #include "editor/core/utilMP_text.h"
+#include "editor/layout/peditMP_drop.h"
 #include "editor/layout/peditMP_events.h"
 #include "editor/layout/peditMP_menu.h"
 #include "editor/layout/peditMP_palette.h"
+#include "editor/layout/peditMP_overlay.h"
 #include "editor/layout/peditMP_panels.h"
+#include "editor/layout/peditMP_refresh.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/shell/dialogMP.h"
 #include "editor/shell/menusMP.h"
@@ -340,11 +343,10 @@ int16_t editopen(ProjectContext* project, const LayoutOpenRequest* request) {
 
     for (const std::string& p : guidepaths())
         if (readguidesettings(p, &d.guides)) break;
-    d.crosshair = kFlagOff;
-    d.overlay = 0;
-    d.overlayctx = nullptr;
 
     ShowWindow(window);
+    ovlopen();
+    installdrops(window);
     droptips();
     unlockscreen();
     buildwindmenu();
@@ -365,6 +367,7 @@ void editclose(WindowRef window) {
     if (HandleIsLive(d.fieldcache)) DisposeHandle(d.fieldcache);
     d.fieldcache = nilhandle;
     keepbacktexts();
+    updateword();
     ProjectContext* project = st.project;
     // The script editors of this card's and this background's objects.
     DeskEntry e;
@@ -387,6 +390,8 @@ void editclose(WindowRef window) {
     fatal(putvir(project, 0), "editclose", __LINE__);
     fatal(putvir(project, d.cardid), "editclose", __LINE__);
     fatal(putvir(project, d.backid), "editclose", __LINE__);
+    ovlclose();
+    removedrops(window);
     HideWindow(window);
     dumpwind(window);
     DisposeWindow(window);
@@ -405,8 +410,6 @@ void editclose(WindowRef window) {
     }
     buildwindmenu();
     droptips();
-    d.overlay = 0;
-    d.overlayctx = nullptr;
     fatal(purgevir(project, kPurgeEverything), "editclose", __LINE__);
 }
 
@@ -583,6 +586,7 @@ int32_t runedit(int16_t message, intptr_t parameter, WindowRef window) {
     case kMsgSave:
         savecase();
         keepbacktexts();
+        updateword();
         break;
     case kMsgIdle:
         break;

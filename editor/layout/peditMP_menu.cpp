@@ -6,12 +6,14 @@
 #include "editor/core/utilMP_system.h"
 #include "editor/core/utilMP_text.h"
 #include "editor/layout/peditMP.h"
+#include "editor/layout/peditMP_overlay.h"
 #include "editor/layout/peditMP_palette.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/shell/menusMP.h"
 #include "editor/store/cacheMP.h"
 #include "platform/toolbox/Dialogs.h"
 #include "platform/toolbox/Menus.h"
+#include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/types/layouts.h"
@@ -83,7 +85,23 @@ void alt1case(int16_t item) {
             d.showhidden = kShowHidden;
         }
     } else if (item == kItemCrosshair) {
-        d.crosshair = d.crosshair == kCrosshairOn ? kFlagOff : kCrosshairOn;
+        if (d.crosshair == kCrosshairOn) {
+            ovlshow(false);
+            d.crosshair = kFlagOff;
+            return;
+        }
+        d.crosshair = kCrosshairOn;
+        ovlshow(true);
+        Rect grown = cardview();
+        InsetRect(&grown, -1, -1);
+        InvalWindowRect(layoutstate().window, &grown);
+        clipup();
+        Point mouse;
+        GetMouse(&mouse);
+        GlobalToLocal(GetWindowPort(layoutstate().window), &mouse);
+        ovlshowguides(nilhandle, 0, Rect{mouse.v, mouse.h, mouse.v, mouse.h}, false);
+        clipdown();
+        return;
     } else {
         return;
     }

@@ -4,9 +4,11 @@
 #include "editor/core/fatalMP.h"
 #include "editor/core/messagesMP.h"
 #include "editor/layout/peditMP.h"
+#include "editor/layout/peditMP_overlay.h"
 #include "editor/layout/peditMP_panels.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/shell/menusMP.h"
+#include "editor/shell/screenMP.h"
 #include "editor/shell/windowsMP.h"
 #include "editor/store/cacheMP.h"
 #include "platform/quickdraw/Pictures.h"
@@ -325,8 +327,18 @@ void cursorcase(Point where) {
     const Point card = cardpoint(where);
     const Rect view = cardview();
     SetThemeCursor(kThemeArrowCursor);
-    if (PtInRect(where, &view) && (card.h != layoutstate().oldloc.h || card.v != layoutstate().oldloc.v))
+    if (!PtInRect(where, &view)) {
+        ovldrawrulers();
+        return;
+    }
+    if (card.h != layoutstate().oldloc.h || card.v != layoutstate().oldloc.v) {
+        clipup();
+        lockscreen();
+        ovlshowguides(nilhandle, 0, Rect{card.v, card.h, card.v, card.h}, false);
+        unlockscreen();
+        clipdown();
         layoutstate().oldloc = card;
+    }
     (void)d;
 }
 

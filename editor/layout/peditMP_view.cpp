@@ -3,6 +3,7 @@
 
 #include "editor/core/fatalMP.h"
 #include "editor/layout/peditMP.h"
+#include "editor/layout/peditMP_overlay.h"
 #include "editor/layout/peditMP_palette.h"
 #include "editor/layout/peditMP_panels.h"
 #include "editor/shell/dialogMP.h"
@@ -295,6 +296,7 @@ void resizecase() {
     fillpopup(st.pen);
     penpopup(st.pen);
     unlockscreen();
+    ovlmove();
     const Rect whole = portrect();
     InvalWindowRect(thewindow(), &whole);
     const Rect b = WindowBounds(thewindow());

@@ -29,6 +29,9 @@
 #include "editor/store/cacheMP.h"
 #include "editor/wescript/wescriptMP.h"
 #include "editor/uprop/upropMP.h"
+#include "runtime/filesystem/filetypesRT.h"
+#include "runtime/rendering/offscreenRT.h"
+#include "runtime/mousetools/dragseamRT.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_scrap.h"
 #include "editor/shell/procsMP.h"
@@ -49,6 +52,9 @@
 #include "runtime/picturesio/drawpictRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/textengine/weseamRT.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace pellamy {
 
@@ -92,6 +98,32 @@ const StartupInstall kStartupInstalls[] = {
     {"clipboardseam", "appshell",
      [] {
          ::mainglobals.seams.clipboard = &shellclipboard();
+         return int16_t(0);
+     }},
+    // The decoded-picture cache deletes its buffers' worlds through the renderer, as the player's does
+    // (a picture graphic that takes a new picture drops its old rendering).
+    {"pictcachehooks", "objectrefs",
+     [] {
+         ::mainglobals.hooks.refs.deletebuffer = [](uint8_t* buffer) {
+             GWorldPtr world;
+             std::memcpy(&world, buffer, sizeof world);
+             DeleteTempBuffer(&world);
+             std::memcpy(buffer, &world, sizeof world);
+         };
+         return int16_t(0);
+     }},
+    // Drops into layout windows: the drag layer as the runtime's drag readers reach it, and the types
+    // of name extensions for dropped files.
+    {"layoutdrops", "mousetools",
+     [] {
+         ::mainglobals.seams.drag = &toolboxdrags();
+         ::mainglobals.hooks.value.droptype = [](const char* name, bool control) {
+             Str255 s{};
+             const size_t n = std::min<size_t>(std::strlen(name), 255);
+             s[0] = uint8_t(n);
+             std::memcpy(s + 1, name, n);
+             return FileExtensionToType(s, DragKeys{.control = control});
+         };
          return int16_t(0);
      }},
     // The text engine as the record store's instance tags reach it.

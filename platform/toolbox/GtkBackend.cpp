@@ -829,6 +829,17 @@ class GtkBackend : public ToolboxBackend {
             gtk_window_set_type_hint(GTK_WINDOW(w), GDK_WINDOW_TYPE_HINT_DIALOG);
             gtk_window_set_modal(GTK_WINDOW(w), TRUE);
         }
+        if (attributes & kWindowIgnoreClicksAttribute) {
+            // A window laid over another that takes no clicks: never focused, no frame, and the pointer
+            // passes through it to the window below (an empty input shape).
+            gtk_window_set_type_hint(GTK_WINDOW(w), GDK_WINDOW_TYPE_HINT_TOOLTIP);
+            gtk_window_set_accept_focus(GTK_WINDOW(w), FALSE);
+            gtk_window_set_keep_above(GTK_WINDOW(w), TRUE);
+            gtk_window_set_skip_taskbar_hint(GTK_WINDOW(w), TRUE);
+            cairo_region_t* none = cairo_region_create();
+            gtk_widget_input_shape_combine_region(w, none);
+            cairo_region_destroy(none);
+        }
         gtk_widget_set_opacity(w, double(GetWindowAlpha(ref)));
         GtkWidget* area = gtk_drawing_area_new();
         // A window the user may size keeps no fixed size request, so that it can shrink too.

@@ -319,7 +319,7 @@ int16_t FindWindow(Point where, WindowRef* window) {
     }
     for (WindowRef ref : zorder()) {
         const HeadlessWindow* w = lookup(ref);
-        if (!w || !w->shown) continue;
+        if (!w || !w->shown || (w->attributes & kWindowIgnoreClicksAttribute)) continue;
         const Rect& b = w->bounds;
         if (where.h < b.left || where.h >= b.right) continue;
         if (w->defproc) {

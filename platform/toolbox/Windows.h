@@ -50,6 +50,8 @@ inline constexpr uint32_t kWindowCloseBoxAttribute = 1u << 0, kWindowHorizontalZ
                           kWindowMetalAttribute = 1u << 8, kWindowNoTitleBarAttribute = 1u << 9,
                           kWindowInWindowMenuAttribute = 1u << 27, kWindowNoShadowAttribute = 1u << 21,
                           kWindowLiveResizeAttribute = 1u << 28;
+// A window that takes no clicks and no drags: the point falls through to what lies behind it.
+inline constexpr uint32_t kWindowIgnoreClicksAttribute = 1u << 29;
 inline constexpr uint32_t kWindowFullZoomAttribute =
     kWindowHorizontalZoomAttribute | kWindowVerticalZoomAttribute;
 // Window classes.

@@ -77,3 +77,21 @@ TEST(WindowCascade, PlacesStepDownAndRightAndWrapInsideTheArea) {
     DisposeWindow(a);
     DisposeWindow(b);
 }
+
+TEST(WindowHits, AWindowThatIgnoresClicksLetsThePointFallThroughToTheWindowBehind) {
+    const Rect below{100, 100, 300, 400}, above{120, 140, 280, 380};
+    const WindowRef back = CreateNewWindow(kDocumentWindowClass, 0, -1, &below);
+    const WindowRef over = CreateNewWindow(
+        kFloatingWindowClass, kWindowNoTitleBarAttribute | kWindowIgnoreClicksAttribute, -1, &above);
+    ShowWindow(back);
+    ShowWindow(over);
+    BringToFront(over);
+    WindowRef hit = 0;
+    EXPECT_EQ(FindWindow(Point{200, 200}, &hit), inContent);
+    EXPECT_EQ(hit, back);
+    ChangeWindowAttributes(over, 0, kWindowIgnoreClicksAttribute);
+    EXPECT_EQ(FindWindow(Point{200, 200}, &hit), inContent);
+    EXPECT_EQ(hit, over);
+    DisposeWindow(over);
+    DisposeWindow(back);
+}
