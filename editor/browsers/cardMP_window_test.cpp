@@ -247,8 +247,10 @@ TEST_F(CardWindow, BackgroundNumbersCountRunsAndSizesPickTheFirstPair) {
     ASSERT_EQ(getvir(project.get(), e.backrecord, &back), 0);
     BackObject fixed;
     std::memcpy(&fixed, HandlePtr(back), sizeof fixed);
-    EXPECT_EQ(fixed.flags, kFlagAutoResize);
-    EXPECT_EQ(fixed.height, 300);
+    const auto flags = fixed.flags;
+    const auto height = fixed.height;
+    EXPECT_EQ(flags, kFlagAutoResize);
+    EXPECT_EQ(height, 300);
     putvir(project.get(), e.backrecord);
 }
 

@@ -558,11 +558,13 @@ TEST_F(WindowFixture, KeepsEachWindowsStateApart) {
     ASSERT_EQ(loadscriptwindow(window), 1);
     select(5, 5);
     runscript(kMsgKey, 'x', window);
-    EXPECT_NE(mainglobals.script.templang.changetime, 0u);
+    const uint32_t edited = mainglobals.script.templang.changetime;  // a packed field: read by value
+    EXPECT_NE(edited, 0u);
     ASSERT_EQ(loadscriptwindow(first), 1);
     EXPECT_EQ(text(), "one\r");
     EXPECT_EQ(selection(), std::make_pair(2, 2));
-    EXPECT_EQ(mainglobals.script.templang.changetime, 0u);  // the other window's pending colouring
+    const uint32_t other = mainglobals.script.templang.changetime;
+    EXPECT_EQ(other, 0u);  // the other window's pending colouring
     runscript(kMsgClose, 0, first);
     DisposeHandle(firstscript);
 }
