@@ -38,7 +38,6 @@ constexpr OSType kColourIconType = 0x6369636E, kIconFamilyType = 0x69636E73;  //
 constexpr OSType kCodeTypes[3] = {0x58436D64, 0x5846636E, 0x5852746E};        // 'XCmd', 'XFcn', 'XRtn'
 constexpr int16_t kRowTop = 58, kRowHeight = 16, kRowLeft = 44, kBarWidth = 15;
 constexpr int32_t kSoundFormat = 2;
-constexpr int32_t kPlainMessage = 0;
 constexpr size_t kMaxExecutableName = 31, kMaxPath = 1024;
 constexpr const char* kPluginKey = "PYPluginEditorType";
 constexpr const char* kPluginKind = "tvre";

@@ -58,7 +58,6 @@ TEST(PluginEditors, OnlyABundleKeyedTvreLoads) {
 // The fixture's project with five resources: two icons (ids 128 and 129), a colour icon, a code
 // resource of two parts and a text.
 struct Resources : BrowserFixture {
-    static constexpr int32_t kFirst = 14;
     std::unique_ptr<ProjectContext> res;
     static inline int32_t editor = 0, cards = 0;
     void SetUp() override {

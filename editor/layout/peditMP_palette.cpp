@@ -48,9 +48,8 @@ constexpr uint32_t kTipDelay = 30, kTipLife = 420;
 // The mode popup: its menu, and how long the button is held before it opens.
 constexpr int16_t kModeMenu = 901;
 constexpr uint32_t kModeMenuTicks = 15;
-// The special tools: a text graphic, the paint selections, the paint text and brush, the field editor.
-constexpr LayoutTool kToolTextGraphic = 2, kToolPaintSelect = 2, kToolLasso = 3, kToolFatBits = 4,
-                     kToolPaintClear = 5, kToolPaintText = 6, kToolBrush = 7, kToolFieldText = 2;
+// The special tools: a text graphic, the paint text, the field editor.
+constexpr LayoutTool kToolTextGraphic = 2, kToolPaintText = 6, kToolFieldText = 2;
 constexpr int16_t kBitmapStyle = 105, kLineStyle = 103;
 
 WindowRef thewindow() {
