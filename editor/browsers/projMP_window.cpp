@@ -7,6 +7,7 @@
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/messagesMP.h"
 #include "editor/core/memoryMP.h"
+#include "editor/shell/mainloopMP.h"
 #include "editor/shell/dialogMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/printMP.h"
@@ -196,15 +197,7 @@ void openbrowser(ProjectContext* project) {
     // Shown in front: the window in front before is deactivated and this one activated, as the shell
     // does when it brings a window forward.
     storebrowser();
-    const WindowRef before = FrontWindow();
-    ShowWindow(w);
-    BringToFront(w);
-    if (DeskEntry listed; before && before != w && getwind(before, &listed)) {
-        setwindowalpha(before, false);
-        runmain(kMsgDeactivate, 0, before);
-    }
-    setwindowalpha(w, true);
-    runmain(kMsgActivate, 0, w);
+    showinfront(w, FrontWindow());
     loadbrowser(w);
     if (unlockscreen()) flush();
     buildwindmenu();

@@ -133,7 +133,8 @@ struct EditorShellState {
     ProjectContext* sharedproject = nullptr;
     EditorFolder sharedfolder{};
     int16_t sharedresfile = 0;
-    int16_t sharedshown = 0;  // a project browser shows the shared project
+    int16_t sharedshown = 0;     // a project browser shows the shared project
+    WindowRef activewindow = 0;  // the listed window last sent activate (0 none)
     // The progress window (progressMP.h): open, its announced range and its count format.
     int16_t progwind = 0;
     int32_t proglow = 0, proghigh = 0;

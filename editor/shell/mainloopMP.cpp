@@ -220,6 +220,10 @@ void dispatchevent(const EventRecord* e) {
         disableupdates();
         runmain(active ? kMsgActivate : kMsgDeactivate, 0, window);
         enableupdates();
+        if (active)
+            shell.activewindow = window;
+        else if (shell.activewindow == window)
+            shell.activewindow = 0;
         break;
     }
     default:
@@ -251,6 +255,17 @@ void mainpass() {
         shell.lastfrontkind = kLayoutEditor;
     else if (kind >= 0 && shell.lastfrontkind == kLayoutEditor)
         shell.lastfrontkind = 0;
+    // A listed window that came in front without an activate event (one just opened: the desktop sends
+    // none for a new window) is activated, and the one active before deactivated.
+    if (DeskEntry listed; front && front != shell.activewindow && getwind(front, &listed)) {
+        if (const WindowRef old = shell.activewindow; old && getwind(old, &listed)) {
+            setwindowalpha(old, false);
+            runmain(kMsgDeactivate, 0, old);
+        }
+        setwindowalpha(front, true);
+        runmain(kMsgActivate, 0, front);
+        shell.activewindow = front;
+    }
     // The menus are set up for the front window before the user can open them.
     menustate();
     redrawmenubar();
@@ -290,6 +305,20 @@ void selectwind(WindowRef window) {
     BringToFront(window);
     if (getwind(window, &listed)) setwindowalpha(window, true);
     runmain(kMsgActivate, 0, window);
+    mainglobals.shell.activewindow = window;
+}
+
+void showinfront(WindowRef window, WindowRef before) {
+    ShowWindow(window);
+    BringToFront(window);
+    DeskEntry listed;
+    if (before && before != window) {
+        if (getwind(before, &listed)) setwindowalpha(before, false);
+        runmain(kMsgDeactivate, 0, before);
+    }
+    setwindowalpha(window, true);
+    runmain(kMsgActivate, 0, window);
+    mainglobals.shell.activewindow = window;
 }
 
 void quitall() {

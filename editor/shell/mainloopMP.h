@@ -19,6 +19,10 @@ void mainloop();
 void dispatchevent(const EventRecord* event);
 // Brings the window to the front: the old front window is sent deactivate, the window activate.
 void selectwind(WindowRef window);
+// A listed window just made, shown and brought in front: `before` (the front window before it was
+// shown) is sent deactivate and the window activate, as selectwind does, since the desktop sends
+// neither for a new window.
+void showinfront(WindowRef window, WindowRef before);
 // Closes every editor window (message 1, the last opened first) and sets the quit flag.
 void quitall();
 // Empties the editor's private clipboards (the windows', cards', menus' and objects'), deleting their

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace pellamy {
@@ -192,6 +193,14 @@ TEST_F(EditorWindows, DraggingAWindowByAPixelChangesItsProject) {
         PostHeadlessEvent(&up);
         mainpass();
     };
+    // The window came in front without an activate event (the desktop sends none for a new window):
+    // the next pass activates it, once.
+    received().clear();
+    mainpass();
+    mainpass();
+    EXPECT_EQ(std::count_if(received().begin(), received().end(),
+                            [](const Received& r) { return r.message == kMsgActivate; }),
+              1);
     received().clear();
     drag(0);
     EXPECT_EQ(project.changed, 0) << "a click on the title without moving";
