@@ -1,5 +1,7 @@
 #include "editor/layout/peditMP_overlay.h"
 
+#include "editor/layout/peditMP_events.h"
+
 #include "editor/layout/layout_testkit.h"
 #include "editor/layout/peditMP_view.h"
 #include "platform/toolbox/Windows.h"
@@ -141,6 +143,7 @@ TEST_F(Guides, DrawOnTheOverlayOnlyWhileTheCrosshairIsOn) {
     EXPECT_EQ(drawn(), 0u);
     clipdown();
     mirror().crosshair = kFlagOff;
+    storelayoutwindow();  // as the end of a message does: the window's data takes the new context
 }
 
 TEST_F(Guides, TheOverlayLiesOverTheCardViewAndGoesWithTheWindow) {
