@@ -123,7 +123,7 @@ def main():
             # (the eighth item past the separators) dims the background's field but not the card's objects.
             xdo(env, "key", "F10")
             time.sleep(0.4)
-            xdo(env, "key", "Right", "Right", "Right")
+            xdo(env, "key", "Right", "Right", "Right", "Right")  # past Pellamy, File, Edit and Window
             time.sleep(0.8)
             if os.environ.get("TV_SHOTS"):
                 dump = subprocess.run(["xwd", "-root", "-silent"], env=env, capture_output=True).stdout
