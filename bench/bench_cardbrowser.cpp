@@ -57,8 +57,8 @@ struct Fixture {
             throw std::runtime_error("openstar");
     }
     WindowRef open() {
-        pellamy::CardOpenParameter p{ctx.get(),
-                                     pellamy::CardBrowserRequest{project.windows[0], 1, 100, Rect{}}};
+        const pellamy::CardBrowserRequest request{project.windows[0], 1, 100, Rect{}};
+        pellamy::BrowserOpenRequest p{ctx.get(), &request};
         if (pellamy::runcard(pellamy::kMsgOpen, intptr_t(&p), 0) != 0) throw std::runtime_error("open");
         pellamy::DeskEntry e;
         WindowRef w = 0;
