@@ -1,0 +1,2 @@
+// The canvas's drawing routines (drawMP.h).
+#include "editor/canvas/drawMP.h"
