@@ -2,7 +2,7 @@
 #include "editor/browsers/winfoMP_size.h"
 
 #include "editor/browsers/fourMP_list.h"
-#include "editor/browsers/projMP_infodialog.h"
+#include "editor/shell/dialogMP_items.h"
 #include "editor/browsers/tilesMP.h"
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
