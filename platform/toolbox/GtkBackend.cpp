@@ -569,13 +569,15 @@ class GtkBackend : public ToolboxBackend {
         }
         if (gw) {
             // The press that asked for the menu was taken by the runtime's own tracking: the menu is
-            // given a press of the pointer now as its trigger, so that it can take the pointer.
+            // given that press again as its trigger, so that it can take the pointer and, from the
+            // press's time, tell the release of a quick click (the menu stays up) from a release after
+            // holding the button over it (the menu goes).
             GdkEvent* trigger = gtk_get_current_event();
             if (!trigger) {
                 trigger = gdk_event_new(GDK_BUTTON_PRESS);
                 trigger->button.window = GDK_WINDOW(g_object_ref(gw));
-                trigger->button.time = GDK_CURRENT_TIME;
-                trigger->button.button = 1;
+                trigger->button.time = presstime ? presstime : GDK_CURRENT_TIME;
+                trigger->button.button = pressbutton ? pressbutton : 1;
                 gdk_event_set_device(
                     trigger, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(gw))));
             }
