@@ -5,6 +5,7 @@
 #include "editor/browsers/cardMP_window.h"
 #include "editor/shell/dialogMP_items.h"
 #include "editor/core/fatalMP.h"
+#include "editor/core/layoutdataMP.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/core/messagesMP.h"
@@ -74,6 +75,21 @@ void windowname(StringPtr name) {
     handletostr(peekhandle(HandlePtr(card().wind), offsetof(WindObject, name)), name);
     if (needAsianEllipses()) ::asianizeStringEllipsesWithPeriods(name);
     if (name[0] == 0) editorstring(kEditorMessages, kNoNameText, name);
+}
+
+// Every layout window of the project that edits the background (its background layer) takes the
+// background's new name in its title.
+void retitlelayouts(ProjectContext* project, int32_t backrecord, Handle name) {
+    DeskEntry w;
+    for (int16_t k = 0; windat(k, &w); k++) {
+        if (w.kind != kLayoutEditor || w.project != project || !HandleIsLive(w.privatedata) ||
+            GetHandleSize(w.privatedata) < Size(sizeof(LayoutEditorData)))
+            continue;
+        LayoutEditorData d;
+        std::memcpy(static_cast<void*>(&d), HandlePtr(w.privatedata), sizeof d);
+        if (d.layer == kLayerBackground && d.backid == backrecord)
+            maketitle(name, kTitleLayoutEditor, kObjectBackground, w.window, d.backnumber);
+    }
 }
 
 // The name item: the name in Asian ellipsis form when needed, all of it selected.
@@ -439,6 +455,7 @@ int16_t loback(int32_t position) {
             if (WindowRef w =
                     haswind(kScriptEditor, c.project, e.backrecord, c.windrecord, kObjectBackground))
                 maketitle(namehandle, kTitleScriptEditor, kObjectBackground, w, e.backid);
+            retitlelayouts(c.project, e.backrecord, namehandle);
             buildwindmenu();
         }
         // The fixed part goes back with the new flags and size; its handles are the object's own.
