@@ -230,6 +230,10 @@ TEST_F(CardWindow, TheHeaderMenuSizesTheWindowAndTheEditItemsTakeTheirKeys) {
     EXPECT_EQ(after.right, before.right + 40);
     ASSERT_EQ(putvir(project.get(), kWindA), 0);
     // The Edit menu: the background items take Option, the two open items the down arrow.
+    ASSERT_EQ(initmenus(), 0);
+    load();
+    cardrangelist(0, 0);
+    storecardcopy();
     runcard(kMsgMenuSetup, 0, window);
     const MenuRef edit = GetMenuHandle(kEditMenu);
     for (int16_t item : {kEditOpenBacks, kEditBackScripts, kEditBackInfo})
@@ -237,6 +241,10 @@ TEST_F(CardWindow, TheHeaderMenuSizesTheWindowAndTheEditItemsTakeTheirKeys) {
     EXPECT_EQ(GetMenuItemModifiers(edit, kEditOpenCards), 0);
     for (int16_t item : {kEditOpenCards, kEditOpenBacks})
         EXPECT_EQ(GetItemCmd(edit, item), kDownArrowCharacter);
+    // The browser's Edit menu, right of the File menu, takes the keys the two share.
+    ASSERT_NE(GetMenuHandle(kFileMenu), MenuRef(0));
+    EXPECT_EQ(MenuKey('i', cmdKey | optionKey), int32_t(kEditMenu) << 16 | kEditBackInfo);
+    EXPECT_EQ(MenuKey('n', cmdKey), int32_t(kEditMenu) << 16 | kEditNewCard);
 }
 
 TEST_F(CardWindow, RenamingABackgroundRetitlesTheLayoutWindowsOnIt) {
