@@ -14,6 +14,7 @@
 #include "editor/layout/peditMP_panels.h"
 #include "editor/layout/peditMP_refresh.h"
 #include "editor/layout/peditMP_view.h"
+#include "editor/shell/clutMP.h"
 #include "editor/shell/dialogMP.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/screenMP.h"
@@ -297,10 +298,8 @@ int16_t editopen(ProjectContext* project, const LayoutOpenRequest* request) {
     fatal(getvir(project, d.backid, &d.backrecord), "editopen", __LINE__);
     d.backspots = recordslot(d.backrecord, offsetof(BackObject, spots));
     if (colourmode()) {
-        getclut(&project->store, int16_t(peek32(HandlePtr(d.cardrecord), offsetof(CardObject, clutid))),
-                &d.cardclut);
-        getclut(&project->store, int16_t(peek32(HandlePtr(d.backrecord), offsetof(BackObject, clutid))),
-                &d.backclut);
+        getclut(project, int16_t(peek32(HandlePtr(d.cardrecord), offsetof(CardObject, clutid))), &d.cardclut);
+        getclut(project, int16_t(peek32(HandlePtr(d.backrecord), offsetof(BackObject, clutid))), &d.backclut);
     }
     d.cardheight = peek16(HandlePtr(d.backrecord), offsetof(BackObject, height));
     d.cardwidth = peek16(HandlePtr(d.backrecord), offsetof(BackObject, width));
