@@ -455,6 +455,14 @@ int32_t cardmessage(int16_t message, intptr_t parameter) {
         break;
     case kMsgEditMenu:
         doedit(int16_t(parameter));
+        // Cards cut, pasted or cleared: the bar takes the new count and the list is drawn again around
+        // the insertion row (a paste's cards are its selection).
+        if ((parameter == kEditCut || parameter == kEditPaste || parameter == kEditClear) &&
+            IsValidWindowRef(card().window)) {
+            cardfixbar();
+            revealrow(card().insertrow);
+            carddrawinterior();
+        }
         break;
     case kMsgMenu5:
         if (parameter == kMenuReplaceBackground)
