@@ -118,6 +118,20 @@ struct LayoutEditorData {
     GuideSettings guides{};
 };
 
+// The field and the text graphic being typed into in place, at most one of each over all layout
+// windows, and the bitmap being painted: each one's index in its spot list (-1 none), its live
+// text-engine record (0 none, also when the record was dropped while the index is still set), the
+// layout window that shows it and the spot list that holds it.
+struct InPlaceEditState {
+    int16_t graphindex = -1;
+    int16_t fieldindex = -1;
+    int16_t bitmapindex = -1;
+    uint32_t graphwe = 0;  // WEReference
+    uint32_t fieldwe = 0;
+    WindowRef fieldwindow = 0, graphwindow = 0;
+    Handle fieldspots{}, graphspots{};
+};
+
 // A request to forward to the browser that shows an object (message 28): target 1 the card browser,
 // 2 the menu editor, 0 none; the two values are handed on unchanged.
 struct LayoutReveal {
@@ -166,6 +180,8 @@ struct EditorLayoutState {
     int16_t hasimagefile = 0;
     Point refloc{};
     WindowRef dragwindow = 0;
+    // The open field and text graphic (peditMP_inplace.h).
+    InPlaceEditState inplace{};
 };
 
 }  // namespace pellamy
