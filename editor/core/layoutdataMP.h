@@ -118,18 +118,11 @@ struct LayoutEditorData {
     GuideSettings guides{};
 };
 
-// The field and the text graphic being typed into in place, at most one of each over all layout
-// windows, and the bitmap being painted: each one's index in its spot list (-1 none), its live
-// text-engine record (0 none, also when the record was dropped while the index is still set), the
-// layout window that shows it and the spot list that holds it.
+// The layout windows that show the field and the text graphic being typed into in place (at most one
+// of each over all layout windows). Which object is open, its spot list and its live text-engine
+// record are the canvas's open objects (openfield, opengraph, openbmap: editor/canvas/drawMP.h).
 struct InPlaceEditState {
-    int16_t graphindex = -1;
-    int16_t fieldindex = -1;
-    int16_t bitmapindex = -1;
-    uint32_t graphwe = 0;  // WEReference
-    uint32_t fieldwe = 0;
     WindowRef fieldwindow = 0, graphwindow = 0;
-    Handle fieldspots{}, graphspots{};
 };
 
 // A request to forward to the browser that shows an object (message 28): target 1 the card browser,
@@ -182,6 +175,30 @@ struct EditorLayoutState {
     WindowRef dragwindow = 0;
     // The open field and text graphic (peditMP_inplace.h).
     InPlaceEditState inplace{};
+    // The single-level undo of objects and paint pixels (peditMP_edit.h): deep copies of the layer's
+    // objects before the last edit, the painted bitmap's pixels before the last paint edit, the undo
+    // state (kUndoNone, kUndoSaved, or kept for a run of typed keys or nudges), the windows whose edits
+    // they belong to, and for each whether the last Undo has been done (the next one swaps back).
+    Handle undocopy{};
+    Handle paintundobits{};
+    int16_t undostate = 0;
+    WindowRef undowindow = 0, paintundowindow = 0;
+    int16_t undophase = 0, paintundophase = 0;
+    // The object clipboard: deep copies of the objects last cut or copied or made from a picture on the
+    // system clipboard, the colour table (2064 bytes) that goes with their colour indexes, and whether
+    // that table came from the picture (1) or from a layer (0).
+    Handle objectclip{};
+    Handle clipclut{};
+    int16_t clipfrompicture = 0;
+    // Duplicate's step: its distances, the centre (v, h) of the selection duplicated last, and whether
+    // they hold (cleared whenever the selection is replaced, and when a layout window opens).
+    int16_t dupdh = 5, dupdv = 5;
+    Point dupcentre{};
+    int16_t dupvalid = 0;
+    // The scale dialog's last choices: the radio items of the two factors (0 before the first use) and
+    // the texts of the two custom percentages.
+    int16_t hrad = 0, vrad = 0;
+    uint8_t hstr[32] = {}, vstr[32] = {};
 };
 
 }  // namespace pellamy
