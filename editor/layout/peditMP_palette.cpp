@@ -4,6 +4,9 @@
 #include "editor/core/fatalMP.h"
 #include "editor/core/messagesMP.h"
 #include "editor/layout/peditMP.h"
+#include "editor/layout/peditMP_buttons.h"
+#include "editor/layout/peditMP_draw.h"
+#include "editor/layout/peditMP_inplace.h"
 #include "editor/layout/peditMP_overlay.h"
 #include "editor/layout/peditMP_panels.h"
 #include "editor/layout/peditMP_view.h"
@@ -78,11 +81,10 @@ void deselectall() {
     InvalWindowRect(thewindow(), &view);
 }
 
-// What a click in the card does in each mode: the creation and paint tools are their own modules,
-// which the layout window reaches once they exist; until then a click makes nothing.
+// What a click in the card does in each mode (the paint tools are the canvas's and not reached yet).
 void noclick(Handle, Point, LayoutTool) {}
 using ClickRoutine = void (*)(Handle spots, Point card, LayoutTool tool);
-constexpr ClickRoutine kClickRoutines[] = {noclick, noclick, noclick, noclick, noclick};
+constexpr ClickRoutine kClickRoutines[] = {handledraw, noclick, handlefield, handlebutton, handleindicator};
 
 // The tip window placed 12 right of and 6 below the slot's centre, kept on the screen.
 void placetip(WindowRef tip, const Rect& slot, int16_t width) {
@@ -326,6 +328,24 @@ void cursorcase(Point where) {
     const Point card = cardpoint(where);
     const Rect view = cardview();
     SetThemeCursor(kThemeArrowCursor);
+    if (PtInRect(where, &view)) {
+        switch (d.mode) {
+        case kModeGraphics:
+            drawcurs(d.tool);
+            break;
+        case kModeFields:
+            clipup();
+            fieldcurs(d.tool, d.layerspots, card);
+            clipdown();
+            break;
+        case kModeButtons:
+        case kModeIndicators:
+            buttoncurs(d.tool);
+            break;
+        default:
+            break;
+        }
+    }
     if (!PtInRect(where, &view)) {
         ovldrawrulers();
         return;
@@ -338,7 +358,6 @@ void cursorcase(Point where) {
         clipdown();
         layoutstate().oldloc = card;
     }
-    (void)d;
 }
 
 void cleartooltip() {
