@@ -166,6 +166,30 @@ struct EditorLayoutState {
     int16_t hasimagefile = 0;
     Point refloc{};
     WindowRef dragwindow = 0;
+    // The single-level undo of objects and paint pixels (peditMP_edit.h): deep copies of the layer's
+    // objects before the last edit, the painted bitmap's pixels before the last paint edit, the undo
+    // state (kUndoNone, kUndoSaved, or kept for a run of typed keys or nudges), the windows whose edits
+    // they belong to, and for each whether the last Undo has been done (the next one swaps back).
+    Handle undocopy{};
+    Handle paintundobits{};
+    int16_t undostate = 0;
+    WindowRef undowindow = 0, paintundowindow = 0;
+    int16_t undophase = 0, paintundophase = 0;
+    // The object clipboard: deep copies of the objects last cut or copied or made from a picture on the
+    // system clipboard, the colour table (2064 bytes) that goes with their colour indexes, and whether
+    // that table came from the picture (1) or from a layer (0).
+    Handle objectclip{};
+    Handle clipclut{};
+    int16_t clipfrompicture = 0;
+    // Duplicate's step: its distances, the centre (v, h) of the selection duplicated last, and whether
+    // they hold (cleared whenever the selection is replaced, and when a layout window opens).
+    int16_t dupdh = 5, dupdv = 5;
+    Point dupcentre{};
+    int16_t dupvalid = 0;
+    // The scale dialog's last choices: the radio items of the two factors (0 before the first use) and
+    // the texts of the two custom percentages.
+    int16_t hrad = 0, vrad = 0;
+    uint8_t hstr[32] = {}, vstr[32] = {};
 };
 
 }  // namespace pellamy
