@@ -118,6 +118,13 @@ struct LayoutEditorData {
     GuideSettings guides{};
 };
 
+// The layout windows that show the field and the text graphic being typed into in place (at most one
+// of each over all layout windows). Which object is open, its spot list and its live text-engine
+// record are the canvas's open objects (openfield, opengraph, openbmap: editor/canvas/drawMP.h).
+struct InPlaceEditState {
+    WindowRef fieldwindow = 0, graphwindow = 0;
+};
+
 // A request to forward to the browser that shows an object (message 28): target 1 the card browser,
 // 2 the menu editor, 0 none; the two values are handed on unchanged.
 struct LayoutReveal {
@@ -166,6 +173,8 @@ struct EditorLayoutState {
     int16_t hasimagefile = 0;
     Point refloc{};
     WindowRef dragwindow = 0;
+    // The open field and text graphic (peditMP_inplace.h).
+    InPlaceEditState inplace{};
     // The single-level undo of objects and paint pixels (peditMP_edit.h): deep copies of the layer's
     // objects before the last edit, the painted bitmap's pixels before the last paint edit, the undo
     // state (kUndoNone, kUndoSaved, or kept for a run of typed keys or nudges), the windows whose edits

@@ -18,7 +18,7 @@ constexpr int32_t kEntry = int32_t(sizeof(UserPropEntry));
 constexpr uint32_t kNoList = 0xFFFFFFFF;
 
 bool missing(Handle list) {
-    return list == nilhandle || uint32_t(list) == kNoList;
+    return list == nilhandle || list.id == kNoList;
 }
 int32_t entries(Handle list) {
     return HandleIsLive(list) ? GetHandleSize(list) / kEntry : 0;
