@@ -1,6 +1,8 @@
 // Resizing and reshaping objects by their handles (see peditMP_resize.h).
 #include "editor/layout/peditMP_resize.h"
 
+#include "runtime/types/layouts.h"  // before the canvas headers, which use its records
+
 #include "editor/canvas/appearMP.h"
 #include "editor/canvas/drawMP.h"
 #include "editor/layout/peditMP.h"
@@ -14,6 +16,7 @@
 #include "platform/toolbox/Controls.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/Windows.h"
 #include "runtime/mousetools/createRT.h"
 #include "runtime/mousetools/toolutilRT.h"
 #include "runtime/rendering/hittestRT.h"
@@ -108,10 +111,10 @@ void beginreshape(Handle list, int32_t index) {
 
 // The record written back with the new bounds, and the old and new areas invalidated.
 void endreshape(Handle list, int32_t index, SpotRecord* s, const Rect& bounds) {
-    invalspot(list, int16_t(index));
+    pellamy::invalspot(list, int16_t(index));
     setspotbounds(s, bounds);
     putspotat(list, int16_t(index), s);
-    invalspot(list, int16_t(index));
+    pellamy::invalspot(list, int16_t(index));
 }
 
 }  // namespace
@@ -228,7 +231,7 @@ int16_t resizespot(Handle list, int32_t index, Point click, int16_t handle) {
     }
     if (cross) ovlreset();
     displayspot(list, index, current, false);
-    invalspot(list, int16_t(index));
+    pellamy::invalspot(list, int16_t(index));
     mapspot(list, index, current, option ? 1 : 0);
     SpotRecord mapped = spotof(list, index);
     Rect final = spotbounds(&mapped);

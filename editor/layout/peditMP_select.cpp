@@ -1,6 +1,8 @@
 // Hit testing, selecting and moving objects with the selection arrow (see peditMP_select.h).
 #include "editor/layout/peditMP_select.h"
 
+#include "runtime/types/layouts.h"  // before the canvas headers, which use its records
+
 #include "editor/canvas/appearMP.h"
 #include "editor/canvas/drawMP.h"
 #include "editor/core/messagesMP.h"
@@ -74,11 +76,6 @@ Rect visiblecard() {
     return view;
 }
 
-Rect grown(Rect r, int16_t by) {
-    InsetRect(&r, int16_t(-by), int16_t(-by));
-    return r;
-}
-
 // The knob's hit area around a point.
 bool inknob(Point knob, Point p) {
     const Rect r{int16_t(knob.v - 2), int16_t(knob.h - 2), int16_t(knob.v + 3), int16_t(knob.h + 3)};
@@ -140,10 +137,6 @@ Handle bitmapclut() {
 
 // ---- the selection ----
 
-int32_t spotcount(Handle list) {
-    return ::spotcount(list);
-}
-
 int16_t spotselected(Handle list, int32_t index) {
     SpotRecord s;
     return getspotat(list, int16_t(index), &s) ? spotselect(&s) : int16_t(kSelectNone);
@@ -157,7 +150,7 @@ void setspotselected(Handle list, int32_t index, int16_t mode) {
 }
 
 int32_t nextselected(Handle list, int32_t after) {
-    const int32_t n = spotcount(list);
+    const int32_t n = ::spotcount(list);
     for (int32_t i = std::max<int32_t>(after + 1, 0); i < n; i++)
         if (spotselected(list, i) != kSelectNone) return i;
     return -1;
@@ -221,7 +214,7 @@ bool ptinspot(Handle list, int32_t index, Point p) {
 }
 
 int32_t topspot(Handle list, Point p) {
-    for (int32_t i = spotcount(list) - 1; i >= 0; i--)
+    for (int32_t i = ::spotcount(list) - 1; i >= 0; i--)
         if (ptinspot(list, i, p)) return i;
     return -1;
 }
@@ -410,7 +403,7 @@ void gatherspot(Handle list, Point start) {
     if (framed) FrameRect(&marquee);
     PenNormal();
     if (!shift) hilitespot(list, kHiliteDeselectAll, 1);
-    for (int32_t i = 0; i < spotcount(list); i++) {
+    for (int32_t i = 0; i < ::spotcount(list); i++) {
         const SpotRecord s = spotof(list, i);
         const Rect b = spotbounds(&s);
         if (!(marquee.top < b.top && marquee.left < b.left && b.bottom < marquee.bottom && b.right < marquee.right))
@@ -466,16 +459,16 @@ int16_t dragspot(Handle list, Point start) {
         return 0;
     }
     spotdo(list);
-    for (int32_t i = 0; i < spotcount(list); i++) {
+    for (int32_t i = 0; i < ::spotcount(list); i++) {
         if (spotselected(list, i) == kSelectNone) continue;
         if (!spotlocked(list, i)) {
             const SpotRecord s = spotof(list, i);
             Rect r = spotbounds(&s);
             OffsetRect(&r, int16_t(end.h - start.h), int16_t(end.v - start.v));
-            invalspot(list, int16_t(i));
+            pellamy::invalspot(list, int16_t(i));
             mapspot(list, i, r, 0);
         }
-        invalspot(list, int16_t(i));
+        pellamy::invalspot(list, int16_t(i));
     }
     return 1;
 }
@@ -483,7 +476,7 @@ int16_t dragspot(Handle list, Point start) {
 int16_t selectspot(Handle list, Point p) {
     const uint16_t keys = clickmodifiers();
     const bool shift = (keys & shiftKey) != 0;
-    for (int32_t i = spotcount(list) - 1; i >= 0; i--) {
+    for (int32_t i = ::spotcount(list) - 1; i >= 0; i--) {
         int16_t handle = 0;
         if (!ptinknobs(list, i, p, &handle)) continue;
         forgetduplicate();
@@ -531,7 +524,7 @@ int16_t selectspot(Handle list, Point p) {
         return 0;
     }
     forgetduplicate();
-    for (int32_t i = 0; i < spotcount(list); i++) setspotselected(list, i, kSelectNone);
+    for (int32_t i = 0; i < ::spotcount(list); i++) setspotselected(list, i, kSelectNone);
     redrawnow();
     selone(list, hit);
     drawhand(list, int16_t(hit));
@@ -592,7 +585,7 @@ int16_t contextspot(Handle list, Point p) {
         break;
     }
     if (chosen >= kContextInfo && chosen <= kContextText) {
-        invalspot(list, int16_t(hit));
+        pellamy::invalspot(list, int16_t(hit));
         SpotRecord copy = spotof(list, hit);
         dumpspotcontrol(&copy);
         putspotat(list, int16_t(hit), &copy);

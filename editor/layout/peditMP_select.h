@@ -27,9 +27,7 @@ enum SelectionMode : int16_t {
     kSelectArcEnds = 5,   // a knob at the start angle and one at the end angle of the arc
 };
 
-// ---- the selection ----
-// The number of objects in the list (0 for an absent list).
-int32_t spotcount(Handle list);
+// ---- the selection (the count of objects is the runtime's spotcount) ----
 // The select word of object `index` (kSelectNone outside the list), and setting it without drawing.
 int16_t spotselected(Handle list, int32_t index);
 void setspotselected(Handle list, int32_t index, int16_t mode);
@@ -55,7 +53,8 @@ uint16_t clickmodifiers();
 
 // ---- hit testing ----
 // Whether the point hits object `index`, by its style and its pen and fill; a hidden object misses
-// while the window does not show hidden objects.
+// while the window does not show hidden objects. (The index is 32 bits: a 16-bit one would reach the
+// card window's ptinspot of the runtime, which reads the card window's settings.)
 bool ptinspot(Handle list, int32_t index, Point p);
 // The topmost object the point hits, -1 none.
 int32_t topspot(Handle list, Point p);
