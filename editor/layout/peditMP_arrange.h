@@ -26,8 +26,8 @@ void spotfront(Handle list);
 void spotbackward(Handle list);
 void spotforward(Handle list);
 // 0 grouped; 1 refused (a selected object is no graphic: message 23 of list 1004 shown).
-int16_t spotgroup(Handle list);
-void spotungroup(Handle list);
+int16_t groupselection(Handle list);
+void ungroupselection(Handle list);
 void spotlock(Handle list, bool locked);
 // The scale factors' check over the selected, unlocked objects: 0 they fit, 60 an edge would pass
 // 32767 or a size would collapse, 59 a bitmap would leave too little memory (the item of list 1004).

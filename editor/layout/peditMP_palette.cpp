@@ -9,6 +9,7 @@
 #include "editor/layout/peditMP_inplace.h"
 #include "editor/layout/peditMP_overlay.h"
 #include "editor/layout/peditMP_panels.h"
+#include "editor/layout/peditMP_select.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/screenMP.h"
@@ -81,8 +82,18 @@ void deselectall() {
     InvalWindowRect(thewindow(), &view);
 }
 
-// What a click in the card does in each mode (the paint tools are the canvas's and not reached yet).
-void noclick(Handle, Point, LayoutTool) {}
+// What a click in the card does in each mode. The paint tools are the canvas's and not reached yet:
+// in paint mode the arrow selects (with the tracking's XOR pen) and the other tools make nothing.
+void noclick(Handle spots, Point card, LayoutTool tool) {
+    if (tool != kToolArrow) return;
+    Pattern gray;
+    GetQDGlobalsGray(&gray);
+    PenNormal();
+    PenPat(&gray);
+    PenMode(patXor);
+    selectspot(spots, card);
+    PenNormal();
+}
 using ClickRoutine = void (*)(Handle spots, Point card, LayoutTool tool);
 constexpr ClickRoutine kClickRoutines[] = {handledraw, noclick, handlefield, handlebutton, handleindicator};
 
@@ -197,6 +208,8 @@ void switchmode(int16_t mode) {
     const Rect strip{port.top, 0, int16_t(port.bottom - kScrollBarWidth), kStripWidth};
     InvalWindowRect(thewindow(), &strip);
     savecase();
+    flushMouseWheelEvents();
+    flushMouseGestureEvents();
     d.tool = kToolArrow;
     if (mode >= kFirstLayoutMode && mode <= kLastLayoutMode) {
         d.mode = mode;
@@ -316,6 +329,8 @@ void contcase(Point where) {
         }
     }
     kClickRoutines[d.mode - kFirstLayoutMode](d.layerspots, card, d.tool);
+    flushMouseWheelEvents();
+    flushMouseGestureEvents();
     checkerr(changevir(st.project, d.cardid), kModule, "contcase", __LINE__);
     checkerr(changevir(st.project, d.backid), kModule, "contcase", __LINE__);
     clipdown();
