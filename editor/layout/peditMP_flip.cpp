@@ -113,7 +113,7 @@ void refitarc(uint8_t* s, const Rect& oval, int16_t start) {
 void inval(Handle list, int32_t i) {
     if (!IsValidWindowRef(layoutstate().window)) return;
     clipup();
-    invalspot(list, int16_t(i));
+    ::invalspot(list, int16_t(i));
     clipdown();
 }
 
@@ -183,7 +183,7 @@ void flipgroup(Handle members, int16_t m) {
             r.top = int16_t(2 * m - o.bottom);
             r.bottom = int16_t(2 * m - o.top);
         }
-        mapspot(members, int16_t(i), &r, 0);
+        ::mapspot(members, int16_t(i), &r, 0);
         flipone(spotat(members, i));
     }
 }
@@ -302,7 +302,7 @@ void rotgroup(Handle members, const Rect* r) {
         moved.top = int16_t(c.v - (h >> 1));
         moved.right = int16_t(moved.left + w);
         moved.bottom = int16_t(moved.top + h);
-        mapspot(members, int16_t(i), &moved, 0);
+        ::mapspot(members, int16_t(i), &moved, 0);
         rotone(spotat(members, i));
     }
 }
