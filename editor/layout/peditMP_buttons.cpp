@@ -263,7 +263,7 @@ Rect buttonoutline(int16_t kind, Point start, Point now, uint16_t modifiers) {
         return Rect{start.v, start.h, int16_t(start.v + t), int16_t(start.h + (now.h > start.h ? length : 0))};
     }
     default:
-        if (modifiers & shiftKey) squarerect(&r, start, now);
+        if (modifiers & shiftKey) ::squarerect(&r, start, now);
         return r;
     }
 }
@@ -319,7 +319,7 @@ void createfield(Handle spots, Point pt, int16_t variant) {
         pt, style, Rect{pt.v, pt.h, pt.v, pt.h},
         [&](Point now) {
             Rect n = spanrect(pt, now);
-            shiftrect(&n, pt, now);
+            pedit::shiftrect(&n, pt, now);
             return n;
         },
         [&](const Rect& n) { FrameRect(&n); });

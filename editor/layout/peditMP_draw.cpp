@@ -17,6 +17,7 @@
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "runtime/appshell/mainRT_loop.h"
+#include "runtime/core/mainglobals.h"
 #include "runtime/mousetools/createRT.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/rendering/portsRT.h"
@@ -86,7 +87,7 @@ Rect arcshape(Point s, Point m, int16_t* angle) {
         Rect wedge, square;
         arcbounds(oval, *angle, 90, &wedge);
         square = wedge;
-        squarerect(&square, s, m);
+        ::squarerect(&square, s, m);
         MapRect(&oval, &wedge, &square);
     }
     return oval;
@@ -103,7 +104,7 @@ void newgraphic(Handle spots, SpotRecord* s, int16_t style, int16_t select, cons
 void createtext(Handle spots, Point pt) {
     EditorLayoutState& st = layoutstate();
     OpenObject& open = opengraph();
-    const EventRecord& ev = ::mainglobals.appshell.theevent;
+    const EventRecord& ev = mainglobals.shell.event;
     if (open.index >= 0 && open.spots == spots && ptinspot(spots, open.index, pt)) {
         dclick(pt, ev.when);
         textengine().WEClick(pt, ev.modifiers, ev.when, open.record);
@@ -142,7 +143,6 @@ void createtext(Handle spots, Point pt) {
     if (band.crosshair) ovlguides(nilhandle, spottextgraphic, first);
     Rect r = first;
     FrameRect(&r);
-    bool shown = true;
     while (band.held()) {
         const Rect next = shape(band.pointer());
         if (EqualRect(&next, &r)) continue;
@@ -152,7 +152,7 @@ void createtext(Handle spots, Point pt) {
         r = next;
         band.shown(next);
     }
-    if (shown) FrameRect(&r);
+    FrameRect(&r);
     band.end();
     if (localpt(pt, last, kTextSlack)) return;
     if (r.right - r.left < fi.widMax) r.right = int16_t(r.left + fi.widMax);
@@ -367,7 +367,7 @@ void createrect(Handle spots, Point pt, int16_t shape) {
         pt, style, Rect{pt.v, pt.h, pt.v, pt.h},
         [&](Point now) {
             Rect n = spanrect(pt, now);
-            shiftrect(&n, pt, now);
+            pedit::shiftrect(&n, pt, now);
             return n;
         },
         [&](const Rect& n) {

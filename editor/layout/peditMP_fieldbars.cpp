@@ -13,6 +13,8 @@
 #include "runtime/objectrefs/ctlstyleRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/seams/WindowSeam.h"
+#include "runtime/textengine/weRT.h"
 #include "runtime/types/layouts.h"
 
 #include <algorithm>
@@ -87,7 +89,9 @@ bool hookon(WEReference we, OSType tag) {
 ControlRef recordbar(WEReference we, OSType tag) {
     TextEngineSeam& te = textengine();
     ControlRef bar = 0;
-    if (te.WEGetProperty(kBarCreator, tag, sizeof bar, &bar, we) == 0 && IsValidControlHandle(bar)) return bar;
+    int32_t got = 0;
+    if (::WEGetProperty(kBarCreator, tag, sizeof bar, &got, &bar, we) == noErr && IsValidControlHandle(bar))
+        return bar;
     GrafPtr port;
     GetPort(&port);
     const WindowRef w = GetWindowFromPort(port);
@@ -314,7 +318,7 @@ int16_t recalcfldscroll(Handle spots, int32_t index, WEReference we, int16_t red
         ::putspotat(spots, int16_t(index), &s);
         changed = 1;
     }
-    BarState& st = bars();
+    FieldBarState& st = bars();
     st.pinbot = view.bottom - 1;
     st.pintop = view.top + topmargin;
     if (columns) {
@@ -540,7 +544,7 @@ void calfieldrect(Handle spots) {
     ClipRect(&clip);
     int32_t value = 0, minimum = 0, maximum = 0;
     pedit::controlup(spots, &value, &minimum, &maximum, 1);
-    const bool lit = IsWindowHilited(layoutstate().inplace.fieldwindow);
+    const bool lit = windowseam().IsWindowHilited(layoutstate().inplace.fieldwindow);
     const ControlRef c = bars().globcontrolV;
     if (c) {
         if (maximum > 0 && lit) {
@@ -585,6 +589,16 @@ void calfieldrect(Handle spots) {
     SetClip(oldclip);
     DisposeRgn(oldclip);
     SetPort(saved);
+}
+
+int32_t WEGetColumnCount(WEReference we) {
+    int32_t count = 0;
+    if (!we || textengine().WEGetUserInfo(kColumnCountTag, &count, we) != 0) return 0;
+    return count;
+}
+
+void WESetColumnCount(int16_t count, WEReference we) {
+    if (we) textengine().WESetUserInfo(kColumnCountTag, count, we);
 }
 
 void WEInstallScrollCallbackHook(WEReference we) {

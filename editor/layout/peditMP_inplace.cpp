@@ -19,7 +19,12 @@
 #include "runtime/appshell/mainRT_loop.h"
 #include "runtime/mousetools/rulerstripRT.h"
 #include "runtime/recordstore/transMP_text.h"
+#include "runtime/core/mainglobals.h"
+#include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/textengine/weRT.h"
+#include "runtime/valuecore/utilRT_words.h"
+#include "platform/toolbox/Feedback.h"
 #include "runtime/types/layouts.h"
 
 #include <algorithm>
@@ -339,7 +344,8 @@ void putdownspotwerec(Handle spots, SpotRecord* spot, int16_t drop) {
     }
     for (OSType tag : {kBarVertical, kBarHorizontal}) {
         ControlRef bar = 0;
-        if (te.WEGetProperty(kBarCreator, tag, sizeof bar, &bar, we) == 0 && bar) {
+        int32_t got = 0;
+        if (::WEGetProperty(kBarCreator, tag, sizeof bar, &got, &bar, we) == noErr && bar) {
             const Rect none{0, 0, 0, 0};
             SetControlBounds(bar, &none);
             HideControl(bar);
@@ -372,8 +378,9 @@ void insertkey(int16_t key, Handle spots) {
         if (te.WEGetUserInfo(kTableTag, &table, we) == 0 && table) {
             GrafPtr port;
             GetPort(&port);
-            const int16_t font = GetPortTextFont(port), size = GetPortTextSize(port);
-            const uint8_t face = GetPortTextFace(port);
+            int16_t font = 0, size = 0;
+            uint8_t face = 0;
+            GetPortTextStyle(port, &font, &size, &face);
             tablekey(key, spots, we);
             TextFont(font);
             TextSize(size);
@@ -450,7 +457,7 @@ void scrollclick(Handle spots, Point pt) {
     if (!::getspotat(spots, open.index, &s)) return;
     TextEngineSeam& te = textengine();
     const WEReference we = open.record;
-    const EventRecord& ev = ::mainglobals.appshell.theevent;
+    const EventRecord& ev = mainglobals.shell.event;
     const bool ruler = fieldhasruler(spotbytes(&s));
     const int16_t style = spottype(&s);
     Rect bar, ruled;

@@ -52,8 +52,8 @@ constexpr uint32_t kTipDelay = 30, kTipLife = 420;
 // The mode popup: its menu, and how long the button is held before it opens.
 constexpr int16_t kModeMenu = 901;
 constexpr uint32_t kModeMenuTicks = 15;
-// The special tools: a text graphic, the paint text, the field editor.
-constexpr LayoutTool kToolTextGraphic = 2, kToolPaintText = 6, kToolFieldText = 2;
+// The paint text tool.
+constexpr LayoutTool kToolPaintText = 6;
 constexpr int16_t kBitmapStyle = 105, kLineStyle = 103;
 
 WindowRef thewindow() {
@@ -260,7 +260,7 @@ void resetool() {
     LayoutTool next = d.tool;
     switch (d.mode) {
     case kModeGraphics:
-        if (d.tool != kToolTextGraphic) next = kToolArrow;
+        if (d.tool != kToolText) next = kToolArrow;
         break;
     case kModeFields:
         if (d.tool > kToolFieldText) next = kToolArrow;  // no field is being edited in place
