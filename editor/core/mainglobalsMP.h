@@ -19,6 +19,7 @@ struct EditorGlobals {
     EditorStoreState store{};
     EditorShellState shell{};
     EditorBrowsersState browsers{};
+    EditorCanvasState canvas{};
     EditorLayoutState layout{};
     EditorScriptState script{};
     EditorUpropState uprop{};
