@@ -36,6 +36,8 @@ struct LayoutCreate : LayoutFixture {
     int16_t before = 0;
     void SetUp() override {
         LayoutFixture::SetUp();
+        for (const char* row : {"variablehooks", "textenginehooks"})
+            ASSERT_EQ(runinstalls(std::span(findstartupinstall(row), 1)), 0) << row;
         w = openlayout(0);
         ASSERT_NE(w, 0u);
         SetPort(GetWindowPort(w));
