@@ -20,6 +20,7 @@
 #include "platform/quickdraw/QDTypes.h"
 #include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Menus.h"
+#include "runtime/types/layouts.h"
 #include "runtime/types/objdesc.h"
 
 #include <cstdint>
@@ -28,6 +29,26 @@
 namespace pellamy {
 
 struct DeskEntry;
+
+// ---- the layout window as the runtime's current card window ----
+
+// While it lives, the runtime's current window record (::mainglobals.appshell.currwind) describes the
+// layout window, as the runtime's control code reads it: the window, the project's store, the card's
+// and the background's records, object arrays and colour tables, the layer being edited (theback) and
+// whether hidden objects are shown. Nothing changes when the record already describes the layout
+// window (its view is being drawn), or when there is no layout window.
+class LayoutCardWindow {
+  public:
+    LayoutCardWindow();
+    ~LayoutCardWindow();
+    LayoutCardWindow(const LayoutCardWindow&) = delete;
+    LayoutCardWindow& operator=(const LayoutCardWindow&) = delete;
+
+  private:
+    bool set = false;
+    WindRecord saved{};
+    Handle windata{};
+};
 
 // ---- building controls ----
 
@@ -47,7 +68,7 @@ ControlRef buildeditorcontrol(SpotRecord* object);
 ControlRef BuildPushButton(SpotRecord* object, const std::string& title);
 ControlRef BuildBevelBtn(SpotRecord* object, const std::string& title, const std::string& name);
 // The icon action of icon families taken from resources: the member's handle no longer belongs to its
-// resource (nothing for a handle that belongs to none); 0.
+// resource; 0. (The platform's resource calls give handles that belong to no resource.)
 OSErr DetachSuiteMembers(ResType type, Handle* member);
 
 // The bevel fields of a version-4 bevel button (205); the readers answer 0 for any other object.
@@ -73,6 +94,9 @@ void DrawNewControlSpot(SpotRecord* object, Handle list, int16_t index);
 // An image well: as DrawNewControlSpot; without an icon its interior is painted with the button-face
 // brush when an empty image well of the platform draws a white interior (probed once per run).
 void DrawImageWellBtn(SpotRecord* object, Handle list, int16_t index);
+// Whether an empty image well, drawn into a 64 by 64 world of depth 16 over the window background
+// brush 15, shows a pure white pixel at (32, 32); false when the world cannot be made.
+bool emptywellwhite();
 // The drawing entry of a button style: DrawNewControlSpot for the native-control styles, DrawImageWellBtn
 // for the image well (211); null for the styles without a control (200, 202, 208, 224, 227) and for
 // any other style.

@@ -12,6 +12,7 @@
 // Every routine draws into the current port in card coordinates; the caller sets the port and the
 // current colour table (::mainglobals.rendering.curclut) first. Main thread only.
 #pragma once
+#include "editor/core/mainglobalsMP.h"
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
 #include "runtime/types/layouts.h"
@@ -63,12 +64,8 @@ bool matchproc(const RGBColor* colour, int32_t* index);
 void LowDrawPaintGrc(SpotRecord* spot);
 
 // The open objects of the layout window: the field, the text graphic and the paint layer being edited
-// (index -1 none), each in its object array, with the live record of the field and the graphic.
-struct OpenObject {
-    Handle spots{};
-    int16_t index = -1;
-    WERecHandle record = 0;
-};
+// (index -1 none), each in its object array, with the live record of the field and the graphic
+// (OpenObject, editor/core/subsystemsMP.h).
 OpenObject& openfield();
 OpenObject& opengraph();
 OpenObject& openbmap();

@@ -199,6 +199,9 @@ struct EditorLayoutState {
     // the texts of the two custom percentages.
     int16_t hrad = 0, vrad = 0;
     uint8_t hstr[32] = {}, vstr[32] = {};
+    // The double-click test of the selection arrow: the card point and the time of the last click.
+    Point lastclick{-32768, -32768};
+    uint32_t lastclicktime = 0;
 };
 
 }  // namespace pellamy

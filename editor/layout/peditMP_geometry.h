@@ -16,8 +16,6 @@ void arcbounds(const Rect& oval, int16_t start, int16_t arc, Rect* out);
 // While the shift key is held: the rectangle made a square of its smaller side that keeps the corner
 // where the drag began (start) and grows toward the current point.
 void shiftrect(Rect* r, Point start, Point current);
-// The squaring itself, whatever the keys.
-void squarerect(Rect* r, Point start, Point current);
 // True when the rectangle has zero width and zero height.
 bool ReallyEmptyRect(const Rect& r);
 // True (after message 5 of list 1004) when the bytes cannot be had.
@@ -26,5 +24,8 @@ bool hitmemory(int32_t bytes);
 // into (kTransitionHide) the centre of the other window.
 inline constexpr int16_t kTransitionShow = 1, kTransitionHide = 2;
 void doWindowTransition(WindowRef window, WindowRef other, int16_t action);
+// Where a window of the bounds is placed over the other's (global): centred across, a third of the
+// free height down.
+Rect alertplace(const Rect& window, const Rect& over);
 
 }  // namespace pellamy::pedit

@@ -6,6 +6,7 @@
 #include "editor/layout/peditMP.h"
 #include "editor/layout/peditMP_overlay.h"
 #include "editor/layout/peditMP_panels.h"
+#include "editor/layout/peditMP_select.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/shell/menusMP.h"
 #include "editor/shell/screenMP.h"
@@ -79,8 +80,18 @@ void deselectall() {
 }
 
 // What a click in the card does in each mode: the creation and paint tools are their own modules,
-// which the layout window reaches once they exist; until then a click makes nothing.
-void noclick(Handle, Point, LayoutTool) {}
+// which the layout window reaches once they exist; until then the arrow selects (with the tracking's
+// XOR pen) and the other tools make nothing.
+void noclick(Handle spots, Point card, LayoutTool tool) {
+    if (tool != kToolArrow) return;
+    Pattern gray;
+    GetQDGlobalsGray(&gray);
+    PenNormal();
+    PenPat(&gray);
+    PenMode(patXor);
+    selectspot(spots, card);
+    PenNormal();
+}
 using ClickRoutine = void (*)(Handle spots, Point card, LayoutTool tool);
 constexpr ClickRoutine kClickRoutines[] = {noclick, noclick, noclick, noclick, noclick};
 
@@ -195,6 +206,8 @@ void switchmode(int16_t mode) {
     const Rect strip{port.top, 0, int16_t(port.bottom - kScrollBarWidth), kStripWidth};
     InvalWindowRect(thewindow(), &strip);
     savecase();
+    flushMouseWheelEvents();
+    flushMouseGestureEvents();
     d.tool = kToolArrow;
     if (mode >= kFirstLayoutMode && mode <= kLastLayoutMode) {
         d.mode = mode;
@@ -314,6 +327,8 @@ void contcase(Point where) {
         }
     }
     kClickRoutines[d.mode - kFirstLayoutMode](d.layerspots, card, d.tool);
+    flushMouseWheelEvents();
+    flushMouseGestureEvents();
     checkerr(changevir(st.project, d.cardid), kModule, "contcase", __LINE__);
     checkerr(changevir(st.project, d.backid), kModule, "contcase", __LINE__);
     clipdown();

@@ -26,12 +26,8 @@ enum SelectionMode : int16_t {
     kSelectRotation = 4,  // one knob on the polygon's first point
     kSelectArcEnds = 5,   // a knob at the start angle and one at the end angle of the arc
 };
-// The spot list operations' classes of objects: the unselected, the selected, all.
-inline constexpr int16_t kClassUnselected = 0, kClassSelected = 1, kClassAll = 2;
 
-// ---- the selection ----
-// The number of objects in the list (0 for an absent list).
-int32_t spotcount(Handle list);
+// ---- the selection (the count of objects is the runtime's spotcount) ----
 // The select word of object `index` (kSelectNone outside the list), and setting it without drawing.
 int16_t spotselected(Handle list, int32_t index);
 void setspotselected(Handle list, int32_t index, int16_t mode);
@@ -41,9 +37,24 @@ int32_t nextselected(Handle list, int32_t after);
 // Whether object `index` has the locked flag.
 bool spotlocked(Handle list, int32_t index);
 
+// ---- tracking the mouse while its button is down ----
+// The reports of the tracking: the mouse moved, a modifier key went down or up, the button went up.
+enum TrackReport : int16_t { kTrackDrag = 1, kTrackModifiers = 2, kTrackUp = 3 };
+struct MouseTracker {
+    Point last{};
+    uint16_t modifiers = 0;
+};
+// A tracker from the mouse-down at the card point.
+MouseTracker starttracking(Point start);
+// The next report, with the mouse in card coordinates of the loaded layout window.
+TrackReport nexttrack(MouseTracker* tracker, Point* where);
+// The modifiers of the mouse-down event the editor's event loop keeps.
+uint16_t clickmodifiers();
+
 // ---- hit testing ----
 // Whether the point hits object `index`, by its style and its pen and fill; a hidden object misses
-// while the window does not show hidden objects.
+// while the window does not show hidden objects. (The index is 32 bits: a 16-bit one would reach the
+// card window's ptinspot of the runtime, which reads the card window's settings.)
 bool ptinspot(Handle list, int32_t index, Point p);
 // The topmost object the point hits, -1 none.
 int32_t topspot(Handle list, Point p);
