@@ -38,6 +38,8 @@ void spotcopy(Handle list);
 void spotclear(Handle list);
 void spotpaste(Handle list);
 void spotdupe(Handle list);
+// The selection classes of copyspot and dumpspot: the unselected objects, the selected, all.
+inline constexpr int16_t kClassUnselected = 0, kClassSelected = 1, kClassAll = 2;
 // Appends deep copies of the objects of `source` in the class (kClassUnselected, kClassSelected,
 // kClassAll) to `destination`, in list order (select
 // values and ids unchanged): 0 or the memory error (what was copied so far stays).
