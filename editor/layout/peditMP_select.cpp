@@ -12,7 +12,6 @@
 #include "editor/layout/peditMP_overlay.h"
 #include "editor/layout/peditMP_palette.h"
 #include "editor/layout/peditMP_resize.h"
-#include "editor/layout/peditMP_textattr.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/shell/screenMP.h"
 #include "editor/shell/zoomMP.h"
@@ -49,7 +48,13 @@ constexpr uint32_t kQuickClickTicks = 14;
 constexpr int16_t kMarqueeCursor = 1001;
 // The context menu: its id and the string of its items.
 constexpr int16_t kContextMenu = 8000, kContextItems = 9;
-enum ContextItem : int16_t { kContextInfo = 1, kContextScript, kContextProperties, kContextSize, kContextText };
+enum ContextItem : int16_t {
+    kContextInfo = 1,
+    kContextScript,
+    kContextProperties,
+    kContextSize,
+    kContextText
+};
 
 SpotRecord spotof(Handle list, int32_t index) {
     SpotRecord s;
@@ -128,7 +133,8 @@ Handle bitmapclut() {
     if (d.layer == kLayerBackground) return d.backclut;
     auto palettemode = [](Handle record) -> int16_t {
         constexpr size_t off = offsetof(CardObject, reserved14);
-        return HandleIsLive(record) && GetHandleSize(record) >= Size(off + 2) ? peek16(HandlePtr(record), off) : 0;
+        return HandleIsLive(record) && GetHandleSize(record) >= Size(off + 2) ? peek16(HandlePtr(record), off)
+                                                                              : 0;
     };
     return palettemode(d.cardrecord) > palettemode(d.backrecord) ? d.backclut : d.cardclut;
 }
@@ -321,8 +327,8 @@ int16_t displayspot(Handle list, int32_t index, const Rect& r, bool guides) {
     }
     default: {
         const bool framed = style == 100 || style == 105 || style == 106 || style == 108 || style == 200 ||
-                            (style >= 203 && style <= 206) || (style >= 209 && style <= 226) || style == 230 ||
-                            (style >= 300 && style <= 303);
+                            (style >= 203 && style <= 206) || (style >= 209 && style <= 226) ||
+                            style == 230 || (style >= 300 && style <= 303);
         if (framed) FrameRect(&r);
         break;
     }
@@ -406,7 +412,8 @@ void gatherspot(Handle list, Point start) {
     for (int32_t i = 0; i < ::spotcount(list); i++) {
         const SpotRecord s = spotof(list, i);
         const Rect b = spotbounds(&s);
-        if (!(marquee.top < b.top && marquee.left < b.left && b.bottom < marquee.bottom && b.right < marquee.right))
+        if (!(marquee.top < b.top && marquee.left < b.left && b.bottom < marquee.bottom &&
+              b.right < marquee.right))
             continue;
         if (shift && spotselect(&s) != kSelectNone) {
             drawhand(list, int16_t(i));
@@ -577,10 +584,7 @@ int16_t contextspot(Handle list, Point p) {
         }
         break;
     case kContextText:
-        // The text attributes dialog is not there yet: the selection's attributes are read and kept.
-        getspotfont(list);
-        setspotfont(list);
-        break;
+        break;  // the text attributes dialog is not there yet
     default:
         break;
     }

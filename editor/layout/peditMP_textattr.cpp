@@ -1,10 +1,12 @@
 // Text attributes of the selection (see peditMP_textattr.h).
 #include "editor/layout/peditMP_textattr.h"
 
+#include "editor/canvas/drawMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/core/utilMP_lists.h"
 #include "editor/layout/peditMP.h"
 #include "editor/layout/peditMP_edit.h"
+#include "editor/layout/peditMP_select.h"
 #include "editor/layout/peditMP_props.h"
 #include "editor/layout/peditMP_view.h"
 #include "platform/quickdraw/QDText.h"
@@ -151,7 +153,7 @@ void packback(uint8_t* s, WEReference we) {
 void inval(Handle list, int32_t i) {
     if (!IsValidWindowRef(layoutstate().window)) return;
     clipup();
-    ::invalspot(list, int16_t(i));
+    pellamy::invalspot(list, int16_t(i));
     clipdown();
 }
 
@@ -362,7 +364,7 @@ void setspotfont(Handle list) {
             inval(list, i);
             Rect r;
             std::memcpy(&r, spotat(list, i) + spotboundsoff, sizeof r);
-            ::mapspot(list, int16_t(i), &r, 0);
+            mapspot(list, i, r, 0);
             inval(list, i);
         } else if (kindof(s) == spotbutton) {
             setbutton(list, i);

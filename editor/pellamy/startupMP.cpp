@@ -19,6 +19,7 @@
 #include "editor/browsers/projMP_window.h"
 #include "editor/core/utilMP_files.h"
 #include "editor/layout/peditMP.h"
+#include "editor/layout/peditMP_edit.h"
 #include "editor/layout/peditMP_events.h"
 #include "editor/layout/peditMP_fieldbars.h"
 #include "editor/layout/peditMP_objects.h"
@@ -69,10 +70,13 @@ template <typename F> EditorProc procof(F* f) {
 // The private clipboards, emptied in the order the main loop wants: the layout editor's undo copy and
 // object clipboard, the project browser's, the card browser's, the menu editor's.
 void killclipboards() {
+    pedit::killobjects();
     killcardclip();
 }
-// The system clipboard read into the object clipboard: the layout editor's, not built yet.
-void nodeskread() {}
+// The system clipboard read into the layout editor's object clipboard.
+void deskread() {
+    pedit::readesk();
+}
 
 // The callback table's routines of the libraries above the shell.
 void aboveshellprocs(EditorProc* table) {
@@ -316,7 +320,7 @@ const StartupInstall kStartupInstalls[] = {
     // The shell's main loop: the private clipboards of the libraries above it.
     {"clipboardhooks", "browsers",
      [] {
-         mainglobals.hooks.clipboards = ClipboardHooks{.killall = killclipboards, .readdesk = nodeskread};
+         mainglobals.hooks.clipboards = ClipboardHooks{.killall = killclipboards, .readdesk = deskread};
          return int16_t(0);
      }},
     // The shell: the callback table, with the routines of the libraries above it.

@@ -246,9 +246,7 @@ int16_t hit(const SpotRecord* spot, Point p, int32_t depth, bool browse) {
         break;
     }
     case Hit::bounds:
-        in = style == spotrectbutton && browse
-                 ? transparentbutton(spot, p)
-                 : PtInRect(p, &bounds);
+        in = style == spotrectbutton && browse ? transparentbutton(spot, p) : PtInRect(p, &bounds);
         break;
     case Hit::halfround: {
         const int16_t corner = int16_t((bounds.bottom - bounds.top) / 2);

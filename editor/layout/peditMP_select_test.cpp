@@ -1,0 +1,376 @@
+// The selection arrow in a layout window: hit tests, clicks, the marquee, moving, fitting objects to
+// rectangles, resizing and reshaping, and the shared geometry helpers.
+#include "editor/layout/layout_testkit.h"
+#include "editor/layout/peditMP_edit.h"
+#include "editor/layout/peditMP_events.h"
+#include "editor/layout/peditMP_geometry.h"
+#include "editor/layout/peditMP_resize.h"
+#include "editor/layout/peditMP_select.h"
+#include "editor/layout/peditMP_view.h"
+#include "platform/toolbox/ToolboxBackend.h"
+#include "platform/toolbox/WindowPorts.h"
+#include "platform/toolbox/Windows.h"
+#include "runtime/rendering/spotfieldsRT.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+static bool operator==(const Rect& a, const Rect& b) {
+    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+static std::ostream& operator<<(std::ostream& o, const Rect& r) {
+    return o << "(" << r.top << "," << r.left << "," << r.bottom << "," << r.right << ")";
+}
+
+namespace pellamy {
+namespace {
+
+// ---- the geometry helpers, on their own ----
+
+TEST(LayoutGeometry, ArcBoundsIsTheWedgesBox) {
+    const Rect oval{0, 0, 100, 100};
+    struct Case {
+        int16_t start, arc;
+        Rect box;
+    } cases[] = {
+        {0, 90, {0, 50, 50, 100}},
+        {0, 360, {0, 0, 100, 100}},
+        {90, 90, {50, 50, 100, 100}},
+        {270, 180, {0, 0, 50, 100}},  // past twelve o'clock
+    };
+    for (const Case& c : cases) {
+        Rect r;
+        pedit::arcbounds(oval, c.start, c.arc, &r);
+        EXPECT_EQ(r, c.box) << c.start << " over " << c.arc;
+    }
+}
+
+TEST(LayoutGeometry, EmptyOnlyWhenBothSidesAreZero) {
+    EXPECT_TRUE(ReallyEmptyRect(Rect{5, 5, 5, 5}));
+    EXPECT_FALSE(ReallyEmptyRect(Rect{0, 0, 5, 0}));
+    EXPECT_FALSE(ReallyEmptyRect(Rect{0, 0, 0, 5}));
+}
+
+TEST(LayoutGeometry, MinimumSizesKeepTheUnmovedEdge) {
+    struct Case {
+        Rect r, reference;
+        int16_t style;
+        Rect out;
+    } cases[] = {
+        {{10, 10, 15, 15}, {10, 10, 40, 40}, 300, {10, 10, 22, 22}},  // top-left kept
+        {{30, 30, 40, 40}, {0, 0, 40, 40}, 300, {28, 28, 40, 40}},    // bottom-right kept
+        {{10, 10, 20, 20}, {0, 0, 40, 40}, 301, {-9, 7, 39, 23}},     // neither edge kept: centred
+        {{10, 10, 10, 10}, {10, 10, 40, 40}, 103, {10, 10, 10, 10}},  // a line has no minimum
+        {{10, 10, 11, 11}, {10, 10, 40, 40}, 100, {10, 10, 12, 12}},  // anything else 2 by 2
+        {{10, 10, 60, 60}, {10, 10, 40, 40}, 303, {10, 10, 60, 60}},  // large enough already
+    };
+    for (const Case& c : cases) {
+        Rect r = c.r;
+        limitsize(&r, c.reference, c.style);
+        EXPECT_EQ(r, c.out) << c.style << " " << c.r;
+    }
+}
+
+TEST(LayoutGeometry, CornerHandlesAreFivePixelsAndTestedInOrder) {
+    const Rect r{10, 10, 40, 60};
+    struct Case {
+        Point p;
+        int16_t handle;  // 0 none
+    } cases[] = {
+        {{7, 7}, 1},   {{11, 11}, 1}, {{12, 12}, 0}, {{7, 62}, 2}, {{11, 58}, 2},
+        {{42, 62}, 3}, {{38, 58}, 3}, {{43, 63}, 0}, {{42, 7}, 4}, {{25, 35}, 0},
+    };
+    for (const Case& c : cases) {
+        int16_t h = 0;
+        const bool hit = ptinhandles(r, c.p, &h);
+        EXPECT_EQ(hit ? h : 0, c.handle) << c.p.v << "," << c.p.h;
+    }
+    // Where two overlap (a 2-pixel-wide rectangle), the first in order wins.
+    int16_t h = 0;
+    EXPECT_TRUE(ptinhandles(Rect{10, 10, 12, 12}, Point{10, 10}, &h));
+    EXPECT_EQ(h, 1);
+}
+
+TEST(LayoutGeometry, TransitionsPlaceAWindowAsAnAlertOverTheOther) {
+    EXPECT_EQ(alertplace(Rect{0, 0, 100, 200}, Rect{50, 100, 450, 700}), (Rect{150, 300, 250, 500}));
+    // A window taller than the other starts at its top.
+    EXPECT_EQ(alertplace(Rect{0, 0, 500, 200}, Rect{50, 100, 450, 700}), (Rect{50, 300, 550, 500}));
+}
+
+// ---- in a layout window ----
+
+// A card with objects of the shapes the hit test tells apart, and a group of two.
+constexpr const char* kShapesManifest =
+    "window main rect 20,20,720,820\n"
+    "background back cardsize 760,660\n"
+    "card first background back\n"
+    "graphic rectangle Filled rect 20,20,120,180 fill on pen on\n"
+    "graphic rectangle Frame rect 150,20,250,180 fill off pen on\n"
+    "graphic rectangle Bare rect 280,20,380,180 fill off pen off\n"
+    "graphic line Level from 30,300,30,400\n"
+    "button OK rect 200,300,230,400\n"
+    "field Notes rect 300,300,340,500 text \"x\"\n"
+    "graphic polygon Open points 450,200/450,300/550,300 fill off pen on\n";
+
+struct SelectFixture : LayoutFixture {
+    WindowRef w = 0;
+    Handle spots{};
+    std::string manifest() const override { return kShapesManifest; }
+    void SetUp() override {
+        LayoutFixture::SetUp();
+        w = openlayout();
+        ASSERT_NE(w, WindowRef(0));
+        loadlayoutwindow(w);
+        // Large enough to show the whole card, so that no drag scrolls it.
+        const Rect big{40, 40, 760, 880};
+        SetWindowBounds(w, &big);
+        resizecase();
+        spots = mirror().layerspots;
+        ASSERT_EQ(::spotcount(spots), 7);
+        clipup();
+    }
+    void TearDown() override {
+        clipdown();
+        while (HeadlessEventCount()) {
+            EventRecord e;
+            WaitNextEvent(everyEvent, &e, 0);
+        }
+        LayoutFixture::TearDown();
+    }
+    Point global(Point card) const {
+        LocalToGlobal(GetWindowPort(w), &card);
+        return card;
+    }
+    // The arrow pressed at `down` (card coordinates) with the keys, moved through `moves` and released
+    // at the last of them: what selectspot answers.
+    int16_t press(Point down, const std::vector<Point>& moves = {}, uint16_t keys = 0) {
+        const EventRecord d{mouseDown, 0, TickCount(), global(down), keys};
+        PostHeadlessEvent(&d);
+        Point last = down;
+        for (Point m : moves) {
+            const EventRecord e{osEvt, mouseMovedMessage, TickCount(), global(m), uint16_t(btnState | keys)};
+            PostHeadlessEvent(&e);
+            last = m;
+        }
+        const EventRecord u{mouseUp, 0, TickCount(), global(last), keys};
+        PostHeadlessEvent(&u);
+        EventRecord taken;
+        EXPECT_TRUE(WaitNextEvent(mDownMask, &taken, 0));
+        mainglobals.shell.event = taken;
+        // Every press is a first click: the double-click test sees no click before it.
+        layoutstate().lastclicktime = TickCount() - 1000;
+        return selectspot(spots, down);
+    }
+    Rect bounds(int32_t i) const {
+        SpotRecord s;
+        getspotat(spots, int16_t(i), &s);
+        return spotbounds(&s);
+    }
+    std::vector<int16_t> selection() const {
+        std::vector<int16_t> v;
+        for (int16_t i = 0; i < ::spotcount(spots); i++) v.push_back(spotselected(spots, i));
+        return v;
+    }
+    void restyle(int32_t i, int16_t style, int32_t flags, uint8_t fill, uint8_t pen) {
+        SpotRecord s;
+        getspotat(spots, int16_t(i), &s);
+        if (style) setspottype(&s, style);
+        setspotflags(&s, flags);
+        setspotshowfill(&s, fill);
+        setspotshowpen(&s, pen);
+        putspotat(spots, int16_t(i), &s);
+    }
+};
+
+constexpr int32_t kFilled = 0, kFrame = 1, kBare = 2, kLine = 3, kButton = 4, kField = 5, kPolygon = 6;
+
+TEST_F(SelectFixture, HitTestsFollowTheShapeAndItsPen) {
+    struct Case {
+        int32_t index;
+        Point p;
+        bool hit;
+    } cases[] = {
+        {kFilled, {18, 100}, true},   // 2 pixels above the edge
+        {kFilled, {17, 100}, false},  // 3 pixels above
+        {kFilled, {70, 100}, true},   // filled: the middle
+        {kFrame, {152, 100}, true},   // the frame band reaches 2 + pen inside
+        {kFrame, {153, 100}, false},  // ... and no further
+        {kFrame, {200, 100}, false},  // not filled: the middle misses
+        {kBare, {330, 100}, true},    // no pen shown: filled whatever its fill
+        {kLine, {31, 350}, true},     // within the grown bounds and the pen's tolerance
+        {kLine, {32, 350}, false},   {kButton, {199, 350}, false},  // buttons: their bounds, not grown
+        {kButton, {200, 350}, true}, {kField, {339, 499}, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ptinspot(spots, c.index, c.p), c.hit) << c.index << " " << c.p.v;
+    EXPECT_EQ(topspot(spots, Point{70, 100}), kFilled);
+    EXPECT_EQ(topspot(spots, Point{500, 500}), -1);
+
+    // A hidden object misses until hidden objects are shown; a style without a shape never hits.
+    restyle(kFilled, 0, 0, 1, 1);
+    EXPECT_FALSE(ptinspot(spots, kFilled, Point{70, 100}));
+    mirror().showhidden = kShowHidden;
+    EXPECT_TRUE(ptinspot(spots, kFilled, Point{70, 100}));
+    restyle(kButton, 208, 1, 1, 1);
+    EXPECT_FALSE(ptinspot(spots, kButton, Point{210, 350}));
+}
+
+TEST_F(SelectFixture, AnOpenPolygonMissesNearItsMissingSide) {
+    // (450,200) (450,300) (550,300), unfilled, open from the last point back to the first.
+    EXPECT_TRUE(ptinspot(spots, kPolygon, Point{451, 250}));   // on the first side
+    EXPECT_TRUE(ptinspot(spots, kPolygon, Point{500, 299}));   // on the second
+    EXPECT_FALSE(ptinspot(spots, kPolygon, Point{500, 250}));  // on the diagonal that would close it
+}
+
+TEST_F(SelectFixture, ClickShiftClickAndQuickReleases) {
+    // A plain click selects the object alone; the quick release moves nothing.
+    setspotselected(spots, kButton, kSelectCorners);
+    EXPECT_EQ(press(Point{70, 100}), 0);
+    EXPECT_EQ(selection(), (std::vector<int16_t>{1, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(bounds(kFilled), (Rect{20, 20, 120, 180}));
+    // Shift adds; shift on a selected one without moving removes only it.
+    press(Point{31, 350}, {}, shiftKey);
+    EXPECT_EQ(selection(), (std::vector<int16_t>{1, 0, 0, 3, 0, 0, 0}));
+    press(Point{70, 100}, {}, shiftKey);
+    EXPECT_EQ(selection(), (std::vector<int16_t>{0, 0, 0, 3, 0, 0, 0}));
+    // Without shift on the selected one: it stays the only one selected.
+    setspotselected(spots, kButton, kSelectCorners);
+    press(Point{31, 350});
+    EXPECT_EQ(selection(), (std::vector<int16_t>{0, 0, 0, 3, 0, 0, 0}));
+    EXPECT_EQ(layoutstate().dupvalid, 0);
+}
+
+TEST_F(SelectFixture, MarqueeSelectsWhatLiesStrictlyInside) {
+    setspotselected(spots, kField, kSelectCorners);
+    // Around the filled rectangle, one pixel off each edge.
+    press(Point{19, 10}, {Point{121, 181}});
+    EXPECT_EQ(selection(), (std::vector<int16_t>{1, 0, 0, 0, 0, 0, 0}));
+    press(Point{500, 10}, {Point{20, 181}});  // touches the filled one's top edge
+    EXPECT_EQ(selection(), (std::vector<int16_t>{0, 1, 1, 0, 0, 0, 0}));
+    // With shift the enclosed objects toggle, the others stay.
+    setspotselected(spots, kButton, kSelectCorners);
+    press(Point{140, 10}, {Point{260, 190}}, shiftKey);
+    EXPECT_EQ(selection(), (std::vector<int16_t>{0, 0, 1, 0, 1, 0, 0}));
+}
+
+TEST_F(SelectFixture, DraggingMovesTheUnlockedSelectionWithUndo) {
+    setspotselected(spots, kFilled, kSelectCorners);
+    setspotselected(spots, kFrame, kSelectCorners);
+    restyle(kFrame, 0, 1 | 0x1000, 0, 1);  // locked: it stays where it is
+    layoutstate().undostate = kUndoNone;
+    // A release this soon takes the outline before the last one: (70,100) → (80,110).
+    EXPECT_EQ(press(Point{70, 100}, {Point{75, 105}, Point{80, 110}, Point{81, 110}}), 1);
+    EXPECT_EQ(bounds(kFilled), (Rect{30, 30, 130, 190}));
+    EXPECT_EQ(bounds(kFrame), (Rect{150, 20, 250, 180}));
+    EXPECT_EQ(layoutstate().undostate, kUndoSaved);
+    // One drag step: the objects keep their places, though the move is carried out.
+    layoutstate().undostate = kUndoNone;
+    EXPECT_EQ(press(Point{80, 110}, {Point{90, 120}}), 1);
+    EXPECT_EQ(bounds(kFilled), (Rect{30, 30, 130, 190}));
+    EXPECT_EQ(layoutstate().undostate, kUndoSaved);
+}
+
+TEST_F(SelectFixture, ShiftKeepsADragOnItsDominantAxis) {
+    press(Point{70, 100}, {Point{73, 130}, Point{74, 140}, Point{75, 141}}, shiftKey);
+    EXPECT_EQ(bounds(kFilled), (Rect{20, 60, 120, 220}));
+}
+
+TEST_F(SelectFixture, AHandleUnderAnotherObjectIsGrabbed) {
+    // The frame's bottom-right handle lies under the button moved over it.
+    SpotRecord b;
+    getspotat(spots, kButton, &b);
+    setspotbounds(&b, Rect{240, 170, 270, 260});
+    putspotat(spots, kButton, &b);
+    setspotselected(spots, kFrame, kSelectCorners);
+    press(Point{250, 180}, {Point{260, 200}, Point{270, 220}});
+    EXPECT_EQ(bounds(kFrame), (Rect{150, 20, 270, 220}));
+    EXPECT_EQ(spotselected(spots, kButton), kSelectNone);
+}
+
+TEST_F(SelectFixture, ResizingFlipsPastTheAnchorAndKeepsMinimumSizes) {
+    setspotselected(spots, kFilled, kSelectCorners);
+    press(Point{20, 20}, {Point{200, 300}});  // the top-left handle dragged past the bottom-right
+    EXPECT_EQ(bounds(kFilled), (Rect{120, 180, 200, 300}));
+    // A field shrunk below 12 keeps 12, anchored at its unmoved top-left.
+    setspotselected(spots, kField, kSelectCorners);
+    press(Point{340, 500}, {Point{302, 302}});
+    EXPECT_EQ(bounds(kField), (Rect{300, 300, 312, 312}));
+    // A locked object's handles cannot be grabbed.
+    setspotselected(spots, kButton, kSelectCorners);
+    restyle(kButton, 0, 1 | 0x1000, 1, 1);
+    int16_t h = 0;
+    EXPECT_FALSE(ptinknobs(spots, kButton, Point{200, 300}, &h));
+}
+
+TEST_F(SelectFixture, ShiftResizesAlongOneAxisAfterTwoPixels) {
+    setspotselected(spots, kFilled, kSelectCorners);
+    press(Point{120, 180}, {Point{121, 181}}, shiftKey);  // within 2 pixels: the corner stays
+    EXPECT_EQ(bounds(kFilled), (Rect{20, 20, 120, 180}));
+    press(Point{120, 180}, {Point{125, 200}, Point{140, 205}}, shiftKey);  // horizontal decided first
+    EXPECT_EQ(bounds(kFilled), (Rect{20, 20, 120, 205}));
+}
+
+TEST_F(SelectFixture, LineEndsFollowTheirKnobs) {
+    setspotselected(spots, kLine, kSelectLine);
+    press(Point{30, 400}, {Point{60, 420}});
+    SpotRecord s;
+    getspotat(spots, kLine, &s);
+    EXPECT_EQ(spotlinestart(&s).h, 300);
+    EXPECT_EQ(spotlineend(&s).v, 60);
+    EXPECT_EQ(spotlineend(&s).h, 420);
+    EXPECT_EQ(bounds(kLine), (Rect{30, 300, 60, 420}));
+    // With shift the end stays on the horizontal or vertical through the fixed end.
+    press(Point{60, 420}, {Point{70, 450}}, shiftKey);
+    getspotat(spots, kLine, &s);
+    EXPECT_EQ(spotlineend(&s).v, 30);
+    EXPECT_EQ(spotlineend(&s).h, 450);
+}
+
+TEST_F(SelectFixture, MappingCarriesLineEndsAndGroupMembers) {
+    // Both ends of a level line stay on the new top.
+    pedit::mapspot(spots, kLine, Rect{50, 100, 50, 250}, 0);
+    SpotRecord s;
+    getspotat(spots, kLine, &s);
+    EXPECT_EQ(spotlinestart(&s).v, 50);
+    EXPECT_EQ(spotlineend(&s).v, 50);
+    EXPECT_EQ(spotlineend(&s).h, 250);
+    // A group of the two first rectangles (no pens) doubled: its members are mapped proportionally.
+    Handle members = NewHandle(0);
+    for (int32_t i : {kFilled, kBare}) {
+        restyle(i, 0, 1, 1, 0);
+        SpotRecord m;
+        getspotat(spots, int16_t(i), &m);
+        PtrAndHand(&m, members, sizeof m);
+    }
+    getspotat(spots, kFrame, &s);
+    setspottype(&s, 108);
+    setspotdata(&s, members);
+    setspotbounds(&s, Rect{20, 20, 380, 180});
+    putspotat(spots, kFrame, &s);
+    pedit::mapspot(spots, kFrame, Rect{20, 20, 740, 340}, 0);
+    SpotRecord m;
+    getspotat(members, 1, &m);
+    EXPECT_EQ(spotbounds(&m), (Rect{540, 20, 740, 340}));
+    EXPECT_EQ(bounds(kFrame), (Rect{20, 20, 740, 340}));
+}
+
+TEST_F(SelectFixture, TheContextMenuOnEmptyCardShowsNothing) {
+    EXPECT_EQ(contextspot(spots, Point{500, 500}), 0);
+    EXPECT_EQ(selection(), (std::vector<int16_t>{0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(SelectFixture, LeftoverWheelEventsAreDropped) {
+    const EventRecord wheel{kPostedWheelEvent, 1 << 16 | 3, 0, Point{0, 0}, 0};
+    const EventRecord other{kPostedWheelEvent + 1, 0, 0, Point{0, 0}, 0};
+    PostEventToInternalQueue(&wheel);
+    PostEventToInternalQueue(&other);
+    PostEventToInternalQueue(&wheel);
+    flushMouseWheelEvents();
+    EventRecord e;
+    ASSERT_TRUE(FetchEventFromInternalQueue(&e));
+    EXPECT_EQ(e.what, kPostedWheelEvent + 1);
+    EXPECT_FALSE(FetchEventFromInternalQueue(&e));
+}
+
+}  // namespace
+}  // namespace pellamy
