@@ -249,10 +249,22 @@ TEST_F(LayoutCreate, ANewFieldIsOpenForTypingAndUnselected) {
     for (char c : std::string("Hi")) insertkey(int16_t(c), spots());
     EXPECT_EQ(textengine().WEGetTextLength(openfield().record), 2);
     EXPECT_EQ(layoutstate().undostate, kUndoTyping);
+    // A character made bold keeps its style through the put-down and up again.
+    textengine().WESetSelection(0, 1, openfield().record);
+    const WETextStyle bold{0, 1, 0, 0, {}};
+    textengine().WESetStyle(weDoFace, &bold, openfield().record);
     putdownfield(spots());
     EXPECT_EQ(openfield().index, -1);
     s = last();
     ASSERT_TRUE(HandleIsLive(spotdata(&s)));
+    putupfield(spots(), ::spotcount(spots()) - 1);
+    ASSERT_NE(openfield().record, 0u);
+    textengine().WESetSelection(0, 1, openfield().record);
+    WETextStyle style{};
+    int16_t mode = weDoFace;
+    textengine().WEContinuousStyle(&mode, &style, openfield().record);
+    EXPECT_EQ(style.tsFace & 1, 1);
+    putdownfield(spots());
     // A scrolling field is at least 48 high and 16 wide.
     handlefield(spots(), press({100, 100}, {{104, 105}}), kToolScrollingField);
     s = last();
