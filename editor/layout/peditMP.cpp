@@ -6,7 +6,9 @@
 #include "editor/core/utilMP_files.h"
 #include "editor/core/utilMP_system.h"
 #include "editor/core/utilMP_text.h"
+#include "editor/canvas/drawMP.h"
 #include "editor/layout/peditMP_drop.h"
+#include "editor/layout/peditMP_inplace.h"
 #include "editor/layout/peditMP_events.h"
 #include "editor/layout/peditMP_arrange.h"
 #include "editor/layout/peditMP_edit.h"
@@ -465,6 +467,9 @@ void deactivate() {
 
 void savecase() {
     LayoutEditorData& d = mirror();
+    putdownfield(openfield().spots);
+    putdowngraph(opengraph().spots);
+    putdownwerecs(d.layerspots);
     const int32_t n =
         HandleIsLive(d.layerspots) ? GetHandleSize(d.layerspots) / int32_t(sizeof(SpotRecord)) : 0;
     for (int32_t i = 0; i < n; i++) {
@@ -593,12 +598,16 @@ int32_t runedit(int16_t message, intptr_t parameter, WindowRef window) {
         updateword();
         break;
     case kMsgIdle:
+        clipup();
+        spotidle(int16_t(parameter));
+        clipdown();
         break;
     case kMsgKey:
         if ((parameter & 0xFF) == 16) {
             PYBeep(1);
         } else {
             clipup();
+            insertkey(int16_t(parameter & 0xFF), st.mirror.layerspots);
             markchanged("runedit", __LINE__);
             clipdown();
         }

@@ -21,6 +21,7 @@
 #include "editor/layout/peditMP.h"
 #include "editor/layout/peditMP_edit.h"
 #include "editor/layout/peditMP_events.h"
+#include "editor/layout/peditMP_fieldbars.h"
 #include "editor/layout/peditMP_objects.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/shell/alertMP_store.h"
@@ -250,6 +251,18 @@ const StartupInstall kStartupInstalls[] = {
     {"layouthooks", "layout",
      [] {
          mainglobals.hooks.layout = LayoutEditorHooks{.dlogrect = pedit::norectdialog};
+         return int16_t(0);
+     }},
+    // The text engine tells the layout window's open field when it scrolled a field's text by itself;
+    // the editor has no mouse functions that name the text under the pointer.
+    {"textenginehooks", "layout",
+     [] {
+         ::mainglobals.hooks.textengine = TextEngineHooks{.mousechunk =
+                                                              [](int16_t, Handle* text) {
+                                                                  *text = nilhandle;
+                                                                  return int16_t(0);
+                                                              },
+                                                          .scrolled = pedit::PobjRTwescrollcallbackproc};
          return int16_t(0);
      }},
     // The browsers: the project browser's operations (the stand-ins make or open nothing).
