@@ -8,6 +8,8 @@
 #include "editor/core/utilMP_files.h"
 #include "editor/core/utilMP_text.h"
 #include "editor/layout/peditMP.h"
+#include "editor/layout/peditMP_fieldbars.h"
+#include "editor/layout/peditMP_inplace.h"
 #include "editor/layout/peditMP_objects.h"
 #include "editor/layout/peditMP_palette.h"
 #include "editor/layout/peditMP_view.h"
@@ -120,6 +122,10 @@ void invalview() {
 // After a change to the open text: a multicolumn list field is set up as a table again; the open
 // object is drawn again.
 void textchanged() {
+    if (target() == Target::field)
+        calfieldrect(openfield().spots);
+    else
+        calgraphrect(opengraph().spots);
     const OpenObject& o = target() == Target::field ? openfield() : opengraph();
     if (target() == Target::field && o.index < GetHandleSize(o.spots) / kSpot) {
         SpotRecord spot;
@@ -537,6 +543,15 @@ void spotedit(Handle list, int16_t item) {
         invalselection(list);
         return;
     case kEditScripts:
+        // In-place editing ends first; the object that was open stays selected.
+        if (openfield().index >= 0) {
+            selone(openfield().spots, openfield().index);
+            putdownfield(openfield().spots);
+        }
+        if (opengraph().index >= 0) {
+            selone(opengraph().spots, opengraph().index);
+            putdowngraph(opengraph().spots);
+        }
         for (int32_t i = 0; i < count(list); i++)
             if (selected(list, i) && codespot(list, i) != 0) break;
         return;

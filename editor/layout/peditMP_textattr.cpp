@@ -9,6 +9,8 @@
 #include "editor/layout/peditMP.h"
 #include "editor/layout/peditMP_edit.h"
 #include "editor/layout/peditMP_select.h"
+#include "editor/layout/peditMP_fieldbars.h"
+#include "editor/layout/peditMP_inplace.h"
 #include "editor/layout/peditMP_props.h"
 #include "editor/layout/peditMP_view.h"
 #include "platform/quickdraw/QDText.h"
@@ -409,6 +411,10 @@ void setspotfont(Handle list) {
         if (open->index >= 0 && open->record) {
             spotdo(list);
             setregutil(open->spots, open->index, open->record);
+            if (open == &openfield())
+                calfieldrect(open->spots);
+            else
+                calgraphrect(open->spots);
             inval(open->spots, open->index);
             return;
         }
