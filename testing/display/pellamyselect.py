@@ -122,7 +122,9 @@ def main():
                 fail("the rectangle did not move")
             # Its bottom-right handle (at 160, 220 now) dragged 20 down and 40 right.
             drag((160, 220), (180, 260))
-            shot("5-resized")
+            resized = shot("5-resized")
+            if not any(pixel(resized, 150, h) == (0, 0, 0) for h in range(230, 258)):
+                fail("the resized rectangle was not drawn out to its new right edge")
             xdo(env, "key", "ctrl+s")
             time.sleep(1.5)
             shot("6-saved")
