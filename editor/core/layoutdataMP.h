@@ -125,6 +125,15 @@ struct InPlaceEditState {
     WindowRef fieldwindow = 0, graphwindow = 0;
 };
 
+// The open field's scroll bars (peditMP_fieldbars.h): the bounds the last recalculation measured for
+// paging and for keeping the caret in view, the bars while they are shown (ControlRef, 0 when parked),
+// and whether the text engine is tracking a click in the field.
+struct FieldBarState {
+    int32_t pintop = 0, pinbot = 0, pinleft = 0, pinright = 0;
+    uint32_t globcontrolV = 0, globcontrolH = 0;
+    int16_t tracking = 0;
+};
+
 // A request to forward to the browser that shows an object (message 28): target 1 the card browser,
 // 2 the menu editor, 0 none; the two values are handed on unchanged.
 struct LayoutReveal {
@@ -175,6 +184,7 @@ struct EditorLayoutState {
     WindowRef dragwindow = 0;
     // The open field and text graphic (peditMP_inplace.h).
     InPlaceEditState inplace{};
+    FieldBarState fieldbars{};
     // The single-level undo of objects and paint pixels (peditMP_edit.h): deep copies of the layer's
     // objects before the last edit, the painted bitmap's pixels before the last paint edit, the undo
     // state (kUndoNone, kUndoSaved, or kept for a run of typed keys or nudges), the windows whose edits

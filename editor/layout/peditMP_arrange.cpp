@@ -3,10 +3,12 @@
 
 #include "editor/browsers/cardMP_window_dialog.h"
 #include "editor/core/hooksMP.h"
+#include "editor/canvas/drawMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/core/messagesMP.h"
 #include "editor/layout/peditMP.h"
 #include "editor/layout/peditMP_edit.h"
+#include "editor/layout/peditMP_select.h"
 #include "editor/layout/peditMP_objects.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/shell/dialogMP.h"
@@ -75,7 +77,7 @@ void swaprecords(Handle list, int32_t a, int32_t b) {
 void inval(Handle list, int32_t i) {
     if (!IsValidWindowRef(layoutstate().window)) return;
     clipup();
-    invalspot(list, int16_t(i));
+    pellamy::invalspot(list, int16_t(i));
     clipdown();
 }
 void invalselection(Handle list) {
@@ -233,7 +235,7 @@ int16_t groupselection(Handle list) {
     poke16(group, spotkindoff, spotgraphic);
     poke32(group, spotidoff, nextspotid(list));
     Rect u;
-    calcbounds(members, &u, kClassAll);
+    pellamy::calcbounds(members, &u, kClassAll);
     std::memcpy(group + spotboundsoff, &u, sizeof u);
     std::memcpy(group + spotfillpatoff, kGrayPattern, sizeof kGrayPattern);
     poke16(group, spotmodeoff, 0);
@@ -309,7 +311,7 @@ void scaleapply(Handle list, double sx, double sy) {
                int16_t(std::trunc(old.left + (old.right - old.left) * sx))};
         if (r.bottom <= kCornerSnap || r.right <= kCornerSnap) OffsetRect(&r, int16_t(-r.left), int16_t(-r.top));
         inval(list, i);
-        mapspot(list, int16_t(i), &r, 1);
+        mapspot(list, i, r, 1);
         inval(list, i);
     }
 }

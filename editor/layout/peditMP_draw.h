@@ -9,6 +9,7 @@
 #include "editor/core/layoutdataMP.h"
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "runtime/types/layouts.h"
 
 #include <cstdint>
@@ -48,22 +49,43 @@ void newspot(Handle spots, SpotRecord* spot, int16_t style, int16_t kind, int16_
 // A new graphic's pen and fill from the loaded window's pen settings: no pen (fill) for the pattern
 // kNoPattern, else the table's pattern; the four colours; the pen size both ways.
 void penfromsettings(SpotRecord* spot);
-// The id for a new object of the list: `wanted` when no object has it and it is at least 100, else one
-// more than the highest id of the list, at least 100.
-int32_t uniqueid(Handle spots, int32_t wanted);
+// The state of a rubber band between its steps (trackband).
+struct BandTracking {
+    BandTracking(Point start, int16_t style, Rect first);
+    bool held();        // the button is still down
+    Point pointer();    // the pointer in card coordinates
+    void scroll();      // the window auto-scrolled toward it
+    void shown(Rect r);  // r drawn: the guides follow it
+    void end();         // the overlay reset
+    Point start, last;
+    int16_t style;
+    Rect outline;
+    bool drawn, crosshair;
+};
 // Appends the record at the end of the list and invalidates its area: the index, -1 when the list
 // could not grow.
 int32_t addspot(Handle spots, const SpotRecord* spot);
-// The rubber band of a creation drag from the start: `shape` gives the outline for the pointer (and
-// the modifiers of the drag), `draw` draws or erases it (exclusive-or). The outline is redrawn only
-// when it changes; the window auto-scrolls; with the crosshair on, the crosshair shows at the start
-// and the guides of `style` follow the outline. `first` is the outline shown at the start (an empty
-// rectangle at the start point shows nothing). Answers the last outline drawn, and whether one was.
-struct RubberBand {
-    Rect outline;
-    bool drawn;
-};
-RubberBand trackband(Point start, int16_t style, Rect first, Rect (*shape)(Point start, Point now, void* ctx),
-                     void (*draw)(const Rect& outline, void* ctx), void* ctx);
+// The rubber band of a creation drag from the start: `shape(now)` gives the outline for the pointer
+// (the modifiers of the drag read where it needs them), `draw(outline)` draws or erases it in
+// exclusive-or. The outline is redrawn only when it changes, the window auto-scrolling toward the
+// pointer; with the crosshair on, the crosshair shows at the start and the guides of `style` follow the
+// outline. `first` is the outline shown at the start (an empty rectangle shows nothing). Answers the
+// last outline drawn (`first` when none was), erased again.
+template <typename Shape, typename Draw>
+Rect trackband(Point start, int16_t style, Rect first, Shape shape, Draw draw) {
+    BandTracking t(start, style, first);
+    if (t.drawn) draw(first);
+    while (t.held()) {
+        const Rect next = shape(t.pointer());
+        if (t.drawn && EqualRect(&next, &t.outline)) continue;
+        if (t.drawn) draw(t.outline);
+        t.scroll();
+        draw(next);
+        t.shown(next);
+    }
+    if (t.drawn) draw(t.outline);
+    t.end();
+    return t.outline;
+}
 
 }  // namespace pellamy::pedit

@@ -1,6 +1,8 @@
 // The layout window's Edit menu, undo and the object clipboard (see peditMP_edit.h).
 #include "editor/layout/peditMP_edit.h"
+#include "editor/layout/peditMP_select.h"
 
+#include "editor/canvas/drawMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/core/messagesMP.h"
 #include "editor/core/utilMP_files.h"
@@ -83,7 +85,7 @@ void invalrange(Handle list, int32_t first, int32_t end, bool onlyselected) {
     if (!IsValidWindowRef(layoutstate().window)) return;
     clipup();
     for (int32_t i = first; i < end && i < count(list); i++)
-        if (!onlyselected || selected(list, i)) invalspot(list, int16_t(i));
+        if (!onlyselected || selected(list, i)) pellamy::invalspot(list, int16_t(i));
     clipdown();
 }
 void invalselection(Handle list) {
@@ -104,7 +106,7 @@ void offsetspot(Handle list, int32_t i, int16_t dv, int16_t dh) {
     Rect r;
     std::memcpy(&r, spotat(list, i) + spotboundsoff, sizeof r);
     OffsetRect(&r, dh, dv);
-    mapspot(list, int16_t(i), &r, 0);
+    mapspot(list, i, r, 0);
 }
 
 // Gives objects [first, end) new ids, in order, above every id of the list.
@@ -363,7 +365,7 @@ void spotpaste(Handle list) {
     if (copyspot(ensure(&st.objectclip), list, kClassAll) != noErr) return;
     // Objects pasted out of sight come into the middle of the view; visible ones keep their places.
     Rect u, view = viewincard(), meet;
-    calcbounds(st.objectclip, &u, kClassAll);
+    pellamy::calcbounds(st.objectclip, &u, kClassAll);
     if (!SectRect(&u, &view, &meet)) {
         const int16_t dv = int16_t(((view.top + view.bottom) >> 1) - ((u.top + u.bottom) >> 1));
         const int16_t dh = int16_t(((view.left + view.right) >> 1) - ((u.left + u.right) >> 1));
@@ -384,7 +386,7 @@ void spotdupe(Handle list) {
     if (!copies) return;
     copyspot(list, copies, kClassSelected);
     Rect u;
-    calcbounds(copies, &u, kClassAll);
+    pellamy::calcbounds(copies, &u, kClassAll);
     const Point centre{int16_t((u.top + u.bottom) >> 1), int16_t((u.left + u.right) >> 1)};
     if (st.dupvalid) {
         st.dupdh = int16_t(centre.h - st.dupcentre.h);

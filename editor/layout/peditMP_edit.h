@@ -7,6 +7,7 @@
 // objects between spot lists that every object command uses. The state is the layout state's
 // (EditorLayoutState in layoutdataMP.h). Works on the loaded layout window; main thread only.
 #pragma once
+#include "editor/layout/peditMP_select.h"
 #include "platform/memory/Memory.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/Scrap.h"
@@ -21,8 +22,6 @@ inline constexpr int16_t kEditUndo = 1, kEditRedo = 2, kEditCut = 4, kEditCopy =
                          kEditInfo = 12, kEditLayerScript = 14, kEditLayerInfo = 15;
 // The undo state: none, an undo copy saved, and the two kept for a run of typed keys or arrow nudges.
 inline constexpr int16_t kUndoNone = 0, kUndoSaved = 1, kUndoTyping = 2, kUndoNudging = 3;
-// The selection classes of copyspot and dumpspot.
-inline constexpr int16_t kClassUnselected = 0, kClassSelected = 1, kClassAll = 2;
 // The first id a new, pasted, duplicated or grouped object can get.
 inline constexpr int32_t kFirstObjectId = 100;
 
@@ -39,7 +38,10 @@ void spotcopy(Handle list);
 void spotclear(Handle list);
 void spotpaste(Handle list);
 void spotdupe(Handle list);
-// Appends deep copies of the objects of `source` in the class to `destination`, in list order (select
+// The selection classes of copyspot and dumpspot: the unselected objects, the selected, all.
+inline constexpr int16_t kClassUnselected = 0, kClassSelected = 1, kClassAll = 2;
+// Appends deep copies of the objects of `source` in the class (kClassUnselected, kClassSelected,
+// kClassAll) to `destination`, in list order (select
 // values and ids unchanged): 0 or the memory error (what was copied so far stays).
 int16_t copyspot(Handle source, Handle destination, int16_t cls);
 // Removes the objects of the class from the list and frees all they own: the last memory result.

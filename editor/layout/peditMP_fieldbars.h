@@ -55,6 +55,10 @@ void hcontrollscroll(ControlRef control, int16_t part);
 void hscrolltext();
 // Resynchronises the open field's bars after a key or a scroll, keeping the caret in view.
 void calfieldrect(Handle spots);
+// The column count of a list field's record (its user info '#col'): 0 when it has none.
+inline constexpr OSType kColumnCountTag = FourCC("#col");
+int32_t WEGetColumnCount(WEReference we);
+void WESetColumnCount(int16_t count, WEReference we);
 // The record's scroll and horizontal-scroll hooks set to the callbacks below, or to none.
 void WEInstallScrollCallbackHook(WEReference we);
 void WEInstallHorizontalScrollCallbackHook(WEReference we);

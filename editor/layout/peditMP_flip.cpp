@@ -1,9 +1,11 @@
 // Flipping and quarter turns of objects, and the object options menu (see peditMP_flip.h).
 #include "editor/layout/peditMP_flip.h"
 
+#include "editor/canvas/drawMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/layout/peditMP.h"
 #include "editor/layout/peditMP_edit.h"
+#include "editor/layout/peditMP_select.h"
 #include "editor/layout/peditMP_menu.h"
 #include "editor/layout/peditMP_textattr.h"
 #include "editor/layout/peditMP_view.h"
@@ -113,7 +115,7 @@ void refitarc(uint8_t* s, const Rect& oval, int16_t start) {
 void inval(Handle list, int32_t i) {
     if (!IsValidWindowRef(layoutstate().window)) return;
     clipup();
-    invalspot(list, int16_t(i));
+    pellamy::invalspot(list, int16_t(i));
     clipdown();
 }
 
@@ -183,7 +185,7 @@ void flipgroup(Handle members, int16_t m) {
             r.top = int16_t(2 * m - o.bottom);
             r.bottom = int16_t(2 * m - o.top);
         }
-        mapspot(members, int16_t(i), &r, 0);
+        mapspot(members, i, r, 0);
         flipone(spotat(members, i));
     }
 }
@@ -302,7 +304,7 @@ void rotgroup(Handle members, const Rect* r) {
         moved.top = int16_t(c.v - (h >> 1));
         moved.right = int16_t(moved.left + w);
         moved.bottom = int16_t(moved.top + h);
-        mapspot(members, int16_t(i), &moved, 0);
+        mapspot(members, i, moved, 0);
         rotone(spotat(members, i));
     }
 }

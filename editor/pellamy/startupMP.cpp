@@ -19,7 +19,9 @@
 #include "editor/browsers/projMP_window.h"
 #include "editor/core/utilMP_files.h"
 #include "editor/layout/peditMP.h"
+#include "editor/layout/peditMP_edit.h"
 #include "editor/layout/peditMP_events.h"
+#include "editor/layout/peditMP_fieldbars.h"
 #include "editor/layout/peditMP_objects.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/shell/alertMP_store.h"
@@ -68,10 +70,13 @@ template <typename F> EditorProc procof(F* f) {
 // The private clipboards, emptied in the order the main loop wants: the layout editor's undo copy and
 // object clipboard, the project browser's, the card browser's, the menu editor's.
 void killclipboards() {
+    pedit::killobjects();
     killcardclip();
 }
-// The system clipboard read into the object clipboard: the layout editor's, not built yet.
-void nodeskread() {}
+// The system clipboard read into the layout editor's object clipboard.
+void deskread() {
+    pedit::readesk();
+}
 
 // The callback table's routines of the libraries above the shell.
 void aboveshellprocs(EditorProc* table) {
@@ -248,6 +253,18 @@ const StartupInstall kStartupInstalls[] = {
          mainglobals.hooks.layout = LayoutEditorHooks{.dlogrect = pedit::norectdialog};
          return int16_t(0);
      }},
+    // The text engine tells the layout window's open field when it scrolled a field's text by itself;
+    // the editor has no mouse functions that name the text under the pointer.
+    {"textenginehooks", "layout",
+     [] {
+         ::mainglobals.hooks.textengine = TextEngineHooks{.mousechunk =
+                                                              [](int16_t, Handle* text) {
+                                                                  *text = nilhandle;
+                                                                  return int16_t(0);
+                                                              },
+                                                          .scrolled = pedit::PobjRTwescrollcallbackproc};
+         return int16_t(0);
+     }},
     // The browsers: the project browser's operations (the stand-ins make or open nothing).
     {"projectbrowserhooks", "browsers",
      [] {
@@ -303,7 +320,7 @@ const StartupInstall kStartupInstalls[] = {
     // The shell's main loop: the private clipboards of the libraries above it.
     {"clipboardhooks", "browsers",
      [] {
-         mainglobals.hooks.clipboards = ClipboardHooks{.killall = killclipboards, .readdesk = nodeskread};
+         mainglobals.hooks.clipboards = ClipboardHooks{.killall = killclipboards, .readdesk = deskread};
          return int16_t(0);
      }},
     // The shell: the callback table, with the routines of the libraries above it.

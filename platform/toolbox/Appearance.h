@@ -67,3 +67,16 @@ OSStatus DrawThemeFocusRect(const Rect* r, bool active);
 // The edit-text frame: one pixel just outside the rectangle, mid grey when active, light grey when
 // not. The pen and colours of the port are left as they were.
 OSStatus DrawThemeEditTextFrame(const Rect* r, bool active);
+
+// The flat theme's measures by the Appearance metric numbers, in pixels: 0 for a number it has none
+// of (callers give their own size then).
+inline constexpr int16_t kThemeMetricScrollBarWidth = 0, kThemeMetricSmallScrollBarWidth = 1,
+                         kThemeMetricCheckBoxHeight = 2, kThemeMetricRadioButtonHeight = 3,
+                         kThemeMetricDisclosureButtonHeight = 17, kThemeMetricPushButtonHeight = 19,
+                         kThemeMetricDisclosureButtonWidth = 22, kThemeMetricDisclosureTriangleHeight = 25,
+                         kThemeMetricDisclosureTriangleWidth = 26, kThemeMetricLittleArrowsHeight = 27,
+                         kThemeMetricLittleArrowsWidth = 28, kThemeMetricPopupButtonHeight = 30,
+                         kThemeMetricRelevanceIndicatorHeight = 37, kThemeMetricLargeRoundButtonSize = 40,
+                         kThemeMetricHSliderHeight = 41, kThemeMetricHSliderTickHeight = 42,
+                         kThemeMetricNormalProgressBarThickness = 58, kThemeMetricProgressBarShadowOutset = 60;
+int32_t GetThemeMetric(int16_t metric);

@@ -4,6 +4,7 @@
 #include "platform/files/Files.h"
 #include "testing/project/manifest_graphics.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/objectrefs/ctlstyleRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/recordstore/transMP_pack.h"
@@ -31,6 +32,8 @@ struct ButtonSpec {
     int16_t rect[4];
     bool field;
     std::string text;  // a card field's text
+    int16_t style = 0;  // a button's style; 0 the rectangle button the tool makes
+    PropList props;     // its user properties ("prop" lines)
 };
 // One object of a layer in drawing order: a button or field, or a graphic whose record is made as it
 // is read (its id, and its members' ids, are given when the layer is written).
@@ -166,7 +169,12 @@ std::vector<Spot> makespots(const std::vector<ObjSpec>& objects, int32_t* nextid
             s.contents = onbackground ? Bytes() : newfieldtext(b.text);
         } else {
             s.set16(spottextsizeoff, kButtonTextSize).set16(spottextalignoff, kAlignCenter);
+            if (b.style) {
+                s.set16(spottypeoff, b.style);
+                if (typeisversion4(b.style)) make4spot(s.rec.data());
+            }
         }
+        if (!b.props.empty()) s.props = b.props;
         spots.push_back(s);
     }
     return spots;
@@ -252,6 +260,15 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
             continue;
         }
         if (!groups.empty()) return fail("a group holds only graphics (\"end\" closes it)");
+        if (w[0] == "prop") {
+            if (w.size() != 3) return fail("prop needs a name and a text");
+            if (!buttons || buttons->empty() || buttons->back().graphic)
+                return fail("a prop line belongs to the button or field before it");
+            std::string t = w[2];
+            std::replace(t.begin(), t.end(), '|', '\r');
+            buttons->back().button.props.push_back({w[1], bytes(t)});
+            continue;
+        }
         if (w[0] == "bgtext") {
             if (w.size() != 3) return fail("bgtext needs a field name and a text");
             if (manifest.windows.empty() || manifest.windows.back().cards.empty() || buttons == nullptr ||
@@ -264,7 +281,7 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
         }
         // The options after the object's name: rect, script, background, a field's text and a
         // background's card size.
-        std::string script, rect, back, fieldtext, cardsize, key, mods, disabled, checked;
+        std::string script, rect, back, fieldtext, cardsize, key, mods, disabled, checked, style;
         const size_t first = w[0] == "project" ? 1 : 2;
         if (first == 2 && w.size() < 2) return fail(w[0] + " needs a name");
         for (size_t i = first; i < w.size(); i += 2) {
@@ -277,6 +294,8 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
                 back = w[i + 1];
             else if (w[i] == "text" && w[0] == "field")
                 fieldtext = w[i + 1];
+            else if (w[i] == "style" && w[0] == "button")
+                style = w[i + 1];
             else if (w[i] == "cardsize" && w[0] == "background")
                 cardsize = w[i + 1];
             else if (w[i] == "key" && w[0] == "item")
@@ -335,7 +354,12 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
             if (!buttons) return fail("a " + w[0] + " needs a card or background before it");
             if (rect.empty()) return fail("a " + w[0] + " needs a rect");
             std::replace(fieldtext.begin(), fieldtext.end(), '|', '\r');
-            ButtonSpec bs{w[1], text, {r[0], r[1], r[2], r[3]}, w[0] == "field", fieldtext};
+            ButtonSpec bs{w[1], text, {r[0], r[1], r[2], r[3]}, w[0] == "field", fieldtext, 0, {}};
+            if (!style.empty()) {
+                const int v = std::atoi(style.c_str());
+                if (v < spotrectbutton || v > kLastControlKind) return fail("bad button style \"" + style + "\"");
+                bs.style = int16_t(v);
+            }
             buttons->push_back({bs, std::nullopt});
         } else {
             return fail("unknown object \"" + w[0] + "\"");

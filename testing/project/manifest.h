@@ -8,7 +8,8 @@
 //   window NAME [rect TOP,LEFT,BOTTOM,RIGHT] [script FILE]
 //   background NAME [cardsize WIDTH,HEIGHT] [script FILE]
 //   card NAME background NAME [script FILE]
-//   button NAME rect TOP,LEFT,BOTTOM,RIGHT [script FILE]
+//   button NAME rect TOP,LEFT,BOTTOM,RIGHT [style N] [script FILE]
+//   prop NAME TEXT
 //   field NAME rect TOP,LEFT,BOTTOM,RIGHT [text TEXT] [script FILE]
 //   bgtext FIELD TEXT
 //   graphic STYLE NAME [OPTION VALUE]...
@@ -28,6 +29,8 @@
 // belong to the last window; a button, field or graphic to the last card, or to the last background when
 // no card followed it (a background field's text is empty on every card but one whose "bgtext" line,
 // right after the card's own objects, names that field of its background and gives the card's text).
+// A button's style is its style code (200 to 232; a native control's style makes it a native control with
+// its style's first range and value); a "prop" line gives the button or field before it a user property.
 // Objects of a layer are drawn in the order of their lines. Script files are read from the folder (line ends
 // become returns). Buttons, fields and graphics are visible. A window without a rect is 400 wide and 300 high
 // at top 60, left 100.
