@@ -4,7 +4,8 @@ under xvfb-run with openbox, as a person does it: the layout shot tool (LAYOUTSH
 card (FOLDER) in a layout window and stays in the editor's main loop. A click selects the rectangle
 "Frame" (its corner handles show), a shift-click adds the oval "Ring", a marquee around the oval and the
 buttons selects those three alone; the rectangle is dragged 40 pixels right and down, then its
-bottom-right handle is dragged 20 down and 40 right; Control-S saves the project. The player
+bottom-right handle is dragged 20 down and 40 right, and three shift-right-arrows nudge it 15 right;
+Control-S saves the project. The player
 (PLAYER, headless) then reads the rectangle's new rect from the saved file. Screenshots of every step go
 to $TV_SHOTS (when set) as pellamyselect-*.ppm.
 
@@ -125,9 +126,14 @@ def main():
             resized = shot("5-resized")
             if not any(pixel(resized, 150, h) == (0, 0, 0) for h in range(230, 258)):
                 fail("the resized rectangle was not drawn out to its new right edge")
+            # Three presses of the right arrow with shift nudge it 15 pixels right.
+            for _ in range(3):
+                xdo(env, "key", "shift+Right")
+                time.sleep(0.3)
+            shot("6-nudged")
             xdo(env, "key", "ctrl+s")
             time.sleep(1.5)
-            shot("6-saved")
+            shot("7-saved")
         finally:
             stop(proc)
             stop(manager)
@@ -135,11 +141,11 @@ def main():
         asked = 'put the rect of card graphic "Frame"\nput the rect of card graphic "Ring"\n'
         out = subprocess.run([player, "--headless", project], input=asked, capture_output=True, text=True,
                              timeout=60).stdout.split("\n")
-        if "60,60,260,180" not in out:
-            fail("the player read %r, not the moved and resized rectangle 60,60,260,180" % (out,))
+        if "75,60,275,180" not in out:
+            fail("the player read %r, not the moved, resized and nudged rectangle 75,60,275,180" % (out,))
         if "220,30,360,110" not in out:
             fail("the player read %r: the oval should not have moved" % (out,))
-    print("ok: selected, moved and resized; the player reads 60,60,260,180")
+    print("ok: selected, moved, resized and nudged; the player reads 75,60,275,180")
 
 
 if __name__ == "__main__":
