@@ -244,6 +244,10 @@ int16_t resizespot(Handle list, int32_t index, Point click, int16_t handle) {
     Rect area;
     unionof(starting, final, &area);
     InsetRect(&area, -3, -3);
+    // The update region is in window coordinates, the area in the port's (the card's).
+    Rect port;
+    GetPortBounds(GetWindowPort(layoutstate().window), &port);
+    OffsetRect(&area, int16_t(-port.left), int16_t(-port.top));
     InvalWindowRect(layoutstate().window, &area);
     return 0;
 }

@@ -326,6 +326,71 @@ TEST_F(SelectFixture, LineEndsFollowTheirKnobs) {
     EXPECT_EQ(spotlineend(&s).h, 450);
 }
 
+// The points of object `index`'s polygon.
+std::vector<std::pair<int16_t, int16_t>> polygon(Handle spots, int32_t index) {
+    SpotRecord s;
+    getspotat(spots, int16_t(index), &s);
+    const Handle data = spotdata(&s);
+    int16_t size;
+    std::memcpy(&size, HandlePtr(data), 2);
+    std::vector<std::pair<int16_t, int16_t>> points;
+    for (int32_t i = 0; i < (size - 10) / 4; i++) {
+        Point p;
+        std::memcpy(&p, HandlePtr(data) + 10 + i * 4, 4);
+        points.emplace_back(p.v, p.h);
+    }
+    return points;
+}
+
+// Whether the points lie within the pixels of the truncation (angles are whole degrees of pixel
+// centres, the rotated coordinates truncated) of the expected ones.
+bool near(const std::vector<std::pair<int16_t, int16_t>>& got,
+          const std::vector<std::pair<int16_t, int16_t>>& want) {
+    if (got.size() != want.size()) return false;
+    for (size_t i = 0; i < got.size(); i++)
+        if (std::abs(got[i].first - want[i].first) > 2 || std::abs(got[i].second - want[i].second) > 2)
+            return false;
+    return true;
+}
+
+TEST_F(SelectFixture, PolygonsRotateAboutTheirCentreAndMovePoints) {
+    using Points = std::vector<std::pair<int16_t, int16_t>>;
+    setspotselected(spots, kPolygon, kSelectRotation);
+    // Turned a quarter and back to the angle it started from: the points come back.
+    press(Point{450, 200}, {Point{450, 300}, Point{450, 200}});
+    EXPECT_EQ(polygon(spots, kPolygon), (Points{{450, 200}, {450, 300}, {550, 300}}));
+    // From the first point's knob a quarter turn clockwise about the centre (500, 250).
+    press(Point{450, 200}, {Point{470, 280}, Point{450, 300}});
+    EXPECT_TRUE(near(polygon(spots, kPolygon), Points{{450, 300}, {550, 300}, {550, 200}}));
+    // A point's knob moves that point alone; the bounds follow.
+    setspotselected(spots, kPolygon, kSelectPoints);
+    const auto before = polygon(spots, kPolygon);
+    press(Point{before[2].first, before[2].second}, {Point{600, 350}});
+    const auto after = polygon(spots, kPolygon);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(after[2], (std::pair<int16_t, int16_t>{600, 350}));
+    EXPECT_EQ(bounds(kPolygon).bottom, 600);
+    EXPECT_EQ(bounds(kPolygon).right, 350);
+}
+
+TEST_F(SelectFixture, AnArcsEndDraggedAcrossItsStartTurnsBack) {
+    SpotRecord s;
+    getspotat(spots, kBare, &s);
+    setspottype(&s, 107);
+    setspotarcoval(&s, Rect{400, 400, 500, 500});
+    setspotstartangle(&s, 0);
+    setspotarcangle(&s, 90);
+    setspotbounds(&s, Rect{400, 450, 450, 500});
+    setspotselect(&s, kSelectArcEnds);
+    putspotat(spots, kBare, &s);
+    // The end knob (at 90) back over 45 and the start (0) to 330.
+    press(Point{450, 500}, {Point{415, 485}, Point{400, 450}, Point{407, 425}});
+    getspotat(spots, kBare, &s);
+    EXPECT_EQ(spotstartangle(&s), 330);
+    EXPECT_EQ(spotarcangle(&s), 30);
+    EXPECT_EQ(bounds(kBare), (Rect{400, 425, 450, 450}));
+}
+
 TEST_F(SelectFixture, MappingCarriesLineEndsAndGroupMembers) {
     // Both ends of a level line stay on the new top.
     pedit::mapspot(spots, kLine, Rect{50, 100, 50, 250}, 0);
