@@ -166,11 +166,15 @@ const StartupInstall kStartupInstalls[] = {
          ::mainglobals.hooks.fieldruler = FieldRulerHooks{.drawruler = wefakerulercontrol};
          return int16_t(0);
      }},
-    // The scroll bars of the layout window's fields and lists, as wide as the player's.
-    {"fieldbarwidths", "rendering",
+    // The scroll bars of the layout window's fields and lists, as wide as the player's, and the gray
+    // that outlines empty objects.
+    {"renderingsettings", "rendering",
      [] {
          ::mainglobals.appshell.scrollbarwidth = kFieldScrollBarWidth;
          ::mainglobals.appshell.listscrollbarwidth = kListFieldScrollBarWidth;
+         Pattern gray;
+         GetQDGlobalsGray(&gray);
+         std::memcpy(::mainglobals.appshell.graypattern, gray.pat, sizeof gray.pat);
          return int16_t(0);
      }},
     // The field text extensions the layout window's fields draw with, as the player's: the tab stops,
