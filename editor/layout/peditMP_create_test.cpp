@@ -184,19 +184,20 @@ TEST(LayoutButtonTools, TheStartRulesGiveEachControlItsSize) {
         uint16_t modifiers;
         Rect want;
     };
-    const int16_t slider = int16_t(GetThemeMetric(kThemeMetricHSliderHeight) +
-                                   GetThemeMetric(kThemeMetricHSliderTickHeight));
+    const int16_t slider =
+        int16_t(GetThemeMetric(kThemeMetricHSliderHeight) + GetThemeMetric(kThemeMetricHSliderTickHeight));
     const int16_t check = int16_t(GetThemeMetric(kThemeMetricCheckBoxHeight));
     const int16_t bar = int16_t(GetThemeMetric(kThemeMetricScrollBarWidth));
     const Case cases[] = {
-        {"a click with the check box has no width", 4, s, 0, Rect{int16_t(100 - check / 2), 100,
-                                                                   int16_t(100 - check / 2 + check), 100}},
+        {"a click with the check box has no width", 4, s, 0,
+         Rect{int16_t(100 - check / 2), 100, int16_t(100 - check / 2 + check), 100}},
         {"chasing arrows are 18 by 18 round the click", 19, s, 0, Rect{91, 91, 109, 109}},
         {"the option key's scroll bar is 100 long", 14, Point{102, 103}, optionKey,
          Rect{int16_t(102 - bar / 2), 53, int16_t(102 - bar / 2 + bar), 153}},
         {"a slider dragged down is vertical", 10, Point{160, 110}, 0,
          Rect{100, 100, 160, int16_t(100 + slider)}},
-        {"a slider dragged left has no length", 10, Point{100, 40}, 0, Rect{100, 100, int16_t(100 + slider), 100}},
+        {"a slider dragged left has no length", 10, Point{100, 40}, 0,
+         Rect{100, 100, int16_t(100 + slider), 100}},
         {"a combobox keeps its height with the option key", 30, Point{110, 180}, optionKey,
          Rect{100, 100, 121, 180}},
         {"a plain button squares with shift", 1, Point{120, 160}, shiftKey, Rect{100, 100, 120, 120}},
@@ -346,13 +347,26 @@ TEST(LayoutFieldGeometry, TextRectanglesLeaveRoomForBarsRulersAndMargins) {
     };
     const Case cases[] = {
         {"a plain field", fieldof(spotfield), {2, 4, 100, 196}, {1, 1, 99, 199}, {0, 200, 100, 200}},
-        {"a scrolling field", fieldof(spotscrollingfield), {2, 4, 100, 181}, {1, 1, 99, 184}, {0, 185, 100, 200}},
-        {"without a bar", fieldof(spotscrollingfield, 0, 0, 2), {2, 4, 100, 196}, {1, 1, 99, 199},
+        {"a scrolling field",
+         fieldof(spotscrollingfield),
+         {2, 4, 100, 181},
+         {1, 1, 99, 184},
+         {0, 185, 100, 200}},
+        {"without a bar",
+         fieldof(spotscrollingfield, 0, 0, 2),
+         {2, 4, 100, 196},
+         {1, 1, 99, 199},
          {0, 200, 100, 200}},
-        {"dontWrap: the text ends a pixel left of the bar", fieldof(spotscrollingfield, spotflagdontwrap),
-         {2, 4, 100, 184}, {1, 1, 99, 184}, {0, 185, 100, 200}},
-        {"a ruler keeps 31 pixels", fieldof(spotscrollingfield, 0, spotflag2showruler), {33, 4, 100, 181},
-         {32, 1, 99, 184}, {31, 185, 100, 200}},
+        {"dontWrap: the text ends a pixel left of the bar",
+         fieldof(spotscrollingfield, spotflagdontwrap),
+         {2, 4, 100, 184},
+         {1, 1, 99, 184},
+         {0, 185, 100, 200}},
+        {"a ruler keeps 31 pixels",
+         fieldof(spotscrollingfield, 0, spotflag2showruler),
+         {33, 4, 100, 181},
+         {32, 1, 99, 184},
+         {31, 185, 100, 200}},
         {"a list field", fieldof(spotlistfield), {1, 5, 100, 196}, {1, 1, 99, 199}, {0, 200, 100, 200}},
     };
     for (const Case& c : cases) {

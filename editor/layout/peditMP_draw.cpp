@@ -135,8 +135,8 @@ void createtext(Handle spots, Point pt) {
     Point last = pt;
     const auto shape = [&](Point now) {
         last = now;
-        return Rect{int16_t(now.v - fi.ascent), std::min(pt.h, now.h), int16_t(now.v + fi.descent + fi.leading),
-                    std::max(pt.h, now.h)};
+        return Rect{int16_t(now.v - fi.ascent), std::min(pt.h, now.h),
+                    int16_t(now.v + fi.descent + fi.leading), std::max(pt.h, now.h)};
     };
     const Rect first = shape(pt);
     BandTracking band(pt, spottextgraphic, first);
@@ -281,7 +281,8 @@ void BandTracking::end() {
     if (crosshair) ovlreset();
 }
 
-void newspot(Handle spots, SpotRecord* spot, int16_t style, int16_t kind, int16_t select, const Rect* bounds) {
+void newspot(Handle spots, SpotRecord* spot, int16_t style, int16_t kind, int16_t select,
+             const Rect* bounds) {
     std::memset(spot, 0, sizeof *spot);
     defaultspot(spotbytes(spot));
     setspottype(spot, style);

@@ -140,11 +140,14 @@ def main():
         ]) + "\n"
         out = subprocess.run([player, "--headless", project], input=asked, capture_output=True, text=True,
                              timeout=60).stdout
-        print(out)
-        want = ["5", "Hello bold world", "bold"]
+        # Where the drags put them: each rectangle from its drag, the polygon's bounding box, the
+        # field's text with its second word bold, the unnamed button by its id.
+        want = ["5", "rectangle 20,20,120,80", "oval 140,20,220,80", "polygon 250,20,320,90",
+                "rectangle 20,110,200,160", "Hello bold world", "bold"]
         got = out.split("\n")
-        if not all(w in got for w in want):
-            fail("the player read %r" % got)
+        if got[:len(want)] != want or not got[len(want)].startswith("rectangle 220,120,320,150 card button ID "):
+            fail("the player read %r, not %r and the button" % (got, want))
+        print("\n".join(got[:len(want) + 1]))
     print("ok")
 
 
