@@ -7,7 +7,10 @@
 #include "editor/layout/peditMP_fieldbars.h"
 #include "editor/layout/peditMP_inplace.h"
 #include "editor/layout/peditMP_view.h"
+#include "editor/store/fieldtextMP.h"
 #include "platform/toolbox/Appearance.h"
+#include "platform/toolbox/Controls.h"
+#include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
@@ -283,13 +286,20 @@ TEST_F(LayoutCreate, ATextGraphicOpensAtOnceAndGoesWhenClosedEmpty) {
     EXPECT_EQ(spotselect(&s), 0);
     EXPECT_EQ(opengraph().index, ::spotcount(spots()) - 1);
     insertkey('A', spots());
+    const Rect oneline = spotbounds(&s);
+    insertkey(kReturnCharacter, spots());  // a second line: the graphic grows, its top and width kept
+    insertkey('B', spots());
+    s = last();
+    EXPECT_GT(spotbounds(&s).bottom, oneline.bottom);
+    EXPECT_EQ(spotbounds(&s).top, oneline.top);
+    EXPECT_EQ(spotbounds(&s).right, oneline.right);
     insertkey(kEnterCharacter, spots());  // Enter closes it
     EXPECT_EQ(opengraph().index, -1);
     EXPECT_EQ(added(), 1);
     // Reopened by a click, emptied and closed: gone.
     handledraw(spots(), press({85, 30}, {}), kToolText);
     ASSERT_GE(opengraph().index, 0);
-    textengine().WESetSelection(0, 1, opengraph().record);
+    textengine().WESetSelection(0, textengine().WEGetTextLength(opengraph().record), opengraph().record);
     insertkey(kBackspaceCharacter, spots());
     putdowngraph(spots());
     EXPECT_EQ(added(), 0);
@@ -324,6 +334,47 @@ TEST_F(LayoutCreate, ArrowKeysNudgeTheUnlockedSelectionInOneUndoableStep) {
     EXPECT_EQ(nudgestep(controlKey), kNudgeControl);
     EXPECT_EQ(nudgestep(optionKey | cmdKey), kNudgeOption);
     EXPECT_EQ(nudgestep(0), kNudgePlain);
+}
+
+TEST_F(LayoutCreate, EachToolShowsItsCursorAndTheFieldToolTheArrowOverBars) {
+    struct Case {
+        void (*cursor)(LayoutTool);
+        LayoutTool tool;
+        int32_t want;
+    };
+    const Case cases[] = {
+        {drawcurs, kToolArrow, kThemeArrowCursor},
+        {drawcurs, kToolText, kThemeIBeamCursor},
+        {drawcurs, kToolOval, kThemeCrossCursor},
+        {drawcurs, kToolTracePolygon, kOwnCursorBase + kTraceCursor},
+        {buttoncurs, kToolNone, kThemeArrowCursor},
+        {buttoncurs, kToolPushButton, kThemeCrossCursor},
+        {buttoncurs, kToolTracedButton, kOwnCursorBase + kTraceCursor},
+    };
+    for (const Case& c : cases) {
+        c.cursor(c.tool);
+        EXPECT_EQ(CurrentCursor(), c.want) << c.tool;
+    }
+    // A multi-column scrolling list over (100, 100, 200, 300): its two bars and its text.
+    SpotRecord list{};
+    const Rect box{100, 100, 200, 300};
+    newspot(spots(), &list, spotscrollinglist, spotfieldkind, 0, &box);
+    setspotflags(&list, spotflags(&list) | 0x40000000);
+    ASSERT_GE(addspot(spots(), &list), 0);
+    const int16_t hbar = int16_t(GetThemeMetric(kThemeMetricScrollBarWidth));
+    const struct {
+        Point at;
+        int32_t want;
+    } points[] = {{{150, 295}, kThemeArrowCursor},
+                  {{int16_t(200 - hbar / 2), 150}, kThemeArrowCursor},
+                  {{150, 150}, kThemeIBeamCursor},
+                  {{20, 380}, kThemeArrowCursor}};
+    for (const auto& p : points) {
+        fieldcurs(kToolFieldText, spots(), p.at);
+        EXPECT_EQ(CurrentCursor(), p.want) << p.at.v << "," << p.at.h;
+    }
+    fieldcurs(kToolField, spots(), Point{150, 150});
+    EXPECT_EQ(CurrentCursor(), kThemeCrossCursor);
 }
 
 // A field record of the style over (0, 0, 100, 200).
@@ -424,6 +475,17 @@ TEST_F(LayoutCreate, AShortTextHasNoScrollRangeAndTheArrowsStopAtTheEnds) {
     EXPECT_EQ(GetControl32BitValue(bar), std::max<int32_t>(0, maximum - page));
     controldown(spots());
     EXPECT_EQ(layoutstate().fieldbars.globcontrolV, 0u);
+    // Columns one pixel wide page by 10.
+    SetWERecColumnWidth(we, 1);
+    const Rect none{0, 0, 0, 0};
+    const ControlRef columns = NewControl(w, &none, "", false, 0, 0, 100, 386, 0);
+    ASSERT_NE(columns, 0u);
+    SetControl32BitValue(columns, 30);
+    hcontrollscroll(columns, kPartPageDown);
+    EXPECT_EQ(GetControl32BitValue(columns), 40);
+    hcontrollscroll(columns, kPartUp);
+    EXPECT_EQ(GetControl32BitValue(columns), 39);
+    DisposeControl(columns);
     putdownfield(spots());
 }
 

@@ -12,7 +12,6 @@
 #include "editor/layout/peditMP_view.h"
 #include "editor/shell/screenMP.h"
 #include "platform/quickdraw/QDText.h"
-#include "platform/resources/Resources.h"
 #include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
@@ -32,10 +31,6 @@ namespace pellamy::pedit {
 
 namespace {
 
-// The tool's cursor resource.
-constexpr ResType kCursorType = FourCC("CURS");
-// The size of a cursor resource: its image, mask and hot spot.
-constexpr int32_t kCursorBytes = 68;
 // The distance a freehand polygon's pointer moves before the next point is taken.
 constexpr int16_t kFreeStep = 2;
 
@@ -435,16 +430,7 @@ void drawcurs(LayoutTool tool) {
         SetThemeCursor(kThemeIBeamCursor);
         return;
     case kToolTracePolygon:
-        if (Handle c = GetAppResourceHandle(kCursorType, kTraceCursor)) {
-            if (GetHandleSize(c) >= kCursorBytes) {
-                const uint8_t* b = HandlePtr(c);
-                SetCursorImage(b, b + 32, Point{int16_t(b[64] << 8 | b[65]), int16_t(b[66] << 8 | b[67])});
-                DisposeHandle(c);
-                return;
-            }
-            DisposeHandle(c);
-        }
-        SetThemeCursor(kThemeCrossCursor);
+        SetOwnCursor(kTraceCursor);
         return;
     default:
         SetThemeCursor(kThemeCrossCursor);
