@@ -277,7 +277,7 @@ void createpushbutton(Handle spots, Point pt) {
             const int16_t corner = int16_t((n.bottom - n.top) / 2);
             FrameRoundRect(&n, corner, corner);
         });
-    if (noshape(r) || r.right == r.left) return;
+    if (noshape(r)) return;
     const Rect reference = r;
     limitsize(&r, reference, spotroundrectbutton);
     SpotRecord s;
@@ -348,8 +348,7 @@ void createrectbut(Handle spots, Point pt, int16_t kind) {
 void createpolybut(Handle spots, Point pt, int16_t variant) {
     if (hitmemory(kPolygonMemory)) return;
     FlushEvents(mDownMask | mUpMask);
-    PolyHandle poly = ::linepoly(pt, 1);
-    (void)variant;  // tracing a shape (variant 3) captures nothing on this desktop yet
+    PolyHandle poly = makepoly(pt, variant == kPolyButtonTraced ? 2 : 0, true);
     if (!HandleIsLive(poly)) return;
     Rect box;
     std::memcpy(&box, HandlePtr(poly) + 2, sizeof box);

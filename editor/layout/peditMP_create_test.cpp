@@ -377,6 +377,27 @@ TEST_F(LayoutCreate, EachToolShowsItsCursorAndTheFieldToolTheArrowOverBars) {
     EXPECT_EQ(CurrentCursor(), kThemeCrossCursor);
 }
 
+TEST_F(LayoutCreate, DeleteRemovesTheSelectedObjectsInOneUndoableStep) {
+    Handle l = spots();
+    insertkey(kBackspaceCharacter, l);  // nothing selected: nothing goes
+    EXPECT_EQ(added(), 0);
+    SpotRecord s;
+    for (int16_t i : {0, 2}) {
+        ::getspotat(l, i, &s);
+        setspotselect(&s, 1);
+        ::putspotat(l, i, &s);
+    }
+    ::getspotat(l, 1, &s);
+    const int32_t kept = spotid(&s);
+    clipup();
+    insertkey(kBackspaceCharacter, l);
+    ASSERT_EQ(added(), -2);
+    ::getspotat(l, 0, &s);
+    EXPECT_EQ(spotid(&s), kept);
+    spotnodo(spots());
+    EXPECT_EQ(added(), 0);
+}
+
 // A field record of the style over (0, 0, 100, 200).
 SpotRecord fieldof(int16_t style, int32_t flags = 0, uint8_t flags2 = 0, int16_t barsize = 0) {
     SpotRecord s{};

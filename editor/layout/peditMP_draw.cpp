@@ -201,34 +201,6 @@ void createarc(Handle spots, Point pt) {
     addspot(spots, &s);
 }
 
-// The polygon drawing: corner by corner (mode 0, freehand with the option key), freehand (mode 1);
-// null when nothing was captured. Tracing (mode 2) captures nothing here.
-PolyHandle makepoly(Point start, int16_t polymode, bool closed) {
-    const bool freehand = polymode == 1 || (polymode == 0 && (GetCurrentKeyModifiers() & optionKey));
-    if (polymode == 0 && !freehand) return ::linepoly(start, closed ? 1 : 0);
-    if (!freehand) return nilhandle;
-    GrafPtr port;
-    GetPort(&port);
-    std::vector<Point> points{start};
-    MoveTo(start.h, start.v);
-    while (stillheld()) {
-        Point p;
-        GetMouse(&p);
-        GlobalToLocal(port, &p);
-        const Point& last = points.back();
-        if (std::abs(p.h - last.h) < kFreeStep && std::abs(p.v - last.v) < kFreeStep) continue;
-        LineTo(p.h, p.v);
-        points.push_back(p);
-    }
-    if (points.size() < 2) return nilhandle;
-    if (closed) points.push_back(start);
-    for (size_t i = 1; i < points.size(); i++) {
-        MoveTo(points[i - 1].h, points[i - 1].v);
-        LineTo(points[i].h, points[i].v);
-    }
-    return NewPolyFromPoints(points.data(), int32_t(points.size()));
-}
-
 }  // namespace
 
 BandTracking::BandTracking(Point at, int16_t kind, Rect first)
@@ -418,6 +390,32 @@ void createpoly(Handle spots, Point pt, int16_t polymode) {
     setspotdata(&s, poly);
     addspot(spots, &s);
     FlushEvents(mDownMask | mUpMask);
+}
+
+PolyHandle makepoly(Point start, int16_t polymode, bool closed) {
+    const bool freehand = polymode == 1 || (polymode == 0 && (GetCurrentKeyModifiers() & optionKey));
+    if (polymode == 0 && !freehand) return ::linepoly(start, closed ? 1 : 0);
+    if (!freehand) return nilhandle;
+    GrafPtr port;
+    GetPort(&port);
+    std::vector<Point> points{start};
+    MoveTo(start.h, start.v);
+    while (stillheld()) {
+        Point p;
+        GetMouse(&p);
+        GlobalToLocal(port, &p);
+        const Point& last = points.back();
+        if (std::abs(p.h - last.h) < kFreeStep && std::abs(p.v - last.v) < kFreeStep) continue;
+        LineTo(p.h, p.v);
+        points.push_back(p);
+    }
+    if (points.size() < 2) return nilhandle;
+    if (closed) points.push_back(start);
+    for (size_t i = 1; i < points.size(); i++) {
+        MoveTo(points[i - 1].h, points[i - 1].v);
+        LineTo(points[i].h, points[i].v);
+    }
+    return NewPolyFromPoints(points.data(), int32_t(points.size()));
 }
 
 void drawcurs(LayoutTool tool) {

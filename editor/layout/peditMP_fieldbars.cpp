@@ -435,7 +435,7 @@ void runcontrol(Handle spots, Point pt) {
         const int16_t part = TestControl(c, pt);
         if (part) {
             controllscroll(c, part);
-            TrackControl(c, pt, reinterpret_cast<ControlActionUPP>(controllscroll));
+            TrackControl(c, pt, controllscroll);
         }
     }
     pedit::controldown(spots);
@@ -453,7 +453,7 @@ void runhcontrol(Handle spots, Point pt) {
         const int16_t part = TestControl(c, pt);
         if (part) {
             hcontrollscroll(c, part);
-            TrackControl(c, pt, reinterpret_cast<ControlActionUPP>(hcontrollscroll));
+            TrackControl(c, pt, hcontrollscroll);
         }
     }
     hcontroldown(spots);

@@ -157,7 +157,9 @@ void objectkey(int16_t key, Handle spots) {
         if (nextselected(spots, -1) < 0) return;
         spotdo(spots);
         hilitespot(spots, kHiliteRedraw, 1);
-        dumpspot(spots, kClassSelected);
+        // Each selected object goes with its script window (squashutil closes it).
+        for (int32_t i = ::spotcount(spots) - 1; i >= 0; i--)
+            if (spotselected(spots, i)) squashutil(spots, i);
         return;
     }
     int16_t dh = 0, dv = 0;
