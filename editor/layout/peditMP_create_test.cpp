@@ -14,7 +14,9 @@
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
+#include "platform/quickdraw/QDText.h"
 #include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/recordstore/transMP_pack.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/types/layouts.h"
 
@@ -396,6 +398,35 @@ TEST_F(LayoutCreate, DeleteRemovesTheSelectedObjectsInOneUndoableStep) {
     EXPECT_EQ(spotid(&s), kept);
     spotnodo(spots());
     EXPECT_EQ(added(), 0);
+}
+
+TEST_F(LayoutCreate, ATableFieldsColumnsWidenToTheWidestCellPlusThePadding) {
+    SpotRecord t{};
+    const Rect box{20, 20, 200, 380};
+    newspot(spots(), &t, spotlistfield, spotfieldkind, 0, &box);
+    setspotflags(&t, spotflags(&t) | 0x40000000);
+    uint8_t packed[16];
+    emptypackedtext(packed);
+    Handle text = NewHandle(sizeof packed);
+    std::memcpy(HandlePtr(text), packed, sizeof packed);
+    setspotdata(&t, text);
+    const int32_t index = addspot(spots(), &t);
+    putupfield(spots(), index);
+    const WEReference we = openfield().record;
+    ASSERT_NE(we, 0u);
+    ASSERT_TRUE(GetWEIsTable(we));
+    for (char c : std::string("ab\tcd")) insertkey(int16_t(c), spots());
+    const int32_t narrow = GetWERecColumnWidth(we);
+    for (char c : std::string("wwwwwwwwwwwwwwwwwwww")) insertkey(int16_t(c), spots());
+    const int32_t wide = GetWERecColumnWidth(we);
+    EXPECT_GT(wide, narrow);
+    // The widest cell plus the padding (12 without a "columnPad").
+    Handle all = textengine().WEGetText(we);
+    const uint8_t* b = HandlePtr(all);
+    const int32_t n = textengine().WEGetTextLength(we);
+    const int32_t tab = int32_t(std::find(b, b + n, uint8_t('\t')) - b);
+    EXPECT_EQ(wide, 12 + TextWidth(b, int16_t(tab + 1), int16_t(n - tab - 1)));
+    putdownfield(spots());
 }
 
 // A field record of the style over (0, 0, 100, 200).

@@ -43,8 +43,6 @@ constexpr int16_t kMemoryList = 1004, kMemoryItem = 5;
 // The keys insertkey acts on by themselves.
 constexpr int16_t kDeleteKey = 8, kTabKey = 9, kEnterKey = 3;
 constexpr int16_t kLeftKey = 28, kRightKey = 29, kUpKey = 30, kDownKey = 31;
-// The column padding of a table field without a "columnPad".
-constexpr OSType kTableTag = FourCC("TABL");
 
 InPlaceEditState& inplace() {
     return layoutstate().inplace;
@@ -379,8 +377,8 @@ void insertkey(int16_t key, Handle spots) {
             domessage(kMemoryList, kMemoryItem, 0);
             return;
         }
-        int32_t table = 0;
-        if (te.WEGetUserInfo(kTableTag, &table, we) == 0 && table) {
+        // A table whose column width is fixed takes the key as any field does.
+        if (GetWEIsTable(we) && !GetWEFixedColumnWidthFlag(we)) {
             GrafPtr port;
             GetPort(&port);
             int16_t font = 0, size = 0;
