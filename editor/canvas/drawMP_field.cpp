@@ -8,6 +8,7 @@
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "runtime/objectrefs/fieldgeomRT.h"
+#include "runtime/mousetools/scrollbarRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/rendering/fieldRT.h"
 #include "runtime/rendering/listfieldRT.h"
@@ -334,6 +335,14 @@ void initable(const SpotRecord* spot, WERecHandle record) {
 
 void WERemoveColumnCount(WERecHandle record) {
     textengine().WESetUserInfo(kColumnCount, 0, record);
+}
+
+void fieldscrolled(WERecHandle record) {
+    const OpenObject& f = mainglobals.canvas.openfield;
+    if (!record || f.index < 0 || record != f.record || f.index >= spotcount(f.spots)) return;
+    CanvasWindow window;
+    recalcfldscroll(f.spots, f.index, record, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    pellamy::invalspot(f.spots, f.index);
 }
 
 void detable(WERecHandle record) {

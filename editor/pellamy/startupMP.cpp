@@ -3,6 +3,8 @@
 // install may rely on the ones above it in the table.
 #include "editor/pellamy/startupMP.h"
 
+#include "editor/canvas/drawMP.h"
+
 #include "editor/browsers/cardMP_clip.h"
 #include "editor/browsers/cardMP_window.h"
 #include "editor/browsers/menuMP_window.h"
@@ -33,6 +35,7 @@
 #include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/mousetools/dragseamRT.h"
+#include "runtime/mousetools/mousetextRT.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_scrap.h"
 #include "editor/shell/procsMP.h"
@@ -131,6 +134,14 @@ const StartupInstall kStartupInstalls[] = {
     {"textengineseam", "textengine",
      [] {
          ::mainglobals.seams.textengine = &weengine();
+         return int16_t(0);
+     }},
+    // What the text engine calls back: the chunk under the mouse as the player finds it, and a field's
+    // text scrolled by the engine itself (the caret kept in view), which the layout window's open field
+    // follows.
+    {"textenginehooks", "textengine",
+     [] {
+         ::mainglobals.hooks.textengine = TextEngineHooks{.mousechunk = mousechunk, .scrolled = fieldscrolled};
          return int16_t(0);
      }},
     // The rendering, which draws the card in the layout window as the player draws it: the offscreen
