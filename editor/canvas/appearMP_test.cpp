@@ -2,6 +2,8 @@
 // taken down, disposed with their menus, their containers, and the builders' editor differences.
 #include "editor/canvas/appearMP.h"
 
+#include "editor/canvas/drawMP_own.h"
+
 #include "editor/layout/layout_testkit.h"
 #include "editor/layout/peditMP_view.h"
 #include "platform/quickdraw/QDText.h"
@@ -269,7 +271,7 @@ TEST_F(AppearTest, APopupMenuStartsOnTheItemItsNameNames) {
 TEST_F(AppearTest, TheComboBoxHasNoListAndItsHandlersPassEventsOn) {
     SpotRecord s = at(cards(), kCombo);
     {
-        LayoutCardWindow layout;
+        CanvasWindow layout;
         const ControlRef c = pellamy::BuildComboBoxControl(&s, false);
         ASSERT_TRUE(IsValidControlHandle(c));
         EXPECT_EQ(CountControlItems(c), 0);
@@ -315,9 +317,10 @@ TEST(AppearEntries, EachControlStyleHasItsDrawingEntry) {
     EXPECT_EQ(controldrawentry(202), nullptr);
     EXPECT_EQ(controldrawentry(buttonnone224), nullptr);
     EXPECT_EQ(controldrawentry(buttonnone227), nullptr);
+    EXPECT_EQ(controldrawentry(buttondatabrowser), nullptr);
     EXPECT_EQ(controldrawentry(300), nullptr);
     EXPECT_EQ(controldrawentry(buttonimagewell), &DrawImageWellBtn);
-    for (int16_t style : {201, 203, 204, 206, 213, 220, 229, 230, 232})
+    for (int16_t style : {201, 203, 204, 206, 213, 220, 226, 230, 232})
         EXPECT_EQ(controldrawentry(style), &DrawNewControlSpot) << style;
 }
 
