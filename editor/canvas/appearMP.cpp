@@ -39,8 +39,8 @@ std::string nametext(const SpotRecord* object) {
 // to 100 (the style a data browser has in the layout window).
 ControlRef plainpushbutton(SpotRecord* object, const std::string& title) {
     const PreparedValues p = preparedvalues(object);
-    return NewControl(::mainglobals.appshell.currwind.window, &kEmptyControlRect, title, false, p.value, 0, 100,
-                      kControlPushButtonProc, uint32_t(spotid(object)));
+    return NewControl(::mainglobals.appshell.currwind.window, &kEmptyControlRect, title, false, p.value, 0,
+                      100, kControlPushButtonProc, uint32_t(spotid(object)));
 }
 
 }  // namespace

@@ -27,24 +27,33 @@ namespace pellamy {
 namespace {
 
 // A card of native buttons over a background with a secondary and a primary group box.
-constexpr const char* kControlsManifest =
-    "window main rect 40,40,340,480\n"
-    "background back cardsize 400,260\n"
-    "button Secondary rect 150,10,250,200 style 221\n"
-    "button Primary rect 150,210,250,390 style 220\n"
-    "card first background back\n"
-    "button Push rect 10,10,30,110 style 201\n"
-    "button Slider rect 40,10,60,160 style 209\n"
-    "button Popup rect 70,10,90,160 style 206\n"
-    "prop popupData \"One;Two;Popup;Four\"\n"
-    "button Bevel rect 100,10,130,110 style 205\n"
-    "button Combo rect 100,200,122,360 style 231\n"
-    "prop popupData \"a;b;c\"\n"
-    "button InSecondary rect 170,20,190,120 style 204\n"
-    "button InPrimary rect 170,220,190,320 style 204\n"
-    "button Far rect 10,3000,30,3100 style 201\n"
-    "button Browser rect 200,10,240,100 style 229\n";
-enum CardObject : int16_t { kPush, kSlider, kPopup, kBevel, kCombo, kInSecondary, kInPrimary, kFar, kBrowser };
+constexpr const char* kControlsManifest = "window main rect 40,40,340,480\n"
+                                          "background back cardsize 400,260\n"
+                                          "button Secondary rect 150,10,250,200 style 221\n"
+                                          "button Primary rect 150,210,250,390 style 220\n"
+                                          "card first background back\n"
+                                          "button Push rect 10,10,30,110 style 201\n"
+                                          "button Slider rect 40,10,60,160 style 209\n"
+                                          "button Popup rect 70,10,90,160 style 206\n"
+                                          "prop popupData \"One;Two;Popup;Four\"\n"
+                                          "button Bevel rect 100,10,130,110 style 205\n"
+                                          "button Combo rect 100,200,122,360 style 231\n"
+                                          "prop popupData \"a;b;c\"\n"
+                                          "button InSecondary rect 170,20,190,120 style 204\n"
+                                          "button InPrimary rect 170,220,190,320 style 204\n"
+                                          "button Far rect 10,3000,30,3100 style 201\n"
+                                          "button Browser rect 200,10,240,100 style 229\n";
+enum CardObject : int16_t {
+    kPush,
+    kSlider,
+    kPopup,
+    kBevel,
+    kCombo,
+    kInSecondary,
+    kInPrimary,
+    kFar,
+    kBrowser
+};
 enum BackObject : int16_t { kSecondary, kPrimary };
 
 struct AppearTest : LayoutFixture {
@@ -76,7 +85,9 @@ struct AppearTest : LayoutFixture {
         putspotat(list, i, &s);
         return c;
     }
-    static ControlRef controlof(const SpotRecord& s) { return ControlRef(uint32_t(peek32(&s, spotcontroloff))); }
+    static ControlRef controlof(const SpotRecord& s) {
+        return ControlRef(uint32_t(peek32(&s, spotcontroloff)));
+    }
 };
 
 TEST_F(AppearTest, ControlsLiveInTheLayoutWindowWithTheirObjectsIds) {
@@ -171,7 +182,8 @@ TEST_F(AppearTest, ABevelButtonsMenuGoesWithItsControl) {
     SpotRecord s = at(cards(), kBevel);
     setBevelBtnBehavior(&s, kBevelPopup);
     Handle value = nilhandle;
-    ASSERT_EQ(prophandutil(spotuserprops(&s), reinterpret_cast<ConstStr255Param>("\x09popupData"), &value), 0);
+    ASSERT_EQ(prophandutil(spotuserprops(&s), reinterpret_cast<ConstStr255Param>("\x09popupData"), &value),
+              0);
     sethandletext(value, "x;y");
     const ControlRef c = pellamy::docontrolup(&s, false);
     ASSERT_TRUE(IsValidControlHandle(c));
@@ -221,7 +233,8 @@ TEST_F(AppearTest, ASecondaryGroupBoxContainsButAPrimaryDoesNot) {
 }
 
 TEST_F(AppearTest, TheColourProcedureAnswersForBadControlsAndOtherMessages) {
-    EXPECT_EQ(pellamy::Pfindbehindcolor(0x7777, kControlMsgSetUpBackground, 32, true), kErrBadControlColorProc);
+    EXPECT_EQ(pellamy::Pfindbehindcolor(0x7777, kControlMsgSetUpBackground, 32, true),
+              kErrBadControlColorProc);
     const ControlRef c = up(cards(), kInSecondary);
     EXPECT_EQ(pellamy::Pfindbehindcolor(c, int16_t(kControlMsgSetUpBackground + 1), 32, true), 1);
     // Inside the secondary group box it takes the box's background.
@@ -235,8 +248,8 @@ TEST_F(AppearTest, TheThemeBrushComesFromTheEditedWindowsRecord) {
         int16_t style;
         int16_t brush;
     };
-    const Case cases[] = {{0x1100, 0, 17}, {0, 4, 15}, {3, 0, 3}, {8, 0, 5}, {0, 0, 5},
-                          {0, 3, 1}, {0, 9, 7}, {0, 11, 15}};
+    const Case cases[] = {{0x1100, 0, 17}, {0, 4, 15}, {3, 0, 3}, {8, 0, 5},
+                          {0, 0, 5},       {0, 3, 1},  {0, 9, 7}, {0, 11, 15}};
     const int32_t id = mainglobals.layout.mirror.windrecord;
     for (const Case& c : cases) {
         Handle record = nilhandle;
@@ -304,7 +317,8 @@ TEST_F(AppearTest, TheControlFontIsKeptByName) {
     setdirtyflag(0);
     pellamy::OverrideControlFont(&s, &r);
     Handle value = nilhandle;
-    ASSERT_EQ(prophandutil(spotuserprops(&s), reinterpret_cast<ConstStr255Param>("\x0a__textFont"), &value), 0);
+    ASSERT_EQ(prophandutil(spotuserprops(&s), reinterpret_cast<ConstStr255Param>("\x0a__textFont"), &value),
+              0);
     Str255 name;
     GetFontName(3, name);
     EXPECT_EQ(handletext(value), std::string(reinterpret_cast<const char*>(name + 1), name[0]));

@@ -31,7 +31,7 @@ struct ButtonSpec {
     std::string name, script;
     int16_t rect[4];
     bool field;
-    std::string text;  // a card field's text
+    std::string text;   // a card field's text
     int16_t style = 0;  // a button's style; 0 the rectangle button the tool makes
     PropList props;     // its user properties ("prop" lines)
 };
@@ -357,7 +357,8 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
             ButtonSpec bs{w[1], text, {r[0], r[1], r[2], r[3]}, w[0] == "field", fieldtext, 0, {}};
             if (!style.empty()) {
                 const int v = std::atoi(style.c_str());
-                if (v < spotrectbutton || v > kLastControlKind) return fail("bad button style \"" + style + "\"");
+                if (v < spotrectbutton || v > kLastControlKind)
+                    return fail("bad button style \"" + style + "\"");
                 bs.style = int16_t(v);
             }
             buttons->push_back({bs, std::nullopt});
