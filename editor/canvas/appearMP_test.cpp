@@ -8,6 +8,7 @@
 #include "editor/layout/peditMP_view.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/toolbox/Appearance.h"
 #include "platform/toolbox/Controls.h"
 #include "platform/toolbox/Menus.h"
 #include "platform/toolbox/WindowPorts.h"
@@ -19,6 +20,8 @@
 #include "runtime/rendering/controlprocsRT.h"
 #include "runtime/rendering/controlspotRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
+#include "runtime/setters/defineRT.h"
+#include "runtime/types/atomids.h"
 #include "runtime/valuecore/utilRT_memory.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +45,8 @@ constexpr const char* kControlsManifest = "window main rect 40,40,340,480\n"
                                           "button InSecondary rect 170,20,190,120 style 204\n"
                                           "button InPrimary rect 170,220,190,320 style 204\n"
                                           "button Far rect 10,3000,30,3100 style 201\n"
-                                          "button Browser rect 200,10,240,100 style 229\n";
+                                          "button Browser rect 200,10,240,100 style 229\n"
+                                          "button Well rect 200,120,250,170 style 211\n";
 enum CardObject : int16_t {
     kPush,
     kSlider,
@@ -52,7 +56,8 @@ enum CardObject : int16_t {
     kInSecondary,
     kInPrimary,
     kFar,
-    kBrowser
+    kBrowser,
+    kWell
 };
 enum BackObject : int16_t { kSecondary, kPrimary };
 
@@ -324,6 +329,86 @@ TEST_F(AppearTest, TheControlFontIsKeptByName) {
     EXPECT_EQ(handletext(value), std::string(reinterpret_cast<const char*>(name + 1), name[0]));
     EXPECT_EQ(getdirtyflag(), 1);
     putspotat(cards(), kPush, &s);
+}
+
+// The middle of an image well as DrawImageWellBtn leaves it, its icon field and the probe's answer
+// given.
+RGBColor wellmiddle(WindowRef window, int32_t icon, int16_t white) {
+    mainglobals.appear.probedone = 1;
+    mainglobals.appear.probewhite = white;
+    Handle list = mainglobals.layout.mirror.cardspots;
+    SpotRecord s;
+    getspotat(list, kWell, &s);
+    setspoticonid(&s, icon);
+    putspotat(list, kWell, &s);
+    SetPort(GetWindowPort(window));
+    pedit::clipup();
+    const Rect b = spotbounds(&s);
+    pellamy::DrawImageWellBtn(&s, list, kWell);
+    RGBColor c{};
+    GetCPixel(int16_t((b.left + b.right) / 2), int16_t((b.top + b.bottom) / 2), &c);
+    pedit::clipdown();
+    mainglobals.appear.probedone = 0;
+    return c;
+}
+bool samecolour(const RGBColor& a, const RGBColor& b) {
+    return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
+TEST_F(AppearTest, AnEmptyImageWellShowsTheButtonFaceInside) {
+    // The flat theme draws an empty image well white inside, so the probe says so, and the interior
+    // then takes the button face (drawn with or without an icon it stays that colour here).
+    EXPECT_TRUE(emptywellwhite());
+    EXPECT_TRUE(samecolour(wellmiddle(window, 0, 1), ThemeBrushColor(29)));
+}
+
+// A tab's or segment's label and whether it is enabled.
+std::string itemtitle(ControlRef c, int16_t item) {
+    return GetControlDataText(c, item, kControlItemTitleTag);
+}
+bool itemenabled(ControlRef c, int16_t item) {
+    uint8_t on = 1;
+    int32_t size = 0;
+    GetControlData(c, item, kControlItemEnabledTag, 1, &on, &size);
+    return on != 0;
+}
+
+TEST_F(AppearTest, TabsAndSegmentsComeFromTheirLines) {
+    CanvasWindow layout;
+    SpotRecord s = at(cards(), kBevel);
+    setspottype(&s, buttontabs);
+    Handle list = spotuserprops(&s);
+    int16_t changed = 0;
+    ASSERT_EQ(
+        comodproperty(list, &list, &changed, atom_define, reinterpret_cast<ConstStr255Param>("\x07tabData")),
+        0);
+    setspotuserprops(&s, list);
+    Handle value = nilhandle;
+    ASSERT_EQ(prophandutil(list, reinterpret_cast<ConstStr255Param>("\x07tabData"), &value), 0);
+    sethandletext(value, "One\tfalse\r\rThree\tTRUE\rFour");
+    const ControlRef tabs = pellamy::BuildTabs(&s);
+    ASSERT_TRUE(IsValidControlHandle(tabs));
+    EXPECT_EQ(peek16(&s, spotcontrolmaxoff), 4);
+    EXPECT_EQ(itemtitle(tabs, 1), "One");
+    EXPECT_FALSE(itemenabled(tabs, 1));
+    EXPECT_EQ(itemtitle(tabs, 2), "");
+    EXPECT_TRUE(itemenabled(tabs, 3));
+    EXPECT_TRUE(itemenabled(tabs, 4));
+    DisposeControl(tabs);
+    // A segmented control without "segmentData" shows one segment of ten spaces at its best size, and
+    // the project is marked changed.
+    SpotRecord seg = at(cards(), kPush);
+    setspottype(&seg, buttonsegmented);
+    const Rect before = spotbounds(&seg);
+    setdirtyflag(0);
+    const ControlRef segments = pellamy::BuildSegmentedControl(&seg);
+    ASSERT_TRUE(IsValidControlHandle(segments));
+    EXPECT_EQ(itemtitle(segments, 1), std::string(10, ' '));
+    EXPECT_EQ(peek16(&seg, spotcontrolmaxoff), 1);
+    const Rect after = spotbounds(&seg);
+    EXPECT_FALSE(EqualRect(&before, &after));
+    EXPECT_EQ(getdirtyflag(), 1);
+    DisposeControl(segments);
 }
 
 TEST(AppearEntries, EachControlStyleHasItsDrawingEntry) {
