@@ -31,6 +31,7 @@
 #include "editor/wescript/wescriptMP.h"
 #include "editor/uprop/upropMP.h"
 #include "runtime/filesystem/filetypesRT.h"
+#include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/mousetools/dragseamRT.h"
 #include "runtime/appshell/mainRT_open.h"
@@ -164,6 +165,13 @@ const StartupInstall kStartupInstalls[] = {
     {"fieldrulerhooks", "rendering",
      [] {
          ::mainglobals.hooks.fieldruler = FieldRulerHooks{.drawruler = wefakerulercontrol};
+         return int16_t(0);
+     }},
+    // The scroll bars of the layout window's fields and lists, as wide as the player's.
+    {"fieldbarwidths", "rendering",
+     [] {
+         ::mainglobals.appshell.scrollbarwidth = kFieldScrollBarWidth;
+         ::mainglobals.appshell.listscrollbarwidth = kListFieldScrollBarWidth;
          return int16_t(0);
      }},
     // The field text extensions the layout window's fields draw with, as the player's: the tab stops,
