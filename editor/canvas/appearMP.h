@@ -30,6 +30,10 @@ namespace pellamy {
 
 struct DeskEntry;
 
+// The slots of the editor's callback table (procsMP.h) that hold this file's routines.
+inline constexpr int16_t kFindBehindColorSlot = 68, kDetachSuiteMembersSlot = 69, kComboBoxHandlerSlot = 144,
+                         kSearchFieldHandlerSlot = 145;
+
 // ---- building controls ----
 
 // Makes the object's control in the layout window, or refreshes the one it has, from its record

@@ -6,6 +6,7 @@
 
 #include "editor/layout/layout_testkit.h"
 #include "editor/layout/peditMP_view.h"
+#include "editor/shell/procsMP.h"
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Appearance.h"
@@ -409,6 +410,16 @@ TEST_F(AppearTest, TabsAndSegmentsComeFromTheirLines) {
     EXPECT_FALSE(EqualRect(&before, &after));
     EXPECT_EQ(getdirtyflag(), 1);
     DisposeControl(segments);
+}
+
+TEST(AppearEntries, TheCallbackTableHoldsTheControlsRoutines) {
+    KeepState keeptable(mainglobals.shell.proctable);
+    KeepState keephooks(mainglobals.hooks);
+    ASSERT_EQ(runinstalls(std::span(findstartupinstall("initprocs"), 1)), 0);
+    EXPECT_EQ(getproc(kFindBehindColorSlot), reinterpret_cast<EditorProc>(&pellamy::Pfindbehindcolor));
+    EXPECT_EQ(getproc(kDetachSuiteMembersSlot), reinterpret_cast<EditorProc>(&DetachSuiteMembers));
+    EXPECT_EQ(getproc(kComboBoxHandlerSlot), reinterpret_cast<EditorProc>(&PappMPComboBoxHandlerProc));
+    EXPECT_EQ(getproc(kSearchFieldHandlerSlot), reinterpret_cast<EditorProc>(&PappMPSearchFieldHandlerProc));
 }
 
 TEST(AppearEntries, EachControlStyleHasItsDrawingEntry) {

@@ -79,6 +79,10 @@ void aboveshellprocs(EditorProc* table) {
     table[kCardScrollSlot] = procof(&scrollist);
     table[kCardWheelSlot] = procof(&PcardRThandlemousewheelproc);
     table[kLayoutWheelSlot] = procof(&pedit::PeditRTwheelroutine);
+    table[kFindBehindColorSlot] = procof(&pellamy::Pfindbehindcolor);
+    table[kDetachSuiteMembersSlot] = procof(&DetachSuiteMembers);
+    table[kComboBoxHandlerSlot] = procof(&PappMPComboBoxHandlerProc);
+    table[kSearchFieldHandlerSlot] = procof(&PappMPSearchFieldHandlerProc);
 }
 
 const StartupInstall kStartupInstalls[] = {
