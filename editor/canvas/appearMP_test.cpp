@@ -158,6 +158,13 @@ TEST_F(AppearTest, DrawingTakesTheControlDownAndSkipsObjectsOutsideTheInterior) 
     DisposeRgn(after);
 }
 
+TEST_F(AppearTest, ClosingTheLayoutWindowDisposesItsControls) {
+    const ControlRef push = up(cards(), kPush), group = up(backs(), kSecondary);
+    runedit(kMsgClose, 0, window);
+    EXPECT_FALSE(IsValidControlHandle(push));
+    EXPECT_FALSE(IsValidControlHandle(group));
+}
+
 TEST_F(AppearTest, APopupIsParkedAsAStripOfItsWidthNotDisposed) {
     const ControlRef c = up(cards(), kPopup);
     ASSERT_TRUE(IsValidControlHandle(c));
