@@ -23,6 +23,7 @@ struct EditorGlobals {
     EditorLayoutState layout{};
     EditorScriptState script{};
     EditorUpropState uprop{};
+    EditorAppearState appear{};
     EditorHooks hooks{};  // built whole by the start-up table (editor/pellamy/startupMP.cpp)
 };
 

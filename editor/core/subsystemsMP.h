@@ -417,4 +417,11 @@ struct EditorUpropState {
     int16_t fatalError = 0;
 };
 
+// editor/canvas's native controls (appearMP.h): whether an empty image well of the platform was probed
+// and draws a white interior, and the entries of the combo box and search field handlers.
+struct EditorAppearState {
+    int16_t probedone = 0, probewhite = 0;
+    int32_t handlerentries = 0;
+};
+
 }  // namespace pellamy

@@ -12,6 +12,7 @@
 #include "editor/browsers/projMP_info.h"
 #include "editor/browsers/projMP_open.h"
 #include "editor/browsers/winfoMP_size.h"
+#include "editor/canvas/appearMP.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/core/messagesMP.h"
@@ -81,6 +82,10 @@ void aboveshellprocs(EditorProc* table) {
     table[kCardScrollSlot] = procof(&scrollist);
     table[kCardWheelSlot] = procof(&PcardRThandlemousewheelproc);
     table[kLayoutWheelSlot] = procof(&pedit::PeditRTwheelroutine);
+    table[kFindBehindColorSlot] = procof(&pellamy::Pfindbehindcolor);
+    table[kDetachSuiteMembersSlot] = procof(&DetachSuiteMembers);
+    table[kComboBoxHandlerSlot] = procof(&PappMPComboBoxHandlerProc);
+    table[kSearchFieldHandlerSlot] = procof(&PappMPSearchFieldHandlerProc);
 }
 
 const StartupInstall kStartupInstalls[] = {
@@ -202,12 +207,11 @@ const StartupInstall kStartupInstalls[] = {
          };
          return int16_t(0);
      }},
-    // The native buttons' live controls, which the rendering builds and draws, as the player makes them.
+    // The native buttons' live controls, which the rendering builds and draws: the layout window's
+    // builders (the combo box without its list, the data browser a plain push button).
     {"controlbuilders", "mousetools",
      [] {
-         ::mainglobals.hooks.spotlive.buildcontrol = [](SpotRecord* spot) {
-             return buildnativecontrol(spot, 0);
-         };
+         ::mainglobals.hooks.spotlive.buildcontrol = buildeditorcontrol;
          ::mainglobals.hooks.spotlive.controllook = nativecontrolproc;
          ::mainglobals.hooks.spotlive.replaceitems = [](SpotRecord* spot, uint32_t control) {
              ReplaceControlItems(spot, ControlRef(control));

@@ -4,6 +4,7 @@
 #include "platform/files/Files.h"
 #include "testing/project/manifest_graphics.h"
 #include "runtime/core/mainglobals.h"
+#include "runtime/objectrefs/ctlstyleRT.h"
 #include "runtime/objectrefs/namekeyRT.h"
 #include "runtime/objectrefs/utilRT_dirs.h"
 #include "runtime/recordstore/transMP_pack.h"
@@ -30,9 +31,10 @@ struct ButtonSpec {
     std::string name, script;
     int16_t rect[4];
     bool field;
-    std::string text;  // a card field's text
+    std::string text;           // a card field's text
     int16_t style = 0;          // the SpotStyle; 0: a rectangle button or a plain field
     int16_t textstyle[3] = {};  // a field's font, size and face; size 0: the current text settings
+    PropList props;             // its user properties ("prop" lines)
 };
 // One object of a layer in drawing order: a button or field, or a graphic whose record is made as it
 // is read (its id, and its members' ids, are given when the layer is written).
@@ -168,12 +170,16 @@ std::vector<Spot> makespots(const std::vector<ObjSpec>& objects, int32_t* nextid
             if (onbackground)
                 s.contents = Bytes();
             else if (b.textstyle[1])
-                s.contents = packedtext(b.text, {{0, b.textstyle[0], b.textstyle[1], uint8_t(b.textstyle[2])}});
+                s.contents =
+                    packedtext(b.text, {{0, b.textstyle[0], b.textstyle[1], uint8_t(b.textstyle[2])}});
             else
                 s.contents = newfieldtext(b.text);
         } else {
             s.set16(spottextsizeoff, kButtonTextSize).set16(spottextalignoff, kAlignCenter);
+            // The button tool makes the native-control styles native controls from the start.
+            if (typeisversion4(style)) make4spot(s.rec.data());
         }
+        if (!b.props.empty()) s.props = b.props;
         spots.push_back(s);
     }
     return spots;
@@ -259,6 +265,15 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
             continue;
         }
         if (!groups.empty()) return fail("a group holds only graphics (\"end\" closes it)");
+        if (w[0] == "prop") {
+            if (w.size() != 3) return fail("prop needs a name and a text");
+            if (!buttons || buttons->empty() || buttons->back().graphic)
+                return fail("a prop line belongs to the button or field before it");
+            std::string t = w[2];
+            std::replace(t.begin(), t.end(), '|', '\r');
+            buttons->back().button.props.push_back({w[1], bytes(t)});
+            continue;
+        }
         if (w[0] == "bgtext") {
             if (w.size() != 3) return fail("bgtext needs a field name and a text");
             if (manifest.windows.empty() || manifest.windows.back().cards.empty() || buttons == nullptr ||
@@ -348,17 +363,19 @@ bool readmanifest(const std::string& folder, Project* project, std::string* erro
             std::replace(fieldtext.begin(), fieldtext.end(), '|', '\r');
             ButtonSpec bs{w[1], text, {r[0], r[1], r[2], r[3]}, w[0] == "field", fieldtext};
             if (!style.empty()) {
-                const int first = w[0] == "field" ? spotfield : spotrectbutton, last = w[0] == "field" ? 303 : 232;
+                const int first = w[0] == "field" ? spotfield : spotrectbutton,
+                          last = w[0] == "field" ? 303 : 232;
                 const int n = std::atoi(style.c_str());
                 if (n < first || n > last)
-                    return fail("a " + w[0] + "'s style is " + std::to_string(first) + " to " + std::to_string(last));
+                    return fail("a " + w[0] + "'s style is " + std::to_string(first) + " to " +
+                                std::to_string(last));
                 bs.style = int16_t(n);
             }
             if (!textstyle.empty()) {
                 int f, z, face;
                 char tail;
-                if (std::sscanf(textstyle.c_str(), "%d,%d,%d%c", &f, &z, &face, &tail) != 3 || z < 1 || z > 32767 ||
-                    f < 0 || f > 32767 || face < 0 || face > 255)
+                if (std::sscanf(textstyle.c_str(), "%d,%d,%d%c", &f, &z, &face, &tail) != 3 || z < 1 ||
+                    z > 32767 || f < 0 || f > 32767 || face < 0 || face > 255)
                     return fail("\"textstyle\" is FONT,SIZE,FACE");
                 bs.textstyle[0] = int16_t(f), bs.textstyle[1] = int16_t(z), bs.textstyle[2] = int16_t(face);
             }

@@ -10,6 +10,7 @@
 //   card NAME background NAME [script FILE]
 //   button NAME rect TOP,LEFT,BOTTOM,RIGHT [style N] [script FILE]
 //   field NAME rect TOP,LEFT,BOTTOM,RIGHT [style N] [text TEXT] [textstyle FONT,SIZE,FACE] [script FILE]
+//   prop NAME TEXT
 //   bgtext FIELD TEXT
 //   graphic STYLE NAME [OPTION VALUE]...
 //   end
@@ -28,6 +29,8 @@
 // belong to the last window; a button, field or graphic to the last card, or to the last background when
 // no card followed it (a background field's text is empty on every card but one whose "bgtext" line,
 // right after the card's own objects, names that field of its background and gives the card's text).
+// A button of a native-control style is a native control with its style's first range and value, as the
+// button tool makes one. A "prop" line gives the button or field before it a user property ("|" in its text stands for a return).
 // Objects of a layer are drawn in the order of their lines. Script files are read from the folder (line ends
 // become returns). Buttons, fields and graphics are visible. A window without a rect is 400 wide and 300 high
 // at top 60, left 100.
