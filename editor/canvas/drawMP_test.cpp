@@ -265,6 +265,34 @@ TEST_F(Canvas, HiddenObjectsAreDrawnOnlyWhileShown) {
     DisposeHandle(h);
 }
 
+TEST_F(Canvas, TheOpenFieldIsDrawnOverEverythingOfItsArray) {
+    LayoutEditorData& d = mainglobals.layout.mirror;
+    // A black rectangle over the background's field, later in the array.
+    SpotRecord cover = makespot(spotrectangle, spotgraphic, {140, 10, 240, 210});
+    setspotshowfill(&cover, 1);
+    Pattern black;
+    GetQDGlobalsBlack(&black);
+    setspotfillpat(&cover, black);
+    setspotfillfore(&cover, 255);
+    setspotid(&cover, 900);
+    Handle spots = d.backspots;
+    const Size before = GetHandleSize(spots);
+    SetHandleSize(spots, before + Size(sizeof cover));
+    putspotat(spots, 1, &cover);
+    const Rect inside{170, 40, 200, 150};  // within the field, clear of its text
+    pellamy::drawspot(spots);
+    EXPECT_EQ(dark(inside), 110 * 30) << "covered while the field is closed";
+
+    blank();
+    const WERecHandle we = westupidestext(spots, 0);
+    ASSERT_NE(we, 0u);
+    openfield() = OpenObject{spots, 0, we};
+    pellamy::drawspot(spots);
+    EXPECT_LT(dark(inside), 110 * 30 / 4) << "the open field is drawn last, on top";
+    openfield() = OpenObject{};
+    SetHandleSize(spots, before);
+}
+
 // ---- the cache of text-engine records ----
 
 TEST_F(Canvas, AFieldKeepsOneRecordAcrossRedraws) {
