@@ -48,8 +48,9 @@ std::string manifest() {
     std::ostringstream m;
     m << "window main rect 40,40,640,840\nbackground back cardsize 800,600\ncard first background back\n";
     for (int i = 0; i < kFields; i++)
-        m << "field F" << i << " rect " << (i / 10) * 58 + 6 << "," << (i % 10) * 79 + 6 << "," << (i / 10) * 58 + 46
-          << "," << (i % 10) * 79 + 67 << " text \"Field " << i << "|second line|third line\"\n";
+        m << "field F" << i << " rect " << (i / 10) * 58 + 6 << "," << (i % 10) * 79 + 6 << ","
+          << (i / 10) * 58 + 46 << "," << (i % 10) * 79 + 67 << " text \"Field " << i
+          << "|second line|third line\"\n";
     return m.str();
 }
 

@@ -146,7 +146,8 @@ const StartupInstall kStartupInstalls[] = {
     // follows.
     {"textenginehooks", "textengine",
      [] {
-         ::mainglobals.hooks.textengine = TextEngineHooks{.mousechunk = mousechunk, .scrolled = fieldscrolled};
+         ::mainglobals.hooks.textengine =
+             TextEngineHooks{.mousechunk = mousechunk, .scrolled = fieldscrolled};
          return int16_t(0);
      }},
     // The rendering, which draws the card in the layout window as the player draws it: the offscreen
