@@ -56,9 +56,13 @@ TEST(CanvasBounds, ReachWhereEachKindDraws) {
         {"a field grows by 4 beyond its shadow", field, {6, 6, 57, 107}},
         {"a plain field still grows by 4", makespot(spotfield, spotfieldkind, b), {6, 6, 54, 104}},
         {"a line's pen reaches down and right", line, {10, 10, 55, 105}},
-        {"a native push button", makespot(201, spotbutton, b, spotflagvisible | spotflagversion4), {5, 1, 62, 109}},
+        {"a native push button",
+         makespot(201, spotbutton, b, spotflagvisible | spotflagversion4),
+         {5, 1, 62, 109}},
         {"native tabs", makespot(210, spotbutton, b, spotflagvisible | spotflagversion4), {5, -6, 66, 116}},
-        {"a native bevel button reaches above only", makespot(205, spotbutton, b, spotflagversion4), {5, 10, 50, 100}},
+        {"a native bevel button reaches above only",
+         makespot(205, spotbutton, b, spotflagversion4),
+         {5, 10, 50, 100}},
         {"another native control", makespot(209, spotbutton, b, spotflagversion4), {5, 8, 55, 102}},
         {"a segmented control has a focus room", makespot(230, spotbutton, b), {6, 6, 54, 104}},
         {"a focus ring", makespot(spotrectangle, spotgraphic, b, spotflagfocushilite), {6, 6, 54, 104}},
@@ -160,7 +164,8 @@ struct Canvas : LayoutFixture {
 TEST_F(Canvas, HandlesAreFiveSquareAndDrawnTwiceAreGone) {
     SpotRecord s = makespot(spotrectangle, spotgraphic, {100, 100, 150, 200});
     setspotselect(&s, 1);
-    SpotRecord locked = makespot(spotrectangle, spotgraphic, {200, 300, 250, 400}, spotflagvisible | spotflaglocked);
+    SpotRecord locked =
+        makespot(spotrectangle, spotgraphic, {200, 300, 250, 400}, spotflagvisible | spotflaglocked);
     setspotselect(&locked, 1);
     Handle h = arrayof({s, locked});
     const std::vector<uint32_t> before = pixels();
@@ -203,7 +208,8 @@ TEST_F(Canvas, AnArcsHandlesFoldTheirAngles) {
 TEST_F(Canvas, SelectingAllSkipsHiddenObjectsUnlessTheyAreShown) {
     const Rect b{10, 10, 40, 40};
     SpotRecord line = makespot(spotline, spotgraphic, b);
-    Handle h = arrayof({makespot(spotrectangle, spotgraphic, b), makespot(spotoval, spotgraphic, b, 0), line});
+    Handle h =
+        arrayof({makespot(spotrectangle, spotgraphic, b), makespot(spotoval, spotgraphic, b, 0), line});
     mainglobals.layout.mirror.showhidden = kFlagOff;
     hilitespot(h, kHiliteSelectAll, 1);
     SpotRecord s;
@@ -230,9 +236,12 @@ TEST_F(Canvas, OutlinesEmptyObjectsOnlyInTheirModes) {
         bool outlined;
     };
     const Case cases[] = {
-        {spotrectangle, spotgraphic, kOutlineNone, false}, {spotrectangle, spotgraphic, kOutlineGraphics, true},
-        {spotrectangle, spotgraphic, kOutlineAll, true},   {spotrectangle, spotgraphic, kOutlineFields, false},
-        {spotrectbutton, spotbutton, kOutlineButtons, true}, {spotrectbutton, spotbutton, kOutlineNone, false},
+        {spotrectangle, spotgraphic, kOutlineNone, false},
+        {spotrectangle, spotgraphic, kOutlineGraphics, true},
+        {spotrectangle, spotgraphic, kOutlineAll, true},
+        {spotrectangle, spotgraphic, kOutlineFields, false},
+        {spotrectbutton, spotbutton, kOutlineButtons, true},
+        {spotrectbutton, spotbutton, kOutlineNone, false},
         {208, spotbutton, kOutlineNone, true},  // an unknown style is a gray frame in every mode
     };
     for (const Case& c : cases) {
@@ -263,6 +272,34 @@ TEST_F(Canvas, HiddenObjectsAreDrawnOnlyWhileShown) {
     pellamy::drawspot(h);
     EXPECT_GT(dark(Rect{95, 95, 155, 205}), 0);
     DisposeHandle(h);
+}
+
+TEST_F(Canvas, TheOpenFieldIsDrawnOverEverythingOfItsArray) {
+    LayoutEditorData& d = mainglobals.layout.mirror;
+    // A black rectangle over the background's field, later in the array.
+    SpotRecord cover = makespot(spotrectangle, spotgraphic, {140, 10, 240, 210});
+    setspotshowfill(&cover, 1);
+    Pattern black;
+    GetQDGlobalsBlack(&black);
+    setspotfillpat(&cover, black);
+    setspotfillfore(&cover, 255);
+    setspotid(&cover, 900);
+    Handle spots = d.backspots;
+    const Size before = GetHandleSize(spots);
+    SetHandleSize(spots, before + Size(sizeof cover));
+    putspotat(spots, 1, &cover);
+    const Rect inside{170, 40, 200, 150};  // within the field, clear of its text
+    pellamy::drawspot(spots);
+    EXPECT_EQ(dark(inside), 110 * 30) << "covered while the field is closed";
+
+    blank();
+    const WERecHandle we = westupidestext(spots, 0);
+    ASSERT_NE(we, 0u);
+    openfield() = OpenObject{spots, 0, we};
+    pellamy::drawspot(spots);
+    EXPECT_LT(dark(inside), 110 * 30 / 4) << "the open field is drawn last, on top";
+    openfield() = OpenObject{};
+    SetHandleSize(spots, before);
 }
 
 // ---- the cache of text-engine records ----
@@ -350,7 +387,8 @@ TEST(CanvasTables, CountRowsAndColumns) {
     };
     for (const Case& c : cases) {
         int32_t rows = -1, columns = -1;
-        calcols(reinterpret_cast<const uint8_t*>(c.text), int32_t(std::strlen(c.text)), &rows, &columns, nullptr);
+        calcols(reinterpret_cast<const uint8_t*>(c.text), int32_t(std::strlen(c.text)), &rows, &columns,
+                nullptr);
         EXPECT_EQ(rows, c.rows) << c.text;
         EXPECT_EQ(columns, c.columns) << c.text;
     }

@@ -3,6 +3,8 @@
 // install may rely on the ones above it in the table.
 #include "editor/pellamy/startupMP.h"
 
+#include "editor/canvas/drawMP.h"
+
 #include "editor/browsers/cardMP_clip.h"
 #include "editor/browsers/cardMP_window.h"
 #include "editor/browsers/menuMP_window.h"
@@ -36,6 +38,7 @@
 #include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/mousetools/dragseamRT.h"
+#include "runtime/mousetools/mousetextRT.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_scrap.h"
 #include "editor/shell/procsMP.h"
@@ -84,6 +87,10 @@ void aboveshellprocs(EditorProc* table) {
     table[kCardScrollSlot] = procof(&scrollist);
     table[kCardWheelSlot] = procof(&PcardRThandlemousewheelproc);
     table[kLayoutWheelSlot] = procof(&pedit::PeditRTwheelroutine);
+    table[kFindBehindColorSlot] = procof(&pellamy::Pfindbehindcolor);
+    table[kDetachSuiteMembersSlot] = procof(&DetachSuiteMembers);
+    table[kComboBoxHandlerSlot] = procof(&PappMPComboBoxHandlerProc);
+    table[kSearchFieldHandlerSlot] = procof(&PappMPSearchFieldHandlerProc);
 }
 
 const StartupInstall kStartupInstalls[] = {
@@ -137,6 +144,15 @@ const StartupInstall kStartupInstalls[] = {
     {"textengineseam", "textengine",
      [] {
          ::mainglobals.seams.textengine = &weengine();
+         return int16_t(0);
+     }},
+    // What the text engine calls back: the chunk under the mouse as the player finds it, and a field's
+    // text scrolled by the engine itself (the caret kept in view), which the layout window's open field
+    // follows.
+    {"textenginehooks", "textengine",
+     [] {
+         ::mainglobals.hooks.textengine =
+             TextEngineHooks{.mousechunk = mousechunk, .scrolled = pedit::PobjRTwescrollcallbackproc};
          return int16_t(0);
      }},
     // The rendering, which draws the card in the layout window as the player draws it: the offscreen
@@ -263,18 +279,6 @@ const StartupInstall kStartupInstalls[] = {
     {"layouthooks", "layout",
      [] {
          mainglobals.hooks.layout = LayoutEditorHooks{.dlogrect = pedit::norectdialog};
-         return int16_t(0);
-     }},
-    // The text engine tells the layout window's open field when it scrolled a field's text by itself;
-    // the editor has no mouse functions that name the text under the pointer.
-    {"textenginehooks", "layout",
-     [] {
-         ::mainglobals.hooks.textengine = TextEngineHooks{.mousechunk =
-                                                              [](int16_t, Handle* text) {
-                                                                  *text = nilhandle;
-                                                                  return int16_t(0);
-                                                              },
-                                                          .scrolled = pedit::PobjRTwescrollcallbackproc};
          return int16_t(0);
      }},
     // The browsers: the project browser's operations (the stand-ins make or open nothing).

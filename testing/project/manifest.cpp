@@ -176,10 +176,8 @@ std::vector<Spot> makespots(const std::vector<ObjSpec>& objects, int32_t* nextid
                 s.contents = newfieldtext(b.text);
         } else {
             s.set16(spottextsizeoff, kButtonTextSize).set16(spottextalignoff, kAlignCenter);
-            if (b.style) {
-                s.set16(spottypeoff, b.style);
-                if (typeisversion4(b.style)) make4spot(s.rec.data());
-            }
+            // The button tool makes the native-control styles native controls from the start.
+            if (typeisversion4(style)) make4spot(s.rec.data());
         }
         if (!b.props.empty()) s.props = b.props;
         spots.push_back(s);

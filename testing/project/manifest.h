@@ -29,11 +29,11 @@
 // belong to the last window; a button, field or graphic to the last card, or to the last background when
 // no card followed it (a background field's text is empty on every card but one whose "bgtext" line,
 // right after the card's own objects, names that field of its background and gives the card's text).
-// A button's style is its style code (200 to 232; a native control's style makes it a native control with
-// its style's first range and value); a "prop" line gives the button or field before it a user property.
-// Objects of a layer are drawn in the order of their lines. Script files are read from the folder (line ends
-// become returns). Buttons, fields and graphics are visible. A window without a rect is 400 wide and 300 high
-// at top 60, left 100.
+// A button of a native-control style is a native control with its style's first range and value, as the
+// button tool makes one. A "prop" line gives the button or field before it a user property ("|" in its text
+// stands for a return). Objects of a layer are drawn in the order of their lines. Script files are read from
+// the folder (line ends become returns). Buttons, fields and graphics are visible. A window without a rect is
+// 400 wide and 300 high at top 60, left 100.
 //
 // The size of a background's cards (its backSize) is its cardsize, in pixels, each 1 to 32767; without
 // one it is the size of the rect of the window of the background's first card (the first window when
