@@ -361,7 +361,7 @@ TEST_F(LayoutCreate, EachToolShowsItsCursorAndTheFieldToolTheArrowOverBars) {
     SpotRecord list{};
     const Rect box{100, 100, 200, 300};
     newspot(spots(), &list, spotscrollinglist, spotfieldkind, 0, &box);
-    setspotflags(&list, spotflags(&list) | 0x40000000);
+    setspotflags(&list, spotflags(&list) | spotflagmulticolumn);
     ASSERT_GE(addspot(spots(), &list), 0);
     const int16_t hbar = int16_t(GetThemeMetric(kThemeMetricScrollBarWidth));
     const struct {
@@ -404,7 +404,7 @@ TEST_F(LayoutCreate, ATableFieldsColumnsWidenToTheWidestCellPlusThePadding) {
     SpotRecord t{};
     const Rect box{20, 20, 200, 380};
     newspot(spots(), &t, spotlistfield, spotfieldkind, 0, &box);
-    setspotflags(&t, spotflags(&t) | 0x40000000);
+    setspotflags(&t, spotflags(&t) | spotflagmulticolumn);
     uint8_t packed[16];
     emptypackedtext(packed);
     Handle text = NewHandle(sizeof packed);
@@ -414,6 +414,7 @@ TEST_F(LayoutCreate, ATableFieldsColumnsWidenToTheWidestCellPlusThePadding) {
     putupfield(spots(), index);
     const WEReference we = openfield().record;
     ASSERT_NE(we, 0u);
+    initable(&t, we);  // the record set up as a table, as the canvas does for a multicolumn list
     ASSERT_TRUE(GetWEIsTable(we));
     for (char c : std::string("ab\tcd")) insertkey(int16_t(c), spots());
     const int32_t narrow = GetWERecColumnWidth(we);
@@ -496,7 +497,7 @@ TEST(LayoutFieldGeometry, TextRectanglesLeaveRoomForBarsRulersAndMargins) {
     rulercontrolrect(spotbytes(&ruled), &m);
     EXPECT_EQ(m, (Rect{0, 0, 31, 200}));
     // Only a multi-column scrolling list has a horizontal bar.
-    SpotRecord plain = fieldof(spotscrollingfield), table = fieldof(spotscrollinglist, 0x40000000);
+    SpotRecord plain = fieldof(spotscrollingfield), table = fieldof(spotscrollinglist, spotflagmulticolumn);
     hbarrect(spotbytes(&plain), &m);
     EXPECT_TRUE(EmptyRect(&m));
     hbarrect(spotbytes(&table), &m);

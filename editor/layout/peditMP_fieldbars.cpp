@@ -57,7 +57,7 @@ bool ruled(const uint8_t* spot) {
     return (s == spotfield || s == spotscrollingfield) && (spot[spotflags2off] & spotflag2showruler);
 }
 bool hasbar(const uint8_t* spot) {
-    return styleof(spot) == spotscrollinglist && flag(spot, int32_t(0x40000000));
+    return styleof(spot) == spotscrollinglist && flag(spot, spotflagmulticolumn);
 }
 Rect boundsof(const uint8_t* spot) {
     Rect r;
@@ -247,7 +247,7 @@ int16_t recalcfldscroll(Handle spots, int32_t index, WEReference we, int16_t red
     int32_t rightmargin = list || wide ? 6 : 3;
     if (scrolling(b)) rightmargin = fieldbarwidth(b) + (flag(b, spotflagdontwrap) ? 1 : 0);
     const int32_t colwidth = GetWERecColumnWidth(we), colcount = WEGetColumnCount(we);
-    const bool columns = list && flag(b, int32_t(0x40000000)) && colwidth > 0 && colcount > 0;
+    const bool columns = list && flag(b, spotflagmulticolumn) && colwidth > 0 && colcount > 0;
     if (columns) {
         dest.left -= int32_t(peek16(b, spotfieldhscrolloff)) * colwidth;
         dest.right = dest.left + colwidth * colcount;
