@@ -488,7 +488,9 @@ void scrollclick(Handle spots, Point pt) {
         controlup(spots, nullptr, nullptr, nullptr, 1);
         WEInstallScrollCallbackHook(we);
         dclick(pt, ev.when);
+        layoutstate().fieldbars.tracking = 1;
         te.WEClick(pt, ev.modifiers, ev.when, we);
+        layoutstate().fieldbars.tracking = 0;
         controldown(spots);
         if (ruler) wefakecontrol(&s, we);
         return;
