@@ -528,6 +528,24 @@ TEST_F(LayoutCreate, AShortTextHasNoScrollRangeAndTheArrowsStopAtTheEnds) {
     EXPECT_EQ(GetControl32BitValue(bar), std::max<int32_t>(0, maximum - page));
     controldown(spots());
     EXPECT_EQ(layoutstate().fieldbars.globcontrolV, 0u);
+    // The last lines deleted from the scrolled text: it comes down, no space left under its last line.
+    SetControl32BitValue(bar, maximum);
+    controlup(spots(), nullptr, nullptr, nullptr, 1);
+    SetControl32BitValue(ControlRef(layoutstate().fieldbars.globcontrolV), maximum);
+    controllscroll(ControlRef(layoutstate().fieldbars.globcontrolV), kPartThumb);
+    controldown(spots());
+    const int32_t length = textengine().WEGetTextLength(we);
+    textengine().WESetSelection(length - 10, length, we);
+    insertkey(kBackspaceCharacter, spots());
+    int32_t after = 0, aftermax = 0;
+    recalcfldscroll(spots(), openfield().index, we, 0, 1, &after, nullptr, &aftermax, nullptr, nullptr,
+                    nullptr, nullptr, nullptr);
+    EXPECT_LT(aftermax, maximum);
+    EXPECT_EQ(after, aftermax);
+    LongRect dest, view;
+    textengine().WEGetDestRect(&dest, we);
+    textengine().WEGetViewRect(&view, we);
+    EXPECT_EQ(dest.bottom, view.bottom - 1);
     // Columns one pixel wide page by 10.
     SetWERecColumnWidth(we, 1);
     const Rect none{0, 0, 0, 0};
