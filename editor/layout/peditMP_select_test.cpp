@@ -419,6 +419,46 @@ TEST_F(SelectFixture, MappingCarriesLineEndsAndGroupMembers) {
     EXPECT_EQ(bounds(kFrame), (Rect{20, 20, 740, 340}));
 }
 
+TEST_F(SelectFixture, BitmapsMoveStretchOrKeepTheirPixels) {
+    // A 16 by 8 one-bit bitmap whose rows are F0 0F.
+    auto bitmap = [&] {
+        SpotRecord s;
+        getspotat(spots, kBare, &s);
+        if (spottype(&s) == 105) DisposeHandle(spotdata(&s));
+        setspottype(&s, 105);
+        setspotcolorbits(&s, 0);
+        setspotbounds(&s, Rect{0, 0, 8, 16});
+        Handle pixels = NewHandleClear(2 * 8);
+        for (int row = 0; row < 8; row++)
+            HandlePtr(pixels)[2 * row] = 0xF0, HandlePtr(pixels)[2 * row + 1] = 0x0F;
+        setspotdata(&s, pixels);
+        putspotat(spots, kBare, &s);
+    };
+    auto rows = [&] {
+        SpotRecord s;
+        getspotat(spots, kBare, &s);
+        const Handle data = spotdata(&s);
+        return std::vector<uint8_t>(HandlePtr(data), HandlePtr(data) + GetHandleSize(data));
+    };
+    bitmap();
+    const std::vector<uint8_t> before = rows();
+    pedit::mapspot(spots, kBare, Rect{10, 10, 18, 26}, 1);  // the same size: only moved
+    EXPECT_EQ(bounds(kBare), (Rect{10, 10, 18, 26}));
+    EXPECT_EQ(rows(), before);
+    bitmap();
+    pedit::mapspot(spots, kBare, Rect{0, 0, 16, 32}, 1);  // stretched: every pixel doubled
+    std::vector<uint8_t> want;
+    for (int row = 0; row < 16; row++) want.insert(want.end(), {0xFF, 0x00, 0x00, 0xFF});
+    EXPECT_EQ(rows(), want);
+    bitmap();
+    pedit::mapspot(spots, kBare, Rect{0, 0, 16, 32}, 0);  // kept at its size, padded with white
+    want.clear();
+    for (int row = 0; row < 16; row++)
+        want.insert(want.end(), {uint8_t(row < 8 ? 0xF0 : 0), uint8_t(row < 8 ? 0x0F : 0), 0, 0});
+    EXPECT_EQ(rows(), want);
+    EXPECT_EQ(bounds(kBare), (Rect{0, 0, 16, 32}));
+}
+
 TEST_F(SelectFixture, TheContextMenuOnEmptyCardShowsNothing) {
     EXPECT_EQ(contextspot(spots, Point{500, 500}), 0);
     EXPECT_EQ(selection(), (std::vector<int16_t>{0, 0, 0, 0, 0, 0, 0}));
