@@ -7,6 +7,7 @@
 #include "editor/layout/peditMP_resize.h"
 #include "editor/layout/peditMP_select.h"
 #include "editor/layout/peditMP_view.h"
+#include "platform/toolbox/Menus.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
@@ -183,6 +184,8 @@ struct SelectFixture : LayoutFixture {
     }
 };
 
+// The context menu's size item.
+constexpr int16_t kContextSizeItem = 4;
 constexpr int32_t kFilled = 0, kFrame = 1, kBare = 2, kLine = 3, kButton = 4, kField = 5, kPolygon = 6;
 
 TEST_F(SelectFixture, HitTestsFollowTheShapeAndItsPen) {
@@ -459,9 +462,23 @@ TEST_F(SelectFixture, BitmapsMoveStretchOrKeepTheirPixels) {
     EXPECT_EQ(bounds(kBare), (Rect{0, 0, 16, 32}));
 }
 
-TEST_F(SelectFixture, TheContextMenuOnEmptyCardShowsNothing) {
-    EXPECT_EQ(contextspot(spots, Point{500, 500}), 0);
-    EXPECT_EQ(selection(), (std::vector<int16_t>{0, 0, 0, 0, 0, 0, 0}));
+TEST_F(SelectFixture, TheContextMenuActsOnTheObjectUnderTheClick) {
+    // On empty card nothing is shown and nothing chosen.
+    setspotselected(spots, kFilled, kSelectCorners);
+    SetPopUpChoice(kContextSizeItem);
+    EXPECT_EQ(contextspot(spots, Point{600, 700}), 0);
+    EXPECT_EQ(selection(), (std::vector<int16_t>{1, 0, 0, 0, 0, 0, 0}));
+    // On the button: it alone is selected, and its rectangle dialog's answer is given to it.
+    SetPopUpChoice(0);
+    mainglobals.hooks.layout.dlogrect = [](uint8_t* spot, int16_t) {
+        const Rect r{210, 300, 250, 420};
+        std::memcpy(spot + spotboundsoff, &r, sizeof r);
+    };
+    SetPopUpChoice(kContextSizeItem);
+    contextspot(spots, Point{215, 350});
+    EXPECT_EQ(selection(), (std::vector<int16_t>{0, 0, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(bounds(kButton), (Rect{210, 300, 250, 420}));
+    EXPECT_EQ(GetMenuHandle(8000), MenuRef(0)) << "the menu is deleted";
 }
 
 TEST_F(SelectFixture, LeftoverWheelEventsAreDropped) {
