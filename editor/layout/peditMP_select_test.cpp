@@ -120,6 +120,8 @@ struct SelectFixture : LayoutFixture {
     std::string manifest() const override { return kShapesManifest; }
     void SetUp() override {
         LayoutFixture::SetUp();
+        // The name key by which a pop-up's font property is found.
+        ASSERT_EQ(runinstalls(std::span(findstartupinstall("variablehooks"), 1)), 0);
         w = openlayout();
         ASSERT_NE(w, WindowRef(0));
         loadlayoutwindow(w);
@@ -311,6 +313,21 @@ TEST_F(SelectFixture, ShiftResizesAlongOneAxisAfterTwoPixels) {
     EXPECT_EQ(bounds(kFilled), (Rect{20, 20, 120, 180}));
     press(Point{120, 180}, {Point{125, 200}, Point{140, 205}}, shiftKey);  // horizontal decided first
     EXPECT_EQ(bounds(kFilled), (Rect{20, 20, 120, 205}));
+}
+
+TEST_F(SelectFixture, PopUpsKeepTheirNaturalHeight) {
+    restyle(kButton, 206, 1, 1, 1);
+    setspotselected(spots, kButton, kSelectCorners);
+    press(Point{230, 400}, {Point{280, 450}});
+    const Rect plain = bounds(kButton);
+    EXPECT_EQ(plain.right, 450) << "without autoWidth the width follows the drag";
+    EXPECT_LT(plain.bottom - plain.top, 50) << "the height stays the control's";
+    restyle(kButton, 206, 1 | 0x400, 1, 1);  // autoWidth
+    press(Point{plain.bottom, plain.right}, {Point{300, 600}});
+    const Rect fitted = bounds(kButton);
+    EXPECT_EQ(fitted.bottom - fitted.top, plain.bottom - plain.top);
+    EXPECT_GE(fitted.right - fitted.left, 24);
+    EXPECT_LT(fitted.right, 600) << "autoWidth keeps the natural width";
 }
 
 TEST_F(SelectFixture, LineEndsFollowTheirKnobs) {
