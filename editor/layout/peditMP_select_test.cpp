@@ -4,6 +4,7 @@
 #include "editor/layout/peditMP_edit.h"
 #include "editor/layout/peditMP_events.h"
 #include "editor/layout/peditMP_geometry.h"
+#include "editor/layout/peditMP_overlay.h"
 #include "editor/layout/peditMP_resize.h"
 #include "editor/layout/peditMP_select.h"
 #include "editor/layout/peditMP_view.h"
@@ -273,6 +274,23 @@ TEST_F(SelectFixture, DraggingMovesTheUnlockedSelectionWithUndo) {
     EXPECT_EQ(press(Point{80, 110}, {Point{90, 120}}), 1);
     EXPECT_EQ(bounds(kFilled), (Rect{30, 30, 130, 190}));
     EXPECT_EQ(layoutstate().undostate, kUndoSaved);
+}
+
+TEST_F(SelectFixture, MovedOutlinesAnswerTheGuidesTheyMeet) {
+    mirror().crosshair = kCrosshairOn;
+    ovlshow(true);
+    setspotselected(spots, kButton, kSelectCorners);
+    // The button (left 300) moved 280 left lines up with the rectangles' left edges (20).
+    EXPECT_TRUE(dragutil(spots, Point{0, 300}, Point{0, 20}, true) & kGuideLeft);
+    EXPECT_FALSE(dragutil(spots, Point{0, 300}, Point{0, 21}, true) & kGuideLeft);
+    // Without guides nothing is answered.
+    EXPECT_EQ(dragutil(spots, Point{0, 300}, Point{0, 20}, false), 0);
+    // A drag with the crosshair on moves as without it, and leaves the screen unlocked.
+    press(Point{215, 350}, {Point{215, 300}, Point{215, 250}, Point{215, 251}});
+    EXPECT_EQ(bounds(kButton), (Rect{200, 200, 230, 300}));
+    EXPECT_EQ(mainglobals.shell.screenlock, 0);
+    mirror().crosshair = kFlagOff;
+    ovlshow(false);
 }
 
 TEST_F(SelectFixture, ShiftKeepsADragOnItsDominantAxis) {
