@@ -143,7 +143,7 @@ void backspot(Handle spots) {
         if (image)
             pellamy::lowimagespots(kOutlineNone, spots, i, kept);
         else
-            pellamy::lowdrawspots(kOutlineNone, spots, i);
+            drawobject(kOutlineNone, spots, i, kept);
     }
     SetPortVisibleRegion(port, kept);
     DisposeRgn(kept);
@@ -162,7 +162,7 @@ void drawspot(Handle spots) {
         if (image)
             pellamy::lowimagespots(kOutlineNone, spots, i, vis);
         else
-            pellamy::lowdrawspots(kOutlineNone, spots, i);
+            drawobject(kOutlineNone, spots, i, vis);
     }
     SetPortVisibleRegion(port, vis);
     DisposeRgn(vis);
@@ -173,25 +173,35 @@ void drawspot(Handle spots) {
 }
 
 void lowdrawspots(int16_t mode, Handle spots, int16_t index) {
+    drawobject(mode, spots, index, nilhandle);
+}
+
+void drawobject(int16_t mode, Handle spots, int16_t index, RgnHandle update) {
     CanvasWindow window;
     SpotRecord spot;
     if (!getspotat(spots, index, &spot) || !shown(&spot)) return;
     if (!knownstyle(spottype(&spot))) {
-        grayframe(&spot);
+        Rect b;
+        pellamy::lowcalc(&spot, &b);
+        if (!update || RectInRgn(&b, update)) grayframe(&spot);
         return;
     }
     // A plain or scrolling field draws from its cached record, lent to the runtime's drawing as the
-    // field's own instance for this call.
+    // field's own instance for this call; a field the update misses needs none.
     const bool textfield = spotkind(&spot) == spotfieldkind &&
                            (spottype(&spot) == spotfield || spottype(&spot) == spotscrollingfield);
     WERecHandle lent = 0;
-    if (textfield && !(openfield().index == index && openfield().spots == spots)) lent = pellamy::westupidestext(spots, index);
+    if (textfield && !(openfield().index == index && openfield().spots == spots)) {
+        Rect b;
+        pellamy::lowcalc(&spot, &b);
+        if (!update || RectInRgn(&b, update)) lent = pellamy::westupidestext(spots, index);
+    }
     if (lent) {
         SpotRecord stored = spot;
         setspottextinstance(&stored, lent);
         putspotat(spots, index, &stored);
     }
-    ::lowdrawspots(mode, spots, index, nilhandle, 1, currport());
+    ::lowdrawspots(mode, spots, index, update, 1, currport());
     if (lent) {
         SpotRecord stored;
         if (getspotat(spots, index, &stored)) {

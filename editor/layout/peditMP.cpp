@@ -2,6 +2,7 @@
 // activation, saving, the edited layer and the forwarding of requests.
 #include "editor/layout/peditMP.h"
 
+#include "editor/canvas/drawMP.h"
 #include "editor/core/fatalMP.h"
 #include "editor/core/utilMP_files.h"
 #include "editor/core/utilMP_system.h"
@@ -368,7 +369,8 @@ void editclose(WindowRef window) {
     }
     const bool removemenus = FrontWindow() == window;
     savecase();
-    if (HandleIsLive(d.fieldcache)) DisposeHandle(d.fieldcache);
+    // The fields' text-engine records go with their cache.
+    if (HandleIsLive(d.fieldcache)) weqdump(d.fieldcache);
     d.fieldcache = nilhandle;
     keepbacktexts();
     updateword();

@@ -1,12 +1,15 @@
 // Arranging, grouping, locking and scaling, flipping and turning, and the text attributes of the
 // selection, on spot lists made here.
 #include "editor/layout/layout_testkit.h"
+#include "editor/canvas/drawMP.h"
 #include "editor/layout/peditMP_arrange.h"
 #include "editor/layout/peditMP_edit.h"
 #include "editor/layout/peditMP_flip.h"
 #include "editor/layout/peditMP_textattr.h"
 #include "editor/shell/menusMP.h"
 #include "platform/toolbox/Menus.h"
+#include "platform/toolbox/Scrap.h"
+#include "runtime/seams/TextEngineSeam.h"
 #include "runtime/recordstore/transMP_pack.h"
 #include "runtime/types/layouts.h"
 
@@ -334,6 +337,86 @@ TEST_F(Arranging, SizeStepsStayWithinTheirBoundsAndPlainKeepsTheRest) {
     EXPECT_EQ(buttontext(at(l, 1)), (std::array<int16_t, 4>{kTimes, 32760, 0, 1}));
     textshort(l, 'c');
     EXPECT_EQ(peek16(at(l, 0), spottextalignoff), 1);
+}
+
+}  // namespace
+}  // namespace pellamy
+
+namespace pellamy {
+namespace {
+
+// A card with a field of its own.
+struct TextOnCard : LayoutFixture {
+    WindowRef w = 0;
+    Handle spots{};
+    std::string manifest() const override {
+        return "window main rect 40,40,340,480\n"
+               "background back cardsize 400,260\n"
+               "card first background back\n"
+               "field Words rect 20,20,120,200 text \"Some words here\"\n"
+               "button Go rect 200,260,230,360\n";
+    }
+    void SetUp() override {
+        LayoutFixture::SetUp();
+        ASSERT_EQ(runinstalls(std::span(findstartupinstall("clipboardhooks"), 1)), 0);
+        ASSERT_EQ(runinstalls(std::span(findstartupinstall("variablehooks"), 1)), 0);
+        ASSERT_EQ(runinstalls(std::span(findstartupinstall("clipboardseam"), 1)), 0);
+        w = openlayout(0);
+        ASSERT_NE(w, 0u);
+        spots = layoutstate().mirror.layerspots;
+        ASSERT_EQ(objects(spots), 2);
+    }
+    void TearDown() override {
+        openfield() = OpenObject{};
+        killobjects();
+        LayoutFixture::TearDown();
+    }
+};
+
+TEST_F(TextOnCard, AFieldsWholeTextTakesTheShortcuts) {
+    poke16(at(spots, 0), spotselectoff, 1);
+    getspotfont(spots);
+    const int16_t size = layoutstate().textattrs.size;
+    ASSERT_GT(size, 0);
+    EXPECT_EQ(layoutstate().textattrs.mask, kAttrAll);
+    textshort(spots, '.');
+    textshort(spots, 'b');
+    getspotfont(spots);
+    EXPECT_EQ(layoutstate().textattrs.size, size + 1);
+    EXPECT_EQ(layoutstate().textattrs.style & 1, 1);
+    // With the button selected too, the sizes differ: only what both share stays uniform.
+    poke16(at(spots, 1), spotselectoff, 1);
+    getspotfont(spots);
+    EXPECT_EQ(layoutstate().textattrs.mask & kAttrSize, 0);
+}
+
+TEST_F(TextOnCard, TheOpenFieldTakesSelectAllAndPasteBeforeTheObjects) {
+    poke16(at(spots, 1), spotselectoff, 1);
+    spotcopy(spots);
+    ASSERT_EQ(objects(layoutstate().objectclip), 1);
+    poke16(at(spots, 1), spotselectoff, 0);
+    // The engine's scroll report goes to the in-place editing's field bars, which this test leaves out.
+    ::mainglobals.hooks.textengine.scrolled = [](uint32_t) {};
+    const WERecHandle we = westupidestext(spots, 0);
+    ASSERT_NE(we, 0u);
+    // Open for typing, as putting the field up leaves it.
+    TextEngineSeam& te = textengine();
+    te.WEFeatureFlag(weFReadOnly, weBitClear, we);
+    openfield() = OpenObject{spots, 0, we};
+    spotedit(spots, kEditSelectAll);
+    int32_t start = -1, end = -1;
+    te.WEGetSelection(&start, &end, we);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, te.WEGetTextLength(we));
+    EXPECT_EQ(peek16(at(spots, 1), spotselectoff), 0);
+    te.WESetSelection(end, end, we);
+    ClearCurrentScrap();
+    ScrapRef scrap = 0;
+    GetCurrentScrap(&scrap);
+    ASSERT_EQ(PutScrapFlavor(scrap, kScrapFlavorTypeText, kScrapFlavorMaskNone, 4, " new"), noErr);
+    spotedit(spots, kEditPaste);
+    EXPECT_EQ(te.WEGetTextLength(we), end + 4);
+    EXPECT_EQ(objects(spots), 2);  // no object pasted
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include "editor/layout/peditMP_view.h"
 #include "editor/shell/screenMP.h"
 #include "platform/quickdraw/QDText.h"
-#include "platform/resources/Resources.h"
 #include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
@@ -32,10 +31,6 @@ namespace pellamy::pedit {
 
 namespace {
 
-// The tool's cursor resource.
-constexpr ResType kCursorType = FourCC("CURS");
-// The size of a cursor resource: its image, mask and hot spot.
-constexpr int32_t kCursorBytes = 68;
 // The distance a freehand polygon's pointer moves before the next point is taken.
 constexpr int16_t kFreeStep = 2;
 
@@ -135,8 +130,8 @@ void createtext(Handle spots, Point pt) {
     Point last = pt;
     const auto shape = [&](Point now) {
         last = now;
-        return Rect{int16_t(now.v - fi.ascent), std::min(pt.h, now.h), int16_t(now.v + fi.descent + fi.leading),
-                    std::max(pt.h, now.h)};
+        return Rect{int16_t(now.v - fi.ascent), std::min(pt.h, now.h),
+                    int16_t(now.v + fi.descent + fi.leading), std::max(pt.h, now.h)};
     };
     const Rect first = shape(pt);
     BandTracking band(pt, spottextgraphic, first);
@@ -281,7 +276,8 @@ void BandTracking::end() {
     if (crosshair) ovlreset();
 }
 
-void newspot(Handle spots, SpotRecord* spot, int16_t style, int16_t kind, int16_t select, const Rect* bounds) {
+void newspot(Handle spots, SpotRecord* spot, int16_t style, int16_t kind, int16_t select,
+             const Rect* bounds) {
     std::memset(spot, 0, sizeof *spot);
     defaultspot(spotbytes(spot));
     setspottype(spot, style);
@@ -434,16 +430,7 @@ void drawcurs(LayoutTool tool) {
         SetThemeCursor(kThemeIBeamCursor);
         return;
     case kToolTracePolygon:
-        if (Handle c = GetAppResourceHandle(kCursorType, kTraceCursor)) {
-            if (GetHandleSize(c) >= kCursorBytes) {
-                const uint8_t* b = HandlePtr(c);
-                SetCursorImage(b, b + 32, Point{int16_t(b[64] << 8 | b[65]), int16_t(b[66] << 8 | b[67])});
-                DisposeHandle(c);
-                return;
-            }
-            DisposeHandle(c);
-        }
-        SetThemeCursor(kThemeCrossCursor);
+        SetOwnCursor(kTraceCursor);
         return;
     default:
         SetThemeCursor(kThemeCrossCursor);

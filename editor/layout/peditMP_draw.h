@@ -52,11 +52,11 @@ void penfromsettings(SpotRecord* spot);
 // The state of a rubber band between its steps (trackband).
 struct BandTracking {
     BandTracking(Point start, int16_t style, Rect first);
-    bool held();        // the button is still down
-    Point pointer();    // the pointer in card coordinates
-    void scroll();      // the window auto-scrolled toward it
+    bool held();         // the button is still down
+    Point pointer();     // the pointer in card coordinates
+    void scroll();       // the window auto-scrolled toward it
     void shown(Rect r);  // r drawn: the guides follow it
-    void end();         // the overlay reset
+    void end();          // the overlay reset
     Point start, last;
     int16_t style;
     Rect outline;

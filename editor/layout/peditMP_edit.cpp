@@ -6,7 +6,10 @@
 #include "editor/core/memoryMP.h"
 #include "editor/core/messagesMP.h"
 #include "editor/core/utilMP_files.h"
+#include "editor/core/utilMP_text.h"
 #include "editor/layout/peditMP.h"
+#include "editor/layout/peditMP_fieldbars.h"
+#include "editor/layout/peditMP_inplace.h"
 #include "editor/layout/peditMP_objects.h"
 #include "editor/layout/peditMP_palette.h"
 #include "editor/layout/peditMP_view.h"
@@ -18,6 +21,8 @@
 #include "platform/quickdraw/ImageDecode.h"
 #include "platform/toolbox/Windows.h"
 #include "runtime/picturesio/pictospotRT.h"
+#include "runtime/recordstore/transMP_text.h"
+#include "runtime/textengine/weRT.h"
 #include "runtime/picturesio/spotpictRT.h"
 #include "runtime/rendering/spotgeomRT.h"
 #include "runtime/types/layouts.h"
@@ -37,6 +42,8 @@ constexpr int16_t kUndoText = 3, kCantUndoText = 4, kRedoText = 12, kCantRedoTex
 constexpr int16_t kNoMemoryToCopy = 20, kNoMemoryToPaste = 21, kNoMemoryForPicture = 64, kPictureTooLarge = 33;
 // The bytes of a colour table of 256 entries.
 constexpr int32_t kClutBytes = 2064;
+// The multicolumn flag of list fields.
+constexpr int32_t kMulticolumn = 0x40000000;
 // No graphics exporter for the picture's TIFF.
 constexpr int16_t kNoTiffExporter = -3002;
 
@@ -65,11 +72,26 @@ Handle ensure(Handle* slot) {
 }
 
 // What the Edit commands work on: the open field's text, the open text graphic's, the bitmap being
-// painted, else the layer objects. In-place editing and painting keep no target open in this window
-// yet, so every command goes to the objects.
+// painted, else the layer objects.
 enum class Target { objects, field, graphic, bitmap };
 Target target() {
+    if (openfield().index >= 0 && openfield().record) return Target::field;
+    if (opengraph().index >= 0 && opengraph().record) return Target::graphic;
+    if (openbmap().index >= 0 && HandleIsLive(openbmap().spots)) return Target::bitmap;
     return Target::objects;
+}
+// The live record of the open field or text graphic.
+WEReference openrecord() {
+    return target() == Target::field ? openfield().record : opengraph().record;
+}
+bool textopen() {
+    return target() == Target::field || target() == Target::graphic;
+}
+// The pixel data of the bitmap being painted.
+Handle paintbits() {
+    const OpenObject& b = openbmap();
+    if (b.index < 0 || b.index >= GetHandleSize(b.spots) / kSpot) return nilhandle;
+    return peekhandle(HandlePtr(b.spots) + b.index * kSpot, spotdataoff);
 }
 
 // The card view in card coordinates.
@@ -97,6 +119,23 @@ void invalview() {
     InvalWindowRect(layoutstate().window, &v);
 }
 
+// After a change to the open text: a multicolumn list field is set up as a table again; the open
+// object is drawn again.
+void textchanged() {
+    if (target() == Target::field)
+        calfieldrect(openfield().spots);
+    else
+        calgraphrect(opengraph().spots);
+    const OpenObject& o = target() == Target::field ? openfield() : opengraph();
+    if (target() == Target::field && o.index < GetHandleSize(o.spots) / kSpot) {
+        SpotRecord spot;
+        std::memcpy(&spot, HandlePtr(o.spots) + o.index * kSpot, sizeof spot);
+        if ((spot.style == spotlistfield || spot.style == spotscrollinglist) && (spot.flags & kMulticolumn))
+            initable(&spot, o.record);
+    }
+    invalrange(o.spots, o.index, o.index + 1, false);
+}
+
 void deselectall(Handle list) {
     for (int32_t i = 0; i < count(list); i++) poke16(spotat(list, i), spotselectoff, 0);
 }
@@ -112,6 +151,14 @@ void offsetspot(Handle list, int32_t i, int16_t dv, int16_t dh) {
 // Gives objects [first, end) new ids, in order, above every id of the list.
 void renumber(Handle list, int32_t first) {
     for (int32_t i = first; i < count(list); i++) poke32(spotat(list, i), spotidoff, nextspotid(list));
+}
+
+// The byte size of the flavour on the system clipboard, 0 when it holds none.
+Size scrapsize(ScrapFlavorType type) {
+    ScrapRef scrap = 0;
+    GetCurrentScrap(&scrap);
+    Size size = 0;
+    return GetScrapFlavorSize(scrap, type, &size) == noErr ? size : 0;
 }
 
 // Remembers the system clipboard after the editor wrote to it, so that it is not read back as new.
@@ -227,7 +274,17 @@ void spotdo(Handle list) {
     }
     st.undostate = kUndoSaved;
     st.undowindow = st.window;
-    if (target() != Target::objects) return;
+    if (textopen()) return;
+    if (target() == Target::bitmap) {
+        st.paintundophase = 0;
+        st.paintundowindow = st.window;
+        const Handle bits = paintbits();
+        if (!HandleIsLive(bits)) return;
+        if (HandleIsLive(st.paintundobits)) DisposeHandle(st.paintundobits);
+        st.paintundobits = nilhandle;
+        handtonewh(bits, &st.paintundobits);
+        return;
+    }
     st.undophase = 0;
     dumpspot(ensure(&st.undocopy), kClassAll);
     copyspot(list, st.undocopy, kClassAll);
@@ -237,7 +294,22 @@ void spotnodo(Handle list) {
     EditorLayoutState& st = layoutstate();
     st.undostate = kUndoSaved;
     st.undowindow = st.window;
-    if (target() != Target::objects) return;
+    if (textopen()) {
+        WEUndo(openrecord());
+        textchanged();
+        return;
+    }
+    if (target() == Target::bitmap) {
+        // The painted pixels and the saved ones change places.
+        const Handle bits = paintbits();
+        if (!HandleIsLive(bits) || !HandleIsLive(st.paintundobits)) return;
+        uint8_t* s = HandlePtr(openbmap().spots) + openbmap().index * kSpot;
+        pokehandle(s, spotdataoff, st.paintundobits);
+        st.paintundobits = bits;
+        st.paintundophase = int16_t(st.paintundophase ? 0 : 1);
+        invalview();
+        return;
+    }
     Handle held = myNewHandle(0);
     if (!held) return;
     ensure(&st.undocopy);
@@ -321,6 +393,13 @@ void spotcut(Handle list) {
     EditorLayoutState& st = layoutstate();
     killall();
     spotdo(list);
+    if (textopen()) {
+        WECut(openrecord());
+        SetWERecDirtyFlag(openrecord(), 1);
+        textchanged();
+        SaveScrapSeed();
+        return;
+    }
     if (target() != Target::objects) return;
     writedesk(list);
     closescripts(list);
@@ -337,6 +416,11 @@ void spotcopy(Handle list) {
         return;
     }
     killall();
+    if (textopen()) {
+        WECopy(openrecord());
+        SaveScrapSeed();
+        return;
+    }
     if (target() != Target::objects) return;
     writedesk(list);
     copyspot(list, ensure(&st.objectclip), kClassSelected);
@@ -345,6 +429,12 @@ void spotcopy(Handle list) {
 
 void spotclear(Handle list) {
     spotdo(list);
+    if (textopen()) {
+        WEDelete(openrecord());
+        SetWERecDirtyFlag(openrecord(), 1);
+        textchanged();
+        return;
+    }
     if (target() != Target::objects) return;
     closescripts(list);
     invalselection(list);
@@ -358,6 +448,11 @@ void spotpaste(Handle list) {
         return;
     }
     spotdo(list);
+    if (textopen()) {
+        wepaste(openrecord());
+        textchanged();
+        return;
+    }
     if (target() != Target::objects || !HandleIsLive(list)) return;
     invalselection(list);
     deselectall(list);
@@ -411,8 +506,15 @@ void spotedit(Handle list, int16_t item) {
     EditorLayoutState& st = layoutstate();
     switch (item) {
     case kEditUndo:
-    case kEditRedo:
         spotnodo(list);
+        break;
+    case kEditRedo:
+        if (textopen()) {
+            WERedo(openrecord());
+            textchanged();
+        } else {
+            spotnodo(list);
+        }
         break;
     case kEditCut:
         spotcut(list);
@@ -430,11 +532,26 @@ void spotedit(Handle list, int16_t item) {
         spotdupe(list);
         return;
     case kEditSelectAll:
+        if (textopen()) {
+            textengine().WESetSelection(0, textengine().WEGetTextLength(openrecord()), openrecord());
+            textchanged();
+            return;
+        }
+        if (target() == Target::bitmap) return;
         for (int32_t i = 0; i < count(list); i++)
             if (!selected(list, i)) selone(list, i);
         invalselection(list);
         return;
     case kEditScripts:
+        // In-place editing ends first; the object that was open stays selected.
+        if (openfield().index >= 0) {
+            selone(openfield().spots, openfield().index);
+            putdownfield(openfield().spots);
+        }
+        if (opengraph().index >= 0) {
+            selone(opengraph().spots, opengraph().index);
+            putdowngraph(opengraph().spots);
+        }
         for (int32_t i = 0; i < count(list); i++)
             if (selected(list, i) && codespot(list, i) != 0) break;
         return;
@@ -454,11 +571,33 @@ void spotedit(Handle list, int16_t item) {
 
 void spoteditflags(Handle list, MenuRef menu) {
     const EditorLayoutState& st = layoutstate();
-    const bool s = anyselected(list);
-    const bool p = count(st.objectclip) > 0;
+    bool s = anyselected(list);
+    bool p = count(st.objectclip) > 0;
     bool u = false, r = false;
     int16_t undotext = kCantUndoText, redotext = kCantRedoText;
-    if (st.undostate != kUndoNone && st.undowindow == st.window) {
+    const Target t = target();
+    if (t == Target::field || t == Target::graphic) {
+        const WEReference we = openrecord();
+        int32_t start = 0, end = 0;
+        textengine().WEGetSelection(&start, &end, we);
+        s = s || start != end;
+        p = p || scrapsize(kScrapFlavorTypeText) > 0 || (t == Target::field && scrapsize(kScrapFlavorTypePicture) > 0);
+        u = WEGetIndUndoInfo(1, we) != 0;
+        r = WEGetIndUndoInfo(-1, we) != 0;
+        if (u) undotext = kUndoText;
+        if (r) redotext = kRedoText;
+    } else if (t == Target::bitmap) {
+        p = p || scrapsize(kScrapFlavorTypePicture) > 0;
+        if (HandleIsLive(st.paintundobits) && st.paintundowindow == st.window) {
+            if (st.paintundophase == 0) {
+                undotext = kUndoText;
+                u = true;
+            } else {
+                redotext = kRedoText;
+                r = true;
+            }
+        }
+    } else if (st.undostate != kUndoNone && st.undowindow == st.window) {
         if (st.undophase == 0) {
             undotext = kUndoText;
             u = true;
@@ -473,7 +612,7 @@ void spoteditflags(Handle list, MenuRef menu) {
     editorstring(kRedoTexts, redotext, text);
     if (text[0]) SetMenuItemText(menu, kEditRedo, text);
     comeditmenu(s, u, r, p);
-    const bool editing = target() != Target::objects;
+    const bool editing = t != Target::objects;
     if (count(list) == 0) DisableMenuItem(menu, kEditSelectAll);
     if (!s && !editing) {
         DisableMenuItem(menu, kEditScripts);

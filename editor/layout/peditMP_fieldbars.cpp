@@ -66,8 +66,7 @@ Rect boundsof(const uint8_t* spot) {
 }
 Rect framed(const uint8_t* spot) {
     Rect r = boundsof(spot);
-    if (spot[spotshowpenoff])
-        InsetRect(&r, peek16(spot, spotpenwidthoff), peek16(spot, spotpenheightoff));
+    if (spot[spotshowpenoff]) InsetRect(&r, peek16(spot, spotpenwidthoff), peek16(spot, spotpenheightoff));
     return r;
 }
 
@@ -292,7 +291,8 @@ int16_t recalcfldscroll(Handle spots, int32_t index, WEReference we, int16_t red
             dest.top = view.bottom - 1 - height, dest.bottom = view.bottom - 1;
         if (height <= free) dest.top = view.top + topmargin, dest.bottom = dest.top + height;
         if (columns) {
-            const int32_t total = colwidth * colcount, usable = (view.right - view.left) - leftmargin - rightmargin;
+            const int32_t total = colwidth * colcount,
+                          usable = (view.right - view.left) - leftmargin - rightmargin;
             if (dest.left > view.left + leftmargin || total <= usable) dest.left = view.left + leftmargin;
             dest.right = dest.left + total;
         }
@@ -309,7 +309,8 @@ int16_t recalcfldscroll(Handle spots, int32_t index, WEReference we, int16_t red
     }
     const int32_t height = dest.bottom - dest.top;
     const int32_t maximum = std::max<int32_t>(0, height - free);
-    const int32_t value = std::clamp<int32_t>(view.top + topmargin - (set || recalc ? dest.top : begintop), 0, maximum);
+    const int32_t value =
+        std::clamp<int32_t>(view.top + topmargin - (set || recalc ? dest.top : begintop), 0, maximum);
     if (vvalue) *vvalue = value;
     if (vmax) *vmax = maximum;
     if (vpage) *vpage = free;
@@ -347,8 +348,9 @@ void controlup(Handle spots, int32_t* value, int32_t* minimum, int32_t* maximum,
     const WEReference we = openrecord();
     if (!we || !openspot(spots, &s)) return;
     int32_t v = 0, lo = 0, hi = 0, page = 0;
-    pedit::recalcfldscroll(openfield().spots, openfield().index, we, 0, bars().tracking ? int16_t(0) : int16_t(1), &v, &lo, &hi,
-                           &page, nullptr, nullptr, nullptr, nullptr);
+    pedit::recalcfldscroll(openfield().spots, openfield().index, we, 0,
+                           bars().tracking ? int16_t(0) : int16_t(1), &v, &lo, &hi, &page, nullptr, nullptr,
+                           nullptr, nullptr);
     const ControlRef c = recordbar(we, kBarVertical);
     bars().globcontrolV = c;
     if (!c) return;
@@ -376,8 +378,9 @@ void hcontrolup(Handle spots, int32_t* value, int32_t* minimum, int32_t* maximum
     const WEReference we = openrecord();
     if (!we || !openspot(spots, &s) || !hasbar(spotbytes(&s))) return;
     int32_t v = 0, lo = 0, hi = 0, page = 0;
-    pedit::recalcfldscroll(openfield().spots, openfield().index, we, 0, bars().tracking ? int16_t(0) : int16_t(1), nullptr,
-                           nullptr, nullptr, nullptr, &v, &lo, &hi, &page);
+    pedit::recalcfldscroll(openfield().spots, openfield().index, we, 0,
+                           bars().tracking ? int16_t(0) : int16_t(1), nullptr, nullptr, nullptr, nullptr, &v,
+                           &lo, &hi, &page);
     const ControlRef c = recordbar(we, kBarHorizontal);
     bars().globcontrolH = c;
     if (!c) return;

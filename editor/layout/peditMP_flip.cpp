@@ -112,6 +112,14 @@ void refitarc(uint8_t* s, const Rect& oval, int16_t start) {
     putrect(s, spotboundsoff, covered);
 }
 
+// Transforms a copy of object i and writes it back: the transforms allocate, which may move the list.
+void transform(Handle list, int32_t i, void (*how)(uint8_t*)) {
+    uint8_t copy[kSpot];
+    std::memcpy(copy, spotat(list, i), kSpot);
+    how(copy);
+    std::memcpy(spotat(list, i), copy, kSpot);
+}
+
 void inval(Handle list, int32_t i) {
     if (!IsValidWindowRef(layoutstate().window)) return;
     clipup();
@@ -186,16 +194,15 @@ void flipgroup(Handle members, int16_t m) {
             r.bottom = int16_t(2 * m - o.top);
         }
         mapspot(members, i, r, 0);
-        flipone(spotat(members, i));
+        transform(members, i, flipone);
     }
 }
 
 void flip(Handle list) {
     spotdo(list);
     for (int32_t i = 0; i < count(list); i++) {
-        uint8_t* s = spotat(list, i);
-        if (!selected(s) || lockedspot(s)) continue;
-        flipone(s);
+        if (!selected(spotat(list, i)) || lockedspot(spotat(list, i))) continue;
+        transform(list, i, flipone);
         inval(list, i);
     }
 }
@@ -305,7 +312,7 @@ void rotgroup(Handle members, const Rect* r) {
         moved.right = int16_t(moved.left + w);
         moved.bottom = int16_t(moved.top + h);
         mapspot(members, i, moved, 0);
-        rotone(spotat(members, i));
+        transform(members, i, rotone);
     }
 }
 
@@ -314,7 +321,7 @@ void rot(Handle list) {
     for (int32_t i = 0; i < count(list); i++) {
         if (!selected(spotat(list, i)) || lockedspot(spotat(list, i))) continue;
         inval(list, i);
-        rotone(spotat(list, i));
+        transform(list, i, rotone);
         inval(list, i);
     }
 }

@@ -7,6 +7,7 @@
 #include "editor/layout/peditMP.h"
 #include "editor/layout/peditMP_edit.h"
 #include "editor/layout/peditMP_fieldbars.h"
+#include "editor/layout/peditMP_menu.h"
 #include "editor/layout/peditMP_select.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/shell/dialogMP.h"
@@ -77,9 +78,10 @@ void caretend(WEReference we) {
     te.WESetSelection(n, n, we);
 }
 
+// The menus set up for the window, as its message 15 does (the window is loaded: no message is sent
+// from inside its handler).
 void menustate() {
-    if (IsValidWindowRef(layoutstate().window))
-        mainglobals.hooks.windows.runedit(kMsgMenuSetup, 0, layoutstate().window);
+    if (IsValidWindowRef(layoutstate().window)) menucase();
 }
 
 // The first undo copy of a run of typed keys or nudges.
@@ -217,7 +219,8 @@ void putupfield(Handle spots, int32_t index) {
     if (we)
         te.WESetPort(port, we);
     else
-        we = isfieldstyle(spottype(&s)) ? westupidestext(spots, int16_t(index)) : westupidatext(spots, int16_t(index));
+        we = isfieldstyle(spottype(&s)) ? westupidestext(spots, int16_t(index))
+                                        : westupidatext(spots, int16_t(index));
     if (!we) return;
     te.WEActivate(we);
     open.spots = spots;
@@ -506,7 +509,8 @@ void fieldcurs(LayoutTool tool, Handle spots, Point pt) {
     if (tool == 2) {
         for (int32_t i = ::spotcount(spots) - 1; i >= 0; i--) {
             SpotRecord s;
-            if (!::getspotat(spots, int16_t(i), &s) || spotkind(&s) != spotfieldkind || !ptinspot(spots, i, pt))
+            if (!::getspotat(spots, int16_t(i), &s) || spotkind(&s) != spotfieldkind ||
+                !ptinspot(spots, i, pt))
                 continue;
             Rect bar, hbar, ruled;
             controlrect(spotbytes(&s), &bar);

@@ -2,11 +2,15 @@
 #include "editor/layout/peditMP_textattr.h"
 
 #include "editor/canvas/drawMP.h"
+#include "editor/canvas/appearMP.h"
+#include "editor/canvas/drawMP.h"
 #include "editor/core/memoryMP.h"
 #include "editor/core/utilMP_lists.h"
 #include "editor/layout/peditMP.h"
 #include "editor/layout/peditMP_edit.h"
 #include "editor/layout/peditMP_select.h"
+#include "editor/layout/peditMP_fieldbars.h"
+#include "editor/layout/peditMP_inplace.h"
 #include "editor/layout/peditMP_props.h"
 #include "editor/layout/peditMP_view.h"
 #include "platform/quickdraw/QDText.h"
@@ -25,7 +29,10 @@ namespace pellamy::pedit {
 namespace {
 
 constexpr int32_t kSpot = int32_t(sizeof(SpotRecord));
-constexpr int32_t kNativeControlFlag = 0x200000;
+constexpr int32_t kNativeControlFlag = 0x200000, kMulticolumnFlag = 0x40000000, kAutoWidthFlag = 0x400;
+constexpr int16_t kBevelButton = 205, kPopupButton = 206;
+// The narrowest pop-up button that fits its width to its menu.
+constexpr int16_t kPopupNarrowest = 24;
 // The paragraph justification attribute and its values, in the order of the alignments -2 to 2.
 constexpr OSType kJustification = FourCC("pjst");
 constexpr OSType kJustifications[] = {FourCC("left"), FourCC("rght"), FourCC("deft"), FourCC("cent"),
@@ -184,6 +191,37 @@ void setbutton(Handle list, int32_t i) {
             }
         }
     }
+    s = spotat(list, i);  // the property's making may have moved the list
+    const int16_t style = styleof(s);
+    if (style == kBevelButton) {
+        // Rebuilt with the new font at its next drawing.
+        SpotRecord rec;
+        std::memcpy(&rec, s, sizeof rec);
+        dumpspotcontrol(&rec);
+        std::memcpy(spotat(list, i), &rec, sizeof rec);
+    } else if (style == kPopupButton) {
+        // A pop-up takes the height its control wants in the new font, and its width when autoWidth.
+        inval(list, i);
+        SpotRecord rec;
+        std::memcpy(&rec, s, sizeof rec);
+        const bool back = list == layoutstate().mirror.backspots;
+        if (const ControlRef control = pellamy::docontrolup(&rec, back)) {
+            ControlFontStyleRec fs{kControlUseFontMask | kControlUseSizeMask, font, size, 0};
+            OverrideControlFont(&rec, &fs);
+            Rect r;
+            std::memcpy(&r, reinterpret_cast<const uint8_t*>(&rec) + spotboundsoff, sizeof r);
+            const int16_t width = int16_t(r.right - r.left);
+            Rect best = r;
+            CalculateOurOwnControlRect(control, &best, font, size);
+            r.top = best.top;
+            r.bottom = best.bottom;
+            r.right = (rec.flags & kAutoWidthFlag) ? std::max<int16_t>(best.right, int16_t(r.left + kPopupNarrowest))
+                                                   : int16_t(r.left + width);
+            docontroldown(&rec);
+            std::memcpy(reinterpret_cast<uint8_t*>(&rec) + spotboundsoff, &r, sizeof r);
+        }
+        std::memcpy(spotat(list, i), &rec, sizeof rec);
+    }
     inval(list, i);
 }
 
@@ -261,7 +299,9 @@ void getfirst(Handle list) {
         uint8_t* s = spotat(list, i);
         if (!selected(s)) continue;
         if (hastext(s)) {
-            if (const WEReference we = tempinstance(s)) {
+            if (const WEReference live = getwe(list, int16_t(i))) {
+                getonetxt(live);
+            } else if (const WEReference we = tempinstance(s)) {
                 getonetxt(we);
                 textengine().WEDispose(we);
             }
@@ -284,7 +324,9 @@ void getrest(Handle list) {
         uint8_t* s = spotat(list, i);
         if (!selected(s)) continue;
         if (hastext(s)) {
-            if (const WEReference we = tempinstance(s)) {
+            if (const WEReference live = getwe(list, int16_t(i))) {
+                getregtxt(live);
+            } else if (const WEReference we = tempinstance(s)) {
                 textengine().WESetSelection(0, textengine().WEGetTextLength(we), we);
                 getregtxt(we);
                 textengine().WEDispose(we);
@@ -300,6 +342,16 @@ void getrest(Handle list) {
 
 void getspotfont(Handle list) {
     TextAttributeState& t = state();
+    for (const OpenObject* open : {&openfield(), &opengraph()})
+        if (open->index >= 0 && open->record) {
+            getonetxt(open->record);
+            getregtxt(open->record);
+            return;
+        }
+    if (openbmap().index >= 0) {
+        t.mask = kAttrAll;
+        return;
+    }
     t.mask = 0;
     getfirst(list);
     if (t.mask != 0)
@@ -346,16 +398,46 @@ void setregutil(Handle list, int32_t index, WEReference we) {
     const int16_t at = int16_t(std::clamp<int16_t>(align, kAlignLeft, kAlignFull) - kAlignLeft);
     te.WESetOneAttribute(0, te.WEGetTextLength(we), kJustification, &kJustifications[at], sizeof(OSType), we);
     SetWERecDirtyFlag(we, 1);
-    (void)list;
-    (void)index;
+    if (index >= 0 && index < count(list)) {
+        SpotRecord spot;
+        std::memcpy(&spot, spotat(list, index), sizeof spot);
+        if ((spot.style == spotlistfield || spot.style == spotscrollinglist) && (spot.flags & kMulticolumnFlag))
+            initable(&spot, we);
+    }
 }
 
 void setspotfont(Handle list) {
+    for (const OpenObject* open : {&openfield(), &opengraph()})
+        if (open->index >= 0 && open->record) {
+            spotdo(list);
+            setregutil(open->spots, open->index, open->record);
+            if (open == &openfield())
+                calfieldrect(open->spots);
+            else
+                calgraphrect(open->spots);
+            inval(open->spots, open->index);
+            return;
+        }
+    // The paint text's size belongs to the paint tools, which keep no text being typed here.
+    if (openbmap().index >= 0) return;
     spotdo(list);
     for (int32_t i = 0; i < count(list); i++) {
         uint8_t* s = spotat(list, i);
         if (!selected(s)) continue;
-        if (hastext(s)) {
+        if (const WEReference live = hastext(s) ? getwe(list, int16_t(i)) : 0) {
+            // A live record keeps its selection: its whole text is changed, then the selection comes back.
+            TextEngineSeam& te = textengine();
+            int32_t start = 0, end = 0;
+            te.WEGetSelection(&start, &end, live);
+            te.WESetSelection(0, te.WEGetTextLength(live), live);
+            setregutil(list, i, live);
+            te.WESetSelection(start, end, live);
+            inval(list, i);
+            Rect r;
+            std::memcpy(&r, spotat(list, i) + spotboundsoff, sizeof r);
+            mapspot(list, i, r, 0);
+            inval(list, i);
+        } else if (hastext(s)) {
             const WEReference we = tempinstance(s);
             if (!we) continue;
             textengine().WESetSelection(0, textengine().WEGetTextLength(we), we);

@@ -33,6 +33,7 @@
 #include "editor/wescript/wescriptMP.h"
 #include "editor/uprop/upropMP.h"
 #include "runtime/filesystem/filetypesRT.h"
+#include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/mousetools/dragseamRT.h"
 #include "runtime/appshell/mainRT_open.h"
@@ -169,6 +170,17 @@ const StartupInstall kStartupInstalls[] = {
     {"fieldrulerhooks", "rendering",
      [] {
          ::mainglobals.hooks.fieldruler = FieldRulerHooks{.drawruler = wefakerulercontrol};
+         return int16_t(0);
+     }},
+    // The scroll bars of the layout window's fields and lists, as wide as the player's, and the gray
+    // that outlines empty objects.
+    {"renderingsettings", "rendering",
+     [] {
+         ::mainglobals.appshell.scrollbarwidth = kFieldScrollBarWidth;
+         ::mainglobals.appshell.listscrollbarwidth = kListFieldScrollBarWidth;
+         Pattern gray;
+         GetQDGlobalsGray(&gray);
+         std::memcpy(::mainglobals.appshell.graypattern, gray.pat, sizeof gray.pat);
          return int16_t(0);
      }},
     // The field text extensions the layout window's fields draw with, as the player's: the tab stops,

@@ -78,5 +78,6 @@ inline constexpr int16_t kThemeMetricScrollBarWidth = 0, kThemeMetricSmallScroll
                          kThemeMetricLittleArrowsWidth = 28, kThemeMetricPopupButtonHeight = 30,
                          kThemeMetricRelevanceIndicatorHeight = 37, kThemeMetricLargeRoundButtonSize = 40,
                          kThemeMetricHSliderHeight = 41, kThemeMetricHSliderTickHeight = 42,
-                         kThemeMetricNormalProgressBarThickness = 58, kThemeMetricProgressBarShadowOutset = 60;
+                         kThemeMetricNormalProgressBarThickness = 58,
+                         kThemeMetricProgressBarShadowOutset = 60;
 int32_t GetThemeMetric(int16_t metric);

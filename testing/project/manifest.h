@@ -10,7 +10,7 @@
 //   card NAME background NAME [script FILE]
 //   button NAME rect TOP,LEFT,BOTTOM,RIGHT [style N] [script FILE]
 //   prop NAME TEXT
-//   field NAME rect TOP,LEFT,BOTTOM,RIGHT [text TEXT] [script FILE]
+//   field NAME rect TOP,LEFT,BOTTOM,RIGHT [style N] [text TEXT] [textstyle FONT,SIZE,FACE] [script FILE]
 //   bgtext FIELD TEXT
 //   graphic STYLE NAME [OPTION VALUE]...
 //   end
@@ -41,7 +41,8 @@
 //
 // Buttons and fields get what the button and field tools give a new one: a black one-pixel pen on a
 // white fill, showName and autoHilite set; a button's text is 12 points, centred; a field shows its
-// frame. A window's cards are listed in pages of at most 100 cards, as the store keeps them.
+// frame. A button's or field's style is its style code (buttons 200 to 232, fields 300 to 303); a
+// field's textstyle gives its text one font, size and face. A window's cards are listed in pages of at most 100 cards, as the store keeps them.
 //
 // Graphics. STYLE is rectangle, roundRect, oval, line, polygon, bitmap, text, arc or group. A new graphic
 // shows its pen, not its fill; its pen is 1 by 1, black (index 255) on white (index 0), its patterns are
