@@ -455,6 +455,14 @@ TEST_F(SelectFixture, MappingCarriesLineEndsAndGroupMembers) {
     getspotat(members, 1, &m);
     EXPECT_EQ(spotbounds(&m), (Rect{540, 20, 740, 340}));
     EXPECT_EQ(bounds(kFrame), (Rect{20, 20, 740, 340}));
+    // The group is hit where a member is, a hidden member only while hidden objects are shown.
+    EXPECT_TRUE(ptinspot(spots, kFrame, Point{600, 100}));
+    EXPECT_FALSE(ptinspot(spots, kFrame, Point{400, 100})) << "between the members";
+    setspotflags(&m, 0);
+    putspotat(members, 1, &m);
+    EXPECT_FALSE(ptinspot(spots, kFrame, Point{600, 100}));
+    mirror().showhidden = kShowHidden;
+    EXPECT_TRUE(ptinspot(spots, kFrame, Point{600, 100}));
 }
 
 TEST_F(SelectFixture, BitmapsMoveStretchOrKeepTheirPixels) {
