@@ -253,7 +253,6 @@ int16_t resizespot(Handle list, int32_t index, Point click, int16_t handle) {
 }
 
 int16_t sizepoly(Handle list, int32_t index, Point click, int16_t point) {
-    (void)click;
     const bool cross = crosshairon();
     SpotRecord s = spotof(list, index);
     Handle poly = spotdata(&s);

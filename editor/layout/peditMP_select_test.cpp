@@ -4,9 +4,11 @@
 #include "editor/layout/peditMP_edit.h"
 #include "editor/layout/peditMP_events.h"
 #include "editor/layout/peditMP_geometry.h"
+#include "editor/layout/peditMP_overlay.h"
 #include "editor/layout/peditMP_resize.h"
 #include "editor/layout/peditMP_select.h"
 #include "editor/layout/peditMP_view.h"
+#include "platform/toolbox/Menus.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
@@ -119,6 +121,8 @@ struct SelectFixture : LayoutFixture {
     std::string manifest() const override { return kShapesManifest; }
     void SetUp() override {
         LayoutFixture::SetUp();
+        // The name key by which a pop-up's font property is found.
+        ASSERT_EQ(runinstalls(std::span(findstartupinstall("variablehooks"), 1)), 0);
         w = openlayout();
         ASSERT_NE(w, WindowRef(0));
         loadlayoutwindow(w);
@@ -183,6 +187,8 @@ struct SelectFixture : LayoutFixture {
     }
 };
 
+// The context menu's size item.
+constexpr int16_t kContextSizeItem = 4;
 constexpr int32_t kFilled = 0, kFrame = 1, kBare = 2, kLine = 3, kButton = 4, kField = 5, kPolygon = 6;
 
 TEST_F(SelectFixture, HitTestsFollowTheShapeAndItsPen) {
@@ -270,6 +276,23 @@ TEST_F(SelectFixture, DraggingMovesTheUnlockedSelectionWithUndo) {
     EXPECT_EQ(layoutstate().undostate, kUndoSaved);
 }
 
+TEST_F(SelectFixture, MovedOutlinesAnswerTheGuidesTheyMeet) {
+    mirror().crosshair = kCrosshairOn;
+    ovlshow(true);
+    setspotselected(spots, kButton, kSelectCorners);
+    // The button (left 300) moved 280 left lines up with the rectangles' left edges (20).
+    EXPECT_TRUE(dragutil(spots, Point{0, 300}, Point{0, 20}, true) & kGuideLeft);
+    EXPECT_FALSE(dragutil(spots, Point{0, 300}, Point{0, 21}, true) & kGuideLeft);
+    // Without guides nothing is answered.
+    EXPECT_EQ(dragutil(spots, Point{0, 300}, Point{0, 20}, false), 0);
+    // A drag with the crosshair on moves as without it, and leaves the screen unlocked.
+    press(Point{215, 350}, {Point{215, 300}, Point{215, 250}, Point{215, 251}});
+    EXPECT_EQ(bounds(kButton), (Rect{200, 200, 230, 300}));
+    EXPECT_EQ(mainglobals.shell.screenlock, 0);
+    mirror().crosshair = kFlagOff;
+    ovlshow(false);
+}
+
 TEST_F(SelectFixture, ShiftKeepsADragOnItsDominantAxis) {
     press(Point{70, 100}, {Point{73, 130}, Point{74, 140}, Point{75, 141}}, shiftKey);
     EXPECT_EQ(bounds(kFilled), (Rect{20, 60, 120, 220}));
@@ -308,6 +331,21 @@ TEST_F(SelectFixture, ShiftResizesAlongOneAxisAfterTwoPixels) {
     EXPECT_EQ(bounds(kFilled), (Rect{20, 20, 120, 180}));
     press(Point{120, 180}, {Point{125, 200}, Point{140, 205}}, shiftKey);  // horizontal decided first
     EXPECT_EQ(bounds(kFilled), (Rect{20, 20, 120, 205}));
+}
+
+TEST_F(SelectFixture, PopUpsKeepTheirNaturalHeight) {
+    restyle(kButton, 206, 1, 1, 1);
+    setspotselected(spots, kButton, kSelectCorners);
+    press(Point{230, 400}, {Point{280, 450}});
+    const Rect plain = bounds(kButton);
+    EXPECT_EQ(plain.right, 450) << "without autoWidth the width follows the drag";
+    EXPECT_LT(plain.bottom - plain.top, 50) << "the height stays the control's";
+    restyle(kButton, 206, 1 | 0x400, 1, 1);  // autoWidth
+    press(Point{plain.bottom, plain.right}, {Point{300, 600}});
+    const Rect fitted = bounds(kButton);
+    EXPECT_EQ(fitted.bottom - fitted.top, plain.bottom - plain.top);
+    EXPECT_GE(fitted.right - fitted.left, 24);
+    EXPECT_LT(fitted.right, 600) << "autoWidth keeps the natural width";
 }
 
 TEST_F(SelectFixture, LineEndsFollowTheirKnobs) {
@@ -417,11 +455,73 @@ TEST_F(SelectFixture, MappingCarriesLineEndsAndGroupMembers) {
     getspotat(members, 1, &m);
     EXPECT_EQ(spotbounds(&m), (Rect{540, 20, 740, 340}));
     EXPECT_EQ(bounds(kFrame), (Rect{20, 20, 740, 340}));
+    // The group is hit where a member is, a hidden member only while hidden objects are shown.
+    EXPECT_TRUE(ptinspot(spots, kFrame, Point{600, 100}));
+    EXPECT_FALSE(ptinspot(spots, kFrame, Point{400, 100})) << "between the members";
+    setspotflags(&m, 0);
+    putspotat(members, 1, &m);
+    EXPECT_FALSE(ptinspot(spots, kFrame, Point{600, 100}));
+    mirror().showhidden = kShowHidden;
+    EXPECT_TRUE(ptinspot(spots, kFrame, Point{600, 100}));
 }
 
-TEST_F(SelectFixture, TheContextMenuOnEmptyCardShowsNothing) {
-    EXPECT_EQ(contextspot(spots, Point{500, 500}), 0);
-    EXPECT_EQ(selection(), (std::vector<int16_t>{0, 0, 0, 0, 0, 0, 0}));
+TEST_F(SelectFixture, BitmapsMoveStretchOrKeepTheirPixels) {
+    // A 16 by 8 one-bit bitmap whose rows are F0 0F.
+    auto bitmap = [&] {
+        SpotRecord s;
+        getspotat(spots, kBare, &s);
+        if (spottype(&s) == 105) DisposeHandle(spotdata(&s));
+        setspottype(&s, 105);
+        setspotcolorbits(&s, 0);
+        setspotbounds(&s, Rect{0, 0, 8, 16});
+        Handle pixels = NewHandleClear(2 * 8);
+        for (int row = 0; row < 8; row++)
+            HandlePtr(pixels)[2 * row] = 0xF0, HandlePtr(pixels)[2 * row + 1] = 0x0F;
+        setspotdata(&s, pixels);
+        putspotat(spots, kBare, &s);
+    };
+    auto rows = [&] {
+        SpotRecord s;
+        getspotat(spots, kBare, &s);
+        const Handle data = spotdata(&s);
+        return std::vector<uint8_t>(HandlePtr(data), HandlePtr(data) + GetHandleSize(data));
+    };
+    bitmap();
+    const std::vector<uint8_t> before = rows();
+    pedit::mapspot(spots, kBare, Rect{10, 10, 18, 26}, 1);  // the same size: only moved
+    EXPECT_EQ(bounds(kBare), (Rect{10, 10, 18, 26}));
+    EXPECT_EQ(rows(), before);
+    bitmap();
+    pedit::mapspot(spots, kBare, Rect{0, 0, 16, 32}, 1);  // stretched: every pixel doubled
+    std::vector<uint8_t> want;
+    for (int row = 0; row < 16; row++) want.insert(want.end(), {0xFF, 0x00, 0x00, 0xFF});
+    EXPECT_EQ(rows(), want);
+    bitmap();
+    pedit::mapspot(spots, kBare, Rect{0, 0, 16, 32}, 0);  // kept at its size, padded with white
+    want.clear();
+    for (int row = 0; row < 16; row++)
+        want.insert(want.end(), {uint8_t(row < 8 ? 0xF0 : 0), uint8_t(row < 8 ? 0x0F : 0), 0, 0});
+    EXPECT_EQ(rows(), want);
+    EXPECT_EQ(bounds(kBare), (Rect{0, 0, 16, 32}));
+}
+
+TEST_F(SelectFixture, TheContextMenuActsOnTheObjectUnderTheClick) {
+    // On empty card nothing is shown and nothing chosen.
+    setspotselected(spots, kFilled, kSelectCorners);
+    SetPopUpChoice(kContextSizeItem);
+    EXPECT_EQ(contextspot(spots, Point{600, 700}), 0);
+    EXPECT_EQ(selection(), (std::vector<int16_t>{1, 0, 0, 0, 0, 0, 0}));
+    // On the button: it alone is selected, and its rectangle dialog's answer is given to it.
+    SetPopUpChoice(0);
+    mainglobals.hooks.layout.dlogrect = [](uint8_t* spot, int16_t) {
+        const Rect r{210, 300, 250, 420};
+        std::memcpy(spot + spotboundsoff, &r, sizeof r);
+    };
+    SetPopUpChoice(kContextSizeItem);
+    contextspot(spots, Point{215, 350});
+    EXPECT_EQ(selection(), (std::vector<int16_t>{0, 0, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(bounds(kButton), (Rect{210, 300, 250, 420}));
+    EXPECT_EQ(GetMenuHandle(8000), MenuRef(0)) << "the menu is deleted";
 }
 
 TEST_F(SelectFixture, LeftoverWheelEventsAreDropped) {

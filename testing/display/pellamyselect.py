@@ -145,6 +145,7 @@ def main():
             fail("the player read %r, not the moved, resized and nudged rectangle 75,60,275,180" % (out,))
         if "220,30,360,110" not in out:
             fail("the player read %r: the oval should not have moved" % (out,))
+        print("the player of the saved project answers: %s" % " / ".join(line for line in out if line))
     print("ok: selected, moved, resized and nudged; the player reads 75,60,275,180")
 
 
