@@ -17,6 +17,7 @@
 #include "runtime/rendering/objRT.h"
 #include "runtime/rendering/paintRT.h"
 #include "runtime/rendering/portsRT.h"
+#include "runtime/rendering/shadowRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/spotimageRT.h"
 #include "runtime/seams/WindowSeam.h"
@@ -320,6 +321,10 @@ void setforeback(int16_t fore, int16_t back) {
     const RGBColor f = tablecolour(uint8_t(fore)), b = tablecolour(uint8_t(back));
     RGBForeColor(&f);
     RGBBackColor(&b);
+}
+
+void PdrawMPsanitycheckedrectproc(GrafVerb verb, const Rect* r) {
+    PdrawRTsanitycheckedrectproc(verb, r);
 }
 
 bool matchproc(const RGBColor* colour, int32_t* index) {
