@@ -71,6 +71,23 @@ int16_t skippedindex(Handle spots) {
     return -1;
 }
 
+// While the layout is printed the port's rectangles go through the sanity check (slot 65), for the length
+// of one layer's drawing.
+struct PrintProcs {
+    CGrafPtr port;
+    bool on;
+    explicit PrintProcs(CGrafPtr p) : port(p), on(mainglobals.canvas.printing != 0) {
+        if (!on) return;
+        CQDProcs procs;
+        SetStdCProcs(&procs);
+        procs.rectProc = PdrawMPsanitycheckedrectproc;
+        SetPortGrafProcs(port, &procs);
+    }
+    ~PrintProcs() {
+        if (on) SetPortGrafProcs(port, nullptr);
+    }
+};
+
 // The runtime's record of its live object, the editor's open object in its place for one drawing.
 struct LiveInPlace {
     LiveObject& live;
@@ -186,6 +203,7 @@ void backspot(Handle spots) {
     if (n == 0) return;
     const CGrafPtr port = currport();
     const bool image = imaging();
+    PrintProcs procs(port);
     RgnHandle kept = NewRgn();
     GetPortVisibleRegion(port, kept);
     for (int16_t i = 0; i < n; i++) {
@@ -203,6 +221,7 @@ void drawspot(Handle spots) {
     const int16_t n = spotcount(spots);
     const CGrafPtr port = currport();
     const bool image = imaging();
+    PrintProcs procs(port);
     RgnHandle vis = NewRgn();
     GetPortVisibleRegion(port, vis);
     const int16_t skipped = skippedindex(spots);
