@@ -9,6 +9,7 @@
 #include "editor/store/starMP.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Appearance.h"
+#include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/rendering/colorRT.h"
 #include "runtime/rendering/drawcardRT.h"
@@ -87,6 +88,14 @@ struct PrintProcs {
         if (on) SetPortGrafProcs(port, nullptr);
     }
 };
+
+// The port's and the layout window's theme background: the layout window's brush.
+void themebackground(CGrafPtr port) {
+    if (!mainglobals.layout.window || !mainglobals.layout.project) return;
+    const int16_t brush = getheme(nullptr);
+    SetThemeBackground(brush, GetPixDepth(GetPortPixMap(port)), ::mainglobals.rendering.hascolor != 0);
+    SetThemeWindowBackground(mainglobals.layout.window, brush);
+}
 
 // The runtime's record of its live object, the editor's open object in its place for one drawing.
 struct LiveInPlace {
@@ -204,6 +213,8 @@ void backspot(Handle spots) {
     const CGrafPtr port = currport();
     const bool image = imaging();
     PrintProcs procs(port);
+    NormalizeThemeDrawingState();
+    themebackground(port);
     RgnHandle kept = NewRgn();
     GetPortVisibleRegion(port, kept);
     for (int16_t i = 0; i < n; i++) {
@@ -222,6 +233,8 @@ void drawspot(Handle spots) {
     const CGrafPtr port = currport();
     const bool image = imaging();
     PrintProcs procs(port);
+    NormalizeThemeDrawingState();
+    themebackground(port);
     RgnHandle vis = NewRgn();
     GetPortVisibleRegion(port, vis);
     const int16_t skipped = skippedindex(spots);
