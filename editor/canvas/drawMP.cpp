@@ -9,6 +9,7 @@
 #include "editor/store/starMP.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Appearance.h"
+#include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/rendering/colorRT.h"
 #include "runtime/rendering/drawcardRT.h"
@@ -17,6 +18,7 @@
 #include "runtime/rendering/objRT.h"
 #include "runtime/rendering/paintRT.h"
 #include "runtime/rendering/portsRT.h"
+#include "runtime/rendering/shadowRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/spotimageRT.h"
 #include "runtime/seams/WindowSeam.h"
@@ -68,6 +70,31 @@ int16_t skippedindex(Handle spots) {
     if (c.opengraph.index >= 0 && c.opengraph.spots == spots) return c.opengraph.index;
     if (c.openbmap.index >= 0 && c.openbmap.spots == spots) return c.openbmap.index;
     return -1;
+}
+
+// While the layout is printed the port's rectangles go through the sanity check (slot 65), for the length
+// of one layer's drawing.
+struct PrintProcs {
+    CGrafPtr port;
+    bool on;
+    explicit PrintProcs(CGrafPtr p) : port(p), on(mainglobals.canvas.printing != 0) {
+        if (!on) return;
+        CQDProcs procs;
+        SetStdCProcs(&procs);
+        procs.rectProc = PdrawMPsanitycheckedrectproc;
+        SetPortGrafProcs(port, &procs);
+    }
+    ~PrintProcs() {
+        if (on) SetPortGrafProcs(port, nullptr);
+    }
+};
+
+// The port's and the layout window's theme background: the layout window's brush.
+void themebackground(CGrafPtr port) {
+    if (!mainglobals.layout.window || !mainglobals.layout.project) return;
+    const int16_t brush = getheme(nullptr);
+    SetThemeBackground(brush, GetPixDepth(GetPortPixMap(port)), ::mainglobals.rendering.hascolor != 0);
+    SetThemeWindowBackground(mainglobals.layout.window, brush);
 }
 
 // The runtime's record of its live object, the editor's open object in its place for one drawing.
@@ -185,6 +212,9 @@ void backspot(Handle spots) {
     if (n == 0) return;
     const CGrafPtr port = currport();
     const bool image = imaging();
+    PrintProcs procs(port);
+    NormalizeThemeDrawingState();
+    themebackground(port);
     RgnHandle kept = NewRgn();
     GetPortVisibleRegion(port, kept);
     for (int16_t i = 0; i < n; i++) {
@@ -202,6 +232,9 @@ void drawspot(Handle spots) {
     const int16_t n = spotcount(spots);
     const CGrafPtr port = currport();
     const bool image = imaging();
+    PrintProcs procs(port);
+    NormalizeThemeDrawingState();
+    themebackground(port);
     RgnHandle vis = NewRgn();
     GetPortVisibleRegion(port, vis);
     const int16_t skipped = skippedindex(spots);
@@ -320,6 +353,10 @@ void setforeback(int16_t fore, int16_t back) {
     const RGBColor f = tablecolour(uint8_t(fore)), b = tablecolour(uint8_t(back));
     RGBForeColor(&f);
     RGBBackColor(&b);
+}
+
+void PdrawMPsanitycheckedrectproc(GrafVerb verb, const Rect* r) {
+    PdrawRTsanitycheckedrectproc(verb, r);
 }
 
 bool matchproc(const RGBColor* colour, int32_t* index) {

@@ -87,6 +87,8 @@ void aboveshellprocs(EditorProc* table) {
     table[kCardScrollSlot] = procof(&scrollist);
     table[kCardWheelSlot] = procof(&PcardRThandlemousewheelproc);
     table[kLayoutWheelSlot] = procof(&pedit::PeditRTwheelroutine);
+    table[kMatchProcSlot] = procof(&pellamy::matchproc);
+    table[kSanityCheckedRectSlot] = procof(&pellamy::PdrawMPsanitycheckedrectproc);
     table[kFindBehindColorSlot] = procof(&pellamy::Pfindbehindcolor);
     table[kDetachSuiteMembersSlot] = procof(&DetachSuiteMembers);
     table[kComboBoxHandlerSlot] = procof(&PappMPComboBoxHandlerProc);
