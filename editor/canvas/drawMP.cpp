@@ -1,7 +1,10 @@
 // The canvas's drawing of objects (drawMP.h).
 #include "editor/canvas/drawMP.h"
 
+#include "editor/canvas/appearMP.h"
 #include "editor/canvas/drawMP_own.h"
+#include "editor/core/fatalMP.h"
+#include "editor/store/cacheMP.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/store/starMP.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -11,10 +14,12 @@
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/drawpassRT.h"
 #include "runtime/rendering/graphicRT.h"
+#include "runtime/rendering/objRT.h"
 #include "runtime/rendering/paintRT.h"
 #include "runtime/rendering/portsRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/spotimageRT.h"
+#include "runtime/seams/WindowSeam.h"
 #include "runtime/types/layouts.h"
 
 #include <cstring>
@@ -22,6 +27,8 @@
 namespace pellamy {
 
 namespace {
+
+constexpr const char* kModule = "drawMP";
 
 EditorCanvasState& canvas() {
     return mainglobals.canvas;
@@ -75,6 +82,47 @@ struct LiveInPlace {
     }
     ~LiveInPlace() { live = saved; }
 };
+
+// A button object of a native-control style: its control drawn once (appearMP.h) between the steps
+// every object's drawing takes: the pen and colours normal before and after (gray for a disabled
+// object), the object published as the one being drawn, a record the drawing changed written back with
+// the card and background marked changed, and the focus ring of an object that asks for one.
+void drawcontrol(ControlDrawEntry entry, SpotRecord* spot, Handle spots, int16_t index, RgnHandle update) {
+    Rect extent;
+    pellamy::lowcalc(spot, &extent);
+    if (update && !RectInRgn(&extent, update)) return;
+    const CGrafPtr port = currport();
+    const int16_t penlevel = GetPortPenVisibility(port);
+    ::mainglobals.appshell.drawdirty = 0;
+    PenNormal();
+    restcolor();
+    if (GetPixDepth(GetPortPixMap(port)) >= 8 && spothasflag(spot, spotflagdisabled)) {
+        const RGBColor grey{35000, 35000, 35000};
+        RGBForeColor(&grey);
+    }
+    setspotbeingdrawn(spots, index);
+    entry(spot, spots, index);
+    clearspotbeingdrawn();
+    if (::mainglobals.appshell.drawdirty) {
+        putspotat(spots, index, spot);
+        const LayoutEditorData& d = mainglobals.layout.mirror;
+        checkerr(changevir(mainglobals.layout.project, d.cardid), kModule, "lowdrawspots", __LINE__);
+        checkerr(changevir(mainglobals.layout.project, d.backid), kModule, "lowdrawspots", __LINE__);
+        ::mainglobals.appshell.drawdirty = 0;
+    }
+    if (spothasflag(spot, spotflagfocushilite) && !spothasflag(spot, spotflagversion4)) {
+        RgnHandle outline{};
+        pellamy::getrgnfromspot(spot, &outline);
+        if (outline) {
+            const WindowRef w = mainglobals.layout.window;
+            DrawThemeFocusRegion(outline, w && ::mainglobals.seams.window->IsWindowHilited(w));
+            DisposeRgn(outline);
+        }
+    }
+    SetPortPenVisibility(port, penlevel);
+    PenNormal();
+    restcolor();
+}
 
 }  // namespace
 
@@ -186,6 +234,11 @@ void drawobject(int16_t mode, Handle spots, int16_t index, RgnHandle update) {
         if (!update || RectInRgn(&b, update)) grayframe(&spot);
         return;
     }
+    if (spotkind(&spot) == spotbutton)
+        if (const ControlDrawEntry entry = controldrawentry(spottype(&spot))) {
+            drawcontrol(entry, &spot, spots, index, update);
+            return;
+        }
     // A plain or scrolling field draws from its cached record, lent to the runtime's drawing as the
     // field's own instance for this call; a field the update misses needs none.
     const bool textfield = spotkind(&spot) == spotfieldkind &&

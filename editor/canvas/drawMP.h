@@ -144,6 +144,9 @@ int16_t getColumnFixedWidth(const SpotRecord* spot);
 // Rows, columns and the widest cell (in the port's font) of a tab-separated text; outputs may be null.
 void calcols(const uint8_t* text, int32_t length, int32_t* rows, int32_t* columns, int16_t* widest);
 void WERemoveColumnCount(WERecHandle record);
+// The text engine scrolled a record by itself (the caret kept in view): when it is the open field's,
+// the field keeps the new scroll and its area is drawn again.
+void fieldscrolled(WERecHandle record);
 
 // ---- button titles and icons ----
 

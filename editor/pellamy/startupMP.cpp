@@ -3,6 +3,8 @@
 // install may rely on the ones above it in the table.
 #include "editor/pellamy/startupMP.h"
 
+#include "editor/canvas/drawMP.h"
+
 #include "editor/browsers/cardMP_clip.h"
 #include "editor/browsers/cardMP_window.h"
 #include "editor/browsers/menuMP_window.h"
@@ -34,6 +36,7 @@
 #include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/mousetools/dragseamRT.h"
+#include "runtime/mousetools/mousetextRT.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_scrap.h"
 #include "editor/shell/procsMP.h"
@@ -138,6 +141,15 @@ const StartupInstall kStartupInstalls[] = {
          ::mainglobals.seams.textengine = &weengine();
          return int16_t(0);
      }},
+    // What the text engine calls back: the chunk under the mouse as the player finds it, and a field's
+    // text scrolled by the engine itself (the caret kept in view), which the layout window's open field
+    // follows.
+    {"textenginehooks", "textengine",
+     [] {
+         ::mainglobals.hooks.textengine =
+             TextEngineHooks{.mousechunk = mousechunk, .scrolled = fieldscrolled};
+         return int16_t(0);
+     }},
     // The rendering, which draws the card in the layout window as the player draws it: the offscreen
     // buffer empties the decoded-picture cache when it changes, graphics and image wells draw their
     // pictures through the pictures subsystem, the control callbacks mark their event handlers, and a
@@ -171,11 +183,15 @@ const StartupInstall kStartupInstalls[] = {
          ::mainglobals.hooks.fieldruler = FieldRulerHooks{.drawruler = wefakerulercontrol};
          return int16_t(0);
      }},
-    // The scroll bars of the layout window's fields and lists, as wide as the player's.
-    {"fieldbarwidths", "rendering",
+    // The scroll bars of the layout window's fields and lists, as wide as the player's, and the gray
+    // that outlines empty objects.
+    {"renderingsettings", "rendering",
      [] {
          ::mainglobals.appshell.scrollbarwidth = kFieldScrollBarWidth;
          ::mainglobals.appshell.listscrollbarwidth = kListFieldScrollBarWidth;
+         Pattern gray;
+         GetQDGlobalsGray(&gray);
+         std::memcpy(::mainglobals.appshell.graypattern, gray.pat, sizeof gray.pat);
          return int16_t(0);
      }},
     // The field text extensions the layout window's fields draw with, as the player's: the tab stops,

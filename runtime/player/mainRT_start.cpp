@@ -198,7 +198,8 @@ void initparameters() {
     g.appshell.bgSleepTime = 50, g.appshell.fgSleepTime = 2, g.interpreter.scriptcachelimit = 31,
     g.recordstore.objectcache = 254, g.appshell.pictCache = 20;
     g.appshell.dontHidePalettes = 0, g.appshell.transtep = 6, g.appshell.trandelay = 0,
-    g.appshell.scrollbarwidth = kFieldScrollBarWidth, g.appshell.listscrollbarwidth = kListFieldScrollBarWidth;
+    g.appshell.scrollbarwidth = kFieldScrollBarWidth,
+    g.appshell.listscrollbarwidth = kListFieldScrollBarWidth;
     g.appshell.singleWindowLayer = 0, g.appshell.allowAutoFlavors = 1, g.appshell.pastePictureData = 1,
     g.appshell.progressTicks = 3;
     g.interpreter.localdelimiters = 1, g.appshell.validateUserProps = 0, g.appshell.tabSize = 36,
@@ -282,7 +283,8 @@ void initglobs() {
     g.interpreter.foregroundscripttime = 90;
     g.appshell.transtep = 6, g.appshell.trandelay = 0, g.interpreter.scriptcachelimit = 31,
     g.recordstore.objectcache = 254, g.appshell.pictCache = 20;
-    g.appshell.dialingTime = 400, g.appshell.dontHidePalettes = 0, g.appshell.scrollbarwidth = kFieldScrollBarWidth,
+    g.appshell.dialingTime = 400, g.appshell.dontHidePalettes = 0,
+    g.appshell.scrollbarwidth = kFieldScrollBarWidth,
     g.appshell.listscrollbarwidth = kListFieldScrollBarWidth;
     g.recordstore.openresourceforks = settingsword(kSettingsResourceForks) != 0;
     g.appshell.dontLimitWindows = settingsword(kSettingsLimitWindows) == 0;
