@@ -20,6 +20,7 @@
 #include "runtime/rendering/controlfontRT.h"
 #include "runtime/rendering/controlprocsRT.h"
 #include "runtime/rendering/controlspotRT.h"
+#include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/setters/defineRT.h"
 #include "runtime/types/atomids.h"
@@ -47,7 +48,9 @@ constexpr const char* kControlsManifest = "window main rect 40,40,340,480\n"
                                           "button InPrimary rect 170,220,190,320 style 204\n"
                                           "button Far rect 10,3000,30,3100 style 201\n"
                                           "button Browser rect 200,10,240,100 style 229\n"
-                                          "button Well rect 200,120,250,170 style 211\n";
+                                          "button Well rect 200,120,250,170 style 211\n"
+                                          "graphic rectangle Over rect 5,5,35,60\n"
+                                          "graphic oval Away rect 200,300,240,380\n";
 enum CardObject : int16_t {
     kPush,
     kSlider,
@@ -58,7 +61,8 @@ enum CardObject : int16_t {
     kInPrimary,
     kFar,
     kBrowser,
-    kWell
+    kWell,
+    kOver
 };
 enum BackObject : int16_t { kSecondary, kPrimary };
 
@@ -163,6 +167,22 @@ TEST_F(AppearTest, ClosingTheLayoutWindowDisposesItsControls) {
     runedit(kMsgClose, 0, window);
     EXPECT_FALSE(IsValidControlHandle(push));
     EXPECT_FALSE(IsValidControlHandle(group));
+}
+
+TEST_F(AppearTest, OnlyTheLaterObjectsOverAControlAreRedrawn) {
+    up(cards(), kPush);
+    SpotRecord push = at(cards(), kPush);
+    SetPort(GetWindowPort(window));
+    pedit::clipup();
+    const int32_t before = drawdispatchcount();
+    pellamy::redrawinfront(&push);
+    // The rectangle over the push button, not the oval away from it.
+    EXPECT_EQ(drawdispatchcount(), before + 1);
+    // An object without a control redraws nothing.
+    SpotRecord slider = at(cards(), kSlider);
+    pellamy::redrawinfront(&slider);
+    EXPECT_EQ(drawdispatchcount(), before + 1);
+    pedit::clipdown();
 }
 
 TEST_F(AppearTest, APopupIsParkedAsAStripOfItsWidthNotDisposed) {
