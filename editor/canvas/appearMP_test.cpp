@@ -185,6 +185,40 @@ TEST_F(AppearTest, OnlyTheLaterObjectsOverAControlAreRedrawn) {
     pedit::clipdown();
 }
 
+// The pixels of a small world after the push button, moved into the world's palette strip (outside the
+// interior), was drawn into it.
+std::vector<uint32_t> drawnintostrip(int16_t printing) {
+    const Rect area{0, 0, 80, 200};
+    GWorldPtr world = 0;
+    EXPECT_EQ(NewGWorld(&world, 32, &area, nilhandle, 0, 0), noErr);
+    CGrafPtr savedport = 0;
+    GDHandle saveddevice = 0;
+    GetGWorld(&savedport, &saveddevice);
+    SetGWorld(world, 0);
+    ClipRect(&area);
+    EraseRect(&area);
+    Handle list = mainglobals.layout.mirror.cardspots;
+    SpotRecord s;
+    getspotat(list, kPush, &s);
+    setspotbounds(&s, Rect{40, 2, 56, 17});
+    putspotat(list, kPush, &s);
+    mainglobals.canvas.printing = printing;
+    pellamy::DrawNewControlSpot(&s, list, kPush);
+    mainglobals.canvas.printing = 0;
+    std::vector<uint32_t> pixels;
+    for (int16_t v = 0; v < 80; v++)
+        for (int16_t h = 0; h < 200; h++) pixels.push_back(GetCPixelValue(h, v));
+    SetGWorld(savedport, saveddevice);
+    DisposeGWorld(world);
+    return pixels;
+}
+
+TEST_F(AppearTest, PrintingDrawsAControlOutsideTheInterior) {
+    const std::vector<uint32_t> blank(80 * 200, drawnintostrip(0).front());
+    EXPECT_EQ(drawnintostrip(0), blank);
+    EXPECT_NE(drawnintostrip(1), blank);
+}
+
 TEST_F(AppearTest, APopupIsParkedAsAStripOfItsWidthNotDisposed) {
     const ControlRef c = up(cards(), kPopup);
     ASSERT_TRUE(IsValidControlHandle(c));
