@@ -7,9 +7,10 @@
 // buttonRT, runtime/mousetools ctlbuildRT) build and draw these controls for the player; the routines
 // here call them with the editor's differences: the layout window stands as the runtime's current card
 // window while they run (its card and background objects, the layer being edited), the drawing is cut
-// to the layout window's interior unless the card is printed or drawn into a picture, the combo box
-// gets no item list, a data browser gets a plain push button, the control font is kept by name in the
-// "__textFont" user property, and the theme brush comes from the edited window's record.
+// to the layout window's interior unless the card is printed or drawn into a picture, every control
+// leaves the view after its drawing, the combo box gets no item list, a data browser gets a plain push
+// button, OverrideControlFont keeps the control font by name in the "__textFont" user property, and
+// getheme reads the theme brush from the edited window's record.
 //
 // Objects are SpotRecords of an object array (a layer's list, index 0 at the back). A control's
 // reference is its object's id, negated for an object of the background. Between drawings a control

@@ -20,6 +20,7 @@
 #include "runtime/rendering/controlfontRT.h"
 #include "runtime/rendering/controlprocsRT.h"
 #include "runtime/rendering/controlspotRT.h"
+#include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/setters/defineRT.h"
 #include "runtime/types/atomids.h"
@@ -47,7 +48,9 @@ constexpr const char* kControlsManifest = "window main rect 40,40,340,480\n"
                                           "button InPrimary rect 170,220,190,320 style 204\n"
                                           "button Far rect 10,3000,30,3100 style 201\n"
                                           "button Browser rect 200,10,240,100 style 229\n"
-                                          "button Well rect 200,120,250,170 style 211\n";
+                                          "button Well rect 200,120,250,170 style 211\n"
+                                          "graphic rectangle Over rect 5,5,35,60\n"
+                                          "graphic oval Away rect 200,300,240,380\n";
 enum CardObject : int16_t {
     kPush,
     kSlider,
@@ -58,7 +61,8 @@ enum CardObject : int16_t {
     kInPrimary,
     kFar,
     kBrowser,
-    kWell
+    kWell,
+    kOver
 };
 enum BackObject : int16_t { kSecondary, kPrimary };
 
@@ -163,6 +167,56 @@ TEST_F(AppearTest, ClosingTheLayoutWindowDisposesItsControls) {
     runedit(kMsgClose, 0, window);
     EXPECT_FALSE(IsValidControlHandle(push));
     EXPECT_FALSE(IsValidControlHandle(group));
+}
+
+TEST_F(AppearTest, OnlyTheLaterObjectsOverAControlAreRedrawn) {
+    up(cards(), kPush);
+    SpotRecord push = at(cards(), kPush);
+    SetPort(GetWindowPort(window));
+    pedit::clipup();
+    const int32_t before = drawdispatchcount();
+    pellamy::redrawinfront(&push);
+    // The rectangle over the push button, not the oval away from it.
+    EXPECT_EQ(drawdispatchcount(), before + 1);
+    // An object without a control redraws nothing.
+    SpotRecord slider = at(cards(), kSlider);
+    pellamy::redrawinfront(&slider);
+    EXPECT_EQ(drawdispatchcount(), before + 1);
+    pedit::clipdown();
+}
+
+// The pixels of a small world after the push button, moved into the world's palette strip (outside the
+// interior), was drawn into it.
+std::vector<uint32_t> drawnintostrip(int16_t printing) {
+    const Rect area{0, 0, 80, 200};
+    GWorldPtr world = 0;
+    EXPECT_EQ(NewGWorld(&world, 32, &area, nilhandle, 0, 0), noErr);
+    CGrafPtr savedport = 0;
+    GDHandle saveddevice = 0;
+    GetGWorld(&savedport, &saveddevice);
+    SetGWorld(world, 0);
+    ClipRect(&area);
+    EraseRect(&area);
+    Handle list = mainglobals.layout.mirror.cardspots;
+    SpotRecord s;
+    getspotat(list, kPush, &s);
+    setspotbounds(&s, Rect{40, 2, 56, 17});
+    putspotat(list, kPush, &s);
+    mainglobals.canvas.printing = printing;
+    pellamy::DrawNewControlSpot(&s, list, kPush);
+    mainglobals.canvas.printing = 0;
+    std::vector<uint32_t> pixels;
+    for (int16_t v = 0; v < 80; v++)
+        for (int16_t h = 0; h < 200; h++) pixels.push_back(GetCPixelValue(h, v));
+    SetGWorld(savedport, saveddevice);
+    DisposeGWorld(world);
+    return pixels;
+}
+
+TEST_F(AppearTest, PrintingDrawsAControlOutsideTheInterior) {
+    const std::vector<uint32_t> blank(80 * 200, drawnintostrip(0).front());
+    EXPECT_EQ(drawnintostrip(0), blank);
+    EXPECT_NE(drawnintostrip(1), blank);
 }
 
 TEST_F(AppearTest, APopupIsParkedAsAStripOfItsWidthNotDisposed) {
