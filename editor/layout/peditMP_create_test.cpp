@@ -515,6 +515,10 @@ TEST_F(LayoutCreate, AShortTextHasNoScrollRangeAndTheArrowsStopAtTheEnds) {
     EXPECT_EQ(maximum, 0);
     EXPECT_GT(page, 0);
     for (int i = 0; i < 30; i++) insertkey(kReturnCharacter, spots());
+    // The caret kept in view as it passed the bottom: the stored scroll followed the text.
+    SpotRecord typed;
+    ::getspotat(spots(), openfield().index, &typed);
+    EXPECT_GT(spotfieldscroll(&typed), 0);
     recalcfldscroll(spots(), openfield().index, we, 0, 1, &value, nullptr, &maximum, &page, nullptr, nullptr,
                     nullptr, nullptr);
     EXPECT_GT(maximum, 0);

@@ -79,9 +79,10 @@ bool openspot(Handle spots, SpotRecord* s) {
     return ::getspotat(spots ? spots : o.spots, o.index, s);
 }
 
+// Whether the record's callback acts: every record the editor builds has both, until one is removed.
 bool hookon(WEReference we, OSType tag) {
     int32_t v = 0;
-    return textengine().WEGetUserInfo(tag, &v, we) == 0 && v;
+    return textengine().WEGetUserInfo(tag, &v, we) != 0 || v != 0;
 }
 
 // The bar kept as the record's property, made invisible in the current port's window when missing.
