@@ -366,7 +366,6 @@ void spotidle(int16_t argument) {
 }
 
 void insertkey(int16_t key, Handle spots) {
-    EditorLayoutState& st = layoutstate();
     TextEngineSeam& te = textengine();
     if (openfield().index >= 0 && openfield().record) {
         const WEReference we = openfield().record;
@@ -411,7 +410,6 @@ void insertkey(int16_t key, Handle spots) {
         calgraphrect(spots);
         return;
     }
-    (void)st;
     objectkey(key, spots);
 }
 
