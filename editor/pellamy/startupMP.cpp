@@ -87,6 +87,10 @@ void aboveshellprocs(EditorProc* table) {
     table[kCardScrollSlot] = procof(&scrollist);
     table[kCardWheelSlot] = procof(&PcardRThandlemousewheelproc);
     table[kLayoutWheelSlot] = procof(&pedit::PeditRTwheelroutine);
+    table[kFieldBarSlot] = procof(&pedit::controllscroll);
+    table[kFieldScrolledSlot] = procof(&pedit::PobjRTwescrollcallbackproc);
+    table[kFieldColumnBarSlot] = procof(&pedit::hcontrollscroll);
+    table[kFieldColumnScrolledSlot] = procof(&pedit::PobjRTwehorizontalscrollcallbackproc);
     table[kMatchProcSlot] = procof(&pellamy::matchproc);
     table[kSanityCheckedRectSlot] = procof(&pellamy::PdrawMPsanitycheckedrectproc);
     table[kFindBehindColorSlot] = procof(&pellamy::Pfindbehindcolor);
