@@ -48,6 +48,26 @@ TEST(LayoutGeometry, ArcBoundsIsTheWedgesBox) {
     }
 }
 
+TEST(LayoutGeometry, ShiftSquaresOnTheCornerTheDragBeganAt) {
+    auto withkeys = [](uint16_t keys) {  // the keys of the last input event are the ones held
+        const EventRecord key{keyDown, 'a', TickCount(), Point{0, 0}, keys};
+        PostHeadlessEvent(&key);
+        EventRecord taken;
+        WaitNextEvent(everyEvent, &taken, 0);
+    };
+    withkeys(shiftKey);
+    Rect r{0, 0, 10, 30};
+    shiftrect(&r, Point{10, 30}, Point{0, 0});  // dragged up and to the left from the bottom-right
+    EXPECT_EQ(r, (Rect{0, 20, 10, 30}));
+    r = Rect{0, 0, 10, 30};
+    shiftrect(&r, Point{0, 0}, Point{10, 30});
+    EXPECT_EQ(r, (Rect{0, 0, 10, 10}));
+    withkeys(0);
+    r = Rect{0, 0, 10, 30};
+    shiftrect(&r, Point{0, 0}, Point{10, 30});
+    EXPECT_EQ(r, (Rect{0, 0, 10, 30})) << "without shift the rectangle stays";
+}
+
 TEST(LayoutGeometry, EmptyOnlyWhenBothSidesAreZero) {
     EXPECT_TRUE(ReallyEmptyRect(Rect{5, 5, 5, 5}));
     EXPECT_FALSE(ReallyEmptyRect(Rect{0, 0, 5, 0}));
