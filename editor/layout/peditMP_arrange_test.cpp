@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,28 @@ TEST_F(Arranging, ScalingRefusesEdgesPastTheCardAndCollapsedSizes) {
     Handle small = list({{100, 100, Rect{1, 1, 5, 5}, true}});
     scaleapply(small, 0.5, 0.5);
     EXPECT_EQ(boxof(at(small, 0)), (Box{0, 0, 2, 2}));
+}
+
+TEST_F(Arranging, TheScaleDialogRemembersItsChoices) {
+    Handle l = list({{100, 100, kR, true}});
+    layoutstate().hrad = layoutstate().vrad = 0;
+    layoutstate().hstr[0] = layoutstate().vstr[0] = 0;
+    // 200% across; a custom 150% down, typed into its box.
+    std::fputs("6\n19\ntype 150\n1\n", typed);
+    std::rewind(typed);
+    spotalt2(l, kArrangeScale);
+    EXPECT_EQ(boxof(at(l, 0)), (Box{10, 10, 40, 130}));
+    EXPECT_EQ(layoutstate().hrad, 6);
+    EXPECT_EQ(layoutstate().vrad, 18);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(layoutstate().vstr + 1), layoutstate().vstr[0]), "150");
+    // The next time the same choices come back: OK scales again; Undo gives the first scaling back.
+    const long read = std::ftell(typed);
+    std::fputs("1\n", typed);
+    std::fseek(typed, read, SEEK_SET);
+    spotalt2(l, kArrangeScale);
+    EXPECT_EQ(boxof(at(l, 0)), (Box{10, 10, 55, 250}));
+    spotnodo(l);
+    EXPECT_EQ(boxof(at(l, 0)), (Box{10, 10, 40, 130}));
 }
 
 TEST_F(Arranging, LockMarksFollowTheSelection) {
