@@ -121,7 +121,9 @@ TEST_F(Arranging, TheLayeringCommandsMoveTheSelectionPastUnselectedObjects) {
 }
 
 TEST_F(Arranging, GroupsTakeTheNextIdAndUngroupingPutsMembersInFront) {
-    Handle l = list({{100, 100, kR}, {102, 101, Rect{0, 0, 10, 10}, true}, {101, 102, Rect{20, 30, 40, 50}, true},
+    Handle l = list({{100, 100, kR},
+                     {102, 101, Rect{0, 0, 10, 10}, true},
+                     {101, 102, Rect{20, 30, 40, 50}, true},
                      {100, 105, kR}});
     ASSERT_EQ(groupselection(l), 0);
     ASSERT_EQ(objects(l), 3);
@@ -191,7 +193,8 @@ TEST_F(Arranging, TheScaleDialogRemembersItsChoices) {
     EXPECT_EQ(boxof(at(l, 0)), (Box{10, 10, 40, 130}));
     EXPECT_EQ(layoutstate().hrad, 6);
     EXPECT_EQ(layoutstate().vrad, 18);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(layoutstate().vstr + 1), layoutstate().vstr[0]), "150");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(layoutstate().vstr + 1), layoutstate().vstr[0]),
+              "150");
     // The next time the same choices come back: OK scales again; Undo gives the first scaling back.
     const long read = std::ftell(typed);
     std::fputs("1\n", typed);
@@ -257,7 +260,8 @@ TEST_F(Arranging, FlipsMirrorLinesAndArcsInTheirBounds) {
 
 TEST_F(Arranging, QuarterTurnsKeepTheCentreAndSkipLockedObjects) {
     for (int16_t direction : {0, 1}) {
-        Handle l = list({{100, 1, kR, true}, {100, 2, kR, true, kLocked}, {107, 3, Rect{0, 0, 50, 50}, true}});
+        Handle l =
+            list({{100, 1, kR, true}, {100, 2, kR, true, kLocked}, {107, 3, Rect{0, 0, 50, 50}, true}});
         setangles(at(l, 2), direction ? 0 : 300, 90, Rect{0, -50, 100, 50});
         mainglobals.shell.rotatedirection = direction;
         rot(l);

@@ -39,7 +39,8 @@ constexpr int32_t kSpot = int32_t(sizeof(SpotRecord));
 // The string lists of the Edit menu's texts and messages.
 constexpr int16_t kLayoutTexts = 1004, kEditorTexts = 1000, kRedoTexts = 1007;
 constexpr int16_t kUndoText = 3, kCantUndoText = 4, kRedoText = 12, kCantRedoText = 13;
-constexpr int16_t kNoMemoryToCopy = 20, kNoMemoryToPaste = 21, kNoMemoryForPicture = 64, kPictureTooLarge = 33;
+constexpr int16_t kNoMemoryToCopy = 20, kNoMemoryToPaste = 21, kNoMemoryForPicture = 64,
+                  kPictureTooLarge = 33;
 // The bytes of a colour table of 256 entries.
 constexpr int32_t kClutBytes = 2064;
 // The multicolumn flag of list fields.
@@ -560,7 +561,8 @@ void spotedit(Handle list, int16_t item) {
         const bool back = st.mirror.layer == kLayerBackground;
         const int16_t message = item == kEditLayerScript ? (back ? kMsgBgScript : kMsgOpenScript)
                                                          : (back ? kMsgBgInfo : kMsgOpenInfo);
-        mainglobals.hooks.windows.runcard(message, back ? st.mirror.backid : st.mirror.cardid, st.mirror.opener);
+        mainglobals.hooks.windows.runcard(message, back ? st.mirror.backid : st.mirror.cardid,
+                                          st.mirror.opener);
         return;
     }
     default:
@@ -581,7 +583,8 @@ void spoteditflags(Handle list, MenuRef menu) {
         int32_t start = 0, end = 0;
         textengine().WEGetSelection(&start, &end, we);
         s = s || start != end;
-        p = p || scrapsize(kScrapFlavorTypeText) > 0 || (t == Target::field && scrapsize(kScrapFlavorTypePicture) > 0);
+        p = p || scrapsize(kScrapFlavorTypeText) > 0 ||
+            (t == Target::field && scrapsize(kScrapFlavorTypePicture) > 0);
         u = WEGetIndUndoInfo(1, we) != 0;
         r = WEGetIndUndoInfo(-1, we) != 0;
         if (u) undotext = kUndoText;
