@@ -417,6 +417,41 @@ TEST_F(TextOnCard, AFieldsWholeTextTakesTheShortcuts) {
     EXPECT_EQ(layoutstate().textattrs.mask & kAttrSize, 0);
 }
 
+TEST_F(TextOnCard, TheOpenFieldsSelectedRunsStepTheirOwnSizes) {
+    ::mainglobals.hooks.textengine.scrolled = [](uint32_t) {};
+    const WERecHandle we = westupidestext(spots, 0);
+    ASSERT_NE(we, 0u);
+    TextEngineSeam& te = textengine();
+    te.WEFeatureFlag(weFReadOnly, weBitClear, we);
+    te.WEFeatureFlag(weFMonoStyled, weBitClear, we);
+    // "Some words here": "Some" at 10 points, "words" at 12.
+    WETextStyle ten{kGeneva, 0, 0, 10, RGBColor{0, 0, 0}}, twelve{kGeneva, 0, 0, 12, RGBColor{0, 0, 0}};
+    te.WESetSelection(0, 5, we);
+    te.WESetStyle(weDoAll, &ten, we);
+    te.WESetSelection(5, 10, we);
+    te.WESetStyle(weDoAll, &twelve, we);
+    openfield() = OpenObject{spots, 0, we};
+    te.WESetSelection(2, 8, we);
+    textshort(spots, '.');
+    auto sizeat = [&](int32_t offset) {
+        te.WESetSelection(offset, offset + 1, we);
+        int16_t mode = weDoSize;
+        WETextStyle ts{};
+        te.WEContinuousStyle(&mode, &ts, we);
+        return ts.tsSize;
+    };
+    EXPECT_EQ(sizeat(0), 10);  // outside the selection
+    EXPECT_EQ(sizeat(3), 11);
+    EXPECT_EQ(sizeat(6), 13);
+    EXPECT_EQ(sizeat(9), 12);
+    // Alignment set on a range goes to the whole text.
+    te.WESetSelection(6, 8, we);
+    textshort(spots, 'c');
+    OSType j = 0;
+    te.WEGetOneAttribute(0, 1, FourCC("pjst"), &j, sizeof j, we);
+    EXPECT_EQ(j, FourCC("cent"));
+}
+
 TEST_F(TextOnCard, TheOpenFieldTakesSelectAllAndPasteBeforeTheObjects) {
     poke16(at(spots, 1), spotselectoff, 1);
     spotcopy(spots);
