@@ -417,6 +417,18 @@ TEST_F(TextOnCard, AFieldsWholeTextTakesTheShortcuts) {
     EXPECT_EQ(layoutstate().textattrs.mask & kAttrSize, 0);
 }
 
+TEST_F(TextOnCard, AClearedFieldTakesItsLiveRecordWithIt) {
+    ::mainglobals.hooks.textengine.scrolled = [](uint32_t) {};
+    ASSERT_NE(westupidestext(spots, 0), 0u);
+    poke16(at(spots, 0), spotselectoff, 1);
+    spotclear(spots);
+    ASSERT_EQ(objects(spots), 1);
+    spotnodo(spots);
+    ASSERT_EQ(objects(spots), 2);
+    // The field that came back has no record left over from before: it is made again from its text.
+    EXPECT_EQ(getwe(spots, 0), 0u);
+}
+
 TEST_F(TextOnCard, TheOpenFieldsSelectedRunsStepTheirOwnSizes) {
     ::mainglobals.hooks.textengine.scrolled = [](uint32_t) {};
     const WERecHandle we = westupidestext(spots, 0);

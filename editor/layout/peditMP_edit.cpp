@@ -137,6 +137,13 @@ void textchanged() {
     invalrange(o.spots, o.index, o.index + 1, false);
 }
 
+// A field's or text graphic's live record in the canvas's cache goes with the object.
+void forgetlive(Handle list, int32_t i) {
+    SpotRecord spot;
+    std::memcpy(&spot, spotat(list, i), sizeof spot);
+    if (spot.kind == spotfieldkind || spot.style == spottextgraphic) weqcut(list, &spot);
+}
+
 void deselectall(Handle list) {
     for (int32_t i = 0; i < count(list); i++) poke16(spotat(list, i), spotselectoff, 0);
 }
@@ -235,6 +242,7 @@ int16_t dumpspot(Handle list, int16_t cls) {
         SetHandleSize(gone, at + kSpot);
         if (MemError() != noErr) break;
         std::memcpy(HandlePtr(gone) + at, spotat(list, i), kSpot);
+        forgetlive(list, i);
         const int32_t n = count(list);
         std::memmove(spotat(list, i), spotat(list, i) + kSpot, size_t((n - i - 1) * kSpot));
         SetHandleSize(list, (n - 1) * kSpot);
@@ -250,6 +258,7 @@ void squashutil(Handle list, int32_t index) {
     Handle gone = myNewHandle(kSpot);
     if (!gone) return;
     std::memcpy(HandlePtr(gone), spotat(list, index), kSpot);
+    forgetlive(list, index);
     const int32_t n = count(list);
     std::memmove(spotat(list, index), spotat(list, index) + kSpot, size_t((n - index - 1) * kSpot));
     SetHandleSize(list, (n - 1) * kSpot);
