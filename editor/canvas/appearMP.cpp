@@ -1,6 +1,8 @@
-// Building the native controls of button objects in the layout window (see appearMP.h): the layout
-// window as the runtime's current card window, docontrolup, the editor's builders and the bevel fields.
+// Building the native controls of button objects in the layout window (see appearMP.h): docontrolup,
+// the editor's builders and the bevel fields.
 #include "editor/canvas/appearMP.h"
+
+#include "editor/canvas/drawMP_own.h"
 
 #include "editor/core/mainglobalsMP.h"
 #include "editor/store/starMP.h"
@@ -37,47 +39,11 @@ std::string nametext(const SpotRecord* object) {
 // to 100 (the style a data browser has in the layout window).
 ControlRef plainpushbutton(SpotRecord* object, const std::string& title) {
     const PreparedValues p = preparedvalues(object);
-    return NewControl(::mainglobals.appshell.currwind.window, &kEmptyControlRect, title, false, p.value, 0, 100,
-                      kControlPushButtonProc, uint32_t(spotid(object)));
+    return NewControl(::mainglobals.appshell.currwind.window, &kEmptyControlRect, title, false, p.value, 0,
+                      100, kControlPushButtonProc, uint32_t(spotid(object)));
 }
 
 }  // namespace
-
-// ---- the layout window as the runtime's current card window ----
-
-LayoutCardWindow::LayoutCardWindow() {
-    const EditorLayoutState& l = mainglobals.layout;
-    if (!l.window || ::mainglobals.appshell.currwind.window == l.window) return;
-    const LayoutEditorData& d = l.mirror;
-    saved = ::mainglobals.appshell.currwind;
-    set = true;
-    WindRecord w{};
-    if (l.project) w.path = &l.project->store;
-    windata = NewHandleClear(Size(sizeof(WindObject)));
-    if (windata && d.showhidden == kShowHidden) {
-        const int32_t flags = windshowinvisibles;
-        std::memcpy(HandlePtr(windata) + offsetof(WindObject, flags), &flags, sizeof flags);
-    }
-    w.windata = windata;
-    w.cardata = d.cardrecord;
-    w.backdata = d.backrecord;
-    w.cardid = d.cardid;
-    w.backid = d.backid;
-    w.cardspots = d.cardspots;
-    w.backspots = d.backspots;
-    w.cardclut = d.cardclut;
-    w.backclut = d.backclut;
-    w.window = l.window;
-    w.thetool = kToolBrowse;
-    w.theback = d.layer == kLayerBackground ? 1 : 0;
-    ::mainglobals.appshell.currwind = w;
-}
-
-LayoutCardWindow::~LayoutCardWindow() {
-    if (!set) return;
-    ::mainglobals.appshell.currwind = saved;
-    if (windata) DisposeHandle(windata);
-}
 
 // ---- building controls ----
 
@@ -88,7 +54,7 @@ ControlRef docontrolup(SpotRecord* object, bool onbackground) {
     NormalizeThemeDrawingState();
     ControlRef control = 0;
     {
-        LayoutCardWindow layout;
+        CanvasWindow layout;
         control = ::docontrolup(object, onbackground ? 1 : 0);
     }
     SetThemeDrawingState(state, true);

@@ -7,9 +7,10 @@
 // buttonRT, runtime/mousetools ctlbuildRT) build and draw these controls for the player; the routines
 // here call them with the editor's differences: the layout window stands as the runtime's current card
 // window while they run (its card and background objects, the layer being edited), the drawing is cut
-// to the layout window's interior unless the card is printed or drawn into a picture, the combo box
-// gets no item list, a data browser gets a plain push button, the control font is kept by name in the
-// "__textFont" user property, and the theme brush comes from the edited window's record.
+// to the layout window's interior unless the card is printed or drawn into a picture, every control
+// leaves the view after its drawing, the combo box gets no item list, a data browser gets a plain push
+// button, OverrideControlFont keeps the control font by name in the "__textFont" user property, and
+// getheme reads the theme brush from the edited window's record.
 //
 // Objects are SpotRecords of an object array (a layer's list, index 0 at the back). A control's
 // reference is its object's id, negated for an object of the background. Between drawings a control
@@ -30,25 +31,9 @@ namespace pellamy {
 
 struct DeskEntry;
 
-// ---- the layout window as the runtime's current card window ----
-
-// While it lives, the runtime's current window record (::mainglobals.appshell.currwind) describes the
-// layout window, as the runtime's control code reads it: the window, the project's store, the card's
-// and the background's records, object arrays and colour tables, the layer being edited (theback) and
-// whether hidden objects are shown. Nothing changes when the record already describes the layout
-// window (its view is being drawn), or when there is no layout window.
-class LayoutCardWindow {
-  public:
-    LayoutCardWindow();
-    ~LayoutCardWindow();
-    LayoutCardWindow(const LayoutCardWindow&) = delete;
-    LayoutCardWindow& operator=(const LayoutCardWindow&) = delete;
-
-  private:
-    bool set = false;
-    WindRecord saved{};
-    Handle windata{};
-};
+// The slots of the editor's callback table (procsMP.h) that hold this file's routines.
+inline constexpr int16_t kFindBehindColorSlot = 68, kDetachSuiteMembersSlot = 69, kComboBoxHandlerSlot = 144,
+                         kSearchFieldHandlerSlot = 145;
 
 // ---- building controls ----
 
@@ -98,8 +83,8 @@ void DrawImageWellBtn(SpotRecord* object, Handle list, int16_t index);
 // brush 15, shows a pure white pixel at (32, 32); false when the world cannot be made.
 bool emptywellwhite();
 // The drawing entry of a button style: DrawNewControlSpot for the native-control styles, DrawImageWellBtn
-// for the image well (211); null for the styles without a control (200, 202, 208, 224, 227) and for
-// any other style.
+// for the image well (211); null for the styles the layout window draws otherwise (200, 202, 208, 224
+// and 227 to 229) and for any other style.
 using ControlDrawEntry = void (*)(SpotRecord* object, Handle list, int16_t index);
 ControlDrawEntry controldrawentry(int16_t style);
 // The theme brush of the background of the window the entry shows, from its window record (the

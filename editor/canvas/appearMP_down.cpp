@@ -2,13 +2,18 @@
 // control takes from the container behind its object (see appearMP.h).
 #include "editor/canvas/appearMP.h"
 
+#include "editor/canvas/drawMP.h"
+#include "editor/canvas/drawMP_own.h"
+
 #include "editor/core/mainglobalsMP.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Controls.h"
+#include "platform/toolbox/WindowPorts.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/mousetools/ctlbuildRT.h"
 #include "runtime/objectrefs/ctlstyleRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/objectrefs/spotrefRT.h"
 #include "runtime/rendering/controlprocsRT.h"
 #include "runtime/rendering/controlspotRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
@@ -60,7 +65,7 @@ void docontroldown(SpotRecord* object) {
         park(control);
         uint16_t members = 0;
         if (spottype(object) == buttonradio && CountSubControls(control, &members) == noErr && members) {
-            LayoutCardWindow layout;
+            CanvasWindow layout;
             mapRadioGroupMembers(object, members, &kEmptyControlRect);
         }
         return;
@@ -70,7 +75,7 @@ void docontroldown(SpotRecord* object) {
 
 void dumpspotcontrol(SpotRecord* object) {
     if (!object || spotkind(object) != spotbutton) return;
-    LayoutCardWindow layout;
+    CanvasWindow layout;
     ::dumpspotcontrol(object);
 }
 
@@ -92,13 +97,43 @@ void putdowncontrols(Handle list) {
 }
 
 bool spotparent(Handle* list, int16_t* index) {
-    LayoutCardWindow layout;
+    CanvasWindow layout;
     return ::spotparent(list, index);
 }
 
 OSStatus Pfindbehindcolor(ControlRef control, int16_t message, int16_t depth, bool iscolor) {
-    LayoutCardWindow layout;
+    CanvasWindow layout;
     return ::Pfindbehindcolor(control, message, depth, iscolor);
+}
+
+void redrawinfront(SpotRecord* object) {
+    if (!object || !isversion4spot(spotbytes(object)) || spottype(object) == buttonnone227) return;
+    const ControlRef control = controlof(object);
+    const WindowRef window = mainglobals.layout.window;
+    if (!IsValidControlHandle(control) || !window || GetPortPenVisibility(GetWindowPort(window)) < 0) return;
+    const LayoutEditorData& d = mainglobals.layout.mirror;
+    const int32_t ref = int32_t(GetControlReference(control));
+    const bool background = ref < 0;
+    const Handle own = background ? d.backspots : d.cardspots;
+    int16_t index = -1;
+    SpotRecord found;
+    if (spotid2offset(own, background ? -ref : ref, &index) != 0 || !getspotat(own, index, &found)) return;
+    const Rect area = spotbounds(&found);
+    CanvasWindow layout;
+    const auto later = [&](Handle list, int16_t from) {
+        for (int16_t i = from, n = spotcount(list); i < n; i++) {
+            SpotRecord s;
+            Rect b, meet;
+            if (!getspotat(list, i, &s)) continue;
+            b = spotbounds(&s);
+            if (SectRect(&b, &area, &meet)) pellamy::lowdrawspots(kOutlineNone, list, i);
+        }
+    };
+    later(own, int16_t(index + 1));
+    if (background) later(d.cardspots, 0);
+    GrafPtr port = 0;
+    GetPort(&port);
+    QDFlushPortBuffer(CGrafPtr(port), nilhandle);
 }
 
 void buttonrect(const SpotRecord* object, Rect* out) {

@@ -4,6 +4,9 @@
 // printed or drawn into a picture, the image well's interior, and the theme brush of the edited window.
 #include "editor/canvas/appearMP.h"
 
+#include "editor/canvas/drawMP.h"
+#include "editor/canvas/drawMP_own.h"
+
 #include "editor/core/fatalMP.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/core/subsystemsMP.h"
@@ -21,7 +24,6 @@
 #include "runtime/rendering/cardwindRT.h"
 #include "runtime/rendering/controlspotRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
-#include "runtime/rendering/spotgeomRT.h"
 #include "runtime/types/layouts.h"
 
 #include <cstring>
@@ -47,10 +49,10 @@ constexpr int16_t kLastBrushStyle = 10;
 // The brushes of window types 1 to 8.
 constexpr int16_t kTypeBrushes[9] = {0, 15, 1, 3, 7, 16, 10, 9, 5};
 
-// Printing, drawing into a picture and the card snapshot draw offscreen: the runtime's capture flag is
-// up then (the canvas raises it while it prints or captures the layout).
+// Printing and drawing into a picture (the canvas's flags, or the runtime's capture) draw offscreen.
 bool drawsoffscreen() {
-    return ::mainglobals.rendering.pass.capturing != 0;
+    const EditorCanvasState& c = mainglobals.canvas;
+    return c.printing || c.capturing || ::mainglobals.rendering.pass.capturing;
 }
 
 // The interior of the layout window in the current port's coordinates.
@@ -64,7 +66,7 @@ Rect interior() {
 // by 1.
 Rect drawnarea(const SpotRecord* object) {
     Rect r{};
-    ::lowcalc(object, &r);
+    pellamy::lowcalc(object, &r);
     if (spottype(object) == buttonpopupmenu) {
         Rect menu = spotbounds(object);
         if (spothasflag(object, spotflagfocushilite)) {
@@ -156,7 +158,7 @@ void DrawNewControlSpot(SpotRecord* object, Handle list, int16_t index) {
     GetThemeDrawingState(&state);
     NormalizeThemeDrawingState();
     {
-        LayoutCardWindow layout;
+        CanvasWindow layout;
         if (liftcontrol(object, list, index)) {
             drawcut(object, list, index);
             lowercontrol(object, list, index);
@@ -171,7 +173,7 @@ void DrawImageWellBtn(SpotRecord* object, Handle list, int16_t index) {
     GetThemeDrawingState(&state);
     NormalizeThemeDrawingState();
     {
-        LayoutCardWindow layout;
+        CanvasWindow layout;
         if (liftcontrol(object, list, index)) {
             if (drawcut(object, list, index) && spoticonid(object) == 0 && probewhitewell()) {
                 Rect drawn = drawnarea(object);
@@ -189,8 +191,10 @@ void DrawImageWellBtn(SpotRecord* object, Handle list, int16_t index) {
 
 ControlDrawEntry controldrawentry(int16_t style) {
     if (style == buttonimagewell) return DrawImageWellBtn;
+    // The layout window frames the separator and the data browser in gray, as it does the styles
+    // without a control.
     if (style < kFirstControlKind || style > kLastControlKind || style == 202 || style == 208 ||
-        style == buttonnone224 || style == buttonnone227)
+        style == buttonnone224 || (style >= buttonnone227 && style <= buttondatabrowser))
         return nullptr;
     return DrawNewControlSpot;
 }

@@ -76,7 +76,8 @@ MenuRef populateMenu(SpotRecord* object, ConstStr255Param name, int16_t* value, 
 void OverrideControlFont(SpotRecord* object, ControlFontStyleRec* record) {
     if (!object || !record) return;
     Handle remembered = nilhandle;
-    if (!HandleIsLive(spotuserprops(object)) || prophandutil(spotuserprops(object), kTextFontProp, &remembered)) {
+    if (!HandleIsLive(spotuserprops(object)) ||
+        prophandutil(spotuserprops(object), kTextFontProp, &remembered)) {
         Handle list = spotuserprops(object);
         int16_t changed = 0;
         if (comodproperty(list, &list, &changed, atom_define, kTextFontProp) == 0 && changed) {
@@ -84,7 +85,8 @@ void OverrideControlFont(SpotRecord* object, ControlFontStyleRec* record) {
             Str255 fontname;
             GetFontName(record->font, fontname);
             if (prophandutil(list, kTextFontProp, &remembered) == 0)
-                sethandletext(remembered, std::string(reinterpret_cast<const char*>(fontname + 1), fontname[0]));
+                sethandletext(remembered,
+                              std::string(reinterpret_cast<const char*>(fontname + 1), fontname[0]));
             setdirtyflag(1);
         }
     }
@@ -107,10 +109,10 @@ OSStatus PappMPSearchFieldHandlerProc(EventHandlerCallRef, EventRef, void*) {
 // and fall back to the plain one.
 ControlRef BuildGroupBox(SpotRecord* object, const std::string& title) {
     if (!object) return 0;
-    const int16_t proc =
-        spottype(object) == buttonprimarygroup ? kControlGroupBoxTextTitleProc : kControlGroupBoxSecondaryTextTitleProc;
-    const ControlRef control = NewControl(::mainglobals.appshell.currwind.window, &kEmptyControlRect, title, false, 0, 0,
-                                          kGroupMaximum, proc, uint32_t(spotid(object)));
+    const int16_t proc = spottype(object) == buttonprimarygroup ? kControlGroupBoxTextTitleProc
+                                                                : kControlGroupBoxSecondaryTextTitleProc;
+    const ControlRef control = NewControl(::mainglobals.appshell.currwind.window, &kEmptyControlRect, title,
+                                          false, 0, 0, kGroupMaximum, proc, uint32_t(spotid(object)));
     if (!control) return 0;
     poke16(object, spotcontrolminoff, 0);
     poke16(object, spotcontrolmaxoff, kGroupMaximum);

@@ -1,20 +1,27 @@
 // The canvas's drawing of objects (drawMP.h).
 #include "editor/canvas/drawMP.h"
 
+#include "editor/canvas/appearMP.h"
 #include "editor/canvas/drawMP_own.h"
+#include "editor/core/fatalMP.h"
+#include "editor/store/cacheMP.h"
 #include "editor/core/mainglobalsMP.h"
 #include "editor/store/starMP.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/toolbox/Appearance.h"
+#include "platform/toolbox/Windows.h"
 #include "runtime/core/mainglobals.h"
 #include "runtime/rendering/colorRT.h"
 #include "runtime/rendering/drawcardRT.h"
 #include "runtime/rendering/drawpassRT.h"
 #include "runtime/rendering/graphicRT.h"
+#include "runtime/rendering/objRT.h"
 #include "runtime/rendering/paintRT.h"
 #include "runtime/rendering/portsRT.h"
+#include "runtime/rendering/shadowRT.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/rendering/spotimageRT.h"
+#include "runtime/seams/WindowSeam.h"
 #include "runtime/types/layouts.h"
 
 #include <cstring>
@@ -22,6 +29,8 @@
 namespace pellamy {
 
 namespace {
+
+constexpr const char* kModule = "drawMP";
 
 EditorCanvasState& canvas() {
     return mainglobals.canvas;
@@ -63,6 +72,31 @@ int16_t skippedindex(Handle spots) {
     return -1;
 }
 
+// While the layout is printed the port's rectangles go through the sanity check (slot 65), for the length
+// of one layer's drawing.
+struct PrintProcs {
+    CGrafPtr port;
+    bool on;
+    explicit PrintProcs(CGrafPtr p) : port(p), on(mainglobals.canvas.printing != 0) {
+        if (!on) return;
+        CQDProcs procs;
+        SetStdCProcs(&procs);
+        procs.rectProc = PdrawMPsanitycheckedrectproc;
+        SetPortGrafProcs(port, &procs);
+    }
+    ~PrintProcs() {
+        if (on) SetPortGrafProcs(port, nullptr);
+    }
+};
+
+// The port's and the layout window's theme background: the layout window's brush.
+void themebackground(CGrafPtr port) {
+    if (!mainglobals.layout.window || !mainglobals.layout.project) return;
+    const int16_t brush = getheme(nullptr);
+    SetThemeBackground(brush, GetPixDepth(GetPortPixMap(port)), ::mainglobals.rendering.hascolor != 0);
+    SetThemeWindowBackground(mainglobals.layout.window, brush);
+}
+
 // The runtime's record of its live object, the editor's open object in its place for one drawing.
 struct LiveInPlace {
     LiveObject& live;
@@ -75,6 +109,47 @@ struct LiveInPlace {
     }
     ~LiveInPlace() { live = saved; }
 };
+
+// A button object of a native-control style: its control drawn once (appearMP.h) between the steps
+// every object's drawing takes: the pen and colours normal before and after (gray for a disabled
+// object), the object published as the one being drawn, a record the drawing changed written back with
+// the card and background marked changed, and the focus ring of an object that asks for one.
+void drawcontrol(ControlDrawEntry entry, SpotRecord* spot, Handle spots, int16_t index, RgnHandle update) {
+    Rect extent;
+    pellamy::lowcalc(spot, &extent);
+    if (update && !RectInRgn(&extent, update)) return;
+    const CGrafPtr port = currport();
+    const int16_t penlevel = GetPortPenVisibility(port);
+    ::mainglobals.appshell.drawdirty = 0;
+    PenNormal();
+    restcolor();
+    if (GetPixDepth(GetPortPixMap(port)) >= 8 && spothasflag(spot, spotflagdisabled)) {
+        const RGBColor grey{35000, 35000, 35000};
+        RGBForeColor(&grey);
+    }
+    setspotbeingdrawn(spots, index);
+    entry(spot, spots, index);
+    clearspotbeingdrawn();
+    if (::mainglobals.appshell.drawdirty) {
+        putspotat(spots, index, spot);
+        const LayoutEditorData& d = mainglobals.layout.mirror;
+        checkerr(changevir(mainglobals.layout.project, d.cardid), kModule, "lowdrawspots", __LINE__);
+        checkerr(changevir(mainglobals.layout.project, d.backid), kModule, "lowdrawspots", __LINE__);
+        ::mainglobals.appshell.drawdirty = 0;
+    }
+    if (spothasflag(spot, spotflagfocushilite) && !spothasflag(spot, spotflagversion4)) {
+        RgnHandle outline{};
+        pellamy::getrgnfromspot(spot, &outline);
+        if (outline) {
+            const WindowRef w = mainglobals.layout.window;
+            DrawThemeFocusRegion(outline, w && ::mainglobals.seams.window->IsWindowHilited(w));
+            DisposeRgn(outline);
+        }
+    }
+    SetPortPenVisibility(port, penlevel);
+    PenNormal();
+    restcolor();
+}
 
 }  // namespace
 
@@ -137,13 +212,16 @@ void backspot(Handle spots) {
     if (n == 0) return;
     const CGrafPtr port = currport();
     const bool image = imaging();
+    PrintProcs procs(port);
+    NormalizeThemeDrawingState();
+    themebackground(port);
     RgnHandle kept = NewRgn();
     GetPortVisibleRegion(port, kept);
     for (int16_t i = 0; i < n; i++) {
         if (image)
             pellamy::lowimagespots(kOutlineNone, spots, i, kept);
         else
-            pellamy::lowdrawspots(kOutlineNone, spots, i);
+            drawobject(kOutlineNone, spots, i, kept);
     }
     SetPortVisibleRegion(port, kept);
     DisposeRgn(kept);
@@ -154,6 +232,9 @@ void drawspot(Handle spots) {
     const int16_t n = spotcount(spots);
     const CGrafPtr port = currport();
     const bool image = imaging();
+    PrintProcs procs(port);
+    NormalizeThemeDrawingState();
+    themebackground(port);
     RgnHandle vis = NewRgn();
     GetPortVisibleRegion(port, vis);
     const int16_t skipped = skippedindex(spots);
@@ -162,7 +243,7 @@ void drawspot(Handle spots) {
         if (image)
             pellamy::lowimagespots(kOutlineNone, spots, i, vis);
         else
-            pellamy::lowdrawspots(kOutlineNone, spots, i);
+            drawobject(kOutlineNone, spots, i, vis);
     }
     SetPortVisibleRegion(port, vis);
     DisposeRgn(vis);
@@ -173,25 +254,40 @@ void drawspot(Handle spots) {
 }
 
 void lowdrawspots(int16_t mode, Handle spots, int16_t index) {
+    drawobject(mode, spots, index, nilhandle);
+}
+
+void drawobject(int16_t mode, Handle spots, int16_t index, RgnHandle update) {
     CanvasWindow window;
     SpotRecord spot;
     if (!getspotat(spots, index, &spot) || !shown(&spot)) return;
     if (!knownstyle(spottype(&spot))) {
-        grayframe(&spot);
+        Rect b;
+        pellamy::lowcalc(&spot, &b);
+        if (!update || RectInRgn(&b, update)) grayframe(&spot);
         return;
     }
+    if (spotkind(&spot) == spotbutton)
+        if (const ControlDrawEntry entry = controldrawentry(spottype(&spot))) {
+            drawcontrol(entry, &spot, spots, index, update);
+            return;
+        }
     // A plain or scrolling field draws from its cached record, lent to the runtime's drawing as the
-    // field's own instance for this call.
+    // field's own instance for this call; a field the update misses needs none.
     const bool textfield = spotkind(&spot) == spotfieldkind &&
                            (spottype(&spot) == spotfield || spottype(&spot) == spotscrollingfield);
     WERecHandle lent = 0;
-    if (textfield && !(openfield().index == index && openfield().spots == spots)) lent = pellamy::westupidestext(spots, index);
+    if (textfield && !(openfield().index == index && openfield().spots == spots)) {
+        Rect b;
+        pellamy::lowcalc(&spot, &b);
+        if (!update || RectInRgn(&b, update)) lent = pellamy::westupidestext(spots, index);
+    }
     if (lent) {
         SpotRecord stored = spot;
         setspottextinstance(&stored, lent);
         putspotat(spots, index, &stored);
     }
-    ::lowdrawspots(mode, spots, index, nilhandle, 1, currport());
+    ::lowdrawspots(mode, spots, index, update, 1, currport());
     if (lent) {
         SpotRecord stored;
         if (getspotat(spots, index, &stored)) {
@@ -257,6 +353,10 @@ void setforeback(int16_t fore, int16_t back) {
     const RGBColor f = tablecolour(uint8_t(fore)), b = tablecolour(uint8_t(back));
     RGBForeColor(&f);
     RGBBackColor(&b);
+}
+
+void PdrawMPsanitycheckedrectproc(GrafVerb verb, const Rect* r) {
+    PdrawRTsanitycheckedrectproc(verb, r);
 }
 
 bool matchproc(const RGBColor* colour, int32_t* index) {

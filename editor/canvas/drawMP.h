@@ -15,6 +15,7 @@
 #include "editor/core/mainglobalsMP.h"
 #include "platform/memory/Memory.h"
 #include "platform/quickdraw/QDTypes.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "runtime/types/layouts.h"
 
 #include <cstdint>
@@ -59,6 +60,11 @@ void penmode(int16_t mode);
 void setforeback(int16_t fore, int16_t back);
 // The colour search of colour masks: white is index 0, every other colour 1; always handled.
 bool matchproc(const RGBColor* colour, int32_t* index);
+// The rectangle procedure of a port while the layout is printed: a rectangle whose bottom is above its
+// top or whose right is left of its left is dropped, any other goes to the standard procedure.
+void PdrawMPsanitycheckedrectproc(GrafVerb verb, const Rect* r);
+// The slots of the editor's callback table (procsMP.h) that hold the drawing's routines.
+inline constexpr int16_t kMatchProcSlot = 7, kSanityCheckedRectSlot = 65;
 // A bitmap graphic (style 105) from its pixels: transparent (mode -1) leaves what lies below visible
 // through its white pixels.
 void LowDrawPaintGrc(SpotRecord* spot);
@@ -144,6 +150,9 @@ int16_t getColumnFixedWidth(const SpotRecord* spot);
 // Rows, columns and the widest cell (in the port's font) of a tab-separated text; outputs may be null.
 void calcols(const uint8_t* text, int32_t length, int32_t* rows, int32_t* columns, int16_t* widest);
 void WERemoveColumnCount(WERecHandle record);
+// The text engine scrolled a record by itself (the caret kept in view): when it is the open field's,
+// the field keeps the new scroll and its area is drawn again.
+void fieldscrolled(WERecHandle record);
 
 // ---- button titles and icons ----
 

@@ -148,9 +148,10 @@ void getrgnfromspot(const SpotRecord* spot, RgnHandle* out) {
         *out = polytorgn(spotdata(spot));
         return;
     }
-    const bool rect = type == spotrectangle || type == spotline || type == spotbitmap || type == spottextgraphic ||
-                      type == spotgroup || type == spotrectbutton || (type >= 203 && type <= 206) ||
-                      (type >= 209 && type <= 226) || type == kSegmented || (type >= spotfield && type <= 303);
+    const bool rect = type == spotrectangle || type == spotline || type == spotbitmap ||
+                      type == spottextgraphic || type == spotgroup || type == spotrectbutton ||
+                      (type >= 203 && type <= 206) || (type >= 209 && type <= 226) || type == kSegmented ||
+                      (type >= spotfield && type <= 303);
     OpenRgn();
     if (rect) {
         FrameRect(&b);

@@ -8,6 +8,7 @@
 #include "platform/quickdraw/QDText.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "runtime/objectrefs/fieldgeomRT.h"
+#include "runtime/mousetools/scrollbarRT.h"
 #include "runtime/objectrefs/spotpredRT.h"
 #include "runtime/rendering/fieldRT.h"
 #include "runtime/rendering/listfieldRT.h"
@@ -41,7 +42,8 @@ bool layerarray(Handle spots) {
 }
 
 bool textobject(const SpotRecord* spot) {
-    return spotkind(spot) == spotfieldkind || (spotkind(spot) == spotgraphic && spottype(spot) == spottextgraphic);
+    return spotkind(spot) == spotfieldkind ||
+           (spotkind(spot) == spotgraphic && spottype(spot) == spottextgraphic);
 }
 
 // A record is valid while its handle is live and the port it draws into is a valid one.
@@ -238,12 +240,14 @@ WERecHandle westupidatext(Handle spots, int16_t index) {
     }
     TextEngineSeam& te = textengine();
     WERecHandle we = 0;
-    if (te.WENew(&dest, &view, islistfield ? kListRecordFlags : kTextRecordFlags, &we) != noErr || !we) return 0;
+    if (te.WENew(&dest, &view, islistfield ? kListRecordFlags : kTextRecordFlags, &we) != noErr || !we)
+        return 0;
     te.WESetPort(GrafPtr(currport()), we);
     if (type != spottextgraphic) te.SetDontWrapFlag(we, true);
     Handle props = spotuserprops(&spot);
     if (HandleIsLive(spotdata(&spot))) weunpacktext(spotdata(&spot), &props, we);
-    if (islistfield && spothasflag(&spot, spotflaghilite) && te.WEGetTextLength(we) > 0) pellamy::initable(&spot, we);
+    if (islistfield && spothasflag(&spot, spotflaghilite) && te.WEGetTextLength(we) > 0)
+        pellamy::initable(&spot, we);
     finishrecord(we);
     if (weqput(spots, &spot, we) != 0 || weqgetbyid(spots, spotid(&spot)) != we) {
         te.WEDispose(we);
@@ -308,13 +312,13 @@ void initable(const SpotRecord* spot, WERecHandle record) {
     int32_t columns = 0;
     int16_t width = 0;
     if (fixed <= 0) {
-        pellamy::calcols(HandleIsLive(text) ? HandlePtr(text) : nullptr, HandleIsLive(text) ? length : 0, nullptr, &columns,
-                &width);
+        pellamy::calcols(HandleIsLive(text) ? HandlePtr(text) : nullptr, HandleIsLive(text) ? length : 0,
+                         nullptr, &columns, &width);
         width = int16_t(width + pad);
     } else {
         SetWEFixedColumnWidthFlag(record, true);
-        pellamy::calcols(HandleIsLive(text) ? HandlePtr(text) : nullptr, HandleIsLive(text) ? length : 0, nullptr, &columns,
-                nullptr);
+        pellamy::calcols(HandleIsLive(text) ? HandlePtr(text) : nullptr, HandleIsLive(text) ? length : 0,
+                         nullptr, &columns, nullptr);
         width = fixed;
     }
     te.WEInstallTabHooks(record, width);
@@ -334,6 +338,14 @@ void initable(const SpotRecord* spot, WERecHandle record) {
 
 void WERemoveColumnCount(WERecHandle record) {
     textengine().WESetUserInfo(kColumnCount, 0, record);
+}
+
+void fieldscrolled(WERecHandle record) {
+    const OpenObject& f = mainglobals.canvas.openfield;
+    if (!record || f.index < 0 || record != f.record || f.index >= spotcount(f.spots)) return;
+    CanvasWindow window;
+    recalcfldscroll(f.spots, f.index, record, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    pellamy::invalspot(f.spots, f.index);
 }
 
 void detable(WERecHandle record) {

@@ -18,4 +18,9 @@ struct CanvasWindow {
     CanvasWindow& operator=(const CanvasWindow&) = delete;
 };
 
+// lowdrawspots of an object, which is left out when its drawing bounds miss the update region (none:
+// drawn always). The layers are drawn so, with the port's visible region, which an update narrows to
+// what needs drawing: typing in one field redraws that field and what overlaps it, no more.
+void drawobject(int16_t mode, Handle spots, int16_t index, RgnHandle update);
+
 }  // namespace pellamy

@@ -2,6 +2,8 @@
 // activation, saving, the edited layer and the forwarding of requests.
 #include "editor/layout/peditMP.h"
 
+#include "editor/canvas/appearMP.h"
+#include "editor/canvas/drawMP.h"
 #include "editor/core/fatalMP.h"
 #include "editor/core/utilMP_files.h"
 #include "editor/core/utilMP_system.h"
@@ -368,8 +370,12 @@ void editclose(WindowRef window) {
     }
     const bool removemenus = FrontWindow() == window;
     savecase();
-    if (HandleIsLive(d.fieldcache)) DisposeHandle(d.fieldcache);
+    // The fields' text-engine records go with their cache.
+    if (HandleIsLive(d.fieldcache)) weqdump(d.fieldcache);
     d.fieldcache = nilhandle;
+    // The button objects' native controls go with their window, keeping their last values.
+    pellamy::putdowncontrols(d.cardspots);
+    pellamy::putdowncontrols(d.backspots);
     keepbacktexts();
     updateword();
     ProjectContext* project = st.project;

@@ -67,35 +67,90 @@ struct ButtonKind {
 };
 const ButtonKind kButtonKinds[] = {
     {1, spotrectbutton, kRuleFree, {}, {}, true, px(20), px(69), nullptr},
-    {3, buttonradio, kRuleFixedHeight, metric(kThemeMetricRadioButtonHeight), {}, true,
-     metric(kThemeMetricRadioButtonHeight), px(100), "radioData"},
-    {4, buttoncheckbox, kRuleFixedHeight, metric(kThemeMetricCheckBoxHeight), {}, true,
-     metric(kThemeMetricCheckBoxHeight), px(100), nullptr},
+    {3,
+     buttonradio,
+     kRuleFixedHeight,
+     metric(kThemeMetricRadioButtonHeight),
+     {},
+     true,
+     metric(kThemeMetricRadioButtonHeight),
+     px(100),
+     "radioData"},
+    {4,
+     buttoncheckbox,
+     kRuleFixedHeight,
+     metric(kThemeMetricCheckBoxHeight),
+     {},
+     true,
+     metric(kThemeMetricCheckBoxHeight),
+     px(100),
+     nullptr},
     {5, buttonbevel, kRuleFree, {}, {}, true, px(32), px(32), nullptr},
-    {6, buttonpopupmenu, kRuleFixedHeight, metric(kThemeMetricPopupButtonHeight), {}, true,
-     metric(kThemeMetricPopupButtonHeight), px(100), "popupData"},
+    {6,
+     buttonpopupmenu,
+     kRuleFixedHeight,
+     metric(kThemeMetricPopupButtonHeight),
+     {},
+     true,
+     metric(kThemeMetricPopupButtonHeight),
+     px(100),
+     "popupData"},
     {7, buttonpopuparrow, kRuleFixed, px(11), px(11), true, px(11), px(11), "popupData"},
     {8, buttonround, kRuleFixed, metric(kThemeMetricLargeRoundButtonSize, 42),
      metric(kThemeMetricLargeRoundButtonSize, 42), true, px(42), px(42), nullptr},
-    {10, buttonslider, kRuleThickness, metrics(kThemeMetricHSliderHeight, kThemeMetricHSliderTickHeight), {},
-     true, metrics(kThemeMetricHSliderHeight, kThemeMetricHSliderTickHeight), px(100), nullptr},
+    {10,
+     buttonslider,
+     kRuleThickness,
+     metrics(kThemeMetricHSliderHeight, kThemeMetricHSliderTickHeight),
+     {},
+     true,
+     metrics(kThemeMetricHSliderHeight, kThemeMetricHSliderTickHeight),
+     px(100),
+     nullptr},
     {11, buttontabs, kRuleFree, {}, {}, true, px(100), px(100), "tabData"},
     {12, buttonimagewell, kRuleFree, {}, {}, true, px(100), px(100), nullptr},
     {13, buttondisclosure, kRuleFixed, metric(kThemeMetricDisclosureButtonHeight),
      metric(kThemeMetricDisclosureButtonWidth), true, metric(kThemeMetricDisclosureButtonHeight),
      metric(kThemeMetricDisclosureButtonWidth), nullptr},
-    {14, buttonscrollbar, kRuleThickness, metric(kThemeMetricScrollBarWidth), {}, true,
-     metric(kThemeMetricScrollBarWidth), px(100), nullptr},
-    {15, buttonprogressbar, kRuleThickness,
-     metrics(kThemeMetricNormalProgressBarThickness, kThemeMetricProgressBarShadowOutset), {}, true,
-     metrics(kThemeMetricNormalProgressBarThickness, kThemeMetricProgressBarShadowOutset), px(100), nullptr},
-    {16, buttonindeterminatebar, kRuleThickness,
-     metrics(kThemeMetricNormalProgressBarThickness, kThemeMetricProgressBarShadowOutset), {}, true,
-     metrics(kThemeMetricNormalProgressBarThickness, kThemeMetricProgressBarShadowOutset), px(100), nullptr},
-    {17, 216, kRuleFixedHeight, metric(kThemeMetricRelevanceIndicatorHeight), {}, true,
-     metric(kThemeMetricRelevanceIndicatorHeight), px(100), nullptr},
-    {18, 217, kRuleFixed, metric(kThemeMetricLittleArrowsHeight, 22), metric(kThemeMetricLittleArrowsWidth, 14),
-     true, metric(kThemeMetricLittleArrowsHeight, 22), metric(kThemeMetricLittleArrowsWidth, 14), nullptr},
+    {14,
+     buttonscrollbar,
+     kRuleThickness,
+     metric(kThemeMetricScrollBarWidth),
+     {},
+     true,
+     metric(kThemeMetricScrollBarWidth),
+     px(100),
+     nullptr},
+    {15,
+     buttonprogressbar,
+     kRuleThickness,
+     metrics(kThemeMetricNormalProgressBarThickness, kThemeMetricProgressBarShadowOutset),
+     {},
+     true,
+     metrics(kThemeMetricNormalProgressBarThickness, kThemeMetricProgressBarShadowOutset),
+     px(100),
+     nullptr},
+    {16,
+     buttonindeterminatebar,
+     kRuleThickness,
+     metrics(kThemeMetricNormalProgressBarThickness, kThemeMetricProgressBarShadowOutset),
+     {},
+     true,
+     metrics(kThemeMetricNormalProgressBarThickness, kThemeMetricProgressBarShadowOutset),
+     px(100),
+     nullptr},
+    {17,
+     216,
+     kRuleFixedHeight,
+     metric(kThemeMetricRelevanceIndicatorHeight),
+     {},
+     true,
+     metric(kThemeMetricRelevanceIndicatorHeight),
+     px(100),
+     nullptr},
+    {18, 217, kRuleFixed, metric(kThemeMetricLittleArrowsHeight, 22),
+     metric(kThemeMetricLittleArrowsWidth, 14), true, metric(kThemeMetricLittleArrowsHeight, 22),
+     metric(kThemeMetricLittleArrowsWidth, 14), nullptr},
     {19, 218, kRuleFixed, px(18), px(18), true, px(18), px(18), nullptr},
     {20, 219, kRuleFixed, metric(kThemeMetricDisclosureTriangleHeight, 14),
      metric(kThemeMetricDisclosureTriangleWidth, 14), true, metric(kThemeMetricDisclosureTriangleHeight, 14),
@@ -222,7 +277,7 @@ void createpushbutton(Handle spots, Point pt) {
             const int16_t corner = int16_t((n.bottom - n.top) / 2);
             FrameRoundRect(&n, corner, corner);
         });
-    if (noshape(r) || r.right == r.left) return;
+    if (noshape(r)) return;
     const Rect reference = r;
     limitsize(&r, reference, spotroundrectbutton);
     SpotRecord s;
@@ -243,7 +298,8 @@ Rect buttonoutline(int16_t kind, Point start, Point now, uint16_t modifiers) {
     Rect r = spanrect(start, now);
     const ButtonKind* b = buttonkind(kind);
     if (!b) return r;
-    if ((modifiers & optionKey) && b->optional) return centred(now, pixels(b->optheight), pixels(b->optwidth));
+    if ((modifiers & optionKey) && b->optional)
+        return centred(now, pixels(b->optheight), pixels(b->optwidth));
     switch (b->rule) {
     case kRuleFixed:
         return centred(now, pixels(b->height), pixels(b->width));
@@ -260,7 +316,8 @@ Rect buttonoutline(int16_t kind, Point start, Point now, uint16_t modifiers) {
             return Rect{start.v, start.h, int16_t(start.v + (now.v > start.v ? tall : 0)),
                         int16_t(start.h + t)};
         }
-        return Rect{start.v, start.h, int16_t(start.v + t), int16_t(start.h + (now.h > start.h ? length : 0))};
+        return Rect{start.v, start.h, int16_t(start.v + t),
+                    int16_t(start.h + (now.h > start.h ? length : 0))};
     }
     default:
         if (modifiers & shiftKey) ::squarerect(&r, start, now);
@@ -291,8 +348,7 @@ void createrectbut(Handle spots, Point pt, int16_t kind) {
 void createpolybut(Handle spots, Point pt, int16_t variant) {
     if (hitmemory(kPolygonMemory)) return;
     FlushEvents(mDownMask | mUpMask);
-    PolyHandle poly = ::linepoly(pt, 1);
-    (void)variant;  // tracing a shape (variant 3) captures nothing on this desktop yet
+    PolyHandle poly = makepoly(pt, variant == kPolyButtonTraced ? 2 : 0, true);
     if (!HandleIsLive(poly)) return;
     Rect box;
     std::memcpy(&box, HandlePtr(poly) + 2, sizeof box);
@@ -407,7 +463,8 @@ void handlefield(Handle spots, Point pt, LayoutTool tool) {
         putdownfield(open.spots ? open.spots : spots);
         for (int32_t i = ::spotcount(spots) - 1; i >= 0; i--) {
             SpotRecord s;
-            if (!::getspotat(spots, int16_t(i), &s) || spotkind(&s) != spotfieldkind || !ptinspot(spots, i, pt))
+            if (!::getspotat(spots, int16_t(i), &s) || spotkind(&s) != spotfieldkind ||
+                !ptinspot(spots, i, pt))
                 continue;
             putupfield(spots, i);
             if (openfield().index >= 0) scrollclick(spots, pt);

@@ -7,11 +7,16 @@
 #include "editor/layout/peditMP_fieldbars.h"
 #include "editor/layout/peditMP_inplace.h"
 #include "editor/layout/peditMP_view.h"
+#include "editor/store/fieldtextMP.h"
 #include "platform/toolbox/Appearance.h"
+#include "platform/toolbox/Controls.h"
+#include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
+#include "platform/quickdraw/QDText.h"
 #include "runtime/objectrefs/spotpredRT.h"
+#include "runtime/recordstore/transMP_pack.h"
 #include "runtime/rendering/spotfieldsRT.h"
 #include "runtime/types/layouts.h"
 
@@ -184,19 +189,20 @@ TEST(LayoutButtonTools, TheStartRulesGiveEachControlItsSize) {
         uint16_t modifiers;
         Rect want;
     };
-    const int16_t slider = int16_t(GetThemeMetric(kThemeMetricHSliderHeight) +
-                                   GetThemeMetric(kThemeMetricHSliderTickHeight));
+    const int16_t slider =
+        int16_t(GetThemeMetric(kThemeMetricHSliderHeight) + GetThemeMetric(kThemeMetricHSliderTickHeight));
     const int16_t check = int16_t(GetThemeMetric(kThemeMetricCheckBoxHeight));
     const int16_t bar = int16_t(GetThemeMetric(kThemeMetricScrollBarWidth));
     const Case cases[] = {
-        {"a click with the check box has no width", 4, s, 0, Rect{int16_t(100 - check / 2), 100,
-                                                                   int16_t(100 - check / 2 + check), 100}},
+        {"a click with the check box has no width", 4, s, 0,
+         Rect{int16_t(100 - check / 2), 100, int16_t(100 - check / 2 + check), 100}},
         {"chasing arrows are 18 by 18 round the click", 19, s, 0, Rect{91, 91, 109, 109}},
         {"the option key's scroll bar is 100 long", 14, Point{102, 103}, optionKey,
          Rect{int16_t(102 - bar / 2), 53, int16_t(102 - bar / 2 + bar), 153}},
         {"a slider dragged down is vertical", 10, Point{160, 110}, 0,
          Rect{100, 100, 160, int16_t(100 + slider)}},
-        {"a slider dragged left has no length", 10, Point{100, 40}, 0, Rect{100, 100, int16_t(100 + slider), 100}},
+        {"a slider dragged left has no length", 10, Point{100, 40}, 0,
+         Rect{100, 100, int16_t(100 + slider), 100}},
         {"a combobox keeps its height with the option key", 30, Point{110, 180}, optionKey,
          Rect{100, 100, 121, 180}},
         {"a plain button squares with shift", 1, Point{120, 160}, shiftKey, Rect{100, 100, 120, 120}},
@@ -249,10 +255,22 @@ TEST_F(LayoutCreate, ANewFieldIsOpenForTypingAndUnselected) {
     for (char c : std::string("Hi")) insertkey(int16_t(c), spots());
     EXPECT_EQ(textengine().WEGetTextLength(openfield().record), 2);
     EXPECT_EQ(layoutstate().undostate, kUndoTyping);
+    // A character made bold keeps its style through the put-down and up again.
+    textengine().WESetSelection(0, 1, openfield().record);
+    const WETextStyle bold{0, 1, 0, 0, {}};
+    textengine().WESetStyle(weDoFace, &bold, openfield().record);
     putdownfield(spots());
     EXPECT_EQ(openfield().index, -1);
     s = last();
     ASSERT_TRUE(HandleIsLive(spotdata(&s)));
+    putupfield(spots(), ::spotcount(spots()) - 1);
+    ASSERT_NE(openfield().record, 0u);
+    textengine().WESetSelection(0, 1, openfield().record);
+    WETextStyle style{};
+    int16_t mode = weDoFace;
+    textengine().WEContinuousStyle(&mode, &style, openfield().record);
+    EXPECT_EQ(style.tsFace & 1, 1);
+    putdownfield(spots());
     // A scrolling field is at least 48 high and 16 wide.
     handlefield(spots(), press({100, 100}, {{104, 105}}), kToolScrollingField);
     s = last();
@@ -270,13 +288,20 @@ TEST_F(LayoutCreate, ATextGraphicOpensAtOnceAndGoesWhenClosedEmpty) {
     EXPECT_EQ(spotselect(&s), 0);
     EXPECT_EQ(opengraph().index, ::spotcount(spots()) - 1);
     insertkey('A', spots());
+    const Rect oneline = spotbounds(&s);
+    insertkey(kReturnCharacter, spots());  // a second line: the graphic grows, its top and width kept
+    insertkey('B', spots());
+    s = last();
+    EXPECT_GT(spotbounds(&s).bottom, oneline.bottom);
+    EXPECT_EQ(spotbounds(&s).top, oneline.top);
+    EXPECT_EQ(spotbounds(&s).right, oneline.right);
     insertkey(kEnterCharacter, spots());  // Enter closes it
     EXPECT_EQ(opengraph().index, -1);
     EXPECT_EQ(added(), 1);
     // Reopened by a click, emptied and closed: gone.
     handledraw(spots(), press({85, 30}, {}), kToolText);
     ASSERT_GE(opengraph().index, 0);
-    textengine().WESetSelection(0, 1, opengraph().record);
+    textengine().WESetSelection(0, textengine().WEGetTextLength(opengraph().record), opengraph().record);
     insertkey(kBackspaceCharacter, spots());
     putdowngraph(spots());
     EXPECT_EQ(added(), 0);
@@ -313,6 +338,98 @@ TEST_F(LayoutCreate, ArrowKeysNudgeTheUnlockedSelectionInOneUndoableStep) {
     EXPECT_EQ(nudgestep(0), kNudgePlain);
 }
 
+TEST_F(LayoutCreate, EachToolShowsItsCursorAndTheFieldToolTheArrowOverBars) {
+    struct Case {
+        void (*cursor)(LayoutTool);
+        LayoutTool tool;
+        int32_t want;
+    };
+    const Case cases[] = {
+        {drawcurs, kToolArrow, kThemeArrowCursor},
+        {drawcurs, kToolText, kThemeIBeamCursor},
+        {drawcurs, kToolOval, kThemeCrossCursor},
+        {drawcurs, kToolTracePolygon, kOwnCursorBase + kTraceCursor},
+        {buttoncurs, kToolNone, kThemeArrowCursor},
+        {buttoncurs, kToolPushButton, kThemeCrossCursor},
+        {buttoncurs, kToolTracedButton, kOwnCursorBase + kTraceCursor},
+    };
+    for (const Case& c : cases) {
+        c.cursor(c.tool);
+        EXPECT_EQ(CurrentCursor(), c.want) << c.tool;
+    }
+    // A multi-column scrolling list over (100, 100, 200, 300): its two bars and its text.
+    SpotRecord list{};
+    const Rect box{100, 100, 200, 300};
+    newspot(spots(), &list, spotscrollinglist, spotfieldkind, 0, &box);
+    setspotflags(&list, spotflags(&list) | spotflagmulticolumn);
+    ASSERT_GE(addspot(spots(), &list), 0);
+    const int16_t hbar = int16_t(GetThemeMetric(kThemeMetricScrollBarWidth));
+    const struct {
+        Point at;
+        int32_t want;
+    } points[] = {{{150, 295}, kThemeArrowCursor},
+                  {{int16_t(200 - hbar / 2), 150}, kThemeArrowCursor},
+                  {{150, 150}, kThemeIBeamCursor},
+                  {{20, 380}, kThemeArrowCursor}};
+    for (const auto& p : points) {
+        fieldcurs(kToolFieldText, spots(), p.at);
+        EXPECT_EQ(CurrentCursor(), p.want) << p.at.v << "," << p.at.h;
+    }
+    fieldcurs(kToolField, spots(), Point{150, 150});
+    EXPECT_EQ(CurrentCursor(), kThemeCrossCursor);
+}
+
+TEST_F(LayoutCreate, DeleteRemovesTheSelectedObjectsInOneUndoableStep) {
+    Handle l = spots();
+    insertkey(kBackspaceCharacter, l);  // nothing selected: nothing goes
+    EXPECT_EQ(added(), 0);
+    SpotRecord s;
+    for (int16_t i : {0, 2}) {
+        ::getspotat(l, i, &s);
+        setspotselect(&s, 1);
+        ::putspotat(l, i, &s);
+    }
+    ::getspotat(l, 1, &s);
+    const int32_t kept = spotid(&s);
+    clipup();
+    insertkey(kBackspaceCharacter, l);
+    ASSERT_EQ(added(), -2);
+    ::getspotat(l, 0, &s);
+    EXPECT_EQ(spotid(&s), kept);
+    spotnodo(spots());
+    EXPECT_EQ(added(), 0);
+}
+
+TEST_F(LayoutCreate, ATableFieldsColumnsWidenToTheWidestCellPlusThePadding) {
+    SpotRecord t{};
+    const Rect box{20, 20, 200, 380};
+    newspot(spots(), &t, spotlistfield, spotfieldkind, 0, &box);
+    setspotflags(&t, spotflags(&t) | spotflagmulticolumn);
+    uint8_t packed[16];
+    emptypackedtext(packed);
+    Handle text = NewHandle(sizeof packed);
+    std::memcpy(HandlePtr(text), packed, sizeof packed);
+    setspotdata(&t, text);
+    const int32_t index = addspot(spots(), &t);
+    putupfield(spots(), index);
+    const WEReference we = openfield().record;
+    ASSERT_NE(we, 0u);
+    initable(&t, we);  // the record set up as a table, as the canvas does for a multicolumn list
+    ASSERT_TRUE(GetWEIsTable(we));
+    for (char c : std::string("ab\tcd")) insertkey(int16_t(c), spots());
+    const int32_t narrow = GetWERecColumnWidth(we);
+    for (char c : std::string("wwwwwwwwwwwwwwwwwwww")) insertkey(int16_t(c), spots());
+    const int32_t wide = GetWERecColumnWidth(we);
+    EXPECT_GT(wide, narrow);
+    // The widest cell plus the padding (12 without a "columnPad").
+    Handle all = textengine().WEGetText(we);
+    const uint8_t* b = HandlePtr(all);
+    const int32_t n = textengine().WEGetTextLength(we);
+    const int32_t tab = int32_t(std::find(b, b + n, uint8_t('\t')) - b);
+    EXPECT_EQ(wide, 12 + TextWidth(b, int16_t(tab + 1), int16_t(n - tab - 1)));
+    putdownfield(spots());
+}
+
 // A field record of the style over (0, 0, 100, 200).
 SpotRecord fieldof(int16_t style, int32_t flags = 0, uint8_t flags2 = 0, int16_t barsize = 0) {
     SpotRecord s{};
@@ -334,13 +451,26 @@ TEST(LayoutFieldGeometry, TextRectanglesLeaveRoomForBarsRulersAndMargins) {
     };
     const Case cases[] = {
         {"a plain field", fieldof(spotfield), {2, 4, 100, 196}, {1, 1, 99, 199}, {0, 200, 100, 200}},
-        {"a scrolling field", fieldof(spotscrollingfield), {2, 4, 100, 181}, {1, 1, 99, 184}, {0, 185, 100, 200}},
-        {"without a bar", fieldof(spotscrollingfield, 0, 0, 2), {2, 4, 100, 196}, {1, 1, 99, 199},
+        {"a scrolling field",
+         fieldof(spotscrollingfield),
+         {2, 4, 100, 181},
+         {1, 1, 99, 184},
+         {0, 185, 100, 200}},
+        {"without a bar",
+         fieldof(spotscrollingfield, 0, 0, 2),
+         {2, 4, 100, 196},
+         {1, 1, 99, 199},
          {0, 200, 100, 200}},
-        {"dontWrap: the text ends a pixel left of the bar", fieldof(spotscrollingfield, spotflagdontwrap),
-         {2, 4, 100, 184}, {1, 1, 99, 184}, {0, 185, 100, 200}},
-        {"a ruler keeps 31 pixels", fieldof(spotscrollingfield, 0, spotflag2showruler), {33, 4, 100, 181},
-         {32, 1, 99, 184}, {31, 185, 100, 200}},
+        {"dontWrap: the text ends a pixel left of the bar",
+         fieldof(spotscrollingfield, spotflagdontwrap),
+         {2, 4, 100, 184},
+         {1, 1, 99, 184},
+         {0, 185, 100, 200}},
+        {"a ruler keeps 31 pixels",
+         fieldof(spotscrollingfield, 0, spotflag2showruler),
+         {33, 4, 100, 181},
+         {32, 1, 99, 184},
+         {31, 185, 100, 200}},
         {"a list field", fieldof(spotlistfield), {1, 5, 100, 196}, {1, 1, 99, 199}, {0, 200, 100, 200}},
     };
     for (const Case& c : cases) {
@@ -367,7 +497,7 @@ TEST(LayoutFieldGeometry, TextRectanglesLeaveRoomForBarsRulersAndMargins) {
     rulercontrolrect(spotbytes(&ruled), &m);
     EXPECT_EQ(m, (Rect{0, 0, 31, 200}));
     // Only a multi-column scrolling list has a horizontal bar.
-    SpotRecord plain = fieldof(spotscrollingfield), table = fieldof(spotscrollinglist, 0x40000000);
+    SpotRecord plain = fieldof(spotscrollingfield), table = fieldof(spotscrollinglist, spotflagmulticolumn);
     hbarrect(spotbytes(&plain), &m);
     EXPECT_TRUE(EmptyRect(&m));
     hbarrect(spotbytes(&table), &m);
@@ -385,6 +515,10 @@ TEST_F(LayoutCreate, AShortTextHasNoScrollRangeAndTheArrowsStopAtTheEnds) {
     EXPECT_EQ(maximum, 0);
     EXPECT_GT(page, 0);
     for (int i = 0; i < 30; i++) insertkey(kReturnCharacter, spots());
+    // The caret kept in view as it passed the bottom: the stored scroll followed the text.
+    SpotRecord typed;
+    ::getspotat(spots(), openfield().index, &typed);
+    EXPECT_GT(spotfieldscroll(&typed), 0);
     recalcfldscroll(spots(), openfield().index, we, 0, 1, &value, nullptr, &maximum, &page, nullptr, nullptr,
                     nullptr, nullptr);
     EXPECT_GT(maximum, 0);
@@ -398,6 +532,35 @@ TEST_F(LayoutCreate, AShortTextHasNoScrollRangeAndTheArrowsStopAtTheEnds) {
     EXPECT_EQ(GetControl32BitValue(bar), std::max<int32_t>(0, maximum - page));
     controldown(spots());
     EXPECT_EQ(layoutstate().fieldbars.globcontrolV, 0u);
+    // The last lines deleted from the scrolled text: it comes down, no space left under its last line.
+    SetControl32BitValue(bar, maximum);
+    controlup(spots(), nullptr, nullptr, nullptr, 1);
+    SetControl32BitValue(ControlRef(layoutstate().fieldbars.globcontrolV), maximum);
+    controllscroll(ControlRef(layoutstate().fieldbars.globcontrolV), kPartThumb);
+    controldown(spots());
+    const int32_t length = textengine().WEGetTextLength(we);
+    textengine().WESetSelection(length - 10, length, we);
+    insertkey(kBackspaceCharacter, spots());
+    int32_t after = 0, aftermax = 0;
+    recalcfldscroll(spots(), openfield().index, we, 0, 1, &after, nullptr, &aftermax, nullptr, nullptr,
+                    nullptr, nullptr, nullptr);
+    EXPECT_LT(aftermax, maximum);
+    EXPECT_EQ(after, aftermax);
+    LongRect dest, view;
+    textengine().WEGetDestRect(&dest, we);
+    textengine().WEGetViewRect(&view, we);
+    EXPECT_EQ(dest.bottom, view.bottom - 1);
+    // Columns one pixel wide page by 10.
+    SetWERecColumnWidth(we, 1);
+    const Rect none{0, 0, 0, 0};
+    const ControlRef columns = NewControl(w, &none, "", false, 0, 0, 100, 386, 0);
+    ASSERT_NE(columns, 0u);
+    SetControl32BitValue(columns, 30);
+    hcontrollscroll(columns, kPartPageDown);
+    EXPECT_EQ(GetControl32BitValue(columns), 40);
+    hcontrollscroll(columns, kPartUp);
+    EXPECT_EQ(GetControl32BitValue(columns), 39);
+    DisposeControl(columns);
     putdownfield(spots());
 }
 

@@ -12,7 +12,6 @@
 #include "editor/layout/peditMP_view.h"
 #include "editor/shell/screenMP.h"
 #include "platform/quickdraw/QDText.h"
-#include "platform/resources/Resources.h"
 #include "platform/toolbox/Feedback.h"
 #include "platform/toolbox/ToolboxEvents.h"
 #include "platform/toolbox/WindowPorts.h"
@@ -32,10 +31,6 @@ namespace pellamy::pedit {
 
 namespace {
 
-// The tool's cursor resource.
-constexpr ResType kCursorType = FourCC("CURS");
-// The size of a cursor resource: its image, mask and hot spot.
-constexpr int32_t kCursorBytes = 68;
 // The distance a freehand polygon's pointer moves before the next point is taken.
 constexpr int16_t kFreeStep = 2;
 
@@ -135,8 +130,8 @@ void createtext(Handle spots, Point pt) {
     Point last = pt;
     const auto shape = [&](Point now) {
         last = now;
-        return Rect{int16_t(now.v - fi.ascent), std::min(pt.h, now.h), int16_t(now.v + fi.descent + fi.leading),
-                    std::max(pt.h, now.h)};
+        return Rect{int16_t(now.v - fi.ascent), std::min(pt.h, now.h),
+                    int16_t(now.v + fi.descent + fi.leading), std::max(pt.h, now.h)};
     };
     const Rect first = shape(pt);
     BandTracking band(pt, spottextgraphic, first);
@@ -206,34 +201,6 @@ void createarc(Handle spots, Point pt) {
     addspot(spots, &s);
 }
 
-// The polygon drawing: corner by corner (mode 0, freehand with the option key), freehand (mode 1);
-// null when nothing was captured. Tracing (mode 2) captures nothing here.
-PolyHandle makepoly(Point start, int16_t polymode, bool closed) {
-    const bool freehand = polymode == 1 || (polymode == 0 && (GetCurrentKeyModifiers() & optionKey));
-    if (polymode == 0 && !freehand) return ::linepoly(start, closed ? 1 : 0);
-    if (!freehand) return nilhandle;
-    GrafPtr port;
-    GetPort(&port);
-    std::vector<Point> points{start};
-    MoveTo(start.h, start.v);
-    while (stillheld()) {
-        Point p;
-        GetMouse(&p);
-        GlobalToLocal(port, &p);
-        const Point& last = points.back();
-        if (std::abs(p.h - last.h) < kFreeStep && std::abs(p.v - last.v) < kFreeStep) continue;
-        LineTo(p.h, p.v);
-        points.push_back(p);
-    }
-    if (points.size() < 2) return nilhandle;
-    if (closed) points.push_back(start);
-    for (size_t i = 1; i < points.size(); i++) {
-        MoveTo(points[i - 1].h, points[i - 1].v);
-        LineTo(points[i].h, points[i].v);
-    }
-    return NewPolyFromPoints(points.data(), int32_t(points.size()));
-}
-
 }  // namespace
 
 BandTracking::BandTracking(Point at, int16_t kind, Rect first)
@@ -281,7 +248,8 @@ void BandTracking::end() {
     if (crosshair) ovlreset();
 }
 
-void newspot(Handle spots, SpotRecord* spot, int16_t style, int16_t kind, int16_t select, const Rect* bounds) {
+void newspot(Handle spots, SpotRecord* spot, int16_t style, int16_t kind, int16_t select,
+             const Rect* bounds) {
     std::memset(spot, 0, sizeof *spot);
     defaultspot(spotbytes(spot));
     setspottype(spot, style);
@@ -424,6 +392,32 @@ void createpoly(Handle spots, Point pt, int16_t polymode) {
     FlushEvents(mDownMask | mUpMask);
 }
 
+PolyHandle makepoly(Point start, int16_t polymode, bool closed) {
+    const bool freehand = polymode == 1 || (polymode == 0 && (GetCurrentKeyModifiers() & optionKey));
+    if (polymode == 0 && !freehand) return ::linepoly(start, closed ? 1 : 0);
+    if (!freehand) return nilhandle;
+    GrafPtr port;
+    GetPort(&port);
+    std::vector<Point> points{start};
+    MoveTo(start.h, start.v);
+    while (stillheld()) {
+        Point p;
+        GetMouse(&p);
+        GlobalToLocal(port, &p);
+        const Point& last = points.back();
+        if (std::abs(p.h - last.h) < kFreeStep && std::abs(p.v - last.v) < kFreeStep) continue;
+        LineTo(p.h, p.v);
+        points.push_back(p);
+    }
+    if (points.size() < 2) return nilhandle;
+    if (closed) points.push_back(start);
+    for (size_t i = 1; i < points.size(); i++) {
+        MoveTo(points[i - 1].h, points[i - 1].v);
+        LineTo(points[i].h, points[i].v);
+    }
+    return NewPolyFromPoints(points.data(), int32_t(points.size()));
+}
+
 void drawcurs(LayoutTool tool) {
     switch (tool) {
     case kToolNone:
@@ -434,16 +428,7 @@ void drawcurs(LayoutTool tool) {
         SetThemeCursor(kThemeIBeamCursor);
         return;
     case kToolTracePolygon:
-        if (Handle c = GetAppResourceHandle(kCursorType, kTraceCursor)) {
-            if (GetHandleSize(c) >= kCursorBytes) {
-                const uint8_t* b = HandlePtr(c);
-                SetCursorImage(b, b + 32, Point{int16_t(b[64] << 8 | b[65]), int16_t(b[66] << 8 | b[67])});
-                DisposeHandle(c);
-                return;
-            }
-            DisposeHandle(c);
-        }
-        SetThemeCursor(kThemeCrossCursor);
+        SetOwnCursor(kTraceCursor);
         return;
     default:
         SetThemeCursor(kThemeCrossCursor);

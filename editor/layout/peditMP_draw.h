@@ -39,6 +39,11 @@ void createrect(Handle spots, Point pt, int16_t shape);
 void createline(Handle spots, Point pt, int16_t constrained);
 // A polygon captured from the point: mode 0 corner by corner, 1 freehand, 2 traced.
 void createpoly(Handle spots, Point pt, int16_t polymode);
+// The polygon capture from the point: mode 0 corner by corner (freehand with the option key), 1
+// freehand, 2 the outline traced inside a dragged rectangle; `closed` ends it at its first point. The
+// polygon (a 16-bit size, the bounding box, the points), or none when nothing was captured; tracing
+// captures nothing on this desktop yet.
+PolyHandle makepoly(Point start, int16_t polymode, bool closed);
 // The cursor over the card for a graphics tool.
 void drawcurs(LayoutTool tool);
 
@@ -52,11 +57,11 @@ void penfromsettings(SpotRecord* spot);
 // The state of a rubber band between its steps (trackband).
 struct BandTracking {
     BandTracking(Point start, int16_t style, Rect first);
-    bool held();        // the button is still down
-    Point pointer();    // the pointer in card coordinates
-    void scroll();      // the window auto-scrolled toward it
+    bool held();         // the button is still down
+    Point pointer();     // the pointer in card coordinates
+    void scroll();       // the window auto-scrolled toward it
     void shown(Rect r);  // r drawn: the guides follow it
-    void end();         // the overlay reset
+    void end();          // the overlay reset
     Point start, last;
     int16_t style;
     Rect outline;

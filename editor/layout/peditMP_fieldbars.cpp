@@ -57,7 +57,7 @@ bool ruled(const uint8_t* spot) {
     return (s == spotfield || s == spotscrollingfield) && (spot[spotflags2off] & spotflag2showruler);
 }
 bool hasbar(const uint8_t* spot) {
-    return styleof(spot) == spotscrollinglist && flag(spot, int32_t(0x40000000));
+    return styleof(spot) == spotscrollinglist && flag(spot, spotflagmulticolumn);
 }
 Rect boundsof(const uint8_t* spot) {
     Rect r;
@@ -66,8 +66,7 @@ Rect boundsof(const uint8_t* spot) {
 }
 Rect framed(const uint8_t* spot) {
     Rect r = boundsof(spot);
-    if (spot[spotshowpenoff])
-        InsetRect(&r, peek16(spot, spotpenwidthoff), peek16(spot, spotpenheightoff));
+    if (spot[spotshowpenoff]) InsetRect(&r, peek16(spot, spotpenwidthoff), peek16(spot, spotpenheightoff));
     return r;
 }
 
@@ -80,9 +79,10 @@ bool openspot(Handle spots, SpotRecord* s) {
     return ::getspotat(spots ? spots : o.spots, o.index, s);
 }
 
+// Whether the record's callback acts: every record the editor builds has both, until one is removed.
 bool hookon(WEReference we, OSType tag) {
     int32_t v = 0;
-    return textengine().WEGetUserInfo(tag, &v, we) == 0 && v;
+    return textengine().WEGetUserInfo(tag, &v, we) != 0 || v != 0;
 }
 
 // The bar kept as the record's property, made invisible in the current port's window when missing.
@@ -248,7 +248,7 @@ int16_t recalcfldscroll(Handle spots, int32_t index, WEReference we, int16_t red
     int32_t rightmargin = list || wide ? 6 : 3;
     if (scrolling(b)) rightmargin = fieldbarwidth(b) + (flag(b, spotflagdontwrap) ? 1 : 0);
     const int32_t colwidth = GetWERecColumnWidth(we), colcount = WEGetColumnCount(we);
-    const bool columns = list && flag(b, int32_t(0x40000000)) && colwidth > 0 && colcount > 0;
+    const bool columns = list && flag(b, spotflagmulticolumn) && colwidth > 0 && colcount > 0;
     if (columns) {
         dest.left -= int32_t(peek16(b, spotfieldhscrolloff)) * colwidth;
         dest.right = dest.left + colwidth * colcount;
@@ -292,7 +292,8 @@ int16_t recalcfldscroll(Handle spots, int32_t index, WEReference we, int16_t red
             dest.top = view.bottom - 1 - height, dest.bottom = view.bottom - 1;
         if (height <= free) dest.top = view.top + topmargin, dest.bottom = dest.top + height;
         if (columns) {
-            const int32_t total = colwidth * colcount, usable = (view.right - view.left) - leftmargin - rightmargin;
+            const int32_t total = colwidth * colcount,
+                          usable = (view.right - view.left) - leftmargin - rightmargin;
             if (dest.left > view.left + leftmargin || total <= usable) dest.left = view.left + leftmargin;
             dest.right = dest.left + total;
         }
@@ -309,7 +310,8 @@ int16_t recalcfldscroll(Handle spots, int32_t index, WEReference we, int16_t red
     }
     const int32_t height = dest.bottom - dest.top;
     const int32_t maximum = std::max<int32_t>(0, height - free);
-    const int32_t value = std::clamp<int32_t>(view.top + topmargin - (set || recalc ? dest.top : begintop), 0, maximum);
+    const int32_t value =
+        std::clamp<int32_t>(view.top + topmargin - (set || recalc ? dest.top : begintop), 0, maximum);
     if (vvalue) *vvalue = value;
     if (vmax) *vmax = maximum;
     if (vpage) *vpage = free;
@@ -347,8 +349,9 @@ void controlup(Handle spots, int32_t* value, int32_t* minimum, int32_t* maximum,
     const WEReference we = openrecord();
     if (!we || !openspot(spots, &s)) return;
     int32_t v = 0, lo = 0, hi = 0, page = 0;
-    pedit::recalcfldscroll(openfield().spots, openfield().index, we, 0, bars().tracking ? int16_t(0) : int16_t(1), &v, &lo, &hi,
-                           &page, nullptr, nullptr, nullptr, nullptr);
+    pedit::recalcfldscroll(openfield().spots, openfield().index, we, 0,
+                           bars().tracking ? int16_t(0) : int16_t(1), &v, &lo, &hi, &page, nullptr, nullptr,
+                           nullptr, nullptr);
     const ControlRef c = recordbar(we, kBarVertical);
     bars().globcontrolV = c;
     if (!c) return;
@@ -376,8 +379,9 @@ void hcontrolup(Handle spots, int32_t* value, int32_t* minimum, int32_t* maximum
     const WEReference we = openrecord();
     if (!we || !openspot(spots, &s) || !hasbar(spotbytes(&s))) return;
     int32_t v = 0, lo = 0, hi = 0, page = 0;
-    pedit::recalcfldscroll(openfield().spots, openfield().index, we, 0, bars().tracking ? int16_t(0) : int16_t(1), nullptr,
-                           nullptr, nullptr, nullptr, &v, &lo, &hi, &page);
+    pedit::recalcfldscroll(openfield().spots, openfield().index, we, 0,
+                           bars().tracking ? int16_t(0) : int16_t(1), nullptr, nullptr, nullptr, nullptr, &v,
+                           &lo, &hi, &page);
     const ControlRef c = recordbar(we, kBarHorizontal);
     bars().globcontrolH = c;
     if (!c) return;
@@ -432,7 +436,7 @@ void runcontrol(Handle spots, Point pt) {
         const int16_t part = TestControl(c, pt);
         if (part) {
             controllscroll(c, part);
-            TrackControl(c, pt, reinterpret_cast<ControlActionUPP>(controllscroll));
+            TrackControl(c, pt, controllscroll);
         }
     }
     pedit::controldown(spots);
@@ -450,7 +454,7 @@ void runhcontrol(Handle spots, Point pt) {
         const int16_t part = TestControl(c, pt);
         if (part) {
             hcontrollscroll(c, part);
-            TrackControl(c, pt, reinterpret_cast<ControlActionUPP>(hcontrollscroll));
+            TrackControl(c, pt, hcontrollscroll);
         }
     }
     hcontroldown(spots);

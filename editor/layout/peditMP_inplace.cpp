@@ -7,6 +7,7 @@
 #include "editor/layout/peditMP.h"
 #include "editor/layout/peditMP_edit.h"
 #include "editor/layout/peditMP_fieldbars.h"
+#include "editor/layout/peditMP_menu.h"
 #include "editor/layout/peditMP_select.h"
 #include "editor/layout/peditMP_view.h"
 #include "editor/shell/dialogMP.h"
@@ -42,8 +43,6 @@ constexpr int16_t kMemoryList = 1004, kMemoryItem = 5;
 // The keys insertkey acts on by themselves.
 constexpr int16_t kDeleteKey = 8, kTabKey = 9, kEnterKey = 3;
 constexpr int16_t kLeftKey = 28, kRightKey = 29, kUpKey = 30, kDownKey = 31;
-// The column padding of a table field without a "columnPad".
-constexpr OSType kTableTag = FourCC("TABL");
 
 InPlaceEditState& inplace() {
     return layoutstate().inplace;
@@ -77,9 +76,10 @@ void caretend(WEReference we) {
     te.WESetSelection(n, n, we);
 }
 
+// The menus set up for the window, as its message 15 does (the window is loaded: no message is sent
+// from inside its handler).
 void menustate() {
-    if (IsValidWindowRef(layoutstate().window))
-        mainglobals.hooks.windows.runedit(kMsgMenuSetup, 0, layoutstate().window);
+    if (IsValidWindowRef(layoutstate().window)) menucase();
 }
 
 // The first undo copy of a run of typed keys or nudges.
@@ -155,7 +155,9 @@ void objectkey(int16_t key, Handle spots) {
         if (nextselected(spots, -1) < 0) return;
         spotdo(spots);
         hilitespot(spots, kHiliteRedraw, 1);
-        dumpspot(spots, kClassSelected);
+        // Each selected object goes with its script window (squashutil closes it).
+        for (int32_t i = ::spotcount(spots) - 1; i >= 0; i--)
+            if (spotselected(spots, i)) squashutil(spots, i);
         return;
     }
     int16_t dh = 0, dv = 0;
@@ -217,7 +219,8 @@ void putupfield(Handle spots, int32_t index) {
     if (we)
         te.WESetPort(port, we);
     else
-        we = isfieldstyle(spottype(&s)) ? westupidestext(spots, int16_t(index)) : westupidatext(spots, int16_t(index));
+        we = isfieldstyle(spottype(&s)) ? westupidestext(spots, int16_t(index))
+                                        : westupidatext(spots, int16_t(index));
     if (!we) return;
     te.WEActivate(we);
     open.spots = spots;
@@ -363,7 +366,6 @@ void spotidle(int16_t argument) {
 }
 
 void insertkey(int16_t key, Handle spots) {
-    EditorLayoutState& st = layoutstate();
     TextEngineSeam& te = textengine();
     if (openfield().index >= 0 && openfield().record) {
         const WEReference we = openfield().record;
@@ -374,8 +376,8 @@ void insertkey(int16_t key, Handle spots) {
             domessage(kMemoryList, kMemoryItem, 0);
             return;
         }
-        int32_t table = 0;
-        if (te.WEGetUserInfo(kTableTag, &table, we) == 0 && table) {
+        // A table whose column width is fixed takes the key as any field does.
+        if (GetWEIsTable(we) && !GetWEFixedColumnWidthFlag(we)) {
             GrafPtr port;
             GetPort(&port);
             int16_t font = 0, size = 0;
@@ -408,7 +410,6 @@ void insertkey(int16_t key, Handle spots) {
         calgraphrect(spots);
         return;
     }
-    (void)st;
     objectkey(key, spots);
 }
 
@@ -485,7 +486,9 @@ void scrollclick(Handle spots, Point pt) {
         controlup(spots, nullptr, nullptr, nullptr, 1);
         WEInstallScrollCallbackHook(we);
         dclick(pt, ev.when);
+        layoutstate().fieldbars.tracking = 1;
         te.WEClick(pt, ev.modifiers, ev.when, we);
+        layoutstate().fieldbars.tracking = 0;
         controldown(spots);
         if (ruler) wefakecontrol(&s, we);
         return;
@@ -506,7 +509,8 @@ void fieldcurs(LayoutTool tool, Handle spots, Point pt) {
     if (tool == 2) {
         for (int32_t i = ::spotcount(spots) - 1; i >= 0; i--) {
             SpotRecord s;
-            if (!::getspotat(spots, int16_t(i), &s) || spotkind(&s) != spotfieldkind || !ptinspot(spots, i, pt))
+            if (!::getspotat(spots, int16_t(i), &s) || spotkind(&s) != spotfieldkind ||
+                !ptinspot(spots, i, pt))
                 continue;
             Rect bar, hbar, ruled;
             controlrect(spotbytes(&s), &bar);

@@ -244,12 +244,15 @@ int16_t resizespot(Handle list, int32_t index, Point click, int16_t handle) {
     Rect area;
     unionof(starting, final, &area);
     InsetRect(&area, -3, -3);
+    // The update region is in window coordinates, the area in the port's (the card's).
+    Rect port;
+    GetPortBounds(GetWindowPort(layoutstate().window), &port);
+    OffsetRect(&area, int16_t(-port.left), int16_t(-port.top));
     InvalWindowRect(layoutstate().window, &area);
     return 0;
 }
 
 int16_t sizepoly(Handle list, int32_t index, Point click, int16_t point) {
-    (void)click;
     const bool cross = crosshairon();
     SpotRecord s = spotof(list, index);
     Handle poly = spotdata(&s);

@@ -4,9 +4,11 @@
 #include "editor/layout/peditMP_edit.h"
 #include "editor/layout/peditMP_events.h"
 #include "editor/layout/peditMP_geometry.h"
+#include "editor/layout/peditMP_overlay.h"
 #include "editor/layout/peditMP_resize.h"
 #include "editor/layout/peditMP_select.h"
 #include "editor/layout/peditMP_view.h"
+#include "platform/toolbox/Menus.h"
 #include "platform/toolbox/ToolboxBackend.h"
 #include "platform/toolbox/WindowPorts.h"
 #include "platform/toolbox/Windows.h"
@@ -44,6 +46,26 @@ TEST(LayoutGeometry, ArcBoundsIsTheWedgesBox) {
         pedit::arcbounds(oval, c.start, c.arc, &r);
         EXPECT_EQ(r, c.box) << c.start << " over " << c.arc;
     }
+}
+
+TEST(LayoutGeometry, ShiftSquaresOnTheCornerTheDragBeganAt) {
+    auto withkeys = [](uint16_t keys) {  // the keys of the last input event are the ones held
+        const EventRecord key{keyDown, 'a', TickCount(), Point{0, 0}, keys};
+        PostHeadlessEvent(&key);
+        EventRecord taken;
+        WaitNextEvent(everyEvent, &taken, 0);
+    };
+    withkeys(shiftKey);
+    Rect r{0, 0, 10, 30};
+    shiftrect(&r, Point{10, 30}, Point{0, 0});  // dragged up and to the left from the bottom-right
+    EXPECT_EQ(r, (Rect{0, 20, 10, 30}));
+    r = Rect{0, 0, 10, 30};
+    shiftrect(&r, Point{0, 0}, Point{10, 30});
+    EXPECT_EQ(r, (Rect{0, 0, 10, 10}));
+    withkeys(0);
+    r = Rect{0, 0, 10, 30};
+    shiftrect(&r, Point{0, 0}, Point{10, 30});
+    EXPECT_EQ(r, (Rect{0, 0, 10, 30})) << "without shift the rectangle stays";
 }
 
 TEST(LayoutGeometry, EmptyOnlyWhenBothSidesAreZero) {
@@ -119,6 +141,8 @@ struct SelectFixture : LayoutFixture {
     std::string manifest() const override { return kShapesManifest; }
     void SetUp() override {
         LayoutFixture::SetUp();
+        // The name key by which a pop-up's font property is found.
+        ASSERT_EQ(runinstalls(std::span(findstartupinstall("variablehooks"), 1)), 0);
         w = openlayout();
         ASSERT_NE(w, WindowRef(0));
         loadlayoutwindow(w);
@@ -183,6 +207,8 @@ struct SelectFixture : LayoutFixture {
     }
 };
 
+// The context menu's size item.
+constexpr int16_t kContextSizeItem = 4;
 constexpr int32_t kFilled = 0, kFrame = 1, kBare = 2, kLine = 3, kButton = 4, kField = 5, kPolygon = 6;
 
 TEST_F(SelectFixture, HitTestsFollowTheShapeAndItsPen) {
@@ -270,6 +296,23 @@ TEST_F(SelectFixture, DraggingMovesTheUnlockedSelectionWithUndo) {
     EXPECT_EQ(layoutstate().undostate, kUndoSaved);
 }
 
+TEST_F(SelectFixture, MovedOutlinesAnswerTheGuidesTheyMeet) {
+    mirror().crosshair = kCrosshairOn;
+    ovlshow(true);
+    setspotselected(spots, kButton, kSelectCorners);
+    // The button (left 300) moved 280 left lines up with the rectangles' left edges (20).
+    EXPECT_TRUE(dragutil(spots, Point{0, 300}, Point{0, 20}, true) & kGuideLeft);
+    EXPECT_FALSE(dragutil(spots, Point{0, 300}, Point{0, 21}, true) & kGuideLeft);
+    // Without guides nothing is answered.
+    EXPECT_EQ(dragutil(spots, Point{0, 300}, Point{0, 20}, false), 0);
+    // A drag with the crosshair on moves as without it, and leaves the screen unlocked.
+    press(Point{215, 350}, {Point{215, 300}, Point{215, 250}, Point{215, 251}});
+    EXPECT_EQ(bounds(kButton), (Rect{200, 200, 230, 300}));
+    EXPECT_EQ(mainglobals.shell.screenlock, 0);
+    mirror().crosshair = kFlagOff;
+    ovlshow(false);
+}
+
 TEST_F(SelectFixture, ShiftKeepsADragOnItsDominantAxis) {
     press(Point{70, 100}, {Point{73, 130}, Point{74, 140}, Point{75, 141}}, shiftKey);
     EXPECT_EQ(bounds(kFilled), (Rect{20, 60, 120, 220}));
@@ -310,6 +353,21 @@ TEST_F(SelectFixture, ShiftResizesAlongOneAxisAfterTwoPixels) {
     EXPECT_EQ(bounds(kFilled), (Rect{20, 20, 120, 205}));
 }
 
+TEST_F(SelectFixture, PopUpsKeepTheirNaturalHeight) {
+    restyle(kButton, 206, 1, 1, 1);
+    setspotselected(spots, kButton, kSelectCorners);
+    press(Point{230, 400}, {Point{280, 450}});
+    const Rect plain = bounds(kButton);
+    EXPECT_EQ(plain.right, 450) << "without autoWidth the width follows the drag";
+    EXPECT_LT(plain.bottom - plain.top, 50) << "the height stays the control's";
+    restyle(kButton, 206, 1 | 0x400, 1, 1);  // autoWidth
+    press(Point{plain.bottom, plain.right}, {Point{300, 600}});
+    const Rect fitted = bounds(kButton);
+    EXPECT_EQ(fitted.bottom - fitted.top, plain.bottom - plain.top);
+    EXPECT_GE(fitted.right - fitted.left, 24);
+    EXPECT_LT(fitted.right, 600) << "autoWidth keeps the natural width";
+}
+
 TEST_F(SelectFixture, LineEndsFollowTheirKnobs) {
     setspotselected(spots, kLine, kSelectLine);
     press(Point{30, 400}, {Point{60, 420}});
@@ -324,6 +382,71 @@ TEST_F(SelectFixture, LineEndsFollowTheirKnobs) {
     getspotat(spots, kLine, &s);
     EXPECT_EQ(spotlineend(&s).v, 30);
     EXPECT_EQ(spotlineend(&s).h, 450);
+}
+
+// The points of object `index`'s polygon.
+std::vector<std::pair<int16_t, int16_t>> polygon(Handle spots, int32_t index) {
+    SpotRecord s;
+    getspotat(spots, int16_t(index), &s);
+    const Handle data = spotdata(&s);
+    int16_t size;
+    std::memcpy(&size, HandlePtr(data), 2);
+    std::vector<std::pair<int16_t, int16_t>> points;
+    for (int32_t i = 0; i < (size - 10) / 4; i++) {
+        Point p;
+        std::memcpy(&p, HandlePtr(data) + 10 + i * 4, 4);
+        points.emplace_back(p.v, p.h);
+    }
+    return points;
+}
+
+// Whether the points lie within the pixels of the truncation (angles are whole degrees of pixel
+// centres, the rotated coordinates truncated) of the expected ones.
+bool near(const std::vector<std::pair<int16_t, int16_t>>& got,
+          const std::vector<std::pair<int16_t, int16_t>>& want) {
+    if (got.size() != want.size()) return false;
+    for (size_t i = 0; i < got.size(); i++)
+        if (std::abs(got[i].first - want[i].first) > 2 || std::abs(got[i].second - want[i].second) > 2)
+            return false;
+    return true;
+}
+
+TEST_F(SelectFixture, PolygonsRotateAboutTheirCentreAndMovePoints) {
+    using Points = std::vector<std::pair<int16_t, int16_t>>;
+    setspotselected(spots, kPolygon, kSelectRotation);
+    // Turned a quarter and back to the angle it started from: the points come back.
+    press(Point{450, 200}, {Point{450, 300}, Point{450, 200}});
+    EXPECT_EQ(polygon(spots, kPolygon), (Points{{450, 200}, {450, 300}, {550, 300}}));
+    // From the first point's knob a quarter turn clockwise about the centre (500, 250).
+    press(Point{450, 200}, {Point{470, 280}, Point{450, 300}});
+    EXPECT_TRUE(near(polygon(spots, kPolygon), Points{{450, 300}, {550, 300}, {550, 200}}));
+    // A point's knob moves that point alone; the bounds follow.
+    setspotselected(spots, kPolygon, kSelectPoints);
+    const auto before = polygon(spots, kPolygon);
+    press(Point{before[2].first, before[2].second}, {Point{600, 350}});
+    const auto after = polygon(spots, kPolygon);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(after[2], (std::pair<int16_t, int16_t>{600, 350}));
+    EXPECT_EQ(bounds(kPolygon).bottom, 600);
+    EXPECT_EQ(bounds(kPolygon).right, 350);
+}
+
+TEST_F(SelectFixture, AnArcsEndDraggedAcrossItsStartTurnsBack) {
+    SpotRecord s;
+    getspotat(spots, kBare, &s);
+    setspottype(&s, 107);
+    setspotarcoval(&s, Rect{400, 400, 500, 500});
+    setspotstartangle(&s, 0);
+    setspotarcangle(&s, 90);
+    setspotbounds(&s, Rect{400, 450, 450, 500});
+    setspotselect(&s, kSelectArcEnds);
+    putspotat(spots, kBare, &s);
+    // The end knob (at 90) back over 45 and the start (0) to 330.
+    press(Point{450, 500}, {Point{415, 485}, Point{400, 450}, Point{407, 425}});
+    getspotat(spots, kBare, &s);
+    EXPECT_EQ(spotstartangle(&s), 330);
+    EXPECT_EQ(spotarcangle(&s), 30);
+    EXPECT_EQ(bounds(kBare), (Rect{400, 425, 450, 450}));
 }
 
 TEST_F(SelectFixture, MappingCarriesLineEndsAndGroupMembers) {
@@ -352,11 +475,73 @@ TEST_F(SelectFixture, MappingCarriesLineEndsAndGroupMembers) {
     getspotat(members, 1, &m);
     EXPECT_EQ(spotbounds(&m), (Rect{540, 20, 740, 340}));
     EXPECT_EQ(bounds(kFrame), (Rect{20, 20, 740, 340}));
+    // The group is hit where a member is, a hidden member only while hidden objects are shown.
+    EXPECT_TRUE(ptinspot(spots, kFrame, Point{600, 100}));
+    EXPECT_FALSE(ptinspot(spots, kFrame, Point{400, 100})) << "between the members";
+    setspotflags(&m, 0);
+    putspotat(members, 1, &m);
+    EXPECT_FALSE(ptinspot(spots, kFrame, Point{600, 100}));
+    mirror().showhidden = kShowHidden;
+    EXPECT_TRUE(ptinspot(spots, kFrame, Point{600, 100}));
 }
 
-TEST_F(SelectFixture, TheContextMenuOnEmptyCardShowsNothing) {
-    EXPECT_EQ(contextspot(spots, Point{500, 500}), 0);
-    EXPECT_EQ(selection(), (std::vector<int16_t>{0, 0, 0, 0, 0, 0, 0}));
+TEST_F(SelectFixture, BitmapsMoveStretchOrKeepTheirPixels) {
+    // A 16 by 8 one-bit bitmap whose rows are F0 0F.
+    auto bitmap = [&] {
+        SpotRecord s;
+        getspotat(spots, kBare, &s);
+        if (spottype(&s) == 105) DisposeHandle(spotdata(&s));
+        setspottype(&s, 105);
+        setspotcolorbits(&s, 0);
+        setspotbounds(&s, Rect{0, 0, 8, 16});
+        Handle pixels = NewHandleClear(2 * 8);
+        for (int row = 0; row < 8; row++)
+            HandlePtr(pixels)[2 * row] = 0xF0, HandlePtr(pixels)[2 * row + 1] = 0x0F;
+        setspotdata(&s, pixels);
+        putspotat(spots, kBare, &s);
+    };
+    auto rows = [&] {
+        SpotRecord s;
+        getspotat(spots, kBare, &s);
+        const Handle data = spotdata(&s);
+        return std::vector<uint8_t>(HandlePtr(data), HandlePtr(data) + GetHandleSize(data));
+    };
+    bitmap();
+    const std::vector<uint8_t> before = rows();
+    pedit::mapspot(spots, kBare, Rect{10, 10, 18, 26}, 1);  // the same size: only moved
+    EXPECT_EQ(bounds(kBare), (Rect{10, 10, 18, 26}));
+    EXPECT_EQ(rows(), before);
+    bitmap();
+    pedit::mapspot(spots, kBare, Rect{0, 0, 16, 32}, 1);  // stretched: every pixel doubled
+    std::vector<uint8_t> want;
+    for (int row = 0; row < 16; row++) want.insert(want.end(), {0xFF, 0x00, 0x00, 0xFF});
+    EXPECT_EQ(rows(), want);
+    bitmap();
+    pedit::mapspot(spots, kBare, Rect{0, 0, 16, 32}, 0);  // kept at its size, padded with white
+    want.clear();
+    for (int row = 0; row < 16; row++)
+        want.insert(want.end(), {uint8_t(row < 8 ? 0xF0 : 0), uint8_t(row < 8 ? 0x0F : 0), 0, 0});
+    EXPECT_EQ(rows(), want);
+    EXPECT_EQ(bounds(kBare), (Rect{0, 0, 16, 32}));
+}
+
+TEST_F(SelectFixture, TheContextMenuActsOnTheObjectUnderTheClick) {
+    // On empty card nothing is shown and nothing chosen.
+    setspotselected(spots, kFilled, kSelectCorners);
+    SetPopUpChoice(kContextSizeItem);
+    EXPECT_EQ(contextspot(spots, Point{600, 700}), 0);
+    EXPECT_EQ(selection(), (std::vector<int16_t>{1, 0, 0, 0, 0, 0, 0}));
+    // On the button: it alone is selected, and its rectangle dialog's answer is given to it.
+    SetPopUpChoice(0);
+    mainglobals.hooks.layout.dlogrect = [](uint8_t* spot, int16_t) {
+        const Rect r{210, 300, 250, 420};
+        std::memcpy(spot + spotboundsoff, &r, sizeof r);
+    };
+    SetPopUpChoice(kContextSizeItem);
+    contextspot(spots, Point{215, 350});
+    EXPECT_EQ(selection(), (std::vector<int16_t>{0, 0, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(bounds(kButton), (Rect{210, 300, 250, 420}));
+    EXPECT_EQ(GetMenuHandle(8000), MenuRef(0)) << "the menu is deleted";
 }
 
 TEST_F(SelectFixture, LeftoverWheelEventsAreDropped) {

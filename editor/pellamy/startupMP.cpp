@@ -3,6 +3,8 @@
 // install may rely on the ones above it in the table.
 #include "editor/pellamy/startupMP.h"
 
+#include "editor/canvas/drawMP.h"
+
 #include "editor/browsers/cardMP_clip.h"
 #include "editor/browsers/cardMP_window.h"
 #include "editor/browsers/menuMP_window.h"
@@ -33,8 +35,10 @@
 #include "editor/wescript/wescriptMP.h"
 #include "editor/uprop/upropMP.h"
 #include "runtime/filesystem/filetypesRT.h"
+#include "runtime/objectrefs/fieldgeomRT.h"
 #include "runtime/rendering/offscreenRT.h"
 #include "runtime/mousetools/dragseamRT.h"
+#include "runtime/mousetools/mousetextRT.h"
 #include "runtime/appshell/mainRT_open.h"
 #include "runtime/appshell/mainRT_scrap.h"
 #include "editor/shell/procsMP.h"
@@ -83,6 +87,16 @@ void aboveshellprocs(EditorProc* table) {
     table[kCardScrollSlot] = procof(&scrollist);
     table[kCardWheelSlot] = procof(&PcardRThandlemousewheelproc);
     table[kLayoutWheelSlot] = procof(&pedit::PeditRTwheelroutine);
+    table[kFieldBarSlot] = procof(&pedit::controllscroll);
+    table[kFieldScrolledSlot] = procof(&pedit::PobjRTwescrollcallbackproc);
+    table[kFieldColumnBarSlot] = procof(&pedit::hcontrollscroll);
+    table[kFieldColumnScrolledSlot] = procof(&pedit::PobjRTwehorizontalscrollcallbackproc);
+    table[kMatchProcSlot] = procof(&pellamy::matchproc);
+    table[kSanityCheckedRectSlot] = procof(&pellamy::PdrawMPsanitycheckedrectproc);
+    table[kFindBehindColorSlot] = procof(&pellamy::Pfindbehindcolor);
+    table[kDetachSuiteMembersSlot] = procof(&DetachSuiteMembers);
+    table[kComboBoxHandlerSlot] = procof(&PappMPComboBoxHandlerProc);
+    table[kSearchFieldHandlerSlot] = procof(&PappMPSearchFieldHandlerProc);
 }
 
 const StartupInstall kStartupInstalls[] = {
@@ -138,6 +152,15 @@ const StartupInstall kStartupInstalls[] = {
          ::mainglobals.seams.textengine = &weengine();
          return int16_t(0);
      }},
+    // What the text engine calls back: the chunk under the mouse as the player finds it, and a field's
+    // text scrolled by the engine itself (the caret kept in view), which the layout window's open field
+    // follows.
+    {"textenginehooks", "textengine",
+     [] {
+         ::mainglobals.hooks.textengine =
+             TextEngineHooks{.mousechunk = mousechunk, .scrolled = pedit::PobjRTwescrollcallbackproc};
+         return int16_t(0);
+     }},
     // The rendering, which draws the card in the layout window as the player draws it: the offscreen
     // buffer empties the decoded-picture cache when it changes, graphics and image wells draw their
     // pictures through the pictures subsystem, the control callbacks mark their event handlers, and a
@@ -169,6 +192,17 @@ const StartupInstall kStartupInstalls[] = {
     {"fieldrulerhooks", "rendering",
      [] {
          ::mainglobals.hooks.fieldruler = FieldRulerHooks{.drawruler = wefakerulercontrol};
+         return int16_t(0);
+     }},
+    // The scroll bars of the layout window's fields and lists, as wide as the player's, and the gray
+    // that outlines empty objects.
+    {"renderingsettings", "rendering",
+     [] {
+         ::mainglobals.appshell.scrollbarwidth = kFieldScrollBarWidth;
+         ::mainglobals.appshell.listscrollbarwidth = kListFieldScrollBarWidth;
+         Pattern gray;
+         GetQDGlobalsGray(&gray);
+         std::memcpy(::mainglobals.appshell.graypattern, gray.pat, sizeof gray.pat);
          return int16_t(0);
      }},
     // The field text extensions the layout window's fields draw with, as the player's: the tab stops,
@@ -251,18 +285,6 @@ const StartupInstall kStartupInstalls[] = {
     {"layouthooks", "layout",
      [] {
          mainglobals.hooks.layout = LayoutEditorHooks{.dlogrect = pedit::norectdialog};
-         return int16_t(0);
-     }},
-    // The text engine tells the layout window's open field when it scrolled a field's text by itself;
-    // the editor has no mouse functions that name the text under the pointer.
-    {"textenginehooks", "layout",
-     [] {
-         ::mainglobals.hooks.textengine = TextEngineHooks{.mousechunk =
-                                                              [](int16_t, Handle* text) {
-                                                                  *text = nilhandle;
-                                                                  return int16_t(0);
-                                                              },
-                                                          .scrolled = pedit::PobjRTwescrollcallbackproc};
          return int16_t(0);
      }},
     // The browsers: the project browser's operations (the stand-ins make or open nothing).

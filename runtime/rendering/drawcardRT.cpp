@@ -303,7 +303,6 @@ void drawlivefield(CGrafPtr port) {
     }
 }
 
-
 bool RectInRgn(const Rect* r, RgnHandle rgn) {
     Rect box, common;
     GetRegionBounds(rgn, &box);

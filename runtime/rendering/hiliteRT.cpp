@@ -47,8 +47,10 @@ void cornerknobs(const Rect& b, int16_t gray, KnobSize k) {
     const Rect knobs[4] = {
         {int16_t(b.top - k.out), int16_t(b.left - k.out), int16_t(b.top + k.in), int16_t(b.left + k.in)},
         {int16_t(b.top - k.out), int16_t(b.right - k.in), int16_t(b.top + k.in), int16_t(b.right + k.out)},
-        {int16_t(b.bottom - k.in), int16_t(b.right - k.in), int16_t(b.bottom + k.out), int16_t(b.right + k.out)},
-        {int16_t(b.bottom - k.in), int16_t(b.left - k.out), int16_t(b.bottom + k.out), int16_t(b.left + k.in)},
+        {int16_t(b.bottom - k.in), int16_t(b.right - k.in), int16_t(b.bottom + k.out),
+         int16_t(b.right + k.out)},
+        {int16_t(b.bottom - k.in), int16_t(b.left - k.out), int16_t(b.bottom + k.out),
+         int16_t(b.left + k.in)},
     };
     Pattern p;
     if (gray)

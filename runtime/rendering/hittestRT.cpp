@@ -171,7 +171,7 @@ bool picturehit(const SpotRecord* spot, Point p) {
     return true;
 }
 
-int16_t hit(const SpotRecord* spot, Point p, int32_t depth, bool browse) {
+int16_t hit(const SpotRecord* spot, Point p, int32_t depth, bool showinvisibles, bool browse) {
     const Rect bounds = spotbounds(spot);
     Rect slop = grown(bounds, kSlop);
     // The pen of a line or a polygon hangs below and to the right of the points: what it paints there
@@ -241,7 +241,9 @@ int16_t hit(const SpotRecord* spot, Point p, int32_t depth, bool browse) {
         const int16_t n = spotcount(members);
         for (int16_t i = 0; i < n && !in; i++) {
             SpotRecord m;
-            in = getspotat(members, i, &m) && hit(&m, p, depth + 1, browse);
+            // A member is tried as a spot of its own: a hidden one only while invisible spots show.
+            in = getspotat(members, i, &m) && (spothasflag(&m, spotflagvisible) || showinvisibles) &&
+                 hit(&m, p, depth + 1, showinvisibles, browse);
         }
         break;
     }
@@ -288,7 +290,7 @@ int16_t PtToAngle(const Rect* r, Point p) {
 
 int16_t spothit(const SpotRecord* spot, Point p, bool showinvisibles, bool browsing) {
     if (!spothasflag(spot, spotflagvisible) && !showinvisibles) return 0;
-    return hit(spot, p, 0, browsing);
+    return hit(spot, p, 0, showinvisibles, browsing);
 }
 
 int16_t lowinspot(const SpotRecord* spot, Point p) {
