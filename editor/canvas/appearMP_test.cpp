@@ -390,6 +390,27 @@ TEST_F(AppearTest, TheControlFontIsKeptByName) {
     GetFontName(3, name);
     EXPECT_EQ(handletext(value), std::string(reinterpret_cast<const char*>(name + 1), name[0]));
     EXPECT_EQ(getdirtyflag(), 1);
+    // "aquaFont" overrides the font and size, of the record and the object, and the name kept follows.
+    Handle list = spotuserprops(&s);
+    int16_t changed = 0;
+    ASSERT_EQ(comodproperty(list, &list, &changed, atom_define,
+                            reinterpret_cast<ConstStr255Param>("\x08"
+                                                               "aquaFont")),
+              0);
+    setspotuserprops(&s, list);
+    Handle aqua = nilhandle;
+    ASSERT_EQ(prophandutil(list,
+                           reinterpret_cast<ConstStr255Param>("\x08"
+                                                              "aquaFont"),
+                           &aqua),
+              0);
+    sethandletext(aqua, "Courier,18");
+    pellamy::OverrideControlFont(&s, &r);
+    EXPECT_EQ(r.size, 18);
+    EXPECT_EQ(spottextsize(&s), 18);
+    EXPECT_EQ(spottextfont(&s), r.font);
+    GetFontName(r.font, name);
+    EXPECT_EQ(handletext(value), std::string(reinterpret_cast<const char*>(name + 1), name[0]));
     putspotat(cards(), kPush, &s);
 }
 

@@ -131,7 +131,8 @@ struct Canvas : LayoutFixture {
     WindowRef w = 0;
     void SetUp() override {
         LayoutFixture::SetUp();
-        ASSERT_EQ(runinstalls(std::span(findstartupinstall("renderingsettings"), 1)), 0);
+        for (const char* row : {"renderingsettings", "textenginehooks"})
+            ASSERT_EQ(runinstalls(std::span(findstartupinstall(row), 1)), 0) << row;
         w = openlayout(0);
         ASSERT_NE(w, 0u);
         SetPort(GetWindowPort(w));
@@ -476,6 +477,51 @@ TEST_F(Pens, NoFillRemovesTheFillOfSelectedShapesAndGroupMembersButNotNativeCont
     EXPECT_EQ(spotshowfill(&s), 1) << "not selected";
     DisposeHandle(h);
     DisposeHandle(members);
+}
+
+TEST_F(Pens, WhileAFieldIsEditedAFillColourColoursItsSelectedTextAlone) {
+    LayoutEditorData& d = mainglobals.layout.mirror;
+    const Handle spots = d.backspots;
+    const WERecHandle we = westupidestext(spots, 0);
+    ASSERT_NE(we, 0u);
+    SpotRecord field, selected = makespot(spotrectangle, spotgraphic, {10, 10, 40, 40});
+    getspotat(spots, 0, &field);
+    setspotselect(&selected, 1);
+    Handle others = arrayof({selected});
+    // A table of two entries: 0 white, 1 pure red.
+    CTabHandle table = GetCTable(8);
+    ASSERT_TRUE(HandleIsLive(table));
+    const RGBColor red{0xFFFF, 0, 0};
+    SetCTabEntry(table, 1, &red);
+    mainglobals.layout.pen.clut = table;
+    openfield() = OpenObject{spots, 0, we};
+    textengine().WESetSelection(0, 2, we);
+    mainglobals.layout.pen.fillfore = 1;
+    setspotpen(others, kPenFillFore);
+    int16_t mode = weDoColor;
+    WETextStyle style{};
+    ASSERT_TRUE(textengine().WEContinuousStyle(&mode, &style, we));
+    EXPECT_EQ(style.tsColor.red, 0xFFFF);
+    EXPECT_EQ(style.tsColor.green, 0);
+    SpotRecord after;
+    getspotat(others, 0, &after);
+    EXPECT_EQ(spotfillfore(&after), spotfillfore(&selected)) << "no object changes";
+    // Read back with nothing else selected: the text's colour is entry 1.
+    setspotselect(&after, 0);
+    putspotat(others, 0, &after);
+    mainglobals.layout.pen.fillfore = 7;
+    getspotpen(others);
+    EXPECT_EQ(mainglobals.layout.pen.fillfore, 1);
+    // A colour no entry matches leaves the setting.
+    WETextStyle odd{};
+    odd.tsColor = RGBColor{0x1234, 0x5678, 0x9ABC};
+    textengine().WESetStyle(weDoColor, &odd, we);
+    getspotpen(others);
+    EXPECT_EQ(mainglobals.layout.pen.fillfore, 1);
+    openfield() = OpenObject{};
+    mainglobals.layout.pen.clut = nilhandle;
+    DisposeHandle(table);
+    DisposeHandle(others);
 }
 
 }  // namespace

@@ -309,7 +309,8 @@ void scaleapply(Handle list, double sx, double sy) {
         const Rect old = boundsof(list, i);
         Rect r{old.top, old.left, int16_t(std::trunc(old.top + (old.bottom - old.top) * sy)),
                int16_t(std::trunc(old.left + (old.right - old.left) * sx))};
-        if (r.bottom <= kCornerSnap || r.right <= kCornerSnap) OffsetRect(&r, int16_t(-r.left), int16_t(-r.top));
+        if (r.bottom <= kCornerSnap || r.right <= kCornerSnap)
+            OffsetRect(&r, int16_t(-r.left), int16_t(-r.top));
         inval(list, i);
         mapspot(list, i, r, 1);
         inval(list, i);

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -120,7 +121,9 @@ TEST_F(Arranging, TheLayeringCommandsMoveTheSelectionPastUnselectedObjects) {
 }
 
 TEST_F(Arranging, GroupsTakeTheNextIdAndUngroupingPutsMembersInFront) {
-    Handle l = list({{100, 100, kR}, {102, 101, Rect{0, 0, 10, 10}, true}, {101, 102, Rect{20, 30, 40, 50}, true},
+    Handle l = list({{100, 100, kR},
+                     {102, 101, Rect{0, 0, 10, 10}, true},
+                     {101, 102, Rect{20, 30, 40, 50}, true},
                      {100, 105, kR}});
     ASSERT_EQ(groupselection(l), 0);
     ASSERT_EQ(objects(l), 3);
@@ -179,6 +182,29 @@ TEST_F(Arranging, ScalingRefusesEdgesPastTheCardAndCollapsedSizes) {
     EXPECT_EQ(boxof(at(small, 0)), (Box{0, 0, 2, 2}));
 }
 
+TEST_F(Arranging, TheScaleDialogRemembersItsChoices) {
+    Handle l = list({{100, 100, kR, true}});
+    layoutstate().hrad = layoutstate().vrad = 0;
+    layoutstate().hstr[0] = layoutstate().vstr[0] = 0;
+    // 200% across; a custom 150% down, typed into its box.
+    std::fputs("6\n19\ntype 150\n1\n", typed);
+    std::rewind(typed);
+    spotalt2(l, kArrangeScale);
+    EXPECT_EQ(boxof(at(l, 0)), (Box{10, 10, 40, 130}));
+    EXPECT_EQ(layoutstate().hrad, 6);
+    EXPECT_EQ(layoutstate().vrad, 18);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(layoutstate().vstr + 1), layoutstate().vstr[0]),
+              "150");
+    // The next time the same choices come back: OK scales again; Undo gives the first scaling back.
+    const long read = std::ftell(typed);
+    std::fputs("1\n", typed);
+    std::fseek(typed, read, SEEK_SET);
+    spotalt2(l, kArrangeScale);
+    EXPECT_EQ(boxof(at(l, 0)), (Box{10, 10, 55, 250}));
+    spotnodo(l);
+    EXPECT_EQ(boxof(at(l, 0)), (Box{10, 10, 40, 130}));
+}
+
 TEST_F(Arranging, LockMarksFollowTheSelection) {
     MenuRef m = NewMenu(6, PName("Arrange"));
     for (int i = 0; i < 14; i++) AppendMenu(m, PName("x"));
@@ -234,7 +260,8 @@ TEST_F(Arranging, FlipsMirrorLinesAndArcsInTheirBounds) {
 
 TEST_F(Arranging, QuarterTurnsKeepTheCentreAndSkipLockedObjects) {
     for (int16_t direction : {0, 1}) {
-        Handle l = list({{100, 1, kR, true}, {100, 2, kR, true, kLocked}, {107, 3, Rect{0, 0, 50, 50}, true}});
+        Handle l =
+            list({{100, 1, kR, true}, {100, 2, kR, true, kLocked}, {107, 3, Rect{0, 0, 50, 50}, true}});
         setangles(at(l, 2), direction ? 0 : 300, 90, Rect{0, -50, 100, 50});
         mainglobals.shell.rotatedirection = direction;
         rot(l);
@@ -388,6 +415,53 @@ TEST_F(TextOnCard, AFieldsWholeTextTakesTheShortcuts) {
     poke16(at(spots, 1), spotselectoff, 1);
     getspotfont(spots);
     EXPECT_EQ(layoutstate().textattrs.mask & kAttrSize, 0);
+}
+
+TEST_F(TextOnCard, AClearedFieldTakesItsLiveRecordWithIt) {
+    ::mainglobals.hooks.textengine.scrolled = [](uint32_t) {};
+    ASSERT_NE(westupidestext(spots, 0), 0u);
+    poke16(at(spots, 0), spotselectoff, 1);
+    spotclear(spots);
+    ASSERT_EQ(objects(spots), 1);
+    spotnodo(spots);
+    ASSERT_EQ(objects(spots), 2);
+    // The field that came back has no record left over from before: it is made again from its text.
+    EXPECT_EQ(getwe(spots, 0), 0u);
+}
+
+TEST_F(TextOnCard, TheOpenFieldsSelectedRunsStepTheirOwnSizes) {
+    ::mainglobals.hooks.textengine.scrolled = [](uint32_t) {};
+    const WERecHandle we = westupidestext(spots, 0);
+    ASSERT_NE(we, 0u);
+    TextEngineSeam& te = textengine();
+    te.WEFeatureFlag(weFReadOnly, weBitClear, we);
+    te.WEFeatureFlag(weFMonoStyled, weBitClear, we);
+    // "Some words here": "Some" at 10 points, "words" at 12.
+    WETextStyle ten{kGeneva, 0, 0, 10, RGBColor{0, 0, 0}}, twelve{kGeneva, 0, 0, 12, RGBColor{0, 0, 0}};
+    te.WESetSelection(0, 5, we);
+    te.WESetStyle(weDoAll, &ten, we);
+    te.WESetSelection(5, 10, we);
+    te.WESetStyle(weDoAll, &twelve, we);
+    openfield() = OpenObject{spots, 0, we};
+    te.WESetSelection(2, 8, we);
+    textshort(spots, '.');
+    auto sizeat = [&](int32_t offset) {
+        te.WESetSelection(offset, offset + 1, we);
+        int16_t mode = weDoSize;
+        WETextStyle ts{};
+        te.WEContinuousStyle(&mode, &ts, we);
+        return ts.tsSize;
+    };
+    EXPECT_EQ(sizeat(0), 10);  // outside the selection
+    EXPECT_EQ(sizeat(3), 11);
+    EXPECT_EQ(sizeat(6), 13);
+    EXPECT_EQ(sizeat(9), 12);
+    // Alignment set on a range goes to the whole text.
+    te.WESetSelection(6, 8, we);
+    textshort(spots, 'c');
+    OSType j = 0;
+    te.WEGetOneAttribute(0, 1, FourCC("pjst"), &j, sizeof j, we);
+    EXPECT_EQ(j, FourCC("cent"));
 }
 
 TEST_F(TextOnCard, TheOpenFieldTakesSelectAllAndPasteBeforeTheObjects) {

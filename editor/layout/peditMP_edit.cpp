@@ -39,7 +39,8 @@ constexpr int32_t kSpot = int32_t(sizeof(SpotRecord));
 // The string lists of the Edit menu's texts and messages.
 constexpr int16_t kLayoutTexts = 1004, kEditorTexts = 1000, kRedoTexts = 1007;
 constexpr int16_t kUndoText = 3, kCantUndoText = 4, kRedoText = 12, kCantRedoText = 13;
-constexpr int16_t kNoMemoryToCopy = 20, kNoMemoryToPaste = 21, kNoMemoryForPicture = 64, kPictureTooLarge = 33;
+constexpr int16_t kNoMemoryToCopy = 20, kNoMemoryToPaste = 21, kNoMemoryForPicture = 64,
+                  kPictureTooLarge = 33;
 // The bytes of a colour table of 256 entries.
 constexpr int32_t kClutBytes = 2064;
 // The multicolumn flag of list fields.
@@ -134,6 +135,13 @@ void textchanged() {
             initable(&spot, o.record);
     }
     invalrange(o.spots, o.index, o.index + 1, false);
+}
+
+// A field's or text graphic's live record in the canvas's cache goes with the object.
+void forgetlive(Handle list, int32_t i) {
+    SpotRecord spot;
+    std::memcpy(&spot, spotat(list, i), sizeof spot);
+    if (spot.kind == spotfieldkind || spot.style == spottextgraphic) weqcut(list, &spot);
 }
 
 void deselectall(Handle list) {
@@ -234,6 +242,7 @@ int16_t dumpspot(Handle list, int16_t cls) {
         SetHandleSize(gone, at + kSpot);
         if (MemError() != noErr) break;
         std::memcpy(HandlePtr(gone) + at, spotat(list, i), kSpot);
+        forgetlive(list, i);
         const int32_t n = count(list);
         std::memmove(spotat(list, i), spotat(list, i) + kSpot, size_t((n - i - 1) * kSpot));
         SetHandleSize(list, (n - 1) * kSpot);
@@ -249,6 +258,7 @@ void squashutil(Handle list, int32_t index) {
     Handle gone = myNewHandle(kSpot);
     if (!gone) return;
     std::memcpy(HandlePtr(gone), spotat(list, index), kSpot);
+    forgetlive(list, index);
     const int32_t n = count(list);
     std::memmove(spotat(list, index), spotat(list, index) + kSpot, size_t((n - index - 1) * kSpot));
     SetHandleSize(list, (n - 1) * kSpot);
@@ -560,7 +570,8 @@ void spotedit(Handle list, int16_t item) {
         const bool back = st.mirror.layer == kLayerBackground;
         const int16_t message = item == kEditLayerScript ? (back ? kMsgBgScript : kMsgOpenScript)
                                                          : (back ? kMsgBgInfo : kMsgOpenInfo);
-        mainglobals.hooks.windows.runcard(message, back ? st.mirror.backid : st.mirror.cardid, st.mirror.opener);
+        mainglobals.hooks.windows.runcard(message, back ? st.mirror.backid : st.mirror.cardid,
+                                          st.mirror.opener);
         return;
     }
     default:
@@ -581,7 +592,8 @@ void spoteditflags(Handle list, MenuRef menu) {
         int32_t start = 0, end = 0;
         textengine().WEGetSelection(&start, &end, we);
         s = s || start != end;
-        p = p || scrapsize(kScrapFlavorTypeText) > 0 || (t == Target::field && scrapsize(kScrapFlavorTypePicture) > 0);
+        p = p || scrapsize(kScrapFlavorTypeText) > 0 ||
+            (t == Target::field && scrapsize(kScrapFlavorTypePicture) > 0);
         u = WEGetIndUndoInfo(1, we) != 0;
         r = WEGetIndUndoInfo(-1, we) != 0;
         if (u) undotext = kUndoText;

@@ -31,8 +31,9 @@ uint8_t* at(Handle list, int32_t i) {
 }
 std::string nameof(Handle list, int32_t i) {
     const Handle n = peekhandle(at(list, i), spotnameoff);
-    return HandleIsLive(n) ? std::string(reinterpret_cast<const char*>(HandlePtr(n)), size_t(GetHandleSize(n)))
-                           : std::string();
+    return HandleIsLive(n)
+               ? std::string(reinterpret_cast<const char*>(HandlePtr(n)), size_t(GetHandleSize(n)))
+               : std::string();
 }
 std::vector<std::string> names(Handle list) {
     std::vector<std::string> v;
@@ -207,7 +208,8 @@ TEST_F(LayoutEdit, APictureThatGivesNoObjectsLeavesTheClipboardEmpty) {
     ScrapRef scrap = 0;
     GetCurrentScrap(&scrap);
     const uint8_t empty[10] = {0, 10, 0, 0, 0, 0, 0, 0, 0, 0};
-    ASSERT_EQ(PutScrapFlavor(scrap, kScrapFlavorTypePicture, kScrapFlavorMaskNone, sizeof empty, empty), noErr);
+    ASSERT_EQ(PutScrapFlavor(scrap, kScrapFlavorTypePicture, kScrapFlavorMaskNone, sizeof empty, empty),
+              noErr);
     EXPECT_EQ(readesk(), 1);
     EXPECT_EQ(objects(layoutstate().objectclip), 0);
     // A clipboard without a picture leaves the object clipboard as it is.

@@ -175,7 +175,8 @@ void flipone(uint8_t* s) {
         return;
     }
     case spotgroup:
-        flipgroup(peekhandle(s, spotdataoff), int16_t(across ? (b.left + b.right) >> 1 : (b.top + b.bottom) >> 1));
+        flipgroup(peekhandle(s, spotdataoff),
+                  int16_t(across ? (b.left + b.right) >> 1 : (b.top + b.bottom) >> 1));
         return;
     default:
         return;
@@ -229,7 +230,8 @@ bool rotbits(uint8_t* s) {
             else
                 p.v--;
             const int32_t nv = p.v - fresh.top, nh = p.h - fresh.left;
-            if (nv < 0 || nh < 0 || nv >= fresh.bottom - fresh.top || nh >= fresh.right - fresh.left) continue;
+            if (nv < 0 || nh < 0 || nv >= fresh.bottom - fresh.top || nh >= fresh.right - fresh.left)
+                continue;
             const int32_t ov = v - old.top, oh = h - old.left;
             const uint8_t* from = HandlePtr(bits) + ov * oldrow;
             uint8_t* to = HandlePtr(turned) + nv * newrow;
@@ -336,7 +338,8 @@ void spotalt3(Handle list, int16_t item) {
         setmode(list, ispolygon, kSelectPoints);
         break;
     case kOptArcAngles:
-        setmode(list, [](const uint8_t* s) { return styleof(s) == spotarc; }, kSelectArcEnds);
+        setmode(
+            list, [](const uint8_t* s) { return styleof(s) == spotarc; }, kSelectArcEnds);
         break;
     case kOptFlipHorizontal:
     case kOptFlipVertical:

@@ -14,9 +14,10 @@
 namespace pellamy::pedit {
 
 // The object options menu's items (17, find, is the layout window's: kItemFindObjects).
-inline constexpr int16_t kOptInvert = 1, kOptFatBits = 2, kOptFreeRotate = 4, kOptReshape = 5, kOptArcAngles = 6,
-                         kOptFlipHorizontal = 7, kOptFlipVertical = 8, kOptRotateLeft = 9, kOptRotateRight = 10,
-                         kOptBrushes = 12, kOptColourTable = 13, kOptPatterns = 14, kOptTextAttributes = 15;
+inline constexpr int16_t kOptInvert = 1, kOptFatBits = 2, kOptFreeRotate = 4, kOptReshape = 5,
+                         kOptArcAngles = 6, kOptFlipHorizontal = 7, kOptFlipVertical = 8, kOptRotateLeft = 9,
+                         kOptRotateRight = 10, kOptBrushes = 12, kOptColourTable = 13, kOptPatterns = 14,
+                         kOptTextAttributes = 15;
 
 // Runs an item of the object options menu on the list.
 void spotalt3(Handle list, int16_t item);

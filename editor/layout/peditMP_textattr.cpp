@@ -46,7 +46,8 @@ struct Shortcut {
     char key;
     int16_t style;  // the style bit toggled, 0 none
 };
-constexpr Shortcut kStyleKeys[] = {{'b', 1}, {'i', 2}, {'u', 4}, {'o', 8}, {'s', 16}, {'[', 32}, {']', 64}, {'g', 128}};
+constexpr Shortcut kStyleKeys[] = {{'b', 1},  {'i', 2},  {'u', 4},  {'o', 8},
+                                   {'s', 16}, {'[', 32}, {']', 64}, {'g', 128}};
 
 TextAttributeState& state() {
     return layoutstate().textattrs;
@@ -215,8 +216,9 @@ void setbutton(Handle list, int32_t i) {
             CalculateOurOwnControlRect(control, &best, font, size);
             r.top = best.top;
             r.bottom = best.bottom;
-            r.right = (rec.flags & kAutoWidthFlag) ? std::max<int16_t>(best.right, int16_t(r.left + kPopupNarrowest))
-                                                   : int16_t(r.left + width);
+            r.right = (rec.flags & kAutoWidthFlag)
+                          ? std::max<int16_t>(best.right, int16_t(r.left + kPopupNarrowest))
+                          : int16_t(r.left + width);
             docontroldown(&rec);
             std::memcpy(reinterpret_cast<uint8_t*>(&rec) + spotboundsoff, &r, sizeof r);
         }
@@ -332,8 +334,8 @@ void getrest(Handle list) {
                 textengine().WEDispose(we);
             }
         } else if (kindof(s) == spotbutton) {
-            narrowattributes(peek16(s, spottextfontoff), peek16(s, spottextsizeoff), peek16(s, spottextfaceoff),
-                             peek16(s, spottextalignoff));
+            narrowattributes(peek16(s, spottextfontoff), peek16(s, spottextsizeoff),
+                             peek16(s, spottextfaceoff), peek16(s, spottextalignoff));
         } else if (styleof(s) == spotgroup) {
             getrest(peekhandle(s, spotdataoff));
         }
@@ -401,7 +403,8 @@ void setregutil(Handle list, int32_t index, WEReference we) {
     if (index >= 0 && index < count(list)) {
         SpotRecord spot;
         std::memcpy(&spot, spotat(list, index), sizeof spot);
-        if ((spot.style == spotlistfield || spot.style == spotscrollinglist) && (spot.flags & kMulticolumnFlag))
+        if ((spot.style == spotlistfield || spot.style == spotscrollinglist) &&
+            (spot.flags & kMulticolumnFlag))
             initable(&spot, we);
     }
 }

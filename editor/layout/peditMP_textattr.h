@@ -16,7 +16,8 @@ namespace pellamy::pedit {
 inline constexpr int16_t kAttrStyleBits = 0x00FF, kAttrFont = 0x0100, kAttrSize = 0x0200, kAttrAlign = 0x0400,
                          kAttrLineHeight = 0x0800, kAttrAll = -1;
 // The alignments.
-inline constexpr int16_t kAlignLeft = -2, kAlignRight = -1, kAlignDefault = 0, kAlignCentre = 1, kAlignFull = 2;
+inline constexpr int16_t kAlignLeft = -2, kAlignRight = -1, kAlignDefault = 0, kAlignCentre = 1,
+                         kAlignFull = 2;
 // The sizes a size step keeps within.
 inline constexpr int16_t kSmallestSize = 2, kLargestSize = 32760;
 
