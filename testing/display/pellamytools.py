@@ -6,9 +6,10 @@ drawn with the graphics tools; a field made with the field tool, typed into in p
 chosen with a double click and made bold (Command-Shift-B, Control on this desktop); a button made with
 the button tool. The window's screenshot goes to $TV_SHOTS (when set) as pellamytools.ppm. The layout
 is saved (Command-S) and the project opened in the player (PLAYER --headless), which reads back each
-object's rectangle, style, name and text and the bold word's style.
+object's rectangle, style, name and text and the bold word's style; the player's image of the card
+(CARDSHOT) shows the three graphics with the same pixels as the layout window.
 
-    pellamytools.py LAYOUTSHOT PLAYER FOLDER
+    pellamytools.py LAYOUTSHOT PLAYER CARDSHOT FOLDER
 
 Exits 77 (skipped) when the X server does not start or openbox is missing.
 """
@@ -32,7 +33,7 @@ def slot(n):
 
 
 def main():
-    layoutshot, player, folder = (os.path.abspath(a) for a in sys.argv[1:4])
+    layoutshot, player, cardshot, folder = (os.path.abspath(a) for a in sys.argv[1:5])
     underxvfb(("xvfb-run", "xdotool", "openbox", "xwd"), required=False)
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
@@ -53,7 +54,7 @@ def main():
             xdo(env, "windowactivate", "--sync", wid, check=False)
             time.sleep(0.5)
             # The editor's menu bar is a strip at the top of the window: the content starts below it.
-            bar = int(os.environ.get("TV_MENU_STRIP", "0")) or menustrip(wid, env)
+            bar = menustrip(wid, env)
 
             def at(p):
                 return (p[0], p[1] + bar)
@@ -102,9 +103,7 @@ def main():
             time.sleep(0.5)
             # The field text tool: a double click on the second word, then bold.
             tool(2)
-            word = os.environ.get("TV_WORD_AT")
-            wh = int(word) if word else 24 + 50
-            click(card(wh, 118), repeat=2)
+            click(card(74, 118), repeat=2)  # the field's text starts 4 pixels in: "bold" after "Hello "
             if os.environ.get("TV_SHOTS"):
                 writeppm(grab(wid, env), os.path.join(os.environ["TV_SHOTS"], "pellamytools-word.ppm"))
             xdo(env, "key", "ctrl+shift+b")
@@ -122,8 +121,9 @@ def main():
                 writeppm(shot, os.path.join(os.environ["TV_SHOTS"], "pellamytools.ppm"))
             xdo(env, "key", "ctrl+s")
             time.sleep(1.5)
+            saved = grab(wid, env)
             if os.environ.get("TV_SHOTS"):
-                writeppm(grab(wid, env), os.path.join(os.environ["TV_SHOTS"], "pellamytools-saved.ppm"))
+                writeppm(saved, os.path.join(os.environ["TV_SHOTS"], "pellamytools-saved.ppm"))
         finally:
             stop(proc)
             stop(manager)
@@ -148,7 +148,27 @@ def main():
         if got[:len(want)] != want or not got[len(want)].startswith("rectangle 220,120,320,150 card button ID "):
             fail("the player read %r, not %r and the button" % (got, want))
         print("\n".join(got[:len(want) + 1]))
+        # The graphics as the player draws them: the band of the card above the field, pixel for pixel.
+        image = os.path.join(home, "player.ppm")
+        subprocess.run([cardshot, project, image], env=dict(env, DISPLAY=""), check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        drawn = readppm(image)
+        left, top = CARD_LEFT, bar + CARD_TOP
+        differ = sum(1 for y in range(0, 100) for x in range(0, 340)
+                     if saved[2][top + y][left + x] != drawn[2][y][x])
+        if differ:
+            fail("the player draws the graphics otherwise: %d pixels differ" % differ)
     print("ok")
+
+
+def readppm(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    parts = data.split(maxsplit=4)
+    width, height = int(parts[1]), int(parts[2])
+    pix = parts[4]
+    rows = [[tuple(pix[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)] for y in range(height)]
+    return width, height, rows
 
 
 def menustrip(wid, env):
