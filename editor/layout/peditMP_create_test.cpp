@@ -180,6 +180,23 @@ TEST_F(LayoutCreate, AFreehandPolygonKeepsItsPointsAndBoundingBox) {
     ASSERT_TRUE(HandleIsLive(spotdata(&s)));
 }
 
+TEST_F(LayoutCreate, TheTracingToolFollowsTheOutlineOfWhatTheRectangleHolds) {
+    // Between the card's objects: a rectangle, and a blank place below it.
+    handledraw(spots(), press({125, 205}, {{145, 245}}), kToolRectangle);
+    SpotRecord r = last();
+    setspotselect(&r, 0);  // no handles on screen
+    ::putspotat(spots(), int16_t(::spotcount(spots()) - 1), &r);
+    drawcase(0);
+    handledraw(spots(), press({235, 205}, {{255, 250}}), kToolTracePolygon);
+    EXPECT_EQ(added(), 1);
+    handledraw(spots(), press({121, 201}, {{152, 252}}), kToolTracePolygon);
+    ASSERT_EQ(added(), 2);
+    const SpotRecord s = last();
+    EXPECT_EQ(spottype(&s), spotpolygon);
+    EXPECT_EQ(spotbounds(&s), (Rect{125, 205, 144, 244}));  // the outline's pixels: the last row and column
+    EXPECT_EQ(GetHandleSize(spotdata(&s)), 10 + 4 * 5);     // four corners, closed
+}
+
 TEST(LayoutButtonTools, TheStartRulesGiveEachControlItsSize) {
     const Point s{100, 100};
     struct Case {
