@@ -154,8 +154,8 @@ struct EditorShellState {
     Handle bridgetable{};       // the bridge table's block (editor/shell/bridgeMP.h)
     void** cp = nullptr;        // the bridge table, once the binding has run
     int16_t bridgefailure = 0;  // the binding's recorded failure, 0 while none
-    // The direction of the next quarter turn (drawMP.h), set by the layout editor's arrange command:
-    // non-zero turns clockwise on the screen.
+    // The direction of the next quarter turn (drawMP.h), set by the layout editor's rotate commands:
+    // non-zero turns counter-clockwise on the screen (Rotate Left), zero clockwise (Rotate Right).
     int16_t rotatedirection = 0;
     // The Apple events (aeventsMP.h): set while a start-up question is up, when the open events are
     // kept aside; the class and id of the event being handled.

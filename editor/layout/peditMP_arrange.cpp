@@ -372,6 +372,10 @@ void spotalt2flags(Handle list, MenuRef menu) {
     if (lockedcount && !unlockedcount) CheckMenuItem(menu, kArrangeLock, true);
     if (unlockedcount && !lockedcount) CheckMenuItem(menu, kArrangeUnlock, true);
     uint32_t flags = 1;
+    if (openbmap().index >= 0 || openfield().index >= 0 || opengraph().index >= 0) {
+        applymenuflags(menu, flags);
+        return;
+    }
     const int32_t chosen = lockedcount + unlockedcount;
     if (chosen >= 1) flags |= 0x615E;
     if (chosen >= 2) flags |= 0x480;

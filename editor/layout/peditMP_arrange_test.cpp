@@ -5,6 +5,7 @@
 #include "editor/layout/peditMP_arrange.h"
 #include "editor/layout/peditMP_edit.h"
 #include "editor/layout/peditMP_flip.h"
+#include "editor/layout/peditMP_menu.h"
 #include "editor/layout/peditMP_textattr.h"
 #include "editor/shell/menusMP.h"
 #include "platform/toolbox/Menus.h"
@@ -310,6 +311,30 @@ TEST_F(Arranging, TheReshapingModesTouchOnlyTheirStyles) {
     spotalt3(l, kOptArcAngles);
     EXPECT_EQ(peek16(at(l, 1), spotselectoff), kSelectArcEnds);
     EXPECT_EQ(peek16(at(l, 2), spotselectoff), kSelectCorners);
+}
+
+TEST_F(Arranging, TheOptionsMenuOffersWhatTheSelectionCanDo) {
+    MenuRef m = NewMenu(7, PName("Objects"));
+    for (int i = 0; i < 17; i++) AppendMenu(m, PName("x"));
+    Handle l = list({{107, 1, kR, true}, {104, 2, kR}});
+    spotalt3flags(l, m);
+    for (int16_t item :
+         {kOptArcAngles, kOptFlipHorizontal, kOptRotateRight, kItemFindObjects, kOptTextAttributes})
+        EXPECT_TRUE(IsMenuItemEnabled(m, item)) << item;
+    for (int16_t item : {kOptInvert, kOptFatBits, kOptFreeRotate, kOptReshape})
+        EXPECT_FALSE(IsMenuItemEnabled(m, item)) << item;
+    poke16(at(l, 0), spotselectoff, 0);
+    poke16(at(l, 1), spotselectoff, 1);
+    spotalt3flags(l, m);
+    EXPECT_TRUE(IsMenuItemEnabled(m, kOptReshape));
+    EXPECT_FALSE(IsMenuItemEnabled(m, kOptArcAngles));
+    // While a field is open for typing the objects' commands wait.
+    openfield() = OpenObject{l, 0, 1};
+    spotalt3flags(l, m);
+    openfield() = OpenObject{};
+    EXPECT_FALSE(IsMenuItemEnabled(m, kOptFlipHorizontal));
+    EXPECT_FALSE(IsMenuItemEnabled(m, kItemFindObjects));
+    DisposeMenu(m);
 }
 
 // ---- text attributes ----

@@ -36,6 +36,8 @@ constexpr int16_t kFullTurn = 360, kHalfTurn = 180, kQuarterTurn = 90;
 // The enabled items (bit 0 the menu, bit n item n): the editors of the layer, find, the transforms,
 // the arc and polygon modes, the colour table.
 constexpr uint32_t kOptAlways = 0xD001;
+// While a bitmap is painted: the magnified view as well.
+constexpr uint32_t kOptPainting = kOptAlways | 1u << kOptFatBits;
 constexpr uint32_t kOptFind = 1u << kItemFindObjects;
 constexpr uint32_t kOptTransforms =
     1u << kOptFlipHorizontal | 1u << kOptFlipVertical | 1u << kOptRotateLeft | 1u << kOptRotateRight;
@@ -362,19 +364,24 @@ void spotalt3(Handle list, int16_t item) {
 
 void spotalt3flags(Handle list, MenuRef menu) {
     CheckMenuItem(menu, kOptFatBits, false);
-    uint32_t flags = kOptAlways | kOptFind;
-    bool any = false, arc = false, poly = false;
-    for (int32_t i = 0; i < count(list); i++) {
-        const uint8_t* s = spotat(list, i);
-        if (!selected(s)) continue;
-        any = true;
-        arc = arc || styleof(s) == spotarc;
-        poly = poly || ispolygon(s);
+    const bool painting = openbmap().index >= 0;
+    uint32_t flags = painting ? kOptPainting : kOptAlways;
+    // The paint selection's own items wait for the paint tools' selection.
+    if (!painting && openfield().index < 0 && opengraph().index < 0) {
+        flags |= kOptFind;
+        bool any = false, arc = false, poly = false;
+        for (int32_t i = 0; i < count(list); i++) {
+            const uint8_t* s = spotat(list, i);
+            if (!selected(s)) continue;
+            any = true;
+            arc = arc || styleof(s) == spotarc;
+            poly = poly || ispolygon(s);
+        }
+        if (any) flags |= kOptTransforms;
+        if (arc) flags |= 1u << kOptArcAngles;
+        if (poly) flags |= 1u << kOptFreeRotate | 1u << kOptReshape;
     }
-    if (any) flags |= kOptTransforms;
-    if (arc) flags |= 1u << kOptArcAngles;
-    if (poly) flags |= 1u << kOptFreeRotate | 1u << kOptReshape;
-    if (::mainglobals.rendering.hascolor) flags |= 1u << kOptColourTable;
+    if (::mainglobals.rendering.hascolor && !painting) flags |= 1u << kOptColourTable;
     applymenuflags(menu, flags);
 }
 
